@@ -1,0 +1,37 @@
+# Helpers shared by every library folder.
+#
+# vek_library(<name> [UNITY_BATCH n]) makes a static library from every .cpp below the
+# calling folder except tests/, so adding a source file needs no CMake change.
+# vek_tests(<name> LIBS ...) makes one test executable from tests/*.cpp.
+
+function(vek_library name)
+  cmake_parse_arguments(ARG "" "UNITY_BATCH" "" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  if(NOT ARG_UNITY_BATCH)
+    set(ARG_UNITY_BATCH 12)
+  endif()
+  set_target_properties(${name} PROPERTIES
+    UNITY_BUILD ON
+    UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH}
+    POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+function(vek_tests name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  if(NOT VEK_TESTS)
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VEK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    VEK_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures")
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()

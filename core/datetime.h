@@ -1,0 +1,47 @@
+#pragma once
+// Calendar dates, instants and local date-times, with the text forms the system
+// stores and exchanges.
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace vek::core {
+
+using Date = std::chrono::year_month_day;
+// An instant in UTC, to the nanosecond (years 1678 to 2261).
+using Instant = std::chrono::sys_time<std::chrono::nanoseconds>;
+// A wall-clock date and time without a zone.
+using LocalDateTime = std::chrono::local_time<std::chrono::nanoseconds>;
+
+Instant now_utc();
+
+// "%Y-%m-%d": a four-digit year, two-digit month and day, a real calendar date.
+Result<Date, std::string> parse_date(std::string_view text);
+// Four-digit year; a year outside 0..9999 is written with its sign and at least four digits.
+std::string format_date(Date date);
+
+// RFC 3339: date, 'T', 't' or a space, hh:mm:ss, an optional fraction of 1 to 9 digits,
+// then 'Z', 'z' or ±hh:mm. The result is the instant in UTC.
+Result<Instant, std::string> parse_rfc3339(std::string_view text);
+
+// The stored timestamp form: UTC, "T", seconds always, a fraction of 0, 3, 6 or 9 digits
+// (the fewest that are exact), then "+00:00". These texts sort chronologically.
+std::string format_rfc3339_offset(Instant t);
+// The same with "Z" in place of "+00:00".
+std::string format_rfc3339_z(Instant t);
+
+// "YYYY-MM-DDTHH:MM:SS" with an optional fraction of 1 to 9 digits.
+Result<LocalDateTime, std::string> parse_local_datetime(std::string_view text);
+// "YYYY-MM-DDTHH:MM:SS" with a fraction of 3, 6 or 9 digits only when not whole seconds.
+std::string format_local_datetime(LocalDateTime t);
+
+// The UTC calendar date of an instant.
+Date utc_date(Instant t);
+// Midnight at the start of a date, as a local date-time.
+LocalDateTime start_of_day(Date d);
+Date local_date(LocalDateTime t);
+
+}  // namespace vek::core

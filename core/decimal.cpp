@@ -1,0 +1,550 @@
+#include "core/decimal.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <charconv>
+
+namespace vek::core {
+
+namespace {
+
+using u128 = Decimal::u128;
+constexpr u128 kMax = Decimal::kMaxCoefficient;
+
+u128 pow10_u128(uint32_t n) {
+  u128 r = 1;
+  for (uint32_t i = 0; i < n; ++i) r *= 10;
+  return r;
+}
+
+// 256-bit unsigned scratch number for products and rescaled sums.
+struct Wide {
+  std::array<uint64_t, 4> limb{};  // little-endian
+
+  static Wide of(u128 v) {
+    Wide w;
+    w.limb[0] = static_cast<uint64_t>(v);
+    w.limb[1] = static_cast<uint64_t>(v >> 64);
+    return w;
+  }
+  bool is_zero() const { return (limb[0] | limb[1] | limb[2] | limb[3]) == 0; }
+  bool fits_u128() const { return limb[2] == 0 && limb[3] == 0; }
+  u128 low() const { return (u128(limb[1]) << 64) | limb[0]; }
+
+  // this * m for m below 2^64; the callers stay far below 2^256.
+  void mul_small(uint64_t m) {
+    u128 carry = 0;
+    for (auto& l : limb) {
+      u128 p = u128(l) * m + carry;
+      l = static_cast<uint64_t>(p);
+      carry = p >> 64;
+    }
+  }
+  // Divides by d below 2^64, returns the remainder.
+  uint64_t div_small(uint64_t d) {
+    u128 rem = 0;
+    for (int i = 3; i >= 0; --i) {
+      u128 cur = (rem << 64) | limb[i];
+      limb[i] = static_cast<uint64_t>(cur / d);
+      rem = cur % d;
+    }
+    return static_cast<uint64_t>(rem);
+  }
+  void add(const Wide& o) {
+    u128 carry = 0;
+    for (int i = 0; i < 4; ++i) {
+      u128 s = u128(limb[i]) + o.limb[i] + carry;
+      limb[i] = static_cast<uint64_t>(s);
+      carry = s >> 64;
+    }
+  }
+  // Requires this >= o.
+  void sub(const Wide& o) {
+    uint64_t borrow = 0;
+    for (int i = 0; i < 4; ++i) {
+      u128 d = u128(limb[i]) - o.limb[i] - borrow;
+      limb[i] = static_cast<uint64_t>(d);
+      borrow = (d >> 64) ? 1 : 0;
+    }
+  }
+  friend std::strong_ordering operator<=>(const Wide& a, const Wide& b) {
+    for (int i = 3; i >= 0; --i)
+      if (a.limb[i] != b.limb[i]) return a.limb[i] <=> b.limb[i];
+    return std::strong_ordering::equal;
+  }
+  friend bool operator==(const Wide&, const Wide&) = default;
+
+  static Wide mul(u128 a, u128 b) {
+    uint64_t a0 = static_cast<uint64_t>(a), a1 = static_cast<uint64_t>(a >> 64);
+    uint64_t b0 = static_cast<uint64_t>(b), b1 = static_cast<uint64_t>(b >> 64);
+    Wide r;
+    const uint64_t as[2] = {a0, a1}, bs[2] = {b0, b1};
+    for (int i = 0; i < 2; ++i) {
+      u128 carry = 0;
+      for (int j = 0; j < 2; ++j) {
+        u128 p = u128(as[i]) * bs[j] + r.limb[i + j] + carry;
+        r.limb[i + j] = static_cast<uint64_t>(p);
+        carry = p >> 64;
+      }
+      r.limb[i + 2] += static_cast<uint64_t>(carry);
+    }
+    return r;
+  }
+
+  std::string digits() const {
+    if (is_zero()) return "0";
+    Wide w = *this;
+    std::string out;
+    while (!w.is_zero()) out.push_back(static_cast<char>('0' + w.div_small(10)));
+    return {out.rbegin(), out.rend()};
+  }
+};
+
+std::string u128_digits(u128 v) {
+  if (v == 0) return "0";
+  std::string out;
+  while (v) {
+    out.push_back(static_cast<char>('0' + static_cast<int>(v % 10)));
+    v /= 10;
+  }
+  return {out.rbegin(), out.rend()};
+}
+
+bool round_up(RoundingMode mode, int round_digit, bool sticky, bool kept_odd) {
+  switch (mode) {
+    case RoundingMode::TowardZero:
+      return false;
+    case RoundingMode::HalfAwayFromZero:
+      return round_digit >= 5;
+    case RoundingMode::HalfEven:
+      return round_digit > 5 || (round_digit == 5 && (sticky || kept_odd));
+  }
+  return false;
+}
+
+struct Parts {
+  u128 coef;
+  uint32_t scale;
+};
+
+// Fits an exact value given as decimal digits (no sign, leading zeros allowed) and a
+// scale that may be negative or above 28 into the range: drops fractional digits with
+// rounding until the coefficient fits and the scale is at most 28. `sticky` says that
+// nonzero digits were already dropped beyond the given ones.
+std::optional<Parts> fit_digits(std::string_view digits, int64_t scale, RoundingMode mode,
+                                bool sticky = false) {
+  size_t first = digits.find_first_not_of('0');
+  if (first == std::string_view::npos) {
+    // Zero keeps its scale, capped at 28; a negative scale means no fractional digits.
+    return Parts{0, static_cast<uint32_t>(std::clamp<int64_t>(scale, 0, Decimal::kMaxScale))};
+  }
+  std::string d(digits.substr(first));
+  if (scale < 0) {
+    if (static_cast<int64_t>(d.size()) - scale > 29) return std::nullopt;
+    d.append(static_cast<size_t>(-scale), '0');
+    scale = 0;
+  }
+  const auto prefix_value = [&](size_t len) -> std::optional<u128> {
+    if (len > 29) return std::nullopt;
+    u128 v = 0;
+    for (size_t i = 0; i < len; ++i) v = v * 10 + static_cast<unsigned>(d[i] - '0');
+    if (v > kMax) return std::nullopt;
+    return v;
+  };
+  int64_t drop = std::max<int64_t>(scale - Decimal::kMaxScale, 0);
+  for (;; ++drop) {
+    if (drop > scale) return std::nullopt;  // the whole part alone does not fit
+    if (drop > static_cast<int64_t>(d.size())) {
+      // Every digit lies below the rounding position: the value rounds to zero.
+      return Parts{0, static_cast<uint32_t>(scale - drop)};
+    }
+    size_t keep = d.size() - static_cast<size_t>(drop);
+    auto kept = prefix_value(keep);
+    if (!kept) continue;
+    if (drop == 0) return Parts{*kept, static_cast<uint32_t>(scale)};
+    int round_digit = d[keep] - '0';
+    bool rest = sticky || d.find_first_not_of('0', keep + 1) != std::string::npos;
+    u128 v = *kept;
+    if (round_up(mode, round_digit, rest, (v & 1) != 0)) {
+      if (v == kMax) continue;  // rounding carried past the range: drop one more digit
+      ++v;
+    }
+    return Parts{v, static_cast<uint32_t>(scale - drop)};
+  }
+}
+
+Decimal make(const Parts& p, bool neg) {
+  return *Decimal::from_parts(p.coef, p.scale, neg && p.coef != 0);
+}
+
+std::optional<Decimal> from_wide(const Wide& w, int64_t scale, bool neg, RoundingMode mode) {
+  if (w.fits_u128() && w.low() <= kMax && scale >= 0 && scale <= Decimal::kMaxScale)
+    return Decimal::from_parts(w.low(), static_cast<uint32_t>(scale), neg && !w.is_zero());
+  auto p = fit_digits(w.digits(), scale, mode);
+  if (!p) return std::nullopt;
+  return make(*p, neg);
+}
+
+// Coefficient of `x` at a larger scale, widened so it cannot overflow.
+Wide rescaled(const Decimal& x, uint32_t to_scale) {
+  Wide w = Wide::of(x.coefficient());
+  for (uint32_t s = x.scale(); s < to_scale; ++s) w.mul_small(10);
+  return w;
+}
+
+[[noreturn]] void die(const char* what) {
+  std::fprintf(stderr, "decimal: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+Decimal::Decimal(int64_t value) {
+  neg_ = value < 0;
+  coef_ = neg_ ? u128(-(value + 1)) + 1 : u128(value);
+}
+
+Decimal Decimal::from_u64(uint64_t value) {
+  return *from_parts(value, 0, false);
+}
+
+std::optional<Decimal> Decimal::from_parts(u128 coefficient, uint32_t scale, bool negative) {
+  if (coefficient > kMax || scale > kMaxScale) return std::nullopt;
+  Decimal d;
+  d.coef_ = coefficient;
+  d.scale_ = scale;
+  d.neg_ = negative && coefficient != 0;
+  return d;
+}
+
+Decimal Decimal::max_value() { return *from_parts(kMax, 0, false); }
+Decimal Decimal::min_value() { return *from_parts(kMax, 0, true); }
+
+Result<Decimal, std::string> Decimal::parse_plain(std::string_view text) {
+  if (text.empty()) return Err(std::string("empty text"));
+  size_t i = 0;
+  bool neg = false;
+  if (text[0] == '-' || text[0] == '+') {
+    neg = text[0] == '-';
+    ++i;
+  }
+  std::string digits;
+  int64_t frac = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits.push_back(c);
+      if (point) ++frac;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return Err(std::string("invalid character at position ") + std::to_string(i));
+    }
+  }
+  if (digits.empty()) return Err(std::string("no digits"));
+  auto p = fit_digits(digits, frac, RoundingMode::HalfEven);
+  if (!p) return Err(std::string("number too large"));
+  return make(*p, neg);
+}
+
+Result<Decimal, std::string> Decimal::parse_scientific(std::string_view text) {
+  size_t e = text.find_first_of("eE");
+  if (e == std::string_view::npos) return Err(std::string("no exponent"));
+  std::string_view mant = text.substr(0, e), ex = text.substr(e + 1);
+  if (mant.empty()) return Err(std::string("no digits"));
+  size_t i = 0;
+  bool neg = false;
+  if (mant[0] == '-' || mant[0] == '+') {
+    neg = mant[0] == '-';
+    ++i;
+  }
+  std::string digits;
+  int64_t frac = 0;
+  bool point = false;
+  for (; i < mant.size(); ++i) {
+    char c = mant[i];
+    if (c >= '0' && c <= '9') {
+      digits.push_back(c);
+      if (point) ++frac;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return Err(std::string("invalid character at position ") + std::to_string(i));
+    }
+  }
+  if (digits.empty()) return Err(std::string("no digits"));
+  size_t j = 0;
+  bool eneg = false;
+  if (!ex.empty() && (ex[0] == '-' || ex[0] == '+')) {
+    eneg = ex[0] == '-';
+    ++j;
+  }
+  if (j >= ex.size()) return Err(std::string("empty exponent"));
+  int64_t exponent = 0;
+  for (; j < ex.size(); ++j) {
+    char c = ex[j];
+    if (c < '0' || c > '9')
+      return Err(std::string("invalid character at position ") + std::to_string(e + 1 + j));
+    // Exponents beyond a few hundred cannot give a value in range either way.
+    if (exponent < 100000) exponent = exponent * 10 + (c - '0');
+  }
+  int64_t scale = frac + (eneg ? exponent : -exponent);
+  auto p = fit_digits(digits, scale, RoundingMode::HalfEven);
+  if (!p) return Err(std::string("number too large"));
+  return make(*p, neg);
+}
+
+Result<Decimal, std::string> Decimal::parse(std::string_view text) {
+  auto plain = parse_plain(text);
+  if (plain.ok()) return plain;
+  auto sci = parse_scientific(text);
+  if (sci.ok()) return sci;
+  // Report why the plain form failed unless the text was meant as scientific.
+  return text.find_first_of("eE") != std::string_view::npos ? sci : plain;
+}
+
+std::optional<Decimal> Decimal::from_double_exact(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  if (value == 0) return Decimal();
+  // glibc prints the exact decimal expansion of a double; 767 significant digits cover
+  // every double, so this text is the exact value and the only rounding is ours.
+  char buf[1100];
+  int n = std::snprintf(buf, sizeof buf, "%.780e", value);
+  if (n <= 0 || n >= static_cast<int>(sizeof buf)) return std::nullopt;
+  auto r = parse_scientific(std::string_view(buf, static_cast<size_t>(n)));
+  if (!r) return std::nullopt;
+  return r->normalize();
+}
+
+std::optional<Decimal> Decimal::from_double_shortest(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  if (res.ec != std::errc()) return std::nullopt;
+  auto r = parse(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
+  if (!r) return std::nullopt;
+  return *r;
+}
+
+double Decimal::to_double() const {
+  if (scale_ == 0) {
+    double v = static_cast<double>(coef_);
+    return neg_ ? -v : v;
+  }
+  u128 p = pow10_u128(scale_);
+  u128 ip = coef_ / p, fp = coef_ % p;
+  double pd = static_cast<double>(p);
+  double v;
+  if (fp == 0) {
+    v = static_cast<double>(ip);
+  } else {
+    double whole = (static_cast<double>(ip) + static_cast<double>(fp) / pd) * pd;
+    v = std::round(whole) / pd;  // std::round rounds halves away from zero
+  }
+  return neg_ ? -v : v;
+}
+
+std::string Decimal::to_string() const {
+  std::string d = u128_digits(coef_);
+  if (scale_ > 0) {
+    if (d.size() <= scale_) d.insert(0, scale_ + 1 - d.size(), '0');
+    d.insert(d.size() - scale_, 1, '.');
+  }
+  if (neg_) d.insert(0, 1, '-');
+  return d;
+}
+
+bool Decimal::is_integer() const {
+  return scale_ == 0 || coef_ % pow10_u128(scale_) == 0;
+}
+
+std::optional<Decimal> Decimal::checked_add(const Decimal& o) const {
+  uint32_t s = std::max(scale_, o.scale_);
+  Wide a = rescaled(*this, s), b = rescaled(o, s);
+  if (neg_ == o.neg_) {
+    a.add(b);
+    return from_wide(a, s, neg_, RoundingMode::HalfEven);
+  }
+  if (a >= b) {
+    a.sub(b);
+    return from_wide(a, s, neg_, RoundingMode::HalfEven);
+  }
+  b.sub(a);
+  return from_wide(b, s, o.neg_, RoundingMode::HalfEven);
+}
+
+std::optional<Decimal> Decimal::checked_sub(const Decimal& o) const { return checked_add(-o); }
+
+std::optional<Decimal> Decimal::checked_mul(const Decimal& o) const {
+  Wide p = Wide::mul(coef_, o.coef_);
+  return from_wide(p, int64_t(scale_) + o.scale_, neg_ != o.neg_, RoundingMode::HalfEven);
+}
+
+std::optional<Decimal> Decimal::checked_div(const Decimal& o) const {
+  if (o.coef_ == 0) return std::nullopt;
+  const bool neg = neg_ != o.neg_;
+  const u128 d = o.coef_;
+  const uint32_t preferred = scale_ > o.scale_ ? scale_ - o.scale_ : 0;
+  u128 q = coef_ / d, r = coef_ % d;
+  int64_t scale = int64_t(scale_) - o.scale_;
+  // Bring the quotient to its preferred scale; past the range there is no result.
+  while (scale < 0) {
+    q = q * 10 + (r * 10) / d;
+    r = (r * 10) % d;
+    ++scale;
+    if (q > kMax) return std::nullopt;
+  }
+  // Inexact: add digits while they fit, up to 28 places, stopping early when exact.
+  while (r != 0 && scale < static_cast<int64_t>(kMaxScale)) {
+    u128 next = q * 10 + (r * 10) / d;
+    if (next > kMax) break;
+    q = next;
+    r = (r * 10) % d;
+    ++scale;
+  }
+  if (r == 0) return from_parts(q, static_cast<uint32_t>(scale), neg);
+  const bool twice = 2 * r > d, tie = 2 * r == d;
+  if (twice || (tie && (q & 1))) {
+    if (q == kMax) {
+      // The rounded quotient does not fit at this scale: one digit fewer, and as the
+      // remainder was not zero a dropped 5 always rounds up.
+      if (scale == 0) return std::nullopt;
+      const int last = static_cast<int>(q % 10);
+      q /= 10;
+      --scale;
+      if (last >= 5) ++q;
+    } else {
+      ++q;
+    }
+  }
+  while (scale > preferred && q % 10 == 0) {
+    q /= 10;
+    --scale;
+  }
+  return from_parts(q, static_cast<uint32_t>(scale), neg);
+}
+
+Decimal Decimal::abs() const {
+  Decimal d = *this;
+  d.neg_ = false;
+  return d;
+}
+
+Decimal Decimal::operator-() const {
+  Decimal d = *this;
+  d.neg_ = !neg_ && coef_ != 0;
+  return d;
+}
+
+Decimal Decimal::round_dp(uint32_t dp, RoundingMode mode) const {
+  if (scale_ <= dp) return *this;
+  const u128 p = pow10_u128(scale_ - dp);
+  u128 kept = coef_ / p, rest = coef_ % p;
+  const u128 half = p / 2;
+  bool up = false;
+  switch (mode) {
+    case RoundingMode::TowardZero: up = false; break;
+    case RoundingMode::HalfAwayFromZero: up = rest >= half; break;
+    case RoundingMode::HalfEven: up = rest > half || (rest == half && (kept & 1)); break;
+  }
+  if (up) ++kept;  // cannot exceed the range: kept < coef_ / 10
+  return *from_parts(kept, dp, neg_);
+}
+
+std::optional<Decimal> Decimal::rescale(uint32_t dp, RoundingMode mode) const {
+  if (dp > kMaxScale) return std::nullopt;
+  if (dp <= scale_) return round_dp(dp, mode);
+  Wide w = rescaled(*this, dp);
+  if (!w.fits_u128() || w.low() > kMax) return std::nullopt;
+  return from_parts(w.low(), dp, neg_);
+}
+
+Decimal Decimal::normalize() const {
+  Decimal d = *this;
+  while (d.scale_ > 0 && d.coef_ % 10 == 0) {
+    d.coef_ /= 10;
+    --d.scale_;
+  }
+  if (d.coef_ == 0) d.scale_ = 0;
+  return d;
+}
+
+Decimal Decimal::trunc() const { return round_dp(0, RoundingMode::TowardZero); }
+
+Decimal Decimal::floor() const {
+  Decimal t = trunc();
+  if (neg_ && !is_integer()) t = t - Decimal(1);
+  return t;
+}
+
+Decimal Decimal::ceil() const {
+  Decimal t = trunc();
+  if (!neg_ && !is_integer()) t = t + Decimal(1);
+  return t;
+}
+
+std::optional<int64_t> Decimal::to_i64() const {
+  u128 w = coef_ / pow10_u128(scale_);
+  if (neg_) {
+    if (w > u128(INT64_MAX) + 1) return std::nullopt;
+    return w == u128(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(w);
+  }
+  if (w > u128(INT64_MAX)) return std::nullopt;
+  return static_cast<int64_t>(w);
+}
+
+std::optional<uint64_t> Decimal::to_u64() const {
+  u128 w = coef_ / pow10_u128(scale_);
+  if (neg_ && w != 0) return std::nullopt;
+  if (w > u128(UINT64_MAX)) return std::nullopt;
+  return static_cast<uint64_t>(w);
+}
+
+std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+  if (a.signum() != b.signum()) return a.signum() <=> b.signum();
+  if (a.is_zero()) return std::strong_ordering::equal;
+  uint32_t s = std::max(a.scale(), b.scale());
+  auto ord = rescaled(a, s) <=> rescaled(b, s);
+  if (a.is_negative()) return 0 <=> ord;
+  return ord;
+}
+
+bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
+
+Decimal operator+(const Decimal& a, const Decimal& b) {
+  auto r = a.checked_add(b);
+  if (!r) die("addition overflow");
+  return *r;
+}
+Decimal operator-(const Decimal& a, const Decimal& b) {
+  auto r = a.checked_sub(b);
+  if (!r) die("subtraction overflow");
+  return *r;
+}
+Decimal operator*(const Decimal& a, const Decimal& b) {
+  auto r = a.checked_mul(b);
+  if (!r) die("multiplication overflow");
+  return *r;
+}
+Decimal operator/(const Decimal& a, const Decimal& b) {
+  if (b.is_zero()) die("division by zero");
+  auto r = a.checked_div(b);
+  if (!r) die("division overflow");
+  return *r;
+}
+Decimal& operator+=(Decimal& a, const Decimal& b) { return a = a + b; }
+Decimal& operator-=(Decimal& a, const Decimal& b) { return a = a - b; }
+Decimal& operator*=(Decimal& a, const Decimal& b) { return a = a * b; }
+Decimal& operator/=(Decimal& a, const Decimal& b) { return a = a / b; }
+
+Decimal dec(std::string_view literal) {
+  auto r = Decimal::parse(literal);
+  if (!r) die("malformed literal");
+  return *r;
+}
+
+}  // namespace vek::core

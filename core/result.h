@@ -1,0 +1,64 @@
+#pragma once
+// A value or an error, for every fallible operation of the libraries: failures are
+// values, never exceptions across module boundaries.
+
+#include <cassert>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace vek {
+
+template <class E>
+struct Err {
+  E error;
+};
+template <class E>
+Err(E) -> Err<E>;
+
+template <class T, class E>
+class [[nodiscard]] Result {
+ public:
+  using value_type = T;
+  using error_type = E;
+
+  Result(const T& value) : v_(std::in_place_index<0>, value) {}
+  Result(T&& value) : v_(std::in_place_index<0>, std::move(value)) {}
+  template <class U>
+    requires std::is_constructible_v<E, U&&>
+  Result(Err<U>&& e) : v_(std::in_place_index<1>, std::move(e.error)) {}
+  template <class U>
+    requires std::is_constructible_v<E, const U&>
+  Result(const Err<U>& e) : v_(std::in_place_index<1>, e.error) {}
+
+  bool ok() const { return v_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+
+  T& value() & { assert(ok()); return std::get<0>(v_); }
+  const T& value() const& { assert(ok()); return std::get<0>(v_); }
+  T&& value() && { assert(ok()); return std::get<0>(std::move(v_)); }
+  E& error() & { assert(!ok()); return std::get<1>(v_); }
+  const E& error() const& { assert(!ok()); return std::get<1>(v_); }
+  E&& error() && { assert(!ok()); return std::get<1>(std::move(v_)); }
+
+  T& operator*() & { return value(); }
+  const T& operator*() const& { return value(); }
+  T&& operator*() && { return std::move(*this).value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+
+  template <class U>
+  T value_or(U&& fallback) const& {
+    return ok() ? value() : static_cast<T>(std::forward<U>(fallback));
+  }
+
+ private:
+  std::variant<T, E> v_;
+};
+
+// For operations that give nothing but may fail.
+struct Unit {
+  friend bool operator==(Unit, Unit) = default;
+};
+
+}  // namespace vek

@@ -1,0 +1,102 @@
+#include "core/unicode.h"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace vek::core::unicode {
+
+namespace {
+
+// Decodes the scalar at byte offset i; malformed bytes give a negative value and one
+// byte of progress.
+UChar32 next_scalar(std::string_view s, size_t& i) {
+  UChar32 c;
+  int32_t pos = static_cast<int32_t>(i);
+  U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), pos, static_cast<int32_t>(s.size()), c);
+  i = static_cast<size_t>(pos);
+  return c;
+}
+
+}  // namespace
+
+bool is_alphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC); }
+
+bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
+
+std::string_view trim(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end) {
+    size_t i = begin;
+    UChar32 c = next_scalar(text, i);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    begin = i;
+  }
+  while (end > begin) {
+    // Step back to the start of the last scalar.
+    size_t start = end - 1;
+    while (start > begin && (static_cast<uint8_t>(text[start]) & 0xC0) == 0x80) --start;
+    size_t i = start;
+    UChar32 c = next_scalar(text, i);
+    if (c < 0 || i != end || !u_isUWhiteSpace(c)) break;
+    end = start;
+  }
+  return text.substr(begin, end - begin);
+}
+
+size_t count_scalars(std::string_view text) {
+  size_t n = 0;
+  for (size_t i = 0; i < text.size();) {
+    next_scalar(text, i);
+    ++n;
+  }
+  return n;
+}
+
+std::string_view take_scalars(std::string_view text, size_t n) {
+  size_t i = 0;
+  for (size_t k = 0; k < n && i < text.size(); ++k) next_scalar(text, i);
+  return text.substr(0, i);
+}
+
+bool all_alphabetic(std::string_view text) {
+  if (text.empty()) return false;
+  for (size_t i = 0; i < text.size();) {
+    UChar32 c = next_scalar(text, i);
+    if (c < 0 || !is_alphabetic(static_cast<char32_t>(c))) return false;
+  }
+  return true;
+}
+
+std::string to_lower(std::string_view text) {
+  auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  u.toLower(icu::Locale::getRoot());
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+std::string to_upper(std::string_view text) {
+  auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  u.toUpper(icu::Locale::getRoot());
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+std::string ascii_upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+}  // namespace vek::core::unicode

@@ -1,0 +1,28 @@
+#pragma once
+// Unicode helpers for the rules that count, trim or case-map text.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vek::core::unicode {
+
+// Removes Unicode white space (the White_Space property) from both ends.
+std::string_view trim(std::string_view text);
+// Number of Unicode scalar values; each malformed UTF-8 byte counts as one.
+size_t count_scalars(std::string_view text);
+// Full case mapping in the root locale ("ß" upper-cases to "SS").
+std::string to_lower(std::string_view text);
+std::string to_upper(std::string_view text);
+// ASCII-only case mapping, other characters unchanged.
+std::string ascii_upper(std::string_view text);
+std::string ascii_lower(std::string_view text);
+// The Alphabetic property.
+bool is_alphabetic(char32_t c);
+bool is_white_space(char32_t c);
+// Every scalar of the text is alphabetic (false for the empty text).
+bool all_alphabetic(std::string_view text);
+// The first `n` scalar values of the text.
+std::string_view take_scalars(std::string_view text, size_t n);
+
+}  // namespace vek::core::unicode
