@@ -1,0 +1,323 @@
+#include "reactive/graph.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <vector>
+
+namespace vek::reactive::detail {
+
+enum class Kind : uint8_t { Free, Signal, Effect, Scope };
+
+struct Node {
+  Kind kind = Kind::Free;
+  uint32_t gen = 0;
+  NodeId owner;
+  // Signal.
+  std::unique_ptr<AnyValue> value;
+  std::vector<NodeId> subscribers;
+  // Effect.
+  std::shared_ptr<std::function<void()>> body;
+  std::vector<NodeId> sources;
+  NodeId run_scope;  // owns what the last run created
+  uint64_t order = 0;
+  bool queued = false;
+  // Scope (and the run scope of an effect).
+  std::vector<NodeId> owned;
+  std::vector<std::function<void()>> cleanups;
+};
+
+class Graph {
+ public:
+  Graph() { root_ = make(Kind::Scope, NodeId{}); }
+
+  Node* get(NodeId id) {
+    if (!id.valid()) return nullptr;
+    if (id.graph != this) fault("reactive value used on a thread other than the one that made it");
+    if (id.index >= nodes_.size()) return nullptr;
+    Node& n = nodes_[id.index];
+    if (n.kind == Kind::Free || n.gen != id.gen) return nullptr;
+    return &n;
+  }
+
+  NodeId make(Kind kind, NodeId owner) {
+    uint32_t index;
+    if (!free_.empty()) {
+      index = free_.back();
+      free_.pop_back();
+    } else {
+      index = static_cast<uint32_t>(nodes_.size());
+      nodes_.emplace_back();
+    }
+    Node& n = nodes_[index];
+    n.kind = kind;
+    n.owner = owner;
+    n.order = ++order_counter_;
+    NodeId id{this, index, n.gen};
+    if (Node* o = get(owner)) o->owned.push_back(id);
+    return id;
+  }
+
+  void release(NodeId id) {
+    Node& n = nodes_[id.index];
+    n.kind = Kind::Free;
+    ++n.gen;
+    n.owner = {};
+    n.subscribers.clear();
+    n.sources.clear();
+    n.run_scope = {};
+    n.queued = false;
+    n.owned.clear();
+    n.cleanups.clear();
+    // Values and bodies may own handles whose release re-enters the graph; drop them last.
+    auto value = std::move(n.value);
+    auto body = std::move(n.body);
+    free_.push_back(id.index);
+  }
+
+  void unsubscribe_all(Node& effect, NodeId self) {
+    for (NodeId src : effect.sources) {
+      if (Node* s = get(src)) std::erase(s->subscribers, self);
+    }
+    effect.sources.clear();
+  }
+
+  // Runs clean-ups and disposes what the scope owns, keeping the scope itself.
+  void clear_scope(NodeId scope) {
+    Node* s = get(scope);
+    if (!s) return;
+    auto owned = std::move(s->owned);
+    s->owned.clear();
+    // Children first (newest first), so their clean-ups still see this scope's signals.
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+      Node* c = get(*it);
+      if (c && c->kind != Kind::Signal) dispose(*it);
+    }
+    s = get(scope);
+    if (!s) return;
+    auto cleanups = std::move(s->cleanups);
+    s->cleanups.clear();
+    for (auto it = cleanups.rbegin(); it != cleanups.rend(); ++it) (*it)();
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+      if (get(*it)) dispose(*it);
+    }
+  }
+
+  void dispose(NodeId id) {
+    Node* n = get(id);
+    if (!n) return;
+    if (Node* o = get(n->owner)) std::erase(o->owned, id);
+    switch (n->kind) {
+      case Kind::Signal:
+        for (NodeId sub : n->subscribers) {
+          if (Node* e = get(sub)) std::erase(e->sources, id);
+        }
+        break;
+      case Kind::Effect: {
+        unsubscribe_all(*n, id);
+        NodeId rs = n->run_scope;
+        clear_scope(rs);
+        if (get(rs)) release(rs);
+        break;
+      }
+      case Kind::Scope:
+        clear_scope(id);
+        break;
+      case Kind::Free:
+        return;
+    }
+    if (get(id)) release(id);
+  }
+
+  void run_effect(NodeId id) {
+    Node* n = get(id);
+    if (!n) return;
+    n->queued = false;
+    unsubscribe_all(*n, id);
+    clear_scope(n->run_scope);
+    n = get(id);
+    if (!n) return;
+    auto body = n->body;  // keeps the body alive should it dispose its own effect
+    struct Restore {
+      Graph& g;
+      NodeId observer, scope;
+      ~Restore() {
+        g.observer_ = observer;
+        g.current_ = scope;
+      }
+    } restore{*this, observer_, current_};
+    observer_ = id;
+    current_ = n->run_scope;
+    (*body)();
+  }
+
+  void queue(NodeId sub) {
+    Node* e = get(sub);
+    if (!e || e->kind != Kind::Effect || e->queued || sub == observer_) return;
+    e->queued = true;
+    pending_.emplace(e->order, sub);
+  }
+
+  void flush() {
+    if (flushing_ || batch_depth_ > 0) return;
+    flushing_ = true;
+    struct Done {
+      Graph& g;
+      ~Done() { g.flushing_ = false; }
+    } done{*this};
+    try {
+      while (!pending_.empty()) {
+        auto [order, id] = *pending_.begin();
+        pending_.erase(pending_.begin());
+        Node* e = get(id);
+        if (!e || e->order != order) continue;
+        run_effect(id);
+      }
+    } catch (...) {
+      // A throwing body drops the rest of this round rather than leaving effects marked.
+      for (auto& [order, id] : pending_) {
+        if (Node* e = get(id)) e->queued = false;
+      }
+      pending_.clear();
+      throw;
+    }
+  }
+
+  std::deque<Node> nodes_;
+  std::vector<uint32_t> free_;
+  std::map<uint64_t, NodeId> pending_;
+  uint64_t order_counter_ = 0;
+  NodeId root_;
+  NodeId current_;
+  NodeId observer_;
+  int batch_depth_ = 0;
+  bool flushing_ = false;
+};
+
+namespace {
+
+Graph& graph() {
+  thread_local Graph g;
+  return g;
+}
+
+NodeId owner_for_new() {
+  Graph& g = graph();
+  return g.get(g.current_) ? g.current_ : g.root_;
+}
+
+}  // namespace
+
+void fault(const char* what) {
+  std::fprintf(stderr, "reactive: %s\n", what);
+  std::fflush(stderr);
+  std::abort();
+}
+
+NodeId new_signal(std::unique_ptr<AnyValue> value) {
+  Graph& g = graph();
+  NodeId id = g.make(Kind::Signal, owner_for_new());
+  g.nodes_[id.index].value = std::move(value);
+  return id;
+}
+
+bool alive(NodeId id) { return id.valid() && graph().get(id) != nullptr; }
+
+AnyValue* value_of(NodeId id) {
+  Node* n = graph().get(id);
+  if (!n || n->kind != Kind::Signal) fault("read or write of a disposed signal");
+  return n->value.get();
+}
+
+AnyValue* try_value_of(NodeId id) {
+  Node* n = graph().get(id);
+  return n && n->kind == Kind::Signal ? n->value.get() : nullptr;
+}
+
+void replace_value(NodeId id, std::unique_ptr<AnyValue> value) {
+  Node* n = graph().get(id);
+  if (!n || n->kind != Kind::Signal) fault("write of a disposed signal");
+  n->value = std::move(value);
+}
+
+void track(NodeId id) {
+  Graph& g = graph();
+  Node* s = g.get(id);
+  if (!s) {
+    if (id.valid()) fault("read of a disposed signal");
+    fault("read of a signal that was never created");
+  }
+  Node* e = g.get(g.observer_);
+  if (!e) return;
+  if (std::find(e->sources.begin(), e->sources.end(), id) != e->sources.end()) return;
+  e->sources.push_back(id);
+  s->subscribers.push_back(g.observer_);
+}
+
+void notify(NodeId id) {
+  Graph& g = graph();
+  Node* s = g.get(id);
+  if (!s) fault("write of a disposed signal");
+  auto subs = s->subscribers;
+  for (NodeId sub : subs) g.queue(sub);
+  g.flush();
+}
+
+NodeId new_effect(std::function<void()> body) {
+  Graph& g = graph();
+  NodeId id = g.make(Kind::Effect, owner_for_new());
+  NodeId rs = g.make(Kind::Scope, NodeId{});
+  Node& n = g.nodes_[id.index];
+  n.body = std::make_shared<std::function<void()>>(std::move(body));
+  n.run_scope = rs;
+  g.run_effect(id);
+  return id;
+}
+
+void dispose_node(NodeId id) {
+  if (!id.valid()) return;
+  Graph& g = graph();
+  // The root lives as long as the thread; disposing it only empties it.
+  if (id == g.root_) g.clear_scope(id);
+  else g.dispose(id);
+}
+
+NodeId root_scope() { return graph().root_; }
+
+NodeId current_scope() { return owner_for_new(); }
+
+NodeId new_scope(NodeId parent) {
+  Graph& g = graph();
+  if (!g.get(parent)) fault("child of a disposed scope");
+  return g.make(Kind::Scope, parent);
+}
+
+NodeId enter_scope(NodeId scope) {
+  Graph& g = graph();
+  NodeId prev = g.current_;
+  g.current_ = scope;
+  return prev;
+}
+
+void add_cleanup(std::function<void()> fn) {
+  Graph& g = graph();
+  g.get(owner_for_new())->cleanups.push_back(std::move(fn));
+}
+
+void begin_batch() { ++graph().batch_depth_; }
+
+void end_batch() {
+  Graph& g = graph();
+  if (--g.batch_depth_ == 0) g.flush();
+}
+
+NodeId swap_observer(NodeId observer) {
+  Graph& g = graph();
+  NodeId prev = g.observer_;
+  g.observer_ = observer;
+  return prev;
+}
+
+}  // namespace vek::reactive::detail

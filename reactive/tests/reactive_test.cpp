@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "reactive/reactive.h"
+
+namespace vek::reactive {
+namespace {
+
+// Each test works in a scope of its own so nothing leaks into the next.
+class Reactive : public ::testing::Test {
+ protected:
+  void TearDown() override { scope.dispose(); }
+  template <class F>
+  void in_scope(F&& f) {
+    scope.run(std::forward<F>(f));
+  }
+  Scope scope = Scope::root().child();
+  std::vector<std::string> log;
+};
+
+TEST_F(Reactive, EffectRunsAtCreationAndAfterEachChangeOfWhatItRead) {
+  in_scope([&] {
+    auto a = create_signal(1);
+    auto b = create_signal(10);
+    create_effect([&] { log.push_back("a=" + std::to_string(a.get())); });
+    a.set(2);
+    b.set(11);  // not read: no run
+    a.update([](int& v) { v += 5; });
+    a.set(7);  // setting an equal value still notifies
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"a=1", "a=2", "a=7", "a=7"}));
+}
+
+TEST_F(Reactive, DependenciesAreThoseOfTheLastRun) {
+  in_scope([&] {
+    auto use_left = create_signal(true);
+    auto left = create_signal(std::string("L"));
+    auto right = create_signal(std::string("R"));
+    create_effect([&] { log.push_back(use_left.get() ? left.get() : right.get()); });
+    right.set("R2");  // not read yet
+    use_left.set(false);
+    left.set("L2");  // no longer read
+    right.set("R3");
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"L", "R2", "R3"}));
+}
+
+TEST_F(Reactive, DiamondSettlesMemosFirstAndRunsEachEffectOnce) {
+  // price -> doubled (memo) and price -> effect(price, doubled): the effect must never see
+  // a new price with a stale doubled value.
+  in_scope([&] {
+    auto price = create_signal(1);
+    auto doubled = create_memo<int>([&] { return price.get() * 2; });
+    auto label = create_memo<std::string>([&] { return std::to_string(price.get()) + "/" + std::to_string(doubled.get()); });
+    create_effect([&] { log.push_back(std::to_string(price.get()) + ":" + std::to_string(doubled.get()) + " " + label.get()); });
+    price.set(5);
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"1:2 1/2", "5:10 5/10"}));
+}
+
+TEST_F(Reactive, QueuedEffectsRunInCreationOrder) {
+  in_scope([&] {
+    auto s = create_signal(0);
+    std::vector<Effect> fx;
+    for (int i = 0; i < 3; ++i) {
+      create_effect([&, i] {
+        if (s.get() > 0) log.push_back("e" + std::to_string(i));
+      });
+    }
+    s.set(1);
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"e0", "e1", "e2"}));
+}
+
+TEST_F(Reactive, MemoNotifiesOnlyWhenItsValueChanges) {
+  int computes = 0;
+  in_scope([&] {
+    auto n = create_signal(3);
+    auto parity = create_memo<bool>([&] {
+      ++computes;
+      return n.get() % 2 == 0;
+    });
+    create_effect([&] { log.push_back(parity.get() ? "even" : "odd"); });
+    n.set(5);  // recomputes, still odd: readers stay quiet
+    n.set(8);
+    n.set(10);
+  });
+  EXPECT_EQ(computes, 4);
+  EXPECT_EQ(log, (std::vector<std::string>{"odd", "even"}));
+}
+
+TEST_F(Reactive, MemoWithCustomEquality) {
+  in_scope([&] {
+    auto text = create_signal(std::string("Apple"));
+    auto same_ci = [](const std::string& a, const std::string& b) {
+      return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+             });
+    };
+    auto m = create_memo<std::string>([&] { return text.get(); }, same_ci);
+    create_effect([&] { log.push_back(m.get()); });
+    text.set("APPLE");
+    text.set("Pear");
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"Apple", "Pear"}));
+}
+
+TEST_F(Reactive, BatchRunsEachEffectOnceWhenTheOutermostBatchEnds) {
+  in_scope([&] {
+    auto a = create_signal(0);
+    auto b = create_signal(0);
+    create_effect([&] { log.push_back(std::to_string(a.get() + b.get())); });
+    batch([&] {
+      a.set(1);
+      b.set(2);
+      batch([&] { a.set(3); });
+      EXPECT_EQ(log.size(), 1u);  // the inner batch's end runs nothing yet
+    });
+    // A value returned through a batch.
+    int r = batch([&] { return a.get_untracked() * 10; });
+    EXPECT_EQ(r, 30);
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"0", "5"}));
+}
+
+TEST_F(Reactive, UntrackedReadsDoNotSubscribe) {
+  in_scope([&] {
+    auto tracked = create_signal(1);
+    auto quiet = create_signal(100);
+    create_effect([&] {
+      int q = untrack([&] { return quiet.get(); });
+      log.push_back(std::to_string(tracked.get() + q + quiet.get_untracked()));
+    });
+    quiet.set(200);
+    tracked.set(2);
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"201", "402"}));
+}
+
+TEST_F(Reactive, TriggerWakesItsReaders) {
+  in_scope([&] {
+    auto wake = create_trigger();
+    int drains = 0;
+    create_effect([&] {
+      wake.track();
+      ++drains;
+    });
+    wake.notify();
+    wake.notify();
+    EXPECT_EQ(drains, 3);
+  });
+}
+
+TEST_F(Reactive, AnEffectsOwnWritesDoNotRerunIt) {
+  in_scope([&] {
+    auto count = create_signal(0);
+    int runs = 0;
+    create_effect([&] {
+      ++runs;
+      count.set(count.get() + 1);
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(count.get_untracked(), 1);
+    count.set(10);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(count.get_untracked(), 11);
+  });
+}
+
+TEST_F(Reactive, EffectWritingAnotherSignalChainsWithinOneChange) {
+  // A derived signal written by an effect: its reader sees the new value in the same round.
+  in_scope([&] {
+    auto width = create_signal(800);
+    auto compact = create_signal(false);
+    create_effect([&] { compact.set(width.get() < 900); });
+    create_effect([&] { log.push_back(compact.get() ? "compact" : "wide"); });
+    width.set(1200);
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"compact", "wide"}));
+}
+
+TEST_F(Reactive, DisposingAScopeStopsItsEffectsAndRunsCleanupsChildrenFirst) {
+  auto outside = create_signal(0);
+  Scope page;
+  Signal<int> page_state;
+  in_scope([&] {
+    page = Scope::current().child();
+    page.run([&] {
+      page_state = create_signal(7);
+      create_effect([&] { log.push_back("fx " + std::to_string(outside.get())); });
+      on_cleanup([&] { log.push_back("page cleanup reads " + std::to_string(page_state.get_untracked())); });
+      Scope::current().child().run([&] { on_cleanup([&] { log.push_back("row cleanup"); }); });
+    });
+  });
+  outside.set(1);
+  page.dispose();
+  outside.set(2);  // the effect is gone
+  EXPECT_FALSE(page.is_alive());
+  EXPECT_FALSE(page_state.is_alive());
+  EXPECT_EQ(page_state.try_get(), std::nullopt);
+  EXPECT_FALSE(page_state.try_set(3));
+  EXPECT_EQ(log, (std::vector<std::string>{"fx 0", "fx 1", "row cleanup", "page cleanup reads 7"}));
+  outside.dispose();
+}
+
+TEST_F(Reactive, RerunDisposesWhatThePreviousRunCreated) {
+  // A switcher: the effect builds a child per key; the previous child's state and effects
+  // go when the key changes.
+  in_scope([&] {
+    auto key = create_signal(std::string("overview"));
+    auto tick = create_trigger();
+    Signal<int> first_child_signal;
+    create_effect([&] {
+      std::string k = key.get();
+      auto local = create_signal(1);
+      if (k == "overview") first_child_signal = local;
+      create_effect([&, k] {
+        tick.track();
+        log.push_back("child " + k);
+      });
+      on_cleanup([&, k] { log.push_back("drop " + k); });
+    });
+    tick.notify();
+    key.set("chart");
+    tick.notify();
+    EXPECT_FALSE(first_child_signal.is_alive());
+  });
+  scope.dispose();
+  EXPECT_EQ(log, (std::vector<std::string>{"child overview", "child overview", "drop overview", "child chart",
+                                           "child chart", "drop chart"}));
+}
+
+TEST_F(Reactive, EffectDisposedWhileQueuedDoesNotRun) {
+  in_scope([&] {
+    auto s = create_signal(0);
+    Effect second;
+    create_effect([&] {
+      if (s.get() == 1) second.dispose();
+    });
+    second = create_effect([&] { log.push_back("second " + std::to_string(s.get())); });
+    s.set(1);
+    EXPECT_FALSE(second.is_alive());
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"second 0"}));
+}
+
+TEST_F(Reactive, ThrowingEffectLeavesTheGraphUsable) {
+  in_scope([&] {
+    auto s = create_signal(0);
+    create_effect([&] {
+      if (s.get() == 1) throw std::runtime_error("drain failed");
+    });
+    create_effect([&] { log.push_back(std::to_string(s.get())); });
+    EXPECT_THROW(s.set(1), std::runtime_error);
+    s.set(2);
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"0", "2"}));
+}
+
+TEST(ReactiveDeath, ReadingADisposedSignalIsAFault) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        auto s = create_signal(1);
+        s.dispose();
+        (void)s.get();
+      },
+      "disposed signal");
+  EXPECT_DEATH(
+      {
+        auto s = create_signal(1);
+        std::thread([&] { (void)s.get_untracked(); }).join();
+      },
+      "other than the one that made it");
+}
+
+}  // namespace
+}  // namespace vek::reactive
