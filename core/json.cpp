@@ -69,7 +69,7 @@ class Builder {
     // Drop the library's "[json.exception.parse_error.101] " tag.
     if (auto p = msg.find("] "); p != std::string::npos && msg.starts_with("[json.exception"))
       msg = msg.substr(p + 2);
-    if (msg.find("expected end of input") != std::string::npos) {
+    if (msg.find("; expected end of input") != std::string::npos) {
       auto at = msg.find(" at line ");
       auto colon = msg.find(':', at == std::string::npos ? 0 : at);
       msg = "trailing characters" +
@@ -130,7 +130,8 @@ JResult<Value> parse(std::string_view text) {
   Builder b;
   bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &b,
                                       nlohmann::json::input_format_t::json, true);
-  if (!ok || b.error) return Err(Error{b.error.value_or("malformed JSON")});
+  if (b.error) return Err(Error{*b.error});
+  if (!ok) return Err(Error{"malformed JSON"});
   return std::move(b.root);
 }
 

@@ -1,4 +1,148 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "core/decimal.h"
-using vek::core::Decimal;
-TEST(DecimalSmoke, Parse) { EXPECT_EQ(Decimal::parse("1.50")->to_string(), "1.50"); }
+
+namespace vek::core {
+namespace {
+
+struct OracleRow {
+  std::string op, a, b, expected;
+  int line;
+};
+
+std::vector<OracleRow> load_oracle() {
+  std::ifstream in(std::string(VEK_TEST_DATA_DIR) + "/decimal_cases.tsv");
+  std::vector<OracleRow> rows;
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> f;
+    size_t start = 0;
+    for (;;) {
+      size_t tab = line.find('\t', start);
+      f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    if (f.size() != 4) ADD_FAILURE() << "bad oracle line " << n;
+    else rows.push_back({f[0], f[1], f[2], f[3], n});
+  }
+  return rows;
+}
+
+std::string show(const std::optional<Decimal>& d) { return d ? d->to_string() : "overflow"; }
+
+// Every row was computed in exact rational arithmetic by tools/gen_decimal_cases.py.
+TEST(Decimal, AgreesWithExactRationalOracle) {
+  auto rows = load_oracle();
+  ASSERT_GT(rows.size(), 500u);
+  for (const auto& r : rows) {
+    SCOPED_TRACE("line " + std::to_string(r.line) + ": " + r.op + " " + r.a + " " + r.b);
+    std::string got;
+    if (r.op == "parse") {
+      auto d = Decimal::parse(r.a);
+      got = d ? d->to_string() : "error";
+    } else if (r.op == "from_double") {
+      got = show(Decimal::from_double_exact(std::strtod(r.a.c_str(), nullptr)));
+    } else {
+      auto a = Decimal::parse(r.a);
+      ASSERT_TRUE(a.ok());
+      if (r.op == "round_even" || r.op == "round_away") {
+        auto mode = r.op == "round_even" ? RoundingMode::HalfEven : RoundingMode::HalfAwayFromZero;
+        got = a->round_dp(static_cast<uint32_t>(std::stoi(r.b)), mode).to_string();
+      } else {
+        auto b = Decimal::parse(r.b);
+        ASSERT_TRUE(b.ok());
+        if (r.op == "add") got = show(a->checked_add(*b));
+        else if (r.op == "sub") got = show(a->checked_sub(*b));
+        else if (r.op == "mul") got = show(a->checked_mul(*b));
+        else if (r.op == "div") got = b->is_zero() ? "divzero" : show(a->checked_div(*b));
+        else if (r.op == "cmp") {
+          auto c = *a <=> *b;
+          got = c < 0 ? "-1" : c > 0 ? "1" : "0";
+        } else FAIL() << "unknown op " << r.op;
+      }
+    }
+    EXPECT_EQ(got, r.expected);
+  }
+}
+
+TEST(Decimal, ValueEqualityIgnoresScaleButTextKeepsIt) {
+  EXPECT_EQ(dec("5"), dec("5.00"));
+  EXPECT_EQ(dec("5.00").to_string(), "5.00");
+  EXPECT_EQ((dec("1.10") + dec("2.205")).to_string(), "3.305");
+  EXPECT_EQ(dec("-0.00"), Decimal(0));
+  EXPECT_FALSE(dec("-0.00").is_negative());
+  EXPECT_EQ(dec("1.500").normalize().to_string(), "1.5");
+  EXPECT_EQ(dec("0.000").normalize().to_string(), "0");
+  EXPECT_LT(dec("-2"), dec("-1.5"));
+  EXPECT_GT(dec("0.0000000000000000000000000001"), Decimal(0));
+}
+
+TEST(Decimal, RescaleFloorCeilAndIntegerConversions) {
+  EXPECT_EQ(dec("5").rescale(2)->to_string(), "5.00");
+  EXPECT_EQ(dec("2.675").rescale(2)->to_string(), "2.68");
+  EXPECT_FALSE(Decimal::max_value().rescale(1).has_value());
+  EXPECT_EQ(dec("-2.5").floor().to_string(), "-3");
+  EXPECT_EQ(dec("-2.5").ceil().to_string(), "-2");
+  EXPECT_EQ(dec("2.5").trunc().to_string(), "2");
+  EXPECT_EQ(dec("-9.99").to_i64(), -9);
+  EXPECT_EQ(Decimal(INT64_MIN).to_i64(), INT64_MIN);
+  EXPECT_FALSE(dec("9223372036854775808").to_i64().has_value());
+  EXPECT_EQ(dec("18446744073709551615").to_u64(), UINT64_MAX);
+  EXPECT_FALSE(dec("-1").to_u64().has_value());
+  EXPECT_EQ(dec("-0.5").to_u64(), 0u);
+}
+
+TEST(Decimal, DoubleConversions) {
+  // The exact binary value is kept, not the digits a double guarantees.
+  EXPECT_EQ(Decimal::from_double_exact(0.1)->to_string(), "0.1000000000000000055511151231");
+  EXPECT_LT(*Decimal::from_double_exact(2.675), dec("2.675"));
+  EXPECT_FALSE(Decimal::from_double_exact(1e29).has_value());
+  EXPECT_FALSE(Decimal::from_double_exact(std::nan("")).has_value());
+  EXPECT_FALSE(Decimal::from_double_exact(-HUGE_VAL).has_value());
+  // The shortest text that reads back as the same double.
+  EXPECT_EQ(Decimal::from_double_shortest(0.1)->to_string(), "0.1");
+  EXPECT_EQ(Decimal::from_double_shortest(0.0052)->to_string(), "0.0052");
+  EXPECT_EQ(Decimal::from_double_shortest(1e-7)->to_string(), "0.0000001");
+  EXPECT_EQ(Decimal::from_double_shortest(750.0)->to_string(), "750");
+
+  struct Case { const char* text; double expected; };
+  for (const auto& c : std::vector<Case>{{"0.1", 0.1}, {"1.5", 1.5}, {"-123.456", -123.456},
+                                         {"0.3333333333333333333333333333", 1.0 / 3},
+                                         {"79228162514264337593543950335", 7.922816251426434e28},
+                                         {"0.00", 0.0}, {"1e-28", 1e-28}}) {
+    EXPECT_DOUBLE_EQ(dec(c.text).to_double(), c.expected) << c.text;
+  }
+}
+
+TEST(Decimal, ParseErrorsAreReasonsNotCrashes) {
+  for (const char* bad : {"", "abc", "1.2.3", "1e", "NaN", "inf", "1e99999999999999999999"}) {
+    auto r = Decimal::parse(bad);
+    EXPECT_FALSE(r.ok()) << bad;
+    if (!r.ok()) {
+      EXPECT_FALSE(r.error().empty());
+    }
+  }
+  // Exponents far below the range round to zero instead of failing.
+  EXPECT_EQ(Decimal::parse("1e-99999")->to_string(), "0.0000000000000000000000000000");
+}
+
+TEST(Decimal, CheckedOperationsReportOverflowAndDivisionByZero) {
+  EXPECT_FALSE(Decimal::max_value().checked_add(Decimal(1)).has_value());
+  EXPECT_FALSE(Decimal::min_value().checked_sub(Decimal(1)).has_value());
+  EXPECT_FALSE(Decimal::max_value().checked_mul(Decimal(2)).has_value());
+  EXPECT_FALSE(Decimal(1).checked_div(Decimal(0)).has_value());
+  EXPECT_DEATH((void)(Decimal(1) / Decimal(0)), "division by zero");
+}
+
+}  // namespace
+}  // namespace vek::core
