@@ -1,0 +1,236 @@
+#include "core/saved_view.h"
+
+#include <charconv>
+#include <string_view>
+
+#include <unicode/utf8.h>
+
+namespace vek::core {
+
+namespace saved_view_detail {
+
+constexpr std::string_view kSerializePrefix = "failed to serialize saved view spec: ";
+constexpr std::string_view kParsePrefix = "failed to parse saved view spec: ";
+
+template <class T>
+using Read = Result<T, std::string>;
+
+std::string shortest(double v) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("?");
+}
+
+// What the reader found, for error texts.
+std::string describe(const toml::node& n) {
+  switch (n.type()) {
+    case toml::node_type::string: return "string \"" + std::string(n.as_string()->get()) + "\"";
+    case toml::node_type::integer: return "integer `" + std::to_string(n.as_integer()->get()) + "`";
+    case toml::node_type::floating_point: return "floating point `" + shortest(n.as_floating_point()->get()) + "`";
+    case toml::node_type::boolean: return n.as_boolean()->get() ? "boolean `true`" : "boolean `false`";
+    case toml::node_type::date: return "date";
+    case toml::node_type::time: return "time";
+    case toml::node_type::date_time: return "datetime";
+    case toml::node_type::array: return "sequence";
+    case toml::node_type::table: return "map";
+    default: return "nothing";
+  }
+}
+
+std::string invalid_type(const toml::node& n, std::string_view expected, std::string_view path) {
+  return "invalid type: " + describe(n) + ", expected " + std::string(expected) + " for key `" + std::string(path) + "`";
+}
+
+std::string invalid_value(const toml::node& n, std::string_view expected, std::string_view path) {
+  return "invalid value: " + describe(n) + ", expected " + std::string(expected) + " for key `" + std::string(path) + "`";
+}
+
+std::string missing_field(std::string_view field, std::string_view path) {
+  return "missing field `" + std::string(field) + "` for key `" + std::string(path) + "`";
+}
+
+Read<std::string> read_string(const toml::node& n, std::string_view path) {
+  if (const auto* s = n.as_string()) return s->get();
+  return Err(invalid_type(n, "a string", path));
+}
+
+Read<bool> read_bool(const toml::node& n, std::string_view path) {
+  if (const auto* b = n.as_boolean()) return b->get();
+  return Err(invalid_type(n, "a boolean", path));
+}
+
+Read<std::vector<std::string>> read_strings(const toml::node& n, std::string_view path) {
+  const auto* arr = n.as_array();
+  if (!arr) return Err(invalid_type(n, "a sequence", path));
+  std::vector<std::string> out;
+  out.reserve(arr->size());
+  for (size_t i = 0; i < arr->size(); ++i) {
+    const auto* s = (*arr)[i].as_string();
+    if (!s) return Err(invalid_type((*arr)[i], "a string", std::string(path) + "[" + std::to_string(i) + "]"));
+    out.push_back(s->get());
+  }
+  return out;
+}
+
+// A decimal string (plain or scientific), an integer, or a float by its shortest text.
+Read<Decimal> read_decimal(const toml::node& n, std::string_view path) {
+  if (const auto* s = n.as_string()) {
+    auto d = Decimal::parse(s->get());
+    if (!d.ok()) return Err(invalid_value(n, "a Decimal (" + d.error() + ")", path));
+    return d.value();
+  }
+  if (const auto* i = n.as_integer()) return Decimal(i->get());
+  if (const auto* f = n.as_floating_point()) {
+    if (auto d = Decimal::from_double_shortest(f->get())) return *d;
+    return Err(invalid_value(n, "a Decimal", path));
+  }
+  return Err(invalid_type(n, "a Decimal", path));
+}
+
+Read<uint8_t> read_u8(const toml::node& n, std::string_view path) {
+  const auto* i = n.as_integer();
+  if (!i) return Err(invalid_type(n, "u8", path));
+  if (i->get() < 0 || i->get() > 255) return Err(invalid_value(n, "u8", path));
+  return static_cast<uint8_t>(i->get());
+}
+
+// Assigns a read value to its field or hands the error on.
+template <class T>
+bool take(Read<T>&& r, T& field, std::string& error) {
+  if (!r.ok()) {
+    error = std::move(r).error();
+    return false;
+  }
+  field = std::move(r).value();
+  return true;
+}
+
+template <class T>
+bool take(Read<T>&& r, std::optional<T>& field, std::string& error) {
+  T value{};
+  if (!take(std::move(r), value, error)) return false;
+  field = std::move(value);
+  return true;
+}
+
+Read<HoldingsFilters> read_filters(const toml::node& n) {
+  const auto* t = n.as_table();
+  if (!t) return Err(invalid_type(n, "struct HoldingsFilters", "filters"));
+  HoldingsFilters f;
+  std::string error;
+  for (const auto& [k, v] : *t) {
+    const std::string_view key = k.str();
+    bool ok = true;
+    if (key == "accounts") ok = take(read_strings(v, "filters.accounts"), f.accounts, error);
+    else if (key == "asset_types") ok = take(read_strings(v, "filters.asset_types"), f.asset_types, error);
+    else if (key == "weight_min") ok = take(read_decimal(v, "filters.weight_min"), f.weight_min, error);
+    else if (key == "weight_max") ok = take(read_decimal(v, "filters.weight_max"), f.weight_max, error);
+    else if (key == "direction") ok = take(read_u8(v, "filters.direction"), f.direction, error);
+    else if (key == "search") ok = take(read_string(v, "filters.search"), f.search, error);
+    if (!ok) return Err(std::move(error));
+  }
+  return f;
+}
+
+Read<SortSpec> read_sort(const toml::node& n) {
+  const auto* t = n.as_table();
+  if (!t) return Err(invalid_type(n, "struct SortSpec", "sort"));
+  std::optional<std::string> col_id;
+  std::optional<bool> desc;
+  std::string error;
+  for (const auto& [k, v] : *t) {
+    const std::string_view key = k.str();
+    bool ok = true;
+    if (key == "col_id") ok = take(read_string(v, "sort.col_id"), col_id, error);
+    else if (key == "desc") ok = take(read_bool(v, "sort.desc"), desc, error);
+    if (!ok) return Err(std::move(error));
+  }
+  if (!col_id) return Err(missing_field("col_id", "sort"));
+  if (!desc) return Err(missing_field("desc", "sort"));
+  return SortSpec{std::move(*col_id), *desc};
+}
+
+bool valid_utf8(std::string_view s) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+  const auto len = static_cast<int32_t>(s.size());
+  for (int32_t i = 0; i < len;) {
+    UChar32 c;
+    U8_NEXT(bytes, i, len, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
+
+// TOML text is UTF-8 only: a malformed byte would be written as a different character
+// and read back changed, so such text is refused instead.
+std::optional<std::string> find_malformed_text(const SavedViewSpec& spec) {
+  auto list_bad = [](const std::vector<std::string>& items) {
+    for (const auto& s : items) {
+      if (!valid_utf8(s)) return true;
+    }
+    return false;
+  };
+  if (list_bad(spec.filters.accounts)) return "filters.accounts";
+  if (list_bad(spec.filters.asset_types)) return "filters.asset_types";
+  if (!valid_utf8(spec.filters.search)) return "filters.search";
+  if (spec.sort && !valid_utf8(spec.sort->col_id)) return "sort.col_id";
+  if (list_bad(spec.columns)) return "columns";
+  if (!valid_utf8(spec.view_mode)) return "view_mode";
+  return std::nullopt;
+}
+
+toml::array string_array(const std::vector<std::string>& items) {
+  toml::array arr;
+  for (const auto& s : items) arr.push_back(s);
+  return arr;
+}
+
+}  // namespace saved_view_detail
+
+namespace saved_view {
+
+Result<toml::table, CoreError> serialize_spec(const SavedViewSpec& spec) {
+  namespace d = saved_view_detail;
+  if (auto where = d::find_malformed_text(spec)) {
+    return Err(CoreError::invalid_input(std::string(d::kSerializePrefix) + "text of `" + *where +
+                                        "` is not valid UTF-8"));
+  }
+  toml::table filters;
+  filters.insert("accounts", d::string_array(spec.filters.accounts));
+  filters.insert("asset_types", d::string_array(spec.filters.asset_types));
+  if (spec.filters.weight_min) filters.insert("weight_min", spec.filters.weight_min->to_string());
+  if (spec.filters.weight_max) filters.insert("weight_max", spec.filters.weight_max->to_string());
+  filters.insert("direction", static_cast<int64_t>(spec.filters.direction));
+  filters.insert("search", spec.filters.search);
+
+  toml::table root;
+  root.insert("filters", std::move(filters));
+  if (spec.sort) {
+    toml::table sort;
+    sort.insert("col_id", spec.sort->col_id);
+    sort.insert("desc", spec.sort->desc);
+    root.insert("sort", std::move(sort));
+  }
+  root.insert("columns", d::string_array(spec.columns));
+  root.insert("view_mode", spec.view_mode);
+  return root;
+}
+
+Result<SavedViewSpec, CoreError> parse_spec(const toml::table& table) {
+  namespace d = saved_view_detail;
+  SavedViewSpec spec;
+  std::string error;
+  for (const auto& [k, v] : table) {
+    const std::string_view key = k.str();
+    bool ok = true;
+    if (key == "filters") ok = d::take(d::read_filters(v), spec.filters, error);
+    else if (key == "sort") ok = d::take(d::read_sort(v), spec.sort, error);
+    else if (key == "columns") ok = d::take(d::read_strings(v, "columns"), spec.columns, error);
+    else if (key == "view_mode") ok = d::take(d::read_string(v, "view_mode"), spec.view_mode, error);
+    if (!ok) return Err(CoreError::invalid_input(std::string(d::kParsePrefix) + error));
+  }
+  return spec;
+}
+
+}  // namespace saved_view
+}  // namespace vek::core
