@@ -1,0 +1,89 @@
+#pragma once
+// The one asynchronous runtime of the application: an I/O context (timers, sockets, strands)
+// run by a pool of worker threads, with the clock the services read. The entry owns it;
+// everything else holds a RuntimeHandle.
+
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
+
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "core/result.h"
+#include "data/clock.h"
+
+namespace vek::data {
+
+// A cheap copy that stays valid after the runtime is shut down; work handed to a stopped
+// runtime is dropped, not run.
+class RuntimeHandle {
+ public:
+  RuntimeHandle() = default;
+  asio::io_context& io() const { return *io_; }
+  const Clock& clock() const { return *clock_; }
+  std::shared_ptr<const Clock> shared_clock() const { return clock_; }
+  bool valid() const { return io_ != nullptr; }
+  bool stopped() const { return !io_ || io_->stopped(); }
+
+  // Runs `f` on a worker and returns at once.
+  template <class F>
+  void spawn(F&& f) const {
+    asio::post(*io_, std::forward<F>(f));
+  }
+
+  // Runs `f` on a worker and waits for its result. Never call it from a worker of the same
+  // runtime. An exception thrown by `f` comes back here.
+  template <class F>
+  auto block_on(F&& f) const -> std::invoke_result_t<F> {
+    using R = std::invoke_result_t<F>;
+    auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(f));
+    auto fut = task->get_future();
+    asio::post(*io_, [task] { (*task)(); });
+    return fut.get();
+  }
+
+ private:
+  friend class Runtime;
+  RuntimeHandle(std::shared_ptr<asio::io_context> io, std::shared_ptr<const Clock> clock)
+      : io_(std::move(io)), clock_(std::move(clock)) {}
+  std::shared_ptr<asio::io_context> io_;
+  std::shared_ptr<const Clock> clock_;
+};
+
+struct RuntimeOptions {
+  size_t workers = 0;  // 0: one per available processor
+  std::shared_ptr<const Clock> clock;  // null: the system clock
+  // Told about an exception that escaped a job; the worker then goes on with the next job.
+  // Null: the exception ends the process.
+  std::function<void(std::exception_ptr)> on_job_exception;
+};
+
+class Runtime {
+ public:
+  static vek::Result<std::unique_ptr<Runtime>, std::string> create(RuntimeOptions options = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  RuntimeHandle handle() const { return RuntimeHandle(io_, clock_); }
+  size_t worker_count() const { return workers_.size(); }
+
+  // Stops the I/O context and joins the workers; queued work is dropped. Not from a worker.
+  void shutdown();
+
+ private:
+  Runtime() = default;
+  std::shared_ptr<asio::io_context> io_;
+  std::shared_ptr<const Clock> clock_;
+  std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> guard_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace vek::data
