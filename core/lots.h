@@ -1,0 +1,49 @@
+#pragma once
+// Tax lots of one position: its open lots and the realised gain of its sells under
+// first in first out, last in first out, or the user's specific lot choices.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/decimal.h"
+#include "core/records.h"
+
+namespace vek::core {
+
+enum class LotMethod : uint8_t { Fifo, Lifo, SpecificId };
+
+struct Lot {
+  LotId id;  // the Buy that opened it
+  Date trade_date{};
+  Decimal quantity;    // open quantity, above zero in a result
+  Decimal cost_basis;  // cost still attached, in the currency of the amounts
+
+  friend bool operator==(const Lot&, const Lot&) = default;
+};
+
+struct LotBook {
+  std::vector<Lot> lots;  // by trade date, then id
+  Decimal realized_gain;
+
+  friend bool operator==(const LotBook&, const LotBook&) = default;
+};
+
+namespace lots {
+
+// Buy 0, Split 1, Sell 2, every other kind 3.
+int kind_rank(TransactionKind kind);
+// The processing order: trade date, then kind rank; stable.
+std::vector<const Transaction*> transaction_order(std::span<const Transaction> transactions);
+// Takes `take` out of the lot, cost in proportion; take at or above the quantity closes it.
+// False, with the lot unchanged, when the arithmetic would leave the decimal range.
+bool close_part(Lot& lot, const Decimal& take);
+
+// Reads id, kind, quantity, the amount's decimal and trade date; fees play no part and
+// signs are ignored. A transaction whose arithmetic would leave the decimal range is
+// left out, with the lots as they were before it.
+LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
+                   std::span<const LotDisposal> disposals);
+
+}  // namespace lots
+}  // namespace vek::core

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <random>
+
+#include "core/lots.h"
+
+namespace vek::core {
+namespace {
+
+using namespace std::chrono;
+
+Date day(int d) { return sys_days(2024y / January / 1d) + days(d - 1); }
+
+Transaction txn(std::string id, TransactionKind kind, int d, const char* quantity, const char* amount) {
+  Transaction t;
+  t.id = TransactionId(std::move(id));
+  t.kind = kind;
+  t.trade_date = day(d);
+  t.quantity = dec(quantity);
+  t.amount = Money{dec(amount), Currency::USD};
+  return t;
+}
+Transaction buy(std::string id, int d, const char* q, const char* a) { return txn(id, TransactionKind::Buy, d, q, a); }
+Transaction sell(std::string id, int d, const char* q, const char* a) { return txn(id, TransactionKind::Sell, d, q, a); }
+Transaction split(std::string id, int d, const char* ratio) { return txn(id, TransactionKind::Split, d, ratio, "0"); }
+
+Lot lot(std::string id, int d, const char* q, const char* cost) { return Lot{LotId(std::move(id)), day(d), dec(q), dec(cost)}; }
+
+LotBook run(const std::vector<Transaction>& ts, LotMethod m = LotMethod::Fifo,
+            const std::vector<LotDisposal>& disposals = {}) {
+  return lots::build_lots(ts, m, disposals);
+}
+
+TEST(Lots, FifoAndLifoPaths) {
+  EXPECT_EQ(run({}), LotBook{});
+
+  LotBook one = run({sell("s", 5, "4", "600"), buy("b", 1, "10", "1000")});
+  EXPECT_EQ(one.lots, std::vector<Lot>{lot("b", 1, "6", "600")});
+  EXPECT_EQ(one.realized_gain, dec("200"));
+
+  const std::vector<Transaction> two = {buy("b1", 1, "10", "100"), buy("b2", 2, "10", "200"),
+                                        sell("s", 3, "15", "450")};
+  LotBook fifo = run(two, LotMethod::Fifo);
+  EXPECT_EQ(fifo.lots, std::vector<Lot>{lot("b2", 2, "5", "100")});
+  EXPECT_EQ(fifo.realized_gain, dec("250"));
+  LotBook lifo = run(two, LotMethod::Lifo);
+  EXPECT_EQ(lifo.lots, std::vector<Lot>{lot("b1", 1, "5", "50")});
+  EXPECT_EQ(lifo.realized_gain, dec("200"));
+}
+
+TEST(Lots, SellsBeyondLotsAndIgnoredTransactions) {
+  // Sell with no lots: the whole amount is gain.
+  EXPECT_EQ(run({sell("s", 1, "3", "90")}).realized_gain, dec("90"));
+  // Selling more than is open: excess at zero cost, nothing negative left.
+  LotBook over = run({buy("b", 1, "2", "20"), sell("s", 2, "5", "100")});
+  EXPECT_TRUE(over.lots.empty());
+  EXPECT_EQ(over.realized_gain, dec("80"));
+  // Quantity 0 sells are ignored whatever their amount; other kinds do nothing.
+  LotBook ignored = run({buy("b", 1, "10", "100"), sell("s", 2, "0", "500"),
+                         txn("d", TransactionKind::Dividend, 2, "10", "5"),
+                         txn("t", TransactionKind::Transfer, 2, "-10", "-100")});
+  EXPECT_EQ(ignored.lots, std::vector<Lot>{lot("b", 1, "10", "100")});
+  EXPECT_EQ(ignored.realized_gain, dec("0"));
+  // Signs of quantities and amounts do not matter.
+  EXPECT_EQ(run({buy("b", 1, "-10", "-1000"), sell("s", 5, "-4", "-600")}),
+            run({buy("b", 1, "10", "1000"), sell("s", 5, "4", "600")}));
+}
+
+TEST(Lots, SameDayOrderAndSplits) {
+  // The Buy is processed before a Sell of the same date, whatever the input order.
+  LotBook same = run({sell("s", 1, "4", "60"), buy("b", 1, "10", "100")});
+  EXPECT_EQ(same.lots, std::vector<Lot>{lot("b", 1, "6", "60")});
+  EXPECT_EQ(same.realized_gain, dec("20"));
+
+  // A Buy on a split day is split; a Sell on a split day sells post-split units.
+  LotBook split_day = run({split("x", 1, "2"), sell("s", 1, "5", "50"), buy("b", 1, "10", "100")});
+  EXPECT_EQ(split_day.lots, std::vector<Lot>{lot("b", 1, "15", "75")});
+  for (const char* ratio : {"0", "-2"})
+    EXPECT_EQ(run({buy("b", 1, "10", "100"), split("x", 2, ratio)}).lots, std::vector<Lot>{lot("b", 1, "10", "100")});
+}
+
+TEST(Lots, EmptyLotsCarryCostUntilVisited) {
+  EXPECT_TRUE(run({buy("b", 1, "0", "0")}).lots.empty());
+  // A zero-quantity Buy with an amount opens an empty lot; FIFO closes it on the next
+  // Sell and its cost lowers that gain.
+  LotBook adj = run({buy("a0", 1, "0", "50"), buy("b", 2, "10", "100"), sell("s", 3, "5", "100")});
+  EXPECT_EQ(adj.lots, std::vector<Lot>{lot("b", 2, "5", "50")});
+  EXPECT_EQ(adj.realized_gain, dec("100") - dec("50") - dec("50"));
+  // Never visited by LIFO before the sell is filled: its cost stays but it is not listed.
+  LotBook lifo = run({buy("a0", 1, "0", "50"), buy("b", 2, "10", "100"), sell("s", 3, "5", "100")}, LotMethod::Lifo);
+  EXPECT_EQ(lifo.lots, std::vector<Lot>{lot("b", 2, "5", "50")});
+  EXPECT_EQ(lifo.realized_gain, dec("50"));
+}
+
+TEST(Lots, SpecificLots) {
+  const std::vector<Transaction> base = {buy("B", 1, "10", "100"), buy("A", 2, "10", "200"),
+                                         buy("C", 3, "10", "300")};
+  auto with_sell = [&](const char* q, const char* amount) {
+    auto ts = base;
+    ts.push_back(sell("s", 4, q, amount));
+    return ts;
+  };
+  auto rows = [](std::vector<std::pair<std::string, const char*>> r) {
+    std::vector<LotDisposal> out;
+    for (auto& [lot_id, q] : r) out.push_back(LotDisposal{TransactionId("s"), LotId(lot_id), dec(q)});
+    return out;
+  };
+  // Rows in lot id order (A before B), then the rest FIFO from the first lot with quantity.
+  LotBook two_rows = run(with_sell("6", "60"), LotMethod::SpecificId, rows({{"B", "3"}, {"A", "2"}}));
+  EXPECT_EQ(two_rows.lots,
+            (std::vector<Lot>{lot("B", 1, "6", "60"), lot("A", 2, "8", "160"), lot("C", 3, "10", "300")}));
+  EXPECT_EQ(two_rows.realized_gain, dec("60") - dec("40") - dec("40"));
+
+  // A row naming an unknown lot is skipped; FIFO covers the quantity.
+  EXPECT_EQ(run(with_sell("4", "40"), LotMethod::SpecificId, rows({{"Z", "4"}})),
+            run(with_sell("4", "40"), LotMethod::Fifo));
+  // No rows for the sell (rows of another sell do not count): FIFO.
+  std::vector<LotDisposal> other = {LotDisposal{TransactionId("other"), LotId("C"), dec("4")}};
+  EXPECT_EQ(run(with_sell("4", "40"), LotMethod::SpecificId, other), run(with_sell("4", "40"), LotMethod::Fifo));
+
+  // Rows adding up to more than the sell: each applied in full, capped by its lot.
+  LotBook more = run(with_sell("2", "40"), LotMethod::SpecificId, rows({{"C", "15"}, {"A", "1"}}));
+  EXPECT_EQ(more.lots, (std::vector<Lot>{lot("B", 1, "10", "100"), lot("A", 2, "9", "180")}));
+  EXPECT_EQ(more.realized_gain, dec("40") - dec("20") - dec("300"));
+}
+
+TEST(Lots, ResultOrderAndOverflow) {
+  LotBook book = run({buy("b", 1, "1", "1"), buy("a", 1, "1", "1"), buy("c", 0, "1", "1")});
+  EXPECT_EQ(book.lots, (std::vector<Lot>{lot("c", 0, "1", "1"), lot("a", 1, "1", "1"), lot("b", 1, "1", "1")}));
+
+  // A split that would leave the decimal range is left out; the rest still counts.
+  LotBook big = run({buy("b", 1, "1000000000000000000000", "1"), split("x", 2, "1000000000"),
+                     sell("s", 3, "1", "5")});
+  EXPECT_EQ(big.lots, std::vector<Lot>{lot("b", 1, "999999999999999999999", "0.999999999999999999999")});
+}
+
+// ---------------------------------------------------------------------------
+// Oracle: a queue of single shares, each carrying its lot id and cost per share.
+// Whole-share quantities, integer prices and split ratios of 2 and 4 keep every cost
+// exact in both models, so the results must agree to the last digit.
+
+struct Share {
+  std::string lot;
+  Date date;
+  Decimal cost;
+};
+
+struct OracleResult {
+  std::map<std::string, std::pair<int64_t, Decimal>> open;  // lot -> (shares, cost)
+  Decimal gain;
+};
+
+OracleResult oracle(std::vector<Transaction> ts, LotMethod method, const std::vector<LotDisposal>& disposals) {
+  std::vector<size_t> order(ts.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto rank = [](TransactionKind k) {
+    return k == TransactionKind::Buy ? 0 : k == TransactionKind::Split ? 1 : k == TransactionKind::Sell ? 2 : 3;
+  };
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const auto ka = std::tuple(sys_days(ts[a].trade_date), rank(ts[a].kind), a);
+    const auto kb = std::tuple(sys_days(ts[b].trade_date), rank(ts[b].kind), b);
+    return ka < kb;
+  });
+  std::deque<Share> shares;  // opening order
+  Decimal gain;
+  for (size_t i : order) {
+    const Transaction& t = ts[i];
+    const int64_t q = *t.quantity.abs().to_i64();
+    if (t.kind == TransactionKind::Buy) {
+      const Decimal each = t.amount.amount.abs() / t.quantity.abs();
+      for (int64_t k = 0; k < q; ++k) shares.push_back({t.id.str(), t.trade_date, each});
+    } else if (t.kind == TransactionKind::Split) {
+      std::deque<Share> next;
+      for (const Share& s : shares)
+        for (int64_t k = 0; k < q; ++k) next.push_back({s.lot, s.date, s.cost / t.quantity});
+      shares = std::move(next);
+    } else if (t.kind == TransactionKind::Sell) {
+      int64_t left = q;
+      Decimal removed;
+      auto take_where = [&](auto pred, int64_t n, bool from_back) {
+        int64_t taken = 0;
+        if (from_back) {
+          for (auto it = shares.end(); it != shares.begin() && taken < n;) {
+            --it;
+            if (!pred(*it)) continue;
+            removed += it->cost;
+            it = shares.erase(it);
+            ++taken;
+          }
+        } else {
+          for (auto it = shares.begin(); it != shares.end() && taken < n;) {
+            if (!pred(*it)) { ++it; continue; }
+            removed += it->cost;
+            it = shares.erase(it);
+            ++taken;
+          }
+        }
+        return taken;
+      };
+      auto any = [](const Share&) { return true; };
+      if (method == LotMethod::SpecificId) {
+        std::vector<LotDisposal> mine;
+        for (const LotDisposal& d : disposals)
+          if (d.sell_txn_id == t.id) mine.push_back(d);
+        std::stable_sort(mine.begin(), mine.end(),
+                         [](const LotDisposal& a, const LotDisposal& b) { return a.lot_txn_id.str() < b.lot_txn_id.str(); });
+        for (const LotDisposal& d : mine)
+          left -= take_where([&](const Share& s) { return s.lot == d.lot_txn_id.str(); }, *d.quantity.to_i64(), false);
+        if (left > 0) left -= take_where(any, left, false);
+      } else {
+        left -= take_where(any, left, method == LotMethod::Lifo);
+      }
+      gain += t.amount.amount.abs() - removed;
+    }
+  }
+  OracleResult r;
+  r.gain = gain;
+  for (const Share& s : shares) {
+    auto& [n, cost] = r.open[s.lot];
+    ++n;
+    cost += s.cost;
+  }
+  return r;
+}
+
+TEST(Lots, AgreeWithShareQueueOracle) {
+  std::mt19937 rng(20240601);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Transaction> ts;
+    std::vector<LotDisposal> disposals;
+    std::vector<std::string> buys;
+    int64_t held = 0;
+    int splits = 0;
+    const int n = 2 + static_cast<int>(rng() % 12);
+    for (int i = 0; i < n; ++i) {
+      const int d = 1 + static_cast<int>(rng() % 8);
+      const unsigned pick = rng() % 10;
+      const std::string id = "t" + std::to_string(rng() % 1000);  // ids collide at times
+      if (pick < 5 || held == 0) {
+        const int64_t q = 1 + rng() % 20, price = 1 + rng() % 50;
+        Transaction t = txn(id, TransactionKind::Buy, d, "0", "0");
+        t.quantity = Decimal(q);
+        t.amount.amount = Decimal(q * price);
+        ts.push_back(t);
+        buys.push_back(id);
+        held += q;
+      } else if (pick < 6 && splits < 2) {
+        ts.push_back(split(id, d, rng() % 2 ? "2" : "4"));
+        ++splits;
+      } else {
+        const int64_t q = 1 + rng() % 25, price = 1 + rng() % 60;
+        Transaction t = txn(id, TransactionKind::Sell, d, "0", "0");
+        t.quantity = Decimal(rng() % 2 ? q : -q);
+        t.amount.amount = Decimal(q * price);
+        ts.push_back(t);
+        for (int r = 0, rows = static_cast<int>(rng() % 3); r < rows && !buys.empty(); ++r)
+          disposals.push_back(LotDisposal{TransactionId(id), LotId(buys[rng() % buys.size()]),
+                                          Decimal(static_cast<int64_t>(1 + rng() % 8))});
+      }
+    }
+    std::shuffle(ts.begin(), ts.end(), rng);
+    // Sells and lots must not share an id with another transaction for the oracle's
+    // per-share lot labels to match; skip rounds where they do.
+    std::map<std::string, int> seen;
+    bool unique = true;
+    for (const Transaction& t : ts) unique &= ++seen[t.id.str()] == 1;
+    if (!unique) continue;
+
+    for (LotMethod m : {LotMethod::Fifo, LotMethod::Lifo, LotMethod::SpecificId}) {
+      const LotBook book = lots::build_lots(ts, m, disposals);
+      const OracleResult want = oracle(ts, m, disposals);
+      ASSERT_EQ(book.realized_gain, want.gain) << "round " << round << " method " << int(m);
+      std::map<std::string, std::pair<int64_t, Decimal>> got;
+      for (const Lot& l : book.lots) got[l.id.str()] = {*l.quantity.to_i64(), l.cost_basis};
+      ASSERT_EQ(got, want.open) << "round " << round << " method " << int(m);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vek::core
