@@ -1,0 +1,84 @@
+#include "core/cost_basis.h"
+
+#include "core/checked_math.h"
+#include "core/lots.h"
+
+namespace vek::core::cost_basis {
+
+History position_lots(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
+  History history;
+  std::unordered_map<SecurityId, PositionBasis> running;
+  for (const Transaction* t : lots::transaction_order(transactions)) {
+    try {
+      switch (t->kind) {
+        case TransactionKind::Buy: {
+          Decimal cost = t->amount.amount.abs();
+          if (t->amount.currency != base) {
+            auto rate = fx.cross_rate_on(t->amount.currency, base, t->trade_date);
+            if (!rate) break;
+            cost = checked::mul(cost, *rate);
+          }
+          const Decimal qty = t->quantity.abs();
+          if (cost.is_zero() && qty.is_zero()) break;
+          PositionBasis& s = running[t->security_id];
+          PositionBasis next{checked::add(s.cost_basis, cost), checked::add(s.quantity, qty)};
+          s = next;
+          history[t->security_id].push_back({t->trade_date, s.cost_basis, s.quantity});
+          break;
+        }
+        case TransactionKind::Sell: {
+          if (t->quantity.is_zero()) break;
+          auto it = running.find(t->security_id);
+          if (it == running.end() || it->second.quantity.signum() <= 0) break;
+          PositionBasis& s = it->second;
+          const Decimal new_qty = checked::sub(s.quantity, t->quantity.abs());
+          PositionBasis next;  // sold out: both zero
+          if (new_qty.is_positive())
+            next = {checked::div(checked::mul(s.cost_basis, new_qty), s.quantity), new_qty};
+          s = next;
+          history[t->security_id].push_back({t->trade_date, s.cost_basis, s.quantity});
+          break;
+        }
+        case TransactionKind::Split: {
+          if (!t->quantity.is_positive()) break;
+          auto it = running.find(t->security_id);
+          if (it == running.end() || !it->second.quantity.is_positive()) break;
+          it->second.quantity = checked::mul(it->second.quantity, t->quantity);
+          history[t->security_id].push_back({t->trade_date, it->second.cost_basis, it->second.quantity});
+          break;
+        }
+        default: break;
+      }
+    } catch (const checked::Overflow&) {
+      // Out of the decimal range: this transaction is left out.
+    }
+  }
+  return history;
+}
+
+std::optional<PositionBasis> lots_for_position(const AccountId& account_id, const SecurityId& security_id,
+                                               std::span<const Transaction> transactions, const FxRates& fx,
+                                               Currency base) {
+  std::vector<Transaction> selected;
+  for (const Transaction& t : transactions)
+    if (t.account_id == account_id && t.security_id == security_id) selected.push_back(t);
+  if (selected.empty()) return std::nullopt;
+  const History history = position_lots(selected, fx, base);
+  auto it = history.find(security_id);
+  if (it == history.end() || it->second.empty()) return std::nullopt;
+  return PositionBasis{it->second.back().cost_basis, it->second.back().quantity};
+}
+
+std::vector<QuantityMismatch> quantity_mismatches(std::span<const Holding> holdings,
+                                                  std::span<const Transaction> transactions, const FxRates& fx,
+                                                  Currency base) {
+  std::vector<QuantityMismatch> out;
+  for (const Holding& h : holdings) {
+    auto ledger = lots_for_position(h.account_id, h.security_id, transactions, fx, base);
+    const Decimal ledger_qty = ledger ? ledger->quantity : Decimal(0);
+    if (ledger_qty != h.quantity) out.push_back({h.account_id, h.security_id, h.quantity, ledger_qty});
+  }
+  return out;
+}
+
+}  // namespace vek::core::cost_basis

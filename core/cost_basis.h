@@ -1,0 +1,62 @@
+#pragma once
+// The ledger cost basis of positions in the base currency: average cost, where a sell
+// removes cost in proportion to the quantity it sells, and foreign buys are converted
+// at the rate of their trade date.
+
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "core/money.h"
+#include "core/records.h"
+
+namespace vek::core {
+
+// A security's running position after one transaction that changed it.
+struct BasisPoint {
+  Date trade_date{};
+  Decimal cost_basis;  // in the base currency
+  Decimal quantity;
+
+  friend bool operator==(const BasisPoint&, const BasisPoint&) = default;
+};
+
+struct PositionBasis {
+  Decimal cost_basis;
+  Decimal quantity;
+
+  friend bool operator==(const PositionBasis&, const PositionBasis&) = default;
+};
+
+// A holding whose stored quantity disagrees with its ledger.
+struct QuantityMismatch {
+  AccountId account_id;
+  SecurityId security_id;
+  Decimal holding_quantity;
+  Decimal ledger_quantity;  // 0 when the ledger has no point
+
+  friend bool operator==(const QuantityMismatch&, const QuantityMismatch&) = default;
+};
+
+namespace cost_basis {
+
+using History = std::unordered_map<SecurityId, std::vector<BasisPoint>>;
+
+// Points per security id, grouped by security only (pass one account's transactions for
+// that account's figures). A buy without a rate on its trade date, or a transaction whose
+// arithmetic would leave the decimal range, leaves no trace.
+History position_lots(std::span<const Transaction> transactions, const FxRates& fx, Currency base);
+
+// The last point of one (account, security) position, or none.
+std::optional<PositionBasis> lots_for_position(const AccountId& account_id, const SecurityId& security_id,
+                                               std::span<const Transaction> transactions, const FxRates& fx,
+                                               Currency base);
+
+// Holdings, in list order, whose quantity differs in value from the ledger's.
+std::vector<QuantityMismatch> quantity_mismatches(std::span<const Holding> holdings,
+                                                  std::span<const Transaction> transactions, const FxRates& fx,
+                                                  Currency base);
+
+}  // namespace cost_basis
+}  // namespace vek::core

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "core/cost_basis.h"
+
+namespace vek::core {
+namespace {
+
+using namespace std::chrono;
+
+Date day(int d) { return sys_days(2024y / March / 1d) + days(d - 1); }
+
+Transaction txn(TransactionKind kind, int d, const char* q, const char* amount, Currency cur = Currency::USD,
+                std::string account = "acc", std::string security = "S") {
+  Transaction t;
+  t.id = TransactionId("t" + std::to_string(d));
+  t.account_id = AccountId(std::move(account));
+  t.security_id = SecurityId(std::move(security));
+  t.kind = kind;
+  t.trade_date = day(d);
+  t.quantity = dec(q);
+  t.amount = Money{dec(amount), cur};
+  return t;
+}
+
+BasisPoint pt(int d, const char* cost, const char* q) { return {day(d), dec(cost), dec(q)}; }
+
+// One US dollar buys 0.8 euro throughout.
+FxRates euro_rates() {
+  FxRates fx;
+  fx.insert(Currency::EUR, day(1), dec("1.25"));
+  return fx;
+}
+
+TEST(CostBasis, AverageCostHistoryInBase) {
+  const std::vector<Transaction> ts = {
+      txn(TransactionKind::Sell, 6, "4", "999"),  // same day as the buy below: buy first
+      txn(TransactionKind::Buy, 6, "0", "25"),    // a cost adjustment
+      txn(TransactionKind::Buy, 2, "10", "1000"),
+      txn(TransactionKind::Split, 8, "3", "0"),
+      txn(TransactionKind::Dividend, 9, "0", "-50"),
+      txn(TransactionKind::Buy, 1, "0", "0"),  // nothing at all
+  };
+  auto h = cost_basis::position_lots(ts, euro_rates(), Currency::EUR);
+  ASSERT_EQ(h.size(), 1u);
+  // 1000 USD at 0.8; +25 USD (20 EUR); sell 4 of 10 keeps 6/10 of 820; split 3 for 1.
+  EXPECT_EQ(h[SecurityId("S")], (std::vector<BasisPoint>{pt(2, "800", "10"), pt(6, "820", "10"),
+                                                          pt(6, "492", "6"), pt(8, "492", "18")}));
+}
+
+TEST(CostBasis, SellsWithoutStateAndSoldOut) {
+  // Selling first: no state, no point.
+  EXPECT_TRUE(cost_basis::position_lots(std::vector{txn(TransactionKind::Sell, 1, "2", "20")}, {}, Currency::USD).empty());
+  EXPECT_EQ(cost_basis::lots_for_position(AccountId("acc"), SecurityId("S"),
+                                          std::vector{txn(TransactionKind::Sell, 1, "2", "20")}, {}, Currency::USD),
+            std::nullopt);
+
+  const std::vector<Transaction> ts = {txn(TransactionKind::Buy, 1, "5", "50"), txn(TransactionKind::Sell, 2, "7", "90"),
+                                       txn(TransactionKind::Sell, 3, "1", "10"), txn(TransactionKind::Split, 4, "2", "0"),
+                                       txn(TransactionKind::Sell, 5, "0", "10")};
+  auto h = cost_basis::position_lots(ts, {}, Currency::USD);
+  // Oversold to zero; later sells and splits add nothing.
+  EXPECT_EQ(h[SecurityId("S")], (std::vector<BasisPoint>{pt(1, "50", "5"), pt(2, "0", "0")}));
+}
+
+TEST(CostBasis, MissingRateDropsTheBuy) {
+  const std::vector<Transaction> ts = {txn(TransactionKind::Buy, 1, "10", "100", Currency::JPY),
+                                       txn(TransactionKind::Buy, 2, "4", "40"),
+                                       txn(TransactionKind::Sell, 3, "2", "30")};
+  auto h = cost_basis::position_lots(ts, euro_rates(), Currency::USD);
+  EXPECT_EQ(h[SecurityId("S")], (std::vector<BasisPoint>{pt(2, "40", "4"), pt(3, "20", "2")}));
+}
+
+TEST(CostBasis, PositionsAndMismatches) {
+  const std::vector<Transaction> ts = {
+      txn(TransactionKind::Buy, 1, "5", "50", Currency::USD, "a1"),
+      txn(TransactionKind::Buy, 2, "3", "60", Currency::USD, "a2"),
+      txn(TransactionKind::Buy, 3, "1", "10", Currency::USD, "a1", "T"),
+  };
+  // position_lots merges accounts; lots_for_position selects one first.
+  EXPECT_EQ(cost_basis::position_lots(ts, {}, Currency::USD)[SecurityId("S")].back(), pt(2, "110", "8"));
+  EXPECT_EQ(cost_basis::lots_for_position(AccountId("a2"), SecurityId("S"), ts, {}, Currency::USD),
+            (PositionBasis{dec("60"), dec("3")}));
+  EXPECT_EQ(cost_basis::lots_for_position(AccountId("a2"), SecurityId("T"), ts, {}, Currency::USD), std::nullopt);
+
+  auto holding = [](std::string acc, std::string sec, const char* q) {
+    Holding h;
+    h.account_id = AccountId(std::move(acc));
+    h.security_id = SecurityId(std::move(sec));
+    h.quantity = dec(q);
+    return h;
+  };
+  const std::vector<Holding> holdings = {holding("a1", "S", "5.00"), holding("a2", "S", "4"),
+                                         holding("a3", "U", "3"), holding("a1", "T", "1")};
+  EXPECT_EQ(cost_basis::quantity_mismatches(holdings, ts, {}, Currency::USD),
+            (std::vector<QuantityMismatch>{{AccountId("a2"), SecurityId("S"), dec("4"), dec("3")},
+                                           {AccountId("a3"), SecurityId("U"), dec("3"), dec("0")}}));
+}
+
+}  // namespace
+}  // namespace vek::core
