@@ -1,0 +1,144 @@
+#include "core/allocation.h"
+
+namespace vek::core::allocation {
+
+namespace allocation_detail {
+
+const CoreError& out_of_range() {
+  static const CoreError e = CoreError::invalid_input("portfolio value out of range, cannot compute allocation");
+  return e;
+}
+
+// The value, none for a missing rate, or an error when the arithmetic leaves the
+// decimal range.
+Result<std::optional<Decimal>, CoreError> value_in_base(const Decimal& quantity, const Quote& quote,
+                                                        const SecurityMap& securities, const FxRates& rates,
+                                                        Currency base) {
+  const auto amount = quantity.checked_mul(quote.last);
+  if (!amount) return Err(out_of_range());
+  Currency price_currency = base;
+  if (quote.currency) {
+    price_currency = *quote.currency;
+  } else if (auto it = securities.find(quote.security_id); it != securities.end()) {
+    price_currency = it->second.currency;
+  }
+  if (price_currency == base) return std::optional<Decimal>(*amount);
+  const auto factor = rates.cross_rate(price_currency, base);
+  if (!factor) return std::optional<Decimal>();
+  const auto value = amount->checked_mul(*factor);
+  if (!value) return Err(out_of_range());
+  return std::optional<Decimal>(*value);
+}
+
+bool add_to(Decimal& sum, const Decimal& value) {
+  const auto s = sum.checked_add(value);
+  if (!s) return false;
+  sum = *s;
+  return true;
+}
+
+struct Valued {
+  const Holding* holding;
+  Decimal value;
+};
+
+// Every holding that has a value, in list order, or the first failure.
+Result<std::vector<Valued>, CoreError> value_holdings(std::span<const Holding> holdings,
+                                                      std::span<const Quote> quotes,
+                                                      const SecurityMap& securities, const FxRates& rates,
+                                                      Currency base) {
+  std::unordered_map<SecurityId, const Quote*> by_id;
+  by_id.reserve(quotes.size());
+  for (const auto& q : quotes) by_id.insert_or_assign(q.security_id, &q);  // the last one wins
+
+  if (holdings.empty()) return Err(CoreError::invalid_input(std::string(kZeroTotal)));
+  std::vector<Valued> out;
+  out.reserve(holdings.size());
+  for (const auto& h : holdings) {
+    const auto q = by_id.find(h.security_id);
+    if (q == by_id.end()) return Err(CoreError::unknown_security(h.security_id.str()));
+    auto v = value_in_base(h.quantity, *q->second, securities, rates, base);
+    if (!v.ok()) return Err(std::move(v).error());
+    if (!v.value()) continue;
+    out.push_back({&h, **v});
+  }
+  return out;
+}
+
+Result<Weights, CoreError> divide_by_total(Weights sums, const Decimal& total) {
+  if (total.is_zero()) return Err(CoreError::invalid_input(std::string(kZeroTotal)));
+  for (auto& [key, sum] : sums) {
+    const auto w = sum.checked_div(total);
+    if (!w) return Err(out_of_range());
+    sum = *w;
+  }
+  return sums;
+}
+
+}  // namespace allocation_detail
+
+std::optional<Decimal> holding_value_in_base(const Decimal& quantity, const Quote& quote,
+                                             const SecurityMap& securities, const FxRates& rates, Currency base) {
+  auto v = allocation_detail::value_in_base(quantity, quote, securities, rates, base);
+  return v.ok() ? v.value() : std::nullopt;
+}
+
+Result<Weights, CoreError> by_security(std::span<const Holding> holdings, std::span<const Quote> quotes,
+                                       const SecurityMap& securities, const FxRates& rates, Currency base) {
+  namespace ad = allocation_detail;
+  auto valued = ad::value_holdings(holdings, quotes, securities, rates, base);
+  if (!valued.ok()) return Err(std::move(valued).error());
+  Weights sums;
+  Decimal total;
+  for (const auto& [h, value] : *valued) {
+    if (!ad::add_to(sums[h->security_id.str()], value) || !ad::add_to(total, value)) return Err(ad::out_of_range());
+  }
+  return ad::divide_by_total(std::move(sums), total);
+}
+
+Result<Weights, CoreError> by_region(std::span<const Holding> holdings, std::span<const Quote> quotes,
+                                     const SecurityMap& securities, const FxRates& rates, Currency base,
+                                     const LookThrough& look_through, const IsCash& is_cash) {
+  namespace ad = allocation_detail;
+  auto valued = ad::value_holdings(holdings, quotes, securities, rates, base);
+  if (!valued.ok()) return Err(std::move(valued).error());
+  Weights sums;
+  Decimal total;
+  for (const auto& [h, value] : *valued) {
+    if (!ad::add_to(total, value)) return Err(ad::out_of_range());
+    if (is_cash(h->security_id)) {
+      if (!ad::add_to(sums[std::string(kCash)], value)) return Err(ad::out_of_range());
+      continue;
+    }
+    const auto entries = look_through(h->security_id);
+    if (!entries || entries->empty()) {
+      if (!ad::add_to(sums[std::string(kUnknown)], value)) return Err(ad::out_of_range());
+      continue;
+    }
+    for (const auto& e : *entries) {
+      const auto part = value.checked_mul(e.weight);
+      if (!part || !ad::add_to(sums[std::string(region::coarse_bucket(e.name))], *part)) {
+        return Err(ad::out_of_range());
+      }
+    }
+  }
+  return ad::divide_by_total(std::move(sums), total);
+}
+
+IsCash cash_like_in(const SecurityMap& securities) {
+  return [&securities](const SecurityId& id) {
+    const auto it = securities.find(id);
+    return it != securities.end() && sweep::is_cash_like_security(it->second);
+  };
+}
+
+LookThrough look_through_in(const SecurityMap& securities,
+                            std::function<std::optional<std::vector<RegionWeight>>(const Security&)> lookup) {
+  return [&securities, lookup = std::move(lookup)](const SecurityId& id) -> std::optional<std::vector<RegionWeight>> {
+    const auto it = securities.find(id);
+    if (it == securities.end()) return std::nullopt;
+    return lookup(it->second);
+  };
+}
+
+}  // namespace vek::core::allocation

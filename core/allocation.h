@@ -1,0 +1,59 @@
+#pragma once
+// Allocation weights of a portfolio by security and by region, with fund look-through.
+// Weights are fractions of the total at full decimal precision, unrounded.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/error.h"
+#include "core/money.h"
+#include "core/records.h"
+#include "core/region.h"
+#include "core/result.h"
+
+namespace vek::core::allocation {
+
+using SecurityMap = std::unordered_map<SecurityId, Security>;
+// Ordered by key in byte order.
+using Weights = std::map<std::string, Decimal>;
+using LookThrough = std::function<std::optional<std::vector<RegionWeight>>(const SecurityId&)>;
+using IsCash = std::function<bool(const SecurityId&)>;
+
+inline constexpr std::string_view kCash = "Cash";
+inline constexpr std::string_view kUnknown = "Unknown";
+inline constexpr std::string_view kZeroTotal = "total portfolio value is zero, cannot compute allocation";
+
+// Quantity x last price, converted from the price currency (the quote's own, else the
+// security's, else the base) at the latest cross rate. None when there is no rate, or
+// when the value is beyond the decimal range.
+std::optional<Decimal> holding_value_in_base(const Decimal& quantity, const Quote& quote,
+                                             const SecurityMap& securities, const FxRates& rates, Currency base);
+
+// Keyed by security id; holdings of one security in several accounts share an entry.
+// A holding without a quote fails the call (UnknownSecurity); one without an exchange
+// rate is left out; a total of exactly zero fails (InvalidInput).
+Result<Weights, CoreError> by_security(std::span<const Holding> holdings, std::span<const Quote> quotes,
+                                       const SecurityMap& securities, const FxRates& rates, Currency base);
+
+// Keyed "Cash", "Developed ex-US", "Emerging Markets", "United States", "Unknown". Cash
+// holdings go whole to "Cash"; others are spread by their look-through entries (not
+// normalised, so a fund's unlisted rest counts in the total but in no bucket) or land
+// whole in "Unknown".
+Result<Weights, CoreError> by_region(std::span<const Holding> holdings, std::span<const Quote> quotes,
+                                     const SecurityMap& securities, const FxRates& rates, Currency base,
+                                     const LookThrough& look_through, const IsCash& is_cash);
+
+// The portfolio's own answers for by_region: a security outside the map is neither cash
+// nor looked through; inside it, `lookup` (the built-in region data) decides. The
+// callables refer to `securities`, which must outlive them.
+IsCash cash_like_in(const SecurityMap& securities);
+LookThrough look_through_in(const SecurityMap& securities,
+                            std::function<std::optional<std::vector<RegionWeight>>(const Security&)> lookup);
+
+}  // namespace vek::core::allocation
