@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "data/age.h"
+#include "data/tests/temp_dir.h"
+
+namespace vek::data::age {
+namespace {
+
+using testing::read_bytes;
+using testing::read_text;
+using testing::shell_quote;
+using testing::TempDir;
+using testing::write_bytes;
+
+bool have_age_tool() {
+  return std::filesystem::exists("/usr/bin/age") && std::filesystem::exists("/usr/bin/age-keygen");
+}
+
+int run(const std::string& cmd) { return std::system((cmd + " 2>/dev/null").c_str()); }
+
+std::vector<uint8_t> pattern(size_t n) {
+  std::vector<uint8_t> v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+  return v;
+}
+
+std::string as_text(const Secret& s) { return std::string(s.view()); }
+std::string as_text(const std::vector<uint8_t>& v) { return {v.begin(), v.end()}; }
+
+// Sizes around the 64 KiB chunk boundary, where the last-chunk rules bite.
+const size_t kSizes[] = {0, 1, 65535, 65536, 65537, 3 * 65536, 200000};
+
+TEST(Age, IdentityTextAndRecipientMatchTheTool) {
+  if (!have_age_tool()) GTEST_SKIP() << "age tool not installed";
+  auto id = generate_identity();
+  ASSERT_TRUE(id.ok());
+  const std::string text(id->view());
+  EXPECT_TRUE(text.starts_with("AGE-SECRET-KEY-1"));
+  EXPECT_EQ(text.size(), 74u);
+  for (char c : text) EXPECT_FALSE(c >= 'a' && c <= 'z') << text;
+
+  TempDir dir;
+  write_bytes(dir / "key.txt", text + "\n");
+  ASSERT_EQ(run("age-keygen -y -o " + shell_quote(dir / "pub.txt") + " " + shell_quote(dir / "key.txt")), 0);
+  std::string tool_recipient = read_text(dir / "pub.txt");
+  while (!tool_recipient.empty() && tool_recipient.back() == '\n') tool_recipient.pop_back();
+  auto ours = recipient_of(text);
+  ASSERT_TRUE(ours.ok());
+  EXPECT_EQ(*ours, tool_recipient);
+  // Either case parses.
+  std::string lower = text;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(recipient_of(lower).value(), tool_recipient);
+}
+
+TEST(Age, OurFilesDecryptWithTheTool) {
+  if (!have_age_tool()) GTEST_SKIP() << "age tool not installed";
+  TempDir dir;
+  auto id = generate_identity().value().clone();
+  write_bytes(dir / "key.txt", std::string(id.view()) + "\n");
+  const std::string recipient = recipient_of(id.view()).value();
+  for (size_t n : kSizes) {
+    SCOPED_TRACE(n);
+    auto plain = pattern(n);
+    auto file = encrypt_to_recipient(plain, recipient);
+    ASSERT_TRUE(file.ok()) << file.error().message;
+    write_bytes(dir / "f.age", *file);
+    std::filesystem::remove(dir / "out");
+    ASSERT_EQ(run("age -d -i " + shell_quote(dir / "key.txt") + " -o " + shell_quote(dir / "out") + " " +
+                  shell_quote(dir / "f.age")),
+              0);
+    EXPECT_EQ(read_bytes(dir / "out"), plain);
+  }
+}
+
+TEST(Age, ToolFilesDecryptWithOurs) {
+  if (!have_age_tool()) GTEST_SKIP() << "age tool not installed";
+  TempDir dir;
+  ASSERT_EQ(run("age-keygen -o " + shell_quote(dir / "key.txt")), 0);
+  // The key file holds comment lines and the identity line.
+  const std::string key_file = read_text(dir / "key.txt");
+  const size_t at = key_file.find("AGE-SECRET-KEY-");
+  ASSERT_NE(at, std::string::npos);
+  const std::string identity = key_file.substr(at, key_file.find('\n', at) - at);
+  const std::string recipient = recipient_of(identity).value();
+  for (size_t n : kSizes) {
+    SCOPED_TRACE(n);
+    auto plain = pattern(n);
+    write_bytes(dir / "in", plain);
+    ASSERT_EQ(run("age -r " + recipient + " -o " + shell_quote(dir / "f.age") + " " + shell_quote(dir / "in")), 0);
+    auto out = decrypt_with_identity(read_bytes(dir / "f.age"), identity);
+    ASSERT_TRUE(out.ok()) << out.error().message;
+    EXPECT_EQ(as_text(*out), as_text(plain));
+  }
+}
+
+TEST(Age, PassphraseFileMadeByTheTool) {
+  const auto file = read_bytes(std::string(VEK_TEST_DATA_DIR) + "/passphrase.age");
+  const auto expected = read_text(std::string(VEK_TEST_DATA_DIR) + "/passphrase.txt");
+  ASSERT_FALSE(file.empty());
+  auto out = decrypt_with_passphrase(file, "correct horse battery staple", kMaxScryptLogN);
+  ASSERT_TRUE(out.ok()) << out.error().message;
+  EXPECT_EQ(as_text(*out), expected);
+  // The tool wrote work factor 18: a reader capped below it refuses before any scrypt work.
+  auto capped = decrypt_with_passphrase(file, "correct horse battery staple", 17);
+  ASSERT_FALSE(capped.ok());
+  EXPECT_EQ(capped.error().kind, Error::Kind::NoMatch);
+  EXPECT_NE(capped.error().message.find("work factor"), std::string::npos);
+}
+
+TEST(Age, PassphraseRoundTripAndWorkFactorCap) {
+  auto plain = pattern(70000);
+  auto file = encrypt_with_passphrase(plain, "pw", 10);
+  ASSERT_TRUE(file.ok());
+  auto out = decrypt_with_passphrase(*file, "pw", 10);
+  ASSERT_TRUE(out.ok()) << out.error().message;
+  EXPECT_EQ(as_text(*out), as_text(plain));
+  auto wrong = decrypt_with_passphrase(*file, "pW", 10);
+  ASSERT_FALSE(wrong.ok());
+  EXPECT_EQ(wrong.error().kind, Error::Kind::NoMatch);
+
+  // The stanza's work factor is checked against the cap before its MAC can be.
+  std::string text = as_text(*file);
+  const size_t at = text.find(" 10\n");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 4, " 30\n");
+  std::vector<uint8_t> raised(text.begin(), text.end());
+  for (int cap : {14, 40}) {
+    auto r = decrypt_with_passphrase(raised, "pw", cap);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind, Error::Kind::NoMatch);
+    EXPECT_NE(r.error().message.find("work factor"), std::string::npos) << r.error().message;
+  }
+  // An identity does not open a passphrase file.
+  auto id = generate_identity().value().clone();
+  auto r = decrypt_with_identity(*file, id.view());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().kind, Error::Kind::NoMatch);
+}
+
+TEST(Age, DamagedFilesGiveNoPlaintext) {
+  auto id = generate_identity().value().clone();
+  auto other = generate_identity().value().clone();
+  const auto plain = pattern(2 * 65536 + 100);
+  const auto file = encrypt_to_recipient(plain, recipient_of(id.view()).value()).value();
+  const std::string text = as_text(file);
+  const size_t header_end = text.find("\n---") + 1;
+  const size_t mac_at = header_end + 4;
+  const size_t payload_at = text.find('\n', header_end) + 1;
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    Error::Kind kind;
+    std::string_view key;
+  };
+  auto edited = [&](auto edit) {
+    std::vector<uint8_t> b = file;
+    edit(b);
+    return b;
+  };
+  const std::vector<Case> cases = {
+      {"empty file", {}, Error::Kind::Header, id.view()},
+      {"not an age file", edited([](auto& b) { b[0] = 'x'; }), Error::Kind::Header, id.view()},
+      {"truncated header", edited([&](auto& b) { b.resize(header_end - 5); }), Error::Kind::Header, id.view()},
+      {"header cut before MAC line", edited([&](auto& b) { b.resize(header_end); }), Error::Kind::Header,
+       id.view()},
+      {"flipped MAC", edited([&](auto& b) { b[mac_at + 3] = b[mac_at + 3] == 'A' ? 'B' : 'A'; }),
+       Error::Kind::NoMatch, id.view()},
+      {"altered stanza body", edited([&](auto& b) { b[header_end - 6] = b[header_end - 6] == 'A' ? 'B' : 'A'; }),
+       Error::Kind::NoMatch, id.view()},
+      {"stanza body not base64", edited([&](auto& b) { b[header_end - 6] = '!'; }), Error::Kind::Header,
+       id.view()},
+      {"wrong key", file, Error::Kind::NoMatch, other.view()},
+      {"no payload at all", edited([&](auto& b) { b.resize(payload_at); }), Error::Kind::Payload, id.view()},
+      {"truncated last chunk", edited([](auto& b) { b.pop_back(); }), Error::Kind::Payload, id.view()},
+      {"flipped last chunk", edited([](auto& b) { b[b.size() - 40] ^= 0x80; }), Error::Kind::Payload, id.view()},
+      {"last chunk removed", edited([&](auto& b) { b.resize(payload_at + 16 + 2 * (65536 + 16)); }),
+       Error::Kind::Payload, id.view()},
+      {"flipped first chunk", edited([&](auto& b) { b[payload_at + 16 + 5] ^= 0x01; }), Error::Kind::Payload,
+       id.view()},
+      {"trailing bytes", edited([](auto& b) { b.push_back(0); }), Error::Kind::Payload, id.view()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = decrypt_with_identity(c.bytes, c.key);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind, c.kind) << r.error().message;
+  }
+  auto bad_identity = decrypt_with_identity(file, "AGE-SECRET-KEY-1NOTAKEY");
+  ASSERT_FALSE(bad_identity.ok());
+  EXPECT_EQ(bad_identity.error().kind, Error::Kind::IdentityParse);
+}
+
+TEST(Age, Encodings) {
+  struct B64 {
+    std::vector<uint8_t> bytes;
+    std::string text;
+  };
+  for (const auto& c : std::vector<B64>{{{}, ""}, {{0}, "AA"}, {{0xff, 0xee}, "/+4"}, {{1, 2, 3}, "AQID"}}) {
+    EXPECT_EQ(base64_encode(c.bytes), c.text);
+    std::vector<uint8_t> back;
+    EXPECT_TRUE(base64_decode(c.text, back));
+    EXPECT_EQ(back, c.bytes);
+  }
+  std::vector<uint8_t> out;
+  for (std::string_view bad : {"AB", "AA==", "A", "AA AA", "AA\n", "A-A_"}) EXPECT_FALSE(base64_decode(bad, out)) << bad;
+
+  std::string hrp;
+  std::vector<uint8_t> data;
+  EXPECT_TRUE(bech32_decode("A12UEL5L", hrp, data));
+  EXPECT_EQ(hrp, "a");
+  EXPECT_TRUE(data.empty());
+  EXPECT_TRUE(bech32_decode("abcdef1qpzry9x8gf2tvdw0s3jn54khce6mua7lmqqqxw", hrp, data));
+  EXPECT_EQ(hrp, "abcdef");
+  for (std::string_view bad : {"A12uEL5L", "a12uel5m", "12uel5l", "a1qqqq"}) EXPECT_FALSE(bech32_decode(bad, hrp, data)) << bad;
+  const std::vector<uint8_t> bytes = {0, 1, 2, 250, 255};
+  EXPECT_TRUE(bech32_decode(bech32_encode("age", bytes), hrp, data));
+  EXPECT_EQ(data, bytes);
+}
+
+}  // namespace
+}  // namespace vek::data::age
