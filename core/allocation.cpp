@@ -75,6 +75,22 @@ Result<Weights, CoreError> divide_by_total(Weights sums, const Decimal& total) {
   return sums;
 }
 
+// Values the holdings, lets `spread` add each value to its buckets (false when a sum
+// leaves the decimal range), and divides the buckets by the total.
+template <class Spread>
+Result<Weights, CoreError> weigh(std::span<const Holding> holdings, std::span<const Quote> quotes,
+                                 const SecurityMap& securities, const FxRates& rates, Currency base,
+                                 Spread spread) {
+  auto valued = value_holdings(holdings, quotes, securities, rates, base);
+  if (!valued.ok()) return Err(std::move(valued).error());
+  Weights sums;
+  Decimal total;
+  for (const auto& [h, value] : *valued) {
+    if (!add_to(total, value) || !spread(*h, value, sums)) return Err(out_of_range());
+  }
+  return divide_by_total(std::move(sums), total);
+}
+
 }  // namespace allocation_detail
 
 std::optional<Decimal> holding_value_in_base(const Decimal& quantity, const Quote& quote,
@@ -85,44 +101,26 @@ std::optional<Decimal> holding_value_in_base(const Decimal& quantity, const Quot
 
 Result<Weights, CoreError> by_security(std::span<const Holding> holdings, std::span<const Quote> quotes,
                                        const SecurityMap& securities, const FxRates& rates, Currency base) {
-  namespace ad = allocation_detail;
-  auto valued = ad::value_holdings(holdings, quotes, securities, rates, base);
-  if (!valued.ok()) return Err(std::move(valued).error());
-  Weights sums;
-  Decimal total;
-  for (const auto& [h, value] : *valued) {
-    if (!ad::add_to(sums[h->security_id.str()], value) || !ad::add_to(total, value)) return Err(ad::out_of_range());
-  }
-  return ad::divide_by_total(std::move(sums), total);
+  return allocation_detail::weigh(holdings, quotes, securities, rates, base,
+                                  [](const Holding& h, const Decimal& value, Weights& sums) {
+                                    return allocation_detail::add_to(sums[h.security_id.str()], value);
+                                  });
 }
 
 Result<Weights, CoreError> by_region(std::span<const Holding> holdings, std::span<const Quote> quotes,
                                      const SecurityMap& securities, const FxRates& rates, Currency base,
                                      const LookThrough& look_through, const IsCash& is_cash) {
   namespace ad = allocation_detail;
-  auto valued = ad::value_holdings(holdings, quotes, securities, rates, base);
-  if (!valued.ok()) return Err(std::move(valued).error());
-  Weights sums;
-  Decimal total;
-  for (const auto& [h, value] : *valued) {
-    if (!ad::add_to(total, value)) return Err(ad::out_of_range());
-    if (is_cash(h->security_id)) {
-      if (!ad::add_to(sums[std::string(kCash)], value)) return Err(ad::out_of_range());
-      continue;
-    }
-    const auto entries = look_through(h->security_id);
-    if (!entries || entries->empty()) {
-      if (!ad::add_to(sums[std::string(kUnknown)], value)) return Err(ad::out_of_range());
-      continue;
-    }
+  return ad::weigh(holdings, quotes, securities, rates, base, [&](const Holding& h, const Decimal& value, Weights& sums) {
+    if (is_cash(h.security_id)) return ad::add_to(sums[std::string(kCash)], value);
+    const auto entries = look_through(h.security_id);
+    if (!entries || entries->empty()) return ad::add_to(sums[std::string(kUnknown)], value);
     for (const auto& e : *entries) {
       const auto part = value.checked_mul(e.weight);
-      if (!part || !ad::add_to(sums[std::string(region::coarse_bucket(e.name))], *part)) {
-        return Err(ad::out_of_range());
-      }
+      if (!part || !ad::add_to(sums[std::string(region::coarse_bucket(e.name))], *part)) return false;
     }
-  }
-  return ad::divide_by_total(std::move(sums), total);
+    return true;
+  });
 }
 
 IsCash cash_like_in(const SecurityMap& securities) {
