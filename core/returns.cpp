@@ -1,0 +1,199 @@
+#include "core/returns.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/checked_math.h"
+
+namespace vek::core {
+
+namespace returns_detail {
+
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+constexpr double kTolerance = 1e-10;
+constexpr int kMaxIterations = 100;
+constexpr int kGridSteps = 1098;
+constexpr double kGridLow = -0.99;
+constexpr double kGridSpan = 10.99;
+
+struct Cashflows {
+  std::vector<double> years;
+  std::vector<double> amounts;
+
+  double npv(double r) const {
+    double sum = 0;
+    for (size_t i = 0; i < years.size(); ++i) {
+      const double f = std::pow(1 + r, years[i]);
+      if (std::abs(f) < kEpsilon) continue;
+      sum += amounts[i] / f;
+    }
+    return sum;
+  }
+  double derivative(double r) const {
+    double sum = 0;
+    for (size_t i = 0; i < years.size(); ++i) {
+      const double f = std::pow(1 + r, years[i]);
+      if (std::abs(f) < kEpsilon) continue;
+      sum -= amounts[i] * years[i] / ((1 + r) * f);
+    }
+    return sum;
+  }
+};
+
+std::optional<double> newton(const Cashflows& cf) {
+  double r = 0.1;
+  for (int i = 0; i < kMaxIterations; ++i) {
+    const double v = cf.npv(r);
+    if (std::abs(v) < kTolerance) {
+      if (std::isfinite(r)) return r;
+      return std::nullopt;
+    }
+    const double d = cf.derivative(r);
+    if (std::abs(d) < kEpsilon) return std::nullopt;
+    r -= v / d;
+  }
+  return std::nullopt;
+}
+
+// The bracket whose midpoint is nearest to 0 %, so the root nearest to 0 wins.
+std::optional<std::pair<double, double>> nearest_bracket(const Cashflows& cf) {
+  std::optional<std::pair<double, double>> best;
+  double best_mid = 0;
+  double prev_r = kGridLow;
+  double prev_v = cf.npv(prev_r);
+  for (int i = 1; i <= kGridSteps; ++i) {
+    const double r = i * kGridSpan / kGridSteps + kGridLow;
+    const double v = cf.npv(r);
+    if (std::isfinite(prev_v) && std::isfinite(v) && prev_v != 0 && prev_v * v <= 0) {
+      const double mid = std::abs((prev_r + r) / 2);
+      if (!best || mid < best_mid) {
+        best = std::pair(prev_r, r);
+        best_mid = mid;
+      }
+    }
+    prev_r = r;
+    prev_v = v;
+  }
+  return best;
+}
+
+double bisect(const Cashflows& cf, double lo, double hi) {
+  double f_lo = cf.npv(lo);
+  for (int i = 0; i < kMaxIterations; ++i) {
+    const double m = (lo + hi) / 2;
+    const double f_m = cf.npv(m);
+    if (std::abs(f_m) < kTolerance || (hi - lo) / 2 < 1e-12) return m;
+    const bool same_sign = (f_lo < 0 && f_m < 0) || (f_lo >= 0 && f_m >= 0);
+    if (same_sign) {
+      lo = m;
+      f_lo = f_m;
+    } else {
+      hi = m;
+    }
+  }
+  return (lo + hi) / 2;
+}
+
+// Price of the last record dated on or before `d`; the series is ascending.
+std::optional<Decimal> price_on_or_before(std::span<const returns::PricePoint> series, Date d) {
+  std::optional<Decimal> found;
+  for (const auto& [date, price] : series) {
+    if (date > d) break;
+    found = price;
+  }
+  return found;
+}
+
+std::optional<Date> months_before(Date d, int months) {
+  namespace c = std::chrono;
+  const c::year_month ym = c::year_month(d.year(), d.month()) - c::months(months);
+  if (!ym.ok()) return std::nullopt;
+  const c::day last = c::year_month_day_last(ym.year(), c::month_day_last(ym.month())).day();
+  const Date out(ym.year(), ym.month(), std::min(d.day(), last));
+  if (!out.ok()) return std::nullopt;
+  return out;
+}
+
+}  // namespace returns_detail
+
+namespace returns {
+
+Result<Decimal, CoreError> xirr(std::span<const DatedFlow> flows) {
+  namespace rd = returns_detail;
+  if (flows.size() < 2) return Err(CoreError::invalid_input("at least two cash flows required"));
+  bool inflow = false, outflow = false;
+  for (const DatedFlow& f : flows) {
+    inflow |= f.amount.amount.is_positive();
+    outflow |= f.amount.amount.is_negative();
+  }
+  if (!inflow || !outflow) return Err(CoreError::invalid_input("cash flows must contain both inflows and outflows"));
+
+  LocalDateTime t0 = flows.front().at;
+  for (const DatedFlow& f : flows) t0 = std::min(t0, f.at);
+  rd::Cashflows cf;
+  cf.years.reserve(flows.size());
+  cf.amounts.reserve(flows.size());
+  for (const DatedFlow& f : flows) {
+    const auto whole_days = std::chrono::duration_cast<std::chrono::days>(f.at - t0).count();
+    cf.years.push_back(static_cast<double>(whole_days) / 365.25);
+    cf.amounts.push_back(f.amount.amount.to_double());
+  }
+
+  const std::optional<double> newton_rate = rd::newton(cf);
+  const auto bracket = rd::nearest_bracket(cf);
+  double rate;
+  if (bracket) {
+    const double bisected = rd::bisect(cf, bracket->first, bracket->second);
+    rate = newton_rate && std::abs(*newton_rate - bisected) <= 0.01 ? *newton_rate : bisected;
+  } else if (newton_rate) {
+    rate = *newton_rate;
+  } else {
+    return Err(CoreError::invalid_input("xirr did not converge and no rate bracket found"));
+  }
+  return Decimal::from_double_shortest(rate).value_or(Decimal(0));
+}
+
+std::optional<Decimal> period_start_return(std::span<const PricePoint> series, const Decimal& current, Date start) {
+  if (series.empty() || series.front().first > start) return std::nullopt;
+  const auto start_price = returns_detail::price_on_or_before(series, start);
+  if (!start_price || start_price->is_zero()) return std::nullopt;
+  try {
+    return checked::mul(checked::sub(checked::div(current, *start_price), Decimal(1)), Decimal(100));
+  } catch (const checked::Overflow&) {
+    return std::nullopt;
+  }
+}
+
+PeriodReturns period_returns(std::span<const PricePoint> series, Date as_of) {
+  PeriodReturns out;
+  if (series.empty() || as_of < series.front().first) return out;
+  const Decimal current = *returns_detail::price_on_or_before(series, as_of);
+  auto figure = [&](std::optional<Date> start) -> std::optional<Decimal> {
+    if (!start) return std::nullopt;
+    return period_start_return(series, current, *start);
+  };
+  const Date year_end_before{as_of.year() - std::chrono::years(1), std::chrono::December, std::chrono::day(31)};
+  out.ytd = figure(year_end_before.ok() ? std::optional(year_end_before) : std::nullopt);
+  out.one_year = figure(returns_detail::months_before(as_of, 12));
+  out.three_year = figure(returns_detail::months_before(as_of, 36));
+  out.five_year = figure(returns_detail::months_before(as_of, 60));
+  return out;
+}
+
+}  // namespace returns
+
+std::optional<Decimal> window_money_weighted_return(LocalDateTime start, const Money& start_value,
+                                                    LocalDateTime end, const Money& end_value,
+                                                    std::span<const DatedFlow> flows) {
+  if (start_value.amount.abs() < Decimal(1)) return std::nullopt;
+  std::vector<DatedFlow> list;
+  list.reserve(flows.size() + 2);
+  list.push_back({start, Money{-start_value.amount, start_value.currency}});
+  for (const DatedFlow& f : flows) list.push_back({f.at, Money{-f.amount.amount, f.amount.currency}});
+  list.push_back({end, end_value});
+  auto rate = returns::xirr(list);
+  if (!rate || rate->abs() > Decimal(10)) return std::nullopt;
+  return *rate;
+}
+
+}  // namespace vek::core
