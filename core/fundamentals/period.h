@@ -1,0 +1,48 @@
+#pragma once
+// One annual or quarterly row of a company's fundamentals, as the fundamentals sync
+// stores it and the growth, comparables and multiples modules read it back.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/datetime.h"
+#include "core/decimal.h"
+
+namespace vek::core {
+
+enum class PeriodFreq : uint8_t { Annual, Quarterly };
+// Stored texts "annual" and "quarterly".
+std::string_view key(PeriodFreq f);
+std::optional<PeriodFreq> period_freq_from_key(std::string_view text);
+
+enum class PeriodSource : uint8_t { Yahoo, Edgar };
+// Stored texts "yahoo" and "edgar".
+std::string_view key(PeriodSource s);
+std::optional<PeriodSource> period_source_from_key(std::string_view text);
+
+struct FundamentalPeriod {
+  std::string symbol;  // upper case
+  PeriodFreq freq = PeriodFreq::Annual;
+  Date period_end{};
+  std::string fiscal_label;  // "FY2025", "Q3 FY2025"
+  std::optional<Decimal> revenue;
+  std::optional<Decimal> gross_profit;
+  std::optional<Decimal> operating_income;
+  std::optional<Decimal> net_income;
+  std::optional<Decimal> ebitda;
+  std::optional<Decimal> eps_diluted;
+  std::optional<Decimal> shares_diluted;
+  std::optional<Decimal> total_debt;
+  std::optional<Decimal> cash_and_equivalents;
+  std::optional<Decimal> total_equity;
+  std::optional<Decimal> dep_amort;
+  std::optional<Decimal> fcf;
+  PeriodSource source = PeriodSource::Edgar;
+  std::optional<std::string> accession;
+
+  friend bool operator==(const FundamentalPeriod&, const FundamentalPeriod&) = default;
+};
+
+}  // namespace vek::core
