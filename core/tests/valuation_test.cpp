@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "core/valuation.h"
+
+namespace vek::core {
+namespace {
+
+using namespace std::chrono;
+
+// Day 1 is Monday 2024-01-01.
+Date day(int d) { return sys_days(2024y / January / 1d) + days(d - 1); }
+Instant close_of(int d, int hour = 21) { return Instant(sys_days(day(d)) + hours(hour)); }
+LocalDateTime local(Instant t) { return LocalDateTime(t.time_since_epoch()); }
+
+PriceBar bar(const char* security, int d, const char* close, std::optional<const char*> adj = std::nullopt,
+             int hour = 21) {
+  PriceBar b;
+  b.security_id = SecurityId(security);
+  b.ts = close_of(d, hour);
+  b.close = dec(close);
+  if (adj) b.adjclose = dec(*adj);
+  return b;
+}
+
+Holding holding(const char* security, const char* q) {
+  Holding h;
+  h.account_id = AccountId("a");
+  h.security_id = SecurityId(security);
+  h.quantity = dec(q);
+  return h;
+}
+
+Transaction txn(const char* security, TransactionKind kind, int d, const char* q, const char* amount = "0",
+                Currency cur = Currency::USD) {
+  Transaction t;
+  t.security_id = SecurityId(security);
+  t.kind = kind;
+  t.trade_date = day(d);
+  t.quantity = dec(q);
+  t.amount = Money{dec(amount), cur};
+  return t;
+}
+
+Security security(const char* id, Currency cur = Currency::USD, SecurityType type = SecurityType::Stock,
+                  std::string name = "Company") {
+  Security s;
+  s.id = SecurityId(id);
+  s.currency = cur;
+  s.security_type = type;
+  s.name = std::move(name);
+  return s;
+}
+
+valuation::BarsMap five_days() {
+  return {{SecurityId("S"), {bar("S", 5, "14"), bar("S", 1, "10"), bar("S", 3, "12"), bar("S", 2, "11"), bar("S", 4, "13")}}};
+}
+
+// (day, value) pairs of a history, for compact expectations.
+std::vector<std::pair<int, std::string>> by_day(const std::vector<ValuePoint>& points) {
+  std::vector<std::pair<int, std::string>> out;
+  for (const ValuePoint& p : points) {
+    const int d = static_cast<int>((sys_days(local_date(p.at)) - sys_days(day(1))).count()) + 1;
+    out.push_back({d, p.value.amount.normalize().to_string()});
+  }
+  return out;
+}
+
+using Days = std::vector<std::pair<int, std::string>>;
+
+TEST(ValueHistory, RebuildsPastQuantities) {
+  const valuation::SecurityMap secs = {{SecurityId("S"), security("S")}};
+  auto history = [&](std::vector<Holding> hs, std::vector<Transaction> ts) {
+    return by_day(valuation::portfolio_value_history(hs, ts, secs, five_days(), {}, Currency::USD));
+  };
+  // No points before the first activity.
+  EXPECT_EQ(history({holding("S", "10")}, {txn("S", TransactionKind::Buy, 3, "10", "120")}),
+            (Days{{3, "120"}, {4, "130"}, {5, "140"}}));
+  // A sell on day 5 is undone for the days before it.
+  EXPECT_EQ(history({holding("S", "6")}, {txn("S", TransactionKind::Buy, 3, "10"), txn("S", TransactionKind::Sell, 5, "-4")}),
+            (Days{{3, "120"}, {4, "130"}, {5, "84"}}));
+  // A 2-for-1 split on day 4; the split alone does not start the history.
+  EXPECT_EQ(history({holding("S", "20")}, {txn("S", TransactionKind::Split, 4, "2"), txn("S", TransactionKind::Buy, 2, "10")}),
+            (Days{{2, "110"}, {3, "120"}, {4, "260"}, {5, "280"}}));
+  EXPECT_EQ(history({holding("S", "20")}, {txn("S", TransactionKind::Split, 4, "2")}),
+            (Days{{1, "100"}, {2, "110"}, {3, "120"}, {4, "260"}, {5, "280"}}));
+  // Other kinds undo their signed quantity; a rebuilt quantity at or below zero is not valued.
+  EXPECT_EQ(history({holding("S", "5")}, {txn("S", TransactionKind::Transfer, 3, "8")}),
+            (Days{{3, "60"}, {4, "65"}, {5, "70"}}));
+  // Several holdings of one security add up; an empty input gives nothing.
+  EXPECT_EQ(history({holding("S", "1"), holding("S", "2")}, {}), (Days{{1, "30"}, {2, "33"}, {3, "36"}, {4, "39"}, {5, "42"}}));
+  EXPECT_EQ(history({}, {}), Days{});
+}
+
+TEST(ValueHistory, InstantsPricesAndGaps) {
+  // T has bars on days 1 and 3 only, at an earlier hour; S sets the instants.
+  valuation::BarsMap bars = {{SecurityId("S"), {bar("S", 1, "1"), bar("S", 2, "1"), bar("S", 3, "1", "2")}},
+                             {SecurityId("T"), {bar("T", 1, "5", std::nullopt, 15), bar("T", 3, "7", std::nullopt, 15)}}};
+  auto points = valuation::portfolio_value_history(std::vector{holding("T", "1"), holding("S", "1")}, {}, {}, bars, {},
+                                                   Currency::USD);
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_EQ(points[0].at, local(close_of(1)));  // the day's latest bar time
+  EXPECT_EQ(by_day(points), (Days{{1, "6"}, {2, "6"}, {3, "9"}}));  // T carried over day 2; S at adjclose on day 3
+
+  // A day on which nothing can be priced has no point: U's bars start on day 2.
+  valuation::BarsMap late = {{SecurityId("U"), {bar("U", 2, "4"), bar("U", 3, "5")}}, {SecurityId("S"), {bar("S", 1, "1")}}};
+  EXPECT_EQ(by_day(valuation::portfolio_value_history(std::vector{holding("U", "1")}, {}, {}, late, {}, Currency::USD)),
+            (Days{{2, "4"}, {3, "5"}}));
+}
+
+TEST(ValueHistory, CurrenciesCashAndClosedPositions) {
+  // EUR security in a USD history without any EUR rate: left out, so nothing at all.
+  const valuation::SecurityMap eur = {{SecurityId("S"), security("S", Currency::EUR)}};
+  EXPECT_TRUE(valuation::portfolio_value_history(std::vector{holding("S", "1")}, {}, eur, five_days(), {}, Currency::USD).empty());
+  // With a rate (1 EUR = 1.5 USD from day 2 on; earlier days use that first rate).
+  FxRates fx;
+  fx.insert(Currency::EUR, day(2), dec("1.5"));
+  fx.insert(Currency::EUR, day(4), dec("2"));
+  EXPECT_EQ(by_day(valuation::portfolio_value_history(std::vector{holding("S", "1")}, {}, eur, five_days(), fx, Currency::USD)),
+            (Days{{1, "15"}, {2, "16.5"}, {3, "18"}, {4, "26"}, {5, "28"}}));
+
+  // A money-market fund is never part of the value.
+  const valuation::SecurityMap mm = {{SecurityId("S"), security("S", Currency::USD, SecurityType::Stock, "Money Market Fund")}};
+  EXPECT_TRUE(valuation::portfolio_value_history(std::vector{holding("S", "100")}, {}, mm, five_days(), {}, Currency::USD).empty());
+  EXPECT_TRUE(valuation::value_history_holdings(std::vector{holding("S", "100")}, mm).empty());
+  EXPECT_EQ(valuation::value_history_holdings(std::vector{holding("X", "1")}, mm).size(), 1u);
+
+  // Sold out on day 4: absent without a holding, rebuilt with a holding of zero.
+  valuation::BarsMap bars = five_days();
+  bars[SecurityId("V")] = {bar("V", 1, "100")};
+  const std::vector<Transaction> ts = {txn("V", TransactionKind::Buy, 2, "3"), txn("V", TransactionKind::Sell, 4, "3"),
+                                       txn("S", TransactionKind::Buy, 1, "1")};
+  EXPECT_EQ(by_day(valuation::portfolio_value_history(std::vector{holding("S", "1")}, ts, {}, bars, {}, Currency::USD)),
+            (Days{{1, "10"}, {2, "11"}, {3, "12"}, {4, "13"}, {5, "14"}}));
+  EXPECT_EQ(by_day(valuation::portfolio_value_history(std::vector{holding("S", "1"), holding("V", "0")}, ts, {}, bars, {},
+                                                      Currency::USD)),
+            (Days{{1, "10"}, {2, "311"}, {3, "312"}, {4, "13"}, {5, "14"}}));
+}
+
+TEST(TradeFlows, DatedOnValuationDaysInBase) {
+  // Day 6 is a Saturday; valuation dates are Friday (5) and Monday (8).
+  const std::set<Date> dates = {day(1), day(5), day(8)};
+  FxRates fx;
+  fx.insert(Currency::EUR, day(1), dec("2"));
+  const std::vector<Transaction> ts = {
+      txn("S", TransactionKind::Buy, 6, "1", "100"),
+      txn("S", TransactionKind::Sell, 2, "1", "-40"),
+      txn("S", TransactionKind::Buy, 9, "1", "999"),                 // after the last date
+      txn("S", TransactionKind::Dividend, 1, "0", "-3"),             // not a trade
+      txn("T", TransactionKind::Buy, 1, "1", "5"),                   // not a flow security
+      txn("S", TransactionKind::Buy, 1, "1", "10", Currency::EUR),   // converted
+      txn("S", TransactionKind::Buy, 1, "1", "10", Currency::JPY),   // no rate
+  };
+  const auto flows = valuation::trade_flows(ts, {SecurityId("S")}, dates, fx, Currency::USD);
+  const std::vector<DatedFlow> want = {{start_of_day(day(1)), Money{dec("20"), Currency::USD}},
+                                       {start_of_day(day(5)), Money{dec("-40"), Currency::USD}},
+                                       {start_of_day(day(8)), Money{dec("100"), Currency::USD}}};
+  EXPECT_EQ(flows, want);
+  EXPECT_TRUE(valuation::trade_flows(ts, {}, dates, fx, Currency::USD).empty());
+}
+
+TEST(GrowthIndex, ChainsValuesAndFlows) {
+  auto pt = [](int d, int hour, const char* v) { return ValuePoint{local(close_of(d, hour)), Money{dec(v), Currency::EUR}}; };
+  auto fl = [](int d, const char* v) { return DatedFlow{start_of_day(day(d)), Money{dec(v), Currency::USD}}; };
+  auto index = [](const std::vector<ValuePoint>& ps, const std::vector<DatedFlow>& fs) {
+    std::vector<std::string> out;
+    for (const ValuePoint& p : time_weighted_return_with_flows(ps, fs)) {
+      EXPECT_EQ(p.value.currency, Currency::EUR);
+      out.push_back(p.value.amount.normalize().to_string());
+    }
+    return out;
+  };
+  using S = std::vector<std::string>;
+  EXPECT_EQ(index({}, {}), S{});
+  EXPECT_EQ(index({pt(1, 21, "100"), pt(2, 21, "110")}, {}), (S{"1", "1.1"}));
+  // The flow joins the base: 1110 / (100 + 1000).
+  EXPECT_EQ(index({pt(1, 21, "100"), pt(2, 21, "1110")}, {fl(2, "1000")}),
+            (S{"1", (dec("1110") / dec("1100")).normalize().to_string()}));
+  // A sale takes money out of the base: 50 / (100 - 50).
+  EXPECT_EQ(index({pt(1, 21, "100"), pt(2, 21, "50")}, {fl(2, "-50")}), (S{"1", "1"}));
+  // Two points on one day: the day's flows count at the first of them only.
+  EXPECT_EQ(index({pt(1, 21, "100"), pt(2, 10, "300"), pt(2, 21, "330")}, {fl(2, "200")}), (S{"1", "1", "1.1"}));
+  // Flows on a day without a point, or at the very first point, are not counted.
+  EXPECT_EQ(index({pt(1, 21, "100"), pt(3, 21, "120")}, {fl(1, "50"), fl(2, "50")}), (S{"1", "1.2"}));
+  // A base of zero or below keeps the level.
+  EXPECT_EQ(index({pt(1, 21, "100"), pt(2, 21, "0"), pt(3, 21, "50"), pt(4, 21, "60")}, {}), (S{"1", "0", "0", "0"}));
+  EXPECT_EQ(index({pt(1, 21, "100"), pt(2, 21, "120"), pt(3, 21, "60")}, {fl(3, "-120")}), (S{"1", "1.2", "1.2"}));
+}
+
+}  // namespace
+}  // namespace vek::core

@@ -1,0 +1,53 @@
+#pragma once
+// The portfolio's past rebuilt from today's holdings and the transaction log: its value
+// on each day with price bars, the trade flows between those days, and the
+// time-weighted growth index that chains the two.
+
+#include <map>
+#include <set>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/money.h"
+#include "core/records.h"
+#include "core/returns.h"
+
+namespace vek::core {
+
+namespace valuation {
+
+using SecurityMap = std::unordered_map<SecurityId, Security>;
+using BarsMap = std::map<SecurityId, std::vector<PriceBar>>;
+
+// The holdings the history values: all but those of cash-like securities (a holding
+// whose security is unknown is kept).
+std::vector<Holding> value_history_holdings(std::span<const Holding> holdings, const SecurityMap& securities);
+
+// One point per day with bars (at that day's latest bar time), from the first day with
+// activity on, valued in `base`. Quantities are today's, with later transactions undone.
+// A day on which nothing could be priced has no point.
+std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holdings,
+                                                std::span<const Transaction> transactions,
+                                                const SecurityMap& securities, const BarsMap& bars,
+                                                const FxRates& fx, Currency base);
+
+// Buys and sells of the given securities as flows in `base`, with their stored sign,
+// each dated at 00:00 of the first valuation date on or after its trade date.
+std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
+                                   const std::unordered_set<SecurityId>& flow_securities,
+                                   const std::set<Date>& valuation_dates, const FxRates& fx, Currency base);
+
+// Ascending by time; flows of one time keep their order.
+void sort_flows_by_time(std::vector<DatedFlow>& flows);
+
+}  // namespace valuation
+
+// The growth index of a value series, starting at 1: each step is the value over the
+// previous value plus the flows of the step's day (counted once, at the day's first
+// point). A step whose base is zero or below keeps the previous level.
+std::vector<ValuePoint> time_weighted_return_with_flows(std::span<const ValuePoint> points,
+                                                        std::span<const DatedFlow> flows);
+
+}  // namespace vek::core
