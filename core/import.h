@@ -1,0 +1,257 @@
+#pragma once
+// The plan of a statement import: which account and security every statement row goes
+// to, and whether it is new, already stored, left out, or needs the user's decision.
+// The plan is rebuilt from the staged plan on every change of decisions; nothing is
+// written before the commit.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/records.h"
+
+namespace vek::core {
+
+// ---------------------------------------------------------------- parsed statement
+
+// One transaction of a statement. Amounts follow the sign convention of core/money.h.
+struct StatementRow {
+  std::string reference;  // row number (CSV) or the institution's transaction id (OFX)
+  std::string account;    // the statement's account key
+  std::string symbol;     // upper-case symbol, or "CASH" for cash alone
+  Decimal quantity;       // negative for sells
+  Decimal price;
+  Decimal amount;
+  Date trade_date{};
+  std::optional<Date> settle_date;
+  TransactionKind kind = TransactionKind::Other;
+  Currency currency;
+
+  friend bool operator==(const StatementRow&, const StatementRow&) = default;
+};
+
+// One position of a statement.
+struct StatementHolding {
+  std::string account;
+  std::string symbol;
+  Decimal quantity;
+  Decimal cost_basis;  // zero means unknown
+  LocalDateTime as_of{};
+  Currency currency;
+
+  friend bool operator==(const StatementHolding&, const StatementHolding&) = default;
+};
+
+struct StatementSecurity {
+  std::string symbol;
+  std::optional<std::string> name;
+  std::optional<std::string> cusip;
+
+  friend bool operator==(const StatementSecurity&, const StatementSecurity&) = default;
+};
+
+struct StatementHeader {
+  std::vector<std::string> columns;
+  std::vector<std::optional<std::string>> fields;  // the field key of each column
+
+  friend bool operator==(const StatementHeader&, const StatementHeader&) = default;
+};
+
+// What a statement reader produced; shared read-only by the plan, the review and the commit.
+struct ParsedStatement {
+  std::string format;  // "csv" or "ofx"
+  std::string file_sha256;
+  std::string source_name;
+  std::vector<std::string> accounts;
+  std::vector<StatementRow> rows;
+  std::vector<StatementHolding> holdings;
+  std::vector<StatementSecurity> securities;
+  std::vector<std::string> tickers;
+  std::string layout;
+  std::vector<std::string> warnings;
+  std::optional<StatementHeader> header;
+  uint64_t skipped = 0;
+
+  friend bool operator==(const ParsedStatement&, const ParsedStatement&) = default;
+};
+
+// ---------------------------------------------------------------- plan
+
+namespace import {
+
+// An existing account a decision may point to.
+struct KnownAccount {
+  static constexpr uint8_t kSnapshotBit = 1;
+
+  AccountId id;
+  std::string label;
+  std::string institution;
+  std::string account_type;  // its stored key, for display
+  std::optional<std::string> color;
+  uint8_t tracking = 0;  // bit 0 set for snapshot-tracked accounts
+  bool linked = false;   // connected to a brokerage
+
+  bool is_snapshot() const { return (tracking & kSnapshotBit) != 0; }
+  friend bool operator==(const KnownAccount&, const KnownAccount&) = default;
+};
+
+// What a statement account becomes: an existing account, or one the commit creates.
+struct AccountChoice {
+  struct Existing {
+    AccountId id;
+    friend bool operator==(const Existing&, const Existing&) = default;
+  };
+  struct New {
+    AccountInput account;
+    friend bool operator==(const New&, const New&) = default;
+  };
+  std::variant<Existing, New> v;
+
+  static AccountChoice existing(AccountId id) { return {Existing{std::move(id)}}; }
+  static AccountChoice create(AccountInput account) { return {New{std::move(account)}}; }
+  template <class T>
+  const T* as() const { return std::get_if<T>(&v); }
+
+  friend bool operator==(const AccountChoice&, const AccountChoice&) = default;
+};
+
+// What a symbol becomes: an existing security, a new one under the row's own symbol, or
+// skipped (its rows are left out).
+struct SecurityChoice {
+  struct Existing {
+    SecurityId id;
+    friend bool operator==(const Existing&, const Existing&) = default;
+  };
+  struct New {
+    std::optional<std::string> name;  // none: named by its symbol
+    SecurityType security_type = SecurityType::Stock;
+    Currency currency;
+    friend bool operator==(const New&, const New&) = default;
+  };
+  struct Skip {
+    friend bool operator==(const Skip&, const Skip&) = default;
+  };
+  std::variant<Existing, New, Skip> v;
+
+  static SecurityChoice existing(SecurityId id) { return {Existing{std::move(id)}}; }
+  static SecurityChoice create(New n) { return {std::move(n)}; }
+  static SecurityChoice skip() { return {Skip{}}; }
+  template <class T>
+  const T* as() const { return std::get_if<T>(&v); }
+
+  friend bool operator==(const SecurityChoice&, const SecurityChoice&) = default;
+};
+
+struct PlannedAccount {
+  std::string key;  // the statement's account key
+  AccountChoice default_choice;
+  std::optional<std::string> match_reason;  // how an existing account was matched
+  uint64_t transactions = 0;
+  uint64_t positions = 0;
+
+  friend bool operator==(const PlannedAccount&, const PlannedAccount&) = default;
+};
+
+struct LookupCandidate {
+  std::string name;
+  std::optional<std::string> detail;
+  SecurityType kind = SecurityType::Stock;
+
+  friend bool operator==(const LookupCandidate&, const LookupCandidate&) = default;
+};
+
+struct PlannedSecurity {
+  std::string key;  // the cleaned symbol
+  std::optional<std::string> description;
+  std::optional<LookupCandidate> lookup_candidate;
+  SecurityChoice default_choice;
+  uint64_t row_count = 0;
+
+  friend bool operator==(const PlannedSecurity&, const PlannedSecurity&) = default;
+};
+
+enum class RowKind : uint8_t { Transaction = 0, Position = 1 };
+// A row of the statement: its kind and its index among the rows of that kind.
+using RowRef = std::pair<RowKind, uint64_t>;
+
+struct ImportDecisions {
+  std::optional<CsvColumnMap> column_map;
+  std::map<std::string, AccountChoice> account_overrides;
+  std::map<std::string, SecurityChoice> security_overrides;
+  std::set<RowRef> excluded_rows;
+  bool lookup_online = true;
+
+  friend bool operator==(const ImportDecisions&, const ImportDecisions&) = default;
+};
+
+struct RowStatus {
+  enum Kind : uint8_t {
+    New = 0,           // will be written
+    Duplicate = 1,     // already stored (a transaction, or a holding with the same id)
+    NeedsAccount = 2,  // detail: the account key
+    NeedsSymbol = 3,   // detail: the symbol
+    WrongMode = 4,     // a transaction for a snapshot-tracked account; detail: the account key
+    Excluded = 5,      // left out by the user or by a skip decision
+  };
+  Kind kind = New;
+  std::string detail;
+
+  friend bool operator==(const RowStatus&, const RowStatus&) = default;
+};
+
+struct PlanRow {
+  RowKind kind = RowKind::Transaction;
+  uint64_t index = 0;
+  RowStatus status;
+
+  friend bool operator==(const PlanRow&, const PlanRow&) = default;
+};
+
+struct ImportPlan {
+  std::vector<KnownAccount> known_accounts;
+  std::vector<PlannedAccount> accounts;
+  std::vector<PlannedSecurity> securities;
+  std::vector<PlanRow> rows;  // transaction rows, then position rows, in statement order
+  ImportDecisions decisions;
+  std::shared_ptr<const ParsedStatement> statement;
+  std::unordered_map<std::string, uint64_t> existing_signature_counts;
+  std::unordered_set<std::string> existing_signature_keys;  // plain and "#n" keys
+  std::unordered_set<std::string> existing_holding_ids;
+  std::map<Currency, SecurityId> cash_securities;
+
+  uint64_t new_transactions = 0;
+  uint64_t duplicate_transactions = 0;
+  uint64_t new_positions = 0;
+  uint64_t existing_positions = 0;
+  uint64_t excluded_rows = 0;
+  uint64_t needs_attention = 0;
+  bool ready = false;
+
+  // Carried over from the staged plan by every rebuild.
+  std::optional<std::vector<std::string>> header_row;
+  uint64_t file_skipped = 0;
+  Currency currency;
+
+  // The staged plan rebuilt with these decisions: fresh rows, counters and readiness;
+  // everything else as staged. The staged plan is not changed.
+  static ImportPlan build(const ImportPlan& staged, const ImportDecisions& decisions);
+  // The choice in force: the override, else the planned default, else none.
+  std::optional<AccountChoice> account_choice(std::string_view account_key) const;
+  std::optional<SecurityChoice> security_choice(std::string_view symbol) const;
+};
+
+// The symbol of a statement cell: trimmed, quotes stripped, ASCII upper case; none for
+// an empty cell and for placeholders such as N/A or CASH.
+std::optional<std::string> normalize_symbol_cell(std::string_view cell);
+
+}  // namespace import
+}  // namespace vek::core
