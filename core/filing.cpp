@@ -1,0 +1,37 @@
+#include "core/filing.h"
+
+#include "core/unicode.h"
+
+namespace vek::core {
+
+namespace filing_detail {
+constexpr std::string_view kFamilyWire[] = {"annual", "quarterly", "current", "proxy", "other"};
+}  // namespace filing_detail
+
+FilingFamily FilingFamily::from_form(std::string_view form) {
+  std::string_view f = unicode::trim(form);
+  while (f.ends_with("/A")) f.remove_suffix(2);
+  if (f == "10-K" || f == "10-KT" || f == "20-F" || f == "40-F") return Annual;
+  if (f == "10-Q" || f == "10-QT") return Quarterly;
+  if (f == "8-K" || f == "6-K") return Current;
+  if (f == "DEF 14A" || f == "DEFA14A") return Proxy;
+  return Other;
+}
+
+std::string_view FilingFamily::wire() const { return filing_detail::kFamilyWire[kind]; }
+
+std::optional<FilingFamily> FilingFamily::from_wire(std::string_view text) {
+  for (uint8_t i = 0; i < std::size(filing_detail::kFamilyWire); ++i)
+    if (filing_detail::kFamilyWire[i] == text) return FilingFamily(static_cast<Kind>(i));
+  return std::nullopt;
+}
+
+std::string filing::strip_accession_dashes(std::string_view accession) {
+  std::string out;
+  out.reserve(accession.size());
+  for (char c : accession)
+    if (c != '-') out.push_back(c);
+  return out;
+}
+
+}  // namespace vek::core

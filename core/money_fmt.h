@@ -1,0 +1,20 @@
+#pragma once
+// Number texts of the research tiles and key statistics.
+
+#include <optional>
+#include <string>
+
+#include "core/decimal.h"
+
+namespace vek::core::money_fmt {
+
+// The whole-number part (fraction dropped, not rounded) with "," between groups of three
+// digits and "-" for a negative value: 1234567.891 gives 1,234,567; -0.4 gives -0.
+std::string group_thousands(const Decimal& value);
+
+// Tile text of an optional amount: "—" when absent; from 1e3 up the value ÷ 1e3, 1e6, 1e9
+// or 1e12 with exactly two decimals and K, M, B or T (-2.50B); below that the value
+// rounded half to even to a whole number and grouped (999.5 gives 1,000).
+std::string compact_value(const std::optional<Decimal>& value);
+
+}  // namespace vek::core::money_fmt
