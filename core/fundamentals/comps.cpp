@@ -1,0 +1,287 @@
+#include "core/fundamentals/comps.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "core/fundamentals/stats.h"
+#include "core/num_fmt.h"
+#include "core/unicode.h"
+
+namespace vek::core::comps_detail {
+
+constexpr std::string_view kTemplateIds[] = {"trading_multiples", "growth", "profitability", "leverage"};
+constexpr std::string_view kTradingColumns[] = {"Mkt Cap", "P/E", "Fwd P/E", "EV/EBITDA", "P/S"};
+constexpr std::string_view kGrowthColumns[] = {"Mkt Cap", "Rev CAGR 3Y", "52w Chg"};
+constexpr std::string_view kProfitabilityColumns[] = {"Profit Mgn", "ROE", "ROA", "Div Yield"};
+constexpr std::string_view kLeverageColumns[] = {"Mkt Cap", "EV/EBITDA", "Beta", "Short Ratio"};
+constexpr std::string_view kScatterKeys[] = {"rev_cagr_3y", "rev_yoy", "eps_growth", "tev_ebitda",
+                                             "pe",          "ps",      "tev_rev"};
+constexpr std::string_view kRevCagrColumn = "Rev CAGR 3Y";
+constexpr std::string_view kYahooSource = "Yahoo quoteSummary";
+
+enum class TextKind { Compact, Multiple, Percent };
+
+struct Column {
+  std::string_view label;
+  std::optional<Decimal> CompanyOverview::* field;  // null for the growth column
+  TextKind text;
+};
+
+constexpr Column kColumns[] = {
+    {"Mkt Cap", &CompanyOverview::market_cap, TextKind::Compact},
+    {"P/E", &CompanyOverview::pe_ratio, TextKind::Multiple},
+    {"Fwd P/E", &CompanyOverview::forward_pe, TextKind::Multiple},
+    {"EV/EBITDA", &CompanyOverview::ev_to_ebitda, TextKind::Multiple},
+    {"P/S", &CompanyOverview::price_to_sales, TextKind::Multiple},
+    {"Rev CAGR 3Y", nullptr, TextKind::Percent},
+    {"52w Chg", &CompanyOverview::week52_change, TextKind::Percent},
+    {"Profit Mgn", &CompanyOverview::profit_margin, TextKind::Percent},
+    {"ROE", &CompanyOverview::return_on_equity, TextKind::Percent},
+    {"ROA", &CompanyOverview::return_on_assets, TextKind::Percent},
+    {"Div Yield", &CompanyOverview::dividend_yield, TextKind::Percent},
+    {"Beta", &CompanyOverview::beta, TextKind::Compact},
+    {"Short Ratio", &CompanyOverview::short_ratio, TextKind::Compact},
+};
+
+const Column& column(std::string_view label) {
+  for (const Column& c : kColumns)
+    if (c.label == label) return c;
+  return kColumns[0];  // every template label is in the table
+}
+
+std::string value_text(TextKind kind, const Decimal& v) {
+  switch (kind) {
+    case TextKind::Compact: return num_fmt::compact(v);
+    case TextKind::Multiple: return comps::cell_multiple_text(v);
+    case TextKind::Percent: return comps::cell_percent_text(v);
+  }
+  return v.to_string();
+}
+
+// Exactly `dp` places, or as close as the range allows.
+std::string fixed_places(const Decimal& v, uint32_t dp) {
+  if (auto r = v.rescale(dp)) return r->to_string();
+  return v.round_dp(dp).to_string();
+}
+
+// "Jan 5, 2025 14:05 UTC".
+std::string as_of_text(Instant t) {
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const auto day = std::chrono::floor<std::chrono::days>(t);
+  const Date d(day);
+  const std::chrono::hh_mm_ss hms(std::chrono::floor<std::chrono::seconds>(t - day));
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s %u, %04d %02d:%02d UTC", kMonths[static_cast<unsigned>(d.month()) - 1],
+                static_cast<unsigned>(d.day()), static_cast<int>(d.year()), static_cast<int>(hms.hours().count()),
+                static_cast<int>(hms.minutes().count()));
+  return buf;
+}
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && unicode::ascii_lower(a) == unicode::ascii_lower(b);
+}
+
+Derivation reported(std::string_view label, const Decimal& v, TextKind kind, const std::string& as_of) {
+  Derivation d;
+  d.label = std::string(label);
+  d.formula = std::string(kYahooSource) + " reported value";
+  d.inputs.push_back({std::string(label), value_text(kind, v), std::string(kYahooSource), as_of});
+  return d;
+}
+
+}  // namespace vek::core::comps_detail
+
+namespace vek::core {
+
+std::string_view CompTemplate::id() const { return comps_detail::kTemplateIds[kind]; }
+
+std::optional<CompTemplate> CompTemplate::from_id(std::string_view id) {
+  for (uint8_t i = 0; i < std::size(comps_detail::kTemplateIds); ++i)
+    if (comps_detail::kTemplateIds[i] == id) return CompTemplate(static_cast<Kind>(i));
+  return std::nullopt;
+}
+
+std::span<const std::string_view> CompTemplate::columns() const {
+  switch (kind) {
+    case TradingMultiples: return comps_detail::kTradingColumns;
+    case Growth: return comps_detail::kGrowthColumns;
+    case Profitability: return comps_detail::kProfitabilityColumns;
+    case Leverage: return comps_detail::kLeverageColumns;
+  }
+  return {};
+}
+
+std::optional<ScatterMetric> ScatterMetric::parse(std::string_view text) {
+  for (uint8_t i = 0; i < std::size(comps_detail::kScatterKeys); ++i)
+    if (comps_detail::kScatterKeys[i] == text) return ScatterMetric(static_cast<Kind>(i));
+  return std::nullopt;
+}
+
+std::string_view ScatterMetric::key() const { return comps_detail::kScatterKeys[kind]; }
+
+namespace comps {
+
+std::vector<std::string> normalize_tickers(std::string_view subject, std::span<const std::string> peers) {
+  std::vector<std::string> out;
+  auto add = [&](std::string_view raw) {
+    std::string t = unicode::to_upper(unicode::trim(raw));
+    if (!t.empty() && std::find(out.begin(), out.end(), t) == out.end()) out.push_back(std::move(t));
+  };
+  add(subject);
+  for (const std::string& p : peers) add(p);
+  return out;
+}
+
+std::string source_label(const FundamentalPeriod& p) {
+  if (p.source == PeriodSource::Yahoo) return "Yahoo";
+  return p.accession ? "EDGAR " + *p.accession : "EDGAR";
+}
+
+std::string cell_multiple_text(const Decimal& v) { return comps_detail::fixed_places(v, 1) + "x"; }
+
+std::string cell_percent_text(const Decimal& v) {
+  const Decimal pct = (v * Decimal(100)).round_dp(1);
+  const std::string text = comps_detail::fixed_places(pct, 1);
+  return (pct.is_negative() ? "" : "+") + text + "%";
+}
+
+CompTable build_table(std::string_view subject, std::span<const PeerCompany> peers,
+                      const std::map<std::string, Decimal>& rev_cagr, const CagrWindows& windows,
+                      CompTemplate tmpl) {
+  namespace d = comps_detail;
+  CompTable table;
+  const auto labels = tmpl.columns();
+  for (std::string_view l : labels) table.columns.emplace_back(l);
+
+  std::optional<size_t> subject_index;
+  for (size_t i = 0; i < peers.size() && !subject_index; ++i)
+    if (d::ascii_iequal(peers[i].first, subject)) subject_index = i;
+  std::vector<size_t> order;
+  if (subject_index) order.push_back(*subject_index);
+  for (size_t i = 0; i < peers.size(); ++i)
+    if (i != subject_index) order.push_back(i);
+
+  for (size_t i : order) {
+    const auto& [ticker, o] = peers[i];
+    CompRow row;
+    row.ticker = unicode::to_upper(ticker);
+    row.name = o.name;
+    row.is_subject = i == subject_index;
+    const std::string as_of = d::as_of_text(o.fetched_at);
+    for (std::string_view label : labels) {
+      const d::Column& col = d::column(label);
+      CompCell cell;
+      if (label == d::kRevCagrColumn) {
+        if (auto it = rev_cagr.find(ticker); it != rev_cagr.end()) cell.value = it->second;
+        if (cell.value) {
+          if (auto w = windows.find(ticker); w != windows.end())
+            cell.derivation = derivation::explain(w->second.first, w->second.second, *cell.value);
+        }
+      } else {
+        cell.value = o.*col.field;
+        if (cell.value) {
+          Derivation dv = d::reported(label, *cell.value, col.text, as_of);
+          if (label == "P/E" && o.prev_close && o.eps && o.eps->is_positive()) {
+            const Decimal check = (*o.prev_close / *o.eps).round_dp(1);
+            dv.formula = "check: price / EPS TTM = " + cell_multiple_text(check);
+            dv.inputs.push_back({"Price", d::fixed_places(*o.prev_close, 2), std::string(d::kYahooSource), as_of});
+            dv.inputs.push_back({"EPS TTM", num_fmt::compact(*o.eps), std::string(d::kYahooSource), as_of});
+          }
+          cell.derivation = std::move(dv);
+        }
+      }
+      row.cells.push_back(std::move(cell));
+    }
+    table.rows.push_back(std::move(row));
+  }
+
+  for (size_t c = 0; c < labels.size(); ++c) {
+    std::vector<std::pair<size_t, Decimal>> ranked;
+    for (size_t r = 0; r < table.rows.size(); ++r)
+      if (const auto& v = table.rows[r].cells[c].value) ranked.emplace_back(r, *v);
+    if (ranked.empty()) {
+      table.min.emplace_back();
+      table.median.emplace_back();
+      table.avg.emplace_back();
+      table.max.emplace_back();
+      continue;
+    }
+
+    std::vector<Decimal> values;
+    Decimal sum;
+    const Decimal* lo = nullptr;
+    const Decimal* hi = nullptr;
+    for (const auto& [r, v] : ranked) {
+      values.push_back(v);
+      sum += v;
+      if (!lo || v < *lo) lo = &v;
+      if (!hi || v > *hi) hi = &v;
+    }
+    table.min.push_back(*lo);
+    table.max.push_back(*hi);
+    table.median.push_back(stats::median(values));
+    table.avg.push_back((sum / Decimal(static_cast<int64_t>(values.size()))).round_dp(4));
+
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    const auto n = static_cast<uint32_t>(ranked.size());
+    uint32_t rank = 1;
+    for (uint32_t pos = 0; pos < n; ++pos) {
+      if (pos > 0 && ranked[pos].second != ranked[pos - 1].second) rank = pos + 1;
+      CompCell& cell = table.rows[ranked[pos].first].cells[c];
+      cell.rank = rank;
+      cell.rank_of = n;
+    }
+  }
+  return table;
+}
+
+std::optional<Decimal> axis_value(ScatterMetric m, std::string_view ticker, const CompanyOverview& o,
+                                  const MetricValues& values) {
+  if (auto e = values.find(m); e != values.end() && !e->second.empty()) {
+    if (auto v = e->second.find(std::string(ticker)); v != e->second.end()) return v->second;
+  }
+  switch (m.kind) {
+    case ScatterMetric::TevEbitda: return o.ev_to_ebitda;
+    case ScatterMetric::Pe: return o.pe_ratio;
+    case ScatterMetric::Ps: return o.price_to_sales;
+    default: return std::nullopt;
+  }
+}
+
+std::vector<ScatterPoint> scatter_points(std::string_view subject, std::span<const PeerCompany> peers,
+                                         const MetricValues& values, ScatterMetric x, ScatterMetric y) {
+  std::vector<ScatterPoint> out;
+  for (const auto& [ticker, o] : peers) {
+    const auto xv = axis_value(x, ticker, o, values);
+    if (!xv) continue;
+    const auto yv = axis_value(y, ticker, o, values);
+    if (!yv) continue;
+    out.push_back({unicode::to_upper(ticker), o.name, *xv, *yv, comps_detail::ascii_iequal(ticker, subject)});
+  }
+  return out;
+}
+
+}  // namespace comps
+
+std::optional<Derivation> derivation::explain(const FundamentalPeriod& start, const FundamentalPeriod& end,
+                                              const Decimal& value) {
+  if (!start.revenue || !end.revenue || !(end.period_end > start.period_end)) return std::nullopt;
+  const auto span_days =
+      (std::chrono::sys_days(end.period_end) - std::chrono::sys_days(start.period_end)).count();
+  const std::optional<Decimal> years = Decimal::from_double_shortest(static_cast<double>(span_days) / 365.25);
+  auto input = [](const FundamentalPeriod& p) {
+    return DerivationInput{"Revenue " + p.fiscal_label, num_fmt::compact(*p.revenue), comps::source_label(p),
+                           format_date(p.period_end)};
+  };
+  Derivation d;
+  d.label = std::string(comps_detail::kRevCagrColumn);
+  d.inputs = {input(start), input(end)};
+  d.formula = "(" + d.inputs[1].name + " / " + d.inputs[0].name + ")^(1/" +
+              (years ? years->round_dp(2).normalize().to_string() : "?") + ") - 1 = " +
+              comps::cell_percent_text(value);
+  return d;
+}
+
+}  // namespace vek::core
