@@ -1,0 +1,156 @@
+#include "core/fundamentals/multiples.h"
+
+#include "core/fundamentals/growth.h"
+#include "core/fundamentals/stats.h"
+
+namespace vek::core::multiples_detail {
+
+constexpr std::string_view kIds[] = {"pe_ltm", "tev_revenue", "tev_ebitda", "price_book", "price_sales"};
+constexpr std::string_view kPageLabels[] = {"P/E", "TEV/Revenue", "TEV/EBITDA", "P/B", "P/S"};
+constexpr std::string_view kAgentLabels[] = {"P/E LTM", "TEV/Revenue", "TEV/EBITDA", "P/B", "P/S"};
+
+struct Flows {
+  std::optional<Decimal> revenue, ebitda, net_income;
+};
+
+// Sum over the four quarters, present only when every quarter supplies the item.
+std::optional<Decimal> four_quarter_sum(std::span<const FundamentalPeriod* const> quarters,
+                                        std::optional<Decimal> (*item)(const FundamentalPeriod&)) {
+  Decimal sum;
+  for (const FundamentalPeriod* q : quarters) {
+    auto v = item(*q);
+    if (!v) return std::nullopt;
+    sum += *v;
+  }
+  return sum;
+}
+
+std::optional<Decimal> revenue_of(const FundamentalPeriod& p) { return p.revenue; }
+std::optional<Decimal> net_income_of(const FundamentalPeriod& p) { return p.net_income; }
+
+// The last four known quarters summed; with fewer, the latest known annual period.
+Flows trailing_flows(std::span<const FundamentalPeriod> known) {
+  std::vector<const FundamentalPeriod*> quarters;
+  const FundamentalPeriod* annual = nullptr;
+  for (const FundamentalPeriod& p : known) {
+    if (p.freq == PeriodFreq::Quarterly) quarters.push_back(&p);
+    else annual = &p;
+  }
+  if (quarters.size() >= 4) {
+    const std::span<const FundamentalPeriod* const> last4(quarters.data() + quarters.size() - 4, 4);
+    return {four_quarter_sum(last4, revenue_of), four_quarter_sum(last4, growth::ebitda_or_derived),
+            four_quarter_sum(last4, net_income_of)};
+  }
+  if (annual) return {annual->revenue, growth::ebitda_or_derived(*annual), annual->net_income};
+  return {};
+}
+
+Date bar_date(const PriceBar& b) { return utc_date(b.ts); }
+
+std::optional<Decimal> quotient_if_positive(const Decimal& top, const std::optional<Decimal>& bottom) {
+  if (!bottom || !bottom->is_positive()) return std::nullopt;
+  return top.checked_div(*bottom);
+}
+
+}  // namespace vek::core::multiples_detail
+
+namespace vek::core {
+
+std::string_view MultipleKind::id() const { return multiples_detail::kIds[kind]; }
+std::string_view MultipleKind::page_label() const { return multiples_detail::kPageLabels[kind]; }
+std::string_view MultipleKind::agent_label() const { return multiples_detail::kAgentLabels[kind]; }
+
+std::optional<MultipleKind> MultipleKind::from_id(std::string_view id) {
+  for (uint8_t i = 0; i < kCount; ++i)
+    if (multiples_detail::kIds[i] == id) return MultipleKind(static_cast<Kind>(i));
+  return std::nullopt;
+}
+
+namespace multiples {
+
+std::vector<Date> sample_dates(std::span<const PriceBar> bars, std::optional<Date> start) {
+  std::vector<Date> out;
+  if (bars.empty()) return out;
+  for (const PriceBar& b : bars) {
+    const Date d = multiples_detail::bar_date(b);
+    if (start && d < *start) continue;
+    if (out.empty() || d.year() != out.back().year() || d.month() != out.back().month()) out.push_back(d);
+  }
+  const Date last = multiples_detail::bar_date(bars.back());
+  if (out.empty() || out.back() != last) out.push_back(last);
+  return out;
+}
+
+std::vector<std::optional<Decimal>> multiple_series(MultipleKind kind, std::span<const PriceBar> bars,
+                                                    std::span<const FundamentalPeriod> periods,
+                                                    std::span<const Date> samples) {
+  namespace d = multiples_detail;
+  std::vector<std::optional<Decimal>> out;
+  out.reserve(samples.size());
+  size_t bars_seen = 0;   // bars dated on or before the sample
+  size_t known = 0;       // periods dated on or before the sample
+  for (const Date& sample : samples) {
+    while (bars_seen < bars.size() && d::bar_date(bars[bars_seen]) <= sample) ++bars_seen;
+    while (known < periods.size() && periods[known].period_end <= sample) ++known;
+    if (bars_seen == 0 || known == 0) {
+      out.emplace_back();
+      continue;
+    }
+    const Decimal& price = bars[bars_seen - 1].price();
+    const FundamentalPeriod& latest = periods[known - 1];
+
+    std::optional<Decimal> shares = latest.shares_diluted;
+    for (size_t i = known; !shares && i < periods.size(); ++i) shares = periods[i].shares_diluted;
+    if (!shares || !shares->is_positive()) {
+      out.emplace_back();
+      continue;
+    }
+
+    const d::Flows flows = d::trailing_flows(periods.first(known));
+    const Decimal market_cap = price * *shares;
+    const Decimal ev = market_cap + latest.total_debt.value_or(Decimal()) -
+                       latest.cash_and_equivalents.value_or(Decimal());
+    switch (kind.kind) {
+      case MultipleKind::PeLtm: out.push_back(d::quotient_if_positive(market_cap, flows.net_income)); break;
+      case MultipleKind::TevRevenue: out.push_back(d::quotient_if_positive(ev, flows.revenue)); break;
+      case MultipleKind::TevEbitda: out.push_back(d::quotient_if_positive(ev, flows.ebitda)); break;
+      case MultipleKind::PriceBook: out.push_back(d::quotient_if_positive(market_cap, latest.total_equity)); break;
+      case MultipleKind::PriceSales: out.push_back(d::quotient_if_positive(market_cap, flows.revenue)); break;
+    }
+  }
+  return out;
+}
+
+std::optional<Quartiles> quartiles(std::span<const std::pair<Date, Decimal>> series) {
+  if (series.empty()) return std::nullopt;
+  std::vector<Decimal> values;
+  values.reserve(series.size());
+  for (const auto& [date, v] : series) values.push_back(v);
+  return Quartiles{*stats::percentile(values, 25), *stats::median(values), *stats::percentile(values, 75)};
+}
+
+std::optional<TevBridge> enterprise_value(const Decimal& price, Date as_of, const FundamentalPeriod& period) {
+  if (!period.shares_diluted || !period.shares_diluted->is_positive()) return std::nullopt;
+  TevBridge b;
+  b.price = price;
+  b.shares = *period.shares_diluted;
+  b.market_cap = price * b.shares;
+  b.total_debt = period.total_debt;
+  b.cash = period.cash_and_equivalents;
+  b.tev = b.market_cap + b.total_debt.value_or(Decimal()) - b.cash.value_or(Decimal());
+  b.as_of = as_of;
+  return b;
+}
+
+std::optional<TrailingFundamentals> trailing_at(std::span<const FundamentalPeriod> periods, Date date) {
+  size_t known = 0;
+  while (known < periods.size() && periods[known].period_end <= date) ++known;
+  if (known == 0) return std::nullopt;
+  const multiples_detail::Flows flows = multiples_detail::trailing_flows(periods.first(known));
+  const FundamentalPeriod& last = periods[known - 1];
+  return TrailingFundamentals{flows.revenue,     flows.ebitda,     flows.net_income,
+                              last.total_equity, last.total_debt, last.cash_and_equivalents};
+}
+
+}  // namespace multiples
+}  // namespace vek::core
