@@ -11,41 +11,44 @@ namespace import_detail {
 constexpr std::array<std::string_view, 8> kSymbolPlaceholders = {"-",    "--",   "NA",   "N/A",
                                                                  "NULL", "NONE", "CASH", "(CASH)"};
 
-// Where a row's account resolved to; an absent id means an account yet to be created.
-struct AccountTarget {
-  std::optional<AccountId> existing;
-  bool snapshot = false;
+using KnownIndex = std::unordered_map<std::string_view, const KnownAccount*>;
+
+// Where a row resolved to: an existing account and a security, either of which may be
+// absent (an account yet to be created; cash without a cash security).
+struct Target {
+  std::optional<AccountId> account;
+  std::optional<SecurityId> security;
 };
 
-struct SecurityTarget {
-  std::optional<SecurityId> id;  // none: the row stands for cash without a cash security
-};
-
-std::variant<AccountTarget, RowStatus> resolve_account(
-    const ImportPlan& plan, const std::unordered_map<std::string_view, const KnownAccount*>& known,
-    const std::string& key) {
-  const auto choice = plan.account_choice(key);
-  if (!choice) return RowStatus{RowStatus::NeedsAccount, key};
-  if (auto e = choice->as<AccountChoice::Existing>()) {
+// Exclusion, account, (for transactions) tracking mode, then security, in that order.
+std::variant<Target, RowStatus> resolve_row(const ImportPlan& plan, const KnownIndex& known, RowRef ref,
+                                            const std::string& account_key, const std::string& symbol,
+                                            Currency currency) {
+  if (plan.decisions.excluded_rows.count(ref)) return RowStatus{RowStatus::Excluded, {}};
+  Target target;
+  const auto account = plan.account_choice(account_key);
+  if (!account) return RowStatus{RowStatus::NeedsAccount, account_key};
+  bool snapshot;
+  if (auto e = account->as<AccountChoice::Existing>()) {
     auto it = known.find(e->id.str());
-    if (it == known.end()) return RowStatus{RowStatus::NeedsAccount, key};
-    return AccountTarget{e->id, it->second->is_snapshot()};
+    if (it == known.end()) return RowStatus{RowStatus::NeedsAccount, account_key};
+    target.account = e->id;
+    snapshot = it->second->is_snapshot();
+  } else {
+    snapshot = account->as<AccountChoice::New>()->account.tracking == Tracking::Snapshot;
   }
-  return AccountTarget{std::nullopt, choice->as<AccountChoice::New>()->account.tracking == Tracking::Snapshot};
-}
+  if (ref.first == RowKind::Transaction && snapshot) return RowStatus{RowStatus::WrongMode, account_key};
 
-std::variant<SecurityTarget, RowStatus> resolve_security(const ImportPlan& plan, const std::string& symbol,
-                                                         Currency currency) {
   if (symbol == "CASH") {
-    auto it = plan.cash_securities.find(currency);
-    if (it == plan.cash_securities.end()) return SecurityTarget{};
-    return SecurityTarget{it->second};
+    if (auto it = plan.cash_securities.find(currency); it != plan.cash_securities.end()) target.security = it->second;
+    return target;
   }
-  const auto choice = plan.security_choice(symbol);
-  if (!choice) return RowStatus{RowStatus::NeedsSymbol, symbol};
-  if (auto e = choice->as<SecurityChoice::Existing>()) return SecurityTarget{e->id};
-  if (choice->as<SecurityChoice::New>()) return SecurityTarget{SecurityId(symbol)};
-  return RowStatus{RowStatus::Excluded, {}};
+  const auto security = plan.security_choice(symbol);
+  if (!security) return RowStatus{RowStatus::NeedsSymbol, symbol};
+  if (auto e = security->as<SecurityChoice::Existing>()) target.security = e->id;
+  else if (security->as<SecurityChoice::New>()) target.security = SecurityId(symbol);
+  else return RowStatus{RowStatus::Excluded, {}};
+  return target;
 }
 
 void count(ImportPlan& plan, RowKind kind, RowStatus::Kind status) {
@@ -86,7 +89,7 @@ ImportPlan ImportPlan::build(const ImportPlan& staged, const ImportDecisions& de
   plan.new_transactions = plan.duplicate_transactions = plan.new_positions = plan.existing_positions = 0;
   plan.excluded_rows = plan.needs_attention = 0;
 
-  std::unordered_map<std::string_view, const KnownAccount*> known;
+  pd::KnownIndex known;
   for (const KnownAccount& a : plan.known_accounts) known.try_emplace(a.id.str(), &a);
   auto counts = plan.existing_signature_counts;
   auto keys = plan.existing_signature_keys;
@@ -98,17 +101,13 @@ ImportPlan ImportPlan::build(const ImportPlan& staged, const ImportDecisions& de
   for (uint64_t i = 0; i < st.rows.size(); ++i) {
     const StatementRow& row = st.rows[i];
     auto status = [&]() -> RowStatus {
-      if (decisions.excluded_rows.count({RowKind::Transaction, i})) return {RowStatus::Excluded, {}};
-      auto account = pd::resolve_account(plan, known, row.account);
-      if (auto s = std::get_if<RowStatus>(&account)) return *s;
-      const auto& target = std::get<pd::AccountTarget>(account);
-      if (target.snapshot) return {RowStatus::WrongMode, row.account};
-      auto security = pd::resolve_security(plan, row.symbol, row.currency);
-      if (auto s = std::get_if<RowStatus>(&security)) return *s;
-      const auto& sec = std::get<pd::SecurityTarget>(security);
-      if (!sec.id || !target.existing) return {RowStatus::New, {}};
+      auto resolved = pd::resolve_row(plan, known, {RowKind::Transaction, i}, row.account, row.symbol, row.currency);
+      if (auto s = std::get_if<RowStatus>(&resolved)) return *s;
+      const auto& target = std::get<pd::Target>(resolved);
+      // Nothing is stored yet for a new account or for cash without a cash security.
+      if (!target.security || !target.account) return {RowStatus::New, {}};
 
-      const std::string sig = transaction::signature(*target.existing, row.trade_date, row.kind, *sec.id,
+      const std::string sig = transaction::signature(*target.account, row.trade_date, row.kind, *target.security,
                                                      row.quantity, row.amount);
       const uint64_t n = ++seen[sig];
       // Each stored transaction absorbs at most one row; identical rows of one file are
@@ -129,15 +128,11 @@ ImportPlan ImportPlan::build(const ImportPlan& staged, const ImportDecisions& de
   for (uint64_t k = 0; k < st.holdings.size(); ++k) {
     const StatementHolding& pos = st.holdings[k];
     auto status = [&]() -> RowStatus {
-      if (decisions.excluded_rows.count({RowKind::Position, k})) return {RowStatus::Excluded, {}};
-      auto account = pd::resolve_account(plan, known, pos.account);
-      if (auto s = std::get_if<RowStatus>(&account)) return *s;
-      const auto& target = std::get<pd::AccountTarget>(account);
-      auto security = pd::resolve_security(plan, pos.symbol, pos.currency);
-      if (auto s = std::get_if<RowStatus>(&security)) return *s;
-      const auto& sec = std::get<pd::SecurityTarget>(security);
-      if (!sec.id || !target.existing) return {RowStatus::New, {}};
-      if (plan.existing_holding_ids.count(holding_id(*target.existing, *sec.id).str()))
+      auto resolved = pd::resolve_row(plan, known, {RowKind::Position, k}, pos.account, pos.symbol, pos.currency);
+      if (auto s = std::get_if<RowStatus>(&resolved)) return *s;
+      const auto& target = std::get<pd::Target>(resolved);
+      if (!target.security || !target.account) return {RowStatus::New, {}};
+      if (plan.existing_holding_ids.count(holding_id(*target.account, *target.security).str()))
         return {RowStatus::Duplicate, {}};
       return {RowStatus::New, {}};
     }();

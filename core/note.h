@@ -21,35 +21,6 @@ enum class UserEventKind : uint8_t { Note, Research };
 std::string_view key(UserEventKind k);  // "note", "research"
 std::optional<UserEventKind> user_event_kind_from_key(std::string_view text);
 
-// The older single subject of a note, kept in step with its links.
-struct NoteScope {
-  struct Security {
-    SecurityId id;
-    friend bool operator==(const Security&, const Security&) = default;
-  };
-  struct Account {
-    AccountId id;
-    friend bool operator==(const Account&, const Account&) = default;
-  };
-  struct Portfolio {
-    friend bool operator==(const Portfolio&, const Portfolio&) = default;
-  };
-  std::variant<Security, Account, Portfolio> v = Portfolio{};
-
-  static NoteScope security(SecurityId id) { return {Security{std::move(id)}}; }
-  static NoteScope account(AccountId id) { return {Account{std::move(id)}}; }
-  static NoteScope portfolio() { return {Portfolio{}}; }
-
-  template <class T>
-  bool is() const { return std::holds_alternative<T>(v); }
-  template <class T>
-  const T* as() const { return std::get_if<T>(&v); }
-  // "security", "account", "portfolio"
-  std::string_view key() const;
-
-  friend bool operator==(const NoteScope&, const NoteScope&) = default;
-};
-using UserEventScope = NoteScope;
 
 // What a note is about.
 struct NoteLinkTarget {
@@ -89,6 +60,28 @@ struct NoteLinkTarget {
   friend bool operator==(const NoteLinkTarget&, const NoteLinkTarget&) = default;
 };
 using NoteLink = NoteLinkTarget;
+
+// The older single subject of a note, kept in step with its links.
+struct NoteScope {
+  using Security = NoteLinkTarget::Security;
+  using Account = NoteLinkTarget::Account;
+  using Portfolio = NoteLinkTarget::Portfolio;
+  std::variant<Security, Account, Portfolio> v = Portfolio{};
+
+  static NoteScope security(SecurityId id) { return {Security{std::move(id)}}; }
+  static NoteScope account(AccountId id) { return {Account{std::move(id)}}; }
+  static NoteScope portfolio() { return {Portfolio{}}; }
+
+  template <class T>
+  bool is() const { return std::holds_alternative<T>(v); }
+  template <class T>
+  const T* as() const { return std::get_if<T>(&v); }
+  // "security", "account", "portfolio"
+  std::string_view key() const;
+
+  friend bool operator==(const NoteScope&, const NoteScope&) = default;
+};
+using UserEventScope = NoteScope;
 
 enum class NoteAttachmentKind : uint8_t { Url, File };
 std::string_view key(NoteAttachmentKind k);  // "url", "file"
