@@ -1,0 +1,73 @@
+#include "core/money_fmt_compact.h"
+
+namespace vek::core::money_fmt {
+
+namespace compact_detail {
+
+bool only_ascii_letters(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
+// Exactly `places` fractional digits, rounded half away from zero.
+std::string fixed_places(const Decimal& magnitude, uint32_t places) {
+  const Decimal rounded = magnitude.round_dp(places, RoundingMode::HalfAwayFromZero);
+  // Padding can only fail beyond 28 places or near the top of the range; then the
+  // rounded text is the best there is.
+  const auto padded = rounded.rescale(places, RoundingMode::HalfAwayFromZero);
+  return (padded ? *padded : rounded).to_string();
+}
+
+}  // namespace compact_detail
+
+std::string currency_prefix(Currency currency) {
+  if (currency == Currency::GBX) return "";
+  std::string prefix(currency.symbol());
+  if (compact_detail::only_ascii_letters(prefix)) prefix.push_back(' ');
+  return prefix;
+}
+
+std::string format_grouped(const Decimal& magnitude, uint32_t decimals) {
+  const std::string text = compact_detail::fixed_places(magnitude, decimals);
+  const size_t point = text.find('.');
+  const std::string integer = text.substr(0, point);
+  std::string out;
+  for (size_t i = 0; i < integer.size(); ++i) {
+    if (i > 0 && (integer.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(integer[i]);
+  }
+  if (point != std::string::npos) out += text.substr(point);
+  return out;
+}
+
+std::string format_money_compact(const Decimal& amount, Currency currency) {
+  const Decimal m = amount.abs();
+  struct Step {
+    int64_t divisor;
+    uint32_t places;
+    const char* suffix;
+  };
+  static constexpr Step kSteps[] = {
+      {1'000'000'000'000, 2, "T"}, {1'000'000'000, 2, "B"}, {1'000'000, 1, "M"}, {1'000, 1, "K"}};
+  std::string body;
+  for (const Step& s : kSteps) {
+    const Decimal divisor(s.divisor);
+    if (m >= divisor) {
+      // Division by a power of ten is exact or, at the far end of the range, rounded
+      // well below the places kept.
+      const auto scaled = m.checked_div(divisor);
+      body = compact_detail::fixed_places(scaled ? *scaled : m, s.places) + s.suffix;
+      break;
+    }
+  }
+  if (body.empty()) body = format_grouped(m, currency.decimals());
+  std::string out = amount.is_negative() ? "-" : "";
+  out += currency_prefix(currency);
+  out += body;
+  if (currency == Currency::GBX) out.push_back('p');
+  return out;
+}
+
+}  // namespace vek::core::money_fmt

@@ -1,0 +1,26 @@
+#pragma once
+// Short money texts for chart axes and read-outs: $1.5K, €2.5M, CHF 1.5K, 1.5Kp.
+
+#include <cstdint>
+#include <string>
+
+#include "core/decimal.h"
+#include "core/money.h"
+
+namespace vek::core::money_fmt {
+
+// The text written before an amount: the currency's symbol, with one space after a
+// symbol made only of ASCII letters ("CHF ", "kr "); nothing for GBX.
+std::string currency_prefix(Currency currency);
+
+// Digits of a magnitude rounded half away from zero to exactly `decimals` places, with
+// "," between groups of three integer digits; no sign, no symbol.
+std::string format_grouped(const Decimal& magnitude, uint32_t decimals);
+
+// From 1e12, 1e9, 1e6 and 1e3 up (tested before rounding) the magnitude divided down with
+// two, two, one and one decimals and T, B, M or K; below, the whole magnitude grouped
+// with the currency's decimals. Midpoints round away from zero; "-" leads a negative
+// amount that is not zero; GBX takes "p" after the number.
+std::string format_money_compact(const Decimal& amount, Currency currency);
+
+}  // namespace vek::core::money_fmt
