@@ -1,0 +1,124 @@
+// The desktop keyring through libsecret. Built outside the unity batches: the GLib
+// headers define macros (TRUE, MIN, MAX, …) that must not reach other sources.
+#include <libsecret/secret.h>
+
+#include "data/keychain.h"
+
+namespace vek::data::keychain {
+
+namespace secret_service_detail {
+
+const SecretSchema* schema() {
+  static const SecretSchema s = {
+      "finance.vek.Password",
+      SECRET_SCHEMA_NONE,
+      {
+          {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+          {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+      },
+      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  return &s;
+}
+
+KeyError from_gerror(GError* err) {
+  KeyError e{KeyError::Kind::Failure, err && err->message ? err->message : "secret service error"};
+  if (err) g_error_free(err);
+  return e;
+}
+
+class SecretServiceStore : public KeyStore {
+ public:
+  std::string_view backend() const override { return "secret-service"; }
+
+  Result<Secret, KeyError> get(std::string_view service, std::string_view account) override {
+    if (service.empty() || account.empty()) return Err(KeyError{KeyError::Kind::BadEntry, "empty keychain item name"});
+    const std::string s(service), a(account);
+    GError* err = nullptr;
+    gchar* pw = secret_password_lookup_sync(schema(), nullptr, &err, "service", s.c_str(), "account", a.c_str(),
+                                            nullptr);
+    if (err) return Err(from_gerror(err));
+    if (!pw) return Err(KeyError{KeyError::Kind::NoEntry, std::string(kNoEntryMessage)});
+    Secret out{std::string_view(pw)};
+    secret_password_free(pw);  // wipes the buffer
+    return out;
+  }
+
+  Result<Unit, KeyError> set(std::string_view service, std::string_view account, const Secret& value) override {
+    if (service.empty() || account.empty()) return Err(KeyError{KeyError::Kind::BadEntry, "empty keychain item name"});
+    const std::string s(service), a(account);
+    const std::string label = "Vek: " + s + " (" + a + ")";
+    // The buffer of a Secret always ends in a terminator, as the call needs.
+    GError* err = nullptr;
+    gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.data(), nullptr,
+                                             &err, "service", s.c_str(), "account", a.c_str(), nullptr);
+    if (err || !ok) return Err(from_gerror(err));
+    return Unit{};
+  }
+
+  Result<Unit, KeyError> remove(std::string_view service, std::string_view account) override {
+    if (service.empty() || account.empty()) return Err(KeyError{KeyError::Kind::BadEntry, "empty keychain item name"});
+    const std::string s(service), a(account);
+    GError* err = nullptr;
+    gboolean removed =
+        secret_password_clear_sync(schema(), nullptr, &err, "service", s.c_str(), "account", a.c_str(), nullptr);
+    if (err) return Err(from_gerror(err));
+    if (!removed) return Err(KeyError{KeyError::Kind::NoEntry, std::string(kNoEntryMessage)});
+    return Unit{};
+  }
+};
+
+// Asks the bus daemon whether a name is owned now or can be started on demand.
+bool bus_offers(GDBusConnection* bus, const char* name) {
+  GError* err = nullptr;
+  GVariant* owned = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name),
+                                                G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &err);
+  if (err) {
+    g_error_free(err);
+    return false;
+  }
+  gboolean has = FALSE;
+  g_variant_get(owned, "(b)", &has);
+  g_variant_unref(owned);
+  if (has) return true;
+  GVariant* names = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "ListActivatableNames", nullptr,
+                                                G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &err);
+  if (err) {
+    g_error_free(err);
+    return false;
+  }
+  bool found = false;
+  GVariantIter* iter = nullptr;
+  const gchar* n = nullptr;
+  g_variant_get(names, "(as)", &iter);
+  while (g_variant_iter_loop(iter, "&s", &n))
+    if (g_strcmp0(n, name) == 0) found = true;
+  g_variant_iter_free(iter);
+  g_variant_unref(names);
+  return found;
+}
+
+}  // namespace secret_service_detail
+
+std::unique_ptr<KeyStore> make_secret_service_store() {
+  return std::make_unique<secret_service_detail::SecretServiceStore>();
+}
+
+bool secret_service_reachable() {
+  // Without an address GIO would try to start a bus of its own; no address, no desktop.
+  const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (!address || !*address) return false;
+  GError* err = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &err);
+  if (!bus) {
+    if (err) g_error_free(err);
+    return false;
+  }
+  const bool offered = secret_service_detail::bus_offers(bus, "org.freedesktop.secrets");
+  g_object_unref(bus);
+  return offered;
+}
+
+}  // namespace vek::data::keychain

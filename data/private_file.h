@@ -1,0 +1,47 @@
+#pragma once
+// Files only the user may read: created 0600 in folders created 0700, and replaced
+// through a temporary file that is flushed and renamed over the target, so a reader
+// never sees half a file.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace vek::data::private_file {
+
+// The operating system's text of an errno value ("Permission denied (os error 13)").
+std::string os_error(int err);
+
+struct WriteError {
+  enum class Step { Create, Write, Sync, Rename };
+  Step step;
+  std::string message;  // the operating system's text
+};
+
+// Creates the folder and its missing parents with mode 0700; existing folders are left
+// as they are. The error is the operating system's text.
+Result<Unit, std::string> create_dirs(const std::filesystem::path& dir);
+
+// Writes the bytes to `tmp` (created or truncated, mode 0600, symbolic links refused),
+// flushes them, renames `tmp` over `target` and flushes the folder so the rename lasts.
+Result<Unit, WriteError> replace(const std::filesystem::path& target, const std::filesystem::path& tmp,
+                                 std::span<const uint8_t> bytes);
+inline Result<Unit, WriteError> replace(const std::filesystem::path& target, const std::filesystem::path& tmp,
+                                        std::string_view bytes) {
+  return replace(target, tmp, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+}
+
+// Flushes a folder's entries to stable storage; failures are ignored.
+void sync_dir(const std::filesystem::path& dir);
+
+// Writes the bytes to the path in place (created or truncated, mode 0600) and flushes them.
+Result<Unit, std::string> write_in_place(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// Reads a whole file; the error is the operating system's text.
+Result<std::string, std::string> read_all(const std::filesystem::path& path);
+
+}  // namespace vek::data::private_file
