@@ -191,21 +191,18 @@ void place_flow_metric(RowMap& rows, Metric m, const MetricSeries& series) {
           // An average share count cannot be differenced into quarters.
           if (q == 4) value = ytd;
         } else if (running) {
-          value = ytd - *running;
+          value = ytd.checked_sub(*running);
         } else {
-          Decimal sum;
-          bool complete = true;
-          for (int p = 1; p < q; ++p) {
-            if (!derived[p]) complete = false;
-            else sum += *derived[p];
-          }
-          if (complete) value = ytd - sum;
+          std::optional<Decimal> sum = Decimal();
+          for (int p = 1; p < q && sum; ++p) sum = derived[p] ? sum->checked_add(*derived[p]) : std::nullopt;
+          if (sum) value = ytd.checked_sub(*sum);
         }
       }
       derived[q] = value;
 
       if (fy.ytd[q]) running = fy.ytd[q]->fact->val;
-      else if (running && fy.discrete[q] && m != SharesDiluted) *running += fy.discrete[q]->fact->val;
+      else if (running && fy.discrete[q] && m != SharesDiluted)
+        running = running->checked_add(fy.discrete[q]->fact->val);
       else running.reset();
 
       if (!value) continue;
@@ -218,13 +215,17 @@ void place_flow_metric(RowMap& rows, Metric m, const MetricSeries& series) {
   }
 }
 
+// Figures come from downloaded filings: a sum that leaves the decimal range leaves the
+// value absent rather than stopping the program.
 MetricSeries free_cash_flow(const MetricSeries& ocf, const MetricSeries& capex) {
   MetricSeries out;
   for (const auto& [key, cf] : ocf) {
     auto c = capex.find(key);
     if (c == capex.end()) continue;
+    auto val = cf.val.checked_sub(c->second.val);
+    if (!val) continue;
     ChosenFact f = cf;
-    f.val = cf.val - c->second.val;
+    f.val = *val;
     out.emplace(key, std::move(f));
   }
   return out;
@@ -232,14 +233,21 @@ MetricSeries free_cash_flow(const MetricSeries& ocf, const MetricSeries& capex) 
 
 MetricSeries total_debt(const MetricSeries& noncurrent, const MetricSeries& current,
                         const MetricSeries& short_term, const MetricSeries& combined) {
-  auto plus = [](ChosenFact f, const MetricSeries& s, const PeriodKey& key) {
-    if (auto it = s.find(key); it != s.end()) f.val += it->second.val;
+  auto plus = [](std::optional<ChosenFact> f, const MetricSeries& s, const PeriodKey& key) {
+    if (auto it = s.find(key); f && it != s.end()) {
+      auto sum = f->val.checked_add(it->second.val);
+      if (!sum) return std::optional<ChosenFact>();
+      f->val = *sum;
+    }
     return f;
   };
   MetricSeries out;
-  for (const auto& [key, nc] : noncurrent) out.emplace(key, plus(plus(nc, current, key), short_term, key));
-  for (const auto& [key, comb] : combined)
-    if (!out.contains(key)) out.emplace(key, plus(comb, short_term, key));
+  for (const auto& [key, nc] : noncurrent)
+    if (auto total = plus(plus(nc, current, key), short_term, key)) out.emplace(key, std::move(*total));
+  for (const auto& [key, comb] : combined) {
+    if (out.contains(key)) continue;
+    if (auto total = plus(comb, short_term, key)) out.emplace(key, std::move(*total));
+  }
   return out;
 }
 

@@ -300,6 +300,29 @@ TEST(XbrlPeriods, DerivedCashFlowDebtAndAccessionVote) {
   EXPECT_TRUE(xbrl::fundamental_periods("R", {}).empty());
 }
 
+TEST(XbrlPeriods, FiguresBeyondTheDecimalRangeStayAbsent) {
+  const std::string max = vek::core::Decimal::max_value().to_string();
+  const std::string min = vek::core::Decimal::min_value().to_string();
+  XbrlFactsMap f;
+  f["Revenues"] = {
+      fact("Q", "Q3", 2023, min.c_str(), "2023-01-01", "2023-09-30", "2023-11-01"),
+      fact("K", "FY", 2023, max.c_str(), "2023-01-01", "2023-12-31", "2024-02-01"),
+  };
+  f["NetCashProvidedByUsedInOperatingActivities"] = {
+      fact("K", "FY", 2023, max.c_str(), "2023-01-01", "2023-12-31", "2024-02-01")};
+  f["PaymentsToAcquirePropertyPlantAndEquipment"] = {
+      fact("K", "FY", 2023, min.c_str(), "2023-01-01", "2023-12-31", "2024-02-01")};
+  f["LongTermDebt"] = {fact("K", "FY", 2023, max.c_str(), "", "2023-12-31", "2024-02-01")};
+  f["ShortTermBorrowings"] = {fact("K", "FY", 2023, max.c_str(), "", "2023-12-31", "2024-02-01")};
+  const auto rows = xbrl::fundamental_periods("X", f);
+  const FundamentalPeriod* year = find_row(rows, PeriodFreq::Annual, "2023-12-31");
+  ASSERT_TRUE(year);
+  EXPECT_EQ(text(year->revenue), max);
+  EXPECT_FALSE(year->fcf);
+  EXPECT_FALSE(year->total_debt);
+  EXPECT_FALSE(find_row(rows, PeriodFreq::Quarterly, "2023-12-31"));  // Q4 = year - nine months overflows
+}
+
 // Hand-checked against the filings in the SEC answer: fiscal years end on 31 January.
 TEST(XbrlPeriods, RealCompanyFacts) {
   std::ifstream in(std::string(VEK_FIXTURES_DIR) + "/sec/companyfacts-CIK0001640147.json");
