@@ -1,0 +1,48 @@
+#pragma once
+// Opening vek.db: the read-write pool with its per-connection settings, the refusal of a
+// file written by a newer build, the migrations and the one-time repairs around them.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+#include "data/db/post_migrate.h"
+#include "data/error.h"
+#include "data/sql.h"
+
+namespace vek::data::db {
+
+struct OpenOptions {
+  // Deletes the former aggregator's keychain tokens during the one-time teardown.
+  KeychainDeleter keychain;
+};
+
+// "sqlite:" (optionally "sqlite://"), a path, and optionally "?mode=" with ro, rw, rwc
+// or memory. Without a mode the file must exist and opens for reading and writing.
+struct ConnectTarget {
+  std::string path;
+  sql::OpenMode mode = sql::OpenMode::ReadWrite;
+};
+vek::Result<ConnectTarget, DataError> parse_url(std::string_view url);
+
+// Opens the pool (at most 5 connections, each set up by configure_connection), then
+// migrates. On failure the pool is closed and the error returned: DataError::Db for the
+// URL, the file, a connection set-up or a repair; DatabaseFromNewerVersion for a file of
+// a newer build (refused before any write); Migration for the runner.
+vek::Result<std::shared_ptr<sql::Pool>, DataError> open(std::string_view url, const OpenOptions& options = {});
+
+// WAL (a file system that refuses it keeps its journal, with a warning), then
+// synchronous=NORMAL, busy_timeout=5000, a 64 MiB page cache, 256 MiB of memory
+// mapping, in-memory temporaries and enforced foreign keys.
+sql::SqlResult<vek::Unit> configure_connection(sql::Connection& conn);
+
+// The body of open: newer-schema check, teardown, migrations, repairs. On a current
+// database whose markers are set it only reads.
+vek::Result<vek::Unit, DataError> migrate(sql::Pool& pool, const OpenOptions& options = {});
+vek::Result<vek::Unit, DataError> migrate(sql::Connection& conn, const OpenOptions& options = {});
+
+// Refuses a file whose history records a version above this build's.
+vek::Result<vek::Unit, DataError> check_schema_not_newer(sql::Connection& conn);
+
+}  // namespace vek::data::db

@@ -1,0 +1,1 @@
+DROP TABLE quotes_live;

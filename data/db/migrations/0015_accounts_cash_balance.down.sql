@@ -1,0 +1,2 @@
+ALTER TABLE accounts DROP COLUMN cash_currency;
+ALTER TABLE accounts DROP COLUMN cash_balance;

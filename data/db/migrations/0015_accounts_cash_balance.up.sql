@@ -1,0 +1,2 @@
+ALTER TABLE accounts ADD COLUMN cash_balance TEXT NOT NULL DEFAULT '0';
+ALTER TABLE accounts ADD COLUMN cash_currency TEXT NOT NULL DEFAULT 'USD';

@@ -1,0 +1,2 @@
+DROP INDEX IF EXISTS idx_transactions_signature;
+ALTER TABLE transactions DROP COLUMN signature;

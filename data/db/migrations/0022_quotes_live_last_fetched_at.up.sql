@@ -1,0 +1,1 @@
+ALTER TABLE quotes_live ADD COLUMN last_fetched_at INTEGER;

@@ -1,0 +1,1 @@
+DROP INDEX IF EXISTS idx_prices_security_id_ts;

@@ -1,0 +1,1 @@
+ALTER TABLE holdings ADD COLUMN basis_reported TEXT;

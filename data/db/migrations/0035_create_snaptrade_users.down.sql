@@ -1,0 +1,2 @@
+DROP TABLE snaptrade_connections;
+DROP TABLE snaptrade_users;

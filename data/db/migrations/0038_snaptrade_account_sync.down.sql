@@ -1,0 +1,1 @@
+DROP TABLE snaptrade_account_sync;

@@ -1,0 +1,1 @@
+ALTER TABLE user_events DROP COLUMN end_date;

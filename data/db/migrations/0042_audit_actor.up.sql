@@ -1,0 +1,1 @@
+ALTER TABLE audit_log ADD COLUMN actor TEXT NOT NULL DEFAULT 'user';

@@ -1,0 +1,2 @@
+DROP TABLE fundamentals_meta;
+DROP TABLE fundamental_periods;

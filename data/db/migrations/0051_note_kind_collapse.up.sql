@@ -1,0 +1,1 @@
+UPDATE user_events SET kind = 'note' WHERE kind <> 'note';

@@ -1,0 +1,2 @@
+DROP INDEX IF EXISTS holding_snapshots_account_asof;
+DROP TABLE holding_snapshots;

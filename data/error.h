@@ -1,0 +1,105 @@
+#pragma once
+// The error of the storage layer: opening and migrating the database, and the network,
+// file, configuration and index layers. Repository operations report CoreError instead.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "core/error.h"
+
+namespace vek::data {
+
+struct DataError {
+  struct Db {  // the database layer's message
+    std::string message;
+    friend bool operator==(const Db&, const Db&) = default;
+  };
+  struct Migration {  // the migrator's message
+    std::string message;
+    friend bool operator==(const Migration&, const Migration&) = default;
+  };
+  struct DatabaseFromNewerVersion {
+    int64_t db_version = 0;      // highest version recorded in the file
+    int64_t binary_version = 0;  // highest version this build knows
+    friend bool operator==(const DatabaseFromNewerVersion&, const DatabaseFromNewerVersion&) = default;
+  };
+  struct Core {
+    vek::core::CoreError error;
+    friend bool operator==(const Core&, const Core&) = default;
+  };
+  struct Serialization {
+    std::string message;
+    friend bool operator==(const Serialization&, const Serialization&) = default;
+  };
+  struct SnapTrade {
+    std::string code;
+    std::string message;
+    friend bool operator==(const SnapTrade&, const SnapTrade&) = default;
+  };
+  struct Http {
+    std::string message;
+    friend bool operator==(const Http&, const Http&) = default;
+  };
+  struct Io {
+    std::string message;
+    friend bool operator==(const Io&, const Io&) = default;
+  };
+  struct Toml {
+    std::string message;
+    friend bool operator==(const Toml&, const Toml&) = default;
+  };
+  struct Notify {
+    std::string message;
+    friend bool operator==(const Notify&, const Notify&) = default;
+  };
+  struct Search {
+    std::string message;
+    friend bool operator==(const Search&, const Search&) = default;
+  };
+  struct SearchDir {
+    std::string message;
+    friend bool operator==(const SearchDir&, const SearchDir&) = default;
+  };
+  struct EncryptedDbUnreadable {
+    std::string message;
+    friend bool operator==(const EncryptedDbUnreadable&, const EncryptedDbUnreadable&) = default;
+  };
+  struct Other {  // displayed as the text alone
+    std::string message;
+    friend bool operator==(const Other&, const Other&) = default;
+  };
+
+  using Variant = std::variant<Db, Migration, DatabaseFromNewerVersion, Core, Serialization, SnapTrade,
+                               Http, Io, Toml, Notify, Search, SearchDir, EncryptedDbUnreadable, Other>;
+  Variant v;
+
+  static DataError db(std::string message) { return {Db{std::move(message)}}; }
+  static DataError migration(std::string message) { return {Migration{std::move(message)}}; }
+  static DataError newer_version(int64_t db_version, int64_t binary_version) {
+    return {DatabaseFromNewerVersion{db_version, binary_version}};
+  }
+  static DataError from_core(vek::core::CoreError e) { return {Core{std::move(e)}}; }
+  static DataError serialization(std::string m) { return {Serialization{std::move(m)}}; }
+  static DataError snaptrade(std::string code, std::string m) { return {SnapTrade{std::move(code), std::move(m)}}; }
+  static DataError http(std::string m) { return {Http{std::move(m)}}; }
+  static DataError io(std::string m) { return {Io{std::move(m)}}; }
+  static DataError toml(std::string m) { return {Toml{std::move(m)}}; }
+  static DataError notify(std::string m) { return {Notify{std::move(m)}}; }
+  static DataError search(std::string m) { return {Search{std::move(m)}}; }
+  static DataError search_dir(std::string m) { return {SearchDir{std::move(m)}}; }
+  static DataError encrypted_db_unreadable(std::string m) { return {EncryptedDbUnreadable{std::move(m)}}; }
+  static DataError other(std::string m) { return {Other{std::move(m)}}; }
+
+  template <class T>
+  bool is() const { return std::holds_alternative<T>(v); }
+  template <class T>
+  const T* as() const { return std::get_if<T>(&v); }
+
+  // The display text ("database error: …", "migration error: …", …).
+  std::string fmt() const;
+
+  friend bool operator==(const DataError&, const DataError&) = default;
+};
+
+}  // namespace vek::data

@@ -1,0 +1,36 @@
+#include "data/repo/repository.h"
+
+#include <mutex>
+
+namespace vek::data {
+
+SqliteRepository::SqliteRepository(std::shared_ptr<sql::Pool> pool, std::shared_ptr<SearchIndex> search_index)
+    : pool_(std::move(pool)), search_index_(std::move(search_index)) {}
+
+repo::RepoResult<sql::PooledConnection> SqliteRepository::connection() const {
+  auto c = pool_->acquire();
+  if (!c) return Err(repo::db_error(c.error()));
+  return std::move(*c);
+}
+
+std::shared_ptr<SearchIndex> SqliteRepository::search_index() const {
+  std::shared_lock lock(slots_mu_);
+  return search_index_;
+}
+
+void SqliteRepository::set_search_index(std::shared_ptr<SearchIndex> index) {
+  std::unique_lock lock(slots_mu_);
+  search_index_ = std::move(index);
+}
+
+std::shared_ptr<NotesVault> SqliteRepository::vault() const {
+  std::shared_lock lock(slots_mu_);
+  return vault_;
+}
+
+void SqliteRepository::set_vault(std::shared_ptr<NotesVault> vault) {
+  std::unique_lock lock(slots_mu_);
+  vault_ = std::move(vault);
+}
+
+}  // namespace vek::data

@@ -1,0 +1,82 @@
+#pragma once
+// SqliteRepository: the one handle through which the application reads and writes vek.db
+// once it is open. It owns the read-write pool that db::open returns and carries the
+// shared state several stores need: the search index, the notes vault slot and the
+// price generation counter.
+//
+// The stores are free functions in namespace vek::data::repo, in two forms:
+//   - connection form, named `..._on`, taking an sql::Connection (or the connection of
+//     an open sql::Transaction) from the caller, so that several writes and their audit
+//     rows commit or roll back together;
+//   - pooled form, taking the SqliteRepository, which borrows a connection for one call.
+// Both report failures as core::CoreError::InvalidInput carrying SQLite's message or a
+// decoder's message. Every operation blocks its thread until done: run them on worker
+// threads, never on the window's thread.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <shared_mutex>
+#include <utility>
+
+#include "core/error.h"
+#include "core/result.h"
+#include "data/repo/values.h"
+#include "data/sql.h"
+
+namespace vek::data {
+
+class SearchIndex;
+class NotesVault;
+
+class SqliteRepository {
+ public:
+  explicit SqliteRepository(std::shared_ptr<sql::Pool> pool, std::shared_ptr<SearchIndex> search_index = nullptr);
+
+  SqliteRepository(const SqliteRepository&) = delete;
+  SqliteRepository& operator=(const SqliteRepository&) = delete;
+
+  sql::Pool& pool() const { return *pool_; }
+
+  // A connection from the pool, for one operation.
+  repo::RepoResult<sql::PooledConnection> connection() const;
+
+  // Runs `body` inside one transaction on a pooled connection and commits when it
+  // succeeds; an error from `body` (or a failed commit) rolls everything back.
+  // `body` takes sql::Connection& and returns repo::RepoResult<T>.
+  template <class F>
+  auto with_transaction(F&& body) const -> decltype(body(std::declval<sql::Connection&>())) {
+    auto conn = connection();
+    if (!conn) return Err(std::move(conn).error());
+    auto tx = (*conn)->begin();
+    if (!tx) return Err(repo::db_error(tx.error()));
+    auto result = body(tx->conn());
+    if (!result) return result;
+    if (auto c = tx->commit(); !c) return Err(repo::db_error(c.error()));
+    return result;
+  }
+
+  // Refreshed after account, security and tag writes; absent: those refreshes are
+  // skipped and the writes are unchanged.
+  std::shared_ptr<SearchIndex> search_index() const;
+  void set_search_index(std::shared_ptr<SearchIndex> index);
+
+  // The open notes vault, or null while none is open (then no note file is written).
+  // Take the reference, then do file work without holding anything.
+  std::shared_ptr<NotesVault> vault() const;
+  void set_vault(std::shared_ptr<NotesVault> vault);
+
+  // Grows by one after each committed bar store and each retention sweep that deleted
+  // price rows; never reset during the run.
+  uint64_t price_generation() const { return price_generation_.load(std::memory_order_acquire); }
+  void bump_price_generation() { price_generation_.fetch_add(1, std::memory_order_acq_rel); }
+
+ private:
+  std::shared_ptr<sql::Pool> pool_;
+  mutable std::shared_mutex slots_mu_;
+  std::shared_ptr<SearchIndex> search_index_;
+  std::shared_ptr<NotesVault> vault_;
+  std::atomic<uint64_t> price_generation_{0};
+};
+
+}  // namespace vek::data

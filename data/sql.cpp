@@ -1,0 +1,510 @@
+#include "data/sql.h"
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <deque>
+#include <list>
+#include <mutex>
+
+namespace vek::data::sql {
+
+namespace sql_detail {
+
+Error error_of(sqlite3* db, int rc) {
+  const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return Error{rc, msg ? msg : sqlite3_errstr(rc)};
+}
+
+}  // namespace sql_detail
+
+std::string_view type_name(Value::Type t) {
+  switch (t) {
+    case Value::Type::Null: return "NULL";
+    case Value::Type::Integer: return "INTEGER";
+    case Value::Type::Real: return "REAL";
+    case Value::Type::Text: return "TEXT";
+    case Value::Type::Blob: return "BLOB";
+  }
+  return "";
+}
+
+// ------------------------------------------------------------------------------ Row
+
+const Value* Row::find(std::string_view column) const {
+  if (!names_) return nullptr;
+  for (size_t i = 0; i < values_.size(); ++i)
+    if ((*names_)[i] == column) return &values_[i];
+  return nullptr;
+}
+
+vek::Result<const Value*, Row::Decoded> Row::column(std::string_view name) const {
+  const Value* v = find(name);
+  if (!v) return Err("no column `" + std::string(name) + "` in the result");
+  return v;
+}
+
+namespace sql_detail {
+std::string wrong_type(std::string_view column, std::string_view expected, const Value& v) {
+  return "column `" + std::string(column) + "`: expected " + std::string(expected) + ", found " +
+         std::string(type_name(v.type()));
+}
+
+std::optional<std::string> as_text(const Value& v) {
+  if (const auto* s = v.text()) return *s;
+  if (const auto* i = v.integer()) return std::to_string(*i);
+  if (const auto* d = v.real()) {
+    char buf[64];
+    sqlite3_snprintf(sizeof buf, buf, "%!.15g", *d);
+    return std::string(buf);
+  }
+  return std::nullopt;
+}
+}  // namespace sql_detail
+
+vek::Result<std::string, Row::Decoded> Row::text(std::string_view name) const {
+  auto v = column(name);
+  if (!v) return Err(std::move(v).error());
+  if (auto s = sql_detail::as_text(**v)) return std::move(*s);
+  return Err(sql_detail::wrong_type(name, "TEXT", **v));
+}
+
+vek::Result<std::optional<std::string>, Row::Decoded> Row::optional_text(std::string_view name) const {
+  auto v = column(name);
+  if (!v) return Err(std::move(v).error());
+  if ((*v)->is_null()) return std::optional<std::string>{};
+  if (auto s = sql_detail::as_text(**v)) return std::optional<std::string>{std::move(*s)};
+  return Err(sql_detail::wrong_type(name, "TEXT", **v));
+}
+
+vek::Result<int64_t, Row::Decoded> Row::integer(std::string_view name) const {
+  auto v = column(name);
+  if (!v) return Err(std::move(v).error());
+  if (const auto* i = (*v)->integer()) return *i;
+  return Err(sql_detail::wrong_type(name, "INTEGER", **v));
+}
+
+vek::Result<std::optional<int64_t>, Row::Decoded> Row::optional_integer(std::string_view name) const {
+  auto v = column(name);
+  if (!v) return Err(std::move(v).error());
+  if ((*v)->is_null()) return std::optional<int64_t>{};
+  if (const auto* i = (*v)->integer()) return std::optional<int64_t>{*i};
+  return Err(sql_detail::wrong_type(name, "INTEGER", **v));
+}
+
+vek::Result<double, Row::Decoded> Row::real(std::string_view name) const {
+  auto v = column(name);
+  if (!v) return Err(std::move(v).error());
+  if (const auto* d = (*v)->real()) return *d;
+  if (const auto* i = (*v)->integer()) return static_cast<double>(*i);
+  return Err(sql_detail::wrong_type(name, "REAL", **v));
+}
+
+vek::Result<Blob, Row::Decoded> Row::blob(std::string_view name) const {
+  auto v = column(name);
+  if (!v) return Err(std::move(v).error());
+  if (const auto* b = (*v)->blob()) return *b;
+  return Err(sql_detail::wrong_type(name, "BLOB", **v));
+}
+
+// ------------------------------------------------------------------------ Statement
+
+Statement::Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {
+  auto names = std::make_shared<std::vector<std::string>>();
+  const int n = sqlite3_column_count(stmt_);
+  names->reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const char* name = sqlite3_column_name(stmt_, i);
+    names->emplace_back(name ? name : "");
+  }
+  names_ = std::move(names);
+}
+
+Statement::Statement(Statement&& o) noexcept
+    : db_(o.db_), stmt_(o.stmt_), names_(std::move(o.names_)) {
+  o.stmt_ = nullptr;
+  o.db_ = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& o) noexcept {
+  if (this != &o) {
+    if (stmt_) sqlite3_finalize(stmt_);
+    db_ = o.db_;
+    stmt_ = o.stmt_;
+    names_ = std::move(o.names_);
+    o.stmt_ = nullptr;
+    o.db_ = nullptr;
+  }
+  return *this;
+}
+
+Statement::~Statement() {
+  if (stmt_) sqlite3_finalize(stmt_);
+}
+
+Error Statement::error(int rc) const { return sql_detail::error_of(db_, rc); }
+
+SqlResult<vek::Unit> Statement::start(const Params& params) {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  const int expected = sqlite3_bind_parameter_count(stmt_);
+  if (static_cast<size_t>(expected) != params.size())
+    return Err(Error{SQLITE_RANGE, "statement takes " + std::to_string(expected) + " parameters, " +
+                                       std::to_string(params.size()) + " given"});
+  for (size_t i = 0; i < params.size(); ++i) {
+    const int idx = static_cast<int>(i) + 1;
+    const Value& p = params[i];
+    int rc = SQLITE_OK;
+    switch (p.type()) {
+      case Value::Type::Null: rc = sqlite3_bind_null(stmt_, idx); break;
+      case Value::Type::Integer: rc = sqlite3_bind_int64(stmt_, idx, *p.integer()); break;
+      case Value::Type::Real: rc = sqlite3_bind_double(stmt_, idx, *p.real()); break;
+      case Value::Type::Text:
+        rc = sqlite3_bind_text64(stmt_, idx, p.text()->data(), p.text()->size(), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
+        break;
+      case Value::Type::Blob:
+        rc = sqlite3_bind_blob64(stmt_, idx, p.blob()->data(), p.blob()->size(), SQLITE_TRANSIENT);
+        break;
+    }
+    if (rc != SQLITE_OK) return Err(error(rc));
+  }
+  return vek::Unit{};
+}
+
+SqlResult<std::optional<Row>> Statement::step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_DONE) return std::optional<Row>{};
+  if (rc != SQLITE_ROW) return Err(error(rc));
+  const int n = sqlite3_column_count(stmt_);
+  std::vector<Value> values;
+  values.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    switch (sqlite3_column_type(stmt_, i)) {
+      case SQLITE_INTEGER: values.emplace_back(static_cast<int64_t>(sqlite3_column_int64(stmt_, i))); break;
+      case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(stmt_, i)); break;
+      case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        const int len = sqlite3_column_bytes(stmt_, i);
+        values.emplace_back(std::string(p ? p : "", static_cast<size_t>(len)));
+        break;
+      }
+      case SQLITE_BLOB: {
+        const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, i));
+        const int len = sqlite3_column_bytes(stmt_, i);
+        values.emplace_back(p ? Blob(p, p + len) : Blob{});
+        break;
+      }
+      default: values.emplace_back(); break;
+    }
+  }
+  return std::optional<Row>{Row(names_, std::move(values))};
+}
+
+void Statement::finish() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+SqlResult<int64_t> Statement::execute(const Params& params) {
+  if (auto s = start(params); !s) return Err(std::move(s).error());
+  for (;;) {
+    auto r = step();
+    if (!r) {
+      finish();
+      return Err(std::move(r).error());
+    }
+    if (!r->has_value()) break;
+  }
+  finish();
+  return static_cast<int64_t>(sqlite3_changes64(db_));
+}
+
+SqlResult<std::vector<Row>> Statement::query(const Params& params) {
+  if (auto s = start(params); !s) return Err(std::move(s).error());
+  std::vector<Row> rows;
+  for (;;) {
+    auto r = step();
+    if (!r) {
+      finish();
+      return Err(std::move(r).error());
+    }
+    if (!r->has_value()) break;
+    rows.push_back(std::move(**r));
+  }
+  finish();
+  return rows;
+}
+
+SqlResult<std::optional<Row>> Statement::query_row(const Params& params) {
+  if (auto s = start(params); !s) return Err(std::move(s).error());
+  auto r = step();
+  finish();
+  return r;
+}
+
+// ----------------------------------------------------------------------- Connection
+
+SqlResult<Connection> Connection::open(const std::string& path, OpenMode mode) {
+  int flags = SQLITE_OPEN_NOMUTEX;
+  switch (mode) {
+    case OpenMode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+  }
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    Error e = sql_detail::error_of(db, rc);
+    sqlite3_close_v2(db);
+    return Err(std::move(e));
+  }
+  sqlite3_extended_result_codes(db, 1);
+  Connection c;
+  c.db_ = db;
+  if (mode == OpenMode::ReadOnly) {
+    if (auto q = c.execute_batch("PRAGMA query_only=ON"); !q) return Err(std::move(q).error());
+  }
+  return c;
+}
+
+Connection::Connection(Connection&& o) noexcept : db_(o.db_) { o.db_ = nullptr; }
+
+Connection& Connection::operator=(Connection&& o) noexcept {
+  if (this != &o) {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = o.db_;
+    o.db_ = nullptr;
+  }
+  return *this;
+}
+
+Connection::~Connection() {
+  if (db_) sqlite3_close_v2(db_);
+}
+
+SqlResult<Statement> Connection::prepare(std::string_view sql) {
+  if (!db_) return Err(Error{SQLITE_MISUSE, "connection is closed"});
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
+  if (rc != SQLITE_OK) {
+    Error e = sql_detail::error_of(db_, rc);
+    sqlite3_finalize(stmt);
+    return Err(std::move(e));
+  }
+  if (!stmt) return Err(Error{SQLITE_MISUSE, "empty statement"});
+  // One statement only: a second one would silently not run.
+  for (const char* p = tail; p && p < sql.data() + sql.size(); ++p) {
+    if (*p != ' ' && *p != '\n' && *p != '\t' && *p != '\r' && *p != ';') {
+      sqlite3_finalize(stmt);
+      return Err(Error{SQLITE_MISUSE, "more than one statement; use execute_batch"});
+    }
+  }
+  return Statement(db_, stmt);
+}
+
+SqlResult<int64_t> Connection::execute(std::string_view sql, const Params& params) {
+  auto st = prepare(sql);
+  if (!st) return Err(std::move(st).error());
+  return st->execute(params);
+}
+
+SqlResult<std::vector<Row>> Connection::query(std::string_view sql, const Params& params) {
+  auto st = prepare(sql);
+  if (!st) return Err(std::move(st).error());
+  return st->query(params);
+}
+
+SqlResult<std::optional<Row>> Connection::query_row(std::string_view sql, const Params& params) {
+  auto st = prepare(sql);
+  if (!st) return Err(std::move(st).error());
+  return st->query_row(params);
+}
+
+SqlResult<vek::Unit> Connection::execute_batch(std::string_view sql) {
+  if (!db_) return Err(Error{SQLITE_MISUSE, "connection is closed"});
+  const char* p = sql.data();
+  const char* end = sql.data() + sql.size();
+  while (p < end) {
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+      Error e = sql_detail::error_of(db_, rc);
+      sqlite3_finalize(stmt);
+      return Err(std::move(e));
+    }
+    if (!stmt) break;  // only white space or comments left
+    do rc = sqlite3_step(stmt);
+    while (rc == SQLITE_ROW);
+    if (rc != SQLITE_DONE) {
+      Error e = sql_detail::error_of(db_, rc);
+      sqlite3_finalize(stmt);
+      return Err(std::move(e));
+    }
+    sqlite3_finalize(stmt);
+    p = tail;
+  }
+  return vek::Unit{};
+}
+
+SqlResult<Transaction> Connection::begin_with(const char* sql) {
+  if (auto r = execute_batch(sql); !r) return Err(std::move(r).error());
+  return Transaction(this);
+}
+
+SqlResult<Transaction> Connection::begin() { return begin_with("BEGIN IMMEDIATE"); }
+SqlResult<Transaction> Connection::begin_deferred() { return begin_with("BEGIN"); }
+
+int64_t Connection::last_insert_rowid() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+bool Connection::in_transaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+// ---------------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Transaction&& o) noexcept : conn_(o.conn_), open_(o.open_) { o.open_ = false; }
+
+Transaction::~Transaction() {
+  if (open_) (void)rollback();
+}
+
+SqlResult<vek::Unit> Transaction::commit() {
+  if (!open_) return Err(Error{SQLITE_MISUSE, "transaction is no longer open"});
+  auto r = conn_->execute_batch("COMMIT");
+  // A failed COMMIT (busy) leaves the transaction open; the destructor rolls it back.
+  if (r || !conn_->in_transaction()) open_ = false;
+  return r;
+}
+
+SqlResult<vek::Unit> Transaction::rollback() {
+  if (!open_) return vek::Unit{};
+  open_ = false;
+  if (!conn_->in_transaction()) return vek::Unit{};  // SQLite already rolled it back
+  return conn_->execute_batch("ROLLBACK");
+}
+
+// ----------------------------------------------------------------------------- Pool
+
+struct Pool::Impl {
+  struct Idle {
+    Connection conn;
+    Clock::time_point created;
+    Clock::time_point idle_since;
+  };
+  mutable std::mutex mu;
+  std::condition_variable cv;
+  std::deque<Idle> idle;
+  std::list<uint64_t> waiters;  // arrival order
+  uint64_t next_waiter = 0;
+  size_t open = 0;  // lent, idle and being opened
+  bool closed = false;
+};
+
+Pool::Pool(PoolOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+  if (options_.max_connections == 0) options_.max_connections = 1;
+}
+
+Pool::~Pool() = default;
+
+SqlResult<std::shared_ptr<Pool>> Pool::open(PoolOptions options) {
+  std::shared_ptr<Pool> pool(new Pool(std::move(options)));
+  auto first = pool->acquire();
+  if (!first) return Err(std::move(first).error());
+  return pool;
+}
+
+size_t Pool::open_connections() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->open;
+}
+
+size_t Pool::idle_connections() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->idle.size();
+}
+
+void Pool::close() {
+  std::deque<Impl::Idle> doomed;
+  {
+    std::lock_guard lock(impl_->mu);
+    impl_->closed = true;
+    impl_->open -= impl_->idle.size();
+    doomed.swap(impl_->idle);
+  }
+  impl_->cv.notify_all();
+}
+
+SqlResult<PooledConnection> Pool::acquire() {
+  Impl& s = *impl_;
+  const auto deadline = Clock::now() + options_.acquire_timeout;
+  std::unique_lock lock(s.mu);
+  const uint64_t me = s.next_waiter++;
+  s.waiters.push_back(me);
+  auto leave_queue = [&] {
+    s.waiters.remove(me);
+    s.cv.notify_all();
+  };
+  for (;;) {
+    if (s.closed) {
+      leave_queue();
+      return Err(Error{SQLITE_MISUSE, "the connection pool is closed"});
+    }
+    if (s.waiters.front() == me) {
+      // Idle connections past their lifetime or idle time are closed, not lent.
+      const auto now = Clock::now();
+      while (!s.idle.empty()) {
+        Impl::Idle item = std::move(s.idle.back());
+        s.idle.pop_back();
+        if (now - item.created >= options_.max_lifetime || now - item.idle_since >= options_.idle_timeout) {
+          --s.open;
+          continue;  // closes as `item` goes out of scope
+        }
+        leave_queue();
+        return PooledConnection(shared_from_this(), std::move(item.conn), item.created);
+      }
+      if (s.open < options_.max_connections) {
+        ++s.open;
+        leave_queue();
+        lock.unlock();
+        auto c = Connection::open(options_.path, options_.mode);
+        if (c && options_.on_connect) {
+          if (auto setup = options_.on_connect(*c); !setup) c = Err(std::move(setup).error());
+        }
+        if (!c) {
+          lock.lock();
+          --s.open;
+          s.cv.notify_all();
+          return Err(std::move(c).error());
+        }
+        return PooledConnection(shared_from_this(), std::move(*c), Clock::now());
+      }
+    }
+    if (s.cv.wait_until(lock, deadline) == std::cv_status::timeout && Clock::now() >= deadline) {
+      leave_queue();
+      return Err(Error{SQLITE_BUSY, "timed out waiting for a free database connection"});
+    }
+  }
+}
+
+void Pool::release(Connection c, Clock::time_point created) {
+  if (c.in_transaction()) (void)c.execute_batch("ROLLBACK");
+  Impl& s = *impl_;
+  {
+    std::lock_guard lock(s.mu);
+    const auto now = Clock::now();
+    if (s.closed || now - created >= options_.max_lifetime) {
+      --s.open;
+    } else {
+      s.idle.push_back(Impl::Idle{std::move(c), created, now});
+    }
+  }
+  s.cv.notify_all();
+  // A connection not taken back closes here, outside the lock.
+}
+
+PooledConnection::~PooledConnection() {
+  if (pool_ && conn_.is_open()) pool_->release(std::move(conn_), created_);
+}
+
+}  // namespace vek::data::sql
