@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include "data/db/db.h"
+#include "data/db/migrations.h"
+#include "data/log.h"
+#include "db_fixture.h"
+
+namespace vek::data::db {
+namespace {
+
+using namespace db_testing;
+
+// PRAGMA data_version moves when another connection commits to the file.
+int64_t data_version(sql::Connection& observer) { return scalar(observer, "PRAGMA data_version"); }
+
+TEST(DbOpen, NewFileIsCreatedMigratedAndRepaired) {
+  DbDir dir;
+  auto pool = open(url_of(dir.file("vek.db")));
+  ASSERT_TRUE(pool.ok()) << pool.error().fmt();
+  auto conn = (*pool)->acquire();
+  ASSERT_TRUE(conn.ok());
+  sql::Connection& c = **conn;
+  EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM schema_migrations WHERE success = 1"), 53);
+  EXPECT_EQ(scalar(c, "SELECT MAX(version) FROM schema_migrations"), 53);
+  EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM schema_migrations WHERE execution_time < 0"), 0);
+  EXPECT_EQ(setting(c, "post_migrate.dedup_transactions_v4_done"), "collapsed 0 duplicates");
+  EXPECT_EQ(setting(c, "post_migrate.drop_pre_ownership_splits_done"), "true");
+  EXPECT_EQ(setting(c, "post_migrate.collapse_same_day_prices_done"), "true");
+  EXPECT_EQ(setting(c, "post_migrate.watchlists_to_tags_done"), "migrated 0 tags");
+  EXPECT_EQ(setting(c, "post_migrate.seed_watching_tag_done"), "done");
+  EXPECT_EQ(setting(c, "migration.plaid_wiped"), std::nullopt);  // no aggregator table ever existed here
+  EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('watchlists', 'plaid_items')"), 0);
+  auto tag = rows(c, "SELECT id, name, pinned, sort_order FROM tags");
+  ASSERT_EQ(tag.size(), 1u);
+  EXPECT_EQ(text(tag[0], "name"), "Watching");
+  EXPECT_TRUE(text(tag[0], "id").starts_with("tag-"));
+  EXPECT_EQ(text(tag[0], "pinned") + text(tag[0], "sort_order"), "10");
+  auto audit = rows(c, "SELECT action, detail, actor FROM audit_log");
+  ASSERT_EQ(audit.size(), 1u);
+  EXPECT_EQ(text(audit[0], "action"), "custom:tag.create");
+  EXPECT_EQ(text(audit[0], "detail"), "seeded example tag 'Watching'");
+  EXPECT_EQ(text(audit[0], "actor"), "user");
+}
+
+TEST(DbOpen, EveryPooledConnectionCarriesTheSettings) {
+  DbDir dir;
+  auto pool = open(url_of(dir.file("vek.db")));
+  ASSERT_TRUE(pool.ok());
+  auto a = (*pool)->acquire();
+  auto b = (*pool)->acquire();  // a second, new connection
+  ASSERT_TRUE(a.ok() && b.ok());
+  for (sql::Connection* c : {&**a, &**b}) {
+    EXPECT_EQ(text(rows(*c, "PRAGMA journal_mode")[0], "journal_mode"), "wal");
+    EXPECT_EQ(scalar(*c, "PRAGMA synchronous"), 1);
+    EXPECT_EQ(scalar(*c, "PRAGMA busy_timeout"), 5000);
+    EXPECT_EQ(scalar(*c, "PRAGMA cache_size"), -65536);
+    EXPECT_EQ(scalar(*c, "PRAGMA mmap_size"), 268435456);
+    EXPECT_EQ(scalar(*c, "PRAGMA temp_store"), 2);
+    EXPECT_EQ(scalar(*c, "PRAGMA foreign_keys"), 1);
+  }
+  EXPECT_EQ((*pool)->options().max_connections, 5u);
+}
+
+TEST(DbOpen, JournalThatStaysOutOfWalIsWarnedAboutAndKept) {
+  log::Capture cap;
+  auto c = sql::Connection::open(":memory:", sql::OpenMode::ReadWriteCreate);
+  ASSERT_TRUE(c.ok());
+  ASSERT_TRUE(configure_connection(*c).ok());
+  auto recs = cap.records();
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].level, log::Level::Warn);
+  EXPECT_EQ(recs[0].target, "vek::db");
+  EXPECT_EQ(recs[0].message, "PRAGMA journal_mode=WAL refused, falling back to default journal");
+  EXPECT_EQ(recs[0].fields, (std::vector<std::pair<std::string, std::string>>{{"actual", "memory"}}));
+  EXPECT_EQ(scalar(*c, "PRAGMA foreign_keys"), 1);
+}
+
+TEST(DbOpen, ReopeningACurrentDatabaseWritesNothing) {
+  DbDir dir;
+  const std::string path = dir.file("vek.db");
+  ASSERT_TRUE(open(url_of(path)).ok());
+  sql::Connection observer = connect(path);
+  const int64_t before = data_version(observer);
+  auto again = open(url_of(path));
+  ASSERT_TRUE(again.ok()) << again.error().fmt();
+  EXPECT_EQ(data_version(observer), before);
+}
+
+TEST(DbOpen, NewerSchemaIsRefusedBeforeAnyWrite) {
+  DbDir dir;
+  const std::string path = dir.file("vek.db");
+  {
+    sql::Connection c = at_version(path, 35);  // still has the aggregator table
+    exec(c, "INSERT INTO schema_migrations (version, description, success, checksum, execution_time) "
+            "VALUES (54, 'from the future', 1, x'00', 1)");
+  }
+  sql::Connection observer = connect(path);
+  const int64_t before = data_version(observer);
+  auto r = open(url_of(path));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), DataError::newer_version(54, 53));
+  EXPECT_EQ(r.error().fmt(),
+            "database schema version 54 is newer than this build of Vek supports (53); update Vek instead of "
+            "opening this database with an older version");
+  EXPECT_EQ(data_version(observer), before);
+  EXPECT_EQ(setting(observer, "migration.plaid_wiped"), std::nullopt);
+}
+
+TEST(DbOpen, EmptyHistoryPassesTheNewerSchemaCheck) {
+  DbDir dir;
+  const std::string path = dir.file("vek.db");
+  {
+    sql::Connection c = at_version(path, 0);  // the history table alone
+    EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM schema_migrations"), 0);
+  }
+  EXPECT_TRUE(open(url_of(path)).ok());
+}
+
+TEST(DbOpen, HistoryThatDisagreesWithTheBuildFailsTheMigrator) {
+  struct Case {
+    const char* name;
+    const char* tamper;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"changed script", "UPDATE schema_migrations SET checksum = x'00' WHERE version = 5",
+       "migration error: migration 5 was previously applied but has been modified"},
+      {"half applied", "UPDATE schema_migrations SET success = 0 WHERE version = 9",
+       "migration error: migration 9 is partially applied; fix it and remove its row from the schema_migrations table"},
+      {"unknown version",
+       "INSERT INTO schema_migrations (version, description, success, checksum, execution_time) "
+       "VALUES (0, 'lost', 1, x'00', 1)",
+       "migration error: migration 0 was previously applied but is missing in the resolved migrations"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    DbDir dir;
+    const std::string path = dir.file("vek.db");
+    {
+      sql::Connection c = at_version(path, 10);
+      exec(c, k.tamper);
+    }
+    auto r = open(url_of(path));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().is<DataError::Migration>());
+    EXPECT_EQ(r.error().fmt(), k.message);
+    sql::Connection c = connect(path);
+    EXPECT_EQ(scalar(c, "SELECT MAX(version) FROM schema_migrations"), 10);  // nothing later applied
+  }
+}
+
+TEST(DbOpen, FailingScriptRollsBackOnlyItself) {
+  DbDir dir;
+  const std::string path = dir.file("vek.db");
+  {
+    sql::Connection c = at_version(path, 17);
+    // A stray index under the name migration 18 creates: its script fails half way.
+    exec(c, "CREATE UNIQUE INDEX idx_transactions_signature ON transactions(id)");
+  }
+  auto r = open(url_of(path));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().fmt(),
+            "migration error: while executing migration 18: index idx_transactions_signature already exists");
+  sql::Connection c = connect(path);
+  EXPECT_EQ(scalar(c, "SELECT MAX(version) FROM schema_migrations"), 17);
+  EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM pragma_table_info('transactions') WHERE name = 'signature'"), 0);
+}
+
+TEST(DbOpen, UrlFormsAndTheirFailures) {
+  struct Case {
+    const char* url;
+    const char* path;  // nullptr: refused
+    sql::OpenMode mode;
+  };
+  const Case cases[] = {
+      {"sqlite:/data/vek.db?mode=rwc", "/data/vek.db", sql::OpenMode::ReadWriteCreate},
+      {"sqlite:///data/vek.db?mode=ro", "/data/vek.db", sql::OpenMode::ReadOnly},
+      {"sqlite:/data/vek.db", "/data/vek.db", sql::OpenMode::ReadWrite},
+      {"sqlite:/odd?dir/vek.db?mode=rw", "/odd?dir/vek.db", sql::OpenMode::ReadWrite},
+      {"sqlite:/Application Support/vek.db?mode=rwc", "/Application Support/vek.db", sql::OpenMode::ReadWriteCreate},
+      {"postgres://x/vek", nullptr, {}},
+      {"sqlite:/data/vek.db?mode=rwx", nullptr, {}},
+      {"sqlite:/data/vek.db?cache=shared", nullptr, {}},
+      {"sqlite:?mode=rwc", nullptr, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.url);
+    auto t = parse_url(k.url);
+    if (!k.path) {
+      ASSERT_FALSE(t.ok());
+      EXPECT_TRUE(t.error().is<DataError::Db>());
+      continue;
+    }
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(t->path, k.path);
+    EXPECT_EQ(t->mode, k.mode);
+  }
+  DbDir dir;
+  auto missing = open("sqlite:" + dir.file("missing.db") + "?mode=rw");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().fmt(), "database error: unable to open database file");
+}
+
+}  // namespace
+}  // namespace vek::data::db

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "data/sql.h"
+#include "db_fixture.h"
+
+namespace vek::data::sql {
+namespace {
+
+using db_testing::DbDir;
+
+TEST(Sql, ValuesRoundTripByStorageClass) {
+  DbDir dir;
+  auto c = Connection::open(dir.file("t.db"), OpenMode::ReadWriteCreate);
+  ASSERT_TRUE(c.ok());
+  ASSERT_TRUE(c->execute("CREATE TABLE t (a, b, c, d, e, f)").ok());
+  std::optional<std::string> absent;
+  ASSERT_TRUE(c->execute("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?)",
+                         {int64_t{-9007199254740993}, 1.5, std::string_view("caf\xC3\xA9\0x", 6), Blob{0, 1, 255},
+                          absent, true})
+                  .ok());
+  auto row = c->query_row("SELECT a, b, c, d, e, f FROM t");
+  ASSERT_TRUE(row.ok() && *row);
+  const Row& r = **row;
+  EXPECT_EQ(*r.integer("a"), -9007199254740993);
+  EXPECT_EQ(*r.real("b"), 1.5);
+  EXPECT_EQ(*r.text("c"), std::string("caf\xC3\xA9\0x", 6));  // embedded NUL kept
+  EXPECT_EQ(*r.blob("d"), (Blob{0, 1, 255}));
+  EXPECT_TRUE(r.find("e")->is_null());
+  EXPECT_EQ(*r.integer("f"), 1);
+  // Integers read as text the way SQLite would give them; NULL is not text.
+  EXPECT_EQ(*r.text("a"), "-9007199254740993");
+  EXPECT_FALSE(r.text("e").ok());
+  EXPECT_EQ(*r.optional_text("e"), std::nullopt);
+  EXPECT_EQ(r.integer("c").error(), "column `c`: expected INTEGER, found TEXT");
+  EXPECT_EQ(r.text("zz").error(), "no column `zz` in the result");
+}
+
+TEST(Sql, StatementMisuseIsAnErrorNotASilentPartialRun) {
+  DbDir dir;
+  auto c = Connection::open(dir.file("t.db"), OpenMode::ReadWriteCreate);
+  ASSERT_TRUE(c.ok());
+  ASSERT_TRUE(c->execute("CREATE TABLE t (a)").ok());
+  // A second statement would be dropped by prepare: refused instead.
+  EXPECT_FALSE(c->execute("INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)").ok());
+  auto wrong = c->execute("INSERT INTO t VALUES (?)", {1, 2});
+  ASSERT_FALSE(wrong.ok());
+  EXPECT_EQ(wrong.error().message, "statement takes 1 parameters, 2 given");
+  auto bad = c->execute("INSERT INTO nope VALUES (1)");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().message, "no such table: nope");
+  EXPECT_EQ(c->query("SELECT a FROM t")->size(), 0u);
+  // A batch stops at its first failing statement; the ones before it ran.
+  auto batch = c->execute_batch("INSERT INTO t VALUES (1); INSERT INTO nope VALUES (2); INSERT INTO t VALUES (3);");
+  EXPECT_FALSE(batch.ok());
+  EXPECT_EQ(c->query("SELECT a FROM t")->size(), 1u);
+}
+
+TEST(Sql, TransactionRollsBackUnlessCommitted) {
+  DbDir dir;
+  auto c = Connection::open(dir.file("t.db"), OpenMode::ReadWriteCreate);
+  ASSERT_TRUE(c.ok());
+  ASSERT_TRUE(c->execute("CREATE TABLE t (a)").ok());
+  {
+    auto tx = c->begin();
+    ASSERT_TRUE(tx.ok());
+    ASSERT_TRUE(tx->conn().execute("INSERT INTO t VALUES (1)").ok());
+    EXPECT_TRUE(c->in_transaction());
+  }
+  EXPECT_FALSE(c->in_transaction());
+  EXPECT_EQ(c->query("SELECT a FROM t")->size(), 0u);
+  {
+    auto tx = c->begin();
+    ASSERT_TRUE(tx.ok());
+    ASSERT_TRUE(tx->conn().execute("INSERT INTO t VALUES (2)").ok());
+    ASSERT_TRUE(tx->commit().ok());
+    EXPECT_FALSE(tx->commit().ok());  // only once
+  }
+  EXPECT_EQ(c->query("SELECT a FROM t")->size(), 1u);
+}
+
+TEST(Sql, ReadOnlyConnectionRefusesWrites) {
+  DbDir dir;
+  {
+    auto c = Connection::open(dir.file("t.db"), OpenMode::ReadWriteCreate);
+    ASSERT_TRUE(c.ok());
+    ASSERT_TRUE(c->execute("CREATE TABLE t (a)").ok());
+  }
+  auto ro = Connection::open(dir.file("t.db"), OpenMode::ReadOnly);
+  ASSERT_TRUE(ro.ok());
+  EXPECT_EQ(*ro->query_row("PRAGMA query_only").value()->integer("query_only"), 1);
+  EXPECT_TRUE(ro->query("SELECT a FROM t").ok());
+  EXPECT_FALSE(ro->execute("INSERT INTO t VALUES (1)").ok());
+  // Even with query_only switched off, the file handle itself is read-only.
+  ASSERT_TRUE(ro->execute_batch("PRAGMA query_only=OFF").ok());
+  auto w = ro->execute("INSERT INTO t VALUES (1)");
+  ASSERT_FALSE(w.ok());
+  EXPECT_EQ(w.error().message, "attempt to write a readonly database");
+
+  EXPECT_FALSE(Connection::open(dir.file("missing.db"), OpenMode::ReadWrite).ok());
+}
+
+PoolOptions small_pool(const std::string& path, size_t max) {
+  PoolOptions o;
+  o.path = path;
+  o.max_connections = max;
+  o.acquire_timeout = std::chrono::milliseconds(100);
+  return o;
+}
+
+TEST(Pool, LendsAtMostMaxConnectionsAndTimesOut) {
+  DbDir dir;
+  auto pool = Pool::open(small_pool(dir.file("p.db"), 2));
+  ASSERT_TRUE(pool.ok());
+  EXPECT_EQ((*pool)->open_connections(), 1u);  // the check connection, kept idle
+  auto a = (*pool)->acquire();
+  auto b = (*pool)->acquire();
+  ASSERT_TRUE(a.ok() && b.ok());
+  auto c = (*pool)->acquire();
+  ASSERT_FALSE(c.ok());
+  EXPECT_EQ(c.error().message, "timed out waiting for a free database connection");
+  { auto drop = std::move(*a); }
+  EXPECT_TRUE((*pool)->acquire().ok());
+  EXPECT_EQ((*pool)->open_connections(), 2u);
+}
+
+TEST(Pool, ServesWaitersInArrivalOrder) {
+  DbDir dir;
+  auto opts = small_pool(dir.file("p.db"), 1);
+  opts.acquire_timeout = std::chrono::seconds(5);
+  auto pool = Pool::open(opts);
+  ASSERT_TRUE(pool.ok());
+  auto held = (*pool)->acquire();
+  ASSERT_TRUE(held.ok());
+  std::mutex mu;
+  std::vector<int> order;
+  auto waiter = [&](int who) {
+    auto c = (*pool)->acquire();
+    ASSERT_TRUE(c.ok());
+    std::lock_guard lock(mu);
+    order.push_back(who);
+  };
+  std::thread first(waiter, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::thread second(waiter, 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  { auto drop = std::move(*held); }
+  first.join();
+  second.join();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST(Pool, SetUpRunsOnEveryNewConnectionAndItsFailureRefusesIt) {
+  DbDir dir;
+  std::atomic<int> setups{0};
+  std::atomic<bool> fail{false};
+  auto opts = small_pool(dir.file("p.db"), 3);
+  opts.idle_timeout = std::chrono::milliseconds(0);  // every idle connection is stale at once
+  opts.on_connect = [&](Connection& c) -> SqlResult<vek::Unit> {
+    ++setups;
+    if (fail) return Err(Error{1, "set-up refused"});
+    return c.execute_batch("CREATE TEMP TABLE marker (a)");
+  };
+  auto pool = Pool::open(opts);
+  ASSERT_TRUE(pool.ok());
+  {
+    auto c = (*pool)->acquire();
+    ASSERT_TRUE(c.ok());
+    EXPECT_TRUE((*c)->query("SELECT * FROM temp.marker").ok());
+  }
+  EXPECT_EQ(setups, 2);  // the idle one had expired and was replaced
+  fail = true;
+  auto refused = (*pool)->acquire();
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message, "set-up refused");
+  EXPECT_EQ((*pool)->open_connections(), 0u);
+}
+
+TEST(Pool, ConnectionComesBackOutsideAnyTransaction) {
+  DbDir dir;
+  auto pool = Pool::open(small_pool(dir.file("p.db"), 1));
+  ASSERT_TRUE(pool.ok());
+  {
+    auto c = (*pool)->acquire();
+    ASSERT_TRUE((*c)->execute("CREATE TABLE t (a)").ok());
+    ASSERT_TRUE((*c)->execute_batch("BEGIN; INSERT INTO t VALUES (1);").ok());
+  }
+  auto c = (*pool)->acquire();
+  ASSERT_TRUE(c.ok());
+  EXPECT_FALSE((*c)->in_transaction());
+  EXPECT_EQ((*c)->query("SELECT a FROM t")->size(), 0u);
+}
+
+TEST(Pool, ClosedPoolLendsNothing) {
+  DbDir dir;
+  auto pool = Pool::open(small_pool(dir.file("p.db"), 2));
+  ASSERT_TRUE(pool.ok());
+  auto lent = (*pool)->acquire();
+  (*pool)->close();
+  EXPECT_FALSE((*pool)->acquire().ok());
+  EXPECT_EQ((*pool)->open_connections(), 1u);
+  { auto drop = std::move(*lent); }
+  EXPECT_EQ((*pool)->open_connections(), 0u);
+}
+
+}  // namespace
+}  // namespace vek::data::sql
