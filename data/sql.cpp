@@ -294,9 +294,14 @@ SqlResult<Statement> Connection::prepare(std::string_view sql) {
     return Err(std::move(e));
   }
   if (!stmt) return Err(Error{SQLITE_MISUSE, "empty statement"});
-  // One statement only: a second one would silently not run.
-  for (const char* p = tail; p && p < sql.data() + sql.size(); ++p) {
-    if (*p != ' ' && *p != '\n' && *p != '\t' && *p != '\r' && *p != ';') {
+  // One statement only: a second one would silently not run. What follows may be
+  // white space and comments, which prepare to nothing.
+  const char* end = sql.data() + sql.size();
+  if (tail && tail < end) {
+    sqlite3_stmt* next = nullptr;
+    sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &next, nullptr);
+    if (next) {
+      sqlite3_finalize(next);
       sqlite3_finalize(stmt);
       return Err(Error{SQLITE_MISUSE, "more than one statement; use execute_batch"});
     }

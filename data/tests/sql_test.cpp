@@ -48,6 +48,7 @@ TEST(Sql, StatementMisuseIsAnErrorNotASilentPartialRun) {
   ASSERT_TRUE(c->execute("CREATE TABLE t (a)").ok());
   // A second statement would be dropped by prepare: refused instead.
   EXPECT_FALSE(c->execute("INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)").ok());
+  EXPECT_TRUE(c->query("SELECT a FROM t; -- trailing comment\n").ok());
   auto wrong = c->execute("INSERT INTO t VALUES (?)", {1, 2});
   ASSERT_FALSE(wrong.ok());
   EXPECT_EQ(wrong.error().message, "statement takes 1 parameters, 2 given");
