@@ -1,0 +1,85 @@
+// The first phase: the process environment, logging, the crash log and the application
+// object. Nothing here reads files of the data or configuration directory.
+#include <cstdlib>
+
+#include "app/logic/logging.h"
+#include "app/logic/main/startup.h"
+#include "app/logic/panic_hook.h"
+#include "data/dirs.h"
+#include "data/env.h"
+#include "data/log.h"
+
+namespace vek::app::main {
+
+namespace environment_detail {
+
+// Present and valid UTF-8.
+bool reads_as_text(const char* name) {
+  const char* v = std::getenv(name);
+  return v && data::is_valid_utf8(v);
+}
+
+}  // namespace environment_detail
+
+Platform Platform::process(Alerts& alerts, WindowHost& host) {
+  Platform p;
+  p.alerts = &alerts;
+  p.host = &host;
+  std::error_code ec;
+  p.working_dir = std::filesystem::current_path(ec);
+  p.install_logging = [](bool colour, const char* filter_value) {
+    return logging::install(logging::filter_from(filter_value), colour);
+  };
+  p.install_panic_hook = [](std::optional<std::filesystem::path> crash_dir) { panic_hook::install(std::move(crash_dir)); };
+#ifdef VEK_SNAPTRADE_CLIENT_ID
+  p.build_snaptrade_client_id = VEK_SNAPTRADE_CLIENT_ID;
+#endif
+#ifdef VEK_SNAPTRADE_CONSUMER_KEY
+  p.build_snaptrade_consumer_key = VEK_SNAPTRADE_CONSUMER_KEY;
+#endif
+  return p;
+}
+
+namespace steps_impl {
+
+void take_start_instant(StartupContext& ctx, const Platform&) { ctx.start = std::chrono::steady_clock::now(); }
+
+void load_dotenv(StartupContext& ctx, const Platform& p) { ctx.dotenv = dotenv::load(p.working_dir); }
+
+void default_brokerage_credentials(StartupContext&, const Platform& p) {
+  // A build without credentials leaves the variables alone rather than setting them empty.
+  if (!p.build_snaptrade_client_id.empty()) ::setenv("SNAPTRADE_CLIENT_ID", p.build_snaptrade_client_id.c_str(), 0);
+  if (!p.build_snaptrade_consumer_key.empty())
+    ::setenv("SNAPTRADE_CONSUMER_KEY", p.build_snaptrade_consumer_key.c_str(), 0);
+}
+
+void install_logging(StartupContext& ctx, const Platform& p) {
+  if (p.install_logging && !p.install_logging(logging::colour_wanted(std::getenv("NO_COLOR")),
+                                              std::getenv(logging::kFilterVariable))) {
+    panic_hook::panic("Unable to install global subscriber");
+  }
+  // Said only now that there is somewhere to say it.
+  if (ctx.dotenv.file && ctx.dotenv.refusal != dotenv::Refusal::None) {
+    vek::log::warn(kTarget, "ignored .env file: " + std::string(dotenv::refusal_text(ctx.dotenv.refusal)),
+                   {{"path", ctx.dotenv.file->string()}});
+  }
+}
+
+void install_panic_hook(StartupContext&, const Platform& p) {
+  panic_hook::set_main_thread();
+  if (!p.install_panic_hook) return;
+  auto base = data::paths::platform_data_dir(p.env);
+  p.install_panic_hook(base ? std::optional(*base / "crashes") : std::nullopt);
+}
+
+void create_application(StartupContext&, const Platform& p) { p.host->create_application(); }
+
+void brokerage_credentials_flag(StartupContext& ctx, const Platform&) {
+  ctx.brokerage_credentials = environment_detail::reads_as_text("SNAPTRADE_CLIENT_ID") &&
+                              environment_detail::reads_as_text("SNAPTRADE_CONSUMER_KEY");
+  if (ctx.brokerage_credentials) vek::log::info(kTarget, "snaptrade credentials detected");
+}
+
+}  // namespace steps_impl
+
+}  // namespace vek::app::main

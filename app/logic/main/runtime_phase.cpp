@@ -1,0 +1,38 @@
+// The second phase: where the data lives and the async runtime every later step runs on.
+#include <thread>
+
+#include "app/logic/main/startup.h"
+#include "app/logic/panic_hook.h"
+#include "data/dirs.h"
+#include "data/log.h"
+
+namespace vek::app::main::steps_impl {
+
+void resolve_data_dir(StartupContext& ctx, const Platform& p) { ctx.data_dir = data::paths::data_dir(p.env); }
+
+void build_runtime(StartupContext& ctx, const Platform& p) {
+  data::RuntimeOptions opts;
+  opts.workers = p.runtime_workers;
+  // A job that throws leaves a crash record; the worker goes on with the next job.
+  opts.on_job_exception = [](std::exception_ptr e) { panic_hook::report_caught(panic_hook::info_from_exception(e)); };
+  auto rt = data::Runtime::create(opts);
+  if (!rt) panic_hook::panic("the async runtime could not be created: " + rt.error());
+  ctx.runtime = std::move(*rt);
+  ctx.runtime_handle = ctx.runtime->handle();
+}
+
+void choose_mode(StartupContext& ctx, const Platform&) {
+  if (!ctx.data_dir) ctx.mode = Mode::Degraded;
+}
+
+void degraded_start(StartupContext&, const Platform&) {
+  vek::log::warn(kTarget, "no data directory available, starting with empty state");
+}
+
+void release_runtime(StartupContext& ctx, const Platform&) {
+  // Nothing runs on it from here on; handles kept elsewhere see a stopped runtime.
+  if (!ctx.runtime) return;
+  std::thread([rt = std::move(ctx.runtime)]() mutable { rt->shutdown(); }).detach();
+}
+
+}  // namespace vek::app::main::steps_impl

@@ -1,0 +1,57 @@
+#pragma once
+// The two shutdown steps, each run at most once whether the quit arrives as the
+// application's will-terminate notice or as the event loop returning: the agent server
+// stops, then the data at rest is finished (re-encrypted, left plain, or left to another
+// instance).
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "data/runtime.h"
+
+namespace vek::app::main {
+
+// A callback that acts on its first call only.
+class OnceCallback {
+ public:
+  OnceCallback() = default;
+  explicit OnceCallback(std::function<void()> fn) : fn_(std::move(fn)) {}
+  void operator()();
+  void reset(std::function<void()> fn);
+
+ private:
+  std::mutex mu_;
+  std::function<void()> fn_;
+};
+
+// Holds the pending exit job of the data at rest (present only when start-up prepared
+// it). The job runs on the application's runtime when that may be used (the database was
+// opened), else on a fresh single-worker runtime.
+class ShutdownHolder {
+ public:
+  ShutdownHolder(std::function<void()> exit_job, data::RuntimeHandle runtime, bool may_use_runtime)
+      : job_(std::move(exit_job)), runtime_(std::move(runtime)), may_use_runtime_(may_use_runtime) {}
+
+  // Takes the job out (so it runs at most once) and runs it to completion, blocking.
+  friend void shutdown_at_rest(ShutdownHolder& holder);
+
+  // Tests make the fresh runtime fail to build.
+  void fail_fresh_runtime_for_tests(std::string error) { fresh_runtime_error_ = std::move(error); }
+
+ private:
+  std::mutex mu_;
+  std::optional<std::function<void()>> job_;
+  data::RuntimeHandle runtime_;
+  bool may_use_runtime_;
+  std::string fresh_runtime_error_;
+};
+
+void shutdown_at_rest(ShutdownHolder& holder);
+
+// The listener the application object calls when it will terminate, and the post-loop
+// code: agent server first, then the data at rest.
+void run_shutdown_steps(OnceCallback& agent_stop, ShutdownHolder* holder);
+
+}  // namespace vek::app::main

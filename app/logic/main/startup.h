@@ -1,0 +1,139 @@
+#pragma once
+// The application's entry: the ordered start-up on the main thread, the event loop, and
+// the shutdown after it. Each step is named; steps whose subsystem is not built yet are
+// empty and say what they are waiting for.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/dotenv.h"
+#include "app/logic/main/set_once.h"
+#include "app/logic/main/shutdown.h"
+#include "data/env.h"
+#include "data/runtime.h"
+
+namespace vek::app::main {
+
+inline constexpr const char* kTarget = "vek::app::main";
+
+// Native alerts shown before the window exists.
+class Alerts {
+ public:
+  virtual ~Alerts() = default;
+  // Error level, one OK button; returns when dismissed.
+  virtual void error(const std::string& title, const std::string& body) = 0;
+  // Warning level, two buttons; answers the label of the pressed one, or "" when the alert
+  // was closed without a choice.
+  virtual std::string ask(const std::string& title, const std::string& text, const std::string& confirm,
+                          const std::string& cancel) = 0;
+};
+
+struct StartupContext;
+
+// The GUI toolkit as the entry sees it.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  // Creates the application object and its event loop; a second creation in one process
+  // panics with "can't start the event loop".
+  virtual void create_application() = 0;
+  // Opens the main window and runs the event loop until the application quits.
+  // `will_terminate` is called when the application announces that it will terminate.
+  virtual void run(StartupContext& ctx, const std::function<void()>& will_terminate) = 0;
+};
+
+// Process-wide effects that tests replace: a test process runs the sequence many times.
+struct Platform {
+  Alerts* alerts = nullptr;
+  WindowHost* host = nullptr;
+  // Where `.env` is looked for (and its ancestors).
+  std::filesystem::path working_dir;
+  // What the folder rules read (the home directory, VEK_DATA_DIR, XDG_DATA_HOME).
+  data::Env env = data::Env::process();
+  // Installs the log subscriber; false when one was installed before.
+  std::function<bool(bool colour, const char* filter_value)> install_logging;
+  // Installs the crash log handlers with the folder of crashes.log (none: no file).
+  std::function<void(std::optional<std::filesystem::path> crash_dir)> install_panic_hook;
+  size_t runtime_workers = 0;  // 0: one per processor
+  // The build's brokerage client defaults; empty ones are not applied.
+  std::string build_snaptrade_client_id;
+  std::string build_snaptrade_consumer_key;
+
+  // The real process: logging to standard error, the crash log in the platform folder.
+  static Platform process(Alerts& alerts, WindowHost& host);
+};
+
+enum class Mode { Full, Degraded };
+
+// Which runs take a step.
+enum class Applies {
+  Always,
+  WithDataDir,   // only when a data directory resolved
+  FullOnly,      // only on the full start
+  DegradedOnly,  // only on the degraded start
+};
+
+// What the entry owns for the whole run.
+struct StartupContext {
+  std::chrono::steady_clock::time_point start;
+  dotenv::Outcome dotenv;
+  bool brokerage_credentials = false;
+  std::optional<std::filesystem::path> data_dir;
+  std::unique_ptr<data::Runtime> runtime;
+  data::RuntimeHandle runtime_handle;
+  Mode mode = Mode::Full;
+  bool database_open = false;
+  // The pending exit job of the data at rest; set by the at-rest phase.
+  std::function<void()> at_rest_exit_job;
+  std::unique_ptr<ShutdownHolder> shutdown_holder;
+  OnceCallback agent_stop;  // does nothing until the agent server runs
+  // Set by a step that ends the process after an alert.
+  std::optional<int> exit_status;
+  // The numbers of the steps that ran, in order.
+  std::vector<int> ran;
+};
+
+struct Step {
+  int number;
+  std::string_view name;
+  Applies applies;
+  // Null for a step whose subsystem is not built yet.
+  void (*run)(StartupContext&, const Platform&);
+  std::string_view waiting_for;  // what an empty step is waiting for
+};
+
+// Every step from the process entry to the exit, in order.
+const std::vector<Step>& steps();
+
+// Runs the whole sequence and answers the process's exit status.
+int run(const Platform& platform, StartupContext& ctx);
+
+// The keychain notice for the window, written once before the window exists.
+SetOnce<std::string>& keychain_notice();
+
+// Step bodies, one per phase file.
+namespace steps_impl {
+void take_start_instant(StartupContext&, const Platform&);
+void load_dotenv(StartupContext&, const Platform&);
+void default_brokerage_credentials(StartupContext&, const Platform&);
+void install_logging(StartupContext&, const Platform&);
+void install_panic_hook(StartupContext&, const Platform&);
+void create_application(StartupContext&, const Platform&);
+void brokerage_credentials_flag(StartupContext&, const Platform&);
+void resolve_data_dir(StartupContext&, const Platform&);
+void build_runtime(StartupContext&, const Platform&);
+void choose_mode(StartupContext&, const Platform&);
+void degraded_start(StartupContext&, const Platform&);
+void release_runtime(StartupContext&, const Platform&);
+void open_window_and_run(StartupContext&, const Platform&);
+void shutdown(StartupContext&, const Platform&);
+}  // namespace steps_impl
+
+}  // namespace vek::app::main

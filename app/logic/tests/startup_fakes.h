@@ -1,0 +1,103 @@
+#pragma once
+// Fakes for the entry's platform: alerts that answer as told, a window host that records
+// and quits at once, and a temporary home with the environment pointing into it.
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/main/startup.h"
+#include "app/logic/tests/temp_dir.h"
+
+namespace vek::app::testing {
+
+class FakeAlerts : public main::Alerts {
+ public:
+  void error(const std::string& title, const std::string& body) override { errors.push_back({title, body}); }
+  std::string ask(const std::string& title, const std::string& text, const std::string&, const std::string&) override {
+    questions.push_back({title, text});
+    return answer;
+  }
+  std::vector<std::pair<std::string, std::string>> errors;
+  std::vector<std::pair<std::string, std::string>> questions;
+  std::string answer;
+};
+
+class FakeHost : public main::WindowHost {
+ public:
+  void create_application() override { ++created; }
+  void run(main::StartupContext& ctx, const std::function<void()>& will_terminate) override {
+    ++runs;
+    if (during_loop) during_loop(ctx);
+    if (announce_terminate) will_terminate();
+  }
+  int created = 0;
+  int runs = 0;
+  bool announce_terminate = true;
+  std::function<void(main::StartupContext&)> during_loop;
+};
+
+// Sets variables for the test's lifetime and restores them afterwards.
+class EnvGuard {
+ public:
+  void set(const std::string& name, const std::optional<std::string>& value) {
+    if (!saved_.count(name)) {
+      const char* old = std::getenv(name.c_str());
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value) ::setenv(name.c_str(), value->c_str(), 1);
+    else ::unsetenv(name.c_str());
+  }
+  ~EnvGuard() {
+    for (auto& [name, value] : saved_) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// A home folder of its own: data in <home>/.local/share/vek, configuration in
+// <home>/.config/vek, the working directory <home>/work without a .env.
+struct TempHome {
+  TempHome() {
+    std::filesystem::create_directories(work());
+    env.set("HOME", tmp.path().string());
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "VEK_DATA_DIR", "VEK_CONFIG_DIR", "VEK_ENCRYPTION",
+                          "VEK_ENCRYPTION_PASSPHRASE", "VEK_LOG"})
+      env.set(v, std::nullopt);
+  }
+  std::filesystem::path home() const { return tmp.path(); }
+  std::filesystem::path work() const { return tmp.path() / "work"; }
+  std::filesystem::path data_dir() const { return tmp.path() / ".local" / "share" / "vek"; }
+
+  main::Platform platform() {
+    main::Platform p;
+    p.alerts = &alerts;
+    p.host = &host;
+    p.working_dir = work();
+    p.install_logging = [this](bool colour, const char* filter) {
+      logging_installs.push_back({colour, filter ? filter : "(unset)"});
+      return true;
+    };
+    p.install_panic_hook = [this](std::optional<std::filesystem::path> dir) { crash_dir = dir; };
+    p.runtime_workers = 2;
+    // No home in the user database either, so unsetting HOME means no home at all.
+    p.env = data::Env{data::Env::process().var, [] { return std::optional<std::string>(); }};
+    return p;
+  }
+
+  TempDir tmp;
+  EnvGuard env;
+  FakeAlerts alerts;
+  FakeHost host;
+  std::vector<std::pair<bool, std::string>> logging_installs;
+  std::optional<std::filesystem::path> crash_dir;
+};
+
+}  // namespace vek::app::testing

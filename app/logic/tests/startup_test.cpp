@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
+
+#include "app/logic/main/startup.h"
+#include "app/logic/panic_hook.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "data/log.h"
+
+namespace vek::app::main {
+namespace {
+
+using testing::TempHome;
+
+std::vector<int> numbers_where(const std::function<bool(const Step&)>& pred) {
+  std::vector<int> out;
+  for (const auto& s : steps())
+    if (pred(s)) out.push_back(s.number);
+  return out;
+}
+
+TEST(StartupSequence, StepsAreInOrderAndEveryStepHasAName) {
+  int last = 0;
+  for (const auto& s : steps()) {
+    EXPECT_GT(s.number, last);
+    last = s.number;
+    EXPECT_FALSE(s.name.empty());
+    if (!s.run) {
+      EXPECT_FALSE(s.waiting_for.empty()) << s.number;
+    }
+  }
+  EXPECT_EQ(last, 41);
+}
+
+TEST(StartupSequence, FullStartRunsEveryStepButTheDegradedOnes) {
+  TempHome home;
+  StartupContext ctx;
+  vek::log::Capture cap;
+  EXPECT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(ctx.ran, numbers_where([](const Step& s) { return s.applies != Applies::DegradedOnly; }));
+  EXPECT_EQ(ctx.mode, Mode::Full);
+  EXPECT_EQ(ctx.data_dir, home.data_dir());
+  EXPECT_EQ(home.host.created, 1);
+  EXPECT_EQ(home.host.runs, 1);
+  // The crash log stays in the platform folder.
+  EXPECT_EQ(home.crash_dir, home.data_dir() / "crashes");
+  EXPECT_EQ(cap.count("no data directory available"), 0u);
+}
+
+TEST(StartupSequence, WithoutAHomeOrDataDirTheStartIsDegraded) {
+  TempHome home;
+  home.env.set("HOME", std::nullopt);
+  StartupContext ctx;
+  vek::log::Capture cap;
+  EXPECT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(ctx.mode, Mode::Degraded);
+  EXPECT_EQ(ctx.ran, numbers_where([](const Step& s) {
+              return s.applies == Applies::Always || s.applies == Applies::DegradedOnly;
+            }));
+  EXPECT_EQ(cap.count("no data directory available, starting with empty state"), 1u);
+  EXPECT_EQ(home.crash_dir, std::nullopt);
+  // The runtime was handed to a thread of its own that shut it down.
+  for (int i = 0; i < 500 && !ctx.runtime_handle.stopped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(ctx.runtime_handle.stopped());
+  EXPECT_EQ(ctx.runtime, nullptr);
+  // Without a data directory there is nothing to finish at rest.
+  EXPECT_EQ(ctx.shutdown_holder, nullptr);
+}
+
+TEST(StartupSequence, DataDirFromTheVariableNeedNotExist) {
+  TempHome home;
+  auto dir = home.home() / "elsewhere" / "data";
+  home.env.set("VEK_DATA_DIR", dir.string());
+  StartupContext ctx;
+  EXPECT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(ctx.data_dir, dir);
+  EXPECT_EQ(ctx.mode, Mode::Full);
+  EXPECT_EQ(home.crash_dir, home.data_dir() / "crashes");  // not moved by VEK_DATA_DIR
+}
+
+TEST(StartupSequence, DotenvFillsTheEnvironmentBeforeLoggingReadsIt) {
+  TempHome home;
+  home.env.set("VEK_T_FROM_SHELL", "shell");
+  home.env.set("VEK_T_FROM_FILE", std::nullopt);
+  home.env.set("NO_COLOR", "");
+  // In a parent of the working directory, since the working directory has none.
+  std::ofstream(home.home() / ".env") << "VEK_LOG=vek=debug\nVEK_T_FROM_SHELL=file\nVEK_T_FROM_FILE=file\n";
+  ::chmod((home.home() / ".env").c_str(), 0600);
+  StartupContext ctx;
+  EXPECT_EQ(run(home.platform(), ctx), 0);
+  ASSERT_EQ(home.logging_installs.size(), 1u);
+  EXPECT_EQ(home.logging_installs[0], std::make_pair(true, std::string("vek=debug")));  // empty NO_COLOR: colour
+  EXPECT_STREQ(std::getenv("VEK_T_FROM_SHELL"), "shell");
+  EXPECT_STREQ(std::getenv("VEK_T_FROM_FILE"), "file");
+  home.env.set("VEK_LOG", std::nullopt);
+}
+
+TEST(StartupSequence, AGroupWritableDotenvIsIgnoredAndSaidSoOnceLoggingIsUp) {
+  TempHome home;
+  home.env.set("VEK_T_PLANTED", std::nullopt);
+  auto file = home.work() / ".env";
+  std::ofstream(file) << "VEK_T_PLANTED=1\n";
+  ::chmod(file.c_str(), 0666);
+  home.env.set("NO_COLOR", "1");
+  StartupContext ctx;
+  vek::log::Capture cap;
+  EXPECT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(std::getenv("VEK_T_PLANTED"), nullptr);
+  EXPECT_EQ(cap.count("ignored .env file: writable by other users"), 1u);
+  EXPECT_FALSE(home.logging_installs.at(0).first);
+}
+
+TEST(StartupSequence, BrokerageCredentialDefaultsOnlyFillWhatIsAbsent) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> id_before;
+    std::string build_id;
+    std::string expected_id;
+    bool flag;
+  };
+  const Case cases[] = {
+      {"absent: the build's value", std::nullopt, "abc-def-ghi", "abc-def-ghi", true},
+      {"empty in the shell: kept empty", std::string(""), "abc-def-ghi", "", true},
+      {"set by the user: kept", std::string("mine"), "abc-def-ghi", "mine", true},
+      {"not text: kept, and no flag", std::string("\xff"), "abc-def-ghi", "\xff", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    home.env.set("SNAPTRADE_CLIENT_ID", c.id_before);
+    home.env.set("SNAPTRADE_CONSUMER_KEY", std::nullopt);
+    auto platform = home.platform();
+    platform.build_snaptrade_client_id = c.build_id;
+    platform.build_snaptrade_consumer_key = "k3y";
+    StartupContext ctx;
+    vek::log::Capture cap;
+    EXPECT_EQ(run(platform, ctx), 0);
+    EXPECT_EQ(std::string(std::getenv("SNAPTRADE_CLIENT_ID")), c.expected_id);
+    EXPECT_EQ(ctx.brokerage_credentials, c.flag);
+    EXPECT_EQ(cap.count("snaptrade credentials detected"), c.flag ? 1u : 0u);
+  }
+}
+
+TEST(StartupSequence, ABuildWithoutCredentialsSetsNothing) {
+  TempHome home;
+  home.env.set("SNAPTRADE_CLIENT_ID", std::nullopt);
+  home.env.set("SNAPTRADE_CONSUMER_KEY", std::nullopt);
+  StartupContext ctx;
+  EXPECT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(std::getenv("SNAPTRADE_CLIENT_ID"), nullptr);
+  EXPECT_FALSE(ctx.brokerage_credentials);
+}
+
+TEST(StartupSequence, ASecondLogSubscriberPanics) {
+  TempHome home;
+  auto platform = home.platform();
+  platform.install_logging = [](bool, const char*) { return false; };
+  StartupContext ctx;
+  try {
+    (void)run(platform, ctx);
+    FAIL() << "no panic";
+  } catch (const panic_hook::Panic& p) {
+    EXPECT_STREQ(p.what(), "Unable to install global subscriber");
+  }
+  EXPECT_EQ(ctx.ran.back(), 4);
+}
+
+TEST(Shutdown, BothStepsRunOnceEvenWhenTheTerminateNoticeCameFirst) {
+  TempHome home;
+  int agent_stops = 0, exit_jobs = 0;
+  auto platform = home.platform();
+  StartupContext ctx;
+  ctx.agent_stop.reset([&] { ++agent_stops; });
+  // What the at-rest phase leaves for the exit; the order is checked through the counts.
+  ctx.at_rest_exit_job = [&] {
+    EXPECT_EQ(agent_stops, 1);  // the agent server stops first
+    ++exit_jobs;
+  };
+  home.host.announce_terminate = true;
+  EXPECT_EQ(run(platform, ctx), 0);
+  EXPECT_EQ(agent_stops, 1);
+  EXPECT_EQ(exit_jobs, 1);
+}
+
+TEST(Shutdown, ALoopThatJustReturnsStillRunsTheSteps) {
+  TempHome home;
+  int exit_jobs = 0;
+  StartupContext ctx;
+  ctx.at_rest_exit_job = [&] { ++exit_jobs; };
+  home.host.announce_terminate = false;
+  EXPECT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(exit_jobs, 1);
+}
+
+TEST(Shutdown, WithoutTheAppRuntimeTheJobRunsOnAFreshOneOrIsSkipped) {
+  auto rt = data::Runtime::create({});
+  ASSERT_TRUE(rt.ok());
+  auto handle = (*rt)->handle();
+  std::thread::id main_thread = std::this_thread::get_id();
+
+  std::thread::id ran_on;
+  ShutdownHolder on_app_runtime([&] { ran_on = std::this_thread::get_id(); }, handle, true);
+  shutdown_at_rest(on_app_runtime);
+  EXPECT_NE(ran_on, main_thread);
+
+  (*rt)->shutdown();  // as after a degraded start
+  int runs = 0;
+  ShutdownHolder degraded([&] { ++runs; }, handle, false);
+  shutdown_at_rest(degraded);
+  shutdown_at_rest(degraded);
+  EXPECT_EQ(runs, 1);
+
+  vek::log::Capture cap;
+  ShutdownHolder no_runtime([&] { ++runs; }, handle, false);
+  no_runtime.fail_fresh_runtime_for_tests("out of threads");
+  shutdown_at_rest(no_runtime);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(cap.count("no runtime for at-rest shutdown: out of threads"), 1u);
+}
+
+}  // namespace
+}  // namespace vek::app::main

@@ -1,0 +1,19 @@
+// The `vek` desktop application.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/logic/main/startup.h"
+#include "app/ui/qt_host.h"
+
+int main(int argc, char** argv) {
+  // A peer that hangs up must never end the application.
+  std::signal(SIGPIPE, SIG_IGN);
+  vek::app::ui::QtHost host(argc, argv);
+  vek::app::main::Platform platform = vek::app::main::Platform::process(host, host);
+  vek::app::main::StartupContext ctx;
+  int status = vek::app::main::run(platform, ctx);
+  // Background work is not awaited: end here rather than join the runtime's workers.
+  std::fflush(nullptr);
+  std::_Exit(status);
+}

@@ -1,0 +1,132 @@
+#include "app/ui/qt_host.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/logic/main/window.h"
+#include "app/logic/panic_hook.h"
+#include "app/ui/main_window.h"
+#include "data/log.h"
+
+namespace vek::app::ui {
+
+namespace qt_host_detail {
+
+// SIGTERM and SIGINT write a byte here; the event loop reads it and quits.
+int quit_pipe[2] = {-1, -1};
+
+void on_quit_signal(int) {
+  char b = 1;
+  ssize_t ignored = ::write(quit_pipe[1], &b, 1);
+  (void)ignored;
+}
+
+void install_quit_signals() {
+  if (quit_pipe[0] >= 0) return;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, quit_pipe) != 0) return;
+  struct sigaction sa {};
+  sa.sa_handler = on_quit_signal;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGTERM, &sa, nullptr);
+  ::sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace qt_host_detail
+
+QtHost::QtHost(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+
+QtHost::~QtHost() = default;
+
+bool QtHost::has_display() {
+  if (!QGuiApplication::instance()) return false;
+  QString platform = QGuiApplication::platformName();
+  return platform != "offscreen" && platform != "minimal";
+}
+
+void QtHost::create_application() {
+  if (QCoreApplication::instance()) panic_hook::panic("can't start the event loop");
+  QApplication::setApplicationName("vek");
+  QApplication::setApplicationDisplayName("Vek");
+  QGuiApplication::setDesktopFileName("vek");
+  app_ = std::make_unique<QApplication>(argc_, argv_);
+}
+
+void QtHost::run(main::StartupContext&, const std::function<void()>& will_terminate) {
+  main::WindowConfig config;
+  MainWindow window(config);
+  window.setWindowIcon(app_icon());
+  QApplication::setWindowIcon(app_icon());
+  window.set_dispatch([this, &window](const std::string& action) {
+    if (dispatch) return dispatch(action);
+    if (action == "quit") QCoreApplication::quit();
+    else if (action == "minimize") window.showMinimized();
+    else if (action == "toggle_full_screen") window.isFullScreen() ? window.showNormal() : window.showFullScreen();
+  });
+
+  QMetaObject::Connection terminate_conn =
+      QObject::connect(app_.get(), &QCoreApplication::aboutToQuit, [&will_terminate] { will_terminate(); });
+
+  qt_host_detail::install_quit_signals();
+  std::unique_ptr<QSocketNotifier> notifier;
+  if (qt_host_detail::quit_pipe[0] >= 0) {
+    notifier = std::make_unique<QSocketNotifier>(qt_host_detail::quit_pipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [] {
+      char buf[16];
+      ssize_t ignored = ::read(qt_host_detail::quit_pipe[0], buf, sizeof buf);
+      (void)ignored;
+      vek::log::info(main::kTarget, "quit requested by signal");
+      QCoreApplication::quit();
+    });
+  }
+
+  // The keychain notice goes to the toast queue once there is one; until then it stays in
+  // the log, where the at-rest phase already wrote it.
+  if (const std::string* notice = main::keychain_notice().get()) {
+    std::string text = *notice;
+    QTimer::singleShot(1200, &window, [text] {
+      vek::log::debug(main::kTarget, "keychain notice not shown: no toast queue", {{"notice", text}});
+    });
+  }
+
+  window.show();
+  if (on_shown) QTimer::singleShot(0, &window, [this, &window] { on_shown(window); });
+  QApplication::exec();
+  QObject::disconnect(terminate_conn);
+}
+
+void QtHost::error(const std::string& title, const std::string& body) {
+  if (!has_display()) {
+    std::fprintf(stderr, "%s\n\n%s\n", title.c_str(), body.c_str());
+    return;
+  }
+  QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(body), QMessageBox::Ok);
+  box.exec();
+}
+
+std::string QtHost::ask(const std::string& title, const std::string& text, const std::string& confirm,
+                        const std::string& cancel) {
+  if (!has_display()) {
+    // Nobody can answer: the question is declined, which touches no file.
+    std::fprintf(stderr, "%s\n\n%s\n(no display to answer on: \"%s\")\n", title.c_str(), text.c_str(), cancel.c_str());
+    return "";
+  }
+  QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(text));
+  QPushButton* yes = box.addButton(QString::fromStdString(confirm), QMessageBox::AcceptRole);
+  QPushButton* no = box.addButton(QString::fromStdString(cancel), QMessageBox::RejectRole);
+  box.setDefaultButton(yes);
+  box.exec();
+  if (box.clickedButton() == yes) return confirm;
+  if (box.clickedButton() == no) return cancel;
+  return "";
+}
+
+}  // namespace vek::app::ui

@@ -1,0 +1,42 @@
+#pragma once
+// The Qt side of the entry: the application object, native alerts, the main window and its
+// event loop, and quitting on SIGTERM and SIGINT.
+
+#include <functional>
+#include <memory>
+
+#include "app/logic/main/startup.h"
+
+class QApplication;
+
+namespace vek::app::ui {
+
+class MainWindow;
+
+class QtHost final : public main::WindowHost, public main::Alerts {
+ public:
+  QtHost(int& argc, char** argv);
+  ~QtHost() override;
+
+  void create_application() override;
+  void run(main::StartupContext& ctx, const std::function<void()>& will_terminate) override;
+
+  void error(const std::string& title, const std::string& body) override;
+  std::string ask(const std::string& title, const std::string& text, const std::string& confirm,
+                  const std::string& cancel) override;
+
+  // True when alerts can be shown on a screen (not the offscreen or minimal platform).
+  static bool has_display();
+
+  // Called once the window is shown (tests look at it and quit).
+  std::function<void(MainWindow&)> on_shown;
+  // Runs a menu command; the default handles quitting and the window commands.
+  std::function<void(const std::string& action)> dispatch;
+
+ private:
+  int& argc_;
+  char** argv_;
+  std::unique_ptr<QApplication> app_;
+};
+
+}  // namespace vek::app::ui

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QTimer>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/logic/main/startup.h"
+#include "app/logic/main/window.h"
+#include "app/logic/panic_hook.h"
+#include "app/ui/main_window.h"
+#include "app/ui/qt_host.h"
+
+namespace vek::app::ui {
+namespace {
+
+class Window : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    runtime_dir() = std::filesystem::temp_directory_path() / ("vek-ui-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(runtime_dir());
+    ::chmod(runtime_dir().c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtime_dir().c_str(), 1);
+    host() = new QtHost(argc, argv);
+    host()->create_application();
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    std::filesystem::remove_all(runtime_dir(), ec);
+  }
+  static QtHost*& host() {
+    static QtHost* h = nullptr;
+    return h;
+  }
+  static std::filesystem::path& runtime_dir() {
+    static std::filesystem::path p;
+    return p;
+  }
+  void TearDown() override { host()->on_shown = nullptr; }
+  static inline int argc = 1;
+  static inline char arg0[] = "vek_app_ui_tests";
+  static inline char* argv[] = {arg0, nullptr};
+};
+
+QStringList menu_titles(QMenuBar* bar) {
+  QStringList out;
+  for (QAction* a : bar->actions()) out << a->text();
+  return out;
+}
+
+TEST_F(Window, OpensWithItsMenuBarAndQuitsThroughTheMenu) {
+  main::StartupContext ctx;
+  int terminate_notices = 0;
+  bool shown = false;
+  host()->on_shown = [&](MainWindow& w) {
+    shown = true;
+    EXPECT_EQ(w.windowTitle(), "Vek");
+    EXPECT_EQ(w.size(), QSize(1280, 820));
+    EXPECT_FALSE(w.windowIcon().isNull());
+    EXPECT_EQ(menu_titles(w.menuBar()), (QStringList{"Vek", "Window"}));
+    QMenu* vek_menu = w.menuBar()->actions().at(0)->menu();
+    ASSERT_NE(vek_menu, nullptr);
+    QAction* quit = vek_menu->actions().at(0);
+    EXPECT_EQ(quit->text(), "Quit Vek");
+    EXPECT_EQ(quit->shortcut().toString(), "Ctrl+Q");
+
+    QPixmap shot = w.grab();
+    EXPECT_EQ(shot.size(), QSize(1280, 820));
+    EXPECT_TRUE(shot.save("main_window.png"));
+    quit->trigger();
+  };
+  host()->run(ctx, [&] { ++terminate_notices; });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(terminate_notices, 1);
+}
+
+TEST_F(Window, SigtermQuitsTheEventLoop) {
+  main::StartupContext ctx;
+  int terminate_notices = 0;
+  host()->on_shown = [&](MainWindow&) { std::raise(SIGTERM); };
+  host()->run(ctx, [&] { ++terminate_notices; });
+  EXPECT_EQ(terminate_notices, 1);
+}
+
+TEST_F(Window, MenuBarIsRebuiltOnlyWhenItsModelChanges) {
+  main::StartupContext ctx;
+  host()->on_shown = [&](MainWindow& w) {
+    EXPECT_EQ(w.menu_rebuilds(), 1);
+    w.menu_model().set(main::base_menu_model());  // equal: nothing to do
+    EXPECT_EQ(w.menu_rebuilds(), 1);
+    auto changed = main::base_menu_model();
+    changed[0].items[0].shortcut = "Ctrl+Shift+Q";
+    w.menu_model().set(changed);
+    EXPECT_EQ(w.menu_rebuilds(), 2);
+    EXPECT_EQ(w.menuBar()->actions().at(0)->menu()->actions().at(0)->shortcut().toString(), "Ctrl+Shift+Q");
+
+    w.resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(w.width_signal().get_untracked(), 1000);
+    EXPECT_EQ(main::window_size().width.load(), 1000);
+    EXPECT_EQ(main::window_size().height.load(), 700);
+    QCoreApplication::quit();
+  };
+  host()->run(ctx, [] {});
+}
+
+TEST_F(Window, TheApplicationObjectIsCreatedOncePerProcess) {
+  try {
+    host()->create_application();
+    FAIL() << "created twice";
+  } catch (const panic_hook::Panic& p) {
+    EXPECT_STREQ(p.what(), "can't start the event loop");
+  }
+}
+
+TEST_F(Window, AlertsWithoutADisplayGoToStandardErrorAndDecline) {
+  ASSERT_FALSE(QtHost::has_display());
+  ::testing::internal::CaptureStderr();
+  host()->error("Vek cannot unlock your database", "body text");
+  std::string answer = host()->ask("Vek found your data in an encrypted backup", "text", "Recover my data",
+                                   "Keep the empty database");
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(answer, "");
+  EXPECT_NE(err.find("Vek cannot unlock your database\n\nbody text"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vek::app::ui
