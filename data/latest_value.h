@@ -1,0 +1,106 @@
+#pragma once
+// A one-value broadcast: the sender replaces the value and advances a version; each
+// receiver sees only the newest value, never a queue of old ones.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace vek::data {
+
+template <class T>
+class LatestValue {
+  struct State {
+    std::mutex mu;
+    std::condition_variable cv;
+    T value;
+    uint64_t version = 0;
+    int receivers = 0;
+    explicit State(T v) : value(std::move(v)) {}
+  };
+
+ public:
+  class Receiver {
+   public:
+    Receiver(const Receiver& o) : state_(o.state_), seen_(o.seen_) { attach(); }
+    Receiver& operator=(const Receiver& o) {
+      if (this != &o) {
+        detach();
+        state_ = o.state_;
+        seen_ = o.seen_;
+        attach();
+      }
+      return *this;
+    }
+    ~Receiver() { detach(); }
+
+    // A copy of the newest value; marks it seen.
+    T borrow_and_update() {
+      std::lock_guard lock(state_->mu);
+      seen_ = state_->version;
+      return state_->value;
+    }
+    T borrow() const {
+      std::lock_guard lock(state_->mu);
+      return state_->value;
+    }
+    uint64_t version() const {
+      std::lock_guard lock(state_->mu);
+      return state_->version;
+    }
+    bool has_changed() const {
+      std::lock_guard lock(state_->mu);
+      return state_->version != seen_;
+    }
+    // Waits until a value newer than the last one seen arrives; false on time-out.
+    bool wait_changed(std::chrono::milliseconds timeout) {
+      std::unique_lock lock(state_->mu);
+      return state_->cv.wait_for(lock, timeout, [&] { return state_->version != seen_; });
+    }
+
+   private:
+    friend class LatestValue;
+    explicit Receiver(std::shared_ptr<State> s) : state_(std::move(s)) { attach(); }
+    void attach() {
+      std::lock_guard lock(state_->mu);
+      ++state_->receivers;
+    }
+    void detach() {
+      if (!state_) return;
+      std::lock_guard lock(state_->mu);
+      --state_->receivers;
+    }
+    std::shared_ptr<State> state_;
+    uint64_t seen_ = 0;
+  };
+
+  class Sender {
+   public:
+    // Publishes when at least one receiver exists; false (value dropped) otherwise.
+    bool send(T value) {
+      {
+        std::lock_guard lock(state_->mu);
+        if (state_->receivers == 0) return false;
+        state_->value = std::move(value);
+        ++state_->version;
+      }
+      state_->cv.notify_all();
+      return true;
+    }
+
+   private:
+    friend class LatestValue;
+    explicit Sender(std::shared_ptr<State> s) : state_(std::move(s)) {}
+    std::shared_ptr<State> state_;
+  };
+
+  static std::pair<Sender, Receiver> make(T initial) {
+    auto s = std::make_shared<State>(std::move(initial));
+    return {Sender(s), Receiver(s)};
+  }
+};
+
+}  // namespace vek::data

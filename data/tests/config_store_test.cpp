@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/config/readers.h"
+#include "core/config/sections.h"
+#include "data/config/config_store.h"
+
+namespace vek::data::config_store {
+namespace {
+
+namespace fs = std::filesystem;
+using core::config::ConfigTable;
+using core::config::ConfigValue;
+
+class ConfigFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vek-config-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void put(const std::string& name, std::string_view text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  std::string get(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  fs::path dir_;
+};
+
+TEST_F(ConfigFolder, ReadLayersMissingAndBadFiles) {
+  auto empty = read_layers(dir_);
+  ASSERT_TRUE(empty.ok());
+  EXPECT_EQ(*empty, core::config::LayeredConfig{});
+
+  put("defaults.toml", "[network]\nsync_interval_secs = 300\n");
+  put("user.toml", "[network]\nmarket_hours = \"24/7\"\n");
+  auto both = read_layers(dir_);
+  ASSERT_TRUE(both.ok());
+  EXPECT_EQ(core::config::get_u64(*both, "network.sync_interval_secs").value_or(0), 300u);
+  EXPECT_EQ(core::config::get_string(*both, "network.market_hours").value_or(""), "24/7");
+
+  put("local.toml", "x = [\n");
+  auto bad = read_layers(dir_);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_TRUE(bad.error().is<DataError::Toml>());
+  EXPECT_TRUE(bad.error().fmt().starts_with("toml parse error: ")) << bad.error().fmt();
+
+  fs::remove(dir_ / "local.toml");
+  fs::create_directory(dir_ / "local.toml");
+  auto folder = read_layers(dir_);
+  ASSERT_FALSE(folder.ok());
+  EXPECT_TRUE(folder.error().fmt().starts_with("io error: ")) << folder.error().fmt();
+
+  fs::remove(dir_ / "local.toml");
+  put("local.toml", "a = \"\xff\"\n");
+  auto utf = read_layers(dir_);
+  ASSERT_FALSE(utf.ok());
+  EXPECT_TRUE(utf.error().is<DataError::Io>());
+}
+
+TEST_F(ConfigFolder, SetUserValueKeys) {
+  struct Case {
+    const char* before;
+    const char* key;
+    ConfigValue value;
+    const char* after;  // nullptr: the write fails and the file is unchanged
+  };
+  const Case cases[] = {
+      {"", "", ConfigValue(1), nullptr},
+      {"", "...", ConfigValue(1), nullptr},
+      {"", ".ui..theme", ConfigValue("Dark"), "[ui]\ntheme = \"Dark\"\n"},
+      {"a = \"x\"\n", "a.b.c", ConfigValue(1), "[a.b]\nc = 1\n"},
+      {"# my comment\nkeep = true\n[ui]\ntheme = \"Old\"\n", "ui.theme", ConfigValue("New"),
+       "keep = true\n\n[ui]\ntheme = \"New\"\n"},
+      {"broken = [\n", "ui.theme", ConfigValue("New"), nullptr},
+  };
+  for (const Case& c : cases) {
+    put("user.toml", c.before);
+    auto r = set_user_value(dir_, c.key, c.value);
+    if (c.after) {
+      ASSERT_TRUE(r.ok()) << c.key << ": " << r.error().fmt();
+      EXPECT_EQ(get("user.toml"), c.after) << c.key;
+    } else {
+      EXPECT_FALSE(r.ok()) << c.key;
+      EXPECT_EQ(get("user.toml"), c.before) << c.key;
+    }
+  }
+  put("user.toml", "");
+  auto empty = set_user_value(dir_, "..", ConfigValue(1));
+  ASSERT_FALSE(empty.ok());
+  EXPECT_EQ(empty.error().fmt(), "empty config path: ..");
+  put("user.toml", "x = [\n");
+  EXPECT_TRUE(set_user_value(dir_, "a", ConfigValue(1)).error().fmt().starts_with("toml parse error: "));
+}
+
+TEST_F(ConfigFolder, WriteCreatesFolderAndReplacesSections) {
+  fs::path nested = dir_ / "a" / "b";
+  ASSERT_TRUE(set_user_value(nested, "notes.vault_dir", ConfigValue("/v")).ok());
+  EXPECT_TRUE(fs::exists(nested / "user.toml"));
+
+  put("user.toml", "[motion]\nenabled = false\nold_key = 1\n[ui]\ntheme = \"T\"\n");
+  core::config::MotionConfig motion;
+  motion.scale = 2.0;
+  ASSERT_TRUE(write_user_value(dir_, "motion", core::config::to_value(motion)).ok());
+  EXPECT_EQ(get("user.toml"),
+            "[motion]\nenabled = true\nscale = 2.0\ntransitions_enabled = false\n\n"
+            "[motion.flash]\nenabled = true\n\n[ui]\ntheme = \"T\"\n");
+
+  ASSERT_TRUE(write_user_value(dir_, "a.b", ConfigValue(1)).ok());
+  EXPECT_NE(get("user.toml").find("\"a.b\" = 1\n"), std::string::npos);
+  // No temporary file is left behind.
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(ConfigFolder, WriteFollowsSymbolicLink) {
+  fs::create_directory(dir_ / "dotfiles");
+  std::ofstream(dir_ / "dotfiles" / "vek-user.toml") << "x = 1\n";
+  fs::create_symlink(dir_ / "dotfiles" / "vek-user.toml", dir_ / "user.toml");
+  ASSERT_TRUE(set_user_value(dir_, "y", ConfigValue(2)).ok());
+  EXPECT_TRUE(fs::is_symlink(dir_ / "user.toml"));
+  EXPECT_EQ(get("dotfiles/vek-user.toml"), "x = 1\ny = 2\n");
+}
+
+TEST_F(ConfigFolder, UnwritableFolderKeepsFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  put("user.toml", "x = 1\n");
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  auto r = set_user_value(dir_, "y", ConfigValue(2));
+  fs::permissions(dir_, fs::perms::owner_all);
+  ASSERT_FALSE(r.ok());
+  EXPECT_TRUE(r.error().is<DataError::Io>());
+  EXPECT_EQ(get("user.toml"), "x = 1\n");
+}
+
+}  // namespace
+}  // namespace vek::data::config_store

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/config/readers.h"
+#include "data/config/watcher.h"
+#include "data/log.h"
+
+namespace vek::data::config_store {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+TEST(ConfigDebouncer, OneRestartableTimer) {
+  Debouncer d(200ms);
+  const Clock::time_point t0{};
+  EXPECT_FALSE(d.deadline());
+  d.add("/c/user.toml", t0);
+  d.add("/c/user.toml", t0 + 100ms);  // a second save within 100 ms
+  d.add("/c/local.toml", t0 + 100ms);
+  EXPECT_TRUE(d.fire(t0 + 150ms).empty());
+  // Still pending after the first timeout: a still-changing report, no settled event.
+  auto early = d.fire(t0 + 200ms);
+  ASSERT_EQ(early.size(), 2u);
+  EXPECT_TRUE(early[0].still_changing);
+  EXPECT_EQ(*d.deadline(), t0 + 300ms);
+  auto settled = d.fire(t0 + 300ms);
+  ASSERT_EQ(settled.size(), 2u);
+  EXPECT_EQ(settled[0].path, "/c/user.toml");
+  EXPECT_FALSE(settled[0].still_changing);
+  EXPECT_FALSE(settled[1].still_changing);
+  EXPECT_FALSE(d.deadline());
+  EXPECT_TRUE(d.fire(t0 + 1s).empty());
+}
+
+TEST(ConfigDebouncer, TomlNames) {
+  struct Case {
+    const char* path;
+    bool toml;
+  };
+  const Case cases[] = {{"/c/user.toml", true},   {"/c/classifications.toml", true}, {"/c/USER.TOML", false},
+                        {"/c/user.toml.bak", false}, {"/c/.toml", false},             {"/c/notes.md", false},
+                        {"/c/a.b.toml", true},     {"/c/toml", false}};
+  for (const Case& c : cases) EXPECT_EQ(is_toml_file_name(c.path), c.toml) << c.path;
+}
+
+class WatchedFolder : public ::testing::Test {
+ protected:
+  static constexpr auto kDebounce = 30ms;
+  static constexpr auto kSettle = 2000ms;  // generous upper bound for a reload to arrive
+  static constexpr auto kQuiet = 200ms;    // how long "no reload" is watched for
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/vek-watch-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void put(const fs::path& rel, std::string_view text) { std::ofstream(dir_ / rel, std::ios::binary) << text; }
+  ConfigWatcher start() {
+    auto w = spawn_watcher(dir_, kDebounce);
+    EXPECT_TRUE(w.ok()) << (w.ok() ? "" : w.error().fmt());
+    return std::move(w).value();
+  }
+  fs::path dir_;
+};
+
+TEST_F(WatchedFolder, ReloadsOnTomlChangesOnly) {
+  put("user.toml", "[ui]\ntheme = \"A\"\n");
+  ConfigWatcher w = start();
+  auto& rx = w.receiver();
+  EXPECT_EQ(rx.version(), 0u);
+  EXPECT_EQ(core::config::get_string(rx.borrow_and_update(), "ui.theme").value_or(""), "A");
+
+  put("notes.md", "# hi\n");
+  put("USER.TOML", "x = 1\n");
+  put("user.toml.bak", "x = 1\n");
+  fs::create_directory(dir_ / "keymaps");
+  put("keymaps/user.toml", "bind = []\n");
+  EXPECT_FALSE(rx.wait_changed(kQuiet));
+
+  // Two files in one burst: one reload that reads both.
+  put("user.toml", "[ui]\ntheme = \"B\"\n");
+  put("local.toml", "[ui]\nfont_family = \"Mono\"\n");
+  ASSERT_TRUE(rx.wait_changed(kSettle));
+  std::this_thread::sleep_for(kQuiet);
+  EXPECT_EQ(rx.version(), 1u);
+  auto layers = rx.borrow_and_update();
+  EXPECT_EQ(core::config::get_string(layers, "ui.theme").value_or(""), "B");
+  EXPECT_EQ(core::config::get_string(layers, "ui.font_family").value_or(""), "Mono");
+}
+
+TEST_F(WatchedFolder, RenameOverAndDelete) {
+  put("user.toml", "v = 1\n");
+  ConfigWatcher w = start();
+  auto& rx = w.receiver();
+  // An editor's save: write a temporary file, then rename it over the original.
+  put(".user.toml.swp", "v = 2\n");
+  fs::rename(dir_ / ".user.toml.swp", dir_ / "user.toml");
+  ASSERT_TRUE(rx.wait_changed(kSettle));
+  EXPECT_EQ(core::config::get_u64(rx.borrow_and_update(), "v").value_or(0), 2u);
+
+  fs::remove(dir_ / "user.toml");
+  ASSERT_TRUE(rx.wait_changed(kSettle));
+  EXPECT_TRUE(rx.borrow_and_update().user.empty());
+}
+
+TEST_F(WatchedFolder, BrokenLayerKeepsLastGoodOne) {
+  put("local.toml", "v = 1\n");
+  ConfigWatcher w = start();
+  auto& rx = w.receiver();
+  log::Capture capture;
+  put("local.toml", "v = [\n");
+  for (int i = 0; i < 100 && capture.count("config reload failed: toml parse error: ") == 0; ++i)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(capture.count("config reload failed: toml parse error: "), 1u);
+  EXPECT_FALSE(rx.has_changed());
+  EXPECT_EQ(core::config::get_u64(rx.borrow(), "v").value_or(0), 1u);
+
+  put("local.toml", "v = 3\n");
+  ASSERT_TRUE(rx.wait_changed(kSettle));
+  EXPECT_EQ(core::config::get_u64(rx.borrow_and_update(), "v").value_or(0), 3u);
+}
+
+TEST_F(WatchedFolder, StartFailures) {
+  put("defaults.toml", "x = [\n");
+  auto broken = spawn_watcher(dir_, kDebounce);
+  ASSERT_FALSE(broken.ok());
+  EXPECT_TRUE(broken.error().is<DataError::Toml>());
+
+  auto missing = spawn_watcher(dir_ / "nope", kDebounce);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_TRUE(missing.error().fmt().starts_with("notify error: ")) << missing.error().fmt();
+}
+
+}  // namespace
+}  // namespace vek::data::config_store
