@@ -1,0 +1,95 @@
+#pragma once
+// The notes vault as the repository sees it: a folder of markdown note files with a
+// metadata record (content digests of the files the application wrote), and the file
+// operations that follow a committed note or tag change. The note file format and the
+// metadata file belong to the vault; the repository reaches them through this class.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/datetime.h"
+#include "core/ids.h"
+#include "core/note.h"
+#include "core/result.h"
+#include "data/error.h"
+
+namespace vek::data {
+
+struct VaultMeta {
+  // Vault-relative path ("/" between parts) to the SHA-256 of the text last written there.
+  std::map<std::string, std::string> digests;
+  bool dirty = false;
+  std::optional<std::chrono::steady_clock::time_point> last_save;
+};
+
+// A tag's name by its id; none for a tag that no longer exists.
+using TagNameLookup = std::function<std::optional<std::string>(const core::TagId&)>;
+
+class NotesVault {
+ public:
+  explicit NotesVault(std::filesystem::path root) : root_(std::move(root)) {}
+  virtual ~NotesVault() = default;
+  NotesVault(const NotesVault&) = delete;
+  NotesVault& operator=(const NotesVault&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+
+  // Guards meta(). Hold it for bookkeeping only, never while reading or writing notes.
+  std::mutex& meta_mutex() { return meta_mu_; }
+  VaultMeta& meta() { return meta_; }
+
+  // Writes `relative` under the root through a temporary file in the same folder
+  // (".vek-write-<pid>-<counter>.tmp") renamed over the target; creates missing folders.
+  // DataError::Io on failure, with the target unchanged.
+  vek::Result<vek::Unit, DataError> write_atomic(std::string_view relative, std::string_view text);
+
+  // The note's markdown file: name from the title, front matter, body, tag names looked
+  // up by id; "author: agent" when the agent saved it. Updates the metadata.
+  virtual vek::Result<vek::Unit, DataError> write_note(const core::UserEvent& note, const TagNameLookup& tag_name,
+                                                       bool agent_authored) = 0;
+  // Moves the note's file into the vault's .trash folder and updates the metadata.
+  virtual vek::Result<vek::Unit, DataError> trash_note(const core::UserEventId& id) = 0;
+  // Writes the metadata file; on success clears `dirty` and sets `last_save`. Logs its
+  // own failures. Call with meta_mutex() held.
+  virtual void save_meta() = 0;
+
+  // The note file format, as far as a tag rename needs it: the tag names a note file
+  // lists, in file order (none when the text is not a note file), and the same file with
+  // another tag list. `key` is the file's vault-relative path without ".md"; `today`
+  // stands in for a missing date.
+  virtual std::optional<std::vector<std::string>> note_file_tags(std::string_view text, std::string_view key,
+                                                                 core::Date today) const = 0;
+  virtual std::string with_note_file_tags(std::string_view text, std::string_view key, core::Date today,
+                                          const std::vector<std::string>& tags) const = 0;
+
+ private:
+  std::filesystem::path root_;
+  std::mutex meta_mu_;
+  VaultMeta meta_;
+  std::atomic<uint64_t> write_counter_{0};
+};
+
+namespace notes_vault {
+
+// Appends the .md files (any letter case) below `folder`, recursing into sub-folders.
+// Names beginning with "." are skipped, so are symbolic links and, at depth 0, the
+// "attachments" folder. A folder that cannot be listed adds nothing.
+void collect_markdown_files(const std::filesystem::path& folder, int depth, std::vector<std::filesystem::path>& out);
+
+// A vault-relative path without a final ".md" or ".MD".
+std::string note_key(std::string_view relative_path);
+
+// SHA-256 of the text as 64 lower-case hexadecimal digits.
+std::string content_digest(std::string_view text);
+
+}  // namespace notes_vault
+}  // namespace vek::data
