@@ -7,6 +7,7 @@
 #include "app/logic/panic_hook.h"
 #include "data/dirs.h"
 #include "data/env.h"
+#include "data/keychain.h"
 #include "data/log.h"
 
 namespace vek::app::main {
@@ -31,6 +32,7 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
     return logging::install(logging::filter_from(filter_value), colour);
   };
   p.install_panic_hook = [](std::optional<std::filesystem::path> crash_dir) { panic_hook::install(std::move(crash_dir)); };
+  p.keystore = [] { return data::keychain::choose().store; };
 #ifdef VEK_SNAPTRADE_CLIENT_ID
   p.build_snaptrade_client_id = VEK_SNAPTRADE_CLIENT_ID;
 #endif

@@ -1,5 +1,6 @@
 #include "app/logic/main/startup.h"
 
+#include "data/keychain.h"
 #include "data/log.h"
 
 namespace vek::app::main {
@@ -7,6 +8,11 @@ namespace vek::app::main {
 SetOnce<std::string>& keychain_notice() {
   static SetOnce<std::string> slot;
   return slot;
+}
+
+data::keychain::KeyStore* keystore(StartupContext& ctx, const Platform& platform) {
+  if (!ctx.keystore && platform.keystore) ctx.keystore = platform.keystore();
+  return ctx.keystore.get();
 }
 
 const std::vector<Step>& steps() {
@@ -29,12 +35,13 @@ const std::vector<Step>& steps() {
       {11, "load the configuration", A::Always, nullptr, "the configuration files"},
       {12, "choose the start mode", A::Always, s::choose_mode, ""},
       // Data at rest.
-      {13, "prepare the data at rest", A::WithDataDir, nullptr, "encryption at rest"},
+      // Creates the data directory; the encrypted copy and its lock come with encryption at rest.
+      {13, "prepare the data at rest", A::WithDataDir, s::prepare_at_rest, ""},
       {15, "recovery prompt", A::WithDataDir, nullptr, "encryption at rest"},
       {16, "resolve the secrets key", A::WithDataDir, nullptr, "encryption at rest"},
       {17, "open the secrets store", A::WithDataDir, nullptr, "the secrets store"},
       // Database and network.
-      {18, "open the database", A::WithDataDir, nullptr, "the database opening"},
+      {18, "open the database", A::WithDataDir, s::open_database, ""},
       {19, "degraded start", A::DegradedOnly, s::degraded_start, ""},
       {20, "network settings", A::FullOnly, nullptr, "the configuration files"},
       {21, "market-data client", A::FullOnly, nullptr, "the market-data clients"},

@@ -19,6 +19,13 @@
 #include "data/env.h"
 #include "data/runtime.h"
 
+namespace vek::data::keychain {
+class KeyStore;
+}
+namespace vek::data::sql {
+class Pool;
+}
+
 namespace vek::app::main {
 
 inline constexpr const char* kTarget = "vek::app::main";
@@ -62,6 +69,8 @@ struct Platform {
   // Installs the crash log handlers with the folder of crashes.log (none: no file).
   std::function<void(std::optional<std::filesystem::path> crash_dir)> install_panic_hook;
   size_t runtime_workers = 0;  // 0: one per processor
+  // The key store of this user, made when first needed (after the environment is final).
+  std::function<std::shared_ptr<data::keychain::KeyStore>()> keystore;
   // The build's brokerage client defaults; empty ones are not applied.
   std::string build_snaptrade_client_id;
   std::string build_snaptrade_consumer_key;
@@ -89,7 +98,8 @@ struct StartupContext {
   std::unique_ptr<data::Runtime> runtime;
   data::RuntimeHandle runtime_handle;
   Mode mode = Mode::Full;
-  bool database_open = false;
+  std::shared_ptr<data::keychain::KeyStore> keystore;  // once a step needed it
+  std::shared_ptr<data::sql::Pool> db_pool;            // the open database; null on the degraded start
   // The pending exit job of the data at rest; set by the at-rest phase.
   std::function<void()> at_rest_exit_job;
   std::unique_ptr<ShutdownHolder> shutdown_holder;
@@ -115,6 +125,9 @@ const std::vector<Step>& steps();
 // Runs the whole sequence and answers the process's exit status.
 int run(const Platform& platform, StartupContext& ctx);
 
+// The platform's key store, made on first use.
+data::keychain::KeyStore* keystore(StartupContext& ctx, const Platform& platform);
+
 // The keychain notice for the window, written once before the window exists.
 SetOnce<std::string>& keychain_notice();
 
@@ -130,6 +143,8 @@ void brokerage_credentials_flag(StartupContext&, const Platform&);
 void resolve_data_dir(StartupContext&, const Platform&);
 void build_runtime(StartupContext&, const Platform&);
 void choose_mode(StartupContext&, const Platform&);
+void prepare_at_rest(StartupContext&, const Platform&);
+void open_database(StartupContext&, const Platform&);
 void degraded_start(StartupContext&, const Platform&);
 void release_runtime(StartupContext&, const Platform&);
 void open_window_and_run(StartupContext&, const Platform&);

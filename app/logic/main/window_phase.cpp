@@ -5,7 +5,7 @@ namespace vek::app::main::steps_impl {
 
 void open_window_and_run(StartupContext& ctx, const Platform& p) {
   if (ctx.at_rest_exit_job) {
-    bool may_use_runtime = ctx.database_open && ctx.runtime_handle.valid();
+    bool may_use_runtime = ctx.db_pool != nullptr && ctx.runtime_handle.valid();
     ctx.shutdown_holder =
         std::make_unique<ShutdownHolder>(std::move(ctx.at_rest_exit_job), ctx.runtime_handle, may_use_runtime);
     ctx.at_rest_exit_job = nullptr;

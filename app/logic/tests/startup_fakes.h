@@ -11,6 +11,7 @@
 
 #include "app/logic/main/startup.h"
 #include "app/logic/tests/temp_dir.h"
+#include "data/keychain.h"
 
 namespace vek::app::testing {
 
@@ -87,6 +88,7 @@ struct TempHome {
     };
     p.install_panic_hook = [this](std::optional<std::filesystem::path> dir) { crash_dir = dir; };
     p.runtime_workers = 2;
+    p.keystore = [this] { return keystore; };
     // No home in the user database either, so unsetting HOME means no home at all.
     p.env = data::Env{data::Env::process().var, [] { return std::optional<std::string>(); }};
     return p;
@@ -98,6 +100,7 @@ struct TempHome {
   FakeHost host;
   std::vector<std::pair<bool, std::string>> logging_installs;
   std::optional<std::filesystem::path> crash_dir;
+  std::shared_ptr<data::keychain::MemoryKeyStore> keystore = std::make_shared<data::keychain::MemoryKeyStore>();
 };
 
 }  // namespace vek::app::testing

@@ -8,6 +8,7 @@
 #include "app/logic/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "data/log.h"
+#include "data/sql.h"
 
 namespace vek::app::main {
 namespace {
@@ -218,6 +219,80 @@ TEST(Shutdown, WithoutTheAppRuntimeTheJobRunsOnAFreshOneOrIsSkipped) {
   shutdown_at_rest(no_runtime);
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(cap.count("no runtime for at-rest shutdown: out of threads"), 1u);
+}
+
+}  // namespace
+}  // namespace vek::app::main
+
+namespace vek::app::main {
+namespace {
+
+using testing::TempHome;
+
+std::string file_bytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(DatabaseOpening, AFullStartOpensAndMigratesTheDatabase) {
+  TempHome home;
+  StartupContext ctx;
+  EXPECT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_NE(ctx.db_pool, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db"));
+  EXPECT_TRUE(home.alerts.errors.empty());
+}
+
+TEST(DatabaseOpening, ADatabaseThatWillNotOpenGivesTheDegradedStart) {
+  TempHome home;
+  std::filesystem::create_directories(home.data_dir());
+  std::ofstream(home.data_dir() / "vek.db") << "this is not a database, just some words that fill a page";
+  std::string before = file_bytes(home.data_dir() / "vek.db");
+  StartupContext ctx;
+  vek::log::Capture cap;
+  EXPECT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(ctx.mode, Mode::Degraded);
+  EXPECT_EQ(ctx.db_pool, nullptr);
+  ASSERT_EQ(home.alerts.errors.size(), 1u);
+  EXPECT_EQ(home.alerts.errors[0].first, "Vek could not open its database");
+  EXPECT_NE(home.alerts.errors[0].second.find("The database file was not modified."), std::string::npos);
+  EXPECT_EQ(cap.count("database open failed; continuing degraded: "), 1u);
+  // The warning names the data directory even though there is one.
+  EXPECT_EQ(cap.count("no data directory available, starting with empty state"), 1u);
+  EXPECT_EQ(ctx.ran, numbers_where([](const Step& s) { return s.applies != Applies::FullOnly; }));
+  EXPECT_EQ(file_bytes(home.data_dir() / "vek.db"), before);
+  EXPECT_EQ(home.host.runs, 1);  // the window still opens
+}
+
+TEST(DatabaseOpening, ADatabaseFromANewerBuildIsRefusedUnchanged) {
+  TempHome home;
+  {
+    StartupContext first;
+    ASSERT_EQ(run(home.platform(), first), 0);
+    ASSERT_NE(first.db_pool, nullptr);
+    first.db_pool->close();
+  }
+  {
+    auto c = data::sql::Connection::open((home.data_dir() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+    ASSERT_TRUE(c.ok());
+    ASSERT_TRUE(c->execute("INSERT INTO schema_migrations (version, description, success, checksum, execution_time) "
+                           "VALUES (99, 'from the future', 1, x'00', 1)")
+                    .ok());
+    ASSERT_TRUE(c->execute("PRAGMA wal_checkpoint(TRUNCATE)").ok());
+  }
+  std::string before = file_bytes(home.data_dir() / "vek.db");
+  home.host.runs = 0;
+  StartupContext ctx;
+  vek::log::Capture cap;
+  EXPECT_EQ(run(home.platform(), ctx), 1);
+  ASSERT_EQ(home.alerts.errors.size(), 1u);
+  EXPECT_EQ(home.alerts.errors[0].first, "This copy of Vek is too old for your data");
+  EXPECT_NE(home.alerts.errors[0].second.find("99"), std::string::npos);
+  EXPECT_NE(home.alerts.errors[0].second.find("No data was changed."), std::string::npos);
+  EXPECT_EQ(cap.count("refusing to open database from newer build: "), 1u);
+  EXPECT_EQ(ctx.ran.back(), 18);
+  EXPECT_EQ(home.host.runs, 0);
+  EXPECT_EQ(file_bytes(home.data_dir() / "vek.db"), before);
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#include "app/logic/main/database.h"
+
+#include "data/db/db.h"
+#include "data/log.h"
+
+namespace vek::app::main {
+
+namespace database_detail {
+
+data::db::KeychainOutcome delete_item(data::keychain::KeyStore* store, std::string_view service,
+                                      std::string_view account) {
+  using Kind = data::db::KeychainOutcome::Kind;
+  if (!store) return {Kind::Failed, "no keychain"};
+  auto r = store->remove(service, account);
+  if (r) return {Kind::Deleted, ""};
+  switch (r.error().kind) {
+    case data::keychain::KeyError::Kind::NoEntry: return {Kind::Missing, ""};
+    case data::keychain::KeyError::Kind::BadEntry: return {Kind::Unaddressable, r.error().message};
+    case data::keychain::KeyError::Kind::Failure: return {Kind::Failed, r.error().message};
+  }
+  return {Kind::Failed, r.error().message};
+}
+
+}  // namespace database_detail
+
+void show_too_old(Alerts& alerts, const std::string& error_text) {
+  alerts.error("This copy of Vek is too old for your data",
+               error_text +
+                   "\n\nThis usually means an older copy of Vek was launched, for example from an old installer "
+                   "image still in Downloads. Launch the up-to-date copy in Applications, or update Vek. No data "
+                   "was changed.");
+}
+
+OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesystem::path& data_dir,
+                          bool /*defer_index_seed: the search index arrives with the notes vault*/,
+                          data::keychain::KeyStore* keystore, Alerts& alerts) {
+  data::db::OpenOptions options;
+  options.keychain = [keystore](std::string_view service, std::string_view account) {
+    return database_detail::delete_item(keystore, service, account);
+  };
+  std::string url = "sqlite://" + (data_dir / "vek.db").string() + "?mode=rwc";
+  auto opened = runtime.block_on([&] { return data::db::open(url, options); });
+  if (opened) return {OpenDatabase{std::move(*opened)}, std::nullopt};
+
+  const data::DataError& err = opened.error();
+  if (err.is<data::DataError::DatabaseFromNewerVersion>()) {
+    vek::log::error(kTarget, "refusing to open database from newer build: " + err.fmt());
+    show_too_old(alerts, err.fmt());
+    return {std::nullopt, 1};
+  }
+  vek::log::error(kTarget, "database open failed; continuing degraded: " + err.fmt());
+  alerts.error("Vek could not open its database",
+               err.fmt() +
+                   "\n\nVek will still open so Settings stay reachable, but holdings cannot be shown or synced until "
+                   "this is resolved. The database file was not modified.");
+  return {};
+}
+
+}  // namespace vek::app::main
+
+namespace vek::app::main::steps_impl {
+
+void open_database(StartupContext& ctx, const Platform& p) {
+  // The search index and its seeding switch come with the notes vault.
+  OpenOutcome out = main::open_database(ctx.runtime_handle, *ctx.data_dir, true, keystore(ctx, p), *p.alerts);
+  if (out.exit_status) {
+    ctx.exit_status = out.exit_status;
+    return;
+  }
+  if (out.database) ctx.db_pool = std::move(out.database->pool);
+  else ctx.mode = Mode::Degraded;
+}
+
+}  // namespace vek::app::main::steps_impl

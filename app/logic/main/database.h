@@ -1,0 +1,35 @@
+#pragma once
+// Opening the working database at start-up, with the two refusals a user can act on: a
+// database written by a newer build, and one that does not open at all.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/logic/main/startup.h"
+#include "data/keychain.h"
+#include "data/runtime.h"
+#include "data/sql.h"
+
+namespace vek::app::main {
+
+struct OpenDatabase {
+  std::shared_ptr<data::sql::Pool> pool;
+};
+
+// What opening decided: the database, nothing (continue degraded), or the exit status
+// after the too-old alert.
+struct OpenOutcome {
+  std::optional<OpenDatabase> database;
+  std::optional<int> exit_status;
+};
+
+// Opens <data dir>/vek.db on the runtime while the caller waits; the one-time repairs
+// delete legacy keychain items through `keystore`.
+OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesystem::path& data_dir,
+                          bool defer_index_seed, data::keychain::KeyStore* keystore, Alerts& alerts);
+
+void show_too_old(Alerts& alerts, const std::string& error_text);
+
+}  // namespace vek::app::main
