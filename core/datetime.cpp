@@ -7,10 +7,8 @@ namespace vek::core {
 
 namespace {
 
-using namespace std::chrono;
-
 // Reads exactly n ASCII digits at pos.
-std::optional<int> digits_at(std::string_view s, size_t pos, size_t n) {
+std::optional<int> dt_digits_at(std::string_view s, size_t pos, size_t n) {
   if (pos + n > s.size()) return std::nullopt;
   int v = 0;
   for (size_t i = pos; i < pos + n; ++i) {
@@ -20,57 +18,59 @@ std::optional<int> digits_at(std::string_view s, size_t pos, size_t n) {
   return v;
 }
 
-const std::string kInvalid = "input contains invalid characters";
-const std::string kShort = "premature end of input";
-const std::string kRange = "input is out of range";
-const std::string kTrailing = "trailing input";
+const std::string kDtInvalid = "input contains invalid characters";
+const std::string kDtShort = "premature end of input";
+const std::string kDtRange = "input is out of range";
+const std::string kDtTrailing = "trailing input";
 
 // Parses YYYY-MM-DD at the start of s; on success `used` is 10.
-Result<Date, std::string> date_prefix(std::string_view s) {
+Result<Date, std::string> dt_date_prefix(std::string_view s) {
+  using namespace std::chrono;
   if (s.size() < 10) {
     // Tell a short text from a malformed one, as far as it goes.
     for (size_t i = 0; i < s.size(); ++i) {
       bool digit = s[i] >= '0' && s[i] <= '9';
-      if ((i == 4 || i == 7) ? s[i] != '-' : !digit) return Err(kInvalid);
+      if ((i == 4 || i == 7) ? s[i] != '-' : !digit) return Err(kDtInvalid);
     }
-    return Err(kShort);
+    return Err(kDtShort);
   }
-  auto y = digits_at(s, 0, 4), m = digits_at(s, 5, 2), d = digits_at(s, 8, 2);
-  if (!y || !m || !d || s[4] != '-' || s[7] != '-') return Err(kInvalid);
+  auto y = dt_digits_at(s, 0, 4), m = dt_digits_at(s, 5, 2), d = dt_digits_at(s, 8, 2);
+  if (!y || !m || !d || s[4] != '-' || s[7] != '-') return Err(kDtInvalid);
   Date date{year{*y}, month{static_cast<unsigned>(*m)}, day{static_cast<unsigned>(*d)}};
-  if (!date.ok()) return Err(kRange);
+  if (!date.ok()) return Err(kDtRange);
   return date;
 }
 
-struct TimeOfDay {
-  nanoseconds since_midnight;
+struct DtTimeOfDay {
+  std::chrono::nanoseconds since_midnight;
   size_t used;
 };
 
 // Parses hh:mm:ss[.fraction] at the start of s.
-Result<TimeOfDay, std::string> time_prefix(std::string_view s) {
-  if (s.size() < 8) return Err(kShort);
-  auto h = digits_at(s, 0, 2), mi = digits_at(s, 3, 2), se = digits_at(s, 6, 2);
-  if (!h || !mi || !se || s[2] != ':' || s[5] != ':') return Err(kInvalid);
-  if (*h > 23 || *mi > 59 || *se > 59) return Err(kRange);
+Result<DtTimeOfDay, std::string> dt_time_prefix(std::string_view s) {
+  using namespace std::chrono;
+  if (s.size() < 8) return Err(kDtShort);
+  auto h = dt_digits_at(s, 0, 2), mi = dt_digits_at(s, 3, 2), se = dt_digits_at(s, 6, 2);
+  if (!h || !mi || !se || s[2] != ':' || s[5] != ':') return Err(kDtInvalid);
+  if (*h > 23 || *mi > 59 || *se > 59) return Err(kDtRange);
   size_t pos = 8;
   int64_t frac = 0;
   if (pos < s.size() && s[pos] == '.') {
     ++pos;
     size_t n = 0;
     while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
-      if (++n > 9) return Err(kInvalid);
+      if (++n > 9) return Err(kDtInvalid);
       frac = frac * 10 + (s[pos] - '0');
       ++pos;
     }
-    if (n == 0) return Err(pos >= s.size() ? kShort : kInvalid);
+    if (n == 0) return Err(pos >= s.size() ? kDtShort : kDtInvalid);
     for (; n < 9; ++n) frac *= 10;
   }
-  return TimeOfDay{hours{*h} + minutes{*mi} + seconds{*se} + nanoseconds{frac}, pos};
+  return DtTimeOfDay{hours{*h} + minutes{*mi} + seconds{*se} + nanoseconds{frac}, pos};
 }
 
 // The fraction of a second in the fewest of 0, 3, 6 or 9 digits that are exact.
-std::string fraction_text(int64_t nanos) {
+std::string dt_fraction_text(int64_t nanos) {
   char buf[32];
   if (nanos == 0) return "";
   if (nanos % 1000000 == 0) {
@@ -83,33 +83,37 @@ std::string fraction_text(int64_t nanos) {
   return buf;
 }
 
-std::string date_time_text(sys_days day, nanoseconds tod) {
+std::string dt_date_time_text(std::chrono::sys_days day, std::chrono::nanoseconds tod) {
+  using namespace std::chrono;
   hh_mm_ss<nanoseconds> hms{tod};
   char buf[32];
   std::snprintf(buf, sizeof buf, "T%02d:%02d:%02d", static_cast<int>(hms.hours().count()),
                 static_cast<int>(hms.minutes().count()),
                 static_cast<int>(hms.seconds().count()));
-  return format_date(Date{day}) + buf + fraction_text(hms.subseconds().count());
+  return format_date(Date{day}) + buf + dt_fraction_text(hms.subseconds().count());
 }
 
 // Days and time of day of a nanosecond count, flooring for instants before 1970.
-std::pair<sys_days, nanoseconds> split(nanoseconds since_epoch) {
+std::pair<std::chrono::sys_days, std::chrono::nanoseconds> dt_split(std::chrono::nanoseconds since_epoch) {
+  using namespace std::chrono;
   auto day = floor<days>(since_epoch);
   return {sys_days{day}, since_epoch - day};
 }
 
 }  // namespace
 
-Instant now_utc() { return time_point_cast<nanoseconds>(system_clock::now()); }
+Instant now_utc() { return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()); }
 
 Result<Date, std::string> parse_date(std::string_view text) {
-  auto d = date_prefix(text);
+  using namespace std::chrono;
+  auto d = dt_date_prefix(text);
   if (!d) return d;
-  if (text.size() > 10) return Err(kTrailing);
+  if (text.size() > 10) return Err(kDtTrailing);
   return d;
 }
 
 std::string format_date(Date date) {
+  using namespace std::chrono;
   int y = static_cast<int>(date.year());
   char buf[32];
   if (y >= 0 && y <= 9999) {
@@ -123,72 +127,79 @@ std::string format_date(Date date) {
 }
 
 Result<Instant, std::string> parse_rfc3339(std::string_view text) {
-  auto d = date_prefix(text);
+  using namespace std::chrono;
+  auto d = dt_date_prefix(text);
   if (!d) return Err(d.error());
-  if (text.size() == 10) return Err(kShort);
+  if (text.size() == 10) return Err(kDtShort);
   char sep = text[10];
-  if (sep != 'T' && sep != 't' && sep != ' ') return Err(kInvalid);
-  auto t = time_prefix(text.substr(11));
+  if (sep != 'T' && sep != 't' && sep != ' ') return Err(kDtInvalid);
+  auto t = dt_time_prefix(text.substr(11));
   if (!t) return Err(t.error());
   size_t pos = 11 + t->used;
-  if (pos >= text.size()) return Err(kShort);
+  if (pos >= text.size()) return Err(kDtShort);
   minutes offset{0};
   char z = text[pos];
   if (z == 'Z' || z == 'z') {
     ++pos;
   } else if (z == '+' || z == '-') {
-    if (pos + 6 > text.size()) return Err(kShort);
-    auto oh = digits_at(text, pos + 1, 2), om = digits_at(text, pos + 4, 2);
-    if (!oh || !om || text[pos + 3] != ':') return Err(kInvalid);
-    if (*oh > 23 || *om > 59) return Err(kRange);
+    if (pos + 6 > text.size()) return Err(kDtShort);
+    auto oh = dt_digits_at(text, pos + 1, 2), om = dt_digits_at(text, pos + 4, 2);
+    if (!oh || !om || text[pos + 3] != ':') return Err(kDtInvalid);
+    if (*oh > 23 || *om > 59) return Err(kDtRange);
     offset = hours{*oh} + minutes{*om};
     if (z == '-') offset = -offset;
     pos += 6;
   } else {
-    return Err(kInvalid);
+    return Err(kDtInvalid);
   }
-  if (pos != text.size()) return Err(kTrailing);
+  if (pos != text.size()) return Err(kDtTrailing);
   // Instants are nanoseconds in 64 bits: keep to the years that fit.
   int y = static_cast<int>(d->year());
-  if (y < 1678 || y > 2261) return Err(kRange);
+  if (y < 1678 || y > 2261) return Err(kDtRange);
   return Instant{sys_days{*d}.time_since_epoch() + t->since_midnight - offset};
 }
 
 std::string format_rfc3339_offset(Instant t) {
-  auto [day, tod] = split(t.time_since_epoch());
-  return date_time_text(day, tod) + "+00:00";
+  using namespace std::chrono;
+  auto [day, tod] = dt_split(t.time_since_epoch());
+  return dt_date_time_text(day, tod) + "+00:00";
 }
 
 std::string format_rfc3339_z(Instant t) {
-  auto [day, tod] = split(t.time_since_epoch());
-  return date_time_text(day, tod) + "Z";
+  using namespace std::chrono;
+  auto [day, tod] = dt_split(t.time_since_epoch());
+  return dt_date_time_text(day, tod) + "Z";
 }
 
 Result<LocalDateTime, std::string> parse_local_datetime(std::string_view text) {
-  auto d = date_prefix(text);
+  using namespace std::chrono;
+  auto d = dt_date_prefix(text);
   if (!d) return Err(d.error());
-  if (text.size() == 10) return Err(kShort);
-  if (text[10] != 'T' && text[10] != ' ') return Err(kInvalid);
-  auto t = time_prefix(text.substr(11));
+  if (text.size() == 10) return Err(kDtShort);
+  if (text[10] != 'T' && text[10] != ' ') return Err(kDtInvalid);
+  auto t = dt_time_prefix(text.substr(11));
   if (!t) return Err(t.error());
-  if (11 + t->used != text.size()) return Err(kTrailing);
+  if (11 + t->used != text.size()) return Err(kDtTrailing);
   int y = static_cast<int>(d->year());
-  if (y < 1678 || y > 2261) return Err(kRange);
+  if (y < 1678 || y > 2261) return Err(kDtRange);
   return LocalDateTime{local_days{*d}.time_since_epoch() + t->since_midnight};
 }
 
 std::string format_local_datetime(LocalDateTime t) {
-  auto [day, tod] = split(t.time_since_epoch());
-  return date_time_text(day, tod);
+  using namespace std::chrono;
+  auto [day, tod] = dt_split(t.time_since_epoch());
+  return dt_date_time_text(day, tod);
 }
 
-Date utc_date(Instant t) { return Date{floor<days>(t)}; }
+Date utc_date(Instant t) { return Date{std::chrono::floor<std::chrono::days>(t)}; }
 
 LocalDateTime start_of_day(Date d) {
+  using namespace std::chrono;
   return LocalDateTime{local_days{d}.time_since_epoch()};
 }
 
 Date local_date(LocalDateTime t) {
+  using namespace std::chrono;
   return Date{sys_days{floor<days>(t.time_since_epoch())}};
 }
 
