@@ -12,20 +12,20 @@ namespace vek::core {
 namespace {
 
 using u128 = Decimal::u128;
-constexpr u128 kMax = Decimal::kMaxCoefficient;
+constexpr u128 kDecMax = Decimal::kMaxCoefficient;
 
-u128 pow10_u128(uint32_t n) {
+u128 dec_pow10(uint32_t n) {
   u128 r = 1;
   for (uint32_t i = 0; i < n; ++i) r *= 10;
   return r;
 }
 
-// 256-bit unsigned scratch number for products and rescaled sums.
-struct Wide {
+// 256-bit unsigned scratch number for products and dec_rescaled sums.
+struct DecWide {
   std::array<uint64_t, 4> limb{};  // little-endian
 
-  static Wide of(u128 v) {
-    Wide w;
+  static DecWide of(u128 v) {
+    DecWide w;
     w.limb[0] = static_cast<uint64_t>(v);
     w.limb[1] = static_cast<uint64_t>(v >> 64);
     return w;
@@ -53,7 +53,7 @@ struct Wide {
     }
     return static_cast<uint64_t>(rem);
   }
-  void add(const Wide& o) {
+  void add(const DecWide& o) {
     u128 carry = 0;
     for (int i = 0; i < 4; ++i) {
       u128 s = u128(limb[i]) + o.limb[i] + carry;
@@ -62,7 +62,7 @@ struct Wide {
     }
   }
   // Requires this >= o.
-  void sub(const Wide& o) {
+  void sub(const DecWide& o) {
     uint64_t borrow = 0;
     for (int i = 0; i < 4; ++i) {
       u128 d = u128(limb[i]) - o.limb[i] - borrow;
@@ -70,17 +70,17 @@ struct Wide {
       borrow = (d >> 64) ? 1 : 0;
     }
   }
-  friend std::strong_ordering operator<=>(const Wide& a, const Wide& b) {
+  friend std::strong_ordering operator<=>(const DecWide& a, const DecWide& b) {
     for (int i = 3; i >= 0; --i)
       if (a.limb[i] != b.limb[i]) return a.limb[i] <=> b.limb[i];
     return std::strong_ordering::equal;
   }
-  friend bool operator==(const Wide&, const Wide&) = default;
+  friend bool operator==(const DecWide&, const DecWide&) = default;
 
-  static Wide mul(u128 a, u128 b) {
+  static DecWide mul(u128 a, u128 b) {
     uint64_t a0 = static_cast<uint64_t>(a), a1 = static_cast<uint64_t>(a >> 64);
     uint64_t b0 = static_cast<uint64_t>(b), b1 = static_cast<uint64_t>(b >> 64);
-    Wide r;
+    DecWide r;
     const uint64_t as[2] = {a0, a1}, bs[2] = {b0, b1};
     for (int i = 0; i < 2; ++i) {
       u128 carry = 0;
@@ -96,14 +96,14 @@ struct Wide {
 
   std::string digits() const {
     if (is_zero()) return "0";
-    Wide w = *this;
+    DecWide w = *this;
     std::string out;
     while (!w.is_zero()) out.push_back(static_cast<char>('0' + w.div_small(10)));
     return {out.rbegin(), out.rend()};
   }
 };
 
-std::string u128_digits(u128 v) {
+std::string dec_u128_digits(u128 v) {
   if (v == 0) return "0";
   std::string out;
   while (v) {
@@ -113,7 +113,7 @@ std::string u128_digits(u128 v) {
   return {out.rbegin(), out.rend()};
 }
 
-bool round_up(RoundingMode mode, int round_digit, bool sticky, bool kept_odd) {
+bool dec_round_up(RoundingMode mode, int round_digit, bool sticky, bool kept_odd) {
   switch (mode) {
     case RoundingMode::TowardZero:
       return false;
@@ -125,7 +125,7 @@ bool round_up(RoundingMode mode, int round_digit, bool sticky, bool kept_odd) {
   return false;
 }
 
-struct Parts {
+struct DecParts {
   u128 coef;
   uint32_t scale;
 };
@@ -134,12 +134,12 @@ struct Parts {
 // scale that may be negative or above 28 into the range: drops fractional digits with
 // rounding until the coefficient fits and the scale is at most 28. `sticky` says that
 // nonzero digits were already dropped beyond the given ones.
-std::optional<Parts> fit_digits(std::string_view digits, int64_t scale, RoundingMode mode,
+std::optional<DecParts> dec_fit_digits(std::string_view digits, int64_t scale, RoundingMode mode,
                                 bool sticky = false) {
   size_t first = digits.find_first_not_of('0');
   if (first == std::string_view::npos) {
     // Zero keeps its scale, capped at 28; a negative scale means no fractional digits.
-    return Parts{0, static_cast<uint32_t>(std::clamp<int64_t>(scale, 0, Decimal::kMaxScale))};
+    return DecParts{0, static_cast<uint32_t>(std::clamp<int64_t>(scale, 0, Decimal::kMaxScale))};
   }
   std::string d(digits.substr(first));
   if (scale < 0) {
@@ -151,7 +151,7 @@ std::optional<Parts> fit_digits(std::string_view digits, int64_t scale, Rounding
     if (len > 29) return std::nullopt;
     u128 v = 0;
     for (size_t i = 0; i < len; ++i) v = v * 10 + static_cast<unsigned>(d[i] - '0');
-    if (v > kMax) return std::nullopt;
+    if (v > kDecMax) return std::nullopt;
     return v;
   };
   int64_t drop = std::max<int64_t>(scale - Decimal::kMaxScale, 0);
@@ -159,43 +159,43 @@ std::optional<Parts> fit_digits(std::string_view digits, int64_t scale, Rounding
     if (drop > scale) return std::nullopt;  // the whole part alone does not fit
     if (drop > static_cast<int64_t>(d.size())) {
       // Every digit lies below the rounding position: the value rounds to zero.
-      return Parts{0, static_cast<uint32_t>(scale - drop)};
+      return DecParts{0, static_cast<uint32_t>(scale - drop)};
     }
     size_t keep = d.size() - static_cast<size_t>(drop);
     auto kept = prefix_value(keep);
     if (!kept) continue;
-    if (drop == 0) return Parts{*kept, static_cast<uint32_t>(scale)};
+    if (drop == 0) return DecParts{*kept, static_cast<uint32_t>(scale)};
     int round_digit = d[keep] - '0';
     bool rest = sticky || d.find_first_not_of('0', keep + 1) != std::string::npos;
     u128 v = *kept;
-    if (round_up(mode, round_digit, rest, (v & 1) != 0)) {
-      if (v == kMax) continue;  // rounding carried past the range: drop one more digit
+    if (dec_round_up(mode, round_digit, rest, (v & 1) != 0)) {
+      if (v == kDecMax) continue;  // rounding carried past the range: drop one more digit
       ++v;
     }
-    return Parts{v, static_cast<uint32_t>(scale - drop)};
+    return DecParts{v, static_cast<uint32_t>(scale - drop)};
   }
 }
 
-Decimal make(const Parts& p, bool neg) {
+Decimal dec_make(const DecParts& p, bool neg) {
   return *Decimal::from_parts(p.coef, p.scale, neg && p.coef != 0);
 }
 
-std::optional<Decimal> from_wide(const Wide& w, int64_t scale, bool neg, RoundingMode mode) {
-  if (w.fits_u128() && w.low() <= kMax && scale >= 0 && scale <= Decimal::kMaxScale)
+std::optional<Decimal> dec_from_wide(const DecWide& w, int64_t scale, bool neg, RoundingMode mode) {
+  if (w.fits_u128() && w.low() <= kDecMax && scale >= 0 && scale <= Decimal::kMaxScale)
     return Decimal::from_parts(w.low(), static_cast<uint32_t>(scale), neg && !w.is_zero());
-  auto p = fit_digits(w.digits(), scale, mode);
+  auto p = dec_fit_digits(w.digits(), scale, mode);
   if (!p) return std::nullopt;
-  return make(*p, neg);
+  return dec_make(*p, neg);
 }
 
 // Coefficient of `x` at a larger scale, widened so it cannot overflow.
-Wide rescaled(const Decimal& x, uint32_t to_scale) {
-  Wide w = Wide::of(x.coefficient());
+DecWide dec_rescaled(const Decimal& x, uint32_t to_scale) {
+  DecWide w = DecWide::of(x.coefficient());
   for (uint32_t s = x.scale(); s < to_scale; ++s) w.mul_small(10);
   return w;
 }
 
-[[noreturn]] void die(const char* what) {
+[[noreturn]] void dec_die(const char* what) {
   std::fprintf(stderr, "decimal: %s\n", what);
   std::abort();
 }
@@ -212,7 +212,7 @@ Decimal Decimal::from_u64(uint64_t value) {
 }
 
 std::optional<Decimal> Decimal::from_parts(u128 coefficient, uint32_t scale, bool negative) {
-  if (coefficient > kMax || scale > kMaxScale) return std::nullopt;
+  if (coefficient > kDecMax || scale > kMaxScale) return std::nullopt;
   Decimal d;
   d.coef_ = coefficient;
   d.scale_ = scale;
@@ -220,8 +220,8 @@ std::optional<Decimal> Decimal::from_parts(u128 coefficient, uint32_t scale, boo
   return d;
 }
 
-Decimal Decimal::max_value() { return *from_parts(kMax, 0, false); }
-Decimal Decimal::min_value() { return *from_parts(kMax, 0, true); }
+Decimal Decimal::max_value() { return *from_parts(kDecMax, 0, false); }
+Decimal Decimal::min_value() { return *from_parts(kDecMax, 0, true); }
 
 Result<Decimal, std::string> Decimal::parse_plain(std::string_view text) {
   if (text.empty()) return Err(std::string("empty text"));
@@ -246,9 +246,9 @@ Result<Decimal, std::string> Decimal::parse_plain(std::string_view text) {
     }
   }
   if (digits.empty()) return Err(std::string("no digits"));
-  auto p = fit_digits(digits, frac, RoundingMode::HalfEven);
+  auto p = dec_fit_digits(digits, frac, RoundingMode::HalfEven);
   if (!p) return Err(std::string("number too large"));
-  return make(*p, neg);
+  return dec_make(*p, neg);
 }
 
 Result<Decimal, std::string> Decimal::parse_scientific(std::string_view text) {
@@ -293,9 +293,9 @@ Result<Decimal, std::string> Decimal::parse_scientific(std::string_view text) {
     if (exponent < 100000) exponent = exponent * 10 + (c - '0');
   }
   int64_t scale = frac + (eneg ? exponent : -exponent);
-  auto p = fit_digits(digits, scale, RoundingMode::HalfEven);
+  auto p = dec_fit_digits(digits, scale, RoundingMode::HalfEven);
   if (!p) return Err(std::string("number too large"));
-  return make(*p, neg);
+  return dec_make(*p, neg);
 }
 
 Result<Decimal, std::string> Decimal::parse(std::string_view text) {
@@ -335,7 +335,7 @@ double Decimal::to_double() const {
     double v = static_cast<double>(coef_);
     return neg_ ? -v : v;
   }
-  u128 p = pow10_u128(scale_);
+  u128 p = dec_pow10(scale_);
   u128 ip = coef_ / p, fp = coef_ % p;
   double pd = static_cast<double>(p);
   double v;
@@ -349,7 +349,7 @@ double Decimal::to_double() const {
 }
 
 std::string Decimal::to_string() const {
-  std::string d = u128_digits(coef_);
+  std::string d = dec_u128_digits(coef_);
   if (scale_ > 0) {
     if (d.size() <= scale_) d.insert(0, scale_ + 1 - d.size(), '0');
     d.insert(d.size() - scale_, 1, '.');
@@ -359,29 +359,29 @@ std::string Decimal::to_string() const {
 }
 
 bool Decimal::is_integer() const {
-  return scale_ == 0 || coef_ % pow10_u128(scale_) == 0;
+  return scale_ == 0 || coef_ % dec_pow10(scale_) == 0;
 }
 
 std::optional<Decimal> Decimal::checked_add(const Decimal& o) const {
   uint32_t s = std::max(scale_, o.scale_);
-  Wide a = rescaled(*this, s), b = rescaled(o, s);
+  DecWide a = dec_rescaled(*this, s), b = dec_rescaled(o, s);
   if (neg_ == o.neg_) {
     a.add(b);
-    return from_wide(a, s, neg_, RoundingMode::HalfEven);
+    return dec_from_wide(a, s, neg_, RoundingMode::HalfEven);
   }
   if (a >= b) {
     a.sub(b);
-    return from_wide(a, s, neg_, RoundingMode::HalfEven);
+    return dec_from_wide(a, s, neg_, RoundingMode::HalfEven);
   }
   b.sub(a);
-  return from_wide(b, s, o.neg_, RoundingMode::HalfEven);
+  return dec_from_wide(b, s, o.neg_, RoundingMode::HalfEven);
 }
 
 std::optional<Decimal> Decimal::checked_sub(const Decimal& o) const { return checked_add(-o); }
 
 std::optional<Decimal> Decimal::checked_mul(const Decimal& o) const {
-  Wide p = Wide::mul(coef_, o.coef_);
-  return from_wide(p, int64_t(scale_) + o.scale_, neg_ != o.neg_, RoundingMode::HalfEven);
+  DecWide p = DecWide::mul(coef_, o.coef_);
+  return dec_from_wide(p, int64_t(scale_) + o.scale_, neg_ != o.neg_, RoundingMode::HalfEven);
 }
 
 std::optional<Decimal> Decimal::checked_div(const Decimal& o) const {
@@ -396,12 +396,12 @@ std::optional<Decimal> Decimal::checked_div(const Decimal& o) const {
     q = q * 10 + (r * 10) / d;
     r = (r * 10) % d;
     ++scale;
-    if (q > kMax) return std::nullopt;
+    if (q > kDecMax) return std::nullopt;
   }
   // Inexact: add digits while they fit, up to 28 places, stopping early when exact.
   while (r != 0 && scale < static_cast<int64_t>(kMaxScale)) {
     u128 next = q * 10 + (r * 10) / d;
-    if (next > kMax) break;
+    if (next > kDecMax) break;
     q = next;
     r = (r * 10) % d;
     ++scale;
@@ -409,7 +409,7 @@ std::optional<Decimal> Decimal::checked_div(const Decimal& o) const {
   if (r == 0) return from_parts(q, static_cast<uint32_t>(scale), neg);
   const bool twice = 2 * r > d, tie = 2 * r == d;
   if (twice || (tie && (q & 1))) {
-    if (q == kMax) {
+    if (q == kDecMax) {
       // The rounded quotient does not fit at this scale: one digit fewer, and as the
       // remainder was not zero a dropped 5 always rounds up.
       if (scale == 0) return std::nullopt;
@@ -442,7 +442,7 @@ Decimal Decimal::operator-() const {
 
 Decimal Decimal::round_dp(uint32_t dp, RoundingMode mode) const {
   if (scale_ <= dp) return *this;
-  const u128 p = pow10_u128(scale_ - dp);
+  const u128 p = dec_pow10(scale_ - dp);
   u128 kept = coef_ / p, rest = coef_ % p;
   const u128 half = p / 2;
   bool up = false;
@@ -458,8 +458,8 @@ Decimal Decimal::round_dp(uint32_t dp, RoundingMode mode) const {
 std::optional<Decimal> Decimal::rescale(uint32_t dp, RoundingMode mode) const {
   if (dp > kMaxScale) return std::nullopt;
   if (dp <= scale_) return round_dp(dp, mode);
-  Wide w = rescaled(*this, dp);
-  if (!w.fits_u128() || w.low() > kMax) return std::nullopt;
+  DecWide w = dec_rescaled(*this, dp);
+  if (!w.fits_u128() || w.low() > kDecMax) return std::nullopt;
   return from_parts(w.low(), dp, neg_);
 }
 
@@ -488,7 +488,7 @@ Decimal Decimal::ceil() const {
 }
 
 std::optional<int64_t> Decimal::to_i64() const {
-  u128 w = coef_ / pow10_u128(scale_);
+  u128 w = coef_ / dec_pow10(scale_);
   if (neg_) {
     if (w > u128(INT64_MAX) + 1) return std::nullopt;
     return w == u128(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(w);
@@ -498,7 +498,7 @@ std::optional<int64_t> Decimal::to_i64() const {
 }
 
 std::optional<uint64_t> Decimal::to_u64() const {
-  u128 w = coef_ / pow10_u128(scale_);
+  u128 w = coef_ / dec_pow10(scale_);
   if (neg_ && w != 0) return std::nullopt;
   if (w > u128(UINT64_MAX)) return std::nullopt;
   return static_cast<uint64_t>(w);
@@ -508,7 +508,7 @@ std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
   if (a.signum() != b.signum()) return a.signum() <=> b.signum();
   if (a.is_zero()) return std::strong_ordering::equal;
   uint32_t s = std::max(a.scale(), b.scale());
-  auto ord = rescaled(a, s) <=> rescaled(b, s);
+  auto ord = dec_rescaled(a, s) <=> dec_rescaled(b, s);
   if (a.is_negative()) return 0 <=> ord;
   return ord;
 }
@@ -517,23 +517,23 @@ bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
 
 Decimal operator+(const Decimal& a, const Decimal& b) {
   auto r = a.checked_add(b);
-  if (!r) die("addition overflow");
+  if (!r) dec_die("addition overflow");
   return *r;
 }
 Decimal operator-(const Decimal& a, const Decimal& b) {
   auto r = a.checked_sub(b);
-  if (!r) die("subtraction overflow");
+  if (!r) dec_die("subtraction overflow");
   return *r;
 }
 Decimal operator*(const Decimal& a, const Decimal& b) {
   auto r = a.checked_mul(b);
-  if (!r) die("multiplication overflow");
+  if (!r) dec_die("multiplication overflow");
   return *r;
 }
 Decimal operator/(const Decimal& a, const Decimal& b) {
-  if (b.is_zero()) die("division by zero");
+  if (b.is_zero()) dec_die("division by zero");
   auto r = a.checked_div(b);
-  if (!r) die("division overflow");
+  if (!r) dec_die("division overflow");
   return *r;
 }
 Decimal& operator+=(Decimal& a, const Decimal& b) { return a = a + b; }
@@ -543,7 +543,7 @@ Decimal& operator/=(Decimal& a, const Decimal& b) { return a = a / b; }
 
 Decimal dec(std::string_view literal) {
   auto r = Decimal::parse(literal);
-  if (!r) die("malformed literal");
+  if (!r) dec_die("malformed literal");
   return *r;
 }
 

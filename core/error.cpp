@@ -4,13 +4,13 @@ namespace vek::core {
 
 namespace {
 template <class... F>
-struct overloaded : F... {
+struct core_error_visitor : F... {
   using F::operator()...;
 };
 template <class... F>
-overloaded(F...) -> overloaded<F...>;
+core_error_visitor(F...) -> core_error_visitor<F...>;
 
-std::string quoted(const std::string& s) {
+std::string core_error_quoted(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
     if (c == '"' || c == '\\') out.push_back('\\');
@@ -22,7 +22,7 @@ std::string quoted(const std::string& s) {
 
 std::string CoreError::fmt() const {
   return std::visit(
-      overloaded{
+      core_error_visitor{
           [](const CurrencyMismatch& e) { return "currency mismatch: " + e.lhs + " vs " + e.rhs; },
           [](const NegativeQuantity& e) { return "negative quantity: " + e.quantity.to_string(); },
           [](const UnknownSecurity& e) { return "unknown security: " + e.security_id; },
@@ -35,15 +35,15 @@ std::string CoreError::fmt() const {
 
 std::string CoreError::debug() const {
   return std::visit(
-      overloaded{
+      core_error_visitor{
           [](const CurrencyMismatch& e) {
-            return "CurrencyMismatch { lhs: " + quoted(e.lhs) + ", rhs: " + quoted(e.rhs) + " }";
+            return "CurrencyMismatch { lhs: " + core_error_quoted(e.lhs) + ", rhs: " + core_error_quoted(e.rhs) + " }";
           },
           [](const NegativeQuantity& e) { return "NegativeQuantity(" + e.quantity.to_string() + ")"; },
-          [](const UnknownSecurity& e) { return "UnknownSecurity(" + quoted(e.security_id) + ")"; },
-          [](const InvalidInput& e) { return "InvalidInput(" + quoted(e.message) + ")"; },
-          [](const StalePlan& e) { return "StalePlan(" + quoted(e.reason) + ")"; },
-          [](const Network& e) { return "Network(" + quoted(e.message) + ")"; },
+          [](const UnknownSecurity& e) { return "UnknownSecurity(" + core_error_quoted(e.security_id) + ")"; },
+          [](const InvalidInput& e) { return "InvalidInput(" + core_error_quoted(e.message) + ")"; },
+          [](const StalePlan& e) { return "StalePlan(" + core_error_quoted(e.reason) + ")"; },
+          [](const Network& e) { return "Network(" + core_error_quoted(e.message) + ")"; },
       },
       v);
 }

@@ -5,7 +5,7 @@
 namespace vek::core {
 
 namespace {
-std::string u128_text(unsigned __int128 v) {
+std::string ids_u128_text(unsigned __int128 v) {
   if (v == 0) return "0";
   std::string out;
   while (v) {
@@ -27,7 +27,7 @@ std::string ids::unsigned_nanos_now() {
   using namespace std::chrono;
   const auto ns = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
   if (ns < 0) return "0";  // a clock set before 1970
-  return u128_text(static_cast<unsigned __int128>(ns));
+  return ids_u128_text(static_cast<unsigned __int128>(ns));
 }
 
 HoldingId holding_id(const AccountId& account, const SecurityId& security) {

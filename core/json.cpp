@@ -6,10 +6,10 @@ namespace vek::core::json {
 
 namespace {
 
-constexpr size_t kMaxDepth = 128;
+constexpr size_t kJsonMaxDepth = 128;
 
 // Builds a Value from nlohmann's SAX events, keeping repeated keys.
-class Builder {
+class JsonDomBuilder {
  public:
   using json_t = nlohmann::json;
   using number_integer_t = json_t::number_integer_t;
@@ -98,7 +98,7 @@ class Builder {
     return true;
   }
   bool open(Value::Kind kind) {
-    if (stack_.size() >= kMaxDepth) {
+    if (stack_.size() >= kJsonMaxDepth) {
       error = "recursion limit exceeded";
       return false;
     }
@@ -116,7 +116,7 @@ class Builder {
   std::string key_;
 };
 
-std::string backticked(std::string_view s) { return "`" + std::string(s) + "`"; }
+std::string json_backticked(std::string_view s) { return "`" + std::string(s) + "`"; }
 
 }  // namespace
 
@@ -127,7 +127,7 @@ const Value* Value::find(std::string_view key) const {
 }
 
 JResult<Value> parse(std::string_view text) {
-  Builder b;
+  JsonDomBuilder b;
   bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &b,
                                       nlohmann::json::input_format_t::json, true);
   if (b.error) return Err(Error{*b.error});
@@ -140,8 +140,8 @@ std::string describe(const Value& v) {
     case Value::Kind::Null: return "null";
     case Value::Kind::Bool: return std::string("boolean `") + (v.boolean ? "true" : "false") + "`";
     case Value::Kind::Int:
-    case Value::Kind::UInt: return "integer " + backticked(v.text);
-    case Value::Kind::Float: return "floating point " + backticked(v.text);
+    case Value::Kind::UInt: return "integer " + json_backticked(v.text);
+    case Value::Kind::Float: return "floating point " + json_backticked(v.text);
     case Value::Kind::String: {
       std::string s;
       append_string(s, v.text);
@@ -161,19 +161,19 @@ Error invalid_value(const Value& v, std::string_view expected) {
   return Error{"invalid value: " + describe(v) + ", expected " + std::string(expected)};
 }
 
-Error missing_field(std::string_view key) { return Error{"missing field " + backticked(key)}; }
-Error duplicate_field(std::string_view key) { return Error{"duplicate field " + backticked(key)}; }
+Error missing_field(std::string_view key) { return Error{"missing field " + json_backticked(key)}; }
+Error duplicate_field(std::string_view key) { return Error{"duplicate field " + json_backticked(key)}; }
 
 Error unknown_variant(std::string_view found, std::span<const std::string_view> allowed) {
-  std::string msg = "unknown variant " + backticked(found) + ", expected ";
+  std::string msg = "unknown variant " + json_backticked(found) + ", expected ";
   if (allowed.empty()) return Error{msg + "nothing"};
-  if (allowed.size() == 1) return Error{msg + backticked(allowed[0])};
+  if (allowed.size() == 1) return Error{msg + json_backticked(allowed[0])};
   if (allowed.size() == 2)
-    return Error{msg + backticked(allowed[0]) + " or " + backticked(allowed[1])};
+    return Error{msg + json_backticked(allowed[0]) + " or " + json_backticked(allowed[1])};
   msg += "one of ";
   for (size_t i = 0; i < allowed.size(); ++i) {
     if (i) msg += ", ";
-    msg += backticked(allowed[i]);
+    msg += json_backticked(allowed[i]);
   }
   return Error{msg};
 }

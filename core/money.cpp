@@ -9,13 +9,13 @@ namespace vek::core {
 
 namespace {
 
-struct CurrencyInfo {
+struct CurrencyRow {
   std::string_view code;
   std::string_view symbol;
   uint32_t decimals;
 };
 
-constexpr std::array<CurrencyInfo, Currency::kCount> kCurrencies = {{
+constexpr std::array<CurrencyRow, Currency::kCount> kCurrencyTable = {{
     {"USD", "$", 2},    {"EUR", "€", 2},   {"GBP", "£", 2},    {"GBX", "", 2},
     {"CAD", "C$", 2},   {"JPY", "¥", 0},   {"AUD", "A$", 2},   {"CHF", "CHF", 2},
     {"CNY", "CN¥", 2},  {"HKD", "HK$", 2}, {"SGD", "S$", 2},   {"INR", "₹", 2},
@@ -27,20 +27,20 @@ constexpr std::array<CurrencyInfo, Currency::kCount> kCurrencies = {{
     {"CLP", "CLP$", 0}, {"COP", "COL$", 2}, {"PEN", "S/", 2},  {"ISK", "kr", 0},
 }};
 
-constexpr std::array<std::string_view, Currency::kCount> kCodes = [] {
+constexpr std::array<std::string_view, Currency::kCount> kCurrencyCodes = [] {
   std::array<std::string_view, Currency::kCount> a{};
-  for (size_t i = 0; i < a.size(); ++i) a[i] = kCurrencies[i].code;
+  for (size_t i = 0; i < a.size(); ++i) a[i] = kCurrencyTable[i].code;
   return a;
 }();
 
-constexpr std::array<Currency, Currency::kCount> kAll = [] {
+constexpr std::array<Currency, Currency::kCount> kAllCurrencies = [] {
   std::array<Currency, Currency::kCount> a{};
   for (size_t i = 0; i < a.size(); ++i) a[i] = Currency(static_cast<Currency::Code>(i));
   return a;
 }();
 
 // Inserts a comma before every digit that has a positive multiple of three digits after it.
-std::string group_thousands(std::string_view digits) {
+std::string money_group_thousands(std::string_view digits) {
   std::string out;
   for (size_t i = 0; i < digits.size(); ++i) {
     size_t after = digits.size() - i;
@@ -50,7 +50,7 @@ std::string group_thousands(std::string_view digits) {
   return out;
 }
 
-constexpr std::string_view kMoneyFields[] = {"amount", "currency"};
+constexpr std::string_view kMoneyJsonFields[] = {"amount", "currency"};
 
 }  // namespace
 
@@ -59,19 +59,19 @@ std::optional<Currency> Currency::parse(std::string_view text) {
   if (t.size() != 3) return std::nullopt;
   if (t == "GBp") return Currency(GBX);
   std::string up = unicode::ascii_upper(t);
-  for (size_t i = 0; i < kCodes.size(); ++i)
-    if (kCodes[i] == up) return Currency(static_cast<Code>(i));
+  for (size_t i = 0; i < kCurrencyCodes.size(); ++i)
+    if (kCurrencyCodes[i] == up) return Currency(static_cast<Code>(i));
   return std::nullopt;
 }
 
-std::span<const Currency> Currency::all() { return kAll; }
-std::span<const std::string_view> Currency::codes() { return kCodes; }
-std::string_view Currency::code() const { return kCurrencies[value].code; }
-std::string_view Currency::symbol() const { return kCurrencies[value].symbol; }
-uint32_t Currency::decimals() const { return kCurrencies[value].decimals; }
+std::span<const Currency> Currency::all() { return kAllCurrencies; }
+std::span<const std::string_view> Currency::codes() { return kCurrencyCodes; }
+std::string_view Currency::code() const { return kCurrencyTable[value].code; }
+std::string_view Currency::symbol() const { return kCurrencyTable[value].symbol; }
+uint32_t Currency::decimals() const { return kCurrencyTable[value].decimals; }
 
 json::JResult<Currency> read_currency(const json::Value& v) {
-  auto i = json::read_variant(v, kCodes);
+  auto i = json::read_variant(v, kCurrencyCodes);
   if (!i) return Err(std::move(i).error());
   return Currency(static_cast<Currency::Code>(*i));
 }
@@ -86,7 +86,7 @@ std::string Money::fmt() const {
   text.append(places > have ? places - have : 0, '0');
 
   point = text.find('.');
-  std::string integer = group_thousands(text.substr(0, point));
+  std::string integer = money_group_thousands(text.substr(0, point));
   std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
   const std::string sign = amount.is_negative() ? "-" : "";
 
@@ -108,7 +108,7 @@ std::string money_to_json(const Money& m) {
 }
 
 json::JResult<Money> read_money(const json::Value& v) {
-  auto f = json::Fields::bind(v, "Money", kMoneyFields);
+  auto f = json::Fields::bind(v, "Money", kMoneyJsonFields);
   if (!f) return Err(std::move(f).error());
   auto amount = f->required(0, json::read_decimal);
   if (!amount) return Err(std::move(amount).error());
@@ -185,7 +185,7 @@ std::optional<Decimal> FxRates::usd_per_unit_on(Currency c, Date d) const {
 }
 
 namespace {
-std::optional<Decimal> factor(const std::optional<Decimal>& from, const std::optional<Decimal>& to) {
+std::optional<Decimal> fx_factor(const std::optional<Decimal>& from, const std::optional<Decimal>& to) {
   if (!from || !to || to->is_zero()) return std::nullopt;
   return from->checked_div(*to);
 }
@@ -195,14 +195,14 @@ std::optional<Decimal> FxRates::cross_rate(Currency from, Currency to) const {
   if (from == to) return Decimal(1);
   auto f = usd_per_unit(from);
   if (!f) return std::nullopt;
-  return factor(f, usd_per_unit(to));
+  return fx_factor(f, usd_per_unit(to));
 }
 
 std::optional<Decimal> FxRates::cross_rate_on(Currency from, Currency to, Date d) const {
   if (from == to) return Decimal(1);
   auto f = usd_per_unit_on(from, d);
   if (!f) return std::nullopt;
-  return factor(f, usd_per_unit_on(to, d));
+  return fx_factor(f, usd_per_unit_on(to, d));
 }
 
 std::optional<Decimal> FxRates::convert(Currency target, const Decimal& amount,
