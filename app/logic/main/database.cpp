@@ -1,5 +1,6 @@
 #include "app/logic/main/database.h"
 
+#include "app/logic/config/config.h"
 #include "data/db/db.h"
 #include "data/log.h"
 
@@ -61,14 +62,19 @@ OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesys
 namespace vek::app::main::steps_impl {
 
 void open_database(StartupContext& ctx, const Platform& p) {
-  // The search index and its seeding switch come with the notes vault.
-  OpenOutcome out = main::open_database(ctx.runtime_handle, *ctx.data_dir, true, keystore(ctx, p), *p.alerts);
+  OpenOutcome out = main::open_database(ctx.runtime_handle, *ctx.data_dir, ctx.startup.defer_index_seed,
+                                        keystore(ctx, p), *p.alerts);
   if (out.exit_status) {
     ctx.exit_status = out.exit_status;
     return;
   }
   if (out.database) ctx.db_pool = std::move(out.database->pool);
   else ctx.mode = Mode::Degraded;
+}
+
+void network_settings(StartupContext& ctx, const Platform&) {
+  // Loaded again: the settings read here are the ones on disk now.
+  ctx.network = read_network_settings(config::load_or_empty(), ctx.startup);
 }
 
 }  // namespace vek::app::main::steps_impl

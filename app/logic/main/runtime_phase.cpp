@@ -1,7 +1,9 @@
 // The second phase: where the data lives and the async runtime every later step runs on.
 #include <thread>
 
+#include "app/logic/config/config.h"
 #include "app/logic/main/startup.h"
+#include "core/config/sections.h"
 #include "app/logic/panic_hook.h"
 #include "data/dirs.h"
 #include "data/log.h"
@@ -19,6 +21,12 @@ void build_runtime(StartupContext& ctx, const Platform& p) {
   if (!rt) panic_hook::panic("the async runtime could not be created: " + rt.error());
   ctx.runtime = std::move(*rt);
   ctx.runtime_handle = ctx.runtime->handle();
+}
+
+void load_configuration(StartupContext& ctx, const Platform&) {
+  ctx.config = config::load_or_empty();
+  // A missing or invalid table gives every switch its default, true.
+  ctx.startup = core::config::get_startup(ctx.config).value_or(core::config::StartupConfig{});
 }
 
 void choose_mode(StartupContext& ctx, const Platform&) {

@@ -32,7 +32,7 @@ const std::vector<Step>& steps() {
       // Data directory, runtime and configuration.
       {9, "resolve the data directory", A::Always, s::resolve_data_dir, ""},
       {10, "build the async runtime", A::Always, s::build_runtime, ""},
-      {11, "load the configuration", A::Always, nullptr, "the configuration files"},
+      {11, "load the configuration", A::Always, s::load_configuration, ""},
       {12, "choose the start mode", A::Always, s::choose_mode, ""},
       // Data at rest.
       // Creates the data directory; the encrypted copy and its lock come with encryption at rest.
@@ -43,7 +43,7 @@ const std::vector<Step>& steps() {
       // Database and network.
       {18, "open the database", A::WithDataDir, s::open_database, ""},
       {19, "degraded start", A::DegradedOnly, s::degraded_start, ""},
-      {20, "network settings", A::FullOnly, nullptr, "the configuration files"},
+      {20, "network settings", A::FullOnly, s::network_settings, ""},
       {21, "market-data client", A::FullOnly, nullptr, "the market-data clients"},
       {22, "filings client", A::FullOnly, nullptr, "the market-data clients"},
       // Background, state and keymap.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/logic/dotenv.h"
+#include "app/logic/main/network.h"
 #include "app/logic/main/set_once.h"
 #include "app/logic/main/shutdown.h"
 #include "data/env.h"
@@ -97,9 +98,12 @@ struct StartupContext {
   std::optional<std::filesystem::path> data_dir;
   std::unique_ptr<data::Runtime> runtime;
   data::RuntimeHandle runtime_handle;
+  core::config::LayeredConfig config;
+  core::config::StartupConfig startup;
   Mode mode = Mode::Full;
   std::shared_ptr<data::keychain::KeyStore> keystore;  // once a step needed it
   std::shared_ptr<data::sql::Pool> db_pool;            // the open database; null on the degraded start
+  NetworkSettings network;
   // The pending exit job of the data at rest; set by the at-rest phase.
   std::function<void()> at_rest_exit_job;
   std::unique_ptr<ShutdownHolder> shutdown_holder;
@@ -142,7 +146,9 @@ void create_application(StartupContext&, const Platform&);
 void brokerage_credentials_flag(StartupContext&, const Platform&);
 void resolve_data_dir(StartupContext&, const Platform&);
 void build_runtime(StartupContext&, const Platform&);
+void load_configuration(StartupContext&, const Platform&);
 void choose_mode(StartupContext&, const Platform&);
+void network_settings(StartupContext&, const Platform&);
 void prepare_at_rest(StartupContext&, const Platform&);
 void open_database(StartupContext&, const Platform&);
 void degraded_start(StartupContext&, const Platform&);

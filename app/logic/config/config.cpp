@@ -1,0 +1,26 @@
+#include "app/logic/config/config.h"
+
+#include "core/config/readers.h"
+#include "core/unicode.h"
+#include "data/config/config_store.h"
+#include "data/log.h"
+
+namespace vek::app::config {
+
+core::config::LayeredConfig load_or_empty() {
+  auto layers = data::config_store::load();
+  if (layers) return std::move(*layers);
+  vek::log::warn("vek::app::config", "failed to load layered config: " + layers.error().fmt());
+  return {};
+}
+
+std::string benchmark_symbol(const core::config::LayeredConfig& layers) {
+  auto read = core::config::get_string(layers, "charts.benchmark_symbol");
+  const std::string* text = read.get();
+  if (!text) return "SPY";
+  std::string_view trimmed = core::unicode::trim(*text);
+  if (trimmed.empty()) return "SPY";
+  return core::unicode::to_upper(trimmed);
+}
+
+}  // namespace vek::app::config
