@@ -1,0 +1,240 @@
+#include "data/encrypt.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "data/age.h"
+#include "data/log.h"
+#include "data/private_file.h"
+
+namespace vek::data::at_rest {
+
+namespace encrypt_detail {
+
+constexpr std::string_view kLogTarget = "vek::data::at_rest";
+
+DataError msg(std::string_view prefix, std::string_view detail) {
+  return DataError::other(std::string(prefix) + std::string(detail));
+}
+
+DataError from_age(const age::Error& e) {
+  switch (e.kind) {
+    case age::Error::Kind::IdentityParse: return msg("identity parse error: ", e.message);
+    case age::Error::Kind::Header: return msg("decryption init error: ", e.message);
+    case age::Error::Kind::NoMatch: return msg("decryption error: ", e.message);
+    case age::Error::Kind::Payload: return msg("decryption read error: ", e.message);
+    case age::Error::Kind::Encrypt: return msg("encryption error: ", e.message);
+  }
+  return msg("encryption error: ", e.message);
+}
+
+struct CapturedPassphrase {
+  std::mutex mu;
+  bool captured = false;
+  std::optional<Secret> value;
+};
+
+CapturedPassphrase& captured() {
+  static CapturedPassphrase c;
+  return c;
+}
+
+// Holds an exclusive advisory lock on a file for its lifetime.
+class ExclusiveFileLock {
+ public:
+  explicit ExclusiveFileLock(const std::filesystem::path& path) {
+    if (path.empty()) return;
+    if (!private_file::create_dirs(path.parent_path())) return;
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) return;
+    int rc;
+    do rc = ::flock(fd_, LOCK_EX);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~ExclusiveFileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  ExclusiveFileLock(const ExclusiveFileLock&) = delete;
+  ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+int calibrate_scrypt() {
+  using clock = std::chrono::steady_clock;
+  const auto start = clock::now();
+  if (!age::scrypt_once("vek calibration", 10)) return 18;
+  auto took = clock::now() - start;
+  if (took <= clock::duration::zero()) return 18;
+  int log_n = 10;
+  while (took < std::chrono::seconds(1) && log_n < 63) {
+    took *= 2;
+    ++log_n;
+  }
+  // Never write a file our own reader would refuse.
+  return std::min(log_n, age::kMaxScryptLogN);
+}
+
+}  // namespace encrypt_detail
+
+AtRestKey AtRestKey::clone() const {
+  if (auto* p = std::get_if<PassphraseKey>(&v)) return {PassphraseKey{p->passphrase.clone()}};
+  if (auto* i = std::get_if<IdentityKey>(&v)) return {IdentityKey{i->identity.clone()}};
+  return {std::get<KeychainKey>(v)};
+}
+
+void capture_passphrase_from_environment() {
+  auto& c = encrypt_detail::captured();
+  std::lock_guard lock(c.mu);
+  if (c.captured) return;
+  c.captured = true;
+  const std::string name(kPassphraseVar);
+  if (char* value = std::getenv(name.c_str())) {
+    if (is_valid_utf8(value)) c.value = Secret(std::string_view(value));
+    // Overwrite the value where the environment keeps it, then drop the variable.
+    wipe(value, std::strlen(value));
+    ::unsetenv(name.c_str());
+  }
+}
+
+std::optional<Secret> passphrase_from_environment(const Env& env) {
+  {
+    auto& c = encrypt_detail::captured();
+    std::lock_guard lock(c.mu);
+    if (c.captured) {
+      if (!c.value) return std::nullopt;
+      return c.value->clone();
+    }
+  }
+  auto v = env.text(kPassphraseVar);
+  if (!v) return std::nullopt;
+  return Secret::adopt(std::move(*v));
+}
+
+KeySource default_key_source() {
+  static const keychain::Choice choice = keychain::choose();
+  return KeySource{[] { return passphrase_from_environment(); }, choice.store, choice.creation_lock};
+}
+
+Result<AtRestKey, DataError> resolve_key(const KeySource& source) {
+  if (source.passphrase) {
+    if (auto p = source.passphrase()) return AtRestKey{PassphraseKey{std::move(*p)}};
+  }
+  return load_or_create_key(source);
+}
+
+Result<AtRestKey, DataError> load_or_create_key(const KeySource& source) {
+  using encrypt_detail::msg;
+  using Kind = keychain::KeyError::Kind;
+  if (!source.store) return Err(msg("keyring error: ", "no keychain is available"));
+  keychain::KeyStore& store = *source.store;
+
+  auto read = [&]() -> Result<std::optional<Secret>, DataError> {
+    auto got = store.get(kKeyService, kKeyAccount);
+    if (got) return std::optional<Secret>(std::move(got).value());
+    const auto& e = got.error();
+    if (e.kind == Kind::NoEntry) return std::optional<Secret>{};
+    if (e.kind == Kind::BadEntry) return Err(msg("keyring error: ", e.message));
+    return Err(msg("keyring get error: ", e.message));
+  };
+
+  auto first = read();
+  if (!first) return Err(std::move(first).error());
+  if (*first) return AtRestKey{IdentityKey{std::move(**first)}};
+
+  // Two first launches must not each mint a key: mint under a lock, and look again once
+  // the lock is ours.
+  encrypt_detail::ExclusiveFileLock lock(source.creation_lock);
+  if (!source.creation_lock.empty() && !lock.held())
+    log::warn(encrypt_detail::kLogTarget, "could not lock key creation; creating the key without the lock");
+  auto again = read();
+  if (!again) return Err(std::move(again).error());
+  if (*again) return AtRestKey{IdentityKey{std::move(**again)}};
+
+  auto minted = age::generate_identity();
+  if (!minted) return Err(msg("keyring set error: ", minted.error().message));
+  if (auto stored = store.set(kKeyService, kKeyAccount, *minted); !stored)
+    return Err(msg(stored.error().kind == Kind::BadEntry ? "keyring error: " : "keyring set error: ",
+                   stored.error().message));
+  log::info(encrypt_detail::kLogTarget, "created the database encryption key",
+            {{"backend", std::string(store.backend())}});
+  // What the keychain holds is the key from now on.
+  auto stored = read();
+  if (!stored) return Err(std::move(stored).error());
+  if (!*stored) return Err(msg("keyring get error: ", keychain::kNoEntryMessage));
+  return AtRestKey{IdentityKey{std::move(**stored)}};
+}
+
+Result<Secret, DataError> keychain_get(keychain::KeyStore* store, std::string_view service, std::string_view account) {
+  using encrypt_detail::msg;
+  if (!store) return Err(msg("keyring error: ", "no keychain is available"));
+  auto got = store->get(service, account);
+  if (got) return std::move(got).value();
+  if (got.error().kind == keychain::KeyError::Kind::BadEntry) return Err(msg("keyring error: ", got.error().message));
+  return Err(msg("keyring get error: ", got.error().message));
+}
+
+int scrypt_work_factor() {
+  static const int log_n = encrypt_detail::calibrate_scrypt();
+  return log_n;
+}
+
+Result<std::vector<uint8_t>, DataError> encrypt_with_passphrase(std::span<const uint8_t> plaintext,
+                                                                 std::string_view passphrase) {
+  auto r = age::encrypt_with_passphrase(plaintext, passphrase, scrypt_work_factor());
+  if (!r) return Err(encrypt_detail::from_age(r.error()));
+  return std::move(r).value();
+}
+
+Result<std::vector<uint8_t>, DataError> encrypt_to_identity(std::span<const uint8_t> plaintext,
+                                                             std::string_view identity) {
+  auto recipient = age::recipient_of(identity);
+  if (!recipient) return Err(encrypt_detail::from_age(recipient.error()));
+  auto r = age::encrypt_to_recipient(plaintext, *recipient);
+  if (!r) return Err(encrypt_detail::from_age(r.error()));
+  return std::move(r).value();
+}
+
+Result<Secret, DataError> decrypt_with_passphrase(std::span<const uint8_t> file, std::string_view passphrase) {
+  auto r = age::decrypt_with_passphrase(file, passphrase, scrypt_work_factor() + 4);
+  if (!r) return Err(encrypt_detail::from_age(r.error()));
+  return std::move(r).value();
+}
+
+Result<Secret, DataError> decrypt_with_identity(std::span<const uint8_t> file, std::string_view identity) {
+  auto r = age::decrypt_with_identity(file, identity);
+  if (!r) return Err(encrypt_detail::from_age(r.error()));
+  return std::move(r).value();
+}
+
+Result<std::vector<uint8_t>, DataError> encrypt(std::span<const uint8_t> plaintext, const AtRestKey& key) {
+  if (auto* p = std::get_if<PassphraseKey>(&key.v)) return encrypt_with_passphrase(plaintext, p->passphrase.view());
+  if (auto* i = std::get_if<IdentityKey>(&key.v)) return encrypt_to_identity(plaintext, i->identity.view());
+  const auto& k = std::get<KeychainKey>(key.v);
+  auto text = keychain_get(k.store.get(), k.service, k.account);
+  if (!text) return Err(std::move(text).error());
+  return encrypt_to_identity(plaintext, text->view());
+}
+
+Result<Secret, DataError> decrypt(std::span<const uint8_t> file, const AtRestKey& key) {
+  if (auto* p = std::get_if<PassphraseKey>(&key.v)) return decrypt_with_passphrase(file, p->passphrase.view());
+  if (auto* i = std::get_if<IdentityKey>(&key.v)) return decrypt_with_identity(file, i->identity.view());
+  const auto& k = std::get<KeychainKey>(key.v);
+  auto text = keychain_get(k.store.get(), k.service, k.account);
+  if (!text) return Err(std::move(text).error());
+  return decrypt_with_identity(file, text->view());
+}
+
+}  // namespace vek::data::at_rest

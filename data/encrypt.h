@@ -1,0 +1,87 @@
+#pragma once
+// The key of the encrypted files (the database copy and the secrets store): a passphrase
+// from the environment or an X25519 identity kept in the keychain; and the four age file
+// operations on it. Failures are DataError texts the callers show as they are.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/result.h"
+#include "data/env.h"
+#include "data/error.h"
+#include "data/keychain.h"
+#include "data/secret.h"
+
+namespace vek::data::at_rest {
+
+inline constexpr std::string_view kKeyService = "com.vek.encryption";
+inline constexpr std::string_view kKeyAccount = "db_key";
+inline constexpr std::string_view kPassphraseVar = "VEK_ENCRYPTION_PASSPHRASE";
+
+struct PassphraseKey {
+  Secret passphrase;
+};
+struct IdentityKey {
+  Secret identity;  // "AGE-SECRET-KEY-1…"
+};
+// The identity text is read from the keychain item at each use.
+struct KeychainKey {
+  std::string service;
+  std::string account;
+  std::shared_ptr<keychain::KeyStore> store;
+};
+
+struct AtRestKey {
+  std::variant<PassphraseKey, IdentityKey, KeychainKey> v;
+  AtRestKey clone() const;
+  bool is_passphrase() const { return std::holds_alternative<PassphraseKey>(v); }
+};
+
+// Where the key of a run comes from.
+struct KeySource {
+  // The passphrase variable: none when absent (an empty value is an empty passphrase).
+  std::function<std::optional<Secret>()> passphrase;
+  std::shared_ptr<keychain::KeyStore> store;  // null: no keychain at all
+  // Lock file held while a new identity is minted and stored; empty: none.
+  std::filesystem::path creation_lock;
+};
+
+// Reads VEK_ENCRYPTION_PASSPHRASE into the process and removes it from the environment,
+// so no child process inherits it. Called once at the very start, before threads exist.
+void capture_passphrase_from_environment();
+// The captured passphrase, else the variable as it is in the environment (valid UTF-8).
+std::optional<Secret> passphrase_from_environment(const Env& env = Env::process());
+// The passphrase of the environment and the user's keychain.
+KeySource default_key_source();
+
+// The passphrase when VEK_ENCRYPTION_PASSPHRASE is present, else the keychain identity.
+Result<AtRestKey, DataError> resolve_key(const KeySource& source);
+// The identity under ("com.vek.encryption", "db_key"), minted and stored on first use.
+Result<AtRestKey, DataError> load_or_create_key(const KeySource& source);
+// The identity text of an item; never creates one.
+Result<Secret, DataError> keychain_get(keychain::KeyStore* store, std::string_view service, std::string_view account);
+
+// log2 of scrypt's N for new passphrase files: about one second on this machine, measured
+// once per process.
+int scrypt_work_factor();
+
+Result<std::vector<uint8_t>, DataError> encrypt_with_passphrase(std::span<const uint8_t> plaintext,
+                                                                 std::string_view passphrase);
+Result<std::vector<uint8_t>, DataError> encrypt_to_identity(std::span<const uint8_t> plaintext,
+                                                             std::string_view identity);
+Result<Secret, DataError> decrypt_with_passphrase(std::span<const uint8_t> file, std::string_view passphrase);
+Result<Secret, DataError> decrypt_with_identity(std::span<const uint8_t> file, std::string_view identity);
+
+// Dispatch on the key; a keychain key's text is fetched and wiped after use.
+Result<std::vector<uint8_t>, DataError> encrypt(std::span<const uint8_t> plaintext, const AtRestKey& key);
+Result<Secret, DataError> decrypt(std::span<const uint8_t> file, const AtRestKey& key);
+
+}  // namespace vek::data::at_rest

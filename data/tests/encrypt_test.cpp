@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "data/age.h"
+#include "data/encrypt.h"
+#include "data/tests/fake_env.h"
+#include "data/tests/temp_dir.h"
+
+namespace vek::data::at_rest {
+namespace {
+
+using testing::TempDir;
+
+std::span<const uint8_t> bytes_of(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+
+KeySource source_with(std::shared_ptr<keychain::KeyStore> store, std::optional<std::string> passphrase = {},
+                      std::filesystem::path lock = {}) {
+  return KeySource{[passphrase]() -> std::optional<Secret> {
+                     if (!passphrase) return std::nullopt;
+                     return Secret(*passphrase);
+                   },
+                   std::move(store), std::move(lock)};
+}
+
+TEST(AtRestKey, PassphraseVariableWinsEvenWhenEmpty) {
+  auto store = std::make_shared<keychain::MemoryKeyStore>();
+  auto key = resolve_key(source_with(store, ""));
+  ASSERT_TRUE(key.ok());
+  ASSERT_TRUE(key->is_passphrase());
+  EXPECT_EQ(std::get<PassphraseKey>(key->v).passphrase.view(), "");
+  EXPECT_EQ(store->size(), 0u);  // the keychain was not touched
+
+  // Read from an environment: present (even empty) counts, absent does not.
+  EXPECT_EQ(passphrase_from_environment(testing::fake_env({{"VEK_ENCRYPTION_PASSPHRASE", ""}}))->view(), "");
+  EXPECT_FALSE(passphrase_from_environment(testing::fake_env({})).has_value());
+}
+
+TEST(AtRestKey, FirstRunCreatesTheIdentitySecondRunReadsIt) {
+  TempDir dir;
+  auto store = std::make_shared<keychain::MemoryKeyStore>();
+  auto first = resolve_key(source_with(store, std::nullopt, dir / "create.lock"));
+  ASSERT_TRUE(first.ok()) << first.error().fmt();
+  const std::string text(std::get<IdentityKey>(first->v).identity.view());
+  EXPECT_TRUE(text.starts_with("AGE-SECRET-KEY-1"));
+  for (char c : text) EXPECT_FALSE(c >= 'a' && c <= 'z');
+  EXPECT_EQ(store->get("com.vek.encryption", "db_key").value().view(), text);
+
+  auto second = resolve_key(source_with(store));
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(std::get<IdentityKey>(second->v).identity.view(), text);
+
+  // The key of either run opens the other's files, also when read from the keychain at use.
+  auto file = encrypt(bytes_of("portfolio"), *first);
+  ASSERT_TRUE(file.ok());
+  AtRestKey via_keychain{KeychainKey{"com.vek.encryption", "db_key", store}};
+  EXPECT_EQ(decrypt(*file, via_keychain).value().view(), "portfolio");
+}
+
+TEST(AtRestKey, TwoFirstLaunchesEndUpWithOneKey) {
+  TempDir dir;
+  auto store = std::make_shared<keychain::MemoryKeyStore>();
+  // Both launches look before either stores: the window in which two keys could be minted.
+  store->on_get([] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+  std::string a, b;
+  std::thread t1([&] { a = std::get<IdentityKey>(load_or_create_key(source_with(store, {}, dir / "k/create.lock")).value().v).identity.view(); });
+  std::thread t2([&] { b = std::get<IdentityKey>(load_or_create_key(source_with(store, {}, dir / "k/create.lock")).value().v).identity.view(); });
+  t1.join();
+  t2.join();
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(store->get("com.vek.encryption", "db_key").value().view(), a);
+}
+
+TEST(AtRestKey, KeychainFailuresKeepTheirTexts) {
+  struct Case {
+    const char* name;
+    std::function<void(keychain::MemoryKeyStore&)> setup;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"read refused", [](auto& s) { s.fail_get("User canceled the operation"); },
+       "keyring get error: User canceled the operation"},
+      {"store refused", [](auto& s) { s.fail_set("keyring is locked"); }, "keyring set error: keyring is locked"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = std::make_shared<keychain::MemoryKeyStore>();
+    c.setup(*store);
+    auto r = load_or_create_key(source_with(store));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().fmt(), c.expected);
+  }
+  EXPECT_EQ(load_or_create_key(source_with(nullptr)).error().fmt(), "keyring error: no keychain is available");
+  keychain::MemoryKeyStore empty;
+  EXPECT_EQ(keychain_get(&empty, "com.vek.encryption", "db_key").error().fmt(),
+            "keyring get error: no matching entry found in secure storage");
+  EXPECT_EQ(empty.size(), 0u);  // never creates
+}
+
+TEST(AtRestKey, DecryptionFailuresCarryTheirPrefixes) {
+  const Secret id = age::generate_identity().value();
+  const Secret other = age::generate_identity().value();
+  std::string plain(150000, 'p');
+  const auto good = encrypt_to_identity(bytes_of(plain), id.view()).value();
+  const std::string text(good.begin(), good.end());
+  const size_t mac_at = text.find("\n--- ") + 5;
+
+  auto edited = [&](auto edit) {
+    auto b = good;
+    edit(b);
+    return b;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    std::string_view identity;
+    std::string_view prefix;
+  };
+  const std::vector<Case> cases = {
+      {"truncated header", edited([&](auto& b) { b.resize(mac_at - 10); }), id.view(), "decryption init error: "},
+      {"flipped MAC", edited([&](auto& b) { b[mac_at] = b[mac_at] == 'A' ? 'B' : 'A'; }), id.view(),
+       "decryption error: "},
+      {"truncated last chunk", edited([](auto& b) { b.resize(b.size() - 1); }), id.view(), "decryption read error: "},
+      {"flipped last chunk", edited([](auto& b) { b[b.size() - 20] ^= 1; }), id.view(), "decryption read error: "},
+      {"wrong key", good, other.view(), "decryption error: "},
+      {"identity that does not parse", good, "AGE-SECRET-KEY-1QQQ", "identity parse error: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = decrypt_with_identity(c.file, c.identity);
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().fmt().starts_with(c.prefix)) << r.error().fmt();
+  }
+  EXPECT_TRUE(encrypt_to_identity(bytes_of("x"), "not an identity").error().fmt().starts_with("identity parse error: "));
+}
+
+TEST(AtRestKey, PassphraseFilesUseTheCalibratedWorkFactor) {
+  const int log_n = scrypt_work_factor();
+  EXPECT_GE(log_n, 10);
+  EXPECT_LE(log_n, age::kMaxScryptLogN);
+  auto file = encrypt_with_passphrase(bytes_of("at rest"), "pass phrase");
+  ASSERT_TRUE(file.ok());
+  const std::string text(file->begin(), file->end());
+  EXPECT_NE(text.find(" " + std::to_string(log_n) + "\n"), std::string::npos);
+  EXPECT_EQ(decrypt_with_passphrase(*file, "pass phrase").value().view(), "at rest");
+
+  // A stanza 5 above the calibration is refused before any scrypt work.
+  const auto cheap = age::encrypt_with_passphrase(bytes_of("x"), "pw", 10).value();
+  std::string raised(cheap.begin(), cheap.end());
+  raised.replace(raised.find(" 10\n"), 4, " " + std::to_string(log_n + 5) + "\n");
+  auto r = decrypt_with_passphrase(bytes_of(raised), "pw");
+  ASSERT_FALSE(r.ok());
+  EXPECT_TRUE(r.error().fmt().starts_with("decryption error: ")) << r.error().fmt();
+}
+
+TEST(AtRestKey, CapturedPassphraseLeavesTheEnvironment) {
+  // Runs in a child process: it changes the process environment and a set-once slot.
+  EXPECT_EXIT(
+      {
+        ::setenv("VEK_ENCRYPTION_PASSPHRASE", "hunter2", 1);
+        capture_passphrase_from_environment();
+        const bool gone = std::getenv("VEK_ENCRYPTION_PASSPHRASE") == nullptr;
+        auto p = passphrase_from_environment(testing::fake_env({}));
+        std::exit(gone && p && p->view() == "hunter2" ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace vek::data::at_rest
