@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "data/age.h"
+#include "data/at_rest.h"
+#include "data/log.h"
+#include "data/tests/fake_env.h"
+#include "data/tests/temp_dir.h"
+
+namespace vek::data::at_rest {
+namespace {
+
+using testing::fake_env;
+using testing::TempDir;
+
+// ---- a small database with the tables the at-rest cycle looks at ----
+
+struct Sqlite {
+  sqlite3* db = nullptr;
+  explicit Sqlite(const std::filesystem::path& p) { EXPECT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK); }
+  ~Sqlite() { sqlite3_close(db); }
+  void exec(const std::string& sql) {
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << " in " << sql;
+    sqlite3_free(err);
+  }
+  std::string one(const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return out;
+  }
+};
+
+void make_db(const std::filesystem::path& p, const std::string& marker,
+             std::optional<std::string> encryption_enabled = std::nullopt) {
+  Sqlite s(p);
+  s.exec("PRAGMA journal_mode=WAL");
+  s.exec("CREATE TABLE accounts(id TEXT); CREATE TABLE securities(id TEXT); CREATE TABLE transactions(id TEXT);"
+         "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT)");
+  s.exec("INSERT INTO settings VALUES ('marker', '" + marker + "')");
+  if (encryption_enabled) s.exec("INSERT INTO settings VALUES ('encryption_enabled', '" + *encryption_enabled + "')");
+}
+
+std::string marker_of(const std::filesystem::path& p) {
+  Sqlite s(p);
+  return s.one("SELECT value FROM settings WHERE key = 'marker'");
+}
+
+mode_t mode_of(const std::filesystem::path& p) {
+  struct stat st{};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 0777;
+}
+
+// What the blob holds, opened as a database.
+std::string blob_marker(const std::filesystem::path& blob, const AtRestKey& key, const TempDir& scratch) {
+  auto plain = decrypt(testing::read_bytes(blob), key);
+  if (!plain) return "<" + plain.error().fmt() + ">";
+  const auto copy = scratch / "opened.db";
+  std::filesystem::remove(copy);
+  testing::write_bytes(copy, plain->view());
+  return marker_of(copy);
+}
+
+struct AtRestFixture : ::testing::Test {
+  TempDir dir;
+  TempDir scratch;
+  AtRestKey key{IdentityKey{age::generate_identity().value()}};
+  int key_reads = 0;
+
+  KeyResolver resolver() {
+    return [this]() -> Result<AtRestKey, DataError> {
+      ++key_reads;
+      return key.clone();
+    };
+  }
+  std::filesystem::path db() const { return dir / "vek.db"; }
+  std::filesystem::path blob() const { return dir / "vek.db.age"; }
+  std::filesystem::path bak() const { return dir / "vek.db.age.bak"; }
+
+  // A blob whose database carries the marker.
+  void seed_blob(const std::string& marker) {
+    const auto src = scratch / "seed.db";
+    make_db(src, marker);
+    ASSERT_TRUE(write_blob(blob(), src, key).ok());
+  }
+};
+
+Env encryption_env(std::string_view value) { return fake_env({{"VEK_ENCRYPTION", std::string(value)}}); }
+
+TEST_F(AtRestFixture, LifecycleAcrossStartStates) {
+  enum class Start { BlobOnly, Both, WorkingOnly, Neither };
+  struct Case {
+    const char* name;
+    Start start;
+    bool encryption;
+    std::string expected_marker;  // what the run sees and what survives the exit
+    bool restored;
+  };
+  const Case cases[] = {
+      {"blob only, on", Start::BlobOnly, true, "from-blob", true},
+      {"blob only, off", Start::BlobOnly, false, "from-blob", true},
+      {"both, on", Start::Both, true, "working", false},
+      {"both, off", Start::Both, false, "working", false},
+      {"working only, on", Start::WorkingOnly, true, "working", false},
+      {"working only, off", Start::WorkingOnly, false, "working", false},
+      {"neither, on", Start::Neither, true, "created", false},
+      {"neither, off", Start::Neither, false, "created", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
+    key_reads = 0;
+    if (c.start == Start::BlobOnly || c.start == Start::Both) seed_blob("from-blob");
+    if (c.start == Start::Both || c.start == Start::WorkingOnly) make_db(db(), "working");
+    const bool had_blob = path_exists(blob());
+
+    auto handle = prepare(dir.path(), resolver());
+    ASSERT_TRUE(handle.ok()) << handle.error().fmt();
+    EXPECT_EQ(handle->decrypted_this_run, c.restored);
+    EXPECT_EQ(key_reads, c.restored ? 1 : 0);  // the key is resolved only when needed
+    if (c.start == Start::Neither) {
+      EXPECT_FALSE(path_exists(db()));
+      make_db(db(), "created");  // what the database layer does on a fresh start
+    }
+    EXPECT_EQ(marker_of(db()), c.expected_marker);
+    if (c.restored) {
+      EXPECT_EQ(mode_of(db()), 0600u);
+    }
+
+    auto out = finish_on_exit(std::move(handle).value(), nullptr, true, encryption_env(c.encryption ? "on" : "off"));
+    ASSERT_TRUE(out.ok()) << out.error().fmt();
+    ASSERT_TRUE(out->has_value());
+    if (c.encryption) {
+      EXPECT_EQ(**out, ExitOutcome::EncryptedAtRest);
+      for (const char* gone : {"vek.db", "vek.db-wal", "vek.db-shm", "vek.db.age.tmp"})
+        EXPECT_FALSE(path_exists(dir / gone)) << gone;
+      EXPECT_EQ(blob_marker(blob(), key, scratch), c.expected_marker);
+      EXPECT_EQ(mode_of(blob()), 0600u);
+      EXPECT_EQ(path_exists(bak()), had_blob);
+      if (had_blob) {
+        EXPECT_EQ(blob_marker(bak(), key, scratch), "from-blob");
+      }
+    } else {
+      EXPECT_EQ(**out, ExitOutcome::LeftPlaintext);
+      EXPECT_FALSE(path_exists(blob()));
+      EXPECT_FALSE(path_exists(bak()));
+      EXPECT_EQ(marker_of(db()), c.expected_marker);
+    }
+  }
+}
+
+TEST_F(AtRestFixture, EncryptionDecisionAtExit) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> env;
+    bool startup_flag;
+    std::optional<std::string> setting;
+    bool encrypted;
+  };
+  const Case cases[] = {
+      {"VEK_ENCRYPTION=off wins over the setting", "off", true, "true", false},
+      {"upper-case ON wins over a false setting", "ON", true, "false", true},
+      {"FALSE", "FALSE", true, std::nullopt, false},
+      {"1", "1", false, "false", true},
+      {"unknown value: no override", "yes", true, "false", false},
+      {"start-up switch off", std::nullopt, false, "true", false},
+      {"setting false", std::nullopt, true, "false", false},
+      {"setting true", std::nullopt, true, "true", true},
+      {"any other setting text counts as on", std::nullopt, true, "False ", true},
+      {"no setting row", std::nullopt, true, std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
+    make_db(db(), "m", c.setting);
+    auto handle = prepare(dir.path(), resolver());
+    ASSERT_TRUE(handle.ok());
+    const Env env = c.env ? encryption_env(*c.env) : fake_env({});
+    auto out = finish_on_exit(std::move(handle).value(), nullptr, c.startup_flag, env);
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(**out, c.encrypted ? ExitOutcome::EncryptedAtRest : ExitOutcome::LeftPlaintext);
+  }
+  EXPECT_EQ(env_encryption_override(fake_env({{"VEK_ENCRYPTION", "\xff"}})), EncryptionOverride::None);
+  EXPECT_EQ(env_encryption_override(fake_env({})), EncryptionOverride::None);
+}
+
+TEST_F(AtRestFixture, SecondInstanceDefersToTheLastOne) {
+  seed_blob("old");
+  make_db(db(), "new");
+  const auto blob_before = testing::read_bytes(blob());
+  auto first = prepare(dir.path(), resolver());
+  auto second = prepare(dir.path(), resolver());
+  ASSERT_TRUE(first.ok() && second.ok());
+
+  auto out1 = finish_on_exit(std::move(first).value(), nullptr, true, fake_env({}));
+  ASSERT_TRUE(out1.ok());
+  EXPECT_EQ(**out1, ExitOutcome::DeferredToOtherProcess);
+  EXPECT_EQ(testing::read_bytes(blob()), blob_before);
+  EXPECT_TRUE(path_exists(db()));
+  EXPECT_FALSE(path_exists(bak()));
+
+  auto out2 = finish_on_exit(std::move(second).value(), nullptr, true, fake_env({}));
+  ASSERT_TRUE(out2.ok());
+  EXPECT_EQ(**out2, ExitOutcome::EncryptedAtRest);
+  EXPECT_EQ(blob_marker(blob(), key, scratch), "new");
+}
+
+TEST_F(AtRestFixture, BusyCheckpointLeavesThePreviousBlob) {
+  seed_blob("old");
+  make_db(db(), "new");
+  const auto blob_before = testing::read_bytes(blob());
+  auto handle = prepare(dir.path(), resolver());
+  ASSERT_TRUE(handle.ok());
+  // A reader that stays in its transaction while the log grows keeps the checkpoint busy.
+  Sqlite writer(db());
+  Sqlite reader(db());
+  reader.exec("BEGIN");
+  EXPECT_EQ(reader.one("SELECT value FROM settings WHERE key = 'marker'"), "new");
+  writer.exec("INSERT INTO accounts VALUES ('a1')");
+
+  vek::log::Capture logs;
+  auto out = finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({}));
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error().fmt(), "wal checkpoint stayed busy; a database connection is still open");
+  EXPECT_EQ(logs.count("failed to apply encryption at rest on exit: wal checkpoint stayed busy"), 1u);
+  EXPECT_EQ(testing::read_bytes(blob()), blob_before);
+  EXPECT_FALSE(path_exists(bak()));
+  EXPECT_TRUE(path_exists(db()));
+  reader.exec("COMMIT");
+}
+
+TEST_F(AtRestFixture, FailedBlobWriteKeepsDatabaseAndBackup) {
+  seed_blob("old");
+  make_db(db(), "new");
+  std::filesystem::create_directory(dir / "vek.db.age.tmp");  // the temporary file cannot be created
+  auto handle = prepare(dir.path(), resolver());
+  ASSERT_TRUE(handle.ok());
+  auto out = finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({}));
+  ASSERT_FALSE(out.ok());
+  EXPECT_TRUE(out.error().fmt().starts_with("failed to create tmp blob " + (dir / "vek.db.age.tmp").string() + ": "))
+      << out.error().fmt();
+  EXPECT_EQ(marker_of(db()), "new");
+  EXPECT_EQ(blob_marker(bak(), key, scratch), "old");
+  EXPECT_FALSE(path_exists(blob()));
+
+  // The next start uses the plain database; its exit writes the blob again.
+  std::filesystem::remove(dir / "vek.db.age.tmp");
+  auto again = prepare(dir.path(), resolver());
+  ASSERT_TRUE(again.ok());
+  EXPECT_FALSE(again->decrypted_this_run);
+  auto out2 = finish_on_exit(std::move(again).value(), nullptr, true, fake_env({}));
+  ASSERT_TRUE(out2.ok());
+  EXPECT_EQ(blob_marker(blob(), key, scratch), "new");
+}
+
+TEST_F(AtRestFixture, PoolThatDoesNotCloseSkipsTheExitStep) {
+  make_db(db(), "m");
+  auto handle = prepare(dir.path(), resolver());
+  ASSERT_TRUE(handle.ok());
+  std::chrono::milliseconds asked{};
+  auto out = finish_on_exit(std::move(handle).value(), [&](std::chrono::milliseconds t) { asked = t; return false; },
+                            true, fake_env({}));
+  ASSERT_TRUE(out.ok());
+  EXPECT_FALSE(out->has_value());
+  EXPECT_EQ(asked, std::chrono::seconds(5));
+  EXPECT_TRUE(path_exists(db()));
+  EXPECT_FALSE(path_exists(blob()));
+}
+
+TEST_F(AtRestFixture, PrepareFailuresLeaveNoPlaintext) {
+  seed_blob("old");
+  auto no_key = prepare(dir.path(), [] { return Result<AtRestKey, DataError>(Err(DataError::other("keyring get error: denied"))); });
+  ASSERT_FALSE(no_key.ok());
+  EXPECT_EQ(no_key.error().fmt(), "encrypted database unreadable: encryption key unavailable: keyring get error: denied");
+  EXPECT_FALSE(path_exists(db()));
+
+  auto bytes = testing::read_bytes(blob());
+  bytes.resize(bytes.size() - 3);
+  testing::write_bytes(blob(), bytes);
+  auto damaged = prepare(dir.path(), resolver());
+  ASSERT_FALSE(damaged.ok());
+  EXPECT_TRUE(damaged.error().fmt().starts_with("encrypted database unreadable: decryption read error: "))
+      << damaged.error().fmt();
+  EXPECT_FALSE(path_exists(db()));
+}
+
+TEST_F(AtRestFixture, WorkingDatabaseLooksEmpty) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    bool empty;
+  };
+  const std::vector<Case> cases = {
+      {"missing", [](const auto&) {}, false},
+      {"three empty tables", [](const auto& p) { make_db(p, "m"); }, true},
+      {"one account", [](const auto& p) { make_db(p, "m"); Sqlite(p).exec("INSERT INTO accounts VALUES ('a')"); }, false},
+      {"one transaction", [](const auto& p) { make_db(p, "m"); Sqlite(p).exec("INSERT INTO transactions VALUES ('t')"); }, false},
+      {"tables missing", [](const auto& p) { Sqlite(p).exec("CREATE TABLE other(x)"); }, true},
+      {"not a database", [](const auto& p) { testing::write_bytes(p, std::string(4096, 'x')); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(db());
+    c.make(db());
+    EXPECT_EQ(working_db_looks_empty(db()), c.empty);
+  }
+}
+
+TEST_F(AtRestFixture, RecoveryMovesTheDamagedFilesAside) {
+  seed_blob("from-blob");
+  make_db(db(), "damaged");
+  testing::write_bytes(dir / "vek.db-wal", std::string("wal bytes"));
+  testing::write_bytes(dir / "vek.db-shm", std::string("shm bytes"));
+  auto handle = prepare(dir.path(), resolver());
+  ASSERT_TRUE(handle.ok());
+
+  auto moved = recover_from_blob(*handle);
+  ASSERT_TRUE(moved.ok()) << moved.error().fmt();
+  EXPECT_TRUE(moved->filename().string().starts_with("vek.db.damaged-"));
+  EXPECT_EQ(testing::read_text(moved->string() + "-wal"), "wal bytes");
+  EXPECT_EQ(testing::read_text(moved->string() + "-shm"), "shm bytes");
+  EXPECT_FALSE(path_exists(dir / "vek.db-wal"));
+  EXPECT_EQ(marker_of(db()), "from-blob");
+  EXPECT_TRUE(handle->key.has_value());
+}
+
+TEST_F(AtRestFixture, RecoveryWithoutKeyKeepsTheDamagedCopy) {
+  seed_blob("from-blob");
+  make_db(db(), "damaged");
+  auto handle = prepare(dir.path(), [] { return Result<AtRestKey, DataError>(Err(DataError::other("keyring get error: locked"))); });
+  ASSERT_TRUE(handle.ok());
+  auto r = recover_from_blob(*handle);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().fmt(), "encrypted database unreadable: encryption key unavailable: keyring get error: locked");
+  EXPECT_FALSE(path_exists(db()));
+  size_t damaged = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    if (e.path().filename().string().starts_with("vek.db.damaged-")) {
+      ++damaged;
+      EXPECT_EQ(marker_of(e.path()), "damaged");
+    }
+  EXPECT_EQ(damaged, 1u);
+
+  std::filesystem::remove(blob());
+  EXPECT_EQ(recover_from_blob(*handle).error().fmt(), "no encrypted blob to recover from");
+}
+
+TEST(AtRestPaths, NamesAndFolders) {
+  EXPECT_EQ(backup_path("/d/vek.db.age"), std::filesystem::path("/d/vek.db.age.bak"));
+  TempDir dir;
+  ASSERT_TRUE(create_data_dir(dir / "a/b").ok());
+  EXPECT_EQ(mode_of(dir / "a"), 0700u);
+  EXPECT_EQ(mode_of(dir / "a/b"), 0700u);
+  EXPECT_TRUE(path_exists(dir / "a/b"));
+  EXPECT_FALSE(path_exists(dir / "nope"));
+  auto url = open_decrypted(dir / "missing.age", dir / "vek.db", AtRestKey{PassphraseKey{Secret("x")}});
+  EXPECT_EQ(url.value(), "sqlite://" + (dir / "vek.db").string() + "?mode=rwc");
+}
+
+}  // namespace
+}  // namespace vek::data::at_rest
