@@ -1,0 +1,101 @@
+#pragma once
+// Credentials that must survive restarts but never sit in the database in plain form:
+// one small age file, `secrets.age`, holding a compact JSON record. The store is opened
+// once per process with the key of the run and rewritten atomically after every change;
+// a change becomes visible only once it is on disk.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+#include "data/encrypt.h"
+#include "data/error.h"
+#include "data/keychain.h"
+#include "data/secret.h"
+
+namespace vek::data {
+
+struct SecretLess {
+  using is_transparent = void;
+  bool operator()(const Secret& a, const Secret& b) const { return a.view() < b.view(); }
+  bool operator()(const Secret& a, std::string_view b) const { return a.view() < b; }
+  bool operator()(std::string_view a, const Secret& b) const { return a < b.view(); }
+};
+
+struct SnapTradeSecrets {
+  std::optional<Secret> user_id;
+  std::optional<Secret> user_secret_ref;
+  std::map<Secret, Secret, SecretLess> secrets;  // reference → user secret
+};
+
+struct SecretsData {
+  static constexpr uint32_t kVersion = 1;
+  uint32_t version = kVersion;
+  SnapTradeSecrets snaptrade;
+
+  SecretsData clone() const;
+};
+
+// {"version":1,"snaptrade":{"user_id":…,"user_secret_ref":…,"secrets":{…}}}
+Secret serialize_secrets(const SecretsData& data);
+// Any malformed text or record: "secrets file parse error at line {} column {}".
+Result<SecretsData, DataError> parse_secrets(std::string_view json);
+
+// 16 random bytes as 32 lower-case hexadecimal digits.
+std::string mint_secret_ref();
+
+class SecretsStore {
+ public:
+  // Reads and decrypts the file (a missing file is an empty record). `legacy` is the
+  // keychain older versions kept the brokerage secret in; it may be null.
+  static Result<std::unique_ptr<SecretsStore>, DataError> load(std::filesystem::path path, at_rest::AtRestKey key,
+                                                               std::shared_ptr<keychain::KeyStore> legacy);
+
+  // The secret under the reference, from the store alone.
+  std::optional<Secret> lookup(std::string_view ref) const;
+  // Registers the user and their secret under a fresh reference; gives the reference.
+  Result<std::string, DataError> store_snaptrade_secret(std::string_view user_id, const Secret& secret);
+  // Moves a legacy keychain item into the store when the reference is not here yet.
+  Result<Secret, DataError> get_snaptrade_secret(std::string_view ref);
+  Result<Unit, DataError> put_snaptrade_secret(std::string_view ref, const Secret& secret);
+  Result<Unit, DataError> delete_snaptrade_secret(std::string_view ref);
+  // Any other change: applied to a copy, persisted, then swapped in.
+  Result<Unit, DataError> update(const std::function<void(SecretsData&)>& change);
+  // Writes the record to the file (encrypt, temporary file, flush, rename, flush folder).
+  Result<Unit, DataError> persist(const SecretsData& record) const;
+
+  SecretsData snapshot() const;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  SecretsStore(std::filesystem::path path, at_rest::AtRestKey key, std::shared_ptr<keychain::KeyStore> legacy,
+               SecretsData data)
+      : path_(std::move(path)), key_(std::move(key)), legacy_(std::move(legacy)), data_(std::move(data)) {}
+
+  std::filesystem::path path_;
+  at_rest::AtRestKey key_;
+  std::shared_ptr<keychain::KeyStore> legacy_;
+  mutable std::mutex mu_;
+  SecretsData data_;
+};
+
+// The process-wide store.
+namespace secrets_store {
+inline constexpr std::string_view kNotInitialized = "secrets store not initialized";
+// Loads and installs the store; once installed, later calls do nothing.
+Result<Unit, DataError> open(const std::filesystem::path& path, at_rest::AtRestKey key,
+                             std::shared_ptr<keychain::KeyStore> legacy);
+// The installed store, or "secrets store not initialized".
+Result<SecretsStore*, DataError> get();
+// The secret under the reference; none when the store is not open.
+std::optional<Secret> lookup(std::string_view ref);
+}  // namespace secrets_store
+
+}  // namespace vek::data
