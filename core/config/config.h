@@ -98,6 +98,9 @@ void set_dotted(ConfigTable& table, std::string_view key, ConfigValue value);
 // position ("… (error occurred at line 2, column 7)").
 Result<ConfigTable, std::string> parse_toml(std::string_view text);
 
+// The text of a TOML reader error with its position.
+std::string toml_error_text(std::string_view description, uint32_t line, uint32_t column);
+
 // The whole table in the pretty form of the user layer: keys in byte order, a table's
 // plain values before its sub-tables, a header for every table except those holding only
 // tables (empty ones keep theirs), arrays of tables as [[…]] sections, arrays of two or

@@ -80,25 +80,13 @@ Conv<const ConfigTable*> to_record(const ConfigValue& v, std::string_view record
 
 // Reads the fields of one record table: unknown keys are skipped, absent keys keep the
 // value already in `out`, and the first failing conversion is kept as the error.
+// A std::optional field stays none when its key is absent.
 class RecordReader {
  public:
   explicit RecordReader(const ConfigTable& table) : table_(table) {}
 
   template <class T, class F>
   void field(std::string_view key, T& out, F&& convert) {
-    if (error_) return;
-    auto it = table_.find(key);
-    if (it == table_.end()) return;
-    auto r = convert(it->second);
-    if (!r) {
-      error_ = std::move(r).error();
-      return;
-    }
-    out = std::move(r).value();
-  }
-  // An optional field: present values are converted, absent ones stay none.
-  template <class T, class F>
-  void optional(std::string_view key, std::optional<T>& out, F&& convert) {
     if (error_) return;
     auto it = table_.find(key);
     if (it == table_.end()) return;

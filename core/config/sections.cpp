@@ -177,7 +177,7 @@ Conv<PaletteConfig> read_palette(const ConfigValue& v) {
 
 Conv<NotesConfig> read_notes(const ConfigValue& v) {
   return sections_detail::read_record<NotesConfig>(v, "NotesConfig", [](RecordReader& r, NotesConfig& c) {
-    r.optional("vault_dir", c.vault_dir, to_text);
+    r.field("vault_dir", c.vault_dir, to_text);
     r.field("readable_width", c.readable_width, to_bool);
     r.field("list_collapsed", c.list_collapsed, to_bool);
   });
@@ -244,7 +244,7 @@ Conv<PerformanceConfig> read_performance(const ConfigValue& v) {
   return sections_detail::read_record<PerformanceConfig>(v, "PerformanceConfig", [](RecordReader& r, PerformanceConfig& c) {
     r.field("risk_free_rate", c.risk_free_rate, to_f64);
     r.field("var_confidence", c.var_confidence, to_f64);
-    r.optional("sortino_target", c.sortino_target, to_f64);
+    r.field("sortino_target", c.sortino_target, to_f64);
   });
 }
 

@@ -251,15 +251,16 @@ std::string toml_key(std::string_view key) {
   return out;
 }
 
+std::string toml_error_text(std::string_view description, uint32_t line, uint32_t column) {
+  return std::string(description) + " at line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 Result<ConfigTable, std::string> parse_toml(std::string_view text) {
   try {
     toml::table t = toml::parse(text);
     return toml_text_detail::from_table(t);
   } catch (const toml::parse_error& e) {
-    std::string msg(e.description());
-    msg += " at line " + std::to_string(e.source().begin.line) + ", column " +
-           std::to_string(e.source().begin.column);
-    return Err(std::move(msg));
+    return Err(toml_error_text(e.description(), e.source().begin.line, e.source().begin.column));
   } catch (const std::exception& e) {
     return Err(std::string(e.what()));
   }

@@ -141,6 +141,16 @@ json::JResult<WidgetPref> read_widget(const json::Value& v) {
   return w;
 }
 
+// A stored list, or none when absent, unreadable or malformed.
+template <class T>
+std::optional<std::vector<T>> load_list(SettingsText& settings, std::string_view key) {
+  auto text = settings.get(key);
+  if (!text || !*text) return std::nullopt;
+  auto list = T::parse_list(**text);
+  if (!list) return std::nullopt;
+  return std::move(list).value();
+}
+
 }  // namespace pref_lists_detail
 
 Result<std::vector<MetricPref>, json::Error> MetricPref::parse_list(std::string_view text) {
@@ -188,19 +198,11 @@ std::string WidgetPref::write_list(const std::vector<WidgetPref>& list) {
 }
 
 std::optional<std::vector<MetricPref>> load_metric_prefs(SettingsText& settings, std::string_view key) {
-  auto text = settings.get(key);
-  if (!text || !*text) return std::nullopt;
-  auto list = MetricPref::parse_list(**text);
-  if (!list) return std::nullopt;
-  return std::move(list).value();
+  return pref_lists_detail::load_list<MetricPref>(settings, key);
 }
 
 std::optional<std::vector<WidgetPref>> load_widget_prefs(SettingsText& settings, std::string_view key) {
-  auto text = settings.get(key);
-  if (!text || !*text) return std::nullopt;
-  auto list = WidgetPref::parse_list(**text);
-  if (!list) return std::nullopt;
-  return std::move(list).value();
+  return pref_lists_detail::load_list<WidgetPref>(settings, key);
 }
 
 Result<Unit, std::string> save_metric_prefs(SettingsText& settings, std::string_view key,

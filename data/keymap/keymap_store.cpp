@@ -9,6 +9,7 @@
 #include "core/keymap/builtin.h"
 #include "data/config/config_store.h"
 #include "data/env.h"
+#include "data/log.h"
 #include "data/private_file.h"
 
 namespace vek::data::keymap_store {
@@ -61,10 +62,7 @@ Result<toml::table, std::string> parse_toml_positions(std::string_view text) {
   try {
     return toml::parse(text);
   } catch (const toml::parse_error& e) {
-    std::string msg(e.description());
-    msg += " at line " + std::to_string(e.source().begin.line) + ", column " +
-           std::to_string(e.source().begin.column);
-    return Err(std::move(msg));
+    return Err(core::config::toml_error_text(e.description(), e.source().begin.line, e.source().begin.column));
   }
 }
 
@@ -174,6 +172,22 @@ Result<Keymap, KeymapError> load(const fs::path& config_folder, const std::vecto
 
 Result<Keymap, KeymapError> load(const std::vector<std::string>& layers) {
   return load(config_store::config_folder(), layers);
+}
+
+Keymap load_configured(const fs::path& config_folder, const std::vector<std::string>& configured) {
+  std::vector<std::string> layers{"default"};
+  for (const std::string& name : configured)
+    if (name != "default" && name != kUserKeymapLayer) layers.push_back(name);
+  std::error_code ec;
+  if (fs::exists(user_keymap_path(config_folder), ec)) layers.emplace_back(kUserKeymapLayer);
+  auto km = load(config_folder, layers);
+  if (km) return std::move(km).value();
+  std::string names;
+  for (const std::string& n : layers) names += (names.empty() ? "" : ", ") + n;
+  log::warn("vek::data::keymap", "configured keymap failed to load, falling back to default",
+            {{"layers", names}, {"error", km.error().fmt()}});
+  // The built-in text is part of the program: it always parses (a test holds it to that).
+  return load(config_folder, {"default"}).value();
 }
 
 Result<KeymapDocument, DataError> read_document(const fs::path& path) {

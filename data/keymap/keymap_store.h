@@ -35,6 +35,13 @@ Result<core::keymap::Keymap, core::keymap::KeymapError> load(const std::filesyst
                                                              const std::vector<std::string>& layers);
 Result<core::keymap::Keymap, core::keymap::KeymapError> load(const std::vector<std::string>& layers);
 
+// The keymap the window runs with: "default", the configured layers (without "default"
+// and "user"), then "user" when keymaps/user.toml exists. When that fails to load, the
+// warning "configured keymap failed to load, falling back to default" is logged and
+// "default" alone is loaded.
+core::keymap::Keymap load_configured(const std::filesystem::path& config_folder,
+                                     const std::vector<std::string>& configured);
+
 // One top-level [[bind]] table of the user keymap.
 struct BindTable {
   // Byte range of its lines in the text as read; none for a table added in memory.

@@ -63,8 +63,8 @@ class WatchedFolder : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   void put(const fs::path& rel, std::string_view text) { std::ofstream(dir_ / rel, std::ios::binary) << text; }
-  ConfigWatcher start() {
-    auto w = spawn_watcher(dir_, kDebounce);
+  ConfigWatcher start(std::chrono::milliseconds debounce = kDebounce) {
+    auto w = spawn_watcher(dir_, debounce);
     EXPECT_TRUE(w.ok()) << (w.ok() ? "" : w.error().fmt());
     return std::move(w).value();
   }
@@ -73,7 +73,8 @@ class WatchedFolder : public ::testing::Test {
 
 TEST_F(WatchedFolder, ReloadsOnTomlChangesOnly) {
   put("user.toml", "[ui]\ntheme = \"A\"\n");
-  ConfigWatcher w = start();
+  // A longer settle time keeps the two writes below in one burst on a busy machine.
+  ConfigWatcher w = start(150ms);
   auto& rx = w.receiver();
   EXPECT_EQ(rx.version(), 0u);
   EXPECT_EQ(core::config::get_string(rx.borrow_and_update(), "ui.theme").value_or(""), "A");

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "data/keymap/keymap_store.h"
+#include "data/log.h"
 
 namespace vek::data::keymap_store {
 namespace {
@@ -15,6 +16,7 @@ namespace fs = std::filesystem;
 using core::keymap::Key;
 using core::keymap::KeyChord;
 using core::keymap::KeyContext;
+using core::keymap::Keymap;
 using core::keymap::KeymapAction;
 using core::keymap::NamedKey;
 using K = KeymapAction::Kind;
@@ -80,6 +82,20 @@ TEST_F(KeymapFolder, LoadLayers) {
                                        ": No such file or directory (os error 2)");
   put_user("[[bind]]\nkey = \"PgUp\"\naction = \"SyncNow\"\n");
   EXPECT_EQ(load(dir_, {"user"}).error().fmt(), "unrecognized key: PgUp");
+}
+
+TEST_F(KeymapFolder, ConfiguredLayersFallBackToDefault) {
+  EXPECT_EQ(load_configured(dir_, {"vim", "default", "user"}).bindings.size(), 96u);
+  put_user("[[bind]]\nkey = \"k\"\nmods = [\"meta\"]\naction = \"SyncNow\"\n");
+  Keymap with_user = load_configured(dir_, {"vim"});
+  EXPECT_EQ(with_user.bindings.size(), 96u);
+  EXPECT_EQ(with_user.bindings[0].action, KeymapAction::plain(K::SyncNow));
+
+  log::Capture capture;
+  Keymap fallback = load_configured(dir_, {"vim", "missing"});
+  EXPECT_EQ(capture.count("configured keymap failed to load, falling back to default"), 1u);
+  EXPECT_EQ(fallback.bindings.size(), 80u);
+  EXPECT_EQ(fallback.bindings[0].action, KeymapAction::plain(K::TogglePalette));
 }
 
 TEST_F(KeymapFolder, WriteKeepsEveryOtherByte) {
