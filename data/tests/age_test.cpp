@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -95,6 +102,56 @@ TEST(Age, ToolFilesDecryptWithOurs) {
     ASSERT_TRUE(out.ok()) << out.error().message;
     EXPECT_EQ(as_text(*out), as_text(plain));
   }
+}
+
+// Runs the tool on a terminal of its own (it reads passphrases only from one) and answers
+// each passphrase prompt; gives the exit status, or -1 when it did not finish in time.
+int run_with_passphrase(const std::vector<std::string>& args, const std::string& passphrase) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  std::string seen;
+  size_t answered = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char buf[256];
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;  // the tool closed its terminal
+    seen.append(buf, static_cast<size_t>(n));
+    size_t prompts = 0;
+    for (size_t at = seen.find("passphrase"); at != std::string::npos; at = seen.find("passphrase", at + 1)) ++prompts;
+    for (; answered < prompts; ++answered) {
+      const std::string line = passphrase + "\n";
+      if (write(master, line.data(), line.size()) < 0) break;
+    }
+  }
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    close(master);
+    return -1;
+  }
+  close(master);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Age, OurPassphraseFilesDecryptWithTheTool) {
+  if (!have_age_tool()) GTEST_SKIP() << "age tool not installed";
+  TempDir dir;
+  const auto plain = pattern(70000);
+  write_bytes(dir / "f.age", encrypt_with_passphrase(plain, "tool pass", 10).value());
+  ASSERT_EQ(run_with_passphrase({"age", "-d", "-o", (dir / "out").string(), (dir / "f.age").string()}, "tool pass"), 0);
+  EXPECT_EQ(read_bytes(dir / "out"), plain);
 }
 
 TEST(Age, PassphraseFileMadeByTheTool) {
