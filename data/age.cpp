@@ -394,6 +394,20 @@ AgeResult<std::vector<uint8_t>> seal_file(std::span<const uint8_t> plaintext, co
   return out;
 }
 
+// The header with the one stanza that wraps the file key, then the payload.
+AgeResult<std::vector<uint8_t>> seal_with_stanza(std::span<const uint8_t> plaintext,
+                                                 const uint8_t file_key[kFileKeySize], const uint8_t wrap_key[32],
+                                                 std::initializer_list<std::string_view> args) {
+  uint8_t body[kFileKeySize + kTagSize];
+  CipherCtx ctx;
+  if (!aead_seal(ctx, wrap_key, kZeroNonce, file_key, kFileKeySize, body))
+    return Err(fail(Error::Kind::Encrypt, ossl_error("file key wrapping")));
+  std::string header(kVersionLine);
+  header += '\n';
+  append_stanza(header, args, {body, sizeof body});
+  return seal_file(plaintext, file_key, std::move(header));
+}
+
 AgeResult<Secret> open_payload(std::span<const uint8_t> file, size_t start, const uint8_t file_key[kFileKeySize]) {
   auto read_error = [](std::string m) { return Err(fail(Error::Kind::Payload, std::move(m))); };
   if (file.size() - start < kNonceSize) return read_error("payload nonce is truncated");
@@ -518,13 +532,18 @@ bool base64_decode(std::string_view text, std::vector<uint8_t>& out) {
 }
 
 std::string bech32_encode(std::string_view hrp, std::span<const uint8_t> data) {
+  // Buffers are sized up front: growing them would leave copies of key bits behind.
   std::vector<uint8_t> values;
+  values.reserve(data.size() * 8 / 5 + 1);
   convert_bits(data, 8, 5, true, values);
   std::vector<uint8_t> check = bech32_hrp_expand(hrp);
+  check.reserve(check.size() + values.size() + 6);
   check.insert(check.end(), values.begin(), values.end());
   check.insert(check.end(), 6, 0);
   const uint32_t mod = bech32_polymod(check) ^ 1;
-  std::string out(hrp);
+  std::string out;
+  out.reserve(hrp.size() + 1 + values.size() + 6);
+  out += hrp;
   out += '1';
   for (uint8_t v : values) out += kBech32Chars[v];
   for (int i = 0; i < 6; ++i) out += kBech32Chars[(mod >> (5 * (5 - i))) & 31];
@@ -546,6 +565,7 @@ bool bech32_decode(std::string_view text, std::string& hrp, std::vector<uint8_t>
   hrp.clear();
   for (char c : text.substr(0, sep)) hrp += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
   WipedBytes values;
+  values.b.reserve(text.size());
   for (char c : text.substr(sep + 1)) {
     const char lc = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
     const char* p = std::char_traits<char>::find(kBech32Chars, 32, lc);
@@ -554,9 +574,11 @@ bool bech32_decode(std::string_view text, std::string& hrp, std::vector<uint8_t>
   }
   WipedBytes check;
   check.b = bech32_hrp_expand(hrp);
+  check.b.reserve(check.b.size() + values.b.size());
   check.b.insert(check.b.end(), values.b.begin(), values.b.end());
   if (bech32_polymod(check.b) != 1) return false;
   data.clear();
+  data.reserve(values.b.size() * 5 / 8 + 1);
   return convert_bits({values.b.data(), values.b.size() - 6}, 5, 8, false, data);
 }
 
@@ -598,15 +620,7 @@ AgeResult<std::vector<uint8_t>> encrypt_to_recipient(std::span<const uint8_t> pl
   WipedArray<32> wrap_key;
   if (!hkdf_sha256({shared.data(), 32}, {salt, 64}, kX25519Label, wrap_key.data(), 32))
     return encrypt_error(ossl_error("wrap key derivation"));
-  uint8_t body[kFileKeySize + kTagSize];
-  CipherCtx ctx;
-  if (!aead_seal(ctx, wrap_key.data(), kZeroNonce, file_key.data(), kFileKeySize, body))
-    return encrypt_error(ossl_error("file key wrapping"));
-
-  std::string header(kVersionLine);
-  header += '\n';
-  append_stanza(header, {"X25519", base64_encode({share, 32})}, {body, sizeof body});
-  return seal_file(plaintext, file_key.data(), std::move(header));
+  return seal_with_stanza(plaintext, file_key.data(), wrap_key.data(), {"X25519", base64_encode({share, 32})});
 }
 
 AgeResult<std::vector<uint8_t>> encrypt_with_passphrase(std::span<const uint8_t> plaintext,
@@ -620,15 +634,8 @@ AgeResult<std::vector<uint8_t>> encrypt_with_passphrase(std::span<const uint8_t>
     return encrypt_error(ossl_error("random source"));
   WipedArray<32> wrap_key;
   if (!scrypt_key(passphrase, {salt, 16}, log_n, wrap_key.data())) return encrypt_error(ossl_error("scrypt"));
-  uint8_t body[kFileKeySize + kTagSize];
-  CipherCtx ctx;
-  if (!aead_seal(ctx, wrap_key.data(), kZeroNonce, file_key.data(), kFileKeySize, body))
-    return encrypt_error(ossl_error("file key wrapping"));
-
-  std::string header(kVersionLine);
-  header += '\n';
-  append_stanza(header, {"scrypt", base64_encode({salt, 16}), std::to_string(log_n)}, {body, sizeof body});
-  return seal_file(plaintext, file_key.data(), std::move(header));
+  return seal_with_stanza(plaintext, file_key.data(), wrap_key.data(),
+                          {"scrypt", base64_encode({salt, 16}), std::to_string(log_n)});
 }
 
 AgeResult<Secret> decrypt_with_identity(std::span<const uint8_t> file, std::string_view identity) {
