@@ -1,0 +1,98 @@
+#include "data/repo/accounts.h"
+
+#include <string>
+
+#include "data/repo/audit.h"
+#include "data/repo/row_reader.h"
+#include "data/repo/search_refresh.h"
+
+namespace vek::data::repo {
+
+namespace accounts_detail {
+
+constexpr std::string_view kInsertSql =
+    "INSERT INTO accounts (id, institution, account_type, nickname, linked_via, created_at, cash_balance, "
+    "cash_currency, source, display_name, color, tracking, account_number) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+constexpr std::string_view kUpsertClause =
+    " ON CONFLICT(id) DO UPDATE SET institution = excluded.institution, account_type = excluded.account_type, "
+    "nickname = excluded.nickname, linked_via = excluded.linked_via, created_at = excluded.created_at, "
+    "cash_balance = excluded.cash_balance, cash_currency = excluded.cash_currency, "
+    "account_number = COALESCE(excluded.account_number, accounts.account_number)";
+
+sql::Params account_params(const core::Account& a) {
+  return {a.id.str(),
+          a.institution,
+          a.account_type.key(),
+          a.nickname,
+          std::string(core::key(a.linked_via)),
+          timestamp_text(a.created_at),
+          a.cash_balance.to_string(),
+          std::string(a.cash_currency.code()),
+          a.source,
+          a.display_name,
+          a.color,
+          std::string(core::key(a.tracking)),
+          a.account_number};
+}
+
+AuditActor actor_for_source(std::string_view source) {
+  if (source == "plaid" || source == "snaptrade") return AuditActor::Sync;
+  if (source == "upload") return AuditActor::Import;
+  return AuditActor::User;
+}
+
+}  // namespace accounts_detail
+
+RepoResult<vek::Unit> insert_account(const SqliteRepository& repo, sql::Connection& conn, const core::Account& account) {
+  if (auto r = conn.execute(accounts_detail::kInsertSql, accounts_detail::account_params(account)); !r)
+    return Err(db_error(r.error()));
+  const std::string detail = "created account " + account.id.str() + " (" + account.source + ", " +
+                             std::string(core::key(account.tracking)) + ")";
+  if (auto r = insert_audit_on(conn, AuditAction::Kind::AccountCreated, detail,
+                               accounts_detail::actor_for_source(account.source));
+      !r)
+    return r;
+  refresh_account_document(repo, account);
+  return vek::Unit{};
+}
+
+RepoResult<vek::Unit> upsert_account(const SqliteRepository& repo, sql::Connection& conn, const core::Account& account) {
+  const std::string sql = std::string(accounts_detail::kInsertSql) + std::string(accounts_detail::kUpsertClause);
+  if (auto r = conn.execute(sql, accounts_detail::account_params(account)); !r) return Err(db_error(r.error()));
+  refresh_account_document(repo, account);
+  return vek::Unit{};
+}
+
+RepoResult<core::Account> account_from_row(const sql::Row& row) {
+  RowReader r(row);
+  core::Account a;
+  a.id = core::AccountId(r.text("id"));
+  a.institution = r.text("institution");
+  a.account_type = parse_account_type(r.text("account_type"));
+  a.nickname = r.optional_text("nickname");
+  a.linked_via = core::link_source_from_key(r.text("linked_via"));
+  a.created_at = r.instant("created_at");
+  a.cash_balance = r.decimal("cash_balance");
+  const std::string currency = r.text("cash_currency");
+  if (r.ok()) a.cash_currency = parse_stored_currency(currency);
+  a.source = r.text("source");
+  a.display_name = r.optional_text("display_name");
+  a.color = r.optional_text("color");
+  a.tracking = core::tracking_from_key(r.text("tracking"));
+  a.account_number = r.optional_text("account_number");
+  if (!r.ok()) return Err(std::move(r).error());
+  return a;
+}
+
+RepoResult<std::vector<core::Account>> list_accounts(const SqliteRepository& repo) {
+  auto rows = pooled_query(
+      repo,
+      "SELECT id, institution, account_type, nickname, linked_via, created_at, cash_balance, cash_currency, source, "
+      "display_name, color, tracking, account_number FROM accounts");
+  if (!rows) return Err(std::move(rows).error());
+  return decode_rows(*rows, account_from_row);
+}
+
+}  // namespace vek::data::repo

@@ -1,0 +1,50 @@
+#include "data/repo/holdings.h"
+
+#include <string>
+
+#include "data/repo/audit.h"
+#include "data/repo/money_text.h"
+#include "data/repo/row_reader.h"
+
+namespace vek::data::repo {
+
+RepoResult<vek::Unit> upsert_holding_on(sql::Connection& conn, const core::Holding& h) {
+  std::optional<std::string> reported;
+  if (h.basis_reported) reported = repo::money_to_json(*h.basis_reported);
+  auto r = conn.execute(
+      "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source, basis_reported) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+      "ON CONFLICT(id) DO UPDATE SET account_id = excluded.account_id, security_id = excluded.security_id, "
+      "quantity = excluded.quantity, cost_basis = excluded.cost_basis, as_of = excluded.as_of, "
+      "source = CASE WHEN excluded.source IN ('snaptrade','plaid','snapshot') THEN excluded.source "
+      "ELSE holdings.source END, "
+      "basis_reported = COALESCE(excluded.basis_reported, holdings.basis_reported)",
+      {h.id.str(), h.account_id.str(), h.security_id.str(), h.quantity.to_string(), repo::money_to_json(h.cost_basis),
+       timestamp_text(h.as_of), h.source, reported});
+  if (!r) return Err(db_error(r.error()));
+  return insert_audit_on(conn, AuditAction::Kind::Sync, "upserted holding " + h.id.str(), AuditActor::User);
+}
+
+RepoResult<core::Holding> holding_from_row(const sql::Row& row) {
+  RowReader r(row);
+  core::Holding h;
+  h.id = core::HoldingId(r.text("id"));
+  h.account_id = core::AccountId(r.text("account_id"));
+  h.security_id = core::SecurityId(r.text("security_id"));
+  h.quantity = r.decimal("quantity");
+  h.cost_basis = r.money("cost_basis");
+  h.as_of = r.instant("as_of");
+  h.source = r.text("source");
+  h.basis_reported = r.optional_money("basis_reported");
+  if (!r.ok()) return Err(std::move(r).error());
+  return h;
+}
+
+RepoResult<std::vector<core::Holding>> list_holdings(const SqliteRepository& repo) {
+  auto rows = pooled_query(
+      repo, "SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, basis_reported FROM holdings");
+  if (!rows) return Err(std::move(rows).error());
+  return decode_rows(*rows, holding_from_row);
+}
+
+}  // namespace vek::data::repo

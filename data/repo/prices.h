@@ -1,0 +1,69 @@
+#pragma once
+// Daily price bars (the prices table): the newest bars of many securities at once, the
+// newest bars of one, the earliest bar's time, the bar store with its same-day
+// replacement, and the value-only "snapshot" bar of a dated position.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/datetime.h"
+#include "core/records.h"
+#include "data/repo/repository.h"
+
+namespace vek::data::repo {
+
+// Security id to its bars, newest first, at most `limit` each; a security without bars
+// has no entry. Rows that do not decode are skipped and counted in a warning.
+RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(const SqliteRepository& repo,
+                                                                             std::span<const core::SecurityId> ids,
+                                                                             uint32_t limit);
+// The newest `limit` bars of one security, newest first; bad rows skipped with a warning.
+RepoResult<std::vector<core::PriceBar>> load_recent_prices(const SqliteRepository& repo,
+                                                           const core::SecurityId& security_id, uint32_t limit);
+
+// The time of the security's earliest bar, or none without bars.
+RepoResult<std::optional<core::Instant>> earliest_bar_ts(const SqliteRepository& repo,
+                                                         const core::SecurityId& security_id);
+// In one transaction: removes stored bars on the same UTC day as a new bar but at another
+// time, inserts or replaces the bars, and clears the unavailability marker of every
+// security of the list; then bumps the price generation. Gives the number of bars given.
+// Any failure leaves the table as it was.
+RepoResult<uint64_t> store_bars(SqliteRepository& repo, std::span<const core::PriceBar> bars);
+
+// The bar of a value-only dated position: day at 00:00 UTC, every price the value,
+// volume 0, source "snapshot"; replaces the bar of that exact time, touches no other.
+RepoResult<vek::Unit> write_snapshot_bar_on(sql::Connection& conn, const core::SecurityId& security_id, core::Date day,
+                                            const core::Decimal& value);
+
+// Columns by name; the first column or value that does not decode is the error.
+RepoResult<core::PriceBar> price_bar_from_row(const sql::Row& row);
+
+// What the history fetch queues store through, without depending on the repository.
+class PriceBarStore {
+ public:
+  virtual ~PriceBarStore() = default;
+  virtual RepoResult<std::optional<core::Instant>> earliest_bar_ts(const core::SecurityId& security_id) const = 0;
+  virtual RepoResult<uint64_t> store_bars(std::span<const core::PriceBar> bars) const = 0;
+};
+
+// The store over the repository's database.
+class SqlitePriceBarStore final : public PriceBarStore {
+ public:
+  explicit SqlitePriceBarStore(std::shared_ptr<SqliteRepository> repo) : repo_(std::move(repo)) {}
+  RepoResult<std::optional<core::Instant>> earliest_bar_ts(const core::SecurityId& security_id) const override {
+    return repo::earliest_bar_ts(*repo_, security_id);
+  }
+  RepoResult<uint64_t> store_bars(std::span<const core::PriceBar> bars) const override {
+    return repo::store_bars(*repo_, bars);
+  }
+
+ private:
+  std::shared_ptr<SqliteRepository> repo_;
+};
+
+}  // namespace vek::data::repo

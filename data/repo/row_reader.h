@@ -1,0 +1,144 @@
+#pragma once
+// Reading one result row column by column with the shared decoders. The first failure
+// is kept and every later read is skipped, so a decoder reads in its fixed order and
+// reports the first column or value that does not decode.
+
+#include <optional>
+#include <type_traits>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/datetime.h"
+#include "core/decimal.h"
+#include "core/error.h"
+#include "core/money.h"
+#include "data/repo/money_text.h"
+#include "data/repo/repository.h"
+#include "data/repo/values.h"
+#include "data/sql.h"
+
+namespace vek::data::repo {
+
+class RowReader {
+ public:
+  explicit RowReader(const sql::Row& row) : row_(row) {}
+  // Column failures then read "undecodable {table}.{column}: {reason}".
+  RowReader(const sql::Row& row, std::string_view table) : row_(row), table_(table) {}
+
+  bool ok() const { return !error_; }
+  // The first failure; call only when !ok().
+  core::CoreError error() && { return std::move(*error_); }
+  const core::CoreError& error() const& { return *error_; }
+
+  std::string text(std::string_view column) {
+    if (error_) return {};
+    auto v = row_.text(column);
+    if (!v) return fail_decode(column, v.error()), std::string();
+    return std::move(*v);
+  }
+
+  std::optional<std::string> optional_text(std::string_view column) {
+    if (error_) return std::nullopt;
+    auto v = row_.optional_text(column);
+    if (!v) return fail_decode(column, v.error()), std::nullopt;
+    return std::move(*v);
+  }
+
+  int64_t integer(std::string_view column) {
+    if (error_) return 0;
+    auto v = row_.integer(column);
+    if (!v) return fail_decode(column, v.error()), 0;
+    return *v;
+  }
+
+  std::optional<int64_t> optional_integer(std::string_view column) {
+    if (error_) return std::nullopt;
+    auto v = row_.optional_integer(column);
+    if (!v) return fail_decode(column, v.error()), std::nullopt;
+    return *v;
+  }
+
+  // Parsing of a text already read (the column readers above, or any stored text).
+  core::Decimal decimal_of(std::string_view stored) { return keep(parse_decimal(stored), core::Decimal()); }
+  core::Instant instant_of(std::string_view stored) { return keep(parse_instant(stored), core::Instant{}); }
+  core::Date date_of(std::string_view stored) { return keep(parse_date(stored), core::Date{}); }
+  core::Money money_of(std::string_view stored) { return keep(parse_money(stored), core::Money{}); }
+
+  core::Decimal decimal(std::string_view column) {
+    std::string t = text(column);
+    return ok() ? decimal_of(t) : core::Decimal();
+  }
+  std::optional<core::Decimal> optional_decimal(std::string_view column) {
+    auto t = optional_text(column);
+    if (!ok() || !t) return std::nullopt;
+    core::Decimal d = decimal_of(*t);
+    return ok() ? std::optional(d) : std::nullopt;
+  }
+  core::Instant instant(std::string_view column) {
+    std::string t = text(column);
+    return ok() ? instant_of(t) : core::Instant{};
+  }
+  core::Date date(std::string_view column) {
+    std::string t = text(column);
+    return ok() ? date_of(t) : core::Date{};
+  }
+  core::Money money(std::string_view column) {
+    std::string t = text(column);
+    return ok() ? money_of(t) : core::Money{};
+  }
+  std::optional<core::Money> optional_money(std::string_view column) {
+    auto t = optional_text(column);
+    if (!ok() || !t) return std::nullopt;
+    core::Money m = money_of(*t);
+    return ok() ? std::optional(m) : std::nullopt;
+  }
+
+  // Records a failure of the caller's own (the first one wins).
+  void fail(core::CoreError e) {
+    if (!error_) error_ = std::move(e);
+  }
+
+ private:
+  void fail_decode(std::string_view column, const std::string& message) {
+    if (table_.empty()) return fail(decode_error(message));
+    fail(decode_error("undecodable " + std::string(table_) + "." + std::string(column) + ": " + message));
+  }
+  template <class T>
+  T keep(RepoResult<T> r, T fallback) {
+    if (error_) return fallback;
+    if (!r) return fail(std::move(r).error()), fallback;
+    return std::move(*r);
+  }
+
+  const sql::Row& row_;
+  std::string_view table_;
+  std::optional<core::CoreError> error_;
+};
+
+// Decodes every row in order; the first row that fails fails the whole list.
+template <class Decode>
+auto decode_rows(const std::vector<sql::Row>& rows, Decode decode)
+    -> RepoResult<std::vector<typename std::invoke_result_t<Decode, const sql::Row&>::value_type>> {
+  std::vector<typename std::invoke_result_t<Decode, const sql::Row&>::value_type> out;
+  out.reserve(rows.size());
+  for (const auto& row : rows) {
+    auto v = decode(row);
+    if (!v) return Err(std::move(v).error());
+    out.push_back(std::move(*v));
+  }
+  return out;
+}
+
+// One statement on a pooled connection, every row.
+inline RepoResult<std::vector<sql::Row>> pooled_query(const SqliteRepository& repo, std::string_view sql,
+                                                      const sql::Params& params = {}) {
+  auto conn = repo.connection();
+  if (!conn) return Err(std::move(conn).error());
+  auto rows = (*conn)->query(sql, params);
+  if (!rows) return Err(db_error(rows.error()));
+  return std::move(*rows);
+}
+
+}  // namespace vek::data::repo

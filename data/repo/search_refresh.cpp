@@ -1,0 +1,20 @@
+#include "data/repo/search_refresh.h"
+
+#include "data/log.h"
+#include "data/search_index.h"
+
+namespace vek::data::repo {
+
+void refresh_account_document(const SqliteRepository& repo, const core::Account& account) {
+  if (auto index = repo.search_index()) index->upsert_account(account);
+}
+
+void refresh_security_document(const SqliteRepository& repo, const core::Security& security) {
+  auto index = repo.search_index();
+  if (!index) return;
+  const std::string& label = security.ticker ? *security.ticker : security.id.str();
+  auto r = index->upsert_security(security.id.str(), label, security.name, core::key(security.kind));
+  if (!r) log::debug("vek_data::repo", "search index upsert_security failed: " + r.error().fmt());
+}
+
+}  // namespace vek::data::repo

@@ -1,0 +1,82 @@
+#include "data/repo/securities.h"
+
+#include <string>
+
+#include "data/repo/row_reader.h"
+#include "data/repo/search_refresh.h"
+
+namespace vek::data::repo {
+
+namespace securities_detail {
+
+constexpr std::string_view kUpsertSql =
+    "INSERT INTO securities (id, ticker, cusip, name, security_type, currency, source, kind, region) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    "ON CONFLICT(id) DO UPDATE SET ticker = excluded.ticker, cusip = excluded.cusip, name = excluded.name, "
+    "security_type = CASE WHEN excluded.security_type = 'stock' AND securities.security_type != 'stock' "
+    "THEN securities.security_type ELSE excluded.security_type END, "
+    "currency = excluded.currency, "
+    "kind = CASE WHEN securities.kind = 'chart_only' AND excluded.kind = 'held' THEN 'held' "
+    "ELSE securities.kind END, "
+    "region = COALESCE(excluded.region, securities.region)";
+
+constexpr std::string_view kSelectSql =
+    "SELECT id, ticker, cusip, name, security_type, currency, source, kind, region FROM securities";
+
+}  // namespace securities_detail
+
+RepoResult<vek::Unit> upsert_security_on(const SqliteRepository& repo, sql::Connection& conn,
+                                         const core::Security& s) {
+  const sql::Params params{s.id.str(),
+                           s.ticker,
+                           s.cusip,
+                           s.name,
+                           std::string(core::key(s.security_type)),
+                           std::string(s.currency.code()),
+                           s.source,
+                           std::string(core::key(s.kind)),
+                           s.region};
+  if (auto r = conn.execute(securities_detail::kUpsertSql, params); !r) return Err(db_error(r.error()));
+  refresh_security_document(repo, s);
+  return vek::Unit{};
+}
+
+RepoResult<vek::Unit> upsert_security(const SqliteRepository& repo, const core::Security& security) {
+  auto conn = repo.connection();
+  if (!conn) return Err(std::move(conn).error());
+  return upsert_security_on(repo, **conn, security);
+}
+
+RepoResult<core::Security> security_from_row(const sql::Row& row) {
+  RowReader r(row);
+  core::Security s;
+  s.id = core::SecurityId(r.text("id"));
+  s.ticker = r.optional_text("ticker");
+  s.cusip = r.optional_text("cusip");
+  s.name = r.text("name");
+  s.security_type = parse_security_type(r.text("security_type"));
+  const std::string currency = r.text("currency");
+  if (r.ok()) s.currency = parse_stored_currency(currency);
+  s.source = r.text("source");
+  s.kind = core::security_kind_from_key(r.text("kind"));
+  s.region = r.optional_text("region");
+  if (!r.ok()) return Err(std::move(r).error());
+  return s;
+}
+
+RepoResult<std::optional<core::Security>> get_security(const SqliteRepository& repo, const core::SecurityId& id) {
+  auto rows = pooled_query(repo, std::string(securities_detail::kSelectSql) + " WHERE id = ?", {id.str()});
+  if (!rows) return Err(std::move(rows).error());
+  if (rows->empty()) return std::optional<core::Security>();
+  auto s = security_from_row(rows->front());
+  if (!s) return Err(std::move(s).error());
+  return std::optional<core::Security>(std::move(*s));
+}
+
+RepoResult<std::vector<core::Security>> list_securities(const SqliteRepository& repo) {
+  auto rows = pooled_query(repo, securities_detail::kSelectSql);
+  if (!rows) return Err(std::move(rows).error());
+  return decode_rows(*rows, security_from_row);
+}
+
+}  // namespace vek::data::repo

@@ -1,0 +1,28 @@
+#pragma once
+// The securities table. The upsert merges what each writer delivers with what is
+// stored: a new "stock" never replaces another stored type, an absent region never
+// clears one, chart-only becomes held and never goes back, the origin and the pin stay.
+// Every successful write refreshes the security's symbol document.
+
+#include <optional>
+#include <vector>
+
+#include "core/records.h"
+#include "data/repo/repository.h"
+
+namespace vek::data::repo {
+
+RepoResult<vek::Unit> upsert_security_on(const SqliteRepository& repo, sql::Connection& conn,
+                                         const core::Security& security);
+// The same on a pooled connection.
+RepoResult<vek::Unit> upsert_security(const SqliteRepository& repo, const core::Security& security);
+
+// Absent when no row has the id.
+RepoResult<std::optional<core::Security>> get_security(const SqliteRepository& repo, const core::SecurityId& id);
+// Held and chart-only alike, in the engine's order.
+RepoResult<std::vector<core::Security>> list_securities(const SqliteRepository& repo);
+
+// Never fails on a stored value: unknown type, currency and kind texts fall back.
+RepoResult<core::Security> security_from_row(const sql::Row& row);
+
+}  // namespace vek::data::repo
