@@ -1,0 +1,124 @@
+#include "data/repo/transaction_listing.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "core/unicode.h"
+#include "data/repo/row_reader.h"
+#include "data/repo/transactions.h"
+
+namespace vek::data::repo {
+
+namespace transaction_listing_detail {
+
+// Buys and fees as money out, sells, dividends and interest as money in, splits as zero,
+// other kinds as stored.
+constexpr std::string_view kSignedAmount =
+    "CASE WHEN t.kind IN ('buy','fee') THEN -ABS(CAST(json_extract(t.amount,'$.amount') AS REAL)) "
+    "WHEN t.kind IN ('sell','dividend','interest') THEN ABS(CAST(json_extract(t.amount,'$.amount') AS REAL)) "
+    "WHEN t.kind = 'split' THEN 0 "
+    "ELSE CAST(json_extract(t.amount,'$.amount') AS REAL) END";
+
+std::string_view sort_expression(TransactionSort sort) {
+  switch (sort) {
+    case TransactionSort::Date: return "t.trade_date";
+    case TransactionSort::Account:
+      return "LOWER(COALESCE(NULLIF(a.display_name,''), NULLIF(a.nickname,''), t.account_id))";
+    case TransactionSort::Kind: return "t.kind";
+    case TransactionSort::Symbol: return "LOWER(COALESCE(NULLIF(s.ticker,''), s.name, t.security_id))";
+    case TransactionSort::Name: return "LOWER(COALESCE(NULLIF(s.name,''), s.ticker, t.security_id))";
+    case TransactionSort::Quantity: return "CAST(t.quantity AS REAL)";
+    case TransactionSort::Price: return "CAST(json_extract(t.price,'$.amount') AS REAL)";
+    case TransactionSort::Amount: return kSignedAmount;
+  }
+  return "t.trade_date";
+}
+
+// The LIKE pattern of a search text: lower-cased, %, _ and backslash escaped, wrapped.
+std::string like_pattern(std::string_view trimmed) {
+  const std::string lower = core::unicode::to_lower(trimmed);
+  std::string out = "%";
+  for (char c : lower) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '%';
+  return out;
+}
+
+}  // namespace transaction_listing_detail
+
+void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& f) {
+  q.push(" WHERE 1=1");
+  if (!f.account_ids.empty()) {
+    q.push(" AND t.account_id IN (");
+    q.push_bind_list(f.account_ids, [](const core::AccountId& id) { return sql::Value(id.str()); });
+    q.push(")");
+  }
+  if (!f.kinds.empty()) {
+    q.push(" AND t.kind IN (");
+    q.push_bind_list(f.kinds, [](core::TransactionKind k) { return sql::Value(core::key(k)); });
+    q.push(")");
+  }
+  if (f.date_from) q.push(" AND t.trade_date >= ").push_bind(core::format_date(*f.date_from));
+  if (f.date_to) q.push(" AND t.trade_date <= ").push_bind(core::format_date(*f.date_to));
+  if (f.search) {
+    const std::string_view trimmed = core::unicode::trim(*f.search);
+    if (!trimmed.empty()) {
+      const std::string pattern = transaction_listing_detail::like_pattern(trimmed);
+      q.push(" AND (LOWER(COALESCE(s.ticker,'')) LIKE ").push_bind(pattern);
+      q.push(" ESCAPE '\\' OR LOWER(COALESCE(s.name,'')) LIKE ").push_bind(pattern).push(" ESCAPE '\\')");
+    }
+  }
+  if (f.security_ids && !f.security_ids->empty()) {
+    q.push(" AND t.security_id IN (");
+    q.push_bind_list(*f.security_ids, [](const core::SecurityId& id) { return sql::Value(id.str()); });
+    q.push(")");
+  }
+  if (f.amount_min)
+    q.push(" AND ").push(transaction_listing_detail::kSignedAmount).push(" >= ").push_bind(f.amount_min->to_double());
+  if (f.amount_max)
+    q.push(" AND ").push(transaction_listing_detail::kSignedAmount).push(" <= ").push_bind(f.amount_max->to_double());
+  if (f.quantity_min) q.push(" AND CAST(t.quantity AS REAL) >= ").push_bind(f.quantity_min->to_double());
+  if (f.quantity_max) q.push(" AND CAST(t.quantity AS REAL) <= ").push_bind(f.quantity_max->to_double());
+  if (f.hide_sweeps) q.push(" AND NOT (t.kind = 'other' AND UPPER(COALESCE(t.subtype,'')) LIKE '%SWEEP%')");
+}
+
+RepoResult<TransactionPage> list_transactions_page(const SqliteRepository& repo, const TransactionQuery& query) {
+  TransactionPage page;
+  page.offset = query.offset;
+  if (query.filter.security_ids && query.filter.security_ids->empty()) return page;
+
+  const uint64_t limit = query.limit == 0 ? 1 : std::min(query.limit, kMaxTransactionPage);
+  const uint64_t max_offset = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  const int64_t offset = static_cast<int64_t>(std::min(query.offset, max_offset));
+
+  QueryBuilder rows_q(
+      "SELECT t.id, t.account_id, t.security_id, t.kind, t.quantity, t.price, t.amount, t.trade_date, "
+      "t.settle_date, t.source, t.fees, t.subtype, t.iso_currency_code FROM transactions t "
+      "LEFT JOIN securities s ON s.id = t.security_id LEFT JOIN accounts a ON a.id = t.account_id");
+  push_transaction_filters(rows_q, query.filter);
+  rows_q.push(" ORDER BY ").push(transaction_listing_detail::sort_expression(query.sort));
+  rows_q.push(query.sort_desc ? " DESC" : " ASC");
+  rows_q.push(", t.trade_date DESC, t.id DESC LIMIT ").push_bind(static_cast<int64_t>(limit));
+  rows_q.push(" OFFSET ").push_bind(offset);
+
+  auto rows = pooled_query(repo, rows_q.sql(), rows_q.params());
+  if (!rows) return Err(std::move(rows).error());
+  auto decoded = decode_rows(*rows, transaction_from_row);
+  if (!decoded) return Err(std::move(decoded).error());
+  page.rows = std::move(*decoded);
+
+  QueryBuilder count_q("SELECT COUNT(*) FROM transactions t LEFT JOIN securities s ON s.id = t.security_id");
+  push_transaction_filters(count_q, query.filter);
+  auto count = pooled_query(repo, count_q.sql(), count_q.params());
+  if (!count) return Err(std::move(count).error());
+  if (count->empty() || count->front().size() == 0 || !count->front().at(0).integer())
+    return Err(decode_error("transaction count is not an integer"));
+  const int64_t n = *count->front().at(0).integer();
+  page.total_count = n < 0 ? 0 : static_cast<uint64_t>(n);
+  return page;
+}
+
+}  // namespace vek::data::repo

@@ -1,0 +1,45 @@
+#pragma once
+// The transactions page's listing: filtered, sorted and paged by the database, with the
+// number of all matching rows. One builder of the WHERE clause serves the page, its
+// count and the page's totals query, so all three apply the same conditions.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/records.h"
+#include "data/repo/query_builder.h"
+#include "data/repo/repository.h"
+
+namespace vek::data::repo {
+
+// The sort column. Every order ends with the newest trade date, then the descending id.
+enum class TransactionSort : uint8_t { Date, Account, Kind, Symbol, Name, Quantity, Price, Amount };
+
+struct TransactionQuery {
+  core::TransactionFilter filter;
+  uint64_t offset = 0;
+  uint64_t limit = 0;  // 0 reads as 1; at most 5000
+  TransactionSort sort = TransactionSort::Date;
+  bool sort_desc = true;
+
+  friend bool operator==(const TransactionQuery&, const TransactionQuery&) = default;
+};
+
+struct TransactionPage {
+  std::vector<core::Transaction> rows;
+  uint64_t total_count = 0;  // all matching rows, ignoring the page bounds
+  uint64_t offset = 0;       // the request's, echoed
+};
+
+inline constexpr uint64_t kMaxTransactionPage = 5000;
+
+// Appends " WHERE 1=1" and one " AND ..." per set criterion to a statement that ends in
+// its FROM clause over `transactions t` left-joined with `securities s`. Every value is
+// bound; amount and quantity bounds compare as doubles.
+void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& filter);
+
+// The page and the count, two statements on the pool. Present but empty security ids
+// match nothing and run no statement.
+RepoResult<TransactionPage> list_transactions_page(const SqliteRepository& repo, const TransactionQuery& query);
+
+}  // namespace vek::data::repo

@@ -1,0 +1,149 @@
+#include "data/repo/transactions.h"
+
+#include <optional>
+
+#include "data/repo/audit.h"
+#include "data/repo/money_text.h"
+#include "data/repo/row_reader.h"
+
+namespace vek::data::repo {
+
+namespace transactions_detail {
+
+constexpr std::string_view kSelect =
+    "SELECT id, account_id, security_id, kind, quantity, price, amount, trade_date, settle_date, source, fees, "
+    "subtype, iso_currency_code FROM transactions";
+
+RepoResult<std::vector<core::Transaction>> query_transactions(sql::Connection& conn, std::string_view where,
+                                                              const sql::Params& params) {
+  auto rows = conn.query(std::string(kSelect) + std::string(where), params);
+  if (!rows) return Err(db_error(rows.error()));
+  return decode_rows(*rows, transaction_from_row);
+}
+
+}  // namespace transactions_detail
+
+std::string transaction_signature(const core::Transaction& t) {
+  if (t.source == "snaptrade" || t.source == "plaid") return t.source + ":" + t.id.str();
+  return core::transaction::signature(t);
+}
+
+RepoResult<vek::Unit> upsert_transaction_on(sql::Connection& conn, const core::Transaction& t,
+                                            std::string_view signature) {
+  const std::string kind(core::key(t.kind));
+  const std::string quantity = t.quantity.to_string();
+  const std::string price = repo::money_to_json(t.price);
+  const std::string amount = repo::money_to_json(t.amount);
+  const std::string trade_date = core::format_date(t.trade_date);
+  const sql::Value settle_date = t.settle_date ? sql::Value(core::format_date(*t.settle_date)) : sql::Value();
+  const sql::Value fees = t.fees ? sql::Value(repo::money_to_json(*t.fees)) : sql::Value();
+  const std::string currency(t.amount.currency.code());
+
+  auto updated = conn.execute(
+      "UPDATE transactions SET account_id = ?, security_id = ?, kind = ?, quantity = ?, price = ?, amount = ?, "
+      "trade_date = ?, settle_date = ?, source = ?, fees = ?, subtype = ?, iso_currency_code = ?, signature = ? "
+      "WHERE id = ?",
+      {t.account_id.str(), t.security_id.str(), kind, quantity, price, amount, trade_date, settle_date, t.source, fees,
+       t.subtype, currency, signature, t.id.str()});
+  if (!updated) return Err(db_error(updated.error()));
+  int64_t changed = *updated;
+  if (changed == 0) {
+    auto inserted = conn.execute(
+        "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+        "settle_date, source, fees, subtype, iso_currency_code, signature) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT(signature) DO UPDATE SET account_id = excluded.account_id, "
+        "security_id = excluded.security_id, kind = excluded.kind, quantity = excluded.quantity, "
+        "price = excluded.price, amount = excluded.amount, trade_date = excluded.trade_date, "
+        "settle_date = excluded.settle_date, source = excluded.source, fees = excluded.fees, "
+        "subtype = excluded.subtype, iso_currency_code = excluded.iso_currency_code",
+        {t.id.str(), t.account_id.str(), t.security_id.str(), kind, quantity, price, amount, trade_date, settle_date,
+         t.source, fees, t.subtype, currency, signature});
+    if (!inserted) return Err(db_error(inserted.error()));
+    changed = *inserted;
+  }
+  if (changed < 1) return vek::Unit{};
+  return insert_audit_on(conn, AuditAction::Kind::Import, "inserted transaction " + t.id.str(), AuditActor::User);
+}
+
+RepoResult<vek::Unit> sign_and_upsert_transaction_on(sql::Connection& conn, const core::Transaction& t) {
+  return upsert_transaction_on(conn, t, transaction_signature(t));
+}
+
+RepoResult<vek::Unit> upsert_transaction(const SqliteRepository& repo, const core::Transaction& t) {
+  return repo.with_transaction([&](sql::Connection& conn) { return sign_and_upsert_transaction_on(conn, t); });
+}
+
+RepoResult<core::Transaction> transaction_from_row(const sql::Row& row) {
+  RowReader r(row);
+  core::Transaction t;
+  const std::optional<std::string> fees = r.optional_text("fees");
+  t.subtype = r.optional_text("subtype");
+  t.id = core::TransactionId(r.text("id"));
+  t.account_id = core::AccountId(r.text("account_id"));
+  t.security_id = core::SecurityId(r.text("security_id"));
+  t.kind = core::transaction_kind_from_key(r.text("kind"));
+  t.quantity = r.decimal("quantity");
+  t.price = r.money("price");
+  t.amount = r.money("amount");
+  t.trade_date = r.date("trade_date");
+  const std::optional<std::string> settle = r.optional_text("settle_date");
+  if (r.ok() && settle) {
+    core::Date d = r.date_of(*settle);
+    if (r.ok()) t.settle_date = d;
+  }
+  t.source = r.text("source");
+  if (r.ok() && fees) {
+    core::Money m = r.money_of(*fees);
+    if (r.ok()) t.fees = m;
+  }
+  if (!r.ok()) return Err(std::move(r).error());
+  return t;
+}
+
+RepoResult<std::vector<core::Transaction>> list_transactions_for_account(sql::Connection& conn,
+                                                                         const core::AccountId& account_id) {
+  return transactions_detail::query_transactions(conn, " WHERE account_id = ?", {account_id.str()});
+}
+
+RepoResult<std::vector<core::Transaction>> list_transactions_for_account(const SqliteRepository& repo,
+                                                                         const core::AccountId& account_id) {
+  auto conn = repo.connection();
+  if (!conn) return Err(std::move(conn).error());
+  return list_transactions_for_account(**conn, account_id);
+}
+
+RepoResult<std::vector<core::Transaction>> list_transactions_for_position(sql::Connection& conn,
+                                                                          const core::AccountId& account_id,
+                                                                          const core::SecurityId& security_id) {
+  return transactions_detail::query_transactions(
+      conn, " WHERE account_id = ? AND security_id = ? ORDER BY trade_date ASC, id ASC",
+      {account_id.str(), security_id.str()});
+}
+
+RepoResult<std::vector<core::Transaction>> list_transactions_for_position(const SqliteRepository& repo,
+                                                                          const core::AccountId& account_id,
+                                                                          const core::SecurityId& security_id) {
+  auto conn = repo.connection();
+  if (!conn) return Err(std::move(conn).error());
+  return list_transactions_for_position(**conn, account_id, security_id);
+}
+
+RepoResult<std::vector<core::LotDisposal>> list_lot_disposals_for_account(sql::Connection& conn,
+                                                                          const core::AccountId& account_id) {
+  auto rows = conn.query(
+      "SELECT d.sell_txn_id, d.lot_txn_id, d.quantity FROM lot_disposals d JOIN transactions t "
+      "ON t.id = d.sell_txn_id WHERE t.account_id = ?",
+      {account_id.str()});
+  if (!rows) return Err(db_error(rows.error()));
+  return lot_disposals_from_rows(*rows);
+}
+
+RepoResult<std::vector<core::LotDisposal>> list_lot_disposals_for_account(const SqliteRepository& repo,
+                                                                          const core::AccountId& account_id) {
+  auto conn = repo.connection();
+  if (!conn) return Err(std::move(conn).error());
+  return list_lot_disposals_for_account(**conn, account_id);
+}
+
+}  // namespace vek::data::repo

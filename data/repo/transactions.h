@@ -1,0 +1,51 @@
+#pragma once
+// The ledger's writer and plain readers (transactions, lot_disposals). A write is, in
+// this order of precedence, a new version of the row stored under the same id, the same
+// economic event stored under the same signature from another source, or a new row.
+//
+// Signatures: "snaptrade:{id}" or "plaid:{id}" for brokerage rows (exact, case-sensitive
+// source), else the content signature of core::transaction::signature.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records.h"
+#include "data/repo/repository.h"
+
+namespace vek::data::repo {
+
+// The deduplication key stored with the row.
+std::string transaction_signature(const core::Transaction& t);
+
+// Writes one row with that signature and, when a row changed, its "import" audit row
+// ("inserted transaction {id}", actor user), both on the caller's connection.
+RepoResult<vek::Unit> upsert_transaction_on(sql::Connection& conn, const core::Transaction& t,
+                                            std::string_view signature);
+RepoResult<vek::Unit> sign_and_upsert_transaction_on(sql::Connection& conn, const core::Transaction& t);
+// One transaction of its own: the row and its audit row commit together or not at all.
+RepoResult<vek::Unit> upsert_transaction(const SqliteRepository& repo, const core::Transaction& t);
+
+// Columns by name: id, account_id, security_id, kind, quantity, price, amount,
+// trade_date, settle_date, source, fees, subtype. An unknown kind reads as Other.
+RepoResult<core::Transaction> transaction_from_row(const sql::Row& row);
+
+// In the engine's order.
+RepoResult<std::vector<core::Transaction>> list_transactions_for_account(sql::Connection& conn,
+                                                                         const core::AccountId& account_id);
+RepoResult<std::vector<core::Transaction>> list_transactions_for_account(const SqliteRepository& repo,
+                                                                         const core::AccountId& account_id);
+// Oldest trade date first, then ascending id.
+RepoResult<std::vector<core::Transaction>> list_transactions_for_position(sql::Connection& conn,
+                                                                          const core::AccountId& account_id,
+                                                                          const core::SecurityId& security_id);
+RepoResult<std::vector<core::Transaction>> list_transactions_for_position(const SqliteRepository& repo,
+                                                                          const core::AccountId& account_id,
+                                                                          const core::SecurityId& security_id);
+// The disposals whose sell belongs to the account.
+RepoResult<std::vector<core::LotDisposal>> list_lot_disposals_for_account(sql::Connection& conn,
+                                                                          const core::AccountId& account_id);
+RepoResult<std::vector<core::LotDisposal>> list_lot_disposals_for_account(const SqliteRepository& repo,
+                                                                          const core::AccountId& account_id);
+
+}  // namespace vek::data::repo

@@ -1,0 +1,522 @@
+// The ledger's writer and readers, and the paged listing checked against a brute-force
+// filter over a few hundred generated transactions.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "core/unicode.h"
+#include "data/repo/money_text.h"
+#include "data/repo/transaction_listing.h"
+#include "data/repo/transactions.h"
+#include "portfolio_fixture.h"
+
+namespace vek::data::repo {
+namespace {
+
+using namespace portfolio_testing;
+using core::Currency;
+using core::dec;
+using core::TransactionKind;
+using std::chrono::year;
+
+core::Transaction txn(const std::string& id, const std::string& source, TransactionKind kind = TransactionKind::Buy,
+                      const char* amount = "1500.00") {
+  core::Transaction t;
+  t.id = core::TransactionId(id);
+  t.account_id = core::AccountId("A1");
+  t.security_id = core::SecurityId("AAPL");
+  t.kind = kind;
+  t.quantity = dec("10");
+  t.price = usd("150.00");
+  t.amount = usd(amount);
+  t.trade_date = year{2025} / 1 / 15;
+  t.source = source;
+  return t;
+}
+
+struct TransactionsStore : PortfolioFixture {
+  void SetUp() override {
+    PortfolioFixture::SetUp();
+    add_account("A1");
+    add_account("A2");
+    add_security("AAPL");
+    add_security("MSFT");
+  }
+  std::vector<std::string> stored_ids() {
+    std::vector<std::string> out;
+    for (const auto& r : rows("SELECT id FROM transactions ORDER BY id")) out.push_back(db_testing::text(r, "id"));
+    return out;
+  }
+  std::string last_audit_detail() { return text("SELECT detail FROM audit_log ORDER BY id DESC LIMIT 1"); }
+};
+
+TEST_F(TransactionsStore, AWriteIsANewVersionASignatureMergeOrANewRow) {
+  core::Transaction first = txn("t1", "upload");
+  first.settle_date = year{2025} / 1 / 17;
+  first.fees = core::Money{dec("1.00"), Currency::EUR};
+  first.subtype = "BUY";
+  ASSERT_TRUE(upsert_transaction(*repo, first).ok());
+  EXPECT_EQ(text("SELECT signature FROM transactions"), "A1|2025-01-15|Buy|AAPL|10|150000");
+  EXPECT_EQ(last_audit_detail(), "inserted transaction t1");
+
+  // The same event under another id: merged into the stored row, which keeps its id.
+  core::Transaction same_event = txn("t2", "ofx");
+  same_event.subtype = "BOUGHT";
+  ASSERT_TRUE(upsert_transaction(*repo, same_event).ok());
+  EXPECT_EQ(stored_ids(), (std::vector<std::string>{"t1"}));
+  EXPECT_EQ(last_audit_detail(), "inserted transaction t2");
+  auto listed = list_transactions_for_account(*repo, core::AccountId("A1"));
+  ASSERT_TRUE(listed.ok());
+  core::Transaction merged = same_event;
+  merged.id = first.id;
+  EXPECT_EQ(listed->front(), merged);
+
+  // The same id with new content: every column, the signature included, takes it.
+  core::Transaction revised = txn("t1", "upload", TransactionKind::Buy, "1600.00");
+  revised.quantity = dec("11");
+  ASSERT_TRUE(upsert_transaction(*repo, revised).ok());
+  EXPECT_EQ(text("SELECT signature FROM transactions"), "A1|2025-01-15|Buy|AAPL|11|160000");
+  EXPECT_EQ(*list_transactions_for_account(*repo, core::AccountId("A1")), std::vector{revised});
+
+  // A different event is a new row.
+  ASSERT_TRUE(upsert_transaction(*repo, txn("t3", "upload", TransactionKind::Sell)).ok());
+  EXPECT_EQ(stored_ids(), (std::vector<std::string>{"t1", "t3"}));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM audit_log WHERE action = 'import' AND actor = 'user'"), 4);
+}
+
+TEST_F(TransactionsStore, BrokerageRowsAreKeyedByTheirOwnIdAndTheSourceMatchIsExact) {
+  struct Case {
+    const char* source;
+    const char* signature;
+  };
+  const Case cases[] = {
+      {"snaptrade", "snaptrade:b1"},
+      {"plaid", "plaid:b1"},
+      {"SnapTrade", "A1|2025-01-15|Buy|AAPL|10|150000"},
+      {"snaptrade ", "A1|2025-01-15|Buy|AAPL|10|150000"},
+  };
+  for (const Case& c : cases) {
+    exec("DELETE FROM transactions");
+    ASSERT_TRUE(upsert_transaction(*repo, txn("b1", c.source)).ok());
+    EXPECT_EQ(text("SELECT signature FROM transactions"), c.signature) << c.source;
+  }
+  // A re-synced brokerage row with a changed amount keeps its one row.
+  exec("DELETE FROM transactions");
+  ASSERT_TRUE(upsert_transaction(*repo, txn("b1", "snaptrade")).ok());
+  ASSERT_TRUE(upsert_transaction(*repo, txn("b1", "snaptrade", TransactionKind::Buy, "1499.99")).ok());
+  EXPECT_EQ(stored_ids(), (std::vector<std::string>{"b1"}));
+  EXPECT_EQ(text("SELECT signature FROM transactions"), "snaptrade:b1");
+}
+
+TEST_F(TransactionsStore, TheStoredCurrencyCodeIsTheAmounts) {
+  core::Transaction t = txn("t1", "upload");
+  t.price = core::Money{dec("150"), Currency::USD};
+  t.amount = core::Money{dec("1200"), Currency::GBX};
+  t.fees = core::Money{dec("1"), Currency::EUR};
+  ASSERT_TRUE(upsert_transaction(*repo, t).ok());
+  EXPECT_EQ(text("SELECT iso_currency_code FROM transactions"), "GBX");
+}
+
+TEST_F(TransactionsStore, FailuresWriteNothing) {
+  ASSERT_TRUE(upsert_transaction(*repo, txn("t1", "upload")).ok());
+  ASSERT_TRUE(upsert_transaction(*repo, txn("t2", "upload", TransactionKind::Sell)).ok());
+  const int64_t audits = audit_count();
+  // t2 revised into t1's event: the unique signature refuses the update.
+  auto clash = upsert_transaction(*repo, txn("t2", "upload"));
+  ASSERT_FALSE(clash.ok());
+  EXPECT_NE(clash.error().fmt().find("UNIQUE"), std::string::npos) << clash.error().fmt();
+  EXPECT_EQ(text("SELECT kind FROM transactions WHERE id = 't2'"), "sell");
+
+  // An audit row that cannot be written takes the pooled write with it.
+  exec("CREATE TRIGGER no_audit BEFORE INSERT ON audit_log BEGIN SELECT RAISE(ABORT, 'audit refused'); END");
+  auto r = upsert_transaction(*repo, txn("t9", "upload", TransactionKind::Dividend));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().fmt(), "audit refused");
+  EXPECT_EQ(stored_ids(), (std::vector<std::string>{"t1", "t2"}));
+  EXPECT_EQ(audit_count(), audits);
+}
+
+TEST_F(TransactionsStore, ReadersDecodeByNameAndFailOnTheFirstBadRow) {
+  ASSERT_TRUE(upsert_transaction(*repo, txn("t1", "upload")).ok());
+  exec("UPDATE transactions SET kind = 'reinvest'");
+  EXPECT_EQ(list_transactions_for_account(*repo, core::AccountId("A1"))->front().kind, TransactionKind::Other);
+
+  struct Case {
+    const char* column;
+    const char* value;
+    const char* message_start;
+  };
+  const Case cases[] = {
+      {"trade_date", "2024-13-01", "malformed date value \"2024-13-01\": "},
+      {"settle_date", "soon", "malformed date value \"soon\": "},
+      {"price", "150", "malformed money value \"150\": "},
+      {"fees", R"({"amount":"1"})", R"(malformed money value "{\"amount\":\"1\"}": )"},
+      {"quantity", "1e", "malformed decimal value \"1e\": "},
+  };
+  for (const Case& c : cases) {
+    exec("DELETE FROM transactions");
+    ASSERT_TRUE(upsert_transaction(*repo, txn("t1", "upload")).ok());
+    ASSERT_TRUE(upsert_transaction(*repo, txn("t2", "upload", TransactionKind::Sell)).ok());
+    exec(std::string("UPDATE transactions SET ") + c.column + " = ? WHERE id = 't2'", {c.value});
+    auto r = list_transactions_for_account(*repo, core::AccountId("A1"));
+    ASSERT_FALSE(r.ok()) << c.column;
+    EXPECT_TRUE(r.error().fmt().starts_with(c.message_start)) << r.error().fmt();
+  }
+}
+
+TEST_F(TransactionsStore, PositionListingIsInDateThenIdOrderAndDisposalsFollowTheSell) {
+  auto at_day = [](const std::string& id, int day, TransactionKind kind, const char* security = "AAPL",
+                   const char* account = "A1") {
+    core::Transaction t = txn(id, "snaptrade", kind);
+    t.trade_date = year{2025} / 1 / day;
+    t.security_id = core::SecurityId(security);
+    t.account_id = core::AccountId(account);
+    return t;
+  };
+  for (const auto& t : {at_day("c", 5, TransactionKind::Buy), at_day("a", 5, TransactionKind::Buy),
+                        at_day("b", 3, TransactionKind::Buy), at_day("s", 9, TransactionKind::Sell),
+                        at_day("m", 1, TransactionKind::Buy, "MSFT"), at_day("z", 1, TransactionKind::Sell, "AAPL", "A2")})
+    ASSERT_TRUE(upsert_transaction(*repo, t).ok());
+  auto position = list_transactions_for_position(*repo, core::AccountId("A1"), core::SecurityId("AAPL"));
+  ASSERT_TRUE(position.ok());
+  std::vector<std::string> ids;
+  for (const auto& t : *position) ids.push_back(t.id.str());
+  EXPECT_EQ(ids, (std::vector<std::string>{"b", "a", "c", "s"}));
+
+  exec("INSERT INTO lot_disposals (sell_txn_id, lot_txn_id, quantity) VALUES ('s', 'a', '4'), ('s', 'b', '6.5'), "
+       "('z', 'c', '1')");
+  auto disposals = list_lot_disposals_for_account(*repo, core::AccountId("A1"));
+  ASSERT_TRUE(disposals.ok());
+  ASSERT_EQ(disposals->size(), 2u);
+  for (const auto& d : *disposals) EXPECT_EQ(d.sell_txn_id.str(), "s");
+  auto other = list_lot_disposals_for_account(*repo, core::AccountId("A2"));
+  ASSERT_EQ(other->size(), 1u);
+  EXPECT_EQ(other->front().lot_txn_id.str(), "c");
+  exec("UPDATE lot_disposals SET quantity = 'half' WHERE sell_txn_id = 'z'");
+  EXPECT_TRUE(list_lot_disposals_for_account(*repo, core::AccountId("A2"))
+                  .error()
+                  .fmt()
+                  .starts_with("malformed decimal value \"half\": "));
+}
+
+// ------------------------------------------------------------------ the paged listing
+
+struct Listed {
+  core::Transaction t;
+  std::string ticker;  // "" for none
+  std::string name;
+  std::string account_label;  // the Account sort key
+};
+
+// The listing's rules, written out plainly.
+class BruteForce {
+ public:
+  explicit BruteForce(std::vector<Listed> all) : all_(std::move(all)) {}
+
+  std::vector<std::string> page(const TransactionQuery& q, uint64_t* total) const {
+    std::vector<const Listed*> kept;
+    for (const auto& l : all_)
+      if (matches(l, q.filter)) kept.push_back(&l);
+    std::sort(kept.begin(), kept.end(), [&](const Listed* a, const Listed* b) {
+      const int c = compare(*a, *b, q.sort);
+      if (c != 0) return q.sort_desc ? c > 0 : c < 0;
+      if (a->t.trade_date != b->t.trade_date) return a->t.trade_date > b->t.trade_date;
+      return a->t.id.str() > b->t.id.str();
+    });
+    *total = kept.size();
+    std::vector<std::string> out;
+    const uint64_t limit = q.limit == 0 ? 1 : std::min<uint64_t>(q.limit, 5000);
+    for (uint64_t i = q.offset; i < kept.size() && out.size() < limit; ++i) out.push_back(kept[i]->t.id.str());
+    return out;
+  }
+
+ private:
+  static double signed_amount(const core::Transaction& t) {
+    return core::transaction::listing_amount(t.kind, t.amount.amount).to_double();
+  }
+  static bool matches(const Listed& l, const core::TransactionFilter& f) {
+    const core::Transaction& t = l.t;
+    if (!f.account_ids.empty() && std::find(f.account_ids.begin(), f.account_ids.end(), t.account_id) == f.account_ids.end())
+      return false;
+    if (!f.kinds.empty() && std::find(f.kinds.begin(), f.kinds.end(), t.kind) == f.kinds.end()) return false;
+    if (f.date_from && t.trade_date < *f.date_from) return false;
+    if (f.date_to && t.trade_date > *f.date_to) return false;
+    if (f.search) {
+      const std::string needle = core::unicode::to_lower(core::unicode::trim(*f.search));
+      if (!needle.empty() && core::unicode::ascii_lower(l.ticker).find(needle) == std::string::npos &&
+          core::unicode::ascii_lower(l.name).find(needle) == std::string::npos)
+        return false;
+    }
+    if (f.security_ids && std::find(f.security_ids->begin(), f.security_ids->end(), t.security_id) == f.security_ids->end())
+      return false;
+    if (f.amount_min && signed_amount(t) < f.amount_min->to_double()) return false;
+    if (f.amount_max && signed_amount(t) > f.amount_max->to_double()) return false;
+    if (f.quantity_min && t.quantity.to_double() < f.quantity_min->to_double()) return false;
+    if (f.quantity_max && t.quantity.to_double() > f.quantity_max->to_double()) return false;
+    if (f.hide_sweeps && core::sweep::is_sweep_transaction(t.kind, t.subtype)) return false;
+    return true;
+  }
+  template <class T>
+  static int cmp(const T& a, const T& b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+  }
+  static int compare(const Listed& a, const Listed& b, TransactionSort sort) {
+    using core::unicode::ascii_lower;
+    auto symbol = [](const Listed& l) { return ascii_lower(!l.ticker.empty() ? l.ticker : l.name); };
+    auto name = [](const Listed& l) { return ascii_lower(!l.name.empty() ? l.name : l.ticker); };
+    switch (sort) {
+      case TransactionSort::Date: return cmp(a.t.trade_date, b.t.trade_date);
+      case TransactionSort::Account: return cmp(a.account_label, b.account_label);
+      case TransactionSort::Kind: return cmp(std::string(core::key(a.t.kind)), std::string(core::key(b.t.kind)));
+      case TransactionSort::Symbol: return cmp(symbol(a), symbol(b));
+      case TransactionSort::Name: return cmp(name(a), name(b));
+      case TransactionSort::Quantity: return cmp(a.t.quantity.to_double(), b.t.quantity.to_double());
+      case TransactionSort::Price: return cmp(a.t.price.amount.to_double(), b.t.price.amount.to_double());
+      case TransactionSort::Amount: return cmp(signed_amount(a.t), signed_amount(b.t));
+    }
+    return 0;
+  }
+  std::vector<Listed> all_;
+};
+
+struct TransactionListing : PortfolioFixture {
+  struct Sec {
+    const char* id;
+    const char* ticker;  // nullptr: none
+    const char* name;
+  };
+  static constexpr Sec kSecurities[] = {
+      {"AAPL", "AAPL", "Apple Inc."},       {"MSFT", "MSFT", "Microsoft Corp"},
+      {"HALF", "HALF", "Growth 50% Fund"},  {"FIFTY", "FIFTY", "Value 50 Fund"},
+      {"AB", "A_B", "Under Score"},         {"AXB", "AXB", "Ex Bee"},
+      {"NOTICK", nullptr, "bond 2030"},     {"SPAXX", "SPAXX", "Cash Sweep"},
+      {"LOWER", "low", "lower case co"},    {"BLANK", "", "Blank Ticker Trust"},
+  };
+  struct Acct {
+    const char* id;
+    const char* display;  // nullptr: none
+    const char* nickname;
+    const char* label;
+  };
+  static constexpr Acct kAccounts[] = {
+      {"acc-b", "zeta", nullptr, "zeta"},
+      {"acc-a", "Alpha", "nick", "alpha"},
+      {"acc-c", "", "Middle", "middle"},
+      {"acc-d", nullptr, nullptr, "acc-d"},
+  };
+
+  std::vector<Listed> all;
+
+  void SetUp() override {
+    PortfolioFixture::SetUp();
+    for (const auto& a : kAccounts)
+      exec("INSERT INTO accounts (id, institution, account_type, linked_via, created_at, display_name, nickname) "
+           "VALUES (?, 'Inst', 'brokerage', 'manual', '2024-01-01T00:00:00+00:00', ?, ?)",
+           {a.id, a.display ? sql::Value(a.display) : sql::Value(), a.nickname ? sql::Value(a.nickname) : sql::Value()});
+    for (const auto& s : kSecurities)
+      exec("INSERT INTO securities (id, ticker, name, security_type, currency) VALUES (?, ?, ?, 'stock', 'USD')",
+           {s.id, s.ticker ? sql::Value(s.ticker) : sql::Value(), s.name});
+
+    // A few hundred transactions with repeating dates, values and kinds, so that ties occur.
+    std::mt19937 rng(20250115);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* subtypes[] = {"", "CASH SWEEP", "sweep in", "Dividend", "reinvest"};
+    const char* amounts[] = {"100", "-100", "250.50", "-0.01", "0", "1200", "75.25"};
+    const char* quantities[] = {"1", "10", "0.5", "-3", "100", "2.25"};
+    auto tx = conn();
+    auto begin = tx->begin();
+    ASSERT_TRUE(begin.ok());
+    for (int i = 0; i < 320; ++i) {
+      const Sec& s = kSecurities[pick(std::size(kSecurities))];
+      const Acct& a = kAccounts[pick(std::size(kAccounts))];
+      core::Transaction t;
+      t.id = core::TransactionId("t" + std::to_string(1000 + pick(9000)) + "-" + std::to_string(i));
+      t.account_id = core::AccountId(a.id);
+      t.security_id = core::SecurityId(s.id);
+      t.kind = core::all_transaction_kinds()[pick(8)];
+      t.quantity = dec(quantities[pick(std::size(quantities))]);
+      t.price = usd(amounts[pick(3)]);
+      t.amount = usd(amounts[pick(std::size(amounts))]);
+      t.trade_date = core::Date(std::chrono::sys_days(year{2024} / 1 / 1) + std::chrono::days(pick(40)));
+      t.source = "upload";
+      if (const char* st = subtypes[pick(std::size(subtypes))]; *st) t.subtype = st;
+      ASSERT_TRUE(upsert_transaction_on(begin->conn(), t, t.id.str()).ok());
+      all.push_back({t, s.ticker ? s.ticker : "", s.name, a.label});
+    }
+    ASSERT_TRUE(begin->commit().ok());
+  }
+
+  void expect_same(const TransactionQuery& q, const std::string& what) {
+    uint64_t total = 0;
+    const auto expected = BruteForce(all).page(q, &total);
+    auto page = list_transactions_page(*repo, q);
+    ASSERT_TRUE(page.ok()) << what << ": " << page.error().fmt();
+    std::vector<std::string> got;
+    for (const auto& t : page->rows) got.push_back(t.id.str());
+    EXPECT_EQ(got, expected) << what;
+    EXPECT_EQ(page->total_count, total) << what;
+    EXPECT_EQ(page->offset, q.offset) << what;
+  }
+};
+
+TEST_F(TransactionListing, FiltersMatchABruteForceFilter) {
+  using core::TransactionFilter;
+  struct Case {
+    const char* what;
+    TransactionFilter filter;
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* what, auto set) {
+    TransactionFilter f;
+    set(f);
+    cases.push_back({what, f});
+  };
+  add("nothing", [](TransactionFilter&) {});
+  add("accounts", [](TransactionFilter& f) { f.account_ids = {core::AccountId("acc-a"), core::AccountId("acc-c")}; });
+  add("kinds", [](TransactionFilter& f) { f.kinds = {TransactionKind::Dividend, TransactionKind::Split}; });
+  add("dates", [](TransactionFilter& f) {
+    f.date_from = year{2024} / 1 / 10;
+    f.date_to = year{2024} / 1 / 20;
+  });
+  add("search 50%", [](TransactionFilter& f) { f.search = "50%"; });
+  add("search a_b", [](TransactionFilter& f) { f.search = " a_b "; });
+  add("search by name, any case", [](TransactionFilter& f) { f.search = "APPLE"; });
+  add("search blank", [](TransactionFilter& f) { f.search = "   "; });
+  add("securities", [](TransactionFilter& f) {
+    f.security_ids = std::vector{core::SecurityId("MSFT"), core::SecurityId("NOTICK")};
+  });
+  add("amount range", [](TransactionFilter& f) {
+    f.amount_min = dec("-100");
+    f.amount_max = dec("100");
+  });
+  add("quantity range", [](TransactionFilter& f) {
+    f.quantity_min = dec("0.5");
+    f.quantity_max = dec("10");
+  });
+  add("hide sweeps", [](TransactionFilter& f) { f.hide_sweeps = true; });
+  add("everything at once", [](TransactionFilter& f) {
+    f.account_ids = {core::AccountId("acc-a"), core::AccountId("acc-b"), core::AccountId("acc-d")};
+    f.kinds = {TransactionKind::Buy, TransactionKind::Sell, TransactionKind::Other, TransactionKind::Fee};
+    f.date_from = year{2024} / 1 / 5;
+    f.search = "a";
+    f.amount_max = dec("250.5");
+    f.quantity_min = dec("-3");
+    f.hide_sweeps = true;
+  });
+  for (const Case& c : cases) {
+    TransactionQuery q;
+    q.filter = c.filter;
+    q.limit = 5000;
+    expect_same(q, c.what);
+  }
+}
+
+TEST_F(TransactionListing, EverySortOrdersLikeTheBruteForceWithTheSameTieBreak) {
+  for (auto sort : {TransactionSort::Date, TransactionSort::Account, TransactionSort::Kind, TransactionSort::Symbol,
+                    TransactionSort::Name, TransactionSort::Quantity, TransactionSort::Price, TransactionSort::Amount})
+    for (bool desc : {true, false}) {
+      TransactionQuery q;
+      q.sort = sort;
+      q.sort_desc = desc;
+      q.limit = 5000;
+      expect_same(q, "sort " + std::to_string(static_cast<int>(sort)) + (desc ? " desc" : " asc"));
+    }
+}
+
+TEST_F(TransactionListing, PagesTileTheWholeResult) {
+  TransactionQuery q;
+  q.sort = TransactionSort::Amount;
+  q.filter.hide_sweeps = true;
+  q.limit = 7;
+  uint64_t total = 0;
+  BruteForce(all).page(q, &total);
+  std::vector<std::string> tiled;
+  for (q.offset = 0; q.offset < total + 7; q.offset += 7) {
+    expect_same(q, "offset " + std::to_string(q.offset));
+    auto page = list_transactions_page(*repo, q);
+    for (const auto& t : page->rows) tiled.push_back(t.id.str());
+  }
+  TransactionQuery whole = q;
+  whole.offset = 0;
+  whole.limit = 5000;
+  EXPECT_EQ(tiled, BruteForce(all).page(whole, &total));
+}
+
+TEST_F(TransactionListing, PageBounds) {
+  struct Case {
+    uint64_t limit;
+    uint64_t offset;
+    size_t rows;
+  };
+  const Case cases[] = {{0, 0, 1}, {10, 0, 10}, {10, 315, 5}, {10, 320, 0}, {10, UINT64_MAX, 0}, {10000, 0, 320}};
+  for (const Case& c : cases) {
+    TransactionQuery q;
+    q.limit = c.limit;
+    q.offset = c.offset;
+    auto page = list_transactions_page(*repo, q);
+    ASSERT_TRUE(page.ok()) << page.error().fmt();
+    EXPECT_EQ(page->rows.size(), c.rows) << c.limit << " " << c.offset;
+    EXPECT_EQ(page->total_count, 320u);
+    EXPECT_EQ(page->offset, c.offset);
+  }
+}
+
+TEST_F(TransactionListing, APageHoldsAtMost5000Rows) {
+  {
+    auto cn = conn();
+    auto tx = cn->begin();
+    ASSERT_TRUE(tx.ok());
+    for (int i = 0; i < 4700; ++i)
+      db_testing::exec(tx->conn(),
+                       "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, "
+                       "trade_date, source) VALUES (?, 'acc-a', 'AAPL', 'buy', '1', ?, ?, '2023-06-01', 'bulk')",
+                       {"bulk-" + std::to_string(i), repo::money_to_json(usd("1")), repo::money_to_json(usd("1"))});
+    ASSERT_TRUE(tx->commit().ok());
+  }
+  TransactionQuery q;
+  q.limit = 10000;
+  auto page = list_transactions_page(*repo, q);
+  ASSERT_TRUE(page.ok());
+  EXPECT_EQ(page->rows.size(), 5000u);
+  EXPECT_EQ(page->total_count, 5020u);
+}
+
+TEST_F(TransactionListing, PresentButEmptySecurityIdsMatchNothingWithoutAStatement) {
+  TransactionQuery q;
+  q.limit = 10;
+  q.offset = 3;
+  q.filter.security_ids = std::vector<core::SecurityId>{};
+  repo->pool().close();  // any statement would now fail
+  auto page = list_transactions_page(*repo, q);
+  ASSERT_TRUE(page.ok());
+  EXPECT_TRUE(page->rows.empty());
+  EXPECT_EQ(page->total_count, 0u);
+  EXPECT_EQ(page->offset, 3u);
+  q.filter.security_ids = std::nullopt;
+  EXPECT_FALSE(list_transactions_page(*repo, q).ok());
+}
+
+TEST_F(TransactionListing, TheFilterSqlBindsEveryValue) {
+  core::TransactionFilter f;
+  f.account_ids = {core::AccountId("x' OR 1=1 --")};
+  f.search = "'; DROP TABLE transactions; --";
+  f.amount_min = dec("1");
+  QueryBuilder q("SELECT COUNT(*) FROM transactions t LEFT JOIN securities s ON s.id = t.security_id");
+  push_transaction_filters(q, f);
+  EXPECT_EQ(q.sql(),
+            "SELECT COUNT(*) FROM transactions t LEFT JOIN securities s ON s.id = t.security_id WHERE 1=1 AND "
+            "t.account_id IN (?) AND (LOWER(COALESCE(s.ticker,'')) LIKE ? ESCAPE '\\' OR "
+            "LOWER(COALESCE(s.name,'')) LIKE ? ESCAPE '\\') AND CASE WHEN t.kind IN ('buy','fee') THEN "
+            "-ABS(CAST(json_extract(t.amount,'$.amount') AS REAL)) WHEN t.kind IN ('sell','dividend','interest') "
+            "THEN ABS(CAST(json_extract(t.amount,'$.amount') AS REAL)) WHEN t.kind = 'split' THEN 0 ELSE "
+            "CAST(json_extract(t.amount,'$.amount') AS REAL) END >= ?");
+  EXPECT_EQ(q.params(), (sql::Params{"x' OR 1=1 --", "%'; drop table transactions; --%",
+                                     "%'; drop table transactions; --%", 1.0}));
+  EXPECT_EQ(scalar(q.sql(), q.params()), 0);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM transactions"), 320);
+}
+
+}  // namespace
+}  // namespace vek::data::repo
