@@ -187,12 +187,12 @@ Conv<TomlBinding> read_binding(const ConfigValue& v) {
   if (!t) return Err(std::move(t).error());
   config::RecordReader r(**t);
   TomlBinding b;
-  r.optional("key", b.key, config::to_text);
+  r.field("key", b.key, config::to_text);
   r.field("mods", b.mods, config::to_text_list);
-  r.optional("keys", b.keys, read_chords);
-  r.optional("context", b.context, config::to_text);
+  r.field("keys", b.keys, read_chords);
+  r.field("context", b.context, config::to_text);
   r.field("action", b.action, config::to_text);
-  r.optional("action_arg", b.action_arg, config::to_text);
+  r.field("action_arg", b.action_arg, config::to_text);
   if (r.error()) return Err(*r.error());
   if (!r.has("action")) return Err(json::missing_field("action").message);
   return b;
