@@ -1,0 +1,260 @@
+#include "data/repo/tags.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "core/unicode.h"
+#include "data/log.h"
+#include "data/notes_vault/notes_vault.h"
+#include "data/repo/pooled_statement.h"
+#include "data/search_index.h"
+
+namespace vek::data::repo {
+
+namespace tags_detail {
+
+constexpr std::string_view kListSql =
+    "SELECT id, name, color, description, pinned, sort_order, created_at FROM tags ORDER BY name COLLATE NOCASE";
+
+RepoResult<std::optional<std::string>> name_on(sql::Connection& conn, const core::TagId& id) {
+  auto row = conn.query_row("SELECT name FROM tags WHERE id = ?", {id.str()});
+  if (!row) return Err(db_error(row.error()));
+  if (!*row) return std::optional<std::string>();
+  auto name = (*row)->text("name");
+  if (!name) return Err(decode_error(name.error()));
+  return std::optional<std::string>(std::move(*name));
+}
+
+RepoResult<std::optional<std::string>> stored_name(const SqliteRepository& repo, const core::TagId& id) {
+  auto conn = repo.connection();
+  if (!conn) return Err(std::move(conn).error());
+  return name_on(**conn, id);
+}
+
+AuditAction tag_action(const char* name) { return AuditAction::custom(name); }
+
+// Rewrites the tag lists of the vault's note files that name `old_name` (ASCII letter
+// case aside). Stops at the first failed write; the rename stands either way.
+void rewrite_note_files(NotesVault& vault, std::string_view old_name, std::string_view new_name) {
+  namespace fs = std::filesystem;
+  const core::Date today = core::utc_date(core::now_utc());
+  const std::string old_lower = core::unicode::ascii_lower(old_name);
+  std::vector<fs::path> files;
+  notes_vault::collect_markdown_files(vault.root(), 0, files);
+  size_t written = 0;
+  for (const fs::path& file : files) {
+    const fs::path rel_path = file.lexically_relative(vault.root());
+    if (rel_path.empty() || *rel_path.begin() == ".." || rel_path.is_absolute()) continue;
+    const std::string rel = rel_path.generic_string();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) continue;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) continue;
+    const std::string key = notes_vault::note_key(rel);
+    auto tags = vault.note_file_tags(text, key, today);
+    if (!tags) continue;
+    bool matched = false;
+    for (std::string& tag : *tags) {
+      if (core::unicode::ascii_lower(tag) == old_lower) {
+        tag = std::string(new_name);
+        matched = true;
+      }
+    }
+    if (!matched) continue;
+    const std::string updated = vault.with_note_file_tags(text, key, today, *tags);
+    if (auto w = vault.write_atomic(rel, updated); !w) {
+      log::warn("vek::repo", "tag renamed in the database but not in every note file", {{"error", w.error().fmt()}});
+      return;
+    }
+    std::lock_guard lock(vault.meta_mutex());
+    vault.meta().digests[rel] = notes_vault::content_digest(updated);
+    vault.meta().dirty = true;
+    ++written;
+  }
+  if (written == 0) return;
+  std::lock_guard lock(vault.meta_mutex());
+  VaultMeta& meta = vault.meta();
+  const auto now = std::chrono::steady_clock::now();
+  const bool due = !meta.last_save || std::chrono::duration_cast<std::chrono::seconds>(now - *meta.last_save) >=
+                                          std::chrono::seconds(5);
+  if (meta.dirty && due) vault.save_meta();
+}
+
+}  // namespace tags_detail
+
+RepoResult<std::vector<core::Tag>> list_tags_on(sql::Connection& conn) {
+  auto rows = conn.query(tags_detail::kListSql);
+  if (!rows) return Err(db_error(rows.error()));
+  return collect_tags(*rows);
+}
+
+RepoResult<std::vector<core::Tag>> list_tags(const SqliteRepository& repo) {
+  auto conn = repo.connection();
+  if (!conn) return Err(std::move(conn).error());
+  return list_tags_on(**conn);
+}
+
+RepoResult<vek::Unit> create_tag(const SqliteRepository& repo, const core::Tag& tag, AuditActor actor) {
+  auto name = core::tag::normalize_name(tag.name);
+  if (!name) return Err(std::move(name).error());
+  std::optional<std::string> color;
+  if (tag.color) color = std::string(tag.color->key());
+  std::optional<int64_t> order;
+  if (tag.sort_order) order = static_cast<int64_t>(*tag.sort_order);
+  auto ins = pooled_execute(
+      repo, "INSERT INTO tags (id, name, color, description, pinned, sort_order, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
+      {tag.id.str(), *name, color, tag.description, tag.pinned ? 1 : 0, order, timestamp_text(tag.created_at)});
+  if (!ins) return Err(std::move(ins).error());
+  if (auto a = record_audit(repo, tags_detail::tag_action("tag.create"), "created tag '#" + *name + "'", actor); !a)
+    return a;
+  if (auto index = repo.search_index()) index->upsert_tag(tag.id, *name, {});
+  return vek::Unit{};
+}
+
+RepoResult<vek::Unit> rename_tag(const SqliteRepository& repo, const core::TagId& id, std::string_view new_name,
+                                 AuditActor actor) {
+  auto name = core::tag::normalize_name(new_name);
+  if (!name) return Err(std::move(name).error());
+  {
+    auto conn = repo.connection();
+    if (!conn) return Err(std::move(conn).error());
+    auto other = (*conn)->query_row("SELECT id FROM tags WHERE name = ? AND id != ?", {*name, id.str()});
+    if (!other) return Err(db_error(other.error()));
+    if (*other) return Err(core::CoreError::invalid_input("a tag named '" + *name + "' already exists"));
+  }
+  auto old = tags_detail::stored_name(repo, id);
+  if (!old) return Err(std::move(old).error());
+  if (!*old) return Err(core::CoreError::invalid_input("unknown tag: " + id.str()));
+  auto upd = pooled_execute(repo, "UPDATE tags SET name = ? WHERE id = ?", {*name, id.str()});
+  if (!upd) return Err(std::move(upd).error());
+  if (auto a = record_audit(repo, tags_detail::tag_action("tag.rename"),
+                            "renamed tag '#" + **old + "' to '#" + *name + "'", actor);
+      !a)
+    return a;
+  reindex_tag(repo, id);
+  if (core::unicode::ascii_lower(**old) != core::unicode::ascii_lower(*name))
+    if (auto vault = repo.vault()) tags_detail::rewrite_note_files(*vault, **old, *name);
+  return vek::Unit{};
+}
+
+RepoResult<vek::Unit> delete_tag(const SqliteRepository& repo, const core::TagId& id, AuditActor actor) {
+  auto done = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
+    auto name = tags_detail::name_on(conn, id);
+    if (!name) return Err(std::move(name).error());
+    if (!*name) return Err(core::CoreError::invalid_input("unknown tag: " + id.str()));
+    auto members = conn.execute("DELETE FROM tag_memberships WHERE tag_id = ?", {id.str()});
+    if (!members) return Err(db_error(members.error()));
+    if (auto d = conn.execute("DELETE FROM tags WHERE id = ?", {id.str()}); !d) return Err(db_error(d.error()));
+    return insert_audit_on(conn, tags_detail::tag_action("tag.delete"),
+                           "deleted tag '#" + **name + "' (" + std::to_string(*members) + " memberships)", actor);
+  });
+  if (!done) return done;
+  if (auto index = repo.search_index()) index->delete_tag(id);
+  return vek::Unit{};
+}
+
+RepoResult<bool> add_tag_member(const SqliteRepository& repo, const core::TagId& id,
+                                const core::SecurityId& security_id, AuditActor actor) {
+  auto n = pooled_execute(
+      repo, "INSERT OR IGNORE INTO tag_memberships (tag_id, entity_type, entity_id, added_at) VALUES (?, ?, ?, ?)",
+      {id.str(), "security", security_id.str(), now_rfc3339()});
+  if (!n) return Err(std::move(n).error());
+  if (*n == 0) return false;
+  const std::string security = security_label(repo, security_id);
+  const std::string tag = tag_label(repo, id);
+  if (auto a = record_audit(repo, tags_detail::tag_action("tag.member.add"), "tagged " + security + " with " + tag,
+                            actor);
+      !a)
+    return Err(std::move(a).error());
+  reindex_tag(repo, id);
+  return true;
+}
+
+RepoResult<bool> remove_tag_member(const SqliteRepository& repo, const core::TagId& id,
+                                   const core::SecurityId& security_id, AuditActor actor) {
+  auto n = pooled_execute(
+      repo, "DELETE FROM tag_memberships WHERE tag_id = ? AND entity_type = ? AND entity_id = ?",
+      {id.str(), "security", security_id.str()});
+  if (!n) return Err(std::move(n).error());
+  if (*n == 0) return false;
+  const std::string security = security_label(repo, security_id);
+  const std::string tag = tag_label(repo, id);
+  if (auto a = record_audit(repo, tags_detail::tag_action("tag.member.remove"),
+                            "untagged " + security + " from " + tag, actor);
+      !a)
+    return Err(std::move(a).error());
+  reindex_tag(repo, id);
+  return true;
+}
+
+RepoResult<vek::Unit> set_tag_color(const SqliteRepository& repo, const core::TagId& id,
+                                    std::optional<core::TagColor> color, AuditActor actor) {
+  std::optional<std::string> key;
+  if (color) key = std::string(color->key());
+  auto n = pooled_execute(repo, "UPDATE tags SET color = ? WHERE id = ?", {key, id.str()});
+  if (!n) return Err(std::move(n).error());
+  return record_audit(repo, tags_detail::tag_action("tag.recolor"),
+                      "set tag " + id.str() + " color to " + key.value_or("auto"), actor);
+}
+
+RepoResult<vek::Unit> set_tag_pinned(const SqliteRepository& repo, const core::TagId& id, bool pinned,
+                                     AuditActor actor) {
+  auto n = pooled_execute(repo, "UPDATE tags SET pinned = ? WHERE id = ?", {pinned ? 1 : 0, id.str()});
+  if (!n) return Err(std::move(n).error());
+  return record_audit(repo, tags_detail::tag_action("tag.pin"),
+                      std::string(pinned ? "pinned" : "unpinned") + " tag " + id.str(), actor);
+}
+
+RepoResult<vek::Unit> set_tag_description(const SqliteRepository& repo, const core::TagId& id,
+                                          const std::optional<std::string>& description, AuditActor actor) {
+  auto n = pooled_execute(repo, "UPDATE tags SET description = ? WHERE id = ?", {description, id.str()});
+  if (!n) return Err(std::move(n).error());
+  return record_audit(repo, tags_detail::tag_action("tag.describe"), "updated description of tag " + id.str(), actor);
+}
+
+RepoResult<std::vector<std::string>> tag_member_tickers(const SqliteRepository& repo, const core::TagId& id) {
+  auto conn = repo.connection();
+  if (!conn) return Err(std::move(conn).error());
+  auto rows = (*conn)->query(
+      "SELECT COALESCE(s.ticker, m.entity_id) AS ticker FROM tag_memberships m LEFT JOIN securities s ON s.id = "
+      "m.entity_id WHERE m.tag_id = ? AND m.entity_type = 'security' ORDER BY ticker",
+      {id.str()});
+  if (!rows) return Err(db_error(rows.error()));
+  std::vector<std::string> out;
+  out.reserve(rows->size());
+  for (const sql::Row& row : *rows) {
+    auto t = row.text("ticker");
+    if (!t) return Err(decode_error(t.error()));
+    out.push_back(std::move(*t));
+  }
+  return out;
+}
+
+void reindex_tag(const SqliteRepository& repo, const core::TagId& id) {
+  auto index = repo.search_index();
+  if (!index) return;
+  auto name = tags_detail::stored_name(repo, id);
+  if (!name || !*name) return;
+  auto tickers = tag_member_tickers(repo, id);
+  index->upsert_tag(id, **name, tickers ? *tickers : std::vector<std::string>{});
+}
+
+std::string tag_label(const SqliteRepository& repo, const core::TagId& id) {
+  auto name = tags_detail::stored_name(repo, id);
+  if (name && *name) return "#" + **name;
+  return id.str();
+}
+
+std::string security_label(const SqliteRepository& repo, const core::SecurityId& id) {
+  auto conn = repo.connection();
+  if (!conn) return id.str();
+  auto row = (*conn)->query_row("SELECT ticker FROM securities WHERE id = ?", {id.str()});
+  if (!row || !*row) return id.str();
+  auto ticker = (*row)->optional_text("ticker");
+  if (!ticker || !*ticker) return id.str();
+  return **ticker;
+}
+
+}  // namespace vek::data::repo

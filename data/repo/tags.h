@@ -1,0 +1,65 @@
+#pragma once
+// Tags and their security members (tables tags and tag_memberships). Every change
+// appends one audit row naming the tag and keeps the tag's search document in step; a
+// rename also rewrites the tag's name in the note files of the vault. Only the delete
+// runs in a transaction: the other operations run their statements one by one on pooled
+// connections, and their audit row follows the change as a statement of its own.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records.h"
+#include "data/repo/audit.h"
+#include "data/repo/repository.h"
+
+namespace vek::data::repo {
+
+// Every tag, by name without regard to letter case; the first row that does not decode
+// fails the listing.
+RepoResult<std::vector<core::Tag>> list_tags(const SqliteRepository& repo);
+RepoResult<std::vector<core::Tag>> list_tags_on(sql::Connection& conn);
+
+// Stores the tag with its name normalised and its own created_at. A name another tag has
+// in any letter case, or a taken id, fails at the table's constraint.
+RepoResult<vek::Unit> create_tag(const SqliteRepository& repo, const core::Tag& tag, AuditActor actor);
+// "a tag named '<name>' already exists" when another tag has the name in any letter
+// case; "unknown tag: <id>" when the id has no row. A change beyond letter case rewrites
+// the tag lists of the vault's note files; a failed file write is logged, not returned.
+RepoResult<vek::Unit> rename_tag(const SqliteRepository& repo, const core::TagId& id, std::string_view new_name,
+                                 AuditActor actor);
+// The tag, its memberships and the audit row in one transaction; "unknown tag: <id>".
+RepoResult<vek::Unit> delete_tag(const SqliteRepository& repo, const core::TagId& id, AuditActor actor);
+
+// True when the membership was added, false when it existed (then nothing is recorded).
+// The security needs no securities row; the tag must exist (foreign key).
+RepoResult<bool> add_tag_member(const SqliteRepository& repo, const core::TagId& id,
+                                const core::SecurityId& security_id, AuditActor actor);
+// True when a membership was removed, false when there was none.
+RepoResult<bool> remove_tag_member(const SqliteRepository& repo, const core::TagId& id,
+                                   const core::SecurityId& security_id, AuditActor actor);
+
+// One statement and the audit row each; an id without a row changes nothing and still
+// records its audit row.
+RepoResult<vek::Unit> set_tag_color(const SqliteRepository& repo, const core::TagId& id,
+                                    std::optional<core::TagColor> color, AuditActor actor);
+RepoResult<vek::Unit> set_tag_pinned(const SqliteRepository& repo, const core::TagId& id, bool pinned,
+                                     AuditActor actor);
+RepoResult<vek::Unit> set_tag_description(const SqliteRepository& repo, const core::TagId& id,
+                                          const std::optional<std::string>& description, AuditActor actor);
+
+// Replaces the tag's search document with its stored name and member tickers; nothing
+// without a search index or a tag row. Never fails.
+void reindex_tag(const SqliteRepository& repo, const core::TagId& id);
+
+// The tickers of the tag's security members (the id for a member without a securities
+// row), in text order.
+RepoResult<std::vector<std::string>> tag_member_tickers(const SqliteRepository& repo, const core::TagId& id);
+
+// "#" and the stored name, else the id itself.
+std::string tag_label(const SqliteRepository& repo, const core::TagId& id);
+// The security's ticker, else the id itself.
+std::string security_label(const SqliteRepository& repo, const core::SecurityId& id);
+
+}  // namespace vek::data::repo
