@@ -1,0 +1,60 @@
+#pragma once
+// Notes (user events) with their links and attachments: saving and deleting, each one
+// transaction with its audit row, followed by the note's file step in the vault; the
+// listing with the row decoders every reader shares; and which notes an agent wrote,
+// as the audit log tells it.
+//
+// The repository validates nothing: callers pass notes built by core::UserEvent::create
+// and the core::note rules.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/datetime.h"
+#include "core/note.h"
+#include "data/repo/audit.h"
+#include "data/repo/repository.h"
+
+namespace vek::data::repo {
+
+// Creates the note or replaces it whole (its stored created_at survives), replacing its
+// links and attachments, with the audit row "custom:user_event.created" or ".updated"
+// in the same transaction. The scope columns come from the first link, or from the
+// note's own scope when it has none. After the commit, with `write_file` and an open
+// vault, the vault writes the note's file; a failure there is logged, not returned.
+RepoResult<vek::Unit> save_note(const SqliteRepository& repo, const core::UserEvent& note, AuditActor actor,
+                                bool write_file);
+// The user's save: actor user, file written.
+RepoResult<vek::Unit> save_note_task(const SqliteRepository& repo, const core::UserEvent& note);
+// "unknown user event: <id>" when there is no row. The note's attachment files stay.
+RepoResult<vek::Unit> delete_note(const SqliteRepository& repo, const core::UserEventId& id, AuditActor actor,
+                                  bool move_file);
+
+// Every note, by event date then id, with its links and attachments in the order of its
+// last save. Link types and attachment kinds that are not known are skipped with a
+// warning; any other undecodable value fails the listing.
+RepoResult<std::vector<core::UserEvent>> list_user_events_on(sql::Connection& conn);
+RepoResult<std::vector<core::UserEvent>> list_user_events(const SqliteRepository& repo);
+
+// One user_events row, with empty lists. An end date that is not a date reads as none.
+RepoResult<core::UserEvent> user_event_from_row(const sql::Row& row);
+RepoResult<std::vector<core::UserEvent>> collect_user_events(const std::vector<sql::Row>& rows);
+// None (with a warning) for an entity type that is not known; a portfolio link ignores
+// the id.
+std::optional<core::NoteLink> note_link_from_row(std::string_view entity_type, std::string_view entity_id);
+
+struct AgentNoteOrigin {
+  std::string agent;  // the label of the last agent that connected before, or "an agent"
+  core::Instant created_at{};
+  friend bool operator==(const AgentNoteOrigin&, const AgentNoteOrigin&) = default;
+};
+// Note id to who created it, for the notes an agent created (deleted ones included).
+using AgentNoteProvenance = std::map<std::string, AgentNoteOrigin>;
+
+RepoResult<AgentNoteProvenance> agent_note_provenance_on(sql::Connection& conn);
+RepoResult<AgentNoteProvenance> agent_note_provenance(const SqliteRepository& repo);
+
+}  // namespace vek::data::repo
