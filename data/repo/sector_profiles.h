@@ -1,0 +1,26 @@
+#pragma once
+// The sector profile cache (one row per security, its payload the profile's JSON form)
+// and the two classification columns of securities that market data keeps current by
+// ticker: the listing region and the trading currency.
+
+#include <string_view>
+
+#include "core/money.h"
+#include "core/sector_profile.h"
+#include "data/repo/repository.h"
+
+namespace vek::data::repo {
+
+// Inserts or replaces the security's profile; fetched_at is the time of the write, so
+// text order of the column is time order. The security must exist (foreign key).
+RepoResult<vek::Unit> upsert_sector_profile(const SqliteRepository& repo, std::string_view security_id,
+                                            const core::SectorProfile& profile);
+
+// Every security whose ticker upper-cases (ASCII letters only) to the symbol's; none
+// matching is no error.
+RepoResult<vek::Unit> set_security_region(const SqliteRepository& repo, std::string_view symbol,
+                                          std::string_view region);
+RepoResult<vek::Unit> set_security_currency(const SqliteRepository& repo, std::string_view symbol,
+                                            core::Currency currency);
+
+}  // namespace vek::data::repo
