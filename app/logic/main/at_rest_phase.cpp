@@ -1,15 +1,138 @@
-// The third phase: the data directory and the data at rest.
-#include <system_error>
+// The third phase: the data directory and the data at rest, the recovery prompt for an
+// empty working database beside its encrypted copy, and the key of the secrets store.
+#include <chrono>
+#include <thread>
 
 #include "app/logic/main/startup.h"
+#include "data/at_rest.h"
+#include "data/encrypt.h"
+#include "data/keychain.h"
 #include "data/log.h"
+#include "data/secrets.h"
+#include "data/sql.h"
 
-namespace vek::app::main::steps_impl {
+namespace vek::app::main {
 
-void prepare_at_rest(StartupContext& ctx, const Platform&) {
-  std::error_code ec;
-  std::filesystem::create_directories(*ctx.data_dir, ec);
-  if (ec) vek::log::error(kTarget, "at-rest prepare failed: io error: " + ec.message());
+namespace at_rest_detail {
+
+constexpr const char* kRefusalAdvice =
+    "The keychain refused access. Unlock it, or grant Vek permission to the stored item, and relaunch.";
+constexpr const char* kKeychainNoticeLead =
+    "Vek could not reach the system keychain, so it cannot encrypt your data at rest and cannot store broker "
+    "credentials. ";
+
+bool is_refusal(const std::string& text) {
+  return data::keychain::classify_error(text) == data::keychain::ErrorClass::Refusal;
 }
 
-}  // namespace vek::app::main::steps_impl
+}  // namespace at_rest_detail
+
+void show_unlock_failure(Alerts& alerts, const std::string& error_text) {
+  std::string body = "Your database is encrypted, but it could not be unlocked.\n\n";
+  if (at_rest_detail::is_refusal(error_text)) body += std::string(at_rest_detail::kRefusalAdvice) + "\n\n";
+  body += error_text;
+  body += "\n\nThe encryption key normally lives in the OS keychain (" + std::string(data::at_rest::kKeyService) +
+          "). Restore that keychain item, or restore vek.db.age (or the previous generation, vek.db.age.bak) from a "
+          "backup, then relaunch. No data was changed and no new database was created.";
+  alerts.error("Vek cannot unlock your database", body);
+}
+
+namespace steps_impl {
+
+void prepare_at_rest(StartupContext& ctx, const Platform& p) {
+  namespace ar = data::at_rest;
+  const auto& dir = *ctx.data_dir;
+  data::at_rest::KeySource source = key_source(ctx, p);
+  auto created = ar::create_data_dir(dir);
+  auto prepared = created ? ar::prepare(dir, [source] { return ar::resolve_key(source); })
+                          : vek::Result<ar::AtRestHandle, data::DataError>(vek::Err{created.error()});
+  if (prepared) {
+    ctx.at_rest = std::make_shared<ar::AtRestHandle>(std::move(*prepared));
+    return;
+  }
+  const data::DataError& err = prepared.error();
+  if (err.is<data::DataError::EncryptedDbUnreadable>()) {
+    vek::log::error(kTarget, err.fmt());
+  } else if (ar::path_exists(dir / "vek.db.age")) {
+    vek::log::error(kTarget, "at-rest prepare failed with blob present: " + err.fmt());
+  } else {
+    vek::log::error(kTarget, "at-rest prepare failed: " + err.fmt());
+    return;
+  }
+  // Neither exit path touches vek.db, vek.db.age or vek.db.age.bak.
+  show_unlock_failure(*p.alerts, err.fmt());
+  ctx.exit_status = 1;
+}
+
+void recovery_prompt(StartupContext& ctx, const Platform& p) {
+  namespace ar = data::at_rest;
+  if (!ctx.at_rest || !ar::path_exists(ctx.at_rest->blob_path) || ctx.at_rest->decrypted_this_run) return;
+  auto db = ctx.at_rest->db_path;
+  if (!ctx.runtime_handle.block_on([db] { return ar::working_db_looks_empty(db); })) return;
+  std::string answer = p.alerts->ask(
+      "Vek found your data in an encrypted backup",
+      "The working database is empty, but an encrypted copy that appears to hold your data (vek.db.age) sits next "
+      "to it. This usually means a previous launch failed part-way.\n\nRecover replaces the empty database with "
+      "the encrypted copy. The empty file is kept alongside it, so nothing is deleted either way.",
+      "Recover my data", "Keep the empty database");
+  if (answer != "Recover my data") {
+    vek::log::warn(kTarget, "blob recovery declined; continuing with empty working database");
+    ctx.keep_encrypted_copy = true;
+    return;
+  }
+  auto recovered = ctx.runtime_handle.block_on([&ctx] { return ar::recover_from_blob(*ctx.at_rest); });
+  if (recovered) {
+    vek::log::info(kTarget, "recovered database from encrypted blob; damaged file kept at " + recovered->string());
+    return;
+  }
+  vek::log::error(kTarget, "blob recovery failed: " + recovered.error().fmt());
+  show_unlock_failure(*p.alerts, recovered.error().fmt());
+  ctx.exit_status = 1;
+}
+
+void resolve_secrets_key(StartupContext& ctx, const Platform& p) {
+  auto key = data::at_rest::resolve_key(key_source(ctx, p));
+  if (key) {
+    ctx.secrets_key = std::make_shared<data::at_rest::AtRestKey>(std::move(*key));
+    return;
+  }
+  std::string error = key.error().fmt();
+  if (at_rest_detail::is_refusal(error)) {
+    vek::log::warn(kTarget, "encryption key unavailable; secrets store offline: " + error + " — " +
+                                at_rest_detail::kRefusalAdvice);
+    keychain_notice().set(std::string(at_rest_detail::kKeychainNoticeLead) + at_rest_detail::kRefusalAdvice);
+  } else {
+    vek::log::warn(kTarget, "encryption key unavailable; secrets store offline: " + error);
+    keychain_notice().set(std::string(at_rest_detail::kKeychainNoticeLead) + "(" + error + ")");
+  }
+}
+
+void open_secrets_store(StartupContext& ctx, const Platform& p) {
+  if (!ctx.secrets_key) return;
+  auto path = *ctx.data_dir / "secrets.age";
+  auto opened = p.open_secrets ? p.open_secrets(path, ctx.secrets_key->clone(), key_source(ctx, p).store)
+                               : vek::Result<vek::Unit, data::DataError>(vek::Unit{});
+  if (!opened) vek::log::error(kTarget, "secrets store unavailable: " + opened.error().fmt());
+}
+
+}  // namespace steps_impl
+
+std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHandle> handle,
+                                       std::shared_ptr<data::sql::Pool> pool, bool startup_encryption) {
+  return [handle = std::move(handle), pool = std::move(pool), startup_encryption]() mutable {
+    auto close_pool = [pool](std::chrono::milliseconds timeout) {
+      if (!pool) return true;
+      pool->close();
+      auto deadline = std::chrono::steady_clock::now() + timeout;
+      while (pool->open_connections() > 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return true;
+    };
+    // The outcome and any failure are logged by the exit step itself.
+    (void)data::at_rest::finish_on_exit(std::move(*handle), close_pool, startup_encryption);
+  };
+}
+
+}  // namespace vek::app::main

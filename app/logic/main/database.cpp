@@ -2,6 +2,7 @@
 
 #include "app/logic/config/config.h"
 #include "data/db/db.h"
+#include "data/encrypt.h"
 #include "data/log.h"
 
 namespace vek::app::main {
@@ -63,7 +64,7 @@ namespace vek::app::main::steps_impl {
 
 void open_database(StartupContext& ctx, const Platform& p) {
   OpenOutcome out = main::open_database(ctx.runtime_handle, *ctx.data_dir, ctx.startup.defer_index_seed,
-                                        keystore(ctx, p), *p.alerts);
+                                        key_source(ctx, p).store.get(), *p.alerts);
   if (out.exit_status) {
     ctx.exit_status = out.exit_status;
     return;

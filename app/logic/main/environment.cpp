@@ -6,7 +6,9 @@
 #include "app/logic/main/startup.h"
 #include "app/logic/panic_hook.h"
 #include "data/dirs.h"
+#include "data/encrypt.h"
 #include "data/env.h"
+#include "data/secrets.h"
 #include "data/keychain.h"
 #include "data/log.h"
 
@@ -32,7 +34,12 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
     return logging::install(logging::filter_from(filter_value), colour);
   };
   p.install_panic_hook = [](std::optional<std::filesystem::path> crash_dir) { panic_hook::install(std::move(crash_dir)); };
-  p.keystore = [] { return data::keychain::choose().store; };
+  p.key_source = [] { return data::at_rest::default_key_source(); };
+  p.capture_passphrase = [] { data::at_rest::capture_passphrase_from_environment(); };
+  p.open_secrets = [](const std::filesystem::path& path, data::at_rest::AtRestKey key,
+                      std::shared_ptr<data::keychain::KeyStore> legacy) {
+    return data::secrets_store::open(path, std::move(key), std::move(legacy));
+  };
 #ifdef VEK_SNAPTRADE_CLIENT_ID
   p.build_snaptrade_client_id = VEK_SNAPTRADE_CLIENT_ID;
 #endif
@@ -46,7 +53,11 @@ namespace steps_impl {
 
 void take_start_instant(StartupContext& ctx, const Platform&) { ctx.start = std::chrono::steady_clock::now(); }
 
-void load_dotenv(StartupContext& ctx, const Platform& p) { ctx.dotenv = dotenv::load(p.working_dir); }
+void load_dotenv(StartupContext& ctx, const Platform& p) {
+  ctx.dotenv = dotenv::load(p.working_dir);
+  // The environment is final now: the passphrase may leave it.
+  if (p.capture_passphrase) p.capture_passphrase();
+}
 
 void default_brokerage_credentials(StartupContext&, const Platform& p) {
   // A build without credentials leaves the variables alone rather than setting them empty.

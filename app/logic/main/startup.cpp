@@ -1,6 +1,6 @@
 #include "app/logic/main/startup.h"
 
-#include "data/keychain.h"
+#include "data/encrypt.h"
 #include "data/log.h"
 
 namespace vek::app::main {
@@ -10,9 +10,12 @@ SetOnce<std::string>& keychain_notice() {
   return slot;
 }
 
-data::keychain::KeyStore* keystore(StartupContext& ctx, const Platform& platform) {
-  if (!ctx.keystore && platform.keystore) ctx.keystore = platform.keystore();
-  return ctx.keystore.get();
+const data::at_rest::KeySource& key_source(StartupContext& ctx, const Platform& platform) {
+  if (!ctx.key_source) {
+    ctx.key_source = std::make_shared<data::at_rest::KeySource>(
+        platform.key_source ? platform.key_source() : data::at_rest::KeySource{});
+  }
+  return *ctx.key_source;
 }
 
 const std::vector<Step>& steps() {
@@ -35,11 +38,10 @@ const std::vector<Step>& steps() {
       {11, "load the configuration", A::Always, s::load_configuration, ""},
       {12, "choose the start mode", A::Always, s::choose_mode, ""},
       // Data at rest.
-      // Creates the data directory; the encrypted copy and its lock come with encryption at rest.
       {13, "prepare the data at rest", A::WithDataDir, s::prepare_at_rest, ""},
-      {15, "recovery prompt", A::WithDataDir, nullptr, "encryption at rest"},
-      {16, "resolve the secrets key", A::WithDataDir, nullptr, "encryption at rest"},
-      {17, "open the secrets store", A::WithDataDir, nullptr, "the secrets store"},
+      {15, "recovery prompt", A::WithDataDir, s::recovery_prompt, ""},
+      {16, "resolve the secrets key", A::WithDataDir, s::resolve_secrets_key, ""},
+      {17, "open the secrets store", A::WithDataDir, s::open_secrets_store, ""},
       // Database and network.
       {18, "open the database", A::WithDataDir, s::open_database, ""},
       {19, "degraded start", A::DegradedOnly, s::degraded_start, ""},

@@ -16,6 +16,7 @@
 #include "app/logic/dotenv.h"
 #include "app/logic/main/network.h"
 #include "app/logic/main/set_once.h"
+#include "core/result.h"
 #include "app/logic/main/shutdown.h"
 #include "data/env.h"
 #include "data/runtime.h"
@@ -25,6 +26,14 @@ class KeyStore;
 }
 namespace vek::data::sql {
 class Pool;
+}
+namespace vek::data::at_rest {
+struct AtRestHandle;
+struct AtRestKey;
+struct KeySource;
+}
+namespace vek::data {
+struct DataError;
 }
 
 namespace vek::app::main {
@@ -70,8 +79,16 @@ struct Platform {
   // Installs the crash log handlers with the folder of crashes.log (none: no file).
   std::function<void(std::optional<std::filesystem::path> crash_dir)> install_panic_hook;
   size_t runtime_workers = 0;  // 0: one per processor
-  // The key store of this user, made when first needed (after the environment is final).
-  std::function<std::shared_ptr<data::keychain::KeyStore>()> keystore;
+  // Where the key of the encrypted files comes from (the passphrase variable, the user's
+  // key store), made when first needed, after the environment is final.
+  std::function<data::at_rest::KeySource()> key_source;
+  // Takes the encryption passphrase out of the environment once it is final, so no child
+  // process inherits it.
+  std::function<void()> capture_passphrase;
+  // Opens the process-wide secrets store.
+  std::function<vek::Result<vek::Unit, data::DataError>(const std::filesystem::path&, data::at_rest::AtRestKey,
+                                                         std::shared_ptr<data::keychain::KeyStore>)>
+      open_secrets;
   // The build's brokerage client defaults; empty ones are not applied.
   std::string build_snaptrade_client_id;
   std::string build_snaptrade_consumer_key;
@@ -101,10 +118,15 @@ struct StartupContext {
   core::config::LayeredConfig config;
   core::config::StartupConfig startup;
   Mode mode = Mode::Full;
-  std::shared_ptr<data::keychain::KeyStore> keystore;  // once a step needed it
+  std::shared_ptr<data::at_rest::KeySource> key_source;  // once a step needed it
+  std::shared_ptr<data::at_rest::AtRestHandle> at_rest;  // after a successful preparation
+  std::shared_ptr<data::at_rest::AtRestKey> secrets_key;  // the key of the secrets store, when resolved
   std::shared_ptr<data::sql::Pool> db_pool;            // the open database; null on the degraded start
   NetworkSettings network;
-  // The pending exit job of the data at rest; set by the at-rest phase.
+  // The user kept an empty working database over the encrypted copy: this run must not
+  // write that empty database over the copy at exit.
+  bool keep_encrypted_copy = false;
+  // The pending exit job of the data at rest; made from `at_rest` when the window opens.
   std::function<void()> at_rest_exit_job;
   std::unique_ptr<ShutdownHolder> shutdown_holder;
   OnceCallback agent_stop;  // does nothing until the agent server runs
@@ -129,8 +151,16 @@ const std::vector<Step>& steps();
 // Runs the whole sequence and answers the process's exit status.
 int run(const Platform& platform, StartupContext& ctx);
 
-// The platform's key store, made on first use.
-data::keychain::KeyStore* keystore(StartupContext& ctx, const Platform& platform);
+// The unlock alert: an encrypted database that could not be unlocked.
+void show_unlock_failure(Alerts& alerts, const std::string& error_text);
+
+// Checkpoints and closes the pool, then encrypts the database again, leaves it plain, or
+// leaves it to another running instance.
+std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHandle> handle,
+                                       std::shared_ptr<data::sql::Pool> pool, bool startup_encryption);
+
+// The platform's key source, made on first use.
+const data::at_rest::KeySource& key_source(StartupContext& ctx, const Platform& platform);
 
 // The keychain notice for the window, written once before the window exists.
 SetOnce<std::string>& keychain_notice();
@@ -150,6 +180,9 @@ void load_configuration(StartupContext&, const Platform&);
 void choose_mode(StartupContext&, const Platform&);
 void network_settings(StartupContext&, const Platform&);
 void prepare_at_rest(StartupContext&, const Platform&);
+void recovery_prompt(StartupContext&, const Platform&);
+void resolve_secrets_key(StartupContext&, const Platform&);
+void open_secrets_store(StartupContext&, const Platform&);
 void open_database(StartupContext&, const Platform&);
 void degraded_start(StartupContext&, const Platform&);
 void release_runtime(StartupContext&, const Platform&);

@@ -1,9 +1,19 @@
 // The last stretch: open the window, run the event loop, then the shutdown steps.
 #include "app/logic/main/startup.h"
+#include "data/log.h"
 
 namespace vek::app::main::steps_impl {
 
 void open_window_and_run(StartupContext& ctx, const Platform& p) {
+  if (ctx.at_rest && !ctx.at_rest_exit_job) {
+    if (ctx.keep_encrypted_copy) {
+      // Re-encrypting would replace the copy that holds the data with the empty database;
+      // leaving both as they are asks the question again at the next start.
+      vek::log::warn(kTarget, "encrypted copy left untouched at exit: recovery was declined");
+    } else {
+      ctx.at_rest_exit_job = at_rest_exit_job(ctx.at_rest, ctx.db_pool, ctx.startup.encryption);
+    }
+  }
   if (ctx.at_rest_exit_job) {
     bool may_use_runtime = ctx.db_pool != nullptr && ctx.runtime_handle.valid();
     ctx.shutdown_holder =

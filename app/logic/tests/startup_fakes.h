@@ -11,6 +11,8 @@
 
 #include "app/logic/main/startup.h"
 #include "app/logic/tests/temp_dir.h"
+#include "data/encrypt.h"
+#include "data/error.h"
 #include "data/keychain.h"
 
 namespace vek::app::testing {
@@ -88,7 +90,13 @@ struct TempHome {
     };
     p.install_panic_hook = [this](std::optional<std::filesystem::path> dir) { crash_dir = dir; };
     p.runtime_workers = 2;
-    p.keystore = [this] { return keystore; };
+    p.key_source = [this] {
+      return data::at_rest::KeySource{[] { return data::at_rest::passphrase_from_environment(); }, keystore, {}};
+    };
+    p.open_secrets = [this](const std::filesystem::path& path, data::at_rest::AtRestKey, auto) {
+      secrets_opened.push_back(path);
+      return vek::Result<vek::Unit, data::DataError>(vek::Unit{});
+    };
     // No home in the user database either, so unsetting HOME means no home at all.
     p.env = data::Env{data::Env::process().var, [] { return std::optional<std::string>(); }};
     return p;
@@ -100,6 +108,7 @@ struct TempHome {
   FakeHost host;
   std::vector<std::pair<bool, std::string>> logging_installs;
   std::optional<std::filesystem::path> crash_dir;
+  std::vector<std::filesystem::path> secrets_opened;
   std::shared_ptr<data::keychain::MemoryKeyStore> keystore = std::make_shared<data::keychain::MemoryKeyStore>();
 };
 

@@ -237,9 +237,11 @@ std::string file_bytes(const std::filesystem::path& p) {
 TEST(DatabaseOpening, AFullStartOpensAndMigratesTheDatabase) {
   TempHome home;
   StartupContext ctx;
+  home.host.during_loop = [&](StartupContext& c) {
+    EXPECT_NE(c.db_pool, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db"));
+  };
   EXPECT_EQ(run(home.platform(), ctx), 0);
-  EXPECT_NE(ctx.db_pool, nullptr);
-  EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db"));
   EXPECT_TRUE(home.alerts.errors.empty());
 }
 
@@ -266,6 +268,7 @@ TEST(DatabaseOpening, ADatabaseThatWillNotOpenGivesTheDegradedStart) {
 
 TEST(DatabaseOpening, ADatabaseFromANewerBuildIsRefusedUnchanged) {
   TempHome home;
+  home.env.set("VEK_ENCRYPTION", "off");  // keeps vek.db plain between the runs
   {
     StartupContext first;
     ASSERT_EQ(run(home.platform(), first), 0);
