@@ -40,6 +40,30 @@ void install_quit_signals() {
   ::sigaction(SIGINT, &sa, nullptr);
 }
 
+// Qt's own messages join the log under "qt::<category>" ("qt.text.font.db" becomes
+// "qt::text::font::db"), so the log filter decides about them like any other target.
+void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  std::string category = context.category ? context.category : "default";
+  std::string target = "qt";
+  if (category != "default") {
+    if (category.starts_with("qt.")) category = category.substr(3);
+    target += "::";
+    for (char c : category) {
+      if (c == '.') target += "::";
+      else target += c;
+    }
+  }
+  vek::log::Level level = vek::log::Level::Debug;
+  switch (type) {
+    case QtDebugMsg: level = vek::log::Level::Debug; break;
+    case QtInfoMsg: level = vek::log::Level::Info; break;
+    case QtWarningMsg: level = vek::log::Level::Warn; break;
+    case QtCriticalMsg:
+    case QtFatalMsg: level = vek::log::Level::Error; break;
+  }
+  vek::log::write(level, target, message.toStdString());
+}
+
 }  // namespace qt_host_detail
 
 QtHost::QtHost(int& argc, char** argv) : argc_(argc), argv_(argv) {}
@@ -57,6 +81,7 @@ void QtHost::create_application() {
   QApplication::setApplicationName("vek");
   QApplication::setApplicationDisplayName("Vek");
   QGuiApplication::setDesktopFileName("vek");
+  qInstallMessageHandler(qt_host_detail::on_qt_message);
   app_ = std::make_unique<QApplication>(argc_, argv_);
 }
 

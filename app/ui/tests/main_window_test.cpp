@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -17,6 +18,7 @@
 #include "app/logic/panic_hook.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_host.h"
+#include "data/log.h"
 
 namespace vek::app::ui {
 namespace {
@@ -110,6 +112,19 @@ TEST_F(Window, MenuBarIsRebuiltOnlyWhenItsModelChanges) {
     QCoreApplication::quit();
   };
   host()->run(ctx, [] {});
+}
+
+TEST_F(Window, QtMessagesJoinTheLogUnderTheirCategory) {
+  vek::log::Capture cap;
+  QLoggingCategory font_db("qt.text.font.db");
+  qCWarning(font_db) << "no such font";
+  qWarning() << "plain warning";
+  auto records = cap.records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].target, "qt::text::font::db");
+  EXPECT_EQ(records[0].level, vek::log::Level::Warn);
+  EXPECT_EQ(records[1].target, "qt");
+  EXPECT_EQ(records[1].message, "plain warning");
 }
 
 TEST_F(Window, TheApplicationObjectIsCreatedOncePerProcess) {
