@@ -84,12 +84,20 @@ TEST_F(Window, OpensWithItsMenuBarAndQuitsThroughTheMenu) {
   EXPECT_EQ(terminate_notices, 1);
 }
 
-TEST_F(Window, SigtermQuitsTheEventLoop) {
-  main::StartupContext ctx;
-  int terminate_notices = 0;
-  host()->on_shown = [&](MainWindow&) { std::raise(SIGTERM); };
-  host()->run(ctx, [&] { ++terminate_notices; });
-  EXPECT_EQ(terminate_notices, 1);
+TEST_F(Window, SignalsAndClosingTheWindowQuitTheEventLoop) {
+  const std::pair<const char*, std::function<void(MainWindow&)>> quits[] = {
+      {"SIGTERM", [](MainWindow&) { std::raise(SIGTERM); }},
+      {"SIGINT", [](MainWindow&) { std::raise(SIGINT); }},
+      {"window closed", [](MainWindow& w) { w.close(); }},
+  };
+  for (const auto& [what, quit] : quits) {
+    SCOPED_TRACE(what);
+    main::StartupContext ctx;
+    int terminate_notices = 0;
+    host()->on_shown = quit;
+    host()->run(ctx, [&] { ++terminate_notices; });
+    EXPECT_EQ(terminate_notices, 1);
+  }
 }
 
 TEST_F(Window, MenuBarIsRebuiltOnlyWhenItsModelChanges) {
