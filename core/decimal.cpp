@@ -200,6 +200,36 @@ DecWide dec_rescaled(const Decimal& x, uint32_t to_scale) {
   std::abort();
 }
 
+// Sign, digits and the count of fractional digits of "[+-]digits[.digits]".
+struct DecMantissa {
+  bool neg = false;
+  std::string digits;
+  int64_t frac = 0;
+};
+
+Result<DecMantissa, std::string> dec_scan_mantissa(std::string_view text) {
+  DecMantissa m;
+  size_t i = 0;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    m.neg = text[0] == '-';
+    ++i;
+  }
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      m.digits.push_back(c);
+      if (point) ++m.frac;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return Err(std::string("invalid character at position ") + std::to_string(i));
+    }
+  }
+  if (m.digits.empty()) return Err(std::string("no digits"));
+  return m;
+}
+
 }  // namespace
 
 Decimal::Decimal(int64_t value) {
@@ -225,58 +255,19 @@ Decimal Decimal::min_value() { return *from_parts(kDecMax, 0, true); }
 
 Result<Decimal, std::string> Decimal::parse_plain(std::string_view text) {
   if (text.empty()) return Err(std::string("empty text"));
-  size_t i = 0;
-  bool neg = false;
-  if (text[0] == '-' || text[0] == '+') {
-    neg = text[0] == '-';
-    ++i;
-  }
-  std::string digits;
-  int64_t frac = 0;
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= '0' && c <= '9') {
-      digits.push_back(c);
-      if (point) ++frac;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return Err(std::string("invalid character at position ") + std::to_string(i));
-    }
-  }
-  if (digits.empty()) return Err(std::string("no digits"));
-  auto p = dec_fit_digits(digits, frac, RoundingMode::HalfEven);
+  auto m = dec_scan_mantissa(text);
+  if (!m) return Err(m.error());
+  auto p = dec_fit_digits(m->digits, m->frac, RoundingMode::HalfEven);
   if (!p) return Err(std::string("number too large"));
-  return dec_make(*p, neg);
+  return dec_make(*p, m->neg);
 }
 
 Result<Decimal, std::string> Decimal::parse_scientific(std::string_view text) {
   size_t e = text.find_first_of("eE");
   if (e == std::string_view::npos) return Err(std::string("no exponent"));
   std::string_view mant = text.substr(0, e), ex = text.substr(e + 1);
-  if (mant.empty()) return Err(std::string("no digits"));
-  size_t i = 0;
-  bool neg = false;
-  if (mant[0] == '-' || mant[0] == '+') {
-    neg = mant[0] == '-';
-    ++i;
-  }
-  std::string digits;
-  int64_t frac = 0;
-  bool point = false;
-  for (; i < mant.size(); ++i) {
-    char c = mant[i];
-    if (c >= '0' && c <= '9') {
-      digits.push_back(c);
-      if (point) ++frac;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return Err(std::string("invalid character at position ") + std::to_string(i));
-    }
-  }
-  if (digits.empty()) return Err(std::string("no digits"));
+  auto m = dec_scan_mantissa(mant);
+  if (!m) return Err(m.error());
   size_t j = 0;
   bool eneg = false;
   if (!ex.empty() && (ex[0] == '-' || ex[0] == '+')) {
@@ -292,10 +283,10 @@ Result<Decimal, std::string> Decimal::parse_scientific(std::string_view text) {
     // Exponents beyond a few hundred cannot give a value in range either way.
     if (exponent < 100000) exponent = exponent * 10 + (c - '0');
   }
-  int64_t scale = frac + (eneg ? exponent : -exponent);
-  auto p = dec_fit_digits(digits, scale, RoundingMode::HalfEven);
+  int64_t scale = m->frac + (eneg ? exponent : -exponent);
+  auto p = dec_fit_digits(m->digits, scale, RoundingMode::HalfEven);
   if (!p) return Err(std::string("number too large"));
-  return dec_make(*p, neg);
+  return dec_make(*p, m->neg);
 }
 
 Result<Decimal, std::string> Decimal::parse(std::string_view text) {

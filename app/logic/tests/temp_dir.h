@@ -1,29 +1,8 @@
 #pragma once
-// A fresh folder under the system's temporary folder, removed with its contents.
+// The data library's temporary test folder serves the application's tests too.
 
-#include <filesystem>
-#include <random>
-#include <string>
+#include "data/tests/temp_dir.h"
 
 namespace vek::app::testing {
-
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("vek-app-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
+using vek::data::testing::TempDir;
 }  // namespace vek::app::testing
