@@ -12,7 +12,7 @@
 
 namespace vek::data::repo {
 
-// The Ticker texts of every pane in order, or the reason the spec does not read: TOML
+// The Ticker texts of every pane in order, or why the workspace text does not read: TOML
 // that does not parse, no `panes` list, a pane without `symbols`, or a subject that is
 // none of "Portfolio", Ticker, Account, Tag or Watchlist.
 vek::Result<std::vector<std::string>, std::string> chart_ticker_subjects(std::string_view spec);
