@@ -13,11 +13,10 @@ std::vector<MonthlyFlow> monthly_flows(std::span<const CashMovement> movements, 
     const int32_t year = static_cast<int32_t>(m.date.year());
     const uint32_t month = static_cast<unsigned>(m.date.month());
     auto& bucket = buckets.try_emplace({year, month}, MonthlyFlow{year, month, {}, {}}).first->second;
-    if (m.amount.is_negative()) {
-      bucket.outflow += m.amount.abs();
-    } else {
-      bucket.inflow += m.amount;
-    }
+    // An amount that would take the month's sum out of the decimal range is left out
+    // rather than stop the program.
+    Decimal& sum = m.amount.is_negative() ? bucket.outflow : bucket.inflow;
+    if (auto s = sum.checked_add(m.amount.abs())) sum = *s;
   }
   std::vector<MonthlyFlow> out;
   if (buckets.empty()) return out;
@@ -39,8 +38,12 @@ std::vector<MonthlyFlow> monthly_flows(std::span<const CashMovement> movements, 
 FlowTotals flow_totals(std::span<const MonthlyFlow> months) {
   FlowTotals t;
   for (const auto& m : months) {
-    t.inflow += m.inflow;
-    t.outflow += m.outflow;
+    // A month that would take a total out of the decimal range is left out of both.
+    auto in = t.inflow.checked_add(m.inflow);
+    auto out = t.outflow.checked_add(m.outflow);
+    if (!in || !out) continue;
+    t.inflow = *in;
+    t.outflow = *out;
   }
   t.net = t.inflow - t.outflow;
   return t;

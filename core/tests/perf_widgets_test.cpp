@@ -45,6 +45,21 @@ TEST(PerfWidgetsFlows, YearRollsOverAndStartDateFilters) {
   EXPECT_EQ(pw::flow_totals({}), (pw::FlowTotals{}));
 }
 
+TEST(PerfWidgetsFlows, SumsBeyondTheDecimalRangeLeaveTheAmountOut) {
+  const Decimal huge = Decimal::max_value();
+  const std::vector<pw::CashMovement> moves = {
+      {ymd(2024, 1, 2), huge},
+      {ymd(2024, 1, 3), dec("5")},  // would overflow January's inflow
+      {ymd(2024, 1, 4), -huge},
+      {ymd(2024, 1, 5), dec("-1")},  // would overflow January's outflow
+      {ymd(2024, 2, 1), dec("7")},
+  };
+  const auto flows = pw::monthly_flows(moves);
+  ASSERT_EQ(flows, (std::vector<pw::MonthlyFlow>{{2024, 1, huge, huge}, month(2024, 2, "7", "0")}));
+  // February's inflow cannot join January's in the totals: that month is left out.
+  EXPECT_EQ(pw::flow_totals(flows), (pw::FlowTotals{huge, huge, Decimal(0)}));
+}
+
 TEST(PerfWidgetsMovers, WindowReturnsAndExclusions) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
