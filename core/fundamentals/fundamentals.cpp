@@ -51,7 +51,9 @@ CompanyOverview fill_latest_quarter(CompanyOverview overview, std::span<const Fu
   const Decimal& shares = *latest->shares_diluted;
   if (!overview.market_cap) {
     const std::optional<Decimal>& price = overview.prev_close ? overview.prev_close : overview.open;
-    if (price) overview.market_cap = shares * *price;
+    // Figures come from downloaded filings and quotes: a product beyond the decimal range
+    // leaves the market cap absent rather than stopping the program.
+    if (price) overview.market_cap = shares.checked_mul(*price);
   }
   if (!overview.shares_outstanding) {
     const Decimal whole = shares.round_dp(0);

@@ -135,6 +135,16 @@ TEST(FillLatestQuarter, CompletesFromTheLatestQuarterWithShares) {
   filled = fundamentals::fill_latest_quarter(open_only, odd);
   EXPECT_EQ(filled.market_cap, dec("-6"));
   EXPECT_FALSE(filled.shares_outstanding);
+
+  // A share count and a price whose product leaves the decimal range: no market cap
+  // instead of stopping the program.
+  const std::vector<FundamentalPeriod> huge = {
+      period(PeriodFreq::Quarterly, "2024-06-30", "50000000000000000000000000000")};
+  CompanyOverview pricey;
+  pricey.prev_close = dec("10");
+  filled = fundamentals::fill_latest_quarter(pricey, huge);
+  EXPECT_FALSE(filled.market_cap);
+  EXPECT_FALSE(filled.shares_outstanding);  // beyond 64 bits
 }
 
 TEST(PeriodOrder, SortAndWindowSelection) {
