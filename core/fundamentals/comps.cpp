@@ -183,9 +183,12 @@ CompTable build_table(std::string_view subject, std::span<const PeerCompany> pee
         cell.value = o.*col.field;
         if (cell.value) {
           Derivation dv = d::reported(label, *cell.value, col.text, as_of);
-          if (label == "P/E" && o.prev_close && o.eps && o.eps->is_positive()) {
-            const Decimal check = (*o.prev_close / *o.eps).round_dp(1);
-            dv.formula = "check: price / EPS TTM = " + cell_multiple_text(check);
+          // A quotient beyond the decimal range (a near-zero EPS) keeps the plain derivation.
+          std::optional<Decimal> ratio;
+          if (label == "P/E" && o.prev_close && o.eps && o.eps->is_positive())
+            ratio = o.prev_close->checked_div(*o.eps);
+          if (ratio) {
+            dv.formula = "check: price / EPS TTM = " + cell_multiple_text(ratio->round_dp(1));
             dv.inputs.push_back({"Price", d::fixed_places(*o.prev_close, 2), std::string(d::kYahooSource), as_of});
             dv.inputs.push_back({"EPS TTM", num_fmt::compact(*o.eps), std::string(d::kYahooSource), as_of});
           }
@@ -210,19 +213,21 @@ CompTable build_table(std::string_view subject, std::span<const PeerCompany> pee
     }
 
     std::vector<Decimal> values;
-    Decimal sum;
+    // Downloaded figures may sum beyond the decimal range: then there is no average.
+    std::optional<Decimal> sum = Decimal();
     const Decimal* lo = nullptr;
     const Decimal* hi = nullptr;
     for (const auto& [r, v] : ranked) {
       values.push_back(v);
-      sum += v;
+      if (sum) sum = sum->checked_add(v);
       if (!lo || v < *lo) lo = &v;
       if (!hi || v > *hi) hi = &v;
     }
     table.min.push_back(*lo);
     table.max.push_back(*hi);
     table.median.push_back(stats::median(values));
-    table.avg.push_back((sum / Decimal(static_cast<int64_t>(values.size()))).round_dp(4));
+    if (sum) table.avg.push_back((*sum / Decimal(static_cast<int64_t>(values.size()))).round_dp(4));
+    else table.avg.emplace_back();
 
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     const auto n = static_cast<uint32_t>(ranked.size());

@@ -21,7 +21,9 @@ std::optional<Decimal> median(std::span<const Decimal> values) {
   const std::vector<Decimal> v = stats_detail::sorted_copy(values);
   const size_t n = v.size();
   if (n % 2 == 1) return v[n / 2];
-  return (v[n / 2 - 1] + v[n / 2]) / Decimal(2);
+  if (auto sum = v[n / 2 - 1].checked_add(v[n / 2])) return *sum / Decimal(2);
+  // Two halves when the sum would leave the decimal range.
+  return v[n / 2 - 1] / Decimal(2) + v[n / 2] / Decimal(2);
 }
 
 std::optional<Decimal> percentile(std::span<const Decimal> values, uint32_t p) {

@@ -167,6 +167,27 @@ TEST(CompTable, CompetitionRanksAndUnknownSubject) {
   EXPECT_FALSE(CompTemplate::from_id("Leverage"));
 }
 
+// Cached provider figures near the top of the decimal range leave the average and the
+// P/E cross-check out instead of stopping the program; the median halves first.
+TEST(CompTable, FiguresBeyondTheDecimalRange) {
+  CompanyOverview a = company("A");
+  a.market_cap = dec("50000000000000000000000000000");
+  a.pe_ratio = dec("12");
+  a.prev_close = dec("10000000000");
+  a.eps = dec("0.0000000000000000000000000001");
+  CompanyOverview b = company("B");
+  b.market_cap = dec("50000000000000000000000000000");
+  const std::vector<PeerCompany> peers = {{"A", a}, {"B", b}};
+  const CompTable t = comps::build_table("A", peers, {}, {}, CompTemplate::TradingMultiples);
+  EXPECT_FALSE(t.avg[0]);
+  EXPECT_EQ(t.median[0], dec("50000000000000000000000000000"));
+  EXPECT_EQ(t.max[0], dec("50000000000000000000000000000"));
+  EXPECT_EQ(t.avg[1], dec("12"));
+  const Derivation& pe = *t.rows[0].cells[1].derivation;
+  EXPECT_EQ(pe.formula, "Yahoo quoteSummary reported value");
+  EXPECT_EQ(pe.inputs.size(), 1u);
+}
+
 TEST(CompScatter, AxesFromGrowthValuesOrTheOverview) {
   auto peers = peer_set();
   peers.push_back({"Aapl", company("Apple again")});
