@@ -235,8 +235,12 @@ Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob,
   auto plain = decrypt({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, key);
   if (!plain) return Err(std::move(plain).error());
   // The plain database is the user's alone.
-  if (auto w = private_file::write_in_place(db, plain->bytes()); !w)
+  if (auto w = private_file::write_in_place(db, plain->bytes()); !w) {
+    // A partial file would pass for the working database at the next start and be
+    // encrypted over the blob at exit: the blob must stay the only copy.
+    ::unlink(db.c_str());
     return Err(text_error("failed to write decrypted file " + db.string() + ": " + w.error()));
+  }
   return url_for(db, "rwc");
 }
 

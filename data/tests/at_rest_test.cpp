@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "data/age.h"
 #include "data/at_rest.h"
@@ -287,6 +292,34 @@ TEST_F(AtRestFixture, PrepareFailuresLeaveNoPlaintext) {
   EXPECT_TRUE(damaged.error().fmt().starts_with("encrypted database unreadable: decryption read error: "))
       << damaged.error().fmt();
   EXPECT_FALSE(path_exists(db()));
+}
+
+TEST_F(AtRestFixture, RestoreThatCannotFinishLeavesNoWorkingDatabase) {
+  // A blob bigger than the file-size limit set below, so the restore fails part-way.
+  const auto src = scratch / "big.db";
+  make_db(src, "big");
+  Sqlite(src).exec("CREATE TABLE filler(x BLOB); INSERT INTO filler VALUES (zeroblob(200000))");
+  Sqlite(src).exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  ASSERT_TRUE(write_blob(blob(), src, key).ok());
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{64 * 1024, 64 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    auto r = prepare(dir.path(), resolver());
+    const bool failed_as_unreadable =
+        !r.ok() && r.error().fmt().starts_with("encrypted database unreadable: failed to write decrypted file ");
+    ::_exit(failed_as_unreadable ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // No half-written vek.db that the next start would take for the working database.
+  EXPECT_FALSE(path_exists(db()));
+  EXPECT_EQ(blob_marker(blob(), key, scratch), "big");
 }
 
 TEST_F(AtRestFixture, WorkingDatabaseLooksEmpty) {
