@@ -106,6 +106,20 @@ Instant now_utc() { return std::chrono::time_point_cast<std::chrono::nanoseconds
 
 Result<Date, std::string> parse_date(std::string_view text) {
   using namespace std::chrono;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    // The signed form format_date writes for years outside 0..9999.
+    size_t dash = text.find('-', 1);
+    if (dash == std::string_view::npos) return Err(kDtShort);
+    const size_t ndigits = dash - 1;
+    if (ndigits < 4 || ndigits > 5) return Err(kDtInvalid);
+    auto y = dt_digits_at(text, 1, ndigits);
+    if (!y) return Err(kDtInvalid);
+    auto rest = parse_date("0000" + std::string(text.substr(dash)));
+    if (!rest) return rest;
+    Date date{year{text[0] == '-' ? -*y : *y}, rest->month(), rest->day()};
+    if (!date.ok()) return Err(kDtRange);
+    return date;
+  }
   auto d = dt_date_prefix(text);
   if (!d) return d;
   if (text.size() > 10) return Err(kDtTrailing);

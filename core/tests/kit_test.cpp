@@ -114,7 +114,10 @@ TEST(DateTime, DatesAndLocalTimes) {
   EXPECT_EQ(format_date(Date{std::chrono::year{12}, std::chrono::month{1}, std::chrono::day{2}}), "0012-01-02");
   EXPECT_EQ(format_date(Date{std::chrono::year{-1}, std::chrono::month{1}, std::chrono::day{2}}), "-0001-01-02");
   EXPECT_EQ(format_date(Date{std::chrono::year{10000}, std::chrono::month{1}, std::chrono::day{2}}), "+10000-01-02");
-  for (const char* bad : {"2024-3-31", "2024-02-30", "24-03-31", "2024/03/31", "2024-03-31T00:00", ""})
+  // Years outside 0..9999 read back in the signed form they are written in.
+  for (const char* signed_form : {"-0001-01-02", "+10000-01-02", "+12345-12-31"})
+    EXPECT_EQ(format_date(parse_date(signed_form).value()), signed_form);
+  for (const char* bad : {"+999-01-01", "+123456-01-01", "-0001-02-30", "+10000-1-02", "2024-3-31", "2024-02-30", "24-03-31", "2024/03/31", "2024-03-31T00:00", ""})
     EXPECT_FALSE(parse_date(bad).ok()) << bad;
   auto ldt = parse_local_datetime("2024-03-31T16:00:00").value();
   EXPECT_EQ(format_local_datetime(ldt), "2024-03-31T16:00:00");
