@@ -43,10 +43,10 @@ KnownAccount known(const char* id, bool snapshot) {
 ImportPlan staged(std::vector<StatementRow> rows, std::vector<StatementHolding> holdings = {}) {
   ImportPlan p;
   p.known_accounts = {known("A1", false), known("SNAP", true)};
-  p.accounts = {{"main", AccountChoice::existing(AccountId("A1"))},
-                {"snap", AccountChoice::existing(AccountId("SNAP"))},
-                {"fresh", AccountChoice::create(Account::new_imported("fresh", Currency::USD))},
-                {"gone", AccountChoice::existing(AccountId("A-deleted"))}};
+  p.accounts = {{"main", AccountChoice::existing(AccountId("A1")), std::nullopt},
+                {"snap", AccountChoice::existing(AccountId("SNAP")), std::nullopt},
+                {"fresh", AccountChoice::create(Account::new_imported("fresh", Currency::USD)), std::nullopt},
+                {"gone", AccountChoice::existing(AccountId("A-deleted")), std::nullopt}};
   p.securities = {{"AAPL", std::nullopt, std::nullopt, SecurityChoice::existing(SecurityId("AAPL"))},
                   {"NEWCO", std::nullopt, std::nullopt, SecurityChoice::create({})},
                   {"JUNK", std::nullopt, std::nullopt, SecurityChoice::skip()}};

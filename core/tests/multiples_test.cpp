@@ -79,8 +79,6 @@ std::vector<FundamentalPeriod> periods() {
 const std::vector<PriceBar> kBars = {bar("2022-10-03", "8"), bar("2023-02-14", "10", "9"), bar("2023-07-14", "10"),
                                      bar("2024-01-12", "20")};
 
-std::string text(const std::optional<Decimal>& v) { return v ? v->to_string() : "-"; }
-
 TEST(MultipleSamples, FirstBarOfEachMonthAndTheLast) {
   const std::vector<PriceBar> bars = {bar("2024-01-03", "1"), bar("2024-01-04", "1"), bar("2024-01-28", "1"),
                                       bar("2024-02-02", "1"), bar("2024-02-27", "1")};

@@ -138,7 +138,9 @@ TEST(PerfMetrics, AgreeWithPythonStatistics) {
     const auto returns = perf_metrics::simple_returns(values);
     for (const auto& [conf, want] : c.find("var")->members)
       EXPECT_EQ(perf_metrics::historical_var(returns, std::stod(conf)), number(want)) << conf;
-    if (c.find("var")->members.empty()) EXPECT_EQ(perf_metrics::historical_var(returns, 0.95), std::nullopt);
+    if (c.find("var")->members.empty()) {
+      EXPECT_EQ(perf_metrics::historical_var(returns, 0.95), std::nullopt);
+    }
   }
 }
 

@@ -377,7 +377,9 @@ TEST(XbrlPeriods, RealCompanyFacts) {
     EXPECT_EQ(text(r->eps_diluted), e.eps) << e.end;
     EXPECT_EQ(text(r->shares_diluted), e.shares) << e.end;
     EXPECT_EQ(text(r->dep_amort), e.dep_amort) << e.end;
-    if (std::string_view(e.fcf) != "-") EXPECT_EQ(text(r->fcf), e.fcf) << e.end;
+    if (std::string_view(e.fcf) != "-") {
+      EXPECT_EQ(text(r->fcf), e.fcf) << e.end;
+    }
     EXPECT_EQ(text(r->cash_and_equivalents), e.cash) << e.end;
     EXPECT_EQ(text(r->total_equity), e.equity) << e.end;
     EXPECT_EQ(text(r->total_debt), "-") << e.end;  // only convertible notes, which no concept list names
