@@ -2,8 +2,6 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 
@@ -302,21 +300,28 @@ TEST_F(AtRestFixture, RestoreThatCannotFinishLeavesNoWorkingDatabase) {
   Sqlite(src).exec("PRAGMA wal_checkpoint(TRUNCATE)");
   ASSERT_TRUE(write_blob(blob(), src, key).ok());
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{64 * 1024, 64 * 1024};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+  {
+    // Writes past 64 KiB fail with EFBIG while this scope lasts.
+    struct FileSizeLimit {
+      rlimit saved{};
+      void (*saved_handler)(int) = nullptr;
+      FileSizeLimit() {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, saved_handler);
+      }
+    } limit;
     auto r = prepare(dir.path(), resolver());
-    const bool failed_as_unreadable =
-        !r.ok() && r.error().fmt().starts_with("encrypted database unreadable: failed to write decrypted file ");
-    ::_exit(failed_as_unreadable ? 0 : 1);
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().fmt().starts_with("encrypted database unreadable: failed to write decrypted file "))
+        << r.error().fmt();
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
   // No half-written vek.db that the next start would take for the working database.
   EXPECT_FALSE(path_exists(db()));
   EXPECT_EQ(blob_marker(blob(), key, scratch), "big");
