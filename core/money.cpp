@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/money_fmt.h"
 #include "core/unicode.h"
 
 namespace vek::core {
@@ -38,17 +39,6 @@ constexpr std::array<Currency, Currency::kCount> kAllCurrencies = [] {
   for (size_t i = 0; i < a.size(); ++i) a[i] = Currency(static_cast<Currency::Code>(i));
   return a;
 }();
-
-// Inserts a comma before every digit that has a positive multiple of three digits after it.
-std::string money_group_thousands(std::string_view digits) {
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    size_t after = digits.size() - i;
-    if (i > 0 && after % 3 == 0) out.push_back(',');
-    out.push_back(digits[i]);
-  }
-  return out;
-}
 
 constexpr std::string_view kMoneyJsonFields[] = {"amount", "currency"};
 
@@ -86,7 +76,7 @@ std::string Money::fmt() const {
   text.append(places > have ? places - have : 0, '0');
 
   point = text.find('.');
-  std::string integer = money_group_thousands(text.substr(0, point));
+  std::string integer = money_fmt::group_digits(text.substr(0, point));
   std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
   const std::string sign = amount.is_negative() ? "-" : "";
 

@@ -5,14 +5,17 @@
 
 namespace vek::core::money_fmt {
 
-std::string group_thousands(const Decimal& value) {
-  const std::string digits = value.abs().trunc().to_string();
-  std::string out = value.is_negative() ? "-" : "";
+std::string group_digits(std::string_view digits) {
+  std::string out;
   for (size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
     out.push_back(digits[i]);
   }
   return out;
+}
+
+std::string group_thousands(const Decimal& value) {
+  return (value.is_negative() ? "-" : "") + group_digits(value.abs().trunc().to_string());
 }
 
 std::string compact_value(const std::optional<Decimal>& value) {

@@ -3,10 +3,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/decimal.h"
 
 namespace vek::core::money_fmt {
+
+// A run of digits with "," before every digit that has a positive multiple of three
+// digits after it: 1234567 gives 1,234,567; 123 stays 123.
+std::string group_digits(std::string_view digits);
 
 // The whole-number part (fraction dropped, not rounded) with "," between groups of three
 // digits and "-" for a negative value: 1234567.891 gives 1,234,567; -0.4 gives -0.

@@ -1,5 +1,7 @@
 #include "core/money_fmt_compact.h"
 
+#include "core/money_fmt.h"
+
 namespace vek::core::money_fmt {
 
 namespace compact_detail {
@@ -33,11 +35,7 @@ std::string format_grouped(const Decimal& magnitude, uint32_t decimals) {
   const std::string text = compact_detail::fixed_places(magnitude, decimals);
   const size_t point = text.find('.');
   const std::string integer = text.substr(0, point);
-  std::string out;
-  for (size_t i = 0; i < integer.size(); ++i) {
-    if (i > 0 && (integer.size() - i) % 3 == 0) out.push_back(',');
-    out.push_back(integer[i]);
-  }
+  std::string out = group_digits(integer);
   if (point != std::string::npos) out += text.substr(point);
   return out;
 }
