@@ -3,12 +3,15 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "data/age.h"
 #include "data/tests/temp_dir.h"
@@ -104,6 +107,31 @@ TEST(Age, ToolFilesDecryptWithOurs) {
   }
 }
 
+// Waits for the child until the deadline (a pidfd becomes readable when it exits): its exit
+// status, -1 when it ended by a signal or cannot be waited for, none when still running.
+std::optional<int> wait_for_exit(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  std::optional<int> result;
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      break;
+    }
+    if (done < 0 && errno != EINTR) {
+      result = -1;
+      break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{pidfd, POLLIN, 0};
+    poll(pidfd >= 0 ? &p : nullptr, pidfd >= 0 ? 1 : 0, pidfd >= 0 ? static_cast<int>(left.count()) : 5);
+  }
+  if (pidfd >= 0) close(pidfd);
+  return result;
+}
+
 // Runs the tool on a terminal of its own (it reads passphrases only from one) and answers
 // each passphrase prompt; gives the exit status, or -1 when it did not finish in time.
 int run_with_passphrase(const std::vector<std::string>& args, const std::string& passphrase) {
@@ -134,15 +162,14 @@ int run_with_passphrase(const std::vector<std::string>& args, const std::string&
       if (write(master, line.data(), line.size()) < 0) break;
     }
   }
-  int status = 0;
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    close(master);
-    return -1;
-  }
   close(master);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // The tool may close its terminal a moment before it exits: wait for it until the same
+  // deadline, and only kill it once that has passed.
+  if (auto exit_status = wait_for_exit(pid, deadline)) return *exit_status;
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return -1;
 }
 
 TEST(Age, OurPassphraseFilesDecryptWithTheTool) {
