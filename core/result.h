@@ -11,6 +11,7 @@ namespace vek {
 
 template <class E>
 struct Err {
+  explicit Err(E e) : error(std::move(e)) {}
   E error;
 };
 template <class E>
@@ -62,3 +63,22 @@ struct Unit {
 };
 
 }  // namespace vek
+
+// Passing an error on to the caller, the one way it is written:
+//   VEK_TRY(auto rows, load_rows(conn));   // declares `rows` from the value
+//   VEK_TRY(step(conn));                     // for results whose value is not needed
+// On failure the enclosing function returns the error, converted to its own error type.
+#define VEK_TRY_CAT_(a, b) a##b
+#define VEK_TRY_NAME_(line) VEK_TRY_CAT_(vek_try_result_, line)
+#define VEK_TRY_PICK_(_1, _2, name, ...) name
+#define VEK_TRY(...) VEK_TRY_PICK_(__VA_ARGS__, VEK_TRY_ASSIGN_, VEK_TRY_STATUS_, unused)(__VA_ARGS__)
+#define VEK_TRY_STATUS_(expr)                                            \
+  do {                                                                   \
+    auto&& vek_try_status_ = (expr);                                     \
+    if (!vek_try_status_) return ::vek::Err(std::move(vek_try_status_).error()); \
+  } while (false)
+#define VEK_TRY_ASSIGN_(decl, expr) VEK_TRY_ASSIGN_IMPL_(VEK_TRY_NAME_(__LINE__), decl, expr)
+#define VEK_TRY_ASSIGN_IMPL_(tmp, decl, expr)                 \
+  auto tmp = (expr);                                          \
+  if (!tmp) return ::vek::Err(std::move(tmp).error());        \
+  decl = std::move(tmp).value()

@@ -10,14 +10,14 @@
 #include <thread>
 
 #include "core/unicode.h"
-#include "data/log.h"
+#include "log/log.h"
 #include "data/private_file.h"
 
 namespace vek::data::at_rest {
 
 namespace at_rest_detail {
 
-constexpr std::string_view kLogTarget = "vek::data::at_rest";
+constexpr std::string_view kLogTarget = "vek_data::at_rest";
 
 DataError io_error(int err) { return DataError::io(private_file::os_error(err)); }
 

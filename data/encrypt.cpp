@@ -10,14 +10,14 @@
 #include <mutex>
 
 #include "data/age.h"
-#include "data/log.h"
+#include "log/log.h"
 #include "data/private_file.h"
 
 namespace vek::data::at_rest {
 
 namespace encrypt_detail {
 
-constexpr std::string_view kLogTarget = "vek::data::at_rest";
+constexpr std::string_view kLogTarget = "vek_data::at_rest";
 
 DataError msg(std::string_view prefix, std::string_view detail) {
   return DataError::other(std::string(prefix) + std::string(detail));

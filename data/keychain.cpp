@@ -8,14 +8,14 @@
 
 #include "core/unicode.h"
 #include "data/dirs.h"
-#include "data/log.h"
+#include "log/log.h"
 #include "data/private_file.h"
 
 namespace vek::data::keychain {
 
 namespace keychain_detail {
 
-constexpr std::string_view kLogTarget = "vek::data::keychain";
+constexpr std::string_view kLogTarget = "vek_data::keychain";
 constexpr std::string_view kSecretServiceName = "secret-service";
 constexpr std::string_view kFileName = "file";
 

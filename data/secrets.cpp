@@ -7,14 +7,14 @@
 
 #include "core/json.h"
 #include "data/at_rest.h"
-#include "data/log.h"
+#include "log/log.h"
 #include "data/private_file.h"
 
 namespace vek::data {
 
 namespace secrets_detail {
 
-constexpr std::string_view kLogTarget = "vek::data::secrets";
+constexpr std::string_view kLogTarget = "vek_data::secrets";
 constexpr std::string_view kLegacyService = "com.vek.snaptrade";
 
 DataError text_error(std::string text) { return DataError::other(std::move(text)); }

@@ -17,13 +17,13 @@
 #include <exception>
 #include <memory>
 
-#include "data/log.h"
+#include "log/log.h"
 
 namespace vek::app::panic_hook {
 
 namespace panic_detail {
 
-constexpr const char* kTarget = "vek::panic_hook";
+constexpr std::string_view kLogTarget = "vek::panic_hook";
 constexpr const char* kNonText = "<non-string panic payload>";
 
 std::atomic<pthread_t> main_thread{0};
@@ -392,7 +392,7 @@ void on_panic(const PanicInfo& info, const std::function<void()>& previous) {
   std::string thread = d::thread_name();
   std::string_view view = view_name(d::current_view_code.load());
 
-  vek::log::error(d::kTarget, "panic captured",
+  vek::log::error(d::kLogTarget, "panic captured",
                   {{"cascade", t.cascade ? "true" : "false"},
                    {"on_main", on_main ? "true" : "false"},
                    {"thread", thread},
@@ -418,14 +418,14 @@ void on_panic(const PanicInfo& info, const std::function<void()>& previous) {
         }
         ::close(fd);
       }
-      if (!ok) vek::log::warn(d::kTarget, "failed to write crash log", {{"error", error}});
+      if (!ok) vek::log::warn(d::kLogTarget, "failed to write crash log", {{"error", error}});
     }
   }
 
   if (previous) previous();
 
   if (t.cascade && on_main) {
-    vek::log::error(d::kTarget, "panic cascade detected on main thread within " + std::to_string(kCascadeWindowMs) +
+    vek::log::error(d::kLogTarget, "panic cascade detected on main thread within " + std::to_string(kCascadeWindowMs) +
                                     "ms; aborting");
     // Straight out: no handlers, no unwinding, nothing written on the way.
     struct sigaction dfl {};

@@ -14,7 +14,7 @@
 #include "app/logic/main/window.h"
 #include "app/logic/panic_hook.h"
 #include "app/ui/main_window.h"
-#include "data/log.h"
+#include "log/log.h"
 
 namespace vek::app::ui {
 
@@ -108,7 +108,7 @@ void QtHost::run(main::StartupContext&, const std::function<void()>& will_termin
       char buf[16];
       ssize_t ignored = ::read(qt_host_detail::quit_pipe[0], buf, sizeof buf);
       (void)ignored;
-      vek::log::info(main::kTarget, "quit requested by signal");
+      vek::log::info(main::kLogTarget, "quit requested by signal");
       QCoreApplication::quit();
     });
   }
@@ -118,7 +118,7 @@ void QtHost::run(main::StartupContext&, const std::function<void()>& will_termin
   if (const std::string* notice = main::keychain_notice().get()) {
     std::string text = *notice;
     QTimer::singleShot(1200, &window, [text] {
-      vek::log::debug(main::kTarget, "keychain notice not shown: no toast queue", {{"notice", text}});
+      vek::log::debug(main::kLogTarget, "keychain notice not shown: no toast queue", {{"notice", text}});
     });
   }
 

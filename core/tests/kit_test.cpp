@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/ids.h"
 #include "core/json.h"
+#include "core/result.h"
 #include "core/unicode.h"
 
 namespace vek::core {
@@ -63,6 +64,39 @@ TEST(CoreError, DisplayAndDebugTexts) {
   EXPECT_EQ(CoreError::currency_mismatch("USD", "EUR").debug(), R"(CurrencyMismatch { lhs: "USD", rhs: "EUR" })");
   EXPECT_EQ(CoreError::invalid_input("x").debug(), R"(InvalidInput("x"))");
   EXPECT_TRUE(CoreError::network("x").is<CoreError::Network>());
+}
+
+Result<int, std::string> parse_digit(char c) {
+  if (c < '0' || c > '9') return Err(std::string("not a digit: ") + c);
+  return c - '0';
+}
+
+Result<Unit, std::string> require_even(int n) {
+  if (n % 2 != 0) return Err(std::string("odd"));
+  return Unit{};
+}
+
+// Errors convert to the caller's error type on the way out.
+struct Wrapped {
+  Wrapped(std::string m) : message("wrapped: " + std::move(m)) {}
+  std::string message;
+};
+
+Result<int, Wrapped> sum_of_even_digits(std::string_view text) {
+  int sum = 0;
+  for (char c : text) {
+    VEK_TRY(const int d, parse_digit(c));
+    VEK_TRY(require_even(d));
+    sum += d;
+  }
+  return sum;
+}
+
+TEST(Result, TryPassesTheFirstErrorOnAndOtherwiseTheValue) {
+  EXPECT_EQ(sum_of_even_digits("2468").value(), 20);
+  EXPECT_EQ(sum_of_even_digits("").value(), 0);
+  EXPECT_EQ(sum_of_even_digits("24x3").error().message, "wrapped: not a digit: x");
+  EXPECT_EQ(sum_of_even_digits("243x").error().message, "wrapped: odd");
 }
 
 TEST(DateTime, Rfc3339Reading) {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "data/config/config_store.h"
-#include "data/log.h"
+#include "log/log.h"
 #include "data/private_file.h"
 
 namespace vek::data::config_store {
@@ -21,7 +21,7 @@ using core::config::LayeredConfig;
 
 namespace watcher_detail {
 
-constexpr std::string_view kTarget = "vek::data::config::watcher";
+constexpr std::string_view kLogTarget = "vek_data::config::watcher";
 
 // Reloads at the first settled *.toml event of the batch and ignores the rest.
 void handle_batch(const fs::path& folder, const std::vector<Debouncer::Event>& batch,
@@ -32,7 +32,7 @@ void handle_batch(const fs::path& folder, const std::vector<Debouncer::Event>& b
     if (layers) {
       sender.send(std::move(layers).value());
     } else {
-      log::warn(kTarget, "config reload failed: " + layers.error().fmt());
+      log::warn(kLogTarget, "config reload failed: " + layers.error().fmt());
     }
     return;
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/db/migrations.h"
-#include "data/log.h"
+#include "log/log.h"
 
 namespace vek::data::db {
 
@@ -53,7 +53,7 @@ sql::SqlResult<vek::Unit> configure_connection(sql::Connection& conn) {
     if (const auto* s = (*mode)->at(0).text()) actual = *s;
   }
   if (actual != "wal")
-    log::warn("vek::db", "PRAGMA journal_mode=WAL refused, falling back to default journal", {{"actual", actual}});
+    log::warn("vek_data::db", "PRAGMA journal_mode=WAL refused, falling back to default journal", {{"actual", actual}});
   for (const char* pragma : {"PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=5000", "PRAGMA cache_size=-65536",
                              "PRAGMA mmap_size=268435456", "PRAGMA temp_store=MEMORY", "PRAGMA foreign_keys=ON"}) {
     if (auto r = conn.execute(pragma); !r) return Err(std::move(r).error());

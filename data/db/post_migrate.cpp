@@ -8,7 +8,7 @@
 #include "core/json.h"
 #include "core/records.h"
 #include "core/unicode.h"
-#include "data/log.h"
+#include "log/log.h"
 #include "data/repo/audit.h"
 #include "data/repo/values.h"
 

@@ -9,7 +9,7 @@
 #include "core/keymap/builtin.h"
 #include "data/config/config_store.h"
 #include "data/env.h"
-#include "data/log.h"
+#include "log/log.h"
 #include "data/private_file.h"
 
 namespace vek::data::keymap_store {
@@ -184,7 +184,7 @@ Keymap load_configured(const fs::path& config_folder, const std::vector<std::str
   if (km) return std::move(km).value();
   std::string names;
   for (const std::string& n : layers) names += (names.empty() ? "" : ", ") + n;
-  log::warn("vek::data::keymap", "configured keymap failed to load, falling back to default",
+  log::warn("vek_data::keymap", "configured keymap failed to load, falling back to default",
             {{"layers", names}, {"error", km.error().fmt()}});
   // The built-in text is part of the program: it always parses (a test holds it to that).
   return load(config_folder, {"default"}).value();

@@ -7,7 +7,8 @@
 
 #include "core/records.h"
 #include "core/unicode.h"
-#include "data/log.h"
+#include "data/repo/log_target.h"
+#include "log/log.h"
 #include "data/repo/audit.h"
 #include "data/repo/chart_subjects.h"
 #include "data/repo/row_reader.h"
@@ -103,7 +104,7 @@ RepoResult<ActiveSet> list_active_security_ids_on(sql::Connection& conn, const s
     }
   }
   if (unparseable != 0)
-    log::warn("vek::repo", "skipped unparseable chart workspace specs while computing the active set",
+    log::warn(kLogTarget, "skipped unparseable chart workspace specs while computing the active set",
               {{"unparseable", std::to_string(unparseable)}, {"total", std::to_string(rows->size())}});
 
   ActiveSet active;

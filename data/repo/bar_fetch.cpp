@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "data/log.h"
+#include "log/log.h"
 
 namespace vek::data::yahoo {
 
 namespace bar_fetch_detail {
+
+constexpr std::string_view kLogTarget = "vek_data::yahoo";
 
 // The request's date type holds the years -9999 to 9999.
 constexpr int64_t kMinRequestSeconds = -377705116800;  // -9999-01-01T00:00:00Z
@@ -39,7 +41,7 @@ vek::Result<std::vector<core::PriceBar>, core::CoreError> fetch_bars(const Yahoo
   if (auto cached = cache.fresh(key, client.clock().now())) return std::move(*cached);
 
   wait_rate_limit(client);
-  log::debug("vek_data::yahoo", "fetching yahoo bars",
+  log::debug(bar_fetch_detail::kLogTarget, "fetching yahoo bars",
              {{"ticker", std::string(symbol)}, {"interval", std::string(interval)}});
 
   if (auto bad = bar_fetch_detail::out_of_range(start))
@@ -81,10 +83,10 @@ vek::Result<std::vector<core::PriceBar>, core::CoreError> fetch_bars(const Yahoo
     bars.push_back(std::move(b));
   }
   if (skipped != 0)
-    log::warn("vek::fetch", "skipped yahoo bars with out-of-range times",
+    log::warn(bar_fetch_detail::kLogTarget, "skipped yahoo bars with out-of-range times",
               {{"ticker", std::string(symbol)}, {"interval", std::string(interval)}, {"skipped", std::to_string(skipped)}});
   if (bars.empty())
-    log::warn("vek::fetch", "yahoo returned 0 bars",
+    log::warn(bar_fetch_detail::kLogTarget, "yahoo returned 0 bars",
               {{"ticker", std::string(symbol)},
                {"start", std::to_string(start)},
                {"end", std::to_string(end)},

@@ -1,7 +1,8 @@
 #include "data/repo/fundamentals.h"
 
 #include "core/unicode.h"
-#include "data/log.h"
+#include "data/repo/log_target.h"
+#include "log/log.h"
 #include "data/repo/pooled_statement.h"
 #include "data/repo/row_reader.h"
 
@@ -41,7 +42,7 @@ RepoResult<std::vector<FundamentalsMeta>> list_fundamentals_meta(const SqliteRep
     if (!r.ok()) return Err(std::move(r).error());
     auto at = parse_instant(fetched);
     if (!at) {
-      log::warn("vek_data::repo", "fundamentals meta fetched_at parse: " + at.error().fmt());
+      log::warn(kLogTarget, "fundamentals meta fetched_at parse: " + at.error().fmt());
       continue;
     }
     m.fetched_at = *at;

@@ -3,7 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "data/log.h"
+#include "data/repo/log_target.h"
+#include "log/log.h"
 #include "data/notes_vault/notes_vault.h"
 #include "data/notes_vault/vault.h"
 #include "data/repo/row_reader.h"
@@ -13,7 +14,6 @@ namespace vek::data::repo {
 
 namespace notes_detail {
 
-constexpr std::string_view kLog = "vek::repo";
 
 struct ScopeColumns {
   std::string scope;
@@ -77,18 +77,18 @@ void write_note_file(const SqliteRepository& repo, NotesVault& vault, const core
   if (auto tags = list_tags(repo); tags) {
     for (const core::Tag& t : *tags) names[t.id.str()] = t.name;
   } else {
-    log::warn(kLog, "note written to the database but tag names could not be read for the vault",
+    log::warn(kLogTarget, "note written to the database but tag names could not be read for the vault",
               {{"error", tags.error().fmt()}});
   }
   const TagNameLookup lookup = [&names](const core::TagId& id) { return vault::name_by_id(names, id.str()); };
   try {
     if (auto w = vault.write_note(note, lookup, actor == AuditActor::Agent); !w)
-      log::warn(kLog, "note saved to the database but not to disk", {{"note", note.id.str()}, {"error", w.error().fmt()}});
+      log::warn(kLogTarget, "note saved to the database but not to disk", {{"note", note.id.str()}, {"error", w.error().fmt()}});
   } catch (const std::exception& e) {
-    log::warn(kLog, "note saved to the database but the vault write task failed",
+    log::warn(kLogTarget, "note saved to the database but the vault write task failed",
               {{"note", note.id.str()}, {"error", e.what()}});
   } catch (...) {
-    log::warn(kLog, "note saved to the database but the vault write task failed",
+    log::warn(kLogTarget, "note saved to the database but the vault write task failed",
               {{"note", note.id.str()}, {"error", "unknown failure"}});
   }
 }
@@ -96,13 +96,13 @@ void write_note_file(const SqliteRepository& repo, NotesVault& vault, const core
 void trash_note_file(NotesVault& vault, const core::UserEventId& id) {
   try {
     if (auto t = vault.trash_note(id); !t)
-      log::warn(kLog, "note deleted from the database but its file could not be moved to .trash",
+      log::warn(kLogTarget, "note deleted from the database but its file could not be moved to .trash",
                 {{"note", id.str()}, {"error", t.error().fmt()}});
   } catch (const std::exception& e) {
-    log::warn(kLog, "note deleted from the database but the vault trash task failed",
+    log::warn(kLogTarget, "note deleted from the database but the vault trash task failed",
               {{"note", id.str()}, {"error", e.what()}});
   } catch (...) {
-    log::warn(kLog, "note deleted from the database but the vault trash task failed",
+    log::warn(kLogTarget, "note deleted from the database but the vault trash task failed",
               {{"note", id.str()}, {"error", "unknown failure"}});
   }
 }
@@ -138,7 +138,7 @@ RepoResult<ByNote<core::NoteAttachment>> attachments_by_note(sql::Connection& co
     if (!r.ok()) return Err(std::move(r).error());
     auto kind = core::note_attachment_kind_from_key(kind_text);
     if (!kind) {
-      log::warn(kLog, "skipping note attachment with an unrecognized kind", {{"kind", kind_text}});
+      log::warn(kLogTarget, "skipping note attachment with an unrecognized kind", {{"kind", kind_text}});
       continue;
     }
     core::NoteAttachment a;
@@ -192,7 +192,7 @@ RepoResult<vek::Unit> delete_note(const SqliteRepository& repo, const core::User
 std::optional<core::NoteLink> note_link_from_row(std::string_view entity_type, std::string_view entity_id) {
   auto link = core::NoteLink::from_entity(entity_type, entity_id);
   if (!link)
-    log::warn(notes_detail::kLog, "skipping note link with an unrecognized entity type",
+    log::warn(kLogTarget, "skipping note link with an unrecognized entity type",
               {{"entity_type", std::string(entity_type)}});
   return link;
 }

@@ -1,7 +1,8 @@
 #include "data/repo/overviews.h"
 
 #include "core/unicode.h"
-#include "data/log.h"
+#include "data/repo/log_target.h"
+#include "log/log.h"
 #include "data/repo/pooled_statement.h"
 #include "data/repo/sector_profiles.h"
 
@@ -9,7 +10,6 @@ namespace vek::data::repo {
 
 namespace overviews_detail {
 
-constexpr std::string_view kLog = "vek_data::repo";
 
 std::optional<std::string> decimal_text(const std::optional<core::Decimal>& d) {
   if (!d) return std::nullopt;
@@ -65,7 +65,7 @@ RepoResult<vek::Unit> store_overview(const SqliteRepository& repo, const core::C
   auto snapshots = repo.with_transaction(
       [&](sql::Connection& conn) { return overviews_detail::write_snapshots(conn, key, overview); });
   if (!snapshots)
-    log::warn(overviews_detail::kLog, "ownership snapshot write failed, overview kept: " + snapshots.error().fmt());
+    log::warn(kLogTarget, "ownership snapshot write failed, overview kept: " + snapshots.error().fmt());
   return vek::Unit{};
 }
 
@@ -80,7 +80,7 @@ RepoResult<std::optional<core::CompanyOverview>> get_overview(const SqliteReposi
   if (!payload) return Err(decode_error(payload.error()));
   auto overview = core::overview::from_json(*payload);
   if (!overview) {
-    log::warn(overviews_detail::kLog, "security overview parse: " + overview.error().message);
+    log::warn(kLogTarget, "security overview parse: " + overview.error().message);
     return std::optional<core::CompanyOverview>();
   }
   return std::optional<core::CompanyOverview>(std::move(*overview));

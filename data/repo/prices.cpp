@@ -5,7 +5,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "data/log.h"
+#include "data/repo/log_target.h"
+#include "log/log.h"
 #include "data/repo/query_builder.h"
 #include "data/repo/row_reader.h"
 
@@ -80,7 +81,7 @@ RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(con
       if (list.size() == limit && ++full >= chunk.size()) break;
     }
     if (skipped != 0)
-      log::warn("vek::repo", "skipped corrupt price rows in batch read", {{"skipped", std::to_string(skipped)}});
+      log::warn(kLogTarget, "skipped corrupt price rows in batch read", {{"skipped", std::to_string(skipped)}});
   }
   return out;
 }
@@ -103,7 +104,7 @@ RepoResult<std::vector<core::PriceBar>> load_recent_prices(const SqliteRepositor
       ++skipped;
   }
   if (skipped != 0)
-    log::warn("vek::repo", "skipped corrupt price rows",
+    log::warn(kLogTarget, "skipped corrupt price rows",
               {{"security_id", security_id.str()},
                {"skipped", std::to_string(skipped)},
                {"returned", std::to_string(out.size())}});

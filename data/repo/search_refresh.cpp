@@ -1,6 +1,7 @@
 #include "data/repo/search_refresh.h"
 
-#include "data/log.h"
+#include "data/repo/log_target.h"
+#include "log/log.h"
 #include "data/search_index.h"
 
 namespace vek::data::repo {
@@ -14,7 +15,7 @@ void refresh_security_document(const SqliteRepository& repo, const core::Securit
   if (!index) return;
   const std::string& label = security.ticker ? *security.ticker : security.id.str();
   auto r = index->upsert_security(security.id.str(), label, security.name, core::key(security.kind));
-  if (!r) log::debug("vek_data::repo", "search index upsert_security failed: " + r.error().fmt());
+  if (!r) log::debug(kLogTarget, "search index upsert_security failed: " + r.error().fmt());
 }
 
 }  // namespace vek::data::repo

@@ -4,7 +4,8 @@
 #include <map>
 
 #include "data/db/migrations.h"
-#include "data/log.h"
+#include "data/repo/log_target.h"
+#include "log/log.h"
 
 namespace vek::data::repo {
 
@@ -68,7 +69,7 @@ RepoResult<StorageStats> storage_stats(sql::Connection& conn) {
       (*sizes)[*row.at(0).text()] = bytes ? d::non_negative(*bytes) : 0;
     }
   } else {
-    log::debug("vek::repo", "dbstat unavailable, falling back to rows-only: " + rows.error().message);
+    log::debug(kLogTarget, "dbstat unavailable, falling back to rows-only: " + rows.error().message);
   }
 
   auto size_of = [&](const std::string& name) -> uint64_t {

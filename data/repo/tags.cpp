@@ -6,7 +6,8 @@
 #include <mutex>
 
 #include "core/unicode.h"
-#include "data/log.h"
+#include "data/repo/log_target.h"
+#include "log/log.h"
 #include "data/notes_vault/notes_vault.h"
 #include "data/repo/pooled_statement.h"
 #include "data/search_index.h"
@@ -65,7 +66,7 @@ void rewrite_note_files(NotesVault& vault, std::string_view old_name, std::strin
     if (!matched) continue;
     const std::string updated = vault.with_note_file_tags(text, key, today, *tags);
     if (auto w = vault.write_atomic(rel, updated); !w) {
-      log::warn("vek::repo", "tag renamed in the database but not in every note file", {{"error", w.error().fmt()}});
+      log::warn(kLogTarget, "tag renamed in the database but not in every note file", {{"error", w.error().fmt()}});
       return;
     }
     std::lock_guard lock(vault.meta_mutex());

@@ -4,7 +4,8 @@
 #include <mutex>
 #include <set>
 
-#include "data/log.h"
+#include "data/repo/log_target.h"
+#include "log/log.h"
 
 namespace vek::data::repo {
 
@@ -76,7 +77,7 @@ core::Currency parse_stored_currency(std::string_view text) {
     first = reported.emplace(text).second;
   }
   if (first)
-    log::warn("vek_data::repo", "unrecognized stored currency code; treating as USD", {{"code", std::string(text)}});
+    log::warn(kLogTarget, "unrecognized stored currency code; treating as USD", {{"code", std::string(text)}});
   return core::Currency::USD;
 }
 

@@ -4,7 +4,7 @@
 
 #include <deque>
 
-#include "data/log.h"
+#include "log/log.h"
 #include "data/repo/bar_fetch.h"
 #include "data/repo/prices.h"
 #include "portfolio_fixture.h"
@@ -143,7 +143,7 @@ TEST_F(BarFetch, AnEmptyAnswerIsCachedAndWarnedOnce) {
   const auto records = capture.records();
   for (const auto& r : records)
     if (r.message == "yahoo returned 0 bars") {
-      EXPECT_EQ(r.target, "vek::fetch");
+      EXPECT_EQ(r.target, "vek_data::yahoo");
       EXPECT_EQ(r.fields, (std::vector<std::pair<std::string, std::string>>{
                               {"ticker", "DELISTED"},
                               {"start", std::to_string(kJan6)},

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "data/log.h"
+#include "log/log.h"
 #include "data/repo/fundamentals.h"
 #include "data/repo/overviews.h"
 #include "data/repo/sector_profiles.h"

@@ -8,7 +8,7 @@
 
 #include "core/config/readers.h"
 #include "data/config/watcher.h"
-#include "data/log.h"
+#include "log/log.h"
 
 namespace vek::data::config_store {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "data/db/db.h"
 #include "data/db/migrations.h"
-#include "data/log.h"
+#include "log/log.h"
 #include "db_fixture.h"
 
 namespace vek::data::db {
@@ -69,7 +69,7 @@ TEST(DbOpen, JournalThatStaysOutOfWalIsWarnedAboutAndKept) {
   auto recs = cap.records();
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(recs[0].level, log::Level::Warn);
-  EXPECT_EQ(recs[0].target, "vek::db");
+  EXPECT_EQ(recs[0].target, "vek_data::db");
   EXPECT_EQ(recs[0].message, "PRAGMA journal_mode=WAL refused, falling back to default journal");
   EXPECT_EQ(recs[0].fields, (std::vector<std::pair<std::string, std::string>>{{"actual", "memory"}}));
   EXPECT_EQ(scalar(*c, "PRAGMA foreign_keys"), 1);

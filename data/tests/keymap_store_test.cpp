@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "data/keymap/keymap_store.h"
-#include "data/log.h"
+#include "log/log.h"
 
 namespace vek::data::keymap_store {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "data/log.h"
+#include "log/log.h"
 #include "data/repo/notes.h"
 #include "data/repo/tags.h"
 #include "fake_vault.h"

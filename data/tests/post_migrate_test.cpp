@@ -5,7 +5,7 @@
 #include "core/records.h"
 #include "data/db/db.h"
 #include "data/db/post_migrate.h"
-#include "data/log.h"
+#include "log/log.h"
 #include "db_fixture.h"
 
 namespace vek::data::db {

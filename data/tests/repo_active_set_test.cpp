@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/log.h"
+#include "log/log.h"
 #include "data/repo/active_set.h"
 #include "data/repo/chart_subjects.h"
 #include "portfolio_fixture.h"
@@ -83,7 +83,7 @@ TEST_F(ActiveSecuritySet, MembershipByPinHoldingTagAndChart) {
   for (const auto& r : records) {
     if (r.message != "skipped unparseable chart workspace specs while computing the active set") continue;
     ++warnings;
-    EXPECT_EQ(r.target, "vek::repo");
+    EXPECT_EQ(r.target, "vek_data::repo");
     EXPECT_EQ(r.fields, (std::vector<std::pair<std::string, std::string>>{{"unparseable", "2"}, {"total", "5"}}));
   }
   EXPECT_EQ(warnings, 1u);

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "data/db/db.h"
-#include "data/log.h"
+#include "log/log.h"
 #include "data/repo/audit.h"
 #include "data/repo/money_text.h"
 #include "data/repo/repository.h"

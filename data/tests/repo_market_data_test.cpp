@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/log.h"
+#include "log/log.h"
 #include "data/repo/fx_rates.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
@@ -340,7 +340,7 @@ TEST_F(PriceBars, UndecodableRowsAreSkippedAndCounted) {
   EXPECT_EQ(recent->front().ts, at(plus_days(d0, 4)));
   auto records = capture.records();
   ASSERT_EQ(capture.count("skipped corrupt price rows"), 1u);
-  EXPECT_EQ(records.back().target, "vek::repo");
+  EXPECT_EQ(records.back().target, "vek_data::repo");
   EXPECT_EQ(records.back().fields,
             (std::vector<std::pair<std::string, std::string>>{{"security_id", "AAPL"}, {"skipped", "2"}, {"returned", "3"}}));
 

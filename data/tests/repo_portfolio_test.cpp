@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/log.h"
+#include "log/log.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/holdings.h"

@@ -4,7 +4,7 @@
 
 #include "data/age.h"
 #include "data/at_rest.h"
-#include "data/log.h"
+#include "log/log.h"
 #include "data/secrets.h"
 #include "data/tests/temp_dir.h"
 

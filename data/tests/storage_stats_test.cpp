@@ -4,7 +4,7 @@
 #include <set>
 
 #include "data/db/migrations.h"
-#include "data/log.h"
+#include "log/log.h"
 #include "data/repo/storage_stats.h"
 #include "store_fixture.h"
 

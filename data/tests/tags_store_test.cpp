@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "data/log.h"
+#include "log/log.h"
 #include "data/repo/tags.h"
 #include "fake_vault.h"
 #include "store_fixture.h"

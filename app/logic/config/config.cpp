@@ -3,14 +3,14 @@
 #include "core/config/readers.h"
 #include "core/unicode.h"
 #include "data/config/config_store.h"
-#include "data/log.h"
+#include "log/log.h"
 
 namespace vek::app::config {
 
 core::config::LayeredConfig load_or_empty() {
   auto layers = data::config_store::load();
   if (layers) return std::move(*layers);
-  vek::log::warn("vek::app::config", "failed to load layered config: " + layers.error().fmt());
+  vek::log::warn("vek::config", "failed to load layered config: " + layers.error().fmt());
   return {};
 }
 

@@ -7,7 +7,7 @@
 #include "data/at_rest.h"
 #include "data/encrypt.h"
 #include "data/keychain.h"
-#include "data/log.h"
+#include "log/log.h"
 #include "data/secrets.h"
 #include "data/sql.h"
 
@@ -52,11 +52,11 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
   }
   const data::DataError& err = prepared.error();
   if (err.is<data::DataError::EncryptedDbUnreadable>()) {
-    vek::log::error(kTarget, err.fmt());
+    vek::log::error(kLogTarget, err.fmt());
   } else if (ar::path_exists(dir / "vek.db.age")) {
-    vek::log::error(kTarget, "at-rest prepare failed with blob present: " + err.fmt());
+    vek::log::error(kLogTarget, "at-rest prepare failed with blob present: " + err.fmt());
   } else {
-    vek::log::error(kTarget, "at-rest prepare failed: " + err.fmt());
+    vek::log::error(kLogTarget, "at-rest prepare failed: " + err.fmt());
     return;
   }
   // Neither exit path touches vek.db, vek.db.age or vek.db.age.bak.
@@ -76,16 +76,16 @@ void recovery_prompt(StartupContext& ctx, const Platform& p) {
       "the encrypted copy. The empty file is kept alongside it, so nothing is deleted either way.",
       "Recover my data", "Keep the empty database");
   if (answer != "Recover my data") {
-    vek::log::warn(kTarget, "blob recovery declined; continuing with empty working database");
+    vek::log::warn(kLogTarget, "blob recovery declined; continuing with empty working database");
     ctx.keep_encrypted_copy = true;
     return;
   }
   auto recovered = ctx.runtime_handle.block_on([&ctx] { return ar::recover_from_blob(*ctx.at_rest); });
   if (recovered) {
-    vek::log::info(kTarget, "recovered database from encrypted blob; damaged file kept at " + recovered->string());
+    vek::log::info(kLogTarget, "recovered database from encrypted blob; damaged file kept at " + recovered->string());
     return;
   }
-  vek::log::error(kTarget, "blob recovery failed: " + recovered.error().fmt());
+  vek::log::error(kLogTarget, "blob recovery failed: " + recovered.error().fmt());
   show_unlock_failure(*p.alerts, recovered.error().fmt());
   ctx.exit_status = 1;
 }
@@ -98,11 +98,11 @@ void resolve_secrets_key(StartupContext& ctx, const Platform& p) {
   }
   std::string error = key.error().fmt();
   if (at_rest_detail::is_refusal(error)) {
-    vek::log::warn(kTarget, "encryption key unavailable; secrets store offline: " + error + " — " +
+    vek::log::warn(kLogTarget, "encryption key unavailable; secrets store offline: " + error + " — " +
                                 at_rest_detail::kRefusalAdvice);
     keychain_notice().set(std::string(at_rest_detail::kKeychainNoticeLead) + at_rest_detail::kRefusalAdvice);
   } else {
-    vek::log::warn(kTarget, "encryption key unavailable; secrets store offline: " + error);
+    vek::log::warn(kLogTarget, "encryption key unavailable; secrets store offline: " + error);
     keychain_notice().set(std::string(at_rest_detail::kKeychainNoticeLead) + "(" + error + ")");
   }
 }
@@ -112,7 +112,7 @@ void open_secrets_store(StartupContext& ctx, const Platform& p) {
   auto path = *ctx.data_dir / "secrets.age";
   auto opened = p.open_secrets ? p.open_secrets(path, ctx.secrets_key->clone(), key_source(ctx, p).store)
                                : vek::Result<vek::Unit, data::DataError>(vek::Unit{});
-  if (!opened) vek::log::error(kTarget, "secrets store unavailable: " + opened.error().fmt());
+  if (!opened) vek::log::error(kLogTarget, "secrets store unavailable: " + opened.error().fmt());
 }
 
 }  // namespace steps_impl

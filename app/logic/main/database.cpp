@@ -3,7 +3,7 @@
 #include "app/logic/config/config.h"
 #include "data/db/db.h"
 #include "data/encrypt.h"
-#include "data/log.h"
+#include "log/log.h"
 
 namespace vek::app::main {
 
@@ -46,11 +46,11 @@ OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesys
 
   const data::DataError& err = opened.error();
   if (err.is<data::DataError::DatabaseFromNewerVersion>()) {
-    vek::log::error(kTarget, "refusing to open database from newer build: " + err.fmt());
+    vek::log::error(kLogTarget, "refusing to open database from newer build: " + err.fmt());
     show_too_old(alerts, err.fmt());
     return {std::nullopt, 1};
   }
-  vek::log::error(kTarget, "database open failed; continuing degraded: " + err.fmt());
+  vek::log::error(kLogTarget, "database open failed; continuing degraded: " + err.fmt());
   alerts.error("Vek could not open its database",
                err.fmt() +
                    "\n\nVek will still open so Settings stay reachable, but holdings cannot be shown or synced until "

@@ -1,5 +1,6 @@
 // The first phase: the process environment, logging, the crash log and the application
 // object. Nothing here reads files of the data or configuration directory.
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/logic/logging.h"
@@ -10,7 +11,7 @@
 #include "data/env.h"
 #include "data/secrets.h"
 #include "data/keychain.h"
-#include "data/log.h"
+#include "log/log.h"
 
 namespace vek::app::main {
 
@@ -31,7 +32,10 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
   std::error_code ec;
   p.working_dir = std::filesystem::current_path(ec);
   p.install_logging = [](bool colour, const char* filter_value) {
-    return logging::install(logging::filter_from(filter_value), colour);
+    std::string complaints;
+    auto filter = logging::filter_from(filter_value, &complaints);
+    if (!complaints.empty()) std::fprintf(stderr, "%s\n", complaints.c_str());
+    return vek::log::install_stderr_sink(std::move(filter), colour);
   };
   p.install_panic_hook = [](std::optional<std::filesystem::path> crash_dir) { panic_hook::install(std::move(crash_dir)); };
   p.key_source = [] { return data::at_rest::default_key_source(); };
@@ -73,7 +77,7 @@ void install_logging(StartupContext& ctx, const Platform& p) {
   }
   // Said only now that there is somewhere to say it.
   if (ctx.dotenv.file && ctx.dotenv.refusal != dotenv::Refusal::None) {
-    vek::log::warn(kTarget, "ignored .env file: " + std::string(dotenv::refusal_text(ctx.dotenv.refusal)),
+    vek::log::warn(kLogTarget, "ignored .env file: " + std::string(dotenv::refusal_text(ctx.dotenv.refusal)),
                    {{"path", ctx.dotenv.file->string()}});
   }
 }
@@ -90,7 +94,7 @@ void create_application(StartupContext&, const Platform& p) { p.host->create_app
 void brokerage_credentials_flag(StartupContext& ctx, const Platform&) {
   ctx.brokerage_credentials = environment_detail::reads_as_text("SNAPTRADE_CLIENT_ID") &&
                               environment_detail::reads_as_text("SNAPTRADE_CONSUMER_KEY");
-  if (ctx.brokerage_credentials) vek::log::info(kTarget, "snaptrade credentials detected");
+  if (ctx.brokerage_credentials) vek::log::info(kLogTarget, "snaptrade credentials detected");
 }
 
 }  // namespace steps_impl

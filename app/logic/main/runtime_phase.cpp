@@ -6,7 +6,7 @@
 #include "core/config/sections.h"
 #include "app/logic/panic_hook.h"
 #include "data/dirs.h"
-#include "data/log.h"
+#include "log/log.h"
 
 namespace vek::app::main::steps_impl {
 
@@ -34,7 +34,7 @@ void choose_mode(StartupContext& ctx, const Platform&) {
 }
 
 void degraded_start(StartupContext&, const Platform&) {
-  vek::log::warn(kTarget, "no data directory available, starting with empty state");
+  vek::log::warn(kLogTarget, "no data directory available, starting with empty state");
 }
 
 void release_runtime(StartupContext& ctx, const Platform&) {

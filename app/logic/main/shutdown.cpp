@@ -1,6 +1,6 @@
 #include "app/logic/main/shutdown.h"
 
-#include "data/log.h"
+#include "log/log.h"
 
 namespace vek::app::main {
 
@@ -36,7 +36,7 @@ void shutdown_at_rest(ShutdownHolder& holder) {
                 ? data::Runtime::create(opts)
                 : vek::Result<std::unique_ptr<data::Runtime>, std::string>(vek::Err{holder.fresh_runtime_error_});
   if (!rt) {
-    vek::log::warn("vek::app::main", "no runtime for at-rest shutdown: " + rt.error());
+    vek::log::warn("vek::startup", "no runtime for at-rest shutdown: " + rt.error());
     return;
   }
   (*rt)->handle().block_on(job);

@@ -1,7 +1,7 @@
 #include "app/logic/main/startup.h"
 
 #include "data/encrypt.h"
-#include "data/log.h"
+#include "log/log.h"
 
 namespace vek::app::main {
 

@@ -38,7 +38,7 @@ struct DataError;
 
 namespace vek::app::main {
 
-inline constexpr const char* kTarget = "vek::app::main";
+inline constexpr std::string_view kLogTarget = "vek::startup";
 
 // Native alerts shown before the window exists.
 class Alerts {

@@ -1,6 +1,6 @@
 // The last stretch: open the window, run the event loop, then the shutdown steps.
 #include "app/logic/main/startup.h"
-#include "data/log.h"
+#include "log/log.h"
 
 namespace vek::app::main::steps_impl {
 
@@ -9,7 +9,7 @@ void open_window_and_run(StartupContext& ctx, const Platform& p) {
     if (ctx.keep_encrypted_copy) {
       // Re-encrypting would replace the copy that holds the data with the empty database;
       // leaving both as they are asks the question again at the next start.
-      vek::log::warn(kTarget, "encrypted copy left untouched at exit: recovery was declined");
+      vek::log::warn(kLogTarget, "encrypted copy left untouched at exit: recovery was declined");
     } else {
       ctx.at_rest_exit_job = at_rest_exit_job(ctx.at_rest, ctx.db_pool, ctx.startup.encryption);
     }

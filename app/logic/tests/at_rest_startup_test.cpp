@@ -7,7 +7,7 @@
 #include "app/logic/tests/startup_fakes.h"
 #include "data/at_rest.h"
 #include "data/encrypt.h"
-#include "data/log.h"
+#include "log/log.h"
 #include "data/sql.h"
 
 namespace vek::app::main {

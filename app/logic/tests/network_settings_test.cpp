@@ -4,7 +4,7 @@
 
 #include "app/logic/main/startup.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "data/log.h"
+#include "log/log.h"
 
 namespace vek::app::main {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "app/logic/panic_hook.h"
 #include "app/logic/tests/temp_dir.h"
-#include "data/log.h"
+#include "log/log.h"
 
 namespace vek::app::panic_hook {
 namespace {

@@ -7,7 +7,7 @@
 #include "app/logic/main/startup.h"
 #include "app/logic/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "data/log.h"
+#include "log/log.h"
 #include "data/sql.h"
 
 namespace vek::app::main {

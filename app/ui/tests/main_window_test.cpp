@@ -18,7 +18,7 @@
 #include "app/logic/panic_hook.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_host.h"
-#include "data/log.h"
+#include "log/log.h"
 
 namespace vek::app::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "data/log.h"
+#include "log/log.h"
 
 #include <cstdio>
 #include <mutex>
@@ -10,7 +10,7 @@ namespace {
 struct LogState {
   std::mutex mu;
   Sink sink;
-  Filter filter;
+  Gate filter;
   std::vector<Record>* capture = nullptr;
 };
 
@@ -70,7 +70,7 @@ void set_sink(Sink sink) {
   s.sink = std::move(sink);
 }
 
-void set_filter(Filter filter) {
+void set_filter(Gate filter) {
   auto& s = state();
   std::lock_guard lock(s.mu);
   s.filter = std::move(filter);

@@ -1,7 +1,11 @@
 #pragma once
-// Logging for the libraries: a target (a module path such as "vek::data::repo"), a level
-// and a message, with optional named fields. The start-up code decides where records go
-// and which targets pass; libraries only write. Keeps spdlog out of the headers.
+// Logging for the libraries: a target, a level and a message, with optional named fields.
+// The start-up code decides where records go and which targets pass; libraries only write.
+// Keeps spdlog out of the headers.
+//
+// Targets name the library and the module: "vek_core::lots", "vek_data::repo",
+// "vek_agent::socket", and "vek::<module>" for the application itself. Each file names its
+// target once, as `constexpr std::string_view kLogTarget`.
 
 #include <functional>
 #include <initializer_list>
@@ -49,8 +53,8 @@ inline void error(std::string_view target, std::string_view message, std::initia
 using Sink = std::function<void(const Record&)>;
 void set_sink(Sink sink);
 // Decides which records pass; the default passes Info and above.
-using Filter = std::function<bool(Level, std::string_view target)>;
-void set_filter(Filter filter);
+using Gate = std::function<bool(Level, std::string_view target)>;
+void set_filter(Gate gate);
 
 // Collects every record written while it lives, whatever the filter says (for tests).
 class Capture {
