@@ -1,7 +1,6 @@
 #include "data/at_rest.h"
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,11 +9,13 @@
 #include <thread>
 
 #include "core/unicode.h"
-#include "log/log.h"
 #include "data/private_file.h"
+#include "data/sql.h"
+#include "log/log.h"
 
 namespace vek::data::at_rest {
 
+namespace {
 namespace at_rest_detail {
 
 constexpr std::string_view kLogTarget = "vek_data::at_rest";
@@ -34,106 +35,60 @@ int flock_retrying(int fd, int op) {
   return rc;
 }
 
-// One short-lived connection to the working database, opened without creating it.
-class Db {
- public:
-  explicit Db(const std::filesystem::path& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-      error_ = db_ ? sqlite3_errmsg(db_) : "out of memory";
-      sqlite3_close(db_);
-      db_ = nullptr;
-    }
-  }
-  ~Db() { sqlite3_close(db_); }
-  Db(const Db&) = delete;
-  Db& operator=(const Db&) = delete;
-  bool ok() const { return db_ != nullptr; }
-  const std::string& error() const { return error_; }
-  sqlite3* get() const { return db_; }
-
- private:
-  sqlite3* db_ = nullptr;
-  std::string error_;
-};
-
-class Stmt {
- public:
-  Stmt(sqlite3* db, std::string_view sql) {
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st_, nullptr) != SQLITE_OK) {
-      error_ = sqlite3_errmsg(db);
-      st_ = nullptr;
-    }
-  }
-  ~Stmt() { sqlite3_finalize(st_); }
-  Stmt(const Stmt&) = delete;
-  Stmt& operator=(const Stmt&) = delete;
-  sqlite3_stmt* get() const { return st_; }
-  const std::string& error() const { return error_; }
-
- private:
-  sqlite3_stmt* st_ = nullptr;
-  std::string error_;
-};
+// One short-lived connection to the working database, which must exist already.
+sql::SqlResult<sql::Connection> open_existing(const std::filesystem::path& db) {
+  return sql::Connection::open(db.string(), sql::OpenMode::ReadWrite);
+}
 
 // The `encryption_enabled` setting of the working database: off only for "false".
 bool setting_says_on(const std::filesystem::path& db_path) {
   if (!path_exists(db_path)) return true;
-  Db db(db_path);
-  if (!db.ok()) return true;
-  Stmt st(db.get(), "SELECT value FROM settings WHERE key = ?");
-  if (!st.get()) return true;
-  sqlite3_bind_text(st.get(), 1, "encryption_enabled", -1, SQLITE_STATIC);
-  if (sqlite3_step(st.get()) != SQLITE_ROW) return true;
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-  if (!text) return true;
-  const std::string_view value(text);
-  if (value == "false") return false;
-  return true;
+  auto conn = open_existing(db_path);
+  if (!conn) return true;
+  auto row = conn->query_row("SELECT value FROM settings WHERE key = ?", {"encryption_enabled"});
+  if (!row || !*row) return true;
+  const std::string* value = (*row)->at(0).text();
+  return !(value && *value == "false");
 }
 
-Result<Unit, DataError> checkpoint(const std::filesystem::path& db_path) {
-  Db db(db_path);
-  if (!db.ok()) return Err(DataError::db(db.error()));
-  const auto start = std::chrono::steady_clock::now();
+Result<Unit, DataError> checkpoint(const std::filesystem::path& db_path, const CheckpointWait& wait) {
+  auto conn = open_existing(db_path);
+  if (!conn) return Err(DataError::db(conn.error().message));
+  const auto start = wait.clock->now();
   for (;;) {
-    Stmt st(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
-    if (!st.get()) return Err(DataError::db(st.error()));
-    const int rc = sqlite3_step(st.get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Err(DataError::db(sqlite3_errmsg(db.get())));
-    const bool busy = rc == SQLITE_ROW && sqlite3_column_int(st.get(), 0) != 0;
-    if (!busy) return Unit{};
-    if (std::chrono::steady_clock::now() - start >= std::chrono::seconds(2))
+    auto row = conn->query_row("PRAGMA wal_checkpoint(TRUNCATE)");
+    if (!row) return Err(DataError::db(row.error().message));
+    const int64_t* busy = *row ? (*row)->at(0).integer() : nullptr;
+    if (!busy || *busy == 0) return Unit{};
+    if (wait.clock->now() - start >= std::chrono::seconds(2))
       return Err(text_error("wal checkpoint stayed busy; a database connection is still open"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (wait.pause) wait.pause(std::chrono::milliseconds(50));
+    else std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
 
-Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on) {
+Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on, const CheckpointWait& wait) {
   // Only the last instance to exit may touch the files: trade the shared lock for an
   // exclusive one, without waiting.
-  flock_retrying(handle.lock.fd(), LOCK_UN);
-  handle.lock.close();
-  int fd = ::open(handle.lock_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return Err(io_error(errno));
-  LockFile exclusive(fd);
-  if (flock_retrying(fd, LOCK_EX | LOCK_NB) != 0) {
+  flock_retrying(handle.lock.get(), LOCK_UN);
+  handle.lock.reset();
+  const UniqueFd exclusive(::open(handle.lock_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  if (!exclusive.is_open()) return Err(io_error(errno));
+  if (flock_retrying(exclusive.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return ExitOutcome::DeferredToOtherProcess;
     return Err(io_error(errno));
   }
 
-  if (path_exists(handle.db_path)) {
-    if (auto c = checkpoint(handle.db_path); !c) return Err(std::move(c).error());
-  }
+  if (path_exists(handle.db_path)) VEK_TRY(checkpoint(handle.db_path, wait));
 
   if (on) {
     if (!path_exists(handle.db_path)) return ExitOutcome::EncryptedAtRest;
-    auto key = handle.obtain_key();
-    if (!key) return Err(std::move(key).error());
+    VEK_TRY(const AtRestKey* key, handle.obtain_key());
     if (path_exists(handle.blob_path)) {
       if (::rename(handle.blob_path.c_str(), backup_path(handle.blob_path).c_str()) != 0)
         return Err(io_error(errno));
     }
-    if (auto w = write_blob(handle.blob_path, handle.db_path, **key); !w) return Err(std::move(w).error());
+    VEK_TRY(write_blob(handle.blob_path, handle.db_path, *key));
     remove_sidecars(handle.db_path);
     return ExitOutcome::EncryptedAtRest;
   }
@@ -145,26 +100,12 @@ Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on)
 }
 
 }  // namespace at_rest_detail
-
-LockFile& LockFile::operator=(LockFile&& o) noexcept {
-  if (this != &o) {
-    close();
-    fd_ = std::exchange(o.fd_, -1);
-  }
-  return *this;
-}
-
-void LockFile::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
+}  // namespace
 
 Result<const AtRestKey*, DataError> AtRestHandle::obtain_key() {
   if (!key) {
     if (!key_source) return Err(DataError::other("no key source"));
-    auto k = key_source();
-    if (!k) return Err(std::move(k).error());
-    key = std::move(k).value();
+    VEK_TRY(key, key_source());
   }
   return &*key;
 }
@@ -196,7 +137,7 @@ bool path_exists(const std::filesystem::path& path) {
 
 Result<Unit, DataError> create_data_dir(const std::filesystem::path& dir) {
   auto r = private_file::create_dirs(dir);
-  if (!r) return Err(DataError::io(r.error()));
+  if (!r) return Err(DataError::io(r.error().message));
   return Unit{};
 }
 
@@ -208,10 +149,9 @@ Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, K
   h.lock_path = data_dir / "vek.db.lock";
   h.key_source = std::move(key_source);
 
-  int fd = ::open(h.lock_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return Err(io_error(errno));
-  h.lock = LockFile(fd);
-  if (flock_retrying(fd, LOCK_SH) != 0) return Err(io_error(errno));
+  h.lock.reset(::open(h.lock_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  if (!h.lock.is_open()) return Err(io_error(errno));
+  if (flock_retrying(h.lock.get(), LOCK_SH) != 0) return Err(io_error(errno));
 
   if (path_exists(h.blob_path) && !path_exists(h.db_path)) {
     auto key = h.obtain_key();
@@ -231,15 +171,14 @@ Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob,
     return url_for(db, "rwc");
   }
   auto bytes = private_file::read_all(blob);
-  if (!bytes) return Err(text_error("failed to read encrypted file " + blob.string() + ": " + bytes.error()));
-  auto plain = decrypt({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, key);
-  if (!plain) return Err(std::move(plain).error());
+  if (!bytes) return Err(text_error("failed to read encrypted file " + blob.string() + ": " + bytes.error().message));
+  VEK_TRY(const Secret plain, decrypt({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, key));
   // The plain database is the user's alone.
-  if (auto w = private_file::write_in_place(db, plain->bytes()); !w) {
+  if (auto w = private_file::write_in_place(db, plain.bytes()); !w) {
     // A partial file would pass for the working database at the next start and be
     // encrypted over the blob at exit: the blob must stay the only copy.
     ::unlink(db.c_str());
-    return Err(text_error("failed to write decrypted file " + db.string() + ": " + w.error()));
+    return Err(text_error("failed to write decrypted file " + db.string() + ": " + w.error().message));
   }
   return url_for(db, "rwc");
 }
@@ -247,20 +186,16 @@ Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob,
 bool working_db_looks_empty(const std::filesystem::path& db_path) {
   using namespace at_rest_detail;  // NOLINT: function scope
   if (!path_exists(db_path)) return false;
-  Db db(db_path);
-  if (!db.ok()) return false;
+  auto conn = open_existing(db_path);
+  if (!conn) return false;
   for (std::string_view table : {"accounts", "securities", "transactions"}) {
-    Stmt st(db.get(), "SELECT COUNT(*) FROM " + std::string(table));
-    if (!st.get()) {
-      if (st.error().find("no such table") != std::string::npos) continue;
+    auto row = conn->query_row("SELECT COUNT(*) FROM " + std::string(table));
+    if (!row) {
+      if (row.error().message.find("no such table") != std::string::npos) continue;
       return false;
     }
-    if (sqlite3_step(st.get()) != SQLITE_ROW) {
-      const std::string err = sqlite3_errmsg(db.get());
-      if (err.find("no such table") != std::string::npos) continue;
-      return false;
-    }
-    if (sqlite3_column_int64(st.get(), 0) > 0) return false;
+    const int64_t* count = *row ? (*row)->at(0).integer() : nullptr;
+    if (!count || *count > 0) return false;
   }
   return true;
 }
@@ -293,10 +228,10 @@ Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std:
   using namespace at_rest_detail;  // NOLINT: function scope
   if (!path_exists(source)) return Unit{};
   auto bytes = private_file::read_all(source);
-  if (!bytes) return Err(text_error("failed to read temp file " + source.string() + ": " + bytes.error()));
+  if (!bytes) return Err(text_error("failed to read temp file " + source.string() + ": " + bytes.error().message));
   auto sealed = encrypt({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, key);
   wipe(*bytes);
-  if (!sealed) return Err(std::move(sealed).error());
+  VEK_TRY(sealed);
   const std::filesystem::path tmp = blob.string() + ".tmp";
   auto w = private_file::replace(blob, tmp, *sealed);
   if (!w) {
@@ -318,7 +253,8 @@ void remove_sidecars(const std::filesystem::path& db) {
 }
 
 Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle, const PoolCloser& close_pool,
-                                                             bool startup_encryption, const Env& env) {
+                                                             bool startup_encryption, const Env& env,
+                                                             const CheckpointWait& wait) {
   using namespace at_rest_detail;  // NOLINT: function scope
   if (close_pool && !close_pool(std::chrono::seconds(5))) {
     log::warn(kLogTarget, "pool close timed out; skipping re-encrypt this exit");
@@ -330,7 +266,7 @@ Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle
     case EncryptionOverride::ForceOff: on = false; break;
     case EncryptionOverride::None: on = startup_encryption && setting_says_on(handle.db_path); break;
   }
-  auto outcome = finish_locked_part(handle, on);
+  auto outcome = finish_locked_part(handle, on, wait);
   if (!outcome) {
     log::warn(kLogTarget, "failed to apply encryption at rest on exit: " + outcome.error().fmt());
     return Err(std::move(outcome).error());

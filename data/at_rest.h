@@ -7,34 +7,19 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/result.h"
+#include "data/clock.h"
 #include "data/encrypt.h"
 #include "data/env.h"
 #include "data/error.h"
+#include "data/unique_fd.h"
 
 namespace vek::data::at_rest {
-
-// An open file descriptor; closing it releases any lock held on it.
-class LockFile {
- public:
-  LockFile() = default;
-  explicit LockFile(int fd) : fd_(fd) {}
-  LockFile(LockFile&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-  LockFile& operator=(LockFile&& o) noexcept;
-  LockFile(const LockFile&) = delete;
-  LockFile& operator=(const LockFile&) = delete;
-  ~LockFile() { close(); }
-  int fd() const { return fd_; }
-  bool is_open() const { return fd_ >= 0; }
-  void close();
-
- private:
-  int fd_ = -1;
-};
 
 using KeyResolver = std::function<Result<AtRestKey, DataError>()>;
 
@@ -42,7 +27,7 @@ struct AtRestHandle {
   std::filesystem::path db_path;    // <data dir>/vek.db
   std::filesystem::path blob_path;  // <data dir>/vek.db.age
   std::filesystem::path lock_path;  // <data dir>/vek.db.lock
-  LockFile lock;                    // shared lock for the whole run
+  UniqueFd lock;                    // shared lock for the whole run
   std::optional<AtRestKey> key;     // once resolved in this run
   KeyResolver key_source;
   bool decrypted_this_run = false;
@@ -89,9 +74,17 @@ void remove_sidecars(const std::filesystem::path& db);
 // are still out.
 using PoolCloser = std::function<bool(std::chrono::milliseconds timeout)>;
 
+// How the exit step waits for a busy checkpoint (at most 2 s, trying every 50 ms); tests
+// give a manual clock and a pause that moves it.
+struct CheckpointWait {
+  std::shared_ptr<const Clock> clock = SystemClock::shared();
+  std::function<void(std::chrono::milliseconds)> pause;  // empty: sleep
+};
+
 // The exit step. None when the pool did not close in time (nothing was touched).
 Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle, const PoolCloser& close_pool,
                                                              bool startup_encryption,
-                                                             const Env& env = Env::process());
+                                                             const Env& env = Env::process(),
+                                                             const CheckpointWait& wait = {});
 
 }  // namespace vek::data::at_rest

@@ -9,12 +9,13 @@
 #include <cstring>
 #include <mutex>
 
-#include "data/age.h"
+#include "data/age/age.h"
 #include "log/log.h"
 #include "data/private_file.h"
 
 namespace vek::data::at_rest {
 
+namespace {
 namespace encrypt_detail {
 
 constexpr std::string_view kLogTarget = "vek_data::at_rest";
@@ -75,7 +76,7 @@ class ExclusiveFileLock {
 int calibrate_scrypt() {
   using clock = std::chrono::steady_clock;
   const auto start = clock::now();
-  if (!age::scrypt_once("vek calibration", 10)) return 18;
+  if (!age::scrypt_once("vek calibration", 10).ok()) return 18;
   auto took = clock::now() - start;
   if (took <= clock::duration::zero()) return 18;
   int log_n = 10;
@@ -88,6 +89,7 @@ int calibrate_scrypt() {
 }
 
 }  // namespace encrypt_detail
+}  // namespace
 
 AtRestKey AtRestKey::clone() const {
   if (auto* p = std::get_if<PassphraseKey>(&v)) return {PassphraseKey{p->passphrase.clone()}};
@@ -150,18 +152,16 @@ Result<AtRestKey, DataError> load_or_create_key(const KeySource& source) {
     return Err(msg("keyring get error: ", e.message));
   };
 
-  auto first = read();
-  if (!first) return Err(std::move(first).error());
-  if (*first) return AtRestKey{IdentityKey{std::move(**first)}};
+  VEK_TRY(auto first, read());
+  if (first) return AtRestKey{IdentityKey{std::move(*first)}};
 
   // Two first launches must not each mint a key: mint under a lock, and look again once
   // the lock is ours.
   encrypt_detail::ExclusiveFileLock lock(source.creation_lock);
   if (!source.creation_lock.empty() && !lock.held())
     log::warn(encrypt_detail::kLogTarget, "could not lock key creation; creating the key without the lock");
-  auto again = read();
-  if (!again) return Err(std::move(again).error());
-  if (*again) return AtRestKey{IdentityKey{std::move(**again)}};
+  VEK_TRY(auto again, read());
+  if (again) return AtRestKey{IdentityKey{std::move(*again)}};
 
   auto minted = age::generate_identity();
   if (!minted) return Err(msg("keyring set error: ", minted.error().message));
@@ -171,10 +171,9 @@ Result<AtRestKey, DataError> load_or_create_key(const KeySource& source) {
   log::info(encrypt_detail::kLogTarget, "created the database encryption key",
             {{"backend", std::string(store.backend())}});
   // What the keychain holds is the key from now on.
-  auto stored = read();
-  if (!stored) return Err(std::move(stored).error());
-  if (!*stored) return Err(msg("keyring get error: ", keychain::kNoEntryMessage));
-  return AtRestKey{IdentityKey{std::move(**stored)}};
+  VEK_TRY(auto stored, read());
+  if (!stored) return Err(msg("keyring get error: ", keychain::kNoEntryMessage));
+  return AtRestKey{IdentityKey{std::move(*stored)}};
 }
 
 Result<Secret, DataError> keychain_get(keychain::KeyStore* store, std::string_view service, std::string_view account) {
@@ -223,18 +222,16 @@ Result<std::vector<uint8_t>, DataError> encrypt(std::span<const uint8_t> plainte
   if (auto* p = std::get_if<PassphraseKey>(&key.v)) return encrypt_with_passphrase(plaintext, p->passphrase.view());
   if (auto* i = std::get_if<IdentityKey>(&key.v)) return encrypt_to_identity(plaintext, i->identity.view());
   const auto& k = std::get<KeychainKey>(key.v);
-  auto text = keychain_get(k.store.get(), k.service, k.account);
-  if (!text) return Err(std::move(text).error());
-  return encrypt_to_identity(plaintext, text->view());
+  VEK_TRY(const Secret text, keychain_get(k.store.get(), k.service, k.account));
+  return encrypt_to_identity(plaintext, text.view());
 }
 
 Result<Secret, DataError> decrypt(std::span<const uint8_t> file, const AtRestKey& key) {
   if (auto* p = std::get_if<PassphraseKey>(&key.v)) return decrypt_with_passphrase(file, p->passphrase.view());
   if (auto* i = std::get_if<IdentityKey>(&key.v)) return decrypt_with_identity(file, i->identity.view());
   const auto& k = std::get<KeychainKey>(key.v);
-  auto text = keychain_get(k.store.get(), k.service, k.account);
-  if (!text) return Err(std::move(text).error());
-  return decrypt_with_identity(file, text->view());
+  VEK_TRY(const Secret text, keychain_get(k.store.get(), k.service, k.account));
+  return decrypt_with_identity(file, text.view());
 }
 
 }  // namespace vek::data::at_rest

@@ -10,9 +10,11 @@
 #include "data/dirs.h"
 #include "log/log.h"
 #include "data/private_file.h"
+#include "data/unique_fd.h"
 
 namespace vek::data::keychain {
 
+namespace {
 namespace keychain_detail {
 
 constexpr std::string_view kLogTarget = "vek_data::keychain";
@@ -75,6 +77,7 @@ class RecordingStore : public KeyStore {
 };
 
 }  // namespace keychain_detail
+}  // namespace
 
 ErrorClass classify_error(std::string_view text) {
   const std::string lower = core::unicode::ascii_lower(text);
@@ -144,37 +147,28 @@ Result<Secret, KeyError> FileKeyStore::get(std::string_view service, std::string
   for (const auto& d : {folder_, dir})
     if (auto refused = check_folder(d)) return Err(failure(*refused));
   const auto path = dir / std::string(account);
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.is_open()) {
     if (errno == ENOENT || errno == ENOTDIR) return Err(KeyError{KeyError::Kind::NoEntry, std::string(kNoEntryMessage)});
     return Err(failure("cannot open key file " + path.string() + ": " + private_file::os_error(errno)));
   }
   struct stat st{};
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return Err(failure("cannot read key file " + path.string() + ": " + private_file::os_error(err)));
-  }
-  std::optional<std::string> refused;
-  if (!S_ISREG(st.st_mode)) refused = "key file " + path.string() + " is not a regular file";
-  else if (st.st_uid != ::geteuid())
-    refused = "key file " + path.string() + " is not owned by the current user; refusing to use it";
-  else if (st.st_mode & 077)
-    refused = "key file " + path.string() + " is readable by other users; refusing to use it (chmod 600)";
-  if (refused) {
-    ::close(fd);
-    return Err(failure(*refused));
-  }
+  if (::fstat(fd.get(), &st) != 0)
+    return Err(failure("cannot read key file " + path.string() + ": " + private_file::os_error(errno)));
+  if (!S_ISREG(st.st_mode)) return Err(failure("key file " + path.string() + " is not a regular file"));
+  if (st.st_uid != ::geteuid())
+    return Err(failure("key file " + path.string() + " is not owned by the current user; refusing to use it"));
+  if (st.st_mode & 077)
+    return Err(failure("key file " + path.string() + " is readable by other users; refusing to use it (chmod 600)"));
   Secret out;
   uint8_t* p = out.resize_for_write(static_cast<size_t>(st.st_size));
   size_t got = 0;
   while (got < static_cast<size_t>(st.st_size)) {
-    ssize_t r = ::read(fd, p + got, static_cast<size_t>(st.st_size) - got);
+    const ssize_t r = ::read(fd.get(), p + got, static_cast<size_t>(st.st_size) - got);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
     got += static_cast<size_t>(r);
   }
-  ::close(fd);
   out.truncate(got);
   return out;
 }
@@ -184,7 +178,7 @@ Result<Unit, KeyError> FileKeyStore::set(std::string_view service, std::string_v
   if (!valid_component(service) || !valid_component(account)) return Err(bad_entry(service, account));
   const auto dir = folder_ / std::string(service);
   if (auto made = private_file::create_dirs(dir); !made)
-    return Err(failure("cannot create key folder " + dir.string() + ": " + made.error()));
+    return Err(failure("cannot create key folder " + dir.string() + ": " + made.error().message));
   for (const auto& d : {folder_, dir})
     if (auto refused = check_folder(d)) return Err(failure(*refused));
   const auto path = dir / std::string(account);

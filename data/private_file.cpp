@@ -4,17 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
+#include "data/unique_fd.h"
+
 namespace vek::data::private_file {
 
-namespace private_file_detail {
+namespace {
 
 // Writes everything, retrying short writes and interrupted calls.
 bool write_fully(int fd, const uint8_t* p, size_t n) {
   while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
+    const ssize_t w = ::write(fd, p, n);
     if (w < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -25,94 +28,85 @@ bool write_fully(int fd, const uint8_t* p, size_t n) {
   return true;
 }
 
-int open_private(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+// Created or truncated, owner-only, never through a symbolic link; errno tells a failure.
+UniqueFd open_private(const std::filesystem::path& path) {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
   // A file left by an older run may carry wider bits.
-  if (fd >= 0 && ::fchmod(fd, 0600) != 0) {
+  if (fd.is_open() && ::fchmod(fd.get(), 0600) != 0) {
     const int err = errno;
-    ::close(fd);
+    fd.reset();
     errno = err;
-    return -1;
   }
   return fd;
 }
 
-}  // namespace private_file_detail
+}  // namespace
 
 std::string os_error(int err) {
   return std::generic_category().message(err) + " (os error " + std::to_string(err) + ")";
 }
 
-Result<Unit, std::string> create_dirs(const std::filesystem::path& dir) {
+Result<Unit, OsError> create_dirs(const std::filesystem::path& dir) {
   if (dir.empty()) return Unit{};
   std::filesystem::path built;
   for (const auto& part : dir) {
     built /= part;
-    if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) return Err(os_error(errno));
+    if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) return Err(OsError::from_errno(errno));
   }
   struct stat st{};
-  if (::stat(dir.c_str(), &st) != 0) return Err(os_error(errno));
-  if (!S_ISDIR(st.st_mode)) return Err(os_error(ENOTDIR));
+  if (::stat(dir.c_str(), &st) != 0) return Err(OsError::from_errno(errno));
+  if (!S_ISDIR(st.st_mode)) return Err(OsError::from_errno(ENOTDIR));
   return Unit{};
 }
 
 void sync_dir(const std::filesystem::path& dir) {
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const UniqueFd fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.is_open()) ::fsync(fd.get());
 }
 
 Result<Unit, WriteError> replace(const std::filesystem::path& target, const std::filesystem::path& tmp,
                                  std::span<const uint8_t> bytes) {
   using Step = WriteError::Step;
-  int fd = private_file_detail::open_private(tmp);
-  if (fd < 0) return Err(WriteError{Step::Create, os_error(errno)});
-  if (!private_file_detail::write_fully(fd, bytes.data(), bytes.size())) {
-    const int err = errno;
-    ::close(fd);
-    return Err(WriteError{Step::Write, os_error(err)});
+  auto failed = [](Step step) { return Err(WriteError{step, errno, os_error(errno)}); };
+  {
+    const UniqueFd fd = open_private(tmp);
+    if (!fd.is_open()) return failed(Step::Create);
+    if (!write_fully(fd.get(), bytes.data(), bytes.size())) return failed(Step::Write);
+    if (::fsync(fd.get()) != 0) return failed(Step::Sync);
   }
-  if (::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return Err(WriteError{Step::Sync, os_error(err)});
-  }
-  ::close(fd);
-  if (::rename(tmp.c_str(), target.c_str()) != 0) return Err(WriteError{Step::Rename, os_error(errno)});
+  if (::rename(tmp.c_str(), target.c_str()) != 0) return failed(Step::Rename);
   sync_dir(target.parent_path());
   return Unit{};
 }
 
-Result<Unit, std::string> write_in_place(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  int fd = private_file_detail::open_private(path);
-  if (fd < 0) return Err(os_error(errno));
-  bool ok = private_file_detail::write_fully(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  const int err = errno;
-  ::close(fd);
-  if (!ok) return Err(os_error(err));
+Result<Unit, OsError> write_in_place(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  const UniqueFd fd = open_private(path);
+  if (!fd.is_open()) return Err(OsError::from_errno(errno));
+  if (!write_fully(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0)
+    return Err(OsError::from_errno(errno));
   return Unit{};
 }
 
-Result<std::string, std::string> read_all(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Err(os_error(errno));
+Result<std::string, OsError> read_all(const std::filesystem::path& path) {
+  return read_prefix(path, std::string::npos);
+}
+
+Result<std::string, OsError> read_prefix(const std::filesystem::path& path, size_t limit) {
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.is_open()) return Err(OsError::from_errno(errno));
   std::string out;
   struct stat st{};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) out.reserve(std::min(static_cast<size_t>(st.st_size), limit));
   char buf[65536];
-  for (;;) {
-    ssize_t r = ::read(fd, buf, sizeof buf);
+  while (out.size() < limit) {
+    const ssize_t r = ::read(fd.get(), buf, std::min(sizeof buf, limit - out.size()));
     if (r < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return Err(os_error(err));
+      return Err(OsError::from_errno(errno));
     }
     if (r == 0) break;
     out.append(buf, static_cast<size_t>(r));
   }
-  ::close(fd);
   return out;
 }
 

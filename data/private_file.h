@@ -16,15 +16,23 @@ namespace vek::data::private_file {
 // The operating system's text of an errno value ("Permission denied (os error 13)").
 std::string os_error(int err);
 
+// A failed system call: its errno and the operating system's text of it.
+struct OsError {
+  int code = 0;
+  std::string message;
+  static OsError from_errno(int code) { return {code, os_error(code)}; }
+};
+
 struct WriteError {
   enum class Step { Create, Write, Sync, Rename };
-  Step step;
+  Step step = Step::Create;
+  int code = 0;
   std::string message;  // the operating system's text
 };
 
 // Creates the folder and its missing parents with mode 0700; existing folders are left
-// as they are. The error is the operating system's text.
-Result<Unit, std::string> create_dirs(const std::filesystem::path& dir);
+// as they are.
+Result<Unit, OsError> create_dirs(const std::filesystem::path& dir);
 
 // Writes the bytes to `tmp` (created or truncated, mode 0600, symbolic links refused),
 // flushes them, renames `tmp` over `target` and flushes the folder so the rename lasts.
@@ -39,9 +47,11 @@ inline Result<Unit, WriteError> replace(const std::filesystem::path& target, con
 void sync_dir(const std::filesystem::path& dir);
 
 // Writes the bytes to the path in place (created or truncated, mode 0600) and flushes them.
-Result<Unit, std::string> write_in_place(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+Result<Unit, OsError> write_in_place(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
-// Reads a whole file; the error is the operating system's text.
-Result<std::string, std::string> read_all(const std::filesystem::path& path);
+// Reads a whole file.
+Result<std::string, OsError> read_all(const std::filesystem::path& path);
+// Reads at most `limit` bytes from the start of a file.
+Result<std::string, OsError> read_prefix(const std::filesystem::path& path, size_t limit);
 
 }  // namespace vek::data::private_file

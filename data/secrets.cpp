@@ -12,6 +12,7 @@
 
 namespace vek::data {
 
+namespace {
 namespace secrets_detail {
 
 constexpr std::string_view kLogTarget = "vek_data::secrets";
@@ -75,6 +76,7 @@ void append_optional(std::string& out, const std::optional<Secret>& s) {
 }
 
 }  // namespace secrets_detail
+}  // namespace
 
 SecretsData SecretsData::clone() const {
   SecretsData out;
@@ -173,12 +175,11 @@ Result<std::unique_ptr<SecretsStore>, DataError> SecretsStore::load(std::filesys
   SecretsData data;
   if (at_rest::path_exists(path)) {
     auto bytes = private_file::read_all(path);
-    if (!bytes) return Err(text_error("failed to read " + path.string() + ": " + bytes.error()));
-    auto plain = at_rest::decrypt({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, key);
-    if (!plain) return Err(std::move(plain).error());
-    auto parsed = parse_secrets(plain->view());
-    plain->clear();
-    if (!parsed) return Err(std::move(parsed).error());
+    if (!bytes) return Err(text_error("failed to read " + path.string() + ": " + bytes.error().message));
+    VEK_TRY(Secret plain, at_rest::decrypt({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, key));
+    auto parsed = parse_secrets(plain.view());
+    plain.clear();
+    VEK_TRY(parsed);
     if (parsed->version > SecretsData::kVersion)
       return Err(text_error("secrets file version " + std::to_string(parsed->version) + " is newer than supported " +
                             std::to_string(SecretsData::kVersion) + "; refusing to open"));
@@ -216,7 +217,7 @@ Result<std::string, DataError> SecretsStore::store_snaptrade_secret(std::string_
     d.snaptrade.user_secret_ref = Secret(ref);
     d.snaptrade.secrets.insert_or_assign(Secret(ref), secret.clone());
   });
-  if (!r) return Err(std::move(r).error());
+  VEK_TRY(r);
   log::info(secrets_detail::kLogTarget, "stored snaptrade user secret in secrets store");
   return ref;
 }
@@ -238,7 +239,7 @@ Result<Secret, DataError> SecretsStore::get_snaptrade_secret(std::string_view re
     if (e.kind == Kind::BadEntry) return Err(text_error("keyring entry creation failed: " + e.message));
     return Err(text_error("keyring load failed: " + e.message));
   }
-  if (auto put = put_snaptrade_secret(ref, *item); !put) return Err(std::move(put).error());
+  VEK_TRY(put_snaptrade_secret(ref, *item));
   if (auto removed = legacy_->remove(secrets_detail::kLegacyService, ref); !removed)
     log::warn(secrets_detail::kLogTarget, "legacy snaptrade keychain item not deleted: " + removed.error().message);
   return std::move(item).value();
@@ -266,11 +267,11 @@ Result<Unit, DataError> SecretsStore::persist(const SecretsData& record) const {
   Secret json = serialize_secrets(record);
   auto sealed = at_rest::encrypt(json.bytes(), key_);
   json.clear();
-  if (!sealed) return Err(std::move(sealed).error());
+  VEK_TRY(sealed);
   const auto folder = path_.parent_path();
   if (!folder.empty() && !at_rest::path_exists(folder)) {
     if (auto made = private_file::create_dirs(folder); !made)
-      return Err(text_error("create " + folder.string() + ": " + made.error()));
+      return Err(text_error("create " + folder.string() + ": " + made.error().message));
   }
   auto tmp = path_;
   tmp.replace_extension("age.tmp." + std::to_string(::getpid()));
@@ -289,6 +290,7 @@ Result<Unit, DataError> SecretsStore::persist(const SecretsData& record) const {
 
 namespace secrets_store {
 
+namespace {
 namespace secrets_store_detail {
 struct Slot {
   std::mutex mu;
@@ -299,15 +301,14 @@ Slot& slot() {
   return s;
 }
 }  // namespace secrets_store_detail
+}  // namespace
 
 Result<Unit, DataError> open(const std::filesystem::path& path, at_rest::AtRestKey key,
                              std::shared_ptr<keychain::KeyStore> legacy) {
   auto& s = secrets_store_detail::slot();
   std::lock_guard lock(s.mu);
   if (s.store) return Unit{};
-  auto loaded = SecretsStore::load(path, std::move(key), std::move(legacy));
-  if (!loaded) return Err(std::move(loaded).error());
-  s.store = std::move(loaded).value();
+  VEK_TRY(s.store, SecretsStore::load(path, std::move(key), std::move(legacy)));
   return Unit{};
 }
 

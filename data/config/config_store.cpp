@@ -61,7 +61,7 @@ Result<std::optional<ConfigTable>, DataError> read_toml_file(const fs::path& pat
   fs::file_status st = fs::status(path, ec);
   if (st.type() == fs::file_type::not_found) return std::optional<ConfigTable>{};
   auto bytes = private_file::read_all(path);
-  if (!bytes) return Err(DataError::io(bytes.error()));
+  if (!bytes) return Err(DataError::io(bytes.error().message));
   if (!is_valid_utf8(*bytes)) return Err(DataError::io("stream did not contain valid UTF-8"));
   auto table = core::config::parse_toml(*bytes);
   if (!table) return Err(DataError::toml(table.error()));

@@ -28,7 +28,7 @@ Result<std::optional<std::string>, std::string> read_text(const fs::path& path) 
   if (fs::status(path, ec).type() == fs::file_type::not_found)
     return std::optional<std::string>{};
   auto bytes = private_file::read_all(path);
-  if (!bytes) return Err(std::move(bytes).error());
+  if (!bytes) return Err(std::move(bytes).error().message);
   if (!is_valid_utf8(*bytes)) return Err(std::string("stream did not contain valid UTF-8"));
   return std::optional<std::string>{std::move(bytes).value()};
 }

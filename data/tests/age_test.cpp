@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "data/age.h"
+#include "data/age/age.h"
+#include "data/age/base64.h"
+#include "data/age/bech32.h"
 #include "data/tests/temp_dir.h"
 
 namespace vek::data::age {
@@ -286,24 +288,23 @@ TEST(Age, Encodings) {
   };
   for (const auto& c : std::vector<B64>{{{}, ""}, {{0}, "AA"}, {{0xff, 0xee}, "/+4"}, {{1, 2, 3}, "AQID"}}) {
     EXPECT_EQ(base64_encode(c.bytes), c.text);
-    std::vector<uint8_t> back;
-    EXPECT_TRUE(base64_decode(c.text, back));
-    EXPECT_EQ(back, c.bytes);
+    EXPECT_EQ(base64_decode(c.text), c.bytes);
   }
-  std::vector<uint8_t> out;
-  for (std::string_view bad : {"AB", "AA==", "A", "AA AA", "AA\n", "A-A_"}) EXPECT_FALSE(base64_decode(bad, out)) << bad;
+  for (std::string_view bad : {"AB", "AA==", "A", "AA AA", "AA\n", "A-A_"}) EXPECT_FALSE(base64_decode(bad)) << bad;
 
-  std::string hrp;
-  std::vector<uint8_t> data;
-  EXPECT_TRUE(bech32_decode("A12UEL5L", hrp, data));
-  EXPECT_EQ(hrp, "a");
-  EXPECT_TRUE(data.empty());
-  EXPECT_TRUE(bech32_decode("abcdef1qpzry9x8gf2tvdw0s3jn54khce6mua7lmqqqxw", hrp, data));
-  EXPECT_EQ(hrp, "abcdef");
-  for (std::string_view bad : {"A12uEL5L", "a12uel5m", "12uel5l", "a1qqqq"}) EXPECT_FALSE(bech32_decode(bad, hrp, data)) << bad;
+  auto bytes_of = [](const Bech32& b) { return std::vector<uint8_t>(b.data.bytes().begin(), b.data.bytes().end()); };
+  auto minimal = bech32_decode("A12UEL5L");
+  ASSERT_TRUE(minimal);
+  EXPECT_EQ(minimal->hrp, "a");
+  EXPECT_TRUE(minimal->data.empty());
+  auto all_chars = bech32_decode("abcdef1qpzry9x8gf2tvdw0s3jn54khce6mua7lmqqqxw");
+  ASSERT_TRUE(all_chars);
+  EXPECT_EQ(all_chars->hrp, "abcdef");
+  for (std::string_view bad : {"A12uEL5L", "a12uel5m", "12uel5l", "a1qqqq"}) EXPECT_FALSE(bech32_decode(bad)) << bad;
   const std::vector<uint8_t> bytes = {0, 1, 2, 250, 255};
-  EXPECT_TRUE(bech32_decode(bech32_encode("age", bytes), hrp, data));
-  EXPECT_EQ(data, bytes);
+  auto round_trip = bech32_decode(bech32_encode("age", bytes));
+  ASSERT_TRUE(round_trip);
+  EXPECT_EQ(bytes_of(*round_trip), bytes);
 }
 
 }  // namespace

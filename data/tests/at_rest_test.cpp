@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "data/age.h"
+#include "data/age/age.h"
 #include "data/at_rest.h"
 #include "log/log.h"
 #include "data/tests/fake_env.h"
@@ -226,10 +226,19 @@ TEST_F(AtRestFixture, BusyCheckpointLeavesThePreviousBlob) {
   EXPECT_EQ(reader.one("SELECT value FROM settings WHERE key = 'marker'"), "new");
   writer.exec("INSERT INTO accounts VALUES ('a1')");
 
+  // The wait runs on a manual clock: each pause moves it instead of sleeping.
+  auto clock = std::make_shared<ManualClock>();
+  std::vector<std::chrono::milliseconds> pauses;
+  CheckpointWait wait{clock, [&](std::chrono::milliseconds d) {
+                        pauses.push_back(d);
+                        clock->advance(d);
+                      }};
   vek::log::Capture logs;
-  auto out = finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({}));
+  auto out = finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({}), wait);
   ASSERT_FALSE(out.ok());
   EXPECT_EQ(out.error().fmt(), "wal checkpoint stayed busy; a database connection is still open");
+  EXPECT_EQ(pauses.size(), 40u);  // every 50 ms for 2 s
+  for (auto d : pauses) EXPECT_EQ(d, std::chrono::milliseconds(50));
   EXPECT_EQ(logs.count("failed to apply encryption at rest on exit: wal checkpoint stayed busy"), 1u);
   EXPECT_EQ(testing::read_bytes(blob()), blob_before);
   EXPECT_FALSE(path_exists(bak()));

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "data/age.h"
+#include "data/age/age.h"
 #include "data/encrypt.h"
 #include "data/tests/fake_env.h"
 #include "data/tests/temp_dir.h"

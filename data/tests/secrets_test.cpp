@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "data/age.h"
+#include "data/age/age.h"
 #include "data/at_rest.h"
 #include "log/log.h"
 #include "data/secrets.h"

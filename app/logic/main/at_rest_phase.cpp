@@ -13,6 +13,7 @@
 
 namespace vek::app::main {
 
+namespace {
 namespace at_rest_detail {
 
 constexpr const char* kRefusalAdvice =
@@ -26,6 +27,7 @@ bool is_refusal(const std::string& text) {
 }
 
 }  // namespace at_rest_detail
+}  // namespace
 
 void show_unlock_failure(Alerts& alerts, const std::string& error_text) {
   std::string body = "Your database is encrypted, but it could not be unlocked.\n\n";

@@ -1,7 +1,7 @@
 #pragma once
 // Binary age files (version 1 header, one X25519 or scrypt recipient stanza, header MAC,
-// ChaCha20-Poly1305 STREAM payload in 64 KiB chunks), their Bech32 identity texts and
-// unpadded base64. Decryption is all or nothing: a damaged file yields no plaintext.
+// ChaCha20-Poly1305 STREAM payload in 64 KiB chunks) and their Bech32 identity texts.
+// Decryption is all or nothing: a damaged file yields no plaintext.
 
 #include <cstdint>
 #include <span>
@@ -9,25 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/result.h"
+#include "data/age/error.h"
 #include "data/secret.h"
 
 namespace vek::data::age {
-
-struct Error {
-  enum class Kind {
-    IdentityParse,  // an identity or recipient text does not parse
-    Header,         // not an age file, or a malformed or truncated header
-    NoMatch,        // no stanza opens with the key, header MAC mismatch, work factor too high
-    Payload,        // damaged or truncated payload
-    Encrypt,        // setting up the encryption failed
-  };
-  Kind kind;
-  std::string message;
-};
-
-template <class T>
-using AgeResult = Result<T, Error>;
 
 // The highest scrypt work factor (log2 N) a reader ever accepts: 2^22 blocks of 1 KiB,
 // 4 GiB of memory.
@@ -49,15 +34,12 @@ AgeResult<Secret> decrypt_with_identity(std::span<const uint8_t> file, std::stri
 AgeResult<Secret> decrypt_with_passphrase(std::span<const uint8_t> file, std::string_view passphrase,
                                           int max_log_n);
 
-// Seconds-scale helpers used by the key calibration: scrypt with the age salt label.
-bool scrypt_once(std::string_view passphrase, int log_n);
+// Whether the key opens the file, from its header alone: a stanza unwraps the file key and
+// the header MAC holds. `file_start` needs to hold the header only; the payload is not read.
+AgeResult<Unit> check_identity(std::span<const uint8_t> file_start, std::string_view identity);
+AgeResult<Unit> check_passphrase(std::span<const uint8_t> file_start, std::string_view passphrase, int max_log_n);
 
-// Encodings of the format, exposed for tests.
-std::string base64_encode(std::span<const uint8_t> bytes);
-// Canonical unpadded base64 only; none on any other text.
-bool base64_decode(std::string_view text, std::vector<uint8_t>& out);
-std::string bech32_encode(std::string_view hrp, std::span<const uint8_t> data);
-// Lower-case hrp and the data bytes; false for a bad checksum, mixed case or bad padding.
-bool bech32_decode(std::string_view text, std::string& hrp, std::vector<uint8_t>& data);
+// One scrypt derivation with the age salt label, for timing the work factor.
+AgeResult<Unit> scrypt_once(std::string_view passphrase, int log_n);
 
 }  // namespace vek::data::age
