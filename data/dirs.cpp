@@ -2,6 +2,7 @@
 
 namespace vek::data::paths {
 
+namespace {
 namespace dirs_detail {
 
 constexpr const char* kAppFolder = "vek";
@@ -18,6 +19,7 @@ std::optional<std::filesystem::path> xdg_base(const Env& env, const char* var, c
 }
 
 }  // namespace dirs_detail
+}  // namespace
 
 std::optional<std::filesystem::path> home_dir(const Env& env) {
   if (env.var) {

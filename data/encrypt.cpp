@@ -12,6 +12,7 @@
 #include "data/age/age.h"
 #include "log/log.h"
 #include "data/private_file.h"
+#include "data/unique_fd.h"
 
 namespace vek::data::at_rest {
 
@@ -46,31 +47,23 @@ CapturedPassphrase& captured() {
   return c;
 }
 
-// Holds an exclusive advisory lock on a file for its lifetime.
+// Holds an exclusive advisory lock on a file for its lifetime (closing releases it).
 class ExclusiveFileLock {
  public:
   explicit ExclusiveFileLock(const std::filesystem::path& path) {
     if (path.empty()) return;
     if (!private_file::create_dirs(path.parent_path())) return;
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) return;
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd.is_open()) return;
     int rc;
-    do rc = ::flock(fd_, LOCK_EX);
+    do rc = ::flock(fd.get(), LOCK_EX);
     while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
+    if (rc == 0) fd_ = std::move(fd);
   }
-  ~ExclusiveFileLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  ExclusiveFileLock(const ExclusiveFileLock&) = delete;
-  ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return fd_.is_open(); }
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 int calibrate_scrypt() {

@@ -8,6 +8,7 @@
 
 namespace vek::data {
 
+namespace {
 namespace env_detail {
 
 std::optional<std::string> process_var(std::string_view name) {
@@ -27,6 +28,7 @@ std::optional<std::string> process_user_db_home() {
 }
 
 }  // namespace env_detail
+}  // namespace
 
 const Env& Env::process() {
   static const Env env{env_detail::process_var, env_detail::process_user_db_home};

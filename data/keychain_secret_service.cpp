@@ -6,6 +6,7 @@
 
 namespace vek::data::keychain {
 
+namespace {
 namespace secret_service_detail {
 
 const SecretSchema* schema() {
@@ -101,6 +102,7 @@ bool bus_offers(GDBusConnection* bus, const char* name) {
 }
 
 }  // namespace secret_service_detail
+}  // namespace
 
 std::unique_ptr<KeyStore> make_secret_service_store() {
   return std::make_unique<secret_service_detail::SecretServiceStore>();
