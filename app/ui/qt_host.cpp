@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/logic/main/test_hooks.h"
 #include "app/logic/main/window.h"
 #include "app/logic/panic_hook.h"
 #include "app/ui/main_window.h"
@@ -123,7 +124,12 @@ void QtHost::run(main::StartupContext&, const std::function<void()>& will_termin
   }
 
   window.show();
-  if (on_shown) QTimer::singleShot(0, &window, [this, &window] { on_shown(window); });
+  QTimer::singleShot(0, &window, [this, &window] {
+    vek::log::info(main::kLogTarget, "main window shown",
+                   {{"width", std::to_string(window.width())}, {"height", std::to_string(window.height())}});
+    if (on_shown) on_shown(window);
+    if (main::test_hooks::quit_when_shown()) QCoreApplication::quit();
+  });
   QApplication::exec();
   QObject::disconnect(terminate_conn);
 }

@@ -1,0 +1,219 @@
+#include "app/tests/vek_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace vek::app::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Variables a run may take from the test's own environment: finding programs and the
+// sanitizers' settings, nothing that reaches a desktop session or a keyring.
+constexpr const char* kPassedThrough[] = {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TMPDIR"};
+
+void close_fd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+Sandbox::Sandbox() {
+  for (const fs::path& dir : {home(), data_dir().parent_path(), config_dir().parent_path(), root() / "xdg-data",
+                              root() / "xdg-config", root() / "xdg-cache", root() / "xdg-state", runtime_dir()})
+    fs::create_directories(dir);
+  // The runtime folder must be private to its owner, as a session's is.
+  ::chmod(runtime_dir().c_str(), 0700);
+}
+
+std::map<std::string, std::string> Sandbox::environment() const {
+  std::map<std::string, std::string> env;
+  for (const char* name : kPassedThrough)
+    if (const char* v = std::getenv(name)) env[name] = v;
+  env["HOME"] = home().string();
+  env["XDG_DATA_HOME"] = (root() / "xdg-data").string();
+  env["XDG_CONFIG_HOME"] = (root() / "xdg-config").string();
+  env["XDG_CACHE_HOME"] = (root() / "xdg-cache").string();
+  env["XDG_STATE_HOME"] = (root() / "xdg-state").string();
+  env["XDG_RUNTIME_DIR"] = runtime_dir().string();
+  env["VEK_DATA_DIR"] = data_dir().string();
+  env["VEK_CONFIG_DIR"] = config_dir().string();
+  env["QT_QPA_PLATFORM"] = "offscreen";
+  env["LANG"] = "C.UTF-8";
+  return env;
+}
+
+std::string describe(const Exit& e) {
+  if (e.signal) return "killed by signal " + std::to_string(e.signal) + " (" + strsignal(e.signal) + ")";
+  return "exit status " + std::to_string(e.code);
+}
+
+struct VekProcess::State {
+  pid_t pid = -1;
+  bool reaped = false;
+  Exit exit;
+  int out_fd = -1;
+  int err_fd = -1;
+  std::thread reader;
+
+  mutable std::mutex mu;
+  mutable std::condition_variable changed;
+  std::string out;
+  std::string err;
+  bool ended = false;  // both streams closed
+
+  // Reads both streams until the process closes them, so it never blocks on a full pipe.
+  void read_all() {
+    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    std::string* bufs[2] = {&out, &err};
+    int open = 2;
+    char chunk[4096];
+    while (open > 0) {
+      if (::poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+        ssize_t n = ::read(fds[i].fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        std::lock_guard lock(mu);
+        if (n > 0) {
+          bufs[i]->append(chunk, static_cast<size_t>(n));
+        } else {
+          fds[i].fd = -1;  // poll skips negative descriptors
+          --open;
+        }
+        changed.notify_all();
+      }
+    }
+    std::lock_guard lock(mu);
+    ended = true;
+    changed.notify_all();
+  }
+
+  void reap(bool kill_first) {
+    if (reaped) return;
+    if (kill_first) ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    reaped = true;
+    if (WIFEXITED(status)) exit.code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) exit.signal = WTERMSIG(status);
+    if (reader.joinable()) reader.join();
+    close_fd(out_fd);
+    close_fd(err_fd);
+  }
+};
+
+VekProcess::VekProcess(std::unique_ptr<State> state) : s_(std::move(state)) {}
+VekProcess::VekProcess(VekProcess&&) noexcept = default;
+
+VekProcess::~VekProcess() {
+  if (s_) s_->reap(true);
+}
+
+VekProcess VekProcess::start(const Sandbox& sandbox, RunOptions options) {
+  std::map<std::string, std::string> env = sandbox.environment();
+  if (options.quit_when_shown) env["VEK_TEST_QUIT_WHEN_SHOWN"] = "1";
+  if (options.hold_before) env["VEK_TEST_HOLD_BEFORE"] = *options.hold_before;
+  for (auto& [name, value] : options.env) {
+    if (value) env[name] = *value;
+    else env.erase(name);
+  }
+
+  // Everything the child needs is made before fork: after it only exec-safe calls run.
+  std::vector<std::string> env_lines;
+  for (const auto& [name, value] : env) env_lines.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& line : env_lines) envp.push_back(line.data());
+  envp.push_back(nullptr);
+  std::string binary = VEK_BINARY;
+  std::vector<std::string> args = {binary};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int out_pipe[2], err_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0)
+    throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (pid == 0) {
+    ::dup2(null_fd, STDIN_FILENO);
+    ::dup2(out_pipe[1], STDOUT_FILENO);
+    ::dup2(err_pipe[1], STDERR_FILENO);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::chdir(sandbox.home().c_str());
+    ::execve(binary.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(null_fd);
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+
+  auto state = std::make_unique<State>();
+  state->pid = pid;
+  state->out_fd = out_pipe[0];
+  state->err_fd = err_pipe[0];
+  State* raw = state.get();
+  state->reader = std::thread([raw] { raw->read_all(); });
+  return VekProcess(std::move(state));
+}
+
+pid_t VekProcess::pid() const { return s_->pid; }
+
+void VekProcess::send(int signo) const {
+  if (!s_->reaped) ::kill(s_->pid, signo);
+}
+
+bool VekProcess::wait_for_stderr(std::string_view text, std::chrono::seconds deadline) const {
+  std::unique_lock lock(s_->mu);
+  return s_->changed.wait_for(lock, deadline, [&] { return s_->err.find(text) != std::string::npos || s_->ended; }) &&
+         s_->err.find(text) != std::string::npos;
+}
+
+Exit VekProcess::wait(std::chrono::seconds deadline) {
+  bool ended;
+  {
+    std::unique_lock lock(s_->mu);
+    ended = s_->changed.wait_for(lock, deadline, [&] { return s_->ended; });
+  }
+  s_->reap(!ended);
+  return s_->exit;
+}
+
+std::string VekProcess::out() const {
+  std::lock_guard lock(s_->mu);
+  return s_->out;
+}
+
+std::string VekProcess::err() const {
+  std::lock_guard lock(s_->mu);
+  return s_->err;
+}
+
+Outcome run_vek(const Sandbox& sandbox, RunOptions options) {
+  VekProcess p = VekProcess::start(sandbox, std::move(options));
+  Exit exit = p.wait();
+  return {exit, p.out(), p.err()};
+}
+
+}  // namespace vek::app::testing
