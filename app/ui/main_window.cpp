@@ -26,24 +26,19 @@ QIcon app_icon() {
   return QIcon(pm);
 }
 
-MainWindow::MainWindow(const main::WindowConfig& config, QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(const main::WindowConfig& config, QWidget* parent)
+    : QMainWindow(parent), state_(config, [this](const main::MenuModel& model) { show_menu_bar(model); }) {
   setWindowTitle(QString::fromStdString(config.title));
   resize(config.width, config.height);
-  setWindowIcon(app_icon());
-  scope_ = reactive::Scope::root().child();
-  scope_.run([&] {
-    width_ = reactive::create_signal(config.width);
-    menu_model_ = reactive::create_signal(main::base_menu_model());
-    // Rebuilds only when the model differs from the one last built.
-    auto model = reactive::create_memo<main::MenuModel>([m = menu_model_] { return m.get(); });
-    reactive::create_effect([this, model] { rebuild_menu_bar(model.get()); });
-  });
 }
 
-MainWindow::~MainWindow() { scope_.dispose(); }
+void MainWindow::quit() { QCoreApplication::quit(); }
 
-void MainWindow::rebuild_menu_bar(const main::MenuModel& model) {
-  ++menu_rebuilds_;
+void MainWindow::minimize() { showMinimized(); }
+
+void MainWindow::toggle_full_screen() { isFullScreen() ? showNormal() : showFullScreen(); }
+
+void MainWindow::show_menu_bar(const main::MenuModel& model) {
   QMenuBar* bar = menuBar();
   bar->clear();
   for (const auto& menu : model) {
@@ -53,18 +48,14 @@ void MainWindow::rebuild_menu_bar(const main::MenuModel& model) {
       a->setEnabled(item.enabled);
       if (!item.shortcut.empty()) a->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
       a->setShortcutContext(Qt::ApplicationShortcut);
-      connect(a, &QAction::triggered, this, [this, action = item.action] {
-        if (dispatch_) dispatch_(action);
-      });
+      connect(a, &QAction::triggered, this, [this, action = item.action] { main::dispatch_menu_action(action, *this); });
     }
   }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  main::window_size().width.store(event->size().width());
-  main::window_size().height.store(event->size().height());
-  if (width_.is_alive()) width_.set(event->size().width());
+  state_.resized(event->size().width(), event->size().height());
 }
 
 }  // namespace vek::app::ui

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/logic/main/test_hooks.h"
+#include "app/logic/main/menu.h"
 #include "app/logic/main/window.h"
 #include "app/logic/panic_hook.h"
 #include "app/ui/main_window.h"
@@ -84,19 +85,13 @@ void QtHost::create_application() {
   QGuiApplication::setDesktopFileName("vek");
   qInstallMessageHandler(qt_host_detail::on_qt_message);
   app_ = std::make_unique<QApplication>(argc_, argv_);
+  // Every window takes the application's icon.
+  QApplication::setWindowIcon(app_icon());
 }
 
 void QtHost::run(main::StartupContext&, const std::function<void()>& will_terminate) {
   main::WindowConfig config;
   MainWindow window(config);
-  window.setWindowIcon(app_icon());
-  QApplication::setWindowIcon(app_icon());
-  window.set_dispatch([this, &window](const std::string& action) {
-    if (dispatch) return dispatch(action);
-    if (action == "quit") QCoreApplication::quit();
-    else if (action == "minimize") window.showMinimized();
-    else if (action == "toggle_full_screen") window.isFullScreen() ? window.showNormal() : window.showFullScreen();
-  });
 
   QMetaObject::Connection terminate_conn =
       QObject::connect(app_.get(), &QCoreApplication::aboutToQuit, [&will_terminate] { will_terminate(); });
@@ -114,21 +109,12 @@ void QtHost::run(main::StartupContext&, const std::function<void()>& will_termin
     });
   }
 
-  // The keychain notice goes to the toast queue once there is one; until then it stays in
-  // the log, where the at-rest phase already wrote it.
-  if (const std::string* notice = main::keychain_notice().get()) {
-    std::string text = *notice;
-    QTimer::singleShot(1200, &window, [text] {
-      vek::log::debug(main::kLogTarget, "keychain notice not shown: no toast queue", {{"notice", text}});
-    });
-  }
-
   window.show();
   QTimer::singleShot(0, &window, [this, &window] {
     vek::log::info(main::kLogTarget, "main window shown",
                    {{"width", std::to_string(window.width())}, {"height", std::to_string(window.height())}});
     if (on_shown) on_shown(window);
-    if (main::test_hooks::quit_when_shown()) QCoreApplication::quit();
+    if (main::test_hooks::quit_when_shown()) main::dispatch_menu_action("quit", window);
   });
   QApplication::exec();
   QObject::disconnect(terminate_conn);

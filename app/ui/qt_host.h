@@ -30,8 +30,6 @@ class QtHost final : public main::WindowHost, public main::Alerts {
 
   // Called once the window is shown (tests look at it and quit).
   std::function<void(MainWindow&)> on_shown;
-  // Runs a menu command; the default handles quitting and the window commands.
-  std::function<void(const std::string& action)> dispatch;
 
  private:
   int& argc_;

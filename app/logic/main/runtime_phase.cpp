@@ -38,9 +38,10 @@ void degraded_start(StartupContext&, const Platform&) {
 }
 
 void release_runtime(StartupContext& ctx, const Platform&) {
-  // Nothing runs on it from here on; handles kept elsewhere see a stopped runtime.
+  // Nothing runs on it from here on; handles kept elsewhere see a stopped runtime. Its
+  // own thread lets the window open while running jobs finish.
   if (!ctx.runtime) return;
-  std::thread([rt = std::move(ctx.runtime)]() mutable { rt->shutdown(); }).detach();
+  ctx.runtime_release = std::jthread([rt = std::move(ctx.runtime)]() mutable { rt->shutdown(); });
 }
 
 }  // namespace vek::app::main::steps_impl

@@ -1,7 +1,6 @@
 #pragma once
 // The application's entry: the ordered start-up on the main thread, the event loop, and
-// the shutdown after it. Each step is named; steps whose subsystem is not built yet are
-// empty and say what they are waiting for.
+// the shutdown after it, as a list of named steps.
 
 #include <chrono>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/logic/dotenv.h"
@@ -115,6 +115,8 @@ struct StartupContext {
   std::optional<std::filesystem::path> data_dir;
   std::unique_ptr<data::Runtime> runtime;
   data::RuntimeHandle runtime_handle;
+  // The degraded start shuts the runtime down on this thread; the shutdown joins it.
+  std::jthread runtime_release;
   core::config::LayeredConfig config;
   core::config::StartupConfig startup;
   Mode mode = Mode::Full;
@@ -132,17 +134,14 @@ struct StartupContext {
   OnceCallback agent_stop;  // does nothing until the agent server runs
   // Set by a step that ends the process after an alert.
   std::optional<int> exit_status;
-  // The numbers of the steps that ran, in order.
-  std::vector<int> ran;
+  // The names of the steps that ran, in order.
+  std::vector<std::string_view> ran;
 };
 
 struct Step {
-  int number;
   std::string_view name;
   Applies applies;
-  // Null for a step whose subsystem is not built yet.
   void (*run)(StartupContext&, const Platform&);
-  std::string_view waiting_for;  // what an empty step is waiting for
 };
 
 // Every step from the process entry to the exit, in order.

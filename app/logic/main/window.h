@@ -1,11 +1,9 @@
 #pragma once
-// What the main window is made of before any page exists: its fixed configuration, the
-// menu bar's model, and the size cells that style code reads.
+// The main window's fixed configuration and the process-wide cell of its last size, which
+// style code outside the signal graph reads.
 
 #include <atomic>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace vek::app::main {
 
@@ -16,26 +14,6 @@ struct WindowConfig {
   std::string app_id = "vek";  // groups the application's windows on the desktop
 };
 
-struct MenuItem {
-  std::string title;
-  std::string action;  // the command the item runs
-  bool enabled = true;
-  std::string shortcut;  // shown beside the item, e.g. "Ctrl+Q"
-  friend bool operator==(const MenuItem&, const MenuItem&) = default;
-};
-
-struct Menu {
-  std::string title;
-  std::vector<MenuItem> items;
-  friend bool operator==(const Menu&, const Menu&) = default;
-};
-
-using MenuModel = std::vector<Menu>;
-
-// The menus that exist before the keymap and the pages supply theirs.
-MenuModel base_menu_model();
-
-// The last size of the window, for style code outside the signal graph.
 struct WindowSizeCell {
   std::atomic<int> width{0};
   std::atomic<int> height{0};

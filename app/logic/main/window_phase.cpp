@@ -26,6 +26,7 @@ void open_window_and_run(StartupContext& ctx, const Platform& p) {
 void shutdown(StartupContext& ctx, const Platform&) {
   // Finds both steps done when the will-terminate notice already ran them.
   run_shutdown_steps(ctx.agent_stop, ctx.shutdown_holder.get());
+  if (ctx.runtime_release.joinable()) ctx.runtime_release.join();
 }
 
 }  // namespace vek::app::main::steps_impl

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "app/logic/main/startup.h"
@@ -15,24 +16,21 @@ namespace {
 
 using testing::TempHome;
 
-std::vector<int> numbers_where(const std::function<bool(const Step&)>& pred) {
-  std::vector<int> out;
+std::vector<std::string_view> names_where(const std::function<bool(const Step&)>& pred) {
+  std::vector<std::string_view> out;
   for (const auto& s : steps())
-    if (pred(s)) out.push_back(s.number);
+    if (pred(s)) out.push_back(s.name);
   return out;
 }
 
-TEST(StartupSequence, StepsAreInOrderAndEveryStepHasAName) {
-  int last = 0;
+TEST(StartupSequence, EveryStepHasItsOwnNameAndBody) {
+  std::set<std::string_view> names;
   for (const auto& s : steps()) {
-    EXPECT_GT(s.number, last);
-    last = s.number;
     EXPECT_FALSE(s.name.empty());
-    if (!s.run) {
-      EXPECT_FALSE(s.waiting_for.empty()) << s.number;
-    }
+    EXPECT_TRUE(names.insert(s.name).second) << s.name;
+    EXPECT_NE(s.run, nullptr) << s.name;
   }
-  EXPECT_EQ(last, 41);
+  EXPECT_EQ(steps().back().name, "shutdown");
 }
 
 TEST(StartupSequence, FullStartRunsEveryStepButTheDegradedOnes) {
@@ -40,7 +38,7 @@ TEST(StartupSequence, FullStartRunsEveryStepButTheDegradedOnes) {
   StartupContext ctx;
   vek::log::Capture cap;
   EXPECT_EQ(run(home.platform(), ctx), 0);
-  EXPECT_EQ(ctx.ran, numbers_where([](const Step& s) { return s.applies != Applies::DegradedOnly; }));
+  EXPECT_EQ(ctx.ran, names_where([](const Step& s) { return s.applies != Applies::DegradedOnly; }));
   EXPECT_EQ(ctx.mode, Mode::Full);
   EXPECT_EQ(ctx.data_dir, home.data_dir());
   EXPECT_EQ(home.host.created, 1);
@@ -57,14 +55,14 @@ TEST(StartupSequence, WithoutAHomeOrDataDirTheStartIsDegraded) {
   vek::log::Capture cap;
   EXPECT_EQ(run(home.platform(), ctx), 0);
   EXPECT_EQ(ctx.mode, Mode::Degraded);
-  EXPECT_EQ(ctx.ran, numbers_where([](const Step& s) {
+  EXPECT_EQ(ctx.ran, names_where([](const Step& s) {
               return s.applies == Applies::Always || s.applies == Applies::DegradedOnly;
             }));
   EXPECT_EQ(cap.count("no data directory available, starting with empty state"), 1u);
   EXPECT_EQ(home.crash_dir, std::nullopt);
-  // The runtime was handed to a thread of its own that shut it down.
-  for (int i = 0; i < 500 && !ctx.runtime_handle.stopped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // The runtime was handed to a thread of its own that shut it down; the shutdown joined it.
   EXPECT_TRUE(ctx.runtime_handle.stopped());
+  EXPECT_FALSE(ctx.runtime_release.joinable());
   EXPECT_EQ(ctx.runtime, nullptr);
   // Without a data directory there is nothing to finish at rest.
   EXPECT_EQ(ctx.shutdown_holder, nullptr);
@@ -165,7 +163,7 @@ TEST(StartupSequence, ASecondLogSubscriberPanics) {
   } catch (const panic_hook::Panic& p) {
     EXPECT_STREQ(p.what(), "Unable to install global subscriber");
   }
-  EXPECT_EQ(ctx.ran.back(), 4);
+  EXPECT_EQ(ctx.ran.back(), "install logging");
 }
 
 TEST(Shutdown, BothStepsRunOnceEvenWhenTheTerminateNoticeCameFirst) {
@@ -261,7 +259,7 @@ TEST(DatabaseOpening, ADatabaseThatWillNotOpenGivesTheDegradedStart) {
   EXPECT_EQ(cap.count("database open failed; continuing degraded: "), 1u);
   // The warning names the data directory even though there is one.
   EXPECT_EQ(cap.count("no data directory available, starting with empty state"), 1u);
-  EXPECT_EQ(ctx.ran, numbers_where([](const Step& s) { return s.applies != Applies::FullOnly; }));
+  EXPECT_EQ(ctx.ran, names_where([](const Step& s) { return s.applies != Applies::FullOnly; }));
   EXPECT_EQ(file_bytes(home.data_dir() / "vek.db"), before);
   EXPECT_EQ(home.host.runs, 1);  // the window still opens
 }
@@ -293,7 +291,7 @@ TEST(DatabaseOpening, ADatabaseFromANewerBuildIsRefusedUnchanged) {
   EXPECT_NE(home.alerts.errors[0].second.find("99"), std::string::npos);
   EXPECT_NE(home.alerts.errors[0].second.find("No data was changed."), std::string::npos);
   EXPECT_EQ(cap.count("refusing to open database from newer build: "), 1u);
-  EXPECT_EQ(ctx.ran.back(), 18);
+  EXPECT_EQ(ctx.ran.back(), "open the database");
   EXPECT_EQ(home.host.runs, 0);
   EXPECT_EQ(file_bytes(home.data_dir() / "vek.db"), before);
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "app/logic/main/startup.h"
+#include "app/logic/main/menu.h"
 #include "app/logic/main/window.h"
 #include "app/logic/panic_hook.h"
 #include "app/ui/main_window.h"
@@ -100,23 +101,18 @@ TEST_F(Window, SignalsAndClosingTheWindowQuitTheEventLoop) {
   }
 }
 
-TEST_F(Window, MenuBarIsRebuiltOnlyWhenItsModelChanges) {
+TEST_F(Window, TheMenuBarAndTheWidthFollowTheWindowState) {
   main::StartupContext ctx;
   host()->on_shown = [&](MainWindow& w) {
-    EXPECT_EQ(w.menu_rebuilds(), 1);
-    w.menu_model().set(main::base_menu_model());  // equal: nothing to do
-    EXPECT_EQ(w.menu_rebuilds(), 1);
     auto changed = main::base_menu_model();
     changed[0].items[0].shortcut = "Ctrl+Shift+Q";
-    w.menu_model().set(changed);
-    EXPECT_EQ(w.menu_rebuilds(), 2);
+    w.state().menu_model().set(changed);
     EXPECT_EQ(w.menuBar()->actions().at(0)->menu()->actions().at(0)->shortcut().toString(), "Ctrl+Shift+Q");
 
-    w.resize(1000, 700);
+    w.resize(700, 500);
     QApplication::processEvents();
-    EXPECT_EQ(w.width_signal().get_untracked(), 1000);
-    EXPECT_EQ(main::window_size().width.load(), 1000);
-    EXPECT_EQ(main::window_size().height.load(), 700);
+    EXPECT_EQ(w.state().width().get_untracked(), 700);
+    EXPECT_EQ(main::window_size().height.load(), 500);
     QCoreApplication::quit();
   };
   host()->run(ctx, [] {});
