@@ -25,23 +25,20 @@ void take_specific(std::vector<Lot>& open, const Transaction& sell, const Decima
   std::vector<const LotDisposal*> rows;
   for (const LotDisposal& d : disposals)
     if (d.sell_txn_id == sell.id) rows.push_back(&d);
-  if (rows.empty()) {
-    take_in_order(open.begin(), open.end(), quantity);
-    return;
-  }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const LotDisposal* a, const LotDisposal* b) { return a->lot_txn_id < b->lot_txn_id; });
-  Decimal allocated;
+  // Rows are advisory: together they never take more than the sell's quantity.
+  Decimal remaining = quantity;
   for (const LotDisposal* row : rows) {
+    if (remaining.signum() <= 0) break;
     auto lot = std::find_if(open.begin(), open.end(), [&](const Lot& l) { return l.id == row->lot_txn_id; });
     if (lot == open.end()) continue;
-    const Decimal take = std::min(row->quantity, lot->quantity);
+    const Decimal take = std::min({row->quantity, lot->quantity, remaining});
     if (take.signum() <= 0) continue;
     if (!lots::close_part(*lot, take)) throw checked::Overflow{};
-    allocated = checked::add(allocated, take);
+    remaining = checked::sub(remaining, take);
   }
-  const Decimal rest = checked::sub(quantity, allocated);
-  if (rest.is_positive()) take_in_order(open.begin(), open.end(), rest);
+  if (remaining.is_positive()) take_in_order(open.begin(), open.end(), remaining);
 }
 
 struct Totals {
@@ -57,24 +54,32 @@ Totals totals(const std::vector<Lot>& open) {
   return t;
 }
 
-// Applies one sell to a copy of the lots; the caller keeps the copy only on success.
-Decimal apply_sell(std::vector<Lot>& open, const Transaction& sell, LotMethod method,
-                   std::span<const LotDisposal> disposals) {
-  const Decimal quantity = sell.quantity.abs();
+// What one sell or transfer out took from the lots.
+struct Removed {
+  Decimal cost, quantity;
+  Decimal unmatched;  // shares beyond the open lots: no known cost
+};
+
+// Takes the shares out of a copy of the lots; the caller keeps the copy only on success.
+Removed take_shares(std::vector<Lot>& open, const Transaction& t, LotMethod method,
+                    std::span<const LotDisposal> disposals) {
+  const Decimal quantity = t.quantity.abs();
   const Totals before = totals(open);
   switch (method) {
     case LotMethod::Fifo: take_in_order(open.begin(), open.end(), quantity); break;
     case LotMethod::Lifo: take_in_order(open.rbegin(), open.rend(), quantity); break;
-    case LotMethod::SpecificId: take_specific(open, sell, quantity, disposals); break;
+    case LotMethod::SpecificId: take_specific(open, t, quantity, disposals); break;
   }
   const Totals after = totals(open);
-  const Decimal cost_removed = checked::sub(before.cost, after.cost);
   const Decimal qty_removed = checked::sub(before.quantity, after.quantity);
-  const Decimal unmatched = checked::sub(quantity, qty_removed);
-  const Decimal price_each = checked::div(sell.amount.amount.abs(), quantity);
-  // Shares sold beyond the open lots count at zero cost.
-  return checked::add(checked::sub(checked::mul(qty_removed, price_each), cost_removed),
-                      checked::mul(unmatched, price_each));
+  return {checked::sub(before.cost, after.cost), qty_removed, checked::sub(quantity, qty_removed)};
+}
+
+// The gain of the shares that came out of lots. Shares sold beyond them have no known
+// cost, so they give no gain figure; the caller counts them apart.
+Decimal sell_gain(const Transaction& sell, const Removed& removed) {
+  const Decimal price_each = checked::div(sell.amount.amount.abs(), sell.quantity.abs());
+  return checked::sub(checked::mul(removed.quantity, price_each), removed.cost);
 }
 
 }  // namespace lots_detail
@@ -123,6 +128,7 @@ LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
                    std::span<const LotDisposal> disposals) {
   std::vector<Lot> open;  // opening order
   Decimal realized;
+  Decimal without_basis;
   for (const Transaction* t : transaction_order(transactions)) {
     try {
       switch (t->kind) {
@@ -140,11 +146,26 @@ LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
         case TransactionKind::Sell: {
           if (t->quantity.is_zero()) break;
           std::vector<Lot> next = open;
-          const Decimal gain = lots_detail::apply_sell(next, *t, method, disposals);
-          realized = checked::add(realized, gain);
+          const lots_detail::Removed removed = lots_detail::take_shares(next, *t, method, disposals);
+          const Decimal gain = checked::add(realized, lots_detail::sell_gain(*t, removed));
+          const Decimal without = checked::add(without_basis, removed.unmatched);
           open = std::move(next);
+          realized = gain;
+          without_basis = without;
           break;
         }
+        case TransactionKind::Transfer:
+          // Shares moved in open a lot at the cost they carry; without one their cost is
+          // unknown and they open none. Shares moved out leave the lots with no gain.
+          if (t->quantity.is_positive()) {
+            if (!t->amount.amount.is_zero())
+              open.push_back(Lot{LotId(t->id.str()), t->trade_date, t->quantity, t->amount.amount.abs()});
+          } else if (t->quantity.is_negative()) {
+            std::vector<Lot> next = open;
+            lots_detail::take_shares(next, *t, method, disposals);
+            open = std::move(next);
+          }
+          break;
         default: break;
       }
     } catch (const checked::Overflow&) {
@@ -153,6 +174,7 @@ LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
   }
   LotBook book;
   book.realized_gain = realized;
+  book.shares_without_basis = without_basis;
   for (Lot& l : open)
     if (l.quantity.is_positive()) book.lots.push_back(std::move(l));
   std::stable_sort(book.lots.begin(), book.lots.end(), [](const Lot& a, const Lot& b) {

@@ -24,7 +24,10 @@ struct Lot {
 
 struct LotBook {
   std::vector<Lot> lots;  // by trade date, then id
+  // Of the shares sold out of lots; shares sold without a known cost are left out.
   Decimal realized_gain;
+  // Shares sold beyond the open lots (moved in without a cost, or never bought here).
+  Decimal shares_without_basis;
 
   friend bool operator==(const LotBook&, const LotBook&) = default;
 };
@@ -40,8 +43,9 @@ std::vector<const Transaction*> transaction_order(std::span<const Transaction> t
 bool close_part(Lot& lot, const Decimal& take);
 
 // Reads id, kind, quantity, the amount's decimal and trade date; fees play no part and
-// signs are ignored. A transaction whose arithmetic would leave the decimal range is
-// left out, with the lots as they were before it.
+// the signs of buys and sells are ignored. A transfer's quantity sign says whether the
+// shares came in or went out. A transaction whose arithmetic would leave the decimal
+// range is left out, with the lots as they were before it.
 LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
                    std::span<const LotDisposal> disposals);
 

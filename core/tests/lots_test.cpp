@@ -52,21 +52,59 @@ TEST(Lots, FifoAndLifoPaths) {
 }
 
 TEST(Lots, SellsBeyondLotsAndIgnoredTransactions) {
-  // Sell with no lots: the whole amount is gain.
-  EXPECT_EQ(run({sell("s", 1, "3", "90")}).realized_gain, dec("90"));
-  // Selling more than is open: excess at zero cost, nothing negative left.
+  // Shares sold with no lot behind them have no known cost: no gain figure, counted apart.
+  const LotBook none = run({sell("s", 1, "3", "90")});
+  EXPECT_EQ(none.realized_gain, dec("0"));
+  EXPECT_EQ(none.shares_without_basis, dec("3"));
+  // Selling more than is open: the gain of the 2 shares held, 3 shares without basis.
   LotBook over = run({buy("b", 1, "2", "20"), sell("s", 2, "5", "100")});
   EXPECT_TRUE(over.lots.empty());
-  EXPECT_EQ(over.realized_gain, dec("80"));
+  EXPECT_EQ(over.realized_gain, dec("20"));
+  EXPECT_EQ(over.shares_without_basis, dec("3"));
   // Quantity 0 sells are ignored whatever their amount; other kinds do nothing.
   LotBook ignored = run({buy("b", 1, "10", "100"), sell("s", 2, "0", "500"),
                          txn("d", TransactionKind::Dividend, 2, "10", "5"),
-                         txn("t", TransactionKind::Transfer, 2, "-10", "-100")});
+                         txn("f", TransactionKind::Fee, 2, "-10", "-100")});
   EXPECT_EQ(ignored.lots, std::vector<Lot>{lot("b", 1, "10", "100")});
   EXPECT_EQ(ignored.realized_gain, dec("0"));
+  EXPECT_EQ(ignored.shares_without_basis, dec("0"));
   // Signs of quantities and amounts do not matter.
   EXPECT_EQ(run({buy("b", 1, "-10", "-1000"), sell("s", 5, "-4", "-600")}),
             run({buy("b", 1, "10", "1000"), sell("s", 5, "4", "600")}));
+}
+
+TEST(Lots, TransfersInAndOut) {
+  auto transfer = [](std::string id, int d, const char* q, const char* a) {
+    return txn(std::move(id), TransactionKind::Transfer, d, q, a);
+  };
+  struct Case {
+    const char* name;
+    std::vector<Transaction> ts;
+    std::vector<Lot> lots;
+    const char* gain;
+    const char* without_basis;
+  };
+  const Case cases[] = {
+      // Moved in with its cost basis: a lot like a buy's, and the sale's gain is real.
+      {"in with cost", {transfer("t", 1, "10", "500"), sell("s", 2, "4", "300")}, {lot("t", 1, "6", "300")}, "100", "0"},
+      // Moved in without a cost: no lot, and the sale has no gain figure.
+      {"in without cost", {transfer("t", 1, "10", "0"), sell("s", 2, "4", "300")}, {}, "0", "4"},
+      {"in without cost beside a buy",
+       {buy("b", 1, "5", "50"), transfer("t", 2, "10", "0"), sell("s", 3, "8", "160")}, {}, "50", "3"},
+      // Moved out: the shares leave the lots first in first out, realising nothing.
+      {"out", {buy("a", 1, "10", "100"), buy("b", 2, "10", "200"), transfer("t", 3, "-12", "0")},
+       {lot("b", 2, "8", "160")}, "0", "0"},
+      {"out beyond the lots", {buy("a", 1, "10", "100"), transfer("t", 2, "-15", "0")}, {}, "0", "0"},
+  };
+  for (const Case& c : cases) {
+    const LotBook book = run(c.ts);
+    EXPECT_EQ(book.lots, c.lots) << c.name;
+    EXPECT_EQ(book.realized_gain, dec(c.gain)) << c.name;
+    EXPECT_EQ(book.shares_without_basis, dec(c.without_basis)) << c.name;
+  }
+  // Last in first out takes the newest lot when shares move out.
+  EXPECT_EQ(run({buy("a", 1, "10", "100"), buy("b", 2, "10", "200"), transfer("t", 3, "-12", "0")}, LotMethod::Lifo).lots,
+            std::vector<Lot>{lot("a", 1, "8", "80")});
 }
 
 TEST(Lots, SameDayOrderAndSplits) {
@@ -121,10 +159,20 @@ TEST(Lots, SpecificLots) {
   std::vector<LotDisposal> other = {LotDisposal{TransactionId("other"), LotId("C"), dec("4")}};
   EXPECT_EQ(run(with_sell("4", "40"), LotMethod::SpecificId, other), run(with_sell("4", "40"), LotMethod::Fifo));
 
-  // Rows adding up to more than the sell: each applied in full, capped by its lot.
+  // Rows adding up to more than the sell: taken in lot id order until the sell's quantity
+  // is reached (A gives 1, C the last 1), the rest of the rows skipped.
   LotBook more = run(with_sell("2", "40"), LotMethod::SpecificId, rows({{"C", "15"}, {"A", "1"}}));
-  EXPECT_EQ(more.lots, (std::vector<Lot>{lot("B", 1, "10", "100"), lot("A", 2, "9", "180")}));
-  EXPECT_EQ(more.realized_gain, dec("40") - dec("20") - dec("300"));
+  EXPECT_EQ(more.lots,
+            (std::vector<Lot>{lot("B", 1, "10", "100"), lot("A", 2, "9", "180"), lot("C", 3, "9", "270")}));
+  EXPECT_EQ(more.realized_gain, dec("40") - dec("20") - dec("30"));
+
+  // Stale rows for a whole position against a sell of one share: one share leaves.
+  const std::vector<Transaction> stale = {buy("A", 1, "10", "100"), buy("B", 1, "10", "100"),
+                                          sell("s", 2, "1", "10")};
+  LotBook one = run(stale, LotMethod::SpecificId, rows({{"A", "10"}, {"B", "10"}}));
+  EXPECT_EQ(one.lots, (std::vector<Lot>{lot("A", 1, "9", "90"), lot("B", 1, "10", "100")}));
+  EXPECT_EQ(one.realized_gain, dec("0"));
+  EXPECT_EQ(one.shares_without_basis, dec("0"));
 }
 
 TEST(Lots, ResultOrderAndOverflow) {
@@ -151,6 +199,7 @@ struct Share {
 struct OracleResult {
   std::map<std::string, std::pair<int64_t, Decimal>> open;  // lot -> (shares, cost)
   Decimal gain;
+  Decimal without_basis;
 };
 
 OracleResult oracle(std::vector<Transaction> ts, LotMethod method, const std::vector<LotDisposal>& disposals) {
@@ -165,11 +214,13 @@ OracleResult oracle(std::vector<Transaction> ts, LotMethod method, const std::ve
     return ka < kb;
   });
   std::deque<Share> shares;  // opening order
-  Decimal gain;
+  Decimal gain, without_basis;
   for (size_t i : order) {
     const Transaction& t = ts[i];
     const int64_t q = *t.quantity.abs().to_i64();
-    if (t.kind == TransactionKind::Buy) {
+    const bool moved_in = t.kind == TransactionKind::Transfer && t.quantity.is_positive();
+    if (moved_in && t.amount.amount.is_zero()) continue;
+    if (t.kind == TransactionKind::Buy || moved_in) {
       const Decimal each = t.amount.amount.abs() / t.quantity.abs();
       for (int64_t k = 0; k < q; ++k) shares.push_back({t.id.str(), t.trade_date, each});
     } else if (t.kind == TransactionKind::Split) {
@@ -177,7 +228,7 @@ OracleResult oracle(std::vector<Transaction> ts, LotMethod method, const std::ve
       for (const Share& s : shares)
         for (int64_t k = 0; k < q; ++k) next.push_back({s.lot, s.date, s.cost / t.quantity});
       shares = std::move(next);
-    } else if (t.kind == TransactionKind::Sell) {
+    } else if (t.kind == TransactionKind::Sell || t.kind == TransactionKind::Transfer) {
       int64_t left = q;
       Decimal removed;
       auto take_where = [&](auto pred, int64_t n, bool from_back) {
@@ -208,16 +259,21 @@ OracleResult oracle(std::vector<Transaction> ts, LotMethod method, const std::ve
         std::stable_sort(mine.begin(), mine.end(),
                          [](const LotDisposal& a, const LotDisposal& b) { return a.lot_txn_id.str() < b.lot_txn_id.str(); });
         for (const LotDisposal& d : mine)
-          left -= take_where([&](const Share& s) { return s.lot == d.lot_txn_id.str(); }, *d.quantity.to_i64(), false);
+          left -= take_where([&](const Share& s) { return s.lot == d.lot_txn_id.str(); },
+                             std::min(*d.quantity.to_i64(), left), false);
         if (left > 0) left -= take_where(any, left, false);
       } else {
         left -= take_where(any, left, method == LotMethod::Lifo);
       }
-      gain += t.amount.amount.abs() - removed;
+      if (t.kind == TransactionKind::Sell) {
+        gain += (t.amount.amount.abs() / Decimal(q)) * Decimal(q - left) - removed;
+        without_basis += Decimal(left);
+      }
     }
   }
   OracleResult r;
   r.gain = gain;
+  r.without_basis = without_basis;
   for (const Share& s : shares) {
     auto& [n, cost] = r.open[s.lot];
     ++n;
@@ -247,6 +303,15 @@ TEST(Lots, AgreeWithShareQueueOracle) {
         ts.push_back(t);
         buys.push_back(id);
         held += q;
+      } else if (pick == 9) {
+        // Moved in, with a cost or without; or moved out.
+        const int64_t q = 1 + rng() % 15;
+        const unsigned how = rng() % 3;
+        Transaction t = txn(id, TransactionKind::Transfer, d, "0", "0");
+        t.quantity = Decimal(how == 2 ? -q : q);
+        if (how == 0) t.amount.amount = Decimal(q * static_cast<int64_t>(1 + rng() % 50));
+        ts.push_back(t);
+        if (how == 0) buys.push_back(id);
       } else if (pick < 6 && splits < 2) {
         ts.push_back(split(id, d, rng() % 2 ? "2" : "4"));
         ++splits;
@@ -273,6 +338,7 @@ TEST(Lots, AgreeWithShareQueueOracle) {
       const LotBook book = lots::build_lots(ts, m, disposals);
       const OracleResult want = oracle(ts, m, disposals);
       ASSERT_EQ(book.realized_gain, want.gain) << "round " << round << " method " << int(m);
+      ASSERT_EQ(book.shares_without_basis, want.without_basis) << "round " << round << " method " << int(m);
       std::map<std::string, std::pair<int64_t, Decimal>> got;
       for (const Lot& l : book.lots) got[l.id.str()] = {*l.quantity.to_i64(), l.cost_basis};
       ASSERT_EQ(got, want.open) << "round " << round << " method " << int(m);
