@@ -39,6 +39,34 @@ std::optional<Decimal> undo(Decimal q, std::span<const Transaction* const> later
   return q;
 }
 
+// The price of the last bar dated on or before `d`; bars in any order.
+const Decimal* price_on(const valuation::BarsMap& bars, const SecurityId& id, Date d) {
+  auto list = bars.find(id);
+  if (list == bars.end()) return nullptr;
+  const PriceBar* last = nullptr;
+  for (const PriceBar& b : list->second)
+    if (utc_date(b.ts) <= d && (!last || b.ts > last->ts)) last = &b;
+  return last ? &last->price() : nullptr;
+}
+
+// A transfer's value in its currency, signed as money added (in) or taken out (out);
+// none when it moved no shares or cannot be valued.
+std::optional<Money> transfer_value(const Transaction& t, const valuation::SecurityMap& securities,
+                                    const valuation::BarsMap& bars, Currency base) {
+  if (t.quantity.is_zero()) return std::nullopt;
+  std::optional<Money> value;
+  if (!t.amount.amount.is_zero()) {
+    value = Money{t.amount.amount.abs(), t.amount.currency};
+  } else if (const Decimal* price = price_on(bars, t.security_id, t.trade_date)) {
+    auto amount = t.quantity.abs().checked_mul(*price);
+    if (!amount) return std::nullopt;
+    auto s = securities.find(t.security_id);
+    value = Money{*amount, s != securities.end() ? s->second.currency : base};
+  }
+  if (value && t.quantity.is_negative()) value->amount = -value->amount;
+  return value;
+}
+
 }  // namespace valuation_detail
 
 namespace valuation {
@@ -132,15 +160,24 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
 
 std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
                                    const std::unordered_set<SecurityId>& flow_securities,
-                                   const std::set<Date>& valuation_dates, const FxRates& fx, Currency base) {
+                                   const std::set<Date>& valuation_dates, const SecurityMap& securities,
+                                   const BarsMap& bars, const FxRates& fx, Currency base) {
   std::vector<DatedFlow> flows;
   if (flow_securities.empty()) return flows;
   for (const Transaction& t : transactions) {
-    if (t.kind != TransactionKind::Buy && t.kind != TransactionKind::Sell) continue;
     if (!flow_securities.count(t.security_id)) continue;
-    std::optional<Decimal> amount = t.amount.amount;
-    if (t.amount.currency != base) {
-      auto rate = fx.cross_rate_on(t.amount.currency, base, t.trade_date);
+    std::optional<Money> value;
+    switch (t.kind) {
+      case TransactionKind::Buy:
+      case TransactionKind::Sell: value = t.amount; break;
+      // Shares moved in or out change the value without a trade: an outside flow.
+      case TransactionKind::Transfer: value = valuation_detail::transfer_value(t, securities, bars, base); break;
+      default: break;
+    }
+    if (!value) continue;
+    std::optional<Decimal> amount = value->amount;
+    if (value->currency != base) {
+      auto rate = fx.cross_rate_on(value->currency, base, t.trade_date);
       if (!rate) continue;
       amount = amount->checked_mul(*rate);
       if (!amount) continue;

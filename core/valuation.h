@@ -34,10 +34,14 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
                                                 const FxRates& fx, Currency base);
 
 // Buys and sells of the given securities as flows in `base`, with their stored sign,
-// each dated at 00:00 of the first valuation date on or after its trade date.
+// and shares moved in (positive) or out (negative) at their value on the transfer's day:
+// its amount when it carries one, else its quantity at the price the history values
+// that security with (the last bar on or before the day). Each flow is dated at 00:00
+// of the first valuation date on or after its trade date.
 std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
                                    const std::unordered_set<SecurityId>& flow_securities,
-                                   const std::set<Date>& valuation_dates, const FxRates& fx, Currency base);
+                                   const std::set<Date>& valuation_dates, const SecurityMap& securities,
+                                   const BarsMap& bars, const FxRates& fx, Currency base);
 
 // Ascending by time; flows of one time keep their order.
 void sort_flows_by_time(std::vector<DatedFlow>& flows);

@@ -150,12 +150,62 @@ TEST(TradeFlows, DatedOnValuationDaysInBase) {
       txn("S", TransactionKind::Buy, 1, "1", "10", Currency::EUR),   // converted
       txn("S", TransactionKind::Buy, 1, "1", "10", Currency::JPY),   // no rate
   };
-  const auto flows = valuation::trade_flows(ts, {SecurityId("S")}, dates, fx, Currency::USD);
+  const auto flows = valuation::trade_flows(ts, {SecurityId("S")}, dates, {}, {}, fx, Currency::USD);
   const std::vector<DatedFlow> want = {{start_of_day(day(1)), Money{dec("20"), Currency::USD}},
                                        {start_of_day(day(5)), Money{dec("-40"), Currency::USD}},
                                        {start_of_day(day(8)), Money{dec("100"), Currency::USD}}};
   EXPECT_EQ(flows, want);
-  EXPECT_TRUE(valuation::trade_flows(ts, {}, dates, fx, Currency::USD).empty());
+  EXPECT_TRUE(valuation::trade_flows(ts, {}, dates, {}, {}, fx, Currency::USD).empty());
+}
+
+TEST(TradeFlows, TransfersAreOutsideFlowsAtTheirValue) {
+  const std::set<Date> dates = {day(1), day(2), day(3), day(4), day(5)};
+  FxRates fx;
+  fx.insert(Currency::EUR, day(1), dec("2"));
+  const valuation::SecurityMap secs = {{SecurityId("S"), security("S")}, {SecurityId("E"), security("E", Currency::EUR)}};
+  valuation::BarsMap bars = five_days();
+  bars[SecurityId("E")] = {bar("E", 2, "7"), bar("E", 1, "6")};
+  struct Case {
+    const char* name;
+    Transaction t;
+    std::optional<const char*> flow;  // in USD, dated on the transfer's day
+  };
+  const Case cases[] = {
+      {"in, priced at the day's close", txn("S", TransactionKind::Transfer, 3, "10"), "120"},
+      {"out, priced at the day's close", txn("S", TransactionKind::Transfer, 4, "-10"), "-130"},
+      {"in, with its amount", txn("S", TransactionKind::Transfer, 3, "10", "95"), "95"},
+      {"out, with its amount", txn("S", TransactionKind::Transfer, 3, "-10", "95"), "-95"},
+      {"in, foreign security, last close before the day", txn("E", TransactionKind::Transfer, 4, "1"), "14"},
+      {"in, before any bar", txn("S", TransactionKind::Transfer, 0, "1"), std::nullopt},
+      {"cash moved, no shares", txn("S", TransactionKind::Transfer, 3, "0", "50"), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto flows = valuation::trade_flows(std::vector{c.t}, {SecurityId("S"), SecurityId("E")}, dates, secs, bars, fx,
+                                              Currency::USD);
+    if (!c.flow) {
+      EXPECT_TRUE(flows.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(flows.size(), 1u) << c.name;
+    EXPECT_EQ(flows[0].at, start_of_day(std::max(c.t.trade_date, day(1)))) << c.name;
+    EXPECT_EQ(flows[0].amount, (Money{dec(*c.flow), Currency::USD})) << c.name;
+  }
+}
+
+// Shares moved into the account at flat prices leave the growth index flat.
+TEST(TradeFlows, TransferInLeavesTheGrowthIndexFlat) {
+  const valuation::SecurityMap secs = {{SecurityId("S"), security("S")}};
+  const valuation::BarsMap flat = {{SecurityId("S"), {bar("S", 1, "10"), bar("S", 2, "10"), bar("S", 3, "10"), bar("S", 4, "10")}}};
+  const std::vector<Transaction> ts = {txn("S", TransactionKind::Buy, 1, "10", "100"),
+                                       txn("S", TransactionKind::Transfer, 3, "10")};
+  const auto values = valuation::portfolio_value_history(std::vector{holding("S", "20")}, ts, secs, flat, {}, Currency::USD);
+  EXPECT_EQ(by_day(values), (Days{{1, "100"}, {2, "100"}, {3, "200"}, {4, "200"}}));
+  std::set<Date> dates;
+  for (const ValuePoint& p : values) dates.insert(local_date(p.at));
+  const auto flows = valuation::trade_flows(ts, {SecurityId("S")}, dates, secs, flat, {}, Currency::USD);
+  std::vector<std::string> index;
+  for (const ValuePoint& p : time_weighted_return_with_flows(values, flows)) index.push_back(p.value.amount.normalize().to_string());
+  EXPECT_EQ(index, (std::vector<std::string>{"1", "1", "1", "1"}));
 }
 
 TEST(GrowthIndex, ChainsValuesAndFlows) {
