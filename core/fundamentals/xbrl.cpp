@@ -47,7 +47,7 @@ constexpr std::string_view kCash[] = {"CashAndCashEquivalentsAtCarryingValue",
 constexpr std::string_view kEquity[] = {"StockholdersEquity",
                                         "StockholdersEquityIncludingPortionAttributableToNoncontrollingInterest"};
 
-// Processing order; also the order that decides a row's label.
+// Processing order.
 enum Metric : uint8_t {
   Revenue, GrossProfit, OperatingIncome, NetIncome, EpsDiluted, SharesDiluted, DepAmort, Fcf,
   TotalDebt, Cash, Equity, kMetricCount,
@@ -88,6 +88,73 @@ int span_quarters(int64_t length_days) {
 
 int64_t key_length(const PeriodKey& k) { return day_number(k.second) - day_number(k.first); }
 
+// The company's fiscal calendar: the month and day its fiscal years end on, and how its
+// own year numbers relate to the calendar year in which a fiscal year ends. Every row is
+// labelled from its own end date through it, so comparative and restated periods carry
+// their own year, not the year of the filing that reported them.
+struct FiscalCalendar {
+  std::chrono::month_day year_end = std::chrono::December / 31;
+  int year_offset = 0;
+};
+
+// Years of 52 or 53 weeks end a few days either side of the same date.
+constexpr int64_t kYearEndSlackDays = 14;
+
+Date year_end_in(const FiscalCalendar& c, int year) {
+  const std::chrono::year y(year);
+  const Date last{std::chrono::year_month_day_last(y, std::chrono::month_day_last(c.year_end.month()))};
+  return c.year_end.day() > last.day() ? last : Date(y / c.year_end);  // 29 February in other years: the 28th
+}
+
+// The calendar year in which the fiscal year holding `end` ends.
+int fiscal_year_end_year(const FiscalCalendar& c, Date end) {
+  int y = static_cast<int>(end.year()) - 1;
+  while (day_number(end) > day_number(year_end_in(c, y)) + kYearEndSlackDays) ++y;
+  return y;
+}
+
+std::string fiscal_label(const FiscalCalendar& c, PeriodFreq freq, Date end) {
+  const int y = fiscal_year_end_year(c, end);
+  const std::string year = "FY" + std::to_string(y + c.year_offset);
+  if (freq == PeriodFreq::Annual) return year;
+  // Whole quarters (a quarter of 365 days, rounded) from the period's end to the year's end.
+  const int64_t days_left = day_number(year_end_in(c, y)) - day_number(end);
+  const int64_t quarters_left = std::clamp<int64_t>((days_left * 4 + 182) / 365, 0, 3);
+  return "Q" + std::to_string(4 - quarters_left) + " " + year;
+}
+
+// From the latest full-year period of any flow metric: its end gives the year end, its
+// filing's fiscal year the numbering. Without a full year, the start of the latest first
+// quarter, half year or nine months marks the day after a year end.
+FiscalCalendar fiscal_calendar(std::span<const MetricSeries> flows) {
+  const PeriodKey* latest_year = nullptr;
+  const ChosenFact* year_fact = nullptr;
+  std::optional<Date> latest_start;
+  for (const MetricSeries& s : flows) {
+    for (const auto& [key, fact] : s) {
+      const int kind = span_quarters(key_length(key));
+      if (kind == 4 && (!latest_year || key.second > latest_year->second)) {
+        latest_year = &key;
+        year_fact = &fact;
+      }
+      const bool opens_year = kind == 2 || kind == 3 || (kind == 1 && fact.fp && *fact.fp == "Q1");
+      if (opens_year && (!latest_start || key.first > *latest_start)) latest_start = key.first;
+    }
+  }
+  FiscalCalendar c;
+  if (latest_year) {
+    const Date end = latest_year->second;
+    c.year_end = end.month() / end.day();
+    // A filing year more than one away from the calendar year is no numbering rule.
+    if (year_fact->fy && std::abs(*year_fact->fy - static_cast<int>(end.year())) <= 1)
+      c.year_offset = *year_fact->fy - static_cast<int>(end.year());
+  } else if (latest_start) {
+    const Date end = add_days(*latest_start, -1);
+    c.year_end = end.month() / end.day();
+  }
+  return c;
+}
+
 struct Slot {
   PeriodKey key;
   const ChosenFact* fact = nullptr;
@@ -105,26 +172,20 @@ struct PlacedValue {
 };
 
 struct RowDraft {
-  std::string label;
   std::array<std::optional<PlacedValue>, kMetricCount> values;
 };
 
 // Ordered by frequency (annual first), then period end.
 using RowMap = std::map<std::pair<PeriodFreq, Date>, RowDraft>;
 
-void place_value(RowMap& rows, PeriodFreq freq, Date end, Metric m, const ChosenFact& fact,
-                 const std::string& label_if_new) {
-  auto [it, inserted] = rows.try_emplace({freq, end});
-  if (inserted) it->second.label = label_if_new;
-  it->second.values[m] = PlacedValue{fact.val, fact.accn};
+void place_value(RowMap& rows, PeriodFreq freq, Date end, Metric m, const ChosenFact& fact) {
+  rows[{freq, end}].values[m] = PlacedValue{fact.val, fact.accn};
 }
 
 void place_value_if_row(RowMap& rows, PeriodFreq freq, Date end, Metric m, const ChosenFact& fact) {
   auto it = rows.find({freq, end});
   if (it != rows.end()) it->second.values[m] = PlacedValue{fact.val, fact.accn};
 }
-
-std::string year_text(int y) { return std::to_string(y); }
 
 // Works out the fiscal years of one flow metric and places its annual and quarterly values.
 void place_flow_metric(RowMap& rows, Metric m, const MetricSeries& series) {
@@ -156,24 +217,10 @@ void place_flow_metric(RowMap& rows, Metric m, const MetricSeries& series) {
     }
   }
 
-  for (const auto& [fy_start, fy] : years) {
-    if (!fy.ytd[4]) continue;
-    const Slot& full = *fy.ytd[4];
-    const int y = full.fact->fy ? *full.fact->fy : static_cast<int>(full.key.second.year());
-    place_value(rows, PeriodFreq::Annual, full.key.second, m, *full.fact, "FY" + year_text(y));
-  }
+  for (const auto& [fy_start, fy] : years)
+    if (fy.ytd[4]) place_value(rows, PeriodFreq::Annual, fy.ytd[4]->key.second, m, *fy.ytd[4]->fact);
 
   for (const auto& [fy_start, fy] : years) {
-    // The fiscal year's number for quarter 4 and for facts without their own fy.
-    auto year_number = [&]() -> int {
-      if (fy.ytd[4] && fy.ytd[4]->fact->fy) return *fy.ytd[4]->fact->fy;
-      for (int q = 1; q <= 4; ++q)
-        if (fy.discrete[q] && fy.discrete[q]->fact->fy) return *fy.discrete[q]->fact->fy;
-      for (int q = 1; q <= 4; ++q)
-        if (fy.ytd[q] && fy.ytd[q]->fact->fy) return *fy.ytd[q]->fact->fy;
-      return static_cast<int>(add_days(fy_start, 364).year());
-    };
-
     std::array<std::optional<Decimal>, 5> derived;
     std::optional<Decimal> running;  // year-to-date value through the previous quarter
     for (int q = 1; q <= 4; ++q) {
@@ -206,11 +253,9 @@ void place_flow_metric(RowMap& rows, Metric m, const MetricSeries& series) {
       else running.reset();
 
       if (!value) continue;
-      const int y = q <= 3 && source->fact->fy ? *source->fact->fy : year_number();
       ChosenFact placed = *source->fact;
       placed.val = *value;
-      place_value(rows, PeriodFreq::Quarterly, source->key.second, m, placed,
-                  "Q" + std::to_string(q) + " FY" + year_text(y));
+      place_value(rows, PeriodFreq::Quarterly, source->key.second, m, placed);
     }
   }
 }
@@ -299,6 +344,7 @@ std::vector<FundamentalPeriod> fundamental_periods(std::string_view ticker, cons
   series[d::Cash] = collect_concepts(facts, d::kCash);
   series[d::Equity] = collect_concepts(facts, d::kEquity);
 
+  const d::FiscalCalendar calendar = d::fiscal_calendar(std::span(series).first(d::kDurationMetrics));
   d::RowMap rows;
   for (size_t m = 0; m < d::kDurationMetrics; ++m)
     d::place_flow_metric(rows, static_cast<d::Metric>(m), series[m]);
@@ -316,7 +362,7 @@ std::vector<FundamentalPeriod> fundamental_periods(std::string_view ticker, cons
     p.symbol = symbol;
     p.freq = row_key.first;
     p.period_end = row_key.second;
-    p.fiscal_label = draft.label;
+    p.fiscal_label = d::fiscal_label(calendar, p.freq, p.period_end);
     p.source = PeriodSource::Edgar;
     std::map<std::string, int> votes;
     bool any = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "core/fundamentals/xbrl.h"
@@ -252,8 +253,57 @@ TEST(XbrlPeriods, LabelsWithoutFiscalYearFallBackToTheCalendar) {
   };
   const auto rows = xbrl::fundamental_periods("E", f);
   EXPECT_EQ(find_row(rows, PeriodFreq::Annual, "2024-01-31")->fiscal_label, "FY2024");
-  // The year's start plus 364 days names the fiscal year.
+  // Without a filing year, a fiscal year is named by the calendar year it ends in.
   EXPECT_EQ(find_row(rows, PeriodFreq::Quarterly, "2023-04-30")->fiscal_label, "Q1 FY2024");
+}
+
+// Each row is labelled by its own fiscal year, whatever the filing that reported it.
+TEST(XbrlPeriods, LabelsFollowEachPeriodsOwnFiscalYear) {
+  struct Case {
+    const char* name;
+    std::vector<XbrlFact> revenue;
+    std::vector<std::pair<const char*, const char*>> annual, quarterly;  // (period end, label)
+  };
+  const Case cases[] = {
+      {"comparative years reported in the latest filing",
+       {fact("K24", "FY", 2024, "3", "2024-01-01", "2024-12-31", "2025-02-01"),
+        fact("K24", "FY", 2024, "2", "2023-01-01", "2023-12-31", "2025-02-01"),
+        fact("K24", "FY", 2024, "1", "2022-01-01", "2022-12-31", "2025-02-01"),
+        fact("Q25", "Q1", 2025, "1", "2024-01-01", "2024-03-31", "2025-05-01")},
+       {{"2022-12-31", "FY2022"}, {"2023-12-31", "FY2023"}, {"2024-12-31", "FY2024"}},
+       {{"2024-03-31", "Q1 FY2024"}}},
+      {"years of 52 and 53 weeks",
+       {fact("K24", "FY", 2024, "4", "2023-10-01", "2024-09-28", "2024-11-01"),
+        fact("K24", "FY", 2024, "3", "2022-09-25", "2023-09-30", "2024-11-01"),
+        fact("K24", "FY", 2024, "2", "2021-09-26", "2022-09-24", "2024-11-01"),
+        fact("Q24", "Q1", 2024, "1", "2023-10-01", "2023-12-30", "2024-02-01")},
+       {{"2022-09-24", "FY2022"}, {"2023-09-30", "FY2023"}, {"2024-09-28", "FY2024"}},
+       {{"2023-12-30", "Q1 FY2024"}}},
+      {"years numbered one below the calendar year they end in",
+       {fact("K24", "FY", 2024, "5", "2024-02-04", "2025-02-01", "2025-03-20"),
+        fact("K24", "FY", 2024, "4", "2023-01-29", "2024-02-03", "2025-03-20"),
+        fact("Q24", "Q1", 2024, "1", "2024-02-04", "2024-05-04", "2024-06-01"),
+        fact("Q24", "Q1", 2024, "1", "2023-01-29", "2023-04-29", "2024-06-01")},
+       {{"2024-02-03", "FY2023"}, {"2025-02-01", "FY2024"}},
+       {{"2023-04-29", "Q1 FY2023"}, {"2024-05-04", "Q1 FY2024"}}},
+      {"no full year yet: the first quarter's start opens the year",
+       {fact("Q1", "Q1", 2025, "1", "2024-07-01", "2024-09-30", "2024-11-01"),
+        fact("Q2", "Q2", 2025, "2", "2024-10-01", "2024-12-31", "2025-02-01")},
+       {},
+       {{"2024-09-30", "Q1 FY2025"}, {"2024-12-31", "Q2 FY2025"}}},
+  };
+  for (const Case& c : cases) {
+    XbrlFactsMap f;
+    f["Revenues"] = c.revenue;
+    const auto rows = xbrl::fundamental_periods("X", f);
+    for (const auto& [freq, want] : {std::pair{PeriodFreq::Annual, &c.annual}, std::pair{PeriodFreq::Quarterly, &c.quarterly}}) {
+      for (const auto& [end, label] : *want) {
+        const FundamentalPeriod* r = find_row(rows, freq, end);
+        ASSERT_TRUE(r) << c.name << " " << end;
+        EXPECT_EQ(r->fiscal_label, label) << c.name << " " << end;
+      }
+    }
+  }
 }
 
 TEST(XbrlPeriods, DerivedCashFlowDebtAndAccessionVote) {
@@ -325,7 +375,7 @@ TEST(XbrlPeriods, FiguresBeyondTheDecimalRangeStayAbsent) {
 
 // Hand-checked against the filings in the SEC answer: fiscal years end on 31 January.
 TEST(XbrlPeriods, RealCompanyFacts) {
-  std::ifstream in(std::string(VEK_FIXTURES_DIR) + "/sec/companyfacts-CIK0001640147.json");
+  std::ifstream in(std::string(VEK_TEST_DATA_DIR) + "/sec/companyfacts-CIK0001640147.json");
   ASSERT_TRUE(in) << "fixture missing";
   std::stringstream buf;
   buf << in.rdbuf();
@@ -338,6 +388,34 @@ TEST(XbrlPeriods, RealCompanyFacts) {
     const auto& b = rows[i];
     ASSERT_TRUE(a.freq < b.freq || (a.freq == b.freq && a.period_end < b.period_end)) << i;
   }
+
+  // Every row is labelled by its own fiscal year: years end on 31 January and take the
+  // number of the calendar year they end in; quarters end on the last day of April,
+  // July, October and January. No label repeats within a frequency.
+  std::set<std::pair<PeriodFreq, std::string>> labels;
+  size_t annual = 0, quarterly = 0;
+  for (const FundamentalPeriod& r : rows) {
+    const auto end = r.period_end;
+    const std::string when = vek::core::format_date(end);
+    ASSERT_EQ(std::chrono::year_month_day_last(end.year(), std::chrono::month_day_last(end.month())).day(), end.day())
+        << when;
+    const unsigned m = static_cast<unsigned>(end.month());
+    const int y = static_cast<int>(end.year());
+    if (r.freq == PeriodFreq::Annual) {
+      ++annual;
+      EXPECT_EQ(m, 1u) << when;
+      EXPECT_EQ(r.fiscal_label, "FY" + std::to_string(y)) << when;
+    } else {
+      ++quarterly;
+      ASSERT_TRUE(m == 1 || m == 4 || m == 7 || m == 10) << when;
+      const unsigned q = m == 1 ? 4 : m / 3;
+      const int fy = m == 1 ? y : y + 1;
+      EXPECT_EQ(r.fiscal_label, "Q" + std::to_string(q) + " FY" + std::to_string(fy)) << when;
+    }
+    EXPECT_TRUE(labels.emplace(r.freq, r.fiscal_label).second) << r.fiscal_label << " repeats at " << when;
+  }
+  EXPECT_GE(annual, 6u);
+  EXPECT_GE(quarterly, 20u);
 
   struct Expect {
     PeriodFreq freq;
