@@ -113,9 +113,7 @@ json::JResult<Money> money_from_json(std::string_view text) {
   return read_money(*v);
 }
 
-Decimal round_to_cents(const Decimal& value) {
-  return (value * Decimal(100)).round_dp(0) / Decimal(100);
-}
+Decimal round_to_cents(const Decimal& value) { return value.round_dp(2).normalize(); }
 
 std::vector<Currency> fx::required_currencies(std::span<const Currency> currencies, Currency base) {
   std::array<bool, Currency::kCount> need{};

@@ -50,7 +50,8 @@ const Column& column(std::string_view label) {
   return kColumns[0];  // every template label is in the table
 }
 
-std::string value_text(TextKind kind, const Decimal& v) {
+// None for a fraction too large to show in percent (only nonsense downloaded data).
+std::optional<std::string> value_text(TextKind kind, const Decimal& v) {
   switch (kind) {
     case TextKind::Compact: return num_fmt::compact(v);
     case TextKind::Multiple: return comps::cell_multiple_text(v);
@@ -83,11 +84,13 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
   return a.size() == b.size() && unicode::ascii_lower(a) == unicode::ascii_lower(b);
 }
 
-Derivation reported(std::string_view label, const Decimal& v, TextKind kind, const std::string& as_of) {
+std::optional<Derivation> reported(std::string_view label, const Decimal& v, TextKind kind, const std::string& as_of) {
+  std::optional<std::string> text = value_text(kind, v);
+  if (!text) return std::nullopt;
   Derivation d;
   d.label = std::string(label);
   d.formula = std::string(kYahooSource) + " reported value";
-  d.inputs.push_back({std::string(label), value_text(kind, v), std::string(kYahooSource), as_of});
+  d.inputs.push_back({std::string(label), std::move(*text), std::string(kYahooSource), as_of});
   return d;
 }
 
@@ -141,8 +144,10 @@ std::string source_label(const FundamentalPeriod& p) {
 
 std::string cell_multiple_text(const Decimal& v) { return comps_detail::fixed_places(v, 1) + "x"; }
 
-std::string cell_percent_text(const Decimal& v) {
-  const Decimal pct = (v * Decimal(100)).round_dp(1);
+std::optional<std::string> cell_percent_text(const Decimal& v) {
+  const std::optional<Decimal> hundredfold = v.checked_mul(Decimal(100));
+  if (!hundredfold) return std::nullopt;
+  const Decimal pct = hundredfold->round_dp(1);
   const std::string text = comps_detail::fixed_places(pct, 1);
   return (pct.is_negative() ? "" : "+") + text + "%";
 }
@@ -174,15 +179,17 @@ CompTable build_table(std::string_view subject, std::span<const PeerCompany> pee
       const d::Column& col = d::column(label);
       CompCell cell;
       if (label == d::kRevCagrColumn) {
-        if (auto it = rev_cagr.find(ticker); it != rev_cagr.end()) cell.value = it->second;
+        if (auto it = rev_cagr.find(ticker); it != rev_cagr.end() && cell_percent_text(it->second))
+          cell.value = it->second;
         if (cell.value) {
           if (auto w = windows.find(ticker); w != windows.end())
             cell.derivation = derivation::explain(w->second.first, w->second.second, *cell.value);
         }
-      } else {
-        cell.value = o.*col.field;
-        if (cell.value) {
-          Derivation dv = d::reported(label, *cell.value, col.text, as_of);
+      } else if (const std::optional<Decimal>& value = o.*col.field) {
+        // A downloaded figure that cannot be shown leaves the cell absent.
+        if (std::optional<Derivation> reported = d::reported(label, *value, col.text, as_of)) {
+          cell.value = value;
+          Derivation& dv = *reported;
           // A quotient beyond the decimal range (a near-zero EPS) keeps the plain derivation.
           std::optional<Decimal> ratio;
           if (label == "P/E" && o.prev_close && o.eps && o.eps->is_positive())
@@ -273,6 +280,8 @@ std::vector<ScatterPoint> scatter_points(std::string_view subject, std::span<con
 std::optional<Derivation> derivation::explain(const FundamentalPeriod& start, const FundamentalPeriod& end,
                                               const Decimal& value) {
   if (!start.revenue || !end.revenue || !(end.period_end > start.period_end)) return std::nullopt;
+  const std::optional<std::string> value_text = comps::cell_percent_text(value);
+  if (!value_text) return std::nullopt;
   const auto span_days =
       (std::chrono::sys_days(end.period_end) - std::chrono::sys_days(start.period_end)).count();
   const std::optional<Decimal> years = Decimal::from_double_shortest(static_cast<double>(span_days) / 365.25);
@@ -284,8 +293,7 @@ std::optional<Derivation> derivation::explain(const FundamentalPeriod& start, co
   d.label = std::string(comps_detail::kRevCagrColumn);
   d.inputs = {input(start), input(end)};
   d.formula = "(" + d.inputs[1].name + " / " + d.inputs[0].name + ")^(1/" +
-              (years ? years->round_dp(2).normalize().to_string() : "?") + ") - 1 = " +
-              comps::cell_percent_text(value);
+              (years ? years->round_dp(2).normalize().to_string() : "?") + ") - 1 = " + *value_text;
   return d;
 }
 

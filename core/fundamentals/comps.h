@@ -115,9 +115,9 @@ std::vector<std::string> normalize_tickers(std::string_view subject, std::span<c
 // "Yahoo", or "EDGAR" with the accession number when there is one.
 std::string source_label(const FundamentalPeriod& p);
 
-// Provenance texts: 23.4x; +12.3%.
+// Provenance texts: 23.4x; +12.3%. A fraction too large to write in percent has no text.
 std::string cell_multiple_text(const Decimal& v);
-std::string cell_percent_text(const Decimal& v);
+std::optional<std::string> cell_percent_text(const Decimal& v);
 
 CompTable build_table(std::string_view subject, std::span<const PeerCompany> peers,
                       const std::map<std::string, Decimal>& rev_cagr, const CagrWindows& windows,
@@ -136,7 +136,7 @@ std::vector<ScatterPoint> scatter_points(std::string_view subject, std::span<con
 
 namespace derivation {
 // The provenance of a 3-year revenue growth figure between two annual periods; none when
-// either lacks revenue or the end is not later than the start.
+// either lacks revenue, the end is not later than the start, or the value has no text.
 std::optional<Derivation> explain(const FundamentalPeriod& start, const FundamentalPeriod& end,
                                   const Decimal& value);
 }  // namespace derivation

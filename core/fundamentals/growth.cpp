@@ -96,7 +96,8 @@ namespace growth {
 
 std::optional<Decimal> ebitda_or_derived(const FundamentalPeriod& p) {
   if (p.ebitda) return p.ebitda;
-  if (p.operating_income && p.dep_amort) return *p.operating_income + *p.dep_amort;
+  // Downloaded figures: a sum beyond the decimal range leaves EBITDA absent.
+  if (p.operating_income && p.dep_amort) return p.operating_income->checked_add(*p.dep_amort);
   return std::nullopt;
 }
 
@@ -132,24 +133,23 @@ std::vector<MetricRow> metric_growth_rows(std::span<const FundamentalPeriod> per
 
 Series ttm_sums(const Series& series) {
   Series out;
-  for (size_t i = 0; i + 3 < series.size(); ++i)
-    out.push_back({series[i + 3].date,
-                   series[i].value + series[i + 1].value + series[i + 2].value + series[i + 3].value});
+  for (size_t i = 0; i + 3 < series.size(); ++i) {
+    std::optional<Decimal> sum = series[i].value;
+    for (size_t j = i + 1; j < i + 4 && sum; ++j) sum = sum->checked_add(series[j].value);
+    if (sum) out.push_back({series[i + 3].date, *sum});
+  }
   return out;
 }
 
 Series ttm_eps_series(std::span<const FundamentalPeriod> quarters) {
   Series out;
   for (size_t i = 0; i + 3 < quarters.size(); ++i) {
-    Decimal income;
-    bool complete = true;
-    for (size_t j = i; j < i + 4; ++j) {
-      if (!quarters[j].net_income) complete = false;
-      else income += *quarters[j].net_income;
-    }
+    std::optional<Decimal> income = Decimal();
+    for (size_t j = i; j < i + 4 && income; ++j)
+      income = quarters[j].net_income ? income->checked_add(*quarters[j].net_income) : std::nullopt;
     const auto& shares = quarters[i + 3].shares_diluted;
-    if (!complete || !shares || shares->is_zero()) continue;
-    if (auto eps = income.checked_div(*shares)) out.push_back({quarters[i + 3].period_end, *eps});
+    if (!income || !shares || shares->is_zero()) continue;
+    if (auto eps = income->checked_div(*shares)) out.push_back({quarters[i + 3].period_end, *eps});
   }
   return out;
 }
@@ -157,18 +157,18 @@ Series ttm_eps_series(std::span<const FundamentalPeriod> quarters) {
 Series ttm_ratio_series(std::span<const FundamentalPeriod> quarters, MetricValueFn numerator) {
   Series out;
   for (size_t i = 0; i + 3 < quarters.size(); ++i) {
-    Decimal top, revenue;
-    bool complete = true;
-    for (size_t j = i; j < i + 4 && complete; ++j) {
+    std::optional<Decimal> top = Decimal(), revenue = Decimal();
+    for (size_t j = i; j < i + 4 && top && revenue; ++j) {
       auto n = numerator(quarters[j]);
-      if (!n || !quarters[j].revenue) complete = false;
-      else {
-        top += *n;
-        revenue += *quarters[j].revenue;
+      if (!n || !quarters[j].revenue) {
+        top.reset();
+        break;
       }
+      top = top->checked_add(*n);
+      revenue = revenue->checked_add(*quarters[j].revenue);
     }
-    if (!complete || revenue.is_zero()) continue;
-    if (auto r = top.checked_div(revenue)) out.push_back({quarters[i + 3].period_end, *r});
+    if (!top || !revenue || revenue->is_zero()) continue;
+    if (auto r = top->checked_div(*revenue)) out.push_back({quarters[i + 3].period_end, *r});
   }
   return out;
 }
@@ -180,7 +180,7 @@ std::vector<YoyPoint> yoy_series(const Series& series, bool quarterly_spacing) {
   for (size_t i = 0; i < series.size(); ++i) {
     YoyPoint p{series[i].date, std::nullopt};
     if (i >= lag && series[i - lag].value.is_positive()) {
-      if (auto q = series[i].value.checked_div(series[i - lag].value)) p.change = *q - Decimal(1);
+      if (auto q = series[i].value.checked_div(series[i - lag].value)) p.change = q->checked_sub(Decimal(1));
     }
     out.push_back(std::move(p));
   }

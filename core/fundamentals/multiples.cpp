@@ -16,11 +16,12 @@ struct Flows {
 // Sum over the four quarters, present only when every quarter supplies the item.
 std::optional<Decimal> four_quarter_sum(std::span<const FundamentalPeriod* const> quarters,
                                         std::optional<Decimal> (*item)(const FundamentalPeriod&)) {
-  Decimal sum;
+  std::optional<Decimal> sum = Decimal();
   for (const FundamentalPeriod* q : quarters) {
     auto v = item(*q);
     if (!v) return std::nullopt;
-    sum += *v;
+    sum = sum->checked_add(*v);
+    if (!sum) return std::nullopt;  // beyond the decimal range
   }
   return sum;
 }
@@ -47,9 +48,16 @@ Flows trailing_flows(std::span<const FundamentalPeriod> known) {
 
 Date bar_date(const PriceBar& b) { return utc_date(b.ts); }
 
-std::optional<Decimal> quotient_if_positive(const Decimal& top, const std::optional<Decimal>& bottom) {
-  if (!bottom || !bottom->is_positive()) return std::nullopt;
-  return top.checked_div(*bottom);
+std::optional<Decimal> quotient_if_positive(const std::optional<Decimal>& top, const std::optional<Decimal>& bottom) {
+  if (!top || !bottom || !bottom->is_positive()) return std::nullopt;
+  return top->checked_div(*bottom);
+}
+
+// Market cap plus debt less cash; none beyond the decimal range.
+std::optional<Decimal> enterprise_value_of(const Decimal& market_cap, const FundamentalPeriod& p) {
+  auto with_debt = market_cap.checked_add(p.total_debt.value_or(Decimal()));
+  if (!with_debt) return std::nullopt;
+  return with_debt->checked_sub(p.cash_and_equivalents.value_or(Decimal()));
 }
 
 }  // namespace vek::core::multiples_detail
@@ -107,9 +115,9 @@ std::vector<std::optional<Decimal>> multiple_series(MultipleKind kind, std::span
     }
 
     const d::Flows flows = d::trailing_flows(periods.first(known));
-    const Decimal market_cap = price * *shares;
-    const Decimal ev = market_cap + latest.total_debt.value_or(Decimal()) -
-                       latest.cash_and_equivalents.value_or(Decimal());
+    // Downloaded figures: a product or sum beyond the decimal range leaves the point absent.
+    const std::optional<Decimal> market_cap = price.checked_mul(*shares);
+    const std::optional<Decimal> ev = market_cap ? d::enterprise_value_of(*market_cap, latest) : std::nullopt;
     switch (kind.kind) {
       case MultipleKind::PeLtm: out.push_back(d::quotient_if_positive(market_cap, flows.net_income)); break;
       case MultipleKind::TevRevenue: out.push_back(d::quotient_if_positive(ev, flows.revenue)); break;
@@ -134,10 +142,14 @@ std::optional<TevBridge> enterprise_value(const Decimal& price, Date as_of, cons
   TevBridge b;
   b.price = price;
   b.shares = *period.shares_diluted;
-  b.market_cap = price * b.shares;
+  auto market_cap = price.checked_mul(b.shares);
+  if (!market_cap) return std::nullopt;
+  auto tev = multiples_detail::enterprise_value_of(*market_cap, period);
+  if (!tev) return std::nullopt;
+  b.market_cap = *market_cap;
   b.total_debt = period.total_debt;
   b.cash = period.cash_and_equivalents;
-  b.tev = b.market_cap + b.total_debt.value_or(Decimal()) - b.cash.value_or(Decimal());
+  b.tev = *tev;
   b.as_of = as_of;
   return b;
 }

@@ -74,7 +74,8 @@ std::vector<std::optional<Decimal>> multiple_series(MultipleKind kind, std::span
 
 std::optional<Quartiles> quartiles(std::span<const std::pair<Date, Decimal>> series);
 
-// Needs a positive diluted share count in the period.
+// Needs a positive diluted share count in the period; none when the market cap or the
+// enterprise value would leave the decimal range.
 std::optional<TevBridge> enterprise_value(const Decimal& price, Date as_of, const FundamentalPeriod& period);
 
 std::optional<TrailingFundamentals> trailing_at(std::span<const FundamentalPeriod> periods, Date date);

@@ -78,6 +78,10 @@ TEST(Money, JsonReadAcceptsEveryAllowedForm) {
       {R"({"amount":0.1,"currency":"USD"})", "0.1", Currency::USD},
       {R"({"amount":-42,"currency":"USD"})", "-42", Currency::USD},
       {R"({"amount":"-0.05","currency":"CHF"})", "-0.05", Currency::CHF},
+      // Integers beyond 64 bits, read exactly up to the decimal's 96 bits.
+      {R"({"amount":18446744073709551617,"currency":"USD"})", "18446744073709551617", Currency::USD},
+      {R"({"amount":-9223372036854775809,"currency":"USD"})", "-9223372036854775809", Currency::USD},
+      {R"({"amount":79228162514264337593543950335,"currency":"USD"})", "79228162514264337593543950335", Currency::USD},
   };
   for (const auto& c : cases) {
     auto m = money_from_json(c.text);
@@ -102,6 +106,8 @@ TEST(Money, JsonReadRefusals) {
       {R"({"amount":"1","currency":"USD"} x)", "trailing characters"},
       {R"({"amount":"1","currency":"USD")", "parse error"},
       {R"("12 USD")", "invalid type: string \"12 USD\", expected struct Money"},
+      // Beyond the decimal range: refused, never rounded through a double.
+      {R"({"amount":79228162514264337593543950336,"currency":"USD"})", "invalid value: floating point `79228162514264337593543950336`"},
   };
   for (const auto& c : cases) {
     auto m = money_from_json(c.text);
@@ -116,6 +122,9 @@ TEST(Money, RoundToCentsHalvesToEven) {
   EXPECT_EQ(round_to_cents(dec("2.355")).to_string(), "2.36");
   EXPECT_EQ(round_to_cents(dec("-1.005")).to_string(), "-1");
   EXPECT_EQ(round_to_cents(dec("10")), dec("10"));
+  // Prices near the top of the decimal range round without leaving it.
+  EXPECT_EQ(round_to_cents(dec("790000000000000000000000000.125")).to_string(), "790000000000000000000000000.12");
+  EXPECT_EQ(round_to_cents(Decimal::max_value()), Decimal::max_value());
 }
 
 class FxRatesTest : public ::testing::Test {
