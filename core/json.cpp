@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/unicode.h"
+
 namespace vek::core::json {
 
 namespace {
@@ -230,6 +232,13 @@ JResult<Decimal> read_decimal(const Value& v) {
     case Value::Kind::Int: return Decimal(v.int_value);
     case Value::Kind::UInt: return Decimal::from_u64(v.uint_value);
     case Value::Kind::Float: {
+      // An integer beyond 64 bits arrives as a floating-point number: read its text
+      // exactly, or refuse it when it is beyond the decimal range.
+      if (v.text.find_first_of(".eE") == std::string::npos) {
+        auto exact = Decimal::parse(v.text);
+        if (!exact) return Err(invalid_value(v, "a decimal"));
+        return *exact;
+      }
       auto d = Decimal::from_double_shortest(v.float_value);
       if (!d) return Err(invalid_value(v, "a decimal"));
       return *d;
@@ -288,8 +297,10 @@ JResult<Fields> Fields::bind(const Value& v, std::string_view record,
   return Err(invalid_type(v, "struct " + std::string(record)));
 }
 
-void append_string(std::string& out, std::string_view s) {
+void append_string(std::string& out, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
+  // The reader takes UTF-8 only: ill-formed bytes are written as U+FFFD.
+  const std::string s = unicode::to_valid_utf8(text);
   out.push_back('"');
   for (char ch : s) {
     auto c = static_cast<unsigned char>(ch);

@@ -69,8 +69,9 @@ JResult<bool> read_bool(const Value& v);
 JResult<uint64_t> read_u64(const Value& v);
 JResult<uint32_t> read_u32(const Value& v);
 JResult<int64_t> read_i64(const Value& v);
-// A string of plain or scientific decimal text, or a number: an integer exactly, any
-// other number through the shortest text of its double (1.1 reads as 1.1).
+// A string of plain or scientific decimal text, or a number: an integer exactly (or an
+// error beyond the decimal range), any other number through the shortest text of its
+// double (1.1 reads as 1.1).
 JResult<Decimal> read_decimal(const Value& v);
 // RFC 3339 text, converted to UTC.
 JResult<Instant> read_timestamp(const Value& v);
@@ -132,7 +133,7 @@ class Fields {
   std::span<const std::string_view> names_;
 };
 
-// Escapes a text as a JSON string, quotes included.
+// Escapes a text as a JSON string, quotes included; ill-formed UTF-8 becomes U+FFFD.
 void append_string(std::string& out, std::string_view s);
 
 // Compact writer; members and items are separated automatically.

@@ -3,13 +3,12 @@
 #include <charconv>
 #include <string_view>
 
-#include <unicode/utf8.h>
+#include "core/unicode.h"
 
 namespace vek::core {
 
 namespace saved_view_detail {
 
-constexpr std::string_view kSerializePrefix = "failed to serialize saved view spec: ";
 constexpr std::string_view kParsePrefix = "failed to parse saved view spec: ";
 
 template <class T>
@@ -150,38 +149,9 @@ Read<SortSpec> read_sort(const toml::node& n) {
   return SortSpec{std::move(*col_id), *desc};
 }
 
-bool valid_utf8(std::string_view s) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
-  const auto len = static_cast<int32_t>(s.size());
-  for (int32_t i = 0; i < len;) {
-    UChar32 c;
-    U8_NEXT(bytes, i, len, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
-// TOML text is UTF-8 only: a malformed byte would be written as a different character
-// and read back changed, so such text is refused instead.
-std::optional<std::string> find_malformed_text(const SavedViewSpec& spec) {
-  auto list_bad = [](const std::vector<std::string>& items) {
-    for (const auto& s : items) {
-      if (!valid_utf8(s)) return true;
-    }
-    return false;
-  };
-  if (list_bad(spec.filters.accounts)) return "filters.accounts";
-  if (list_bad(spec.filters.asset_types)) return "filters.asset_types";
-  if (!valid_utf8(spec.filters.search)) return "filters.search";
-  if (spec.sort && !valid_utf8(spec.sort->col_id)) return "sort.col_id";
-  if (list_bad(spec.columns)) return "columns";
-  if (!valid_utf8(spec.view_mode)) return "view_mode";
-  return std::nullopt;
-}
-
 toml::array string_array(const std::vector<std::string>& items) {
   toml::array arr;
-  for (const auto& s : items) arr.push_back(s);
+  for (const auto& s : items) arr.push_back(unicode::to_valid_utf8(s));
   return arr;
 }
 
@@ -191,28 +161,25 @@ namespace saved_view {
 
 Result<toml::table, CoreError> serialize_spec(const SavedViewSpec& spec) {
   namespace d = saved_view_detail;
-  if (auto where = d::find_malformed_text(spec)) {
-    return Err(CoreError::invalid_input(std::string(d::kSerializePrefix) + "text of `" + *where +
-                                        "` is not valid UTF-8"));
-  }
+  // TOML is UTF-8 only: ill-formed bytes are written as U+FFFD, as every writer does.
   toml::table filters;
   filters.insert("accounts", d::string_array(spec.filters.accounts));
   filters.insert("asset_types", d::string_array(spec.filters.asset_types));
   if (spec.filters.weight_min) filters.insert("weight_min", spec.filters.weight_min->to_string());
   if (spec.filters.weight_max) filters.insert("weight_max", spec.filters.weight_max->to_string());
   filters.insert("direction", static_cast<int64_t>(spec.filters.direction));
-  filters.insert("search", spec.filters.search);
+  filters.insert("search", unicode::to_valid_utf8(spec.filters.search));
 
   toml::table root;
   root.insert("filters", std::move(filters));
   if (spec.sort) {
     toml::table sort;
-    sort.insert("col_id", spec.sort->col_id);
+    sort.insert("col_id", unicode::to_valid_utf8(spec.sort->col_id));
     sort.insert("desc", spec.sort->desc);
     root.insert("sort", std::move(sort));
   }
   root.insert("columns", d::string_array(spec.columns));
-  root.insert("view_mode", spec.view_mode);
+  root.insert("view_mode", unicode::to_valid_utf8(spec.view_mode));
   return root;
 }
 

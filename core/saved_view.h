@@ -42,8 +42,7 @@ struct SavedViewSpec {
 namespace saved_view {
 
 // Every field is written except an absent sort and absent weight bounds; bounds are
-// strings holding the decimal's text. Fails ("failed to serialize saved view spec: …")
-// on text that TOML cannot carry unchanged.
+// strings holding the decimal's text. Ill-formed UTF-8 in a text is written as U+FFFD.
 Result<toml::table, CoreError> serialize_spec(const SavedViewSpec& spec);
 
 // Unknown keys are skipped and absent ones take their defaults, except inside `sort`,

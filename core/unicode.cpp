@@ -21,6 +21,24 @@ UChar32 next_scalar(std::string_view s, size_t& i) {
 
 }  // namespace
 
+bool is_valid_utf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();)
+    if (next_scalar(text, i) < 0) return false;
+  return true;
+}
+
+std::string to_valid_utf8(std::string_view text) {
+  if (is_valid_utf8(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    if (next_scalar(text, i) < 0) out += "\uFFFD";
+    else out.append(text, start, i - start);
+  }
+  return out;
+}
+
 bool is_alphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC); }
 
 bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }

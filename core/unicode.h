@@ -22,6 +22,11 @@ bool is_alphabetic(char32_t c);
 bool is_white_space(char32_t c);
 // Every scalar of the text is alphabetic (false for the empty text).
 bool all_alphabetic(std::string_view text);
+// Whether the text is well-formed UTF-8 (no surrogates, no overlong forms).
+bool is_valid_utf8(std::string_view text);
+// The text with every ill-formed UTF-8 sequence replaced by U+FFFD, for writers whose
+// readers accept only UTF-8: what they write then reads back as written.
+std::string to_valid_utf8(std::string_view text);
 // The first `n` scalar values of the text.
 std::string_view take_scalars(std::string_view text, size_t n);
 

@@ -8,6 +8,7 @@
 #include <toml++/toml.h>
 
 #include "core/config/config.h"
+#include "core/unicode.h"
 
 namespace vek::core::config {
 
@@ -220,7 +221,9 @@ Result<Unit, std::string> append_table_body(std::string& out, const ConfigTable&
 
 }  // namespace toml_text_detail
 
-void append_toml_string(std::string& out, std::string_view s) {
+void append_toml_string(std::string& out, std::string_view text) {
+  // TOML is UTF-8 only: ill-formed bytes are written as U+FFFD.
+  const std::string s = unicode::to_valid_utf8(text);
   out += '"';
   for (unsigned char c : s) {
     switch (c) {

@@ -135,6 +135,14 @@ TEST(TomlText, FloatsStayFloats) {
   EXPECT_NE(out->find("a = 2.0\n"), std::string::npos);
 }
 
+// What we write must read back: ill-formed UTF-8 goes out as U+FFFD, in values and keys.
+TEST(TomlText, IllFormedUtf8IsWrittenAsReplacementCharacters) {
+  ConfigTable t{{"name", "a\xff" "b"}, {"k\xc3", ConfigArray{"\xed\xa0\x80"}}};
+  auto out = write_pretty(t);
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(toml(*out), (ConfigTable{{"name", "a\uFFFD" "b"}, {"k\uFFFD", ConfigArray{"\uFFFD\uFFFD\uFFFD"}}}));
+}
+
 TEST(TypedReaders, ConversionRules) {
   LayeredConfig l = layers(R"(
 keymap = "vim"

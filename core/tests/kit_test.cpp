@@ -261,5 +261,31 @@ TEST(Json, WriterIsCompactAndEscapes) {
   EXPECT_EQ(w.text(), R"({"s":"a\"b\\c\n\u0001é","d":"0.0520","n":null,"l":[1,2],"e":[],"o":7})");
 }
 
+// What the writer writes, the reader reads: ill-formed UTF-8 goes out as U+FFFD.
+TEST(Json, WriterReplacesIllFormedUtf8) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"ok é", "ok é"},
+      {"a\xff" "b", "a\uFFFD" "b"},
+      {"\xc3", "\uFFFD"},                      // cut short
+      {"\xc0\xaf", "\uFFFD\uFFFD"},            // overlong
+      {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},  // a surrogate
+      {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
+  };
+  for (const Case& c : cases) {
+    json::Writer w;
+    w.begin_object().key(c.in).string(c.in).end_object();
+    auto back = json::parse(w.text());
+    ASSERT_TRUE(back.ok()) << c.in << ": " << back.error().message;
+    ASSERT_EQ(back->members.size(), 1u);
+    EXPECT_EQ(back->members[0].first, c.out);
+    EXPECT_EQ(back->members[0].second.text, c.out);
+    EXPECT_EQ(unicode::is_valid_utf8(c.in), std::string_view(c.in) == c.out) << c.in;
+  }
+}
+
 }  // namespace
 }  // namespace vek::core

@@ -84,13 +84,21 @@ TEST(SavedView, WrittenForm) {
   EXPECT_FALSE(back->sort.has_value());
 }
 
-TEST(SavedView, MalformedUtf8IsRefusedRatherThanAltered) {
+// Ill-formed UTF-8 is written as U+FFFD, so the stored text reads back as written.
+TEST(SavedView, MalformedUtf8IsWrittenAsReplacementCharacters) {
   SavedViewSpec s;
   s.filters.search = "a\xff" "b";
+  s.filters.accounts = {"\xc3"};
+  s.sort = SortSpec{"\xed\xa0\x80", false};  // an encoded surrogate
+  s.view_mode = "ok";
   auto r = saved_view::serialize_spec(s);
-  ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().fmt().rfind("failed to serialize saved view spec: ", 0), 0u) << r.error().fmt();
-  EXPECT_NE(r.error().fmt().find("filters.search"), std::string::npos);
+  ASSERT_TRUE(r.ok());
+  auto back = saved_view::parse_spec(toml_of(text_of(*r)));
+  ASSERT_TRUE(back.ok()) << back.error().fmt();
+  EXPECT_EQ(back->filters.search, "a\uFFFD" "b");
+  EXPECT_EQ(back->filters.accounts, std::vector<std::string>{"\uFFFD"});
+  EXPECT_EQ(back->sort->col_id, "\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(back->view_mode, "ok");
 }
 
 TEST(SavedView, LenientReading) {
