@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <compare>
+#include <iterator>
 
 namespace vek::core::perf_metrics {
 
@@ -16,13 +16,15 @@ std::vector<double> simple_returns(std::span<const double> values) {
 }
 
 std::optional<double> historical_var(std::span<const double> returns, double confidence) {
-  if (returns.size() < 10) return std::nullopt;
+  // A NaN is no return at all (of either sign bit): it is left out, never reported.
+  std::vector<double> sorted;
+  sorted.reserve(returns.size());
+  std::copy_if(returns.begin(), returns.end(), std::back_inserter(sorted), [](double r) { return !std::isnan(r); });
+  if (sorted.size() < 10) return std::nullopt;
   double c = confidence;
   if (!(c >= 0.5)) c = 0.5;  // NaN too
   if (c > 0.999) c = 0.999;
-  std::vector<double> sorted(returns.begin(), returns.end());
-  // IEEE total order: defined for NaN, which sorts after +inf (or before -inf when negative).
-  std::sort(sorted.begin(), sorted.end(), [](double a, double b) { return std::strong_order(a, b) < 0; });
+  std::sort(sorted.begin(), sorted.end());
   const auto index = static_cast<size_t>(std::floor((1 - c) * static_cast<double>(sorted.size() - 1)));
   return sorted[index];
 }

@@ -157,12 +157,22 @@ TEST(PerfMetrics, EdgeCases) {
   EXPECT_EQ(perf_metrics::historical_var(r20, 0.9999), r20[0]);          // as 0.999
   EXPECT_EQ(perf_metrics::historical_var(r20, std::nan("")), r20[9]);    // as 0.5
 
-  // NaN among the returns sorts to the top and leaves the losses in place.
+  // NaNs among the returns, of either sign bit, are left out and never reported.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> with_nan = r20;
-  with_nan[3] = std::numeric_limits<double>::quiet_NaN();
-  with_nan[17] = std::numeric_limits<double>::quiet_NaN();
+  with_nan[3] = nan;
+  with_nan[17] = nan;
   EXPECT_EQ(perf_metrics::historical_var(with_nan, 0.95), r20[0]);
-  EXPECT_EQ(perf_metrics::historical_var(with_nan, 0.75), r20[5]);  // index 4 of the sorted copy
+  EXPECT_EQ(perf_metrics::historical_var(with_nan, 0.75), r20[5]);  // floor(0.25 × 17) = 4 of the 18 left
+  std::vector<double> negative_nan = r20;
+  negative_nan[0] = -nan;
+  negative_nan[10] = std::copysign(nan, -1.0);
+  EXPECT_EQ(perf_metrics::historical_var(negative_nan, 0.95), r20[1]);  // floor(0.05 × 17) = 0 of the 18 left
+  // Too few returns once the NaNs are left out.
+  std::vector<double> eleven(r20.begin(), r20.begin() + 11);
+  eleven[2] = -nan;
+  eleven[5] = nan;
+  EXPECT_EQ(perf_metrics::historical_var(eleven, 0.95), std::nullopt);
 }
 
 }  // namespace
