@@ -1,5 +1,6 @@
 #include "core/money_fmt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +16,12 @@ std::string group_digits(std::string_view digits) {
 }
 
 std::string group_thousands(const Decimal& value) {
+  const std::string text = value.abs().to_string();
+  const size_t point = std::min(text.find('.'), text.size());
+  return (value.is_negative() ? "-" : "") + group_digits(std::string_view(text).substr(0, point)) + text.substr(point);
+}
+
+std::string group_thousands_whole(const Decimal& value) {
   return (value.is_negative() ? "-" : "") + group_digits(value.abs().trunc().to_string());
 }
 

@@ -58,15 +58,23 @@ TEST(CompactNumbers, NumFmtAndTileTextsDiffer) {
   EXPECT_EQ(vek::core::money_fmt::compact_value(std::nullopt), "\u2014");
 }
 
-TEST(CompactNumbers, GroupThousandsDropsTheFraction) {
+TEST(CompactNumbers, GroupThousandsKeepsOrDropsTheFraction) {
   struct Case {
     const char* value;
-    const char* text;
+    const char* grouped;  // fraction kept as it stands
+    const char* whole;    // fraction dropped
   };
-  const Case cases[] = {{"1234567.891", "1,234,567"}, {"-1234.5", "-1,234"}, {"999", "999"},
-                        {"100000", "100,000"},       {"12345.99", "12,345"}, {"0.75", "0"},
-                        {"-0.4", "-0"},              {"0", "0"}};
-  for (const Case& c : cases) EXPECT_EQ(vek::core::money_fmt::group_thousands(dec(c.value)), c.text) << c.value;
+  const Case cases[] = {
+      {"1234.56", "1,234.56", "1,234"},       {"1234567.891", "1,234,567.891", "1,234,567"},
+      {"-1234.5", "-1,234.5", "-1,234"},      {"999", "999", "999"},
+      {"100000", "100,000", "100,000"},       {"12345.990", "12,345.990", "12,345"},
+      {"0.75", "0.75", "0"},                  {"-0.4", "-0.4", "-0"},
+      {"0", "0", "0"},                        {"1000.00", "1,000.00", "1,000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vek::core::money_fmt::group_thousands(dec(c.value)), c.grouped) << c.value;
+    EXPECT_EQ(vek::core::money_fmt::group_thousands_whole(dec(c.value)), c.whole) << c.value;
+  }
 }
 
 TEST(Filings, FormFamiliesAndAccessionNumbers) {
