@@ -1,18 +1,21 @@
 #include "data/error.h"
 
+#include "data/sql.h"
+
 namespace vek::data {
 
-namespace data_error_detail {
+namespace {
 template <class... F>
 struct overloaded : F... {
   using F::operator()...;
 };
 template <class... F>
 overloaded(F...) -> overloaded<F...>;
-}  // namespace data_error_detail
+}  // namespace
+
+DataError::DataError(const sql::Error& e) : v(Db{e.message, e.code}) {}
 
 std::string DataError::fmt() const {
-  using data_error_detail::overloaded;
   return std::visit(
       overloaded{
           [](const Db& e) { return "database error: " + e.message; },

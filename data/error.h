@@ -1,8 +1,11 @@
 #pragma once
 // The error of the storage layer: opening and migrating the database, and the network,
-// file, configuration and index layers. Repository operations report CoreError instead.
+// file, configuration and index layers. Repository operations report stored::Error
+// instead (data/stored/error.h).
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -10,13 +13,21 @@
 
 namespace vek::data {
 
+namespace sql {
+struct Error;
+}
+
 struct DataError {
   struct Db {  // the database layer's message
     std::string message;
+    int code = 0;  // SQLite's extended result code when SQLite failed, else 0
     friend bool operator==(const Db&, const Db&) = default;
   };
   struct Migration {  // the migrator's message
     std::string message;
+    // The copy of the database taken before this run's first migration, when one was
+    // taken: the state to go back to.
+    std::optional<std::filesystem::path> backup;
     friend bool operator==(const Migration&, const Migration&) = default;
   };
   struct DatabaseFromNewerVersion {
@@ -74,8 +85,13 @@ struct DataError {
                                Http, Io, Toml, Notify, Search, SearchDir, EncryptedDbUnreadable, Other>;
   Variant v;
 
-  static DataError db(std::string message) { return {Db{std::move(message)}}; }
-  static DataError migration(std::string message) { return {Migration{std::move(message)}}; }
+  DataError() = default;
+  DataError(Variant variant) : v(std::move(variant)) {}  // NOLINT: each kind converts
+  // A failed SQLite call: Db with its message and code.
+  explicit DataError(const sql::Error& e);
+
+  static DataError db(std::string message) { return {Db{std::move(message), 0}}; }
+  static DataError migration(std::string message) { return {Migration{std::move(message), std::nullopt}}; }
   static DataError newer_version(int64_t db_version, int64_t binary_version) {
     return {DatabaseFromNewerVersion{db_version, binary_version}};
   }

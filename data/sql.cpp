@@ -6,17 +6,18 @@
 #include <deque>
 #include <list>
 #include <mutex>
+#include <unordered_map>
 
 namespace vek::data::sql {
 
-namespace sql_detail {
+namespace {
 
 Error error_of(sqlite3* db, int rc) {
   const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   return Error{rc, msg ? msg : sqlite3_errstr(rc)};
 }
 
-}  // namespace sql_detail
+}  // namespace
 
 std::string_view type_name(Value::Type t) {
   switch (t) {
@@ -38,19 +39,16 @@ const Value* Row::find(std::string_view column) const {
   return nullptr;
 }
 
-vek::Result<const Value*, Row::Decoded> Row::column(std::string_view name) const {
-  const Value* v = find(name);
-  if (!v) return Err("no column `" + std::string(name) + "` in the result");
-  return v;
+Error Row::missing(std::string_view column) {
+  return Error{SQLITE_RANGE, "no column `" + std::string(column) + "` in the result"};
 }
 
-namespace sql_detail {
-std::string wrong_type(std::string_view column, std::string_view expected, const Value& v) {
-  return "column `" + std::string(column) + "`: expected " + std::string(expected) + ", found " +
-         std::string(type_name(v.type()));
+Error Row::wrong_type(std::string_view column, std::string_view expected, const Value& v) {
+  return Error{SQLITE_MISMATCH, "column `" + std::string(column) + "`: expected " + std::string(expected) +
+                                    ", found " + std::string(type_name(v.type()))};
 }
 
-std::optional<std::string> as_text(const Value& v) {
+std::optional<std::string> Row::as_text(const Value& v) {
   if (const auto* s = v.text()) return *s;
   if (const auto* i = v.integer()) return std::to_string(*i);
   if (const auto* d = v.real()) {
@@ -59,52 +57,6 @@ std::optional<std::string> as_text(const Value& v) {
     return std::string(buf);
   }
   return std::nullopt;
-}
-}  // namespace sql_detail
-
-vek::Result<std::string, Row::Decoded> Row::text(std::string_view name) const {
-  auto v = column(name);
-  if (!v) return Err(std::move(v).error());
-  if (auto s = sql_detail::as_text(**v)) return std::move(*s);
-  return Err(sql_detail::wrong_type(name, "TEXT", **v));
-}
-
-vek::Result<std::optional<std::string>, Row::Decoded> Row::optional_text(std::string_view name) const {
-  auto v = column(name);
-  if (!v) return Err(std::move(v).error());
-  if ((*v)->is_null()) return std::optional<std::string>{};
-  if (auto s = sql_detail::as_text(**v)) return std::optional<std::string>{std::move(*s)};
-  return Err(sql_detail::wrong_type(name, "TEXT", **v));
-}
-
-vek::Result<int64_t, Row::Decoded> Row::integer(std::string_view name) const {
-  auto v = column(name);
-  if (!v) return Err(std::move(v).error());
-  if (const auto* i = (*v)->integer()) return *i;
-  return Err(sql_detail::wrong_type(name, "INTEGER", **v));
-}
-
-vek::Result<std::optional<int64_t>, Row::Decoded> Row::optional_integer(std::string_view name) const {
-  auto v = column(name);
-  if (!v) return Err(std::move(v).error());
-  if ((*v)->is_null()) return std::optional<int64_t>{};
-  if (const auto* i = (*v)->integer()) return std::optional<int64_t>{*i};
-  return Err(sql_detail::wrong_type(name, "INTEGER", **v));
-}
-
-vek::Result<double, Row::Decoded> Row::real(std::string_view name) const {
-  auto v = column(name);
-  if (!v) return Err(std::move(v).error());
-  if (const auto* d = (*v)->real()) return *d;
-  if (const auto* i = (*v)->integer()) return static_cast<double>(*i);
-  return Err(sql_detail::wrong_type(name, "REAL", **v));
-}
-
-vek::Result<Blob, Row::Decoded> Row::blob(std::string_view name) const {
-  auto v = column(name);
-  if (!v) return Err(std::move(v).error());
-  if (const auto* b = (*v)->blob()) return *b;
-  return Err(sql_detail::wrong_type(name, "BLOB", **v));
 }
 
 // ------------------------------------------------------------------------ Statement
@@ -142,7 +94,7 @@ Statement::~Statement() {
   if (stmt_) sqlite3_finalize(stmt_);
 }
 
-Error Statement::error(int rc) const { return sql_detail::error_of(db_, rc); }
+Error Statement::error(int rc) const { return error_of(db_, rc); }
 
 SqlResult<vek::Unit> Statement::start(const Params& params) {
   sqlite3_reset(stmt_);
@@ -207,43 +159,38 @@ void Statement::finish() {
 }
 
 SqlResult<int64_t> Statement::execute(const Params& params) {
-  if (auto s = start(params); !s) return Err(std::move(s).error());
-  for (;;) {
-    auto r = step();
-    if (!r) {
-      finish();
-      return Err(std::move(r).error());
-    }
-    if (!r->has_value()) break;
-  }
+  VEK_TRY(start(params));
+  auto r = step();
+  while (r && r->has_value()) r = step();
   finish();
+  VEK_TRY(r);
   return static_cast<int64_t>(sqlite3_changes64(db_));
 }
 
 SqlResult<std::vector<Row>> Statement::query(const Params& params) {
-  if (auto s = start(params); !s) return Err(std::move(s).error());
+  VEK_TRY(start(params));
   std::vector<Row> rows;
-  for (;;) {
-    auto r = step();
-    if (!r) {
-      finish();
-      return Err(std::move(r).error());
-    }
-    if (!r->has_value()) break;
-    rows.push_back(std::move(**r));
-  }
+  auto r = step();
+  for (; r && r->has_value(); r = step()) rows.push_back(std::move(**r));
   finish();
+  VEK_TRY(r);
   return rows;
 }
 
 SqlResult<std::optional<Row>> Statement::query_row(const Params& params) {
-  if (auto s = start(params); !s) return Err(std::move(s).error());
+  VEK_TRY(start(params));
   auto r = step();
   finish();
   return r;
 }
 
 // ----------------------------------------------------------------------- Connection
+
+// Prepared statements by text, the most recently used at the front.
+struct Connection::Cache {
+  std::list<std::pair<std::string, Statement>> entries;
+  std::unordered_map<std::string_view, std::list<std::pair<std::string, Statement>>::iterator> by_text;
+};
 
 SqlResult<Connection> Connection::open(const std::string& path, OpenMode mode) {
   int flags = SQLITE_OPEN_NOMUTEX;
@@ -255,41 +202,46 @@ SqlResult<Connection> Connection::open(const std::string& path, OpenMode mode) {
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    Error e = sql_detail::error_of(db, rc);
+    Error e = error_of(db, rc);
     sqlite3_close_v2(db);
     return Err(std::move(e));
   }
   sqlite3_extended_result_codes(db, 1);
   Connection c;
   c.db_ = db;
-  if (mode == OpenMode::ReadOnly) {
-    if (auto q = c.execute_batch("PRAGMA query_only=ON"); !q) return Err(std::move(q).error());
-  }
+  if (mode == OpenMode::ReadOnly) VEK_TRY(c.execute_batch("PRAGMA query_only=ON"));
   return c;
 }
 
-Connection::Connection(Connection&& o) noexcept : db_(o.db_) { o.db_ = nullptr; }
+Connection::Connection(Connection&& o) noexcept : db_(o.db_), cache_(std::move(o.cache_)) { o.db_ = nullptr; }
 
 Connection& Connection::operator=(Connection&& o) noexcept {
   if (this != &o) {
-    if (db_) sqlite3_close_v2(db_);
+    close();
     db_ = o.db_;
+    cache_ = std::move(o.cache_);
     o.db_ = nullptr;
   }
   return *this;
 }
 
-Connection::~Connection() {
+Connection::~Connection() { close(); }
+
+void Connection::close() {
+  cache_.reset();  // its statements are finalized before the handle closes
   if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
 }
 
-SqlResult<Statement> Connection::prepare(std::string_view sql) {
+SqlResult<Statement> Connection::prepare(std::string_view sql) { return prepare_with(sql, 0); }
+
+SqlResult<Statement> Connection::prepare_with(std::string_view sql, unsigned int flags) {
   if (!db_) return Err(Error{SQLITE_MISUSE, "connection is closed"});
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
-  const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
+  const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), flags, &stmt, &tail);
   if (rc != SQLITE_OK) {
-    Error e = sql_detail::error_of(db_, rc);
+    Error e = error_of(db_, rc);
     sqlite3_finalize(stmt);
     return Err(std::move(e));
   }
@@ -309,22 +261,36 @@ SqlResult<Statement> Connection::prepare(std::string_view sql) {
   return Statement(db_, stmt);
 }
 
+SqlResult<Statement*> Connection::cached(std::string_view sql) {
+  if (!cache_) cache_ = std::make_unique<Cache>();
+  Cache& c = *cache_;
+  if (auto it = c.by_text.find(sql); it != c.by_text.end()) {
+    c.entries.splice(c.entries.begin(), c.entries, it->second);
+    return &it->second->second;
+  }
+  VEK_TRY(Statement st, prepare_with(sql, SQLITE_PREPARE_PERSISTENT));
+  if (c.entries.size() >= kStatementCacheSize) {
+    c.by_text.erase(c.entries.back().first);
+    c.entries.pop_back();
+  }
+  c.entries.emplace_front(std::string(sql), std::move(st));
+  c.by_text.emplace(c.entries.front().first, c.entries.begin());
+  return &c.entries.front().second;
+}
+
 SqlResult<int64_t> Connection::execute(std::string_view sql, const Params& params) {
-  auto st = prepare(sql);
-  if (!st) return Err(std::move(st).error());
-  return st->execute(params);
+  VEK_TRY(Statement st, prepare(sql));
+  return st.execute(params);
 }
 
 SqlResult<std::vector<Row>> Connection::query(std::string_view sql, const Params& params) {
-  auto st = prepare(sql);
-  if (!st) return Err(std::move(st).error());
-  return st->query(params);
+  VEK_TRY(Statement st, prepare(sql));
+  return st.query(params);
 }
 
 SqlResult<std::optional<Row>> Connection::query_row(std::string_view sql, const Params& params) {
-  auto st = prepare(sql);
-  if (!st) return Err(std::move(st).error());
-  return st->query_row(params);
+  VEK_TRY(Statement st, prepare(sql));
+  return st.query_row(params);
 }
 
 SqlResult<vek::Unit> Connection::execute_batch(std::string_view sql) {
@@ -336,7 +302,7 @@ SqlResult<vek::Unit> Connection::execute_batch(std::string_view sql) {
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &stmt, &tail);
     if (rc != SQLITE_OK) {
-      Error e = sql_detail::error_of(db_, rc);
+      Error e = error_of(db_, rc);
       sqlite3_finalize(stmt);
       return Err(std::move(e));
     }
@@ -344,7 +310,7 @@ SqlResult<vek::Unit> Connection::execute_batch(std::string_view sql) {
     do rc = sqlite3_step(stmt);
     while (rc == SQLITE_ROW);
     if (rc != SQLITE_DONE) {
-      Error e = sql_detail::error_of(db_, rc);
+      Error e = error_of(db_, rc);
       sqlite3_finalize(stmt);
       return Err(std::move(e));
     }
@@ -355,7 +321,7 @@ SqlResult<vek::Unit> Connection::execute_batch(std::string_view sql) {
 }
 
 SqlResult<Transaction> Connection::begin_with(const char* sql) {
-  if (auto r = execute_batch(sql); !r) return Err(std::move(r).error());
+  VEK_TRY(execute_batch(sql));
   return Transaction(this);
 }
 
@@ -414,8 +380,7 @@ Pool::~Pool() = default;
 
 SqlResult<std::shared_ptr<Pool>> Pool::open(PoolOptions options) {
   std::shared_ptr<Pool> pool(new Pool(std::move(options)));
-  auto first = pool->acquire();
-  if (!first) return Err(std::move(first).error());
+  VEK_TRY(pool->acquire());
   return pool;
 }
 
@@ -427,6 +392,11 @@ size_t Pool::open_connections() const {
 size_t Pool::idle_connections() const {
   std::lock_guard lock(impl_->mu);
   return impl_->idle.size();
+}
+
+size_t Pool::waiting_callers() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->waiters.size();
 }
 
 void Pool::close() {
@@ -472,10 +442,7 @@ SqlResult<PooledConnection> Pool::acquire() {
         ++s.open;
         leave_queue();
         lock.unlock();
-        auto c = Connection::open(options_.path, options_.mode);
-        if (c && options_.on_connect) {
-          if (auto setup = options_.on_connect(*c); !setup) c = Err(std::move(setup).error());
-        }
+        auto c = connect();
         if (!c) {
           lock.lock();
           --s.open;
@@ -490,6 +457,12 @@ SqlResult<PooledConnection> Pool::acquire() {
       return Err(Error{SQLITE_BUSY, "timed out waiting for a free database connection"});
     }
   }
+}
+
+SqlResult<Connection> Pool::connect() const {
+  VEK_TRY(Connection c, Connection::open(options_.path, options_.mode));
+  if (options_.on_connect) VEK_TRY(options_.on_connect(c));
+  return c;
 }
 
 void Pool::release(Connection c, Clock::time_point created) {

@@ -5,15 +5,14 @@
 //
 // Typical use:
 //
-//   auto conn = pool->acquire();                       // SqlResult<PooledConnection>
-//   if (!conn) return Err(conn.error());
-//   auto tx = (*conn)->begin();                        // BEGIN IMMEDIATE
-//   if (!tx) return Err(tx.error());
-//   auto n = tx->conn().execute("UPDATE t SET a = ? WHERE id = ?", {"x", 42});
+//   VEK_TRY(auto conn, pool->acquire());               // PooledConnection
+//   VEK_TRY(auto tx, conn->begin());                   // BEGIN IMMEDIATE
+//   VEK_TRY(auto n, tx->execute("UPDATE t SET a = ? WHERE id = ?", {"x", 42}));
 //   ...
-//   return tx->commit();                               // dropped without commit: rollback
+//   return tx.commit();                                // dropped without commit: rollback
 //
 // Parameters are always bound ("?" placeholders, in order), never spliced into SQL text.
+// Statements a store runs again and again are kept prepared per connection (cached()).
 
 #include <chrono>
 #include <cstddef>
@@ -38,6 +37,9 @@ namespace vek::data::sql {
 struct Error {
   int code = 0;
   std::string message;
+  // The primary result code (the low byte of the extended one), to tell a busy database
+  // (SQLITE_BUSY), a refused constraint (SQLITE_CONSTRAINT) and a full disk (SQLITE_FULL) apart.
+  int primary() const { return code & 0xff; }
   friend bool operator==(const Error&, const Error&) = default;
 };
 
@@ -86,8 +88,7 @@ std::string_view type_name(Value::Type t);  // "NULL", "INTEGER", "REAL", "TEXT"
 
 using Params = std::vector<Value>;
 
-// One result row. Columns are read by name; a missing column or a value of another
-// storage class is a decoding error whose message names the column.
+// One result row, its columns read by name.
 class Row {
  public:
   Row() = default;
@@ -100,18 +101,52 @@ class Row {
   // The first column of that name, or nullptr when the row has none.
   const Value* find(std::string_view column) const;
 
-  using Decoded = std::string;  // the decoding error's message
-  // TEXT; INTEGER and REAL values are given as their text, as SQLite would.
-  vek::Result<std::string, Decoded> text(std::string_view column) const;
-  vek::Result<std::optional<std::string>, Decoded> optional_text(std::string_view column) const;
-  vek::Result<int64_t, Decoded> integer(std::string_view column) const;
-  vek::Result<std::optional<int64_t>, Decoded> optional_integer(std::string_view column) const;
-  // INTEGER or REAL.
-  vek::Result<double, Decoded> real(std::string_view column) const;
-  vek::Result<Blob, Decoded> blob(std::string_view column) const;
+  // The column as T: std::string (TEXT; INTEGER and REAL give their text, as SQLite
+  // would), int64_t (INTEGER), double (INTEGER or REAL) or Blob, or std::optional of one
+  // of them, where NULL gives none. A missing column is SQLITE_RANGE and a value of
+  // another storage class SQLITE_MISMATCH, each with a message naming the column.
+  template <class T>
+  SqlResult<T> get(std::string_view column) const {
+    const Value* v = find(column);
+    if (!v) return Err(missing(column));
+    if constexpr (is_optional<T>::value) {
+      if (v->is_null()) return T{};
+      auto inner = convert<typename T::value_type>(column, *v);
+      if (!inner) return Err(std::move(inner).error());
+      return T{std::move(inner).value()};
+    } else {
+      return convert<T>(column, *v);
+    }
+  }
 
  private:
-  vek::Result<const Value*, Decoded> column(std::string_view name) const;
+  template <class T>
+  struct is_optional : std::false_type {};
+  template <class T>
+  struct is_optional<std::optional<T>> : std::true_type {};
+
+  template <class T>
+  static SqlResult<T> convert(std::string_view column, const Value& v) {
+    if constexpr (std::is_same_v<T, std::string>) {
+      if (auto s = as_text(v)) return std::move(*s);
+      return Err(wrong_type(column, "TEXT", v));
+    } else if constexpr (std::is_same_v<T, int64_t>) {
+      if (const auto* i = v.integer()) return *i;
+      return Err(wrong_type(column, "INTEGER", v));
+    } else if constexpr (std::is_same_v<T, double>) {
+      if (const auto* d = v.real()) return *d;
+      if (const auto* i = v.integer()) return static_cast<double>(*i);
+      return Err(wrong_type(column, "REAL", v));
+    } else {
+      static_assert(std::is_same_v<T, Blob>, "a column reads as text, int64_t, double or Blob");
+      if (const auto* b = v.blob()) return *b;
+      return Err(wrong_type(column, "BLOB", v));
+    }
+  }
+  static std::optional<std::string> as_text(const Value& v);
+  static Error missing(std::string_view column);
+  static Error wrong_type(std::string_view column, std::string_view expected, const Value& v);
+
   std::shared_ptr<const std::vector<std::string>> names_;
   std::vector<Value> values_;
 };
@@ -170,6 +205,13 @@ class Connection {
   ~Connection();
 
   SqlResult<Statement> prepare(std::string_view sql);
+  // The statement for this text, prepared once on this connection for long use
+  // (SQLITE_PREPARE_PERSISTENT) and kept for the next call: for the statements the stores
+  // run again and again. The pointer stays valid until a later call pushes the statement
+  // out (the least recently used of kStatementCacheSize goes) or the connection closes, so
+  // use it at once.
+  SqlResult<Statement*> cached(std::string_view sql);
+  static constexpr size_t kStatementCacheSize = 64;
   // One statement with its parameters; gives the number of rows changed.
   SqlResult<int64_t> execute(std::string_view sql, const Params& params = {});
   SqlResult<std::vector<Row>> query(std::string_view sql, const Params& params = {});
@@ -189,8 +231,12 @@ class Connection {
   sqlite3* handle() const { return db_; }
 
  private:
+  struct Cache;
+  SqlResult<Statement> prepare_with(std::string_view sql, unsigned int flags);
   SqlResult<Transaction> begin_with(const char* sql);
+  void close();
   sqlite3* db_ = nullptr;
+  std::unique_ptr<Cache> cache_;
 };
 
 // An open transaction on a connection; rolls back when dropped without commit. The
@@ -275,12 +321,15 @@ class Pool : public std::enable_shared_from_this<Pool> {
   const PoolOptions& options() const { return options_; }
   size_t open_connections() const;  // lent and idle
   size_t idle_connections() const;
+  size_t waiting_callers() const;  // in acquire(), not yet served
 
  private:
   friend class PooledConnection;
   using Clock = std::chrono::steady_clock;
   struct Impl;
   explicit Pool(PoolOptions options);
+  // A new connection, set up.
+  SqlResult<Connection> connect() const;
   void release(Connection c, Clock::time_point created);
 
   PoolOptions options_;

@@ -2,9 +2,8 @@
 // Opening vek.db: the read-write pool with its per-connection settings, the refusal of a
 // file written by a newer build, the migrations and the one-time repairs around them.
 
+#include <filesystem>
 #include <memory>
-#include <string>
-#include <string_view>
 
 #include "core/result.h"
 #include "data/db/post_migrate.h"
@@ -18,19 +17,13 @@ struct OpenOptions {
   KeychainDeleter keychain;
 };
 
-// "sqlite:" (optionally "sqlite://"), a path, and optionally "?mode=" with ro, rw, rwc
-// or memory. Without a mode the file must exist and opens for reading and writing.
-struct ConnectTarget {
-  std::string path;
-  sql::OpenMode mode = sql::OpenMode::ReadWrite;
-};
-vek::Result<ConnectTarget, DataError> parse_url(std::string_view url);
-
-// Opens the pool (at most 5 connections, each set up by configure_connection), then
-// migrates. On failure the pool is closed and the error returned: DataError::Db for the
-// URL, the file, a connection set-up or a repair; DatabaseFromNewerVersion for a file of
-// a newer build (refused before any write); Migration for the runner.
-vek::Result<std::shared_ptr<sql::Pool>, DataError> open(std::string_view url, const OpenOptions& options = {});
+// Opens the pool on the file (at most 5 connections, each set up by
+// configure_connection), then migrates. The start-up opens vek.db with ReadWriteCreate. On
+// failure the pool is closed and the error returned: DataError::Db for the file, a
+// connection set-up or a repair; DatabaseFromNewerVersion for a file of a newer build
+// (refused before any write); Migration for the runner.
+vek::Result<std::shared_ptr<sql::Pool>, DataError> open(const std::filesystem::path& path, sql::OpenMode mode,
+                                                        const OpenOptions& options = {});
 
 // WAL (a file system that refuses it keeps its journal, with a warning), then
 // synchronous=NORMAL, busy_timeout=5000, a 64 MiB page cache, 256 MiB of memory

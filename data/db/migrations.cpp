@@ -128,7 +128,7 @@ vek::Result<vek::Unit, DataError> refuse_dirty(sql::Connection& conn) {
       history_sql("SELECT version FROM {history} WHERE success = false ORDER BY version LIMIT 1"));
   if (!dirty) return Err(fail(dirty.error().message));
   if (*dirty) {
-    auto v = (*dirty)->integer("version");
+    auto v = (*dirty)->get<int64_t>("version");
     return Err(fail("migration " + (v ? std::to_string(*v) : std::string("?")) +
                     " is partially applied; fix it and remove its row from the " +
                     std::string(migrations::kHistoryTable) + " table"));
@@ -146,10 +146,10 @@ vek::Result<std::vector<Applied>, DataError> read_applied(sql::Connection& conn)
   if (!rows) return Err(fail(rows.error().message));
   std::vector<Applied> out;
   for (const auto& row : *rows) {
-    auto v = row.integer("version");
-    if (!v) return Err(fail(v.error()));
-    auto c = row.blob("checksum");
-    if (!c) return Err(fail(c.error()));
+    auto v = row.get<int64_t>("version");
+    if (!v) return Err(fail(v.error().message));
+    auto c = row.get<sql::Blob>("checksum");
+    if (!c) return Err(fail(c.error().message));
     out.push_back({*v, std::move(*c)});
   }
   return out;
@@ -232,8 +232,8 @@ vek::Result<std::optional<int64_t>, DataError> applied_version(sql::Connection& 
   if (!*exists) return std::optional<int64_t>{};
   auto max = conn.query_row(migrate_detail::history_sql("SELECT MAX(version) AS v FROM {history}"));
   if (!max) return Err(DataError::db(max.error().message));
-  auto v = (*max)->optional_integer("v");
-  if (!v) return Err(DataError::db(v.error()));
+  auto v = (*max)->get<std::optional<int64_t>>("v");
+  if (!v) return Err(DataError(v.error()));
   return *v;
 }
 

@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/records.h"
 #include "core/unicode.h"
+#include "data/db/log_target.h"
 #include "log/log.h"
 #include "data/repo/audit.h"
 #include "data/repo/values.h"
@@ -15,8 +16,6 @@
 namespace vek::data::db {
 
 namespace post_migrate_detail {
-
-constexpr std::string_view kLogTarget = "vek_data::db";
 
 DataError db_fail(const sql::Error& e) { return DataError::db(e.message); }
 
@@ -40,9 +39,8 @@ vek::Result<vek::Unit, DataError> write_marker(sql::Connection& conn, std::strin
 
 // A column that must be text; any other storage class ends the step.
 vek::Result<std::string, DataError> text_of(const sql::Row& row, std::string_view column) {
-  auto t = row.text(column);
-  if (!t) return Err(DataError::db(t.error()));
-  return std::move(*t);
+  VEK_TRY(std::string t, row.get<std::string>(column));
+  return t;
 }
 
 // The dedup's amount: the "amount" member of the stored money text, or 0.
@@ -85,7 +83,6 @@ std::vector<std::string> watchlist_tickers(std::string_view raw) {
 }  // namespace post_migrate_detail
 
 uint64_t clear_plaid_keychain_tokens(const std::vector<std::string>& token_refs, const KeychainDeleter& deleter) {
-  using post_migrate_detail::kLogTarget;
   uint64_t deleted = 0;
   for (const std::string& ref : token_refs) {
     KeychainOutcome outcome = deleter ? deleter(kPlaidKeychainService, ref)
@@ -171,8 +168,8 @@ vek::Result<vek::Unit, DataError> dedup_transactions_v4(sql::Connection& conn) {
   std::vector<int64_t> duplicates;
   std::unordered_set<std::string> seen;
   for (const auto& row : *rows) {
-    auto rowid = row.integer("rowid");
-    if (!rowid) return Err(DataError::db(rowid.error()));
+    auto rowid = row.get<int64_t>("rowid");
+    if (!rowid) return Err(DataError(rowid.error()));
     std::string fields[8];
     constexpr std::string_view names[8] = {"id",       "source",   "account_id", "security_id",
                                            "kind",     "quantity", "amount",     "trade_date"};
@@ -275,8 +272,8 @@ vek::Result<vek::Unit, DataError> watchlists_to_tags(sql::Connection& conn) {
   auto securities = c.query("SELECT id, ticker FROM securities");
   if (!securities) return Err(db_fail(securities.error()));
   for (const auto& row : *securities) {
-    auto ticker = row.optional_text("ticker");
-    if (!ticker) return Err(DataError::db(ticker.error()));
+    auto ticker = row.get<std::optional<std::string>>("ticker");
+    if (!ticker) return Err(DataError(ticker.error()));
     if (!*ticker) continue;
     auto id = text_of(row, "id");
     if (!id) return Err(std::move(id).error());
@@ -370,8 +367,8 @@ vek::Result<vek::Unit, DataError> seed_watching_tag(sql::Connection& conn) {
 
   auto count = conn.query_row("SELECT COUNT(*) AS n FROM tags");
   if (!count) return Err(db_fail(count.error()));
-  auto n = (*count)->integer("n");
-  if (!n) return Err(DataError::db(n.error()));
+  auto n = (*count)->get<int64_t>("n");
+  if (!n) return Err(DataError(n.error()));
   auto onboarded = has_marker(conn, "onboarding_completed");
   if (!onboarded) return Err(std::move(onboarded).error());
 

@@ -53,7 +53,7 @@ RepoResult<ActiveSet> list_active_security_ids_on(sql::Connection& conn, const s
   for (const auto& row : *rows) {
     auto s = security_from_row(row);
     if (!s) return Err(std::move(s).error());
-    auto pin = row.integer("is_pinned");
+    auto pin = row.get<int64_t>("is_pinned");
     if (!pin) return Err(decode_error(pin.error()));
     const std::string id = s->id.str();
     if (s->ticker) by_ticker[core::unicode::ascii_upper(*s->ticker)] = id;

@@ -52,7 +52,7 @@ RepoResult<std::vector<FundamentalsMeta>> list_fundamentals_meta(const SqliteRep
 }
 
 RepoResult<std::optional<core::Decimal>> optional_decimal_column(const sql::Row& row, std::string_view column) {
-  auto text = row.optional_text(column);
+  auto text = row.get<std::optional<std::string>>(column);
   if (!text) return Err(decode_error(text.error()));
   if (!*text) return std::optional<core::Decimal>();
   auto d = parse_decimal(**text);

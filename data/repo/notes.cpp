@@ -175,7 +175,7 @@ RepoResult<vek::Unit> delete_note(const SqliteRepository& repo, const core::User
     auto row = conn.query_row("SELECT title FROM user_events WHERE id = ?", {id.str()});
     if (!row) return Err(db_error(row.error()));
     if (!*row) return Err(core::CoreError::invalid_input("unknown user event: " + id.str()));
-    auto title = (*row)->text("title");
+    auto title = (*row)->get<std::string>("title");
     if (!title) return Err(decode_error(title.error()));
     for (const char* sql : {"DELETE FROM note_links WHERE note_id = ?", "DELETE FROM note_attachments WHERE note_id = ?",
                             "DELETE FROM user_events WHERE id = ?"})

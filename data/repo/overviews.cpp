@@ -76,7 +76,7 @@ RepoResult<std::optional<core::CompanyOverview>> get_overview(const SqliteReposi
                                 {core::unicode::ascii_upper(symbol)});
   if (!row) return Err(db_error(row.error()));
   if (!*row) return std::optional<core::CompanyOverview>();
-  auto payload = (*row)->text("payload_json");
+  auto payload = (*row)->get<std::string>("payload_json");
   if (!payload) return Err(decode_error(payload.error()));
   auto overview = core::overview::from_json(*payload);
   if (!overview) {

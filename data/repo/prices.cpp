@@ -63,7 +63,7 @@ RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(con
     uint64_t skipped = 0;
     size_t full = 0;
     for (const auto& row : *rows) {
-      auto id = row.text("security_id");
+      auto id = row.get<std::string>("security_id");
       if (!id) {
         ++skipped;
         continue;

@@ -32,33 +32,10 @@ class RowReader {
   core::CoreError error() && { return std::move(*error_); }
   const core::CoreError& error() const& { return *error_; }
 
-  std::string text(std::string_view column) {
-    if (error_) return {};
-    auto v = row_.text(column);
-    if (!v) return fail_decode(column, v.error()), std::string();
-    return std::move(*v);
-  }
-
-  std::optional<std::string> optional_text(std::string_view column) {
-    if (error_) return std::nullopt;
-    auto v = row_.optional_text(column);
-    if (!v) return fail_decode(column, v.error()), std::nullopt;
-    return std::move(*v);
-  }
-
-  int64_t integer(std::string_view column) {
-    if (error_) return 0;
-    auto v = row_.integer(column);
-    if (!v) return fail_decode(column, v.error()), 0;
-    return *v;
-  }
-
-  std::optional<int64_t> optional_integer(std::string_view column) {
-    if (error_) return std::nullopt;
-    auto v = row_.optional_integer(column);
-    if (!v) return fail_decode(column, v.error()), std::nullopt;
-    return *v;
-  }
+  std::string text(std::string_view column) { return get<std::string>(column); }
+  std::optional<std::string> optional_text(std::string_view column) { return get<std::optional<std::string>>(column); }
+  int64_t integer(std::string_view column) { return get<int64_t>(column); }
+  std::optional<int64_t> optional_integer(std::string_view column) { return get<std::optional<int64_t>>(column); }
 
   // Parsing of a text already read (the column readers above, or any stored text).
   core::Decimal decimal_of(std::string_view stored) { return keep(parse_decimal(stored), core::Decimal()); }
@@ -101,6 +78,13 @@ class RowReader {
   }
 
  private:
+  template <class T>
+  T get(std::string_view column) {
+    if (error_) return T{};
+    auto v = row_.get<T>(column);
+    if (!v) return fail_decode(column, v.error().message), T{};
+    return std::move(*v);
+  }
   void fail_decode(std::string_view column, const std::string& message) {
     if (table_.empty()) return fail(decode_error(message));
     fail(decode_error("undecodable " + std::string(table_) + "." + std::string(column) + ": " + message));

@@ -6,7 +6,7 @@ RepoResult<std::optional<std::string>> get_setting_on(sql::Connection& conn, std
   auto row = conn.query_row("SELECT value FROM settings WHERE key = ?", {key});
   if (!row) return Err(db_error(row.error()));
   if (!*row) return std::optional<std::string>{};
-  auto value = (*row)->text("value");
+  auto value = (*row)->get<std::string>("value");
   if (!value) return Err(decode_error(value.error()));
   return std::optional<std::string>{std::move(*value)};
 }

@@ -49,9 +49,9 @@ RepoResult<StorageStats> storage_stats(sql::Connection& conn) {
   std::vector<std::string> tables;
   std::multimap<std::string, std::string> indexes_of;  // table -> index
   for (const sql::Row& row : *catalogue) {
-    auto type = row.text("type");
-    auto name = row.text("name");
-    auto table = row.text("tbl_name");
+    auto type = row.get<std::string>("type");
+    auto name = row.get<std::string>("name");
+    auto table = row.get<std::string>("tbl_name");
     if (!type || !name || !table) return Err(decode_error(!type ? type.error() : !name ? name.error() : table.error()));
     if (*type == "table") {
       if (!name->starts_with("sqlite_") && *name != migrations::kHistoryTable) tables.push_back(*name);

@@ -23,7 +23,7 @@ RepoResult<std::optional<std::string>> name_on(sql::Connection& conn, const core
   auto row = conn.query_row("SELECT name FROM tags WHERE id = ?", {id.str()});
   if (!row) return Err(db_error(row.error()));
   if (!*row) return std::optional<std::string>();
-  auto name = (*row)->text("name");
+  auto name = (*row)->get<std::string>("name");
   if (!name) return Err(decode_error(name.error()));
   return std::optional<std::string>(std::move(*name));
 }
@@ -226,7 +226,7 @@ RepoResult<std::vector<std::string>> tag_member_tickers(const SqliteRepository& 
   std::vector<std::string> out;
   out.reserve(rows->size());
   for (const sql::Row& row : *rows) {
-    auto t = row.text("ticker");
+    auto t = row.get<std::string>("ticker");
     if (!t) return Err(decode_error(t.error()));
     out.push_back(std::move(*t));
   }
@@ -253,7 +253,7 @@ std::string security_label(const SqliteRepository& repo, const core::SecurityId&
   if (!conn) return id.str();
   auto row = (*conn)->query_row("SELECT ticker FROM securities WHERE id = ?", {id.str()});
   if (!row || !*row) return id.str();
-  auto ticker = (*row)->optional_text("ticker");
+  auto ticker = (*row)->get<std::optional<std::string>>("ticker");
   if (!ticker || !*ticker) return id.str();
   return **ticker;
 }

@@ -13,6 +13,8 @@ core::CoreError db_error(const sql::Error& e) { return core::CoreError::invalid_
 
 core::CoreError decode_error(std::string message) { return core::CoreError::invalid_input(std::move(message)); }
 
+core::CoreError decode_error(const sql::Error& e) { return core::CoreError::invalid_input(e.message); }
+
 std::string now_rfc3339() { return core::format_rfc3339_offset(core::now_utc()); }
 
 std::string timestamp_text(core::Instant t) { return core::format_rfc3339_offset(t); }
@@ -87,25 +89,25 @@ core::AccountType parse_account_type(std::string_view text) { return core::Accou
 
 RepoResult<core::Tag> tag_from_row(const sql::Row& row) {
   core::Tag tag;
-  auto id = row.text("id");
+  auto id = row.get<std::string>("id");
   if (!id) return Err(decode_error(id.error()));
   tag.id = core::TagId(std::move(*id));
-  auto name = row.text("name");
+  auto name = row.get<std::string>("name");
   if (!name) return Err(decode_error(name.error()));
   tag.name = std::move(*name);
-  auto color = row.optional_text("color");
+  auto color = row.get<std::optional<std::string>>("color");
   if (!color) return Err(decode_error(color.error()));
   if (*color) tag.color = core::TagColor::parse(**color);
-  auto description = row.optional_text("description");
+  auto description = row.get<std::optional<std::string>>("description");
   if (!description) return Err(decode_error(description.error()));
   tag.description = std::move(*description);
-  auto pinned = row.integer("pinned");
+  auto pinned = row.get<int64_t>("pinned");
   if (!pinned) return Err(decode_error(pinned.error()));
   tag.pinned = *pinned != 0;
-  auto order = row.optional_integer("sort_order");
+  auto order = row.get<std::optional<int64_t>>("sort_order");
   if (!order) return Err(decode_error(order.error()));
   if (*order && **order >= 0 && **order <= 4294967295LL) tag.sort_order = static_cast<uint32_t>(**order);
-  auto created = row.text("created_at");
+  auto created = row.get<std::string>("created_at");
   if (!created) return Err(decode_error(created.error()));
   auto at = parse_instant(*created);
   if (!at) return Err(std::move(at).error());
@@ -128,11 +130,11 @@ RepoResult<std::vector<core::LotDisposal>> lot_disposals_from_rows(const std::ve
   std::vector<core::LotDisposal> out;
   out.reserve(rows.size());
   for (const auto& row : rows) {
-    auto sell = row.text("sell_txn_id");
+    auto sell = row.get<std::string>("sell_txn_id");
     if (!sell) return Err(decode_error(sell.error()));
-    auto lot = row.text("lot_txn_id");
+    auto lot = row.get<std::string>("lot_txn_id");
     if (!lot) return Err(decode_error(lot.error()));
-    auto qty_text = row.text("quantity");
+    auto qty_text = row.get<std::string>("quantity");
     if (!qty_text) return Err(decode_error(qty_text.error()));
     auto qty = parse_decimal(*qty_text);
     if (!qty) return Err(std::move(qty).error());
@@ -148,10 +150,10 @@ namespace vek::data::snaptrade_flow {
 vek::Result<std::vector<LatestTradeDate>, core::CoreError> latest_trade_date_rows(const std::vector<sql::Row>& rows) {
   std::vector<LatestTradeDate> out;
   for (const auto& row : rows) {
-    auto latest = row.optional_text("latest");
+    auto latest = row.get<std::optional<std::string>>("latest");
     if (!latest) return Err(repo::decode_error(latest.error()));
     if (!*latest) continue;
-    auto account = row.text("account_id");
+    auto account = row.get<std::string>("account_id");
     if (!account) return Err(repo::decode_error(account.error()));
     out.push_back({std::move(*account), std::move(**latest)});
   }

@@ -39,6 +39,7 @@ using RepoResult = vek::Result<T, core::CoreError>;
 core::CoreError db_error(const sql::Error& e);
 // A column that is missing or of another storage class.
 core::CoreError decode_error(std::string message);
+core::CoreError decode_error(const sql::Error& e);
 
 // The current UTC time as timestamp text, and the same form for any instant.
 std::string now_rfc3339();

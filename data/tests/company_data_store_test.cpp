@@ -188,7 +188,7 @@ TEST_F(CompanyData, SectorProfilesStoreTheirJsonAndCoverageWord) {
       R"({"sector":"Energy","industry":"Oil & Gas","weight":"0.50"}],"coverage":"Partial"}|)"))
       << rows[0];
   EXPECT_GE(rows[0].substr(rows[0].rfind('|') + 1), first);
-  auto stored = core::sector_profile::from_json(query("SELECT payload_json FROM sector_profiles")[0].text("payload_json").value());
+  auto stored = core::sector_profile::from_json(query("SELECT payload_json FROM sector_profiles")[0].get<std::string>("payload_json").value());
   ASSERT_TRUE(stored.ok());
   EXPECT_EQ(*stored, fund);
 

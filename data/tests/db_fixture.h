@@ -37,8 +37,6 @@ class DbDir {
   std::filesystem::path path_;
 };
 
-inline std::string url_of(const std::string& path) { return "sqlite:" + path + "?mode=rwc"; }
-
 // A connection set up as the pool sets up its own.
 inline sql::Connection connect(const std::string& path) {
   auto c = sql::Connection::open(path, sql::OpenMode::ReadWriteCreate);
@@ -68,7 +66,7 @@ inline std::vector<sql::Row> rows(sql::Connection& c, const std::string& sql, co
 }
 
 inline std::string text(const sql::Row& row, const std::string& column) {
-  auto t = row.optional_text(column);
+  auto t = row.get<std::optional<std::string>>(column);
   return t.ok() && *t ? **t : std::string("<null>");
 }
 
@@ -114,24 +112,24 @@ inline TableShape table_shape(sql::Connection& c, const std::string& table) {
   TableShape s;
   for (const auto& col : rows(c, "SELECT * FROM pragma_table_info(?) ORDER BY cid", {table})) {
     std::string line = text(col, "name") + " " + text(col, "type");
-    if (*col.integer("notnull")) line += " NN";
+    if (*col.get<int64_t>("notnull")) line += " NN";
     if (auto d = text(col, "dflt_value"); d != "<null>") line += " default=" + d;
-    if (int64_t pk = *col.integer("pk"); pk > 0) line += " pk" + std::to_string(pk);
+    if (int64_t pk = *col.get<int64_t>("pk"); pk > 0) line += " pk" + std::to_string(pk);
     s.columns.push_back(line);
   }
   for (const auto& idx : rows(c, "SELECT * FROM pragma_index_list(?)", {table})) {
     const std::string name = text(idx, "name");
     std::string line = "index " + (name.starts_with("sqlite_autoindex_") ? std::string("auto") : name);
-    if (*idx.integer("unique")) line += " unique";
+    if (*idx.get<int64_t>("unique")) line += " unique";
     std::string cols;
     for (const auto& x : rows(c, "SELECT * FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno", {name})) {
       if (!cols.empty()) cols += ", ";
       cols += text(x, "name");
-      if (*x.integer("desc")) cols += " DESC";
+      if (*x.get<int64_t>("desc")) cols += " DESC";
       if (auto coll = text(x, "coll"); coll != "BINARY") cols += " " + coll;
     }
     line += " (" + cols + ")";
-    if (*idx.integer("partial")) line += " partial";
+    if (*idx.get<int64_t>("partial")) line += " partial";
     s.other.insert(line);
   }
   for (const auto& fk : rows(c, "SELECT * FROM pragma_foreign_key_list(?)", {table})) {
@@ -141,7 +139,7 @@ inline TableShape table_shape(sql::Connection& c, const std::string& table) {
     s.other.insert(line);
   }
   for (const auto& t : rows(c, "SELECT wr FROM pragma_table_list WHERE name = ?", {table}))
-    if (*t.integer("wr")) s.other.insert("without rowid");
+    if (*t.get<int64_t>("wr")) s.other.insert("without rowid");
   return s;
 }
 

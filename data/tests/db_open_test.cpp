@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
 
 #include "data/db/db.h"
 #include "data/db/migrations.h"
@@ -15,7 +18,7 @@ int64_t data_version(sql::Connection& observer) { return scalar(observer, "PRAGM
 
 TEST(DbOpen, NewFileIsCreatedMigratedAndRepaired) {
   DbDir dir;
-  auto pool = open(url_of(dir.file("vek.db")));
+  auto pool = open(dir.file("vek.db"), sql::OpenMode::ReadWriteCreate);
   ASSERT_TRUE(pool.ok()) << pool.error().fmt();
   auto conn = (*pool)->acquire();
   ASSERT_TRUE(conn.ok());
@@ -44,7 +47,7 @@ TEST(DbOpen, NewFileIsCreatedMigratedAndRepaired) {
 
 TEST(DbOpen, EveryPooledConnectionCarriesTheSettings) {
   DbDir dir;
-  auto pool = open(url_of(dir.file("vek.db")));
+  auto pool = open(dir.file("vek.db"), sql::OpenMode::ReadWriteCreate);
   ASSERT_TRUE(pool.ok());
   auto a = (*pool)->acquire();
   auto b = (*pool)->acquire();  // a second, new connection
@@ -78,10 +81,10 @@ TEST(DbOpen, JournalThatStaysOutOfWalIsWarnedAboutAndKept) {
 TEST(DbOpen, ReopeningACurrentDatabaseWritesNothing) {
   DbDir dir;
   const std::string path = dir.file("vek.db");
-  ASSERT_TRUE(open(url_of(path)).ok());
+  ASSERT_TRUE(open(path, sql::OpenMode::ReadWriteCreate).ok());
   sql::Connection observer = connect(path);
   const int64_t before = data_version(observer);
-  auto again = open(url_of(path));
+  auto again = open(path, sql::OpenMode::ReadWriteCreate);
   ASSERT_TRUE(again.ok()) << again.error().fmt();
   EXPECT_EQ(data_version(observer), before);
 }
@@ -96,7 +99,7 @@ TEST(DbOpen, NewerSchemaIsRefusedBeforeAnyWrite) {
   }
   sql::Connection observer = connect(path);
   const int64_t before = data_version(observer);
-  auto r = open(url_of(path));
+  auto r = open(path, sql::OpenMode::ReadWriteCreate);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), DataError::newer_version(54, 53));
   EXPECT_EQ(r.error().fmt(),
@@ -113,7 +116,7 @@ TEST(DbOpen, EmptyHistoryPassesTheNewerSchemaCheck) {
     sql::Connection c = at_version(path, 0);  // the history table alone
     EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM schema_migrations"), 0);
   }
-  EXPECT_TRUE(open(url_of(path)).ok());
+  EXPECT_TRUE(open(path, sql::OpenMode::ReadWriteCreate).ok());
 }
 
 TEST(DbOpen, HistoryThatDisagreesWithTheBuildFailsTheMigrator) {
@@ -140,7 +143,7 @@ TEST(DbOpen, HistoryThatDisagreesWithTheBuildFailsTheMigrator) {
       sql::Connection c = at_version(path, 10);
       exec(c, k.tamper);
     }
-    auto r = open(url_of(path));
+    auto r = open(path, sql::OpenMode::ReadWriteCreate);
     ASSERT_FALSE(r.ok());
     EXPECT_TRUE(r.error().is<DataError::Migration>());
     EXPECT_EQ(r.error().fmt(), k.message);
@@ -157,7 +160,7 @@ TEST(DbOpen, FailingScriptRollsBackOnlyItself) {
     // A stray index under the name migration 18 creates: its script fails half way.
     exec(c, "CREATE UNIQUE INDEX idx_transactions_signature ON transactions(id)");
   }
-  auto r = open(url_of(path));
+  auto r = open(path, sql::OpenMode::ReadWriteCreate);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().fmt(),
             "migration error: while executing migration 18: index idx_transactions_signature already exists");
@@ -166,39 +169,16 @@ TEST(DbOpen, FailingScriptRollsBackOnlyItself) {
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM pragma_table_info('transactions') WHERE name = 'signature'"), 0);
 }
 
-TEST(DbOpen, UrlFormsAndTheirFailures) {
-  struct Case {
-    const char* url;
-    const char* path;  // nullptr: refused
-    sql::OpenMode mode;
-  };
-  const Case cases[] = {
-      {"sqlite:/data/vek.db?mode=rwc", "/data/vek.db", sql::OpenMode::ReadWriteCreate},
-      {"sqlite:///data/vek.db?mode=ro", "/data/vek.db", sql::OpenMode::ReadOnly},
-      {"sqlite:/data/vek.db", "/data/vek.db", sql::OpenMode::ReadWrite},
-      {"sqlite:/odd?dir/vek.db?mode=rw", "/odd?dir/vek.db", sql::OpenMode::ReadWrite},
-      {"sqlite:/Application Support/vek.db?mode=rwc", "/Application Support/vek.db", sql::OpenMode::ReadWriteCreate},
-      {"postgres://x/vek", nullptr, {}},
-      {"sqlite:/data/vek.db?mode=rwx", nullptr, {}},
-      {"sqlite:/data/vek.db?cache=shared", nullptr, {}},
-      {"sqlite:?mode=rwc", nullptr, {}},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.url);
-    auto t = parse_url(k.url);
-    if (!k.path) {
-      ASSERT_FALSE(t.ok());
-      EXPECT_TRUE(t.error().is<DataError::Db>());
-      continue;
-    }
-    ASSERT_TRUE(t.ok());
-    EXPECT_EQ(t->path, k.path);
-    EXPECT_EQ(t->mode, k.mode);
-  }
+TEST(DbOpen, MissingFileOpensOnlyWhenCreationIsAllowed) {
   DbDir dir;
-  auto missing = open("sqlite:" + dir.file("missing.db") + "?mode=rw");
+  const std::string path = dir.file("missing.db");
+  auto missing = open(path, sql::OpenMode::ReadWrite);
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().fmt(), "database error: unable to open database file");
+  EXPECT_EQ(missing.error().as<DataError::Db>()->code, SQLITE_CANTOPEN);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(open(path, sql::OpenMode::ReadWriteCreate).ok());
+  EXPECT_TRUE(open(path, sql::OpenMode::ReadWrite).ok());
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(MigrationCatalogue, TwoScriptsPerVersionInOrderWithTheirFilesBytes) {
 
 TEST(Schema, CurrentDatabaseMatchesTheDocumentedTables) {
   DbDir dir;
-  auto pool = open(url_of(dir.file("vek.db")));
+  auto pool = open(dir.file("vek.db"), sql::OpenMode::ReadWriteCreate);
   ASSERT_TRUE(pool.ok()) << pool.error().fmt();
   auto conn = (*pool)->acquire();
   ASSERT_TRUE(conn.ok());
@@ -107,7 +107,7 @@ TEST(Schema, ChecksRefuseValuesOutsideTheirLists) {
 
 TEST(Schema, ForeignKeysRefuseOrCascadeAsDeclared) {
   DbDir dir;
-  auto pool = open(url_of(dir.file("vek.db")));
+  auto pool = open(dir.file("vek.db"), sql::OpenMode::ReadWriteCreate);
   ASSERT_TRUE(pool.ok());
   auto conn = (*pool)->acquire();
   sql::Connection& c = **conn;
@@ -303,7 +303,7 @@ TEST(Migrations, TagsGoBackToWatchlistsAndReturnThroughTheRepairs) {
   DbDir dir;
   const std::string path = dir.file("vek.db");
   {
-    auto pool = open(url_of(path));
+    auto pool = open(path, sql::OpenMode::ReadWriteCreate);
     ASSERT_TRUE(pool.ok());
     auto conn = (*pool)->acquire();
     sql::Connection& c = **conn;
@@ -323,7 +323,7 @@ TEST(Migrations, TagsGoBackToWatchlistsAndReturnThroughTheRepairs) {
     EXPECT_EQ(setting(c, "post_migrate.watchlists_to_tags_done"), std::nullopt);
     EXPECT_EQ(setting(c, "post_migrate.seed_watching_tag_done"), std::nullopt);
   }
-  auto pool = open(url_of(path));
+  auto pool = open(path, sql::OpenMode::ReadWriteCreate);
   ASSERT_TRUE(pool.ok()) << pool.error().fmt();
   auto conn = (*pool)->acquire();
   std::vector<std::string> got;

@@ -55,7 +55,7 @@ struct PortfolioFixture : ::testing::Test {
   std::shared_ptr<RecordingSearchIndex> index = std::make_shared<RecordingSearchIndex>();
 
   void SetUp() override {
-    auto pool = db::open(db_testing::url_of(dir.file("vek.db")));
+    auto pool = db::open(dir.file("vek.db"), sql::OpenMode::ReadWriteCreate);
     ASSERT_TRUE(pool.ok()) << pool.error().fmt();
     repo = std::make_shared<SqliteRepository>(std::move(*pool), index);
   }

@@ -62,7 +62,7 @@ TEST(PostMigrate, AggregatorTeardownClearsTokensThenItsAccounts) {
                        {"r3", {KeychainOutcome::Kind::Failed, "denied"}},
                        {"r4", {KeychainOutcome::Kind::Unaddressable, "bad item"}}};
   log::Capture cap;
-  auto pool = open(url_of(path), OpenOptions{keychain.deleter()});
+  auto pool = open(path, sql::OpenMode::ReadWriteCreate, OpenOptions{keychain.deleter()});
   ASSERT_TRUE(pool.ok()) << pool.error().fmt();
   EXPECT_EQ(keychain.calls,
             (std::vector<std::string>{"com.vek.plaid/r1", "com.vek.plaid/r2", "com.vek.plaid/r3", "com.vek.plaid/r4"}));
@@ -103,7 +103,7 @@ TEST(PostMigrate, AggregatorTeardownThatFailsKeepsRowsButNotTokens) {
   }
   FakeKeychain keychain;
   keychain.outcomes = {{"r1", {KeychainOutcome::Kind::Deleted, ""}}};
-  auto r = open(url_of(path), OpenOptions{keychain.deleter()});
+  auto r = open(path, sql::OpenMode::ReadWriteCreate, OpenOptions{keychain.deleter()});
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), DataError::db("blocked"));
   EXPECT_EQ(keychain.calls.size(), 4u);  // gone for good
@@ -122,7 +122,7 @@ TEST(PostMigrate, AggregatorTeardownRunsOnce) {
     exec(c, "INSERT INTO settings VALUES ('migration.plaid_wiped', 'done')");
   }
   FakeKeychain keychain;
-  ASSERT_TRUE(open(url_of(path), OpenOptions{keychain.deleter()}).ok());
+  ASSERT_TRUE(open(path, sql::OpenMode::ReadWriteCreate, OpenOptions{keychain.deleter()}).ok());
   EXPECT_TRUE(keychain.calls.empty());
   sql::Connection c = connect(path);
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM accounts"), 2);

@@ -123,7 +123,7 @@ TEST(PrefLists, SettingsKeys) {
 
 TEST(PrefLists, RealSettingsTable) {
   db_testing::DbDir dir;
-  auto pool = db::open(db_testing::url_of(dir.file("vek.db")));
+  auto pool = db::open(dir.file("vek.db"), sql::OpenMode::ReadWriteCreate);
   ASSERT_TRUE(pool.ok()) << pool.error().fmt();
   SqliteRepository repo(std::move(*pool));
   RepoSettingsText settings(repo);

@@ -23,7 +23,7 @@ struct RepoFixture : ::testing::Test {
   DbDir dir;
   std::unique_ptr<SqliteRepository> repo;
   void SetUp() override {
-    auto pool = db::open(url_of(dir.file("vek.db")));
+    auto pool = db::open(dir.file("vek.db"), sql::OpenMode::ReadWriteCreate);
     ASSERT_TRUE(pool.ok()) << pool.error().fmt();
     repo = std::make_unique<SqliteRepository>(std::move(*pool));
   }
@@ -320,7 +320,7 @@ TEST_F(RepoFixture, AuditRowsInEveryForm) {
   EXPECT_NE(text(rs[1], "id"), "99");
   EXPECT_TRUE(parse_instant(text(rs[0], "created_at")).ok());
   EXPECT_TRUE(text(rs[0], "created_at").ends_with("+00:00"));
-  for (size_t i = 1; i < rs.size(); ++i) EXPECT_LT(*rs[i - 1].integer("id"), *rs[i].integer("id"));
+  for (size_t i = 1; i < rs.size(); ++i) EXPECT_LT(*rs[i - 1].get<int64_t>("id"), *rs[i].get<int64_t>("id"));
 
   exec(**c, "DROP TABLE audit_log");
   auto legacy = views::insert_audit(*repo, "saved_views.deleted", "gone");

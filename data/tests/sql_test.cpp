@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "data/sql.h"
 #include "db_fixture.h"
 
@@ -27,18 +29,21 @@ TEST(Sql, ValuesRoundTripByStorageClass) {
   auto row = c->query_row("SELECT a, b, c, d, e, f FROM t");
   ASSERT_TRUE(row.ok() && *row);
   const Row& r = **row;
-  EXPECT_EQ(*r.integer("a"), -9007199254740993);
-  EXPECT_EQ(*r.real("b"), 1.5);
-  EXPECT_EQ(*r.text("c"), std::string("caf\xC3\xA9\0x", 6));  // embedded NUL kept
-  EXPECT_EQ(*r.blob("d"), (Blob{0, 1, 255}));
+  EXPECT_EQ(*r.get<int64_t>("a"), -9007199254740993);
+  EXPECT_EQ(*r.get<double>("b"), 1.5);
+  EXPECT_EQ(*r.get<std::string>("c"), std::string("caf\xC3\xA9\0x", 6));  // embedded NUL kept
+  EXPECT_EQ(*r.get<Blob>("d"), (Blob{0, 1, 255}));
   EXPECT_TRUE(r.find("e")->is_null());
-  EXPECT_EQ(*r.integer("f"), 1);
+  EXPECT_EQ(*r.get<int64_t>("f"), 1);
   // Integers read as text the way SQLite would give them; NULL is not text.
-  EXPECT_EQ(*r.text("a"), "-9007199254740993");
-  EXPECT_FALSE(r.text("e").ok());
-  EXPECT_EQ(*r.optional_text("e"), std::nullopt);
-  EXPECT_EQ(r.integer("c").error(), "column `c`: expected INTEGER, found TEXT");
-  EXPECT_EQ(r.text("zz").error(), "no column `zz` in the result");
+  EXPECT_EQ(*r.get<std::string>("a"), "-9007199254740993");
+  EXPECT_FALSE(r.get<std::string>("e").ok());
+  EXPECT_EQ(*r.get<std::optional<std::string>>("e"), std::nullopt);
+  EXPECT_EQ(r.get<int64_t>("c").error(), (Error{SQLITE_MISMATCH, "column `c`: expected INTEGER, found TEXT"}));
+  EXPECT_EQ(r.get<std::string>("zz").error(), (Error{SQLITE_RANGE, "no column `zz` in the result"}));
+  EXPECT_EQ(*r.get<std::optional<int64_t>>("a"), -9007199254740993);
+  EXPECT_EQ(*r.get<std::optional<Blob>>("e"), std::nullopt);
+  EXPECT_EQ(*r.get<double>("a"), -9007199254740993.0);  // INTEGER reads as REAL too
 }
 
 TEST(Sql, StatementMisuseIsAnErrorNotASilentPartialRun) {
@@ -60,6 +65,61 @@ TEST(Sql, StatementMisuseIsAnErrorNotASilentPartialRun) {
   auto batch = c->execute_batch("INSERT INTO t VALUES (1); INSERT INTO nope VALUES (2); INSERT INTO t VALUES (3);");
   EXPECT_FALSE(batch.ok());
   EXPECT_EQ(c->query("SELECT a FROM t")->size(), 1u);
+}
+
+TEST(Sql, CachedStatementsAreReusedAndLeaveNoLockBehind) {
+  DbDir dir;
+  const std::string path = dir.file("t.db");
+  auto c = Connection::open(path, OpenMode::ReadWriteCreate);
+  ASSERT_TRUE(c.ok());
+  ASSERT_TRUE(c->execute_batch("CREATE TABLE t (a); INSERT INTO t VALUES (1), (2), (3);").ok());
+  auto first = c->cached("SELECT a FROM t ORDER BY a");
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(*c->cached("SELECT a FROM t ORDER BY a"), *first);
+  EXPECT_EQ(*(*first)->query_row().value()->get<int64_t>("a"), 1);
+  // The statement stopped after one row was reset: another connection may write at once
+  // (the rollback journal would refuse while a read is open).
+  auto other = Connection::open(path, OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok());
+  EXPECT_TRUE(other->execute("INSERT INTO t VALUES (4)").ok());
+  // A change of schema is picked up by the kept statement.
+  ASSERT_TRUE(c->execute("ALTER TABLE t ADD COLUMN b DEFAULT 'x'").ok());
+  EXPECT_EQ((*c->cached("SELECT * FROM t ORDER BY a"))->query()->size(), 4u);
+  // A text that does not prepare is not kept; the error comes back each time.
+  EXPECT_FALSE(c->cached("SELECT nope FROM t").ok());
+  EXPECT_EQ(c->cached("SELECT nope FROM t").error().message, "no such column: nope");
+  // Past the cache's size the least recently used goes and is prepared again on demand.
+  for (size_t i = 0; i <= Connection::kStatementCacheSize; ++i)
+    ASSERT_TRUE(c->cached("SELECT " + std::to_string(i)).ok());
+  auto again = c->cached("SELECT a FROM t ORDER BY a");
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ((*again)->query()->size(), 4u);
+}
+
+TEST(Sql, FailedCallsKeepSqliteCode) {
+  DbDir dir;
+  const std::string path = dir.file("t.db");
+  auto c = Connection::open(path, OpenMode::ReadWriteCreate);
+  ASSERT_TRUE(c.ok());
+  ASSERT_TRUE(c->execute_batch("CREATE TABLE t (a UNIQUE); INSERT INTO t VALUES (1);").ok());
+  auto dup = c->execute("INSERT INTO t VALUES (1)");
+  ASSERT_FALSE(dup.ok());
+  EXPECT_EQ(dup.error().primary(), SQLITE_CONSTRAINT);
+  EXPECT_EQ(dup.error().code, SQLITE_CONSTRAINT_UNIQUE);
+
+  auto other = Connection::open(path, OpenMode::ReadWrite);
+  ASSERT_TRUE(other.ok());
+  auto tx = other->begin();
+  ASSERT_TRUE(tx.ok());
+  auto busy = c->execute("INSERT INTO t VALUES (2)");
+  ASSERT_FALSE(busy.ok());
+  EXPECT_EQ(busy.error().primary(), SQLITE_BUSY);
+  ASSERT_TRUE(tx->rollback().ok());
+
+  ASSERT_TRUE(c->execute_batch("PRAGMA max_page_count = 2").ok());
+  auto full = c->execute("INSERT INTO t VALUES (zeroblob(100000))");
+  ASSERT_FALSE(full.ok());
+  EXPECT_EQ(full.error().primary(), SQLITE_FULL);
 }
 
 TEST(Sql, TransactionRollsBackUnlessCommitted) {
@@ -94,7 +154,7 @@ TEST(Sql, ReadOnlyConnectionRefusesWrites) {
   }
   auto ro = Connection::open(dir.file("t.db"), OpenMode::ReadOnly);
   ASSERT_TRUE(ro.ok());
-  EXPECT_EQ(*ro->query_row("PRAGMA query_only").value()->integer("query_only"), 1);
+  EXPECT_EQ(*ro->query_row("PRAGMA query_only").value()->get<int64_t>("query_only"), 1);
   EXPECT_TRUE(ro->query("SELECT a FROM t").ok());
   EXPECT_FALSE(ro->execute("INSERT INTO t VALUES (1)").ok());
   // Even with query_only switched off, the file handle itself is read-only.
@@ -146,10 +206,16 @@ TEST(Pool, ServesWaitersInArrivalOrder) {
     std::lock_guard lock(mu);
     order.push_back(who);
   };
+  // Each waiter is seen queued before the next one comes.
+  auto queued = [&](size_t n) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((*pool)->waiting_callers() < n && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return (*pool)->waiting_callers() == n;
+  };
   std::thread first(waiter, 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(queued(1));
   std::thread second(waiter, 2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(queued(2));
   { auto drop = std::move(*held); }
   first.join();
   second.join();

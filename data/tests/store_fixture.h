@@ -19,7 +19,7 @@ struct StoreFixture : ::testing::Test {
   std::unique_ptr<SqliteRepository> repo;
 
   void SetUp() override {
-    auto pool = db::open(db_testing::url_of(dir.file("vek.db")));
+    auto pool = db::open(dir.file("vek.db"), sql::OpenMode::ReadWriteCreate);
     ASSERT_TRUE(pool.ok()) << pool.error().fmt();
     repo = std::make_unique<SqliteRepository>(std::move(*pool));
     exec("DELETE FROM tags");

@@ -40,8 +40,8 @@ OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesys
   options.keychain = [keystore](std::string_view service, std::string_view account) {
     return database_detail::delete_item(keystore, service, account);
   };
-  std::string url = "sqlite://" + (data_dir / "vek.db").string() + "?mode=rwc";
-  auto opened = runtime.block_on([&] { return data::db::open(url, options); });
+  auto opened = runtime.block_on(
+      [&] { return data::db::open(data_dir / "vek.db", data::sql::OpenMode::ReadWriteCreate, options); });
   if (opened) return {OpenDatabase{std::move(*opened)}, std::nullopt};
 
   const data::DataError& err = opened.error();
