@@ -129,6 +129,10 @@ VekProcess VekProcess::start(const Sandbox& sandbox, RunOptions options) {
   std::map<std::string, std::string> env = sandbox.environment();
   if (options.quit_when_shown) env["VEK_TEST_QUIT_WHEN_SHOWN"] = "1";
   if (options.hold_before) env["VEK_TEST_HOLD_BEFORE"] = *options.hold_before;
+  if (options.display) {
+    env.erase("QT_QPA_PLATFORM");
+    env["DISPLAY"] = options.display->name();
+  }
   for (auto& [name, value] : options.env) {
     if (value) env[name] = *value;
     else env.erase(name);
@@ -208,6 +212,55 @@ std::string VekProcess::out() const {
 std::string VekProcess::err() const {
   std::lock_guard lock(s_->mu);
   return s_->err;
+}
+
+VirtualDisplay::VirtualDisplay(int width, int height) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return;
+  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  // The server writes the number of the display it found free to this descriptor.
+  constexpr int kDisplayFd = 3;
+  std::string fd_text = std::to_string(kDisplayFd);
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd_text, "-nolisten", "tcp", "-screen", "0", screen};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::dup2(null_fd, STDIN_FILENO);
+    ::dup2(null_fd, STDOUT_FILENO);
+    ::dup2(null_fd, STDERR_FILENO);
+    if (fds[1] == kDisplayFd) ::fcntl(kDisplayFd, F_SETFD, 0);
+    else ::dup2(fds[1], kDisplayFd);  // dup2 clears close-on-exec
+    ::execvp("Xvfb", argv.data());
+    ::_exit(127);
+  }
+  ::close(null_fd);
+  ::close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (pid_ > 0 && number.find('\n') == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char buf[32];
+    ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    number.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fds[0]);
+  if (number.find('\n') != std::string::npos) name_ = ":" + number.substr(0, number.find('\n'));
+}
+
+VirtualDisplay::~VirtualDisplay() { stop(); }
+
+void VirtualDisplay::stop() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
 }
 
 Outcome run_vek(const Sandbox& sandbox, RunOptions options) {

@@ -62,6 +62,24 @@ class Sandbox {
   data::testing::TempDir tmp_;
 };
 
+// A private X server (Xvfb) for runs that need a real display rather than the offscreen one.
+class VirtualDisplay {
+ public:
+  explicit VirtualDisplay(int width = 1280, int height = 1024);
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  ~VirtualDisplay();
+
+  // ":N"; empty when the server did not start.
+  const std::string& name() const { return name_; }
+  // Ends the server, as when a session's display goes away.
+  void stop();
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
 struct RunOptions {
   // Set (or, with no value, removed) on top of the sandbox's environment.
   std::vector<std::pair<std::string, std::optional<std::string>>> env{};
@@ -71,6 +89,8 @@ struct RunOptions {
   // binary says "test hold: <step>" on standard error when it gets there.
   std::optional<std::string> hold_before{};
   std::vector<std::string> args{};
+  // Show the window on this X server instead of the offscreen display.
+  const VirtualDisplay* display = nullptr;
 };
 
 struct Exit {

@@ -48,7 +48,8 @@ void MainWindow::show_menu_bar(const main::MenuModel& model) {
       a->setEnabled(item.enabled);
       if (!item.shortcut.empty()) a->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
       a->setShortcutContext(Qt::ApplicationShortcut);
-      connect(a, &QAction::triggered, this, [this, action = item.action] { main::dispatch_menu_action(action, *this); });
+      connect(a, &QAction::triggered, this,
+              [this, action = item.action] { main::dispatch_menu_action(action, *this); });
     }
   }
 }

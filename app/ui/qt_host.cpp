@@ -6,13 +6,12 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <memory>
 
-#include "app/logic/main/test_hooks.h"
 #include "app/logic/main/menu.h"
+#include "app/logic/main/quit_signals.h"
+#include "app/logic/main/test_hooks.h"
 #include "app/logic/main/window.h"
 #include "app/logic/panic_hook.h"
 #include "app/ui/main_window.h"
@@ -22,24 +21,18 @@ namespace vek::app::ui {
 
 namespace qt_host_detail {
 
-// SIGTERM and SIGINT write a byte here; the event loop reads it and quits.
-int quit_pipe[2] = {-1, -1};
-
-void on_quit_signal(int) {
-  char b = 1;
-  ssize_t ignored = ::write(quit_pipe[1], &b, 1);
-  (void)ignored;
-}
-
-void install_quit_signals() {
-  if (quit_pipe[0] >= 0) return;
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, quit_pipe) != 0) return;
-  struct sigaction sa {};
-  sa.sa_handler = on_quit_signal;
-  sa.sa_flags = SA_RESTART;
-  sigemptyset(&sa.sa_mask);
-  ::sigaction(SIGTERM, &sa, nullptr);
-  ::sigaction(SIGINT, &sa, nullptr);
+// A quit signal closes what waits on the user: the event loop, or a modal alert (which then
+// counts as dismissed without a choice). The descriptor stays readable once asked.
+std::unique_ptr<QSocketNotifier> on_quit_signal(std::function<void()> act) {
+  main::quit_signals::install();
+  if (main::quit_signals::fd() < 0) return nullptr;
+  auto notifier = std::make_unique<QSocketNotifier>(main::quit_signals::fd(), QSocketNotifier::Read);
+  QSocketNotifier* raw = notifier.get();
+  QObject::connect(raw, &QSocketNotifier::activated, [raw, act = std::move(act)] {
+    raw->setEnabled(false);
+    act();
+  });
+  return notifier;
 }
 
 // Qt's own messages join the log under "qt::<category>" ("qt.text.font.db" becomes
@@ -96,18 +89,10 @@ void QtHost::run(main::StartupContext&, const std::function<void()>& will_termin
   QMetaObject::Connection terminate_conn =
       QObject::connect(app_.get(), &QCoreApplication::aboutToQuit, [&will_terminate] { will_terminate(); });
 
-  qt_host_detail::install_quit_signals();
-  std::unique_ptr<QSocketNotifier> notifier;
-  if (qt_host_detail::quit_pipe[0] >= 0) {
-    notifier = std::make_unique<QSocketNotifier>(qt_host_detail::quit_pipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, [] {
-      char buf[16];
-      ssize_t ignored = ::read(qt_host_detail::quit_pipe[0], buf, sizeof buf);
-      (void)ignored;
-      vek::log::info(main::kLogTarget, "quit requested by signal");
-      QCoreApplication::quit();
-    });
-  }
+  auto quit_notifier = qt_host_detail::on_quit_signal([] {
+    vek::log::info(main::kLogTarget, "quit requested by signal");
+    QCoreApplication::quit();
+  });
 
   window.show();
   QTimer::singleShot(0, &window, [this, &window] {
@@ -125,7 +110,9 @@ void QtHost::error(const std::string& title, const std::string& body) {
     std::fprintf(stderr, "%s\n\n%s\n", title.c_str(), body.c_str());
     return;
   }
+  vek::log::info(main::kLogTarget, "waiting for the alert to be dismissed", {{"title", title}});
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(body), QMessageBox::Ok);
+  auto quit_notifier = qt_host_detail::on_quit_signal([&box] { box.reject(); });
   box.exec();
 }
 
@@ -136,10 +123,12 @@ std::string QtHost::ask(const std::string& title, const std::string& text, const
     std::fprintf(stderr, "%s\n\n%s\n(no display to answer on: \"%s\")\n", title.c_str(), text.c_str(), cancel.c_str());
     return "";
   }
+  vek::log::info(main::kLogTarget, "waiting for the alert to be dismissed", {{"title", title}});
   QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(text));
   QPushButton* yes = box.addButton(QString::fromStdString(confirm), QMessageBox::AcceptRole);
   QPushButton* no = box.addButton(QString::fromStdString(cancel), QMessageBox::RejectRole);
   box.setDefaultButton(yes);
+  auto quit_notifier = qt_host_detail::on_quit_signal([&box] { box.reject(); });
   box.exec();
   if (box.clickedButton() == yes) return confirm;
   if (box.clickedButton() == no) return cancel;

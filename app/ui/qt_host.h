@@ -1,6 +1,6 @@
 #pragma once
 // The Qt side of the entry: the application object, native alerts, the main window and its
-// event loop, and quitting on SIGTERM and SIGINT.
+// event loop, which a quit signal ends.
 
 #include <functional>
 #include <memory>

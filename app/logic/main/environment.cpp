@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/logic/logging.h"
+#include "app/logic/main/quit_signals.h"
 #include "app/logic/main/startup.h"
 #include "app/logic/panic_hook.h"
 #include "data/dirs.h"
@@ -31,6 +32,7 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
   p.host = &host;
   std::error_code ec;
   p.working_dir = std::filesystem::current_path(ec);
+  p.catch_quit_signals = quit_signals::install;
   p.install_logging = [](bool colour, const char* filter_value) {
     std::string complaints;
     auto filter = logging::filter_from(filter_value, &complaints);
@@ -56,6 +58,10 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
 namespace steps_impl {
 
 void take_start_instant(StartupContext& ctx, const Platform&) { ctx.start = std::chrono::steady_clock::now(); }
+
+void catch_quit_signals(StartupContext&, const Platform& p) {
+  if (p.catch_quit_signals) p.catch_quit_signals();
+}
 
 void load_dotenv(StartupContext& ctx, const Platform& p) {
   ctx.dotenv = dotenv::load(p.working_dir);

@@ -1,5 +1,11 @@
 #include "app/logic/main/startup.h"
 
+#include <string.h>
+
+#include <string>
+
+#include "app/logic/main/quit_signals.h"
+#include "app/logic/main/test_hooks.h"
 #include "data/encrypt.h"
 #include "log/log.h"
 
@@ -24,6 +30,7 @@ const std::vector<Step>& steps() {
   static const std::vector<Step> all = {
       // Environment.
       {"take the start instant", A::Always, s::take_start_instant},
+      {"catch quit signals", A::Always, s::catch_quit_signals},
       {"load .env", A::Always, s::load_dotenv},
       {"default the brokerage credentials", A::Always, s::default_brokerage_credentials},
       {"install logging", A::Always, s::install_logging},
@@ -48,7 +55,7 @@ const std::vector<Step>& steps() {
       {"release the runtime", A::DegradedOnly, s::release_runtime},
       // Window and event loop.
       {"open the window and run the event loop", A::Always, s::open_window_and_run},
-      {"shutdown", A::Always, s::shutdown},
+      {"shutdown", A::Finally, s::shutdown},
   };
   return all;
 }
@@ -57,7 +64,8 @@ namespace startup_detail {
 
 bool applies(const Step& step, const StartupContext& ctx) {
   switch (step.applies) {
-    case Applies::Always: return true;
+    case Applies::Always:
+    case Applies::Finally: return true;
     case Applies::WithDataDir: return ctx.data_dir.has_value();
     case Applies::FullOnly: return ctx.mode == Mode::Full;
     case Applies::DegradedOnly: return ctx.mode == Mode::Degraded;
@@ -68,11 +76,21 @@ bool applies(const Step& step, const StartupContext& ctx) {
 }  // namespace startup_detail
 
 int run(const Platform& platform, StartupContext& ctx) {
+  bool stopped = false;
   for (const Step& step : steps()) {
-    if (!startup_detail::applies(step, ctx)) continue;
+    if (stopped ? step.applies != Applies::Finally : !startup_detail::applies(step, ctx)) continue;
+    test_hooks::hold_before(step.name);
     ctx.ran.push_back(step.name);
     step.run(ctx, platform);
     if (ctx.exit_status) return *ctx.exit_status;
+    int signo = quit_signals::requested();
+    if (signo && !stopped && !ctx.window_opened) {
+      const char* abbrev = ::sigabbrev_np(signo);
+      vek::log::info(kLogTarget, "quit requested by signal; start-up stops here",
+                     {{"signal", abbrev ? std::string("SIG") + abbrev : std::to_string(signo)},
+                      {"step", std::string(step.name)}});
+      stopped = true;
+    }
   }
   return 0;
 }

@@ -74,6 +74,8 @@ struct Platform {
   std::filesystem::path working_dir;
   // What the folder rules read (the home directory, VEK_DATA_DIR, XDG_DATA_HOME).
   data::Env env = data::Env::process();
+  // Makes SIGTERM, SIGINT and SIGHUP ask for a quit instead of ending the process.
+  std::function<void()> catch_quit_signals;
   // Installs the log subscriber; false when one was installed before.
   std::function<bool(bool colour, const char* filter_value)> install_logging;
   // Installs the crash log handlers with the folder of crashes.log (none: no file).
@@ -105,6 +107,7 @@ enum class Applies {
   WithDataDir,   // only when a data directory resolved
   FullOnly,      // only on the full start
   DegradedOnly,  // only on the degraded start
+  Finally,       // every run, also one whose start-up a quit signal stopped
 };
 
 // What the entry owns for the whole run.
@@ -132,6 +135,8 @@ struct StartupContext {
   std::function<void()> at_rest_exit_job;
   std::unique_ptr<ShutdownHolder> shutdown_holder;
   OnceCallback agent_stop;  // does nothing until the agent server runs
+  // The event loop has run: a quit signal no longer stops start-up.
+  bool window_opened = false;
   // Set by a step that ends the process after an alert.
   std::optional<int> exit_status;
   // The names of the steps that ran, in order.
@@ -147,7 +152,8 @@ struct Step {
 // Every step from the process entry to the exit, in order.
 const std::vector<Step>& steps();
 
-// Runs the whole sequence and answers the process's exit status.
+// Runs the whole sequence and answers the process's exit status. A quit signal during
+// start-up lets the step in progress finish, then only the shutdown runs.
 int run(const Platform& platform, StartupContext& ctx);
 
 // The unlock alert: an encrypted database that could not be unlocked.
@@ -167,6 +173,7 @@ SetOnce<std::string>& keychain_notice();
 // Step bodies, one per phase file.
 namespace steps_impl {
 void take_start_instant(StartupContext&, const Platform&);
+void catch_quit_signals(StartupContext&, const Platform&);
 void load_dotenv(StartupContext&, const Platform&);
 void default_brokerage_credentials(StartupContext&, const Platform&);
 void install_logging(StartupContext&, const Platform&);

@@ -9,6 +9,11 @@ namespace vek::app::main::test_hooks {
 // Any value: once the main window is up, quit as the menu's Quit does.
 inline constexpr const char* kQuitWhenShown = "VEK_TEST_QUIT_WHEN_SHOWN";
 
+// The name of a start-up step: just before it, say "test hold: <step>" on standard error
+// and wait for a quit signal (at most a minute), so a test can send one at a known point.
+inline constexpr const char* kHoldBefore = "VEK_TEST_HOLD_BEFORE";
+
 bool quit_when_shown();
+void hold_before(std::string_view step);
 
 }  // namespace vek::app::main::test_hooks

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <set>
 #include <thread>
 
+#include "app/logic/main/quit_signals.h"
 #include "app/logic/main/startup.h"
 #include "app/logic/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
@@ -56,7 +58,7 @@ TEST(StartupSequence, WithoutAHomeOrDataDirTheStartIsDegraded) {
   EXPECT_EQ(run(home.platform(), ctx), 0);
   EXPECT_EQ(ctx.mode, Mode::Degraded);
   EXPECT_EQ(ctx.ran, names_where([](const Step& s) {
-              return s.applies == Applies::Always || s.applies == Applies::DegradedOnly;
+              return s.applies != Applies::WithDataDir && s.applies != Applies::FullOnly;
             }));
   EXPECT_EQ(cap.count("no data directory available, starting with empty state"), 1u);
   EXPECT_EQ(home.crash_dir, std::nullopt);
@@ -164,6 +166,34 @@ TEST(StartupSequence, ASecondLogSubscriberPanics) {
     EXPECT_STREQ(p.what(), "Unable to install global subscriber");
   }
   EXPECT_EQ(ctx.ran.back(), "install logging");
+}
+
+TEST(StartupSequence, AQuitSignalDuringAStepLetsItFinishThenOnlyTheShutdownRuns) {
+  TempHome home;
+  auto platform = home.platform();
+  bool logging_installed = false;
+  platform.install_logging = [&](bool, const char*) {
+    quit_signals::request(SIGTERM);
+    logging_installed = true;  // the step goes on to its end
+    return true;
+  };
+  int exit_jobs = 0;
+  StartupContext ctx;
+  ctx.at_rest_exit_job = [&] { ++exit_jobs; };
+  vek::log::Capture cap;
+  EXPECT_EQ(run(platform, ctx), 0);
+  quit_signals::reset_for_tests();
+  EXPECT_TRUE(logging_installed);
+  std::vector<std::string_view> expected;
+  for (const auto& s : steps()) {
+    expected.push_back(s.name);
+    if (s.name == "install logging") break;
+  }
+  expected.push_back("shutdown");
+  EXPECT_EQ(ctx.ran, expected);
+  EXPECT_EQ(home.host.runs, 0);
+  EXPECT_EQ(exit_jobs, 1);
+  EXPECT_EQ(cap.count("quit requested by signal; start-up stops here"), 1u);
 }
 
 TEST(Shutdown, BothStepsRunOnceEvenWhenTheTerminateNoticeCameFirst) {

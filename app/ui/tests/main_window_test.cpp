@@ -15,6 +15,7 @@
 
 #include "app/logic/main/startup.h"
 #include "app/logic/main/menu.h"
+#include "app/logic/main/quit_signals.h"
 #include "app/logic/main/window.h"
 #include "app/logic/panic_hook.h"
 #include "app/ui/main_window.h"
@@ -47,7 +48,10 @@ class Window : public ::testing::Test {
     static std::filesystem::path p;
     return p;
   }
-  void TearDown() override { host()->on_shown = nullptr; }
+  void TearDown() override {
+    host()->on_shown = nullptr;
+    main::quit_signals::reset_for_tests();
+  }
   static inline int argc = 1;
   static inline char arg0[] = "vek_app_ui_tests";
   static inline char* argv[] = {arg0, nullptr};
@@ -89,6 +93,7 @@ TEST_F(Window, SignalsAndClosingTheWindowQuitTheEventLoop) {
   const std::pair<const char*, std::function<void(MainWindow&)>> quits[] = {
       {"SIGTERM", [](MainWindow&) { std::raise(SIGTERM); }},
       {"SIGINT", [](MainWindow&) { std::raise(SIGINT); }},
+      {"SIGHUP", [](MainWindow&) { std::raise(SIGHUP); }},
       {"window closed", [](MainWindow& w) { w.close(); }},
   };
   for (const auto& [what, quit] : quits) {
@@ -98,6 +103,7 @@ TEST_F(Window, SignalsAndClosingTheWindowQuitTheEventLoop) {
     host()->on_shown = quit;
     host()->run(ctx, [&] { ++terminate_notices; });
     EXPECT_EQ(terminate_notices, 1);
+    main::quit_signals::reset_for_tests();
   }
 }
 
