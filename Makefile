@@ -1,5 +1,6 @@
 # Set-up commands: `make test` builds everything with sanitizers and runs every test;
-# `make run` builds a release and starts Vek (on a virtual display when there is none).
+# `make run` builds a release and starts Vek (on a virtual display when there is none);
+# `make bench` builds the benchmarks optimised and runs each, with JSON results beside.
 SHELL := /bin/bash
 ROOT  := $(CURDIR)
 JOBS  ?= $(shell nproc)
@@ -10,8 +11,9 @@ export CCACHE_MAXSIZE ?= 5G
 
 TEST_BUILD := build/test
 RELEASE_BUILD := build/release
+BENCH_BUILD := build/bench
 
-.PHONY: setup configure-test build-test test configure-release build-release run clean
+.PHONY: setup configure-test build-test test configure-release build-release run configure-bench build-bench bench clean
 
 setup:
 	@bash scripts/setup
@@ -38,6 +40,19 @@ run: build-release
 	else \
 	  exec xvfb-run -a $(RELEASE_BUILD)/app/vek; \
 	fi
+
+configure-bench: setup
+	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEK_SANITIZE=OFF -DVEK_TESTS=OFF -DVEK_BENCH=ON >/dev/null
+
+build-bench: configure-bench
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target vek_benches
+
+bench: build-bench
+	@mkdir -p $(BENCH_BUILD)/results
+	@set -e; for b in $$(find $(BENCH_BUILD) -name '*_bench' -type f -perm -u+x | sort); do \
+	  name=$$(basename $$b); echo "== $$name"; \
+	  $$b --benchmark_out=$(BENCH_BUILD)/results/$$name.json --benchmark_out_format=json; \
+	done
 
 clean:
 	rm -rf build

@@ -1,14 +1,15 @@
 # Helpers shared by every library folder.
 #
 # vek_library(<name> [UNITY_BATCH n]) makes a static library from every .cpp below the
-# calling folder except tests/, so adding a source file needs no CMake change.
+# calling folder except tests/ and bench/, so adding a source file needs no CMake change.
 # vek_tests(<name> LIBS ...) makes one test executable from tests/*.cpp.
+# vek_bench(<name> LIBS ...) makes one benchmark executable from bench/*.cpp.
 
 function(vek_library name)
   cmake_parse_arguments(ARG "" "UNITY_BATCH" "" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  list(FILTER sources EXCLUDE REGEX "/tests/")
+  list(FILTER sources EXCLUDE REGEX "/(tests|bench)/")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   if(NOT ARG_UNITY_BATCH)
@@ -36,4 +37,18 @@ function(vek_tests name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
+function(vek_bench name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  if(NOT VEK_BENCH)
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  add_dependencies(vek_benches ${name})
 endfunction()
