@@ -9,7 +9,10 @@
 #include <asio/local/stream_protocol.hpp>
 #include <asio/posix/stream_descriptor.hpp>
 #include <asio/write.hpp>
+#include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <utility>
 #include <variant>
 
 #include "mcp/answer.h"
@@ -63,7 +66,9 @@ std::variant<UniqueFd, ConnectError> connect_to_app(const std::string& path) {
 }
 
 // One direction of the relay: reads what arrives and writes all of it before reading
-// again, through its own buffer. Ends at end of input or on the first failure.
+// again, through its own buffer. Ends at end of input or on the first failure. Asio
+// sends on sockets with MSG_NOSIGNAL; with SIGPIPE ignored, a hang-up on either side is
+// a failed write like any other.
 template <class From, class To>
 class Pump {
  public:
