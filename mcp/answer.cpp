@@ -11,6 +11,7 @@
 
 namespace vek::mcp {
 
+namespace {
 namespace answer_detail {
 
 constexpr const char* kUnreachableMessage =
@@ -38,6 +39,7 @@ nlohmann::json request_id(std::string_view line) {
 }
 
 }  // namespace answer_detail
+}  // namespace
 
 FirstLine read_first_line(int fd) {
   FirstLine out;

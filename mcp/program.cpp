@@ -18,6 +18,7 @@
 
 namespace vek::mcp {
 
+namespace {
 namespace program_detail {
 
 constexpr int kInternalFailure = 101;
@@ -38,6 +39,7 @@ int print_version() {
 }
 
 }  // namespace program_detail
+}  // namespace
 
 int main(int argc, char** argv) {
   // A host that hangs up must end the relay quietly (status 0), not kill the program.

@@ -19,6 +19,7 @@
 
 namespace vek::mcp {
 
+namespace {
 namespace relay_detail {
 
 // Owns a descriptor until it is handed on.
@@ -124,6 +125,7 @@ void write_all(int fd, std::string_view bytes) {
 }
 
 }  // namespace relay_detail
+}  // namespace
 
 Outcome relay(asio::io_context& io, const std::string& path) {
   using namespace relay_detail;

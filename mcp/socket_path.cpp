@@ -12,6 +12,7 @@
 
 namespace vek::mcp {
 
+namespace {
 namespace socket_path_detail {
 
 std::optional<std::string> env_var(const char* name) {
@@ -47,6 +48,7 @@ std::optional<std::filesystem::path> data_dir() {
 }
 
 }  // namespace socket_path_detail
+}  // namespace
 
 std::filesystem::path default_socket_path() {
   auto dir = socket_path_detail::data_dir();
