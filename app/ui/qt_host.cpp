@@ -15,6 +15,7 @@
 #include "app/logic/main/window.h"
 #include "app/logic/panic_hook.h"
 #include "app/ui/main_window.h"
+#include "app/ui/theme/qt_fonts.h"
 #include "log/log.h"
 
 namespace vek::app::ui {
@@ -80,6 +81,7 @@ void QtHost::create_application() {
   app_ = std::make_unique<QApplication>(argc_, argv_);
   // Every window takes the application's icon.
   QApplication::setWindowIcon(app_icon());
+  theme::use_built_in_fonts();
 }
 
 void QtHost::run(main::StartupContext&, const std::function<void()>& will_terminate) {

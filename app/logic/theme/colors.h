@@ -1,0 +1,61 @@
+#pragma once
+// Colours from the active theme: each key with its fallback chain, tag colours by the
+// theme's kind, series colours, the raised-surface background and contrast repair. None of
+// them fails: a missing key falls back along its chain and finally to opaque grey. The forms
+// that take a theme are pure; the others read the active theme (UI thread only).
+
+#include <cstddef>
+
+#include "core/records.h"
+#include "core/theme/theme.h"
+
+namespace vek::app::theme {
+
+using core::theme::Color;
+using core::theme::Theme;
+using core::theme::ThemeKind;
+using core::theme::ThemeToken;
+
+// What a key falls to when no key of its chain holds a colour.
+inline constexpr Color kFallbackGrey{60, 60, 60, 255};
+
+// The colour of the key itself or of the first key of its chain that holds one; the two
+// shadow keys have no chain and fall to black at an alpha chosen by the theme's kind.
+Color color(const Theme& theme, ThemeToken token);
+Color color(ThemeToken token);
+
+// Eight fixed colours, one table for light themes and one for the others.
+Color tag_color(ThemeKind kind, core::TagColor tag);
+Color tag_color(core::TagColor tag);
+
+// The palette entry `index` modulo its length; the accent colour when the palette is empty.
+Color series_color(const Theme& theme, size_t index);
+Color series_color(size_t index);
+
+// The raised-surface key, nudged 9 % toward white (dark themes) or black (light) when it is
+// hard to tell from the page or card beneath.
+Color elevated_background(const Theme& theme);
+Color elevated_background();
+
+// Relative luminance of the linearised channels; alpha is ignored.
+double relative_luminance(Color c);
+// 1.0 to 21.0, the same in either order.
+double contrast_ratio(Color a, Color b);
+// The foreground moved straight toward white or black (by the background's luminance) just
+// far enough to reach `min_ratio`; unchanged when it already does, the full target when even
+// that falls short. The foreground's alpha is kept.
+Color ensure_contrast(Color fg, Color bg, double min_ratio);
+
+// Keys that tables elsewhere hold as functions (event legends, status kinds).
+Color event_note();
+Color event_split();
+Color text_accent();
+Color event_filing();
+Color text_warning();
+Color text_negative();
+Color text_positive();
+Color event_dividend();
+Color event_earnings();
+Color text_secondary();
+
+}  // namespace vek::app::theme
