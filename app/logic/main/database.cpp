@@ -28,9 +28,8 @@ data::db::KeychainOutcome delete_item(data::keychain::KeyStore* store, std::stri
 void show_too_old(Alerts& alerts, const std::string& error_text) {
   alerts.error("This copy of Vek is too old for your data",
                error_text +
-                   "\n\nThis usually means an older copy of Vek was launched, for example from an old installer "
-                   "image still in Downloads. Launch the up-to-date copy in Applications, or update Vek. No data "
-                   "was changed.");
+                   "\n\nA newer version of Vek wrote this database, and this copy is older. Start that newer "
+                   "version, or update Vek. No data was changed.");
 }
 
 OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesystem::path& data_dir,

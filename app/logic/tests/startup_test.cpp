@@ -319,7 +319,12 @@ TEST(DatabaseOpening, ADatabaseFromANewerBuildIsRefusedUnchanged) {
   ASSERT_EQ(home.alerts.errors.size(), 1u);
   EXPECT_EQ(home.alerts.errors[0].first, "This copy of Vek is too old for your data");
   EXPECT_NE(home.alerts.errors[0].second.find("99"), std::string::npos);
-  EXPECT_NE(home.alerts.errors[0].second.find("No data was changed."), std::string::npos);
+  const std::string& body = home.alerts.errors[0].second;
+  EXPECT_NE(body.find("A newer version of Vek wrote this database"), std::string::npos) << body;
+  EXPECT_NE(body.find("No data was changed."), std::string::npos);
+  // Places that exist on another system only.
+  for (const char* elsewhere : {"Downloads", "Applications", "installer image"})
+    EXPECT_EQ(body.find(elsewhere), std::string::npos) << elsewhere;
   EXPECT_EQ(cap.count("refusing to open database from newer build: "), 1u);
   EXPECT_EQ(ctx.ran.back(), "open the database");
   EXPECT_EQ(home.host.runs, 0);
