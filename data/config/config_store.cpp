@@ -60,11 +60,13 @@ Result<std::optional<ConfigTable>, DataError> read_toml_file(const fs::path& pat
   std::error_code ec;
   fs::file_status st = fs::status(path, ec);
   if (st.type() == fs::file_type::not_found) return std::optional<ConfigTable>{};
+  // Messages start with the file, so a warning says which layer to fix.
+  const std::string where = path.string() + ": ";
   auto bytes = private_file::read_all(path);
-  if (!bytes) return Err(DataError::io(bytes.error().message));
-  if (!is_valid_utf8(*bytes)) return Err(DataError::io("stream did not contain valid UTF-8"));
+  if (!bytes) return Err(DataError::io(where + bytes.error().message));
+  if (!is_valid_utf8(*bytes)) return Err(DataError::io(where + "stream did not contain valid UTF-8"));
   auto table = core::config::parse_toml(*bytes);
-  if (!table) return Err(DataError::toml(table.error()));
+  if (!table) return Err(DataError::toml(where + table.error()));
   return std::optional<ConfigTable>{std::move(table).value()};
 }
 
