@@ -106,6 +106,21 @@ TEST(BinaryQuit, LosingTheDisplayRunsTheShutdownSteps) {
   EXPECT_FALSE(fs::exists(box.crash_log()));
 }
 
+// Ctrl+C under a virtual display reaches Vek and the display server together.
+TEST(BinaryQuit, AQuitSignalWithTheDisplayGoingAwayTooIsAnOrdinaryQuit) {
+  VirtualDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  Sandbox box;
+  VekProcess vek = VekProcess::start(box, {.env = {kPassphrase}, .quit_when_shown = false, .display = &display});
+  ASSERT_TRUE(vek.wait_for_stderr(kWindowShown)) << vek.err();
+  vek.send(SIGINT);
+  display.stop();
+  Exit exit = vek.wait();
+  EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << vek.err();
+  EXPECT_NE(vek.err().find("quit requested by signal"), std::string::npos) << vek.err();
+  expect_encrypted_at_rest(box);
+}
+
 TEST(BinaryQuit, ASignalClosesAnOpenAlertAsIfDismissedAndStopsStartUp) {
   VirtualDisplay display;
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";

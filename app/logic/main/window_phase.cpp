@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <atomic>
 
+#include "app/logic/main/quit_signals.h"
 #include "app/logic/main/startup.h"
 #include "log/log.h"
 
@@ -35,17 +36,23 @@ void prepare_shutdown(StartupContext& ctx) {
 }
 
 // The toolkit ends the process with exit() when it loses its display connection; the
-// shutdown steps still run before the process goes.
+// shutdown steps still run before the process goes. Ctrl+C under a virtual display ends
+// both at once: then the display may go first, and the quit is still the one asked for.
 void on_exit_during_event_loop() {
   StartupContext* ctx = running.exchange(nullptr);
   if (!ctx) return;
-  vek::log::warn(kLogTarget,
-                 "the GUI toolkit is ending the process (usually a lost display connection); running the shutdown "
-                 "steps first");
+  bool asked = quit_signals::requested() != 0;
+  if (asked) {
+    vek::log::info(kLogTarget, "quit requested by signal; the display closed first");
+  } else {
+    vek::log::warn(kLogTarget,
+                   "the GUI toolkit is ending the process (usually a lost display connection); running the shutdown "
+                   "steps first");
+  }
   run_shutdown_steps(ctx->agent_stop, ctx->shutdown_holder.get());
   std::fflush(nullptr);
   // What is left of exit() would tear down objects other threads still use.
-  std::_Exit(1);
+  std::_Exit(asked ? 0 : 1);
 }
 
 }  // namespace window_phase_detail
