@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QScreen>
+#include <optional>
 
 namespace vek::app::ui {
 
@@ -26,10 +28,25 @@ QIcon app_icon() {
   return QIcon(pm);
 }
 
+namespace {
+namespace main_window_detail {
+
+std::optional<main::ScreenSize> available_screen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return std::nullopt;
+  QSize free = screen->availableGeometry().size();
+  return main::ScreenSize{free.width(), free.height()};
+}
+
+}  // namespace main_window_detail
+}  // namespace
+
 MainWindow::MainWindow(const main::WindowConfig& config, QWidget* parent)
-    : QMainWindow(parent), state_(config, [this](const main::MenuModel& model) { show_menu_bar(model); }) {
-  setWindowTitle(QString::fromStdString(config.title));
-  resize(config.width, config.height);
+    : QMainWindow(parent),
+      config_(main::fit_to_screen(config, main_window_detail::available_screen())),
+      state_(config_, [this](const main::MenuModel& model) { show_menu_bar(model); }) {
+  setWindowTitle(QString::fromStdString(config_.title));
+  resize(config_.width, config_.height);
 }
 
 void MainWindow::quit() { QCoreApplication::quit(); }

@@ -14,6 +14,7 @@ class MainWindow : public QMainWindow, public main::WindowCommands {
   Q_OBJECT
 
  public:
+  // Opens at the configured size, or smaller when the screen leaves less room.
   explicit MainWindow(const main::WindowConfig& config, QWidget* parent = nullptr);
 
   main::WindowState& state() { return state_; }
@@ -28,6 +29,7 @@ class MainWindow : public QMainWindow, public main::WindowCommands {
  private:
   void show_menu_bar(const main::MenuModel& model);
 
+  main::WindowConfig config_;
   main::WindowState state_;
 };
 

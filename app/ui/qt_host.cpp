@@ -7,7 +7,10 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/logic/main/menu.h"
 #include "app/logic/main/quit_signals.h"
@@ -36,6 +39,36 @@ std::unique_ptr<QSocketNotifier> on_quit_signal(std::function<void()> act) {
   return notifier;
 }
 
+// Set while the application object is made. Qt stops the process when it finds no display
+// then, with advice that does not fit; what it says meanwhile waits here.
+bool creating_application = false;
+std::vector<vek::log::Record> held_messages;
+
+std::string display_variables() {
+  std::string out;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) continue;
+    if (!out.empty()) out += ", ";
+    out += std::string(name) + "=" + v;
+  }
+  return out;
+}
+
+[[noreturn]] void exit_without_display() {
+  std::string set = display_variables();
+  std::string why = set.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : set + " could not be opened";
+  std::fprintf(stderr,
+               "Vek needs a display to show its window, and none could be opened (%s).\n"
+               "Start Vek in a desktop session, or with `make run`, which provides a virtual display when there "
+               "is none.\n",
+               why.c_str());
+  // Qt's own account stays available to whoever asks the log for it.
+  for (const auto& r : held_messages) vek::log::debug(r.target, r.message);
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
 // Qt's own messages join the log under "qt::<category>" ("qt.text.font.db" becomes
 // "qt::text::font::db"), so the log filter decides about them like any other target.
 void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -56,6 +89,11 @@ void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QStr
     case QtWarningMsg: level = vek::log::Level::Warn; break;
     case QtCriticalMsg:
     case QtFatalMsg: level = vek::log::Level::Error; break;
+  }
+  if (creating_application) {
+    if (type == QtFatalMsg) exit_without_display();
+    held_messages.push_back({level, target, message.toStdString(), {}});
+    return;
   }
   vek::log::write(level, target, message.toStdString());
 }
@@ -78,7 +116,11 @@ void QtHost::create_application() {
   QApplication::setApplicationDisplayName("Vek");
   QGuiApplication::setDesktopFileName("vek");
   qInstallMessageHandler(qt_host_detail::on_qt_message);
+  qt_host_detail::creating_application = true;
   app_ = std::make_unique<QApplication>(argc_, argv_);
+  qt_host_detail::creating_application = false;
+  for (const auto& r : qt_host_detail::held_messages) vek::log::write(r.level, r.target, r.message);
+  qt_host_detail::held_messages.clear();
   // Every window takes the application's icon.
   QApplication::setWindowIcon(app_icon());
   theme::use_built_in_fonts();

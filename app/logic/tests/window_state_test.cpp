@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,28 @@ TEST(WindowState, ResizingMovesTheWidthSignalAndTheSizeCell) {
   EXPECT_EQ(window_size().width.load(), 1000);
   EXPECT_EQ(window_size().height.load(), 700);
   effect.dispose();
+}
+
+TEST(WindowConfig, TheFirstWindowFitsWhatTheScreenLeavesFree) {
+  struct Case {
+    const char* what;
+    std::optional<ScreenSize> screen;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"large screen", ScreenSize{1920, 1050}, 1280, 820},
+      {"1024 by 768", ScreenSize{1024, 768}, 1024, 768},
+      {"wide but short", ScreenSize{2560, 700}, 1280, 700},
+      {"screen not known", std::nullopt, 1280, 820},
+      {"screen without a size", ScreenSize{0, 0}, 1280, 820},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowConfig fitted = fit_to_screen(WindowConfig{}, c.screen);
+    EXPECT_EQ(fitted.width, c.width);
+    EXPECT_EQ(fitted.height, c.height);
+    EXPECT_EQ(fitted.title, "Vek");
+  }
 }
 
 struct RecordingWindow : WindowCommands {

@@ -3,13 +3,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <csignal>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -70,7 +73,9 @@ TEST_F(Window, OpensWithItsMenuBarAndQuitsThroughTheMenu) {
   host()->on_shown = [&](MainWindow& w) {
     shown = true;
     EXPECT_EQ(w.windowTitle(), "Vek");
-    EXPECT_EQ(w.size(), QSize(1280, 820));
+    // The offscreen screen is smaller than the configured size: the window fits it.
+    QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(w.size(), QSize(std::min(1280, screen.width()), std::min(820, screen.height())));
     EXPECT_FALSE(w.windowIcon().isNull());
     EXPECT_EQ(menu_titles(w.menuBar()), (QStringList{"Vek", "Window"}));
     QMenu* vek_menu = w.menuBar()->actions().at(0)->menu();
@@ -80,7 +85,7 @@ TEST_F(Window, OpensWithItsMenuBarAndQuitsThroughTheMenu) {
     EXPECT_EQ(quit->shortcut().toString(), "Ctrl+Q");
 
     QPixmap shot = w.grab();
-    EXPECT_EQ(shot.size(), QSize(1280, 820));
+    EXPECT_EQ(shot.size(), w.size());
     EXPECT_TRUE(shot.save("main_window.png"));
     quit->trigger();
   };
