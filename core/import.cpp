@@ -116,7 +116,7 @@ ImportPlan ImportPlan::build(const ImportPlan& staged, const ImportDecisions& de
         --c->second;
         return {RowStatus::Duplicate, {}};
       }
-      std::string key = n == 1 ? sig : sig + "#" + std::to_string(n);
+      std::string key = transaction::signature_key(sig, n);
       if (keys.count(key)) return {RowStatus::Duplicate, {}};
       keys.insert(std::move(key));
       return {RowStatus::New, {}};

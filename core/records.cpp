@@ -246,9 +246,6 @@ namespace transaction {
 
 std::string signature(const AccountId& account, Date trade_date, TransactionKind kind,
                       const SecurityId& security, const Decimal& quantity, const Decimal& amount) {
-  const bool keep_sign = kind == TransactionKind::Transfer;
-  const Decimal q = keep_sign ? quantity : quantity.abs();
-  const Decimal a = keep_sign ? amount : amount.abs();
   std::string out = account.str();
   out += '|';
   out += format_date(trade_date);
@@ -257,14 +254,19 @@ std::string signature(const AccountId& account, Date trade_date, TransactionKind
   out += '|';
   out += security.str();
   out += '|';
-  out += q.round_dp(5).normalize().to_string();
+  out += quantity.round_dp(5).normalize().to_string();
   out += '|';
-  out += records_detail::cents_text(a);
+  out += records_detail::cents_text(amount);
   return out;
 }
 
 std::string signature(const Transaction& t) {
   return signature(t.account_id, t.trade_date, t.kind, t.security_id, t.quantity, t.amount.amount);
+}
+
+std::string signature_key(std::string_view signature, uint64_t occurrence) {
+  if (occurrence <= 1) return std::string(signature);
+  return std::string(signature) + "#" + std::to_string(occurrence);
 }
 
 Decimal listing_amount(TransactionKind kind, const Decimal& amount) {

@@ -292,10 +292,14 @@ Result<std::string, CoreError> normalize_name(std::string_view name);
 
 namespace transaction {
 // The deduplication key of a stored transaction:
-// account|date|Kind|security|quantity (5 places)|amount in cents.
+// account|date|Kind|security|quantity (5 places)|amount in cents. Both numbers keep their
+// sign, so a trade and its reversal (negative quantity and amount) never share a key.
 std::string signature(const AccountId& account, Date trade_date, TransactionKind kind,
                       const SecurityId& security, const Decimal& quantity, const Decimal& amount);
 std::string signature(const Transaction& t);
+// The key stored for the n-th (from 1) of identical transactions written together: the
+// signature itself for the first, the signature, "#" and n for later ones ("…#2").
+std::string signature_key(std::string_view signature, uint64_t occurrence);
 // The amount the listing filters and sorts by: buys and fees as money out (negative),
 // sells, dividends and interest as money in, splits as 0, other kinds as stored.
 Decimal listing_amount(TransactionKind kind, const Decimal& amount);

@@ -121,7 +121,7 @@ TEST(StoredKeys, ReadBack) {
   EXPECT_EQ(link_source_from_key(""), LinkSource::Manual);
 }
 
-TEST(TransactionSignature, RoundsAndSigns) {
+TEST(TransactionSignature, RoundsAndKeepsSigns) {
   const Date d = 2024y / March / 5d;
   struct Case {
     TransactionKind kind;
@@ -129,9 +129,12 @@ TEST(TransactionSignature, RoundsAndSigns) {
     const char* amount;
     const char* tail;  // quantity|cents
   } cases[] = {
-      {TransactionKind::Sell, "-10.500000", "1234.565", "10.5|123456"},
+      {TransactionKind::Sell, "-10.500000", "1234.565", "-10.5|123456"},
       {TransactionKind::Transfer, "-5", "-100", "-5|-10000"},
-      {TransactionKind::Buy, "-5", "-100", "5|10000"},
+      // A buy and its reversal keep apart.
+      {TransactionKind::Buy, "5", "100", "5|10000"},
+      {TransactionKind::Buy, "-5", "-100", "-5|-10000"},
+      {TransactionKind::Sell, "-0.000001", "-0.004", "0|0"},
       {TransactionKind::Buy, "2.000005", "0", "2|0"},
       {TransactionKind::Buy, "2.0000051", "0", "2.00001|0"},
       {TransactionKind::Buy, "2.0000049", "0", "2|0"},

@@ -1,9 +1,9 @@
 #pragma once
 // One-time repairs around the migrations: the teardown of the former aggregator before
-// them, and after them the transaction dedup, the split and same-day price repairs, the
-// move of watchlists into tags and the example tag. Each runs while its marker row in
-// `settings` is absent and writes the marker when done; a failing statement ends the
-// step with DataError::Db.
+// them, and after them the transaction dedup, the signed transaction signatures, the
+// split and same-day price repairs, the move of watchlists into tags and the example tag.
+// Each runs while its marker row in `settings` is absent and writes the marker when done;
+// a failing statement ends the step with DataError::Db.
 
 #include <cstdint>
 #include <functional>
@@ -45,7 +45,13 @@ uint64_t clear_plaid_keychain_tokens(const std::vector<std::string>& token_refs,
 vek::Result<vek::Unit, DataError> pre_migrate_wipe_plaid(sql::Connection& conn, const KeychainDeleter& deleter);
 
 // After the migrations, in this order.
+// Merges rows sharing a content signature (the first by rowid stays); logs each removed
+// row at info.
 vek::Result<vek::Unit, DataError> dedup_transactions_v4(sql::Connection& conn);
+// Stores every signature in its signed form (a trade and its reversal apart), identical
+// rows keyed by their occurrence as the writer keys them ("…#2"). Marker
+// "post_migrate.signed_transaction_signatures_done".
+vek::Result<vek::Unit, DataError> sign_transaction_signatures(sql::Connection& conn);
 vek::Result<vek::Unit, DataError> drop_pre_ownership_splits(sql::Connection& conn);
 vek::Result<vek::Unit, DataError> collapse_same_day_prices(sql::Connection& conn);
 vek::Result<vek::Unit, DataError> watchlists_to_tags(sql::Connection& conn);

@@ -1,6 +1,7 @@
 #include "data/repo/transactions.h"
 
 #include <optional>
+#include <unordered_map>
 
 #include "data/repo/audit.h"
 #include "data/repo/money_text.h"
@@ -23,8 +24,12 @@ RepoResult<std::vector<core::Transaction>> query_transactions(sql::Connection& c
 
 }  // namespace transactions_detail
 
+namespace {
+bool provider_keyed(const core::Transaction& t) { return t.source == "snaptrade" || t.source == "plaid"; }
+}  // namespace
+
 std::string transaction_signature(const core::Transaction& t) {
-  if (t.source == "snaptrade" || t.source == "plaid") return t.source + ":" + t.id.str();
+  if (provider_keyed(t)) return t.source + ":" + t.id.str();
   return core::transaction::signature(t);
 }
 
@@ -67,11 +72,26 @@ RepoResult<vek::Unit> upsert_transaction_on(sql::Connection& conn, const core::T
 }
 
 RepoResult<vek::Unit> sign_and_upsert_transaction_on(sql::Connection& conn, const core::Transaction& t) {
-  return upsert_transaction_on(conn, t, transaction_signature(t));
+  return upsert_transactions_on(conn, {&t, 1});
 }
 
 RepoResult<vek::Unit> upsert_transaction(const SqliteRepository& repo, const core::Transaction& t) {
-  return repo.with_transaction([&](sql::Connection& conn) { return sign_and_upsert_transaction_on(conn, t); });
+  return upsert_transactions(repo, {&t, 1});
+}
+
+RepoResult<vek::Unit> upsert_transactions_on(sql::Connection& conn, std::span<const core::Transaction> batch) {
+  std::unordered_map<std::string, uint64_t> seen;
+  for (const core::Transaction& t : batch) {
+    std::string signature = transaction_signature(t);
+    // A provider's own id already tells its rows apart.
+    if (!provider_keyed(t)) signature = core::transaction::signature_key(signature, ++seen[signature]);
+    VEK_TRY(upsert_transaction_on(conn, t, signature));
+  }
+  return vek::Unit{};
+}
+
+RepoResult<vek::Unit> upsert_transactions(const SqliteRepository& repo, std::span<const core::Transaction> batch) {
+  return repo.with_transaction([&](sql::Connection& conn) { return upsert_transactions_on(conn, batch); });
 }
 
 RepoResult<core::Transaction> transaction_from_row(const sql::Row& row) {

@@ -4,8 +4,12 @@
 // economic event stored under the same signature from another source, or a new row.
 //
 // Signatures: "snaptrade:{id}" or "plaid:{id}" for brokerage rows (exact, case-sensitive
-// source), else the content signature of core::transaction::signature.
+// source), else the content signature of core::transaction::signature. Identical rows
+// written together (one statement, one batch) are distinct trades: the n-th of them is
+// keyed "{signature}#{n}" from the second on, so it can only meet the n-th row stored
+// with that signature, and rows beyond those stored are new.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +26,14 @@ std::string transaction_signature(const core::Transaction& t);
 // ("inserted transaction {id}", actor user), both on the caller's connection.
 RepoResult<vek::Unit> upsert_transaction_on(sql::Connection& conn, const core::Transaction& t,
                                             std::string_view signature);
+// A batch of one.
 RepoResult<vek::Unit> sign_and_upsert_transaction_on(sql::Connection& conn, const core::Transaction& t);
 // One transaction of its own: the row and its audit row commit together or not at all.
 RepoResult<vek::Unit> upsert_transaction(const SqliteRepository& repo, const core::Transaction& t);
+// Writes the rows in order, each signed and keyed by its occurrence in the batch.
+RepoResult<vek::Unit> upsert_transactions_on(sql::Connection& conn, std::span<const core::Transaction> batch);
+// The whole batch in one transaction of its own.
+RepoResult<vek::Unit> upsert_transactions(const SqliteRepository& repo, std::span<const core::Transaction> batch);
 
 // Columns by name: id, account_id, security_id, kind, quantity, price, amount,
 // trade_date, settle_date, source, fees, subtype. An unknown kind reads as Other.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <map>
 
@@ -105,7 +106,8 @@ TEST(PostMigrate, AggregatorTeardownThatFailsKeepsRowsButNotTokens) {
   keychain.outcomes = {{"r1", {KeychainOutcome::Kind::Deleted, ""}}};
   auto r = open(path, sql::OpenMode::ReadWriteCreate, OpenOptions{keychain.deleter()});
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error(), DataError::db("blocked"));
+  EXPECT_EQ(r.error().fmt(), "database error: blocked");
+  EXPECT_EQ(r.error().as<DataError::Db>()->code, SQLITE_CONSTRAINT_TRIGGER);  // SQLite's code travels with it
   EXPECT_EQ(keychain.calls.size(), 4u);  // gone for good
   sql::Connection c = connect(path);
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM transactions"), 3);  // rolled back
@@ -166,7 +168,7 @@ TEST(PostMigrate, DedupKeepsTheFirstRowOfEachContentSignature) {
   for (const auto& r : rows(c, "SELECT id, signature FROM transactions ORDER BY rowid"))
     got.push_back(text(r, "id") + " " + text(r, "signature"));
   EXPECT_EQ(got, (std::vector<std::string>{"t1 A|2024-01-02|Buy|S|10|10000", "t3 snaptrade:t3", "t4 snaptrade:t4",
-                                           "t5 A|1970-01-01|Sell|S|3|0", "t6 A|2024-01-03|Other|S|0|0"}));
+                                           "t5 A|1970-01-01|Sell|S|-3|0", "t6 A|2024-01-03|Other|S|0|0"}));
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM lot_disposals"), 0);  // went with its duplicate
   EXPECT_EQ(setting(c, "post_migrate.dedup_transactions_v4_done"), "collapsed 1 duplicates");
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_transactions_signature'"), 1);
@@ -174,6 +176,12 @@ TEST(PostMigrate, DedupKeepsTheFirstRowOfEachContentSignature) {
   const auto* done = find_log(recs, "post-migration transaction dedup complete");
   ASSERT_NE(done, nullptr);
   EXPECT_EQ(done->fields, (Fields{{"collapsed", "1"}, {"kept", "5"}}));
+  // What went is named, at a level the default filter shows.
+  const auto* removed = find_log(recs, "post-migration dedup removed a transaction");
+  ASSERT_NE(removed, nullptr);
+  EXPECT_EQ(removed->level, log::Level::Info);
+  EXPECT_EQ(removed->target, "vek_data::db");
+  EXPECT_EQ(removed->fields, (Fields{{"id", "t2"}, {"kept", "t1"}, {"signature", "A|2024-01-02|Buy|S|10|10000"}}));
 
   // With its marker present it does nothing; without it and no duplicates, it logs nothing.
   exec(c, "UPDATE transactions SET signature = NULL");
@@ -184,6 +192,40 @@ TEST(PostMigrate, DedupKeepsTheFirstRowOfEachContentSignature) {
   ASSERT_TRUE(dedup_transactions_v4(c).ok());
   EXPECT_EQ(setting(c, "post_migrate.dedup_transactions_v4_done"), "collapsed 0 duplicates");
   EXPECT_EQ(quiet.count("dedup complete"), 0u);
+}
+
+TEST(PostMigrate, StoredSignaturesTakeTheSignedFormAndKeepIdenticalTradesApart) {
+  DbDir dir;
+  sql::Connection c = portfolio_at_53(dir.file("vek.db"));
+  // As an earlier build stored them: signatures without signs, so the reversal and the
+  // second of two identical buys were told apart only by their occurrence.
+  const std::string unsigned_sig = "A|2024-01-02|Buy|S|10|150000";
+  const char* buy = R"({"amount":"1500","currency":"USD"})";
+  insert_txn(c, "buy", "csv", "buy", "10", buy, "2024-01-02");
+  insert_txn(c, "reversal", "csv", "buy", "-10", R"({"amount":"-1500","currency":"USD"})", "2024-01-02");
+  insert_txn(c, "buy-2", "csv", "buy", "10", buy, "2024-01-02");
+  insert_txn(c, "synced", "snaptrade", "buy", "10", buy, "2024-01-02");
+  exec(c, "UPDATE transactions SET signature = ? WHERE id = 'buy'", {unsigned_sig});
+  exec(c, "UPDATE transactions SET signature = ? WHERE id = 'reversal'", {unsigned_sig + "#2"});
+  exec(c, "UPDATE transactions SET signature = ? WHERE id = 'buy-2'", {unsigned_sig + "#3"});
+  exec(c, "UPDATE transactions SET signature = 'snaptrade:synced' WHERE id = 'synced'");
+
+  log::Capture cap;
+  ASSERT_TRUE(sign_transaction_signatures(c).ok());
+  std::vector<std::string> got;
+  for (const auto& r : rows(c, "SELECT id, signature FROM transactions ORDER BY rowid"))
+    got.push_back(text(r, "id") + " " + text(r, "signature"));
+  EXPECT_EQ(got, (std::vector<std::string>{"buy " + unsigned_sig, "reversal A|2024-01-02|Buy|S|-10|-150000",
+                                           "buy-2 " + unsigned_sig + "#2", "synced snaptrade:synced"}));
+  EXPECT_EQ(setting(c, "post_migrate.signed_transaction_signatures_done"), "rebuilt 2 signatures");
+  EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_transactions_signature'"), 1);
+  ASSERT_NE(find_log(cap.records(), "post-migration transaction signatures rebuilt"), nullptr);
+  EXPECT_EQ(find_log(cap.records(), "post-migration transaction signatures rebuilt")->fields, (Fields{{"rows", "2"}}));
+
+  // Once only.
+  exec(c, "UPDATE transactions SET signature = 'kept' WHERE id = 'buy'");
+  ASSERT_TRUE(sign_transaction_signatures(c).ok());
+  EXPECT_EQ(text(rows(c, "SELECT signature FROM transactions WHERE id = 'buy'")[0], "signature"), "kept");
 }
 
 TEST(PostMigrate, SplitsBeforeOwnershipAreDropped) {

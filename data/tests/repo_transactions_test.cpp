@@ -86,6 +86,47 @@ TEST_F(TransactionsStore, AWriteIsANewVersionASignatureMergeOrANewRow) {
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM audit_log WHERE action = 'import' AND actor = 'user'"), 4);
 }
 
+TEST_F(TransactionsStore, IdenticalTradesWrittenTogetherStayApart) {
+  const std::string sig = "A1|2025-01-15|Buy|AAPL|10|150000";
+  auto signatures = [&] {
+    std::vector<std::string> out;
+    for (const auto& r : rows("SELECT id, signature FROM transactions ORDER BY rowid"))
+      out.push_back(db_testing::text(r, "id") + " " + db_testing::text(r, "signature"));
+    return out;
+  };
+  // Two genuine buys of one size and price on one day, from one statement.
+  const std::vector<core::Transaction> statement = {txn("csv-line-1", "csv"), txn("csv-line-2", "csv")};
+  const int64_t audits = audit_count();
+  ASSERT_TRUE(upsert_transactions(*repo, statement).ok());
+  EXPECT_EQ(signatures(), (std::vector<std::string>{"csv-line-1 " + sig, "csv-line-2 " + sig + "#2"}));
+  EXPECT_EQ(audit_count(), audits + 2);
+
+  // The same statement again updates its own rows.
+  ASSERT_TRUE(upsert_transactions(*repo, statement).ok());
+  EXPECT_EQ(stored_ids(), (std::vector<std::string>{"csv-line-1", "csv-line-2"}));
+
+  // The same trades from another source: the n-th meets the n-th stored one, a third is new.
+  const std::vector<core::Transaction> other = {txn("ofx-1", "ofx"), txn("ofx-2", "ofx"), txn("ofx-3", "ofx")};
+  ASSERT_TRUE(upsert_transactions(*repo, other).ok());
+  EXPECT_EQ(signatures(), (std::vector<std::string>{"csv-line-1 " + sig, "csv-line-2 " + sig + "#2",
+                                                    "ofx-3 " + sig + "#3"}));
+
+  // One at a time, each write is a batch of its own and meets the first stored row.
+  ASSERT_TRUE(upsert_transaction(*repo, txn("manual-1", "manual")).ok());
+  EXPECT_EQ(stored_ids(), (std::vector<std::string>{"csv-line-1", "csv-line-2", "ofx-3"}));
+
+  // Brokerage rows stay keyed by their own ids, however many are alike.
+  ASSERT_TRUE(upsert_transactions(*repo, std::vector{txn("b1", "snaptrade"), txn("b2", "snaptrade")}).ok());
+  EXPECT_EQ(text("SELECT group_concat(signature) FROM transactions WHERE source = 'snaptrade'"),
+            "snaptrade:b1,snaptrade:b2");
+
+  // A buy and its reversal are two rows.
+  core::Transaction reversal = txn("csv-line-9", "csv", TransactionKind::Buy, "-1500.00");
+  reversal.quantity = dec("-10");
+  ASSERT_TRUE(upsert_transaction(*repo, reversal).ok());
+  EXPECT_EQ(text("SELECT signature FROM transactions WHERE id = 'csv-line-9'"), "A1|2025-01-15|Buy|AAPL|-10|-150000");
+}
+
 TEST_F(TransactionsStore, BrokerageRowsAreKeyedByTheirOwnIdAndTheSourceMatchIsExact) {
   struct Case {
     const char* source;
