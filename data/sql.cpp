@@ -328,6 +328,21 @@ SqlResult<Transaction> Connection::begin_with(const char* sql) {
 SqlResult<Transaction> Connection::begin() { return begin_with("BEGIN IMMEDIATE"); }
 SqlResult<Transaction> Connection::begin_deferred() { return begin_with("BEGIN"); }
 
+SqlResult<vek::Unit> Connection::copy_into(Connection& target) {
+  if (!db_ || !target.db_) return Err(Error{SQLITE_MISUSE, "connection is closed"});
+  sqlite3_backup* backup = sqlite3_backup_init(target.db_, "main", db_, "main");
+  if (!backup) return Err(error_of(target.db_, sqlite3_errcode(target.db_)));
+  const int rc = sqlite3_backup_step(backup, -1);
+  sqlite3_backup_finish(backup);
+  if (rc != SQLITE_DONE) return Err(error_of(target.db_, rc));
+  return vek::Unit{};
+}
+
+std::string Connection::path() const {
+  const char* name = db_ ? sqlite3_db_filename(db_, "main") : nullptr;
+  return name ? name : "";
+}
+
 int64_t Connection::last_insert_rowid() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
 bool Connection::in_transaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }

@@ -225,6 +225,12 @@ class Connection {
   // BEGIN (deferred), for reads that must see one snapshot.
   SqlResult<Transaction> begin_deferred();
 
+  // Copies this connection's main database as committed (what the write-ahead log holds
+  // included) over the main database of `target`.
+  SqlResult<vek::Unit> copy_into(Connection& target);
+
+  // The file of the main database; empty for a temporary or in-memory one.
+  std::string path() const;
   int64_t last_insert_rowid() const;
   bool in_transaction() const;
   bool is_open() const { return db_ != nullptr; }

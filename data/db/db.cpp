@@ -4,6 +4,7 @@
 
 #include "data/db/log_target.h"
 #include "data/db/migrations.h"
+#include "data/private_file.h"
 #include "log/log.h"
 
 namespace vek::data::db {
@@ -30,12 +31,53 @@ vek::Result<vek::Unit, DataError> check_schema_not_newer(sql::Connection& conn) 
   return vek::Unit{};
 }
 
+vek::Result<std::optional<std::filesystem::path>, DataError> copy_before_migrating(sql::Connection& conn) {
+  VEK_TRY(const auto version, applied_version(conn));
+  using Copy = std::optional<std::filesystem::path>;
+  const std::filesystem::path db = conn.path();
+  if (!version || *version >= migrations::latest_version() || db.empty()) return Copy{};
+  std::filesystem::path copy = db;
+  copy += ".pre-v" + std::to_string(*version);
+  std::error_code ec;
+  // A copy left by an earlier attempt holds the older state: it stays.
+  if (std::filesystem::exists(copy, ec)) return Copy{copy};
+  auto failed = [&](const std::string& why) {
+    return DataError::io("cannot keep a copy of the database before migrating it to " + copy.string() + ": " + why);
+  };
+  std::filesystem::path tmp = copy;
+  tmp += ".tmp";
+  // Created empty and owner-only first: SQLite keeps the mode of a file it opens.
+  if (auto created = private_file::write_in_place(tmp, {}); !created) return Err(failed(created.error().message));
+  auto copied = [&]() -> sql::SqlResult<vek::Unit> {
+    VEK_TRY(sql::Connection target, sql::Connection::open(tmp.string(), sql::OpenMode::ReadWrite));
+    return conn.copy_into(target);
+  }();
+  if (!copied) {
+    std::filesystem::remove(tmp, ec);
+    return Err(failed(copied.error().message));
+  }
+  std::filesystem::rename(tmp, copy, ec);
+  if (ec) {
+    std::filesystem::remove(tmp, ec);
+    return Err(failed(ec.message()));
+  }
+  private_file::sync_dir(copy.parent_path());
+  log::info(kLogTarget, "kept a copy of the database before migrating it",
+            {{"version", std::to_string(*version)}, {"path", copy.string()}});
+  return Copy{copy};
+}
+
 vek::Result<vek::Unit, DataError> migrate(sql::Connection& conn, const OpenOptions& options) {
   VEK_TRY(check_schema_not_newer(conn));
+  VEK_TRY(const auto copy, copy_before_migrating(conn));
   VEK_TRY(pre_migrate_wipe_plaid(conn, options.keychain));
-  VEK_TRY(run_migrations(conn));
-  for (auto step : {dedup_transactions_v4, drop_pre_ownership_splits, collapse_same_day_prices,
-                    watchlists_to_tags, seed_watching_tag})
+  if (auto r = run_migrations(conn); !r) {
+    DataError e = std::move(r).error();
+    if (auto* m = std::get_if<DataError::Migration>(&e.v)) m->backup = copy;
+    return Err(std::move(e));
+  }
+  for (auto step : {dedup_transactions_v4, sign_transaction_signatures, drop_pre_ownership_splits,
+                    collapse_same_day_prices, watchlists_to_tags, seed_watching_tag})
     VEK_TRY(step(conn));
   return vek::Unit{};
 }

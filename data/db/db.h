@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "core/result.h"
 #include "data/db/post_migrate.h"
@@ -30,10 +31,18 @@ vek::Result<std::shared_ptr<sql::Pool>, DataError> open(const std::filesystem::p
 // mapping, in-memory temporaries and enforced foreign keys.
 sql::SqlResult<vek::Unit> configure_connection(sql::Connection& conn);
 
-// The body of open: newer-schema check, teardown, migrations, repairs. On a current
-// database whose markers are set it only reads.
+// The body of open: newer-schema check, the copy below, teardown, migrations, repairs. On
+// a current database whose markers are set it only reads. A migration that fails names
+// that copy in its error (DataError::Migration::backup).
 vek::Result<vek::Unit, DataError> migrate(sql::Pool& pool, const OpenOptions& options = {});
 vek::Result<vek::Unit, DataError> migrate(sql::Connection& conn, const OpenOptions& options = {});
+
+// Before the first pending migration of an existing database (one with a recorded
+// version): a copy of it as committed, owner-only, named "vek.db.pre-v{version}" after the
+// version it holds, beside the file. A copy of that name left by an earlier attempt is
+// kept. Gives the copy's path, or none when nothing is pending; failing to make it stops
+// the opening (DataError::Io) before anything is changed.
+vek::Result<std::optional<std::filesystem::path>, DataError> copy_before_migrating(sql::Connection& conn);
 
 // Refuses a file whose history records a version above this build's.
 vek::Result<vek::Unit, DataError> check_schema_not_newer(sql::Connection& conn);

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 #include "data/error.h"
@@ -28,7 +29,14 @@ struct Migration {
   Kind kind = Kind::Up;
   std::string_view sql;     // the script, comments included
   std::array<uint8_t, 48> checksum{};  // SHA-384 of the script's bytes
-  bool no_transaction = false;         // every script runs inside a transaction
+  // Digests of earlier texts of an up script that a database may have recorded: the
+  // script was mended since (version 19 no longer fails on holdings whose ids collide),
+  // and what those texts did stands.
+  std::vector<std::array<uint8_t, 48>> earlier_checksums;
+  bool no_transaction = false;  // every script runs inside a transaction
+
+  // The recorded digest is this script's or an earlier text's.
+  bool accepts(std::span<const uint8_t> recorded) const;
 };
 
 // The version this build writes.

@@ -27,6 +27,7 @@ TEST(DbOpen, NewFileIsCreatedMigratedAndRepaired) {
   EXPECT_EQ(scalar(c, "SELECT MAX(version) FROM schema_migrations"), 53);
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM schema_migrations WHERE execution_time < 0"), 0);
   EXPECT_EQ(setting(c, "post_migrate.dedup_transactions_v4_done"), "collapsed 0 duplicates");
+  EXPECT_EQ(setting(c, "post_migrate.signed_transaction_signatures_done"), "rebuilt 0 signatures");
   EXPECT_EQ(setting(c, "post_migrate.drop_pre_ownership_splits_done"), "true");
   EXPECT_EQ(setting(c, "post_migrate.collapse_same_day_prices_done"), "true");
   EXPECT_EQ(setting(c, "post_migrate.watchlists_to_tags_done"), "migrated 0 tags");
@@ -164,9 +165,47 @@ TEST(DbOpen, FailingScriptRollsBackOnlyItself) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().fmt(),
             "migration error: while executing migration 18: index idx_transactions_signature already exists");
+  // The error names the copy taken before the first migration of this run.
+  ASSERT_TRUE(r.error().is<DataError::Migration>());
+  EXPECT_EQ(r.error().as<DataError::Migration>()->backup, std::filesystem::path(path + ".pre-v17"));
+  EXPECT_TRUE(std::filesystem::exists(path + ".pre-v17"));
   sql::Connection c = connect(path);
   EXPECT_EQ(scalar(c, "SELECT MAX(version) FROM schema_migrations"), 17);
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM pragma_table_info('transactions') WHERE name = 'signature'"), 0);
+}
+
+TEST(DbOpen, AnExistingDatabaseIsCopiedBeforeItsFirstPendingMigration) {
+  DbDir dir;
+  const std::string path = dir.file("vek.db");
+  {
+    sql::Connection c = at_version(path, 10);
+    exec(c, "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
+            "('A', 'i', 'brokerage', 'manual', 't')");
+  }
+  log::Capture cap;
+  ASSERT_TRUE(open(path, sql::OpenMode::ReadWriteCreate).ok());
+  const std::string copy = path + ".pre-v10";
+  ASSERT_TRUE(std::filesystem::exists(copy));
+  EXPECT_EQ(std::filesystem::status(copy).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_FALSE(std::filesystem::exists(copy + ".tmp"));
+  {
+    // The copy is the database as it was, the row committed through the log included.
+    sql::Connection kept = connect(copy);
+    EXPECT_EQ(scalar(kept, "SELECT MAX(version) FROM schema_migrations"), 10);
+    EXPECT_EQ(scalar(kept, "SELECT COUNT(*) FROM accounts"), 1);
+    EXPECT_EQ(text(rows(kept, "PRAGMA integrity_check")[0], "integrity_check"), "ok");
+  }
+  EXPECT_EQ(cap.count("kept a copy of the database before migrating it"), 1u);
+
+  // Nothing pending, nothing copied; a new file has nothing to keep.
+  std::filesystem::remove(copy);
+  ASSERT_TRUE(open(path, sql::OpenMode::ReadWriteCreate).ok());
+  ASSERT_TRUE(open(dir.file("new.db"), sql::OpenMode::ReadWriteCreate).ok());
+  size_t copies = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.file("")))
+    copies += entry.path().filename().string().find(".pre-v") != std::string::npos;
+  EXPECT_EQ(copies, 0u);
 }
 
 TEST(DbOpen, MissingFileOpensOnlyWhenCreationIsAllowed) {

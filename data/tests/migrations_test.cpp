@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -247,6 +250,67 @@ TEST(Migrations, DataSourceKeepsTheFirstOfDuplicateHoldingsUnderTheCanonicalId) 
   EXPECT_EQ(text(rows(c, "SELECT source FROM securities WHERE id = 'T'")[0], "source"), "manual");
   EXPECT_FALSE(c.execute("INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) "
                          "VALUES ('x', 'A', 'S', '1', '{}', 't')").ok());
+}
+
+TEST(Migrations, DataSourceGivesCollidingHoldingsDistinctIds) {
+  DbDir dir;
+  const std::string path = dir.file("vek.db");
+  {
+    sql::Connection c = at_version(path, 10);
+    exec(c, "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
+            "('a-b', 'i', 'brokerage', 'manual', 't'), ('a', 'i', 'brokerage', 'manual', 't')");
+    exec(c, "INSERT INTO securities (id, name, security_type, currency) VALUES "
+            "('c', 'n', 'stock', 'USD'), ('b-c', 'n', 'stock', 'USD'), ('z', 'n', 'stock', 'USD')");
+    // Two pairs that make one text, and an old id that another row's new id equals.
+    exec(c, "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES "
+            "('h1', 'a-b', 'c', '1', '{}', 't'), ('h2', 'a', 'b-c', '2', '{}', 't'), "
+            "('a-z', 'a-b', 'z', '3', '{}', 't'), ('h4', 'a', 'z', '4', '{}', 't')");
+  }
+  auto pool = open(path, sql::OpenMode::ReadWriteCreate);
+  ASSERT_TRUE(pool.ok()) << pool.error().fmt();
+  sql::Connection c = connect(path);
+  std::vector<std::string> got;
+  for (const auto& r : rows(c, "SELECT id, quantity FROM holdings ORDER BY rowid"))
+    got.push_back(text(r, "id") + " " + text(r, "quantity"));
+  EXPECT_EQ(got, (std::vector<std::string>{"a-b-c 1", "a-b-c#2 2", "a-b-z 3", "a-z 4"}));
+  EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM holdings WHERE typeof(id) <> 'text'"), 0);
+}
+
+TEST(Migrations, DatabasesThatRanTheFirstTextOfDataSourceAreAccepted) {
+  const std::string first = read_file(std::string(VEK_TEST_DATA_DIR) + "/0019_data_source.first.up.sql");
+  const migrations::Migration* m19 = migrations::find(19, Kind::Up);
+  ASSERT_EQ(m19->earlier_checksums.size(), 1u);
+  std::array<uint8_t, 48> digest{};
+  unsigned int len = 0;
+  EVP_Digest(first.data(), first.size(), digest.data(), &len, EVP_sha384(), nullptr);
+  EXPECT_EQ(hex(m19->earlier_checksums[0]), hex(digest));
+  EXPECT_NE(hex(m19->checksum), hex(digest));
+
+  DbDir dir;
+  const std::string path = dir.file("vek.db");
+  {
+    sql::Connection c = at_version(path, 18);
+    exec(c, "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
+            "('A', 'i', 'brokerage', 'manual', 't')");
+    exec(c, "INSERT INTO securities (id, name, security_type, currency) VALUES ('S', 'n', 'stock', 'USD')");
+    exec(c, "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES "
+            "('h', 'A', 'S', '1', '{}', 't')");
+    // Version 19 as an earlier build applied it, with its digest recorded.
+    ASSERT_TRUE(c.execute_batch(first).ok());
+    exec(c, "INSERT INTO schema_migrations (version, description, success, checksum, execution_time) "
+            "VALUES (19, 'data source', 1, ?, 1)",
+         {sql::Blob(digest.begin(), digest.end())});
+  }
+  auto pool = open(path, sql::OpenMode::ReadWriteCreate);
+  ASSERT_TRUE(pool.ok()) << pool.error().fmt();
+  sql::Connection c = connect(path);
+  EXPECT_EQ(scalar(c, "SELECT MAX(version) FROM schema_migrations"), 53);
+  EXPECT_EQ(text(rows(c, "SELECT id FROM holdings")[0], "id"), "A-S");
+  // Any other digest for it is still a changed script.
+  exec(c, "UPDATE schema_migrations SET checksum = x'00' WHERE version = 19");
+  auto refused = run_migrations(c);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().fmt(), "migration error: migration 19 was previously applied but has been modified");
 }
 
 TEST(Migrations, RekeyMovesOpaqueMembershipsOntoTickerRowsOnly) {
