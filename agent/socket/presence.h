@@ -1,0 +1,41 @@
+#pragma once
+// Which agent sessions are live, for the window and the settings: one label per session in
+// the order they connected, their number, and whether the server listens. Shared by the
+// accept loop and every session.
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vek::agent::socket {
+
+// Live sessions of one server start; the accept loop adds, a session subtracts.
+using SessionCounter = std::atomic<size_t>;
+
+struct PresenceState {
+  std::vector<std::string> labels;
+  size_t active = 0;
+  bool listening = false;
+  friend bool operator==(const PresenceState&, const PresenceState&) = default;
+};
+
+class AgentPresence {
+ public:
+  PresenceState snapshot() const;
+  void set_listening(bool listening);
+  // A session opened: its label appended, `active` copied from the counter.
+  void join(std::string label, size_t active);
+  // A session ended: the first equal label removed.
+  void leave(std::string_view label, size_t active);
+  // The accept loop ended: nothing listens and nothing is live.
+  void clear();
+
+ private:
+  mutable std::mutex mu_;
+  PresenceState state_;
+};
+
+}  // namespace vek::agent::socket

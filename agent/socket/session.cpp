@@ -1,0 +1,462 @@
+#include "agent/socket/session.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <asio/bind_executor.hpp>
+#include <asio/local/stream_protocol.hpp>
+#include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "agent/log_text.h"
+#include "agent/server/handler.h"
+#include "agent/server/revision.h"
+#include "agent/socket/jsonrpc.h"
+#include "log/log.h"
+
+namespace vek::agent::socket {
+
+namespace {
+namespace session_detail {
+
+constexpr std::string_view kLogTarget = "vek_agent::socket";
+
+// The reader's buffer; lines longer than this are assembled across reads.
+constexpr size_t kReadChunk = 8192;
+
+enum class Phase { Handshaking, Serving, Draining, Ended };
+
+// What happens once an answer line has been written whole.
+enum class AfterWrite { Nothing, OpenSession, FailHandshake };
+
+struct Outgoing {
+  std::string bytes;
+  size_t written = 0;
+  AfterWrite after = AfterWrite::Nothing;
+};
+
+struct InFlight {
+  std::string id;
+  CancelToken cancel;
+};
+
+class AgentSession : public std::enable_shared_from_this<AgentSession> {
+ public:
+  AgentSession(const vek::data::RuntimeHandle& runtime, SessionShared shared, SessionOptions options)
+      : io_(runtime.io()),
+        strand_(asio::make_strand(runtime.io())),
+        sock_(strand_),
+        handshake_timer_(strand_),
+        drain_timer_(strand_),
+        shared_(std::move(shared)),
+        options_(options) {}
+
+  void launch() {
+    asio::post(strand_, [self = shared_from_this()] { self->start(); });
+  }
+
+  bool adopt(int fd) {
+    asio::error_code ec;
+    sock_.assign(asio::local::stream_protocol(), fd, ec);
+    return !ec;
+  }
+
+  void start() {
+    server_.context = shared_.context;
+    if (shared_.build_router) server_.router = shared_.build_router(shared_.context);
+    std::weak_ptr<AgentSession> weak = weak_from_this();
+    stop_registration_ = shared_.cancel.on_cancel([weak] {
+      if (auto self = weak.lock()) asio::post(self->strand_, [self] { self->on_server_stop(); });
+    });
+    handshake_timer_.expires_after(options_.handshake_deadline);
+    handshake_timer_.async_wait([self = shared_from_this()](const asio::error_code& ec) {
+      if (!ec) self->on_handshake_deadline();
+    });
+    read_more();
+  }
+
+  // Ends a session that never started (the connection could not be taken over).
+  void abandon() { end(); }
+
+ private:
+  // ---- reading ---------------------------------------------------------------------
+
+  void read_more() {
+    if (reading_ || paused_ || input_ended_ || !accepting_input()) return;
+    reading_ = true;
+    sock_.async_read_some(asio::buffer(chunk_), [self = shared_from_this()](const asio::error_code& ec, size_t n) {
+      self->reading_ = false;
+      self->on_read(ec, n);
+    });
+  }
+
+  bool accepting_input() const { return phase_ == Phase::Handshaking || phase_ == Phase::Serving; }
+
+  void on_read(const asio::error_code& ec, size_t n) {
+    if (!accepting_input()) return;
+    if (ec) {
+      if (ec != asio::error::eof) log::error(kLogTarget, "agent session read failed: " + ec.message());
+      input_ended_ = true;
+    } else {
+      chunk_begin_ = 0;
+      chunk_end_ = n;
+    }
+    take_lines();
+  }
+
+  // Splits what was read into lines and handles them one by one until the reader must
+  // wait (for the answer that opens the session) or the chunk is used up.
+  void take_lines() {
+    while (!paused_ && accepting_input() && chunk_begin_ < chunk_end_) {
+      std::string_view rest(chunk_.data() + chunk_begin_, chunk_end_ - chunk_begin_);
+      const size_t lf = rest.find('\n');
+      std::string_view piece = rest.substr(0, lf);
+      chunk_begin_ += lf == std::string_view::npos ? rest.size() : lf + 1;
+      append_to_line(piece);
+      if (lf != std::string_view::npos) finish_line();
+    }
+    if (paused_ || !accepting_input()) return;
+    if (input_ended_) {
+      // A last line without its line feed still counts.
+      if (!line_.empty() || discarding_) finish_line();
+      if (!paused_ && accepting_input()) on_input_end();
+      return;
+    }
+    read_more();
+  }
+
+  void append_to_line(std::string_view piece) {
+    if (discarding_) return;
+    if (line_.size() + piece.size() > options_.max_line) {
+      // Refused without holding it: the rest is skipped up to its line feed.
+      discarding_ = true;
+      std::string().swap(line_);
+      return;
+    }
+    line_.append(piece);
+  }
+
+  void finish_line() {
+    if (discarding_) {
+      discarding_ = false;
+      log::debug(kLogTarget, "agent session line over the length limit skipped",
+                 {{"limit", std::to_string(options_.max_line)}});
+      enqueue(invalid_request_line("null"));
+      return;
+    }
+    std::string line;
+    line.swap(line_);
+    auto message = decode_line(line);
+    std::string().swap(line);
+    if (!message) return;
+    if (phase_ == Phase::Handshaking) on_handshake_message(std::move(*message));
+    else on_message(std::move(*message));
+  }
+
+  // ---- handshake -------------------------------------------------------------------
+
+  void on_handshake_message(Message m) {
+    switch (m.kind) {
+      case MessageKind::Invalid:
+        log::debug(kLogTarget, "agent session undecodable line: " + log_text(m.problem));
+        enqueue(invalid_request_line(m.id));
+        return;
+      case MessageKind::Notification:
+        return fail_handshake("expect initialized request, but received: notification `" + log_text(m.method) + "`");
+      case MessageKind::Response:
+        return fail_handshake("expect initialized request, but received: response");
+      case MessageKind::Request: break;
+    }
+    if (m.method == "initialize") {
+      auto answer = server::answer_initialize(m.params);
+      if (!answer) {
+        handshake_failure_ = "initialize failed: " + log_text(answer.error().message);
+        paused_ = true;
+        enqueue(encode_answer(m.id, answer), AfterWrite::FailHandshake);
+        return;
+      }
+      if (const JsonValue* v = m.params.find("protocolVersion"); v && v->kind == JsonValue::Kind::String)
+        requested_revision_ = v->text;
+      peer_ = std::make_shared<const JsonValue>(std::move(m.params));
+      paused_ = true;
+      enqueue(encode_answer(m.id, answer), AfterWrite::OpenSession);
+      return;
+    }
+    if (server::declares_revision(server::request_meta(m.params))) {
+      paused_ = true;
+      opening_request_ = dispatch(std::move(m));
+      return;
+    }
+    if (m.method == "ping") {
+      enqueue(encode_answer(m.id, RawJson{"{}"}));
+      return;
+    }
+    fail_handshake("expect initialized request, but received: request `" + log_text(m.method) + "`");
+  }
+
+  void on_handshake_deadline() {
+    if (phase_ != Phase::Handshaking) return;
+    log::warn(kLogTarget,
+              "agent session did not send initialize within " + format_limit(options_.handshake_deadline) + ", dropping");
+    end();
+  }
+
+  void fail_handshake(const std::string& why) {
+    if (phase_ != Phase::Handshaking) return;
+    log::warn(kLogTarget, "agent session failed to initialize: " + why);
+    end();
+  }
+
+  void open_session() {
+    if (phase_ != Phase::Handshaking) return;
+    handshake_timer_.cancel();
+    opened_ = true;
+    phase_ = Phase::Serving;
+    if (peer_) {
+      const JsonValue* info = peer_->find("clientInfo");
+      const JsonValue* name = info ? info->find("name") : nullptr;
+      label_ = name && name->kind == JsonValue::Kind::String ? std::string(cut_utf8(name->text, kMaxLabel)) : "";
+    } else {
+      label_ = "connected";
+    }
+    if (shared_.presence) shared_.presence->join(label_, shared_.counter ? shared_.counter->load() : 0);
+    if (shared_.context && shared_.context->audit) shared_.context->audit("agent.connected", label_);
+    paused_ = false;
+    // A stop that came during the handshake ends serving at once.
+    if (shared_.cancel.cancelled()) return begin_drain(options_.drain_after_stop);
+    take_lines();
+  }
+
+  // ---- serving ---------------------------------------------------------------------
+
+  void on_message(Message m) {
+    switch (m.kind) {
+      case MessageKind::Invalid:
+        log::debug(kLogTarget, "agent session undecodable line: " + log_text(m.problem));
+        enqueue(invalid_request_line(m.id));
+        return;
+      case MessageKind::Response:
+        log::debug(kLogTarget, "agent session ignored a response", {{"id", log_text(m.id)}});
+        return;
+      case MessageKind::Notification:
+        if (m.method == "notifications/cancelled") cancel_request(m.params);
+        return;
+      case MessageKind::Request: dispatch(std::move(m)); return;
+    }
+  }
+
+  void cancel_request(const JsonValue& params) {
+    auto id = cancelled_request_id(params);
+    if (!id) return;
+    for (auto it = in_flight_.begin(); it != in_flight_.end();) {
+      if (it->second.id == *id) {
+        it->second.cancel.cancel();
+        it = in_flight_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    maybe_finish_drain();
+  }
+
+  // Runs one request on the runtime; its answer comes back through complete().
+  uint64_t dispatch(Message m) {
+    const uint64_t seq = next_seq_++;
+    InFlight& flight = in_flight_[seq];
+    flight.id = m.id;
+    const JsonValue* meta = server::request_meta(m.params);
+    if (m.method != "initialize") {
+      if (auto refused = server::check_request_meta(m.method, meta)) {
+        complete(seq, m.id, vek::Err(std::move(*refused)));
+        return seq;
+      }
+    }
+    RequestContext ctx;
+    ctx.revision = server::declared_revision(meta);
+    if (!ctx.revision) ctx.revision = requested_revision_;
+    ctx.peer = peer_;
+    ctx.cancel = flight.cancel;
+    server::Request request{std::move(m.method), std::move(m.params)};
+    asio::post(io_, [self = shared_from_this(), seq, id = m.id, request = std::move(request),
+                     ctx = std::move(ctx)]() mutable {
+      server::handle_request(self->server_, std::move(request), std::move(ctx),
+                             [self, seq, id](RpcAnswer answer) { self->complete(seq, id, std::move(answer)); });
+    });
+    return seq;
+  }
+
+  // Any thread: the answer is written unless the request was cancelled or abandoned.
+  void complete(uint64_t seq, const std::string& id, RpcAnswer answer) {
+    std::string line = encode_answer(id, answer);
+    asio::post(strand_, [self = shared_from_this(), seq, line = std::move(line)]() mutable {
+      if (self->in_flight_.erase(seq) == 0 || self->phase_ == Phase::Ended) return;
+      const bool opening = self->opening_request_ == seq && self->phase_ == Phase::Handshaking;
+      self->enqueue(std::move(line), opening ? AfterWrite::OpenSession : AfterWrite::Nothing);
+      self->maybe_finish_drain();
+    });
+  }
+
+  void on_server_stop() {
+    if (phase_ == Phase::Serving) begin_drain(options_.drain_after_stop);
+    // A session still in its handshake ends by its deadline, or stops once it opens.
+  }
+
+  void on_input_end() {
+    if (phase_ == Phase::Handshaking) return fail_handshake("connection closed: initialize request");
+    begin_drain(options_.drain_after_hangup);
+  }
+
+  // ---- draining and the end --------------------------------------------------------
+
+  void begin_drain(std::chrono::milliseconds window) {
+    if (phase_ != Phase::Serving) return;
+    phase_ = Phase::Draining;
+    drain_timer_.expires_after(window);
+    drain_timer_.async_wait([self = shared_from_this()](const asio::error_code& ec) {
+      if (ec || self->phase_ != Phase::Draining) return;
+      log::warn(kLogTarget, "timed out draining in-flight responses");
+      self->end();
+    });
+    maybe_finish_drain();
+  }
+
+  void maybe_finish_drain() {
+    if (phase_ == Phase::Draining && in_flight_.empty() && out_.empty()) end();
+  }
+
+  void end() {
+    if (phase_ == Phase::Ended) return;
+    phase_ = Phase::Ended;
+    asio::error_code ignored;
+    handshake_timer_.cancel();
+    drain_timer_.cancel();
+    sock_.shutdown(asio::socket_base::shutdown_both, ignored);
+    sock_.close(ignored);
+    for (auto& [seq, flight] : in_flight_) flight.cancel.cancel();
+    in_flight_.clear();
+    out_.clear();
+    if (opened_ && shared_.context && shared_.context->audit) shared_.context->audit("agent.disconnected", label_);
+    const size_t left = shared_.counter ? shared_.counter->fetch_sub(1) - 1 : 0;
+    if (opened_ && shared_.presence) shared_.presence->leave(label_, left);
+    // Let go of everything the accept loop lent; tools still running keep this object
+    // alive, but not the server's completion.
+    stop_registration_.reset();
+    shared_.completion = {};
+    shared_.presence.reset();
+    shared_.counter.reset();
+  }
+
+  // ---- writing ---------------------------------------------------------------------
+
+  void enqueue(std::string line, AfterWrite after = AfterWrite::Nothing) {
+    if (phase_ == Phase::Ended) return;
+    out_.push_back(Outgoing{std::move(line), 0, after});
+    if (!writing_ && !pumping_) pump_writes();
+  }
+
+  // Writes whole lines in order. MSG_NOSIGNAL: a client that hung up is a failed write,
+  // never a signal that ends the application.
+  void pump_writes() {
+    pumping_ = true;
+    while (!out_.empty() && phase_ != Phase::Ended) {
+      Outgoing& o = out_.front();
+      ssize_t n = ::send(sock_.native_handle(), o.bytes.data() + o.written, o.bytes.size() - o.written,
+                         MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        writing_ = true;
+        sock_.async_wait(asio::socket_base::wait_write, [self = shared_from_this()](const asio::error_code& ec) {
+          self->writing_ = false;
+          if (ec || self->phase_ == Phase::Ended) return;
+          self->pump_writes();
+        });
+        pumping_ = false;
+        return;
+      }
+      if (n < 0) {
+        on_write_failed(std::strerror(errno));
+        pumping_ = false;
+        return;
+      }
+      o.written += static_cast<size_t>(n);
+      if (o.written < o.bytes.size()) continue;
+      const AfterWrite after = o.after;
+      out_.pop_front();
+      if (after == AfterWrite::OpenSession) open_session();
+      else if (after == AfterWrite::FailHandshake) fail_handshake(handshake_failure_);
+    }
+    pumping_ = false;
+    maybe_finish_drain();
+  }
+
+  void on_write_failed(const std::string& why) {
+    if (phase_ == Phase::Handshaking) return fail_handshake(why);
+    log::debug(kLogTarget, "agent session write failed: " + why);
+    end();
+  }
+
+  asio::io_context& io_;
+  asio::strand<asio::io_context::executor_type> strand_;
+  asio::local::stream_protocol::socket sock_;
+  asio::steady_timer handshake_timer_;
+  asio::steady_timer drain_timer_;
+  SessionShared shared_;
+  SessionOptions options_;
+  AgentServer server_;
+  CancelRegistration stop_registration_;
+
+  Phase phase_ = Phase::Handshaking;
+  bool opened_ = false;
+  std::string label_;
+  std::shared_ptr<const JsonValue> peer_;
+  std::optional<std::string> requested_revision_;
+  std::string handshake_failure_;
+  std::optional<uint64_t> opening_request_;
+
+  std::array<char, kReadChunk> chunk_{};
+  size_t chunk_begin_ = 0;
+  size_t chunk_end_ = 0;
+  std::string line_;
+  bool discarding_ = false;
+  bool reading_ = false;
+  bool paused_ = false;
+  bool input_ended_ = false;
+
+  uint64_t next_seq_ = 1;
+  std::map<uint64_t, InFlight> in_flight_;
+
+  std::deque<Outgoing> out_;
+  bool writing_ = false;
+  bool pumping_ = false;
+};
+
+}  // namespace session_detail
+}  // namespace
+
+void serve_connection(const vek::data::RuntimeHandle& runtime, int fd, SessionShared shared, SessionOptions options) {
+  using namespace session_detail;
+  auto session = std::make_shared<AgentSession>(runtime, std::move(shared), options);
+  if (!session->adopt(fd)) {
+    ::close(fd);
+    log::warn(kLogTarget, "agent session could not take over its connection");
+    session->abandon();
+    return;
+  }
+  session->launch();
+}
+
+std::string format_limit(std::chrono::milliseconds limit) {
+  if (limit.count() % 1000 == 0) return std::to_string(limit.count() / 1000) + "s";
+  return std::to_string(limit.count()) + "ms";
+}
+
+}  // namespace vek::agent::socket

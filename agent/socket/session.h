@@ -1,0 +1,51 @@
+#pragma once
+// One agent session: an admitted connection speaking MCP as JSON-RPC lines. The client
+// has a deadline to open the session; requests are then served concurrently, each answer
+// written whole the moment it is ready; at the end, answers still being worked on get a
+// short window to go out.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include "agent/cancel.h"
+#include "agent/context.h"
+#include "agent/router.h"
+#include "agent/socket/presence.h"
+#include "data/runtime.h"
+
+namespace vek::agent::socket {
+
+struct SessionOptions {
+  std::chrono::milliseconds handshake_deadline{10'000};
+  std::chrono::milliseconds drain_after_stop{2'000};
+  std::chrono::milliseconds drain_after_hangup{5'000};
+  // A longer line is refused without being held whole.
+  size_t max_line = size_t{16} << 20;
+};
+
+// Longest client label kept in presence and audit records, in bytes.
+inline constexpr size_t kMaxLabel = 256;
+
+// Builds the tools of one session from the shared context.
+using RouterBuilder = std::function<std::unique_ptr<ToolRouter>(const std::shared_ptr<const AgentContext>&)>;
+
+// What the accept loop hands each session.
+struct SessionShared {
+  std::shared_ptr<const AgentContext> context;
+  RouterBuilder build_router;
+  std::shared_ptr<AgentPresence> presence;
+  std::shared_ptr<SessionCounter> counter;  // already counts this session
+  CancelToken cancel;                       // the server stopping
+  CompletionSender completion;              // let go when the session has ended
+};
+
+// Serves the connected stream socket `fd` (taken over) on the runtime; returns at once.
+void serve_connection(const vek::data::RuntimeHandle& runtime, int fd, SessionShared shared,
+                      SessionOptions options = {});
+
+// "10s", or "250ms" when not whole seconds.
+std::string format_limit(std::chrono::milliseconds limit);
+
+}  // namespace vek::agent::socket
