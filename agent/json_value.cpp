@@ -4,25 +4,27 @@
 
 namespace vek::agent {
 
-using Kind = JsonValue::Kind;
+namespace {
+using JsonKind = JsonValue::Kind;
+}  // namespace
 
 JsonValue json_string(std::string text) {
   JsonValue v;
-  v.kind = Kind::String;
+  v.kind = JsonKind::String;
   v.text = std::move(text);
   return v;
 }
 
 JsonValue json_bool(bool b) {
   JsonValue v;
-  v.kind = Kind::Bool;
+  v.kind = JsonKind::Bool;
   v.boolean = b;
   return v;
 }
 
 JsonValue json_u64(uint64_t n) {
   JsonValue v;
-  v.kind = Kind::UInt;
+  v.kind = JsonKind::UInt;
   v.uint_value = n;
   v.text = std::to_string(n);
   return v;
@@ -30,13 +32,13 @@ JsonValue json_u64(uint64_t n) {
 
 JsonValue json_object() {
   JsonValue v;
-  v.kind = Kind::Object;
+  v.kind = JsonKind::Object;
   return v;
 }
 
 JsonValue json_array() {
   JsonValue v;
-  v.kind = Kind::Array;
+  v.kind = JsonKind::Array;
   return v;
 }
 
@@ -55,30 +57,30 @@ void set_member(JsonValue& object, std::string_view key, JsonValue value) {
 
 JsonValue* find_object(JsonValue& object, std::string_view key) {
   for (auto& [k, v] : object.members)
-    if (k == key) return v.kind == Kind::Object ? &v : nullptr;
+    if (k == key) return v.kind == JsonKind::Object ? &v : nullptr;
   return nullptr;
 }
 
 JsonValue* find_array(JsonValue& object, std::string_view key) {
   for (auto& [k, v] : object.members)
-    if (k == key) return v.kind == Kind::Array ? &v : nullptr;
+    if (k == key) return v.kind == JsonKind::Array ? &v : nullptr;
   return nullptr;
 }
 
 void write_json(vek::core::json::Writer& w, const JsonValue& value) {
   switch (value.kind) {
-    case Kind::Null: w.null(); return;
-    case Kind::Bool: w.boolean(value.boolean); return;
-    case Kind::Int:
-    case Kind::UInt:
-    case Kind::Float: w.raw(value.text); return;
-    case Kind::String: w.string(value.text); return;
-    case Kind::Array:
+    case JsonKind::Null: w.null(); return;
+    case JsonKind::Bool: w.boolean(value.boolean); return;
+    case JsonKind::Int:
+    case JsonKind::UInt:
+    case JsonKind::Float: w.raw(value.text); return;
+    case JsonKind::String: w.string(value.text); return;
+    case JsonKind::Array:
       w.begin_array();
       for (const auto& item : value.items) write_json(w, item);
       w.end_array();
       return;
-    case Kind::Object:
+    case JsonKind::Object:
       w.begin_object();
       for (const auto& [k, v] : value.members) {
         w.key(k);

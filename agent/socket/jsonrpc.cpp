@@ -5,6 +5,7 @@
 namespace vek::agent::socket {
 
 namespace {
+namespace jsonrpc_detail {
 
 using Kind = JsonValue::Kind;
 
@@ -30,7 +31,10 @@ Message jsonrpc_invalid(std::string id, std::string problem) {
   return m;
 }
 
+}  // namespace jsonrpc_detail
 }  // namespace
+
+using namespace jsonrpc_detail;
 
 std::optional<Message> decode_line(std::string_view line) {
   if (std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; }))

@@ -121,6 +121,10 @@ std::vector<LineCase> line_cases() {
         {R"([{"jsonrpc":"2.0","id":6,"method":"ping"}])", Expect::Line, error("null", -32600, "Invalid request")},
         {R"({"jsonrpc":"2.0","id":null,"method":"ping"})", Expect::Line, error("null", -32600, "Invalid request")},
         {R"({"jsonrpc":"2.0","id":7,"method":"ping","params":[1]})", Expect::Line, error("7", -32600, "Invalid request")},
+        // Nesting beyond what the reader takes is refused like any other undecodable line.
+        {R"({"jsonrpc":"2.0","id":9,"method":"ping","params":{"a":)" + std::string(200, '[') +
+             std::string(200, ']') + "}}",
+         Expect::Line, error("null", -32600, "Invalid request")},
         {"   ", Expect::Nothing, ""},
         {R"({"jsonrpc":"2.0","id":1,"result":{}})", Expect::Nothing, ""},
         ping(8)}},
