@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <thread>
 
 #include "core/unicode.h"
@@ -19,6 +20,8 @@ namespace {
 namespace at_rest_detail {
 
 constexpr std::string_view kLogTarget = "vek_data::at_rest";
+// An age header with one stanza is a few hundred bytes; this much always holds it.
+constexpr size_t kHeaderReadLimit = 64 * 1024;
 
 DataError io_error(int err) { return DataError::io(private_file::os_error(err)); }
 
@@ -33,6 +36,68 @@ int flock_retrying(int fd, int op) {
   do rc = ::flock(fd, op);
   while (rc != 0 && errno == EINTR);
   return rc;
+}
+
+std::span<const uint8_t> bytes_of(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+
+int64_t unix_seconds(std::chrono::system_clock::time_point t) {
+  return std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count());
+}
+
+std::optional<BlobIdentity> identity_of(const std::filesystem::path& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return BlobIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                      static_cast<int64_t>(st.st_size),
+                      static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// Held while a start-up restores `vek.db`: an exclusive lock on the data directory, so a
+// second launch waits and then finds the restored file instead of writing it again.
+class RestoreLock {
+ public:
+  static Result<RestoreLock, DataError> take(const std::filesystem::path& dir) {
+    RestoreLock l;
+    l.fd_.reset(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!l.fd_.is_open() || flock_retrying(l.fd_.get(), LOCK_EX) != 0) return Err(io_error(errno));
+    return l;
+  }
+
+ private:
+  UniqueFd fd_;
+};
+
+// A restore that a kill interrupted leaves its temporary file; under the restore lock no
+// other restore is running, so any such file is stale.
+void remove_stale_restore(const std::filesystem::path& db) {
+  const auto tmp = restore_temp_path(db);
+  if (!path_exists(tmp)) return;
+  if (::unlink(tmp.c_str()) == 0)
+    log::info(kLogTarget, "removed a partial restore left by an interrupted start", {{"path", tmp.string()}});
+  else
+    log::warn(kLogTarget, "could not remove a partial restore: " + private_file::os_error(errno),
+              {{"path", tmp.string()}});
+}
+
+// Narrows a file to its owner; says so when it was wider.
+void make_owner_only(const std::filesystem::path& path) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 077) == 0) return;
+  if (::chmod(path.c_str(), 0600) == 0)
+    log::info(kLogTarget, "made a database file readable by its owner only", {{"path", path.string()}});
+  else
+    log::warn(kLogTarget, "could not make a database file private: " + private_file::os_error(errno),
+              {{"path", path.string()}});
+}
+
+// SQLite creates the database 0644 and gives its log and shared-memory files the
+// database's mode: an empty database created here 0600 keeps all three private.
+void make_working_db_private(const std::filesystem::path& db) {
+  const UniqueFd created(::open(db.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!created.is_open() && errno != EEXIST)
+    log::warn(kLogTarget, "could not create the working database: " + private_file::os_error(errno),
+              {{"path", db.string()}});
+  for (std::string_view suffix : {"", "-wal", "-shm"}) make_owner_only(db.string() + std::string(suffix));
 }
 
 // One short-lived connection to the working database, which must exist already.
@@ -67,16 +132,109 @@ Result<Unit, DataError> checkpoint(const std::filesystem::path& db_path, const C
   }
 }
 
-Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on, const CheckpointWait& wait) {
-  // Only the last instance to exit may touch the files: trade the shared lock for an
-  // exclusive one, without waiting.
+// The key resolved for the blob, with a failure given as the unlock error.
+Result<const AtRestKey*, DataError> key_for_blob(AtRestHandle& h) {
+  auto key = h.obtain_key();
+  if (!key) return Err(DataError::encrypted_db_unreadable("encryption key unavailable: " + key.error().fmt()));
+  return *key;
+}
+
+// Restores the working database when it is missing; under the restore lock, so a second
+// launch finds the file the first restored.
+Result<Unit, DataError> restore_if_missing(AtRestHandle& h, const RestoreHook& hook) {
+  if (hook) hook(RestorePoint::Decided);
+  VEK_TRY(const RestoreLock lock, RestoreLock::take(h.db_path.parent_path()));
+  remove_stale_restore(h.db_path);
+  if (path_exists(h.db_path) || !path_exists(h.blob_path)) return Unit{};
+  VEK_TRY(const AtRestKey* key, key_for_blob(h));
+  const auto restored_from = identity_of(h.blob_path);
+  auto opened = open_decrypted(h.blob_path, h.db_path, *key, hook);
+  if (!opened) {
+    // A file operation that failed is said as it is; anything else is the unlock failure.
+    if (opened.error().is<DataError::Io>()) return Err(std::move(opened).error());
+    return Err(DataError::encrypted_db_unreadable(opened.error().fmt()));
+  }
+  h.decrypted_this_run = true;
+  h.key_opens = restored_from;
+  return Unit{};
+}
+
+// A working database left beside the blob is used only by a run whose key opens the blob:
+// otherwise the exit would replace the user's copy with one under another key.
+Result<Unit, DataError> check_leftover_against_blob(AtRestHandle& h) {
+  if (!path_exists(h.blob_path) || !path_exists(h.db_path) || h.decrypted_this_run) return Unit{};
+  VEK_TRY(const AtRestKey* key, key_for_blob(h));
+  const auto checked = identity_of(h.blob_path);
+  auto opens = check_key_opens(h.blob_path, *key);
+  if (!opens) {
+    if (opens.error().is<DataError::Io>()) return Err(std::move(opens).error());
+    return Err(DataError::encrypted_db_unreadable(opens.error().fmt()));
+  }
+  h.key_opens = checked;
+  return Unit{};
+}
+
+// The exit replaces the blob only with one under the key that opened it.
+Result<Unit, DataError> check_blob_before_replacing(AtRestHandle& h, const AtRestKey& key) {
+  const auto current = identity_of(h.blob_path);
+  if (!current || (h.key_opens && *h.key_opens == *current)) return Unit{};
+  auto opens = check_key_opens(h.blob_path, key);
+  if (!opens)
+    return Err(text_error("the encrypted copy " + h.blob_path.string() +
+                          " does not open with this run's key, so it was not replaced: " + opens.error().fmt()));
+  return Unit{};
+}
+
+// Moves a file aside under `target`, or `target-2`, `target-3`, … when taken; never over
+// an existing file.
+Result<std::filesystem::path, int> move_without_overwriting(const std::filesystem::path& from,
+                                                            const std::filesystem::path& target) {
+  for (int n = 1; n < 1000; ++n) {
+    const std::filesystem::path to = n == 1 ? target : std::filesystem::path(target.string() + "-" + std::to_string(n));
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return to;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return Err(errno);
+    // A file system without no-replace renames: a hard link fails as well when the name is taken.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return Err(errno);
+    }
+    ::unlink(from.c_str());
+    return to;
+  }
+  return Err(EEXIST);
+}
+
+// Trades the shared lock for an exclusive one without waiting: true when no other
+// instance holds the folder. The shared lock is given up either way.
+Result<std::optional<UniqueFd>, DataError> take_last_instance_lock(AtRestHandle& handle) {
   flock_retrying(handle.lock.get(), LOCK_UN);
   handle.lock.reset();
-  const UniqueFd exclusive(::open(handle.lock_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  UniqueFd exclusive(::open(handle.lock_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (!exclusive.is_open()) return Err(io_error(errno));
   if (flock_retrying(exclusive.get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return ExitOutcome::DeferredToOtherProcess;
+    if (errno == EWOULDBLOCK) return std::optional<UniqueFd>{};
     return Err(io_error(errno));
+  }
+  return std::optional<UniqueFd>(std::move(exclusive));
+}
+
+void remove_working_files(const std::filesystem::path& db) {
+  ::unlink(db.c_str());
+  remove_sidecars(db);
+}
+
+Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on, const CheckpointWait& wait) {
+  // Only the last instance to exit may touch the files.
+  VEK_TRY(const auto exclusive, take_last_instance_lock(handle));
+  if (!exclusive) return ExitOutcome::DeferredToOtherProcess;
+
+  if (handle.keep_blob != KeepBlob::No) {
+    log::warn(kLogTarget, "encrypted copy left untouched at exit: " + std::string(keep_blob_reason(handle.keep_blob)),
+              {{"path", handle.db_path.string()}});
+    // What this run decrypted is still in the blob; a file this run found is kept.
+    if (handle.decrypted_this_run) remove_working_files(handle.db_path);
+    return ExitOutcome::BlobKept;
   }
 
   if (path_exists(handle.db_path)) VEK_TRY(checkpoint(handle.db_path, wait));
@@ -84,6 +242,7 @@ Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on,
   if (on) {
     if (!path_exists(handle.db_path)) return ExitOutcome::EncryptedAtRest;
     VEK_TRY(const AtRestKey* key, handle.obtain_key());
+    VEK_TRY(check_blob_before_replacing(handle, *key));
     if (path_exists(handle.blob_path)) {
       if (::rename(handle.blob_path.c_str(), backup_path(handle.blob_path).c_str()) != 0)
         return Err(io_error(errno));
@@ -99,6 +258,13 @@ Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on,
   return ExitOutcome::LeftPlaintext;
 }
 
+// Leaves the next start a note of what this exit could not do.
+void note_exit_failure(const std::filesystem::path& data_dir, const std::string& what) {
+  const auto path = exit_failure_path(data_dir);
+  auto w = private_file::replace(path, path.string() + ".tmp", what);
+  if (!w) log::warn(kLogTarget, "could not note the failed exit for the next start: " + w.error().message);
+}
+
 }  // namespace at_rest_detail
 }  // namespace
 
@@ -110,11 +276,21 @@ Result<const AtRestKey*, DataError> AtRestHandle::obtain_key() {
   return &*key;
 }
 
+std::string_view keep_blob_reason(KeepBlob why) {
+  switch (why) {
+    case KeepBlob::No: return "";
+    case KeepBlob::RecoveryDeclined: return "recovery was declined";
+    case KeepBlob::WorkingDbUnopened: return "the working database could not be opened in this run; it is kept as it is";
+  }
+  return "";
+}
+
 std::string_view outcome_name(ExitOutcome outcome) {
   switch (outcome) {
     case ExitOutcome::EncryptedAtRest: return "EncryptedAtRest";
     case ExitOutcome::LeftPlaintext: return "LeftPlaintext";
     case ExitOutcome::DeferredToOtherProcess: return "DeferredToOtherProcess";
+    case ExitOutcome::BlobKept: return "BlobKept";
   }
   return "";
 }
@@ -130,18 +306,38 @@ EncryptionOverride env_encryption_override(const Env& env) {
 
 std::filesystem::path backup_path(const std::filesystem::path& blob) { return blob.string() + ".bak"; }
 
+std::filesystem::path restore_temp_path(const std::filesystem::path& db) { return db.string() + ".restoring"; }
+
+std::filesystem::path exit_failure_path(const std::filesystem::path& data_dir) {
+  return data_dir / "vek.db.exit-failed";
+}
+
 bool path_exists(const std::filesystem::path& path) {
   struct stat st{};
   return ::stat(path.c_str(), &st) == 0;
 }
 
 Result<Unit, DataError> create_data_dir(const std::filesystem::path& dir) {
+  using namespace at_rest_detail;  // NOLINT: function scope
   auto r = private_file::create_dirs(dir);
   if (!r) return Err(DataError::io(r.error().message));
+  // The plain database lives here while Vek runs: nobody else may even list the folder.
+  struct stat st{};
+  if (::stat(dir.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+    char was[8];
+    std::snprintf(was, sizeof was, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    if (::chmod(dir.c_str(), (st.st_mode & 07000) | 0700) == 0)
+      log::warn(kLogTarget, "the data folder was open to other users; it is now private", {{"path", dir.string()}, {"was", was}});
+    else
+      log::warn(kLogTarget, "the data folder is open to other users and could not be made private: " +
+                                private_file::os_error(errno),
+                {{"path", dir.string()}, {"mode", was}});
+  }
   return Unit{};
 }
 
-Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, KeyResolver key_source) {
+Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, KeyResolver key_source,
+                                        const RestoreHook& hook) {
   using namespace at_rest_detail;  // NOLINT: function scope
   AtRestHandle h;
   h.db_path = data_dir / "vek.db";
@@ -153,34 +349,44 @@ Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, K
   if (!h.lock.is_open()) return Err(io_error(errno));
   if (flock_retrying(h.lock.get(), LOCK_SH) != 0) return Err(io_error(errno));
 
-  if (path_exists(h.blob_path) && !path_exists(h.db_path)) {
-    auto key = h.obtain_key();
-    if (!key) return Err(DataError::encrypted_db_unreadable("encryption key unavailable: " + key.error().fmt()));
-    auto opened = open_decrypted(h.blob_path, h.db_path, **key);
-    if (!opened) return Err(DataError::encrypted_db_unreadable(opened.error().fmt()));
-    h.decrypted_this_run = true;
-  }
+  if (!path_exists(h.db_path) || path_exists(restore_temp_path(h.db_path))) VEK_TRY(restore_if_missing(h, hook));
+  VEK_TRY(check_leftover_against_blob(h));
+  make_working_db_private(h.db_path);
   return h;
 }
 
 Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob, const std::filesystem::path& db,
-                                              const AtRestKey& key) {
+                                              const AtRestKey& key, const RestoreHook& hook) {
   using namespace at_rest_detail;  // NOLINT: function scope
   if (!path_exists(blob)) {
     log::info(kLogTarget, "no encrypted database found, starting fresh");
     return url_for(db, "rwc");
   }
   auto bytes = private_file::read_all(blob);
-  if (!bytes) return Err(text_error("failed to read encrypted file " + blob.string() + ": " + bytes.error().message));
-  VEK_TRY(const Secret plain, decrypt({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, key));
-  // The plain database is the user's alone.
-  if (auto w = private_file::write_in_place(db, plain.bytes()); !w) {
-    // A partial file would pass for the working database at the next start and be
-    // encrypted over the blob at exit: the blob must stay the only copy.
-    ::unlink(db.c_str());
-    return Err(text_error("failed to write decrypted file " + db.string() + ": " + w.error().message));
+  if (!bytes)
+    return Err(DataError::io("failed to read encrypted file " + blob.string() + ": " + bytes.error().message));
+  VEK_TRY(const Secret plain, decrypt(bytes_of(*bytes), key));
+  // Written beside the target and renamed over it once flushed: a kill or a full disk
+  // leaves either no working database or the whole one, never a part that the next
+  // start would take for the user's data.
+  const auto tmp = restore_temp_path(db);
+  auto written = private_file::write_flushed(tmp, plain.bytes());
+  if (written && hook) hook(RestorePoint::Written);
+  if (written && ::rename(tmp.c_str(), db.c_str()) != 0) written = Err(private_file::OsError::from_errno(errno));
+  if (!written) {
+    ::unlink(tmp.c_str());
+    return Err(DataError::io("failed to write decrypted file " + db.string() + ": " + written.error().message));
   }
+  private_file::sync_dir(db.parent_path());
   return url_for(db, "rwc");
+}
+
+Result<Unit, DataError> check_key_opens(const std::filesystem::path& blob, const AtRestKey& key) {
+  using namespace at_rest_detail;  // NOLINT: function scope
+  auto start = private_file::read_prefix(blob, kHeaderReadLimit);
+  if (!start)
+    return Err(DataError::io("failed to read encrypted file " + blob.string() + ": " + start.error().message));
+  return check_key(bytes_of(*start), key);
 }
 
 bool working_db_looks_empty(const std::filesystem::path& db_path) {
@@ -203,11 +409,14 @@ bool working_db_looks_empty(const std::filesystem::path& db_path) {
 Result<std::filesystem::path, DataError> recover_from_blob(AtRestHandle& handle) {
   using namespace at_rest_detail;  // NOLINT: function scope
   if (!path_exists(handle.blob_path)) return Err(text_error("no encrypted blob to recover from"));
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const long long secs = std::max<long long>(0, std::chrono::duration_cast<std::chrono::seconds>(now).count());
-  const std::filesystem::path damaged = handle.db_path.string() + ".damaged-" + std::to_string(secs);
+  VEK_TRY(const RestoreLock lock, RestoreLock::take(handle.db_path.parent_path()));
+  const std::filesystem::path wanted =
+      handle.db_path.string() + ".damaged-" + std::to_string(unix_seconds(std::chrono::system_clock::now()));
+  std::filesystem::path damaged = wanted;
   if (path_exists(handle.db_path)) {
-    if (::rename(handle.db_path.c_str(), damaged.c_str()) != 0) return Err(io_error(errno));
+    auto moved = move_without_overwriting(handle.db_path, wanted);
+    if (!moved) return Err(io_error(moved.error()));
+    damaged = *moved;
   }
   // The log and shared-memory files belong to the damaged copy: keep them beside it
   // under the names SQLite looks for, so nothing in them is lost.
@@ -216,11 +425,42 @@ Result<std::filesystem::path, DataError> recover_from_blob(AtRestHandle& handle)
     const std::string to = damaged.string() + std::string(suffix);
     if (path_exists(from) && ::rename(from.c_str(), to.c_str()) != 0) ::unlink(from.c_str());
   }
-  auto key = handle.obtain_key();
-  if (!key) return Err(DataError::encrypted_db_unreadable("encryption key unavailable: " + key.error().fmt()));
-  auto opened = open_decrypted(handle.blob_path, handle.db_path, **key);
+  VEK_TRY(const AtRestKey* key, key_for_blob(handle));
+  const auto restored_from = identity_of(handle.blob_path);
+  auto opened = open_decrypted(handle.blob_path, handle.db_path, *key);
   if (!opened) return Err(DataError::encrypted_db_unreadable(opened.error().fmt()));
+  handle.decrypted_this_run = true;
+  handle.key_opens = restored_from;
   return damaged;
+}
+
+std::filesystem::path declined_blob_path(const std::filesystem::path& blob, std::chrono::system_clock::time_point now) {
+  const std::string base = blob.string() + ".declined-" + std::to_string(at_rest_detail::unix_seconds(now));
+  std::filesystem::path candidate = base;
+  for (int n = 2; path_exists(candidate) && n < 1000; ++n) candidate = base + "-" + std::to_string(n);
+  return candidate;
+}
+
+Result<std::filesystem::path, DataError> set_aside_blob(AtRestHandle& handle, const std::filesystem::path& target) {
+  using namespace at_rest_detail;  // NOLINT: function scope
+  auto moved = move_without_overwriting(handle.blob_path, target);
+  if (!moved) return Err(io_error(moved.error()));
+  private_file::sync_dir(handle.blob_path.parent_path());
+  handle.key_opens.reset();
+  return *moved;
+}
+
+void discard_restored(AtRestHandle& handle) {
+  using namespace at_rest_detail;  // NOLINT: function scope
+  if (!handle.decrypted_this_run || !handle.lock.is_open()) return;
+  auto exclusive = take_last_instance_lock(handle);
+  if (!exclusive || !*exclusive) {
+    log::info(kLogTarget, "decrypted database left for the instance still running", {{"path", handle.db_path.string()}});
+    return;
+  }
+  remove_working_files(handle.db_path);
+  log::info(kLogTarget, "removed the database decrypted for this start; the encrypted copy is unchanged",
+            {{"path", handle.db_path.string()}});
 }
 
 Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std::filesystem::path& source,
@@ -256,8 +496,10 @@ Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle
                                                              bool startup_encryption, const Env& env,
                                                              const CheckpointWait& wait) {
   using namespace at_rest_detail;  // NOLINT: function scope
+  const auto data_dir = handle.db_path.parent_path();
   if (close_pool && !close_pool(std::chrono::seconds(5))) {
     log::warn(kLogTarget, "pool close timed out; skipping re-encrypt this exit");
+    note_exit_failure(data_dir, "the database was still in use when Vek quit, so it was not encrypted");
     return std::optional<ExitOutcome>{};
   }
   bool on = true;
@@ -269,10 +511,19 @@ Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle
   auto outcome = finish_locked_part(handle, on, wait);
   if (!outcome) {
     log::warn(kLogTarget, "failed to apply encryption at rest on exit: " + outcome.error().fmt());
+    note_exit_failure(data_dir, outcome.error().fmt());
     return Err(std::move(outcome).error());
   }
   log::info(kLogTarget, "encryption at rest on exit: " + std::string(outcome_name(*outcome)));
   return std::optional<ExitOutcome>(*outcome);
+}
+
+std::optional<std::string> take_exit_failure(const std::filesystem::path& data_dir) {
+  const auto path = exit_failure_path(data_dir);
+  auto text = private_file::read_all(path);
+  if (!text) return std::nullopt;
+  ::unlink(path.c_str());
+  return std::move(text).value();
 }
 
 }  // namespace vek::data::at_rest

@@ -2,9 +2,11 @@
 // The database at rest: between runs the plain `vek.db` is kept only as the age file
 // `vek.db.age` (with the previous generation in `vek.db.age.bak`). Start-up restores the
 // working file from it; the last instance to exit writes it again. Instances share the
-// data directory through advisory locks on `vek.db.lock`.
+// data directory through advisory locks on `vek.db.lock`; restores are serialised by an
+// exclusive lock on the data directory itself, so two launches never both write `vek.db`.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,6 +25,23 @@ namespace vek::data::at_rest {
 
 using KeyResolver = std::function<Result<AtRestKey, DataError>()>;
 
+// Why a run leaves the encrypted copy as it is at exit.
+enum class KeepBlob {
+  No,
+  RecoveryDeclined,   // the user kept an empty working database and the copy could not be moved aside
+  WorkingDbUnopened,  // this run could not open the working database: it may be damaged
+};
+std::string_view keep_blob_reason(KeepBlob why);
+
+// Which file this run's key was checked against: a blob replaced since is checked again.
+struct BlobIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t mtime_ns = 0;
+  friend bool operator==(const BlobIdentity&, const BlobIdentity&) = default;
+};
+
 struct AtRestHandle {
   std::filesystem::path db_path;    // <data dir>/vek.db
   std::filesystem::path blob_path;  // <data dir>/vek.db.age
@@ -31,12 +50,19 @@ struct AtRestHandle {
   std::optional<AtRestKey> key;     // once resolved in this run
   KeyResolver key_source;
   bool decrypted_this_run = false;
+  std::optional<BlobIdentity> key_opens;  // the blob the key was seen to open
+  KeepBlob keep_blob = KeepBlob::No;
 
   // The held key, else the key source (the result is kept).
   Result<const AtRestKey*, DataError> obtain_key();
 };
 
-enum class ExitOutcome { EncryptedAtRest, LeftPlaintext, DeferredToOtherProcess };
+enum class ExitOutcome {
+  EncryptedAtRest,
+  LeftPlaintext,
+  DeferredToOtherProcess,
+  BlobKept,  // the run asked to keep the encrypted copy; nothing was written
+};
 std::string_view outcome_name(ExitOutcome outcome);
 
 enum class EncryptionOverride { None, ForceOn, ForceOff };
@@ -44,17 +70,37 @@ enum class EncryptionOverride { None, ForceOn, ForceOff };
 EncryptionOverride env_encryption_override(const Env& env = Env::process());
 
 std::filesystem::path backup_path(const std::filesystem::path& blob);
+// Where a restore writes before it renames the file into place.
+std::filesystem::path restore_temp_path(const std::filesystem::path& db);
+// The note a failed exit leaves for the next start.
+std::filesystem::path exit_failure_path(const std::filesystem::path& data_dir);
 bool path_exists(const std::filesystem::path& path);
 
-// Creates the data directory (and missing parents) readable by the user only.
+// Creates the data directory (and missing parents) readable by the user only; an existing
+// one that others may enter is narrowed to the user (and logged).
 Result<Unit, DataError> create_data_dir(const std::filesystem::path& dir);
 
-// Takes the shared lock and restores `vek.db` from the blob when only the blob exists.
-Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, KeyResolver key_source);
+// Points where tests stop a start-up to see what a kill there leaves behind.
+enum class RestorePoint {
+  Decided,  // the working database is missing: a restore follows, the restore lock not yet taken
+  Written,  // the temporary copy is written and flushed, not yet renamed into place
+};
+using RestoreHook = std::function<void(RestorePoint)>;
 
-// Restores the working database from the blob; gives "sqlite://{db}?mode=rwc".
+// Takes the shared lock. When only the blob exists, restores `vek.db` from it; when both
+// exist, checks that the run's key opens the blob (a run under another key would replace
+// the user's copy at exit) and refuses otherwise. Then makes sure the working database and
+// its companions are the user's alone.
+Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, KeyResolver key_source,
+                                        const RestoreHook& hook = {});
+
+// Restores the working database from the blob through a flushed temporary file renamed
+// into place, so no partial `vek.db` ever exists; gives "sqlite://{db}?mode=rwc".
 Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob, const std::filesystem::path& db,
-                                              const AtRestKey& key);
+                                              const AtRestKey& key, const RestoreHook& hook = {});
+
+// Whether the key opens the blob, from its header alone (no payload is decrypted).
+Result<Unit, DataError> check_key_opens(const std::filesystem::path& blob, const AtRestKey& key);
 
 // True when the working database exists and its accounts, securities and transactions
 // tables are all empty or missing (start-up then offers recovery from the blob).
@@ -63,6 +109,18 @@ bool working_db_looks_empty(const std::filesystem::path& db);
 // Moves the working database (and its WAL and shared-memory files) aside as
 // vek.db.damaged-<unix seconds> and restores it from the blob; gives the damaged path.
 Result<std::filesystem::path, DataError> recover_from_blob(AtRestHandle& handle);
+
+// The name a declined recovery moves the blob to: vek.db.age.declined-<unix seconds>,
+// with "-2", "-3", … when that is taken. No exit step or rotation touches such a file.
+std::filesystem::path declined_blob_path(const std::filesystem::path& blob,
+                                         std::chrono::system_clock::time_point now);
+// Moves the blob to `target` (or the next free name after it), never over an existing
+// file; gives where it went.
+Result<std::filesystem::path, DataError> set_aside_blob(AtRestHandle& handle, const std::filesystem::path& target);
+
+// A start-up that ends before its exit step: the plaintext this run decrypted goes (the
+// blob still holds it), unless another running instance uses it.
+void discard_restored(AtRestHandle& handle);
 
 // Encrypts the source into the blob through `<blob>.tmp`, then removes the source.
 Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std::filesystem::path& source,
@@ -81,10 +139,15 @@ struct CheckpointWait {
   std::function<void(std::chrono::milliseconds)> pause;  // empty: sleep
 };
 
-// The exit step. None when the pool did not close in time (nothing was touched).
+// The exit step. None when the pool did not close in time (nothing was touched). A
+// failure, or an exit skipped because the pool stayed busy, leaves the database plain and
+// is noted in exit_failure_path for the next start.
 Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle, const PoolCloser& close_pool,
                                                              bool startup_encryption,
                                                              const Env& env = Env::process(),
                                                              const CheckpointWait& wait = {});
+
+// What the last exit could not do, once: the note is removed as it is read.
+std::optional<std::string> take_exit_failure(const std::filesystem::path& data_dir);
 
 }  // namespace vek::data::at_rest

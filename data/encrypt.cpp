@@ -4,10 +4,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "data/age/age.h"
 #include "log/log.h"
@@ -66,19 +70,24 @@ class ExclusiveFileLock {
   UniqueFd fd_;
 };
 
-int calibrate_scrypt() {
+constexpr int kCalibrationRuns = 5;
+
+// A few timed scrypt runs at N = 2^10: one run on a loaded machine can be several times
+// slower than the next, so the work factor follows their median.
+std::vector<std::chrono::nanoseconds> time_scrypt_at_2_10() {
   using clock = std::chrono::steady_clock;
-  const auto start = clock::now();
-  if (!age::scrypt_once("vek calibration", 10).ok()) return 18;
-  auto took = clock::now() - start;
-  if (took <= clock::duration::zero()) return 18;
-  int log_n = 10;
-  while (took < std::chrono::seconds(1) && log_n < 63) {
-    took *= 2;
-    ++log_n;
+  std::vector<std::chrono::nanoseconds> runs;
+  for (int i = 0; i < kCalibrationRuns; ++i) {
+    const auto start = clock::now();
+    if (!age::scrypt_once("vek calibration", 10).ok()) return {};
+    runs.push_back(clock::now() - start);
   }
-  // Never write a file our own reader would refuse.
-  return std::min(log_n, age::kMaxScryptLogN);
+  return runs;
+}
+
+std::atomic<int>& pinned_work_factor() {
+  static std::atomic<int> pinned{0};
+  return pinned;
 }
 
 }  // namespace encrypt_detail
@@ -97,6 +106,7 @@ void capture_passphrase_from_environment() {
   c.captured = true;
   const std::string name(kPassphraseVar);
   if (char* value = std::getenv(name.c_str())) {
+    keep_out_of_core_dumps();
     if (is_valid_utf8(value)) c.value = Secret(std::string_view(value));
     // Overwrite the value where the environment keeps it, then drop the variable.
     wipe(value, std::strlen(value));
@@ -124,6 +134,8 @@ KeySource default_key_source() {
 }
 
 Result<AtRestKey, DataError> resolve_key(const KeySource& source) {
+  // From here on the process holds a key.
+  keep_out_of_core_dumps();
   if (source.passphrase) {
     if (auto p = source.passphrase()) return AtRestKey{PassphraseKey{std::move(*p)}};
   }
@@ -178,9 +190,29 @@ Result<Secret, DataError> keychain_get(keychain::KeyStore* store, std::string_vi
   return Err(msg("keyring get error: ", got.error().message));
 }
 
+int work_factor_for(std::span<const std::chrono::nanoseconds> runs_at_2_10) {
+  if (runs_at_2_10.empty()) return 18;
+  std::vector<std::chrono::nanoseconds> sorted(runs_at_2_10.begin(), runs_at_2_10.end());
+  std::sort(sorted.begin(), sorted.end());
+  auto took = sorted[sorted.size() / 2];
+  if (took <= std::chrono::nanoseconds::zero()) return 18;
+  int log_n = 10;
+  while (took < std::chrono::seconds(1) && log_n < 63) {
+    took *= 2;
+    ++log_n;
+  }
+  // Never write a file our own reader would refuse.
+  return std::min(log_n, age::kMaxScryptLogN);
+}
+
 int scrypt_work_factor() {
-  static const int log_n = encrypt_detail::calibrate_scrypt();
+  if (const int pinned = encrypt_detail::pinned_work_factor().load()) return pinned;
+  static const int log_n = work_factor_for(encrypt_detail::time_scrypt_at_2_10());
   return log_n;
+}
+
+void pin_scrypt_work_factor(int log_n) {
+  encrypt_detail::pinned_work_factor().store(std::clamp(log_n, 1, age::kMaxScryptLogN));
 }
 
 Result<std::vector<uint8_t>, DataError> encrypt_with_passphrase(std::span<const uint8_t> plaintext,
@@ -200,7 +232,7 @@ Result<std::vector<uint8_t>, DataError> encrypt_to_identity(std::span<const uint
 }
 
 Result<Secret, DataError> decrypt_with_passphrase(std::span<const uint8_t> file, std::string_view passphrase) {
-  auto r = age::decrypt_with_passphrase(file, passphrase, scrypt_work_factor() + 4);
+  auto r = age::decrypt_with_passphrase(file, passphrase, age::kMaxScryptLogN);
   if (!r) return Err(encrypt_detail::from_age(r.error()));
   return std::move(r).value();
 }
@@ -225,6 +257,19 @@ Result<Secret, DataError> decrypt(std::span<const uint8_t> file, const AtRestKey
   const auto& k = std::get<KeychainKey>(key.v);
   VEK_TRY(const Secret text, keychain_get(k.store.get(), k.service, k.account));
   return decrypt_with_identity(file, text.view());
+}
+
+Result<Unit, DataError> check_key(std::span<const uint8_t> file_start, const AtRestKey& key) {
+  auto checked = [](age::AgeResult<Unit> r) -> Result<Unit, DataError> {
+    if (!r) return Err(encrypt_detail::from_age(r.error()));
+    return Unit{};
+  };
+  if (auto* p = std::get_if<PassphraseKey>(&key.v))
+    return checked(age::check_passphrase(file_start, p->passphrase.view(), age::kMaxScryptLogN));
+  if (auto* i = std::get_if<IdentityKey>(&key.v)) return checked(age::check_identity(file_start, i->identity.view()));
+  const auto& k = std::get<KeychainKey>(key.v);
+  VEK_TRY(const Secret text, keychain_get(k.store.get(), k.service, k.account));
+  return checked(age::check_identity(file_start, text.view()));
 }
 
 }  // namespace vek::data::at_rest

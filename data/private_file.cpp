@@ -79,7 +79,7 @@ Result<Unit, WriteError> replace(const std::filesystem::path& target, const std:
   return Unit{};
 }
 
-Result<Unit, OsError> write_in_place(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+Result<Unit, OsError> write_flushed(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   const UniqueFd fd = open_private(path);
   if (!fd.is_open()) return Err(OsError::from_errno(errno));
   if (!write_fully(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0)

@@ -46,8 +46,9 @@ inline Result<Unit, WriteError> replace(const std::filesystem::path& target, con
 // Flushes a folder's entries to stable storage; failures are ignored.
 void sync_dir(const std::filesystem::path& dir);
 
-// Writes the bytes to the path in place (created or truncated, mode 0600) and flushes them.
-Result<Unit, OsError> write_in_place(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// Writes the bytes to the path (created or truncated, mode 0600, symbolic links refused)
+// and flushes them to stable storage; the step before a rename into place.
+Result<Unit, OsError> write_flushed(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // Reads a whole file.
 Result<std::string, OsError> read_all(const std::filesystem::path& path);

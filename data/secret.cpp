@@ -1,6 +1,8 @@
 #include "data/secret.h"
 
 #include <openssl/crypto.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <utility>
@@ -9,6 +11,12 @@ namespace vek::data {
 
 void wipe(void* data, size_t size) {
   if (data && size) OPENSSL_cleanse(data, size);
+}
+
+void keep_out_of_core_dumps() {
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+  const rlimit none{0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
 }
 
 void wipe(std::string& s) {

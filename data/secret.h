@@ -16,6 +16,11 @@ void wipe(void* data, size_t size);
 // Overwrites a string's whole buffer (size and spare capacity) and empties it.
 void wipe(std::string& s);
 
+// Turns core dumps off for the rest of the process (not dumpable, core size 0): once a
+// key or passphrase is held, a crash must not write it, or the database pages, to disk.
+// The crash log is written by the process itself and is not affected.
+void keep_out_of_core_dumps();
+
 class Secret {
  public:
   Secret() = default;

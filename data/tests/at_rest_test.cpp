@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 
 #include "data/age/age.h"
 #include "data/at_rest.h"
@@ -70,6 +75,8 @@ std::string blob_marker(const std::filesystem::path& blob, const AtRestKey& key,
 }
 
 struct AtRestFixture : ::testing::Test {
+  AtRestFixture() { pin_scrypt_work_factor(10); }  // passphrase files stay cheap
+
   TempDir dir;
   TempDir scratch;
   AtRestKey key{IdentityKey{age::generate_identity().value()}};
@@ -86,12 +93,21 @@ struct AtRestFixture : ::testing::Test {
   std::filesystem::path bak() const { return dir / "vek.db.age.bak"; }
 
   // A blob whose database carries the marker.
-  void seed_blob(const std::string& marker) {
+  void seed_blob(const std::string& marker) { seed_blob_under(marker, key); }
+  void seed_blob_under(const std::string& marker, const AtRestKey& sealing) {
     const auto src = scratch / "seed.db";
+    std::filesystem::remove(src);
     make_db(src, marker);
-    ASSERT_TRUE(write_blob(blob(), src, key).ok());
+    ASSERT_TRUE(write_blob(blob(), src, sealing).ok());
   }
 };
+
+std::vector<std::string> names_in(const std::filesystem::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 Env encryption_env(std::string_view value) { return fake_env({{"VEK_ENCRYPTION", std::string(value)}}); }
 
@@ -125,10 +141,13 @@ TEST_F(AtRestFixture, LifecycleAcrossStartStates) {
     auto handle = prepare(dir.path(), resolver());
     ASSERT_TRUE(handle.ok()) << handle.error().fmt();
     EXPECT_EQ(handle->decrypted_this_run, c.restored);
-    EXPECT_EQ(key_reads, c.restored ? 1 : 0);  // the key is resolved only when needed
+    // The key is resolved only when there is a blob to open or to check against.
+    EXPECT_EQ(key_reads, had_blob ? 1 : 0);
     if (c.start == Start::Neither) {
-      EXPECT_FALSE(path_exists(db()));
-      make_db(db(), "created");  // what the database layer does on a fresh start
+      // An empty database of the user's alone, for the database layer to fill.
+      EXPECT_EQ(std::filesystem::file_size(db()), 0u);
+      EXPECT_EQ(mode_of(db()), 0600u);
+      make_db(db(), "created");
     }
     EXPECT_EQ(marker_of(db()), c.expected_marker);
     if (c.restored) {
@@ -244,6 +263,10 @@ TEST_F(AtRestFixture, BusyCheckpointLeavesThePreviousBlob) {
   EXPECT_FALSE(path_exists(bak()));
   EXPECT_TRUE(path_exists(db()));
   reader.exec("COMMIT");
+
+  // The next start learns what this exit could not do, once.
+  EXPECT_EQ(take_exit_failure(dir.path()), "wal checkpoint stayed busy; a database connection is still open");
+  EXPECT_EQ(take_exit_failure(dir.path()), std::nullopt);
 }
 
 TEST_F(AtRestFixture, FailedBlobWriteKeepsDatabaseAndBackup) {
@@ -282,6 +305,9 @@ TEST_F(AtRestFixture, PoolThatDoesNotCloseSkipsTheExitStep) {
   EXPECT_EQ(asked, std::chrono::seconds(5));
   EXPECT_TRUE(path_exists(db()));
   EXPECT_FALSE(path_exists(blob()));
+  auto note = take_exit_failure(dir.path());
+  ASSERT_TRUE(note.has_value());
+  EXPECT_NE(note->find("not encrypted"), std::string::npos) << *note;
 }
 
 TEST_F(AtRestFixture, PrepareFailuresLeaveNoPlaintext) {
@@ -328,12 +354,21 @@ TEST_F(AtRestFixture, RestoreThatCannotFinishLeavesNoWorkingDatabase) {
     } limit;
     auto r = prepare(dir.path(), resolver());
     ASSERT_FALSE(r.ok());
-    EXPECT_TRUE(r.error().fmt().starts_with("encrypted database unreadable: failed to write decrypted file "))
-        << r.error().fmt();
+    // A full disk is said as what it is, not as a key that did not fit.
+    EXPECT_TRUE(r.error().is<DataError::Io>()) << r.error().fmt();
+    EXPECT_TRUE(r.error().fmt().starts_with("io error: failed to write decrypted file ")) << r.error().fmt();
   }
   // No half-written vek.db that the next start would take for the working database.
   EXPECT_FALSE(path_exists(db()));
+  EXPECT_FALSE(path_exists(restore_temp_path(db())));
   EXPECT_EQ(blob_marker(blob(), key, scratch), "big");
+
+  // An encrypted copy that cannot be read at all is a file error too.
+  std::filesystem::rename(blob(), scratch / "kept.age");
+  std::filesystem::create_directory(blob());
+  auto unreadable = prepare(dir.path(), resolver());
+  ASSERT_FALSE(unreadable.ok());
+  EXPECT_TRUE(unreadable.error().fmt().starts_with("io error: failed to read encrypted file ")) << unreadable.error().fmt();
 }
 
 TEST_F(AtRestFixture, WorkingDatabaseLooksEmpty) {
@@ -379,8 +414,11 @@ TEST_F(AtRestFixture, RecoveryMovesTheDamagedFilesAside) {
 TEST_F(AtRestFixture, RecoveryWithoutKeyKeepsTheDamagedCopy) {
   seed_blob("from-blob");
   make_db(db(), "damaged");
-  auto handle = prepare(dir.path(), [] { return Result<AtRestKey, DataError>(Err(DataError::other("keyring get error: locked"))); });
+  auto handle = prepare(dir.path(), resolver());
   ASSERT_TRUE(handle.ok());
+  // The keychain locks between the start and the recovery.
+  handle->key.reset();
+  handle->key_source = [] { return Result<AtRestKey, DataError>(Err(DataError::other("keyring get error: locked"))); };
   auto r = recover_from_blob(*handle);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().fmt(), "encrypted database unreadable: encryption key unavailable: keyring get error: locked");
@@ -395,6 +433,240 @@ TEST_F(AtRestFixture, RecoveryWithoutKeyKeepsTheDamagedCopy) {
 
   std::filesystem::remove(blob());
   EXPECT_EQ(recover_from_blob(*handle).error().fmt(), "no encrypted blob to recover from");
+}
+
+// ---- a leftover working database and the key of the run ----
+
+TEST_F(AtRestFixture, ALeftoverDatabaseIsUsedOnlyWithAKeyThatOpensTheBlob) {
+  const AtRestKey other{IdentityKey{age::generate_identity().value()}};
+  const AtRestKey right_pass{PassphraseKey{Secret("right")}};
+  struct Case {
+    const char* name;
+    const AtRestKey* sealed_with;
+    std::function<Result<AtRestKey, DataError>()> run_key;
+    std::string refusal;  // empty: the run goes on
+  };
+  auto giving = [](const AtRestKey& k) { return [&k]() -> Result<AtRestKey, DataError> { return k.clone(); }; };
+  const std::vector<Case> cases = {
+      {"the identity that sealed it", &key, giving(key), ""},
+      {"the passphrase that sealed it", &right_pass, giving(right_pass), ""},
+      {"a typo in the passphrase", &right_pass,
+       [] { return Result<AtRestKey, DataError>(AtRestKey{PassphraseKey{Secret("rihgt")}}); },
+       "encrypted database unreadable: decryption error: incorrect passphrase"},
+      {"started without the passphrase: the keychain identity", &right_pass, giving(key),
+       "encrypted database unreadable: decryption error: no identity matched any of the recipients"},
+      {"another identity", &key, giving(other),
+       "encrypted database unreadable: decryption error: no identity matched any of the recipients"},
+      {"no key at all", &key,
+       [] { return Result<AtRestKey, DataError>(Err(DataError::other("keyring get error: denied"))); },
+       "encrypted database unreadable: encryption key unavailable: keyring get error: denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
+    seed_blob_under("sealed", *c.sealed_with);
+    make_db(db(), "edits of the crashed run");
+    const auto blob_before = testing::read_bytes(blob());
+    const auto db_before = testing::read_bytes(db());
+
+    auto handle = prepare(dir.path(), c.run_key);
+    if (c.refusal.empty()) {
+      ASSERT_TRUE(handle.ok()) << handle.error().fmt();
+      EXPECT_FALSE(handle->decrypted_this_run);
+      auto out = finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({}));
+      ASSERT_TRUE(out.ok()) << out.error().fmt();
+      EXPECT_EQ(blob_marker(blob(), *c.sealed_with, scratch), "edits of the crashed run");
+      continue;
+    }
+    ASSERT_FALSE(handle.ok());
+    EXPECT_TRUE(handle.error().is<DataError::EncryptedDbUnreadable>());
+    EXPECT_EQ(handle.error().fmt(), c.refusal);
+    // Nothing was touched: the next start with the right key still has both.
+    EXPECT_EQ(testing::read_bytes(blob()), blob_before);
+    EXPECT_EQ(testing::read_bytes(db()), db_before);
+    EXPECT_FALSE(path_exists(bak()));
+  }
+}
+
+TEST_F(AtRestFixture, TheExitNeverReplacesABlobUnderAnotherKey) {
+  make_db(db(), "mine");
+  auto handle = prepare(dir.path(), resolver());
+  ASSERT_TRUE(handle.ok());
+  // While the run lasts, a copy under another key takes the blob's name.
+  seed_blob_under("under another key", AtRestKey{PassphraseKey{Secret("theirs")}});
+  const auto blob_before = testing::read_bytes(blob());
+
+  auto out = finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({}));
+  ASSERT_FALSE(out.ok());
+  EXPECT_NE(out.error().fmt().find("does not open with this run's key, so it was not replaced"), std::string::npos)
+      << out.error().fmt();
+  EXPECT_EQ(testing::read_bytes(blob()), blob_before);
+  EXPECT_FALSE(path_exists(bak()));
+  EXPECT_EQ(marker_of(db()), "mine");
+  EXPECT_TRUE(take_exit_failure(dir.path()).has_value());
+}
+
+// ---- restores that are interrupted or race ----
+
+TEST_F(AtRestFixture, AKilledRestoreLeavesNoWorkingDatabase) {
+  seed_blob("from-blob");
+  // Killed once the decrypted copy is written but before it takes the working name.
+  EXPECT_EXIT(
+      {
+        auto r = prepare(dir.path(), resolver(), [](RestorePoint at) {
+          if (at == RestorePoint::Written) ::raise(SIGKILL);
+        });
+        std::exit(r.ok() ? 0 : 1);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  EXPECT_FALSE(path_exists(db()));
+  EXPECT_TRUE(path_exists(restore_temp_path(db())));
+
+  // A kill in the middle of the write leaves part of a copy; the next start removes what
+  // is left and restores again.
+  testing::write_bytes(restore_temp_path(db()), std::string("SQLite format 3", 15));
+  vek::log::Capture logs;
+  auto handle = prepare(dir.path(), resolver());
+  ASSERT_TRUE(handle.ok()) << handle.error().fmt();
+  EXPECT_TRUE(handle->decrypted_this_run);
+  EXPECT_EQ(logs.count("removed a partial restore left by an interrupted start"), 1u);
+  EXPECT_FALSE(path_exists(restore_temp_path(db())));
+  EXPECT_EQ(marker_of(db()), "from-blob");
+}
+
+TEST_F(AtRestFixture, TwoLaunchesRestoreOnce) {
+  seed_blob("from-blob");
+  std::optional<AtRestHandle> second;
+  // The first launch has seen that vek.db is missing; the second restores it, opens it and
+  // commits a row before the first goes on.
+  auto first = prepare(dir.path(), resolver(), [&](RestorePoint at) {
+    if (at != RestorePoint::Decided || second) return;
+    auto h = prepare(dir.path(), resolver());
+    ASSERT_TRUE(h.ok()) << h.error().fmt();
+    second.emplace(std::move(h).value());
+    Sqlite(db()).exec("INSERT INTO accounts VALUES ('committed by the second')");
+    Sqlite(db()).exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  });
+  ASSERT_TRUE(first.ok()) << first.error().fmt();
+  ASSERT_TRUE(second.has_value());
+  EXPECT_TRUE(second->decrypted_this_run);
+  EXPECT_FALSE(first->decrypted_this_run);  // it found the file the second restored
+  EXPECT_EQ(Sqlite(db()).one("SELECT id FROM accounts"), "committed by the second");
+}
+
+TEST_F(AtRestFixture, ARestoreHoldsTheFolderExclusively) {
+  seed_blob("from-blob");
+  int other_lock = 0;
+  auto handle = prepare(dir.path(), resolver(), [&](RestorePoint at) {
+    if (at != RestorePoint::Written) return;
+    const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    other_lock = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : -errno;
+    ::close(fd);
+  });
+  ASSERT_TRUE(handle.ok());
+  EXPECT_EQ(other_lock, -EWOULDBLOCK);  // a second launch waits for the restore to finish
+}
+
+// ---- who may read the working files ----
+
+TEST_F(AtRestFixture, TheWorkingFilesAndTheFolderAreTheUsersAlone) {
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  vek::log::Capture logs;
+  ASSERT_TRUE(create_data_dir(dir.path()).ok());
+  EXPECT_EQ(mode_of(dir.path()), 0700u);
+  EXPECT_EQ(logs.count("the data folder was open to other users; it is now private"), 1u);
+  ASSERT_TRUE(create_data_dir(dir.path()).ok());
+  EXPECT_EQ(logs.count("the data folder was open to other users"), 1u);  // said once, when it changed
+
+  // A fresh database, as the database layer opens it: the log files follow the database.
+  auto fresh = prepare(dir.path(), resolver());
+  ASSERT_TRUE(fresh.ok());
+  {
+    Sqlite s(db());
+    s.exec("PRAGMA journal_mode=WAL");
+    s.exec("CREATE TABLE t(x); INSERT INTO t VALUES (1)");
+    for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"}) EXPECT_EQ(mode_of(dir / name), 0600u) << name;
+  }
+  fresh = Err(DataError::other("released"));
+
+  // Files an older build left open to others are narrowed at the next start.
+  for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"}) {
+    if (!path_exists(dir / name)) testing::write_bytes(dir / name, std::string());
+    ASSERT_EQ(::chmod((dir / name).c_str(), 0644), 0);
+  }
+  auto again = prepare(dir.path(), resolver());
+  ASSERT_TRUE(again.ok());
+  for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"}) EXPECT_EQ(mode_of(dir / name), 0600u) << name;
+}
+
+// ---- runs that must leave the encrypted copy alone ----
+
+TEST_F(AtRestFixture, ARunThatCouldNotOpenItsDatabaseKeepsTheBlob) {
+  struct Case {
+    const char* name;
+    bool leftover;  // the damaged file was there at start; otherwise this run decrypted it
+  };
+  for (const Case c : {Case{"found at start", true}, Case{"decrypted this run", false}}) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
+    seed_blob("good");
+    testing::write_bytes(bak(), std::string("previous generation"));
+    if (c.leftover) testing::write_bytes(db(), std::string(8192, 'x'));  // malformed pages
+    const auto blob_before = testing::read_bytes(blob());
+    auto handle = prepare(dir.path(), resolver());
+    ASSERT_TRUE(handle.ok()) << handle.error().fmt();
+    handle->keep_blob = KeepBlob::WorkingDbUnopened;
+
+    vek::log::Capture logs;
+    auto out = finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({}));
+    ASSERT_TRUE(out.ok()) << out.error().fmt();
+    EXPECT_EQ(**out, ExitOutcome::BlobKept);
+    EXPECT_EQ(logs.count("encrypted copy left untouched at exit: the working database could not be opened"), 1u);
+    EXPECT_EQ(testing::read_bytes(blob()), blob_before);
+    EXPECT_EQ(testing::read_text(bak()), "previous generation");
+    // The damaged file stays for the user; a copy of the blob this run made goes.
+    EXPECT_EQ(path_exists(db()), c.leftover);
+  }
+}
+
+TEST_F(AtRestFixture, ADeclinedCopyIsSetAsideUnderAFreeName) {
+  seed_blob("kept");
+  make_db(db(), "empty");
+  const auto at = std::chrono::system_clock::time_point(std::chrono::seconds(1700000000));
+  testing::write_bytes(dir / "vek.db.age.declined-1700000000", std::string("an earlier one"));
+  const auto target = declined_blob_path(blob(), at);
+  EXPECT_EQ(target, dir / "vek.db.age.declined-1700000000-2");
+
+  auto handle = prepare(dir.path(), resolver());
+  ASSERT_TRUE(handle.ok());
+  // A file that takes the name between the question and the answer is not overwritten either.
+  testing::write_bytes(target, std::string("raced"));
+  auto moved = set_aside_blob(*handle, target);
+  ASSERT_TRUE(moved.ok()) << moved.error().fmt();
+  EXPECT_EQ(*moved, dir / "vek.db.age.declined-1700000000-2-2");
+  EXPECT_EQ(testing::read_text(dir / "vek.db.age.declined-1700000000"), "an earlier one");
+  EXPECT_EQ(testing::read_text(target), "raced");
+  EXPECT_FALSE(path_exists(blob()));
+  EXPECT_EQ(blob_marker(*moved, key, scratch), "kept");
+}
+
+TEST_F(AtRestFixture, AStartThatEndsEarlyRemovesWhatItDecrypted) {
+  seed_blob("from-blob");
+  const auto blob_before = testing::read_bytes(blob());
+  auto handle = prepare(dir.path(), resolver());
+  ASSERT_TRUE(handle.ok());
+  ASSERT_TRUE(handle->decrypted_this_run);
+  testing::write_bytes(dir / "vek.db-wal", std::string());
+  discard_restored(*handle);
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"vek.db.age", "vek.db.lock"}));
+  EXPECT_EQ(testing::read_bytes(blob()), blob_before);
+
+  // While another instance runs on it, the file stays.
+  auto first = prepare(dir.path(), resolver());
+  auto second = prepare(dir.path(), resolver());
+  ASSERT_TRUE(first.ok() && second.ok());
+  discard_restored(*first);
+  EXPECT_EQ(marker_of(db()), "from-blob");
 }
 
 TEST(AtRestPaths, NamesAndFolders) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <thread>
@@ -11,6 +13,8 @@
 namespace vek::data::at_rest {
 namespace {
 
+using testing::read_bytes;
+using testing::read_text;
 using testing::TempDir;
 
 std::span<const uint8_t> bytes_of(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
@@ -145,13 +149,64 @@ TEST(AtRestKey, PassphraseFilesUseTheCalibratedWorkFactor) {
   EXPECT_NE(text.find(" " + std::to_string(log_n) + "\n"), std::string::npos);
   EXPECT_EQ(decrypt_with_passphrase(*file, "pass phrase").value().view(), "at rest");
 
-  // A stanza 5 above the calibration is refused before any scrypt work.
+  // A stanza above the highest work factor we ever write is refused before any scrypt work.
   const auto cheap = age::encrypt_with_passphrase(bytes_of("x"), "pw", 10).value();
   std::string raised(cheap.begin(), cheap.end());
-  raised.replace(raised.find(" 10\n"), 4, " " + std::to_string(log_n + 5) + "\n");
+  raised.replace(raised.find(" 10\n"), 4, " " + std::to_string(age::kMaxScryptLogN + 1) + "\n");
   auto r = decrypt_with_passphrase(bytes_of(raised), "pw");
   ASSERT_FALSE(r.ok());
-  EXPECT_TRUE(r.error().fmt().starts_with("decryption error: ")) << r.error().fmt();
+  EXPECT_TRUE(r.error().fmt().starts_with("decryption error: scrypt work factor too large")) << r.error().fmt();
+}
+
+TEST(AtRestKey, AFileWrittenAtAHigherWorkFactorOpensWhateverThisRunCalibrates) {
+  // A loaded machine once measured 13 where an earlier run had written 18; the reader
+  // accepts every work factor we may have written, not the calibration plus a margin.
+  pin_scrypt_work_factor(10);
+  const auto file = read_bytes(std::string(VEK_TEST_DATA_DIR) + "/passphrase.age");  // work factor 18
+  auto plain = decrypt_with_passphrase(file, "correct horse battery staple");
+  ASSERT_TRUE(plain.ok()) << plain.error().fmt();
+  EXPECT_EQ(plain->view(), read_text(std::string(VEK_TEST_DATA_DIR) + "/passphrase.txt"));
+  EXPECT_TRUE(check_key(file, AtRestKey{PassphraseKey{Secret("correct horse battery staple")}}).ok());
+}
+
+TEST(AtRestKey, CalibrationFollowsTheMedianRun) {
+  using std::chrono::microseconds;
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* name;
+    std::vector<std::chrono::nanoseconds> runs;
+    int log_n;
+  };
+  const Case cases[] = {
+      {"1 ms a run: 2^20 takes about a second", {milliseconds(1), milliseconds(1), milliseconds(1)}, 20},
+      {"one slow run among steady ones", {milliseconds(8), milliseconds(1), milliseconds(1), milliseconds(1), milliseconds(1)}, 20},
+      {"one fast run among slow ones", {microseconds(100), milliseconds(8), milliseconds(8)}, 17},
+      {"a run of a second or more", {std::chrono::seconds(2)}, 10},
+      {"so fast it would pass the cap", {std::chrono::nanoseconds(1)}, age::kMaxScryptLogN},
+      {"no usable time", {}, 18},
+      {"a clock that did not move", {std::chrono::nanoseconds(0)}, 18},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(work_factor_for(c.runs), c.log_n);
+  }
+}
+
+// Resolves a key with core dumps on and answers whether they are off afterwards.
+bool dumps_off_once_a_key_is_held() {
+  ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+  const rlimit some{RLIM_INFINITY, RLIM_INFINITY};
+  ::setrlimit(RLIMIT_CORE, &some);
+  const KeySource source{[] { return std::optional<Secret>(Secret("pw")); }, nullptr, {}};
+  auto key = resolve_key(source);
+  rlimit core{};
+  ::getrlimit(RLIMIT_CORE, &core);
+  return key.ok() && ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 0 && core.rlim_cur == 0 && core.rlim_max == 0;
+}
+
+TEST(AtRestKey, HoldingAKeyKeepsItOutOfCoreDumps) {
+  // Runs in a child process: the switches last for the rest of the process.
+  EXPECT_EXIT(std::exit(dumps_off_once_a_key_is_held() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(AtRestKey, CapturedPassphraseLeavesTheEnvironment) {

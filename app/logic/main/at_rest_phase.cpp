@@ -5,6 +5,7 @@
 
 #include "app/logic/main/startup.h"
 #include "data/at_rest.h"
+#include "data/dirs.h"
 #include "data/encrypt.h"
 #include "data/keychain.h"
 #include "log/log.h"
@@ -24,6 +25,30 @@ constexpr const char* kKeychainNoticeLead =
 
 bool is_refusal(const std::string& text) {
   return data::keychain::classify_error(text) == data::keychain::ErrorClass::Refusal;
+}
+
+// The keychain notice goes to the window's toasts once they exist; until then it is shown
+// as an alert, so the user learns it at all.
+void raise_keychain_notice(const Platform& p, std::string text) {
+  keychain_notice().set(text);
+  p.alerts->error("Your database is not encrypted", text);
+}
+
+// A restore that failed on a file operation (a full disk, a copy that cannot be read):
+// the key is not the problem, so the user is not sent to the keychain.
+void show_restore_failure(Alerts& alerts, const std::string& error_text) {
+  alerts.error("Vek cannot restore your database",
+               "Your database is encrypted, and restoring it from the encrypted copy (vek.db.age) failed on a "
+               "file:\n\n" +
+                   error_text +
+                   "\n\nFree some disk space or fix the permissions of the data folder, as the message says, then "
+                   "relaunch. No data was changed and no new database was created.");
+}
+
+void show_exit_failure(Alerts& alerts, const std::filesystem::path& data_dir, const std::string& what) {
+  alerts.error("Vek could not encrypt your database when it last quit",
+               what + "\n\nYour database was left unencrypted as vek.db in " + data_dir.string() +
+                   ". Vek encrypts it again when it next quits normally.");
 }
 
 }  // namespace at_rest_detail
@@ -50,19 +75,25 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
                           : vek::Result<ar::AtRestHandle, data::DataError>(vek::Err{created.error()});
   if (prepared) {
     ctx.at_rest = std::make_shared<ar::AtRestHandle>(std::move(*prepared));
+    if (auto failed = ar::take_exit_failure(dir)) {
+      vek::log::warn(kLogTarget, "the last exit left the database unencrypted: " + *failed);
+      at_rest_detail::show_exit_failure(*p.alerts, dir, *failed);
+    }
     return;
   }
   const data::DataError& err = prepared.error();
+  const bool blob_present = ar::path_exists(dir / "vek.db.age");
   if (err.is<data::DataError::EncryptedDbUnreadable>()) {
     vek::log::error(kLogTarget, err.fmt());
-  } else if (ar::path_exists(dir / "vek.db.age")) {
+  } else if (blob_present) {
     vek::log::error(kLogTarget, "at-rest prepare failed with blob present: " + err.fmt());
   } else {
     vek::log::error(kLogTarget, "at-rest prepare failed: " + err.fmt());
     return;
   }
   // Neither exit path touches vek.db, vek.db.age or vek.db.age.bak.
-  show_unlock_failure(*p.alerts, err.fmt());
+  if (err.is<data::DataError::Io>()) at_rest_detail::show_restore_failure(*p.alerts, err.fmt());
+  else show_unlock_failure(*p.alerts, err.fmt());
   ctx.exit_status = 1;
 }
 
@@ -71,15 +102,26 @@ void recovery_prompt(StartupContext& ctx, const Platform& p) {
   if (!ctx.at_rest || !ar::path_exists(ctx.at_rest->blob_path) || ctx.at_rest->decrypted_this_run) return;
   auto db = ctx.at_rest->db_path;
   if (!ctx.runtime_handle.block_on([db] { return ar::working_db_looks_empty(db); })) return;
+  // Declining moves the copy aside under a name no later exit rotates away.
+  const auto set_aside = ar::declined_blob_path(ctx.at_rest->blob_path, std::chrono::system_clock::now());
   std::string answer = p.alerts->ask(
       "Vek found your data in an encrypted backup",
       "The working database is empty, but an encrypted copy that appears to hold your data (vek.db.age) sits next "
       "to it. This usually means a previous launch failed part-way.\n\nRecover replaces the empty database with "
-      "the encrypted copy. The empty file is kept alongside it, so nothing is deleted either way.",
+      "the encrypted copy. The empty file is kept alongside it, so nothing is deleted either way.\n\nIf you keep "
+      "the empty database, the encrypted copy is kept as " +
+          set_aside.string() + ".",
       "Recover my data", "Keep the empty database");
   if (answer != "Recover my data") {
     vek::log::warn(kLogTarget, "blob recovery declined; continuing with empty working database");
-    ctx.keep_encrypted_copy = true;
+    auto moved = ar::set_aside_blob(*ctx.at_rest, set_aside);
+    if (moved) {
+      vek::log::info(kLogTarget, "encrypted copy kept aside", {{"path", moved->string()}});
+    } else {
+      // The copy stays where it is; this run must not write the empty database over it.
+      vek::log::warn(kLogTarget, "could not move the encrypted copy aside: " + moved.error().fmt());
+      ctx.at_rest->keep_blob = ar::KeepBlob::RecoveryDeclined;
+    }
     return;
   }
   auto recovered = ctx.runtime_handle.block_on([&ctx] { return ar::recover_from_blob(*ctx.at_rest); });
@@ -93,19 +135,31 @@ void recovery_prompt(StartupContext& ctx, const Platform& p) {
 }
 
 void resolve_secrets_key(StartupContext& ctx, const Platform& p) {
-  auto key = data::at_rest::resolve_key(key_source(ctx, p));
+  const auto& source = key_source(ctx, p);
+  auto key = data::at_rest::resolve_key(source);
   if (key) {
     ctx.secrets_key = std::make_shared<data::at_rest::AtRestKey>(std::move(*key));
+    // Without a desktop keyring the identity is a plain file in the user's data folder.
+    if (!ctx.secrets_key->is_passphrase() && source.store && source.store->backend() == "file") {
+      const auto folder = data::paths::platform_data_dir(p.env);
+      at_rest_detail::raise_keychain_notice(
+          p, "Vek could not reach the system keychain, so the key that encrypts your data at rest and your broker "
+             "credentials is kept in a plain file (" +
+                 (folder ? (*folder / "keyring").string() : std::string("the keyring folder")) +
+                 "). Anyone who can read that file can read your data. Set VEK_ENCRYPTION_PASSPHRASE, or run Vek in "
+                 "a desktop session with a keyring.");
+    }
     return;
   }
   std::string error = key.error().fmt();
   if (at_rest_detail::is_refusal(error)) {
     vek::log::warn(kLogTarget, "encryption key unavailable; secrets store offline: " + error + " — " +
                                 at_rest_detail::kRefusalAdvice);
-    keychain_notice().set(std::string(at_rest_detail::kKeychainNoticeLead) + at_rest_detail::kRefusalAdvice);
+    at_rest_detail::raise_keychain_notice(
+        p, std::string(at_rest_detail::kKeychainNoticeLead) + at_rest_detail::kRefusalAdvice);
   } else {
     vek::log::warn(kLogTarget, "encryption key unavailable; secrets store offline: " + error);
-    keychain_notice().set(std::string(at_rest_detail::kKeychainNoticeLead) + "(" + error + ")");
+    at_rest_detail::raise_keychain_notice(p, std::string(at_rest_detail::kKeychainNoticeLead) + "(" + error + ")");
   }
 }
 
@@ -135,6 +189,11 @@ std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHand
     // The outcome and any failure are logged by the exit step itself.
     (void)data::at_rest::finish_on_exit(std::move(*handle), close_pool, startup_encryption);
   };
+}
+
+void end_start_early(StartupContext& ctx) {
+  // What this run decrypted is still in the encrypted copy: no plaintext stays behind.
+  if (ctx.at_rest) data::at_rest::discard_restored(*ctx.at_rest);
 }
 
 }  // namespace vek::app::main

@@ -1,6 +1,7 @@
 #include "app/logic/main/database.h"
 
 #include "app/logic/config/config.h"
+#include "data/at_rest.h"
 #include "data/db/db.h"
 #include "data/encrypt.h"
 #include "log/log.h"
@@ -68,8 +69,14 @@ void open_database(StartupContext& ctx, const Platform& p) {
     ctx.exit_status = out.exit_status;
     return;
   }
-  if (out.database) ctx.db_pool = std::move(out.database->pool);
-  else ctx.mode = Mode::Degraded;
+  if (out.database) {
+    ctx.db_pool = std::move(out.database->pool);
+    return;
+  }
+  ctx.mode = Mode::Degraded;
+  // A working database this run could not open may be damaged: its exit must not
+  // encrypt it over the good copy.
+  if (ctx.at_rest) ctx.at_rest->keep_blob = data::at_rest::KeepBlob::WorkingDbUnopened;
 }
 
 void network_settings(StartupContext& ctx, const Platform&) {

@@ -82,7 +82,10 @@ int run(const Platform& platform, StartupContext& ctx) {
     test_hooks::hold_before(step.name);
     ctx.ran.push_back(step.name);
     step.run(ctx, platform);
-    if (ctx.exit_status) return *ctx.exit_status;
+    if (ctx.exit_status) {
+      end_start_early(ctx);
+      return *ctx.exit_status;
+    }
     int signo = quit_signals::requested();
     if (signo && !stopped && !ctx.window_opened) {
       const char* abbrev = ::sigabbrev_np(signo);

@@ -128,9 +128,6 @@ struct StartupContext {
   std::shared_ptr<data::at_rest::AtRestKey> secrets_key;  // the key of the secrets store, when resolved
   std::shared_ptr<data::sql::Pool> db_pool;            // the open database; null on the degraded start
   NetworkSettings network;
-  // The user kept an empty working database over the encrypted copy: this run must not
-  // write that empty database over the copy at exit.
-  bool keep_encrypted_copy = false;
   // The pending exit job of the data at rest; made from `at_rest` when the window opens.
   std::function<void()> at_rest_exit_job;
   std::unique_ptr<ShutdownHolder> shutdown_holder;
@@ -158,6 +155,9 @@ int run(const Platform& platform, StartupContext& ctx);
 
 // The unlock alert: an encrypted database that could not be unlocked.
 void show_unlock_failure(Alerts& alerts, const std::string& error_text);
+
+// A start-up that ends before the window: removes the plaintext this run decrypted.
+void end_start_early(StartupContext& ctx);
 
 // Checkpoints and closes the pool, then encrypts the database again, leaves it plain, or
 // leaves it to another running instance.

@@ -18,15 +18,8 @@ std::atomic<StartupContext*> running{nullptr};
 // The pending exit job of the data at rest, made once from what start-up prepared.
 void prepare_shutdown(StartupContext& ctx) {
   if (ctx.shutdown_holder) return;
-  if (ctx.at_rest && !ctx.at_rest_exit_job) {
-    if (ctx.keep_encrypted_copy) {
-      // Re-encrypting would replace the copy that holds the data with the empty database;
-      // leaving both as they are asks the question again at the next start.
-      vek::log::warn(kLogTarget, "encrypted copy left untouched at exit: recovery was declined");
-    } else {
-      ctx.at_rest_exit_job = at_rest_exit_job(ctx.at_rest, ctx.db_pool, ctx.startup.encryption);
-    }
-  }
+  if (ctx.at_rest && !ctx.at_rest_exit_job)
+    ctx.at_rest_exit_job = at_rest_exit_job(ctx.at_rest, ctx.db_pool, ctx.startup.encryption);
   if (ctx.at_rest_exit_job) {
     bool may_use_runtime = ctx.db_pool != nullptr && ctx.runtime_handle.valid();
     ctx.shutdown_holder =

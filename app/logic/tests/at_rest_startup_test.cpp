@@ -9,6 +9,7 @@
 #include "data/encrypt.h"
 #include "log/log.h"
 #include "data/sql.h"
+#include "data/tests/temp_dir.h"
 
 namespace vek::app::main {
 namespace {
@@ -76,25 +77,71 @@ size_t damaged_files(const std::filesystem::path& dir) {
   return n;
 }
 
-TEST(DataAtRest, DecliningRecoveryKeepsBothFilesAndAsksAgain) {
+std::vector<std::filesystem::path> declined_copies(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().starts_with("vek.db.age.declined-")) out.push_back(e.path());
+  return out;
+}
+
+// The accounts of an encrypted copy, opened with the stored identity.
+std::vector<std::string> accounts_in_copy(TempHome& home, const std::filesystem::path& copy) {
+  auto identity = home.keystore->get(data::at_rest::kKeyService, data::at_rest::kKeyAccount);
+  if (!identity) return {"<no identity>"};
+  auto plain = data::at_rest::decrypt(data::testing::read_bytes(copy), data::at_rest::AtRestKey{
+                                                                           data::at_rest::IdentityKey{std::move(*identity)}});
+  if (!plain) return {"<" + plain.error().fmt() + ">"};
+  const auto opened = home.home() / "opened-copy.db";
+  std::filesystem::remove(opened);
+  data::testing::write_bytes(opened, plain->view());
+  auto c = data::sql::Connection::open(opened.string(), data::sql::OpenMode::ReadOnly);
+  if (!c) return {"<" + c.error().message + ">"};
+  auto rows = c->query("SELECT id FROM accounts ORDER BY id");
+  std::vector<std::string> ids;
+  if (rows)
+    for (const auto& r : *rows) ids.push_back(*r.at(0).text());
+  return ids;
+}
+
+TEST(DataAtRest, ADeclinedRecoveryKeepsTheCopyAsideThroughLaterRuns) {
   TempHome home;
-  leave_empty_working_db(home);
-  std::string blob_before = read_bytes(home.data_dir() / "vek.db.age");
-  for (const char* answer : {"Keep the empty database", ""}) {  // the other button, then closing the alert
+  leave_empty_working_db(home);  // run A kept acc-1 in the copy
+  for (const char* answer : {"Keep the empty database", ""}) {  // the other button, or closing the alert
     SCOPED_TRACE(answer);
-    home.alerts.answer = answer;
-    home.alerts.questions.clear();
+    TempHome second;
+    leave_empty_working_db(second);
+    second.alerts.answer = answer;
     StartupContext ctx;
     vek::log::Capture cap;
-    EXPECT_EQ(run(home.platform(), ctx), 0);
-    ASSERT_EQ(home.alerts.questions.size(), 1u);
-    EXPECT_EQ(home.alerts.questions[0].first, "Vek found your data in an encrypted backup");
+    EXPECT_EQ(run(second.platform(), ctx), 0);
+    ASSERT_EQ(second.alerts.questions.size(), 1u);
     EXPECT_EQ(cap.count("blob recovery declined; continuing with empty working database"), 1u);
-    EXPECT_EQ(damaged_files(home.data_dir()), 0u);
-    // The copy that holds the data is not replaced by the empty database at exit.
-    EXPECT_EQ(read_bytes(home.data_dir() / "vek.db.age"), blob_before);
-    EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db"));
+    const auto aside = declined_copies(second.data_dir());
+    ASSERT_EQ(aside.size(), 1u);
+    // The question said where the copy would be kept.
+    EXPECT_NE(second.alerts.questions[0].second.find(aside[0].string()), std::string::npos)
+        << second.alerts.questions[0].second;
   }
+
+  // Run B declines and adds data; runs C and D are ordinary; A's data is still readable.
+  home.alerts.answer = "Keep the empty database";
+  home.host.during_loop = [](StartupContext& c) {
+    auto conn = c.db_pool->acquire();
+    ASSERT_TRUE(conn.ok());
+    ASSERT_TRUE((*conn)->execute("INSERT INTO accounts (id, institution, account_type, linked_via, created_at) "
+                                 "VALUES ('acc-B', 'Broker', 'brokerage', 'manual', '2026-02-02T03:04:05Z')")
+                    .ok());
+  };
+  for (int r = 0; r < 3; ++r) {
+    StartupContext ctx;
+    EXPECT_EQ(run(home.platform(), ctx), 0);
+    home.host.during_loop = nullptr;
+  }
+  EXPECT_EQ(home.alerts.questions.size(), 1u);  // asked in run B only
+  const auto aside = declined_copies(home.data_dir());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(accounts_in_copy(home, aside[0]), (std::vector<std::string>{"acc-1"}));
+  EXPECT_EQ(accounts_in_copy(home, home.data_dir() / "vek.db.age"), (std::vector<std::string>{"acc-B"}));
 }
 
 TEST(DataAtRest, RecoveringRestoresTheCopyAndKeepsTheEmptyFile) {
@@ -116,19 +163,34 @@ TEST(DataAtRest, RecoveringRestoresTheCopyAndKeepsTheEmptyFile) {
   EXPECT_TRUE(home.alerts.errors.empty());
 }
 
-TEST(DataAtRest, RecoveryWithALostKeyShowsTheUnlockAlertAndEnds) {
-  TempHome home;
-  leave_empty_working_db(home);
-  ASSERT_TRUE(home.keystore->remove(data::at_rest::kKeyService, data::at_rest::kKeyAccount).ok());
-  home.alerts.answer = "Recover my data";
-  StartupContext ctx;
-  vek::log::Capture cap;
-  EXPECT_EQ(run(home.platform(), ctx), 1);
-  EXPECT_EQ(cap.count("blob recovery failed: "), 1u);
-  ASSERT_EQ(home.alerts.errors.size(), 1u);
-  EXPECT_EQ(home.alerts.errors[0].first, "Vek cannot unlock your database");
-  EXPECT_EQ(damaged_files(home.data_dir()), 1u);  // the empty file keeps its new name
-  EXPECT_EQ(home.host.runs, 1);                   // only the first run reached the window
+TEST(DataAtRest, ALeftoverDatabaseWithAKeyThatDoesNotOpenTheCopyEndsTheRun) {
+  struct Case {
+    const char* what;
+    std::function<void(TempHome&)> change_key;
+  };
+  const Case cases[] = {
+      {"the keychain item was lost: a new identity",
+       [](TempHome& h) { ASSERT_TRUE(h.keystore->remove(data::at_rest::kKeyService, data::at_rest::kKeyAccount).ok()); }},
+      {"a passphrase the copy was not made with", [](TempHome& h) { h.env.set("VEK_ENCRYPTION_PASSPHRASE", "typo"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    leave_empty_working_db(home);
+    c.change_key(home);
+    home.alerts.answer = "Recover my data";
+    const std::string blob_before = read_bytes(home.data_dir() / "vek.db.age");
+    StartupContext ctx;
+    EXPECT_EQ(run(home.platform(), ctx), 1);
+    ASSERT_EQ(home.alerts.errors.size(), 1u);
+    EXPECT_EQ(home.alerts.errors[0].first, "Vek cannot unlock your database");
+    EXPECT_TRUE(home.alerts.questions.empty());  // refused before any question
+    EXPECT_EQ(damaged_files(home.data_dir()), 0u);
+    EXPECT_EQ(read_bytes(home.data_dir() / "vek.db.age"), blob_before);
+    EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db"));
+    EXPECT_FALSE(std::filesystem::exists(home.data_dir() / "vek.db.age.bak"));
+    EXPECT_EQ(home.host.runs, 1);  // only the first run reached the window
+  }
 }
 
 TEST(DataAtRest, AnUnreadableCopyEndsTheRunWithoutTouchingAnything) {
@@ -190,6 +252,126 @@ TEST(DataAtRest, AKeychainThatRefusesLeavesANoticeAndNoSecretsStore) {
   ASSERT_NE(keychain_notice().get(), nullptr);
   EXPECT_TRUE(keychain_notice().get()->starts_with("Vek could not reach the system keychain"));
   EXPECT_EQ(home.host.runs, 1);  // the window still opens
+}
+
+// ---- runs that end early or cannot open what they restored ----
+
+TEST(DataAtRest, ARefusedRestoreLeavesNoPlaintext) {
+  TempHome home;
+  // A newer build wrote the copy.
+  home.host.during_loop = [](StartupContext& c) {
+    auto conn = c.db_pool->acquire();
+    ASSERT_TRUE(conn.ok());
+    ASSERT_TRUE((*conn)->execute("INSERT INTO schema_migrations (version, description, success, checksum, "
+                                 "execution_time) VALUES (99, 'from the future', 1, x'00', 1)")
+                    .ok());
+  };
+  StartupContext first;
+  ASSERT_EQ(run(home.platform(), first), 0);
+  home.host.during_loop = nullptr;
+  const std::string blob_before = read_bytes(home.data_dir() / "vek.db.age");
+
+  StartupContext ctx;
+  EXPECT_EQ(run(home.platform(), ctx), 1);
+  ASSERT_EQ(home.alerts.errors.size(), 1u);
+  EXPECT_EQ(home.alerts.errors[0].first, "This copy of Vek is too old for your data");
+  // The decrypted copy is gone; the encrypted one is the only, unchanged copy.
+  for (const char* gone : {"vek.db", "vek.db-wal", "vek.db-shm"})
+    EXPECT_FALSE(std::filesystem::exists(home.data_dir() / gone)) << gone;
+  EXPECT_EQ(read_bytes(home.data_dir() / "vek.db.age"), blob_before);
+}
+
+TEST(DataAtRest, ADamagedWorkingDatabaseIsNeverEncryptedOverTheCopy) {
+  TempHome home;
+  run_with_an_account(home);  // the copy holds acc-1
+  const auto dir = home.data_dir();
+  const std::string blob_before = read_bytes(dir / "vek.db.age");
+  const std::string bak_before = read_bytes(dir / "vek.db.age.bak");
+  {
+    std::ofstream damaged(dir / "vek.db", std::ios::binary);
+    damaged << std::string("SQLite format 3", 16) << std::string(8192, '\xee');  // malformed pages
+  }
+  const std::string damaged_before = read_bytes(dir / "vek.db");
+  for (int launch = 1; launch <= 2; ++launch) {  // two such launches once rotated the good copy away
+    SCOPED_TRACE(launch);
+    home.alerts.errors.clear();
+    StartupContext ctx;
+    vek::log::Capture cap;
+    EXPECT_EQ(run(home.platform(), ctx), 0);
+    ASSERT_EQ(home.alerts.errors.size(), 1u);
+    EXPECT_EQ(home.alerts.errors[0].first, "Vek could not open its database");
+    EXPECT_EQ(cap.count("encrypted copy left untouched at exit: the working database could not be opened"), 1u);
+    EXPECT_EQ(read_bytes(dir / "vek.db.age"), blob_before);
+    EXPECT_EQ(read_bytes(dir / "vek.db.age.bak"), bak_before);
+    EXPECT_EQ(read_bytes(dir / "vek.db"), damaged_before);
+  }
+}
+
+TEST(DataAtRest, AnExitThatFailedIsToldAtTheNextStart) {
+  TempHome home;
+  // The new copy cannot be written at exit: its temporary name is taken by a folder.
+  home.host.during_loop = [&home](StartupContext&) {
+    std::filesystem::create_directories(home.data_dir() / "vek.db.age.tmp");
+  };
+  StartupContext first;
+  ASSERT_EQ(run(home.platform(), first), 0);
+  home.host.during_loop = nullptr;
+  EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db"));  // left plain
+  EXPECT_TRUE(home.alerts.errors.empty());
+  std::filesystem::remove(home.data_dir() / "vek.db.age.tmp");
+
+  StartupContext second;
+  EXPECT_EQ(run(home.platform(), second), 0);
+  ASSERT_EQ(home.alerts.errors.size(), 1u);
+  EXPECT_EQ(home.alerts.errors[0].first, "Vek could not encrypt your database when it last quit");
+  EXPECT_NE(home.alerts.errors[0].second.find("failed to create tmp blob"), std::string::npos)
+      << home.alerts.errors[0].second;
+  EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db.age"));  // this exit worked
+
+  StartupContext third;
+  EXPECT_EQ(run(home.platform(), third), 0);
+  EXPECT_EQ(home.alerts.errors.size(), 1u);  // told once
+}
+
+TEST(DataAtRest, ARestoreThatFailsOnAFileSaysWhatFailed) {
+  TempHome home;
+  run_with_an_account(home);
+  // An encrypted copy that cannot be read: a folder in its place.
+  std::filesystem::rename(home.data_dir() / "vek.db.age", home.home() / "kept.age");
+  std::filesystem::create_directory(home.data_dir() / "vek.db.age");
+  StartupContext ctx;
+  EXPECT_EQ(run(home.platform(), ctx), 1);
+  ASSERT_EQ(home.alerts.errors.size(), 1u);
+  const auto& [title, body] = home.alerts.errors[0];
+  EXPECT_EQ(title, "Vek cannot restore your database");
+  EXPECT_NE(body.find("failed to read encrypted file"), std::string::npos) << body;
+  EXPECT_EQ(body.find("keychain"), std::string::npos) << body;
+  EXPECT_TRUE(body.ends_with("No data was changed and no new database was created."));
+  EXPECT_FALSE(std::filesystem::exists(home.data_dir() / "vek.db"));
+}
+
+TEST(DataAtRest, AKeyInAPlainFileIsToldToTheUser) {
+  TempHome home;
+  // No desktop keyring: the identity lives in a key file of the user's data folder.
+  auto file_store = std::make_shared<data::keychain::FileKeyStore>(home.home() / ".local/share/vek/keyring");
+  main::Platform p = home.platform();
+  p.key_source = [file_store] {
+    return data::at_rest::KeySource{[] { return data::at_rest::passphrase_from_environment(); }, file_store, {}};
+  };
+  StartupContext ctx;
+  EXPECT_EQ(run(p, ctx), 0);
+  ASSERT_EQ(home.alerts.errors.size(), 1u);
+  EXPECT_EQ(home.alerts.errors[0].first, "Your database is not encrypted");
+  EXPECT_NE(home.alerts.errors[0].second.find("keyring"), std::string::npos) << home.alerts.errors[0].second;
+  EXPECT_EQ(home.host.runs, 1);  // the window still opens
+
+  // With a passphrase nothing is said.
+  home.alerts.errors.clear();
+  home.env.set("VEK_ENCRYPTION_PASSPHRASE", "pw");
+  std::filesystem::remove_all(home.data_dir());
+  StartupContext again;
+  EXPECT_EQ(run(p, again), 0);
+  EXPECT_TRUE(home.alerts.errors.empty());
 }
 
 }  // namespace
