@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/tests/vek_process.h"
 #include "data/sql.h"
@@ -135,11 +136,16 @@ TEST(BinaryQuit, ASignalClosesAnOpenAlertAsIfDismissedAndStopsStartUp) {
   vek.send(SIGTERM);
   Exit exit = vek.wait();
   EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << vek.err();
-  // Closed without a choice counts as declined, which touches neither file.
+  // Closed without a choice counts as declined: the copy is set aside as it was, and the
+  // shutdown encrypts the empty working database.
   EXPECT_NE(vek.err().find("blob recovery declined"), std::string::npos) << vek.err();
   EXPECT_NE(vek.err().find("start-up stops here signal=SIGTERM step=recovery prompt"), std::string::npos) << vek.err();
-  EXPECT_EQ(data::testing::read_text(box.data_dir() / "vek.db.age"), blob);
-  EXPECT_TRUE(fs::exists(box.data_dir() / "vek.db"));
+  std::vector<fs::path> aside;
+  for (const auto& e : fs::directory_iterator(box.data_dir()))
+    if (e.path().filename().string().starts_with("vek.db.age.declined-")) aside.push_back(e.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(data::testing::read_text(aside[0]), blob);
+  expect_encrypted_at_rest(box);
 }
 
 }  // namespace
