@@ -81,7 +81,8 @@ TEST(Binary, TheFirstWindowFitsTheScreen) {
     VirtualDisplay display(c.screen_width, c.screen_height);
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     Sandbox box;
-    Outcome o = run_vek(box, {.display = &display});
+    // A passphrase key: a first key file is announced by an alert that waits for the user.
+    Outcome o = run_vek(box, {.env = {{"VEK_ENCRYPTION_PASSPHRASE", "correct horse"}}, .display = &display});
     EXPECT_EQ(o.exit, (Exit{0, 0})) << describe(o.exit) << "\n" << o.err;
     EXPECT_NE(o.err.find(std::string(kWindowShown) + " " + c.shown), std::string::npos) << o.err;
   }

@@ -8,6 +8,7 @@
 #include "data/dirs.h"
 #include "data/encrypt.h"
 #include "data/keychain.h"
+#include "data/private_file.h"
 #include "log/log.h"
 #include "data/secrets.h"
 #include "data/sql.h"
@@ -43,6 +44,29 @@ void show_restore_failure(Alerts& alerts, const std::string& error_text) {
                    error_text +
                    "\n\nFree some disk space or fix the permissions of the data folder, as the message says, then "
                    "relaunch. No data was changed and no new database was created.");
+}
+
+// Told once per key folder (the notice stays in the log at every start): a modal alert at
+// each launch would stop every start of a machine without a keyring.
+void notice_key_file(const Platform& p) {
+  const auto data = data::paths::platform_data_dir(p.env);
+  if (!data) return;
+  const auto folder = *data / "keyring";
+  const std::string text =
+      "Vek could not reach the system keychain, so the key that encrypts your data at rest and your broker "
+      "credentials is kept in a plain file in " +
+      folder.string() +
+      ". Anyone who can read that folder can read your data. Set VEK_ENCRYPTION_PASSPHRASE, or run Vek in a "
+      "desktop session with a keyring.";
+  vek::log::warn(kLogTarget, "the database key is kept in a plain file", {{"folder", folder.string()}});
+  const auto shown = folder / "notice-shown";
+  if (data::at_rest::path_exists(shown)) {
+    keychain_notice().set(text);
+    return;
+  }
+  raise_keychain_notice(p, text);
+  if (auto w = data::private_file::replace(shown, shown.string() + ".tmp", std::string_view("1\n")); !w)
+    vek::log::warn(kLogTarget, "could not note that the key-file notice was shown: " + w.error().message);
 }
 
 void show_exit_failure(Alerts& alerts, const std::filesystem::path& data_dir, const std::string& what) {
@@ -140,15 +164,8 @@ void resolve_secrets_key(StartupContext& ctx, const Platform& p) {
   if (key) {
     ctx.secrets_key = std::make_shared<data::at_rest::AtRestKey>(std::move(*key));
     // Without a desktop keyring the identity is a plain file in the user's data folder.
-    if (!ctx.secrets_key->is_passphrase() && source.store && source.store->backend() == "file") {
-      const auto folder = data::paths::platform_data_dir(p.env);
-      at_rest_detail::raise_keychain_notice(
-          p, "Vek could not reach the system keychain, so the key that encrypts your data at rest and your broker "
-             "credentials is kept in a plain file (" +
-                 (folder ? (*folder / "keyring").string() : std::string("the keyring folder")) +
-                 "). Anyone who can read that file can read your data. Set VEK_ENCRYPTION_PASSPHRASE, or run Vek in "
-                 "a desktop session with a keyring.");
-    }
+    if (!ctx.secrets_key->is_passphrase() && source.store && source.store->backend() == "file")
+      at_rest_detail::notice_key_file(p);
     return;
   }
   std::string error = key.error().fmt();

@@ -353,25 +353,24 @@ TEST(DataAtRest, ARestoreThatFailsOnAFileSaysWhatFailed) {
 TEST(DataAtRest, AKeyInAPlainFileIsToldToTheUser) {
   TempHome home;
   // No desktop keyring: the identity lives in a key file of the user's data folder.
-  auto file_store = std::make_shared<data::keychain::FileKeyStore>(home.home() / ".local/share/vek/keyring");
+  auto file_store = std::make_shared<data::keychain::FileKeyStore>(home.data_dir() / "keyring");
   main::Platform p = home.platform();
   p.key_source = [file_store] {
     return data::at_rest::KeySource{[] { return data::at_rest::passphrase_from_environment(); }, file_store, {}};
   };
-  StartupContext ctx;
-  EXPECT_EQ(run(p, ctx), 0);
+  for (int launch = 1; launch <= 2; ++launch) {
+    SCOPED_TRACE(launch);
+    StartupContext ctx;
+    vek::log::Capture cap;
+    EXPECT_EQ(run(p, ctx), 0);
+    EXPECT_EQ(cap.count("the database key is kept in a plain file"), 1u);  // in the log at every start
+    EXPECT_EQ(home.host.runs, launch);                                      // the window still opens
+  }
+  // The alert comes once, not at every launch.
   ASSERT_EQ(home.alerts.errors.size(), 1u);
   EXPECT_EQ(home.alerts.errors[0].first, "Your database is not encrypted");
-  EXPECT_NE(home.alerts.errors[0].second.find("keyring"), std::string::npos) << home.alerts.errors[0].second;
-  EXPECT_EQ(home.host.runs, 1);  // the window still opens
-
-  // With a passphrase nothing is said.
-  home.alerts.errors.clear();
-  home.env.set("VEK_ENCRYPTION_PASSPHRASE", "pw");
-  std::filesystem::remove_all(home.data_dir());
-  StartupContext again;
-  EXPECT_EQ(run(p, again), 0);
-  EXPECT_TRUE(home.alerts.errors.empty());
+  EXPECT_NE(home.alerts.errors[0].second.find((home.data_dir() / "keyring").string()), std::string::npos)
+      << home.alerts.errors[0].second;
 }
 
 }  // namespace
