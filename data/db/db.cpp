@@ -47,7 +47,7 @@ vek::Result<std::optional<std::filesystem::path>, DataError> copy_before_migrati
   std::filesystem::path tmp = copy;
   tmp += ".tmp";
   // Created empty and owner-only first: SQLite keeps the mode of a file it opens.
-  if (auto created = private_file::write_in_place(tmp, {}); !created) return Err(failed(created.error().message));
+  if (auto created = private_file::write_flushed(tmp, {}); !created) return Err(failed(created.error().message));
   auto copied = [&]() -> sql::SqlResult<vek::Unit> {
     VEK_TRY(sql::Connection target, sql::Connection::open(tmp.string(), sql::OpenMode::ReadWrite));
     return conn.copy_into(target);
