@@ -3,6 +3,7 @@
 namespace vek::core::allocation {
 
 namespace allocation_detail {
+namespace {
 
 const CoreError& out_of_range() {
   static const CoreError e = CoreError::invalid_input("portfolio value out of range, cannot compute allocation");
@@ -57,10 +58,9 @@ Result<std::vector<Valued>, CoreError> value_holdings(std::span<const Holding> h
   for (const auto& h : holdings) {
     const auto q = by_id.find(h.security_id);
     if (q == by_id.end()) return Err(CoreError::unknown_security(h.security_id.str()));
-    auto v = value_in_base(h.quantity, *q->second, securities, rates, base);
-    if (!v.ok()) return Err(std::move(v).error());
-    if (!v.value()) continue;
-    out.push_back({&h, **v});
+    VEK_TRY(const std::optional<Decimal> v, value_in_base(h.quantity, *q->second, securities, rates, base));
+    if (!v) continue;
+    out.push_back({&h, *v});
   }
   return out;
 }
@@ -81,16 +81,16 @@ template <class Spread>
 Result<Weights, CoreError> weigh(std::span<const Holding> holdings, std::span<const Quote> quotes,
                                  const SecurityMap& securities, const FxRates& rates, Currency base,
                                  Spread spread) {
-  auto valued = value_holdings(holdings, quotes, securities, rates, base);
-  if (!valued.ok()) return Err(std::move(valued).error());
+  VEK_TRY(const std::vector<Valued> valued, value_holdings(holdings, quotes, securities, rates, base));
   Weights sums;
   Decimal total;
-  for (const auto& [h, value] : *valued) {
+  for (const auto& [h, value] : valued) {
     if (!add_to(total, value) || !spread(*h, value, sums)) return Err(out_of_range());
   }
   return divide_by_total(std::move(sums), total);
 }
 
+}  // namespace
 }  // namespace allocation_detail
 
 std::optional<Decimal> holding_value_in_base(const Decimal& quantity, const Quote& quote,

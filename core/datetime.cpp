@@ -142,14 +142,12 @@ std::string format_date(Date date) {
 
 Result<Instant, std::string> parse_rfc3339(std::string_view text) {
   using namespace std::chrono;
-  auto d = dt_date_prefix(text);
-  if (!d) return Err(d.error());
+  VEK_TRY(const Date d, dt_date_prefix(text));
   if (text.size() == 10) return Err(kDtShort);
   char sep = text[10];
   if (sep != 'T' && sep != 't' && sep != ' ') return Err(kDtInvalid);
-  auto t = dt_time_prefix(text.substr(11));
-  if (!t) return Err(t.error());
-  size_t pos = 11 + t->used;
+  VEK_TRY(const DtTimeOfDay t, dt_time_prefix(text.substr(11)));
+  size_t pos = 11 + t.used;
   if (pos >= text.size()) return Err(kDtShort);
   minutes offset{0};
   char z = text[pos];
@@ -168,9 +166,9 @@ Result<Instant, std::string> parse_rfc3339(std::string_view text) {
   }
   if (pos != text.size()) return Err(kDtTrailing);
   // Instants are nanoseconds in 64 bits: keep to the years that fit.
-  int y = static_cast<int>(d->year());
+  int y = static_cast<int>(d.year());
   if (y < 1678 || y > 2261) return Err(kDtRange);
-  return Instant{sys_days{*d}.time_since_epoch() + t->since_midnight - offset};
+  return Instant{sys_days{d}.time_since_epoch() + t.since_midnight - offset};
 }
 
 std::string format_rfc3339_offset(Instant t) {
@@ -187,16 +185,14 @@ std::string format_rfc3339_z(Instant t) {
 
 Result<LocalDateTime, std::string> parse_local_datetime(std::string_view text) {
   using namespace std::chrono;
-  auto d = dt_date_prefix(text);
-  if (!d) return Err(d.error());
+  VEK_TRY(const Date d, dt_date_prefix(text));
   if (text.size() == 10) return Err(kDtShort);
   if (text[10] != 'T' && text[10] != ' ') return Err(kDtInvalid);
-  auto t = dt_time_prefix(text.substr(11));
-  if (!t) return Err(t.error());
-  if (11 + t->used != text.size()) return Err(kDtTrailing);
-  int y = static_cast<int>(d->year());
+  VEK_TRY(const DtTimeOfDay t, dt_time_prefix(text.substr(11)));
+  if (11 + t.used != text.size()) return Err(kDtTrailing);
+  int y = static_cast<int>(d.year());
   if (y < 1678 || y > 2261) return Err(kDtRange);
-  return LocalDateTime{local_days{*d}.time_since_epoch() + t->since_midnight};
+  return LocalDateTime{local_days{d}.time_since_epoch() + t.since_midnight};
 }
 
 std::string format_local_datetime(LocalDateTime t) {

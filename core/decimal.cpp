@@ -255,19 +255,17 @@ Decimal Decimal::min_value() { return *from_parts(kDecMax, 0, true); }
 
 Result<Decimal, std::string> Decimal::parse_plain(std::string_view text) {
   if (text.empty()) return Err(std::string("empty text"));
-  auto m = dec_scan_mantissa(text);
-  if (!m) return Err(m.error());
-  auto p = dec_fit_digits(m->digits, m->frac, RoundingMode::HalfEven);
+  VEK_TRY(const DecMantissa m, dec_scan_mantissa(text));
+  auto p = dec_fit_digits(m.digits, m.frac, RoundingMode::HalfEven);
   if (!p) return Err(std::string("number too large"));
-  return dec_make(*p, m->neg);
+  return dec_make(*p, m.neg);
 }
 
 Result<Decimal, std::string> Decimal::parse_scientific(std::string_view text) {
   size_t e = text.find_first_of("eE");
   if (e == std::string_view::npos) return Err(std::string("no exponent"));
   std::string_view mant = text.substr(0, e), ex = text.substr(e + 1);
-  auto m = dec_scan_mantissa(mant);
-  if (!m) return Err(m.error());
+  VEK_TRY(const DecMantissa m, dec_scan_mantissa(mant));
   size_t j = 0;
   bool eneg = false;
   if (!ex.empty() && (ex[0] == '-' || ex[0] == '+')) {
@@ -283,10 +281,10 @@ Result<Decimal, std::string> Decimal::parse_scientific(std::string_view text) {
     // Exponents beyond a few hundred cannot give a value in range either way.
     if (exponent < 100000) exponent = exponent * 10 + (c - '0');
   }
-  int64_t scale = m->frac + (eneg ? exponent : -exponent);
-  auto p = dec_fit_digits(m->digits, scale, RoundingMode::HalfEven);
+  int64_t scale = m.frac + (eneg ? exponent : -exponent);
+  auto p = dec_fit_digits(m.digits, scale, RoundingMode::HalfEven);
   if (!p) return Err(std::string("number too large"));
-  return dec_make(*p, m->neg);
+  return dec_make(*p, m.neg);
 }
 
 Result<Decimal, std::string> Decimal::parse(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <chrono>
 
 namespace vek::core::earnings_listing_detail {
+namespace {
 
 std::optional<std::string> decimal_text(const std::optional<Decimal>& d) {
   if (!d) return std::nullopt;
@@ -51,6 +52,7 @@ void write_entry(json::Writer& w, const EarningsEntryDto& e) {
   w.end_object();
 }
 
+}  // namespace
 }  // namespace vek::core::earnings_listing_detail
 
 namespace vek::core {

@@ -5,7 +5,9 @@
 namespace vek::core {
 
 namespace filing_detail {
+namespace {
 constexpr std::string_view kFamilyWire[] = {"annual", "quarterly", "current", "proxy", "other"};
+}  // namespace
 }  // namespace filing_detail
 
 FilingFamily FilingFamily::from_form(std::string_view form) {

@@ -7,6 +7,7 @@
 namespace vek::core::import {
 
 namespace import_detail {
+namespace {
 
 constexpr std::array<std::string_view, 8> kSymbolPlaceholders = {"-",    "--",   "NA",   "N/A",
                                                                  "NULL", "NONE", "CASH", "(CASH)"};
@@ -63,6 +64,7 @@ void count(ImportPlan& plan, RowKind kind, RowStatus::Kind status) {
   }
 }
 
+}  // namespace
 }  // namespace import_detail
 
 std::optional<AccountChoice> ImportPlan::account_choice(std::string_view account_key) const {

@@ -106,9 +106,8 @@ class Fields {
       -> JResult<std::optional<typename decltype(reader(std::declval<const Value&>()))::value_type>> {
     using T = typename decltype(reader(std::declval<const Value&>()))::value_type;
     if (!slots_[i] || slots_[i]->is_null()) return std::optional<T>{};
-    auto r = reader(*slots_[i]);
-    if (!r) return Err(std::move(r).error());
-    return std::optional<T>{std::move(r).value()};
+    VEK_TRY(T value, reader(*slots_[i]));
+    return std::optional<T>{std::move(value)};
   }
   // List field: missing gives the empty list, null is refused.
   template <class F>
@@ -121,9 +120,8 @@ class Fields {
     if (v.kind != Value::Kind::Array) return Err(invalid_type(v, "a sequence"));
     out.reserve(v.items.size());
     for (const Value& item : v.items) {
-      auto r = reader(item);
-      if (!r) return Err(std::move(r).error());
-      out.push_back(std::move(r).value());
+      VEK_TRY(T value, reader(item));
+      out.push_back(std::move(value));
     }
     return out;
   }

@@ -7,6 +7,7 @@
 namespace vek::core {
 
 namespace lots_detail {
+namespace {
 
 // Takes up to `remaining` from the lots in visiting order; returns what is left.
 template <class It>
@@ -82,6 +83,7 @@ Decimal sell_gain(const Transaction& sell, const Removed& removed) {
   return checked::sub(checked::mul(removed.quantity, price_each), removed.cost);
 }
 
+}  // namespace
 }  // namespace lots_detail
 
 namespace lots {

@@ -6,6 +6,7 @@
 namespace vek::core::market_hours {
 
 namespace market_hours_detail {
+namespace {
 
 using std::chrono::days;
 using std::chrono::sys_days;
@@ -89,6 +90,7 @@ EasternParts eastern_parts(Instant utc) {
   return {Date(std::chrono::local_days(day_start)), secs};
 }
 
+}  // namespace
 }  // namespace market_hours_detail
 
 bool is_eastern_dst(Date date) {

@@ -61,9 +61,8 @@ std::string_view Currency::symbol() const { return kCurrencyTable[value].symbol;
 uint32_t Currency::decimals() const { return kCurrencyTable[value].decimals; }
 
 json::JResult<Currency> read_currency(const json::Value& v) {
-  auto i = json::read_variant(v, kCurrencyCodes);
-  if (!i) return Err(std::move(i).error());
-  return Currency(static_cast<Currency::Code>(*i));
+  VEK_TRY(const size_t i, json::read_variant(v, kCurrencyCodes));
+  return Currency(static_cast<Currency::Code>(i));
 }
 
 std::string Money::fmt() const {
@@ -98,19 +97,15 @@ std::string money_to_json(const Money& m) {
 }
 
 json::JResult<Money> read_money(const json::Value& v) {
-  auto f = json::Fields::bind(v, "Money", kMoneyJsonFields);
-  if (!f) return Err(std::move(f).error());
-  auto amount = f->required(0, json::read_decimal);
-  if (!amount) return Err(std::move(amount).error());
-  auto currency = f->required(1, read_currency);
-  if (!currency) return Err(std::move(currency).error());
-  return Money{*amount, *currency};
+  VEK_TRY(const json::Fields f, json::Fields::bind(v, "Money", kMoneyJsonFields));
+  VEK_TRY(Decimal amount, f.required(0, json::read_decimal));
+  VEK_TRY(Currency currency, f.required(1, read_currency));
+  return Money{std::move(amount), currency};
 }
 
 json::JResult<Money> money_from_json(std::string_view text) {
-  auto v = json::parse(text);
-  if (!v) return Err(std::move(v).error());
-  return read_money(*v);
+  VEK_TRY(const json::Value v, json::parse(text));
+  return read_money(v);
 }
 
 Decimal round_to_cents(const Decimal& value) { return value.round_dp(2).normalize(); }

@@ -5,6 +5,7 @@
 namespace vek::core::money_fmt {
 
 namespace compact_detail {
+namespace {
 
 bool only_ascii_letters(std::string_view text) {
   if (text.empty()) return false;
@@ -22,6 +23,7 @@ std::string fixed_places(const Decimal& magnitude, uint32_t places) {
   return (padded ? *padded : rounded).to_string();
 }
 
+}  // namespace
 }  // namespace compact_detail
 
 std::string currency_prefix(Currency currency) {

@@ -7,6 +7,7 @@
 namespace vek::core {
 
 namespace note_detail {
+namespace {
 
 std::string body_too_long(UserEventKind kind) {
   return std::string(key(kind)) + " body must be at most " + std::to_string(UserEvent::kMaxBodyChars) +
@@ -17,6 +18,7 @@ bool body_fits(const std::optional<std::string>& body) {
   return !body || unicode::count_scalars(*body) <= UserEvent::kMaxBodyChars;
 }
 
+}  // namespace
 }  // namespace note_detail
 
 std::string_view key(UserEventKind k) { return k == UserEventKind::Research ? "research" : "note"; }

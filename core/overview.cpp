@@ -1,6 +1,7 @@
 #include "core/overview.h"
 
 namespace vek::core::overview_detail {
+namespace {
 
 using json::Value;
 using json::Writer;
@@ -141,6 +142,7 @@ constexpr std::string_view kOverviewFields[] = {
     "short_interest", "fetched_at"};
 static_assert(std::size(kOverviewFields) == 42);
 
+}  // namespace
 }  // namespace vek::core::overview_detail
 
 namespace vek::core::overview {
@@ -494,9 +496,8 @@ json::JResult<CompanyOverview> read_overview(const json::Value& v) {
 }
 
 json::JResult<CompanyOverview> from_json(std::string_view text) {
-  auto v = json::parse(text);
-  if (!v) return Err(std::move(v).error());
-  return read_overview(*v);
+  VEK_TRY(const json::Value v, json::parse(text));
+  return read_overview(v);
 }
 
 std::vector<HolderRowDto> holder_rows_to_dto(const std::vector<HolderRow>& rows) {

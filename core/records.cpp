@@ -8,6 +8,7 @@
 namespace vek::core {
 
 namespace records_detail {
+namespace {
 
 constexpr std::array<std::string_view, 4> kLinkSourceKeys = {"snaptrade", "plaid", "ofx", "manual"};
 constexpr std::array<std::string_view, 7> kSecurityTypeKeys = {
@@ -67,6 +68,7 @@ std::string cents_text(const Decimal& value) {
   return digits;
 }
 
+}  // namespace
 }  // namespace records_detail
 
 // ---------------------------------------------------------------- enumerations
@@ -189,21 +191,15 @@ std::string csv_column_map_to_json(const CsvColumnMap& map) {
 }
 
 json::JResult<CsvColumnMap> read_csv_column_map(const json::Value& v) {
-  auto bound = json::Fields::bind(v, "CsvColumnMap", records_detail::kCsvMapFields);
-  if (!bound) return Err(std::move(bound).error());
-  const json::Fields& f = *bound;
+  VEK_TRY(const json::Fields f, json::Fields::bind(v, "CsvColumnMap", records_detail::kCsvMapFields));
   CsvColumnMap m;
   std::string* required[] = {&m.ticker, &m.kind, &m.quantity, &m.price, &m.amount, &m.date, &m.date_format};
   for (size_t i = 0; i < std::size(required); ++i) {
-    auto r = f.required(i, json::read_string);
-    if (!r) return Err(std::move(r).error());
-    *required[i] = std::move(r).value();
+    VEK_TRY(*required[i], f.required(i, json::read_string));
   }
   std::optional<std::string>* optional[] = {&m.currency, &m.account, &m.settle_date};
   for (size_t i = 0; i < std::size(optional); ++i) {
-    auto r = f.optional(std::size(required) + i, json::read_string);
-    if (!r) return Err(std::move(r).error());
-    *optional[i] = std::move(r).value();
+    VEK_TRY(*optional[i], f.optional(std::size(required) + i, json::read_string));
   }
   return m;
 }

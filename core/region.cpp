@@ -7,6 +7,7 @@
 namespace vek::core::region {
 
 namespace region_detail {
+namespace {
 
 constexpr std::array<std::string_view, 6> kUnitedStatesNames = {
     "us", "usa", "u.s.", "u.s.a.", "united states", "united states of america",
@@ -30,6 +31,7 @@ bool listed(const std::array<std::string_view, N>& names, std::string_view key) 
   return false;
 }
 
+}  // namespace
 }  // namespace region_detail
 
 std::string_view coarse_bucket(std::string_view name) {

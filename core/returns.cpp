@@ -8,6 +8,7 @@
 namespace vek::core {
 
 namespace returns_detail {
+namespace {
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 constexpr double kTolerance = 1e-10;
@@ -114,6 +115,7 @@ std::optional<Date> months_before(Date d, int months) {
   return out;
 }
 
+}  // namespace
 }  // namespace returns_detail
 
 namespace returns {

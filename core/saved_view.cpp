@@ -8,6 +8,7 @@
 namespace vek::core {
 
 namespace saved_view_detail {
+namespace {
 
 constexpr std::string_view kParsePrefix = "failed to parse saved view spec: ";
 
@@ -155,6 +156,7 @@ toml::array string_array(const std::vector<std::string>& items) {
   return arr;
 }
 
+}  // namespace
 }  // namespace saved_view_detail
 
 namespace saved_view {

@@ -3,6 +3,7 @@
 #include "core/unicode.h"
 
 namespace vek::core::sector_profile_detail {
+namespace {
 
 constexpr std::string_view kSectorNames[] = {
     "Technology",  "FinancialServices", "Healthcare",     "ConsumerCyclical",      "ConsumerDefensive",
@@ -44,29 +45,24 @@ constexpr std::string_view kProfileFields[] = {"entries", "coverage"};
 constexpr std::string_view kEntryFields[] = {"sector", "industry", "weight"};
 
 json::JResult<Sector> read_sector(const json::Value& v) {
-  auto i = json::read_variant(v, kSectorNames);
-  if (!i) return Err(std::move(i).error());
-  return Sector(static_cast<Sector::Kind>(*i));
+  VEK_TRY(const size_t i, json::read_variant(v, kSectorNames));
+  return Sector(static_cast<Sector::Kind>(i));
 }
 
 json::JResult<Coverage> read_coverage(const json::Value& v) {
-  auto i = json::read_variant(v, kCoverageNames);
-  if (!i) return Err(std::move(i).error());
-  return Coverage(static_cast<Coverage::Kind>(*i));
+  VEK_TRY(const size_t i, json::read_variant(v, kCoverageNames));
+  return Coverage(static_cast<Coverage::Kind>(i));
 }
 
 json::JResult<SectorEntry> read_entry(const json::Value& v) {
-  auto f = json::Fields::bind(v, "SectorEntry", kEntryFields);
-  if (!f) return Err(std::move(f).error());
-  auto sector = f->required(0, read_sector);
-  if (!sector) return Err(std::move(sector).error());
-  auto industry = f->optional(1, json::read_string);
-  if (!industry) return Err(std::move(industry).error());
-  auto weight = f->required(2, json::read_decimal);
-  if (!weight) return Err(std::move(weight).error());
-  return SectorEntry{*sector, std::move(*industry), *weight};
+  VEK_TRY(const json::Fields f, json::Fields::bind(v, "SectorEntry", kEntryFields));
+  VEK_TRY(Sector sector, f.required(0, read_sector));
+  VEK_TRY(std::optional<std::string> industry, f.optional(1, json::read_string));
+  VEK_TRY(Decimal weight, f.required(2, json::read_decimal));
+  return SectorEntry{sector, std::move(industry), std::move(weight)};
 }
 
+}  // namespace
 }  // namespace vek::core::sector_profile_detail
 
 namespace vek::core {
@@ -118,20 +114,16 @@ std::string sector_profile::to_json(const SectorProfile& p) {
 
 json::JResult<SectorProfile> sector_profile::read(const json::Value& v) {
   namespace d = sector_profile_detail;
-  auto f = json::Fields::bind(v, "SectorProfile", d::kProfileFields);
-  if (!f) return Err(std::move(f).error());
-  if (!f->get(0)) return Err(json::missing_field("entries"));
-  auto entries = f->list(0, d::read_entry);
-  if (!entries) return Err(std::move(entries).error());
-  auto coverage = f->required(1, d::read_coverage);
-  if (!coverage) return Err(std::move(coverage).error());
-  return SectorProfile{std::move(*entries), *coverage};
+  VEK_TRY(const json::Fields f, json::Fields::bind(v, "SectorProfile", d::kProfileFields));
+  if (!f.get(0)) return Err(json::missing_field("entries"));
+  VEK_TRY(std::vector<SectorEntry> entries, f.list(0, d::read_entry));
+  VEK_TRY(Coverage coverage, f.required(1, d::read_coverage));
+  return SectorProfile{std::move(entries), coverage};
 }
 
 json::JResult<SectorProfile> sector_profile::from_json(std::string_view text) {
-  auto v = json::parse(text);
-  if (!v) return Err(std::move(v).error());
-  return read(*v);
+  VEK_TRY(const json::Value v, json::parse(text));
+  return read(v);
 }
 
 }  // namespace vek::core

@@ -8,6 +8,7 @@
 namespace vek::core {
 
 namespace valuation_detail {
+namespace {
 
 LocalDateTime as_local(Instant t) { return LocalDateTime(t.time_since_epoch()); }
 
@@ -67,6 +68,7 @@ std::optional<Money> transfer_value(const Transaction& t, const valuation::Secur
   return value;
 }
 
+}  // namespace
 }  // namespace valuation_detail
 
 namespace valuation {

@@ -5,6 +5,7 @@
 namespace vek::core {
 
 namespace version_detail {
+namespace {
 
 bool is_digits(std::string_view s) {
   if (s.empty()) return false;
@@ -80,6 +81,7 @@ std::string join(const std::vector<std::string>& ids) {
   return out;
 }
 
+}  // namespace
 }  // namespace version_detail
 
 std::strong_ordering operator<=>(const Version& a, const Version& b) {

@@ -6,6 +6,7 @@
 namespace vek::core::indicator {
 
 namespace indicator_detail {
+namespace {
 
 constexpr std::array<std::pair<std::string_view, IndicatorKind>, 15> kSpecNames = {{
     {"sma", IndicatorKind::Sma},
@@ -25,6 +26,7 @@ constexpr std::array<std::pair<std::string_view, IndicatorKind>, 15> kSpecNames 
     {"rolling_correlation", IndicatorKind::RollingCorrelation},
 }};
 
+}  // namespace
 }  // namespace indicator_detail
 
 std::optional<IndicatorInstance> parse_spec(std::string_view text) {

@@ -6,9 +6,11 @@
 namespace vek::core::range {
 
 namespace range_detail {
+namespace {
 
 std::string whole(double v) { return std::to_string(static_cast<long long>(v)); }
 
+}  // namespace
 }  // namespace range_detail
 
 std::string span_label(int64_t seconds) {

@@ -8,13 +8,13 @@
 namespace vek::core::config {
 
 namespace sections_detail {
+namespace {
 
 template <class E, size_t N>
 auto enum_reader(const std::array<std::string_view, N>& names) {
   return [&names](const ConfigValue& v) -> Conv<E> {
-    auto r = to_variant(v, names);
-    if (!r) return Err(std::move(r).error());
-    return static_cast<E>(*r);
+    VEK_TRY(const size_t index, to_variant(v, names));
+    return static_cast<E>(index);
   };
 }
 
@@ -26,10 +26,9 @@ constexpr std::array<std::string_view, 2> kPinKinds{"security", "workspace"};
 // Reads a record table with `fill`, starting from the record's defaults.
 template <class R, class F>
 Conv<R> read_record(const ConfigValue& v, std::string_view name, F&& fill) {
-  auto t = to_record(v, name);
-  if (!t) return Err(std::move(t).error());
+  VEK_TRY(const ConfigTable* t, to_record(v, name));
   R out{};
-  RecordReader r(**t);
+  RecordReader r(*t);
   fill(r, out);
   if (r.error()) return Err(*r.error());
   return out;
@@ -41,9 +40,8 @@ Conv<std::vector<T>> read_list(const ConfigValue& v, F&& read_item) {
   if (!a) return Err(invalid_type(v, "a sequence"));
   std::vector<T> out;
   for (const ConfigValue& item : *a) {
-    auto r = read_item(item);
-    if (!r) return Err(std::move(r).error());
-    out.push_back(std::move(r).value());
+    VEK_TRY(T value, read_item(item));
+    out.push_back(std::move(value));
   }
   return out;
 }
@@ -59,9 +57,8 @@ Conv<std::map<std::string, double>> read_targets(const ConfigValue& v) {
   if (!t) return Err(invalid_type(v, "a map"));
   std::map<std::string, double> out;
   for (const auto& [k, item] : *t) {
-    auto r = to_f64(item);
-    if (!r) return Err(std::move(r).error());
-    out.emplace(k, *r);
+    VEK_TRY(const double value, to_f64(item));
+    out.emplace(k, value);
   }
   return out;
 }
@@ -79,6 +76,7 @@ ConfigRead<R> get_section(const LayeredConfig& layers, std::string_view name, F&
   return read_as<R>(layers, name, read);
 }
 
+}  // namespace
 }  // namespace sections_detail
 
 Conv<HoldingsConfig> read_holdings(const ConfigValue& v) {
@@ -185,9 +183,8 @@ Conv<NotesConfig> read_notes(const ConfigValue& v) {
 
 Conv<SidebarPinConfig> read_sidebar_pin(const ConfigValue& v) {
   using namespace sections_detail;
-  auto t = to_record(v, "SidebarPinConfig");
-  if (!t) return Err(std::move(t).error());
-  RecordReader r(**t);
+  VEK_TRY(const ConfigTable* t, to_record(v, "SidebarPinConfig"));
+  RecordReader r(*t);
   if (!r.has("kind")) return Err(json::missing_field("kind").message);
   size_t kind = 0;
   r.field("kind", kind, [](const ConfigValue& kv) { return to_variant(kv, kPinKinds); });

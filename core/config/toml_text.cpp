@@ -13,6 +13,7 @@
 namespace vek::core::config {
 
 namespace toml_text_detail {
+namespace {
 
 ConfigValue from_node(const toml::node& node);
 
@@ -219,6 +220,7 @@ Result<Unit, std::string> append_table_body(std::string& out, const ConfigTable&
   return append_sections(out, t, path);
 }
 
+}  // namespace
 }  // namespace toml_text_detail
 
 void append_toml_string(std::string& out, std::string_view text) {
@@ -271,8 +273,7 @@ Result<ConfigTable, std::string> parse_toml(std::string_view text) {
 
 Result<std::string, std::string> write_pretty(const ConfigTable& table) {
   std::string out;
-  auto r = toml_text_detail::append_table_body(out, table, "");
-  if (!r) return Err(std::move(r).error());
+  VEK_TRY(toml_text_detail::append_table_body(out, table, ""));
   return out;
 }
 

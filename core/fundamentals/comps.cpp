@@ -9,6 +9,7 @@
 #include "core/unicode.h"
 
 namespace vek::core::comps_detail {
+namespace {
 
 constexpr std::string_view kTemplateIds[] = {"trading_multiples", "growth", "profitability", "leverage"};
 constexpr std::string_view kTradingColumns[] = {"Mkt Cap", "P/E", "Fwd P/E", "EV/EBITDA", "P/S"};
@@ -94,6 +95,7 @@ std::optional<Derivation> reported(std::string_view label, const Decimal& v, Tex
   return d;
 }
 
+}  // namespace
 }  // namespace vek::core::comps_detail
 
 namespace vek::core {

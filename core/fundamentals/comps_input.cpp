@@ -3,6 +3,7 @@
 #include "core/fundamentals/growth.h"
 
 namespace vek::core::comps_input_detail {
+namespace {
 
 growth::Series annual_series(const std::vector<FundamentalPeriod>& periods,
                              std::optional<Decimal> FundamentalPeriod::* field) {
@@ -23,6 +24,7 @@ std::optional<Decimal> last_yoy(const growth::Series& s) {
   return yoy.back().change;
 }
 
+}  // namespace
 }  // namespace vek::core::comps_input_detail
 
 namespace vek::core::comps_input {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 namespace vek::core::growth_detail {
+namespace {
 
 std::optional<Decimal> ratio(const std::optional<Decimal>& numerator, const std::optional<Decimal>& revenue) {
   if (!numerator || !revenue || revenue->is_zero()) return std::nullopt;
@@ -64,6 +65,7 @@ bool is_point_in_time(std::string_view key) {
          key == "cash_and_equivalents";
 }
 
+}  // namespace
 }  // namespace vek::core::growth_detail
 
 namespace vek::core {

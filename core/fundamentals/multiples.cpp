@@ -4,6 +4,7 @@
 #include "core/fundamentals/stats.h"
 
 namespace vek::core::multiples_detail {
+namespace {
 
 constexpr std::string_view kIds[] = {"pe_ltm", "tev_revenue", "tev_ebitda", "price_book", "price_sales"};
 constexpr std::string_view kPageLabels[] = {"P/E", "TEV/Revenue", "TEV/EBITDA", "P/B", "P/S"};
@@ -60,6 +61,7 @@ std::optional<Decimal> enterprise_value_of(const Decimal& market_cap, const Fund
   return with_debt->checked_sub(p.cash_and_equivalents.value_or(Decimal()));
 }
 
+}  // namespace
 }  // namespace vek::core::multiples_detail
 
 namespace vek::core {

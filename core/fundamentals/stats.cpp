@@ -4,6 +4,7 @@
 #include <vector>
 
 namespace vek::core::stats_detail {
+namespace {
 
 std::vector<Decimal> sorted_copy(std::span<const Decimal> values) {
   std::vector<Decimal> v(values.begin(), values.end());
@@ -11,6 +12,7 @@ std::vector<Decimal> sorted_copy(std::span<const Decimal> values) {
   return v;
 }
 
+}  // namespace
 }  // namespace vek::core::stats_detail
 
 namespace vek::core::stats {

@@ -8,6 +8,7 @@
 #include "core/unicode.h"
 
 namespace vek::core::xbrl_detail {
+namespace {
 
 using xbrl::ChosenFact;
 using xbrl::MetricSeries;
@@ -296,6 +297,7 @@ MetricSeries total_debt(const MetricSeries& noncurrent, const MetricSeries& curr
   return out;
 }
 
+}  // namespace
 }  // namespace vek::core::xbrl_detail
 
 namespace vek::core::xbrl {

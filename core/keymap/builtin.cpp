@@ -3,6 +3,7 @@
 namespace vek::core::keymap {
 
 namespace builtin_detail {
+namespace {
 
 constexpr std::string_view kDefaultText = R"toml(# The default keymap, always the first layer.
 #
@@ -492,6 +493,7 @@ context = "InChart"
 action = "ChartExtendSelectionDown"
 )toml";
 
+}  // namespace
 }  // namespace builtin_detail
 
 std::optional<std::string_view> builtin_text(std::string_view layer) {

@@ -10,6 +10,7 @@
 namespace vek::core::keymap {
 
 namespace keymap_detail {
+namespace {
 
 enum class Payload : uint8_t { None, Text, Cycle, Pane, Chart, Tool };
 
@@ -169,9 +170,8 @@ Conv<std::vector<TomlChord>> read_chords(const ConfigValue& v) {
   if (!a) return Err(config::invalid_type(v, "a sequence"));
   std::vector<TomlChord> out;
   for (const ConfigValue& item : *a) {
-    auto t = config::to_record(item, "TomlChord");
-    if (!t) return Err(std::move(t).error());
-    config::RecordReader r(**t);
+    VEK_TRY(const ConfigTable* t, config::to_record(item, "TomlChord"));
+    config::RecordReader r(*t);
     TomlChord c;
     r.field("key", c.key, config::to_text);
     r.field("mods", c.mods, config::to_text_list);
@@ -183,9 +183,8 @@ Conv<std::vector<TomlChord>> read_chords(const ConfigValue& v) {
 }
 
 Conv<TomlBinding> read_binding(const ConfigValue& v) {
-  auto t = config::to_record(v, "TomlBinding");
-  if (!t) return Err(std::move(t).error());
-  config::RecordReader r(**t);
+  VEK_TRY(const ConfigTable* t, config::to_record(v, "TomlBinding"));
+  config::RecordReader r(*t);
   TomlBinding b;
   r.field("key", b.key, config::to_text);
   r.field("mods", b.mods, config::to_text_list);
@@ -216,10 +215,9 @@ Result<std::vector<TomlBinding>, KeymapError> read_document(std::string_view tex
 }
 
 Result<KeyChord, KeymapError> make_chord(const std::string& key, const std::vector<std::string>& mods) {
-  auto k = parse_key(key);
-  if (!k) return Err(std::move(k).error());
+  VEK_TRY(const Key k, parse_key(key));
   ChordFlags f = parse_mods(mods);
-  return KeyChord{*k, f.ctrl, f.alt, f.shift, f.meta};
+  return KeyChord{k, f.ctrl, f.alt, f.shift, f.meta};
 }
 
 Result<KeymapAction, KeymapError> make_action(const TomlBinding& b) {
@@ -235,26 +233,23 @@ Result<KeymapAction, KeymapError> make_action(const TomlBinding& b) {
   switch (resolved->payload) {
     case Payload::None: break;
     case Payload::Text: {
-      auto arg = require_arg();
-      if (!arg) return Err(std::move(arg).error());
-      action.arg = std::move(arg).value();
+      VEK_TRY(std::string arg, require_arg());
+      action.arg = std::move(arg);
       break;
     }
     case Payload::Cycle: action.arg = static_cast<CycleDirection>(resolved->direction); break;
     case Payload::Pane: action.arg = static_cast<PaneDirection>(resolved->direction); break;
     case Payload::Chart: {
-      auto arg = require_arg();
-      if (!arg) return Err(std::move(arg).error());
-      auto type = parse_chart_type_id(*arg);
-      if (!type) return Err(KeymapError::missing_field("unknown chart type id: " + *arg));
+      VEK_TRY(const std::string arg, require_arg());
+      auto type = parse_chart_type_id(arg);
+      if (!type) return Err(KeymapError::missing_field("unknown chart type id: " + arg));
       action.arg = *type;
       break;
     }
     case Payload::Tool: {
-      auto arg = require_arg();
-      if (!arg) return Err(std::move(arg).error());
-      auto tool = parse_tool_id(*arg);
-      if (!tool) return Err(KeymapError::missing_field("unknown tool id: " + *arg));
+      VEK_TRY(const std::string arg, require_arg());
+      auto tool = parse_tool_id(arg);
+      if (!tool) return Err(KeymapError::missing_field("unknown tool id: " + arg));
       action.arg = *tool;
       break;
     }
@@ -268,6 +263,7 @@ bool chords_equal_prefix(const std::vector<KeyChord>& binding, const std::vector
   return true;
 }
 
+}  // namespace
 }  // namespace keymap_detail
 
 std::string_view named_key_name(NamedKey k) {
@@ -404,30 +400,26 @@ std::string_view tool_id(DrawTool t) {
 
 Result<Keymap, KeymapError> parse_toml(std::string_view text) {
   using namespace keymap_detail;
-  auto doc = read_document(text);
-  if (!doc) return Err(std::move(doc).error());
+  VEK_TRY(const std::vector<TomlBinding> doc, read_document(text));
   Keymap out;
-  out.bindings.reserve(doc->size());
-  for (const TomlBinding& b : *doc) {
+  out.bindings.reserve(doc.size());
+  for (const TomlBinding& b : doc) {
     KeyBinding binding;
     if (b.keys) {
       if (b.keys->empty()) return Err(KeymapError::missing_field("binding `keys` sequence is empty"));
       for (const TomlChord& c : *b.keys) {
-        auto chord = make_chord(c.key, c.mods);
-        if (!chord) return Err(std::move(chord).error());
-        binding.keys.push_back(*chord);
+        VEK_TRY(KeyChord chord, make_chord(c.key, c.mods));
+        binding.keys.push_back(chord);
       }
     } else if (b.key) {
-      auto chord = make_chord(*b.key, b.mods);
-      if (!chord) return Err(std::move(chord).error());
-      binding.keys.push_back(*chord);
+      VEK_TRY(KeyChord chord, make_chord(*b.key, b.mods));
+      binding.keys.push_back(chord);
     } else {
       return Err(KeymapError::missing_field("binding needs `key` or `keys`"));
     }
     binding.context = parse_context(b.context);
-    auto action = make_action(b);
-    if (!action) return Err(std::move(action).error());
-    binding.action = std::move(action).value();
+    VEK_TRY(KeymapAction action, make_action(b));
+    binding.action = std::move(action);
     out.bindings.push_back(std::move(binding));
   }
   return out;
