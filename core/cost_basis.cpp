@@ -2,8 +2,15 @@
 
 #include "core/checked_math.h"
 #include "core/lots.h"
+#include "log/log.h"
 
 namespace vek::core::cost_basis {
+
+namespace cost_basis_detail {
+namespace {
+constexpr std::string_view kLogTarget = "vek_core::cost_basis";
+}  // namespace
+}  // namespace cost_basis_detail
 
 History position_lots(std::span<const Transaction> transactions, const FxRates& fx, Currency base) {
   History history;
@@ -50,7 +57,8 @@ History position_lots(std::span<const Transaction> transactions, const FxRates& 
         default: break;
       }
     } catch (const checked::Overflow&) {
-      // Out of the decimal range: this transaction is left out.
+      log::warn(cost_basis_detail::kLogTarget, "transaction left out of the cost basis: beyond the decimal range",
+                {{"transaction", t->id.str()}});
     }
   }
   return history;

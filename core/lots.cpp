@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "core/checked_math.h"
+#include "log/log.h"
 
 namespace vek::core {
 
 namespace lots_detail {
 namespace {
+
+constexpr std::string_view kLogTarget = "vek_core::lots";
 
 // Takes up to `remaining` from the lots in visiting order; returns what is left.
 template <class It>
@@ -171,7 +174,8 @@ LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
         default: break;
       }
     } catch (const checked::Overflow&) {
-      // Out of the decimal range: this transaction is left out.
+      log::warn(lots_detail::kLogTarget, "transaction left out of the tax lots: beyond the decimal range",
+                {{"transaction", t->id.str()}});
     }
   }
   LotBook book;

@@ -4,11 +4,14 @@
 #include <limits>
 
 #include "core/checked_math.h"
+#include "log/log.h"
 
 namespace vek::core {
 
 namespace returns_detail {
 namespace {
+
+constexpr std::string_view kLogTarget = "vek_core::returns";
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 constexpr double kTolerance = 1e-10;
@@ -162,6 +165,8 @@ std::optional<Decimal> period_start_return(std::span<const PricePoint> series, c
   try {
     return checked::mul(checked::sub(checked::div(current, *start_price), Decimal(1)), Decimal(100));
   } catch (const checked::Overflow&) {
+    log::warn(returns_detail::kLogTarget, "trailing return left out: beyond the decimal range",
+              {{"start", format_date(start)}, {"start_price", start_price->to_string()}, {"current", current.to_string()}});
     return std::nullopt;
   }
 }

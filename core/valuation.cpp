@@ -4,11 +4,32 @@
 
 #include "core/checked_math.h"
 #include "core/lots.h"
+#include "log/log.h"
 
 namespace vek::core {
 
 namespace valuation_detail {
 namespace {
+
+constexpr std::string_view kLogTarget = "vek_core::valuation";
+
+// Counts what one call left out because its arithmetic would leave the decimal range,
+// and says so once when the call ends.
+class Dropped {
+ public:
+  explicit Dropped(std::string_view what) : what_(what) {}
+  ~Dropped() {
+    if (count_ > 0)
+      log::warn(kLogTarget, std::string(what_) + " left out: beyond the decimal range", {{"count", std::to_string(count_)}});
+  }
+  Dropped(const Dropped&) = delete;
+  Dropped& operator=(const Dropped&) = delete;
+  void add() { ++count_; }
+
+ private:
+  std::string_view what_;
+  size_t count_ = 0;
+};
 
 LocalDateTime as_local(Instant t) { return LocalDateTime(t.time_since_epoch()); }
 
@@ -60,7 +81,11 @@ std::optional<Money> transfer_value(const Transaction& t, const valuation::Secur
     value = Money{t.amount.amount.abs(), t.amount.currency};
   } else if (const Decimal* price = price_on(bars, t.security_id, t.trade_date)) {
     auto amount = t.quantity.abs().checked_mul(*price);
-    if (!amount) return std::nullopt;
+    if (!amount) {
+      log::warn(kLogTarget, "transfer left out of the trade flows: beyond the decimal range",
+                {{"transaction", t.id.str()}});
+      return std::nullopt;
+    }
     auto s = securities.find(t.security_id);
     value = Money{*amount, s != securities.end() ? s->second.currency : base};
   }
@@ -112,11 +137,13 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
     if (t.kind != TransactionKind::Split && (!first_activity || t.trade_date < *first_activity))
       first_activity = t.trade_date;
 
+  vd::Dropped dropped("security values of the value history");
   // Today's quantity per security; none when the sum leaves the decimal range.
   std::map<SecurityId, std::optional<Decimal>> today;
   for (const Holding& h : kept) {
     auto [it, fresh] = today.try_emplace(h.security_id, Decimal(0));
     if (it->second) it->second = it->second->checked_add(h.quantity);
+    if (!it->second) dropped.add();
   }
   // Transactions per held security, in processing order.
   std::map<SecurityId, std::vector<const Transaction*>> per_security;
@@ -137,21 +164,23 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
       }
       if (!quantity) continue;
       const std::optional<Decimal> q = vd::undo(*quantity, later);
+      if (!q) dropped.add();
       if (!q || !q->is_positive()) continue;
       auto bar_list = sorted_bars.find(id);
       if (bar_list == sorted_bars.end()) continue;
       const PriceBar* bar = vd::bar_at_or_before(bar_list->second, instant);
       if (!bar) continue;
       auto amount = q->checked_mul(bar->price());
-      if (!amount) continue;
-      if (auto s = securities.find(id); s != securities.end() && s->second.currency != base) {
+      if (auto s = securities.find(id); amount && s != securities.end() && s->second.currency != base) {
         auto rate = fx.cross_rate_on(s->second.currency, base, day);
         if (!rate) continue;
         amount = amount->checked_mul(*rate);
-        if (!amount) continue;
       }
-      auto sum = total.checked_add(*amount);
-      if (!sum) continue;
+      auto sum = amount ? total.checked_add(*amount) : std::nullopt;
+      if (!sum) {
+        dropped.add();
+        continue;
+      }
       total = *sum;
       valued = true;
     }
@@ -166,6 +195,7 @@ std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
                                    const BarsMap& bars, const FxRates& fx, Currency base) {
   std::vector<DatedFlow> flows;
   if (flow_securities.empty()) return flows;
+  valuation_detail::Dropped dropped("trade flows");
   for (const Transaction& t : transactions) {
     if (!flow_securities.count(t.security_id)) continue;
     std::optional<Money> value;
@@ -182,7 +212,10 @@ std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
       auto rate = fx.cross_rate_on(value->currency, base, t.trade_date);
       if (!rate) continue;
       amount = amount->checked_mul(*rate);
-      if (!amount) continue;
+      if (!amount) {
+        dropped.add();
+        continue;
+      }
     }
     auto day = valuation_dates.lower_bound(t.trade_date);
     if (day == valuation_dates.end()) continue;
@@ -202,10 +235,12 @@ std::vector<ValuePoint> time_weighted_return_with_flows(std::span<const ValuePoi
                                                         std::span<const DatedFlow> flows) {
   std::vector<ValuePoint> out;
   if (points.empty()) return out;
+  valuation_detail::Dropped dropped("flows and steps of the growth index");
   std::map<Date, Decimal> by_day;
   for (const DatedFlow& f : flows) {
     Decimal& sum = by_day[local_date(f.at)];
     if (auto s = sum.checked_add(f.amount.amount)) sum = *s;
+    else dropped.add();
   }
   const Currency currency = points.front().value.currency;
   Decimal index(1);
@@ -221,6 +256,7 @@ std::vector<ValuePoint> time_weighted_return_with_flows(std::span<const ValuePoi
       // arithmetic out of range) keeps the level.
       if (base.is_positive()) index = checked::mul(index, checked::div(points[i].value.amount, base));
     } catch (const checked::Overflow&) {
+      dropped.add();
     }
     out.push_back({points[i].at, Money{index, currency}});
   }

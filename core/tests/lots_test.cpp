@@ -6,6 +6,7 @@
 #include <random>
 
 #include "core/lots.h"
+#include "log/log.h"
 
 namespace vek::core {
 namespace {
@@ -179,10 +180,14 @@ TEST(Lots, ResultOrderAndOverflow) {
   LotBook book = run({buy("b", 1, "1", "1"), buy("a", 1, "1", "1"), buy("c", 0, "1", "1")});
   EXPECT_EQ(book.lots, (std::vector<Lot>{lot("c", 0, "1", "1"), lot("a", 1, "1", "1"), lot("b", 1, "1", "1")}));
 
-  // A split that would leave the decimal range is left out; the rest still counts.
+  // A split that would leave the decimal range is left out, with a warning; the rest still counts.
+  log::Capture logs;
   LotBook big = run({buy("b", 1, "1000000000000000000000", "1"), split("x", 2, "1000000000"),
                      sell("s", 3, "1", "5")});
   EXPECT_EQ(big.lots, std::vector<Lot>{lot("b", 1, "999999999999999999999", "0.999999999999999999999")});
+  ASSERT_EQ(logs.count("transaction left out of the tax lots"), 1u);
+  EXPECT_EQ(logs.records()[0].target, "vek_core::lots");
+  EXPECT_EQ(logs.records()[0].level, log::Level::Warn);
 }
 
 // ---------------------------------------------------------------------------

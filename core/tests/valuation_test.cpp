@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/valuation.h"
+#include "log/log.h"
 
 namespace vek::core {
 namespace {
@@ -134,6 +135,19 @@ TEST(ValueHistory, CurrenciesCashAndClosedPositions) {
   EXPECT_EQ(by_day(valuation::portfolio_value_history(std::vector{holding("S", "1"), holding("V", "0")}, ts, {}, bars, {},
                                                       Currency::USD)),
             (Days{{1, "10"}, {2, "311"}, {3, "312"}, {4, "13"}, {5, "14"}}));
+}
+
+// A value beyond the decimal range leaves that security out of the point, and the call
+// says once how many it left out.
+TEST(ValueHistory, AmountsBeyondTheDecimalRangeAreLeftOutAndLogged) {
+  log::Capture logs;
+  const auto points = valuation::portfolio_value_history(
+      std::vector{holding("S", Decimal::max_value().to_string().c_str()), holding("T", "1")}, {}, {},
+      {{SecurityId("S"), {bar("S", 1, "10")}}, {SecurityId("T"), {bar("T", 1, "3")}}}, {}, Currency::USD);
+  EXPECT_EQ(by_day(points), (Days{{1, "3"}}));
+  ASSERT_EQ(logs.count("left out: beyond the decimal range"), 1u);
+  EXPECT_EQ(logs.records()[0].target, "vek_core::valuation");
+  EXPECT_EQ(logs.records()[0].fields, (std::vector<std::pair<std::string, std::string>>{{"count", "1"}}));
 }
 
 TEST(TradeFlows, DatedOnValuationDaysInBase) {
