@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/checked_math.h"
+#include "core/day_count.h"
 #include "log/log.h"
 
 namespace vek::core {
@@ -140,7 +141,7 @@ Result<Decimal, CoreError> xirr(std::span<const DatedFlow> flows) {
   cf.amounts.reserve(flows.size());
   for (const DatedFlow& f : flows) {
     const auto whole_days = std::chrono::duration_cast<std::chrono::days>(f.at - t0).count();
-    cf.years.push_back(static_cast<double>(whole_days) / 365.25);
+    cf.years.push_back(day_count::year_fraction(static_cast<double>(whole_days)));
     cf.amounts.push_back(f.amount.amount.to_double());
   }
 

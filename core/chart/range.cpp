@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/day_count.h"
+
 namespace vek::core::range {
 
 namespace range_detail {
@@ -22,9 +24,9 @@ std::string span_label(int64_t seconds) {
     const double months = std::round(n / 30.44);
     return months == 12 ? "1y" : whole(months) + "m";
   }
-  const double years = n / 365.25;
+  const double years = day_count::year_fraction(n);
   const double full = std::floor(years);
-  const double rest = std::round((n - full * 365.25) / 30.44);
+  const double rest = std::round((n - full * day_count::kDaysPerYear) / 30.44);
   if (rest == 12) return (full + 1 > 9 ? whole(std::round(years)) : whole(full + 1)) + "y";
   if (full > 9) return whole(std::round(years)) + "y";
   if (rest == 0) return whole(full) + "y";

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/day_count.h"
 #include "core/fundamentals/stats.h"
 #include "core/num_fmt.h"
 #include "core/unicode.h"
@@ -284,9 +285,8 @@ std::optional<Derivation> derivation::explain(const FundamentalPeriod& start, co
   if (!start.revenue || !end.revenue || !(end.period_end > start.period_end)) return std::nullopt;
   const std::optional<std::string> value_text = comps::cell_percent_text(value);
   if (!value_text) return std::nullopt;
-  const auto span_days =
-      (std::chrono::sys_days(end.period_end) - std::chrono::sys_days(start.period_end)).count();
-  const std::optional<Decimal> years = Decimal::from_double_shortest(static_cast<double>(span_days) / 365.25);
+  const std::optional<Decimal> years =
+      Decimal::from_double_shortest(day_count::year_fraction(start.period_end, end.period_end));
   auto input = [](const FundamentalPeriod& p) {
     return DerivationInput{"Revenue " + p.fiscal_label, num_fmt::compact(*p.revenue), comps::source_label(p),
                            format_date(p.period_end)};

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/day_count.h"
+
 namespace vek::core::growth_detail {
 namespace {
 
@@ -48,7 +50,7 @@ const MetricDef kCatalogue[] = {
      [](const FundamentalPeriod& p) { return p.shares_diluted; }, MetricUnit::ShareCount, 0},
 };
 
-int64_t day_count(Date d) { return std::chrono::sys_days(d).time_since_epoch().count(); }
+int64_t day_number(Date d) { return std::chrono::sys_days(d).time_since_epoch().count(); }
 
 // The numerator of a margin at trailing-twelve-month cadence.
 MetricValueFn margin_numerator(std::string_view key) {
@@ -194,14 +196,14 @@ std::optional<std::pair<Date, Date>> cagr_window(const Series& series, std::opti
   if (series.size() < 2) return std::nullopt;
   const DatedValue* start = &series.front();
   if (target_start) {
-    if (d::day_count(series.front().date) - d::day_count(*target_start) > 100) return std::nullopt;
+    if (d::day_number(series.front().date) - d::day_number(*target_start) > 100) return std::nullopt;
     auto it = std::find_if(series.begin(), series.end(), [&](const DatedValue& p) { return p.date >= *target_start; });
     if (it == series.end()) return std::nullopt;
     start = &*it;
   }
   const DatedValue& end = series.back();
   if (!start->value.is_positive()) return std::nullopt;
-  if (d::day_count(end.date) - d::day_count(start->date) < 300) return std::nullopt;
+  if (d::day_number(end.date) - d::day_number(start->date) < 300) return std::nullopt;
   return std::pair{start->date, end.date};
 }
 
@@ -212,7 +214,7 @@ std::optional<Decimal> cagr(const Series& series, std::optional<Date> target_sta
   auto first = std::find_if(series.begin(), series.end(), [&](const DatedValue& p) { return p.date == window->first; });
   const double start_value = first->value.to_double();
   const double end_value = series.back().value.to_double();
-  const double span_years = static_cast<double>(d::day_count(window->second) - d::day_count(window->first)) / 365.25;
+  const double span_years = day_count::year_fraction(window->first, window->second);
   const std::optional<Decimal> years_dec = Decimal::from_double_shortest(span_years);
   if (!years_dec) return std::nullopt;
   const double rate = std::pow(end_value / start_value, 1.0 / years_dec->to_double()) - 1.0;
