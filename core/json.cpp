@@ -92,8 +92,8 @@ class JsonDomBuilder {
       top->items.push_back(std::move(v));
       return &top->items.back();
     }
-    top->members.emplace_back(std::move(key_), std::move(v));
-    return &top->members.back().second;
+    top->members.push_back(Member{std::move(key_), std::move(v)});
+    return &top->members.back().value;
   }
   bool add(Value&& v) {
     place(std::move(v));

@@ -32,6 +32,8 @@ struct Error {
 template <class T>
 using JResult = Result<T, Error>;
 
+struct Member;
+
 // A parsed value. Objects keep every member in order, duplicates included, so the
 // record reader can refuse a repeated field; numbers keep their source text.
 struct Value {
@@ -43,11 +45,17 @@ struct Value {
   double float_value = 0;
   std::string text;  // the string, or a number's source text
   std::vector<Value> items;
-  std::vector<std::pair<std::string, Value>> members;
+  std::vector<Member> members;
 
   bool is_null() const { return kind == Kind::Null; }
   // The first member of that name, or null when there is none.
   const Value* find(std::string_view key) const;
+};
+
+// One member of an object.
+struct Member {
+  std::string key;
+  Value value;
 };
 
 // The whole text must be one JSON value with only white space around it; nesting is
@@ -129,6 +137,60 @@ class Fields {
  private:
   std::vector<const Value*> slots_;
   std::span<const std::string_view> names_;
+};
+
+// Reads the bound fields of one record, keeping the first error; the record is given
+// back only when every field read.
+class RecordReader {
+ public:
+  RecordReader(const Value& v, std::string_view record, std::span<const std::string_view> names) {
+    auto bound = Fields::bind(v, record, names);
+    if (bound) fields_ = std::move(bound).value();
+    else error_ = std::move(bound).error();
+  }
+
+  template <class T, class F>
+  void required(size_t i, T& out, F&& reader) {
+    if (error_) return;
+    auto r = fields_->required(i, reader);
+    if (!r) error_ = std::move(r).error();
+    else out = std::move(r).value();
+  }
+  template <class T, class F>
+  void optional(size_t i, std::optional<T>& out, F&& reader) {
+    if (error_) return;
+    auto r = fields_->optional(i, reader);
+    if (!r) error_ = std::move(r).error();
+    else out = std::move(r).value();
+  }
+  // A missing list reads as empty; null is refused.
+  template <class T, class F>
+  void list(size_t i, std::vector<T>& out, F&& reader) {
+    if (error_) return;
+    auto r = fields_->list(i, reader);
+    if (!r) error_ = std::move(r).error();
+    else out = std::move(r).value();
+  }
+  // A list without a default: missing is an error as well.
+  template <class T, class F>
+  void required_list(size_t i, std::vector<T>& out, F&& reader) {
+    if (error_) return;
+    if (!fields_->get(i)) {
+      error_ = missing_field(fields_->name(i));
+      return;
+    }
+    list(i, out, reader);
+  }
+
+  template <class T>
+  JResult<T> finish(T&& record) {
+    if (error_) return Err(std::move(*error_));
+    return std::forward<T>(record);
+  }
+
+ private:
+  std::optional<Fields> fields_;
+  std::optional<Error> error_;
 };
 
 // Escapes a text as a JSON string, quotes included; ill-formed UTF-8 becomes U+FFFD.

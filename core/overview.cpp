@@ -6,59 +6,7 @@ namespace {
 using json::Value;
 using json::Writer;
 
-// Reads the bound fields of one record, keeping the first error; the record is given
-// back only when every field read.
-class RecordReader {
- public:
-  RecordReader(const Value& v, std::string_view record, std::span<const std::string_view> names) {
-    auto bound = json::Fields::bind(v, record, names);
-    if (bound) fields_ = std::move(bound).value();
-    else error_ = std::move(bound).error();
-  }
-
-  template <class T, class F>
-  void required(size_t i, T& out, F&& reader) {
-    if (error_) return;
-    auto r = fields_->required(i, reader);
-    if (!r) error_ = std::move(r).error();
-    else out = std::move(r).value();
-  }
-  template <class T, class F>
-  void optional(size_t i, std::optional<T>& out, F&& reader) {
-    if (error_) return;
-    auto r = fields_->optional(i, reader);
-    if (!r) error_ = std::move(r).error();
-    else out = std::move(r).value();
-  }
-  // A missing list reads as empty; null is refused.
-  template <class T, class F>
-  void list(size_t i, std::vector<T>& out, F&& reader) {
-    if (error_) return;
-    auto r = fields_->list(i, reader);
-    if (!r) error_ = std::move(r).error();
-    else out = std::move(r).value();
-  }
-  // A list without a default: missing is an error as well.
-  template <class T, class F>
-  void required_list(size_t i, std::vector<T>& out, F&& reader) {
-    if (error_) return;
-    if (!fields_->get(i)) {
-      error_ = json::missing_field(fields_->name(i));
-      return;
-    }
-    list(i, out, reader);
-  }
-
-  template <class T>
-  json::JResult<T> finish(T&& record) {
-    if (error_) return Err(std::move(*error_));
-    return std::forward<T>(record);
-  }
-
- private:
-  std::optional<json::Fields> fields_;
-  std::optional<json::Error> error_;
-};
+using json::RecordReader;
 
 void opt_decimal(Writer& w, std::string_view key, const std::optional<Decimal>& v) {
   w.key(key);

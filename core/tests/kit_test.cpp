@@ -281,8 +281,8 @@ TEST(Json, WriterReplacesIllFormedUtf8) {
     auto back = json::parse(w.text());
     ASSERT_TRUE(back.ok()) << c.in << ": " << back.error().message;
     ASSERT_EQ(back->members.size(), 1u);
-    EXPECT_EQ(back->members[0].first, c.out);
-    EXPECT_EQ(back->members[0].second.text, c.out);
+    EXPECT_EQ(back->members[0].key, c.out);
+    EXPECT_EQ(back->members[0].value.text, c.out);
     EXPECT_EQ(unicode::is_valid_utf8(c.in), std::string_view(c.in) == c.out) << c.in;
   }
 }

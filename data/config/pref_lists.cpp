@@ -44,7 +44,8 @@ json::Value normalized(const json::Value& v) {
   } else if (v.kind == json::Value::Kind::Object) {
     std::map<std::string, json::Value> sorted;
     for (const auto& [k, item] : v.members) sorted[k] = normalized(item);
-    out.members.assign(sorted.begin(), sorted.end());
+    out.members.clear();
+    for (auto& [k, item] : sorted) out.members.push_back(json::Member{k, std::move(item)});
   }
   return out;
 }
@@ -69,9 +70,9 @@ void append_value(std::string& out, const json::Value& v) {
       out += '{';
       for (size_t i = 0; i < v.members.size(); ++i) {
         if (i) out += ',';
-        json::append_string(out, v.members[i].first);
+        json::append_string(out, v.members[i].key);
         out += ':';
-        append_value(out, v.members[i].second);
+        append_value(out, v.members[i].value);
       }
       out += '}';
       break;
