@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/fx_rates.h"
 #include "core/money.h"
 #include "core/records.h"
 #include "core/region.h"

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/fx_rates.h"
 #include "core/money.h"
 #include "core/records.h"
 

@@ -34,7 +34,7 @@ struct StatementRow {
   Date trade_date{};
   std::optional<Date> settle_date;
   TransactionKind kind = TransactionKind::Other;
-  Currency currency;
+  Currency currency = Currency::USD;
 
   friend bool operator==(const StatementRow&, const StatementRow&) = default;
 };
@@ -46,7 +46,7 @@ struct StatementHolding {
   Decimal quantity;
   Decimal cost_basis;  // zero means unknown
   LocalDateTime as_of{};
-  Currency currency;
+  Currency currency = Currency::USD;
 
   friend bool operator==(const StatementHolding&, const StatementHolding&) = default;
 };
@@ -134,7 +134,7 @@ struct SecurityChoice {
   struct New {
     std::optional<std::string> name;  // none: named by its symbol
     SecurityType security_type = SecurityType::Stock;
-    Currency currency;
+    Currency currency = Currency::USD;
     friend bool operator==(const New&, const New&) = default;
   };
   struct Skip {
@@ -239,7 +239,7 @@ struct ImportPlan {
   // Carried over from the staged plan by every rebuild.
   std::optional<std::vector<std::string>> header_row;
   uint64_t file_skipped = 0;
-  Currency currency;
+  Currency currency = Currency::USD;
 
   // The staged plan rebuilt with these decisions: fresh rows, counters and readiness;
   // everything else as staged. The staged plan is not changed.

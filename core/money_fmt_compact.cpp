@@ -28,7 +28,7 @@ std::string fixed_places(const Decimal& magnitude, uint32_t places) {
 
 std::string currency_prefix(Currency currency) {
   if (currency == Currency::GBX) return "";
-  std::string prefix(currency.symbol());
+  std::string prefix(symbol(currency));
   if (compact_detail::only_ascii_letters(prefix)) prefix.push_back(' ');
   return prefix;
 }
@@ -62,7 +62,7 @@ std::string format_money_compact(const Decimal& amount, Currency currency) {
       break;
     }
   }
-  if (body.empty()) body = format_grouped(m, currency.decimals());
+  if (body.empty()) body = format_grouped(m, decimals(currency));
   std::string out = amount.is_negative() ? "-" : "";
   out += currency_prefix(currency);
   out += body;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/decimal.h"
-#include "core/money.h"
+#include "core/currency.h"
 
 namespace vek::core::money_fmt {
 

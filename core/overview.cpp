@@ -209,7 +209,7 @@ void write(json::Writer& w, const RelatedSecurity& r) {
   w.key("symbol").string(r.symbol);
   w.key("name").string(r.name);
   d::opt_decimal(w, "last", r.last);
-  w.key("currency").string(r.currency.code());
+  w.key("currency").string(code(r.currency));
   d::opt_decimal(w, "change_pct", r.change_pct);
   w.end_object();
 }
@@ -219,7 +219,7 @@ void write(json::Writer& w, const CompanyOverview& o) {
   w.key("symbol").string(o.symbol);
   w.key("name").string(o.name);
   d::opt_text(w, "exchange", o.exchange);
-  w.key("currency").string(o.currency.code());
+  w.key("currency").string(code(o.currency));
   d::opt_text(w, "sector", o.sector);
   d::opt_text(w, "industry", o.industry);
   d::opt_text(w, "description", o.description);

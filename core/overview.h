@@ -13,7 +13,7 @@
 #include "core/datetime.h"
 #include "core/decimal.h"
 #include "core/json.h"
-#include "core/money.h"
+#include "core/currency.h"
 
 namespace vek::core {
 
@@ -130,7 +130,7 @@ struct RelatedSecurity {
   std::string symbol;
   std::string name;
   std::optional<Decimal> last;
-  Currency currency;
+  Currency currency = Currency::USD;
   std::optional<Decimal> change_pct;  // unscaled, as the provider gives it
 
   friend bool operator==(const RelatedSecurity&, const RelatedSecurity&) = default;
@@ -140,7 +140,7 @@ struct CompanyOverview {
   std::string symbol;
   std::string name;
   std::optional<std::string> exchange;
-  Currency currency;
+  Currency currency = Currency::USD;
   std::optional<std::string> sector;
   std::optional<std::string> industry;
   std::optional<std::string> description;

@@ -109,7 +109,7 @@ struct Account {
   LinkSource linked_via = LinkSource::Manual;
   Instant created_at{};
   Decimal cash_balance;
-  Currency cash_currency;
+  Currency cash_currency = Currency::USD;
   std::string source;
   std::optional<std::string> display_name;
   std::optional<std::string> color;  // a TagColor key
@@ -128,7 +128,7 @@ struct Security {
   std::optional<std::string> cusip;
   std::string name;
   SecurityType security_type = SecurityType::Stock;
-  Currency currency;
+  Currency currency = Currency::USD;
   std::string source;
   SecurityKind kind = SecurityKind::Held;
   std::optional<std::string> region;
@@ -228,7 +228,7 @@ struct AccountInput {
   std::optional<std::string> account_number;  // blank input is none
   AccountType account_type;
   Tracking tracking = Tracking::Ledger;
-  Currency cash_currency;
+  Currency cash_currency = Currency::USD;
 
   friend bool operator==(const AccountInput&, const AccountInput&) = default;
 };

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/fx_rates.h"
 #include "core/money.h"
 #include "core/records.h"
 #include "core/returns.h"

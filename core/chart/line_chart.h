@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/money.h"
+#include "core/currency.h"
 
 namespace vek::core::line_chart {
 

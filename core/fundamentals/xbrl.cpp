@@ -315,8 +315,9 @@ MetricSeries collect_concepts(const XbrlFactsMap& facts, std::span<const std::st
         if (a->filed != b->filed) return a->filed < b->filed;
         return a->accn < b->accn;
       });
+      const Decimal& first_value = group.front()->val;
       const bool all_equal = std::all_of(group.begin(), group.end(),
-                                         [&](const XbrlFact* f) { return f->val == group.front()->val; });
+                                         [&first_value](const XbrlFact* f) { return f->val == first_value; });
       // Same value everywhere: the first report; otherwise the latest restatement.
       const XbrlFact* chosen = all_equal ? group.front() : group.back();
       series.emplace(key, ChosenFact{chosen->accn, chosen->fp, chosen->fy, chosen->val});

@@ -42,7 +42,7 @@ TEST(LineChartMoneyLabel, CompactMoneyOfChartValues) {
       {1e29, Currency::USD, ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(line_chart::money_label(c.currency, c.amount), c.expected) << c.amount << " " << c.currency.code();
+    EXPECT_EQ(line_chart::money_label(c.currency, c.amount), c.expected) << c.amount << " " << code(c.currency);
 }
 
 TEST(LineChartMoneyLabel, DecimalAmountsAtTheThresholds) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/fx_rates.h"
 #include "core/money.h"
+#include "core/money_json.h"
 
 namespace vek::core {
 namespace {
@@ -20,21 +22,21 @@ TEST(Currency, ParseIsLenientExceptForPence) {
       {"US", std::nullopt},    {"USDX", std::nullopt},   {"", std::nullopt},
       {"€", std::nullopt},     {"XXX", std::nullopt},    {"isk", Currency::ISK},
   };
-  for (const auto& c : cases) EXPECT_EQ(Currency::parse(c.text), c.expected) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(parse_currency(c.text), c.expected) << c.text;
 }
 
 TEST(Currency, TableOrderAndCodes) {
-  ASSERT_EQ(Currency::all().size(), 36u);
-  EXPECT_EQ(Currency::all().front(), Currency::USD);
-  EXPECT_EQ(Currency::all()[3].code(), "GBX");
-  EXPECT_EQ(Currency::all().back().code(), "ISK");
+  ASSERT_EQ(all_currencies().size(), 36u);
+  EXPECT_EQ(all_currencies().front(), Currency::USD);
+  EXPECT_EQ(code(all_currencies()[3]), "GBX");
+  EXPECT_EQ(code(all_currencies().back()), "ISK");
   EXPECT_LT(Currency(Currency::USD), Currency(Currency::EUR));
-  for (size_t i = 0; i < Currency::all().size(); ++i)
-    EXPECT_EQ(Currency::parse(Currency::all()[i].code()), Currency::all()[i]);
+  for (size_t i = 0; i < all_currencies().size(); ++i)
+    EXPECT_EQ(parse_currency(code(all_currencies()[i])), all_currencies()[i]);
 }
 
 TEST(Money, DisplayText) {
-  struct Case { const char* amount; Currency::Code currency; const char* expected; };
+  struct Case { const char* amount; Currency currency; const char* expected; };
   const Case cases[] = {
       {"1234567.891", Currency::USD, "$1,234,567.89"},
       {"-0.005", Currency::USD, "-$0.00"},  // the sign follows the amount before rounding
@@ -70,7 +72,7 @@ TEST(Money, JsonWritesCompactWithScaleKept) {
 }
 
 TEST(Money, JsonReadAcceptsEveryAllowedForm) {
-  struct Case { const char* text; const char* amount; Currency::Code currency; };
+  struct Case { const char* text; const char* amount; Currency currency; };
   const Case cases[] = {
       {R"({"currency":"EUR","amount":12.5})", "12.5", Currency::EUR},
       {R"(["3.10","JPY"])", "3.10", Currency::JPY},

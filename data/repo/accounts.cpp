@@ -29,7 +29,7 @@ sql::Params account_params(const core::Account& a) {
           std::string(core::key(a.linked_via)),
           timestamp_text(a.created_at),
           a.cash_balance.to_string(),
-          std::string(a.cash_currency.code()),
+          std::string(code(a.cash_currency)),
           a.source,
           a.display_name,
           a.color,

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/money.h"
+#include "core/fx_rates.h"
 #include "data/repo/repository.h"
 
 namespace vek::data::repo {

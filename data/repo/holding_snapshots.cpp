@@ -51,7 +51,7 @@ RepoResult<uint64_t> upsert_holding_snapshots(const SqliteRepository& repo, sql:
         "cost_basis = excluded.cost_basis, currency = excluded.currency, value = excluded.value, "
         "source = excluded.source",
         {row.account_id.str(), row.security_id.str(), core::format_date(row.as_of), row.quantity.to_string(),
-         row.cost_basis.to_string(), std::string(row.currency.code()),
+         row.cost_basis.to_string(), std::string(code(row.currency)),
          row.value ? sql::Value(row.value->to_string()) : sql::Value(), row.source, created_at});
     if (!r) return Err(db_error(r.error()));
     ++count;

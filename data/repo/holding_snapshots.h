@@ -25,7 +25,7 @@ struct HoldingSnapshot {
   core::Date as_of{};
   core::Decimal quantity;
   core::Decimal cost_basis;  // plain decimal in `currency`
-  core::Currency currency;
+  core::Currency currency = core::Currency::USD;
   std::optional<core::Decimal> value;  // only on a value-only pseudo-security
   std::string source;
 

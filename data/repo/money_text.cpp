@@ -1,5 +1,6 @@
 #include "data/repo/money_text.h"
 
+#include "core/money_json.h"
 #include "data/repo/values.h"
 
 namespace vek::data::repo {

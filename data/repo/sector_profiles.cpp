@@ -34,7 +34,7 @@ RepoResult<vek::Unit> set_security_region(const SqliteRepository& repo, std::str
 RepoResult<vek::Unit> set_security_currency(const SqliteRepository& repo, std::string_view symbol,
                                             core::Currency currency) {
   return sector_profiles_detail::execute(repo, "UPDATE securities SET currency = ? WHERE UPPER(ticker) = ?",
-                                                {currency.code(), core::unicode::ascii_upper(symbol)});
+                                                {code(currency), core::unicode::ascii_upper(symbol)});
 }
 
 }  // namespace vek::data::repo

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "core/money.h"
+#include "core/currency.h"
 #include "core/sector_profile.h"
 #include "data/repo/repository.h"
 

@@ -32,7 +32,7 @@ RepoResult<vek::Unit> upsert_security_on(const SqliteRepository& repo, sql::Conn
                            s.cusip,
                            s.name,
                            std::string(core::key(s.security_type)),
-                           std::string(s.currency.code()),
+                           std::string(code(s.currency)),
                            s.source,
                            std::string(core::key(s.kind)),
                            s.region};

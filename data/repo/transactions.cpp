@@ -42,7 +42,7 @@ RepoResult<vek::Unit> upsert_transaction_on(sql::Connection& conn, const core::T
   const std::string trade_date = core::format_date(t.trade_date);
   const sql::Value settle_date = t.settle_date ? sql::Value(core::format_date(*t.settle_date)) : sql::Value();
   const sql::Value fees = t.fees ? sql::Value(repo::money_to_json(*t.fees)) : sql::Value();
-  const std::string currency(t.amount.currency.code());
+  const std::string currency(code(t.amount.currency));
 
   auto updated = conn.execute(
       "UPDATE transactions SET account_id = ?, security_id = ?, kind = ?, quantity = ?, price = ?, amount = ?, "

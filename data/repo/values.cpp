@@ -70,7 +70,7 @@ RepoResult<core::Date> parse_date(std::string_view text) {
 }
 
 core::Currency parse_stored_currency(std::string_view text) {
-  if (auto c = core::Currency::parse(text)) return *c;
+  if (auto c = core::parse_currency(text)) return *c;
   static std::mutex mu;
   static std::set<std::string, std::less<>> reported;
   bool first;

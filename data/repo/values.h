@@ -24,7 +24,7 @@
 #include "core/datetime.h"
 #include "core/decimal.h"
 #include "core/error.h"
-#include "core/money.h"
+#include "core/currency.h"
 #include "core/records.h"
 #include "core/result.h"
 #include "data/sql.h"

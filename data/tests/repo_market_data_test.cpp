@@ -383,7 +383,7 @@ TEST_F(FxRatesStore, RatesComeGroupedByCurrencyInDateOrder) {
   auto all = load_fx_rates_since(*repo, std::nullopt);
   ASSERT_TRUE(all.ok()) << all.error().fmt();
   std::vector<std::string> got;
-  for (const auto& r : *all) got.push_back(std::string(r.currency.code()) + " " + core::format_date(r.date) + " " + r.usd_per_unit.to_string());
+  for (const auto& r : *all) got.push_back(std::string(code(r.currency)) + " " + core::format_date(r.date) + " " + r.usd_per_unit.to_string());
   EXPECT_EQ(got, (std::vector<std::string>{"CAD 2025-01-02 0.70", "CAD 2025-01-03 0.69", "EUR 2025-01-02 1.04",
                                            "EUR 2025-01-03 1.03"}));
   EXPECT_EQ(all->front().fetched_at, at(year{2025} / 1 / 2, 18h));
