@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::string_view kParsePrefix = "failed to parse saved view spec: ";
 
+using config::ConfigTable;
+using config::ConfigValue;
+
 template <class T>
 using Read = Result<T, std::string>;
 
@@ -22,26 +25,21 @@ std::string shortest(double v) {
 }
 
 // What the reader found, for error texts.
-std::string describe(const toml::node& n) {
-  switch (n.type()) {
-    case toml::node_type::string: return "string \"" + std::string(n.as_string()->get()) + "\"";
-    case toml::node_type::integer: return "integer `" + std::to_string(n.as_integer()->get()) + "`";
-    case toml::node_type::floating_point: return "floating point `" + shortest(n.as_floating_point()->get()) + "`";
-    case toml::node_type::boolean: return n.as_boolean()->get() ? "boolean `true`" : "boolean `false`";
-    case toml::node_type::date: return "date";
-    case toml::node_type::time: return "time";
-    case toml::node_type::date_time: return "datetime";
-    case toml::node_type::array: return "sequence";
-    case toml::node_type::table: return "map";
-    default: return "nothing";
-  }
+std::string describe(const ConfigValue& n) {
+  if (const auto* s = std::get_if<std::string>(&n.v)) return "string \"" + *s + "\"";
+  if (const auto* i = std::get_if<int64_t>(&n.v)) return "integer `" + std::to_string(*i) + "`";
+  if (const auto* f = std::get_if<double>(&n.v)) return "floating point `" + shortest(*f) + "`";
+  if (const auto* b = std::get_if<bool>(&n.v)) return *b ? "boolean `true`" : "boolean `false`";
+  if (const auto* dt = std::get_if<config::TomlDateTime>(&n.v)) return !dt->time ? "date" : !dt->date ? "time" : "datetime";
+  if (std::holds_alternative<config::ConfigArray>(n.v)) return "sequence";
+  return "map";
 }
 
-std::string invalid_type(const toml::node& n, std::string_view expected, std::string_view path) {
+std::string invalid_type(const ConfigValue& n, std::string_view expected, std::string_view path) {
   return "invalid type: " + describe(n) + ", expected " + std::string(expected) + " for key `" + std::string(path) + "`";
 }
 
-std::string invalid_value(const toml::node& n, std::string_view expected, std::string_view path) {
+std::string invalid_value(const ConfigValue& n, std::string_view expected, std::string_view path) {
   return "invalid value: " + describe(n) + ", expected " + std::string(expected) + " for key `" + std::string(path) + "`";
 }
 
@@ -49,17 +47,17 @@ std::string missing_field(std::string_view field, std::string_view path) {
   return "missing field `" + std::string(field) + "` for key `" + std::string(path) + "`";
 }
 
-Read<std::string> read_string(const toml::node& n, std::string_view path) {
-  if (const auto* s = n.as_string()) return s->get();
+Read<std::string> read_string(const ConfigValue& n, std::string_view path) {
+  if (const auto* s = n.as_string()) return *s;
   return Err(invalid_type(n, "a string", path));
 }
 
-Read<bool> read_bool(const toml::node& n, std::string_view path) {
-  if (const auto* b = n.as_boolean()) return b->get();
+Read<bool> read_bool(const ConfigValue& n, std::string_view path) {
+  if (const auto* b = std::get_if<bool>(&n.v)) return *b;
   return Err(invalid_type(n, "a boolean", path));
 }
 
-Read<std::vector<std::string>> read_strings(const toml::node& n, std::string_view path) {
+Read<std::vector<std::string>> read_strings(const ConfigValue& n, std::string_view path) {
   const auto* arr = n.as_array();
   if (!arr) return Err(invalid_type(n, "a sequence", path));
   std::vector<std::string> out;
@@ -67,31 +65,31 @@ Read<std::vector<std::string>> read_strings(const toml::node& n, std::string_vie
   for (size_t i = 0; i < arr->size(); ++i) {
     const auto* s = (*arr)[i].as_string();
     if (!s) return Err(invalid_type((*arr)[i], "a string", std::string(path) + "[" + std::to_string(i) + "]"));
-    out.push_back(s->get());
+    out.push_back(*s);
   }
   return out;
 }
 
 // A decimal string (plain or scientific), an integer, or a float by its shortest text.
-Read<Decimal> read_decimal(const toml::node& n, std::string_view path) {
+Read<Decimal> read_decimal(const ConfigValue& n, std::string_view path) {
   if (const auto* s = n.as_string()) {
-    auto d = Decimal::parse(s->get());
+    auto d = Decimal::parse(*s);
     if (!d.ok()) return Err(invalid_value(n, "a Decimal (" + d.error() + ")", path));
     return d.value();
   }
-  if (const auto* i = n.as_integer()) return Decimal(i->get());
-  if (const auto* f = n.as_floating_point()) {
-    if (auto d = Decimal::from_double_shortest(f->get())) return *d;
+  if (const auto* i = std::get_if<int64_t>(&n.v)) return Decimal(*i);
+  if (const auto* f = std::get_if<double>(&n.v)) {
+    if (auto d = Decimal::from_double_shortest(*f)) return *d;
     return Err(invalid_value(n, "a Decimal", path));
   }
   return Err(invalid_type(n, "a Decimal", path));
 }
 
-Read<uint8_t> read_u8(const toml::node& n, std::string_view path) {
-  const auto* i = n.as_integer();
+Read<uint8_t> read_u8(const ConfigValue& n, std::string_view path) {
+  const auto* i = std::get_if<int64_t>(&n.v);
   if (!i) return Err(invalid_type(n, "u8", path));
-  if (i->get() < 0 || i->get() > 255) return Err(invalid_value(n, "u8", path));
-  return static_cast<uint8_t>(i->get());
+  if (*i < 0 || *i > 255) return Err(invalid_value(n, "u8", path));
+  return static_cast<uint8_t>(*i);
 }
 
 // Assigns a read value to its field or hands the error on.
@@ -113,13 +111,13 @@ bool take(Read<T>&& r, std::optional<T>& field, std::string& error) {
   return true;
 }
 
-Read<HoldingsFilters> read_filters(const toml::node& n) {
+Read<HoldingsFilters> read_filters(const ConfigValue& n) {
   const auto* t = n.as_table();
   if (!t) return Err(invalid_type(n, "struct HoldingsFilters", "filters"));
   HoldingsFilters f;
   std::string error;
   for (const auto& [k, v] : *t) {
-    const std::string_view key = k.str();
+    const std::string_view key = k;
     bool ok = true;
     if (key == "accounts") ok = take(read_strings(v, "filters.accounts"), f.accounts, error);
     else if (key == "asset_types") ok = take(read_strings(v, "filters.asset_types"), f.asset_types, error);
@@ -132,14 +130,14 @@ Read<HoldingsFilters> read_filters(const toml::node& n) {
   return f;
 }
 
-Read<SortSpec> read_sort(const toml::node& n) {
+Read<SortSpec> read_sort(const ConfigValue& n) {
   const auto* t = n.as_table();
   if (!t) return Err(invalid_type(n, "struct SortSpec", "sort"));
   std::optional<std::string> col_id;
   std::optional<bool> desc;
   std::string error;
   for (const auto& [k, v] : *t) {
-    const std::string_view key = k.str();
+    const std::string_view key = k;
     bool ok = true;
     if (key == "col_id") ok = take(read_string(v, "sort.col_id"), col_id, error);
     else if (key == "desc") ok = take(read_bool(v, "sort.desc"), desc, error);
@@ -150,9 +148,9 @@ Read<SortSpec> read_sort(const toml::node& n) {
   return SortSpec{std::move(*col_id), *desc};
 }
 
-toml::array string_array(const std::vector<std::string>& items) {
-  toml::array arr;
-  for (const auto& s : items) arr.push_back(unicode::to_valid_utf8(s));
+config::ConfigArray string_array(const std::vector<std::string>& items) {
+  config::ConfigArray arr;
+  for (const auto& s : items) arr.emplace_back(unicode::to_valid_utf8(s));
   return arr;
 }
 
@@ -161,36 +159,36 @@ toml::array string_array(const std::vector<std::string>& items) {
 
 namespace saved_view {
 
-Result<toml::table, CoreError> serialize_spec(const SavedViewSpec& spec) {
+config::ConfigTable serialize_spec(const SavedViewSpec& spec) {
   namespace d = saved_view_detail;
   // TOML is UTF-8 only: ill-formed bytes are written as U+FFFD, as every writer does.
-  toml::table filters;
-  filters.insert("accounts", d::string_array(spec.filters.accounts));
-  filters.insert("asset_types", d::string_array(spec.filters.asset_types));
-  if (spec.filters.weight_min) filters.insert("weight_min", spec.filters.weight_min->to_string());
-  if (spec.filters.weight_max) filters.insert("weight_max", spec.filters.weight_max->to_string());
-  filters.insert("direction", static_cast<int64_t>(spec.filters.direction));
-  filters.insert("search", unicode::to_valid_utf8(spec.filters.search));
+  config::ConfigTable filters;
+  filters.insert_or_assign("accounts", d::string_array(spec.filters.accounts));
+  filters.insert_or_assign("asset_types", d::string_array(spec.filters.asset_types));
+  if (spec.filters.weight_min) filters.insert_or_assign("weight_min", spec.filters.weight_min->to_string());
+  if (spec.filters.weight_max) filters.insert_or_assign("weight_max", spec.filters.weight_max->to_string());
+  filters.insert_or_assign("direction", static_cast<int64_t>(spec.filters.direction));
+  filters.insert_or_assign("search", unicode::to_valid_utf8(spec.filters.search));
 
-  toml::table root;
-  root.insert("filters", std::move(filters));
+  config::ConfigTable root;
+  root.insert_or_assign("filters", std::move(filters));
   if (spec.sort) {
-    toml::table sort;
-    sort.insert("col_id", unicode::to_valid_utf8(spec.sort->col_id));
-    sort.insert("desc", spec.sort->desc);
-    root.insert("sort", std::move(sort));
+    config::ConfigTable sort;
+    sort.insert_or_assign("col_id", unicode::to_valid_utf8(spec.sort->col_id));
+    sort.insert_or_assign("desc", spec.sort->desc);
+    root.insert_or_assign("sort", std::move(sort));
   }
-  root.insert("columns", d::string_array(spec.columns));
-  root.insert("view_mode", unicode::to_valid_utf8(spec.view_mode));
+  root.insert_or_assign("columns", d::string_array(spec.columns));
+  root.insert_or_assign("view_mode", unicode::to_valid_utf8(spec.view_mode));
   return root;
 }
 
-Result<SavedViewSpec, CoreError> parse_spec(const toml::table& table) {
+Result<SavedViewSpec, CoreError> parse_spec(const config::ConfigTable& table) {
   namespace d = saved_view_detail;
   SavedViewSpec spec;
   std::string error;
   for (const auto& [k, v] : table) {
-    const std::string_view key = k.str();
+    const std::string_view key = k;
     bool ok = true;
     if (key == "filters") ok = d::take(d::read_filters(v), spec.filters, error);
     else if (key == "sort") ok = d::take(d::read_sort(v), spec.sort, error);

@@ -1,14 +1,15 @@
 #pragma once
 // A saved holdings view: the columns, sort, filters and mode of the holdings table, and
-// its TOML table form (the store keeps that table as TOML text).
+// its TOML table form (the store keeps that table as TOML text, written and read with the
+// configuration's TOML text functions).
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <toml++/toml.h>
 
+#include "core/config/config.h"
 #include "core/decimal.h"
 #include "core/error.h"
 #include "core/result.h"
@@ -43,12 +44,12 @@ namespace saved_view {
 
 // Every field is written except an absent sort and absent weight bounds; bounds are
 // strings holding the decimal's text. Ill-formed UTF-8 in a text is written as U+FFFD.
-Result<toml::table, CoreError> serialize_spec(const SavedViewSpec& spec);
+config::ConfigTable serialize_spec(const SavedViewSpec& spec);
 
 // Unknown keys are skipped and absent ones take their defaults, except inside `sort`,
 // which needs both `col_id` and `desc`. The first error ends the reading
 // ("failed to parse saved view spec: …").
-Result<SavedViewSpec, CoreError> parse_spec(const toml::table& table);
+Result<SavedViewSpec, CoreError> parse_spec(const config::ConfigTable& table);
 
 }  // namespace saved_view
 }  // namespace vek::core

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "core/saved_view.h"
@@ -8,19 +7,28 @@
 namespace vek::core {
 namespace {
 
-toml::table toml_of(std::string_view text) {
-  try {
-    return toml::parse(text);
-  } catch (const toml::parse_error& e) {
-    ADD_FAILURE() << "bad test TOML: " << e.description();
+using config::ConfigTable;
+using config::ConfigValue;
+
+ConfigTable toml_of(std::string_view text) {
+  auto t = config::parse_toml(text);
+  if (!t) {
+    ADD_FAILURE() << "bad test TOML: " << t.error();
     return {};
   }
+  return *t;
 }
 
-std::string text_of(const toml::table& t) {
-  std::ostringstream os;
-  os << t;
-  return os.str();
+std::string text_of(const ConfigTable& t) {
+  auto text = config::write_pretty(t);
+  EXPECT_TRUE(text.ok());
+  return text.ok() ? *text : "";
+}
+
+const ConfigTable& table_at(const ConfigTable& t, const char* key) {
+  static const ConfigTable none;
+  auto it = t.find(key);
+  return it != t.end() && it->second.as_table() ? *it->second.as_table() : none;
 }
 
 std::string parse_error(std::string_view text) {
@@ -46,10 +54,9 @@ SavedViewSpec full_spec() {
 
 TEST(SavedView, RoundTripsThroughTomlText) {
   const SavedViewSpec spec = full_spec();
-  auto table = saved_view::serialize_spec(spec);
-  ASSERT_TRUE(table.ok());
+  const ConfigTable table = saved_view::serialize_spec(spec);
   // Through the stored text, as the store keeps it.
-  auto back = saved_view::parse_spec(toml_of(text_of(*table)));
+  auto back = saved_view::parse_spec(toml_of(text_of(table)));
   ASSERT_TRUE(back.ok()) << back.error().fmt();
   EXPECT_EQ(*back, spec);
   // Equality of decimals ignores scale; the bounds must keep theirs.
@@ -58,27 +65,23 @@ TEST(SavedView, RoundTripsThroughTomlText) {
 }
 
 TEST(SavedView, WrittenForm) {
-  auto t = saved_view::serialize_spec(full_spec());
-  ASSERT_TRUE(t.ok());
-  EXPECT_EQ((*t)["filters"]["weight_min"].value<std::string>(), "0.050");
-  EXPECT_EQ((*t)["filters"]["direction"].value<int64_t>(), 255);
-  EXPECT_EQ((*t)["sort"]["desc"].value<bool>(), true);
+  const ConfigTable t = saved_view::serialize_spec(full_spec());
+  EXPECT_EQ(table_at(t, "filters").at("weight_min"), ConfigValue("0.050"));
+  EXPECT_EQ(table_at(t, "filters").at("direction"), ConfigValue(int64_t{255}));
+  EXPECT_EQ(table_at(t, "sort").at("desc"), ConfigValue(true));
 
   // Absent sort and bounds are left out; empty lists and texts are written.
-  auto empty = saved_view::serialize_spec(SavedViewSpec{});
-  ASSERT_TRUE(empty.ok());
-  EXPECT_FALSE(empty->contains("sort"));
-  const auto* filters = (*empty)["filters"].as_table();
-  ASSERT_NE(filters, nullptr);
-  EXPECT_FALSE(filters->contains("weight_min"));
-  EXPECT_FALSE(filters->contains("weight_max"));
-  ASSERT_NE((*filters)["accounts"].as_array(), nullptr);
-  EXPECT_TRUE((*filters)["accounts"].as_array()->empty());
-  EXPECT_EQ((*filters)["search"].value<std::string>(), "");
-  EXPECT_EQ((*empty)["view_mode"].value<std::string>(), "");
-  ASSERT_NE((*empty)["columns"].as_array(), nullptr);
+  const ConfigTable empty = saved_view::serialize_spec(SavedViewSpec{});
+  EXPECT_FALSE(empty.contains("sort"));
+  const ConfigTable& filters = table_at(empty, "filters");
+  EXPECT_FALSE(filters.contains("weight_min"));
+  EXPECT_FALSE(filters.contains("weight_max"));
+  EXPECT_EQ(filters.at("accounts"), ConfigValue(config::ConfigArray{}));
+  EXPECT_EQ(filters.at("search"), ConfigValue(""));
+  EXPECT_EQ(empty.at("view_mode"), ConfigValue(""));
+  EXPECT_EQ(empty.at("columns"), ConfigValue(config::ConfigArray{}));
 
-  auto back = saved_view::parse_spec(*empty);
+  auto back = saved_view::parse_spec(empty);
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(*back, SavedViewSpec{});
   EXPECT_FALSE(back->sort.has_value());
@@ -91,9 +94,7 @@ TEST(SavedView, MalformedUtf8IsWrittenAsReplacementCharacters) {
   s.filters.accounts = {"\xc3"};
   s.sort = SortSpec{"\xed\xa0\x80", false};  // an encoded surrogate
   s.view_mode = "ok";
-  auto r = saved_view::serialize_spec(s);
-  ASSERT_TRUE(r.ok());
-  auto back = saved_view::parse_spec(toml_of(text_of(*r)));
+  auto back = saved_view::parse_spec(toml_of(text_of(saved_view::serialize_spec(s))));
   ASSERT_TRUE(back.ok()) << back.error().fmt();
   EXPECT_EQ(back->filters.search, "a\uFFFD" "b");
   EXPECT_EQ(back->filters.accounts, std::vector<std::string>{"\uFFFD"});
@@ -103,7 +104,7 @@ TEST(SavedView, MalformedUtf8IsWrittenAsReplacementCharacters) {
 
 TEST(SavedView, LenientReading) {
   // An empty table is the default spec.
-  auto empty = saved_view::parse_spec(toml::table{});
+  auto empty = saved_view::parse_spec(ConfigTable{});
   ASSERT_TRUE(empty.ok());
   EXPECT_EQ(*empty, SavedViewSpec{});
 
