@@ -1,5 +1,7 @@
 #include "core/overview.h"
 
+#include "core/money_json.h"
+
 namespace vek::core::overview_detail {
 namespace {
 
