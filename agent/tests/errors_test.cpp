@@ -31,12 +31,12 @@ TEST(AgentErrors, WireTextEscapesAndParsesBack) {
     auto v = vek::core::json::parse(wire);
     ASSERT_TRUE(v) << wire;
     ASSERT_EQ(v->members.size(), 3u);
-    EXPECT_EQ(v->members[0].first, "code");
-    EXPECT_EQ(v->members[0].second.text, "timeout");
-    EXPECT_EQ(v->members[1].first, "message");
-    EXPECT_EQ(v->members[1].second.text, m);
-    EXPECT_EQ(v->members[2].first, "retryable");
-    EXPECT_TRUE(v->members[2].second.boolean);
+    EXPECT_EQ(v->members[0].key, "code");
+    EXPECT_EQ(v->members[0].value.text, "timeout");
+    EXPECT_EQ(v->members[1].key, "message");
+    EXPECT_EQ(v->members[1].value.text, m);
+    EXPECT_EQ(v->members[2].key, "retryable");
+    EXPECT_TRUE(v->members[2].value.boolean);
   }
   EXPECT_EQ(to_data_json(AgentError{"bell\x07", false, ErrorCode::Conflict}),
             R"({"code":"conflict","message":"bell\u0007","retryable":false})");
