@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/logic/main/startup.h"
+#include "app/logic/main/test_hooks.h"
 #include "data/at_rest.h"
 #include "data/dirs.h"
 #include "data/encrypt.h"
@@ -95,7 +96,11 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
   const auto& dir = *ctx.data_dir;
   data::at_rest::KeySource source = key_source(ctx, p);
   auto created = ar::create_data_dir(dir);
-  auto prepared = created ? ar::prepare(dir, [source] { return ar::resolve_key(source); })
+  // Tests hold a start inside the restore to see what a kill there leaves.
+  auto hold = [](ar::RestorePoint at) {
+    test_hooks::hold_before(at == ar::RestorePoint::Decided ? "restore: decided" : "restore: written");
+  };
+  auto prepared = created ? ar::prepare(dir, [source] { return ar::resolve_key(source); }, hold)
                           : vek::Result<ar::AtRestHandle, data::DataError>(vek::Err{created.error()});
   if (prepared) {
     ctx.at_rest = std::make_shared<ar::AtRestHandle>(std::move(*prepared));

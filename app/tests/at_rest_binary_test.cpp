@@ -1,0 +1,309 @@
+// The data at rest through the real binary: what a crash, a kill in the middle of a
+// restore, two launches at once, a wrong key or a damaged database leave behind, and what
+// the user is told.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/tests/vek_process.h"
+#include "data/encrypt.h"
+#include "data/sql.h"
+#include "data/tests/temp_dir.h"
+
+namespace vek::app::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+const std::pair<std::string, std::optional<std::string>> kPassphrase = {"VEK_ENCRYPTION_PASSPHRASE", "correct horse"};
+
+// Every file of the data folder with its bytes.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.is_regular_file()) out[e.path().filename().string()] = data::testing::read_text(e.path());
+  return out;
+}
+
+unsigned mode_of(const fs::path& p) {
+  struct stat st{};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+void expect_ran_to_the_window(const Outcome& o) {
+  EXPECT_EQ(o.exit, (Exit{0, 0})) << describe(o.exit) << "\n" << o.err;
+  EXPECT_NE(o.err.find(kWindowShown), std::string::npos) << o.err;
+}
+
+// A run that ends as a crash does: killed while its window is up, vek.db left plain.
+void crash_with_the_window_up(const Sandbox& box, Env env) {
+  VekProcess vek = VekProcess::start(box, {.env = std::move(env), .quit_when_shown = false});
+  ASSERT_TRUE(vek.wait_for_stderr(kWindowShown)) << vek.err();
+  vek.send(SIGKILL);
+  vek.wait();
+  ASSERT_TRUE(fs::exists(box.data_dir() / "vek.db"));
+}
+
+size_t count_of(const std::string& text, std::string_view what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(BinaryAtRest, AWrongKeyAfterACrashIsRefusedAndTouchesNothing) {
+  Sandbox box;
+  expect_ran_to_the_window(run_vek(box, {.env = {kPassphrase}}));
+  crash_with_the_window_up(box, {kPassphrase});
+  {
+    // The crashed run's edits exist only in the plain working database.
+    auto c = data::sql::Connection::open((box.data_dir() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+    ASSERT_TRUE(c.ok());
+    ASSERT_TRUE(c->execute("INSERT INTO accounts (id, institution, account_type, linked_via, created_at) "
+                           "VALUES ('edited', 'Broker', 'brokerage', 'manual', '2026-01-02T03:04:05Z')")
+                    .ok());
+  }
+  const auto before = snapshot(box.data_dir());
+
+  struct Case {
+    const char* what;
+    Env env;
+    std::string_view why;
+  };
+  const Case cases[] = {
+      {"a typo in the passphrase", {{"VEK_ENCRYPTION_PASSPHRASE", "correct hrose"}}, "incorrect passphrase"},
+      {"started once without the passphrase", {}, "no identity matched any of the recipients"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outcome o = run_vek(box, {.env = c.env});
+    EXPECT_EQ(o.exit, (Exit{1, 0})) << describe(o.exit) << "\n" << o.err;
+    EXPECT_NE(o.err.find("Vek cannot unlock your database"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(c.why), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find(kWindowShown), std::string::npos);
+    EXPECT_EQ(snapshot(box.data_dir()), before);
+  }
+  // The right passphrase still opens everything, and the exit rotates as usual.
+  Outcome right = run_vek(box, {.env = {kPassphrase}});
+  expect_ran_to_the_window(right);
+  EXPECT_TRUE(fs::exists(box.data_dir() / "vek.db.age.bak")) << right.err;
+  EXPECT_FALSE(fs::exists(box.data_dir() / "vek.db"));
+  const std::string blob = data::testing::read_text(box.data_dir() / "vek.db.age");
+  auto plain = data::at_rest::decrypt_with_passphrase({reinterpret_cast<const uint8_t*>(blob.data()), blob.size()},
+                                                      *kPassphrase.second);
+  ASSERT_TRUE(plain.ok()) << plain.error().fmt();
+  data::testing::write_bytes(box.root() / "opened.db", plain->view());
+  auto c = data::sql::Connection::open((box.root() / "opened.db").string(), data::sql::OpenMode::ReadOnly);
+  ASSERT_TRUE(c.ok());
+  auto row = c->query_row("SELECT id FROM accounts");
+  ASSERT_TRUE(row.ok() && row->has_value());
+  EXPECT_EQ(*(*row)->at(0).text(), "edited");
+}
+
+TEST(BinaryAtRest, AQuitInTheMiddleOfARestoreLeavesNoPlaintext) {
+  Sandbox box;
+  const auto dir = box.data_dir();
+  expect_ran_to_the_window(run_vek(box, {.env = {kPassphrase}}));
+
+  // Killed once the decrypted copy is written, before it takes the working name.
+  {
+    VekProcess vek = VekProcess::start(box, {.env = {kPassphrase}, .hold_before = "restore: written"});
+    ASSERT_TRUE(vek.wait_for_stderr("test hold: restore: written")) << vek.err();
+    vek.send(SIGKILL);
+    EXPECT_EQ(vek.wait().signal, SIGKILL);
+  }
+  EXPECT_FALSE(fs::exists(dir / "vek.db"));
+  EXPECT_TRUE(fs::exists(dir / "vek.db.restoring"));
+
+  // SIGTERM at the same point: the restore finishes, start-up stops, and the shutdown
+  // encrypts again; the partial copy of the killed run was removed first.
+  {
+    VekProcess vek = VekProcess::start(box, {.env = {kPassphrase}, .hold_before = "restore: written"});
+    ASSERT_TRUE(vek.wait_for_stderr("test hold: restore: written")) << vek.err();
+    vek.send(SIGTERM);
+    Exit exit = vek.wait();
+    EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << vek.err();
+    EXPECT_NE(vek.err().find("removed a partial restore left by an interrupted start"), std::string::npos)
+        << vek.err();
+    EXPECT_NE(vek.err().find("encryption at rest on exit: EncryptedAtRest"), std::string::npos) << vek.err();
+  }
+  for (const char* gone : {"vek.db", "vek.db-wal", "vek.db-shm", "vek.db.restoring"})
+    EXPECT_FALSE(fs::exists(dir / gone)) << gone;
+  expect_ran_to_the_window(run_vek(box, {.env = {kPassphrase}}));
+}
+
+TEST(BinaryAtRest, TwoLaunchesAtOnceRestoreOnce) {
+  Sandbox box;
+  const auto db = box.data_dir() / "vek.db";
+  expect_ran_to_the_window(run_vek(box, {.env = {kPassphrase}}));
+
+  // The first launch has seen that vek.db is missing and waits there; the second restores
+  // it and opens its window.
+  VekProcess first = VekProcess::start(box, {.env = {kPassphrase}, .hold_before = "restore: decided"});
+  ASSERT_TRUE(first.wait_for_stderr("test hold: restore: decided")) << first.err();
+  VekProcess second = VekProcess::start(box, {.env = {kPassphrase}, .quit_when_shown = false});
+  ASSERT_TRUE(second.wait_for_stderr(kWindowShown)) << second.err();
+  struct stat opened{};
+  ASSERT_EQ(::stat(db.c_str(), &opened), 0);
+
+  first.send(SIGTERM);
+  Exit exit = first.wait();
+  EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << first.err();
+  // It found the file the second restored, wrote nothing, and left the exit to it.
+  struct stat after{};
+  ASSERT_EQ(::stat(db.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, opened.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, opened.st_mtim.tv_nsec);
+  EXPECT_NE(first.err().find("encryption at rest on exit: DeferredToOtherProcess"), std::string::npos)
+      << first.err();
+
+  second.send(SIGTERM);
+  exit = second.wait();
+  EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << second.err();
+  EXPECT_NE(second.err().find("encryption at rest on exit: EncryptedAtRest"), std::string::npos) << second.err();
+  EXPECT_FALSE(fs::exists(db));
+}
+
+TEST(BinaryAtRest, WhileItRunsThePlainDatabaseIsTheUsersAloneAndNoCoreIsDumped) {
+  Sandbox box;
+  const auto dir = box.data_dir();
+  fs::create_directories(dir);
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  VekProcess vek = VekProcess::start(box, {.quit_when_shown = false});
+  ASSERT_TRUE(vek.wait_for_stderr(kWindowShown)) << vek.err();
+  EXPECT_NE(vek.err().find("the data folder was open to other users; it is now private"), std::string::npos)
+      << vek.err();
+  EXPECT_EQ(mode_of(dir), 0700u);
+  for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"}) {
+    ASSERT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_EQ(mode_of(dir / name), 0600u) << name;
+  }
+  // A key is held: a crash must not write it to disk.
+  const std::string limits = data::testing::read_text("/proc/" + std::to_string(vek.pid()) + "/limits");
+  const size_t at = limits.find("Max core file size");
+  ASSERT_NE(at, std::string::npos) << limits;
+  std::istringstream line(limits.substr(at + std::string_view("Max core file size").size()));
+  std::string soft, hard;
+  line >> soft >> hard;
+  EXPECT_EQ(soft, "0");
+  EXPECT_EQ(hard, "0");
+  vek.send(SIGTERM);
+  EXPECT_EQ(vek.wait(), (Exit{0, 0})) << vek.err();
+}
+
+TEST(BinaryAtRest, ADamagedWorkingDatabaseNeverReplacesTheCopy) {
+  Sandbox box;
+  const auto dir = box.data_dir();
+  for (int run = 0; run < 2; ++run) expect_ran_to_the_window(run_vek(box, {.env = {kPassphrase}}));
+  {
+    std::ofstream damaged(dir / "vek.db", std::ios::binary);
+    damaged << std::string("SQLite format 3", 16) << std::string(8192, '\xee');  // malformed pages
+  }
+  const auto before = snapshot(dir);
+  for (int launch = 1; launch <= 2; ++launch) {  // two such launches once rotated the good copy away
+    SCOPED_TRACE(launch);
+    Outcome o = run_vek(box, {.env = {kPassphrase}});
+    expect_ran_to_the_window(o);
+    EXPECT_NE(o.err.find("Vek could not open its database"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("encrypted copy left untouched at exit: the working database could not be opened"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(snapshot(dir), before);
+  }
+}
+
+TEST(BinaryAtRest, WhatTheUserIsTold) {
+  Sandbox box;
+  const auto dir = box.data_dir();
+  // Without a keyring the key is a plain file: said once by an alert, then in the log.
+  Outcome first = run_vek(box);
+  expect_ran_to_the_window(first);
+  EXPECT_EQ(count_of(first.err, "Your database is not encrypted"), 1u) << first.err;
+  Outcome second = run_vek(box);
+  expect_ran_to_the_window(second);
+  EXPECT_EQ(count_of(second.err, "Your database is not encrypted"), 0u) << second.err;
+  EXPECT_NE(second.err.find("the database key is kept in a plain file"), std::string::npos) << second.err;
+
+  // An exit that could not write the copy is told at the next start.
+  {
+    VekProcess vek = VekProcess::start(box, {.quit_when_shown = false});
+    ASSERT_TRUE(vek.wait_for_stderr(kWindowShown)) << vek.err();
+    fs::create_directories(dir / "vek.db.age.tmp");
+    vek.send(SIGTERM);
+    EXPECT_EQ(vek.wait(), (Exit{0, 0})) << vek.err();
+    EXPECT_TRUE(fs::exists(dir / "vek.db"));
+    fs::remove(dir / "vek.db.age.tmp");
+  }
+  Outcome told = run_vek(box);
+  expect_ran_to_the_window(told);
+  EXPECT_NE(told.err.find("Vek could not encrypt your database when it last quit"), std::string::npos) << told.err;
+  EXPECT_NE(told.err.find("failed to create tmp blob"), std::string::npos) << told.err;
+
+  // A copy that cannot be read is a file problem, not a key problem.
+  fs::rename(dir / "vek.db.age", box.root() / "kept.age");
+  fs::create_directory(dir / "vek.db.age");
+  Outcome unreadable = run_vek(box);
+  EXPECT_EQ(unreadable.exit, (Exit{1, 0})) << unreadable.err;
+  EXPECT_NE(unreadable.err.find("Vek cannot restore your database"), std::string::npos) << unreadable.err;
+  EXPECT_NE(unreadable.err.find("failed to read encrypted file"), std::string::npos) << unreadable.err;
+  EXPECT_EQ(unreadable.err.find("Restore that keychain item"), std::string::npos) << unreadable.err;
+}
+
+TEST(BinaryAtRest, ADeclinedRecoveryKeepsTheOriginalThroughLaterRuns) {
+  Sandbox box;
+  const auto dir = box.data_dir();
+  expect_ran_to_the_window(run_vek(box, {.env = {kPassphrase}}));  // run A
+  const std::string original = data::testing::read_text(dir / "vek.db.age");
+  std::ofstream(dir / "vek.db").close();  // a launch that failed part-way
+
+  // Run B: without a display nobody can answer, which counts as declined.
+  Outcome b = run_vek(box, {.env = {kPassphrase}});
+  expect_ran_to_the_window(b);
+  EXPECT_NE(b.err.find("blob recovery declined"), std::string::npos) << b.err;
+  for (int run = 0; run < 2; ++run) expect_ran_to_the_window(run_vek(box, {.env = {kPassphrase}}));  // C, D
+
+  std::vector<fs::path> aside;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().starts_with("vek.db.age.declined-")) aside.push_back(e.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(data::testing::read_text(aside[0]), original);
+  EXPECT_NE(b.err.find(aside[0].string()), std::string::npos) << b.err;  // the question said where
+}
+
+TEST(BinaryAtRest, ARestoreThatStartUpRefusesLeavesNoPlaintext) {
+  Sandbox box;
+  const auto dir = box.data_dir();
+  // A database a newer build wrote, kept encrypted.
+  expect_ran_to_the_window(run_vek(box, {.env = {kPassphrase, {"VEK_ENCRYPTION", "off"}}}));
+  {
+    auto c = data::sql::Connection::open((dir / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+    ASSERT_TRUE(c.ok());
+    ASSERT_TRUE(c->execute("INSERT INTO schema_migrations (version, description, success, checksum, execution_time) "
+                           "VALUES (999, 'from the future', 1, x'00', 1)")
+                    .ok());
+    ASSERT_TRUE(c->execute("PRAGMA wal_checkpoint(TRUNCATE)").ok());
+  }
+  data::at_rest::pin_scrypt_work_factor(10);  // cheap; the reader takes any factor we write
+  const std::string plain = data::testing::read_text(dir / "vek.db");
+  auto sealed = data::at_rest::encrypt_with_passphrase(
+      {reinterpret_cast<const uint8_t*>(plain.data()), plain.size()}, *kPassphrase.second);
+  ASSERT_TRUE(sealed.ok()) << sealed.error().fmt();
+  data::testing::write_bytes(dir / "vek.db.age", *sealed);
+  for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"}) fs::remove(dir / name);
+  const auto before = snapshot(dir);
+
+  Outcome o = run_vek(box, {.env = {kPassphrase}});
+  EXPECT_EQ(o.exit, (Exit{1, 0})) << o.err;
+  EXPECT_NE(o.err.find("This copy of Vek is too old for your data"), std::string::npos) << o.err;
+  EXPECT_EQ(snapshot(dir), before);  // what it decrypted is gone; the copy is unchanged
+}
+
+}  // namespace
+}  // namespace vek::app::testing
