@@ -1,10 +1,51 @@
 #include "core/money_fmt.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
+#include "core/money_fmt_compact.h"
+
 namespace vek::core::money_fmt {
+
+namespace {
+namespace money_fmt_detail {
+
+// Names in the order of the currency codes.
+constexpr std::array<std::string_view, kCurrencyCount> kCurrencyNames = {
+    "US dollar",         "Euro",
+    "Pound sterling",    "Pence sterling",
+    "Canadian dollar",   "Japanese yen",
+    "Australian dollar", "Swiss franc",
+    "Chinese yuan",      "Hong Kong dollar",
+    "Singapore dollar",  "Indian rupee",
+    "Mexican peso",      "Brazilian real",
+    "Swedish krona",     "Norwegian krone",
+    "Danish krone",      "New Zealand dollar",
+    "South Korean won",  "New Taiwan dollar",
+    "South African rand", "Polish zloty",
+    "Israeli shekel",    "Turkish lira",
+    "Czech koruna",      "Hungarian forint",
+    "Thai baht",         "Malaysian ringgit",
+    "Indonesian rupiah", "Philippine peso",
+    "UAE dirham",        "Saudi riyal",
+    "Chilean peso",      "Colombian peso",
+    "Peruvian sol",      "Icelandic krona",
+};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The magnitude with exactly four decimals, cut toward zero.
+std::string four_places_cut(const Decimal& magnitude) {
+  const Decimal cut = magnitude.round_dp(4, RoundingMode::TowardZero);
+  // A magnitude below 1 always fits four places.
+  const auto padded = cut.rescale(4, RoundingMode::TowardZero);
+  return (padded ? *padded : cut).to_string();
+}
+
+}  // namespace money_fmt_detail
+}  // namespace
 
 std::string group_digits(std::string_view digits) {
   std::string out;
@@ -42,6 +83,77 @@ std::string compact_value(const std::optional<Decimal>& value) {
     }
   }
   return group_thousands(value->round_dp(0));
+}
+
+std::string format_money(const Decimal& amount, Currency currency) {
+  const Decimal magnitude = amount.abs();
+  if (amount.is_zero() || magnitude >= Decimal(1) || decimals(currency) == 0) return Money{amount, currency}.fmt();
+  std::string out = amount.is_negative() ? "-" : "";
+  out += currency_prefix(currency);
+  out += money_fmt_detail::four_places_cut(magnitude);
+  if (currency == Currency::GBX) out.push_back('p');
+  return out;
+}
+
+std::string format_signed(const Decimal& amount, Currency currency) {
+  const std::string text = Money{amount, currency}.fmt();
+  return amount.is_negative() ? text : "+" + text;
+}
+
+std::string format_f64(Currency currency, double value) {
+  // None covers NaN, the infinities and magnitudes past the decimal range; -0.0 becomes 0.
+  const auto amount = Decimal::from_double_exact(value);
+  if (!amount) return "";
+  return Money{*amount, currency}.fmt();
+}
+
+std::string currency_choice_label(Currency currency) {
+  std::string out(code(currency));
+  out += " \u00b7 ";
+  out += money_fmt_detail::kCurrencyNames[static_cast<size_t>(currency)];
+  return out;
+}
+
+Decimal parse_number_text(std::string_view text) {
+  std::string kept;
+  bool negative = false;
+  for (char c : text) {
+    if (money_fmt_detail::is_digit(c) || c == '.') {
+      kept.push_back(c);
+    } else if (c == '(') {
+      negative = true;
+    } else if (c == '-' && kept.empty()) {
+      negative = true;
+    }
+  }
+  auto value = Decimal::parse_plain(kept);
+  if (kept.empty() || !value) return Decimal();
+  return negative ? -*value : *value;
+}
+
+std::optional<Decimal> parse_amount(std::string_view text) {
+  using money_fmt_detail::is_digit;
+  bool negative = false;
+  size_t i = 0;
+  for (; i < text.size() && !is_digit(text[i]) && text[i] != '.'; ++i) {
+    if (text[i] == '(' || text[i] == '-') negative = true;
+  }
+  std::string number;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (is_digit(c) || c == '.') {
+      number.push_back(c);
+    } else if (c == ',' && i + 1 < text.size() &&
+               (is_digit(text[i + 1]) || text[i + 1] == '.' || text[i + 1] == ',')) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  if (number.empty()) return std::nullopt;
+  auto value = Decimal::parse_plain(number);
+  if (!value) return std::nullopt;
+  return negative ? -*value : *value;
 }
 
 }  // namespace vek::core::money_fmt

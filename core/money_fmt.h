@@ -1,11 +1,15 @@
 #pragma once
-// Number texts of the research tiles and key statistics.
+// Money and number texts for display: full amounts, signed and floating-point amounts,
+// currency picker labels, the research tiles' numbers, and numbers read back out of
+// display text. Pure functions: no locale, no state, no failure that reaches the caller.
+// The short forms for chart labels are in core/money_fmt_compact.h.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/decimal.h"
+#include "core/money.h"
 
 namespace vek::core::money_fmt {
 
@@ -25,5 +29,31 @@ std::string group_thousands_whole(const Decimal& value);
 // or 1e12 with exactly two decimals and K, M, B or T (-2.50B); below that the value
 // rounded half to even to a whole number and grouped (999.5 gives 1,000).
 std::string compact_value(const std::optional<Decimal>& value);
+
+// Display text of an amount. Zero, magnitudes of 1 or more and currencies without
+// decimals read as the amount's own text ($1,234,567.89, -CHF 1,234.50, 1,234.50p, -¥0),
+// rounded half to even. Magnitudes strictly between 0 and 1 show four decimals, cut rather
+// than rounded, after the bare prefix: €0.0042, -$0.5000, zł0.5000, 0.5000p.
+std::string format_money(const Decimal& amount, Currency currency);
+
+// The display text with "+" in front of zero and positive amounts: +$0.00, -€3.00.
+std::string format_signed(const Decimal& amount, Currency currency);
+
+// Display text of the double's exact binary value (2.675 shows $2.67); empty for NaN,
+// infinities and values beyond the decimal range. No four-decimal form for small values.
+std::string format_f64(Currency currency, double value);
+
+// "USD · US dollar": the code, a middle dot and the currency's name.
+std::string currency_choice_label(Currency currency);
+
+// The number in a table cell, for sorting: digits and "." are kept, "(" anywhere or a "-"
+// before the first kept character makes it negative, everything else is dropped (so
+// $1.5M reads 1.5 and "12 of 30" reads 1230). Zero when what is kept does not parse.
+Decimal parse_number_text(std::string_view text);
+
+// The first number shown in a text: "(" and "-" before it make it negative, "," inside it
+// is skipped when a digit, "." or "," follows, and it ends at any other character
+// ("1, 2" reads 1). None when the text holds no number or one that does not parse.
+std::optional<Decimal> parse_amount(std::string_view text);
 
 }  // namespace vek::core::money_fmt

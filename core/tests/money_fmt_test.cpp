@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "core/money_fmt.h"
+#include "core/money_fmt_compact.h"
+
+namespace vek::core {
+namespace {
+
+struct AmountCase {
+  const char* amount;
+  Currency currency;
+  const char* expected;
+};
+
+TEST(MoneyDisplay, FullTextHalvesToEvenAndCutsSmallMagnitudesToFourPlaces) {
+  const AmountCase cases[] = {
+      {"1234567.891", Currency::USD, "$1,234,567.89"},
+      {"1234567.891", Currency::JPY, "¥1,234,568"},
+      {"-1234.5", Currency::CHF, "-CHF 1,234.50"},
+      {"1234.5", Currency::GBX, "1,234.50p"},
+      {"12", Currency::PLN, "zł 12.00"},  // the amount's own text: a Unicode letter takes a space
+      {"1", Currency::CZK, "Kč 1.00"},
+      {"0.0042", Currency::EUR, "€0.0042"},
+      {"-0.5", Currency::USD, "-$0.5000"},
+      {"0.123456", Currency::GBP, "£0.1234"},  // cut, not rounded
+      {"0.99999", Currency::USD, "$0.9999"},
+      {"0.00004", Currency::USD, "$0.0000"},
+      {"0.5", Currency::GBX, "0.5000p"},
+      {"0.5", Currency::PLN, "zł0.5000"},  // the bare prefix: no space after a non-ASCII letter
+      {"0.5", Currency::CHF, "CHF 0.5000"},
+      {"0.5", Currency::JPY, "¥0"},  // half to even
+      {"1.5", Currency::JPY, "¥2"},
+      {"0", Currency::USD, "$0.00"},
+      {"-0.00", Currency::USD, "$0.00"},
+      {"2.345", Currency::USD, "$2.34"},
+      {"2.355", Currency::USD, "$2.36"},
+      {"-0.001", Currency::JPY, "-¥0"},  // the sign follows the amount, not the rounded value
+      {"0.4", Currency::ISK, "kr 0"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(money_fmt::format_money(dec(c.amount), c.currency), c.expected) << c.amount << " " << code(c.currency);
+}
+
+TEST(MoneyDisplay, GroupedAndCompactFormsRoundHalfAwayFromZero) {
+  // The same midpoints that the full text rounds to even.
+  EXPECT_EQ(money_fmt::format_grouped(dec("2.345"), 2), "2.35");
+  EXPECT_EQ(money_fmt::format_grouped(dec("2.5"), 0), "3");
+  EXPECT_EQ(money_fmt::format_grouped(dec("1234.5"), 2), "1,234.50");
+  EXPECT_EQ(money_fmt::format_grouped(dec("999999.995"), 2), "1,000,000.00");
+  EXPECT_EQ(money_fmt::format_grouped(dec("0.1"), 28), "0.1000000000000000000000000000");
+
+  const AmountCase cases[] = {
+      {"1234567.891", Currency::USD, "$1.2M"},
+      {"2500000000000", Currency::USD, "$2.50T"},
+      {"1500000000", Currency::EUR, "€1.50B"},
+      {"1005000000", Currency::EUR, "€1.01B"},  // midpoint away from zero
+      {"-12345", Currency::USD, "-$12.3K"},
+      {"999950", Currency::USD, "$1000.0K"},  // the threshold is tested before rounding
+      {"999.995", Currency::USD, "$1,000.00"},
+      {"2.345", Currency::USD, "$2.35"},
+      {"1500", Currency::JPY, "¥1.5K"},
+      {"950", Currency::JPY, "¥950"},
+      {"1500", Currency::GBX, "1.5Kp"},
+      {"1500", Currency::CHF, "CHF 1.5K"},
+      {"0.0042", Currency::EUR, "€0.00"},
+      {"-0.001", Currency::USD, "-$0.00"},
+      {"0", Currency::USD, "$0.00"},
+      {"-0", Currency::USD, "$0.00"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(money_fmt::format_money_compact(dec(c.amount), c.currency), c.expected)
+        << c.amount << " " << code(c.currency);
+}
+
+TEST(MoneyDisplay, PrefixesTakeASpaceOnlyAfterAllAsciiLetters) {
+  EXPECT_EQ(money_fmt::currency_prefix(Currency::USD), "$");
+  EXPECT_EQ(money_fmt::currency_prefix(Currency::CHF), "CHF ");
+  EXPECT_EQ(money_fmt::currency_prefix(Currency::ZAR), "R ");
+  EXPECT_EQ(money_fmt::currency_prefix(Currency::ISK), "kr ");
+  EXPECT_EQ(money_fmt::currency_prefix(Currency::CLP), "CLP$");
+  EXPECT_EQ(money_fmt::currency_prefix(Currency::PEN), "S/");
+  EXPECT_EQ(money_fmt::currency_prefix(Currency::PLN), "zł");
+  EXPECT_EQ(money_fmt::currency_prefix(Currency::CZK), "Kč");
+  EXPECT_EQ(money_fmt::currency_prefix(Currency::GBX), "");
+}
+
+TEST(MoneyDisplay, SignedAndFloatingPointForms) {
+  EXPECT_EQ(money_fmt::format_signed(dec("0"), Currency::USD), "+$0.00");
+  EXPECT_EQ(money_fmt::format_signed(dec("1234.5"), Currency::USD), "+$1,234.50");
+  EXPECT_EQ(money_fmt::format_signed(dec("-3"), Currency::EUR), "-€3.00");
+  EXPECT_EQ(money_fmt::format_signed(dec("-0.001"), Currency::USD), "-$0.00");
+
+  const double inf = std::numeric_limits<double>::infinity();
+  struct F64Case {
+    double value;
+    const char* expected;
+  };
+  const F64Case cases[] = {
+      {std::nan(""), ""},
+      {-std::nan(""), ""},
+      {inf, ""},
+      {-inf, ""},
+      {1e30, ""},  // beyond the decimal range
+      {0.125, "$0.12"},
+      {2.675, "$2.67"},  // the binary value lies just below 2.675
+      {-0.0, "$0.00"},
+      {0.004, "$0.00"},  // no four-decimal form here
+      {-1234.5, "-$1,234.50"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(money_fmt::format_f64(Currency::USD, c.value), c.expected) << c.value;
+}
+
+TEST(MoneyDisplay, ChoiceLabelsJoinCodeAndName) {
+  EXPECT_EQ(money_fmt::currency_choice_label(Currency::USD), "USD · US dollar");
+  EXPECT_EQ(money_fmt::currency_choice_label(Currency::GBX), "GBX · Pence sterling");
+  EXPECT_EQ(money_fmt::currency_choice_label(Currency::ZAR), "ZAR · South African rand");
+  EXPECT_EQ(money_fmt::currency_choice_label(Currency::ISK), "ISK · Icelandic krona");
+}
+
+TEST(MoneyDisplay, NumbersReadBackFromDisplayText) {
+  struct Case {
+    const char* text;
+    const char* number_text;       // parse_number_text
+    std::optional<const char*> amount;  // parse_amount
+  };
+  const Case cases[] = {
+      {"$1,234.56", "1234.56", "1234.56"},
+      {"(1,234)", "-1234", "-1234"},
+      {"-12%", "-12", "-12"},
+      {"12-", "12", "12"},
+      {"1.5K", "1.5", "1.5"},
+      {"$1.5M", "1.5", "1.5"},
+      {"12 of 30", "1230", "12"},
+      {"USD 12 and 14", "1214", "12"},
+      {"1,,2", "12", "12"},
+      {"1, 2", "12", "1"},
+      {".5", "0.5", "0.5"},
+      {"- 5", "-5", "-5"},
+      {"-+5", "-5", "-5"},
+      {"+€12.00", "12", "12"},
+      {"1,234.50p", "1234.50", "1234.50"},
+      {"1.2.3", "0", std::nullopt},
+      {"abc", "0", std::nullopt},
+      {"", "0", std::nullopt},
+      {".", "0", std::nullopt},
+      {"99999999999999999999999999999999", "0", std::nullopt},  // past the decimal range
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(money_fmt::parse_number_text(c.text), dec(c.number_text)) << c.text;
+    const auto amount = money_fmt::parse_amount(c.text);
+    if (c.amount) {
+      ASSERT_TRUE(amount.has_value()) << c.text;
+      EXPECT_EQ(*amount, dec(*c.amount)) << c.text;
+    } else {
+      EXPECT_FALSE(amount.has_value()) << c.text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vek::core
