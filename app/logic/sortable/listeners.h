@@ -1,0 +1,31 @@
+#pragma once
+// What the pointer listeners of a sortable grid do with each event: hand it to the drag
+// state and say whether the event goes on to the views below.
+
+#include <cstdint>
+
+#include "app/logic/sortable/state.h"
+
+namespace vek::app::sortable {
+
+enum class EventFlow : uint8_t { Continue, Stop };
+
+struct PointerMoveOutcome {
+  EventFlow flow = EventFlow::Continue;
+  bool capture_pointer = false;  // the drag just started: keep the pointer while it leaves
+};
+
+// Pointer move (container coordinates): a drag in progress stops the event; a drag that
+// just started also captures the pointer.
+PointerMoveOutcome on_pointer_move(SortableState& state, Point pointer);
+// Pointer up: the drop. Stopped when a card was being dragged.
+EventFlow on_pointer_up(SortableState& state);
+
+// Pointer leave: a press that has not become a drag is forgotten, so coming back does not
+// start one; a drag in progress is left alone.
+EventFlow release_press_on_leave(SortableState& state);
+// Pointer up of the hosts without their own drop: releases a pending press unless a card is
+// being dragged, whose drop the grid's own handler completes.
+EventFlow release_press_on_pointer_up(SortableState& state);
+
+}  // namespace vek::app::sortable
