@@ -2,7 +2,9 @@
 // Animated amounts: when a number that stays on screen changes it glides from the number
 // shown to the new one. Each use site makes an AmountAnimation together with its view; the
 // effect notices changes and the sampler, called from a text or style function, gives the
-// number to show at the current frame.
+// number to show at the current frame. At rest the sampler follows nothing, so the function
+// that calls it reads the same source and is created after the effect: a change then runs
+// the effect first and the sampler sees the new tween.
 
 #include <functional>
 #include <memory>
