@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/logic/animation/motion.h"
@@ -11,6 +13,8 @@
 #include "app/logic/sortable/order.h"
 #include "app/logic/sortable/state.h"
 #include "app/logic/sortable/styles.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
 #include "app/logic/tests/ui_context_fixture.h"
 
 namespace vek::app::sortable {
@@ -326,6 +330,103 @@ TEST_F(CardStripTest, DroppingTheGridMidAnimationGivesItsFrameBack) {
   scope.dispose();
   EXPECT_EQ(active(), 0u);
   scope = reactive::Scope::root().child();
+}
+
+TEST_F(CardStripTest, OverviewGridKeepsRoomForCardsPushedBelowItsEnd) {
+  // a and b share the first row; c fills the second. Moving b behind c pushes it to a third.
+  auto wrap_views = std::make_shared<ItemViews>();
+  wrap_views->container = view_at(0, 0, 216, 88);
+  register_item(*wrap_views, "a", view_at(0, 0, 100, 40));
+  register_item(*wrap_views, "b", view_at(108, 0, 100, 40));
+  register_item(*wrap_views, "c", view_at(0, 48, 208, 40));
+  auto wrap = std::make_shared<CardGridHost>(
+      [this] { return order; }, [this](std::vector<std::string> ids) { order = std::move(ids); }, wrap_views,
+      CardGridLayout::Wrap);
+  std::shared_ptr<SortableState> grid;
+  reactive::Signal<double> width;
+  scope.run([&] {
+    grid = new_sortable_state(wrap, wrap_views);
+    width = reactive::create_signal(1179.0);
+  });
+
+  const theme::StyleRecord narrow = grid_template_style(*grid, width);
+  EXPECT_EQ(narrow.display, theme::Display::Grid);
+  EXPECT_EQ(narrow.grid_columns, 2);
+  EXPECT_EQ(narrow.grid_auto_rows, 88);
+  EXPECT_EQ(narrow.row_gap, 12);
+  EXPECT_EQ(narrow.column_gap, 12);
+  width.set(1180);
+  EXPECT_EQ(grid_template_style(*grid, width).grid_columns, 4);
+
+  begin_drag(*grid, "b", {158, 20});
+  EXPECT_FALSE(grid_template_style(*grid, width).min_height) << "a press moves nothing";
+  drag_move(*grid, {50, 116});
+  ASSERT_EQ(grid->drag->proposed_order, (std::vector<std::string>{"a", "c", "b"}));
+  EXPECT_EQ(grid_template_style(*grid, width).min_height, theme::Length::px(136));
+  end_drag(*grid);
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "c", "b"}));
+  EXPECT_FALSE(grid_template_style(*grid, width).min_height);
+}
+
+TEST(SortableGridStyles, CardFramesAndTilesFollowPlacementDragAndTheTheme) {
+  // A thread of its own: the theme signal installed here goes with it.
+  std::thread([] {
+    using core::theme::ThemeToken;
+    reactive::Scope scope = reactive::Scope::root().child();
+    scope.run([] {
+      std::vector<std::string> order{"a", "b"};
+      auto views = std::make_shared<ItemViews>();
+      views->container = view_at(0, 0, 400, 40);
+      register_item(*views, "a", view_at(0, 0, 100, 40));
+      register_item(*views, "b", view_at(108, 0, 100, 40));
+      auto host = std::make_shared<CardGridHost>([&] { return order; }, nullptr, views, CardGridLayout::Row);
+      auto state = new_sortable_state(host, views);
+
+      core::theme::Theme plain = core::theme::built_in_default();
+      plain.tokens.erase(ThemeToken::BgPrimary);
+      auto active_theme = reactive::create_signal(plain);
+      theme::install_theme_signal(active_theme);
+      const core::theme::Color elevated = theme::color(ThemeToken::BgElevated);
+      const core::theme::Color focus = theme::color(ThemeToken::BorderFocus);
+
+      auto placements = reactive::create_signal(std::map<std::string, GridCell>{{"a", GridCell{1, 2, 2, 1}}});
+      const theme::StyleRecord placed = item_style(*state, "a", placements, true);
+      EXPECT_EQ(placed.grid_column, (theme::GridSpan{3, 2})) << "lines count from 1";
+      EXPECT_EQ(placed.grid_row, (theme::GridSpan{2, 1}));
+      EXPECT_EQ(placed.border_left.color, theme::color(ThemeToken::BorderStrong));
+      ASSERT_TRUE(placed.hover);
+      EXPECT_EQ(placed.hover->border_top.color, focus);
+      const theme::StyleRecord flowing = item_style(*state, "b", placements, false);
+      EXPECT_FALSE(flowing.grid_column) << "no placement: the next free cell";
+      EXPECT_FALSE(flowing.grid_row);
+      EXPECT_EQ(flowing.border_left.color, theme::color(ThemeToken::BorderSubtle));
+      EXPECT_FALSE(flowing.hover);
+
+      auto interactive = reactive::create_signal(false);
+      const theme::StyleRecord tile = grid_item_style(*state, "a", interactive);
+      EXPECT_EQ(tile.background, theme::kFallbackGrey) << "the theme's own entry, no fallback chain";
+      EXPECT_FALSE(tile.cursor);
+      interactive.set(true);
+      EXPECT_EQ(grid_item_style(*state, "a", interactive).cursor, theme::Cursor::Pointer);
+      core::theme::Theme with_primary = plain;
+      with_primary.tokens[ThemeToken::BgPrimary] = core::theme::Color{1, 2, 3, 255};
+      active_theme.set(with_primary);
+      EXPECT_EQ(grid_item_style(*state, "a", interactive).background, (core::theme::Color{1, 2, 3, 255}));
+
+      begin_drag(*state, "b", {158, 20});
+      drag_move(*state, {170, 20});
+      const theme::StyleRecord dragged = item_style(*state, "b", placements, false);
+      EXPECT_EQ(dragged.background, elevated);
+      EXPECT_EQ(dragged.border_bottom.color, focus);
+      EXPECT_EQ(dragged.translate_x, 12) << "drawn where the pointer took it";
+      EXPECT_EQ(grid_item_style(*state, "b", interactive).border_right.color, focus);
+      EXPECT_EQ(metric_card_style({}, *state, "b").border_top.color, focus);
+      EXPECT_NE(item_style(*state, "a", placements, true).background, elevated);
+      end_drag(*state);
+      EXPECT_EQ(item_style(*state, "b", placements, false).background, theme::color(ThemeToken::BgSurface));
+    });
+    scope.dispose();
+  }).join();
 }
 
 }  // namespace

@@ -80,6 +80,10 @@ StyleRecord layered(StyleRecord base, const StyleRecord& over) {
   take(base.translate_y, over.translate_y);
   take(base.scale, over.scale);
   take(base.display, over.display);
+  take(base.grid_columns, over.grid_columns);
+  take(base.grid_auto_rows, over.grid_auto_rows);
+  take(base.grid_column, over.grid_column);
+  take(base.grid_row, over.grid_row);
   take(base.background, over.background);
   take(base.color, over.color);
   take_side(base.border_top, over.border_top);

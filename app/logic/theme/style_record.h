@@ -84,13 +84,20 @@ struct BoxShadow {
   friend bool operator==(const BoxShadow&, const BoxShadow&) = default;
 };
 
-enum class Display : uint8_t { Flex, None };
+enum class Display : uint8_t { Flex, None, Grid };
 enum class Position : uint8_t { Relative, Absolute };
 enum class AlignItems : uint8_t { Start, Center, End, Stretch, Baseline };
 enum class JustifyContent : uint8_t { Start, Center, End, SpaceBetween, SpaceAround, SpaceEvenly };
 enum class FlexWrap : uint8_t { NoWrap, Wrap };
 enum class TextOverflow : uint8_t { Wrap, Clip, Ellipsis };
 enum class Cursor : uint8_t { Default, Pointer, Text };
+
+// A grid item's place along one axis: from a grid line (counted from 1) across `span` tracks.
+struct GridSpan {
+  uint16_t start_line = 1;
+  uint16_t span = 1;
+  friend bool operator==(const GridSpan&, const GridSpan&) = default;
+};
 
 struct StyleRecord;
 
@@ -126,6 +133,11 @@ struct StyleRecord {
   std::optional<double> translate_x, translate_y;
   std::optional<double> scale;  // both axes; 1 is the natural size
   std::optional<Display> display;
+  // Grid containers: equal fractional column tracks and the height of implicit rows.
+  std::optional<uint16_t> grid_columns;
+  std::optional<double> grid_auto_rows;
+  // Grid items: none flows into the next free cell.
+  std::optional<GridSpan> grid_column, grid_row;
   // Paint.
   std::optional<core::theme::Color> background;  // transparent for "none"
   std::optional<core::theme::Color> color;       // text and icons
