@@ -14,6 +14,13 @@ core::config::LayeredConfig load_or_empty() {
   return {};
 }
 
+core::Currency base_currency(const core::config::LayeredConfig& layers) {
+  auto read = core::config::get_string(layers, "general.base_currency");
+  const std::string* text = read.get();
+  if (!text) return core::Currency::USD;
+  return core::Currency::parse(*text).value_or(core::Currency::USD);
+}
+
 std::string benchmark_symbol(const core::config::LayeredConfig& layers) {
   auto read = core::config::get_string(layers, "charts.benchmark_symbol");
   const std::string* text = read.get();
@@ -22,5 +29,9 @@ std::string benchmark_symbol(const core::config::LayeredConfig& layers) {
   if (trimmed.empty()) return "SPY";
   return core::unicode::to_upper(trimmed);
 }
+
+core::Currency load_base_currency() { return base_currency(load_or_empty()); }
+
+std::string load_benchmark_symbol() { return benchmark_symbol(load_or_empty()); }
 
 }  // namespace vek::app::config

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/config/config.h"
+#include "core/money.h"
 
 namespace vek::app::config {
 
@@ -13,7 +14,14 @@ namespace vek::app::config {
 // layered config: {}" and empty layers. Never fails.
 core::config::LayeredConfig load_or_empty();
 
+// `general.base_currency` as a currency code; USD when missing, not text or not a code.
+core::Currency base_currency(const core::config::LayeredConfig& layers);
+
 // `charts.benchmark_symbol` trimmed and upper-cased; "SPY" when missing, not text or empty.
 std::string benchmark_symbol(const core::config::LayeredConfig& layers);
+
+// The two readers after loading the configuration files afresh.
+core::Currency load_base_currency();
+std::string load_benchmark_symbol();
 
 }  // namespace vek::app::config

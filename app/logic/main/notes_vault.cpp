@@ -1,0 +1,20 @@
+#include "app/logic/main/notes_vault.h"
+
+#include "app/logic/config/preferences.h"
+#include "core/unicode.h"
+#include "data/dirs.h"
+
+namespace vek::app::main {
+
+std::optional<std::filesystem::path> notes_vault_dir(const data::Env& env) {
+  auto data_dir = data::paths::data_dir(env);
+  if (!data_dir) return std::nullopt;
+  auto notes = config::load_notes_config();
+  if (notes.vault_dir) {
+    std::string_view trimmed = core::unicode::trim(*notes.vault_dir);
+    if (!trimmed.empty()) return std::filesystem::path(std::string(trimmed));
+  }
+  return *data_dir / "notes";
+}
+
+}  // namespace vek::app::main

@@ -1,0 +1,16 @@
+#pragma once
+// Where the notes vault lives.
+
+#include <filesystem>
+#include <optional>
+
+#include "data/env.h"
+
+namespace vek::app::main {
+
+// `notes.vault_dir` trimmed, used as written (no "~" expansion, a relative path stays
+// relative); else the data directory's "notes" folder. None without a data directory,
+// whatever the setting says. Creates and checks nothing.
+std::optional<std::filesystem::path> notes_vault_dir(const data::Env& env = data::Env::process());
+
+}  // namespace vek::app::main

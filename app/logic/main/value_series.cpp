@@ -1,0 +1,86 @@
+#include "app/logic/main/value_series.h"
+
+#include <chrono>
+#include <cmath>
+#include <set>
+#include <unordered_set>
+
+#include "app/logic/main/account_labels.h"
+#include "core/returns.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace value_series_detail {
+
+double point_x(core::LocalDateTime at) {
+  return static_cast<double>(std::chrono::floor<std::chrono::seconds>(at.time_since_epoch()).count());
+}
+
+// The coefficient over ten to the scale, the sign applied afterwards.
+double point_y(const core::Decimal& d) {
+  double v = static_cast<double>(d.coefficient()) / std::pow(10.0, static_cast<double>(d.scale()));
+  return d.is_negative() ? -v : v;
+}
+
+std::vector<SeriesPoint> to_points(std::span<const core::ValuePoint> values) {
+  std::vector<SeriesPoint> out;
+  out.reserve(values.size());
+  for (const core::ValuePoint& p : values) out.push_back({point_x(p.at), point_y(p.value.amount)});
+  return out;
+}
+
+struct Computed {
+  std::vector<core::ValuePoint> history;
+  std::vector<core::ValuePoint> index;
+};
+
+Computed compute(std::span<const core::Holding> holdings, std::span<const core::Transaction> transactions,
+                 const core::valuation::SecurityMap& securities, const core::valuation::BarsMap& bars,
+                 const core::FxRates& fx, core::Currency base) {
+  Computed out;
+  out.history = core::valuation::portfolio_value_history(holdings, transactions, securities, bars, fx, base);
+  std::unordered_set<core::SecurityId> non_cash;
+  for (const core::Holding& h : holdings) {
+    auto it = securities.find(h.security_id);
+    if (it != securities.end() && core::sweep::is_cash_like_security(it->second)) continue;
+    non_cash.insert(h.security_id);
+  }
+  std::set<core::Date> dates;
+  for (const core::ValuePoint& p : out.history) dates.insert(core::local_date(p.at));
+  auto flows = core::valuation::trade_flows(transactions, non_cash, dates, securities, bars, fx, base);
+  out.index = core::time_weighted_return_with_flows(out.history, flows);
+  return out;
+}
+
+}  // namespace value_series_detail
+}  // namespace
+
+TwrSeries total_twr_series(std::span<const core::Holding> holdings, std::span<const core::Transaction> transactions,
+                           const core::valuation::SecurityMap& securities, const core::valuation::BarsMap& bars,
+                           const core::FxRates& fx, core::Currency base) {
+  using namespace value_series_detail;
+  Computed c = compute(holdings, transactions, securities, bars, fx, base);
+  return TwrSeries{to_points(c.history), to_points(c.index)};
+}
+
+std::optional<AccountTwrSeries> account_twr_series(std::span<const core::Holding> holdings,
+                                                   const core::AccountId& account_id,
+                                                   std::span<const core::Transaction> transactions,
+                                                   const core::valuation::SecurityMap& securities,
+                                                   const core::valuation::BarsMap& bars, const core::Account& account,
+                                                   const core::FxRates& fx, core::Currency base) {
+  using namespace value_series_detail;
+  std::vector<core::Holding> own_holdings;
+  for (const core::Holding& h : holdings)
+    if (h.account_id == account_id) own_holdings.push_back(h);
+  if (own_holdings.empty()) return std::nullopt;
+  std::vector<core::Transaction> own_transactions;
+  for (const core::Transaction& t : transactions)
+    if (t.account_id == account_id) own_transactions.push_back(t);
+  Computed c = compute(own_holdings, own_transactions, securities, bars, fx, base);
+  if (c.index.empty()) return std::nullopt;
+  return AccountTwrSeries{account_id.str(), account_display_name(account), to_points(c.history), to_points(c.index)};
+}
+
+}  // namespace vek::app::main

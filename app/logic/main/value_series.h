@@ -1,0 +1,54 @@
+#pragma once
+// The dated value and time-weighted return series of the whole portfolio and of each
+// account, as the window's charts draw them. Pure functions of borrowed inputs: the
+// snapshot rebuild runs one per thread and joins them.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/money.h"
+#include "core/records.h"
+#include "core/valuation.h"
+
+namespace vek::app::main {
+
+// x: the point's wall-clock date and time as seconds since 1970-01-01 00:00, with no time
+// zone applied; y: the decimal value as a double.
+struct SeriesPoint {
+  double x = 0;
+  double y = 0;
+  friend bool operator==(const SeriesPoint&, const SeriesPoint&) = default;
+};
+
+struct TwrSeries {
+  std::vector<SeriesPoint> value_points;   // value in the base currency
+  std::vector<SeriesPoint> return_points;  // growth index, 1 at the first point
+  friend bool operator==(const TwrSeries&, const TwrSeries&) = default;
+};
+
+struct AccountTwrSeries {
+  std::string account_id;
+  std::string display_name;
+  std::vector<SeriesPoint> value_points;
+  std::vector<SeriesPoint> return_points;
+  friend bool operator==(const AccountTwrSeries&, const AccountTwrSeries&) = default;
+};
+
+// Buys and sells of cash-like securities are never flows; a holding whose security is
+// unknown counts as not cash-like.
+TwrSeries total_twr_series(std::span<const core::Holding> holdings, std::span<const core::Transaction> transactions,
+                           const core::valuation::SecurityMap& securities, const core::valuation::BarsMap& bars,
+                           const core::FxRates& fx, core::Currency base);
+
+// The same over the account's own holdings and transactions; none when the account holds
+// nothing or nothing of it could be valued.
+std::optional<AccountTwrSeries> account_twr_series(std::span<const core::Holding> holdings,
+                                                   const core::AccountId& account_id,
+                                                   std::span<const core::Transaction> transactions,
+                                                   const core::valuation::SecurityMap& securities,
+                                                   const core::valuation::BarsMap& bars, const core::Account& account,
+                                                   const core::FxRates& fx, core::Currency base);
+
+}  // namespace vek::app::main

@@ -1,0 +1,231 @@
+#include "app/logic/state/app_state.h"
+
+#include "app/logic/config/config.h"
+#include "app/logic/main/default_prefs.h"
+#include "core/config/readers.h"
+#include "core/keymap/builtin.h"
+#include "core/unicode.h"
+#include "data/runtime.h"
+
+namespace vek::app::state {
+
+namespace {
+namespace app_state_detail {
+
+constexpr std::string_view kEmptyTotalText = "$0.00";
+constexpr std::string_view kEmptyChangeText = "$0.00 (0.00%)";
+
+// Creates members in order and writes down their names, so both constructors can be
+// held to the same set.
+class Builder {
+ public:
+  explicit Builder(std::vector<std::string>& names) : names_(names) {}
+
+  template <class T>
+  Signal<T> signal(std::string_view name, T initial) {
+    names_.emplace_back(name);
+    return reactive::create_signal<T>(std::move(initial));
+  }
+  reactive::Trigger trigger(std::string_view name) {
+    names_.emplace_back(name);
+    return reactive::create_trigger();
+  }
+  void handle(std::string_view name) { names_.emplace_back(name); }
+
+ private:
+  std::vector<std::string>& names_;
+};
+
+AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::Clock> clock) {
+  const bool full = startup.has_value();
+  StartupData start = full ? std::move(*startup) : StartupData{};
+  if (!full) {
+    start.total_value_text = kEmptyTotalText;
+    start.change_text = kEmptyChangeText;
+  }
+  // One reading of the files serves every setting below, so they agree with each other.
+  core::config::LayeredConfig layers = config::load_or_empty();
+
+  AppState s;
+  s.shared = std::make_shared<SharedHandles>();
+  Builder b(s.shared->member_names);
+
+  // Page, palette and the portfolio summary.
+  s.nav.current_view = b.signal("current_view", View::Overview);
+  s.nav.palette_open = b.signal("palette_open", false);
+  s.nav.palette_query = b.signal("palette_query", std::string());
+  s.portfolio.total_value_text = b.signal("total_value_text", std::move(start.total_value_text));
+  s.portfolio.change_text = b.signal("change_text", std::move(start.change_text));
+
+  // Customisable lists from their defaults; main seeds the saved ones afterwards.
+  s.layout.overview_metric_prefs = b.signal("overview_metric_prefs", main::default_overview_metric_prefs());
+  s.layout.performance_metric_prefs =
+      b.signal("performance_metric_prefs", main::default_performance_metric_prefs());
+  s.layout.security_modules = b.signal("security_modules", main::default_security_modules());
+  s.layout.header_stats_minimized = b.signal("header_stats_minimized", false);
+  s.layout.security_header_stats = b.signal("security_header_stats", main::default_security_header_stats());
+  s.layout.security_price_range = b.signal("security_price_range", uint8_t{1});
+  s.layout.security_statement_freq = b.signal("security_statement_freq", uint8_t{1});
+  s.layout.financials_metrics = b.signal("financials_metrics", main::default_financials_metrics());
+  s.layout.valuation_multiple = b.signal("valuation_multiple", std::string("pe_ltm"));
+  s.layout.peer_sets = b.signal("peer_sets", std::map<std::string, std::vector<std::string>>());
+  s.layout.tag_detail_modules = b.signal("tag_detail_modules", main::default_tag_detail_modules());
+  s.layout.performance_metrics_minimized = b.signal("performance_metrics_minimized", false);
+  s.layout.performance_widgets_visible = b.signal("performance_widgets_visible", false);
+  s.layout.performance_widget_selected = b.signal("performance_widget_selected", uint32_t{0});
+  s.layout.performance_trades_chart = b.signal("performance_trades_chart", false);
+  s.layout.overview_layout = b.signal("overview_layout", main::default_overview_layout("Default"));
+  s.layout.overview_preset = b.signal("overview_preset", std::string("Default"));
+
+  // The start-up data.
+  s.portfolio.snapshot_row_count = b.signal("snapshot_row_count", uint64_t{start.holding_rows.size()});
+  s.portfolio.holding_rows = b.signal("holding_rows", std::move(start.holding_rows));
+  s.portfolio.transaction_rows = b.signal("transaction_rows", std::move(start.transaction_rows));
+  s.portfolio.accounts = b.signal("accounts", std::vector<core::Account>());
+  s.portfolio.securities = b.signal("securities", std::vector<core::Security>());
+  s.portfolio.base_currency = b.signal("base_currency", config::base_currency(layers));
+  s.portfolio.portfolio_snapshot =
+      b.signal("portfolio_snapshot", PortfolioSnapshot{full ? config::benchmark_symbol(layers) : std::string()});
+  s.portfolio.allocation_pairs = b.signal("allocation_pairs", std::move(start.allocation_pairs));
+  s.portfolio.portfolio_not_ready = b.signal("portfolio_not_ready", false);
+  s.portfolio.portfolio_load_error = b.signal("portfolio_load_error", std::optional<std::string>());
+  s.portfolio.demo = b.signal("demo", false);
+  s.portfolio.demo_loading = b.signal("demo_loading", false);
+
+  // Configuration, theme and the preference tables; main seeds them from the records.
+  s.prefs.config = b.signal("config", layers);
+  s.prefs.theme = b.signal("theme", core::theme::built_in_default());
+  s.prefs.theme_picker_open = b.signal("theme_picker_open", false);
+  s.prefs.ui_font_family = b.signal("ui_font_family", std::string("@theme-default"));
+  s.prefs.hide_amounts = b.signal("hide_amounts", false);
+  s.prefs.allocation_exclude_cash = b.signal("allocation_exclude_cash", false);
+  s.prefs.motion = b.signal("motion", core::config::MotionConfig{});
+  s.prefs.palette_favorites = b.signal("palette_favorites", std::vector<std::string>());
+  s.prefs.palette_recents = b.signal("palette_recents", std::vector<std::string>());
+  s.prefs.recent_securities = b.signal("recent_securities", std::vector<RecentSecurity>());
+  s.prefs.sidebar_pins = b.signal("sidebar_pins", std::vector<core::config::SidebarPinConfig>());
+  s.prefs.search_favorites = b.signal("search_favorites", std::vector<std::string>());
+
+  // Keymap and hotkey dialog: the built-in bindings until start-up loads the configured ones.
+  s.keys.hotkey_request = b.signal("hotkey_request", std::optional<HotkeyRequest>());
+  s.keys.keymap = b.signal("keymap", std::make_shared<const core::keymap::Keymap>(core::keymap::initial_bindings()));
+  s.keys.hotkey_dialog_open = b.signal("hotkey_dialog_open", false);
+  s.keys.hotkey_capture = b.signal("hotkey_capture", HotkeyCapture{});
+
+  // History and the command bar.
+  s.nav.back_history = b.signal("back_history", std::vector<View>());
+  s.nav.forward_history = b.signal("forward_history", std::vector<View>());
+  s.nav.history_step = b.signal("history_step", false);
+  s.nav.sidebar_visible = b.signal("sidebar_visible", true);
+  s.nav.search_open = b.signal("search_open", false);
+  s.status.prices_refreshing = b.signal("prices_refreshing", false);
+  s.status.network_state = b.signal("network_state", uint8_t{0});
+  s.status.activity_log_open = b.signal("activity_log_open", false);
+
+  // Chart.
+  s.chart.range = b.signal("chart_range", TimeRange::All);
+  s.chart.side_panel = b.signal("chart_side_panel", kChartSidePanelClosed);
+  s.chart.pane_selections = b.signal("pane_selections", std::map<core::WorkspaceId, PaneSelection>());
+
+  // Sidebar sections.
+  s.prefs.sidebar_overview_expanded = b.signal("sidebar_overview_expanded", true);
+  s.prefs.sidebar_charts_expanded = b.signal("sidebar_charts_expanded", true);
+  s.prefs.sidebar_tags_expanded = b.signal("sidebar_tags_expanded", true);
+
+  // Holdings page: a missing or unreadable table means the default settings.
+  auto holdings = core::config::get_holdings(layers).value_or(core::config::HoldingsConfig{});
+  s.holdings.flat_view = b.signal("holdings_flat_view", holdings.default_view == core::config::HoldingsView::Flat);
+  s.holdings.saved_views = b.signal("saved_views", std::vector<SavedViewRow>());
+  s.holdings.session_filter = b.signal("session_filter", std::optional<SessionFilter>());
+
+  // Drawers, security subject and tags.
+  s.overlays.holdings_drawer_target =
+      b.signal("holdings_drawer_target", std::optional<std::pair<std::string, std::string>>());
+  s.overlays.security_drawer_target = b.signal("security_drawer_target", std::optional<SecurityTarget>());
+  s.overlays.drawer_selection = b.signal("drawer_selection", std::optional<SecurityTarget>());
+  s.subject.open_security = b.signal("open_security", std::optional<RecentSecurity>());
+  s.subject.security_profile =
+      b.signal("security_profile", std::optional<std::shared_ptr<const core::CompanyOverview>>());
+  s.subject.tags = b.signal("tags", std::vector<core::Tag>());
+  s.subject.tag_members = b.signal("tag_members", TagMemberMap());
+  s.subject.symbol_tags = b.signal("symbol_tags", SymbolTagMap());
+  s.subject.tag_colors = b.signal("tag_colors", TagColorMap());
+
+  // The symbol search and the mailbox's signal group.
+  s.status.symbol_search = b.signal("symbol_search", SymbolSearchState{});
+  b.handle("signal_group");
+  s.group = make_signal_group();
+
+  // Note dialogs and the context menu.
+  s.overlays.note_editor_request = b.signal("note_editor_request", std::optional<NoteEditorRequest>());
+  s.overlays.quick_capture_request =
+      b.signal("quick_capture_request", std::optional<std::vector<core::NoteLinkTarget>>());
+  s.overlays.context_menu_items = b.signal("context_menu_items", std::vector<ContextMenuItem>());
+  s.overlays.context_menu_position = b.signal("context_menu_position", std::optional<WindowPoint>());
+
+  // Chart requests and the inspector.
+  s.chart.symbol_request = b.signal("chart_symbol_request", std::optional<std::string>());
+  s.chart.inspector_open = b.signal("inspector_open", false);
+  s.chart.inspector_tab = b.signal("inspector_tab", inspector_tab_from_config(layers));
+  s.chart.drawings_rail_collapsed = b.signal("chart_drawings_rail_collapsed", false);
+  s.chart.tools_rail_collapsed = b.signal("chart_tools_rail_collapsed", false);
+  s.chart.legend_hidden = b.signal("chart_legend_hidden", false);
+  s.subject.selected_tag = b.signal("selected_tag", std::optional<core::TagId>());
+  s.nav.previous_view = b.signal("previous_view", std::optional<View>());
+  s.chart.symbols_request = b.signal("chart_symbols_request", std::optional<std::vector<std::string>>());
+  s.nav.settings_section = b.signal("settings_section", std::optional<std::string>());
+
+  // Self-update.
+  s.status.update_flow_state = b.signal("update_flow_state", uint8_t{0});
+  s.status.release_status = b.signal("release_status", std::optional<ReleaseStatus>());
+
+  // Pages built ahead of their first display.
+  for (View v : all_views()) s.nav.prebuild.emplace(v, b.signal(std::string("prebuild_") + std::string(view_name(v)), false));
+
+  // The handles other threads may share.
+  b.handle("runtime");
+  b.handle("prefix_cache");
+  s.shared->prefix_cache = std::make_shared<SharedPrefixCache>(prefix_cache_from_config(layers, std::move(clock)));
+  b.handle("side_caches");
+  s.shared->side_caches = std::make_shared<SideCaches>();
+  b.handle("background");
+  s.shared->background = std::move(start.background);
+  b.handle("brokerage_linking_configured");
+  s.shared->brokerage_linking_configured = start.brokerage_linking_configured;
+  b.handle("callbacks");
+
+  s.update_install_request = b.trigger("update_install_request");
+  s.update_check_request = b.trigger("update_check_request");
+  return s;
+}
+
+}  // namespace app_state_detail
+}  // namespace
+
+SignalGroup make_signal_group() {
+  SignalGroup g;
+  g.lowered_texts = reactive::create_signal(std::unordered_set<std::string>());
+  g.count = reactive::create_signal(uint64_t{0});
+  g.limit = reactive::create_signal(uint64_t{2});
+  return g;
+}
+
+InspectorTab inspector_tab_from_config(const core::config::LayeredConfig& layers) {
+  auto read = core::config::get_string(layers, "charts.inspector.last_tab");
+  const std::string* text = read.get();
+  if (!text) return InspectorTab::Indicators;
+  std::string lower = core::unicode::ascii_lower(*text);
+  if (lower == "events") return InspectorTab::Events;
+  if (lower == "objects") return InspectorTab::Objects;
+  return InspectorTab::Indicators;
+}
+
+AppState AppState::create(StartupData startup, std::shared_ptr<const data::Clock> clock) {
+  return app_state_detail::build(std::move(startup), std::move(clock));
+}
+
+AppState AppState::create_empty(std::shared_ptr<const data::Clock> clock) {
+  return app_state_detail::build(std::nullopt, std::move(clock));
+}
+
+}  // namespace vek::app::state

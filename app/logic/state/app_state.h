@@ -1,0 +1,267 @@
+#pragma once
+// The main window's reactive state: the signals views, effects and the mailbox drain read
+// and write, grouped by concern, and the few handles beside them that other threads may
+// share (the prefix cache, the background sender, the callback slots). Built once on the
+// main thread inside the reactive scope of the run; a copy refers to the same cells.
+//
+// Pages add their own members as they are built; a member whose value type belongs to a
+// page or service not built yet holds that value's least form (state/records.h).
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "app/logic/state/overlays.h"
+#include "app/logic/state/pane_selection.h"
+#include "app/logic/state/prefix_cache.h"
+#include "app/logic/state/records.h"
+#include "app/logic/state/tag_maps.h"
+#include "app/logic/state/view.h"
+#include "core/config/config.h"
+#include "core/config/sections.h"
+#include "core/keymap/keymap.h"
+#include "core/money.h"
+#include "core/overview.h"
+#include "core/records.h"
+#include "core/theme/theme.h"
+#include "data/clock.h"
+#include "data/config/pref_lists.h"
+#include "reactive/reactive.h"
+
+namespace vek::data {
+class RuntimeHandle;
+}
+
+namespace vek::app::state {
+
+template <class T>
+using Signal = reactive::Signal<T>;
+
+// An optional, shared, thread-safe callback; empty until main installs one.
+template <class F>
+using Slot = std::shared_ptr<const std::function<F>>;
+
+// What main hands over after loading the start-up data.
+struct StartupData {
+  std::vector<HoldingRow> holding_rows;
+  std::vector<TransactionRow> transaction_rows;
+  std::string total_value_text;
+  std::string change_text;
+  std::optional<BackgroundSender> background;
+  bool brokerage_linking_configured = false;  // brokerage credentials were found
+  std::vector<std::pair<std::string, std::string>> allocation_pairs;
+};
+
+// Pages, history, palette and global search.
+struct NavigationState {
+  Signal<View> current_view;
+  Signal<bool> palette_open;
+  Signal<std::string> palette_query;
+  Signal<std::vector<View>> back_history;  // most recent last
+  Signal<std::vector<View>> forward_history;
+  Signal<bool> history_step;
+  Signal<std::optional<View>> previous_view;  // the page before the tag page
+  Signal<std::optional<std::string>> settings_section;
+  Signal<bool> sidebar_visible;
+  Signal<bool> search_open;
+  // Setting a page's signal builds it before it is first shown.
+  std::map<View, Signal<bool>> prebuild;
+};
+
+// The customisable lists and the security page's research controls.
+struct LayoutState {
+  Signal<std::vector<data::MetricPref>> overview_metric_prefs;
+  Signal<std::vector<data::MetricPref>> performance_metric_prefs;
+  Signal<std::vector<data::MetricPref>> security_modules;
+  Signal<bool> header_stats_minimized;
+  Signal<std::vector<data::MetricPref>> security_header_stats;
+  Signal<uint8_t> security_price_range;
+  Signal<uint8_t> security_statement_freq;
+  Signal<std::vector<std::string>> financials_metrics;
+  Signal<std::string> valuation_multiple;
+  Signal<std::map<std::string, std::vector<std::string>>> peer_sets;
+  Signal<std::vector<data::MetricPref>> tag_detail_modules;
+  Signal<bool> performance_metrics_minimized;
+  Signal<bool> performance_widgets_visible;
+  Signal<uint32_t> performance_widget_selected;
+  Signal<bool> performance_trades_chart;
+  Signal<std::vector<data::WidgetPref>> overview_layout;
+  Signal<std::string> overview_preset;
+};
+
+// The portfolio as loaded and as the mailbox drain replaces it.
+struct PortfolioState {
+  Signal<std::string> total_value_text;
+  Signal<std::string> change_text;
+  Signal<uint64_t> snapshot_row_count;
+  Signal<std::vector<HoldingRow>> holding_rows;
+  Signal<std::vector<TransactionRow>> transaction_rows;
+  Signal<std::vector<core::Account>> accounts;
+  Signal<std::vector<core::Security>> securities;
+  Signal<core::Currency> base_currency;
+  Signal<PortfolioSnapshot> portfolio_snapshot;
+  Signal<std::vector<std::pair<std::string, std::string>>> allocation_pairs;
+  Signal<bool> portfolio_not_ready;
+  Signal<std::optional<std::string>> portfolio_load_error;
+  Signal<bool> demo;
+  Signal<bool> demo_loading;
+};
+
+// Preferences kept in the configuration's ui, palette, sidebar, search and motion tables.
+struct PreferenceState {
+  Signal<core::config::LayeredConfig> config;
+  Signal<core::theme::Theme> theme;
+  Signal<bool> theme_picker_open;
+  Signal<std::string> ui_font_family;
+  Signal<bool> hide_amounts;
+  Signal<bool> allocation_exclude_cash;
+  Signal<core::config::MotionConfig> motion;
+  Signal<std::vector<std::string>> palette_favorites;
+  Signal<std::vector<std::string>> palette_recents;
+  Signal<std::vector<RecentSecurity>> recent_securities;  // at most five, oldest first
+  Signal<std::vector<core::config::SidebarPinConfig>> sidebar_pins;
+  Signal<std::vector<std::string>> search_favorites;
+  Signal<bool> sidebar_overview_expanded;
+  Signal<bool> sidebar_charts_expanded;
+  Signal<bool> sidebar_tags_expanded;
+};
+
+// The keymap and the hotkey dialog.
+struct KeymapState {
+  Signal<std::shared_ptr<const core::keymap::Keymap>> keymap;
+  Signal<bool> hotkey_dialog_open;
+  Signal<std::optional<HotkeyRequest>> hotkey_request;
+  Signal<HotkeyCapture> hotkey_capture;
+};
+
+// Context menu, drawers and the note dialogs.
+struct OverlayState {
+  Signal<std::vector<ContextMenuItem>> context_menu_items;
+  Signal<std::optional<WindowPoint>> context_menu_position;  // shown while present
+  Signal<std::optional<std::pair<std::string, std::string>>> holdings_drawer_target;  // (account, security)
+  Signal<std::optional<SecurityTarget>> security_drawer_target;
+  Signal<std::optional<SecurityTarget>> drawer_selection;  // shared by both drawers
+  Signal<std::optional<NoteEditorRequest>> note_editor_request;
+  Signal<std::optional<std::vector<core::NoteLinkTarget>>> quick_capture_request;
+};
+
+// The security page's subject and the tags.
+struct SubjectState {
+  Signal<std::optional<RecentSecurity>> open_security;
+  Signal<std::optional<std::shared_ptr<const core::CompanyOverview>>> security_profile;
+  Signal<std::vector<core::Tag>> tags;
+  Signal<TagMemberMap> tag_members;
+  Signal<SymbolTagMap> symbol_tags;
+  Signal<TagColorMap> tag_colors;
+  Signal<std::optional<core::TagId>> selected_tag;
+};
+
+inline constexpr uint8_t kChartSidePanelClosed = 2;
+
+// Chart requests and the chart page's shell-side state.
+struct ChartState {
+  Signal<TimeRange> range;
+  Signal<uint8_t> side_panel;
+  Signal<std::optional<std::string>> symbol_request;
+  Signal<std::optional<std::vector<std::string>>> symbols_request;
+  Signal<bool> inspector_open;
+  Signal<InspectorTab> inspector_tab;
+  Signal<std::map<core::WorkspaceId, PaneSelection>> pane_selections;  // never persisted
+  Signal<bool> drawings_rail_collapsed;
+  Signal<bool> tools_rail_collapsed;
+  Signal<bool> legend_hidden;
+};
+
+// The holdings page's start-up view and its saved views.
+struct HoldingsState {
+  Signal<bool> flat_view;
+  Signal<std::vector<SavedViewRow>> saved_views;
+  Signal<std::optional<SessionFilter>> session_filter;
+};
+
+// Connectivity, refresh and the self-update.
+struct StatusState {
+  Signal<uint8_t> network_state;  // 2: offline
+  Signal<bool> prices_refreshing;
+  Signal<bool> activity_log_open;
+  Signal<SymbolSearchState> symbol_search;
+  Signal<uint8_t> update_flow_state;  // 1 to 3 busy, 4 ready to restart
+  Signal<std::optional<ReleaseStatus>> release_status;
+};
+
+// Three signals made together; the mailbox drain fills the set.
+struct SignalGroup {
+  Signal<std::unordered_set<std::string>> lowered_texts;
+  Signal<uint64_t> count;
+  Signal<uint64_t> limit;
+};
+SignalGroup make_signal_group();
+
+struct CallbackSlots {
+  Slot<void()> retry_portfolio_load;
+  Slot<void()> refresh_prices;
+  Slot<void()> connect_account;
+  Slot<void()> import_statement;
+  Slot<void()> load_demo;
+  // One beside each of four customisable lists: persists the list.
+  Slot<void(const std::vector<data::MetricPref>&)> save_overview_metric_prefs;
+  Slot<void(const std::vector<data::MetricPref>&)> save_performance_metric_prefs;
+  Slot<void(const std::vector<data::MetricPref>&)> save_security_modules;
+  Slot<void(const std::vector<data::MetricPref>&)> save_security_header_stats;
+};
+
+// Two caches whose users are not built yet; one thread only, no lock.
+struct SideCaches {
+  std::unordered_map<std::string, std::string> first;
+  std::unordered_map<std::string, std::string> second;
+};
+
+// The members other threads may reach, shared by every copy of the state.
+struct SharedHandles {
+  std::shared_ptr<data::RuntimeHandle> runtime;  // installed by main after construction
+  std::shared_ptr<SharedPrefixCache> prefix_cache;
+  std::shared_ptr<SideCaches> side_caches;
+  std::optional<BackgroundSender> background;
+  bool brokerage_linking_configured = false;
+  CallbackSlots callbacks;
+  std::vector<std::string> member_names;  // creation order
+};
+
+struct AppState {
+  NavigationState nav;
+  LayoutState layout;
+  PortfolioState portfolio;
+  PreferenceState prefs;
+  KeymapState keys;
+  OverlayState overlays;
+  SubjectState subject;
+  ChartState chart;
+  HoldingsState holdings;
+  StatusState status;
+  SignalGroup group;
+  reactive::Trigger update_install_request;
+  reactive::Trigger update_check_request;
+  std::shared_ptr<SharedHandles> shared;
+
+  // With the start-up data of a run that has a data directory. Reads the configuration
+  // files (base currency, benchmark, holdings, search cache, inspector tab) once.
+  static AppState create(StartupData startup, std::shared_ptr<const data::Clock> clock = data::SystemClock::shared());
+  // The same members with empty values, for a run without a data directory; the benchmark
+  // is not read.
+  static AppState create_empty(std::shared_ptr<const data::Clock> clock = data::SystemClock::shared());
+
+  // The names of every member in creation order (signals, triggers and shared handles).
+  const std::vector<std::string>& member_names() const { return shared->member_names; }
+};
+
+// "charts.inspector.last_tab", ASCII case ignored: "events", "objects", else indicators.
+InspectorTab inspector_tab_from_config(const core::config::LayeredConfig& layers);
+
+}  // namespace vek::app::state

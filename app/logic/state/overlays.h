@@ -1,0 +1,56 @@
+#pragma once
+// What the window's overlays hold in the state: the context menu's rows, the hotkey
+// dialog's request and capture, and the note dialogs' requests.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ids.h"
+#include "core/keymap/keymap.h"
+#include "core/note.h"
+
+namespace vek::app::state {
+
+struct ContextMenuItem {
+  std::string label;
+  std::optional<std::string> icon;  // a short glyph
+  std::shared_ptr<const std::function<void()>> action;
+  bool keep_open = false;  // the menu stays open after the action
+  bool separator = false;  // a divider; the other fields are not shown
+};
+
+// Who opens the hotkey dialog says what it binds: `check` answers the title of the action
+// that already owns a sequence (none when it is free), `apply` stores it.
+struct HotkeyRequest {
+  std::string label;
+  std::shared_ptr<const std::function<std::optional<std::string>(const std::vector<core::keymap::KeyChord>&)>>
+      check;
+  std::shared_ptr<const std::function<void(const std::vector<core::keymap::KeyChord>&)>> apply;
+};
+
+struct HeldModifiers {
+  bool control = false;
+  bool option = false;
+  bool shift = false;
+  bool command = false;
+  friend bool operator==(const HeldModifiers&, const HeldModifiers&) = default;
+};
+
+struct HotkeyCapture {
+  std::vector<core::keymap::KeyChord> chords;  // at most three
+  HeldModifiers held;
+  bool recording = false;
+  friend bool operator==(const HotkeyCapture&, const HotkeyCapture&) = default;
+};
+
+// Edit the note with that id, or (no id) create one with the links filled in.
+struct NoteEditorRequest {
+  std::optional<core::UserEventId> note_id;
+  std::vector<core::NoteLinkTarget> links;
+  friend bool operator==(const NoteEditorRequest&, const NoteEditorRequest&) = default;
+};
+
+}  // namespace vek::app::state

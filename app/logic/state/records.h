@@ -1,0 +1,112 @@
+#pragma once
+// The least forms of records the window state holds whose full form belongs to a page or
+// service built elsewhere (holdings table, transactions table, chart workspace, update
+// flow, background loop). Each carries only what the shell reads; the owner widens it.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace vek::app::state {
+
+// One position row of the holdings table.
+struct HoldingRow {
+  std::string security_id;
+  std::string account_id;
+  std::string account_label;
+  std::string ticker;
+  std::optional<std::string> name;  // display name; absent or empty when unknown
+  friend bool operator==(const HoldingRow&, const HoldingRow&) = default;
+};
+
+// Holding rows under one group key (an account, an asset class …).
+struct HoldingGroup {
+  std::string key;
+  std::vector<HoldingRow> rows;
+  friend bool operator==(const HoldingGroup&, const HoldingGroup&) = default;
+};
+
+// One display row of the transactions table.
+struct TransactionRow {
+  std::string id;
+  std::string account_id;
+  std::string security_id;
+  friend bool operator==(const TransactionRow&, const TransactionRow&) = default;
+};
+
+// The portfolio figures the pages read; the rebuild job fills the rest.
+struct PortfolioSnapshot {
+  std::string benchmark_symbol;
+  friend bool operator==(const PortfolioSnapshot&, const PortfolioSnapshot&) = default;
+};
+
+// A recently opened security; `detail` stays in memory and is never written out.
+struct RecentSecurity {
+  std::string symbol;
+  std::string name;
+  std::optional<std::string> detail;
+  friend bool operator==(const RecentSecurity&, const RecentSecurity&) = default;
+};
+
+// The three texts naming a security for the security drawer (the first is its id).
+struct SecurityTarget {
+  std::string security_id;
+  std::string symbol;
+  std::string name;
+  friend bool operator==(const SecurityTarget&, const SecurityTarget&) = default;
+};
+
+// One row of the saved-views table.
+struct SavedViewRow {
+  std::string id;
+  std::string scope;  // "holdings" for views of the holdings table
+  bool starred = false;
+  std::string spec;
+  friend bool operator==(const SavedViewRow&, const SavedViewRow&) = default;
+};
+
+// The holdings filter the allocation page sets when a bucket is opened.
+enum class SessionDimension : uint8_t { AssetClass, Sector, Region, AccountType, Custom, Currency };
+struct SessionFilter {
+  SessionDimension dimension = SessionDimension::AssetClass;
+  std::string first;
+  std::string second;
+  friend bool operator==(const SessionFilter&, const SessionFilter&) = default;
+};
+
+// The chart time ranges; the state starts on the whole history.
+enum class TimeRange : uint8_t { Day1, Day5, Month1, Month3, Month6, Ytd, Year1, Year3, Year5, All };
+
+// The chart inspector's tabs.
+enum class InspectorTab : uint8_t { Indicators, Events, Objects };
+
+// What the release feed said about this build; support state 2 means too old to sync.
+struct ReleaseStatus {
+  uint8_t support_state = 0;
+  friend bool operator==(const ReleaseStatus&, const ReleaseStatus&) = default;
+};
+
+// The sending end of the channel to background work. `try_send` answers false when the
+// channel is full or closed; the background loop gives it its body.
+struct BackgroundSender {
+  std::function<bool()> try_send;
+};
+
+// The idle state of the symbol search the pickers share; its searches widen it.
+struct SymbolSearchState {
+  friend bool operator==(const SymbolSearchState&, const SymbolSearchState&) = default;
+};
+
+// A point in window coordinates.
+struct WindowPoint {
+  double x = 0;
+  double y = 0;
+  friend bool operator==(const WindowPoint&, const WindowPoint&) = default;
+};
+
+}  // namespace vek::app::state
