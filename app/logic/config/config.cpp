@@ -18,7 +18,7 @@ core::Currency base_currency(const core::config::LayeredConfig& layers) {
   auto read = core::config::get_string(layers, "general.base_currency");
   const std::string* text = read.get();
   if (!text) return core::Currency::USD;
-  return core::Currency::parse(*text).value_or(core::Currency::USD);
+  return core::parse_currency(*text).value_or(core::Currency::USD);
 }
 
 std::string benchmark_symbol(const core::config::LayeredConfig& layers) {

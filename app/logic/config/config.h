@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/config/config.h"
-#include "core/money.h"
+#include "core/currency.h"
 
 namespace vek::app::config {
 
