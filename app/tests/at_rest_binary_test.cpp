@@ -25,11 +25,16 @@ using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 const std::pair<std::string, std::optional<std::string>> kPassphrase = {"VEK_ENCRYPTION_PASSPHRASE", "correct horse"};
 
-// Every file of the data folder with its bytes.
+// Every file of the data folder with its size and a digest of its bytes, so a failure
+// names the files that changed without printing whole databases.
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) out[e.path().filename().string()] = data::testing::read_text(e.path());
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    const std::string bytes = data::testing::read_text(e.path());
+    out[e.path().filename().string()] =
+        std::to_string(bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string>{}(bytes));
+  }
   return out;
 }
 
