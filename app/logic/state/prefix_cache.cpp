@@ -18,10 +18,12 @@ uint64_t positive_or(const core::config::ConfigRead<uint64_t>& read, uint64_t fa
   return v && *v != 0 ? *v : fallback;
 }
 
-// Seconds beyond what a duration holds saturate; such a lifetime never ends anyway.
+// Seconds beyond what the clock's duration holds saturate, so comparing an age with the
+// lifetime cannot overflow; such a lifetime never ends anyway.
 std::chrono::seconds ttl_from(uint64_t seconds) {
   using Rep = std::chrono::seconds::rep;
-  constexpr uint64_t kMax = static_cast<uint64_t>(std::chrono::seconds::max().count() / 2);
+  constexpr auto kMax = static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::duration::max()).count());
   return std::chrono::seconds(static_cast<Rep>(std::min(seconds, kMax)));
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "app/logic/state/prefix_cache.h"
@@ -76,6 +77,11 @@ TEST(PrefixCacheLifetime, AnEntryExactlyTtlOldIsServedAndLaterDropped) {
   clock->advance(200s);
   EXPECT_EQ(cache.get("x"), quotes("X2"));
   EXPECT_EQ(cache.get("y"), std::nullopt);
+  // A lifetime too long for a duration does not wrap round into an instant expiry.
+  PrefixCache lasting(2, std::numeric_limits<uint64_t>::max(), clock);
+  lasting.insert("ibm", quotes("IBM"));
+  clock->advance(std::chrono::hours(24 * 365 * 100));
+  EXPECT_EQ(lasting.get("ibm"), quotes("IBM"));
 }
 
 TEST(PrefixCacheFromConfig, ZeroMissingOrInvalidValuesTakeTheDefaults) {
