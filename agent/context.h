@@ -1,24 +1,43 @@
 #pragma once
 // The agent state every session shares, and the per-session server object built around
-// it.
+// it. A fresh context is made at every server start; the activity log, the settings and
+// the audit hook outlive it.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "agent/activity.h"
+#include "agent/capabilities.h"
+#include "agent/research.h"
 #include "agent/router.h"
+#include "agent/ui_bridge.h"
+#include "agent/writers.h"
 #include "data/clock.h"
+
+namespace vek::data::sql {
+class Pool;
+}
 
 namespace vek::agent {
 
-// Records an agent change in the audit log, with the agent as actor: action and detail.
+// Records a change in the audit log (action, detail) under the hook's fixed actor; returns
+// at once, the write happens on the runtime.
 using AgentAuditHook = std::function<void(const std::string& action, const std::string& detail)>;
 
 struct AgentContext {
+  std::string benchmark_symbol;
+  // Read-only connections to vek.db; agents never write through them.
+  std::shared_ptr<vek::data::sql::Pool> read_only;
+  std::shared_ptr<const AgentSettings> settings;
+  // The host objects; null where the host offers none.
+  std::shared_ptr<NoteWriter> notes;
+  std::shared_ptr<TagWriter> tags;
+  std::shared_ptr<ResearchSource> research;
+  std::shared_ptr<UiBridge> ui;
   std::shared_ptr<ActivityLog> activity;
   std::shared_ptr<const vek::data::Clock> clock;  // stamps activity events
-  AgentAuditHook audit;                           // empty: nothing is audited
+  AgentAuditHook audit;                           // actor agent; empty: nothing is audited
 };
 
 // One session's server: the shared context and the session's own tools.

@@ -1,6 +1,7 @@
 #pragma once
 // A one-value broadcast: the sender replaces the value and advances a version; each
-// receiver sees only the newest value, never a queue of old ones.
+// receiver sees only the newest value, never a queue of old ones. A receiver can also
+// learn that the last sender has gone, so a follower knows when to end.
 
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,7 @@ class LatestValue {
     T value;
     uint64_t version = 0;
     int receivers = 0;
+    int senders = 0;
     explicit State(T v) : value(std::move(v)) {}
   };
 
@@ -60,6 +62,14 @@ class LatestValue {
       std::unique_lock lock(state_->mu);
       return state_->cv.wait_for(lock, timeout, [&] { return state_->version != seen_; });
     }
+    // Blocks until a value newer than the last one seen arrives (Changed) or no sender is
+    // left (Closed); an unseen value is reported before the end.
+    enum class Next { Changed, Closed };
+    Next wait_next() {
+      std::unique_lock lock(state_->mu);
+      state_->cv.wait(lock, [&] { return state_->version != seen_ || state_->senders == 0; });
+      return state_->version != seen_ ? Next::Changed : Next::Closed;
+    }
 
    private:
     friend class LatestValue;
@@ -79,6 +89,14 @@ class LatestValue {
 
   class Sender {
    public:
+    Sender(const Sender& o) : state_(o.state_) { attach(); }
+    Sender(Sender&& o) noexcept : state_(std::move(o.state_)) {}
+    Sender& operator=(Sender o) noexcept {
+      std::swap(state_, o.state_);
+      return *this;
+    }
+    ~Sender() { detach(); }
+
     // Publishes when at least one receiver exists; false (value dropped) otherwise.
     bool send(T value) {
       {
@@ -93,7 +111,20 @@ class LatestValue {
 
    private:
     friend class LatestValue;
-    explicit Sender(std::shared_ptr<State> s) : state_(std::move(s)) {}
+    explicit Sender(std::shared_ptr<State> s) : state_(std::move(s)) { attach(); }
+    void attach() {
+      std::lock_guard lock(state_->mu);
+      ++state_->senders;
+    }
+    // The last sender going wakes the receivers waiting for the next value.
+    void detach() {
+      if (!state_) return;
+      {
+        std::lock_guard lock(state_->mu);
+        --state_->senders;
+      }
+      state_->cv.notify_all();
+    }
     std::shared_ptr<State> state_;
   };
 

@@ -4,7 +4,10 @@
 // accept loop and every session.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -25,7 +28,11 @@ struct PresenceState {
 class AgentPresence {
  public:
   PresenceState snapshot() const;
+  // Waits until `pred` holds for the state; false when `timeout` passed first.
+  bool wait_for(const std::function<bool(const PresenceState&)>& pred, std::chrono::milliseconds timeout) const;
   void set_listening(bool listening);
+  // A server started: it listens, nothing is live yet.
+  void start_listening();
   // A session opened: its label appended, `active` copied from the counter.
   void join(std::string label, size_t active);
   // A session ended: the first equal label removed.
@@ -35,6 +42,7 @@ class AgentPresence {
 
  private:
   mutable std::mutex mu_;
+  mutable std::condition_variable changed_;
   PresenceState state_;
 };
 

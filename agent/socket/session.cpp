@@ -51,9 +51,9 @@ struct InFlight {
 
 class AgentSession : public std::enable_shared_from_this<AgentSession> {
  public:
-  AgentSession(const vek::data::RuntimeHandle& runtime, SessionShared shared, SessionOptions options)
-      : io_(runtime.io()),
-        strand_(asio::make_strand(runtime.io())),
+  AgentSession(asio::io_context& io, SessionShared shared, SessionOptions options)
+      : io_(io),
+        strand_(asio::make_strand(io)),
         sock_(strand_),
         handshake_timer_(strand_),
         drain_timer_(strand_),
@@ -442,9 +442,9 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
 }  // namespace session_detail
 }  // namespace
 
-void serve_connection(const vek::data::RuntimeHandle& runtime, int fd, SessionShared shared, SessionOptions options) {
+void serve_connection(asio::io_context& io, int fd, SessionShared shared, SessionOptions options) {
   using namespace session_detail;
-  auto session = std::make_shared<AgentSession>(runtime, std::move(shared), options);
+  auto session = std::make_shared<AgentSession>(io, std::move(shared), options);
   if (!session->adopt(fd)) {
     ::close(fd);
     log::warn(kLogTarget, "agent session could not take over its connection");

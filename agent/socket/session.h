@@ -41,8 +41,10 @@ struct SessionShared {
   CompletionSender completion;              // let go when the session has ended
 };
 
-// Serves the connected stream socket `fd` (taken over) on the runtime; returns at once.
-void serve_connection(const vek::data::RuntimeHandle& runtime, int fd, SessionShared shared,
+// Serves the connected stream socket `fd` (taken over) on the runtime's I/O context;
+// returns at once. The session holds no handle of the runtime, so a runtime shut down
+// with sessions pending frees them.
+void serve_connection(asio::io_context& io, int fd, SessionShared shared,
                       SessionOptions options = {});
 
 // "10s", or "250ms" when not whole seconds.

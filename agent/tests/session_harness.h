@@ -138,7 +138,7 @@ class SessionHarness {
     shared.counter = counter;
     shared.cancel = stop.child();
     shared.completion = done.sender();
-    socket::serve_connection(runtime_->handle(), fds[0], std::move(shared), options);
+    socket::serve_connection(runtime_->handle().io(), fds[0], std::move(shared), options);
     return std::make_unique<Client>(fds[1]);
   }
 

@@ -1,0 +1,106 @@
+#pragma once
+// The agent server's supervisor: follows the access switch for the whole run, starting the
+// server when access goes on (read-only pool, research source, host objects, the socket
+// bound owner-only, the accept loop) and stopping it when access goes off; and the stop
+// hook main calls at exit.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "agent/activity.h"
+#include "agent/cancel.h"
+#include "agent/capabilities.h"
+#include "agent/context.h"
+#include "agent/research.h"
+#include "agent/socket/accept_loop.h"
+#include "agent/socket/presence.h"
+#include "agent/socket/session.h"
+#include "data/error.h"
+#include "data/runtime.h"
+
+namespace vek::data::sql {
+class Pool;
+}
+
+namespace vek::agent::bridge {
+
+// What a running server leaves behind for its stop.
+struct AgentServerHandle {
+  std::filesystem::path socket_path;
+  CancelToken cancel;                // ends the accept loop and every session
+  CompletionReceiver accept_task;    // done once the accept loop has ended
+  CompletionReceiver completion;     // done once the loop and every session let go
+};
+
+// The running server's handle; empty while none runs. The supervisor and the stop hook
+// share it: whichever takes the handle out first stops the server.
+class AgentServerSlot {
+ public:
+  void store(AgentServerHandle handle);
+  std::optional<AgentServerHandle> take();
+  bool running() const;
+
+ private:
+  mutable std::mutex mu_;
+  std::optional<AgentServerHandle> handle_;
+};
+
+// The host objects of one start; null members are not offered.
+struct HostObjects {
+  std::shared_ptr<NoteWriter> notes;
+  std::shared_ptr<TagWriter> tags;
+  std::shared_ptr<UiBridge> ui;
+};
+using HostFactory = std::function<HostObjects()>;
+
+using PoolOpener = std::function<vek::Result<std::shared_ptr<vek::data::sql::Pool>, vek::data::DataError>(
+    const std::filesystem::path& database)>;
+
+// Opens the database read-only for the agent, never creating it: at most 2 connections,
+// 30 s to acquire, idle ones closed after 600 s, each replaced after 1800 s, every
+// connection waiting up to 5 s for a lock.
+vek::Result<std::shared_ptr<vek::data::sql::Pool>, vek::data::DataError> open_read_only_pool(
+    const std::filesystem::path& database);
+
+struct SupervisorOptions {
+  // How long a process already serving the socket path has to answer.
+  std::chrono::milliseconds probe_timeout{300};
+  // How long a stop waits for sessions to let go.
+  std::chrono::milliseconds session_wait{2000};
+  socket::AcceptOptions accept;
+};
+
+struct SupervisorInputs {
+  vek::data::RuntimeHandle runtime;
+  std::filesystem::path socket_path;
+  std::filesystem::path database_path;
+  std::string benchmark_symbol;
+  std::shared_ptr<AgentServerSlot> slot;
+  std::shared_ptr<socket::AgentPresence> presence;
+  std::shared_ptr<ActivityLog> activity;
+  std::shared_ptr<const AgentSettings> settings;
+  HostFactory hosts;                   // null: no host objects
+  ResearchFactory research;            // null: no research source
+  socket::RouterBuilder build_router;  // null: no tools
+  PoolOpener open_pool = open_read_only_pool;
+  AgentAuditHook user_audit;   // the server's own start and stop
+  AgentAuditHook agent_audit;  // the sessions' connects and disconnects
+  SupervisorOptions options;
+};
+
+// Runs the supervisor on a thread of its own until the switch's publisher is gone; a
+// server running then keeps running. The switch is a blocking channel, so the supervisor
+// does not hold one of the runtime's workers while it waits.
+std::thread start_agent_server(AgentAccessSwitch access, SupervisorInputs inputs);
+
+// The stop hook: takes a running server out of the slot, cancels it and removes its
+// socket; waits for nothing and records nothing.
+void stop_agent_server(AgentServerSlot& slot);
+
+}  // namespace vek::agent::bridge

@@ -1,0 +1,188 @@
+#include "agent/tests/harness/fixture.h"
+
+#include <chrono>
+#include <vector>
+
+#include "core/decimal.h"
+#include "core/note.h"
+#include "core/records.h"
+#include "data/db/db.h"
+#include "data/repo/accounts.h"
+#include "data/repo/holdings.h"
+#include "data/repo/notes.h"
+#include "data/repo/quotes.h"
+#include "data/repo/repository.h"
+#include "data/repo/securities.h"
+#include "data/repo/tags.h"
+#include "data/repo/transactions.h"
+
+namespace vek::agent::harness {
+
+namespace {
+namespace fixture_detail {
+
+using namespace std::chrono;
+using core::dec;
+
+constexpr auto kDay = year{2026} / March / 13;
+
+core::Instant at(year_month_day day, hours h = hours(21)) { return sys_days(day) + h; }
+
+core::Money money(const char* amount, core::Currency currency) { return core::Money{dec(amount), currency}; }
+
+core::Account account(const char* id, core::AccountType type, const char* nickname, const char* number,
+                      const char* cash) {
+  core::Account a;
+  a.id = core::AccountId(id);
+  a.institution = "Harness Brokerage";
+  a.account_type = type;
+  a.nickname = nickname;
+  a.account_number = number;
+  a.created_at = at(year{2024} / January / 2);
+  a.cash_balance = dec(cash);
+  a.cash_currency = core::Currency::USD;
+  a.source = "manual";
+  return a;
+}
+
+core::Security security(const char* id, const char* name, core::SecurityType type, core::Currency currency) {
+  core::Security s;
+  s.id = core::SecurityId(id);
+  s.ticker = id;
+  s.name = name;
+  s.security_type = type;
+  s.currency = currency;
+  s.source = "manual";
+  return s;
+}
+
+core::Holding holding(const core::Account& a, const core::Security& s, const char* quantity, core::Money basis) {
+  core::Holding h;
+  h.id = core::holding_id(a.id, s.id);
+  h.account_id = a.id;
+  h.security_id = s.id;
+  h.quantity = dec(quantity);
+  h.cost_basis = basis;
+  h.as_of = at(kDay);
+  h.source = "manual";
+  return h;
+}
+
+core::Quote quote(const core::Security& s, const char* last, const char* change, const char* previous) {
+  core::Quote q;
+  q.security_id = s.id;
+  q.ts = at(kDay);
+  q.last = dec(last);
+  q.day_change = dec(change);
+  q.previous_close = dec(previous);
+  q.source = "yahoo";
+  return q;
+}
+
+core::Transaction trade(const char* id, const core::Account& a, const core::Security& s, core::TransactionKind kind,
+                        const char* quantity, core::Money price, core::Money amount, year_month_day day) {
+  core::Transaction t;
+  t.id = core::TransactionId(id);
+  t.account_id = a.id;
+  t.security_id = s.id;
+  t.kind = kind;
+  t.quantity = dec(quantity);
+  t.price = price;
+  t.amount = amount;
+  t.trade_date = day;
+  t.source = "manual";
+  return t;
+}
+
+core::Tag tag(const char* id, const char* name, core::TagColor color) {
+  core::Tag t;
+  t.id = core::TagId(id);
+  t.name = name;
+  t.color = color;
+  t.created_at = at(year{2025} / June / 1);
+  return t;
+}
+
+vek::Result<core::UserEvent, std::string> note(const char* id, core::NoteScope scope, const char* title,
+                                               const char* body) {
+  auto n = core::UserEvent::create(core::UserEventId(id), std::move(scope), year{2026} / March / 2, std::nullopt,
+                                   title, std::string(body), std::nullopt, at(year{2026} / March / 2),
+                                   at(year{2026} / March / 2));
+  if (!n) return Err(n.error().fmt());
+  return std::move(n).value();
+}
+
+template <class T>
+vek::Result<T, std::string> text_error(vek::Result<T, core::CoreError> r) {
+  if (!r) return Err(r.error().fmt());
+  return std::move(r).value();
+}
+
+vek::Result<vek::Unit, std::string> seed(const data::SqliteRepository& repo) {
+  namespace repo_ops = data::repo;
+  using core::Currency;
+  using core::SecurityType;
+  using core::TransactionKind;
+  const auto taxable = account("acct-taxable", core::AccountType::Brokerage, "Taxable", "X-4410", "1520.25");
+  const auto ira = account("acct-ira", core::AccountType::RothIra, "IRA 123456789", "123456789", "310.00");
+  const auto aapl = security("AAPL", "Apple Inc.", SecurityType::Stock, Currency::USD);
+  const auto vod = security("VOD.L", "Vodafone Group Plc", SecurityType::Stock, Currency::GBX);
+  const auto spaxx = security("SPAXX", "Fidelity Government Money Market", SecurityType::Cash, Currency::USD);
+
+  VEK_TRY(text_error(repo.with_transaction([&](data::sql::Connection& conn) -> data::repo::RepoResult<vek::Unit> {
+    for (const auto* a : {&taxable, &ira}) VEK_TRY(repo_ops::insert_account(repo, conn, *a));
+    for (const auto* s : {&aapl, &vod, &spaxx}) VEK_TRY(repo_ops::upsert_security_on(repo, conn, *s));
+    VEK_TRY(repo_ops::upsert_holding_on(conn, holding(taxable, aapl, "10", money("1500.00", Currency::USD))));
+    VEK_TRY(repo_ops::upsert_holding_on(conn, holding(ira, vod, "1000", money("80000", Currency::GBX))));
+    VEK_TRY(repo_ops::upsert_holding_on(conn, holding(ira, spaxx, "2500", money("2500.00", Currency::USD))));
+    VEK_TRY(repo_ops::upsert_quote_on(conn, quote(aapl, "190.12", "1.37", "188.75")));
+    VEK_TRY(repo_ops::upsert_quote_on(conn, quote(vod, "72.50", "-0.40", "72.90")));
+    VEK_TRY(repo_ops::upsert_quote_on(conn, quote(spaxx, "1.00", "0", "1.00")));
+    const std::vector<core::Transaction> trades = {
+        trade("txn-1", taxable, aapl, TransactionKind::Buy, "10", money("150.00", Currency::USD),
+              money("1500.00", Currency::USD), year{2025} / January / 15),
+        trade("txn-2", ira, vod, TransactionKind::Buy, "1000", money("80", Currency::GBX),
+              money("80000", Currency::GBX), year{2025} / February / 3),
+        trade("txn-3", taxable, aapl, TransactionKind::Dividend, "0", money("0", Currency::USD),
+              money("-2.40", Currency::USD), year{2025} / August / 14),
+    };
+    VEK_TRY(repo_ops::upsert_transactions_on(conn, trades));
+    for (const auto& [currency, rate] : {std::pair{"GBP", "1.2710"}, std::pair{"EUR", "1.0835"}}) {
+      auto r = conn.execute(
+          "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES (?, ?, ?, ?)",
+          {currency, "2026-03-13", rate, "2026-03-13T21:00:00+00:00"});
+      if (!r) return Err(data::repo::db_error(r.error()));
+    }
+    return vek::Unit{};
+  })));
+
+  VEK_TRY(text_error(repo_ops::create_tag(repo, tag("tag-core", "core", core::TagColor::Blue), data::AuditActor::User)));
+  VEK_TRY(text_error(repo_ops::create_tag(repo, tag("tag-income", "income", core::TagColor::Green), data::AuditActor::User)));
+  VEK_TRY(text_error(repo_ops::add_tag_member(repo, core::TagId("tag-core"), aapl.id, data::AuditActor::User)));
+  VEK_TRY(text_error(repo_ops::add_tag_member(repo, core::TagId("tag-income"), vod.id, data::AuditActor::User)));
+
+  VEK_TRY(auto thesis, note("ue-harness-1", core::NoteScope::security(aapl.id), "AAPL thesis",
+                            "Services margin carries the story."));
+  VEK_TRY(auto review, note("ue-harness-2", core::NoteScope::portfolio(), "Quarterly review",
+                            "Cash is above target; trim SPAXX."));
+  for (const auto* n : {&thesis, &review})
+    VEK_TRY(text_error(repo_ops::save_note(repo, *n, data::AuditActor::User, false)));
+  return vek::Unit{};
+}
+
+}  // namespace fixture_detail
+}  // namespace
+
+vek::Result<std::shared_ptr<data::SqliteRepository>, std::string> open_seeded(const std::filesystem::path& data_dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(data_dir, ec);
+  if (ec) return Err("cannot create " + data_dir.string() + ": " + ec.message());
+  auto pool = data::db::open(data_dir / "vek.db", data::sql::OpenMode::ReadWriteCreate);
+  if (!pool) return Err(pool.error().fmt());
+  auto repo = std::make_shared<data::SqliteRepository>(std::move(pool).value());
+  VEK_TRY(auto accounts, fixture_detail::text_error(data::repo::list_accounts(*repo)));
+  if (accounts.empty()) VEK_TRY(fixture_detail::seed(*repo));
+  return repo;
+}
+
+}  // namespace vek::agent::harness

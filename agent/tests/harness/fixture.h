@@ -1,0 +1,23 @@
+#pragma once
+// The harness's portfolio: a small, fixed set of rows written once into a fresh vek.db.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/result.h"
+
+namespace vek::data {
+class SqliteRepository;
+}
+
+namespace vek::agent::harness {
+
+// Opens (creating and migrating) vek.db in the folder and seeds it when it holds no
+// account yet: two accounts (one nicknamed "IRA 123456789"), three securities (one priced
+// in GBX, one cash-like), holdings, quotes, transactions, exchange rates, two tags and two
+// notes.
+vek::Result<std::shared_ptr<vek::data::SqliteRepository>, std::string> open_seeded(
+    const std::filesystem::path& data_dir);
+
+}  // namespace vek::agent::harness

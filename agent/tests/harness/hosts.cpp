@@ -1,0 +1,171 @@
+#include "agent/tests/harness/hosts.h"
+
+#include <utility>
+
+#include "data/repo/notes.h"
+#include "data/repo/repository.h"
+#include "data/repo/tags.h"
+
+namespace vek::agent::harness {
+
+namespace {
+namespace hosts_detail {
+
+using data::AuditActor;
+
+template <class T>
+AgentResult<T> agent_result(data::repo::RepoResult<T> r) {
+  if (!r) return Err(AgentError::from_core(std::move(r).error()));
+  return std::move(r).value();
+}
+
+// Runs one repository call on the runtime, unless the caller gave up first.
+template <class T, class F>
+void on_runtime(const data::RuntimeHandle& runtime, CancelToken cancel, AgentReply<T> reply, F body) {
+  runtime.spawn([cancel = std::move(cancel), reply = std::move(reply), body = std::move(body)]() mutable {
+    if (cancel.cancelled()) return;
+    reply(body());
+  });
+}
+
+class RepoNoteWriter final : public NoteWriter {
+ public:
+  RepoNoteWriter(data::RuntimeHandle runtime, std::shared_ptr<data::SqliteRepository> repo)
+      : runtime_(std::move(runtime)), repo_(std::move(repo)) {}
+
+  void save_note(core::UserEvent note, CancelToken cancel, AgentReply<vek::Unit> reply) override {
+    on_runtime(runtime_, std::move(cancel), std::move(reply), [repo = repo_, note = std::move(note)] {
+      return agent_result(data::repo::save_note(*repo, note, AuditActor::Agent, true));
+    });
+  }
+  void delete_note(std::string id, CancelToken cancel, AgentReply<vek::Unit> reply) override {
+    on_runtime(runtime_, std::move(cancel), std::move(reply), [repo = repo_, id = std::move(id)]() -> AgentResult<vek::Unit> {
+      auto r = data::repo::delete_note(*repo, core::UserEventId(id), AuditActor::Agent, true);
+      if (!r && r.error().fmt().rfind("unknown user event", 0) == 0) return Err(AgentError::not_found(r.error().fmt()));
+      return agent_result(std::move(r));
+    });
+  }
+  std::optional<std::string> note_path(std::string_view) const override { return std::nullopt; }
+
+ private:
+  data::RuntimeHandle runtime_;
+  std::shared_ptr<data::SqliteRepository> repo_;
+};
+
+class RepoTagWriter final : public TagWriter {
+ public:
+  RepoTagWriter(data::RuntimeHandle runtime, std::shared_ptr<data::SqliteRepository> repo)
+      : runtime_(std::move(runtime)), repo_(std::move(repo)) {}
+
+  void create_tag(core::Tag tag, CancelToken cancel, AgentReply<vek::Unit> reply) override {
+    run(std::move(cancel), std::move(reply), [tag = std::move(tag)](const data::SqliteRepository& r) {
+      return data::repo::create_tag(r, tag, AuditActor::Agent);
+    });
+  }
+  void rename_tag(std::string id, std::string new_name, CancelToken cancel, AgentReply<vek::Unit> reply) override {
+    run(std::move(cancel), std::move(reply), [id = std::move(id), name = std::move(new_name)](const data::SqliteRepository& r) {
+      return data::repo::rename_tag(r, core::TagId(id), name, AuditActor::Agent);
+    });
+  }
+  void recolor_tag(std::string id, std::optional<core::TagColor> color, CancelToken cancel,
+                   AgentReply<vek::Unit> reply) override {
+    run(std::move(cancel), std::move(reply), [id = std::move(id), color](const data::SqliteRepository& r) {
+      return data::repo::set_tag_color(r, core::TagId(id), color, AuditActor::Agent);
+    });
+  }
+  void describe_tag(std::string id, std::optional<std::string> description, CancelToken cancel,
+                    AgentReply<vek::Unit> reply) override {
+    run(std::move(cancel), std::move(reply),
+        [id = std::move(id), description = std::move(description)](const data::SqliteRepository& r) {
+          return data::repo::set_tag_description(r, core::TagId(id), description, AuditActor::Agent);
+        });
+  }
+  void set_tag_pinned(std::string id, bool pinned, CancelToken cancel, AgentReply<vek::Unit> reply) override {
+    run(std::move(cancel), std::move(reply), [id = std::move(id), pinned](const data::SqliteRepository& r) {
+      return data::repo::set_tag_pinned(r, core::TagId(id), pinned, AuditActor::Agent);
+    });
+  }
+  void delete_tag(std::string id, CancelToken cancel, AgentReply<vek::Unit> reply) override {
+    run(std::move(cancel), std::move(reply), [id = std::move(id)](const data::SqliteRepository& r) {
+      return data::repo::delete_tag(r, core::TagId(id), AuditActor::Agent);
+    });
+  }
+  void add_tag_member(std::string tag_id, std::string security_id, std::string, CancelToken cancel,
+                      AgentReply<bool> reply) override {
+    run(std::move(cancel), std::move(reply),
+        [tag = std::move(tag_id), security = std::move(security_id)](const data::SqliteRepository& r) {
+          return data::repo::add_tag_member(r, core::TagId(tag), core::SecurityId(security), AuditActor::Agent);
+        });
+  }
+  void remove_tag_member(std::string tag_id, std::string security_id, CancelToken cancel,
+                         AgentReply<bool> reply) override {
+    run(std::move(cancel), std::move(reply),
+        [tag = std::move(tag_id), security = std::move(security_id)](const data::SqliteRepository& r) {
+          return data::repo::remove_tag_member(r, core::TagId(tag), core::SecurityId(security), AuditActor::Agent);
+        });
+  }
+
+ private:
+  template <class T, class F>
+  void run(CancelToken cancel, AgentReply<T> reply, F op) {
+    on_runtime(runtime_, std::move(cancel), std::move(reply),
+               [repo = repo_, op = std::move(op)] { return agent_result(op(*repo)); });
+  }
+
+  data::RuntimeHandle runtime_;
+  std::shared_ptr<data::SqliteRepository> repo_;
+};
+
+class StubResearch final : public ResearchSource {
+ public:
+  explicit StubResearch(std::shared_ptr<const std::atomic<bool>> offline) : offline_(std::move(offline)) {}
+
+  void fetch_quotes(std::vector<std::string>, bool, CancelToken, AgentReply<std::vector<core::Quote>> reply) override {
+    answer(std::move(reply), std::vector<core::Quote>{});
+  }
+  void fetch_bars(std::string, core::Instant, core::Instant, std::string, CancelToken,
+                  AgentReply<std::vector<core::PriceBar>> reply) override {
+    answer(std::move(reply), std::vector<core::PriceBar>{});
+  }
+  void fetch_overview(std::string symbol, CancelToken, AgentReply<core::CompanyOverview> reply) override {
+    if (offline()) return reply(Err(offline_error()));
+    reply(Err(AgentError::not_found("no company overview for " + symbol)));
+  }
+  void fetch_profile(std::string, CancelToken, AgentReply<core::SectorProfile> reply) override {
+    answer(std::move(reply), core::SectorProfile{});
+  }
+  void search_symbols(std::string, size_t, CancelToken, AgentReply<std::vector<RemoteSymbolHit>> reply) override {
+    answer(std::move(reply), std::vector<RemoteSymbolHit>{});
+  }
+  std::vector<LocalSymbolHit> search_local(const std::string&, size_t) const override { return {}; }
+
+ private:
+  bool offline() const { return offline_ && offline_->load(); }
+  static AgentError offline_error() {
+    return AgentError{"Vek reports the machine is offline", false, ErrorCode::NetworkOffline};
+  }
+  template <class T>
+  void answer(AgentReply<T> reply, T empty) {
+    if (offline()) return reply(Err(offline_error()));
+    reply(std::move(empty));
+  }
+
+  std::shared_ptr<const std::atomic<bool>> offline_;
+};
+
+}  // namespace hosts_detail
+}  // namespace
+
+std::shared_ptr<NoteWriter> repo_note_writer(data::RuntimeHandle runtime, std::shared_ptr<data::SqliteRepository> repo) {
+  return std::make_shared<hosts_detail::RepoNoteWriter>(std::move(runtime), std::move(repo));
+}
+
+std::shared_ptr<TagWriter> repo_tag_writer(data::RuntimeHandle runtime, std::shared_ptr<data::SqliteRepository> repo) {
+  return std::make_shared<hosts_detail::RepoTagWriter>(std::move(runtime), std::move(repo));
+}
+
+std::shared_ptr<ResearchSource> stub_research(std::shared_ptr<const std::atomic<bool>> offline) {
+  return std::make_shared<hosts_detail::StubResearch>(std::move(offline));
+}
+
+}  // namespace vek::agent::harness

@@ -1,0 +1,209 @@
+// vek-agent-harness: the agent server without the window, for the conformance bed and
+// benchmarks. It seeds a small portfolio into --data-dir, serves the agent socket there
+// and says on standard output what happened:
+//   ready                  the socket is bound (after every start)
+//   stopped                access was switched off and the server stopped
+//   audit <action> <detail> an audit row was written
+// Standard input takes "off" and "on" to switch access; end of input or SIGTERM stops the
+// server, removes the socket and exits 0.
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agent/bridge/agent_dir.h"
+#include "agent/bridge/supervisor.h"
+#include "agent/capabilities.h"
+#include "agent/tests/harness/fixture.h"
+#include "agent/tests/harness/hosts.h"
+#include "data/repo/audit.h"
+#include "data/repo/repository.h"
+#include "data/runtime.h"
+#include "log/log.h"
+
+namespace {
+
+using namespace vek;
+using agent::bridge::SupervisorInputs;
+
+struct Args {
+  std::string data_dir;
+  agent::CapabilitySet caps;
+  bool offline = false;
+};
+
+int usage(const std::string& problem) {
+  std::fprintf(stderr, "vek-agent-harness: %s\nusage: vek-agent-harness --data-dir DIR [--caps a,b,...] [--offline]\n",
+               problem.c_str());
+  return 2;
+}
+
+std::optional<std::string> parse_caps(std::string_view list, agent::CapabilitySet& caps) {
+  while (!list.empty()) {
+    const size_t comma = list.find(',');
+    std::string_view name = list.substr(0, comma);
+    list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+    if (name.empty()) continue;
+    auto c = agent::parse_capability(name);
+    if (!c) return "unknown capability '" + std::string(name) + "'";
+    caps.set(*c, true);
+  }
+  return std::nullopt;
+}
+
+std::mutex out_mu;
+
+void say(const std::string& line) {
+  std::lock_guard lock(out_mu);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// Writes the row like the application's hook, then reports it; "ready" and "stopped"
+// are said at the call, when the server has just started or stopped.
+agent::AgentAuditHook reporting_hook(data::RuntimeHandle runtime, std::shared_ptr<data::SqliteRepository> repo,
+                                     data::AuditActor actor) {
+  return [runtime, repo = std::move(repo), actor](const std::string& action, const std::string& detail) {
+    if (action == "agent.enabled") say("ready");
+    if (action == "agent.disabled") say("stopped");
+    data::AuditEntry entry;
+    entry.action = data::AuditAction::custom(action);
+    entry.detail = detail;
+    entry.created_at = std::chrono::time_point_cast<std::chrono::nanoseconds>(runtime.clock().wall());
+    entry.actor = actor;
+    runtime.spawn([repo, entry = std::move(entry), action, detail] {
+      if (auto r = data::repo::append_audit_entry(*repo, entry); !r) {
+        std::fprintf(stderr, "vek-agent-harness: audit write failed: %s\n", r.error().fmt().c_str());
+        return;
+      }
+      say("audit " + action + " " + detail);
+    });
+  };
+}
+
+// Lines from standard input until its end or a quit signal.
+int serve(int signal_fd, data::LatestValue<bool>::Sender& access) {
+  std::string pending;
+  for (;;) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_fd, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return 1;
+    }
+    if (fds[1].revents & POLLIN) return 0;
+    if (!(fds[0].revents & (POLLIN | POLLHUP))) continue;
+    char buf[256];
+    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return 0;
+    pending.append(buf, static_cast<size_t>(n));
+    for (size_t lf; (lf = pending.find('\n')) != std::string::npos;) {
+      const std::string line = pending.substr(0, lf);
+      pending.erase(0, lf + 1);
+      if (line == "on") access.send(true);
+      else if (line == "off") access.send(false);
+      else if (!line.empty()) std::fprintf(stderr, "vek-agent-harness: unknown command '%s'\n", line.c_str());
+    }
+  }
+}
+
+int run(const Args& args) {
+  // Quit signals are read from a descriptor, so every thread made below leaves them blocked.
+  sigset_t quit;
+  sigemptyset(&quit);
+  sigaddset(&quit, SIGTERM);
+  sigaddset(&quit, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &quit, nullptr);
+  const int signal_fd = ::signalfd(-1, &quit, SFD_CLOEXEC);
+  if (signal_fd < 0) return usage("cannot read signals");
+
+  auto repo = agent::harness::open_seeded(args.data_dir);
+  if (!repo) {
+    std::fprintf(stderr, "vek-agent-harness: %s\n", repo.error().c_str());
+    return 1;
+  }
+  const auto paths = agent::bridge::agent_paths(args.data_dir);
+  if (auto ready = agent::bridge::prepare_agent_dir(paths.folder); !ready) {
+    log::error("vek::agent_bridge", "agent socket directory setup failed; agent server disabled: " + ready.error());
+    return 1;
+  }
+  data::RuntimeOptions options;
+  options.workers = 4;
+  auto runtime = data::Runtime::create(options);
+  if (!runtime) {
+    std::fprintf(stderr, "vek-agent-harness: %s\n", runtime.error().c_str());
+    return 1;
+  }
+  const data::RuntimeHandle rt = (*runtime)->handle();
+
+  auto [access_tx, access_rx] = agent::AgentAccess::make(false);
+  auto [caps_tx, caps_rx] = agent::AgentCapabilities::make(args.caps);
+  auto offline = std::make_shared<std::atomic<bool>>(args.offline);
+  auto slot = std::make_shared<agent::bridge::AgentServerSlot>();
+
+  SupervisorInputs in;
+  in.runtime = rt;
+  in.socket_path = paths.socket;
+  in.database_path = paths.database;
+  in.benchmark_symbol = "SPY";
+  in.slot = slot;
+  in.presence = std::make_shared<agent::socket::AgentPresence>();
+  in.activity = std::make_shared<agent::ActivityLog>();
+  in.settings = std::make_shared<agent::AgentSettings>(caps_rx);
+  in.hosts = [rt, r = *repo] {
+    return agent::bridge::HostObjects{agent::harness::repo_note_writer(rt, r), agent::harness::repo_tag_writer(rt, r),
+                                      nullptr};
+  };
+  in.research = [offline]() -> vek::Result<std::shared_ptr<agent::ResearchSource>, agent::ResearchBuildError> {
+    return agent::harness::stub_research(offline);
+  };
+  in.user_audit = reporting_hook(rt, *repo, data::AuditActor::User);
+  in.agent_audit = reporting_hook(rt, *repo, data::AuditActor::Agent);
+
+  std::thread supervisor = agent::bridge::start_agent_server(access_rx, std::move(in));
+  access_tx.send(true);
+  const int status = serve(signal_fd, access_tx);
+
+  agent::bridge::stop_agent_server(*slot);
+  {
+    // The supervisor ends with the last publisher; a start it was still making is
+    // stopped once it has stored its handle.
+    auto gone = std::move(access_tx);
+  }
+  supervisor.join();
+  agent::bridge::stop_agent_server(*slot);
+  (*runtime)->shutdown();
+  ::close(signal_fd);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args args;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--data-dir" && i + 1 < argc) {
+      args.data_dir = argv[++i];
+    } else if (a == "--caps" && i + 1 < argc) {
+      if (auto problem = parse_caps(argv[++i], args.caps)) return usage(*problem);
+    } else if (a == "--offline") {
+      args.offline = true;
+    } else {
+      return usage("unexpected argument '" + std::string(a) + "'");
+    }
+  }
+  if (args.data_dir.empty()) return usage("--data-dir is required");
+  return run(args);
+}

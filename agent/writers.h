@@ -1,0 +1,51 @@
+#pragma once
+// The host objects through which agents change notes and tags. The application supplies
+// them (writing through its repository with the agent as actor and telling the window);
+// the agent side sees only these operations.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "agent/cancel.h"
+#include "agent/reply.h"
+#include "core/ids.h"
+#include "core/note.h"
+#include "core/records.h"
+
+namespace vek::agent {
+
+class NoteWriter {
+ public:
+  virtual ~NoteWriter() = default;
+  // Creates or replaces the note (with its file in the vault).
+  virtual void save_note(core::UserEvent note, CancelToken cancel, AgentReply<vek::Unit> reply) = 0;
+  // not_found when no note has the id.
+  virtual void delete_note(std::string id, CancelToken cancel, AgentReply<vek::Unit> reply) = 0;
+  // The note file's path relative to the vault folder; none without a vault or a file.
+  // Never waits on the database.
+  virtual std::optional<std::string> note_path(std::string_view id) const = 0;
+};
+
+class TagWriter {
+ public:
+  virtual ~TagWriter() = default;
+  virtual void create_tag(core::Tag tag, CancelToken cancel, AgentReply<vek::Unit> reply) = 0;
+  virtual void rename_tag(std::string id, std::string new_name, CancelToken cancel, AgentReply<vek::Unit> reply) = 0;
+  // No colour: the automatic one.
+  virtual void recolor_tag(std::string id, std::optional<core::TagColor> color, CancelToken cancel,
+                           AgentReply<vek::Unit> reply) = 0;
+  // No description: cleared.
+  virtual void describe_tag(std::string id, std::optional<std::string> description, CancelToken cancel,
+                            AgentReply<vek::Unit> reply) = 0;
+  virtual void set_tag_pinned(std::string id, bool pinned, CancelToken cancel, AgentReply<vek::Unit> reply) = 0;
+  virtual void delete_tag(std::string id, CancelToken cancel, AgentReply<vek::Unit> reply) = 0;
+  // True when the membership was added (false: it existed).
+  virtual void add_tag_member(std::string tag_id, std::string security_id, std::string symbol, CancelToken cancel,
+                              AgentReply<bool> reply) = 0;
+  // True when a membership was removed.
+  virtual void remove_tag_member(std::string tag_id, std::string security_id, CancelToken cancel,
+                                 AgentReply<bool> reply) = 0;
+};
+
+}  // namespace vek::agent
