@@ -35,6 +35,9 @@ struct KeySource;
 namespace vek::data {
 struct DataError;
 }
+namespace vek::app::agent_bridge {
+class AgentWiring;
+}
 
 namespace vek::app::main {
 
@@ -132,6 +135,7 @@ struct StartupContext {
   std::function<void()> at_rest_exit_job;
   std::unique_ptr<ShutdownHolder> shutdown_holder;
   OnceCallback agent_stop;  // does nothing until the agent server runs
+  std::shared_ptr<agent_bridge::AgentWiring> agent;  // the agent server's channels; null without one
   // The event loop has run: a quit signal no longer stops start-up.
   bool window_opened = false;
   // Set by a step that ends the process after an alert.
@@ -185,6 +189,7 @@ void build_runtime(StartupContext&, const Platform&);
 void load_configuration(StartupContext&, const Platform&);
 void choose_mode(StartupContext&, const Platform&);
 void network_settings(StartupContext&, const Platform&);
+void start_agent_server(StartupContext&, const Platform&);
 void prepare_at_rest(StartupContext&, const Platform&);
 void recovery_prompt(StartupContext&, const Platform&);
 void resolve_secrets_key(StartupContext&, const Platform&);

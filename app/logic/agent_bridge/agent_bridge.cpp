@@ -1,0 +1,84 @@
+#include "app/logic/agent_bridge/agent_bridge.h"
+
+#include <optional>
+#include <utility>
+
+#include "agent/bridge/agent_dir.h"
+#include "agent/bridge/audit_hook.h"
+#include "data/repo/repository.h"
+#include "data/repo/settings.h"
+#include "log/log.h"
+
+namespace vek::app::agent_bridge {
+
+namespace {
+namespace agent_bridge_detail {
+
+bool stored_true(const vek::data::SqliteRepository& repo, std::string_view key) {
+  auto value = vek::data::repo::get_setting(repo, key);
+  if (!value) {
+    log::warn(kLogTarget, "agent setting read failed: " + value.error().fmt(), {{"key", std::string(key)}});
+    return false;
+  }
+  return *value == std::optional<std::string>("true");
+}
+
+}  // namespace agent_bridge_detail
+}  // namespace
+
+AgentWiring::~AgentWiring() {
+  {
+    auto gone_access = std::move(access);
+    auto gone_caps = std::move(capabilities);
+  }
+  if (supervisor.joinable()) supervisor.join();
+}
+
+std::function<void()> AgentWiring::stop_hook() const {
+  return [slot = slot] { agent::bridge::stop_agent_server(*slot); };
+}
+
+std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
+  const auto paths = agent::bridge::agent_paths(inputs.data_dir);
+  if (auto ready = agent::bridge::prepare_agent_dir(paths.folder); !ready) {
+    log::error(kLogTarget, "agent socket directory setup failed; agent server disabled: " + ready.error());
+    return nullptr;
+  }
+  auto [access_tx, access_rx] = agent::AgentAccess::make(false);
+  auto [caps_tx, caps_rx] = agent::AgentCapabilities::make(agent::CapabilitySet{});
+  auto wiring = std::make_unique<AgentWiring>(std::move(access_tx), std::move(caps_tx),
+                                              std::make_shared<agent::bridge::AgentServerSlot>(),
+                                              std::make_shared<agent::socket::AgentPresence>(),
+                                              std::make_shared<agent::ActivityLog>());
+  auto repo = std::make_shared<vek::data::SqliteRepository>(inputs.db_pool);
+
+  agent::bridge::SupervisorInputs in;
+  in.runtime = inputs.runtime;
+  in.socket_path = paths.socket;
+  in.database_path = paths.database;
+  in.benchmark_symbol = inputs.benchmark_symbol;
+  in.slot = wiring->slot;
+  in.presence = wiring->presence;
+  in.activity = wiring->activity;
+  in.settings = std::make_shared<agent::AgentSettings>(caps_rx);
+  // The host objects, the research source and the tools join as they are built; until
+  // then sessions are served with what the server itself answers.
+  in.user_audit = agent::bridge::make_audit_hook(inputs.runtime, repo, vek::data::AuditActor::User);
+  in.agent_audit = agent::bridge::make_audit_hook(inputs.runtime, repo, vek::data::AuditActor::Agent);
+  wiring->supervisor = agent::bridge::start_agent_server(access_rx, std::move(in));
+  return wiring;
+}
+
+void publish_stored_settings(AgentWiring& wiring, const std::shared_ptr<vek::data::sql::Pool>& db_pool) {
+  using agent_bridge_detail::stored_true;
+  const vek::data::SqliteRepository repo(db_pool);
+  agent::CapabilitySet caps;
+  // Charts has no switch of its own in the settings; it stays off.
+  for (agent::Capability c : {agent::Capability::ReadPortfolio, agent::Capability::Research, agent::Capability::Notes,
+                              agent::Capability::Tags, agent::Capability::App})
+    caps.set(c, stored_true(repo, agent::setting_key(c)));
+  wiring.capabilities.send(caps);
+  wiring.access.send(stored_true(repo, "agent.enabled"));
+}
+
+}  // namespace vek::app::agent_bridge

@@ -1,0 +1,118 @@
+// The agent server as the application runs it: the full start prepares the folder and
+// the supervisor, the switch starts and stops the server, and the quit removes the socket.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/logic/agent_bridge/agent_bridge.h"
+#include "app/logic/main/startup.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "data/repo/repository.h"
+#include "data/repo/settings.h"
+#include "log/log.h"
+
+namespace vek::app::main {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempHome;
+constexpr auto kDeadline = std::chrono::seconds(30);
+
+mode_t perms_of(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+// The first line the server answers to an initialize; empty when it did not.
+std::string initialize_at(const fs::path& socket) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string p = socket.string();
+  std::copy(p.begin(), p.end(), addr.sun_path);
+  std::string got;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
+    const std::string line =
+        R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-11-25",)"
+        R"("capabilities":{},"clientInfo":{"name":"startup-test","version":"1"}}})"
+        "\n";
+    if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size())) {
+      char c;
+      while (::recv(fd, &c, 1, 0) == 1 && c != '\n') got += c;
+    }
+  }
+  ::close(fd);
+  return got;
+}
+
+bool listening(StartupContext& c, bool want) {
+  return c.agent->presence->wait_for([want](const auto& p) { return p.listening == want; }, kDeadline);
+}
+
+TEST(AgentStartup, TheSwitchStartsAndStopsTheServerAndTheQuitRemovesTheSocket) {
+  TempHome home;
+  // Left open by an earlier run: closed again.
+  fs::create_directories(home.data_dir() / "agent");
+  fs::permissions(home.data_dir() / "agent", fs::perms(0755));
+  const fs::path socket = home.data_dir() / "agent" / "agent.sock";
+  home.host.during_loop = [&](StartupContext& c) {
+    ASSERT_NE(c.agent, nullptr);
+    EXPECT_EQ(perms_of(home.data_dir() / "agent"), 0700u);
+    EXPECT_FALSE(c.agent->presence->snapshot().listening);  // nothing stored: access is off
+    c.agent->access.send(true);
+    ASSERT_TRUE(listening(c, true));
+    EXPECT_EQ(perms_of(socket), 0600u);
+    EXPECT_NE(initialize_at(socket).find(R"("serverInfo":{"name":"vek-agent")"), std::string::npos);
+    c.agent->access.send(false);
+    ASSERT_TRUE(listening(c, false));
+    // Started again only once the stop has finished.
+    c.agent->access.send(true);
+    ASSERT_TRUE(listening(c, true));
+  };
+  StartupContext ctx;
+  ASSERT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(home.host.runs, 1);
+  EXPECT_FALSE(fs::exists(socket));
+  EXPECT_FALSE(ctx.agent->slot->running());
+}
+
+TEST(AgentStartup, AccessStoredOnServesFromTheStart) {
+  TempHome home;
+  home.env.set("VEK_ENCRYPTION", "off");
+  {
+    StartupContext first;
+    home.host.during_loop = [](StartupContext& c) {
+      vek::data::SqliteRepository repo(c.db_pool);
+      ASSERT_TRUE(vek::data::repo::set_setting(repo, "agent.enabled", "true").ok());
+    };
+    ASSERT_EQ(run(home.platform(), first), 0);
+  }
+  home.host.during_loop = [&](StartupContext& c) {
+    ASSERT_NE(c.agent, nullptr);
+    ASSERT_TRUE(listening(c, true));
+    EXPECT_FALSE(initialize_at(home.data_dir() / "agent" / "agent.sock").empty());
+  };
+  StartupContext second;
+  ASSERT_EQ(run(home.platform(), second), 0);
+}
+
+TEST(AgentStartup, AFolderThatCannotBeMadeOursLeavesTheRunWithoutAServer) {
+  TempHome home;
+  fs::create_directories(home.data_dir());
+  std::ofstream(home.data_dir() / "agent") << "not a folder";
+  StartupContext ctx;
+  vek::log::Capture cap;
+  ASSERT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(ctx.agent, nullptr);
+  EXPECT_EQ(cap.count("agent socket directory setup failed; agent server disabled: "), 1u);
+  EXPECT_EQ(home.host.runs, 1);  // the window opens without it
+}
+
+}  // namespace
+}  // namespace vek::app::main
