@@ -82,6 +82,7 @@ vek::Result<int, std::string> bind_agent_socket(const std::filesystem::path& pat
 }
 
 void start_server(const SupervisorInputs& in) {
+  if (in.slot->closed()) return;  // the application is quitting
   const std::filesystem::path& path = in.socket_path;
   if (answers_on(path, in.options.probe_timeout)) {
     log::warn(kLogTarget,
@@ -129,7 +130,12 @@ void start_server(const SupervisorInputs& in) {
   socket::AcceptShared shared{context, in.build_router, in.presence, std::make_shared<socket::SessionCounter>(0),
                               handle.cancel.child(), handle.completion.sender()};
   socket::accept_loop(in.runtime, *listener, std::move(shared), handle.accept_task.sender(), in.options.accept);
-  in.slot->store(std::move(handle));
+  if (auto refused = in.slot->store(std::move(handle))) {
+    // The stop hook ran during the start: stopped as it would have stopped it.
+    refused->cancel.cancel();
+    ::unlink(refused->socket_path.c_str());
+    return;
+  }
   if (in.user_audit) in.user_audit("agent.enabled", "agent socket started");
 }
 
@@ -158,14 +164,27 @@ void supervise(AgentAccessSwitch access, const SupervisorInputs& in) {
 }  // namespace supervisor_detail
 }  // namespace
 
-void AgentServerSlot::store(AgentServerHandle handle) {
+std::optional<AgentServerHandle> AgentServerSlot::store(AgentServerHandle handle) {
   std::lock_guard lock(mu_);
+  if (closed_) return handle;
   handle_ = std::move(handle);
+  return std::nullopt;
 }
 
 std::optional<AgentServerHandle> AgentServerSlot::take() {
   std::lock_guard lock(mu_);
   return std::exchange(handle_, std::nullopt);
+}
+
+std::optional<AgentServerHandle> AgentServerSlot::close() {
+  std::lock_guard lock(mu_);
+  closed_ = true;
+  return std::exchange(handle_, std::nullopt);
+}
+
+bool AgentServerSlot::closed() const {
+  std::lock_guard lock(mu_);
+  return closed_;
 }
 
 bool AgentServerSlot::running() const {
@@ -197,7 +216,7 @@ std::thread start_agent_server(AgentAccessSwitch access, SupervisorInputs inputs
 }
 
 void stop_agent_server(AgentServerSlot& slot) {
-  auto handle = slot.take();
+  auto handle = slot.close();
   if (!handle) return;
   handle->cancel.cancel();
   ::unlink(handle->socket_path.c_str());

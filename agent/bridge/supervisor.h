@@ -39,16 +39,22 @@ struct AgentServerHandle {
 };
 
 // The running server's handle; empty while none runs. The supervisor and the stop hook
-// share it: whichever takes the handle out first stops the server.
+// share it: whichever takes the handle out first stops the server. The stop hook also
+// closes it, so a start still under way at the quit stops the server it made.
 class AgentServerSlot {
  public:
-  void store(AgentServerHandle handle);
+  // Keeps the handle; gives it back when the slot is closed.
+  std::optional<AgentServerHandle> store(AgentServerHandle handle);
   std::optional<AgentServerHandle> take();
+  // Takes the handle and refuses every later one.
+  std::optional<AgentServerHandle> close();
   bool running() const;
+  bool closed() const;
 
  private:
   mutable std::mutex mu_;
   std::optional<AgentServerHandle> handle_;
+  bool closed_ = false;
 };
 
 // The host objects of one start; null members are not offered.
@@ -99,8 +105,8 @@ struct SupervisorInputs {
 // does not hold one of the runtime's workers while it waits.
 std::thread start_agent_server(AgentAccessSwitch access, SupervisorInputs inputs);
 
-// The stop hook: takes a running server out of the slot, cancels it and removes its
-// socket; waits for nothing and records nothing.
+// The stop hook: closes the slot, cancels a running server and removes its socket; waits
+// for nothing and records nothing.
 void stop_agent_server(AgentServerSlot& slot);
 
 }  // namespace vek::agent::bridge

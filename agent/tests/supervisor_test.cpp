@@ -301,10 +301,45 @@ TEST(Supervisor, TheQuitHookRemovesTheSocketAndRecordsNothing) {
   EXPECT_TRUE(c->wait_closed());
   bridge::stop_agent_server(*bed.slot);  // a second call finds nothing
 
-  // Off finds no server to stop; on starts afresh. No stop was ever recorded.
+  // The application is quitting: a later switch starts nothing, and no stop is recorded.
   bed.set_access(false);
-  bed.start_server(2);
-  EXPECT_EQ(bed.user_audits(), (std::vector<std::string>{kStarted, kStarted}));
+  bed.set_access(true);
+  bed.access.reset();
+  bed.thread.join();
+  EXPECT_FALSE(fs::exists(bed.dir.socket));
+  EXPECT_EQ(bed.user_audits(), (std::vector<std::string>{kStarted}));
+}
+
+TEST(Supervisor, AQuitDuringAStartStopsTheServerItMakes) {
+  std::mutex mu;
+  std::condition_variable cv;
+  bool opening = false, release = false;
+  SupervisorBed bed;
+  bed.open_pool = [&](const fs::path&) -> vek::Result<std::shared_ptr<vek::data::sql::Pool>, vek::data::DataError> {
+    std::unique_lock lock(mu);
+    opening = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+    return std::shared_ptr<vek::data::sql::Pool>();
+  };
+  bed.start();
+  bed.set_access(true);
+  {
+    std::unique_lock lock(mu);
+    ASSERT_TRUE(cv.wait_for(lock, kDeadline, [&] { return opening; }));
+  }
+  bridge::stop_agent_server(*bed.slot);  // finds nothing to stop yet
+  {
+    std::lock_guard lock(mu);
+    release = true;
+    cv.notify_all();
+  }
+  bed.access.reset();
+  bed.thread.join();
+  EXPECT_FALSE(bed.slot->running());
+  EXPECT_FALSE(fs::exists(bed.dir.socket));
+  EXPECT_TRUE(bed.presence->wait_for([](const auto& p) { return !p.listening; }, kDeadline));
+  EXPECT_TRUE(bed.user_audits().empty());
 }
 
 TEST(Supervisor, ChangesDuringAStartAreCoalescedToTheNewest) {

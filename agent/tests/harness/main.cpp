@@ -175,14 +175,13 @@ int run(const Args& args) {
   access_tx.send(true);
   const int status = serve(signal_fd, access_tx);
 
+  // A start still under way stops the server it makes once it finds the slot closed.
   agent::bridge::stop_agent_server(*slot);
   {
-    // The supervisor ends with the last publisher; a start it was still making is
-    // stopped once it has stored its handle.
+    // The supervisor ends with the last publisher.
     auto gone = std::move(access_tx);
   }
   supervisor.join();
-  agent::bridge::stop_agent_server(*slot);
   (*runtime)->shutdown();
   ::close(signal_fd);
   return status;

@@ -201,7 +201,8 @@ TEST(Shutdown, BothStepsRunOnceEvenWhenTheTerminateNoticeCameFirst) {
   int agent_stops = 0, exit_jobs = 0;
   auto platform = home.platform();
   StartupContext ctx;
-  ctx.agent_stop.reset([&] { ++agent_stops; });
+  // Set once start-up has installed the agent server's own hook.
+  home.host.during_loop = [&](StartupContext& c) { c.agent_stop.reset([&] { ++agent_stops; }); };
   // What the at-rest phase leaves for the exit; the order is checked through the counts.
   ctx.at_rest_exit_job = [&] {
     EXPECT_EQ(agent_stops, 1);  // the agent server stops first

@@ -1,0 +1,199 @@
+// The application's agent server, run without the window by vek-agent-harness, met as a
+// host meets it: through vek-mcp with raw lines and with the client library, and straight
+// on the socket for what vek-mcp hides (the session cap, the peer check).
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { access, chown } from 'node:fs/promises';
+import net from 'node:net';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { buildDir, client, Collector, deadline, raw, startMcp, tempDir, unreachableLine } from './helpers.mjs';
+
+const harnessProgram = path.join(buildDir, 'agent', 'vek-agent-harness');
+const NOBODY = 65534;
+const REVISION = '2025-11-25';
+
+// The harness on a fresh data folder; `said` collects its report lines ("ready",
+// "stopped", "audit <action> <detail>"). Resolves once the socket is bound.
+async function startHarness(t, { prefix = [], chownTo } = {}) {
+  const dataDir = await tempDir(t, 'vek-srv-');
+  if (chownTo !== undefined) await chown(dataDir, chownTo, chownTo);
+  const [cmd, ...args] = [...prefix, harnessProgram, '--data-dir', dataDir];
+  const child = spawn(cmd, args, { stdio: ['pipe', 'pipe', 'pipe'] });
+  const said = new Collector(child.stdout);
+  const errors = new Collector(child.stderr);
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  t.after(async () => {
+    if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+    await exited;
+  });
+  const h = {
+    dataDir,
+    child,
+    said,
+    errors,
+    exited,
+    socketPath: path.join(dataDir, 'agent', 'agent.sock'),
+    count: (line) => said.lines().filter((l) => l === line).length,
+    // Waits until `line` has been said `n` times in all.
+    saw: (line, n = 1) => said.until((c) => c.lines().filter((l) => l === line).length >= n, `"${line}" x${n}`),
+    sawStarting: (prefix) => said.until((c) => c.lines().some((l) => l.startsWith(prefix)), `"${prefix}…"`),
+    tell: (line) => child.stdin.write(line + '\n'),
+  };
+  await h.saw('ready').catch((e) => {
+    throw new Error(`${e.message}; stderr: ${errors.text()}`);
+  });
+  return h;
+}
+
+// A connection straight to the socket that records what it receives and when it closes.
+function connectRaw(socketPath) {
+  const socket = net.createConnection(socketPath);
+  const received = new Collector(socket);
+  socket.on('error', () => {});
+  const connected = deadline(new Promise((resolve, reject) => {
+    socket.once('connect', resolve);
+    socket.once('error', reject);
+  }), 'connection to the agent socket');
+  return { socket, received, connected };
+}
+
+const init = (id = 1) => ({
+  jsonrpc: '2.0',
+  id,
+  method: 'initialize',
+  params: { protocolVersion: REVISION, capabilities: {}, clientInfo: { name: 'raw-host', version: '1.0' } },
+});
+
+async function initialized(socketPath, id = 1) {
+  const c = connectRaw(socketPath);
+  await c.connected;
+  c.socket.write(JSON.stringify(init(id)) + '\n');
+  await c.received.until((r) => r.lines().length >= 1, 'answer to initialize');
+  return c;
+}
+
+test('raw lines through vek-mcp: the handshake and the methods', async (t) => {
+  const h = await startHarness(t);
+  const r = await raw(
+    [
+      init(1),
+      { jsonrpc: '2.0', method: 'notifications/initialized' },
+      { jsonrpc: '2.0', id: 2, method: 'ping' },
+      { jsonrpc: '2.0', id: 3, method: 'tools/list' },
+      { jsonrpc: '2.0', id: 4, method: 'prompts/list' },
+      { jsonrpc: '2.0', id: 5, method: 'resources/list' },
+      { jsonrpc: '2.0', id: 6, method: 'resources/templates/list' },
+      { jsonrpc: '2.0', id: 7, method: 'logging/setLevel', params: { level: 'debug' } },
+      'not json',
+      { jsonrpc: '2.0', id: 8, method: 'no/such/method' },
+      { jsonrpc: '2.0', id: 9, method: 'ping' },
+    ],
+    10,
+    { dataDir: h.dataDir },
+  );
+  assert.equal(r.code, 0, r.stderr);
+  const byId = new Map(r.messages.map((m) => [JSON.stringify(m.id), m]));
+  const first = byId.get('1').result;
+  assert.equal(first.protocolVersion, REVISION);
+  assert.equal(first.serverInfo.name, 'vek-agent');
+  assert.ok(first.capabilities.tools && first.capabilities.prompts, JSON.stringify(first.capabilities));
+  assert.deepEqual(byId.get('2').result, {});
+  assert.ok(Array.isArray(byId.get('3').result.tools));
+  assert.ok(byId.get('4').result.prompts.length > 0);
+  assert.deepEqual(byId.get('5').result, { resources: [] });
+  assert.deepEqual(byId.get('6').result, { resourceTemplates: [] });
+  assert.equal(byId.get('7').error.code, -32601);
+  assert.equal(byId.get('null').error.code, -32600);
+  assert.equal(byId.get('8').error.code, -32601);
+  assert.deepEqual(byId.get('9').result, {});
+  // Nothing unasked: one answer per request and the one for the line that is not JSON.
+  assert.equal(r.lines.length, 10);
+});
+
+test('the client library connects through vek-mcp, and the session is audited', async (t) => {
+  const h = await startHarness(t);
+  const c = await client({ dataDir: h.dataDir });
+  assert.equal(c.getServerVersion().name, 'vek-agent');
+  assert.ok(c.getInstructions()?.length > 0);
+  await c.ping();
+  const { tools } = await c.listTools();
+  assert.ok(Array.isArray(tools));
+  const { prompts } = await c.listPrompts();
+  assert.ok(prompts.length > 0);
+  await h.sawStarting('audit agent.connected ');
+  await c.close();
+  await h.sawStarting('audit agent.disconnected ');
+  const rows = h.said.lines().filter((l) => /^audit agent\.(dis)?connected /.test(l));
+  assert.deepEqual(rows, ['audit agent.connected vek-conformance', 'audit agent.disconnected vek-conformance']);
+});
+
+test('four sessions at most: a fifth connection is closed with nothing written', async (t) => {
+  const h = await startHarness(t);
+  const open = [];
+  for (let i = 1; i <= 4; i++) open.push(await initialized(h.socketPath, i));
+  await h.saw(`audit agent.connected raw-host`, 4);
+  const fifth = connectRaw(h.socketPath);
+  await fifth.connected;
+  fifth.socket.write(JSON.stringify(init(5)) + '\n');
+  await fifth.received.closed();
+  assert.equal(fifth.received.text(), '');
+  // A place frees up once a session ends.
+  open.pop().socket.end();
+  await h.saw('audit agent.disconnected raw-host');
+  const again = await initialized(h.socketPath, 6);
+  assert.match(again.received.lines()[0], /"serverInfo":\{"name":"vek-agent"/);
+  for (const c of [...open, again]) c.socket.destroy();
+});
+
+test('access off stops the server and removes the socket; on serves again', async (t) => {
+  const h = await startHarness(t);
+  const lingering = await initialized(h.socketPath);
+  h.tell('off');
+  await h.saw('stopped');
+  await lingering.received.closed();
+  await assert.rejects(access(h.socketPath));
+  await h.sawStarting('audit agent.disabled ');
+
+  const refused = await raw([{ jsonrpc: '2.0', id: 11, method: 'initialize' }], 1, { dataDir: h.dataDir });
+  assert.equal(refused.stdout, unreachableLine('11'));
+  assert.equal(refused.code, 1);
+
+  h.tell('on');
+  await h.saw('ready', 2);
+  const c = await client({ dataDir: h.dataDir });
+  await c.ping();
+  await c.close();
+
+  // The end of input stops the harness and takes the socket with it.
+  h.child.stdin.end();
+  assert.deepEqual(await deadline(h.exited, 'exit of the harness'), { code: 0, signal: null });
+  await assert.rejects(access(h.socketPath));
+});
+
+test('a client that never initializes is closed after the handshake window, and vek-mcp exits 0', async (t) => {
+  const h = await startHarness(t);
+  const mcp = startMcp({ dataDir: h.dataDir });
+  t.after(() => mcp.child.kill('SIGKILL'));
+  const started = Date.now();
+  assert.deepEqual(await deadline(mcp.exited, 'exit of vek-mcp'), { code: 0, signal: null });
+  // The window is ten seconds; closing sooner would cut off slow hosts.
+  assert.ok(Date.now() - started >= 9_500, `closed after ${Date.now() - started} ms`);
+  assert.equal(mcp.out.text(), '');
+  assert.equal(h.said.lines().filter((l) => l.startsWith('audit agent.connected')).length, 0);
+});
+
+test('a connection from another user is closed with nothing written', { skip: process.getuid?.() !== 0 && 'needs root to run the harness as another user' }, async (t) => {
+  const h = await startHarness(t, {
+    prefix: ['setpriv', `--reuid=${NOBODY}`, `--regid=${NOBODY}`, '--clear-groups'],
+    chownTo: NOBODY,
+  });
+  // Root passes the folder's owner-only mode; the peer check alone turns it away.
+  const c = connectRaw(h.socketPath);
+  await c.connected;
+  c.socket.write(JSON.stringify(init()) + '\n');
+  await c.received.closed();
+  assert.equal(c.received.text(), '');
+  assert.equal(h.said.lines().filter((l) => l.startsWith('audit agent.connected')).length, 0);
+});
