@@ -26,8 +26,15 @@ constexpr std::array<std::pair<std::string_view, IndicatorKind>, 15> kSpecNames 
     {"rolling_correlation", IndicatorKind::RollingCorrelation},
 }};
 
+constexpr std::array<std::string_view, 12> kKindNames = {
+    "Sma", "Ema", "Wma", "Vwap", "Rsi", "Macd", "BollingerBands", "Atr", "VolumeMa", "Obv", "Drawdown",
+    "RollingCorrelation"};
+
 }  // namespace
 }  // namespace indicator_detail
+
+std::string_view name(IndicatorKind kind) { return indicator_detail::kKindNames[static_cast<size_t>(kind)]; }
+std::string_view name(IndicatorTarget target) { return target == IndicatorTarget::Main ? "Main" : "Separate"; }
 
 std::optional<IndicatorInstance> parse_spec(std::string_view text) {
   const size_t colon = text.find(':');

@@ -47,6 +47,10 @@ struct IndicatorInstance {
 
 namespace indicator {
 
+// Stored names, in variant order.
+std::string_view name(IndicatorKind kind);
+std::string_view name(IndicatorTarget target);
+
 // The short form "name" or "name:window" ("sma:50", "rsi"). Names are exact and lower
 // case; the window text is kept as written. None for an unknown name.
 std::optional<IndicatorInstance> parse_spec(std::string_view text);
