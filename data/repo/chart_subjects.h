@@ -1,8 +1,6 @@
 #pragma once
 // What the active security set reads of a stored chart workspace (the TOML text of
-// chart_workspaces.spec): the texts of the Ticker subjects of its panes. This reads only
-// the panes and their subjects; the chart workspace model, once it reads whole
-// workspaces, takes its place behind the same function.
+// chart_workspaces.spec): the texts of the Ticker subjects of its panes.
 
 #include <string>
 #include <string_view>
@@ -12,9 +10,8 @@
 
 namespace vek::data::repo {
 
-// The Ticker texts of every pane in order, or why the workspace text does not read: TOML
-// that does not parse, no `panes` list, a pane without `symbols`, or a subject that is
-// none of "Portfolio", Ticker, Account, Tag or Watchlist.
+// The Ticker texts of every pane in order, or why the workspace text does not read as a
+// whole workspace.
 vek::Result<std::vector<std::string>, std::string> chart_ticker_subjects(std::string_view spec);
 
 }  // namespace vek::data::repo

@@ -12,6 +12,10 @@ namespace {
 
 using namespace portfolio_testing;
 
+// The keys every stored workspace holds, and a pane's required keys but its subjects.
+const std::string kHead = "id = \"ws\"\nname = \"n\"\ntime_range = \"All\"\ninterval = \"Daily\"\n";
+const std::string kPaneKeys = "chart_type = \"Line\"\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\n";
+
 struct ActiveSecuritySet : PortfolioFixture {
   void security(const std::string& id, const char* ticker, const std::string& name, const char* type = "stock",
                 const char* kind = "held", int pinned = 0) {
@@ -64,11 +68,12 @@ struct ActiveSecuritySet : PortfolioFixture {
     tag("GHOST");  // no securities row
     security("IDLE", "IDL", "Idle Co");
 
-    workspace("id = \"ws\"\n[[panes]]\n[[panes.symbols]]\nTicker = \"aapl\"\n[[panes.symbols]]\nAccount = \"A1\"\n");
-    workspace("panes = [{ symbols = [\"Portfolio\", { Ticker = \"CHART_CHARTED\" }, { Ticker = \"NOPE\" }] }]\n");
-    workspace("panes = []\n");
+    workspace(kHead + "[[panes]]\n" + kPaneKeys + "[[panes.symbols]]\nTicker = \"aapl\"\n[[panes.symbols]]\nAccount = \"A1\"\n");
+    workspace(kHead + "[[panes]]\n" + kPaneKeys +
+              "symbols = [\"Portfolio\", { Ticker = \"CHART_CHARTED\" }, { Ticker = \"NOPE\" }]\n");
+    workspace(kHead + "panes = []\n");
     workspace("this is not toml");
-    workspace("[[panes]]\nchart_type = \"Line\"\n");  // a pane without symbols
+    workspace(kHead + "[[panes]]\n" + kPaneKeys);  // a pane without symbols
   }
 };
 
@@ -107,19 +112,25 @@ TEST_F(ActiveSecuritySet, AKeptIdNeedsOnlyASecuritiesRow) {
 
 TEST_F(ActiveSecuritySet, ChartSubjectsReadOnlyTickersOfWellFormedPanes) {
   struct Case {
-    const char* spec;
+    std::string spec;
     std::optional<std::vector<std::string>> tickers;  // none: does not read
   };
+  const std::string pane = "[[panes]]\n" + kPaneKeys;
   const Case cases[] = {
-      {"panes = []", std::vector<std::string>{}},
-      {"[[panes]]\nsymbols = [\"Portfolio\", { Tag = \"t1\" }, { Watchlist = \"w\" }, { Ticker = \"SPY\" }]\n"
-       "[[panes]]\nsymbols = [{ Ticker = \"QQQ\" }]",
+      {kHead + "panes = []", std::vector<std::string>{}},
+      {kHead + pane + "symbols = [\"Portfolio\", { Tag = \"t1\" }, { Watchlist = \"w\" }, { Ticker = \"SPY\" }]\n" +
+           pane + "symbols = [{ Ticker = \"QQQ\" }]",
        std::vector<std::string>{"SPY", "QQQ"}},
-      {"[[panes]]\nsymbols = [{ Ticker = 1 }]", std::nullopt},
-      {"[[panes]]\nsymbols = [\"Everything\"]", std::nullopt},
-      {"[[panes]]\nsymbols = [{ Ticker = \"A\", Account = \"B\" }]", std::nullopt},
-      {"name = \"no panes\"", std::nullopt},
-      {"panes = [", std::nullopt},
+      {kHead + pane + "symbols = [{ Ticker = 1 }]", std::nullopt},
+      {kHead + pane + "symbols = [\"Everything\"]", std::nullopt},
+      {kHead + pane + "symbols = [{ Ticker = \"A\", Account = \"B\" }]", std::nullopt},
+      {kHead, std::nullopt},  // no panes
+      {kHead + "panes = [", std::nullopt},
+      // The whole workspace must read, not only its subjects.
+      {kHead + "[[panes]]\nsymbols = [{ Ticker = \"SPY\" }]\nchart_type = \"line\"\nnormalize = \"Absolute\"\n"
+                "layout = [0, 0, 1, 1]",
+       std::nullopt},
+      {"panes = []", std::nullopt},
   };
   for (const Case& c : cases) {
     auto r = chart_ticker_subjects(c.spec);
