@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/chart/drawing_geometry.h"
+
 namespace vek::core::drawing {
 
 namespace drawing_detail {
@@ -25,6 +27,24 @@ toml_doc::Node style_node(const DrawingStyle& s) {
   toml_doc::add(t, "width", toml_doc::floating(s.width));
   toml_doc::add(t, "dash", toml_doc::string(name(s.dash)));
   return t;
+}
+
+// A time moved by whole seconds; none when it leaves the date-time range.
+std::optional<Instant> moved(Instant t, int64_t seconds) {
+  int64_t ns = 0;
+  int64_t out = 0;
+  if (__builtin_mul_overflow(seconds, int64_t{1000000000}, &ns)) return std::nullopt;
+  if (__builtin_add_overflow(t.time_since_epoch().count(), ns, &out)) return std::nullopt;
+  return Instant(std::chrono::nanoseconds(out));
+}
+
+bool shift_anchor(BarAnchor& a, int64_t seconds, const Decimal& price_delta) {
+  auto ts = moved(a.ts, seconds);
+  auto price = a.price.checked_add(price_delta);
+  if (!ts || !price) return false;
+  a.ts = *ts;
+  a.price = *price;
+  return true;
 }
 
 }  // namespace
@@ -63,6 +83,64 @@ toml_doc::Node to_toml(const Drawing& d) {
   toml_doc::Node root = toml_doc::table();
   toml_doc::add(root, std::string(name(d.kind)), std::move(fields));
   return root;
+}
+
+void shift(Drawing& d, int64_t seconds, const Decimal& price_delta) {
+  using K = Drawing::Kind;
+  // Work on a copy so that a move out of range leaves the drawing whole.
+  Drawing next = d;
+  bool ok = true;
+  switch (d.kind) {
+    case K::Horizontal: {
+      auto y = d.y.checked_add(price_delta);
+      ok = y.has_value();
+      if (y) next.y = *y;
+      break;
+    }
+    case K::Vertical: {
+      auto ts = drawing_detail::moved(d.at.ts, seconds);
+      ok = ts.has_value();
+      if (ts) next.at.ts = *ts;
+      break;
+    }
+    case K::Text: ok = drawing_detail::shift_anchor(next.at, seconds, price_delta); break;
+    default:
+      ok = drawing_detail::shift_anchor(next.from, seconds, price_delta) &&
+           drawing_detail::shift_anchor(next.to, seconds, price_delta);
+  }
+  if (ok) d = std::move(next);
+}
+
+void set_handle(Drawing& d, HandleKind kind, Instant ts, const Decimal& price) {
+  using H = HandleKind;
+  using K = Drawing::Kind;
+  const bool two_point = d.kind == K::TrendLine || d.kind == K::Fib || d.kind == K::Measurement ||
+                         d.kind == K::ParallelChannel;
+  if (two_point && kind == H::From) {
+    d.from.ts = ts;
+    d.from.price = price;
+  } else if (two_point && kind == H::To) {
+    d.to.ts = ts;
+    d.to.price = price;
+  } else if (kind == H::Body && d.kind == K::Horizontal) {
+    d.y = price;
+  } else if (kind == H::Body && d.kind == K::Vertical) {
+    d.at.ts = ts;
+  } else if (kind == H::Body && d.kind == K::Text) {
+    d.at.ts = ts;
+    d.at.price = price;
+  } else if (d.kind == K::Rect) {
+    switch (kind) {
+      case H::RectFromTimeToPrice: d.from.ts = ts; d.to.price = price; break;
+      case H::RectToTimeToPrice: d.to.ts = ts; d.to.price = price; break;
+      case H::RectFromTimeFromPrice: d.from.ts = ts; d.from.price = price; break;
+      case H::RectToTimeFromPrice: d.to.ts = ts; d.from.price = price; break;
+      default: break;
+    }
+  } else if (d.kind == K::ParallelChannel && (kind == H::ChannelMiddle || kind == H::ChannelFrom || kind == H::ChannelTo)) {
+    const Instant at = kind == H::ChannelMiddle ? ts : kind == H::ChannelFrom ? d.from.ts : d.to.ts;
+    if (auto w = drawing_geometry::channel_width_at(d.from, d.to, at, price)) d.width = *w;
+  }
 }
 
 std::string payload(const Drawing& d) { return toml_doc::print(to_toml(d)); }

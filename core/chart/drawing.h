@@ -51,6 +51,20 @@ struct Drawing {
   friend bool operator==(const Drawing& a, const Drawing& b);
 };
 
+// The handles a drawing offers for dragging.
+enum class HandleKind : uint8_t {
+  From,
+  To,
+  RectFromTimeToPrice,
+  RectToTimeToPrice,
+  RectFromTimeFromPrice,
+  RectToTimeFromPrice,
+  ChannelMiddle,  // middle of a channel's parallel line
+  ChannelFrom,    // start of the parallel line, at from's time
+  ChannelTo,      // end of the parallel line, at to's time
+  Body,           // the single handle of Horizontal, Vertical and Text
+};
+
 namespace drawing {
 
 // Stored names, in variant order.
@@ -59,6 +73,14 @@ std::string_view name(LineDash dash);
 
 bool has_from_to(Drawing::Kind kind);
 bool has_at(Drawing::Kind kind);
+
+// Moves the drawing by whole seconds and a price delta. A move that would leave the
+// date-time or decimal range leaves the drawing as it was.
+void shift(Drawing& d, int64_t seconds, const Decimal& price_delta);
+
+// Moves one handle to a data point; a kind the variant does not offer changes nothing,
+// and so does a move that would leave the decimal range.
+void set_handle(Drawing& d, HandleKind kind, Instant ts, const Decimal& price);
 
 // The stored form: a table whose one key is the variant name.
 toml_doc::Node to_toml(const Drawing& d);

@@ -5,7 +5,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
+#include <vector>
+
+#include "core/decimal.h"
 
 namespace vek::core {
 
@@ -45,7 +49,46 @@ struct IndicatorInstance {
   friend bool operator==(const IndicatorInstance&, const IndicatorInstance&) = default;
 };
 
+// The series a computation reads, indexed by bar, oldest first. `companion` is the second
+// series of a rolling correlation, aligned with `closes`; empty otherwise.
+struct IndicatorInputs {
+  std::span<const Decimal> highs;
+  std::span<const Decimal> lows;
+  std::span<const Decimal> closes;
+  std::span<const uint64_t> volumes;
+  std::span<const Decimal> companion;
+};
+
+// One point per bar; none for warm-up and undefined points.
+using IndicatorLine = std::vector<std::optional<Decimal>>;
+
+struct IndicatorOutput {
+  enum class Kind : uint8_t { Line, Macd, Bands, Dense };
+  Kind kind = Kind::Line;
+  IndicatorLine line;                   // Line
+  IndicatorLine macd, signal, hist;     // Macd
+  IndicatorLine upper, middle, lower;   // Bands
+  std::vector<Decimal> dense;           // Dense: a value at every bar
+  friend bool operator==(const IndicatorOutput&, const IndicatorOutput&) = default;
+};
+
 namespace indicator {
+
+// The lines of one indicator over the bars. Unusable parameters fall back to their
+// defaults and out-of-range windows give empty points; a decimal that would overflow
+// gives an empty point.
+IndicatorOutput compute(const IndicatorInstance& instance, const IndicatorInputs& inputs);
+
+// An unsigned decimal integer parameter ("+" allowed, digits only); the default when
+// absent or unreadable. "0" is 0.
+size_t param_usize(const std::map<std::string, std::string>& params, std::string_view name, size_t fallback);
+
+// Moving averages shared by several kinds; all empty unless 1 <= window <= values.
+IndicatorLine sma(std::span<const Decimal> values, size_t window);
+IndicatorLine ema(std::span<const Decimal> values, size_t window);
+
+// 100 when the average loss is 0, else 100 - 100 / (1 + gain / loss).
+Decimal rsi_value(const Decimal& avg_gain, const Decimal& avg_loss);
 
 // Stored names, in variant order.
 std::string_view name(IndicatorKind kind);
