@@ -80,6 +80,9 @@ struct ParsedStatement {
   std::vector<std::string> warnings;
   std::optional<StatementHeader> header;
   uint64_t skipped = 0;
+  // Row number (as warnings quote it) to the 1-based file line where that row's record
+  // starts, so a warning can point into the file; filled by the CSV readers only.
+  std::map<uint64_t, uint64_t> row_lines;
 
   friend bool operator==(const ParsedStatement&, const ParsedStatement&) = default;
 };

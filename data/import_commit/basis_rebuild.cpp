@@ -1,0 +1,79 @@
+#include "data/import_commit/basis_rebuild.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "log/log.h"
+
+namespace vek::data::import_commit {
+namespace {
+
+constexpr std::string_view kLogTarget = "vek_data::import_commit";
+
+struct RunningPosition {
+  core::Decimal cost;
+  core::Decimal quantity;
+  bool overflowed = false;
+};
+
+using PairKey = std::pair<std::string, std::string>;  // account key, symbol
+
+// Applies one buy or sell; false when a sum, the average or a product leaves the range.
+bool apply_basis_row(RunningPosition& pos, const core::StatementRow& row) {
+  core::Decimal q = row.quantity.abs(), a = row.amount.abs();
+  if (row.kind == core::TransactionKind::Buy) {
+    auto cost = pos.cost.checked_add(a);
+    auto quantity = pos.quantity.checked_add(q);
+    if (!cost || !quantity) return false;
+    pos.cost = *cost;
+    pos.quantity = *quantity;
+    return true;
+  }
+  if (pos.quantity <= core::Decimal()) {
+    log::warn(kLogTarget, "skipping imported sell with no prior buys for cost basis reconstruction",
+              {{"ticker", row.symbol}, {"account", row.account}});
+    return true;
+  }
+  auto average = pos.cost.checked_div(pos.quantity);
+  if (!average) return false;
+  auto sold_cost = average->checked_mul(q);
+  if (!sold_cost) return false;
+  auto cost = pos.cost.checked_sub(*sold_cost);
+  auto quantity = pos.quantity.checked_sub(q);
+  if (!cost || !quantity) return false;
+  pos.cost = cost->is_negative() ? core::Decimal() : *cost;
+  pos.quantity = quantity->is_negative() ? core::Decimal() : *quantity;
+  return true;
+}
+
+}  // namespace
+
+void rebuild_cost_basis(std::span<const core::StatementRow> rows, std::vector<core::StatementHolding>& holdings) {
+  std::vector<const core::StatementRow*> ordered;
+  ordered.reserve(rows.size());
+  for (const core::StatementRow& row : rows)
+    if (row.kind == core::TransactionKind::Buy || row.kind == core::TransactionKind::Sell) ordered.push_back(&row);
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const core::StatementRow* a, const core::StatementRow* b) { return a->trade_date < b->trade_date; });
+
+  std::map<PairKey, RunningPosition> positions;
+  for (const core::StatementRow* row : ordered) {
+    RunningPosition& pos = positions[PairKey(row->account, row->symbol)];
+    if (pos.overflowed || apply_basis_row(pos, *row)) continue;
+    // Only absurd figures get here; no meaningful cost exists, so the pair gets none.
+    pos.overflowed = true;
+    log::warn(kLogTarget, "cost basis reconstruction dropped a position whose figures leave the decimal range",
+              {{"ticker", row->symbol}, {"account", row->account}});
+  }
+
+  for (core::StatementHolding& holding : holdings) {
+    if (!holding.cost_basis.is_zero()) continue;
+    auto it = positions.find(PairKey(holding.account, holding.symbol));
+    if (it == positions.end() || it->second.overflowed || !it->second.cost.is_positive()) continue;
+    holding.cost_basis = it->second.cost;
+  }
+}
+
+}  // namespace vek::data::import_commit

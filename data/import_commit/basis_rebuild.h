@@ -1,0 +1,19 @@
+#pragma once
+// Filling the cost basis a statement's positions lack from the buys and sells of the same
+// statement, by average cost: many position exports (and every OFX position) carry none.
+
+#include <span>
+#include <vector>
+
+#include "core/import.h"
+
+namespace vek::data::import_commit {
+
+// Replays the rows in trade-date order (a day's rows in statement order) per account and
+// symbol, then gives every holding with a zero cost basis the running cost of its pair
+// when that is above zero. A cost basis the file gave is never changed. A sell with no
+// shares bought before it is logged and passed over; a pair whose sums leave the decimal
+// range is dropped (its holdings keep cost 0) with one warning.
+void rebuild_cost_basis(std::span<const core::StatementRow> rows, std::vector<core::StatementHolding>& holdings);
+
+}  // namespace vek::data::import_commit

@@ -1,0 +1,237 @@
+#include "data/import_csv/cells.h"
+
+#include <array>
+
+#include "core/import.h"
+#include "core/unicode.h"
+
+namespace vek::data::import_csv {
+namespace {
+
+constexpr std::array<std::string_view, 12> kPlaceholders = {"",     "-",    "--",   "---",  "na",   "NA",
+                                                            "n/a",  "N/A",  "null", "NULL", "none", "None"};
+constexpr std::array<std::string_view, 5> kNotTickers = {"LT", "ST", "CASH", "SHORT", "MARGIN"};
+constexpr size_t kMaxHoldingSymbolBytes = 24;
+constexpr size_t kMaxParenTickerBytes = 10;
+
+struct CellScalar {
+  char32_t c;
+  size_t len;
+};
+
+// One scalar of UTF-8 text; a malformed byte reads as U+FFFD of length 1.
+CellScalar cell_scalar_at(std::string_view t, size_t i) {
+  auto b = static_cast<unsigned char>(t[i]);
+  if (b < 0x80) return {b, 1};
+  size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+  if (len == 0 || i + len > t.size()) return {0xFFFD, 1};
+  char32_t c = b & (0x3F >> (len - 1));
+  for (size_t k = 1; k < len; ++k) {
+    auto cb = static_cast<unsigned char>(t[i + k]);
+    if ((cb & 0xC0) != 0x80) return {0xFFFD, 1};
+    c = (c << 6) | (cb & 0x3F);
+  }
+  return {c, len};
+}
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string_view clean_cell(std::string_view cell) {
+  std::string_view t = core::unicode::trim(cell);
+  while (!t.empty() && t.front() == '"') t.remove_prefix(1);
+  while (!t.empty() && t.back() == '"') t.remove_suffix(1);
+  return core::unicode::trim(t);
+}
+
+bool is_placeholder(std::string_view cleaned) {
+  for (std::string_view p : kPlaceholders)
+    if (cleaned == p) return true;
+  return false;
+}
+
+bool has_white_space(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    CellScalar s = cell_scalar_at(text, i);
+    if (core::unicode::is_white_space(s.c)) return true;
+    i += s.len;
+  }
+  return false;
+}
+
+std::string_view first_word(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    CellScalar s = cell_scalar_at(text, i);
+    if (core::unicode::is_white_space(s.c)) return text.substr(0, i);
+    i += s.len;
+  }
+  return text;
+}
+
+std::optional<core::Currency> parse_currency(std::string_view cell) {
+  std::string_view t = clean_cell(cell);
+  if (is_placeholder(t)) return std::nullopt;
+  return core::parse_currency(t);
+}
+
+std::string normalize_header(std::string_view cell) {
+  std::string out;
+  bool pending_space = false;
+  for (char c : clean_cell(cell)) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    bool word_char = is_ascii_letter(c) || is_ascii_digit(c) || c == '&' || c == '/';
+    if (word_char) {
+      if (pending_space && !out.empty()) out.push_back(' ');
+      pending_space = false;
+      out.push_back(c);
+    } else if (c == ' ' || c == '.') {
+      pending_space = true;
+    }
+    // Everything else, non-ASCII bytes included, is dropped without splitting words.
+  }
+  return out;
+}
+
+std::vector<std::string> normalize_headers(std::span<const std::string> record) {
+  std::vector<std::string> keys;
+  keys.reserve(record.size());
+  for (const std::string& cell : record) keys.push_back(normalize_header(cell));
+  return keys;
+}
+
+std::string_view cell_by_header(std::span<const std::string> keys, std::span<const std::string> cells,
+                                std::string_view wanted) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] != wanted) continue;
+    return i < cells.size() ? std::string_view(cells[i]) : std::string_view();
+  }
+  return {};
+}
+
+void assign_column(std::span<const std::string> keys, std::optional<size_t>& slot, std::string_view synonym,
+                   std::vector<bool>& taken) {
+  if (slot) return;
+  std::string key = normalize_header(synonym);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    bool is_taken = i < taken.size() && taken[i];
+    if (is_taken || keys[i] != key) continue;
+    if (taken.size() <= i) taken.resize(keys.size(), false);
+    slot = i;
+    taken[i] = true;
+    return;
+  }
+}
+
+std::optional<std::string> symbol_before_paren(std::string_view cell) {
+  std::string_view t = core::unicode::trim(cell.substr(0, cell.find('(')));
+  if (t.empty() || has_white_space(t)) return std::nullopt;
+  return core::import::normalize_symbol_cell(t);
+}
+
+std::optional<std::string> holding_symbol(std::string_view cell) {
+  while (!cell.empty() && cell.back() == '*') cell.remove_suffix(1);
+  auto symbol = core::import::normalize_symbol_cell(cell);
+  if (!symbol || symbol->empty() || symbol->size() > kMaxHoldingSymbolBytes || has_white_space(*symbol))
+    return std::nullopt;
+  for (char c : *symbol)
+    if (is_ascii_letter(c) || is_ascii_digit(c)) return symbol;
+  return std::nullopt;
+}
+
+std::optional<std::string> ticker_in_parens(std::string_view description) {
+  std::optional<std::string> found;
+  size_t pos = 0;
+  while (true) {
+    size_t open = description.find('(', pos);
+    if (open == std::string_view::npos) break;
+    size_t close = description.find(')', open + 1);
+    if (close == std::string_view::npos) break;
+    pos = close + 1;
+    std::string_view inner = core::unicode::trim(description.substr(open + 1, close - open - 1));
+    if (inner.size() > kMaxParenTickerBytes) continue;
+    bool allowed = true, marked = false;
+    for (char c : inner) {
+      allowed = allowed && (is_ascii_letter(c) || is_ascii_digit(c) || c == '-' || c == '.' || c == '/');
+      marked = marked || (c >= 'A' && c <= 'Z') || is_ascii_digit(c);
+    }
+    if (!allowed || !marked) continue;
+    std::string upper = core::unicode::ascii_upper(inner);
+    bool excluded = false;
+    for (std::string_view word : kNotTickers) excluded = excluded || upper == word;
+    if (!excluded) found = std::move(upper);
+  }
+  return found;
+}
+
+std::optional<core::Decimal> parse_number(std::string_view cell) {
+  std::string_view t = clean_cell(cell);
+  if (is_placeholder(t) || t.back() == '%') return std::nullopt;
+  bool negative = false;
+  if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
+    negative = true;
+    t = core::unicode::trim(t.substr(1, t.size() - 2));
+  }
+
+  std::string kept;
+  kept.reserve(t.size());
+  for (size_t i = 0; i < t.size();) {
+    char c = t[i];
+    if (static_cast<unsigned char>(c) < 0x80) {
+      ++i;
+      if (c == '-') negative = true;
+      else if (c != ' ' && c != '$' && c != '\'' && c != '+' && !is_ascii_letter(c)) kept.push_back(c);
+      continue;
+    }
+    CellScalar s = cell_scalar_at(t, i);
+    switch (s.c) {
+      case 0x2013:  // en dash
+      case 0x2212:  // minus sign
+        negative = true;
+        break;
+      case 0x00A0:  // no-break space
+      case 0x00A3:  // pound sign
+      case 0x00A5:  // yen sign
+      case 0x20AC:  // euro sign
+        break;
+      default:
+        kept.append(t.substr(i, s.len));
+    }
+    i += s.len;
+  }
+  if (kept.empty()) return std::nullopt;
+
+  size_t last_dot = kept.rfind('.'), last_comma = kept.rfind(',');
+  bool has_dot = last_dot != std::string::npos, has_comma = last_comma != std::string::npos;
+  std::string plain;
+  plain.reserve(kept.size());
+  if (has_dot && has_comma) {
+    char decimal_mark = last_comma > last_dot ? ',' : '.';
+    for (char c : kept) {
+      if (c == decimal_mark) plain.push_back('.');
+      else if (c != ',' && c != '.') plain.push_back(c);
+    }
+  } else if (has_comma) {
+    bool decimal_comma = kept.find(',') == last_comma && kept.size() - last_comma - 1 == 2;
+    for (char c : kept) {
+      if (c != ',') plain.push_back(c);
+      else if (decimal_comma) plain.push_back('.');
+    }
+  } else {
+    plain = std::move(kept);
+  }
+
+  size_t digits = 0, points = 0;
+  for (char c : plain) {
+    if (is_ascii_digit(c)) ++digits;
+    else if (c == '.') ++points;
+    else return std::nullopt;
+  }
+  if (digits == 0 || points > 1) return std::nullopt;
+  auto value = core::Decimal::parse_plain(plain);
+  if (!value) return std::nullopt;
+  return negative ? -*value : *value;
+}
+
+}  // namespace vek::data::import_csv

@@ -1,0 +1,61 @@
+#include "data/import_csv/statement_builder.h"
+
+#include <utility>
+
+#include "core/unicode.h"
+
+namespace vek::data::import_csv {
+
+StatementBuilder::StatementBuilder(std::string format, std::string file_sha256, std::string source_name) {
+  statement_.format = std::move(format);
+  statement_.file_sha256 = std::move(file_sha256);
+  statement_.source_name = std::move(source_name);
+}
+
+void StatementBuilder::note_symbol(const std::string& symbol, std::optional<std::string_view> description) {
+  auto& name = names_[symbol];
+  // A later row may fill a missing name but never replaces one; the name is kept as read.
+  if (!name && description && !core::unicode::trim(*description).empty()) name = std::string(*description);
+}
+
+void StatementBuilder::push_row(uint64_t row_number, core::StatementRow row,
+                                std::optional<std::string_view> description) {
+  note_symbol(row.symbol, description);
+  accounts_.insert(row.account);
+  if (!latest_trade_date_ || row.trade_date > *latest_trade_date_) latest_trade_date_ = row.trade_date;
+  row.reference = std::to_string(row_number);
+  statement_.rows.push_back(std::move(row));
+}
+
+void StatementBuilder::push_holding(core::StatementHolding holding, std::optional<std::string_view> description) {
+  note_symbol(holding.symbol, description);
+  accounts_.insert(holding.account);
+  statement_.holdings.push_back(std::move(holding));
+}
+
+void StatementBuilder::push_warning(std::string text) {
+  ++statement_.skipped;
+  if (statement_.warnings.size() < kMaxWarnings) statement_.warnings.push_back(std::move(text));
+}
+
+bool StatementBuilder::record_header(core::StatementHeader header) {
+  if (statement_.header) return false;
+  statement_.header = std::move(header);
+  return true;
+}
+
+void StatementBuilder::note_row_line(uint64_t row_number, uint64_t line) {
+  statement_.row_lines[row_number] = line;
+}
+
+core::ParsedStatement StatementBuilder::finish(std::string layout) && {
+  statement_.accounts.assign(accounts_.begin(), accounts_.end());
+  statement_.securities.clear();
+  statement_.securities.reserve(names_.size());
+  for (auto& [symbol, name] : names_)
+    statement_.securities.push_back(core::StatementSecurity{symbol, std::move(name), std::nullopt});
+  statement_.layout = std::move(layout);
+  return std::move(statement_);
+}
+
+}  // namespace vek::data::import_csv

@@ -1,0 +1,50 @@
+#pragma once
+// The one path by which the CSV readers fill a parsed statement, so that every reader
+// keeps its invariants: each account and symbol listed once and sorted, the first
+// non-blank description names a symbol, at most 25 warnings kept while every skipped row
+// is counted, and the first recognised header row wins.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "core/import.h"
+
+namespace vek::data::import_csv {
+
+inline constexpr size_t kMaxWarnings = 25;
+
+class StatementBuilder {
+ public:
+  StatementBuilder(std::string format, std::string file_sha256, std::string source_name);
+
+  // Appends a transaction; its reference becomes the decimal text of the row number.
+  void push_row(uint64_t row_number, core::StatementRow row, std::optional<std::string_view> description);
+  void push_holding(core::StatementHolding holding, std::optional<std::string_view> description);
+  // One skipped row: always counted, its text kept while fewer than 25 are kept.
+  void push_warning(std::string text);
+  // Keeps the header only when none was recorded yet; true when this one was kept.
+  bool record_header(core::StatementHeader header);
+  // Where the record of a row starts in the file (1-based line).
+  void note_row_line(uint64_t row_number, uint64_t line);
+
+  // The latest trade date of the rows pushed so far.
+  std::optional<core::Date> latest_trade_date() const { return latest_trade_date_; }
+
+  // The statement with its sorted account and security lists and the layout key.
+  core::ParsedStatement finish(std::string layout) &&;
+
+ private:
+  void note_symbol(const std::string& symbol, std::optional<std::string_view> description);
+
+  core::ParsedStatement statement_;
+  std::set<std::string> accounts_;
+  std::map<std::string, std::optional<std::string>> names_;  // symbol to its description
+  std::optional<core::Date> latest_trade_date_;
+};
+
+}  // namespace vek::data::import_csv
