@@ -1,0 +1,35 @@
+#pragma once
+// The process-wide toast sink as tests see it: installed once with a clock that never moves
+// (so throttles are decided by the test), and drained by each test before it looks.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "app/logic/platform/ui_waker.h"
+#include "app/logic/toast/toast.h"
+#include "data/clock.h"
+
+namespace vek::app::testing {
+
+class CountingWaker final : public platform::UiWaker {
+ public:
+  void wake() override { wakes.fetch_add(1); }
+  std::atomic<int> wakes{0};
+};
+
+inline std::shared_ptr<toast::ToastSink> global_toasts() {
+  static const std::shared_ptr<toast::ToastSink> sink = [] {
+    auto s = std::make_shared<toast::ToastSink>(nullptr, std::make_shared<data::ManualClock>());
+    if (!toast::install(s)) ADD_FAILURE() << "another toast sink was installed first";
+    return s;
+  }();
+  return sink;
+}
+
+// What was pushed since the last call.
+inline std::vector<toast::Toast> drain_toasts() { return global_toasts()->take(); }
+
+}  // namespace vek::app::testing

@@ -1,0 +1,88 @@
+#pragma once
+// Toasts: short notices any thread raises. Every push lands in one process-wide sink (a
+// queue the window drains on its UI thread) and wakes the window; before start-up installs
+// the sink, pushes are dropped.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/platform/ui_waker.h"
+#include "data/clock.h"
+
+namespace vek::app::toast {
+
+enum class ToastKind : uint8_t { Info, Success, Warning, Error };
+
+// What a click on the card does besides closing it.
+enum class ToastAction : uint8_t { OpenUpdate, OpenReview, None };
+
+struct Toast {
+  std::string title;                // clipped to 64 characters
+  std::optional<std::string> body;  // clipped to 180 characters
+  uint64_t id = 0;                  // unique within a run
+  ToastAction action = ToastAction::None;
+  ToastKind kind = ToastKind::Info;
+  friend bool operator==(const Toast&, const Toast&) = default;
+};
+
+inline constexpr size_t kTitleChars = 64;
+inline constexpr size_t kBodyChars = 180;
+
+// White space runs become one space; a text longer than `max_chars` characters is cut at
+// its last space past half the limit (else at the limit) and ends in "…".
+std::string clip_text(std::string_view text, size_t max_chars);
+
+// "Open update", "Open review", or empty for none.
+std::string_view action_label(ToastAction action);
+
+// How long a toast of the kind stays when left alone.
+std::chrono::milliseconds display_time(ToastKind kind);
+
+class ToastSink {
+ public:
+  ToastSink(std::shared_ptr<platform::UiWaker> waker, std::shared_ptr<const data::Clock> clock);
+
+  void push(ToastKind kind, std::string_view title, std::optional<std::string_view> body,
+            ToastAction action = ToastAction::None);
+  // Shows nothing when a toast with the key was shown less than `min_seconds` whole seconds
+  // ago; a suppressed push leaves the quiet period as it was.
+  void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, std::string_view title,
+                      std::optional<std::string_view> body);
+  // Everything queued, oldest first; the queue is left empty.
+  std::vector<Toast> take();
+
+ private:
+  std::shared_ptr<platform::UiWaker> waker_;
+  std::shared_ptr<const data::Clock> clock_;
+  std::atomic<uint64_t> next_id_{1};
+  std::mutex queue_mu_;
+  std::vector<Toast> queue_;
+  std::mutex throttle_mu_;
+  std::map<std::string, std::chrono::steady_clock::time_point, std::less<>> shown_at_;
+};
+
+// The process-wide sink. The first install wins and lasts for the run; later ones are
+// refused.
+bool install(std::shared_ptr<ToastSink> sink);
+std::shared_ptr<ToastSink> installed();
+
+// The operations on the installed sink; each does nothing while none is installed.
+void push(ToastKind kind, std::string_view title, std::optional<std::string_view> body = std::nullopt,
+          ToastAction action = ToastAction::None);
+void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, std::string_view title,
+                    std::optional<std::string_view> body);
+void info(std::string_view title, std::optional<std::string_view> body = std::nullopt);
+void warn(std::string_view title, std::optional<std::string_view> body = std::nullopt);
+void accounts_synced(std::optional<std::string_view> body);
+// A failed tag change: a warning line each time, one shared throttled toast per 10 s.
+void report_tag_change_failure(std::string_view title, std::string_view operation, std::string_view error_text);
+
+}  // namespace vek::app::toast
