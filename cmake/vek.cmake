@@ -3,13 +3,15 @@
 # vek_library(<name> [UNITY_BATCH n]) makes a static library from every .cpp below the
 # calling folder except tests/ and bench/, so adding a source file needs no CMake change.
 # vek_tests(<name> LIBS ...) makes one test executable from tests/*.cpp.
-# vek_bench(<name> LIBS ...) makes one benchmark executable from bench/*.cpp.
+# vek_bench(<name> [DIR dir] [SOURCES ...] LIBS ...) makes one benchmark executable from
+# <dir>/*.cpp (bench/ by default) plus the extra sources.
 
 function(vek_library name)
   cmake_parse_arguments(ARG "" "UNITY_BATCH" "" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+  # Relative paths, so a checkout inside a folder named tests or bench still builds.
+  file(GLOB_RECURSE sources RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  list(FILTER sources EXCLUDE REGEX "/(tests|bench)/")
+  list(FILTER sources EXCLUDE REGEX "(^|/)(tests|bench)/")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   if(NOT ARG_UNITY_BATCH)
@@ -40,15 +42,18 @@ function(vek_tests name)
 endfunction()
 
 function(vek_bench name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;SOURCES" ${ARGN})
   if(NOT VEK_BENCH)
     return()
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp")
+  if(NOT ARG_DIR)
+    set(ARG_DIR bench)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp")
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   add_dependencies(vek_benches ${name})
 endfunction()

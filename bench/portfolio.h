@@ -1,0 +1,50 @@
+#pragma once
+// Seeded, deterministic portfolios for the benchmarks: accounts, securities with daily
+// bars over their period, a transaction log of buys, sells, dividends, splits and
+// transfers, the holdings it leaves, and daily exchange rates for three currencies.
+// The same seed and size always give the same portfolio, on any machine.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/fx_rates.h"
+#include "core/records.h"
+#include "core/valuation.h"
+
+namespace vek::bench {
+
+enum class Size : uint8_t { S, M, L };
+
+struct Shape {
+  int accounts = 0;
+  int securities = 0;
+  int transactions = 0;
+  int years = 0;
+};
+
+Shape shape_of(Size size);
+const char* size_name(Size size);
+
+struct Portfolio {
+  std::vector<core::Account> accounts;
+  std::vector<core::Security> securities;
+  std::vector<core::Transaction> transactions;  // by trade date
+  std::vector<core::Holding> holdings;          // what the log leaves, non-zero only
+  core::valuation::BarsMap bars;                // weekday bars, ascending by time
+  std::vector<core::FxRateRow> fx;              // by currency, then date
+  core::Date first_day{};
+  core::Date last_day{};
+
+  core::valuation::SecurityMap security_map() const;
+  core::FxRates fx_rates() const;
+  size_t bar_count() const;
+};
+
+Portfolio generate(const Shape& shape, uint64_t seed = 65);
+inline Portfolio generate(Size size, uint64_t seed = 65) { return generate(shape_of(size), seed); }
+
+// One position of `n` transactions for the tax-lot benchmark: buys, sells that close
+// older lots part by part, and an occasional split, in one account and one security.
+std::vector<core::Transaction> lot_position(int n, uint64_t seed = 65);
+
+}  // namespace vek::bench

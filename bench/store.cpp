@@ -1,0 +1,62 @@
+#include "bench/store.h"
+
+#include <stdlib.h>
+
+#include <utility>
+
+#include "core/datetime.h"
+#include "data/db/db.h"
+#include "data/repo/accounts.h"
+#include "data/repo/holdings.h"
+#include "data/repo/prices.h"
+#include "data/repo/securities.h"
+#include "data/repo/transactions.h"
+#include "data/repo/values.h"
+
+namespace vek::bench {
+
+namespace {
+
+std::string message(const core::CoreError& e) { return e.fmt(); }
+
+}  // namespace
+
+vek::Result<std::unique_ptr<TempDatabase>, std::string> TempDatabase::open() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vek-bench-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) return Err(std::string("cannot make a temporary folder"));
+  std::unique_ptr<TempDatabase> db(new TempDatabase());
+  db->folder_ = tmpl;
+  auto pool = data::db::open(db->folder_ / "vek.db", data::sql::OpenMode::ReadWriteCreate);
+  if (!pool) return Err(pool.error().fmt());
+  db->repo_ = std::make_unique<data::SqliteRepository>(std::move(*pool));
+  return db;
+}
+
+TempDatabase::~TempDatabase() {
+  repo_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(folder_, ec);
+}
+
+vek::Result<vek::Unit, std::string> write_portfolio(data::SqliteRepository& repo, const Portfolio& p) {
+  auto written = repo.with_transaction([&](data::sql::Connection& conn) -> data::repo::RepoResult<vek::Unit> {
+    for (const auto& a : p.accounts) VEK_TRY(data::repo::insert_account(repo, conn, a));
+    for (const auto& s : p.securities) VEK_TRY(data::repo::upsert_security_on(repo, conn, s));
+    VEK_TRY(data::repo::upsert_transactions_on(conn, p.transactions));
+    for (const auto& h : p.holdings) VEK_TRY(data::repo::upsert_holding_on(conn, h));
+    // No store writes exchange rates yet: the fetcher will; the rows are the same.
+    for (const auto& r : p.fx) {
+      auto ok = conn.execute("INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES (?, ?, ?, ?)",
+                             {std::string(core::code(r.currency)), core::format_date(r.date), r.usd_per_unit.to_string(),
+                              data::repo::timestamp_text(r.fetched_at)});
+      if (!ok) return Err(data::repo::db_error(ok.error()));
+    }
+    return vek::Unit{};
+  });
+  if (!written) return Err(message(written.error()));
+  for (const auto& [id, bars] : p.bars)
+    if (auto stored = data::repo::store_bars(repo, bars); !stored) return Err(message(stored.error()));
+  return vek::Unit{};
+}
+
+}  // namespace vek::bench

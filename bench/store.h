@@ -1,0 +1,36 @@
+#pragma once
+// Writes a generated portfolio into a temporary database through the product's own
+// migrations and stores, so the data-side benchmarks read what the application would.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/portfolio.h"
+#include "core/result.h"
+#include "data/repo/repository.h"
+
+namespace vek::bench {
+
+// A fresh folder with an opened, migrated vek.db; both removed when dropped.
+class TempDatabase {
+ public:
+  static vek::Result<std::unique_ptr<TempDatabase>, std::string> open();
+  ~TempDatabase();
+  TempDatabase(const TempDatabase&) = delete;
+  TempDatabase& operator=(const TempDatabase&) = delete;
+
+  data::SqliteRepository& repo() { return *repo_; }
+  const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  TempDatabase() = default;
+  std::filesystem::path folder_;
+  std::unique_ptr<data::SqliteRepository> repo_;
+};
+
+// Accounts, securities, transactions (one database transaction), holdings, bars (one
+// store per security) and exchange rates. The first failure is the error.
+vek::Result<vek::Unit, std::string> write_portfolio(data::SqliteRepository& repo, const Portfolio& p);
+
+}  // namespace vek::bench

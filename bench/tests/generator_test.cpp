@@ -1,0 +1,85 @@
+// The benchmark portfolios: the same seed gives the same portfolio, the shapes hold,
+// the log never sells what is not held, and a portfolio goes into a fresh database
+// through the stores and reads back as written.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "bench/portfolio.h"
+#include "bench/store.h"
+#include "data/repo/holdings.h"
+#include "data/repo/prices.h"
+#include "data/repo/transactions.h"
+
+namespace vek::bench {
+namespace {
+
+TEST(BenchPortfolio, SameSeedSamePortfolioOtherSeedAnother) {
+  const Portfolio a = generate(Size::S), b = generate(Size::S), c = generate(Size::S, 66);
+  EXPECT_EQ(a.transactions, b.transactions);
+  EXPECT_EQ(a.bars, b.bars);
+  EXPECT_EQ(a.holdings, b.holdings);
+  EXPECT_NE(a.transactions, c.transactions);
+}
+
+TEST(BenchPortfolio, SmallShapeAndMixHold) {
+  const Portfolio p = generate(Size::S);
+  EXPECT_EQ(p.accounts.size(), 1u);
+  EXPECT_EQ(p.securities.size(), 20u);
+  EXPECT_GE(p.transactions.size(), 1'900u);
+  EXPECT_LE(p.transactions.size(), 2'100u);
+  std::map<core::TransactionKind, int> kinds;
+  for (const auto& t : p.transactions) ++kinds[t.kind];
+  for (auto k : {core::TransactionKind::Buy, core::TransactionKind::Sell, core::TransactionKind::Dividend,
+                 core::TransactionKind::Transfer})
+    EXPECT_GT(kinds[k], 20) << core::key(k);
+  // Weekdays over five years for each listed security, exchange rates for three currencies.
+  EXPECT_GT(p.bar_count(), 20u * 260u * 3u);
+  EXPECT_EQ(p.fx.size() % 3, 0u);
+  EXPECT_FALSE(p.fx.empty());
+}
+
+TEST(BenchPortfolio, LogNeverSellsBeyondThePositionAndLeavesTheHoldings) {
+  const Portfolio p = generate(Size::S);
+  std::map<std::pair<std::string, std::string>, core::Decimal> held;
+  for (const auto& t : p.transactions) {
+    core::Decimal& q = held[{t.account_id.str(), t.security_id.str()}];
+    switch (t.kind) {
+      case core::TransactionKind::Buy: q += t.quantity; break;
+      case core::TransactionKind::Sell: q -= t.quantity; break;
+      case core::TransactionKind::Transfer: q += t.quantity; break;
+      case core::TransactionKind::Split: q *= t.quantity; break;
+      default: break;
+    }
+    ASSERT_FALSE(q.is_negative()) << t.id.str();
+  }
+  size_t positive = 0;
+  for (const auto& [key, q] : held) positive += q.is_positive() ? 1 : 0;
+  EXPECT_EQ(p.holdings.size(), positive);
+  for (const auto& h : p.holdings) EXPECT_EQ((held[{h.account_id.str(), h.security_id.str()}]), h.quantity);
+}
+
+TEST(BenchPortfolio, WritesThroughTheStoresIntoAFreshDatabase) {
+  const Portfolio p = generate(Size::S);
+  auto db = TempDatabase::open();
+  ASSERT_TRUE(db.ok()) << db.error();
+  auto written = write_portfolio((*db)->repo(), p);
+  ASSERT_TRUE(written.ok()) << written.error();
+
+  auto holdings = data::repo::list_holdings((*db)->repo());
+  ASSERT_TRUE(holdings.ok());
+  EXPECT_EQ(holdings->size(), p.holdings.size());
+  auto txns = data::repo::list_transactions_for_account((*db)->repo(), p.accounts.front().id);
+  ASSERT_TRUE(txns.ok());
+  EXPECT_EQ(txns->size(), p.transactions.size());
+  std::vector<core::SecurityId> ids;
+  for (const auto& s : p.securities) ids.push_back(s.id);
+  auto bars = data::repo::load_snapshot((*db)->repo(), ids, 100'000);
+  ASSERT_TRUE(bars.ok());
+  size_t n = 0;
+  for (const auto& [id, list] : *bars) n += list.size();
+  EXPECT_EQ(n, p.bar_count());
+}
+
+}  // namespace
+}  // namespace vek::bench
