@@ -33,53 +33,109 @@ class Dropped {
 
 LocalDateTime as_local(Instant t) { return LocalDateTime(t.time_since_epoch()); }
 
-// The price of the last bar at or before `t`; bars sorted by ts.
-const PriceBar* bar_at_or_before(const std::vector<PriceBar>& bars, Instant t) {
-  auto it = std::upper_bound(bars.begin(), bars.end(), t, [](Instant v, const PriceBar& b) { return v < b.ts; });
-  if (it == bars.begin()) return nullptr;
-  return &*std::prev(it);
-}
-
-// Walks back from today's quantity over the transactions after the day, latest first.
-// None when the arithmetic leaves the decimal range.
-std::optional<Decimal> undo(Decimal q, std::span<const Transaction* const> later) {
-  try {
-    for (auto it = later.rbegin(); it != later.rend(); ++it) {
-      const Transaction& t = **it;
-      switch (t.kind) {
-        case TransactionKind::Buy: q = checked::sub(q, t.quantity.abs()); break;
-        case TransactionKind::Sell: q = checked::add(q, t.quantity.abs()); break;
-        case TransactionKind::Split:
-          if (t.quantity.is_positive()) q = checked::div(q, t.quantity);
-          break;
-        default: q = checked::sub(q, t.quantity); break;
-      }
+// The latest bar time of each UTC day with bars, across all securities. Days are
+// counted in a flat table over the bars' span (nanosecond instants span at most about
+// 213,000 days), which keeps this a single pass without a tree lookup per bar.
+std::map<Date, Instant> latest_bar_time_per_day(const valuation::BarsMap& bars) {
+  using std::chrono::days;
+  std::optional<int64_t> lo, hi;
+  for (const auto& [id, list] : bars)
+    for (const PriceBar& b : list) {
+      const int64_t d = std::chrono::floor<days>(b.ts).time_since_epoch().count();
+      if (!lo || d < *lo) lo = d;
+      if (!hi || d > *hi) hi = d;
     }
-  } catch (const checked::Overflow&) {
-    return std::nullopt;
-  }
-  return q;
+  std::map<Date, Instant> out;
+  if (!lo) return out;
+  std::vector<std::optional<Instant>> latest(static_cast<size_t>(*hi - *lo + 1));
+  for (const auto& [id, list] : bars)
+    for (const PriceBar& b : list) {
+      auto& slot = latest[static_cast<size_t>(std::chrono::floor<days>(b.ts).time_since_epoch().count() - *lo)];
+      if (!slot || b.ts > *slot) slot = b.ts;
+    }
+  for (size_t i = 0; i < latest.size(); ++i)
+    if (latest[i]) out.emplace_hint(out.end(), utc_date(*latest[i]), *latest[i]);
+  return out;
 }
 
-// The price of the last bar dated on or before `d`; bars in any order.
-const Decimal* price_on(const valuation::BarsMap& bars, const SecurityId& id, Date d) {
-  auto list = bars.find(id);
-  if (list == bars.end()) return nullptr;
-  const PriceBar* last = nullptr;
-  for (const PriceBar& b : list->second)
-    if (utc_date(b.ts) <= d && (!last || b.ts > last->ts)) last = &b;
-  return last ? &last->price() : nullptr;
+// Undoes one transaction on a quantity; throws checked::Overflow past the decimal range.
+void undo_one(Decimal& q, const Transaction& t) {
+  switch (t.kind) {
+    case TransactionKind::Buy: q = checked::sub(q, t.quantity.abs()); break;
+    case TransactionKind::Sell: q = checked::add(q, t.quantity.abs()); break;
+    case TransactionKind::Split:
+      if (t.quantity.is_positive()) q = checked::div(q, t.quantity);
+      break;
+    default: q = checked::sub(q, t.quantity); break;
+  }
 }
+
+bool by_time(const PriceBar& a, const PriceBar& b) { return a.ts < b.ts; }
+
+// A security's bars ascending by time, stably: the list itself when it is already in
+// order (the usual case, so nothing is copied), else a sorted copy kept in `storage`.
+std::span<const PriceBar> bars_by_time(const std::vector<PriceBar>& list, std::vector<PriceBar>& storage) {
+  if (std::is_sorted(list.begin(), list.end(), by_time)) return list;
+  storage = list;
+  std::stable_sort(storage.begin(), storage.end(), by_time);
+  return storage;
+}
+
+// One held security while the history walks back from today: its quantity after the
+// transactions not yet undone, and the bar of the day being valued.
+struct WalkedPosition {
+  const SecurityId* id = nullptr;
+  const Security* security = nullptr;  // none when unknown
+  std::optional<Decimal> quantity;     // none once the arithmetic left the decimal range
+  bool undo_failed = false;            // a day's undo overflowed, so every earlier day's does
+  std::span<const Transaction* const> transactions;  // processing order
+  size_t not_undone = 0;                             // transactions[0, not_undone) still stand
+  std::span<const PriceBar> bars;                    // ascending by time
+  size_t bars_through = 0;                           // bars[0, bars_through) are at or before the day
+};
+
+// The price of the last bar dated on or before a day (the first of equal times), for
+// the transfers of one call: a security's bars are checked for order once, then searched.
+class PriceOnDay {
+ public:
+  explicit PriceOnDay(const valuation::BarsMap& bars) : bars_(bars) {}
+
+  const Decimal* operator()(const SecurityId& id, Date d) {
+    auto list = bars_.find(id);
+    if (list == bars_.end()) return nullptr;
+    const std::vector<PriceBar>& v = list->second;
+    auto [known, fresh] = sorted_.try_emplace(&v, false);
+    if (fresh) known->second = std::is_sorted(v.begin(), v.end(), by_time);
+    if (!known->second) return scan(v, d);
+    const Instant next_day = Instant(std::chrono::sys_days(d) + std::chrono::days(1));
+    auto end = std::lower_bound(v.begin(), v.end(), next_day, [](const PriceBar& b, Instant t) { return b.ts < t; });
+    if (end == v.begin()) return nullptr;
+    const Instant last = std::prev(end)->ts;
+    return &std::lower_bound(v.begin(), end, last, [](const PriceBar& b, Instant t) { return b.ts < t; })->price();
+  }
+
+ private:
+  // Bars in any order.
+  static const Decimal* scan(const std::vector<PriceBar>& v, Date d) {
+    const PriceBar* last = nullptr;
+    for (const PriceBar& b : v)
+      if (utc_date(b.ts) <= d && (!last || b.ts > last->ts)) last = &b;
+    return last ? &last->price() : nullptr;
+  }
+
+  const valuation::BarsMap& bars_;
+  std::unordered_map<const std::vector<PriceBar>*, bool> sorted_;
+};
 
 // A transfer's value in its currency, signed as money added (in) or taken out (out);
 // none when it moved no shares or cannot be valued.
 std::optional<Money> transfer_value(const Transaction& t, const valuation::SecurityMap& securities,
-                                    const valuation::BarsMap& bars, Currency base) {
+                                    PriceOnDay& price_on, Currency base) {
   if (t.quantity.is_zero()) return std::nullopt;
   std::optional<Money> value;
   if (!t.amount.amount.is_zero()) {
     value = Money{t.amount.amount.abs(), t.amount.currency};
-  } else if (const Decimal* price = price_on(bars, t.security_id, t.trade_date)) {
+  } else if (const Decimal* price = price_on(t.security_id, t.trade_date)) {
     auto amount = t.quantity.abs().checked_mul(*price);
     if (!amount) {
       log::warn(kLogTarget, "transfer left out of the trade flows: beyond the decimal range",
@@ -118,17 +174,7 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
   const std::vector<Holding> kept = value_history_holdings(holdings, securities);
   if (kept.empty()) return out;
 
-  // The instant of a day is the latest bar time of that day across all securities.
-  std::map<Date, Instant> instants;
-  for (const auto& [id, list] : bars)
-    for (const PriceBar& b : list) {
-      auto [it, fresh] = instants.try_emplace(utc_date(b.ts), b.ts);
-      if (!fresh && b.ts > it->second) it->second = b.ts;
-    }
-
-  BarsMap sorted_bars = bars;
-  for (auto& [id, list] : sorted_bars)
-    std::stable_sort(list.begin(), list.end(), [](const PriceBar& a, const PriceBar& b) { return a.ts < b.ts; });
+  const std::map<Date, Instant> instants = vd::latest_bar_time_per_day(bars);
 
   // Trade date, then kind rank, stably: the later transactions of any day are a suffix.
   const std::vector<const Transaction*> ordered = lots::transaction_order(transactions);
@@ -150,29 +196,62 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
   for (const Transaction* t : ordered)
     if (today.count(t->security_id)) per_security[t->security_id].push_back(t);
 
-  for (const auto& [day, instant] : instants) {
-    if (first_activity && day < *first_activity) continue;
+  // The history walks back once from today, undoing each transaction as its day is
+  // passed: the same steps, in the same order, as undoing every later transaction for
+  // each day on its own, at a cost in days plus transactions rather than their product.
+  std::vector<std::vector<PriceBar>> unsorted_copies;
+  std::vector<vd::WalkedPosition> positions;
+  positions.reserve(today.size());
+  for (const auto& [id, quantity] : today) {
+    vd::WalkedPosition& p = positions.emplace_back();
+    p.id = &id;
+    p.quantity = quantity;
+    if (auto s = securities.find(id); s != securities.end()) p.security = &s->second;
+    if (auto it = per_security.find(id); it != per_security.end()) p.transactions = it->second;
+    p.not_undone = p.transactions.size();
+    if (auto list = bars.find(id); list != bars.end()) {
+      p.bars = vd::bars_by_time(list->second, unsorted_copies.emplace_back());
+      p.bars_through = p.bars.size();
+    }
+  }
+
+  // Exchange rates of the day being valued, looked up once per currency.
+  std::vector<std::pair<Currency, std::optional<Decimal>>> day_rates;
+  auto rate_on = [&](Currency c, Date day) -> const std::optional<Decimal>& {
+    for (const auto& [currency, rate] : day_rates)
+      if (currency == c) return rate;
+    return day_rates.emplace_back(c, fx.cross_rate_on(c, base, day)).second;
+  };
+
+  for (auto day_it = instants.rbegin(); day_it != instants.rend(); ++day_it) {
+    const auto& [day, instant] = *day_it;
+    if (first_activity && day < *first_activity) break;
+    day_rates.clear();
     Decimal total;
     bool valued = false;
-    for (const auto& [id, quantity] : today) {
-      std::span<const Transaction* const> later;
-      if (auto it = per_security.find(id); it != per_security.end()) {
-        const auto& list = it->second;
-        auto first_later = std::upper_bound(list.begin(), list.end(), day,
-                                            [](Date d, const Transaction* t) { return d < t->trade_date; });
-        later = std::span(list).subspan(static_cast<size_t>(first_later - list.begin()));
+    for (vd::WalkedPosition& p : positions) {
+      if (!p.quantity && !p.undo_failed) continue;
+      while (!p.undo_failed && p.not_undone > 0 && p.transactions[p.not_undone - 1]->trade_date > day) {
+        try {
+          vd::undo_one(*p.quantity, *p.transactions[p.not_undone - 1]);
+          --p.not_undone;
+        } catch (const checked::Overflow&) {
+          p.quantity.reset();
+          p.undo_failed = true;
+        }
       }
-      if (!quantity) continue;
-      const std::optional<Decimal> q = vd::undo(*quantity, later);
-      if (!q) dropped.add();
-      if (!q || !q->is_positive()) continue;
-      auto bar_list = sorted_bars.find(id);
-      if (bar_list == sorted_bars.end()) continue;
-      const PriceBar* bar = vd::bar_at_or_before(bar_list->second, instant);
-      if (!bar) continue;
-      auto amount = q->checked_mul(bar->price());
-      if (auto s = securities.find(id); amount && s != securities.end() && s->second.currency != base) {
-        auto rate = fx.cross_rate_on(s->second.currency, base, day);
+      if (p.undo_failed) {
+        dropped.add();
+        continue;
+      }
+      const Decimal& q = *p.quantity;
+      if (!q.is_positive()) continue;
+      while (p.bars_through > 0 && p.bars[p.bars_through - 1].ts > instant) --p.bars_through;
+      if (p.bars_through == 0) continue;
+      const PriceBar& bar = p.bars[p.bars_through - 1];
+      auto amount = q.checked_mul(bar.price());
+      if (amount && p.security && p.security->currency != base) {
+        const std::optional<Decimal>& rate = rate_on(p.security->currency, day);
         if (!rate) continue;
         amount = amount->checked_mul(*rate);
       }
@@ -186,6 +265,7 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
     }
     if (valued) out.push_back({vd::as_local(instant), Money{total, base}});
   }
+  std::reverse(out.begin(), out.end());
   return out;
 }
 
@@ -196,6 +276,7 @@ std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
   std::vector<DatedFlow> flows;
   if (flow_securities.empty()) return flows;
   valuation_detail::Dropped dropped("trade flows");
+  valuation_detail::PriceOnDay price_on(bars);
   for (const Transaction& t : transactions) {
     if (!flow_securities.count(t.security_id)) continue;
     std::optional<Money> value;
@@ -203,7 +284,7 @@ std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
       case TransactionKind::Buy:
       case TransactionKind::Sell: value = t.amount; break;
       // Shares moved in or out change the value without a trade: an outside flow.
-      case TransactionKind::Transfer: value = valuation_detail::transfer_value(t, securities, bars, base); break;
+      case TransactionKind::Transfer: value = valuation_detail::transfer_value(t, securities, price_on, base); break;
       default: break;
     }
     if (!value) continue;
