@@ -1,6 +1,9 @@
 #include "core/lots.h"
 
 #include <algorithm>
+#include <deque>
+#include <unordered_map>
+#include <utility>
 
 #include "core/checked_math.h"
 #include "log/log.h"
@@ -12,23 +15,64 @@ namespace {
 
 constexpr std::string_view kLogTarget = "vek_core::lots";
 
+using OpenLots = std::deque<Lot>;  // opening order
+
+// What one sell or transfer out took from the lots.
+struct Removed {
+  Decimal cost, quantity;
+  Decimal unmatched;  // shares beyond the open lots: no known cost
+};
+
+// The lots one sell or transfer out changed, as they were, so that arithmetic leaving the
+// decimal range part-way puts them back and the transaction is left out whole.
+class Journal {
+ public:
+  const Lot& save(Lot& lot) {
+    saved_.emplace_back(&lot, lot);
+    return saved_.back().second;
+  }
+  void restore() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) *it->first = std::move(it->second);
+    saved_.clear();
+  }
+
+ private:
+  std::vector<std::pair<Lot*, Lot>> saved_;
+};
+
+// Takes `take` out of one lot and adds what left it to `removed`.
+void take_from(Lot& lot, const Decimal& take, Removed& removed, Journal& journal) {
+  const Lot& before = journal.save(lot);
+  if (!lots::close_part(lot, take)) throw checked::Overflow{};
+  removed.cost = checked::add(removed.cost, checked::sub(before.cost_basis, lot.cost_basis));
+  removed.quantity = checked::add(removed.quantity, checked::sub(before.quantity, lot.quantity));
+}
+
 // Takes up to `remaining` from the lots in visiting order; returns what is left.
 template <class It>
-Decimal take_in_order(It first, It last, Decimal remaining) {
+Decimal take_in_order(It first, It last, Decimal remaining, Removed& removed, Journal& journal) {
   for (It it = first; it != last; ++it) {
     if (remaining.signum() <= 0) break;
     const Decimal take = std::min(remaining, it->quantity);
-    if (!lots::close_part(*it, take)) throw checked::Overflow{};
+    take_from(*it, take, removed, journal);
     remaining = checked::sub(remaining, take);
   }
   return remaining;
 }
 
-void take_specific(std::vector<Lot>& open, const Transaction& sell, const Decimal& quantity,
-                   std::span<const LotDisposal> disposals) {
+// A sell's lot choices, by sell, each sell's rows in their given order.
+using DisposalIndex = std::unordered_map<TransactionId, std::vector<const LotDisposal*>>;
+
+DisposalIndex index_disposals(std::span<const LotDisposal> disposals) {
+  DisposalIndex index;
+  for (const LotDisposal& d : disposals) index[d.sell_txn_id].push_back(&d);
+  return index;
+}
+
+void take_specific(OpenLots& open, const Transaction& sell, const Decimal& quantity, const DisposalIndex& disposals,
+                   Removed& removed, Journal& journal) {
   std::vector<const LotDisposal*> rows;
-  for (const LotDisposal& d : disposals)
-    if (d.sell_txn_id == sell.id) rows.push_back(&d);
+  if (auto it = disposals.find(sell.id); it != disposals.end()) rows = it->second;
   std::stable_sort(rows.begin(), rows.end(),
                    [](const LotDisposal* a, const LotDisposal* b) { return a->lot_txn_id < b->lot_txn_id; });
   // Rows are advisory: together they never take more than the sell's quantity.
@@ -39,44 +83,41 @@ void take_specific(std::vector<Lot>& open, const Transaction& sell, const Decima
     if (lot == open.end()) continue;
     const Decimal take = std::min({row->quantity, lot->quantity, remaining});
     if (take.signum() <= 0) continue;
-    if (!lots::close_part(*lot, take)) throw checked::Overflow{};
+    take_from(*lot, take, removed, journal);
     remaining = checked::sub(remaining, take);
   }
-  if (remaining.is_positive()) take_in_order(open.begin(), open.end(), remaining);
+  if (remaining.is_positive()) take_in_order(open.begin(), open.end(), remaining, removed, journal);
 }
 
-struct Totals {
-  Decimal cost, quantity;
-};
-
-Totals totals(const std::vector<Lot>& open) {
-  Totals t;
-  for (const Lot& l : open) {
-    t.cost = checked::add(t.cost, l.cost_basis);
-    t.quantity = checked::add(t.quantity, l.quantity);
-  }
-  return t;
-}
-
-// What one sell or transfer out took from the lots.
-struct Removed {
-  Decimal cost, quantity;
-  Decimal unmatched;  // shares beyond the open lots: no known cost
-};
-
-// Takes the shares out of a copy of the lots; the caller keeps the copy only on success.
-Removed take_shares(std::vector<Lot>& open, const Transaction& t, LotMethod method,
-                    std::span<const LotDisposal> disposals) {
+// Takes the shares out of the lots. Lots a take emptied are left in place; the caller
+// drops them once the whole transaction has gone through.
+Removed take_shares(OpenLots& open, const Transaction& t, LotMethod method, const DisposalIndex& disposals,
+                    Journal& journal) {
   const Decimal quantity = t.quantity.abs();
-  const Totals before = totals(open);
+  Removed removed;
   switch (method) {
-    case LotMethod::Fifo: take_in_order(open.begin(), open.end(), quantity); break;
-    case LotMethod::Lifo: take_in_order(open.rbegin(), open.rend(), quantity); break;
-    case LotMethod::SpecificId: take_specific(open, t, quantity, disposals); break;
+    case LotMethod::Fifo: take_in_order(open.begin(), open.end(), quantity, removed, journal); break;
+    case LotMethod::Lifo: take_in_order(open.rbegin(), open.rend(), quantity, removed, journal); break;
+    case LotMethod::SpecificId: take_specific(open, t, quantity, disposals, removed, journal); break;
   }
-  const Totals after = totals(open);
-  const Decimal qty_removed = checked::sub(before.quantity, after.quantity);
-  return {checked::sub(before.cost, after.cost), qty_removed, checked::sub(quantity, qty_removed)};
+  removed.unmatched = checked::sub(quantity, removed.quantity);
+  return removed;
+}
+
+// An emptied lot (no shares, no cost) plays no further part: dropping it at the end a
+// take reached keeps every later take from walking over it again.
+bool emptied(const Lot& l) { return l.quantity.is_zero() && l.cost_basis.is_zero(); }
+
+void drop_emptied(OpenLots& open, LotMethod method) {
+  switch (method) {
+    case LotMethod::Fifo:
+      while (!open.empty() && emptied(open.front())) open.pop_front();
+      break;
+    case LotMethod::Lifo:
+      while (!open.empty() && emptied(open.back())) open.pop_back();
+      break;
+    case LotMethod::SpecificId: open.erase(std::remove_if(open.begin(), open.end(), emptied), open.end()); break;
+  }
 }
 
 // The gain of the shares that came out of lots. Shares sold beyond them have no known
@@ -131,10 +172,13 @@ bool close_part(Lot& lot, const Decimal& take) {
 
 LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
                    std::span<const LotDisposal> disposals) {
-  std::vector<Lot> open;  // opening order
+  lots_detail::OpenLots open;
+  const lots_detail::DisposalIndex by_sell =
+      method == LotMethod::SpecificId ? lots_detail::index_disposals(disposals) : lots_detail::DisposalIndex{};
   Decimal realized;
   Decimal without_basis;
   for (const Transaction* t : transaction_order(transactions)) {
+    lots_detail::Journal journal;
     try {
       switch (t->kind) {
         case TransactionKind::Buy:
@@ -143,20 +187,17 @@ LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
           break;
         case TransactionKind::Split: {
           if (!t->quantity.is_positive()) break;
-          std::vector<Lot> next = open;
-          for (Lot& l : next) l.quantity = checked::mul(l.quantity, t->quantity);
-          open = std::move(next);
+          for (Lot& l : open) l.quantity = checked::mul(journal.save(l).quantity, t->quantity);
           break;
         }
         case TransactionKind::Sell: {
           if (t->quantity.is_zero()) break;
-          std::vector<Lot> next = open;
-          const lots_detail::Removed removed = lots_detail::take_shares(next, *t, method, disposals);
+          const lots_detail::Removed removed = lots_detail::take_shares(open, *t, method, by_sell, journal);
           const Decimal gain = checked::add(realized, lots_detail::sell_gain(*t, removed));
           const Decimal without = checked::add(without_basis, removed.unmatched);
-          open = std::move(next);
           realized = gain;
           without_basis = without;
+          lots_detail::drop_emptied(open, method);
           break;
         }
         case TransactionKind::Transfer:
@@ -166,14 +207,14 @@ LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
             if (!t->amount.amount.is_zero())
               open.push_back(Lot{LotId(t->id.str()), t->trade_date, t->quantity, t->amount.amount.abs()});
           } else if (t->quantity.is_negative()) {
-            std::vector<Lot> next = open;
-            lots_detail::take_shares(next, *t, method, disposals);
-            open = std::move(next);
+            lots_detail::take_shares(open, *t, method, by_sell, journal);
+            lots_detail::drop_emptied(open, method);
           }
           break;
         default: break;
       }
     } catch (const checked::Overflow&) {
+      journal.restore();
       log::warn(lots_detail::kLogTarget, "transaction left out of the tax lots: beyond the decimal range",
                 {{"transaction", t->id.str()}});
     }
