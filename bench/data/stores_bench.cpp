@@ -11,6 +11,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "bench/alloc_meter.h"
 #include "bench/portfolio.h"
@@ -36,11 +37,20 @@ const bench::Portfolio& portfolio(Size size) {
   return *slot;
 }
 
+// Steps a prepared insert; the message is read after the step it explains.
+void step_done(sqlite3* db, sqlite3_stmt* st);
+
 void must(bool ok, const std::string& what) {
   if (!ok) {
     std::cerr << what << "\n";
     std::abort();
   }
+}
+
+void step_done(sqlite3* db, sqlite3_stmt* st) {
+  const int rc = sqlite3_step(st);
+  must(rc == SQLITE_DONE, sqlite3_errmsg(db));
+  sqlite3_reset(st);
 }
 
 std::unique_ptr<bench::TempDatabase> fresh_database() {
@@ -115,20 +125,20 @@ void BM_ReferenceRawLedgerInsert(benchmark::State& state) {
     must(ins && audit, sqlite3_errmsg(raw));
     sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     const std::string now = "2026-06-30T21:00:00Z";
+    std::unordered_map<std::string, uint64_t> seen;
     for (const auto& t : p.transactions) {
       const std::string q = t.quantity.to_string(), price = t.price.amount.to_string(), amount = t.amount.amount.to_string();
       const std::string day = core::format_date(t.trade_date), kind(core::key(t.kind)), cur(core::code(t.amount.currency));
-      const std::string sig = data::repo::transaction_signature(t);
+      std::string sig = data::repo::transaction_signature(t);
+      sig = core::transaction::signature_key(sig, ++seen[sig]);
       const std::string* texts[] = {&t.id.str(), &t.account_id.str(), &t.security_id.str(), &kind, &q, &price,
                                     &amount,     &day,              &t.source,           &cur,  &sig};
       for (int i = 0; i < 11; ++i) sqlite3_bind_text(ins, i + 1, texts[i]->c_str(), -1, SQLITE_STATIC);
-      must(sqlite3_step(ins) == SQLITE_DONE, sqlite3_errmsg(raw));
-      sqlite3_reset(ins);
+      step_done(raw, ins);
       const std::string detail = "inserted transaction " + t.id.str();
       sqlite3_bind_text(audit, 1, detail.c_str(), -1, SQLITE_STATIC);
       sqlite3_bind_text(audit, 2, now.c_str(), -1, SQLITE_STATIC);
-      must(sqlite3_step(audit) == SQLITE_DONE, sqlite3_errmsg(raw));
-      sqlite3_reset(audit);
+      step_done(raw, audit);
     }
     sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_finalize(ins);
@@ -222,8 +232,7 @@ void BM_ReferenceRawBarInsert(benchmark::State& state) {
         sqlite3_bind_text(ins, 6, c.c_str(), -1, SQLITE_STATIC);
         sqlite3_bind_int64(ins, 7, b.volume);
         sqlite3_bind_text(ins, 8, b.source.c_str(), -1, SQLITE_STATIC);
-        must(sqlite3_step(ins) == SQLITE_DONE, sqlite3_errmsg(raw));
-        sqlite3_reset(ins);
+        step_done(raw, ins);
       }
     sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_finalize(ins);
