@@ -1,32 +1,70 @@
 #pragma once
 // Time as the services read it: a monotonic clock for time-outs and rate limits and the
-// wall clock for stamps. Tests move a manual clock instead of sleeping.
+// wall clock for stamps. Waits go through the clock too, so tests move a manual clock
+// instead of sleeping.
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace vek::data {
 
+// Set once by whoever gives up on a piece of work; waits and transfers that watch it end
+// early. Shared between the one who cancels and the work.
+class CancelToken {
+ public:
+  CancelToken() = default;
+  CancelToken(const CancelToken&) = delete;
+  CancelToken& operator=(const CancelToken&) = delete;
+
+  void cancel();
+  bool cancelled() const { return cancelled_.load(std::memory_order_acquire); }
+
+  // Runs `wake` when the token is cancelled (at once when it already is). Remove it before
+  // what it touches goes away; after remove() returns it is not running and never will.
+  uint64_t on_cancel(std::function<void()> wake) const;
+  void remove(uint64_t id) const;
+
+ private:
+  std::atomic<bool> cancelled_{false};
+  mutable std::mutex mu_;
+  mutable uint64_t next_id_ = 1;
+  mutable std::vector<std::pair<uint64_t, std::function<void()>>> wakers_;
+};
+
+enum class Wake : uint8_t { Reached, Cancelled };
+
 class Clock {
  public:
+  using TimePoint = std::chrono::steady_clock::time_point;
   virtual ~Clock() = default;
-  virtual std::chrono::steady_clock::time_point now() const = 0;
+  virtual TimePoint now() const = 0;
   virtual std::chrono::system_clock::time_point wall() const = 0;
+  // Blocks the calling thread until now() reaches `until`, or until `cancel` is cancelled.
+  virtual Wake sleep_until(TimePoint until, const CancelToken* cancel = nullptr) const = 0;
 };
 
 class SystemClock final : public Clock {
  public:
-  std::chrono::steady_clock::time_point now() const override { return std::chrono::steady_clock::now(); }
+  TimePoint now() const override { return std::chrono::steady_clock::now(); }
   std::chrono::system_clock::time_point wall() const override { return std::chrono::system_clock::now(); }
+  Wake sleep_until(TimePoint until, const CancelToken* cancel = nullptr) const override;
   static std::shared_ptr<const Clock> shared();
 };
 
-// Starts at the given wall time; moves only when told to.
+// Starts at the given wall time; moves only when told to. Sleepers wake when the test
+// moves the clock past their time.
 class ManualClock final : public Clock {
  public:
   explicit ManualClock(std::chrono::system_clock::time_point wall_start = {}) : wall_(wall_start) {}
-  std::chrono::steady_clock::time_point now() const override {
+  TimePoint now() const override {
     std::lock_guard lock(mu_);
     return steady_;
   }
@@ -34,16 +72,26 @@ class ManualClock final : public Clock {
     std::lock_guard lock(mu_);
     return wall_;
   }
-  void advance(std::chrono::nanoseconds d) {
-    std::lock_guard lock(mu_);
-    steady_ += d;
-    wall_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(d);
-  }
+  Wake sleep_until(TimePoint until, const CancelToken* cancel = nullptr) const override;
+
+  void advance(std::chrono::nanoseconds d);
+  // Moves to `t` (never backwards).
+  void advance_to(TimePoint t);
+  // Moves to the earliest time a sleeper waits for; false when nobody sleeps.
+  bool advance_to_next_sleeper();
+
+  // Threads sleeping for a time still ahead of now().
+  size_t sleepers() const;
+  // Waits (in real time, at most `limit`) until at least `n` threads sleep; false on giving up.
+  bool wait_for_sleepers(size_t n, std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
 
  private:
+  size_t sleepers_locked() const;
   mutable std::mutex mu_;
-  std::chrono::steady_clock::time_point steady_{};
+  mutable std::condition_variable cv_;
+  TimePoint steady_{};
   std::chrono::system_clock::time_point wall_;
+  mutable std::vector<TimePoint> sleeping_;  // one entry per sleeping thread
 };
 
 }  // namespace vek::data

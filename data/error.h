@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "core/error.h"
+#include "data/net/error.h"
 
 namespace vek::data {
 
@@ -48,8 +49,8 @@ struct DataError {
     std::string message;
     friend bool operator==(const SnapTrade&, const SnapTrade&) = default;
   };
-  struct Http {
-    std::string message;
+  struct Http {  // the transport's error, kept whole as the cause
+    net::HttpError error;
     friend bool operator==(const Http&, const Http&) = default;
   };
   struct Io {
@@ -89,6 +90,8 @@ struct DataError {
   DataError(Variant variant) : v(std::move(variant)) {}  // NOLINT: each kind converts
   // A failed SQLite call: Db with its message and code.
   explicit DataError(const sql::Error& e);
+  // A failed request: Http carrying the transport's error.
+  explicit DataError(net::HttpError e) : v(Http{std::move(e)}) {}
 
   static DataError db(std::string message) { return {Db{std::move(message), 0}}; }
   static DataError migration(std::string message) { return {Migration{std::move(message), std::nullopt}}; }
@@ -98,7 +101,7 @@ struct DataError {
   static DataError from_core(vek::core::CoreError e) { return {Core{std::move(e)}}; }
   static DataError serialization(std::string m) { return {Serialization{std::move(m)}}; }
   static DataError snaptrade(std::string code, std::string m) { return {SnapTrade{std::move(code), std::move(m)}}; }
-  static DataError http(std::string m) { return {Http{std::move(m)}}; }
+  static DataError http(net::HttpError e) { return {Http{std::move(e)}}; }
   static DataError io(std::string m) { return {Io{std::move(m)}}; }
   static DataError toml(std::string m) { return {Toml{std::move(m)}}; }
   static DataError notify(std::string m) { return {Notify{std::move(m)}}; }
@@ -114,6 +117,17 @@ struct DataError {
 
   // The display text ("database error: …", "migration error: …", …).
   std::string fmt() const;
+  // The variant's name with its payload: Other("…"), SnapTrade { code: "…", message: "…" }.
+  std::string debug() const;
+
+  // The error a wrapping variant carries (Db, Migration, Core, Http, Io, Toml, Notify,
+  // Search, SearchDir), as its own display text and debug form; none for the others.
+  struct Cause {
+    std::string message;
+    std::string debug;
+    friend bool operator==(const Cause&, const Cause&) = default;
+  };
+  std::optional<Cause> cause() const;
 
   friend bool operator==(const DataError&, const DataError&) = default;
 };

@@ -1,0 +1,114 @@
+#include "data/clock.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace vek::data {
+
+void CancelToken::cancel() {
+  std::lock_guard lock(mu_);
+  if (cancelled_.exchange(true, std::memory_order_acq_rel)) return;
+  for (auto& [id, wake] : wakers_) wake();
+}
+
+uint64_t CancelToken::on_cancel(std::function<void()> wake) const {
+  std::lock_guard lock(mu_);
+  if (cancelled()) {
+    wake();
+    return 0;
+  }
+  uint64_t id = next_id_++;
+  wakers_.emplace_back(id, std::move(wake));
+  return id;
+}
+
+void CancelToken::remove(uint64_t id) const {
+  std::lock_guard lock(mu_);
+  std::erase_if(wakers_, [id](const auto& w) { return w.first == id; });
+}
+
+Wake SystemClock::sleep_until(TimePoint until, const CancelToken* cancel) const {
+  if (!cancel) {
+    std::this_thread::sleep_until(until);
+    return Wake::Reached;
+  }
+  std::mutex mu;
+  std::condition_variable cv;
+  bool woken = false;
+  uint64_t id = cancel->on_cancel([&] {
+    std::lock_guard lock(mu);
+    woken = true;
+    cv.notify_all();
+  });
+  {
+    std::unique_lock lock(mu);
+    cv.wait_until(lock, until, [&] { return woken; });
+  }
+  cancel->remove(id);
+  return cancel->cancelled() ? Wake::Cancelled : Wake::Reached;
+}
+
+Wake ManualClock::sleep_until(TimePoint until, const CancelToken* cancel) const {
+  uint64_t id = 0;
+  if (cancel) {
+    id = cancel->on_cancel([this] {
+      std::lock_guard lock(mu_);
+      cv_.notify_all();
+    });
+  }
+  bool cancelled = false;
+  {
+    std::unique_lock lock(mu_);
+    sleeping_.push_back(until);
+    cv_.notify_all();  // wait_for_sleepers watches the list
+    cv_.wait(lock, [&] { return steady_ >= until || (cancel && cancel->cancelled()); });
+    cancelled = steady_ < until;
+    sleeping_.erase(std::find(sleeping_.begin(), sleeping_.end(), until));
+  }
+  if (cancel) cancel->remove(id);
+  return cancelled ? Wake::Cancelled : Wake::Reached;
+}
+
+void ManualClock::advance(std::chrono::nanoseconds d) {
+  std::lock_guard lock(mu_);
+  steady_ += d;
+  wall_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(d);
+  cv_.notify_all();
+}
+
+void ManualClock::advance_to(TimePoint t) {
+  std::lock_guard lock(mu_);
+  if (t <= steady_) return;
+  wall_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(t - steady_);
+  steady_ = t;
+  cv_.notify_all();
+}
+
+bool ManualClock::advance_to_next_sleeper() {
+  std::optional<TimePoint> next;
+  {
+    std::lock_guard lock(mu_);
+    for (TimePoint t : sleeping_) {
+      if (t > steady_ && (!next || t < *next)) next = t;
+    }
+  }
+  if (!next) return false;
+  advance_to(*next);
+  return true;
+}
+
+size_t ManualClock::sleepers_locked() const {
+  return static_cast<size_t>(std::count_if(sleeping_.begin(), sleeping_.end(), [&](TimePoint t) { return t > steady_; }));
+}
+
+size_t ManualClock::sleepers() const {
+  std::lock_guard lock(mu_);
+  return sleepers_locked();
+}
+
+bool ManualClock::wait_for_sleepers(size_t n, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mu_);
+  return cv_.wait_for(lock, limit, [&] { return sleepers_locked() >= n; });
+}
+
+}  // namespace vek::data
