@@ -69,6 +69,9 @@ class PooledEasy {
     curl_easy_setopt(c_, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(c_, CURLOPT_CURLU, nullptr);
     curl_easy_setopt(c_, CURLOPT_ERRORBUFFER, nullptr);
+    // Drops the handle's list of cookie files, which a reset would leak; the client's jar
+    // lives in the share and stays.
+    if (st_.settings.cookie_jar) curl_easy_setopt(c_, CURLOPT_COOKIEFILE, static_cast<char*>(nullptr));
     std::lock_guard lock(st_.idle_mu);
     if (st_.idle.size() < kIdleHandles) {
       st_.idle.push_back(c_);
@@ -268,7 +271,6 @@ vek::Result<Answer, HttpError> exchange(ClientState& st, Target& target, Method 
   }
   if (!st.use_system_proxy) curl_easy_setopt(c, CURLOPT_PROXY, "");
   if (st.settings.user_agent) curl_easy_setopt(c, CURLOPT_USERAGENT, st.settings.user_agent->c_str());
-  if (st.settings.cookie_jar) curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
   if (st.settings.connect_timeout.count() > 0) {
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(st.settings.connect_timeout.count()));
   }
@@ -277,6 +279,7 @@ vek::Result<Answer, HttpError> exchange(ClientState& st, Target& target, Method 
     if (left <= 0) return vek::Err(HttpError::of(HttpError::Kind::TimedOut));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
   }
+  if (st.settings.cookie_jar) curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");  // the engine, on the shared jar
   curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
