@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+
+#include "core/config/config.h"
 
 namespace vek::core::toml_doc {
 
@@ -27,7 +28,7 @@ std::string inline_value(const Node& n) {
       std::string out = "{ ";
       for (size_t i = 0; i < n.entries.size(); ++i) {
         if (i) out += ", ";
-        out += key_text(n.entries[i].key) + " = " + inline_value(n.entries[i].value);
+        out += config::toml_key(n.entries[i].key) + " = " + inline_value(n.entries[i].value);
       }
       return out + " }";
     }
@@ -46,7 +47,7 @@ std::string path_text(const std::vector<std::string>& path) {
   std::string out;
   for (const auto& key : path) {
     if (!out.empty()) out += '.';
-    out += key_text(key);
+    out += config::toml_key(key);
   }
   return out;
 }
@@ -60,7 +61,7 @@ void print_table(std::string& out, std::vector<std::string>& path, const Node& t
     out += array_entry ? "[[" + path_text(path) + "]]\n" : "[" + path_text(path) + "]\n";
   }
   for (const Entry& e : table.entries) {
-    if (!is_section(e.value)) out += key_text(e.key) + " = " + inline_value(e.value) + "\n";
+    if (!is_section(e.value)) out += config::toml_key(e.key) + " = " + inline_value(e.value) + "\n";
   }
   for (const Entry& e : table.entries) {
     if (!is_section(e.value)) continue;
@@ -77,7 +78,13 @@ void print_table(std::string& out, std::vector<std::string>& path, const Node& t
 }  // namespace
 }  // namespace toml_doc_detail
 
-Node string(std::string_view text) { return Node{Node::Kind::Scalar, quote(text), {}, {}}; }
+// Strings and keys are written as the configuration files write them, so ill-formed UTF-8
+// from a name or a note becomes U+FFFD instead of a file no reader accepts.
+Node string(std::string_view text) {
+  std::string quoted;
+  config::append_toml_string(quoted, text);
+  return Node{Node::Kind::Scalar, std::move(quoted), {}, {}};
+}
 Node boolean(bool value) { return Node{Node::Kind::Scalar, value ? "true" : "false", {}, {}}; }
 Node integer(uint64_t value) { return Node{Node::Kind::Scalar, std::to_string(value), {}, {}}; }
 Node floating(double value) { return Node{Node::Kind::Scalar, float_text(value), {}, {}}; }
@@ -120,39 +127,6 @@ std::string float_text(double value) {
     out = digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
   }
   return negative ? "-" + out : out;
-}
-
-std::string quote(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char esc[8];
-          std::snprintf(esc, sizeof esc, "\\u%04X", c);
-          out += esc;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
-std::string key_text(std::string_view key) {
-  if (key.empty()) return quote(key);
-  for (char c : key) {
-    const bool bare = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!bare) return quote(key);
-  }
-  return std::string(key);
 }
 
 std::string print(const Node& root) {

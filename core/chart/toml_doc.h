@@ -38,10 +38,6 @@ Node& push(Node& array, Node value);
 
 // Shortest round-trip digits in plain notation, ".0" on whole numbers, nan, inf, -inf.
 std::string float_text(double value);
-// A basic string with the escapes it needs.
-std::string quote(std::string_view text);
-// A bare key when it is made of ASCII letters, digits, "_" and "-", else quoted.
-std::string key_text(std::string_view key);
 
 // The document for a root table: its value lines, then its sections depth first, each
 // header after one empty line, a line feed after every line.

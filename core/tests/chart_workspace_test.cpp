@@ -194,6 +194,17 @@ TEST(WorkspaceToml, ConditionalSectionsAndInlineArrays) {
   EXPECT_EQ(back.splits, ws.splits);
 }
 
+// A name cut mid-character (pasted, or from an older file) must not make a document that no
+// TOML reader accepts.
+TEST(WorkspaceToml, IllFormedUtf8IsWrittenAsReplacementCharacters) {
+  ChartWorkspace ws;
+  ws.id = WorkspaceId("w");
+  ws.name = "Caf\xC3";
+  const std::string text = written(ws);
+  EXPECT_NE(text.find("name = \"Caf\xEF\xBF\xBD\"\n"), std::string::npos) << text;
+  EXPECT_EQ(parsed(text).name, "Caf\xEF\xBF\xBD");
+}
+
 TEST(WorkspaceToml, FloatsInPlainNotation) {
   ChartWorkspace ws;
   ws.id = WorkspaceId("w");

@@ -15,7 +15,7 @@
 #include "app/logic/ui_context/ui_context.h"
 #include "app/ui/animation/qt_program_runner.h"
 #include "app/ui/animation/qt_scheduler.h"
-#include "app/ui/qt_host.h"
+#include "app/ui/tests/offscreen_app.h"
 
 namespace vek::app::ui::animation {
 namespace {
@@ -24,21 +24,7 @@ namespace anim = app::animation;
 
 class QtMotion : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // One application per process: another suite of this executable may have made it.
-    if (QCoreApplication::instance()) return;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static std::filesystem::path runtime =
-        std::filesystem::temp_directory_path() / ("vek-ui-motion-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(runtime);
-    ::chmod(runtime.c_str(), 0700);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    static char arg0[] = "vek_app_ui_tests";
-    static char* argv[] = {arg0, nullptr};
-    static int argc = 1;
-    static QtHost* host = new QtHost(argc, argv);
-    host->create_application();
-  }
+  static void SetUpTestSuite() { test_support::ensure_offscreen_application("vek-ui-motion"); }
 
   // Runs the event loop until `done` holds; false when it still does not after a generous
   // deadline.

@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "app/logic/theme/fonts.h"
-#include "app/ui/qt_host.h"
+#include "app/ui/tests/offscreen_app.h"
 #include "app/ui/theme/qt_fonts.h"
 
 namespace vek::app::ui::theme {
@@ -22,21 +22,7 @@ namespace {
 
 class BuiltInFonts : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // One application per process: another suite of this executable may have made it.
-    if (QCoreApplication::instance()) return;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static std::filesystem::path runtime =
-        std::filesystem::temp_directory_path() / ("vek-ui-fonts-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(runtime);
-    ::chmod(runtime.c_str(), 0700);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    static char arg0[] = "vek_app_ui_tests";
-    static char* argv[] = {arg0, nullptr};
-    static int argc = 1;
-    static QtHost* host = new QtHost(argc, argv);
-    host->create_application();
-  }
+  static void SetUpTestSuite() { test_support::ensure_offscreen_application("vek-ui-fonts"); }
 };
 
 TEST_F(BuiltInFonts, SevenFacesAreCompiledInAndRegistered) {

@@ -1,0 +1,32 @@
+#pragma once
+// The offscreen application the widget suites of this executable share: one per process,
+// made by whichever suite runs first, with a private runtime folder so Qt does not warn.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/ui/qt_host.h"
+
+namespace vek::app::ui::test_support {
+
+inline void ensure_offscreen_application(const std::string& runtime_name) {
+  if (QCoreApplication::instance()) return;
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static const std::filesystem::path runtime =
+      std::filesystem::temp_directory_path() / (runtime_name + "-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(runtime);
+  ::chmod(runtime.c_str(), 0700);
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  static char arg0[] = "vek_app_ui_tests";
+  static char* argv[] = {arg0, nullptr};
+  static int argc = 1;
+  static QtHost* host = new QtHost(argc, argv);
+  host->create_application();
+}
+
+}  // namespace vek::app::ui::test_support
