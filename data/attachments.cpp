@@ -8,7 +8,7 @@
 
 namespace vek::data::attachments {
 
-namespace attachments_detail {
+namespace {
 
 constexpr size_t kMaxChars = 96;
 constexpr size_t kMaxExtension = 15;
@@ -33,10 +33,9 @@ std::string_view strip_dots(std::string_view s) {
   return s;
 }
 
-}  // namespace attachments_detail
+}  // namespace
 
 std::string sanitize_file_name(std::string_view name) {
-  using namespace attachments_detail;  // NOLINT: function scope
   namespace uni = core::unicode;
   std::string slashed(name);
   for (char& c : slashed)

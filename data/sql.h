@@ -111,9 +111,8 @@ class Row {
     if (!v) return Err(missing(column));
     if constexpr (is_optional<T>::value) {
       if (v->is_null()) return T{};
-      auto inner = convert<typename T::value_type>(column, *v);
-      if (!inner) return Err(std::move(inner).error());
-      return T{std::move(inner).value()};
+      VEK_TRY(auto inner, convert<typename T::value_type>(column, *v));
+      return T{std::move(inner)};
     } else {
       return convert<T>(column, *v);
     }

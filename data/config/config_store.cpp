@@ -16,7 +16,7 @@ using core::config::ConfigTable;
 using core::config::ConfigValue;
 using core::config::LayeredConfig;
 
-namespace config_store_detail {
+namespace {
 
 // Reads user.toml of the folder, applies the edit and writes the whole table back.
 template <class Edit>
@@ -27,9 +27,8 @@ Result<Unit, DataError> rewrite_user_toml(const fs::path& folder, Edit&& edit) {
     if (ec) return Err(DataError::io(private_file::os_error(ec.value())));
   }
   const fs::path path = folder / kUserConfigFile;
-  auto current = read_toml_file(path);
-  if (!current) return Err(std::move(current).error());
-  ConfigTable table = current->value_or(ConfigTable{});
+  VEK_TRY(auto current, read_toml_file(path));
+  ConfigTable table = current.value_or(ConfigTable{});
   edit(table);
   auto text = core::config::write_pretty(table);
   if (!text) return Err(DataError::other("serialize user.toml: " + text.error()));
@@ -49,7 +48,7 @@ fs::path resolve_links(fs::path target) {
   return target;
 }
 
-}  // namespace config_store_detail
+}  // namespace
 
 fs::path config_folder() {
   if (auto dir = paths::config_dir()) return *dir;
@@ -75,9 +74,8 @@ Result<LayeredConfig, DataError> read_layers(const fs::path& folder) {
   ConfigTable* slots[] = {&out.defaults, &out.user, &out.local};
   const std::string_view names[] = {kDefaultsFile, kUserConfigFile, kLocalFile};
   for (size_t i = 0; i < 3; ++i) {
-    auto t = read_toml_file(folder / names[i]);
-    if (!t) return Err(std::move(t).error());
-    if (*t) *slots[i] = std::move(**t);
+    VEK_TRY(auto t, read_toml_file(folder / names[i]));
+    if (t) *slots[i] = std::move(*t);
   }
   return out;
 }
@@ -94,9 +92,7 @@ Result<Unit, DataError> set_user_value(const fs::path& folder, std::string_view 
     if (!joined.empty()) joined += '.';
     joined += s;
   }
-  return config_store_detail::rewrite_user_toml(folder, [&](ConfigTable& t) {
-    core::config::set_dotted(t, joined, std::move(value));
-  });
+  return rewrite_user_toml(folder, [&](ConfigTable& t) { core::config::set_dotted(t, joined, std::move(value)); });
 }
 
 Result<Unit, DataError> set_user_value(std::string_view key, ConfigValue value) {
@@ -104,9 +100,7 @@ Result<Unit, DataError> set_user_value(std::string_view key, ConfigValue value) 
 }
 
 Result<Unit, DataError> write_user_value(const fs::path& folder, std::string_view name, ConfigValue value) {
-  return config_store_detail::rewrite_user_toml(folder, [&](ConfigTable& t) {
-    t[std::string(name)] = std::move(value);
-  });
+  return rewrite_user_toml(folder, [&](ConfigTable& t) { t[std::string(name)] = std::move(value); });
 }
 
 Result<Unit, DataError> write_user_value(std::string_view name, ConfigValue value) {
@@ -114,7 +108,7 @@ Result<Unit, DataError> write_user_value(std::string_view name, ConfigValue valu
 }
 
 Result<Unit, std::string> replace_file_text(const fs::path& target_path, std::string_view text) {
-  const fs::path target = config_store_detail::resolve_links(target_path);
+  const fs::path target = resolve_links(target_path);
   fs::path tmp = target;
   tmp += ".tmp." + std::to_string(::getpid());
   auto r = private_file::replace(target, tmp, text);

@@ -8,7 +8,7 @@ namespace vek::data {
 
 namespace json = core::json;
 
-namespace pref_lists_detail {
+namespace {
 
 constexpr std::array<std::string_view, 3> kMetricFields{"id", "visible", "collapsed"};
 constexpr std::array<std::string_view, 5> kWidgetFields{"id", "kind", "size", "visible", "options"};
@@ -27,13 +27,11 @@ json::JResult<Bound> bind_fields(const json::Value& v, std::string_view record,
                           const std::array<std::string_view, N>& names, size_t required) {
   std::span<const std::string_view> all(names);
   if (v.kind == json::Value::Kind::Array && v.items.size() >= required && v.items.size() < N) {
-    auto f = json::Fields::bind(v, record, all.first(v.items.size()));
-    if (!f) return Err(std::move(f).error());
-    return Bound{std::move(f).value(), v.items.size()};
+    VEK_TRY(auto f, json::Fields::bind(v, record, all.first(v.items.size())));
+    return Bound{std::move(f), v.items.size()};
   }
-  auto f = json::Fields::bind(v, record, all);
-  if (!f) return Err(std::move(f).error());
-  return Bound{std::move(f).value(), N};
+  VEK_TRY(auto f, json::Fields::bind(v, record, all));
+  return Bound{std::move(f), N};
 }
 
 // Objects ordered by key with the last of a repeated key kept, at every depth.
@@ -81,60 +79,49 @@ void append_value(std::string& out, const json::Value& v) {
 
 template <class T, class F>
 Result<std::vector<T>, json::Error> parse_elements(std::string_view text, F&& read) {
-  auto doc = json::parse(text);
-  if (!doc) return Err(std::move(doc).error());
-  if (doc->kind != json::Value::Kind::Array) return Err(json::invalid_type(*doc, "a sequence"));
+  VEK_TRY(auto doc, json::parse(text));
+  if (doc.kind != json::Value::Kind::Array) return Err(json::invalid_type(doc, "a sequence"));
   std::vector<T> out;
-  out.reserve(doc->items.size());
-  for (const json::Value& item : doc->items) {
-    auto r = read(item);
-    if (!r) return Err(std::move(r).error());
-    out.push_back(std::move(r).value());
+  out.reserve(doc.items.size());
+  for (const json::Value& item : doc.items) {
+    VEK_TRY(auto r, read(item));
+    out.push_back(std::move(r));
   }
   return out;
 }
 
 json::JResult<MetricPref> read_metric(const json::Value& v) {
-  auto b = bind_fields(v, "MetricPref", kMetricFields, 2);
-  if (!b) return Err(std::move(b).error());
+  VEK_TRY(auto b, bind_fields(v, "MetricPref", kMetricFields, 2));
   MetricPref m;
-  if (!b->get(0)) return Err(json::missing_field("id"));
-  if (!b->get(1)) return Err(json::missing_field("visible"));
-  auto id = json::read_string(*b->get(0));
-  if (!id) return Err(std::move(id).error());
-  auto visible = json::read_bool(*b->get(1));
-  if (!visible) return Err(std::move(visible).error());
-  m.id = std::move(id).value();
-  m.visible = *visible;
-  if (const json::Value* c = b->get(2)) {
-    auto collapsed = json::read_bool(*c);
-    if (!collapsed) return Err(std::move(collapsed).error());
-    m.collapsed = *collapsed;
+  if (!b.get(0)) return Err(json::missing_field("id"));
+  if (!b.get(1)) return Err(json::missing_field("visible"));
+  VEK_TRY(auto id, json::read_string(*b.get(0)));
+  VEK_TRY(auto visible, json::read_bool(*b.get(1)));
+  m.id = std::move(id);
+  m.visible = visible;
+  if (const json::Value* c = b.get(2)) {
+    VEK_TRY(auto collapsed, json::read_bool(*c));
+    m.collapsed = collapsed;
   }
   return m;
 }
 
 json::JResult<WidgetPref> read_widget(const json::Value& v) {
-  auto b = bind_fields(v, "WidgetPref", kWidgetFields, 3);
-  if (!b) return Err(std::move(b).error());
+  VEK_TRY(auto b, bind_fields(v, "WidgetPref", kWidgetFields, 3));
   WidgetPref w;
   for (size_t i = 0; i < 3; ++i)
-    if (!b->get(i)) return Err(json::missing_field(kWidgetFields[i]));
-  auto id = json::read_string(*b->get(0));
-  if (!id) return Err(std::move(id).error());
-  auto kind = json::read_string(*b->get(1));
-  if (!kind) return Err(std::move(kind).error());
-  auto size = json::read_variant(*b->get(2), kSizeNames);
-  if (!size) return Err(std::move(size).error());
-  w.id = std::move(id).value();
-  w.kind = std::move(kind).value();
-  w.size = static_cast<WidgetSize>(*size);
-  if (const json::Value* vis = b->get(3)) {
-    auto visible = json::read_bool(*vis);
-    if (!visible) return Err(std::move(visible).error());
-    w.visible = *visible;
+    if (!b.get(i)) return Err(json::missing_field(kWidgetFields[i]));
+  VEK_TRY(auto id, json::read_string(*b.get(0)));
+  VEK_TRY(auto kind, json::read_string(*b.get(1)));
+  VEK_TRY(auto size, json::read_variant(*b.get(2), kSizeNames));
+  w.id = std::move(id);
+  w.kind = std::move(kind);
+  w.size = static_cast<WidgetSize>(size);
+  if (const json::Value* vis = b.get(3)) {
+    VEK_TRY(auto visible, json::read_bool(*vis));
+    w.visible = visible;
   }
-  if (const json::Value* opts = b->get(4)) {
+  if (const json::Value* opts = b.get(4)) {
     if (opts->kind != json::Value::Kind::Object) return Err(json::invalid_type(*opts, "a map"));
     json::Value sorted = normalized(*opts);
     for (auto& [k, item] : sorted.members) w.options.emplace(k, std::move(item));
@@ -152,10 +139,10 @@ std::optional<std::vector<T>> load_list(SettingsText& settings, std::string_view
   return std::move(list).value();
 }
 
-}  // namespace pref_lists_detail
+}  // namespace
 
 Result<std::vector<MetricPref>, json::Error> MetricPref::parse_list(std::string_view text) {
-  return pref_lists_detail::parse_elements<MetricPref>(text, pref_lists_detail::read_metric);
+  return parse_elements<MetricPref>(text, read_metric);
 }
 
 std::string MetricPref::write_list(const std::vector<MetricPref>& list) {
@@ -171,7 +158,7 @@ std::string MetricPref::write_list(const std::vector<MetricPref>& list) {
 }
 
 Result<std::vector<WidgetPref>, json::Error> WidgetPref::parse_list(std::string_view text) {
-  return pref_lists_detail::parse_elements<WidgetPref>(text, pref_lists_detail::read_widget);
+  return parse_elements<WidgetPref>(text, read_widget);
 }
 
 std::string WidgetPref::write_list(const std::vector<WidgetPref>& list) {
@@ -181,13 +168,13 @@ std::string WidgetPref::write_list(const std::vector<WidgetPref>& list) {
     w.begin_object()
         .key("id").string(p.id)
         .key("kind").string(p.kind)
-        .key("size").string(pref_lists_detail::kSizeNames[static_cast<size_t>(p.size)])
+        .key("size").string(kSizeNames[static_cast<size_t>(p.size)])
         .key("visible").boolean(p.visible);
     if (!p.options.empty()) {
       w.key("options").begin_object();
       for (const auto& [k, v] : p.options) {
         std::string raw;
-        pref_lists_detail::append_value(raw, v);
+        append_value(raw, v);
         w.key(k).raw(raw);
       }
       w.end_object();
@@ -199,11 +186,11 @@ std::string WidgetPref::write_list(const std::vector<WidgetPref>& list) {
 }
 
 std::optional<std::vector<MetricPref>> load_metric_prefs(SettingsText& settings, std::string_view key) {
-  return pref_lists_detail::load_list<MetricPref>(settings, key);
+  return load_list<MetricPref>(settings, key);
 }
 
 std::optional<std::vector<WidgetPref>> load_widget_prefs(SettingsText& settings, std::string_view key) {
-  return pref_lists_detail::load_list<WidgetPref>(settings, key);
+  return load_list<WidgetPref>(settings, key);
 }
 
 Result<Unit, std::string> save_metric_prefs(SettingsText& settings, std::string_view key,

@@ -19,7 +19,7 @@ namespace vek::data::config_store {
 namespace fs = std::filesystem;
 using core::config::LayeredConfig;
 
-namespace watcher_detail {
+namespace {
 
 constexpr std::string_view kLogTarget = "vek_data::config::watcher";
 
@@ -38,7 +38,7 @@ void handle_batch(const fs::path& folder, const std::vector<Debouncer::Event>& b
   }
 }
 
-}  // namespace watcher_detail
+}  // namespace
 
 void Debouncer::add(const fs::path& path, TimePoint now) {
   if (pending_.empty()) last_report_ = now;
@@ -115,7 +115,7 @@ struct ConfigWatcher::Impl {
       }
       auto now = std::chrono::steady_clock::now();
       if (auto deadline = debouncer.deadline(); deadline && now >= *deadline)
-        watcher_detail::handle_batch(folder, debouncer.fire(now), *sender);
+        handle_batch(folder, debouncer.fire(now), *sender);
     }
   }
 };
@@ -128,12 +128,11 @@ ConfigWatcher::~ConfigWatcher() = default;
 LatestValue<LayeredConfig>::Receiver& ConfigWatcher::receiver() { return *impl_->receiver; }
 
 Result<ConfigWatcher, DataError> spawn_watcher(const fs::path& folder, std::chrono::milliseconds debounce) {
-  auto layers = read_layers(folder);
-  if (!layers) return Err(std::move(layers).error());
+  VEK_TRY(auto layers, read_layers(folder));
   auto impl = std::make_unique<ConfigWatcher::Impl>();
   impl->folder = folder;
   impl->debounce = debounce;
-  auto [tx, rx] = LatestValue<LayeredConfig>::make(std::move(layers).value());
+  auto [tx, rx] = LatestValue<LayeredConfig>::make(std::move(layers));
   impl->sender.emplace(std::move(tx));
   impl->receiver.emplace(std::move(rx));
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace vek::data::migrations_embedded {
+namespace vek::data::db::embedded {
 struct File {
   const char* name;
   const unsigned char* bytes;
@@ -15,9 +15,9 @@ struct File {
 };
 extern const File kFiles[];
 extern const std::size_t kFileCount;
-}  // namespace vek::data::migrations_embedded
+}  // namespace vek::data::db::embedded
 
-namespace vek::data::migrations {
+namespace vek::data::db::migrations {
 
 namespace {
 
@@ -80,8 +80,8 @@ std::optional<Migration> from_file(std::string_view name, std::string_view sql) 
 const std::vector<Migration>& catalogue() {
   static const std::vector<Migration> all = [] {
     std::vector<Migration> out;
-    for (size_t i = 0; i < migrations_embedded::kFileCount; ++i) {
-      const auto& f = migrations_embedded::kFiles[i];
+    for (size_t i = 0; i < embedded::kFileCount; ++i) {
+      const auto& f = embedded::kFiles[i];
       std::string_view sql(reinterpret_cast<const char*>(f.bytes), f.size);
       if (auto m = from_file(f.name, sql)) out.push_back(std::move(*m));
     }
@@ -117,7 +117,7 @@ int64_t latest_version() {
   return v;
 }
 
-}  // namespace vek::data::migrations
+}  // namespace vek::data::db::migrations
 
 namespace vek::data::db {
 

@@ -19,7 +19,7 @@
 #include "data/error.h"
 #include "data/sql.h"
 
-namespace vek::data::migrations {
+namespace vek::data::db::migrations {
 
 enum class Kind { Up, Down };
 
@@ -50,7 +50,7 @@ const Migration* find(int64_t version, Kind kind);
 // The highest version of the built-in set.
 int64_t latest_version();
 
-}  // namespace vek::data::migrations
+}  // namespace vek::data::db::migrations
 
 namespace vek::data::db {
 

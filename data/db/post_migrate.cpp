@@ -10,8 +10,8 @@
 #include "core/records.h"
 #include "core/unicode.h"
 #include "data/db/log_target.h"
-#include "data/repo/audit.h"
-#include "data/repo/values.h"
+#include "data/stored/audit.h"
+#include "data/stored/values.h"
 #include "log/log.h"
 
 namespace vek::data::db {
@@ -183,7 +183,7 @@ vek::Result<vek::Unit, DataError> pre_migrate_wipe_plaid(sql::Connection& conn, 
     const std::string detail = "plaid teardown for snaptrade migration: " + std::to_string(accounts) +
                                " accounts, " + std::to_string(holdings) + " holdings, " + std::to_string(txns) +
                                " transactions deleted, " + std::to_string(tokens) + " keychain tokens cleared";
-    VEK_TRY(repo::insert_audit_text_on(*tx, "custom:plaid.wiped", detail));
+    VEK_TRY(stored::insert_audit_text_on(*tx, "custom:plaid.wiped", detail));
     VEK_TRY(marker.write(*tx, "done"));
     VEK_TRY(tx.commit());
 
@@ -349,7 +349,7 @@ vek::Result<vek::Unit, DataError> watchlists_to_tags(sql::Connection& conn) {
         tag_by_lower_name.emplace(lower, tag_id);
       }
 
-      const std::string added_at = repo::now_rfc3339();
+      const std::string added_at = stored::now_rfc3339();
       for (const std::string& raw : watchlist_tickers(tickers_text)) {
         const std::string ticker = core::unicode::ascii_upper(core::unicode::trim(raw));
         if (ticker.empty()) continue;
@@ -374,7 +374,7 @@ vek::Result<vek::Unit, DataError> watchlists_to_tags(sql::Connection& conn) {
       const std::string detail = std::to_string(watchlists) + " watchlists -> " + std::to_string(tags) + " tags, " +
                                  std::to_string(memberships) + " memberships, " + std::to_string(chart_only) +
                                  " chart-only securities created";
-      VEK_TRY(repo::insert_audit_text_on(c, "custom:tags.migrated", detail));
+      VEK_TRY(stored::insert_audit_text_on(c, "custom:tags.migrated", detail));
     }
     VEK_TRY(marker.write(c, "migrated " + std::to_string(tags) + " tags"));
     VEK_TRY(tx.commit());
@@ -394,8 +394,8 @@ vek::Result<vek::Unit, DataError> seed_watching_tag(sql::Connection& conn) {
     VEK_TRY(auto tx, conn.begin());
     if (n == 0 && !onboarded) {
       VEK_TRY(tx->execute("INSERT INTO tags (id, name, pinned, sort_order, created_at) VALUES (?, 'Watching', 1, 0, ?)",
-                          {core::TagId::mint().str(), repo::now_rfc3339()}));
-      VEK_TRY(repo::insert_audit_text_on(*tx, "custom:tag.create", "seeded example tag 'Watching'"));
+                          {core::TagId::mint().str(), stored::now_rfc3339()}));
+      VEK_TRY(stored::insert_audit_text_on(*tx, "custom:tag.create", "seeded example tag 'Watching'"));
     }
     VEK_TRY(marker.write(*tx, "done"));
     VEK_TRY(tx.commit());

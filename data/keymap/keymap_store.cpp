@@ -20,7 +20,7 @@ using core::keymap::KeyContext;
 using core::keymap::Keymap;
 using core::keymap::KeymapError;
 
-namespace keymap_store_detail {
+namespace {
 
 // The file's text; none when it does not exist. Errors are the operating system's text.
 Result<std::optional<std::string>, std::string> read_text(const fs::path& path) {
@@ -136,7 +136,7 @@ bool reads_back_as_intended(const KeymapDocument& doc, std::string_view rendered
   return core::keymap::parse_toml(rendered).ok();
 }
 
-}  // namespace keymap_store_detail
+}  // namespace
 
 fs::path keymap_path(const fs::path& config_folder, std::string_view layer) {
   fs::path p = config_folder / kKeymapsFolder;
@@ -156,16 +156,15 @@ Result<Keymap, KeymapError> load(const fs::path& config_folder, const std::vecto
       text = std::string(*builtin);
     } else {
       fs::path path = keymap_path(config_folder, name);
-      auto read = keymap_store_detail::read_text(path);
+      auto read = read_text(path);
       if (!read || !*read) {
         std::string why = read ? private_file::os_error(ENOENT) : read.error();
         return Err(KeymapError::missing_field("failed to read keymap file " + path.string() + ": " + why));
       }
       text = std::move(**read);
     }
-    auto km = core::keymap::parse_toml(text);
-    if (!km) return Err(std::move(km).error());
-    parsed.push_back(std::move(km).value());
+    VEK_TRY(auto km, core::keymap::parse_toml(text));
+    parsed.push_back(std::move(km));
   }
   return core::keymap::merge_layers(parsed);
 }
@@ -191,7 +190,6 @@ Keymap load_configured(const fs::path& config_folder, const std::vector<std::str
 }
 
 Result<KeymapDocument, DataError> read_document(const fs::path& path) {
-  using namespace keymap_store_detail;
   std::error_code ec;
   if (path.has_parent_path()) {
     fs::create_directories(path.parent_path(), ec);
@@ -295,8 +293,8 @@ BindTable make_bind_table(std::string_view action_name, const std::optional<std:
 }
 
 Result<Unit, DataError> write_document(const fs::path& path, const KeymapDocument& doc) {
-  std::string text = keymap_store_detail::render(doc);
-  if (!keymap_store_detail::reads_back_as_intended(doc, text))
+  std::string text = render(doc);
+  if (!reads_back_as_intended(doc, text))
     return Err(DataError::other("serialize user keymap: the edited keymap " + path.string() +
                                 " did not read back as written; nothing was changed"));
   auto written = config_store::replace_file_text(path, text);
@@ -309,12 +307,11 @@ Result<Unit, DataError> write_user_binding(const fs::path& config_folder, std::s
                                            const std::vector<KeyChord>& chords, const KeyContext& context) {
   if (chords.empty()) return Err(DataError::other("write_user_binding: empty chord list"));
   const fs::path path = user_keymap_path(config_folder);
-  auto doc = read_document(path);
-  if (!doc) return Err(std::move(doc).error());
-  std::vector<BindTable>& tables = bind_tables(*doc);
+  VEK_TRY(auto doc, read_document(path));
+  std::vector<BindTable>& tables = bind_tables(doc);
   remove_bindings(tables, action_name, arg, context);
   tables.push_back(make_bind_table(action_name, arg, chords, context));
-  return write_document(path, *doc);
+  return write_document(path, doc);
 }
 
 Result<Unit, DataError> write_user_binding(std::string_view action_name, const std::optional<std::string>& arg,

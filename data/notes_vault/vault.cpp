@@ -6,7 +6,7 @@
 
 namespace vek::data::vault {
 
-namespace vault_detail {
+namespace {
 
 std::string safe_stem(std::string_view stem) {
   std::string out;
@@ -50,19 +50,19 @@ bool stays_under(const std::filesystem::path& root, const std::filesystem::path&
   return !rel.empty() && *rel.begin() != ".." && rel != ".";
 }
 
-}  // namespace vault_detail
+}  // namespace
 
 std::optional<std::string> unique_note_path(const std::filesystem::path& vault_root, std::string_view folder,
                                             std::string_view stem, const std::optional<std::string>& current_path) {
-  if (!vault_detail::safe_folder(folder)) return std::nullopt;
-  const std::string safe = vault_detail::safe_stem(stem);
+  if (!safe_folder(folder)) return std::nullopt;
+  const std::string safe = safe_stem(stem);
   auto candidate_for = [&](const std::string& file_name) {
     return folder.empty() ? file_name : std::string(folder) + "/" + file_name;
   };
   std::string candidate = candidate_for(safe + ".md");
   for (uint64_t n = 2;; ++n) {
     const std::filesystem::path full = vault_root / candidate;
-    if (!vault_detail::stays_under(vault_root, full)) return std::nullopt;
+    if (!stays_under(vault_root, full)) return std::nullopt;
     // Any failure to read the entry's status, above all a missing file, means free.
     std::error_code ec;
     const auto st = std::filesystem::status(full, ec);

@@ -8,7 +8,7 @@
 
 namespace vek::data::repo {
 
-namespace accounts_detail {
+namespace {
 
 constexpr std::string_view kInsertSql =
     "INSERT INTO accounts (id, institution, account_type, nickname, linked_via, created_at, cash_balance, "
@@ -27,7 +27,7 @@ sql::Params account_params(const core::Account& a) {
           a.account_type.key(),
           a.nickname,
           std::string(core::key(a.linked_via)),
-          timestamp_text(a.created_at),
+          stored::timestamp_text(a.created_at),
           a.cash_balance.to_string(),
           std::string(code(a.cash_currency)),
           a.source,
@@ -37,30 +37,27 @@ sql::Params account_params(const core::Account& a) {
           a.account_number};
 }
 
-AuditActor actor_for_source(std::string_view source) {
-  if (source == "plaid" || source == "snaptrade") return AuditActor::Sync;
-  if (source == "upload") return AuditActor::Import;
-  return AuditActor::User;
+stored::AuditActor actor_for_source(std::string_view source) {
+  if (source == "plaid" || source == "snaptrade") return stored::AuditActor::Sync;
+  if (source == "upload") return stored::AuditActor::Import;
+  return stored::AuditActor::User;
 }
 
-}  // namespace accounts_detail
+}  // namespace
 
 RepoResult<vek::Unit> insert_account(const SqliteRepository& repo, sql::Connection& conn, const core::Account& account) {
-  if (auto r = conn.execute(accounts_detail::kInsertSql, accounts_detail::account_params(account)); !r)
-    return Err(db_error(r.error()));
+  VEK_TRY(conn.execute(kInsertSql, account_params(account)));
   const std::string detail = "created account " + account.id.str() + " (" + account.source + ", " +
                              std::string(core::key(account.tracking)) + ")";
-  if (auto r = insert_audit_on(conn, AuditAction::Kind::AccountCreated, detail,
-                               accounts_detail::actor_for_source(account.source));
-      !r)
-    return r;
+  VEK_TRY(stored::insert_audit_on(conn, stored::AuditAction::Kind::AccountCreated, detail,
+                                  actor_for_source(account.source)));
   refresh_account_document(repo, account);
   return vek::Unit{};
 }
 
 RepoResult<vek::Unit> upsert_account(const SqliteRepository& repo, sql::Connection& conn, const core::Account& account) {
-  const std::string sql = std::string(accounts_detail::kInsertSql) + std::string(accounts_detail::kUpsertClause);
-  if (auto r = conn.execute(sql, accounts_detail::account_params(account)); !r) return Err(db_error(r.error()));
+  const std::string sql = std::string(kInsertSql) + std::string(kUpsertClause);
+  VEK_TRY(conn.execute(sql, account_params(account)));
   refresh_account_document(repo, account);
   return vek::Unit{};
 }
@@ -70,29 +67,28 @@ RepoResult<core::Account> account_from_row(const sql::Row& row) {
   core::Account a;
   a.id = core::AccountId(r.text("id"));
   a.institution = r.text("institution");
-  a.account_type = parse_account_type(r.text("account_type"));
+  a.account_type = stored::parse_account_type(r.text("account_type"));
   a.nickname = r.optional_text("nickname");
   a.linked_via = core::link_source_from_key(r.text("linked_via"));
   a.created_at = r.instant("created_at");
   a.cash_balance = r.decimal("cash_balance");
   const std::string currency = r.text("cash_currency");
-  if (r.ok()) a.cash_currency = parse_stored_currency(currency);
+  if (r.ok()) a.cash_currency = stored::parse_stored_currency(currency);
   a.source = r.text("source");
   a.display_name = r.optional_text("display_name");
   a.color = r.optional_text("color");
   a.tracking = core::tracking_from_key(r.text("tracking"));
   a.account_number = r.optional_text("account_number");
-  if (!r.ok()) return Err(std::move(r).error());
+  VEK_TRY(r.status());
   return a;
 }
 
 RepoResult<std::vector<core::Account>> list_accounts(const SqliteRepository& repo) {
-  auto rows = pooled_query(
-      repo,
-      "SELECT id, institution, account_type, nickname, linked_via, created_at, cash_balance, cash_currency, source, "
-      "display_name, color, tracking, account_number FROM accounts");
-  if (!rows) return Err(std::move(rows).error());
-  return decode_rows(*rows, account_from_row);
+  VEK_TRY(auto rows, pooled_query(repo,
+                                  "SELECT id, institution, account_type, nickname, linked_via, created_at, "
+                                  "cash_balance, cash_currency, source, "
+                                  "display_name, color, tracking, account_number FROM accounts"));
+  return decode_rows(rows, account_from_row);
 }
 
 }  // namespace vek::data::repo

@@ -16,80 +16,63 @@
 
 namespace vek::data::repo {
 
-namespace active_set_detail {
+namespace {
 
 struct StoredSecurity {
   core::Security security;
   bool chart_only = false;
 };
 
-RepoResult<std::vector<sql::Row>> query(sql::Connection& conn, std::string_view sql) {
-  auto rows = conn.query(sql);
-  if (!rows) return Err(db_error(rows.error()));
-  return std::move(*rows);
-}
-
-RepoResult<int64_t> execute(sql::Connection& conn, std::string_view sql, const sql::Params& params = {}) {
-  auto n = conn.execute(sql, params);
-  if (!n) return Err(db_error(n.error()));
-  return *n;
-}
-
 // Far enough back that no stored row is older, near enough that the instant is
 // representable.
 constexpr int64_t kMaxRetentionDays = 100000;
 
-}  // namespace active_set_detail
+}  // namespace
 
 RepoResult<ActiveSet> list_active_security_ids_on(sql::Connection& conn, const std::optional<std::string>& keep) {
-  using active_set_detail::StoredSecurity;
   std::map<std::string, StoredSecurity> securities;
   std::map<std::string, std::string> by_ticker;
   std::set<std::string> pinned, held, tagged, charted;
 
-  auto rows = active_set_detail::query(
-      conn, "SELECT id, ticker, cusip, name, security_type, currency, source, kind, region, is_pinned FROM securities");
-  if (!rows) return Err(std::move(rows).error());
-  for (const auto& row : *rows) {
-    auto s = security_from_row(row);
-    if (!s) return Err(std::move(s).error());
-    auto pin = row.get<int64_t>("is_pinned");
-    if (!pin) return Err(decode_error(pin.error()));
-    const std::string id = s->id.str();
-    if (s->ticker) by_ticker[core::unicode::ascii_upper(*s->ticker)] = id;
-    if (*pin != 0) pinned.insert(id);
-    const bool chart_only = s->kind == core::SecurityKind::ChartOnly;
-    securities[id] = StoredSecurity{std::move(*s), chart_only};
+  VEK_TRY(
+      auto rows,
+      conn.query(
+          "SELECT id, ticker, cusip, name, security_type, currency, source, kind, region, is_pinned FROM securities"));
+  for (const auto& row : rows) {
+    VEK_TRY(auto s, security_from_row(row));
+    VEK_TRY(auto pin, row.get<int64_t>("is_pinned"));
+    const std::string id = s.id.str();
+    if (s.ticker) by_ticker[core::unicode::ascii_upper(*s.ticker)] = id;
+    if (pin != 0) pinned.insert(id);
+    const bool chart_only = s.kind == core::SecurityKind::ChartOnly;
+    securities[id] = StoredSecurity{std::move(s), chart_only};
   }
 
-  rows = active_set_detail::query(conn, "SELECT DISTINCT security_id, quantity FROM holdings");
-  if (!rows) return Err(std::move(rows).error());
-  for (const auto& row : *rows) {
+  VEK_TRY(rows, conn.query("SELECT DISTINCT security_id, quantity FROM holdings"));
+  for (const auto& row : rows) {
     RowReader r(row);
     std::string id = r.text("security_id");
     const std::string quantity = r.text("quantity");
-    if (!r.ok()) return Err(std::move(r).error());
+    VEK_TRY(r.status());
     // A quantity that does not read counts as zero.
     auto q = core::Decimal::parse(core::unicode::trim(quantity));
     if (q && !q->is_zero()) held.insert(std::move(id));
   }
 
-  rows = active_set_detail::query(conn, "SELECT DISTINCT entity_id FROM tag_memberships WHERE entity_type = 'security'");
-  if (!rows) return Err(std::move(rows).error());
-  for (const auto& row : *rows) {
+  VEK_TRY(rows, conn.query("SELECT DISTINCT entity_id FROM tag_memberships WHERE entity_type = 'security'"));
+  for (const auto& row : rows) {
     RowReader r(row);
     std::string id = r.text("entity_id");
-    if (!r.ok()) return Err(std::move(r).error());
+    VEK_TRY(r.status());
     tagged.insert(std::move(id));
   }
 
-  rows = active_set_detail::query(conn, "SELECT spec FROM chart_workspaces");
-  if (!rows) return Err(std::move(rows).error());
+  VEK_TRY(rows, conn.query("SELECT spec FROM chart_workspaces"));
   size_t unparseable = 0;
-  for (const auto& row : *rows) {
+  for (const auto& row : rows) {
     RowReader r(row);
     const std::string spec = r.text("spec");
-    if (!r.ok()) return Err(std::move(r).error());
+    VEK_TRY(r.status());
     auto tickers = chart_ticker_subjects(spec);
     if (!tickers) {
       ++unparseable;
@@ -105,7 +88,7 @@ RepoResult<ActiveSet> list_active_security_ids_on(sql::Connection& conn, const s
   }
   if (unparseable != 0)
     log::warn(kLogTarget, "skipped unparseable chart workspace specs while computing the active set",
-              {{"unparseable", std::to_string(unparseable)}, {"total", std::to_string(rows->size())}});
+              {{"unparseable", std::to_string(unparseable)}, {"total", std::to_string(rows.size())}});
 
   ActiveSet active;
   auto consider = [&](const std::string& id) {
@@ -122,56 +105,44 @@ RepoResult<ActiveSet> list_active_security_ids_on(sql::Connection& conn, const s
 }
 
 RepoResult<ActiveSet> list_active_security_ids(const SqliteRepository& repo) {
-  auto conn = repo.connection();
-  if (!conn) return Err(std::move(conn).error());
-  auto tx = (*conn)->begin_deferred();
-  if (!tx) return Err(db_error(tx.error()));
-  auto active = list_active_security_ids_on(tx->conn(), std::nullopt);
-  if (!active) return active;
-  if (auto c = tx->commit(); !c) return Err(db_error(c.error()));
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(auto tx, conn->begin_deferred());
+  VEK_TRY(ActiveSet active, list_active_security_ids_on(*tx, std::nullopt));
+  VEK_TRY(tx.commit());
   return active;
 }
 
 RepoResult<PruneCounts> prune_orphans(SqliteRepository& repo, const std::optional<std::string>& keep,
                                       int64_t audit_retention_days) {
-  using active_set_detail::execute;
   auto counts = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<PruneCounts> {
-    auto active = list_active_security_ids_on(conn, keep);
-    if (!active) return Err(std::move(active).error());
-    if (auto r = execute(conn, "CREATE TEMP TABLE active_security_ids (id TEXT PRIMARY KEY) WITHOUT ROWID"); !r)
-      return Err(std::move(r).error());
-    for (const auto& id : *active)
-      if (auto r = execute(conn, "INSERT INTO active_security_ids (id) VALUES (?)", {id}); !r)
-        return Err(std::move(r).error());
+    VEK_TRY(auto active, list_active_security_ids_on(conn, keep));
+    VEK_TRY(conn.execute("CREATE TEMP TABLE active_security_ids (id TEXT PRIMARY KEY) WITHOUT ROWID"));
+    for (const auto& id : active) VEK_TRY(conn.execute("INSERT INTO active_security_ids (id) VALUES (?)", {id}));
 
     PruneCounts c;
-    auto prices = execute(conn, "DELETE FROM prices WHERE security_id NOT IN (SELECT id FROM active_security_ids)");
-    if (!prices) return Err(std::move(prices).error());
-    c.prices_deleted = static_cast<uint64_t>(*prices);
-    auto quotes =
-        execute(conn, "DELETE FROM quotes_live WHERE security_id NOT IN (SELECT id FROM active_security_ids)");
-    if (!quotes) return Err(std::move(quotes).error());
-    c.quotes_deleted = static_cast<uint64_t>(*quotes);
-    auto bars =
-        execute(conn, "DELETE FROM intraday_bars WHERE security_id NOT IN (SELECT id FROM active_security_ids)");
-    if (!bars) return Err(std::move(bars).error());
-    c.intraday_bars_deleted = static_cast<uint64_t>(*bars);
+    VEK_TRY(auto prices,
+            conn.execute("DELETE FROM prices WHERE security_id NOT IN (SELECT id FROM active_security_ids)"));
+    c.prices_deleted = static_cast<uint64_t>(prices);
+    VEK_TRY(auto quotes,
+            conn.execute("DELETE FROM quotes_live WHERE security_id NOT IN (SELECT id FROM active_security_ids)"));
+    c.quotes_deleted = static_cast<uint64_t>(quotes);
+    VEK_TRY(auto bars,
+            conn.execute("DELETE FROM intraday_bars WHERE security_id NOT IN (SELECT id FROM active_security_ids)"));
+    c.intraday_bars_deleted = static_cast<uint64_t>(bars);
     if (audit_retention_days >= 1) {
-      const int64_t days = std::min(audit_retention_days, active_set_detail::kMaxRetentionDays);
+      const int64_t days = std::min(audit_retention_days, kMaxRetentionDays);
       const core::Instant cutoff = core::now_utc() - std::chrono::days(days);
-      auto audit = execute(conn, "DELETE FROM audit_log WHERE created_at < ?", {timestamp_text(cutoff)});
-      if (!audit) return Err(std::move(audit).error());
-      c.audit_rows_deleted = static_cast<uint64_t>(*audit);
+      VEK_TRY(auto audit, conn.execute("DELETE FROM audit_log WHERE created_at < ?", {stored::timestamp_text(cutoff)}));
+      c.audit_rows_deleted = static_cast<uint64_t>(audit);
     }
-    if (auto r = execute(conn, "DROP TABLE active_security_ids"); !r) return Err(std::move(r).error());
+    VEK_TRY(conn.execute("DROP TABLE active_security_ids"));
 
-    const std::string detail = "pruned " + std::to_string(c.prices_deleted) + " prices, " +
-                               std::to_string(c.quotes_deleted) + " quotes, " +
-                               std::to_string(c.intraday_bars_deleted) + " intraday_bars, " +
-                               std::to_string(c.audit_rows_deleted) +
-                               " audit rows; active_set_size=" + std::to_string(active->size());
-    if (auto r = insert_audit_on(conn, AuditAction::custom("prune_orphans"), detail, AuditActor::User); !r)
-      return Err(std::move(r).error());
+    const std::string detail =
+        "pruned " + std::to_string(c.prices_deleted) + " prices, " + std::to_string(c.quotes_deleted) + " quotes, " +
+        std::to_string(c.intraday_bars_deleted) + " intraday_bars, " + std::to_string(c.audit_rows_deleted) +
+        " audit rows; active_set_size=" + std::to_string(active.size());
+    VEK_TRY(
+        stored::insert_audit_on(conn, stored::AuditAction::custom("prune_orphans"), detail, stored::AuditActor::User));
     return c;
   });
   if (counts && counts->prices_deleted != 0) repo.bump_price_generation();

@@ -1,94 +1,16 @@
 #pragma once
-// The audit log: one appended row per change made by the user, the agent, a sync or an
-// import. Rows are never updated; ids grow in insertion order.
+// The audit inserts in their pooled form: one statement on a connection of their own.
+// The records and the connection forms are in data/stored/audit.h.
 
-#include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 
-#include "core/datetime.h"
-#include "data/error.h"
 #include "data/repo/repository.h"
-
-namespace vek::data {
-
-// What kind of change a row records.
-struct AuditAction {
-  enum Kind : uint8_t {
-    Sync,
-    Import,
-    Delete,
-    Export,
-    AccountDisplayUpdated,
-    AccountCreated,
-    AccountTrackingChanged,
-    ImportDecision,
-    SnapshotWritten,
-    SnapshotDeleted,
-    Custom,
-  };
-  Kind kind = Kind::Sync;
-  std::string name;  // Custom only
-
-  AuditAction() = default;
-  AuditAction(Kind k) : kind(k) {}  // NOLINT: plain kinds convert implicitly
-  static AuditAction custom(std::string name) {
-    AuditAction a(Kind::Custom);
-    a.name = std::move(name);
-    return a;
-  }
-
-  // "sync", "account_created", …; Custom is "custom:" and the name, whatever it holds.
-  std::string as_str() const;
-
-  friend bool operator==(const AuditAction&, const AuditAction&) = default;
-};
-
-// Who caused a change.
-enum class AuditActor : uint8_t { User, Sync, Import, Agent };
-std::string_view as_str(AuditActor actor);  // "user", "sync", "import", "agent"
-
-struct AuditEntry {
-  int64_t id = 0;  // assigned by the table; ignored on insert
-  AuditAction action;
-  std::string detail;
-  core::Instant created_at{};
-  AuditActor actor = AuditActor::User;
-
-  friend bool operator==(const AuditEntry&, const AuditEntry&) = default;
-};
-
-}  // namespace vek::data
+#include "data/stored/audit.h"
 
 namespace vek::data::repo {
 
-// created_at is now. Pass a transaction's connection to commit the row with the change.
-RepoResult<vek::Unit> insert_audit_on(sql::Connection& conn, const AuditAction& action, std::string_view detail,
-                                      AuditActor actor);
-// created_at is the entry's own instant.
-RepoResult<vek::Unit> insert_audit_entry_on(sql::Connection& conn, const AuditEntry& entry);
-
-// The pooled forms: one statement of their own.
-RepoResult<vek::Unit> record_audit(const SqliteRepository& repo, const AuditAction& action, std::string_view detail,
-                                   AuditActor actor);
-RepoResult<vek::Unit> append_audit_entry(const SqliteRepository& repo, const AuditEntry& entry);
-
-// The older three-column insert: the action text is stored as given and the actor takes
-// the column default 'user'. Written by the one-time repairs and the saved-views and
-// chart-workspace stores.
-vek::Result<vek::Unit, DataError> insert_audit_text_on(sql::Connection& conn, std::string_view action,
-                                                       std::string_view detail);
-
-// The note id of a "created user event <id> ..." detail; none for any other detail.
-std::optional<std::string> note_id_from_audit_detail(std::string_view detail);
+RepoResult<vek::Unit> record_audit(const SqliteRepository& repo, const stored::AuditAction& action,
+                                   std::string_view detail, stored::AuditActor actor);
+RepoResult<vek::Unit> append_audit_entry(const SqliteRepository& repo, const stored::AuditEntry& entry);
 
 }  // namespace vek::data::repo
-
-namespace vek::data::views {
-
-// The saved-views store's audit row: the three-column insert on the repository's pool.
-vek::Result<vek::Unit, DataError> insert_audit(const SqliteRepository& repo, std::string_view action,
-                                               std::string_view detail);
-
-}  // namespace vek::data::views

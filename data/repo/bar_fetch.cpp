@@ -8,7 +8,7 @@
 
 namespace vek::data::yahoo {
 
-namespace bar_fetch_detail {
+namespace {
 
 constexpr std::string_view kLogTarget = "vek_data::yahoo";
 
@@ -29,7 +29,7 @@ std::optional<core::Instant> quote_instant(int64_t seconds) {
   return core::Instant(nanoseconds(seconds * 1'000'000'000));
 }
 
-}  // namespace bar_fetch_detail
+}  // namespace
 
 vek::Result<std::vector<core::PriceBar>, core::CoreError> fetch_bars(const YahooClient& client, std::string_view symbol,
                                                                      std::string_view interval, int64_t start,
@@ -41,13 +41,10 @@ vek::Result<std::vector<core::PriceBar>, core::CoreError> fetch_bars(const Yahoo
   if (auto cached = cache.fresh(key, client.clock().now())) return std::move(*cached);
 
   wait_rate_limit(client);
-  log::debug(bar_fetch_detail::kLogTarget, "fetching yahoo bars",
-             {{"ticker", std::string(symbol)}, {"interval", std::string(interval)}});
+  log::debug(kLogTarget, "fetching yahoo bars", {{"ticker", std::string(symbol)}, {"interval", std::string(interval)}});
 
-  if (auto bad = bar_fetch_detail::out_of_range(start))
-    return Err(core::CoreError::invalid_input("invalid start timestamp: " + *bad));
-  if (auto bad = bar_fetch_detail::out_of_range(end))
-    return Err(core::CoreError::invalid_input("invalid end timestamp: " + *bad));
+  if (auto bad = out_of_range(start)) return Err(core::CoreError::invalid_input("invalid start timestamp: " + *bad));
+  if (auto bad = out_of_range(end)) return Err(core::CoreError::invalid_input("invalid end timestamp: " + *bad));
 
   const auto deadline = client.clock().now() + kBarFetchDeadline;
   auto answer = client.chart_source().chart_history(symbol, start, end, interval, deadline);
@@ -65,7 +62,7 @@ vek::Result<std::vector<core::PriceBar>, core::CoreError> fetch_bars(const Yahoo
   bars.reserve(answer->size());
   uint64_t skipped = 0;
   for (const auto& q : *answer) {
-    auto ts = bar_fetch_detail::quote_instant(q.timestamp);
+    auto ts = quote_instant(q.timestamp);
     if (!ts) {
       ++skipped;
       continue;
@@ -83,10 +80,11 @@ vek::Result<std::vector<core::PriceBar>, core::CoreError> fetch_bars(const Yahoo
     bars.push_back(std::move(b));
   }
   if (skipped != 0)
-    log::warn(bar_fetch_detail::kLogTarget, "skipped yahoo bars with out-of-range times",
-              {{"ticker", std::string(symbol)}, {"interval", std::string(interval)}, {"skipped", std::to_string(skipped)}});
+    log::warn(
+        kLogTarget, "skipped yahoo bars with out-of-range times",
+        {{"ticker", std::string(symbol)}, {"interval", std::string(interval)}, {"skipped", std::to_string(skipped)}});
   if (bars.empty())
-    log::warn(bar_fetch_detail::kLogTarget, "yahoo returned 0 bars",
+    log::warn(kLogTarget, "yahoo returned 0 bars",
               {{"ticker", std::string(symbol)},
                {"start", std::to_string(start)},
                {"end", std::to_string(end)},

@@ -8,39 +8,27 @@
 
 namespace vek::data::repo {
 
-namespace fundamentals_detail {
-
-RepoResult<std::vector<sql::Row>> run(sql::Connection& conn, std::string_view sql, const sql::Params& params) {
-  auto rows = conn.query(sql, params);
-  if (!rows) return Err(db_error(rows.error()));
-  return std::move(*rows);
-}
-
-}  // namespace fundamentals_detail
-
 RepoResult<vek::Unit> upsert_fundamentals_meta(const SqliteRepository& repo, std::string_view symbol,
                                                std::string_view coverage, core::Instant fetched_at) {
-  auto n = pooled_execute(
-      repo,
-      "INSERT INTO fundamentals_meta (symbol, fetched_at, coverage) VALUES (?, ?, ?) "
-      "ON CONFLICT(symbol) DO UPDATE SET fetched_at = excluded.fetched_at, coverage = excluded.coverage",
-      {core::unicode::ascii_upper(symbol), timestamp_text(fetched_at), coverage});
-  if (!n) return Err(std::move(n).error());
+  VEK_TRY(
+      pooled_execute(repo,
+                     "INSERT INTO fundamentals_meta (symbol, fetched_at, coverage) VALUES (?, ?, ?) "
+                     "ON CONFLICT(symbol) DO UPDATE SET fetched_at = excluded.fetched_at, coverage = excluded.coverage",
+                     {core::unicode::ascii_upper(symbol), stored::timestamp_text(fetched_at), coverage}));
   return vek::Unit{};
 }
 
 RepoResult<std::vector<FundamentalsMeta>> list_fundamentals_meta(const SqliteRepository& repo) {
-  auto rows = pooled_query(repo, "SELECT symbol, fetched_at, coverage FROM fundamentals_meta");
-  if (!rows) return Err(std::move(rows).error());
+  VEK_TRY(auto rows, pooled_query(repo, "SELECT symbol, fetched_at, coverage FROM fundamentals_meta"));
   std::vector<FundamentalsMeta> out;
-  for (const sql::Row& row : *rows) {
+  for (const sql::Row& row : rows) {
     RowReader r(row);
     FundamentalsMeta m;
     m.symbol = r.text("symbol");
     const std::string fetched = r.text("fetched_at");
     m.coverage = r.text("coverage");
-    if (!r.ok()) return Err(std::move(r).error());
-    auto at = parse_instant(fetched);
+    VEK_TRY(r.status());
+    auto at = stored::parse_instant(fetched);
     if (!at) {
       log::warn(kLogTarget, "fundamentals meta fetched_at parse: " + at.error().fmt());
       continue;
@@ -52,31 +40,29 @@ RepoResult<std::vector<FundamentalsMeta>> list_fundamentals_meta(const SqliteRep
 }
 
 RepoResult<std::optional<core::Decimal>> optional_decimal_column(const sql::Row& row, std::string_view column) {
-  auto text = row.get<std::optional<std::string>>(column);
-  if (!text) return Err(decode_error(text.error()));
-  if (!*text) return std::optional<core::Decimal>();
-  auto d = parse_decimal(**text);
-  if (!d) return Err(std::move(d).error());
-  return std::optional<core::Decimal>(*d);
+  VEK_TRY(auto text, row.get<std::optional<std::string>>(column));
+  if (!text) return std::optional<core::Decimal>();
+  VEK_TRY(auto d, stored::parse_decimal(*text));
+  return std::optional<core::Decimal>(d);
 }
 
 RepoResult<core::FundamentalPeriod> fundamental_period_from_row(const sql::Row& row) {
   RowReader r(row);
   core::FundamentalPeriod p;
   const std::string freq = r.text("freq");
-  if (!r.ok()) return Err(std::move(r).error());
+  VEK_TRY(r.status());
   auto f = core::period_freq_from_key(freq);
-  if (!f) return Err(core::CoreError::invalid_input("unknown freq " + quote_text(freq)));
+  if (!f) return Err(stored::Error::decode("unknown freq " + stored::quote_text(freq)));
   p.freq = *f;
   const std::string source = r.text("source");
-  if (!r.ok()) return Err(std::move(r).error());
+  VEK_TRY(r.status());
   auto s = core::period_source_from_key(source);
-  if (!s) return Err(core::CoreError::invalid_input("unknown source " + quote_text(source)));
+  if (!s) return Err(stored::Error::decode("unknown source " + stored::quote_text(source)));
   p.source = *s;
   p.symbol = r.text("symbol");
   p.period_end = r.date("period_end");
   p.fiscal_label = r.text("fiscal_label");
-  if (!r.ok()) return Err(std::move(r).error());
+  VEK_TRY(r.status());
   const std::pair<const char*, std::optional<core::Decimal>*> amounts[] = {
       {"revenue", &p.revenue},
       {"gross_profit", &p.gross_profit},
@@ -92,12 +78,11 @@ RepoResult<core::FundamentalPeriod> fundamental_period_from_row(const sql::Row& 
       {"fcf", &p.fcf},
   };
   for (const auto& [column, field] : amounts) {
-    auto v = optional_decimal_column(row, column);
-    if (!v) return Err(std::move(v).error());
-    *field = *v;
+    VEK_TRY(auto v, optional_decimal_column(row, column));
+    *field = v;
   }
   p.accession = r.optional_text("accession");
-  if (!r.ok()) return Err(std::move(r).error());
+  VEK_TRY(r.status());
   return p;
 }
 
@@ -108,7 +93,7 @@ RepoResult<Filing> filing_from_row(const sql::Row& row) {
   const auto report_date = r.optional_text("report_date");
   f.symbol = r.text("symbol");
   f.accession = r.text("accession");
-  if (!r.ok()) return Err(std::move(r).error());
+  VEK_TRY(r.status());
   if (cik < 0) return Err(core::CoreError::invalid_input("negative cik " + std::to_string(cik)));
   f.cik = static_cast<uint64_t>(cik);
   f.form = r.text("form");
@@ -116,45 +101,44 @@ RepoResult<Filing> filing_from_row(const sql::Row& row) {
   if (report_date && r.ok()) f.report_date = r.date_of(*report_date);
   f.primary_document = r.text("primary_document");
   f.description = r.optional_text("description");
-  if (!r.ok()) return Err(std::move(r).error());
+  VEK_TRY(r.status());
   return f;
 }
 
 RepoResult<std::vector<core::FundamentalPeriod>> list_fundamental_periods_on(sql::Connection& conn,
                                                                              std::string_view symbol,
                                                                              core::PeriodFreq freq) {
-  auto rows = fundamentals_detail::run(
-      conn,
-      "SELECT symbol, freq, period_end, fiscal_label, revenue, gross_profit, operating_income, net_income, ebitda, "
-      "eps_diluted, shares_diluted, total_debt, cash_and_equivalents, total_equity, dep_amort, fcf, source, accession "
-      "FROM fundamental_periods WHERE symbol = ? AND freq = ? ORDER BY period_end ASC",
-      {core::unicode::ascii_upper(symbol), core::key(freq)});
-  if (!rows) return Err(std::move(rows).error());
-  return decode_rows(*rows, fundamental_period_from_row);
+  VEK_TRY(
+      auto rows,
+      conn.query(
+          "SELECT symbol, freq, period_end, fiscal_label, revenue, gross_profit, operating_income, net_income, ebitda, "
+          "eps_diluted, shares_diluted, total_debt, cash_and_equivalents, total_equity, dep_amort, fcf, source, "
+          "accession "
+          "FROM fundamental_periods WHERE symbol = ? AND freq = ? ORDER BY period_end ASC",
+          {core::unicode::ascii_upper(symbol), core::key(freq)}));
+  return decode_rows(rows, fundamental_period_from_row);
 }
 
 RepoResult<std::vector<core::FundamentalPeriod>> list_fundamental_periods(const SqliteRepository& repo,
                                                                           std::string_view symbol,
                                                                           core::PeriodFreq freq) {
-  auto conn = repo.connection();
-  if (!conn) return Err(std::move(conn).error());
-  return list_fundamental_periods_on(**conn, symbol, freq);
+  VEK_TRY(auto conn, repo.connection());
+  return list_fundamental_periods_on(*conn, symbol, freq);
 }
 
 RepoResult<std::vector<Filing>> list_filings_on(sql::Connection& conn, std::string_view symbol) {
-  auto rows = fundamentals_detail::run(
-      conn,
-      "SELECT symbol, accession, cik, form, filing_date, report_date, primary_document, description FROM filings "
-      "WHERE symbol = ? ORDER BY filing_date DESC, accession DESC",
-      {core::unicode::ascii_upper(symbol)});
-  if (!rows) return Err(std::move(rows).error());
-  return decode_rows(*rows, filing_from_row);
+  VEK_TRY(
+      auto rows,
+      conn.query(
+          "SELECT symbol, accession, cik, form, filing_date, report_date, primary_document, description FROM filings "
+          "WHERE symbol = ? ORDER BY filing_date DESC, accession DESC",
+          {core::unicode::ascii_upper(symbol)}));
+  return decode_rows(rows, filing_from_row);
 }
 
 RepoResult<std::vector<Filing>> list_filings(const SqliteRepository& repo, std::string_view symbol) {
-  auto conn = repo.connection();
-  if (!conn) return Err(std::move(conn).error());
-  return list_filings_on(**conn, symbol);
+  VEK_TRY(auto conn, repo.connection());
+  return list_filings_on(*conn, symbol);
 }
 
 }  // namespace vek::data::repo

@@ -3,15 +3,15 @@
 #include <string>
 
 #include "data/repo/audit.h"
-#include "data/repo/money_text.h"
+#include "data/stored/money_text.h"
 #include "data/repo/row_reader.h"
 
 namespace vek::data::repo {
 
 RepoResult<vek::Unit> upsert_holding_on(sql::Connection& conn, const core::Holding& h) {
   std::optional<std::string> reported;
-  if (h.basis_reported) reported = repo::money_to_json(*h.basis_reported);
-  auto r = conn.execute(
+  if (h.basis_reported) reported = stored::money_to_json(*h.basis_reported);
+  VEK_TRY(conn.execute(
       "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source, basis_reported) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
       "ON CONFLICT(id) DO UPDATE SET account_id = excluded.account_id, security_id = excluded.security_id, "
@@ -19,10 +19,10 @@ RepoResult<vek::Unit> upsert_holding_on(sql::Connection& conn, const core::Holdi
       "source = CASE WHEN excluded.source IN ('snaptrade','plaid','snapshot') THEN excluded.source "
       "ELSE holdings.source END, "
       "basis_reported = COALESCE(excluded.basis_reported, holdings.basis_reported)",
-      {h.id.str(), h.account_id.str(), h.security_id.str(), h.quantity.to_string(), repo::money_to_json(h.cost_basis),
-       timestamp_text(h.as_of), h.source, reported});
-  if (!r) return Err(db_error(r.error()));
-  return insert_audit_on(conn, AuditAction::Kind::Sync, "upserted holding " + h.id.str(), AuditActor::User);
+      {h.id.str(), h.account_id.str(), h.security_id.str(), h.quantity.to_string(), stored::money_to_json(h.cost_basis),
+       stored::timestamp_text(h.as_of), h.source, reported}));
+  return stored::insert_audit_on(conn, stored::AuditAction::Kind::Sync, "upserted holding " + h.id.str(),
+                                 stored::AuditActor::User);
 }
 
 RepoResult<core::Holding> holding_from_row(const sql::Row& row) {
@@ -36,15 +36,16 @@ RepoResult<core::Holding> holding_from_row(const sql::Row& row) {
   h.as_of = r.instant("as_of");
   h.source = r.text("source");
   h.basis_reported = r.optional_money("basis_reported");
-  if (!r.ok()) return Err(std::move(r).error());
+  VEK_TRY(r.status());
   return h;
 }
 
 RepoResult<std::vector<core::Holding>> list_holdings(const SqliteRepository& repo) {
-  auto rows = pooled_query(
-      repo, "SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, basis_reported FROM holdings");
-  if (!rows) return Err(std::move(rows).error());
-  return decode_rows(*rows, holding_from_row);
+  VEK_TRY(auto rows,
+          pooled_query(
+              repo,
+              "SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, basis_reported FROM holdings"));
+  return decode_rows(rows, holding_from_row);
 }
 
 }  // namespace vek::data::repo

@@ -12,8 +12,7 @@
 
 namespace vek::data::repo {
 
-namespace notes_detail {
-
+namespace {
 
 struct ScopeColumns {
   std::string scope;
@@ -29,16 +28,15 @@ ScopeColumns scope_columns(const core::UserEvent& note) {
   return c;
 }
 
-RepoResult<vek::Unit> write_rows(sql::Connection& conn, const core::UserEvent& note, AuditActor actor) {
+RepoResult<vek::Unit> write_rows(sql::Connection& conn, const core::UserEvent& note, stored::AuditActor actor) {
   const std::string id = note.id.str();
-  auto existing = conn.query_row("SELECT id FROM user_events WHERE id = ?", {id});
-  if (!existing) return Err(db_error(existing.error()));
-  const bool update = existing->has_value();
+  VEK_TRY(auto existing, conn.query_row("SELECT id FROM user_events WHERE id = ?", {id}));
+  const bool update = existing.has_value();
 
   const ScopeColumns scope = scope_columns(note);
   std::optional<std::string> end_date;
   if (note.end_date) end_date = core::format_date(*note.end_date);
-  auto upsert = conn.execute(
+  VEK_TRY(conn.execute(
       "INSERT INTO user_events (id, kind, scope, security_id, account_id, event_date, end_date, title, body, color, "
       "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
       "ON CONFLICT(id) DO UPDATE SET kind = excluded.kind, scope = excluded.scope, "
@@ -46,33 +44,32 @@ RepoResult<vek::Unit> write_rows(sql::Connection& conn, const core::UserEvent& n
       "end_date = excluded.end_date, title = excluded.title, body = excluded.body, color = excluded.color, "
       "updated_at = excluded.updated_at",
       {id, core::key(note.kind), scope.scope, scope.security_id, scope.account_id, core::format_date(note.event_date),
-       end_date, note.title, note.body, note.color, timestamp_text(note.created_at), timestamp_text(note.updated_at)});
-  if (!upsert) return Err(db_error(upsert.error()));
+       end_date, note.title, note.body, note.color, stored::timestamp_text(note.created_at),
+       stored::timestamp_text(note.updated_at)}));
 
-  if (auto d = conn.execute("DELETE FROM note_links WHERE note_id = ?", {id}); !d) return Err(db_error(d.error()));
-  const std::string linked_at = timestamp_text(note.updated_at);
+  VEK_TRY(conn.execute("DELETE FROM note_links WHERE note_id = ?", {id}));
+  const std::string linked_at = stored::timestamp_text(note.updated_at);
   for (const core::NoteLink& link : note.links) {
-    auto ins = conn.execute(
-        "INSERT OR IGNORE INTO note_links (note_id, entity_type, entity_id, added_at) VALUES (?, ?, ?, ?)",
-        {id, link.entity_type(), link.entity_id(), linked_at});
-    if (!ins) return Err(db_error(ins.error()));
+    VEK_TRY(
+        conn.execute("INSERT OR IGNORE INTO note_links (note_id, entity_type, entity_id, added_at) VALUES (?, ?, ?, ?)",
+                     {id, link.entity_type(), link.entity_id(), linked_at}));
   }
 
-  if (auto d = conn.execute("DELETE FROM note_attachments WHERE note_id = ?", {id}); !d)
-    return Err(db_error(d.error()));
+  VEK_TRY(conn.execute("DELETE FROM note_attachments WHERE note_id = ?", {id}));
   for (const core::NoteAttachment& a : note.attachments) {
-    auto ins = conn.execute(
-        "INSERT OR REPLACE INTO note_attachments (id, note_id, kind, target, title, added_at) VALUES (?, ?, ?, ?, ?, ?)",
-        {a.id.str(), id, core::key(a.kind), a.target, a.title, timestamp_text(a.added_at)});
-    if (!ins) return Err(db_error(ins.error()));
+    VEK_TRY(
+        conn.execute("INSERT OR REPLACE INTO note_attachments (id, note_id, kind, target, title, added_at) VALUES (?, "
+                     "?, ?, ?, ?, ?)",
+                     {a.id.str(), id, core::key(a.kind), a.target, a.title, stored::timestamp_text(a.added_at)}));
   }
 
   const char* verb = update ? "updated" : "created";
-  return insert_audit_on(conn, AuditAction::custom(std::string("user_event.") + verb),
-                         std::string(verb) + " user event " + id + " ('" + note.title + "')", actor);
+  return stored::insert_audit_on(conn, stored::AuditAction::custom(std::string("user_event.") + verb),
+                                 std::string(verb) + " user event " + id + " ('" + note.title + "')", actor);
 }
 
-void write_note_file(const SqliteRepository& repo, NotesVault& vault, const core::UserEvent& note, AuditActor actor) {
+void write_note_file(const SqliteRepository& repo, NotesVault& vault, const core::UserEvent& note,
+                     stored::AuditActor actor) {
   std::map<std::string, std::string> names;
   if (auto tags = list_tags(repo); tags) {
     for (const core::Tag& t : *tags) names[t.id.str()] = t.name;
@@ -82,7 +79,7 @@ void write_note_file(const SqliteRepository& repo, NotesVault& vault, const core
   }
   const TagNameLookup lookup = [&names](const core::TagId& id) { return vault::name_by_id(names, id.str()); };
   try {
-    if (auto w = vault.write_note(note, lookup, actor == AuditActor::Agent); !w)
+    if (auto w = vault.write_note(note, lookup, actor == stored::AuditActor::Agent); !w)
       log::warn(kLogTarget, "note saved to the database but not to disk", {{"note", note.id.str()}, {"error", w.error().fmt()}});
   } catch (const std::exception& e) {
     log::warn(kLogTarget, "note saved to the database but the vault write task failed",
@@ -112,30 +109,29 @@ template <class T>
 using ByNote = std::map<std::string, std::vector<T>>;
 
 RepoResult<ByNote<core::NoteLink>> links_by_note(sql::Connection& conn) {
-  auto rows = conn.query("SELECT note_id, entity_type, entity_id FROM note_links ORDER BY note_id, rowid");
-  if (!rows) return Err(db_error(rows.error()));
+  VEK_TRY(auto rows, conn.query("SELECT note_id, entity_type, entity_id FROM note_links ORDER BY note_id, rowid"));
   ByNote<core::NoteLink> out;
-  for (const sql::Row& row : *rows) {
+  for (const sql::Row& row : rows) {
     RowReader r(row);
     std::string note_id = r.text("note_id");
     std::string type = r.text("entity_type");
     std::string entity = r.text("entity_id");
-    if (!r.ok()) return Err(std::move(r).error());
+    VEK_TRY(r.status());
     if (auto link = note_link_from_row(type, entity)) out[note_id].push_back(std::move(*link));
   }
   return out;
 }
 
 RepoResult<ByNote<core::NoteAttachment>> attachments_by_note(sql::Connection& conn) {
-  auto rows =
-      conn.query("SELECT id, note_id, kind, target, title, added_at FROM note_attachments ORDER BY note_id, rowid");
-  if (!rows) return Err(db_error(rows.error()));
+  VEK_TRY(
+      auto rows,
+      conn.query("SELECT id, note_id, kind, target, title, added_at FROM note_attachments ORDER BY note_id, rowid"));
   ByNote<core::NoteAttachment> out;
-  for (const sql::Row& row : *rows) {
+  for (const sql::Row& row : rows) {
     RowReader r(row);
     std::string note_id = r.text("note_id");
     std::string kind_text = r.text("kind");
-    if (!r.ok()) return Err(std::move(r).error());
+    VEK_TRY(r.status());
     auto kind = core::note_attachment_kind_from_key(kind_text);
     if (!kind) {
       log::warn(kLogTarget, "skipping note attachment with an unrecognized kind", {{"kind", kind_text}});
@@ -147,45 +143,42 @@ RepoResult<ByNote<core::NoteAttachment>> attachments_by_note(sql::Connection& co
     a.target = r.text("target");
     a.title = r.optional_text("title");
     a.added_at = r.instant("added_at");
-    if (!r.ok()) return Err(std::move(r).error());
+    VEK_TRY(r.status());
     out[note_id].push_back(std::move(a));
   }
   return out;
 }
 
-}  // namespace notes_detail
+}  // namespace
 
-RepoResult<vek::Unit> save_note(const SqliteRepository& repo, const core::UserEvent& note, AuditActor actor,
+RepoResult<vek::Unit> save_note(const SqliteRepository& repo, const core::UserEvent& note, stored::AuditActor actor,
                                 bool write_file) {
-  auto saved =
-      repo.with_transaction([&](sql::Connection& conn) { return notes_detail::write_rows(conn, note, actor); });
-  if (!saved) return saved;
+  auto saved = repo.with_transaction([&](sql::Connection& conn) { return write_rows(conn, note, actor); });
+  VEK_TRY(saved);
   if (write_file)
-    if (auto vault = repo.vault()) notes_detail::write_note_file(repo, *vault, note, actor);
+    if (auto vault = repo.vault()) write_note_file(repo, *vault, note, actor);
   return vek::Unit{};
 }
 
 RepoResult<vek::Unit> save_note_task(const SqliteRepository& repo, const core::UserEvent& note) {
-  return save_note(repo, note, AuditActor::User, true);
+  return save_note(repo, note, stored::AuditActor::User, true);
 }
 
-RepoResult<vek::Unit> delete_note(const SqliteRepository& repo, const core::UserEventId& id, AuditActor actor,
+RepoResult<vek::Unit> delete_note(const SqliteRepository& repo, const core::UserEventId& id, stored::AuditActor actor,
                                   bool move_file) {
   auto deleted = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
-    auto row = conn.query_row("SELECT title FROM user_events WHERE id = ?", {id.str()});
-    if (!row) return Err(db_error(row.error()));
-    if (!*row) return Err(core::CoreError::invalid_input("unknown user event: " + id.str()));
-    auto title = (*row)->get<std::string>("title");
-    if (!title) return Err(decode_error(title.error()));
+    VEK_TRY(auto row, conn.query_row("SELECT title FROM user_events WHERE id = ?", {id.str()}));
+    if (!row) return Err(core::CoreError::invalid_input("unknown user event: " + id.str()));
+    VEK_TRY(auto title, row->get<std::string>("title"));
     for (const char* sql : {"DELETE FROM note_links WHERE note_id = ?", "DELETE FROM note_attachments WHERE note_id = ?",
                             "DELETE FROM user_events WHERE id = ?"})
-      if (auto d = conn.execute(sql, {id.str()}); !d) return Err(db_error(d.error()));
-    return insert_audit_on(conn, AuditAction::custom("user_event.deleted"),
-                           "deleted user event " + id.str() + " ('" + *title + "')", actor);
+      VEK_TRY(conn.execute(sql, {id.str()}));
+    return stored::insert_audit_on(conn, stored::AuditAction::custom("user_event.deleted"),
+                                   "deleted user event " + id.str() + " ('" + title + "')", actor);
   });
-  if (!deleted) return deleted;
+  VEK_TRY(deleted);
   if (move_file)
-    if (auto vault = repo.vault()) notes_detail::trash_note_file(*vault, id);
+    if (auto vault = repo.vault()) trash_note_file(*vault, id);
   return vek::Unit{};
 }
 
@@ -203,25 +196,25 @@ RepoResult<core::UserEvent> user_event_from_row(const sql::Row& row) {
   const std::string scope = r.text("scope");
   auto security_id = r.optional_text("security_id");
   auto account_id = r.optional_text("account_id");
-  if (!r.ok()) return Err(std::move(r).error());
+  VEK_TRY(r.status());
   if (scope == "portfolio") {
     note.scope = core::NoteScope::portfolio();
   } else if (scope == "security") {
-    if (!security_id) return Err(core::CoreError::invalid_input("security-scoped user event is missing security_id"));
+    if (!security_id) return Err(stored::Error::decode("security-scoped user event is missing security_id"));
     note.scope = core::NoteScope::security(core::SecurityId(*security_id));
   } else if (scope == "account") {
-    if (!account_id) return Err(core::CoreError::invalid_input("account-scoped user event is missing account_id"));
+    if (!account_id) return Err(stored::Error::decode("account-scoped user event is missing account_id"));
     note.scope = core::NoteScope::account(core::AccountId(*account_id));
   } else {
-    return Err(core::CoreError::invalid_input("unknown user event scope: " + scope));
+    return Err(stored::Error::decode("unknown user event scope: " + scope));
   }
 
   if (auto end = r.optional_text("end_date"); end && r.ok())
     if (auto d = core::parse_date(*end)) note.end_date = *d;
   const std::string kind = r.text("kind");
-  if (!r.ok()) return Err(std::move(r).error());
+  VEK_TRY(r.status());
   auto k = core::user_event_kind_from_key(kind);
-  if (!k) return Err(core::CoreError::invalid_input("unknown user event kind: " + kind));
+  if (!k) return Err(stored::Error::decode("unknown user event kind: " + kind));
   note.kind = *k;
 
   note.id = core::UserEventId(r.text("id"));
@@ -231,7 +224,7 @@ RepoResult<core::UserEvent> user_event_from_row(const sql::Row& row) {
   note.color = r.optional_text("color");
   note.created_at = r.instant("created_at");
   note.updated_at = r.instant("updated_at");
-  if (!r.ok()) return Err(std::move(r).error());
+  VEK_TRY(r.status());
   return note;
 }
 
@@ -240,61 +233,54 @@ RepoResult<std::vector<core::UserEvent>> collect_user_events(const std::vector<s
 }
 
 RepoResult<std::vector<core::UserEvent>> list_user_events_on(sql::Connection& conn) {
-  auto rows = conn.query(
-      "SELECT id, kind, scope, security_id, account_id, event_date, end_date, title, body, color, created_at, "
-      "updated_at FROM user_events ORDER BY event_date, id");
-  if (!rows) return Err(db_error(rows.error()));
-  auto notes = collect_user_events(*rows);
-  if (!notes) return notes;
-  auto links = notes_detail::links_by_note(conn);
-  if (!links) return Err(std::move(links).error());
-  auto attachments = notes_detail::attachments_by_note(conn);
-  if (!attachments) return Err(std::move(attachments).error());
-  for (core::UserEvent& note : *notes) {
-    if (auto it = links->find(note.id.str()); it != links->end()) note.links = std::move(it->second);
-    if (auto it = attachments->find(note.id.str()); it != attachments->end()) note.attachments = std::move(it->second);
+  VEK_TRY(auto rows,
+          conn.query(
+              "SELECT id, kind, scope, security_id, account_id, event_date, end_date, title, body, color, created_at, "
+              "updated_at FROM user_events ORDER BY event_date, id"));
+  VEK_TRY(auto notes, collect_user_events(rows));
+  VEK_TRY(auto links, links_by_note(conn));
+  VEK_TRY(auto attachments, attachments_by_note(conn));
+  for (core::UserEvent& note : notes) {
+    if (auto it = links.find(note.id.str()); it != links.end()) note.links = std::move(it->second);
+    if (auto it = attachments.find(note.id.str()); it != attachments.end()) note.attachments = std::move(it->second);
   }
   return notes;
 }
 
 RepoResult<std::vector<core::UserEvent>> list_user_events(const SqliteRepository& repo) {
-  auto conn = repo.connection();
-  if (!conn) return Err(std::move(conn).error());
-  return list_user_events_on(**conn);
+  VEK_TRY(auto conn, repo.connection());
+  return list_user_events_on(*conn);
 }
 
 RepoResult<AgentNoteProvenance> agent_note_provenance_on(sql::Connection& conn) {
-  auto rows = conn.query(
-      "SELECT action, detail, created_at, actor FROM audit_log "
-      "WHERE action IN ('custom:agent.connected', 'custom:user_event.created') ORDER BY id");
-  if (!rows) return Err(db_error(rows.error()));
+  VEK_TRY(auto rows, conn.query("SELECT action, detail, created_at, actor FROM audit_log "
+                                "WHERE action IN ('custom:agent.connected', 'custom:user_event.created') ORDER BY id"));
   AgentNoteProvenance out;
   std::optional<std::string> agent;
-  for (const sql::Row& row : *rows) {
+  for (const sql::Row& row : rows) {
     RowReader r(row);
     const std::string action = r.text("action");
     std::string detail = r.text("detail");
-    if (!r.ok()) return Err(std::move(r).error());
+    VEK_TRY(r.status());
     if (action == "custom:agent.connected") {
       agent = std::move(detail);
       continue;
     }
     const std::string actor = r.text("actor");
-    if (!r.ok()) return Err(std::move(r).error());
+    VEK_TRY(r.status());
     if (actor != "agent") continue;
-    auto note_id = note_id_from_audit_detail(detail);
+    auto note_id = stored::note_id_from_audit_detail(detail);
     if (!note_id) continue;
     const core::Instant created = r.instant("created_at");
-    if (!r.ok()) return Err(std::move(r).error());
+    VEK_TRY(r.status());
     out.try_emplace(*note_id, AgentNoteOrigin{agent.value_or("an agent"), created});
   }
   return out;
 }
 
 RepoResult<AgentNoteProvenance> agent_note_provenance(const SqliteRepository& repo) {
-  auto conn = repo.connection();
-  if (!conn) return Err(std::move(conn).error());
-  return agent_note_provenance_on(**conn);
+  VEK_TRY(auto conn, repo.connection());
+  return agent_note_provenance_on(*conn);
 }
 
 }  // namespace vek::data::repo

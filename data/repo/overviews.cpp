@@ -8,8 +8,7 @@
 
 namespace vek::data::repo {
 
-namespace overviews_detail {
-
+namespace {
 
 std::optional<std::string> decimal_text(const std::optional<core::Decimal>& d) {
   if (!d) return std::nullopt;
@@ -27,58 +26,50 @@ RepoResult<vek::Unit> write_snapshots(sql::Connection& conn, const std::string& 
   for (const auto& [kind, rows] : lists) {
     for (const core::HolderRow& h : *rows) {
       if (!h.report_date) continue;
-      auto ins = conn.execute(
+      VEK_TRY(conn.execute(
           "INSERT OR REPLACE INTO holder_snapshots (symbol, kind, holder, report_date, shares, pct_held, value) "
           "VALUES (?, ?, ?, ?, ?, ?, ?)",
           {key, kind, h.holder, core::format_date(*h.report_date), count_text(h.shares), decimal_text(h.pct_held),
-           decimal_text(h.value)});
-      if (!ins) return Err(db_error(ins.error()));
+           decimal_text(h.value)}));
     }
   }
   if (o.short_interest && o.short_interest->as_of) {
-    auto ins = conn.execute(
+    VEK_TRY(conn.execute(
         "INSERT OR REPLACE INTO short_interest_snapshots (symbol, as_of, shares_short, pct_float) VALUES (?, ?, ?, ?)",
         {key, core::format_date(*o.short_interest->as_of), count_text(o.short_interest->shares_short),
-         decimal_text(o.short_interest->pct_float)});
-    if (!ins) return Err(db_error(ins.error()));
+         decimal_text(o.short_interest->pct_float)}));
   }
   return vek::Unit{};
 }
 
-}  // namespace overviews_detail
+}  // namespace
 
 RepoResult<vek::Unit> store_overview(const SqliteRepository& repo, const core::CompanyOverview& overview,
                                      const RegionForExchange& region_for_exchange) {
-  const std::string fetched_at = timestamp_text(overview.fetched_at);
+  const std::string fetched_at = stored::timestamp_text(overview.fetched_at);
   const std::string payload = core::overview::to_json(overview);
   const std::string key = core::unicode::ascii_upper(overview.symbol);
-  auto up = pooled_execute(
+  VEK_TRY(pooled_execute(
       repo,
       "INSERT INTO security_overview (symbol, fetched_at, payload_json) VALUES (?, ?, ?) "
       "ON CONFLICT(symbol) DO UPDATE SET fetched_at = excluded.fetched_at, payload_json = excluded.payload_json",
-      {key, fetched_at, payload});
-  if (!up) return Err(std::move(up).error());
+      {key, fetched_at, payload}));
   if (overview.exchange && region_for_exchange)
-    if (auto region = region_for_exchange(*overview.exchange))
-      if (auto r = set_security_region(repo, key, *region); !r) return r;
+    if (auto region = region_for_exchange(*overview.exchange)) VEK_TRY(set_security_region(repo, key, *region));
 
-  auto snapshots = repo.with_transaction(
-      [&](sql::Connection& conn) { return overviews_detail::write_snapshots(conn, key, overview); });
+  auto snapshots = repo.with_transaction([&](sql::Connection& conn) { return write_snapshots(conn, key, overview); });
   if (!snapshots)
     log::warn(kLogTarget, "ownership snapshot write failed, overview kept: " + snapshots.error().fmt());
   return vek::Unit{};
 }
 
 RepoResult<std::optional<core::CompanyOverview>> get_overview(const SqliteRepository& repo, std::string_view symbol) {
-  auto conn = repo.connection();
-  if (!conn) return Err(std::move(conn).error());
-  auto row = (*conn)->query_row("SELECT payload_json FROM security_overview WHERE symbol = ?",
-                                {core::unicode::ascii_upper(symbol)});
-  if (!row) return Err(db_error(row.error()));
-  if (!*row) return std::optional<core::CompanyOverview>();
-  auto payload = (*row)->get<std::string>("payload_json");
-  if (!payload) return Err(decode_error(payload.error()));
-  auto overview = core::overview::from_json(*payload);
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(auto row, conn->query_row("SELECT payload_json FROM security_overview WHERE symbol = ?",
+                                    {core::unicode::ascii_upper(symbol)}));
+  if (!row) return std::optional<core::CompanyOverview>();
+  VEK_TRY(auto payload, row->get<std::string>("payload_json"));
+  auto overview = core::overview::from_json(payload);
   if (!overview) {
     log::warn(kLogTarget, "security overview parse: " + overview.error().message);
     return std::optional<core::CompanyOverview>();

@@ -8,9 +8,8 @@ SqliteRepository::SqliteRepository(std::shared_ptr<sql::Pool> pool, std::shared_
     : pool_(std::move(pool)), search_index_(std::move(search_index)) {}
 
 repo::RepoResult<sql::PooledConnection> SqliteRepository::connection() const {
-  auto c = pool_->acquire();
-  if (!c) return Err(repo::db_error(c.error()));
-  return std::move(*c);
+  VEK_TRY(auto conn, pool_->acquire());
+  return conn;
 }
 
 std::shared_ptr<SearchIndex> SqliteRepository::search_index() const {

@@ -9,9 +9,9 @@
 //     an open sql::Transaction) from the caller, so that several writes and their audit
 //     rows commit or roll back together;
 //   - pooled form, taking the SqliteRepository, which borrows a connection for one call.
-// Both report failures as core::CoreError::InvalidInput carrying SQLite's message or a
-// decoder's message. Every operation blocks its thread until done: run them on worker
-// threads, never on the window's thread.
+// Both report failures as stored::Error: its text is SQLite's message or a decoder's
+// message, and a failed statement keeps SQLite's result code. Every operation blocks its
+// thread until done: run them on worker threads, never on the window's thread.
 
 #include <atomic>
 #include <cstdint>
@@ -19,10 +19,16 @@
 #include <shared_mutex>
 #include <utility>
 
-#include "core/error.h"
 #include "core/result.h"
-#include "data/repo/values.h"
 #include "data/sql.h"
+#include "data/stored/error.h"
+
+namespace vek::data::repo {
+
+template <class T>
+using RepoResult = stored::Result<T>;
+
+}  // namespace vek::data::repo
 
 namespace vek::data {
 
@@ -46,13 +52,11 @@ class SqliteRepository {
   // `body` takes sql::Connection& and returns repo::RepoResult<T>.
   template <class F>
   auto with_transaction(F&& body) const -> decltype(body(std::declval<sql::Connection&>())) {
-    auto conn = connection();
-    if (!conn) return Err(std::move(conn).error());
-    auto tx = (*conn)->begin();
-    if (!tx) return Err(repo::db_error(tx.error()));
-    auto result = body(tx->conn());
+    VEK_TRY(auto conn, connection());
+    VEK_TRY(auto tx, conn->begin());
+    auto result = body(*tx);
     if (!result) return result;
-    if (auto c = tx->commit(); !c) return Err(repo::db_error(c.error()));
+    VEK_TRY(tx.commit());
     return result;
   }
 

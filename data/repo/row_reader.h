@@ -1,23 +1,29 @@
 #pragma once
 // Reading one result row column by column with the shared decoders. The first failure
 // is kept and every later read is skipped, so a decoder reads in its fixed order and
-// reports the first column or value that does not decode.
+// reports the first column or value that does not decode:
+//
+//   RowReader r(row);
+//   core::Tag tag;
+//   tag.name = r.text("name");
+//   tag.created_at = r.instant("created_at");
+//   return std::move(r).finish(std::move(tag));
 
 #include <optional>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "core/datetime.h"
 #include "core/decimal.h"
-#include "core/error.h"
 #include "core/money.h"
-#include "data/repo/money_text.h"
+#include "data/repo/pooled_statement.h"
 #include "data/repo/repository.h"
-#include "data/repo/values.h"
 #include "data/sql.h"
+#include "data/stored/money_text.h"
+#include "data/stored/values.h"
 
 namespace vek::data::repo {
 
@@ -28,9 +34,17 @@ class RowReader {
   RowReader(const sql::Row& row, std::string_view table) : row_(row), table_(table) {}
 
   bool ok() const { return !error_; }
-  // The first failure; call only when !ok().
-  core::CoreError error() && { return std::move(*error_); }
-  const core::CoreError& error() const& { return *error_; }
+  // Nothing, or the first failure.
+  RepoResult<vek::Unit> status() const {
+    if (error_) return Err(*error_);
+    return vek::Unit{};
+  }
+  // The value when every read succeeded, else the first failure.
+  template <class T>
+  RepoResult<T> finish(T value) && {
+    if (error_) return Err(std::move(*error_));
+    return value;
+  }
 
   std::string text(std::string_view column) { return get<std::string>(column); }
   std::optional<std::string> optional_text(std::string_view column) { return get<std::optional<std::string>>(column); }
@@ -38,10 +52,10 @@ class RowReader {
   std::optional<int64_t> optional_integer(std::string_view column) { return get<std::optional<int64_t>>(column); }
 
   // Parsing of a text already read (the column readers above, or any stored text).
-  core::Decimal decimal_of(std::string_view stored) { return keep(parse_decimal(stored), core::Decimal()); }
-  core::Instant instant_of(std::string_view stored) { return keep(parse_instant(stored), core::Instant{}); }
-  core::Date date_of(std::string_view stored) { return keep(parse_date(stored), core::Date{}); }
-  core::Money money_of(std::string_view stored) { return keep(parse_money(stored), core::Money{}); }
+  core::Decimal decimal_of(std::string_view stored) { return keep(stored::parse_decimal(stored), core::Decimal()); }
+  core::Instant instant_of(std::string_view stored) { return keep(stored::parse_instant(stored), core::Instant{}); }
+  core::Date date_of(std::string_view stored) { return keep(stored::parse_date(stored), core::Date{}); }
+  core::Money money_of(std::string_view stored) { return keep(stored::parse_money(stored), core::Money{}); }
 
   core::Decimal decimal(std::string_view column) {
     std::string t = text(column);
@@ -73,7 +87,7 @@ class RowReader {
   }
 
   // Records a failure of the caller's own (the first one wins).
-  void fail(core::CoreError e) {
+  void fail(stored::Error e) {
     if (!error_) error_ = std::move(e);
   }
 
@@ -82,12 +96,15 @@ class RowReader {
   T get(std::string_view column) {
     if (error_) return T{};
     auto v = row_.get<T>(column);
-    if (!v) return fail_decode(column, v.error().message), T{};
+    if (!v) {
+      if (table_.empty())
+        fail(stored::Error(v.error()));
+      else
+        fail(stored::Error(sql::Error{v.error().code, "undecodable " + std::string(table_) + "." + std::string(column) +
+                                                          ": " + v.error().message}));
+      return T{};
+    }
     return std::move(*v);
-  }
-  void fail_decode(std::string_view column, const std::string& message) {
-    if (table_.empty()) return fail(decode_error(message));
-    fail(decode_error("undecodable " + std::string(table_) + "." + std::string(column) + ": " + message));
   }
   template <class T>
   T keep(RepoResult<T> r, T fallback) {
@@ -98,7 +115,7 @@ class RowReader {
 
   const sql::Row& row_;
   std::string_view table_;
-  std::optional<core::CoreError> error_;
+  std::optional<stored::Error> error_;
 };
 
 // Decodes every row in order; the first row that fails fails the whole list.
@@ -108,21 +125,10 @@ auto decode_rows(const std::vector<sql::Row>& rows, Decode decode)
   std::vector<typename std::invoke_result_t<Decode, const sql::Row&>::value_type> out;
   out.reserve(rows.size());
   for (const auto& row : rows) {
-    auto v = decode(row);
-    if (!v) return Err(std::move(v).error());
-    out.push_back(std::move(*v));
+    VEK_TRY(auto v, decode(row));
+    out.push_back(std::move(v));
   }
   return out;
-}
-
-// One statement on a pooled connection, every row.
-inline RepoResult<std::vector<sql::Row>> pooled_query(const SqliteRepository& repo, std::string_view sql,
-                                                      const sql::Params& params = {}) {
-  auto conn = repo.connection();
-  if (!conn) return Err(std::move(conn).error());
-  auto rows = (*conn)->query(sql, params);
-  if (!rows) return Err(db_error(rows.error()));
-  return std::move(*rows);
 }
 
 }  // namespace vek::data::repo

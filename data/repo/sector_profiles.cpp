@@ -2,39 +2,40 @@
 
 #include "core/unicode.h"
 #include "data/repo/pooled_statement.h"
+#include "data/stored/values.h"
 
 namespace vek::data::repo {
 
-namespace sector_profiles_detail {
+namespace {
 
-RepoResult<vek::Unit> execute(const SqliteRepository& repo, std::string_view sql, const sql::Params& params) {
-  auto n = pooled_execute(repo, sql, params);
-  if (!n) return Err(std::move(n).error());
+RepoResult<vek::Unit> run_profile_statement(const SqliteRepository& repo, std::string_view sql,
+                                            const sql::Params& params) {
+  VEK_TRY(pooled_execute(repo, sql, params));
   return vek::Unit{};
 }
 
-}  // namespace sector_profiles_detail
+}  // namespace
 
 RepoResult<vek::Unit> upsert_sector_profile(const SqliteRepository& repo, std::string_view security_id,
                                             const core::SectorProfile& profile) {
-  return sector_profiles_detail::execute(
+  return run_profile_statement(
       repo,
       "INSERT INTO sector_profiles (security_id, fetched_at, coverage, payload_json) VALUES (?, ?, ?, ?) "
       "ON CONFLICT(security_id) DO UPDATE SET fetched_at = excluded.fetched_at, coverage = excluded.coverage, "
       "payload_json = excluded.payload_json",
-      {security_id, now_rfc3339(), profile.coverage.column_text(), core::sector_profile::to_json(profile)});
+      {security_id, stored::now_rfc3339(), profile.coverage.column_text(), core::sector_profile::to_json(profile)});
 }
 
 RepoResult<vek::Unit> set_security_region(const SqliteRepository& repo, std::string_view symbol,
                                           std::string_view region) {
-  return sector_profiles_detail::execute(repo, "UPDATE securities SET region = ? WHERE UPPER(ticker) = ?",
-                                                {region, core::unicode::ascii_upper(symbol)});
+  return run_profile_statement(repo, "UPDATE securities SET region = ? WHERE UPPER(ticker) = ?",
+                               {region, core::unicode::ascii_upper(symbol)});
 }
 
 RepoResult<vek::Unit> set_security_currency(const SqliteRepository& repo, std::string_view symbol,
                                             core::Currency currency) {
-  return sector_profiles_detail::execute(repo, "UPDATE securities SET currency = ? WHERE UPPER(ticker) = ?",
-                                                {code(currency), core::unicode::ascii_upper(symbol)});
+  return run_profile_statement(repo, "UPDATE securities SET currency = ? WHERE UPPER(ticker) = ?",
+                               {std::string(code(currency)), core::unicode::ascii_upper(symbol)});
 }
 
 }  // namespace vek::data::repo

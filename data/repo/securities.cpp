@@ -7,7 +7,7 @@
 
 namespace vek::data::repo {
 
-namespace securities_detail {
+namespace {
 
 constexpr std::string_view kUpsertSql =
     "INSERT INTO securities (id, ticker, cusip, name, security_type, currency, source, kind, region) "
@@ -23,7 +23,7 @@ constexpr std::string_view kUpsertSql =
 constexpr std::string_view kSelectSql =
     "SELECT id, ticker, cusip, name, security_type, currency, source, kind, region FROM securities";
 
-}  // namespace securities_detail
+}  // namespace
 
 RepoResult<vek::Unit> upsert_security_on(const SqliteRepository& repo, sql::Connection& conn,
                                          const core::Security& s) {
@@ -36,15 +36,14 @@ RepoResult<vek::Unit> upsert_security_on(const SqliteRepository& repo, sql::Conn
                            s.source,
                            std::string(core::key(s.kind)),
                            s.region};
-  if (auto r = conn.execute(securities_detail::kUpsertSql, params); !r) return Err(db_error(r.error()));
+  VEK_TRY(conn.execute(kUpsertSql, params));
   refresh_security_document(repo, s);
   return vek::Unit{};
 }
 
 RepoResult<vek::Unit> upsert_security(const SqliteRepository& repo, const core::Security& security) {
-  auto conn = repo.connection();
-  if (!conn) return Err(std::move(conn).error());
-  return upsert_security_on(repo, **conn, security);
+  VEK_TRY(auto conn, repo.connection());
+  return upsert_security_on(repo, *conn, security);
 }
 
 RepoResult<core::Security> security_from_row(const sql::Row& row) {
@@ -54,29 +53,26 @@ RepoResult<core::Security> security_from_row(const sql::Row& row) {
   s.ticker = r.optional_text("ticker");
   s.cusip = r.optional_text("cusip");
   s.name = r.text("name");
-  s.security_type = parse_security_type(r.text("security_type"));
+  s.security_type = stored::parse_security_type(r.text("security_type"));
   const std::string currency = r.text("currency");
-  if (r.ok()) s.currency = parse_stored_currency(currency);
+  if (r.ok()) s.currency = stored::parse_stored_currency(currency);
   s.source = r.text("source");
   s.kind = core::security_kind_from_key(r.text("kind"));
   s.region = r.optional_text("region");
-  if (!r.ok()) return Err(std::move(r).error());
+  VEK_TRY(r.status());
   return s;
 }
 
 RepoResult<std::optional<core::Security>> get_security(const SqliteRepository& repo, const core::SecurityId& id) {
-  auto rows = pooled_query(repo, std::string(securities_detail::kSelectSql) + " WHERE id = ?", {id.str()});
-  if (!rows) return Err(std::move(rows).error());
-  if (rows->empty()) return std::optional<core::Security>();
-  auto s = security_from_row(rows->front());
-  if (!s) return Err(std::move(s).error());
-  return std::optional<core::Security>(std::move(*s));
+  VEK_TRY(auto rows, pooled_query(repo, std::string(kSelectSql) + " WHERE id = ?", {id.str()}));
+  if (rows.empty()) return std::optional<core::Security>();
+  VEK_TRY(auto s, security_from_row(rows.front()));
+  return std::optional<core::Security>(std::move(s));
 }
 
 RepoResult<std::vector<core::Security>> list_securities(const SqliteRepository& repo) {
-  auto rows = pooled_query(repo, securities_detail::kSelectSql);
-  if (!rows) return Err(std::move(rows).error());
-  return decode_rows(*rows, security_from_row);
+  VEK_TRY(auto rows, pooled_query(repo, kSelectSql));
+  return decode_rows(rows, security_from_row);
 }
 
 }  // namespace vek::data::repo

@@ -5,20 +5,20 @@
 
 #include "data/db/migrations.h"
 #include "data/repo/log_target.h"
+#include "data/repo/row_reader.h"
 #include "log/log.h"
 
 namespace vek::data::repo {
 
-namespace storage_stats_detail {
+namespace {
 
 uint64_t non_negative(int64_t v) { return v < 0 ? 0 : static_cast<uint64_t>(v); }
 
 RepoResult<uint64_t> pragma_value(sql::Connection& conn, std::string_view sql) {
-  auto row = conn.query_row(sql);
-  if (!row) return Err(db_error(row.error()));
-  if (!*row || (*row)->size() == 0 || !(*row)->at(0).integer())
-    return Err(decode_error(std::string(sql) + " gave no integer"));
-  return non_negative(*(*row)->at(0).integer());
+  VEK_TRY(auto row, conn.query_row(sql));
+  if (!row || row->size() == 0 || !row->at(0).integer())
+    return Err(stored::Error::decode(std::string(sql) + " gave no integer"));
+  return non_negative(*row->at(0).integer());
 }
 
 // A name as an SQL identifier: in double quotes, inner quotes doubled.
@@ -32,31 +32,29 @@ std::string quote_identifier(std::string_view name) {
   return out;
 }
 
-}  // namespace storage_stats_detail
+}  // namespace
 
 RepoResult<StorageStats> storage_stats(sql::Connection& conn) {
-  namespace d = storage_stats_detail;
   StorageStats stats;
   for (auto [sql, out] : {std::pair{"PRAGMA page_size", &stats.page_size}, std::pair{"PRAGMA page_count", &stats.page_count},
                           std::pair{"PRAGMA freelist_count", &stats.freelist_count}}) {
-    auto v = d::pragma_value(conn, sql);
-    if (!v) return Err(std::move(v).error());
-    *out = *v;
+    VEK_TRY(*out, pragma_value(conn, sql));
   }
 
-  auto catalogue = conn.query("SELECT type, name, tbl_name FROM sqlite_master WHERE type IN ('table', 'index')");
-  if (!catalogue) return Err(db_error(catalogue.error()));
+  VEK_TRY(auto catalogue,
+          conn.query("SELECT type, name, tbl_name FROM sqlite_master WHERE type IN ('table', 'index')"));
   std::vector<std::string> tables;
   std::multimap<std::string, std::string> indexes_of;  // table -> index
-  for (const sql::Row& row : *catalogue) {
-    auto type = row.get<std::string>("type");
-    auto name = row.get<std::string>("name");
-    auto table = row.get<std::string>("tbl_name");
-    if (!type || !name || !table) return Err(decode_error(!type ? type.error() : !name ? name.error() : table.error()));
-    if (*type == "table") {
-      if (!name->starts_with("sqlite_") && *name != migrations::kHistoryTable) tables.push_back(*name);
+  for (const sql::Row& row : catalogue) {
+    RowReader r(row);
+    const std::string type = r.text("type");
+    std::string name = r.text("name");
+    std::string table = r.text("tbl_name");
+    VEK_TRY(r.status());
+    if (type == "table") {
+      if (!name.starts_with("sqlite_") && name != db::migrations::kHistoryTable) tables.push_back(std::move(name));
     } else {
-      indexes_of.emplace(*table, *name);
+      indexes_of.emplace(std::move(table), std::move(name));
     }
   }
 
@@ -66,7 +64,7 @@ RepoResult<StorageStats> storage_stats(sql::Connection& conn) {
     for (const sql::Row& row : *rows) {
       if (row.size() < 2 || !row.at(0).text()) continue;
       const int64_t* bytes = row.at(1).integer();
-      (*sizes)[*row.at(0).text()] = bytes ? d::non_negative(*bytes) : 0;
+      (*sizes)[*row.at(0).text()] = bytes ? non_negative(*bytes) : 0;
     }
   } else {
     log::debug(kLogTarget, "dbstat unavailable, falling back to rows-only: " + rows.error().message);
@@ -78,9 +76,7 @@ RepoResult<StorageStats> storage_stats(sql::Connection& conn) {
   };
   for (const std::string& name : tables) {
     TableStorage t{name, 0, 0};
-    auto count = d::pragma_value(conn, "SELECT COUNT(*) FROM " + d::quote_identifier(name));
-    if (!count) return Err(std::move(count).error());
-    t.rows = *count;
+    VEK_TRY(t.rows, pragma_value(conn, "SELECT COUNT(*) FROM " + quote_identifier(name)));
     if (sizes) {
       t.bytes = size_of(name);
       auto [first, last] = indexes_of.equal_range(name);

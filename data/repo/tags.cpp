@@ -10,31 +10,29 @@
 #include "log/log.h"
 #include "data/notes_vault/notes_vault.h"
 #include "data/repo/pooled_statement.h"
+#include "data/repo/row_reader.h"
 #include "data/search_index.h"
 
 namespace vek::data::repo {
 
-namespace tags_detail {
+namespace {
 
 constexpr std::string_view kListSql =
     "SELECT id, name, color, description, pinned, sort_order, created_at FROM tags ORDER BY name COLLATE NOCASE";
 
 RepoResult<std::optional<std::string>> name_on(sql::Connection& conn, const core::TagId& id) {
-  auto row = conn.query_row("SELECT name FROM tags WHERE id = ?", {id.str()});
-  if (!row) return Err(db_error(row.error()));
-  if (!*row) return std::optional<std::string>();
-  auto name = (*row)->get<std::string>("name");
-  if (!name) return Err(decode_error(name.error()));
-  return std::optional<std::string>(std::move(*name));
+  VEK_TRY(auto row, conn.query_row("SELECT name FROM tags WHERE id = ?", {id.str()}));
+  if (!row) return std::optional<std::string>();
+  VEK_TRY(auto name, row->get<std::string>("name"));
+  return std::optional<std::string>(std::move(name));
 }
 
 RepoResult<std::optional<std::string>> stored_name(const SqliteRepository& repo, const core::TagId& id) {
-  auto conn = repo.connection();
-  if (!conn) return Err(std::move(conn).error());
-  return name_on(**conn, id);
+  VEK_TRY(auto conn, repo.connection());
+  return name_on(*conn, id);
 }
 
-AuditAction tag_action(const char* name) { return AuditAction::custom(name); }
+stored::AuditAction tag_action(const char* name) { return stored::AuditAction::custom(name); }
 
 // Rewrites the tag lists of the vault's note files that name `old_name` (ASCII letter
 // case aside). Stops at the first failed write; the rename stands either way.
@@ -83,152 +81,146 @@ void rewrite_note_files(NotesVault& vault, std::string_view old_name, std::strin
   if (meta.dirty && due) vault.save_meta();
 }
 
-}  // namespace tags_detail
+}  // namespace
+
+RepoResult<core::Tag> tag_from_row(const sql::Row& row) {
+  RowReader r(row);
+  core::Tag tag;
+  tag.id = core::TagId(r.text("id"));
+  tag.name = r.text("name");
+  if (auto color = r.optional_text("color")) tag.color = core::TagColor::parse(*color);
+  tag.description = r.optional_text("description");
+  tag.pinned = r.integer("pinned") != 0;
+  if (auto order = r.optional_integer("sort_order"); order && *order >= 0 && *order <= 4294967295LL)
+    tag.sort_order = static_cast<uint32_t>(*order);
+  tag.created_at = r.instant("created_at");
+  return std::move(r).finish(std::move(tag));
+}
+
+RepoResult<std::vector<core::Tag>> collect_tags(const std::vector<sql::Row>& rows) {
+  return decode_rows(rows, tag_from_row);
+}
 
 RepoResult<std::vector<core::Tag>> list_tags_on(sql::Connection& conn) {
-  auto rows = conn.query(tags_detail::kListSql);
-  if (!rows) return Err(db_error(rows.error()));
-  return collect_tags(*rows);
+  VEK_TRY(auto rows, conn.query(kListSql));
+  return collect_tags(rows);
 }
 
 RepoResult<std::vector<core::Tag>> list_tags(const SqliteRepository& repo) {
-  auto conn = repo.connection();
-  if (!conn) return Err(std::move(conn).error());
-  return list_tags_on(**conn);
+  VEK_TRY(auto conn, repo.connection());
+  return list_tags_on(*conn);
 }
 
-RepoResult<vek::Unit> create_tag(const SqliteRepository& repo, const core::Tag& tag, AuditActor actor) {
-  auto name = core::tag::normalize_name(tag.name);
-  if (!name) return Err(std::move(name).error());
+RepoResult<vek::Unit> create_tag(const SqliteRepository& repo, const core::Tag& tag, stored::AuditActor actor) {
+  VEK_TRY(auto name, core::tag::normalize_name(tag.name));
   std::optional<std::string> color;
   if (tag.color) color = std::string(tag.color->key());
   std::optional<int64_t> order;
   if (tag.sort_order) order = static_cast<int64_t>(*tag.sort_order);
-  auto ins = pooled_execute(
-      repo, "INSERT INTO tags (id, name, color, description, pinned, sort_order, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
-      {tag.id.str(), *name, color, tag.description, tag.pinned ? 1 : 0, order, timestamp_text(tag.created_at)});
-  if (!ins) return Err(std::move(ins).error());
-  if (auto a = record_audit(repo, tags_detail::tag_action("tag.create"), "created tag '#" + *name + "'", actor); !a)
-    return a;
-  if (auto index = repo.search_index()) index->upsert_tag(tag.id, *name, {});
+  VEK_TRY(pooled_execute(
+      repo,
+      "INSERT INTO tags (id, name, color, description, pinned, sort_order, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
+      {tag.id.str(), name, color, tag.description, tag.pinned ? 1 : 0, order, stored::timestamp_text(tag.created_at)}));
+  VEK_TRY(record_audit(repo, tag_action("tag.create"), "created tag '#" + name + "'", actor));
+  if (auto index = repo.search_index()) index->upsert_tag(tag.id, name, {});
   return vek::Unit{};
 }
 
 RepoResult<vek::Unit> rename_tag(const SqliteRepository& repo, const core::TagId& id, std::string_view new_name,
-                                 AuditActor actor) {
-  auto name = core::tag::normalize_name(new_name);
-  if (!name) return Err(std::move(name).error());
+                                 stored::AuditActor actor) {
+  VEK_TRY(auto name, core::tag::normalize_name(new_name));
   {
-    auto conn = repo.connection();
-    if (!conn) return Err(std::move(conn).error());
-    auto other = (*conn)->query_row("SELECT id FROM tags WHERE name = ? AND id != ?", {*name, id.str()});
-    if (!other) return Err(db_error(other.error()));
-    if (*other) return Err(core::CoreError::invalid_input("a tag named '" + *name + "' already exists"));
+    VEK_TRY(auto conn, repo.connection());
+    VEK_TRY(auto other, conn->query_row("SELECT id FROM tags WHERE name = ? AND id != ?", {name, id.str()}));
+    if (other) return Err(core::CoreError::invalid_input("a tag named '" + name + "' already exists"));
   }
-  auto old = tags_detail::stored_name(repo, id);
-  if (!old) return Err(std::move(old).error());
-  if (!*old) return Err(core::CoreError::invalid_input("unknown tag: " + id.str()));
-  auto upd = pooled_execute(repo, "UPDATE tags SET name = ? WHERE id = ?", {*name, id.str()});
-  if (!upd) return Err(std::move(upd).error());
-  if (auto a = record_audit(repo, tags_detail::tag_action("tag.rename"),
-                            "renamed tag '#" + **old + "' to '#" + *name + "'", actor);
-      !a)
-    return a;
+  VEK_TRY(auto old, stored_name(repo, id));
+  if (!old) return Err(core::CoreError::invalid_input("unknown tag: " + id.str()));
+  VEK_TRY(pooled_execute(repo, "UPDATE tags SET name = ? WHERE id = ?", {name, id.str()}));
+  VEK_TRY(record_audit(repo, tag_action("tag.rename"), "renamed tag '#" + *old + "' to '#" + name + "'", actor));
   reindex_tag(repo, id);
-  if (core::unicode::ascii_lower(**old) != core::unicode::ascii_lower(*name))
-    if (auto vault = repo.vault()) tags_detail::rewrite_note_files(*vault, **old, *name);
+  if (core::unicode::ascii_lower(*old) != core::unicode::ascii_lower(name))
+    if (auto vault = repo.vault()) rewrite_note_files(*vault, *old, name);
   return vek::Unit{};
 }
 
-RepoResult<vek::Unit> delete_tag(const SqliteRepository& repo, const core::TagId& id, AuditActor actor) {
+RepoResult<vek::Unit> delete_tag(const SqliteRepository& repo, const core::TagId& id, stored::AuditActor actor) {
   auto done = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
-    auto name = tags_detail::name_on(conn, id);
-    if (!name) return Err(std::move(name).error());
-    if (!*name) return Err(core::CoreError::invalid_input("unknown tag: " + id.str()));
-    auto members = conn.execute("DELETE FROM tag_memberships WHERE tag_id = ?", {id.str()});
-    if (!members) return Err(db_error(members.error()));
-    if (auto d = conn.execute("DELETE FROM tags WHERE id = ?", {id.str()}); !d) return Err(db_error(d.error()));
-    return insert_audit_on(conn, tags_detail::tag_action("tag.delete"),
-                           "deleted tag '#" + **name + "' (" + std::to_string(*members) + " memberships)", actor);
+    VEK_TRY(auto name, name_on(conn, id));
+    if (!name) return Err(core::CoreError::invalid_input("unknown tag: " + id.str()));
+    VEK_TRY(auto members, conn.execute("DELETE FROM tag_memberships WHERE tag_id = ?", {id.str()}));
+    VEK_TRY(conn.execute("DELETE FROM tags WHERE id = ?", {id.str()}));
+    return stored::insert_audit_on(conn, tag_action("tag.delete"),
+                                   "deleted tag '#" + *name + "' (" + std::to_string(members) + " memberships)", actor);
   });
-  if (!done) return done;
+  VEK_TRY(done);
   if (auto index = repo.search_index()) index->delete_tag(id);
   return vek::Unit{};
 }
 
 RepoResult<bool> add_tag_member(const SqliteRepository& repo, const core::TagId& id,
-                                const core::SecurityId& security_id, AuditActor actor) {
-  auto n = pooled_execute(
-      repo, "INSERT OR IGNORE INTO tag_memberships (tag_id, entity_type, entity_id, added_at) VALUES (?, ?, ?, ?)",
-      {id.str(), "security", security_id.str(), now_rfc3339()});
-  if (!n) return Err(std::move(n).error());
-  if (*n == 0) return false;
+                                const core::SecurityId& security_id, stored::AuditActor actor) {
+  VEK_TRY(
+      auto n,
+      pooled_execute(
+          repo, "INSERT OR IGNORE INTO tag_memberships (tag_id, entity_type, entity_id, added_at) VALUES (?, ?, ?, ?)",
+          {id.str(), "security", security_id.str(), stored::now_rfc3339()}));
+  if (n == 0) return false;
   const std::string security = security_label(repo, security_id);
   const std::string tag = tag_label(repo, id);
-  if (auto a = record_audit(repo, tags_detail::tag_action("tag.member.add"), "tagged " + security + " with " + tag,
-                            actor);
-      !a)
-    return Err(std::move(a).error());
+  VEK_TRY(record_audit(repo, tag_action("tag.member.add"), "tagged " + security + " with " + tag, actor));
   reindex_tag(repo, id);
   return true;
 }
 
 RepoResult<bool> remove_tag_member(const SqliteRepository& repo, const core::TagId& id,
-                                   const core::SecurityId& security_id, AuditActor actor) {
-  auto n = pooled_execute(
-      repo, "DELETE FROM tag_memberships WHERE tag_id = ? AND entity_type = ? AND entity_id = ?",
-      {id.str(), "security", security_id.str()});
-  if (!n) return Err(std::move(n).error());
-  if (*n == 0) return false;
+                                   const core::SecurityId& security_id, stored::AuditActor actor) {
+  VEK_TRY(auto n,
+          pooled_execute(repo, "DELETE FROM tag_memberships WHERE tag_id = ? AND entity_type = ? AND entity_id = ?",
+                         {id.str(), "security", security_id.str()}));
+  if (n == 0) return false;
   const std::string security = security_label(repo, security_id);
   const std::string tag = tag_label(repo, id);
-  if (auto a = record_audit(repo, tags_detail::tag_action("tag.member.remove"),
-                            "untagged " + security + " from " + tag, actor);
-      !a)
-    return Err(std::move(a).error());
+  VEK_TRY(record_audit(repo, tag_action("tag.member.remove"), "untagged " + security + " from " + tag, actor));
   reindex_tag(repo, id);
   return true;
 }
 
 RepoResult<vek::Unit> set_tag_color(const SqliteRepository& repo, const core::TagId& id,
-                                    std::optional<core::TagColor> color, AuditActor actor) {
+                                    std::optional<core::TagColor> color, stored::AuditActor actor) {
   std::optional<std::string> key;
   if (color) key = std::string(color->key());
-  auto n = pooled_execute(repo, "UPDATE tags SET color = ? WHERE id = ?", {key, id.str()});
-  if (!n) return Err(std::move(n).error());
-  return record_audit(repo, tags_detail::tag_action("tag.recolor"),
-                      "set tag " + id.str() + " color to " + key.value_or("auto"), actor);
+  VEK_TRY(pooled_execute(repo, "UPDATE tags SET color = ? WHERE id = ?", {key, id.str()}));
+  return record_audit(repo, tag_action("tag.recolor"), "set tag " + id.str() + " color to " + key.value_or("auto"),
+                      actor);
 }
 
 RepoResult<vek::Unit> set_tag_pinned(const SqliteRepository& repo, const core::TagId& id, bool pinned,
-                                     AuditActor actor) {
-  auto n = pooled_execute(repo, "UPDATE tags SET pinned = ? WHERE id = ?", {pinned ? 1 : 0, id.str()});
-  if (!n) return Err(std::move(n).error());
-  return record_audit(repo, tags_detail::tag_action("tag.pin"),
-                      std::string(pinned ? "pinned" : "unpinned") + " tag " + id.str(), actor);
+                                     stored::AuditActor actor) {
+  VEK_TRY(pooled_execute(repo, "UPDATE tags SET pinned = ? WHERE id = ?", {pinned ? 1 : 0, id.str()}));
+  return record_audit(repo, tag_action("tag.pin"), std::string(pinned ? "pinned" : "unpinned") + " tag " + id.str(),
+                      actor);
 }
 
 RepoResult<vek::Unit> set_tag_description(const SqliteRepository& repo, const core::TagId& id,
-                                          const std::optional<std::string>& description, AuditActor actor) {
-  auto n = pooled_execute(repo, "UPDATE tags SET description = ? WHERE id = ?", {description, id.str()});
-  if (!n) return Err(std::move(n).error());
-  return record_audit(repo, tags_detail::tag_action("tag.describe"), "updated description of tag " + id.str(), actor);
+                                          const std::optional<std::string>& description, stored::AuditActor actor) {
+  VEK_TRY(pooled_execute(repo, "UPDATE tags SET description = ? WHERE id = ?", {description, id.str()}));
+  return record_audit(repo, tag_action("tag.describe"), "updated description of tag " + id.str(), actor);
 }
 
 RepoResult<std::vector<std::string>> tag_member_tickers(const SqliteRepository& repo, const core::TagId& id) {
-  auto conn = repo.connection();
-  if (!conn) return Err(std::move(conn).error());
-  auto rows = (*conn)->query(
-      "SELECT COALESCE(s.ticker, m.entity_id) AS ticker FROM tag_memberships m LEFT JOIN securities s ON s.id = "
-      "m.entity_id WHERE m.tag_id = ? AND m.entity_type = 'security' ORDER BY ticker",
-      {id.str()});
-  if (!rows) return Err(db_error(rows.error()));
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(
+      auto rows,
+      conn->query(
+          "SELECT COALESCE(s.ticker, m.entity_id) AS ticker FROM tag_memberships m LEFT JOIN securities s ON s.id = "
+          "m.entity_id WHERE m.tag_id = ? AND m.entity_type = 'security' ORDER BY ticker",
+          {id.str()}));
   std::vector<std::string> out;
-  out.reserve(rows->size());
-  for (const sql::Row& row : *rows) {
-    auto t = row.get<std::string>("ticker");
-    if (!t) return Err(decode_error(t.error()));
-    out.push_back(std::move(*t));
+  out.reserve(rows.size());
+  for (const sql::Row& row : rows) {
+    VEK_TRY(auto t, row.get<std::string>("ticker"));
+    out.push_back(std::move(t));
   }
   return out;
 }
@@ -236,14 +228,14 @@ RepoResult<std::vector<std::string>> tag_member_tickers(const SqliteRepository& 
 void reindex_tag(const SqliteRepository& repo, const core::TagId& id) {
   auto index = repo.search_index();
   if (!index) return;
-  auto name = tags_detail::stored_name(repo, id);
+  auto name = stored_name(repo, id);
   if (!name || !*name) return;
   auto tickers = tag_member_tickers(repo, id);
   index->upsert_tag(id, **name, tickers ? *tickers : std::vector<std::string>{});
 }
 
 std::string tag_label(const SqliteRepository& repo, const core::TagId& id) {
-  auto name = tags_detail::stored_name(repo, id);
+  auto name = stored_name(repo, id);
   if (name && *name) return "#" + **name;
   return id.str();
 }

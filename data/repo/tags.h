@@ -16,6 +16,12 @@
 
 namespace vek::data::repo {
 
+// Columns by name: id, name, color, description, pinned, sort_order, created_at. An
+// unknown colour key reads as none, a sort order outside 0..4294967295 as none.
+RepoResult<core::Tag> tag_from_row(const sql::Row& row);
+// Every row or the first error: a listing fails as a whole.
+RepoResult<std::vector<core::Tag>> collect_tags(const std::vector<sql::Row>& rows);
+
 // Every tag, by name without regard to letter case; the first row that does not decode
 // fails the listing.
 RepoResult<std::vector<core::Tag>> list_tags(const SqliteRepository& repo);
@@ -23,31 +29,31 @@ RepoResult<std::vector<core::Tag>> list_tags_on(sql::Connection& conn);
 
 // Stores the tag with its name normalised and its own created_at. A name another tag has
 // in any letter case, or a taken id, fails at the table's constraint.
-RepoResult<vek::Unit> create_tag(const SqliteRepository& repo, const core::Tag& tag, AuditActor actor);
+RepoResult<vek::Unit> create_tag(const SqliteRepository& repo, const core::Tag& tag, stored::AuditActor actor);
 // "a tag named '<name>' already exists" when another tag has the name in any letter
 // case; "unknown tag: <id>" when the id has no row. A change beyond letter case rewrites
 // the tag lists of the vault's note files; a failed file write is logged, not returned.
 RepoResult<vek::Unit> rename_tag(const SqliteRepository& repo, const core::TagId& id, std::string_view new_name,
-                                 AuditActor actor);
+                                 stored::AuditActor actor);
 // The tag, its memberships and the audit row in one transaction; "unknown tag: <id>".
-RepoResult<vek::Unit> delete_tag(const SqliteRepository& repo, const core::TagId& id, AuditActor actor);
+RepoResult<vek::Unit> delete_tag(const SqliteRepository& repo, const core::TagId& id, stored::AuditActor actor);
 
 // True when the membership was added, false when it existed (then nothing is recorded).
 // The security needs no securities row; the tag must exist (foreign key).
 RepoResult<bool> add_tag_member(const SqliteRepository& repo, const core::TagId& id,
-                                const core::SecurityId& security_id, AuditActor actor);
+                                const core::SecurityId& security_id, stored::AuditActor actor);
 // True when a membership was removed, false when there was none.
 RepoResult<bool> remove_tag_member(const SqliteRepository& repo, const core::TagId& id,
-                                   const core::SecurityId& security_id, AuditActor actor);
+                                   const core::SecurityId& security_id, stored::AuditActor actor);
 
 // One statement and the audit row each; an id without a row changes nothing and still
 // records its audit row.
 RepoResult<vek::Unit> set_tag_color(const SqliteRepository& repo, const core::TagId& id,
-                                    std::optional<core::TagColor> color, AuditActor actor);
+                                    std::optional<core::TagColor> color, stored::AuditActor actor);
 RepoResult<vek::Unit> set_tag_pinned(const SqliteRepository& repo, const core::TagId& id, bool pinned,
-                                     AuditActor actor);
+                                     stored::AuditActor actor);
 RepoResult<vek::Unit> set_tag_description(const SqliteRepository& repo, const core::TagId& id,
-                                          const std::optional<std::string>& description, AuditActor actor);
+                                          const std::optional<std::string>& description, stored::AuditActor actor);
 
 // Replaces the tag's search document with its stored name and member tickers; nothing
 // without a search index or a tag row. Never fails.

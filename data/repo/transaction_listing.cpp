@@ -10,7 +10,7 @@
 
 namespace vek::data::repo {
 
-namespace transaction_listing_detail {
+namespace {
 
 // Buys and fees as money out, sells, dividends and interest as money in, splits as zero,
 // other kinds as stored.
@@ -47,7 +47,7 @@ std::string like_pattern(std::string_view trimmed) {
   return out;
 }
 
-}  // namespace transaction_listing_detail
+}  // namespace
 
 void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& f) {
   q.push(" WHERE 1=1");
@@ -66,7 +66,7 @@ void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& f)
   if (f.search) {
     const std::string_view trimmed = core::unicode::trim(*f.search);
     if (!trimmed.empty()) {
-      const std::string pattern = transaction_listing_detail::like_pattern(trimmed);
+      const std::string pattern = like_pattern(trimmed);
       q.push(" AND (LOWER(COALESCE(s.ticker,'')) LIKE ").push_bind(pattern);
       q.push(" ESCAPE '\\' OR LOWER(COALESCE(s.name,'')) LIKE ").push_bind(pattern).push(" ESCAPE '\\')");
     }
@@ -76,10 +76,8 @@ void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& f)
     q.push_bind_list(*f.security_ids, [](const core::SecurityId& id) { return sql::Value(id.str()); });
     q.push(")");
   }
-  if (f.amount_min)
-    q.push(" AND ").push(transaction_listing_detail::kSignedAmount).push(" >= ").push_bind(f.amount_min->to_double());
-  if (f.amount_max)
-    q.push(" AND ").push(transaction_listing_detail::kSignedAmount).push(" <= ").push_bind(f.amount_max->to_double());
+  if (f.amount_min) q.push(" AND ").push(kSignedAmount).push(" >= ").push_bind(f.amount_min->to_double());
+  if (f.amount_max) q.push(" AND ").push(kSignedAmount).push(" <= ").push_bind(f.amount_max->to_double());
   if (f.quantity_min) q.push(" AND CAST(t.quantity AS REAL) >= ").push_bind(f.quantity_min->to_double());
   if (f.quantity_max) q.push(" AND CAST(t.quantity AS REAL) <= ").push_bind(f.quantity_max->to_double());
   if (f.hide_sweeps) q.push(" AND NOT (t.kind = 'other' AND UPPER(COALESCE(t.subtype,'')) LIKE '%SWEEP%')");
@@ -99,24 +97,21 @@ RepoResult<TransactionPage> list_transactions_page(const SqliteRepository& repo,
       "t.settle_date, t.source, t.fees, t.subtype, t.iso_currency_code FROM transactions t "
       "LEFT JOIN securities s ON s.id = t.security_id LEFT JOIN accounts a ON a.id = t.account_id");
   push_transaction_filters(rows_q, query.filter);
-  rows_q.push(" ORDER BY ").push(transaction_listing_detail::sort_expression(query.sort));
+  rows_q.push(" ORDER BY ").push(sort_expression(query.sort));
   rows_q.push(query.sort_desc ? " DESC" : " ASC");
   rows_q.push(", t.trade_date DESC, t.id DESC LIMIT ").push_bind(static_cast<int64_t>(limit));
   rows_q.push(" OFFSET ").push_bind(offset);
 
-  auto rows = pooled_query(repo, rows_q.sql(), rows_q.params());
-  if (!rows) return Err(std::move(rows).error());
-  auto decoded = decode_rows(*rows, transaction_from_row);
-  if (!decoded) return Err(std::move(decoded).error());
-  page.rows = std::move(*decoded);
+  VEK_TRY(auto rows, pooled_query(repo, rows_q.sql(), rows_q.params()));
+  VEK_TRY(auto decoded, decode_rows(rows, transaction_from_row));
+  page.rows = std::move(decoded);
 
   QueryBuilder count_q("SELECT COUNT(*) FROM transactions t LEFT JOIN securities s ON s.id = t.security_id");
   push_transaction_filters(count_q, query.filter);
-  auto count = pooled_query(repo, count_q.sql(), count_q.params());
-  if (!count) return Err(std::move(count).error());
-  if (count->empty() || count->front().size() == 0 || !count->front().at(0).integer())
-    return Err(decode_error("transaction count is not an integer"));
-  const int64_t n = *count->front().at(0).integer();
+  VEK_TRY(auto count, pooled_query(repo, count_q.sql(), count_q.params()));
+  if (count.empty() || count.front().size() == 0 || !count.front().at(0).integer())
+    return Err(stored::Error::decode("transaction count is not an integer"));
+  const int64_t n = *count.front().at(0).integer();
   page.total_count = n < 0 ? 0 : static_cast<uint64_t>(n);
   return page;
 }

@@ -4,12 +4,12 @@
 #include <unordered_map>
 
 #include "data/repo/audit.h"
-#include "data/repo/money_text.h"
+#include "data/stored/money_text.h"
 #include "data/repo/row_reader.h"
 
 namespace vek::data::repo {
 
-namespace transactions_detail {
+namespace {
 
 constexpr std::string_view kSelect =
     "SELECT id, account_id, security_id, kind, quantity, price, amount, trade_date, settle_date, source, fees, "
@@ -17,12 +17,11 @@ constexpr std::string_view kSelect =
 
 RepoResult<std::vector<core::Transaction>> query_transactions(sql::Connection& conn, std::string_view where,
                                                               const sql::Params& params) {
-  auto rows = conn.query(std::string(kSelect) + std::string(where), params);
-  if (!rows) return Err(db_error(rows.error()));
-  return decode_rows(*rows, transaction_from_row);
+  VEK_TRY(auto rows, conn.query(std::string(kSelect) + std::string(where), params));
+  return decode_rows(rows, transaction_from_row);
 }
 
-}  // namespace transactions_detail
+}  // namespace
 
 namespace {
 bool provider_keyed(const core::Transaction& t) { return t.source == "snaptrade" || t.source == "plaid"; }
@@ -37,38 +36,40 @@ RepoResult<vek::Unit> upsert_transaction_on(sql::Connection& conn, const core::T
                                             std::string_view signature) {
   const std::string kind(core::key(t.kind));
   const std::string quantity = t.quantity.to_string();
-  const std::string price = repo::money_to_json(t.price);
-  const std::string amount = repo::money_to_json(t.amount);
+  const std::string price = stored::money_to_json(t.price);
+  const std::string amount = stored::money_to_json(t.amount);
   const std::string trade_date = core::format_date(t.trade_date);
   const sql::Value settle_date = t.settle_date ? sql::Value(core::format_date(*t.settle_date)) : sql::Value();
-  const sql::Value fees = t.fees ? sql::Value(repo::money_to_json(*t.fees)) : sql::Value();
+  const sql::Value fees = t.fees ? sql::Value(stored::money_to_json(*t.fees)) : sql::Value();
   const std::string currency(code(t.amount.currency));
 
-  auto updated = conn.execute(
-      "UPDATE transactions SET account_id = ?, security_id = ?, kind = ?, quantity = ?, price = ?, amount = ?, "
-      "trade_date = ?, settle_date = ?, source = ?, fees = ?, subtype = ?, iso_currency_code = ?, signature = ? "
-      "WHERE id = ?",
-      {t.account_id.str(), t.security_id.str(), kind, quantity, price, amount, trade_date, settle_date, t.source, fees,
-       t.subtype, currency, signature, t.id.str()});
-  if (!updated) return Err(db_error(updated.error()));
-  int64_t changed = *updated;
+  VEK_TRY(
+      auto updated,
+      conn.execute(
+          "UPDATE transactions SET account_id = ?, security_id = ?, kind = ?, quantity = ?, price = ?, amount = ?, "
+          "trade_date = ?, settle_date = ?, source = ?, fees = ?, subtype = ?, iso_currency_code = ?, signature = ? "
+          "WHERE id = ?",
+          {t.account_id.str(), t.security_id.str(), kind, quantity, price, amount, trade_date, settle_date, t.source,
+           fees, t.subtype, currency, signature, t.id.str()}));
+  int64_t changed = updated;
   if (changed == 0) {
-    auto inserted = conn.execute(
-        "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
-        "settle_date, source, fees, subtype, iso_currency_code, signature) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT(signature) DO UPDATE SET account_id = excluded.account_id, "
-        "security_id = excluded.security_id, kind = excluded.kind, quantity = excluded.quantity, "
-        "price = excluded.price, amount = excluded.amount, trade_date = excluded.trade_date, "
-        "settle_date = excluded.settle_date, source = excluded.source, fees = excluded.fees, "
-        "subtype = excluded.subtype, iso_currency_code = excluded.iso_currency_code",
-        {t.id.str(), t.account_id.str(), t.security_id.str(), kind, quantity, price, amount, trade_date, settle_date,
-         t.source, fees, t.subtype, currency, signature});
-    if (!inserted) return Err(db_error(inserted.error()));
-    changed = *inserted;
+    VEK_TRY(auto inserted,
+            conn.execute(
+                "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+                "settle_date, source, fees, subtype, iso_currency_code, signature) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                "ON CONFLICT(signature) DO UPDATE SET account_id = excluded.account_id, "
+                "security_id = excluded.security_id, kind = excluded.kind, quantity = excluded.quantity, "
+                "price = excluded.price, amount = excluded.amount, trade_date = excluded.trade_date, "
+                "settle_date = excluded.settle_date, source = excluded.source, fees = excluded.fees, "
+                "subtype = excluded.subtype, iso_currency_code = excluded.iso_currency_code",
+                {t.id.str(), t.account_id.str(), t.security_id.str(), kind, quantity, price, amount, trade_date,
+                 settle_date, t.source, fees, t.subtype, currency, signature}));
+    changed = inserted;
   }
   if (changed < 1) return vek::Unit{};
-  return insert_audit_on(conn, AuditAction::Kind::Import, "inserted transaction " + t.id.str(), AuditActor::User);
+  return stored::insert_audit_on(conn, stored::AuditAction::Kind::Import, "inserted transaction " + t.id.str(),
+                                 stored::AuditActor::User);
 }
 
 RepoResult<vek::Unit> sign_and_upsert_transaction_on(sql::Connection& conn, const core::Transaction& t) {
@@ -117,53 +118,59 @@ RepoResult<core::Transaction> transaction_from_row(const sql::Row& row) {
     core::Money m = r.money_of(*fees);
     if (r.ok()) t.fees = m;
   }
-  if (!r.ok()) return Err(std::move(r).error());
+  VEK_TRY(r.status());
   return t;
 }
 
 RepoResult<std::vector<core::Transaction>> list_transactions_for_account(sql::Connection& conn,
                                                                          const core::AccountId& account_id) {
-  return transactions_detail::query_transactions(conn, " WHERE account_id = ?", {account_id.str()});
+  return query_transactions(conn, " WHERE account_id = ?", {account_id.str()});
 }
 
 RepoResult<std::vector<core::Transaction>> list_transactions_for_account(const SqliteRepository& repo,
                                                                          const core::AccountId& account_id) {
-  auto conn = repo.connection();
-  if (!conn) return Err(std::move(conn).error());
-  return list_transactions_for_account(**conn, account_id);
+  VEK_TRY(auto conn, repo.connection());
+  return list_transactions_for_account(*conn, account_id);
 }
 
 RepoResult<std::vector<core::Transaction>> list_transactions_for_position(sql::Connection& conn,
                                                                           const core::AccountId& account_id,
                                                                           const core::SecurityId& security_id) {
-  return transactions_detail::query_transactions(
-      conn, " WHERE account_id = ? AND security_id = ? ORDER BY trade_date ASC, id ASC",
-      {account_id.str(), security_id.str()});
+  return query_transactions(conn, " WHERE account_id = ? AND security_id = ? ORDER BY trade_date ASC, id ASC",
+                            {account_id.str(), security_id.str()});
 }
 
 RepoResult<std::vector<core::Transaction>> list_transactions_for_position(const SqliteRepository& repo,
                                                                           const core::AccountId& account_id,
                                                                           const core::SecurityId& security_id) {
-  auto conn = repo.connection();
-  if (!conn) return Err(std::move(conn).error());
-  return list_transactions_for_position(**conn, account_id, security_id);
+  VEK_TRY(auto conn, repo.connection());
+  return list_transactions_for_position(*conn, account_id, security_id);
+}
+
+RepoResult<std::vector<core::LotDisposal>> lot_disposals_from_rows(const std::vector<sql::Row>& rows) {
+  return decode_rows(rows, [](const sql::Row& row) -> RepoResult<core::LotDisposal> {
+    RowReader r(row);
+    core::LotDisposal d;
+    d.sell_txn_id = core::TransactionId(r.text("sell_txn_id"));
+    d.lot_txn_id = core::LotId(r.text("lot_txn_id"));
+    d.quantity = r.decimal("quantity");
+    return std::move(r).finish(std::move(d));
+  });
 }
 
 RepoResult<std::vector<core::LotDisposal>> list_lot_disposals_for_account(sql::Connection& conn,
                                                                           const core::AccountId& account_id) {
-  auto rows = conn.query(
-      "SELECT d.sell_txn_id, d.lot_txn_id, d.quantity FROM lot_disposals d JOIN transactions t "
-      "ON t.id = d.sell_txn_id WHERE t.account_id = ?",
-      {account_id.str()});
-  if (!rows) return Err(db_error(rows.error()));
-  return lot_disposals_from_rows(*rows);
+  VEK_TRY(auto rows,
+          conn.query("SELECT d.sell_txn_id, d.lot_txn_id, d.quantity FROM lot_disposals d JOIN transactions t "
+                     "ON t.id = d.sell_txn_id WHERE t.account_id = ?",
+                     {account_id.str()}));
+  return lot_disposals_from_rows(rows);
 }
 
 RepoResult<std::vector<core::LotDisposal>> list_lot_disposals_for_account(const SqliteRepository& repo,
                                                                           const core::AccountId& account_id) {
-  auto conn = repo.connection();
-  if (!conn) return Err(std::move(conn).error());
-  return list_lot_disposals_for_account(**conn, account_id);
+  VEK_TRY(auto conn, repo.connection());
+  return list_lot_disposals_for_account(*conn, account_id);
 }
 
 }  // namespace vek::data::repo

@@ -51,6 +51,8 @@ RepoResult<std::vector<core::Transaction>> list_transactions_for_position(sql::C
 RepoResult<std::vector<core::Transaction>> list_transactions_for_position(const SqliteRepository& repo,
                                                                           const core::AccountId& account_id,
                                                                           const core::SecurityId& security_id);
+// Columns sell_txn_id, lot_txn_id, quantity; every row or the first error.
+RepoResult<std::vector<core::LotDisposal>> lot_disposals_from_rows(const std::vector<sql::Row>& rows);
 // The disposals whose sell belongs to the account.
 RepoResult<std::vector<core::LotDisposal>> list_lot_disposals_for_account(sql::Connection& conn,
                                                                           const core::AccountId& account_id);

@@ -86,9 +86,10 @@ inline std::optional<std::string> setting(sql::Connection& c, const std::string&
 // The user tables, without SQLite's own and the migration history.
 inline std::vector<std::string> table_names(sql::Connection& c) {
   std::vector<std::string> out;
-  for (const auto& row : rows(c, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-                                 "AND name <> ? ORDER BY name",
-                              {std::string(migrations::kHistoryTable)}))
+  for (const auto& row : rows(c,
+                              "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                              "AND name <> ? ORDER BY name",
+                              {std::string(db::migrations::kHistoryTable)}))
     out.push_back(text(row, "name"));
   return out;
 }

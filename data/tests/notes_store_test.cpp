@@ -3,6 +3,7 @@
 #include "log/log.h"
 #include "data/repo/notes.h"
 #include "data/repo/tags.h"
+#include "data/stored/values.h"
 #include "fake_vault.h"
 #include "store_fixture.h"
 #include "temp_dir.h"
@@ -50,7 +51,7 @@ struct NotesStore : store_testing::StoreFixture {
     add_security("S2", "BBB");
     add_account("A1");
   }
-  void save(const core::UserEvent& n, AuditActor actor = AuditActor::User, bool write_file = false) {
+  void save(const core::UserEvent& n, stored::AuditActor actor = stored::AuditActor::User, bool write_file = false) {
     auto r = save_note(*repo, n, actor, write_file);
     ASSERT_TRUE(r.ok()) << r.error().fmt();
   }
@@ -106,7 +107,7 @@ TEST_F(NotesStore, SavingAgainReplacesAllButCreatedAt) {
   again.updated_at = at("2025-04-01T00:00:00.123456Z");
   again.end_date = *core::parse_date("2025-03-09");
   again.attachments = {attachment("att-2", "attachments/n1/g.pdf")};
-  save(again, AuditActor::Agent);
+  save(again, stored::AuditActor::Agent);
 
   EXPECT_EQ(lines("SELECT title, scope, account_id, end_date, created_at, updated_at FROM user_events"),
             std::vector<std::string>{
@@ -131,7 +132,7 @@ TEST_F(NotesStore, AFailedSaveLeavesTheStoredNoteAsItWas) {
        "END");
   core::UserEvent again = note("n1", "After", {NoteLink::account(core::AccountId("A1"))});
   again.attachments = {attachment("att-1", "https://a.test/")};
-  auto r = save_note(*repo, again, AuditActor::User, true);
+  auto r = save_note(*repo, again, stored::AuditActor::User, true);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().fmt(), "no room");
   EXPECT_EQ(lines("SELECT title, scope FROM user_events"), std::vector<std::string>{"Before|security"});
@@ -232,52 +233,55 @@ TEST_F(NotesStore, DeleteNeedsARowAndTrashesTheFileAfterTheCommit) {
   save(n);
   save(note("n2", "Kept"));
 
-  auto unknown = delete_note(*repo, core::UserEventId("nope"), AuditActor::User, true);
+  auto unknown = delete_note(*repo, core::UserEventId("nope"), stored::AuditActor::User, true);
   ASSERT_FALSE(unknown.ok());
   EXPECT_EQ(unknown.error().fmt(), "unknown user event: nope");
   EXPECT_EQ(audit().size(), 2u);
 
-  ASSERT_TRUE(delete_note(*repo, core::UserEventId("n1"), AuditActor::Agent, true).ok());
+  ASSERT_TRUE(delete_note(*repo, core::UserEventId("n1"), stored::AuditActor::Agent, true).ok());
   EXPECT_EQ(audit().back(), "custom:user_event.deleted|deleted user event n1 ('Gone')|agent");
   EXPECT_EQ(lines("SELECT COUNT(*) FROM note_links"), std::vector<std::string>{"0"});
   EXPECT_EQ(lines("SELECT COUNT(*) FROM note_attachments"), std::vector<std::string>{"0"});
   EXPECT_EQ(vault->trashed, std::vector<std::string>{"n1"});
 
   // The reconcile's delete moves no file; a failing trash move is only a warning.
-  ASSERT_TRUE(delete_note(*repo, core::UserEventId("n2"), AuditActor::Import, false).ok());
+  ASSERT_TRUE(delete_note(*repo, core::UserEventId("n2"), stored::AuditActor::Import, false).ok());
   EXPECT_EQ(vault->trashed.size(), 1u);
   save(note("n3", "Third"));
   vault->fail_with = "disk full";
   log::Capture logs;
-  ASSERT_TRUE(delete_note(*repo, core::UserEventId("n3"), AuditActor::User, true).ok());
+  ASSERT_TRUE(delete_note(*repo, core::UserEventId("n3"), stored::AuditActor::User, true).ok());
   EXPECT_EQ(logs.count("note deleted from the database but its file could not be moved to .trash"), 1u);
 }
 
 TEST_F(NotesStore, TheFileStepFollowsTheCommitAndNeverFailsTheSave) {
-  ASSERT_TRUE(create_tag(*repo, [] {
-                core::Tag t;
-                t.id = core::TagId("t1");
-                t.name = "Growth";
-                return t;
-              }(), AuditActor::User)
+  ASSERT_TRUE(create_tag(
+                  *repo,
+                  [] {
+                    core::Tag t;
+                    t.id = core::TagId("t1");
+                    t.name = "Growth";
+                    return t;
+                  }(),
+                  stored::AuditActor::User)
                   .ok());
   const core::UserEvent n = note("n1", "T", {NoteLink::tag(core::TagId("t1")), NoteLink::tag(core::TagId("gone"))});
 
-  save(n, AuditActor::Agent, true);
+  save(n, stored::AuditActor::Agent, true);
   ASSERT_EQ(vault->written.size(), 1u);
   EXPECT_EQ(vault->written[0].tag_names, std::vector<std::string>{"Growth"});
   EXPECT_TRUE(vault->written[0].agent_authored);
   ASSERT_TRUE(save_note_task(*repo, n).ok());
   EXPECT_FALSE(vault->written.back().agent_authored);
-  save(n, AuditActor::Import, false);
+  save(n, stored::AuditActor::Import, false);
   EXPECT_EQ(vault->written.size(), 2u);
 
   log::Capture logs;
   vault->fail_with = "read-only vault";
-  save(note("n2", "Two"), AuditActor::User, true);
+  save(note("n2", "Two"), stored::AuditActor::User, true);
   EXPECT_EQ(logs.count("note saved to the database but not to disk"), 1u);
   vault->throw_instead = true;
-  save(note("n3", "Three"), AuditActor::User, true);
+  save(note("n3", "Three"), stored::AuditActor::User, true);
   EXPECT_EQ(logs.count("note saved to the database but the vault write task failed"), 1u);
   EXPECT_EQ(lines("SELECT id FROM user_events ORDER BY id"), (std::vector<std::string>{"n1", "n2", "n3"}));
 
@@ -285,13 +289,13 @@ TEST_F(NotesStore, TheFileStepFollowsTheCommitAndNeverFailsTheSave) {
   vault->fail_with.reset();
   vault->throw_instead = false;
   exec("UPDATE tags SET created_at = 'bad'");
-  save(n, AuditActor::User, true);
+  save(n, stored::AuditActor::User, true);
   EXPECT_EQ(logs.count("note written to the database but tag names could not be read for the vault"), 1u);
   EXPECT_TRUE(vault->written.back().tag_names.empty());
 
   // Without a vault nothing is attempted.
   repo->set_vault(nullptr);
-  save(n, AuditActor::User, true);
+  save(n, stored::AuditActor::User, true);
   EXPECT_EQ(vault->written.size(), 3u);
 }
 
@@ -328,9 +332,9 @@ TEST_F(NotesStore, AgentProvenanceFollowsTheAuditLog) {
 }
 
 TEST_F(NotesStore, ANoteSavedByTheAgentIsTracedEvenAfterItsDeletion) {
-  save(note("by-agent", "T"), AuditActor::Agent);
-  save(note("by-user", "T"), AuditActor::User);
-  ASSERT_TRUE(delete_note(*repo, core::UserEventId("by-agent"), AuditActor::User, false).ok());
+  save(note("by-agent", "T"), stored::AuditActor::Agent);
+  save(note("by-user", "T"), stored::AuditActor::User);
+  ASSERT_TRUE(delete_note(*repo, core::UserEventId("by-agent"), stored::AuditActor::User, false).ok());
   auto p = agent_note_provenance(*repo);
   ASSERT_TRUE(p.ok());
   ASSERT_EQ(p->size(), 1u);

@@ -5,6 +5,7 @@
 #include "log/log.h"
 #include "data/repo/active_set.h"
 #include "data/repo/chart_subjects.h"
+#include "data/stored/values.h"
 #include "portfolio_fixture.h"
 
 namespace vek::data::repo {
@@ -153,8 +154,8 @@ TEST_F(ActiveSecuritySet, TheSweepDeletesMarketDataOfInactiveSecuritiesAndOldAud
          "VALUES (?, '5m', 1, '1', '1', '1', '1', 0, 'yahoo')",
          {id});
   }
-  const std::string old_time = timestamp_text(core::now_utc() - std::chrono::days(91));
-  const std::string recent = timestamp_text(core::now_utc() - std::chrono::days(89));
+  const std::string old_time = stored::timestamp_text(core::now_utc() - std::chrono::days(91));
+  const std::string recent = stored::timestamp_text(core::now_utc() - std::chrono::days(89));
   exec("DELETE FROM audit_log");
   exec("INSERT INTO audit_log (action, detail, created_at) VALUES ('sync', 'old', ?), ('sync', 'recent', ?)",
        {old_time, recent});

@@ -2,14 +2,22 @@
 
 #include <chrono>
 
+#include <sqlite3.h>
+
+#include <set>
+
 #include "data/db/db.h"
-#include "log/log.h"
 #include "data/repo/audit.h"
-#include "data/repo/money_text.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
-#include "data/repo/values.h"
+#include "data/repo/tags.h"
+#include "data/repo/transactions.h"
+#include "data/snaptrade_flow/latest_trade_dates.h"
+#include "data/stored/money_text.h"
+#include "data/stored/values.h"
+#include "data/views/audit.h"
 #include "db_fixture.h"
+#include "log/log.h"
 
 namespace vek::data::repo {
 namespace {
@@ -39,33 +47,33 @@ struct RepoFixture : ::testing::Test {
 TEST(StoredValues, TimestampTextSortsChronologically) {
   using namespace std::chrono;
   const core::Instant whole = sys_days{2025y / March / 4} + 5h + 6min + 7s;
-  EXPECT_EQ(timestamp_text(whole), "2025-03-04T05:06:07+00:00");
-  EXPECT_EQ(timestamp_text(whole + 500ms), "2025-03-04T05:06:07.500+00:00");
-  EXPECT_EQ(timestamp_text(whole + 123456us), "2025-03-04T05:06:07.123456+00:00");
-  EXPECT_EQ(timestamp_text(whole + 1ns), "2025-03-04T05:06:07.000000001+00:00");
-  EXPECT_LT(timestamp_text(whole), timestamp_text(whole + 500ms));
-  EXPECT_LT(timestamp_text(whole + 999ms), timestamp_text(whole + 1s));
-  auto now = parse_instant(now_rfc3339());
+  EXPECT_EQ(stored::timestamp_text(whole), "2025-03-04T05:06:07+00:00");
+  EXPECT_EQ(stored::timestamp_text(whole + 500ms), "2025-03-04T05:06:07.500+00:00");
+  EXPECT_EQ(stored::timestamp_text(whole + 123456us), "2025-03-04T05:06:07.123456+00:00");
+  EXPECT_EQ(stored::timestamp_text(whole + 1ns), "2025-03-04T05:06:07.000000001+00:00");
+  EXPECT_LT(stored::timestamp_text(whole), stored::timestamp_text(whole + 500ms));
+  EXPECT_LT(stored::timestamp_text(whole + 999ms), stored::timestamp_text(whole + 1s));
+  auto now = stored::parse_instant(stored::now_rfc3339());
   ASSERT_TRUE(now.ok());
   EXPECT_LT(abs(*now - core::now_utc()), 5s);
 }
 
 TEST(StoredValues, DecimalsDatesAndInstantsFailWithTheQuotedText) {
-  EXPECT_EQ(*parse_decimal("1.50"), dec("1.5"));
-  EXPECT_EQ(parse_decimal("1.50")->to_string(), "1.50");  // scale kept
-  auto bad = parse_decimal("12\"a\\b\n");
+  EXPECT_EQ(*stored::parse_decimal("1.50"), dec("1.5"));
+  EXPECT_EQ(stored::parse_decimal("1.50")->to_string(), "1.50");  // scale kept
+  auto bad = stored::parse_decimal("12\"a\\b\n");
   ASSERT_FALSE(bad.ok());
   const std::string msg = bad.error().fmt();
   EXPECT_TRUE(msg.starts_with(R"(malformed decimal value "12\"a\\b\n": )")) << msg;
   EXPECT_GT(msg.size(), std::string(R"(malformed decimal value "12\"a\\b\n": )").size());  // the parser's reason
 
   using namespace std::chrono;
-  auto shifted = parse_instant("2025-03-04T01:06:07-04:00");
+  auto shifted = stored::parse_instant("2025-03-04T01:06:07-04:00");
   ASSERT_TRUE(shifted.ok());
   EXPECT_EQ(*shifted, sys_days{2025y / March / 4} + 5h + 6min + 7s);
-  EXPECT_TRUE(parse_instant("yesterday").error().fmt().starts_with("malformed datetime value \"yesterday\": "));
-  EXPECT_EQ(*parse_date("2024-02-29"), 2024y / February / 29);
-  EXPECT_TRUE(parse_date("2023-02-29").error().fmt().starts_with("malformed date value \"2023-02-29\": "));
+  EXPECT_TRUE(stored::parse_instant("yesterday").error().fmt().starts_with("malformed datetime value \"yesterday\": "));
+  EXPECT_EQ(*stored::parse_date("2024-02-29"), 2024y / February / 29);
+  EXPECT_TRUE(stored::parse_date("2023-02-29").error().fmt().starts_with("malformed date value \"2023-02-29\": "));
 }
 
 TEST(StoredValues, LenientCodesNeverFail) {
@@ -76,28 +84,28 @@ TEST(StoredValues, LenientCodesNeverFail) {
   for (const CurrencyCase& k : {CurrencyCase{"GBP", Currency::GBP}, CurrencyCase{"gbp", Currency::GBP},
                                 CurrencyCase{"  GBP ", Currency::GBP}, CurrencyCase{"GBp", Currency::GBX},
                                 CurrencyCase{"GBX", Currency::GBX}})
-    EXPECT_EQ(parse_stored_currency(k.stored), k.expected) << k.stored;
+    EXPECT_EQ(stored::parse_stored_currency(k.stored), k.expected) << k.stored;
 
   log::Capture cap;
-  EXPECT_EQ(parse_stored_currency("GBP1"), Currency::USD);
-  EXPECT_EQ(parse_stored_currency("GBP1"), Currency::USD);
-  EXPECT_EQ(parse_stored_currency("XXX-once"), Currency::USD);
+  EXPECT_EQ(stored::parse_stored_currency("GBP1"), Currency::USD);
+  EXPECT_EQ(stored::parse_stored_currency("GBP1"), Currency::USD);
+  EXPECT_EQ(stored::parse_stored_currency("XXX-once"), Currency::USD);
   auto recs = cap.records();
   ASSERT_EQ(recs.size(), 2u);  // once per distinct text
   EXPECT_EQ(recs[0].target, "vek_data::repo");
   EXPECT_EQ(recs[0].message, "unrecognized stored currency code; treating as USD");
   EXPECT_EQ(recs[0].fields[0], (std::pair<std::string, std::string>{"code", "GBP1"}));
 
-  EXPECT_EQ(parse_security_type("etf"), core::SecurityType::Etf);
-  EXPECT_EQ(parse_security_type("mutual_fund"), core::SecurityType::MutualFund);
-  EXPECT_EQ(parse_security_type("ETF"), core::SecurityType::Stock);
-  EXPECT_EQ(parse_security_type(""), core::SecurityType::Stock);
+  EXPECT_EQ(stored::parse_security_type("etf"), core::SecurityType::Etf);
+  EXPECT_EQ(stored::parse_security_type("mutual_fund"), core::SecurityType::MutualFund);
+  EXPECT_EQ(stored::parse_security_type("ETF"), core::SecurityType::Stock);
+  EXPECT_EQ(stored::parse_security_type(""), core::SecurityType::Stock);
 
-  EXPECT_EQ(parse_account_type("401k"), core::AccountType(core::AccountType::Plan401k));
-  EXPECT_EQ(parse_account_type("roth_ira"), core::AccountType(core::AccountType::RothIra));
-  EXPECT_EQ(parse_account_type("custom:"), core::AccountType::custom(""));
-  EXPECT_EQ(parse_account_type("custom:Kids"), core::AccountType::custom("Kids"));
-  EXPECT_EQ(parse_account_type("Individual 401(k)"), core::AccountType::custom("Individual 401(k)"));
+  EXPECT_EQ(stored::parse_account_type("401k"), core::AccountType(core::AccountType::Plan401k));
+  EXPECT_EQ(stored::parse_account_type("roth_ira"), core::AccountType(core::AccountType::RothIra));
+  EXPECT_EQ(stored::parse_account_type("custom:"), core::AccountType::custom(""));
+  EXPECT_EQ(stored::parse_account_type("custom:Kids"), core::AccountType::custom("Kids"));
+  EXPECT_EQ(stored::parse_account_type("Individual 401(k)"), core::AccountType::custom("Individual 401(k)"));
 }
 
 sql::Row tag_row(sql::Params values) {
@@ -174,11 +182,11 @@ TEST_F(RepoFixture, LotDisposalsAndLatestBrokerageDatesDecodeFromRealRows) {
 // ------------------------------------------------------------------ money text
 
 TEST(MoneyText, WriterIsFixedToTheByte) {
-  EXPECT_EQ(repo::money_to_json({dec("1234.50"), Currency::USD}), R"({"amount":"1234.50","currency":"USD"})");
-  EXPECT_EQ(repo::money_to_json({dec("-0.10"), Currency::GBX}), R"({"amount":"-0.10","currency":"GBX"})");
+  EXPECT_EQ(stored::money_to_json({dec("1234.50"), Currency::USD}), R"({"amount":"1234.50","currency":"USD"})");
+  EXPECT_EQ(stored::money_to_json({dec("-0.10"), Currency::GBX}), R"({"amount":"-0.10","currency":"GBX"})");
   const core::Money zero{dec("0.00"), Currency::EUR};
-  EXPECT_EQ(repo::money_to_json(zero), R"({"amount":"0.00","currency":"EUR"})");
-  auto back = parse_money(repo::money_to_json(zero));
+  EXPECT_EQ(stored::money_to_json(zero), R"({"amount":"0.00","currency":"EUR"})");
+  auto back = stored::parse_money(stored::money_to_json(zero));
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(*back, zero);
   EXPECT_EQ(back->amount.scale(), 2u);
@@ -193,7 +201,7 @@ TEST(MoneyText, ReaderTakesWhatTheWriterWritesAndLittleElse) {
   for (const Ok& k : {Ok{R"({"currency":"GBX","amount":"12"})", "12", Currency::GBX},
                       Ok{R"( {"amount":"1.5","note":{"x":[1]},"currency":"JPY"} )", "1.5", Currency::JPY},
                       Ok{R"(["7.25","CHF"])", "7.25", Currency::CHF}}) {
-    auto m = parse_money(k.stored);
+    auto m = stored::parse_money(k.stored);
     ASSERT_TRUE(m.ok()) << k.stored << ": " << m.error().fmt();
     EXPECT_EQ(m->amount.to_string(), k.amount);
     EXPECT_EQ(m->currency, k.currency);
@@ -201,11 +209,12 @@ TEST(MoneyText, ReaderTakesWhatTheWriterWritesAndLittleElse) {
   for (const char* stored : {R"({"amount":"1","currency":"usd"})", R"({"amount":"1","currency":"GBp"})",
                              R"({"amount":"1"})", R"({"amount":"1","amount":"2","currency":"USD"})", "12.50",
                              R"({"amount":"x","currency":"USD"})", R"({"amount":"1","currency":"USD"} x)", ""}) {
-    auto m = parse_money(stored);
+    auto m = stored::parse_money(stored);
     ASSERT_FALSE(m.ok()) << stored;
-    EXPECT_TRUE(m.error().fmt().starts_with("malformed money value " + quote_text(stored) + ": ")) << m.error().fmt();
+    EXPECT_TRUE(m.error().fmt().starts_with("malformed money value " + stored::quote_text(stored) + ": "))
+        << m.error().fmt();
   }
-  EXPECT_EQ(quote_text(R"({"a":"b\c"})"), R"("{\"a\":\"b\\c\"}")");
+  EXPECT_EQ(stored::quote_text(R"({"a":"b\c"})"), R"("{\"a\":\"b\\c\"}")");
 }
 
 // ------------------------------------------------------------------ settings
@@ -229,30 +238,67 @@ TEST_F(RepoFixture, SettingsAreOneExactTextPerKey) {
   EXPECT_EQ(*get_setting(*repo, "Sync.Last_Yahoo_At"), "other");
 }
 
-TEST_F(RepoFixture, FailuresAreInvalidInputWithTheDatabaseMessage) {
+TEST_F(RepoFixture, FailuresCarryTheDatabaseMessageAndCode) {
   auto c = repo->connection();
   ASSERT_TRUE(c.ok());
   exec(**c, "ALTER TABLE settings RENAME TO settings_gone");
   auto r = get_setting_on(**c, "k");
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error(), core::CoreError::invalid_input("no such table: settings"));
-  auto w = repo::record_audit(*repo, AuditAction::Sync, "x", AuditActor::Sync);
+  EXPECT_EQ(r.error().fmt(), "no such table: settings");
+  EXPECT_EQ(r.error().kind, stored::Error::Kind::Sql);
+  EXPECT_EQ(r.error().primary(), SQLITE_ERROR);
+  // Passed on to the domain layer it is the invalid input the callers show.
+  EXPECT_EQ(static_cast<core::CoreError>(r.error()), core::CoreError::invalid_input("no such table: settings"));
+  auto w = repo::record_audit(*repo, stored::AuditAction::Kind::Sync, "x", stored::AuditActor::Sync);
   ASSERT_TRUE(w.ok());  // other tables still work
+}
+
+TEST_F(RepoFixture, BusyConstraintAndFullDiskStayApart) {
+  auto c = repo->connection();
+  ASSERT_TRUE(c.ok());
+  // Another writer holds the database and this connection does not wait.
+  sql::Connection other = connect(dir.file("vek.db"));
+  ASSERT_TRUE(other.execute_batch("BEGIN IMMEDIATE").ok());
+  exec(**c, "PRAGMA busy_timeout=0");
+  auto busy = set_setting_on(**c, "k", "v");
+  ASSERT_FALSE(busy.ok());
+  EXPECT_EQ(busy.error().primary(), SQLITE_BUSY);
+  ASSERT_TRUE(other.execute_batch("ROLLBACK").ok());
+
+  exec(**c, "INSERT INTO tags (id, name, pinned, created_at) VALUES ('t1', 'Tech', 0, '2025-01-01T00:00:00+00:00')");
+  core::Tag twin;
+  twin.id = core::TagId("t2");
+  twin.name = "tech";
+  twin.created_at = core::now_utc();
+  auto clash = create_tag(*repo, twin, stored::AuditActor::User);
+  ASSERT_FALSE(clash.ok());
+  EXPECT_EQ(clash.error().primary(), SQLITE_CONSTRAINT);
+
+  exec(**c, "PRAGMA max_page_count = 1");  // no room beyond what the file holds now
+  auto full = set_setting_on(**c, "big", std::string(1 << 20, 'x'));
+  ASSERT_FALSE(full.ok());
+  EXPECT_EQ(full.error().primary(), SQLITE_FULL);
+
+  // A value that does not read is neither.
+  auto bad = stored::parse_decimal("x");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().kind, stored::Error::Kind::Decode);
+  EXPECT_EQ(bad.error().code, 0);
 }
 
 // ------------------------------------------------------------------ repository handle
 
 TEST_F(RepoFixture, TransactionsCommitOnSuccessAndRollBackOnError) {
   auto ok = repo->with_transaction([](sql::Connection& c) -> RepoResult<int> {
-    if (auto r = set_setting_on(c, "a", "1"); !r) return Err(r.error());
-    if (auto r = insert_audit_on(c, AuditAction::custom("x"), "with a", AuditActor::User); !r) return Err(r.error());
+    VEK_TRY(set_setting_on(c, "a", "1"));
+    VEK_TRY(stored::insert_audit_on(c, stored::AuditAction::custom("x"), "with a", stored::AuditActor::User));
     return 7;
   });
   ASSERT_TRUE(ok.ok());
   EXPECT_EQ(*ok, 7);
   auto failed = repo->with_transaction([](sql::Connection& c) -> RepoResult<vek::Unit> {
-    if (auto r = set_setting_on(c, "b", "1"); !r) return Err(r.error());
-    if (auto r = insert_audit_on(c, AuditAction::custom("x"), "with b", AuditActor::User); !r) return Err(r.error());
+    VEK_TRY(set_setting_on(c, "b", "1"));
+    VEK_TRY(stored::insert_audit_on(c, stored::AuditAction::custom("x"), "with b", stored::AuditActor::User));
     return Err(core::CoreError::invalid_input("changed my mind"));
   });
   ASSERT_FALSE(failed.ok());
@@ -271,43 +317,59 @@ TEST_F(RepoFixture, TransactionsCommitOnSuccessAndRollBackOnError) {
 
 // ------------------------------------------------------------------ audit log
 
-TEST(AuditLog, ActionAndActorTexts) {
-  struct Case {
-    AuditAction action;
-    const char* text;
-  };
-  const Case cases[] = {
-      {AuditAction::Sync, "sync"},
-      {AuditAction::Import, "import"},
-      {AuditAction::Delete, "delete"},
-      {AuditAction::Export, "export"},
-      {AuditAction::AccountDisplayUpdated, "account_display_updated"},
-      {AuditAction::AccountCreated, "account_created"},
-      {AuditAction::AccountTrackingChanged, "account_tracking_changed"},
-      {AuditAction::ImportDecision, "import_decision"},
-      {AuditAction::SnapshotWritten, "snapshot_written"},
-      {AuditAction::SnapshotDeleted, "snapshot_deleted"},
-      {AuditAction::custom("tag.create"), "custom:tag.create"},
-      {AuditAction::custom(""), "custom:"},
-      {AuditAction::custom("custom:x"), "custom:custom:x"},
-  };
-  for (const Case& k : cases) EXPECT_EQ(k.action.as_str(), k.text);
-  EXPECT_EQ(as_str(AuditActor::User), "user");
-  EXPECT_EQ(as_str(AuditActor::Sync), "sync");
-  EXPECT_EQ(as_str(AuditActor::Import), "import");
-  EXPECT_EQ(as_str(AuditActor::Agent), "agent");
+TEST_F(RepoFixture, EveryActionAndActorIsStoredUnderItsOwnText) {
+  exec(*repo->connection().value(), "DELETE FROM audit_log");
+  using Kind = stored::AuditAction::Kind;
+  const Kind kinds[] = {Kind::Sync,
+                        Kind::Import,
+                        Kind::Delete,
+                        Kind::Export,
+                        Kind::AccountDisplayUpdated,
+                        Kind::AccountCreated,
+                        Kind::AccountTrackingChanged,
+                        Kind::ImportDecision,
+                        Kind::SnapshotWritten,
+                        Kind::SnapshotDeleted};
+  for (Kind k : kinds) ASSERT_TRUE(record_audit(*repo, k, "kind", stored::AuditActor::User).ok());
+  for (const char* name : {"tag.create", "", "custom:x"})
+    ASSERT_TRUE(record_audit(*repo, stored::AuditAction::custom(name), "custom", stored::AuditActor::User).ok());
+  for (auto actor :
+       {stored::AuditActor::User, stored::AuditActor::Sync, stored::AuditActor::Import, stored::AuditActor::Agent})
+    ASSERT_TRUE(record_audit(*repo, Kind::Sync, "actor", actor).ok());
+
+  // No two kinds share a text, and no plain kind looks like a custom one.
+  std::set<std::string> texts;
+  for (const auto& r : query("SELECT action FROM audit_log WHERE detail = 'kind'")) texts.insert(text(r, "action"));
+  EXPECT_EQ(texts.size(), std::size(kinds));
+  for (const auto& t : texts) EXPECT_FALSE(t.starts_with("custom:")) << t;
+  std::vector<std::string> custom;
+  for (const auto& r : query("SELECT action FROM audit_log WHERE detail = 'custom' ORDER BY id"))
+    custom.push_back(text(r, "action"));
+  EXPECT_EQ(custom, (std::vector<std::string>{"custom:tag.create", "custom:", "custom:custom:x"}));
+  std::set<std::string> actors;
+  for (const auto& r : query("SELECT actor FROM audit_log WHERE detail = 'actor'")) actors.insert(text(r, "actor"));
+  EXPECT_EQ(actors.size(), 4u);
+  // The older insert leaves the actor to the column, which reads as a user's.
+  ASSERT_TRUE(views::insert_audit(*repo, "saved_views.created", "legacy").ok());
+  EXPECT_EQ(text(query("SELECT actor FROM audit_log WHERE detail = 'legacy'")[0], "actor"),
+            as_str(stored::AuditActor::User));
 }
 
 TEST_F(RepoFixture, AuditRowsInEveryForm) {
   using namespace std::chrono;
   exec(*repo->connection().value(), "DELETE FROM audit_log");
   const core::Instant at = sys_days{2025y / March / 4} + 5h + 6min + 7s + 123456us;
-  ASSERT_TRUE(record_audit(*repo, AuditAction::custom("tag.create"), "created tag t", AuditActor::Agent).ok());
-  ASSERT_TRUE(append_audit_entry(*repo, AuditEntry{99, AuditAction::Import, "imported x", at, AuditActor::Import}).ok());
+  ASSERT_TRUE(
+      record_audit(*repo, stored::AuditAction::custom("tag.create"), "created tag t", stored::AuditActor::Agent).ok());
+  ASSERT_TRUE(append_audit_entry(*repo, stored::AuditEntry{99, stored::AuditAction::Kind::Import, "imported x", at,
+                                                           stored::AuditActor::Import})
+                  .ok());
   ASSERT_TRUE(views::insert_audit(*repo, "saved_views.created", "saved view v").ok());
   auto c = repo->connection();
-  ASSERT_TRUE(insert_audit_on(**c, AuditAction::Sync, "same instant 1", AuditActor::Sync).ok());
-  ASSERT_TRUE(insert_audit_on(**c, AuditAction::Sync, "same instant 2", AuditActor::Sync).ok());
+  ASSERT_TRUE(
+      stored::insert_audit_on(**c, stored::AuditAction::Kind::Sync, "same instant 1", stored::AuditActor::Sync).ok());
+  ASSERT_TRUE(
+      stored::insert_audit_on(**c, stored::AuditAction::Kind::Sync, "same instant 2", stored::AuditActor::Sync).ok());
 
   auto rs = query("SELECT id, action, detail, created_at, actor FROM audit_log ORDER BY id");
   ASSERT_EQ(rs.size(), 5u);
@@ -318,14 +380,14 @@ TEST_F(RepoFixture, AuditRowsInEveryForm) {
                                            "sync | same instant 2 | sync"}));
   EXPECT_EQ(text(rs[1], "created_at"), "2025-03-04T05:06:07.123456+00:00");
   EXPECT_NE(text(rs[1], "id"), "99");
-  EXPECT_TRUE(parse_instant(text(rs[0], "created_at")).ok());
+  EXPECT_TRUE(stored::parse_instant(text(rs[0], "created_at")).ok());
   EXPECT_TRUE(text(rs[0], "created_at").ends_with("+00:00"));
   for (size_t i = 1; i < rs.size(); ++i) EXPECT_LT(*rs[i - 1].get<int64_t>("id"), *rs[i].get<int64_t>("id"));
 
   exec(**c, "DROP TABLE audit_log");
   auto legacy = views::insert_audit(*repo, "saved_views.deleted", "gone");
   ASSERT_FALSE(legacy.ok());
-  EXPECT_EQ(legacy.error(), DataError::db("no such table: audit_log"));
+  EXPECT_TRUE(legacy.error().is<DataError::Db>());
   EXPECT_EQ(legacy.error().fmt(), "database error: no such table: audit_log");
 }
 
@@ -342,7 +404,7 @@ TEST(AuditLog, NoteIdFromCreatedNoteDetails) {
       {"updated user event ab12 ('Quarterly thoughts')", std::nullopt},
       {"Created user event ab12", std::nullopt},
   };
-  for (const Case& k : cases) EXPECT_EQ(note_id_from_audit_detail(k.detail), k.id) << k.detail;
+  for (const Case& k : cases) EXPECT_EQ(stored::note_id_from_audit_detail(k.detail), k.id) << k.detail;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "data/repo/fx_rates.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
+#include "data/stored/values.h"
 #include "portfolio_fixture.h"
 
 namespace vek::data::repo {
@@ -228,9 +229,10 @@ TEST_F(PriceBars, StoringReplacesTheBarOfTheSameDay) {
   for (const Case& c : cases) {
     exec("DELETE FROM prices");
     ASSERT_TRUE(store_bars(*repo, c.before).ok());
-    exec("INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) "
-         "VALUES ('MSFT', ?, '9', '9', '9', '9', 1, 'yahoo')",
-         {timestamp_text(at(d, 1h))});
+    exec(
+        "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) "
+        "VALUES ('MSFT', ?, '9', '9', '9', '9', 1, 'yahoo')",
+        {stored::timestamp_text(at(d, 1h))});
     auto n = store_bars(*repo, c.incoming);
     ASSERT_TRUE(n.ok()) << c.what << ": " << n.error().fmt();
     EXPECT_EQ(*n, c.incoming.size());
@@ -330,8 +332,10 @@ TEST_F(PriceBars, UndecodableRowsAreSkippedAndCounted) {
   for (int day = 0; day < 5; ++day) bars.push_back(bar("AAPL", at(plus_days(d0, day)), "10"));
   bars.push_back(bar("MSFT", at(d0), "20"));
   ASSERT_TRUE(store_bars(*repo, bars).ok());
-  exec("UPDATE prices SET close = 'n/a' WHERE security_id = 'AAPL' AND ts = ?", {timestamp_text(at(plus_days(d0, 3)))});
-  exec("UPDATE prices SET adjclose = '' WHERE security_id = 'AAPL' AND ts = ?", {timestamp_text(at(plus_days(d0, 1)))});
+  exec("UPDATE prices SET close = 'n/a' WHERE security_id = 'AAPL' AND ts = ?",
+       {stored::timestamp_text(at(plus_days(d0, 3)))});
+  exec("UPDATE prices SET adjclose = '' WHERE security_id = 'AAPL' AND ts = ?",
+       {stored::timestamp_text(at(plus_days(d0, 1)))});
 
   log::Capture capture;
   auto recent = load_recent_prices(*repo, core::SecurityId("AAPL"), 10);

@@ -1,6 +1,7 @@
 // Accounts, securities, holdings and dated positions against a real database file.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "log/log.h"
 #include "data/repo/accounts.h"
@@ -84,7 +85,7 @@ TEST_F(AccountsStore, InsertOfAnExistingIdFailsAndWritesNoAudit) {
   again.institution = "Other";
   auto r = insert_account(*repo, *cn, again);
   ASSERT_FALSE(r.ok());
-  EXPECT_TRUE(r.error().is<core::CoreError::InvalidInput>());
+  EXPECT_EQ(r.error().primary(), SQLITE_CONSTRAINT);
   EXPECT_NE(r.error().fmt().find("UNIQUE"), std::string::npos) << r.error().fmt();
   EXPECT_EQ(audit_count(), audits);
   EXPECT_EQ(text("SELECT institution FROM accounts WHERE id = 'dup'"), "Broker dup");

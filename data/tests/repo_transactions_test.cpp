@@ -7,9 +7,10 @@
 #include <random>
 
 #include "core/unicode.h"
-#include "data/repo/money_text.h"
+#include "data/stored/money_text.h"
 #include "data/repo/transaction_listing.h"
 #include "data/repo/transactions.h"
+#include "data/stored/values.h"
 #include "portfolio_fixture.h"
 
 namespace vek::data::repo {
@@ -513,7 +514,7 @@ TEST_F(TransactionListing, APageHoldsAtMost5000Rows) {
       db_testing::exec(tx->conn(),
                        "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, "
                        "trade_date, source) VALUES (?, 'acc-a', 'AAPL', 'buy', '1', ?, ?, '2023-06-01', 'bulk')",
-                       {"bulk-" + std::to_string(i), repo::money_to_json(usd("1")), repo::money_to_json(usd("1"))});
+                       {"bulk-" + std::to_string(i), stored::money_to_json(usd("1")), stored::money_to_json(usd("1"))});
     ASSERT_TRUE(tx->commit().ok());
   }
   TransactionQuery q;

@@ -56,7 +56,7 @@ TEST_F(StorageStatsTest, SizesTablesWithTheirIndexesLargestFirst) {
   EXPECT_EQ(names, std::set<std::string>(expected.begin(), expected.end()));
   EXPECT_TRUE(names.count("we\"ird"));
   EXPECT_FALSE(names.count("sqlite_sequence"));
-  EXPECT_FALSE(names.count(std::string(migrations::kHistoryTable)));
+  EXPECT_FALSE(names.count(std::string(db::migrations::kHistoryTable)));
 
   EXPECT_EQ(find(s, "tags")->rows, 300u);
   EXPECT_EQ(find(s, "tag_memberships")->rows, 900u);
@@ -88,7 +88,7 @@ TEST_F(StorageStatsTest, WithoutDbstatRowCountsStayInCatalogueOrder) {
 
   std::vector<std::string> catalogue;
   for (const auto& row : db_testing::rows(**c, "SELECT name FROM sqlite_master WHERE type = 'table'"))
-    if (auto n = db_testing::text(row, "name"); !n.starts_with("sqlite_") && n != migrations::kHistoryTable)
+    if (auto n = db_testing::text(row, "name"); !n.starts_with("sqlite_") && n != db::migrations::kHistoryTable)
       catalogue.push_back(n);
   std::vector<std::string> got;
   for (const auto& t : s->tables) {

@@ -5,6 +5,7 @@
 
 #include "log/log.h"
 #include "data/repo/tags.h"
+#include "data/stored/values.h"
 #include "fake_vault.h"
 #include "store_fixture.h"
 #include "temp_dir.h"
@@ -30,7 +31,7 @@ struct TagsStore : store_testing::StoreFixture {
     repo->set_search_index(index);
   }
   void create(const std::string& id, const std::string& name) {
-    auto r = create_tag(*repo, make_tag(id, name), AuditActor::User);
+    auto r = create_tag(*repo, make_tag(id, name), stored::AuditActor::User);
     ASSERT_TRUE(r.ok()) << r.error().fmt();
   }
   std::string error_of(const RepoResult<vek::Unit>& r) { return r.ok() ? "<ok>" : r.error().fmt(); }
@@ -47,10 +48,11 @@ TEST_F(TagsStore, CreateNormalisesTheNameAndRefusesDuplicatesInAnyCase) {
   EXPECT_EQ(index->tags["t1"], (std::pair<std::string, std::vector<std::string>>{"Growth", {}}));
 
   for (const char* empty : {"   ", "#", " # "})
-    EXPECT_EQ(error_of(create_tag(*repo, make_tag("t9", empty), AuditActor::User)), "tag name must not be empty");
+    EXPECT_EQ(error_of(create_tag(*repo, make_tag("t9", empty), stored::AuditActor::User)),
+              "tag name must not be empty");
   // The same name in another case, and a taken id, fail at the table's constraints.
-  EXPECT_NE(error_of(create_tag(*repo, make_tag("t3", "growth"), AuditActor::User)), "<ok>");
-  EXPECT_NE(error_of(create_tag(*repo, make_tag("t1", "Other"), AuditActor::User)), "<ok>");
+  EXPECT_NE(error_of(create_tag(*repo, make_tag("t3", "growth"), stored::AuditActor::User)), "<ok>");
+  EXPECT_NE(error_of(create_tag(*repo, make_tag("t1", "Other"), stored::AuditActor::User)), "<ok>");
   EXPECT_EQ(audit().size(), 2u);
   EXPECT_EQ(index->tags.size(), 2u);
   EXPECT_EQ(lines("SELECT COUNT(*) FROM tags"), std::vector<std::string>{"2"});
@@ -79,16 +81,17 @@ TEST_F(TagsStore, ListingIgnoresCaseAndFailsOnOneBadRow) {
 TEST_F(TagsStore, RenameChecksOtherNamesBeforeTheId) {
   create("t1", "Tech");
   create("t2", "Other");
-  EXPECT_EQ(error_of(rename_tag(*repo, core::TagId("t2"), " #TECH", AuditActor::User)),
+  EXPECT_EQ(error_of(rename_tag(*repo, core::TagId("t2"), " #TECH", stored::AuditActor::User)),
             "a tag named 'TECH' already exists");
-  EXPECT_EQ(error_of(rename_tag(*repo, core::TagId("nope"), "tech", AuditActor::User)),
+  EXPECT_EQ(error_of(rename_tag(*repo, core::TagId("nope"), "tech", stored::AuditActor::User)),
             "a tag named 'tech' already exists");
-  EXPECT_EQ(error_of(rename_tag(*repo, core::TagId("nope"), "Fresh", AuditActor::User)), "unknown tag: nope");
-  EXPECT_EQ(error_of(rename_tag(*repo, core::TagId("t1"), "#", AuditActor::User)), "tag name must not be empty");
+  EXPECT_EQ(error_of(rename_tag(*repo, core::TagId("nope"), "Fresh", stored::AuditActor::User)), "unknown tag: nope");
+  EXPECT_EQ(error_of(rename_tag(*repo, core::TagId("t1"), "#", stored::AuditActor::User)),
+            "tag name must not be empty");
   EXPECT_EQ(audit().size(), 2u);  // the two creations only
 
   // A change of letter case alone is a rename of its own.
-  ASSERT_TRUE(rename_tag(*repo, core::TagId("t1"), "tech", AuditActor::Agent).ok());
+  ASSERT_TRUE(rename_tag(*repo, core::TagId("t1"), "tech", stored::AuditActor::Agent).ok());
   EXPECT_EQ(audit().back(), "custom:tag.rename|renamed tag '#Tech' to '#tech'|agent");
   EXPECT_EQ(index->tags["t1"].first, "tech");
 }
@@ -99,7 +102,7 @@ TEST_F(TagsStore, MembershipsAreAddedOnceAndLabelledByTicker) {
   add_security("sec-msft", "MSFT");
 
   auto add = [&](const char* tag, const char* security) {
-    return add_tag_member(*repo, core::TagId(tag), core::SecurityId(security), AuditActor::User);
+    return add_tag_member(*repo, core::TagId(tag), core::SecurityId(security), stored::AuditActor::User);
   };
   EXPECT_TRUE(*add("t1", "sec-msft"));
   EXPECT_TRUE(*add("t1", "sec-aapl"));
@@ -114,7 +117,7 @@ TEST_F(TagsStore, MembershipsAreAddedOnceAndLabelledByTicker) {
   EXPECT_EQ(index->tags["t1"].second, (std::vector<std::string>{"AAPL", "MSFT", "ZZZ-RAW"}));
 
   auto remove = [&](const char* security) {
-    return remove_tag_member(*repo, core::TagId("t1"), core::SecurityId(security), AuditActor::User);
+    return remove_tag_member(*repo, core::TagId("t1"), core::SecurityId(security), stored::AuditActor::User);
   };
   EXPECT_FALSE(*remove("sec-none"));
   EXPECT_TRUE(*remove("sec-aapl"));
@@ -129,30 +132,30 @@ TEST_F(TagsStore, DeleteRemovesMembershipsInOneTransaction) {
   create("t1", "Tech");
   create("t2", "Keep");
   for (const char* s : {"A", "B", "C"})
-    ASSERT_TRUE(add_tag_member(*repo, core::TagId("t1"), core::SecurityId(s), AuditActor::User).ok());
-  ASSERT_TRUE(add_tag_member(*repo, core::TagId("t2"), core::SecurityId("A"), AuditActor::User).ok());
+    ASSERT_TRUE(add_tag_member(*repo, core::TagId("t1"), core::SecurityId(s), stored::AuditActor::User).ok());
+  ASSERT_TRUE(add_tag_member(*repo, core::TagId("t2"), core::SecurityId("A"), stored::AuditActor::User).ok());
 
-  ASSERT_TRUE(delete_tag(*repo, core::TagId("t1"), AuditActor::Agent).ok());
+  ASSERT_TRUE(delete_tag(*repo, core::TagId("t1"), stored::AuditActor::Agent).ok());
   EXPECT_EQ(audit().back(), "custom:tag.delete|deleted tag '#Tech' (3 memberships)|agent");
   EXPECT_EQ(lines("SELECT tag_id, entity_id FROM tag_memberships"), std::vector<std::string>{"t2|A"});
   EXPECT_EQ(index->deleted, std::vector<std::string>{"t1"});
 
   const size_t before = audit().size();
-  EXPECT_EQ(error_of(delete_tag(*repo, core::TagId("t1"), AuditActor::User)), "unknown tag: t1");
+  EXPECT_EQ(error_of(delete_tag(*repo, core::TagId("t1"), stored::AuditActor::User)), "unknown tag: t1");
   EXPECT_EQ(audit().size(), before);
 }
 
 TEST_F(TagsStore, RecolourPinAndDescribeAuditEvenWithoutARow) {
   create("t1", "Tech");
   const core::TagId t1("t1"), none("none");
-  ASSERT_TRUE(set_tag_color(*repo, t1, core::TagColor::Teal, AuditActor::User).ok());
+  ASSERT_TRUE(set_tag_color(*repo, t1, core::TagColor::Teal, stored::AuditActor::User).ok());
   EXPECT_EQ(lines("SELECT color FROM tags"), std::vector<std::string>{"teal"});
-  ASSERT_TRUE(set_tag_color(*repo, t1, std::nullopt, AuditActor::User).ok());
-  ASSERT_TRUE(set_tag_pinned(*repo, t1, true, AuditActor::User).ok());
-  ASSERT_TRUE(set_tag_description(*repo, t1, std::string("chips"), AuditActor::User).ok());
-  ASSERT_TRUE(set_tag_pinned(*repo, none, false, AuditActor::Sync).ok());
+  ASSERT_TRUE(set_tag_color(*repo, t1, std::nullopt, stored::AuditActor::User).ok());
+  ASSERT_TRUE(set_tag_pinned(*repo, t1, true, stored::AuditActor::User).ok());
+  ASSERT_TRUE(set_tag_description(*repo, t1, std::string("chips"), stored::AuditActor::User).ok());
+  ASSERT_TRUE(set_tag_pinned(*repo, none, false, stored::AuditActor::Sync).ok());
   EXPECT_EQ(lines("SELECT color, pinned, description FROM tags"), std::vector<std::string>{"<null>|1|chips"});
-  ASSERT_TRUE(set_tag_description(*repo, t1, std::nullopt, AuditActor::User).ok());
+  ASSERT_TRUE(set_tag_description(*repo, t1, std::nullopt, stored::AuditActor::User).ok());
   EXPECT_EQ(lines("SELECT description FROM tags"), std::vector<std::string>{"<null>"});
 
   const std::vector<std::string> all = audit();
@@ -194,7 +197,7 @@ struct TagRenameInVault : TagsStore {
 };
 
 TEST_F(TagRenameInVault, RewritesEveryNoteThatNamesTheTag) {
-  ASSERT_TRUE(rename_tag(*repo, core::TagId("t1"), "Technology", AuditActor::User).ok());
+  ASSERT_TRUE(rename_tag(*repo, core::TagId("t1"), "Technology", stored::AuditActor::User).ok());
   EXPECT_EQ(file("a.md"), "tags: Technology,Technology\nbody a\n");
   EXPECT_EQ(file("b.md"), "tags: Growth,Technology\nbody b\n");
   EXPECT_EQ(file("sub/d.MD"), "tags: Technology\nbody d\n");
@@ -206,14 +209,14 @@ TEST_F(TagRenameInVault, RewritesEveryNoteThatNamesTheTag) {
   EXPECT_FALSE(vault->meta().dirty);
 
   // A save less than five seconds ago leaves the metadata dirty for later.
-  ASSERT_TRUE(rename_tag(*repo, core::TagId("t1"), "Tech", AuditActor::User).ok());
+  ASSERT_TRUE(rename_tag(*repo, core::TagId("t1"), "Tech", stored::AuditActor::User).ok());
   EXPECT_EQ(file("c.md"), "tags: Tech\nbody c\n");
   EXPECT_EQ(vault->meta_saves, 1);
   EXPECT_TRUE(vault->meta().dirty);
 }
 
 TEST_F(TagRenameInVault, ACaseChangeLeavesTheFilesAlone) {
-  ASSERT_TRUE(rename_tag(*repo, core::TagId("t1"), "TECH", AuditActor::User).ok());
+  ASSERT_TRUE(rename_tag(*repo, core::TagId("t1"), "TECH", stored::AuditActor::User).ok());
   EXPECT_EQ(file("c.md"), "tags: TeCh\nbody c\n");
   EXPECT_TRUE(vault->meta().digests.empty());
   EXPECT_EQ(lines("SELECT name FROM tags"), std::vector<std::string>{"TECH"});
@@ -224,7 +227,7 @@ TEST_F(TagRenameInVault, AFailedWriteStopsTheWalkButNotTheRename) {
   std::filesystem::create_directories(root.path() / std::filesystem::path(order[2]).parent_path() /
                                       (".vek-write-" + std::to_string(::getpid()) + "-2.tmp"));
   log::Capture logs;
-  ASSERT_TRUE(rename_tag(*repo, core::TagId("t1"), "Technology", AuditActor::User).ok());
+  ASSERT_TRUE(rename_tag(*repo, core::TagId("t1"), "Technology", stored::AuditActor::User).ok());
   for (size_t i = 0; i < order.size(); ++i)
     EXPECT_EQ(file(order[i]).find("Technology") != std::string::npos, i < 2) << order[i];
   EXPECT_EQ(logs.count("tag renamed in the database but not in every note file"), 1u);

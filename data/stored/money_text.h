@@ -5,18 +5,17 @@
 #include <string>
 #include <string_view>
 
-#include "core/error.h"
 #include "core/money.h"
-#include "core/result.h"
+#include "data/stored/error.h"
 
-namespace vek::data::repo {
+namespace vek::data::stored {
 
 // The stored text; the amount keeps its scale. Cannot fail.
 std::string money_to_json(const core::Money& m);
 
 // Also takes the members in either order, skips unknown members, and takes the array
 // [amount, currency]. The currency must be one of the codes exactly ("GBX", not "GBp").
-// Any failure is InvalidInput "malformed money value \"<text>\": <reason>".
-vek::Result<core::Money, core::CoreError> parse_money(std::string_view text);
+// Any failure is a decoding error "malformed money value \"<text>\": <reason>".
+Result<core::Money> parse_money(std::string_view text);
 
-}  // namespace vek::data::repo
+}  // namespace vek::data::stored

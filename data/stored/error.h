@@ -1,0 +1,45 @@
+#pragma once
+// The error of reading and writing stored rows, reported by every repository operation
+// and the shared decoders. Its text is the message alone, as the domain error's
+// InvalidInput shows it, but what failed stays apart: a SQLite call keeps its extended
+// result code (a busy database, a refused constraint and a full disk differ), a stored
+// value that does not decode, and a domain error as core gave it.
+
+#include <cstdint>
+#include <string>
+
+#include "core/error.h"
+#include "core/result.h"
+#include "data/sql.h"
+
+namespace vek::data::stored {
+
+struct Error {
+  enum class Kind : uint8_t { Sql, Decode, Domain };
+
+  Kind kind = Kind::Domain;
+  // SQLite's extended result code (Kind::Sql); a column that is missing or of another
+  // storage class is SQLITE_RANGE or SQLITE_MISMATCH (data/sql.h). 0 for the other kinds.
+  int code = 0;
+  // What callers show and what the domain layer passes on: InvalidInput with the message
+  // for Sql and Decode.
+  core::CoreError error;
+
+  explicit Error(const sql::Error& e);
+  explicit Error(core::CoreError e) : error(std::move(e)) {}
+  // A column or stored value that does not read as its form.
+  static Error decode(std::string message);
+
+  // The primary result code (SQLITE_BUSY, SQLITE_CONSTRAINT, SQLITE_FULL, …), 0 when
+  // SQLite did not fail.
+  int primary() const { return code & 0xff; }
+  std::string fmt() const { return error.fmt(); }
+  explicit operator core::CoreError() const { return error; }
+
+  friend bool operator==(const Error&, const Error&) = default;
+};
+
+template <class T>
+using Result = vek::Result<T, Error>;
+
+}  // namespace vek::data::stored
