@@ -9,7 +9,7 @@
 #include "data/env.h"
 #include "data/private_file.h"
 
-namespace vek::data::config_store {
+namespace vek::data::config {
 
 namespace fs = std::filesystem;
 using core::config::ConfigTable;
@@ -120,4 +120,4 @@ Result<Unit, std::string> replace_file_text(const fs::path& target_path, std::st
   return Unit{};
 }
 
-}  // namespace vek::data::config_store
+}  // namespace vek::data::config

@@ -12,7 +12,7 @@
 #include "core/result.h"
 #include "data/error.h"
 
-namespace vek::data::config_store {
+namespace vek::data::config {
 
 inline constexpr std::string_view kDefaultsFile = "defaults.toml";
 inline constexpr std::string_view kUserConfigFile = "user.toml";
@@ -50,4 +50,4 @@ Result<Unit, DataError> write_user_value(std::string_view name, core::config::Co
 // replaced. Errors are the operating system's text.
 Result<Unit, std::string> replace_file_text(const std::filesystem::path& target, std::string_view text);
 
-}  // namespace vek::data::config_store
+}  // namespace vek::data::config

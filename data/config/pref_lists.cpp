@@ -4,7 +4,7 @@
 
 #include "data/repo/settings.h"
 
-namespace vek::data {
+namespace vek::data::config {
 
 namespace json = core::json;
 
@@ -215,4 +215,4 @@ Result<Unit, std::string> RepoSettingsText::set(std::string_view key, std::strin
   return Unit{};
 }
 
-}  // namespace vek::data
+}  // namespace vek::data::config

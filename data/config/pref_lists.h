@@ -14,7 +14,7 @@
 #include "core/json.h"
 #include "core/result.h"
 
-namespace vek::data {
+namespace vek::data::config {
 
 // Settings keys of the lists.
 inline constexpr std::string_view kOverviewMetricPrefsKey = "overview.metric_prefs";
@@ -64,11 +64,13 @@ Result<Unit, std::string> save_metric_prefs(SettingsText& settings, std::string_
 Result<Unit, std::string> save_widget_prefs(SettingsText& settings, std::string_view key,
                                             const std::vector<WidgetPref>& list);
 
-}  // namespace vek::data
+}  // namespace vek::data::config
 
 namespace vek::data {
-
 class SqliteRepository;
+}  // namespace vek::data
+
+namespace vek::data::config {
 
 // The settings table of the database as settings text.
 class RepoSettingsText final : public SettingsText {
@@ -81,4 +83,4 @@ class RepoSettingsText final : public SettingsText {
   const SqliteRepository& repo_;
 };
 
-}  // namespace vek::data
+}  // namespace vek::data::config

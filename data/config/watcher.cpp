@@ -14,7 +14,7 @@
 #include "log/log.h"
 #include "data/private_file.h"
 
-namespace vek::data::config_store {
+namespace vek::data::config {
 
 namespace fs = std::filesystem;
 using core::config::LayeredConfig;
@@ -154,4 +154,4 @@ Result<ConfigWatcher, DataError> spawn_watcher(const fs::path& folder, std::chro
   return ConfigWatcher(std::move(impl));
 }
 
-}  // namespace vek::data::config_store
+}  // namespace vek::data::config

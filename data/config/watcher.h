@@ -14,7 +14,7 @@
 #include "data/error.h"
 #include "data/latest_value.h"
 
-namespace vek::data::config_store {
+namespace vek::data::config {
 
 inline constexpr std::chrono::milliseconds kWatcherDebounce{200};
 
@@ -72,4 +72,4 @@ class ConfigWatcher {
 Result<ConfigWatcher, DataError> spawn_watcher(const std::filesystem::path& folder,
                                                std::chrono::milliseconds debounce = kWatcherDebounce);
 
-}  // namespace vek::data::config_store
+}  // namespace vek::data::config

@@ -12,7 +12,7 @@
 #include "log/log.h"
 #include "data/private_file.h"
 
-namespace vek::data::keymap_store {
+namespace vek::data::keymap {
 
 namespace fs = std::filesystem;
 using core::keymap::KeyChord;
@@ -144,7 +144,7 @@ fs::path keymap_path(const fs::path& config_folder, std::string_view layer) {
   return p;
 }
 
-fs::path keymap_path(std::string_view layer) { return keymap_path(config_store::config_folder(), layer); }
+fs::path keymap_path(std::string_view layer) { return keymap_path(config::config_folder(), layer); }
 
 fs::path user_keymap_path(const fs::path& config_folder) { return keymap_path(config_folder, kUserKeymapLayer); }
 
@@ -170,7 +170,7 @@ Result<Keymap, KeymapError> load(const fs::path& config_folder, const std::vecto
 }
 
 Result<Keymap, KeymapError> load(const std::vector<std::string>& layers) {
-  return load(config_store::config_folder(), layers);
+  return load(config::config_folder(), layers);
 }
 
 Keymap load_configured(const fs::path& config_folder, const std::vector<std::string>& configured) {
@@ -297,7 +297,7 @@ Result<Unit, DataError> write_document(const fs::path& path, const KeymapDocumen
   if (!reads_back_as_intended(doc, text))
     return Err(DataError::other("serialize user keymap: the edited keymap " + path.string() +
                                 " did not read back as written; nothing was changed"));
-  auto written = config_store::replace_file_text(path, text);
+  auto written = config::replace_file_text(path, text);
   if (!written) return Err(DataError::io(written.error()));
   return Unit{};
 }
@@ -316,7 +316,7 @@ Result<Unit, DataError> write_user_binding(const fs::path& config_folder, std::s
 
 Result<Unit, DataError> write_user_binding(std::string_view action_name, const std::optional<std::string>& arg,
                                            const std::vector<KeyChord>& chords, const KeyContext& context) {
-  return write_user_binding(config_store::config_folder(), action_name, arg, chords, context);
+  return write_user_binding(config::config_folder(), action_name, arg, chords, context);
 }
 
-}  // namespace vek::data::keymap_store
+}  // namespace vek::data::keymap

@@ -16,7 +16,7 @@
 #include "core/result.h"
 #include "data/error.h"
 
-namespace vek::data::keymap_store {
+namespace vek::data::keymap {
 
 inline constexpr std::string_view kKeymapsFolder = "keymaps";
 inline constexpr std::string_view kUserKeymapLayer = "user";
@@ -94,4 +94,4 @@ Result<Unit, DataError> write_user_binding(std::string_view action_name, const s
                                            const std::vector<core::keymap::KeyChord>& chords,
                                            const core::keymap::KeyContext& context);
 
-}  // namespace vek::data::keymap_store
+}  // namespace vek::data::keymap

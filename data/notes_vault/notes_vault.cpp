@@ -7,7 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace vek::data {
+namespace vek::data::notes_vault {
 
 vek::Result<vek::Unit, DataError> NotesVault::write_atomic(std::string_view relative, std::string_view text) {
   namespace fs = std::filesystem;
@@ -33,8 +33,6 @@ vek::Result<vek::Unit, DataError> NotesVault::write_atomic(std::string_view rela
   }
   return vek::Unit{};
 }
-
-namespace notes_vault {
 
 void collect_markdown_files(const std::filesystem::path& folder, int depth, std::vector<std::filesystem::path>& out) {
   namespace fs = std::filesystem;
@@ -80,5 +78,4 @@ std::string content_digest(std::string_view text) {
   return out;
 }
 
-}  // namespace notes_vault
-}  // namespace vek::data
+}  // namespace vek::data::notes_vault

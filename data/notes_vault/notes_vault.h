@@ -22,7 +22,7 @@
 #include "core/result.h"
 #include "data/error.h"
 
-namespace vek::data {
+namespace vek::data::notes_vault {
 
 struct VaultMeta {
   // Vault-relative path ("/" between parts) to the SHA-256 of the text last written there.
@@ -78,8 +78,6 @@ class NotesVault {
   std::atomic<uint64_t> write_counter_{0};
 };
 
-namespace notes_vault {
-
 // Appends the .md files (any letter case) below `folder`, recursing into sub-folders.
 // Names beginning with "." are skipped, so are symbolic links and, at depth 0, the
 // "attachments" folder. A folder that cannot be listed adds nothing.
@@ -91,5 +89,4 @@ std::string note_key(std::string_view relative_path);
 // SHA-256 of the text as 64 lower-case hexadecimal digits.
 std::string content_digest(std::string_view text);
 
-}  // namespace notes_vault
-}  // namespace vek::data
+}  // namespace vek::data::notes_vault

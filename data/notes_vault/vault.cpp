@@ -4,7 +4,7 @@
 
 #include "core/unicode.h"
 
-namespace vek::data::vault {
+namespace vek::data::notes_vault {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::optional<core::NoteAttachment> next_attachment_with_target(std::span<const 
   return std::nullopt;
 }
 
-}  // namespace vek::data::vault
+}  // namespace vek::data::notes_vault

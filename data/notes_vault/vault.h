@@ -16,7 +16,7 @@
 #include "core/note.h"
 #include "core/records.h"
 
-namespace vek::data::vault {
+namespace vek::data::notes_vault {
 
 // The first of "<stem>.md", "<stem> (2).md", "<stem> (3).md", … inside `folder` (empty
 // for the vault's top level) that no entry of the vault occupies, or that equals
@@ -44,4 +44,4 @@ std::optional<std::string> tag_id_by_name(const TagMap& map, std::string_view na
 std::optional<core::NoteAttachment> next_attachment_with_target(std::span<const core::NoteAttachment> attachments,
                                                                 size_t& position);
 
-}  // namespace vek::data::vault
+}  // namespace vek::data::notes_vault

@@ -68,7 +68,7 @@ RepoResult<vek::Unit> write_rows(sql::Connection& conn, const core::UserEvent& n
                                  std::string(verb) + " user event " + id + " ('" + note.title + "')", actor);
 }
 
-void write_note_file(const SqliteRepository& repo, NotesVault& vault, const core::UserEvent& note,
+void write_note_file(const SqliteRepository& repo, notes_vault::NotesVault& vault, const core::UserEvent& note,
                      stored::AuditActor actor) {
   std::map<std::string, std::string> names;
   if (auto tags = list_tags(repo); tags) {
@@ -77,7 +77,7 @@ void write_note_file(const SqliteRepository& repo, NotesVault& vault, const core
     log::warn(kLogTarget, "note written to the database but tag names could not be read for the vault",
               {{"error", tags.error().fmt()}});
   }
-  const TagNameLookup lookup = [&names](const core::TagId& id) { return vault::name_by_id(names, id.str()); };
+  const notes_vault::TagNameLookup lookup = [&names](const core::TagId& id) { return notes_vault::name_by_id(names, id.str()); };
   try {
     if (auto w = vault.write_note(note, lookup, actor == stored::AuditActor::Agent); !w)
       log::warn(kLogTarget, "note saved to the database but not to disk", {{"note", note.id.str()}, {"error", w.error().fmt()}});
@@ -90,7 +90,7 @@ void write_note_file(const SqliteRepository& repo, NotesVault& vault, const core
   }
 }
 
-void trash_note_file(NotesVault& vault, const core::UserEventId& id) {
+void trash_note_file(notes_vault::NotesVault& vault, const core::UserEventId& id) {
   try {
     if (auto t = vault.trash_note(id); !t)
       log::warn(kLogTarget, "note deleted from the database but its file could not be moved to .trash",

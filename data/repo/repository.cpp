@@ -22,12 +22,12 @@ void SqliteRepository::set_search_index(std::shared_ptr<SearchIndex> index) {
   search_index_ = std::move(index);
 }
 
-std::shared_ptr<NotesVault> SqliteRepository::vault() const {
+std::shared_ptr<notes_vault::NotesVault> SqliteRepository::vault() const {
   std::shared_lock lock(slots_mu_);
   return vault_;
 }
 
-void SqliteRepository::set_vault(std::shared_ptr<NotesVault> vault) {
+void SqliteRepository::set_vault(std::shared_ptr<notes_vault::NotesVault> vault) {
   std::unique_lock lock(slots_mu_);
   vault_ = std::move(vault);
 }

@@ -33,7 +33,9 @@ using RepoResult = stored::Result<T>;
 namespace vek::data {
 
 class SearchIndex;
+namespace notes_vault {
 class NotesVault;
+}
 
 class SqliteRepository {
  public:
@@ -67,8 +69,8 @@ class SqliteRepository {
 
   // The open notes vault, or null while none is open (then no note file is written).
   // Take the reference, then do file work without holding anything.
-  std::shared_ptr<NotesVault> vault() const;
-  void set_vault(std::shared_ptr<NotesVault> vault);
+  std::shared_ptr<notes_vault::NotesVault> vault() const;
+  void set_vault(std::shared_ptr<notes_vault::NotesVault> vault);
 
   // Grows by one after each committed bar store and each retention sweep that deleted
   // price rows; never reset during the run.
@@ -79,7 +81,7 @@ class SqliteRepository {
   std::shared_ptr<sql::Pool> pool_;
   mutable std::shared_mutex slots_mu_;
   std::shared_ptr<SearchIndex> search_index_;
-  std::shared_ptr<NotesVault> vault_;
+  std::shared_ptr<notes_vault::NotesVault> vault_;
   std::atomic<uint64_t> price_generation_{0};
 };
 

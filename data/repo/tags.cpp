@@ -36,7 +36,7 @@ stored::AuditAction tag_action(const char* name) { return stored::AuditAction::c
 
 // Rewrites the tag lists of the vault's note files that name `old_name` (ASCII letter
 // case aside). Stops at the first failed write; the rename stands either way.
-void rewrite_note_files(NotesVault& vault, std::string_view old_name, std::string_view new_name) {
+void rewrite_note_files(notes_vault::NotesVault& vault, std::string_view old_name, std::string_view new_name) {
   namespace fs = std::filesystem;
   const core::Date today = core::utc_date(core::now_utc());
   const std::string old_lower = core::unicode::ascii_lower(old_name);
@@ -74,7 +74,7 @@ void rewrite_note_files(NotesVault& vault, std::string_view old_name, std::strin
   }
   if (written == 0) return;
   std::lock_guard lock(vault.meta_mutex());
-  VaultMeta& meta = vault.meta();
+  notes_vault::VaultMeta& meta = vault.meta();
   const auto now = std::chrono::steady_clock::now();
   const bool due = !meta.last_save || std::chrono::duration_cast<std::chrono::seconds>(now - *meta.last_save) >=
                                           std::chrono::seconds(5);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "data/account_text.h"
+#include "data/import/account_label.h"
+#include "data/snaptrade/account_type.h"
 
 namespace vek::data {
 namespace {

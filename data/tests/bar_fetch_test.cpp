@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "log/log.h"
-#include "data/repo/bar_fetch.h"
+#include "data/yahoo/bar_fetch.h"
 #include "data/repo/prices.h"
 #include "portfolio_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "core/config/sections.h"
 #include "data/config/config_store.h"
 
-namespace vek::data::config_store {
+namespace vek::data::config {
 namespace {
 
 namespace fs = std::filesystem;
@@ -146,4 +146,4 @@ TEST_F(ConfigFolder, UnwritableFolderKeepsFile) {
 }
 
 }  // namespace
-}  // namespace vek::data::config_store
+}  // namespace vek::data::config

@@ -12,7 +12,7 @@
 
 namespace vek::data::store_testing {
 
-class FakeVault : public NotesVault {
+class FakeVault : public notes_vault::NotesVault {
  public:
   using NotesVault::NotesVault;
 
@@ -27,7 +27,7 @@ class FakeVault : public NotesVault {
   std::optional<std::string> fail_with;  // write_note and trash_note fail with this
   bool throw_instead = false;
 
-  vek::Result<vek::Unit, DataError> write_note(const core::UserEvent& note, const TagNameLookup& tag_name,
+  vek::Result<vek::Unit, DataError> write_note(const core::UserEvent& note, const notes_vault::TagNameLookup& tag_name,
                                                bool agent_authored) override {
     if (throw_instead) throw std::runtime_error("worker gone");
     if (fail_with) return Err(DataError::io(*fail_with));

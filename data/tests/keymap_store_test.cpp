@@ -9,7 +9,7 @@
 #include "data/keymap/keymap_store.h"
 #include "log/log.h"
 
-namespace vek::data::keymap_store {
+namespace vek::data::keymap {
 namespace {
 
 namespace fs = std::filesystem;
@@ -234,4 +234,4 @@ TEST_F(KeymapFolder, InvalidUserKeymapIsNeverRewritten) {
 }
 
 }  // namespace
-}  // namespace vek::data::keymap_store
+}  // namespace vek::data::keymap

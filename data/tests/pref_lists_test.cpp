@@ -6,7 +6,7 @@
 #include "data/repo/repository.h"
 #include "db_fixture.h"
 
-namespace vek::data {
+namespace vek::data::config {
 namespace {
 
 class MapSettings : public SettingsText {
@@ -137,4 +137,4 @@ TEST(PrefLists, RealSettingsTable) {
 }
 
 }  // namespace
-}  // namespace vek::data
+}  // namespace vek::data::config

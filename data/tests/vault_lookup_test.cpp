@@ -15,7 +15,7 @@ using testing::write_bytes;
 TEST(VaultUniqueNotePath, NumbersTakenNamesWithinTheFolder) {
   TempDir vault;
   const auto path = [&](std::string_view folder, std::string_view stem, std::optional<std::string> current = {}) {
-    return vault::unique_note_path(vault.path(), folder, stem, current).value_or("<none>");
+    return notes_vault::unique_note_path(vault.path(), folder, stem, current).value_or("<none>");
   };
   EXPECT_EQ(path("", "Notes"), "Notes.md");
   write_bytes(vault / "Notes.md", "a");
@@ -51,17 +51,17 @@ TEST(VaultUniqueNotePath, UnsafeTitlesStayInsideTheVault) {
       {"", "Untitled.md"},
   };
   for (const auto& s : stems)
-    EXPECT_EQ(vault::unique_note_path(vault.path(), "", s.stem, std::nullopt).value_or("<none>"), s.expected)
+    EXPECT_EQ(notes_vault::unique_note_path(vault.path(), "", s.stem, std::nullopt).value_or("<none>"), s.expected)
         << s.stem;
 
   std::filesystem::create_directory_symlink(outside.path(), vault / "escape");
   for (std::string_view folder : {"../x", "a/../..", "/tmp", "escape", "escape/deeper", "a//b", "./a"})
-    EXPECT_FALSE(vault::unique_note_path(vault.path(), folder, "Notes", std::nullopt)) << folder;
+    EXPECT_FALSE(notes_vault::unique_note_path(vault.path(), folder, "Notes", std::nullopt)) << folder;
 
   // A root given with a trailing separator and a link inside the vault are both fine.
   std::filesystem::create_directories(vault / "real");
   std::filesystem::create_directory_symlink(vault / "real", vault / "alias");
-  EXPECT_EQ(vault::unique_note_path(vault.path() / "", "alias", "Notes", std::nullopt), "alias/Notes.md");
+  EXPECT_EQ(notes_vault::unique_note_path(vault.path() / "", "alias", "Notes", std::nullopt), "alias/Notes.md");
 }
 
 TEST(VaultTagLookup, NamesMatchWithoutRegardToCase) {
@@ -73,18 +73,18 @@ TEST(VaultTagLookup, NamesMatchWithoutRegardToCase) {
   };
   const std::vector<core::Tag> tags = {tag("t1", "Growth"), tag("t2", "Income"), tag("t3", "Énergie"),
                                        tag("t4", "Dup"), tag("t5", "DUP")};
-  const vault::TagMap map = vault::tag_map(tags);
+  const notes_vault::TagMap map = notes_vault::tag_map(tags);
 
   const struct {
     const char* name;
     std::optional<std::string> id;
   } cases[] = {{"growth", "t1"}, {"INCOME", "t2"}, {"ÉNERGIE", "t3"}, {"Value", std::nullopt}, {"dup", "t5"}};
-  for (const auto& c : cases) EXPECT_EQ(vault::tag_id_by_name(map, c.name), c.id) << c.name;
-  EXPECT_EQ(vault::tag_id_by_name(vault::TagMap{}, "growth"), std::nullopt);
+  for (const auto& c : cases) EXPECT_EQ(notes_vault::tag_id_by_name(map, c.name), c.id) << c.name;
+  EXPECT_EQ(notes_vault::tag_id_by_name(notes_vault::TagMap{}, "growth"), std::nullopt);
 
   const std::map<std::string, std::string> names = {{"t1", "Growth"}};
-  EXPECT_EQ(vault::name_by_id(names, "t1"), "Growth");
-  EXPECT_EQ(vault::name_by_id(names, "gone"), std::nullopt);
+  EXPECT_EQ(notes_vault::name_by_id(names, "t1"), "Growth");
+  EXPECT_EQ(notes_vault::name_by_id(names, "gone"), std::nullopt);
 }
 
 TEST(VaultAttachments, BlankTargetsArePassedOver) {
@@ -99,15 +99,15 @@ TEST(VaultAttachments, BlankTargetsArePassedOver) {
                                                   att("d", "\t\r\n"), att("e", "attachments/n/f.pdf")};
   size_t pos = 0;
   std::vector<core::NoteAttachment> got;
-  while (auto a = vault::next_attachment_with_target(list, pos)) got.push_back(*a);
+  while (auto a = notes_vault::next_attachment_with_target(list, pos)) got.push_back(*a);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0], list[2]);  // the trailing blank is kept
   EXPECT_EQ(got[1], list[4]);
-  EXPECT_FALSE(vault::next_attachment_with_target(list, pos));
+  EXPECT_FALSE(notes_vault::next_attachment_with_target(list, pos));
 
   const std::vector<core::NoteAttachment> blank = {att("a", ""), att("b", "  ")};
   size_t start = 0;
-  EXPECT_FALSE(vault::next_attachment_with_target(blank, start));
+  EXPECT_FALSE(notes_vault::next_attachment_with_target(blank, start));
 }
 
 }  // namespace

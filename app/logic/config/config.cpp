@@ -8,7 +8,7 @@
 namespace vek::app::config {
 
 core::config::LayeredConfig load_or_empty() {
-  auto layers = data::config_store::load();
+  auto layers = data::config::load();
   if (layers) return std::move(*layers);
   vek::log::warn("vek::config", "failed to load layered config: " + layers.error().fmt());
   return {};

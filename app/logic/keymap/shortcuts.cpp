@@ -177,7 +177,7 @@ std::string label_with_shortcut(std::string_view label, const core::keymap::Keym
 core::keymap::Keymap load_configured() {
   auto layers = config::load_or_empty();
   auto names = core::config::get_keymap(layers).value_or({});
-  return data::keymap_store::load_configured(data::config_store::config_folder(), names);
+  return data::keymap::load_configured(data::config::config_folder(), names);
 }
 
 }  // namespace vek::app::keymap

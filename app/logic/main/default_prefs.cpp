@@ -10,8 +10,8 @@ namespace vek::app::main {
 namespace {
 namespace default_prefs_detail {
 
-std::vector<data::MetricPref> metric_list(std::initializer_list<std::string_view> ids, size_t visible) {
-  std::vector<data::MetricPref> out;
+std::vector<data::config::MetricPref> metric_list(std::initializer_list<std::string_view> ids, size_t visible) {
+  std::vector<data::config::MetricPref> out;
   out.reserve(ids.size());
   for (std::string_view id : ids) out.push_back({std::string(id), out.size() < visible, false});
   return out;
@@ -33,20 +33,20 @@ core::json::Value true_value() {
 
 enum class Missing { Hidden, AsRegistered };
 
-std::vector<data::MetricPref> reconcile(std::span<const data::MetricPref> saved,
-                                        std::span<const data::MetricPref> registered, Missing missing) {
+std::vector<data::config::MetricPref> reconcile(std::span<const data::config::MetricPref> saved,
+                                        std::span<const data::config::MetricPref> registered, Missing missing) {
   std::unordered_set<std::string_view> known;
-  for (const data::MetricPref& r : registered) known.insert(r.id);
+  for (const data::config::MetricPref& r : registered) known.insert(r.id);
   if (known.empty()) return {};
-  std::vector<data::MetricPref> out;
+  std::vector<data::config::MetricPref> out;
   std::unordered_set<std::string_view> kept;
-  for (const data::MetricPref& s : saved) {
+  for (const data::config::MetricPref& s : saved) {
     if (!known.count(s.id)) continue;
     out.push_back(s);
     kept.insert(s.id);
   }
   if (out.empty()) return {registered.begin(), registered.end()};
-  for (const data::MetricPref& r : registered) {
+  for (const data::config::MetricPref& r : registered) {
     if (kept.count(r.id)) continue;
     out.push_back({r.id, missing == Missing::AsRegistered && r.visible, r.collapsed});
   }
@@ -65,7 +65,7 @@ void append_named(std::span<const state::HoldingRow> rows, std::unordered_set<st
 }  // namespace default_prefs_detail
 }  // namespace
 
-std::vector<data::MetricPref> default_overview_metric_prefs() {
+std::vector<data::config::MetricPref> default_overview_metric_prefs() {
   return default_prefs_detail::metric_list(
       {"cash", "unrealized", "cost_basis", "holdings", "day_change", "return_on_cost", "day_change_pct",
        "realized_gl", "total_gl", "annual_income", "total_return", "xirr", "annualized", "max_drawdown",
@@ -74,7 +74,7 @@ std::vector<data::MetricPref> default_overview_metric_prefs() {
       4);
 }
 
-std::vector<data::MetricPref> default_performance_metric_prefs() {
+std::vector<data::config::MetricPref> default_performance_metric_prefs() {
   return default_prefs_detail::metric_list(
       {"total_return", "xirr", "annualized", "max_drawdown", "net_contributions", "market_gain", "volatility",
        "dividends", "alpha", "sharpe", "sortino", "beta", "info_ratio", "var_95", "cvar_95", "calmar",
@@ -82,14 +82,14 @@ std::vector<data::MetricPref> default_performance_metric_prefs() {
       6);
 }
 
-std::vector<data::MetricPref> default_security_header_stats() {
+std::vector<data::config::MetricPref> default_security_header_stats() {
   return default_prefs_detail::metric_list(
       {"mkt_cap", "pe", "eps", "div_yield", "fwd_pe", "ev_ebitda", "ebitda_ttm", "revenue_ttm", "profit_margin",
        "roe", "beta", "week52_range", "avg_volume", "shares_out", "open", "prev_close", "day_range"},
       4);
 }
 
-std::vector<data::MetricPref> default_security_modules() {
+std::vector<data::config::MetricPref> default_security_modules() {
   return {
       {"chart", true, false},      {"financials", true, false}, {"growth_margins", true, false},
       {"valuation", true, false},  {"peers", true, false},      {"estimates", true, true},
@@ -99,13 +99,13 @@ std::vector<data::MetricPref> default_security_modules() {
   };
 }
 
-std::vector<data::MetricPref> default_tag_detail_modules() {
+std::vector<data::config::MetricPref> default_tag_detail_modules() {
   return default_prefs_detail::metric_list(
       {"earnings", "heat", "compare", "comps", "exposure", "members", "activity", "research", "notes"}, 9);
 }
 
-std::vector<data::WidgetPref> default_overview_layout(std::string_view preset) {
-  using data::WidgetSize;
+std::vector<data::config::WidgetPref> default_overview_layout(std::string_view preset) {
+  using data::config::WidgetSize;
   using default_prefs_detail::text_value;
   using Opt = std::pair<std::string_view, core::json::Value>;
   if (preset == "Focus") {
@@ -143,9 +143,9 @@ std::vector<data::WidgetPref> default_overview_layout(std::string_view preset) {
   };
 }
 
-data::WidgetPref widget_pref(std::string_view id, std::string_view kind, data::WidgetSize size,
+data::config::WidgetPref widget_pref(std::string_view id, std::string_view kind, data::config::WidgetSize size,
                              std::span<const std::pair<std::string_view, core::json::Value>> options) {
-  data::WidgetPref w;
+  data::config::WidgetPref w;
   w.id = std::string(id);
   w.kind = std::string(kind);
   w.size = size;
@@ -156,14 +156,14 @@ data::WidgetPref widget_pref(std::string_view id, std::string_view kind, data::W
 
 std::vector<std::string> default_financials_metrics() { return {"revenue", "net_income", "eps_diluted"}; }
 
-std::vector<data::MetricPref> reconcile_metric_prefs(std::span<const data::MetricPref> saved,
-                                                     std::span<const data::MetricPref> registered) {
+std::vector<data::config::MetricPref> reconcile_metric_prefs(std::span<const data::config::MetricPref> saved,
+                                                     std::span<const data::config::MetricPref> registered) {
   using namespace default_prefs_detail;
   return reconcile(saved, registered, Missing::Hidden);
 }
 
-std::vector<data::MetricPref> reconcile_module_prefs(std::span<const data::MetricPref> saved,
-                                                     std::span<const data::MetricPref> registered) {
+std::vector<data::config::MetricPref> reconcile_module_prefs(std::span<const data::config::MetricPref> saved,
+                                                     std::span<const data::config::MetricPref> registered) {
   using namespace default_prefs_detail;
   return reconcile(saved, registered, Missing::AsRegistered);
 }

@@ -19,18 +19,18 @@
 
 namespace vek::app::main {
 
-std::vector<data::MetricPref> default_overview_metric_prefs();     // 26, four shown
-std::vector<data::MetricPref> default_performance_metric_prefs();  // 19, six shown
-std::vector<data::MetricPref> default_security_header_stats();     // 17, four shown
-std::vector<data::MetricPref> default_security_modules();          // 13, five folded
-std::vector<data::MetricPref> default_tag_detail_modules();        // 9
+std::vector<data::config::MetricPref> default_overview_metric_prefs();     // 26, four shown
+std::vector<data::config::MetricPref> default_performance_metric_prefs();  // 19, six shown
+std::vector<data::config::MetricPref> default_security_header_stats();     // 17, four shown
+std::vector<data::config::MetricPref> default_security_modules();          // 13, five folded
+std::vector<data::config::MetricPref> default_tag_detail_modules();        // 9
 
 // "Research" and "Focus" (exact) have layouts of their own; any other name gives the
 // default layout.
-std::vector<data::WidgetPref> default_overview_layout(std::string_view preset);
+std::vector<data::config::WidgetPref> default_overview_layout(std::string_view preset);
 
 // A visible widget; a later option of the same name replaces an earlier one.
-data::WidgetPref widget_pref(std::string_view id, std::string_view kind, data::WidgetSize size,
+data::config::WidgetPref widget_pref(std::string_view id, std::string_view kind, data::config::WidgetSize size,
                              std::span<const std::pair<std::string_view, core::json::Value>> options = {});
 
 // "revenue", "net_income", "eps_diluted".
@@ -40,11 +40,11 @@ std::vector<std::string> default_financials_metrics();
 // (repeats kept), then the registered ones the saved list lacks, hidden and with their
 // registered folding. When no saved entry survives, the registered list as it is. An
 // empty registered list gives an empty list.
-std::vector<data::MetricPref> reconcile_metric_prefs(std::span<const data::MetricPref> saved,
-                                                     std::span<const data::MetricPref> registered);
+std::vector<data::config::MetricPref> reconcile_metric_prefs(std::span<const data::config::MetricPref> saved,
+                                                     std::span<const data::config::MetricPref> registered);
 // The same, except that a module new to the saved list keeps both registered flags.
-std::vector<data::MetricPref> reconcile_module_prefs(std::span<const data::MetricPref> saved,
-                                                     std::span<const data::MetricPref> registered);
+std::vector<data::config::MetricPref> reconcile_module_prefs(std::span<const data::config::MetricPref> saved,
+                                                     std::span<const data::config::MetricPref> registered);
 
 // (symbol, name) of each symbol's first row with a name; rows without a name are skipped
 // and take nothing.

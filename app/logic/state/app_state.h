@@ -77,22 +77,22 @@ struct NavigationState {
 
 // The customisable lists and the security page's research controls.
 struct LayoutState {
-  Signal<std::vector<data::MetricPref>> overview_metric_prefs;
-  Signal<std::vector<data::MetricPref>> performance_metric_prefs;
-  Signal<std::vector<data::MetricPref>> security_modules;
+  Signal<std::vector<data::config::MetricPref>> overview_metric_prefs;
+  Signal<std::vector<data::config::MetricPref>> performance_metric_prefs;
+  Signal<std::vector<data::config::MetricPref>> security_modules;
   Signal<bool> header_stats_minimized;
-  Signal<std::vector<data::MetricPref>> security_header_stats;
+  Signal<std::vector<data::config::MetricPref>> security_header_stats;
   Signal<uint8_t> security_price_range;
   Signal<uint8_t> security_statement_freq;
   Signal<std::vector<std::string>> financials_metrics;
   Signal<std::string> valuation_multiple;
   Signal<std::map<std::string, std::vector<std::string>>> peer_sets;
-  Signal<std::vector<data::MetricPref>> tag_detail_modules;
+  Signal<std::vector<data::config::MetricPref>> tag_detail_modules;
   Signal<bool> performance_metrics_minimized;
   Signal<bool> performance_widgets_visible;
   Signal<uint32_t> performance_widget_selected;
   Signal<bool> performance_trades_chart;
-  Signal<std::vector<data::WidgetPref>> overview_layout;
+  Signal<std::vector<data::config::WidgetPref>> overview_layout;
   Signal<std::string> overview_preset;
 };
 
@@ -211,10 +211,10 @@ struct CallbackSlots {
   Slot<void()> import_statement;
   Slot<void()> load_demo;
   // One beside each of four customisable lists: persists the list.
-  Slot<void(const std::vector<data::MetricPref>&)> save_overview_metric_prefs;
-  Slot<void(const std::vector<data::MetricPref>&)> save_performance_metric_prefs;
-  Slot<void(const std::vector<data::MetricPref>&)> save_security_modules;
-  Slot<void(const std::vector<data::MetricPref>&)> save_security_header_stats;
+  Slot<void(const std::vector<data::config::MetricPref>&)> save_overview_metric_prefs;
+  Slot<void(const std::vector<data::config::MetricPref>&)> save_performance_metric_prefs;
+  Slot<void(const std::vector<data::config::MetricPref>&)> save_security_modules;
+  Slot<void(const std::vector<data::config::MetricPref>&)> save_security_header_stats;
 };
 
 // Two caches whose users are not built yet; one thread only, no lock.

@@ -5,7 +5,7 @@
 namespace vek::app::main {
 namespace {
 
-using data::MetricPref;
+using data::config::MetricPref;
 
 size_t count_visible(const std::vector<MetricPref>& list) {
   size_t n = 0;
@@ -83,7 +83,7 @@ TEST(ReconcilePrefs, TheFourMergeCases) {
 }
 
 TEST(OverviewLayouts, PresetsByExactName) {
-  auto kinds = [](const std::vector<data::WidgetPref>& l) {
+  auto kinds = [](const std::vector<data::config::WidgetPref>& l) {
     std::vector<std::string> out;
     for (const auto& w : l) out.push_back(w.id + ":" + w.kind);
     return out;
@@ -98,7 +98,7 @@ TEST(OverviewLayouts, PresetsByExactName) {
   const auto research = default_overview_layout("Research");
   ASSERT_EQ(research.size(), 6u);
   const auto& r1 = research[0];
-  EXPECT_EQ(r1.size, data::WidgetSize::L);
+  EXPECT_EQ(r1.size, data::config::WidgetSize::L);
   EXPECT_TRUE(r1.visible);
   ASSERT_EQ(r1.options.size(), 3u);
   EXPECT_EQ(r1.options.begin()->first, "benchmark");  // kept sorted by name
@@ -116,7 +116,7 @@ TEST(WidgetPref, ALaterOptionReplacesAnEarlierOne) {
   a.text = "first";
   b.text = "second";
   const std::pair<std::string_view, core::json::Value> options[] = {{"mode", a}, {"mode", b}};
-  auto w = widget_pref("x", "holdings", data::WidgetSize::XL, options);
+  auto w = widget_pref("x", "holdings", data::config::WidgetSize::XL, options);
   ASSERT_EQ(w.options.size(), 1u);
   EXPECT_EQ(w.options.at("mode").text, "second");
   EXPECT_TRUE(w.visible);

@@ -1,4 +1,4 @@
-#include "data/repo/bar_fetch.h"
+#include "data/yahoo/bar_fetch.h"
 
 #include <limits>
 #include <optional>

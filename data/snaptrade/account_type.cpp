@@ -1,4 +1,4 @@
-#include "data/account_text.h"
+#include "data/snaptrade/account_type.h"
 
 #include "core/unicode.h"
 
@@ -19,13 +19,3 @@ std::optional<std::string> account_type_text(const std::optional<std::string>& r
 }
 
 }  // namespace vek::data::snaptrade
-
-namespace vek::data::import {
-
-std::string account_label_or_id(const core::Account& account) {
-  if (account.display_name) return *account.display_name;
-  if (account.nickname) return *account.nickname;
-  return account.id.str();
-}
-
-}  // namespace vek::data::import

@@ -1,4 +1,4 @@
-#include "data/repo/yahoo_client.h"
+#include "data/yahoo/client.h"
 
 #include <algorithm>
 #include <functional>

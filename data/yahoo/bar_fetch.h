@@ -11,7 +11,7 @@
 #include "core/error.h"
 #include "core/records.h"
 #include "core/result.h"
-#include "data/repo/yahoo_client.h"
+#include "data/yahoo/client.h"
 
 namespace vek::data::yahoo {
 
