@@ -10,7 +10,7 @@
 #include "data/config/watcher.h"
 #include "log/log.h"
 
-namespace vek::data::config_store {
+namespace vek::data::config {
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,9 +90,9 @@ TEST_F(WatchedFolder, ReloadsOnTomlChangesOnly) {
   put("user.toml", "[ui]\ntheme = \"B\"\n");
   put("local.toml", "[ui]\nfont_family = \"Mono\"\n");
   ASSERT_TRUE(rx.wait_changed(kSettle));
-  std::this_thread::sleep_for(kQuiet);
-  EXPECT_EQ(rx.version(), 1u);
   auto layers = rx.borrow_and_update();
+  EXPECT_FALSE(rx.wait_changed(kQuiet));  // no second reload follows
+  EXPECT_EQ(rx.version(), 1u);
   EXPECT_EQ(core::config::get_string(layers, "ui.theme").value_or(""), "B");
   EXPECT_EQ(core::config::get_string(layers, "ui.font_family").value_or(""), "Mono");
 }
@@ -118,8 +118,9 @@ TEST_F(WatchedFolder, BrokenLayerKeepsLastGoodOne) {
   auto& rx = w.receiver();
   log::Capture capture;
   put("local.toml", "v = [\n");
-  for (int i = 0; i < 100 && capture.count("config reload failed: toml parse error: ") == 0; ++i)
-    std::this_thread::sleep_for(20ms);
+  const auto deadline = Clock::now() + kSettle;
+  while (capture.count("config reload failed: toml parse error: ") == 0 && Clock::now() < deadline)
+    std::this_thread::yield();
   EXPECT_EQ(capture.count("config reload failed: toml parse error: "), 1u);
   EXPECT_FALSE(rx.has_changed());
   EXPECT_EQ(core::config::get_u64(rx.borrow(), "v").value_or(0), 1u);
@@ -141,4 +142,4 @@ TEST_F(WatchedFolder, StartFailures) {
 }
 
 }  // namespace
-}  // namespace vek::data::config_store
+}  // namespace vek::data::config

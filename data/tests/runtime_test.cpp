@@ -44,10 +44,13 @@ TEST(Runtime, AfterShutdownHandlesStayValidButRunNothing) {
   (*rt)->shutdown();
   EXPECT_TRUE(h.stopped());
   std::atomic<bool> ran{false};
-  h.spawn([&] { ran = true; });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(ran.load());
+  auto token = std::make_shared<int>(0);
+  const std::weak_ptr<int> job_alive = token;
+  h.spawn([&ran, token = std::move(token)] { ran = true; });
   rt->reset();  // a second shutdown from the destructor is harmless
+  h = RuntimeHandle{};  // the last owner of the context: the queued job is destroyed unrun
+  EXPECT_TRUE(job_alive.expired());
+  EXPECT_FALSE(ran.load());
 }
 
 TEST(Runtime, AJobThatThrowsIsReportedAndTheWorkerGoesOn) {
