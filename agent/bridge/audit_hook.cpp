@@ -16,10 +16,10 @@ constexpr std::string_view kLogTarget = "vek::agent_bridge";
 }  // namespace
 
 AgentAuditHook make_audit_hook(vek::data::RuntimeHandle runtime, std::shared_ptr<vek::data::SqliteRepository> repo,
-                               vek::data::AuditActor actor) {
+                               vek::data::stored::AuditActor actor) {
   return [runtime, repo = std::move(repo), actor](const std::string& action, const std::string& detail) {
-    vek::data::AuditEntry entry;
-    entry.action = vek::data::AuditAction::custom(action);
+    vek::data::stored::AuditEntry entry;
+    entry.action = vek::data::stored::AuditAction::custom(action);
     entry.detail = detail;
     entry.created_at = std::chrono::time_point_cast<std::chrono::nanoseconds>(runtime.clock().wall());
     entry.actor = actor;

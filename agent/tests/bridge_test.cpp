@@ -98,8 +98,8 @@ TEST(AuditHook, WritesACustomRowWithItsActorAndTheTimeOfTheCall) {
   ro.clock = std::make_shared<vek::data::ManualClock>(wall);
   auto runtime = std::move(vek::data::Runtime::create(ro)).value();
 
-  bridge::make_audit_hook(runtime->handle(), repo, vek::data::AuditActor::User)("agent.enabled", "agent socket started");
-  bridge::make_audit_hook(runtime->handle(), repo, vek::data::AuditActor::Agent)("agent.connected", "claude 'code'");
+  bridge::make_audit_hook(runtime->handle(), repo, vek::data::stored::AuditActor::User)("agent.enabled", "agent socket started");
+  bridge::make_audit_hook(runtime->handle(), repo, vek::data::stored::AuditActor::Agent)("agent.connected", "claude 'code'");
   runtime->handle().block_on([] {});
 
   auto conn = repo->connection();

@@ -112,8 +112,8 @@ vek::Result<core::UserEvent, std::string> note(const char* id, core::NoteScope s
   return std::move(n).value();
 }
 
-template <class T>
-vek::Result<T, std::string> text_error(vek::Result<T, core::CoreError> r) {
+template <class T, class E>
+vek::Result<T, std::string> text_error(vek::Result<T, E> r) {
   if (!r) return Err(r.error().fmt());
   return std::move(r).value();
 }
@@ -151,22 +151,22 @@ vek::Result<vek::Unit, std::string> seed(const data::SqliteRepository& repo) {
       auto r = conn.execute(
           "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES (?, ?, ?, ?)",
           {currency, "2026-03-13", rate, "2026-03-13T21:00:00+00:00"});
-      if (!r) return Err(data::repo::db_error(r.error()));
+      if (!r) return Err(data::stored::Error(r.error()));
     }
     return vek::Unit{};
   })));
 
-  VEK_TRY(text_error(repo_ops::create_tag(repo, tag("tag-core", "core", core::TagColor::Blue), data::AuditActor::User)));
-  VEK_TRY(text_error(repo_ops::create_tag(repo, tag("tag-income", "income", core::TagColor::Green), data::AuditActor::User)));
-  VEK_TRY(text_error(repo_ops::add_tag_member(repo, core::TagId("tag-core"), aapl.id, data::AuditActor::User)));
-  VEK_TRY(text_error(repo_ops::add_tag_member(repo, core::TagId("tag-income"), vod.id, data::AuditActor::User)));
+  VEK_TRY(text_error(repo_ops::create_tag(repo, tag("tag-core", "core", core::TagColor::Blue), data::stored::AuditActor::User)));
+  VEK_TRY(text_error(repo_ops::create_tag(repo, tag("tag-income", "income", core::TagColor::Green), data::stored::AuditActor::User)));
+  VEK_TRY(text_error(repo_ops::add_tag_member(repo, core::TagId("tag-core"), aapl.id, data::stored::AuditActor::User)));
+  VEK_TRY(text_error(repo_ops::add_tag_member(repo, core::TagId("tag-income"), vod.id, data::stored::AuditActor::User)));
 
   VEK_TRY(auto thesis, note("ue-harness-1", core::NoteScope::security(aapl.id), "AAPL thesis",
                             "Services margin carries the story."));
   VEK_TRY(auto review, note("ue-harness-2", core::NoteScope::portfolio(), "Quarterly review",
                             "Cash is above target; trim SPAXX."));
   for (const auto* n : {&thesis, &review})
-    VEK_TRY(text_error(repo_ops::save_note(repo, *n, data::AuditActor::User, false)));
+    VEK_TRY(text_error(repo_ops::save_note(repo, *n, data::stored::AuditActor::User, false)));
   return vek::Unit{};
 }
 

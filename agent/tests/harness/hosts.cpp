@@ -11,11 +11,11 @@ namespace vek::agent::harness {
 namespace {
 namespace hosts_detail {
 
-using data::AuditActor;
+using data::stored::AuditActor;
 
 template <class T>
 AgentResult<T> agent_result(data::repo::RepoResult<T> r) {
-  if (!r) return Err(AgentError::from_core(std::move(r).error()));
+  if (!r) return Err(AgentError::from_core(core::CoreError(std::move(r).error())));
   return std::move(r).value();
 }
 

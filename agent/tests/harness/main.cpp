@@ -73,12 +73,12 @@ void say(const std::string& line) {
 // Writes the row like the application's hook, then reports it; "ready" and "stopped"
 // are said at the call, when the server has just started or stopped.
 agent::AgentAuditHook reporting_hook(data::RuntimeHandle runtime, std::shared_ptr<data::SqliteRepository> repo,
-                                     data::AuditActor actor) {
+                                     data::stored::AuditActor actor) {
   return [runtime, repo = std::move(repo), actor](const std::string& action, const std::string& detail) {
     if (action == "agent.enabled") say("ready");
     if (action == "agent.disabled") say("stopped");
-    data::AuditEntry entry;
-    entry.action = data::AuditAction::custom(action);
+    data::stored::AuditEntry entry;
+    entry.action = data::stored::AuditAction::custom(action);
     entry.detail = detail;
     entry.created_at = std::chrono::time_point_cast<std::chrono::nanoseconds>(runtime.clock().wall());
     entry.actor = actor;
@@ -168,8 +168,8 @@ int run(const Args& args) {
   in.research = [offline]() -> vek::Result<std::shared_ptr<agent::ResearchSource>, agent::ResearchBuildError> {
     return agent::harness::stub_research(offline);
   };
-  in.user_audit = reporting_hook(rt, *repo, data::AuditActor::User);
-  in.agent_audit = reporting_hook(rt, *repo, data::AuditActor::Agent);
+  in.user_audit = reporting_hook(rt, *repo, data::stored::AuditActor::User);
+  in.agent_audit = reporting_hook(rt, *repo, data::stored::AuditActor::Agent);
 
   std::thread supervisor = agent::bridge::start_agent_server(access_rx, std::move(in));
   access_tx.send(true);

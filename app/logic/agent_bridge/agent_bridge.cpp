@@ -63,8 +63,8 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
   in.settings = std::make_shared<agent::AgentSettings>(caps_rx);
   // The host objects, the research source and the tools join as they are built; until
   // then sessions are served with what the server itself answers.
-  in.user_audit = agent::bridge::make_audit_hook(inputs.runtime, repo, vek::data::AuditActor::User);
-  in.agent_audit = agent::bridge::make_audit_hook(inputs.runtime, repo, vek::data::AuditActor::Agent);
+  in.user_audit = agent::bridge::make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::User);
+  in.agent_audit = agent::bridge::make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::Agent);
   wiring->supervisor = agent::bridge::start_agent_server(access_rx, std::move(in));
   return wiring;
 }
