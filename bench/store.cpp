@@ -11,15 +11,9 @@
 #include "data/repo/prices.h"
 #include "data/repo/securities.h"
 #include "data/repo/transactions.h"
-#include "data/repo/values.h"
+#include "data/stored/values.h"
 
 namespace vek::bench {
-
-namespace {
-
-std::string message(const core::CoreError& e) { return e.fmt(); }
-
-}  // namespace
 
 vek::Result<std::unique_ptr<TempDatabase>, std::string> TempDatabase::open() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "vek-bench-XXXXXX").string();
@@ -48,14 +42,14 @@ vek::Result<vek::Unit, std::string> write_portfolio(data::SqliteRepository& repo
     for (const auto& r : p.fx) {
       auto ok = conn.execute("INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES (?, ?, ?, ?)",
                              {std::string(core::code(r.currency)), core::format_date(r.date), r.usd_per_unit.to_string(),
-                              data::repo::timestamp_text(r.fetched_at)});
-      if (!ok) return Err(data::repo::db_error(ok.error()));
+                              data::stored::timestamp_text(r.fetched_at)});
+      if (!ok) return Err(data::stored::Error(ok.error()));
     }
     return vek::Unit{};
   });
-  if (!written) return Err(message(written.error()));
+  if (!written) return Err(written.error().fmt());
   for (const auto& [id, bars] : p.bars)
-    if (auto stored = data::repo::store_bars(repo, bars); !stored) return Err(message(stored.error()));
+    if (auto stored = data::repo::store_bars(repo, bars); !stored) return Err(stored.error().fmt());
   return vek::Unit{};
 }
 

@@ -20,6 +20,7 @@
 #include "data/repo/prices.h"
 #include "data/repo/transaction_listing.h"
 #include "data/repo/transactions.h"
+#include "data/stored/values.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ void BM_ReferenceRawBarInsert(benchmark::State& state) {
     sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (const auto& [id, list] : p.bars)
       for (const auto& b : list) {
-        const std::string ts = data::repo::timestamp_text(b.ts), o = b.open.to_string(), h = b.high.to_string(),
+        const std::string ts = data::stored::timestamp_text(b.ts), o = b.open.to_string(), h = b.high.to_string(),
                           l = b.low.to_string(), c = b.close.to_string();
         sqlite3_bind_text(ins, 1, b.security_id.str().c_str(), -1, SQLITE_STATIC);
         sqlite3_bind_text(ins, 2, ts.c_str(), -1, SQLITE_STATIC);

@@ -7,7 +7,7 @@
 
 #include "data/clock.h"
 #include "data/net/gcra.h"
-#include "data/repo/yahoo_client.h"
+#include "data/yahoo/client.h"
 
 namespace vek::data::yahoo {
 
