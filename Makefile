@@ -1,6 +1,8 @@
 # Set-up commands: `make test` builds everything with sanitizers and runs every test;
 # `make run` builds a release and starts Vek (on a virtual display when there is none);
 # `make bench` builds the benchmarks optimised and runs each, with JSON results beside.
+# `make format` applies .clang-format, `make format-check` fails on any file it would change,
+# `make tidy` runs .clang-tidy over every file of a build without unity batches.
 SHELL := /bin/bash
 ROOT  := $(CURDIR)
 JOBS  ?= $(shell nproc)
@@ -12,8 +14,12 @@ export CCACHE_MAXSIZE ?= 5G
 TEST_BUILD := build/test
 RELEASE_BUILD := build/release
 BENCH_BUILD := build/bench
+TIDY_BUILD := build/tidy
+CLANG_FORMAT ?= clang-format-14
+# Every C++ file we own; generated and vendored files live under build/ or node_modules/.
+SOURCES = $(shell git ls-files '*.cpp' '*.h')
 
-.PHONY: setup configure-test build-test test configure-release build-release run configure-bench build-bench bench clean
+.PHONY: setup configure-test build-test test configure-release build-release run configure-bench build-bench bench format format-check tidy clean
 
 setup:
 	@bash scripts/setup
@@ -53,6 +59,20 @@ bench: build-bench
 	  name=$$(basename $$b); echo "== $$name"; \
 	  $$b --benchmark_out=$(BENCH_BUILD)/results/$$name.json --benchmark_out_format=json; \
 	done
+
+format:
+	@$(CLANG_FORMAT) -i $(SOURCES)
+
+format-check:
+	@$(CLANG_FORMAT) --dry-run --Werror $(SOURCES)
+
+# The generated sources are made first so every file parses; nothing else is compiled.
+tidy: setup
+	@cmake -S . -B $(TIDY_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEK_TESTS=ON -DVEK_BENCH=ON \
+	  -DVEK_UNITY=OFF -DVEK_CCACHE=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+	@ninja -C $(TIDY_BUILD) data/migrations_embedded.cpp data/themes_embedded.cpp \
+	  app/ui/qrc_vek_fonts.cpp vek_app_ui_autogen >/dev/null
+	@run-clang-tidy-14 -p $(TIDY_BUILD) -j $(JOBS) -quiet
 
 clean:
 	rm -rf build

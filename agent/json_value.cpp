@@ -52,7 +52,7 @@ void set_member(JsonValue& object, std::string_view key, JsonValue value) {
   }
   // std::string compares bytes as unsigned char, which is the byte order agents rely on.
   auto at = std::find_if(members.begin(), members.end(), [&](const auto& m) { return key < m.key; });
-  members.emplace(at, std::string(key), std::move(value));
+  members.insert(at, core::json::Member{std::string(key), std::move(value)});
 }
 
 JsonValue* find_object(JsonValue& object, std::string_view key) {

@@ -18,7 +18,7 @@ function(vek_library name)
     set(ARG_UNITY_BATCH 12)
   endif()
   set_target_properties(${name} PROPERTIES
-    UNITY_BUILD ON
+    UNITY_BUILD ${VEK_UNITY}
     UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH}
     POSITION_INDEPENDENT_CODE ON)
 endfunction()

@@ -279,12 +279,12 @@ void on_terminate() {
 
 }  // namespace panic_detail
 
-Panic::Panic(const std::string& message, std::source_location where)
+Panic::Panic(const std::string& message, SourceLocation where)
     : std::runtime_error(message),
       location_(std::string(where.file_name()) + ":" + std::to_string(where.line()) + ":" +
                 std::to_string(where.column())) {}
 
-void panic(const std::string& message, std::source_location where) { throw Panic(message, where); }
+void panic(const std::string& message, SourceLocation where) { throw Panic(message, where); }
 
 PanicInfo info_from_exception(std::exception_ptr e) {
   PanicInfo info{panic_detail::kNonText, ""};

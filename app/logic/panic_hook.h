@@ -15,13 +15,31 @@
 
 namespace vek::app::panic_hook {
 
+// clang 14, which clangd and clang-tidy run here, cannot build std::source_location over
+// libstdc++ 12; the tools read a stand-in with the same members.
+#if defined(__clang__) && !__has_builtin(__builtin_source_location)
+struct SourceLocation {
+  const char* file = "";
+  unsigned line_number = 0, column_number = 0;
+  static constexpr SourceLocation current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
+                                          unsigned column = __builtin_COLUMN()) {
+    return {file, line, column};
+  }
+  constexpr const char* file_name() const { return file; }
+  constexpr unsigned line() const { return line_number; }
+  constexpr unsigned column() const { return column_number; }
+};
+#else
+using SourceLocation = std::source_location;
+#endif
+
 inline constexpr int64_t kCascadeWindowMs = 5000;
 inline constexpr uint8_t kNoView = 255;
 
 // A programming fault raised on purpose; carries where it was raised.
 class Panic : public std::runtime_error {
  public:
-  Panic(const std::string& message, std::source_location where);
+  Panic(const std::string& message, SourceLocation where);
   const std::string& location() const { return location_; }
 
  private:
@@ -29,7 +47,7 @@ class Panic : public std::runtime_error {
 };
 
 // Raises a Panic. Uncaught it ends the process through the terminate handler.
-[[noreturn]] void panic(const std::string& message, std::source_location where = std::source_location::current());
+[[noreturn]] void panic(const std::string& message, SourceLocation where = SourceLocation::current());
 
 struct PanicInfo {
   std::string payload;   // the message; "<non-string panic payload>" when there is none
