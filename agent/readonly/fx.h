@@ -1,0 +1,28 @@
+#pragma once
+// The exchange-rate context of one agent request: the base currency the user set and the
+// whole stored rate history, both read afresh on every call so that a changed setting
+// or newly fetched rates count from the next tool call on.
+
+#include <filesystem>
+
+#include "agent/readonly/access.h"
+#include "core/currency.h"
+#include "core/fx_rates.h"
+
+namespace vek::agent::readonly {
+
+struct FxContext {
+  vek::core::Currency base = vek::core::Currency::USD;
+  vek::core::FxRates rates;  // per currency, ascending dates, one point per date
+};
+
+// The base currency from `general.base_currency` in the configuration layers of the
+// folder (USD when the files cannot be read, the key is missing, not a string or not a
+// known code), and every row of fx_rates. A later row of the same currency and date
+// replaces the earlier rate. Fails only when the rate table cannot be read or a row does
+// not decode.
+ReadResult<FxContext> load_fx(const ReadOnlyPool& pool, const std::filesystem::path& config_folder);
+// The run's configuration folder.
+ReadResult<FxContext> load_fx(const ReadOnlyPool& pool);
+
+}  // namespace vek::agent::readonly

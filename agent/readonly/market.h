@@ -1,0 +1,42 @@
+#pragma once
+// The agent's reads of stored market data and the ledger: filings, fundamental periods,
+// price bars, live quotes, transactions and the cached company overview. Same rules as
+// the reference reads: the repository's statements and row rules on the read-only pool,
+// every value bound, nothing cached, each call blocking its thread.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "agent/readonly/access.h"
+#include "core/fundamentals/period.h"
+#include "core/overview.h"
+#include "core/records.h"
+#include "data/repo/fundamentals.h"
+
+namespace vek::agent::readonly {
+
+using vek::data::repo::Filing;
+
+// The symbol's filings (ASCII upper-cased), newest first, then by accession descending.
+ReadResult<std::vector<Filing>> list_filings(const ReadOnlyPool& pool, std::string_view symbol);
+// The symbol's periods of that frequency (the stored text compared exactly), oldest first.
+ReadResult<std::vector<vek::core::FundamentalPeriod>> fundamental_periods(const ReadOnlyPool& pool,
+                                                                          std::string_view symbol,
+                                                                          vek::core::PeriodFreq freq);
+// The annual periods, then the quarterly ones; either failing fails both.
+ReadResult<std::vector<vek::core::FundamentalPeriod>> all_fundamental_periods(const ReadOnlyPool& pool,
+                                                                              std::string_view symbol);
+// The newest `limit` bars of the security id exactly as given, newest first. Rows that do
+// not decode are left out (they count against the limit) with one warning per call.
+ReadResult<std::vector<vek::core::PriceBar>> price_bars(const ReadOnlyPool& pool, std::string_view security_id,
+                                                        uint32_t limit);
+// Every stored quote; placeholders without a time are not quotes.
+ReadResult<std::vector<vek::core::Quote>> list_live_quotes(const ReadOnlyPool& pool);
+// The newest `limit` transactions by trade date, then id, both descending.
+ReadResult<std::vector<vek::core::Transaction>> list_transactions(const ReadOnlyPool& pool, uint64_t limit);
+// The cached overview of the symbol, however old; none when none is cached.
+ReadResult<std::optional<vek::core::CompanyOverview>> get_overview(const ReadOnlyPool& pool, std::string_view symbol);
+
+}  // namespace vek::agent::readonly
