@@ -1,0 +1,38 @@
+#pragma once
+// What happened to one requested section of a consolidated answer, so that one failing
+// section does not fail the whole answer.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "agent/error.h"
+#include "agent/json_value.h"
+#include "core/json.h"
+
+namespace vek::agent::selectors {
+
+enum class SectionOutcome { Ok, Error, CapabilityDisabled };
+
+// "ok", "error", "capability_disabled".
+std::string_view as_str(SectionOutcome outcome);
+
+struct SectionStatusDto {
+  std::string section;  // the selector value as the caller asked for it
+  SectionOutcome status = SectionOutcome::Ok;
+  std::optional<std::string> code;  // the error code's wire name when not ok
+  std::optional<std::string> message;
+
+  static SectionStatusDto ok(std::string section);
+  // capability_disabled only for that code; every other code is an error.
+  static SectionStatusDto failed(std::string section, const AgentError& error);
+
+  friend bool operator==(const SectionStatusDto&, const SectionStatusDto&) = default;
+};
+
+// Compact, in field order; an ok section writes neither code nor message.
+void write_json(vek::core::json::Writer& w, const SectionStatusDto& status);
+// The same members in byte order of their keys.
+JsonValue to_value(const SectionStatusDto& status);
+
+}  // namespace vek::agent::selectors
