@@ -119,6 +119,77 @@ core::Transaction make_txn(int64_t n, const core::Account& a, const core::Securi
   return t;
 }
 
+
+// What the user adds by hand: a dozen tags over the securities, notes on securities,
+// accounts and the portfolio with their links and an occasional attachment, and the live
+// quote of every security from its last bar. A generator of its own, so the ledger and
+// the bars stay what they were for a given seed.
+void add_user_data(Portfolio& p, uint64_t seed) {
+  Rng rng(seed ^ 0x6e6f7465735f7467ULL);
+  const core::Instant stamp = close_of(sys_days{kLastDay});
+  const int tag_count = std::min<int>(12, std::max<int>(1, static_cast<int>(p.securities.size()) / 4));
+  for (int i = 0; i < tag_count; ++i) {
+    core::Tag t;
+    t.id = core::TagId("tag-bench-" + std::to_string(i + 1));
+    t.name = "Theme " + std::to_string(i + 1);
+    if (i % 3 != 2) t.color = core::TagColor::all()[static_cast<size_t>(i) % core::TagColor::kCount];
+    t.pinned = i < 3;
+    t.sort_order = static_cast<uint32_t>(i);
+    t.created_at = stamp;
+    p.tags.push_back(std::move(t));
+  }
+  for (size_t s = 0; s < p.securities.size(); ++s)
+    for (const auto& t : p.tags)
+      if (rng.per_mille() < 120) p.tag_members.push_back({t.id, p.securities[s].id});
+
+  const size_t notes = p.securities.size() * 2;
+  const auto first = sys_days{p.first_day}, last = sys_days{p.last_day};
+  for (size_t n = 0; n < notes; ++n) {
+    const auto& sec = p.securities[static_cast<size_t>(rng.between(0, static_cast<int64_t>(p.securities.size() - 1)))];
+    const auto& acct = p.accounts[static_cast<size_t>(rng.between(0, static_cast<int64_t>(p.accounts.size() - 1)))];
+    const sys_days day = first + std::chrono::days{rng.between(0, (last - first).count())};
+    const int kind = rng.per_mille();
+    core::NoteScope scope = kind < 700   ? core::NoteScope::security(sec.id)
+                            : kind < 900 ? core::NoteScope::account(acct.id)
+                                         : core::NoteScope::portfolio();
+    auto note = core::UserEvent::create(core::UserEventId("ue-bench-" + std::to_string(n + 1)), scope,
+                                        year_month_day{day}, std::nullopt, "Note " + std::to_string(n + 1),
+                                        std::string(static_cast<size_t>(rng.between(40, 600)), 'x'), std::nullopt,
+                                        stamp, stamp);
+    if (!note) continue;
+    if (auto sec_scope = scope.as<core::NoteScope::Security>()) {
+      note->links.push_back(core::NoteLinkTarget::security(sec_scope->id));
+      if (rng.per_mille() < 400 && !p.tags.empty())
+        note->links.push_back(core::NoteLinkTarget::tag(p.tags[n % p.tags.size()].id));
+    } else if (auto acct_scope = scope.as<core::NoteScope::Account>()) {
+      note->links.push_back(core::NoteLinkTarget::account(acct_scope->id));
+    }
+    if (rng.per_mille() < 150) {
+      core::NoteAttachment a;
+      a.id = core::AttachmentId("att-bench-" + std::to_string(n + 1));
+      a.kind = core::NoteAttachmentKind::Url;
+      a.target = "https://example.org/" + std::to_string(n + 1);
+      a.added_at = stamp;
+      note->attachments.push_back(std::move(a));
+    }
+    p.notes.push_back(std::move(*note));
+  }
+
+  for (const auto& s : p.securities) {
+    auto it = p.bars.find(s.id);
+    if (it == p.bars.end() || it->second.size() < 2) continue;
+    const auto& bars = it->second;
+    core::Quote q;
+    q.security_id = s.id;
+    q.ts = bars.back().ts;
+    q.last = bars.back().close;
+    q.previous_close = bars[bars.size() - 2].close;
+    q.day_change = bars.back().close - bars[bars.size() - 2].close;
+    q.source = "yahoo";
+    p.quotes.push_back(std::move(q));
+  }
+}
+
 }  // namespace
 
 Shape shape_of(Size size) {
@@ -305,6 +376,7 @@ Portfolio generate(const Shape& shape, uint64_t seed) {
     h.source = "manual";
     p.holdings.push_back(std::move(h));
   }
+  add_user_data(p, seed);
   return p;
 }
 

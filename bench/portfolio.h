@@ -1,13 +1,15 @@
 #pragma once
 // Seeded, deterministic portfolios for the benchmarks: accounts, securities with daily
 // bars over their period, a transaction log of buys, sells, dividends, splits and
-// transfers, the holdings it leaves, and daily exchange rates for three currencies.
+// transfers, the holdings it leaves, daily exchange rates for three currencies, and what
+// the user adds by hand: tags with members, notes with links, live quotes.
 // The same seed and size always give the same portfolio, on any machine.
 
 #include <cstdint>
 #include <vector>
 
 #include "core/fx_rates.h"
+#include "core/note.h"
 #include "core/records.h"
 #include "core/valuation.h"
 
@@ -32,6 +34,14 @@ struct Portfolio {
   std::vector<core::Holding> holdings;          // what the log leaves, non-zero only
   core::valuation::BarsMap bars;                // weekday bars, ascending by time
   std::vector<core::FxRateRow> fx;              // by currency, then date
+  std::vector<core::Tag> tags;
+  struct TagMember {
+    core::TagId tag;
+    core::SecurityId security;
+  };
+  std::vector<TagMember> tag_members;
+  std::vector<core::UserEvent> notes;  // with their links and attachments
+  std::vector<core::Quote> quotes;     // one per security with bars, from its last two
   core::Date first_day{};
   core::Date last_day{};
 

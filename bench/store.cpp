@@ -8,8 +8,11 @@
 #include "data/db/db.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holdings.h"
+#include "data/repo/notes.h"
 #include "data/repo/prices.h"
+#include "data/repo/quotes.h"
 #include "data/repo/securities.h"
+#include "data/repo/tags.h"
 #include "data/repo/transactions.h"
 #include "data/stored/values.h"
 
@@ -50,6 +53,17 @@ vek::Result<vek::Unit, std::string> write_portfolio(data::SqliteRepository& repo
   if (!written) return Err(written.error().fmt());
   for (const auto& [id, bars] : p.bars)
     if (auto stored = data::repo::store_bars(repo, bars); !stored) return Err(stored.error().fmt());
+  for (const auto& q : p.quotes)
+    if (auto stored = data::repo::upsert_quote(repo, q); !stored) return Err(stored.error().fmt());
+  for (const auto& t : p.tags)
+    if (auto stored = data::repo::create_tag(repo, t, data::stored::AuditActor::User); !stored)
+      return Err(stored.error().fmt());
+  for (const auto& m : p.tag_members)
+    if (auto stored = data::repo::add_tag_member(repo, m.tag, m.security, data::stored::AuditActor::User); !stored)
+      return Err(stored.error().fmt());
+  for (const auto& n : p.notes)
+    if (auto stored = data::repo::save_note(repo, n, data::stored::AuditActor::User, false); !stored)
+      return Err(stored.error().fmt());
   return vek::Unit{};
 }
 

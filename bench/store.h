@@ -30,7 +30,8 @@ class TempDatabase {
 };
 
 // Accounts, securities, transactions (one database transaction), holdings, bars (one
-// store per security) and exchange rates. The first failure is the error.
+// store per security), exchange rates, then quotes, tags, their members and notes
+// through the stores the window uses. The first failure is the error.
 vek::Result<vek::Unit, std::string> write_portfolio(data::SqliteRepository& repo, const Portfolio& p);
 
 }  // namespace vek::bench

@@ -1,6 +1,6 @@
 // The benchmark portfolios: the same seed gives the same portfolio, the shapes hold,
 // the log never sells what is not held, and a portfolio goes into a fresh database
-// through the stores and reads back as written.
+// through the stores and reads back as written, notes, tags and quotes included.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,7 +8,10 @@
 #include "bench/portfolio.h"
 #include "bench/store.h"
 #include "data/repo/holdings.h"
+#include "data/repo/notes.h"
 #include "data/repo/prices.h"
+#include "data/repo/quotes.h"
+#include "data/repo/tags.h"
 #include "data/repo/transactions.h"
 
 namespace vek::bench {
@@ -19,6 +22,8 @@ TEST(BenchPortfolio, SameSeedSamePortfolioOtherSeedAnother) {
   EXPECT_EQ(a.transactions, b.transactions);
   EXPECT_EQ(a.bars, b.bars);
   EXPECT_EQ(a.holdings, b.holdings);
+  EXPECT_EQ(a.notes, b.notes);
+  EXPECT_EQ(a.quotes, b.quotes);
   EXPECT_NE(a.transactions, c.transactions);
 }
 
@@ -79,6 +84,22 @@ TEST(BenchPortfolio, WritesThroughTheStoresIntoAFreshDatabase) {
   size_t n = 0;
   for (const auto& [id, list] : *bars) n += list.size();
   EXPECT_EQ(n, p.bar_count());
+
+  // What the user adds by hand reads back through the same stores.
+  EXPECT_FALSE(p.notes.empty());
+  auto notes = data::repo::list_user_events((*db)->repo());
+  ASSERT_TRUE(notes.ok());
+  EXPECT_EQ(notes->size(), p.notes.size());
+  size_t links = 0, stored_links = 0;
+  for (const auto& note : p.notes) links += note.links.size();
+  for (const auto& note : *notes) stored_links += note.links.size();
+  EXPECT_EQ(stored_links, links);
+  auto quotes = data::repo::list_live_quotes((*db)->repo());
+  ASSERT_TRUE(quotes.ok());
+  EXPECT_EQ(quotes->size(), p.quotes.size());
+  auto tags = data::repo::list_tags((*db)->repo());
+  ASSERT_TRUE(tags.ok());
+  EXPECT_EQ(tags->size(), p.tags.size() + 1);  // and the starter tag of every new database
 }
 
 }  // namespace
