@@ -22,7 +22,8 @@ std::string account_alias(std::string_view account_id) {
   return out;
 }
 
-readonly::ReadResult<vek::core::AccountId> resolve_account(const readonly::ReadOnlyPool& pool, std::string_view text) {
+readonly::ReadResult<vek::core::AccountId> resolve_account(const readonly::ReadOnlyPool& pool,
+                                                           std::string_view text) {
   VEK_TRY(auto accounts, readonly::list_accounts(pool));
   std::optional<vek::core::AccountId> found;
   size_t matches = 0;
@@ -31,7 +32,8 @@ readonly::ReadResult<vek::core::AccountId> resolve_account(const readonly::ReadO
     if (account_alias(account.id.str()) != text) continue;
     if (++matches == 1) found = account.id;
   }
-  if (matches > 1) return Err(AgentError{"account alias collision; contact support", false, ErrorCode::Conflict});
+  if (matches > 1)
+    return Err(AgentError{"account alias collision; contact support", false, ErrorCode::Conflict});
   if (!found) return Err(AgentError::not_found("no account with id '" + std::string(text) + "'"));
   return std::move(*found);
 }

@@ -17,6 +17,7 @@ std::string account_alias(std::string_view account_id);
 
 // The stored id of the one account whose alias equals the text byte for byte: not_found
 // when none does, conflict when several share it; the account read's own error as it is.
-readonly::ReadResult<vek::core::AccountId> resolve_account(const readonly::ReadOnlyPool& pool, std::string_view text);
+readonly::ReadResult<vek::core::AccountId> resolve_account(const readonly::ReadOnlyPool& pool,
+                                                           std::string_view text);
 
 }  // namespace vek::agent::alias

@@ -14,8 +14,10 @@ namespace {
 // standard decoder already refuses padding, bad lengths and stray low bits.
 std::string to_url_safe(std::string text) {
   for (char& c : text) {
-    if (c == '+') c = '-';
-    else if (c == '/') c = '_';
+    if (c == '+')
+      c = '-';
+    else if (c == '/')
+      c = '_';
   }
   return text;
 }
@@ -25,13 +27,16 @@ CursorResult<std::string> decoded_text(std::string_view cursor) {
   std::string standard(cursor);
   for (char& c : standard) {
     if (c == '+' || c == '/') return Err(bad_encoding);
-    if (c == '-') c = '+';
-    else if (c == '_') c = '/';
+    if (c == '-')
+      c = '+';
+    else if (c == '_')
+      c = '/';
   }
   auto bytes = vek::data::age::base64_decode(standard);
   if (!bytes) return Err(bad_encoding);
   std::string text(bytes->begin(), bytes->end());
-  if (!vek::core::unicode::is_valid_utf8(text)) return Err(AgentError::invalid_params("cursor is not valid UTF-8"));
+  if (!vek::core::unicode::is_valid_utf8(text))
+    return Err(AgentError::invalid_params("cursor is not valid UTF-8"));
   return text;
 }
 
@@ -62,7 +67,8 @@ CursorResult<Pair> decode_pair(std::string_view cursor) {
   if (!value) return Err(payload_mismatch());
   const auto& items = value->items;
   if (value->kind != vek::core::json::Value::Kind::Array || items.size() != 2 ||
-      items[0].kind != vek::core::json::Value::Kind::String || items[1].kind != vek::core::json::Value::Kind::String)
+      items[0].kind != vek::core::json::Value::Kind::String ||
+      items[1].kind != vek::core::json::Value::Kind::String)
     return Err(payload_mismatch());
   return Pair{items[0].text, items[1].text};
 }

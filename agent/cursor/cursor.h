@@ -74,7 +74,8 @@ CursorResult<Page<T>> paginate(std::span<const T> items, KeyOf key_of, const std
                                std::optional<uint32_t> limit, PageSizes sizes) {
   size_t start = 0;
   if (cursor) {
-    auto named = std::find_if(items.begin(), items.end(), [&](const T& item) { return key_of(item) == *cursor; });
+    auto named =
+        std::find_if(items.begin(), items.end(), [&](const T& item) { return key_of(item) == *cursor; });
     if (named == items.end()) return Err(AgentError::invalid_params(std::string(kCursorMismatch)));
     start = static_cast<size_t>(named - items.begin()) + 1;
   }

@@ -14,7 +14,8 @@ std::optional<std::string> quote_decimal_text(const std::optional<vek::core::Dec
 
 }  // namespace
 
-QuoteDto QuoteDto::from_quote(const vek::core::Quote& quote, const std::vector<vek::core::Security>& securities) {
+QuoteDto QuoteDto::from_quote(const vek::core::Quote& quote,
+                              const std::vector<vek::core::Security>& securities) {
   QuoteDto out;
   out.ticker = quote.security_id.str();
   out.last = quote.last.to_string();

@@ -21,7 +21,8 @@ struct QuoteDto {
   std::string as_of;  // RFC 3339 in UTC with "+00:00"
   std::string source;
 
-  static QuoteDto from_quote(const vek::core::Quote& quote, const std::vector<vek::core::Security>& securities);
+  static QuoteDto from_quote(const vek::core::Quote& quote,
+                             const std::vector<vek::core::Security>& securities);
   friend bool operator==(const QuoteDto&, const QuoteDto&) = default;
 };
 

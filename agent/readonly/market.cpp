@@ -34,12 +34,13 @@ ReadResult<std::vector<vek::core::FundamentalPeriod>> all_fundamental_periods(co
                                                                               std::string_view symbol) {
   VEK_TRY(auto periods, fundamental_periods(pool, symbol, vek::core::PeriodFreq::Annual));
   VEK_TRY(auto quarterly, fundamental_periods(pool, symbol, vek::core::PeriodFreq::Quarterly));
-  periods.insert(periods.end(), std::make_move_iterator(quarterly.begin()), std::make_move_iterator(quarterly.end()));
+  periods.insert(periods.end(), std::make_move_iterator(quarterly.begin()),
+                 std::make_move_iterator(quarterly.end()));
   return periods;
 }
 
-ReadResult<std::vector<vek::core::PriceBar>> price_bars(const ReadOnlyPool& pool, std::string_view security_id,
-                                                        uint32_t limit) {
+ReadResult<std::vector<vek::core::PriceBar>> price_bars(const ReadOnlyPool& pool,
+                                                        std::string_view security_id, uint32_t limit) {
   auto r = repository_over(pool);
   return to_agent(repo::load_recent_prices(r, vek::core::SecurityId(std::string(security_id)), limit));
 }
@@ -53,16 +54,18 @@ ReadResult<std::vector<vek::core::Transaction>> list_transactions(const ReadOnly
   // SQLite binds signed 64-bit values; a larger limit means every row anyway.
   const auto bound = static_cast<int64_t>(std::min<uint64_t>(limit, std::numeric_limits<int64_t>::max()));
   auto r = repository_over(pool);
-  auto rows = repo::pooled_query(r,
-                                 "SELECT id, account_id, security_id, kind, quantity, price, amount, trade_date, "
-                                 "settle_date, source, fees, subtype, iso_currency_code FROM transactions "
-                                 "ORDER BY trade_date DESC, id DESC LIMIT ?",
-                                 {bound});
+  auto rows =
+      repo::pooled_query(r,
+                         "SELECT id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+                         "settle_date, source, fees, subtype, iso_currency_code FROM transactions "
+                         "ORDER BY trade_date DESC, id DESC LIMIT ?",
+                         {bound});
   if (!rows) return Err(storage_error(rows.error()));
   return to_agent(repo::decode_rows(*rows, repo::transaction_from_row));
 }
 
-ReadResult<std::optional<vek::core::CompanyOverview>> get_overview(const ReadOnlyPool& pool, std::string_view symbol) {
+ReadResult<std::optional<vek::core::CompanyOverview>> get_overview(const ReadOnlyPool& pool,
+                                                                   std::string_view symbol) {
   auto r = repository_over(pool);
   return to_agent(repo::get_overview(r, symbol));
 }

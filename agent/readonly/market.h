@@ -30,13 +30,14 @@ ReadResult<std::vector<vek::core::FundamentalPeriod>> all_fundamental_periods(co
                                                                               std::string_view symbol);
 // The newest `limit` bars of the security id exactly as given, newest first. Rows that do
 // not decode are left out (they count against the limit) with one warning per call.
-ReadResult<std::vector<vek::core::PriceBar>> price_bars(const ReadOnlyPool& pool, std::string_view security_id,
-                                                        uint32_t limit);
+ReadResult<std::vector<vek::core::PriceBar>> price_bars(const ReadOnlyPool& pool,
+                                                        std::string_view security_id, uint32_t limit);
 // Every stored quote; placeholders without a time are not quotes.
 ReadResult<std::vector<vek::core::Quote>> list_live_quotes(const ReadOnlyPool& pool);
 // The newest `limit` transactions by trade date, then id, both descending.
 ReadResult<std::vector<vek::core::Transaction>> list_transactions(const ReadOnlyPool& pool, uint64_t limit);
 // The cached overview of the symbol, however old; none when none is cached.
-ReadResult<std::optional<vek::core::CompanyOverview>> get_overview(const ReadOnlyPool& pool, std::string_view symbol);
+ReadResult<std::optional<vek::core::CompanyOverview>> get_overview(const ReadOnlyPool& pool,
+                                                                   std::string_view symbol);
 
 }  // namespace vek::agent::readonly

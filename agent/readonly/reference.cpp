@@ -77,7 +77,8 @@ ReadResult<std::map<std::string, vek::core::SectorProfile>> list_sector_profiles
     auto profile = vek::core::sector_profile::from_json(payload);
     if (!profile) {
       // Logged under the repository's target: the row is the repository's.
-      log::warn(repo::kLogTarget, "sector profile parse: " + profile.error().message, {{"security", security}});
+      log::warn(repo::kLogTarget, "sector profile parse: " + profile.error().message,
+                {{"security", security}});
       continue;
     }
     out.insert_or_assign(std::move(security), std::move(profile).value());

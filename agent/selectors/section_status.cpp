@@ -13,11 +13,14 @@ std::string_view as_str(SectionOutcome outcome) {
   return "error";
 }
 
-SectionStatusDto SectionStatusDto::ok(std::string section) { return {std::move(section), SectionOutcome::Ok, {}, {}}; }
+SectionStatusDto SectionStatusDto::ok(std::string section) {
+  return {std::move(section), SectionOutcome::Ok, {}, {}};
+}
 
 SectionStatusDto SectionStatusDto::failed(std::string section, const AgentError& error) {
-  const SectionOutcome outcome =
-      error.code == ErrorCode::CapabilityDisabled ? SectionOutcome::CapabilityDisabled : SectionOutcome::Error;
+  const SectionOutcome outcome = error.code == ErrorCode::CapabilityDisabled
+                                     ? SectionOutcome::CapabilityDisabled
+                                     : SectionOutcome::Error;
   return {std::move(section), outcome, std::string(vek::agent::as_str(error.code)), error.message};
 }
 

@@ -104,7 +104,8 @@ TEST(ResolveAccount, TwoAccountsSharingAnAliasAreAConflictEveryTime) {
   for (int i = 0; i < 2; ++i) {
     auto r = alias::resolve_account(db.pool(), "acct-fd05575a80");
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error(), (AgentError{"account alias collision; contact support", false, ErrorCode::Conflict}));
+    EXPECT_EQ(r.error(),
+              (AgentError{"account alias collision; contact support", false, ErrorCode::Conflict}));
   }
   EXPECT_TRUE(alias::resolve_account(db.pool(), "acct-16a36e86f6").ok());
 }

@@ -18,9 +18,11 @@ TEST(Cursor, EncodesUnpaddedUrlSafeBase64OfCompactJson) {
 }
 
 TEST(Cursor, RoundTripsAnyText) {
-  const std::vector<cursor::Pair> pairs = {
-      {"2024-05-01", "0000000001-24-000007"}, {"quo\"te", "back\\slash"}, {"Zürich ☃", "日本"},
-      {"", ""}, {"line\nfeed\ttab\x01", "/+="}};
+  const std::vector<cursor::Pair> pairs = {{"2024-05-01", "0000000001-24-000007"},
+                                           {"quo\"te", "back\\slash"},
+                                           {"Zürich ☃", "日本"},
+                                           {"", ""},
+                                           {"line\nfeed\ttab\x01", "/+="}};
   for (const auto& p : pairs) {
     auto back = cursor::decode_pair(cursor::encode_pair(p.first, p.second));
     ASSERT_TRUE(back.ok()) << back.error().message;
@@ -50,17 +52,18 @@ TEST(Cursor, RefusalsCarryTheirMessage) {
       {"WyL_IiwiYSJd", true, "cursor is not valid UTF-8"},
       {"", true, "cursor payload mismatch"},
       {"", false, "cursor payload mismatch"},
-      {"WyJhIl0", true, "cursor payload mismatch"},              // ["a"]
-      {"WyJhIiwiYiIsImMiXQ", true, "cursor payload mismatch"},   // ["a","b","c"]
-      {"eyJhIjoiYiJ9", true, "cursor payload mismatch"},         // {"a":"b"}
-      {"WyJhIiwxXQ", true, "cursor payload mismatch"},           // ["a",1]
-      {"WyJhIiwiYiJdIHg", true, "cursor payload mismatch"},      // ["a","b"] x
-      {"Imsi", true, "cursor payload mismatch"},                 // a key cursor given as a pair
-      {valid.c_str(), false, "cursor payload mismatch"},         // a pair given as a key
-      {"Pj4-Pw", true, "cursor payload mismatch"},               // ">>>?"
+      {"WyJhIl0", true, "cursor payload mismatch"},             // ["a"]
+      {"WyJhIiwiYiIsImMiXQ", true, "cursor payload mismatch"},  // ["a","b","c"]
+      {"eyJhIjoiYiJ9", true, "cursor payload mismatch"},        // {"a":"b"}
+      {"WyJhIiwxXQ", true, "cursor payload mismatch"},          // ["a",1]
+      {"WyJhIiwiYiJdIHg", true, "cursor payload mismatch"},     // ["a","b"] x
+      {"Imsi", true, "cursor payload mismatch"},                // a key cursor given as a pair
+      {valid.c_str(), false, "cursor payload mismatch"},        // a pair given as a key
+      {"Pj4-Pw", true, "cursor payload mismatch"},              // ">>>?"
   };
   for (const auto& r : rows) {
-    const AgentError error = r.pair ? cursor::decode_pair(r.cursor).error() : cursor::decode_key(r.cursor).error();
+    const AgentError error =
+        r.pair ? cursor::decode_pair(r.cursor).error() : cursor::decode_key(r.cursor).error();
     EXPECT_EQ(error, AgentError::invalid_params(r.message)) << r.cursor;
   }
 }
@@ -137,8 +140,8 @@ TEST(Paginate, PagesFollowTheNamedItem) {
 
   auto stale = page(cursor::Pair{"2024-05-02", "x"}, std::nullopt);
   ASSERT_FALSE(stale.ok());
-  EXPECT_EQ(stale.error(),
-            AgentError::invalid_params("cursor does not match the current result set; retry without a cursor"));
+  EXPECT_EQ(stale.error(), AgentError::invalid_params(
+                               "cursor does not match the current result set; retry without a cursor"));
 }
 
 TEST(Paginate, AKeyCursorNamesOneString) {
@@ -149,9 +152,10 @@ TEST(Paginate, AKeyCursorNamesOneString) {
                                 cursor::PageSizes{500, 1000});
   ASSERT_TRUE(first.ok());
   EXPECT_EQ(first->meta.next_cursor, cursor::encode_key(times[0]));
-  auto next = cursor::paginate(std::span<const std::string>(times), key,
-                               std::optional<std::string>(cursor::decode_key(*first->meta.next_cursor).value()), 1,
-                               cursor::PageSizes{500, 1000});
+  auto next =
+      cursor::paginate(std::span<const std::string>(times), key,
+                       std::optional<std::string>(cursor::decode_key(*first->meta.next_cursor).value()), 1,
+                       cursor::PageSizes{500, 1000});
   ASSERT_TRUE(next.ok());
   ASSERT_EQ(next->items.size(), 1u);
   EXPECT_EQ(next->items[0], times[1]);

@@ -23,8 +23,8 @@ vek::core::Date day(const char* text) { return vek::core::parse_date(text).value
 
 std::string rate(const char* currency, const char* date, const char* usd_per_unit,
                  const char* fetched_at = "2024-01-05T18:00:00Z") {
-  return std::string("INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES ('") + currency + "', '" +
-         date + "', '" + usd_per_unit + "', '" + fetched_at + "')";
+  return std::string("INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES ('") + currency +
+         "', '" + date + "', '" + usd_per_unit + "', '" + fetched_at + "')";
 }
 
 struct FxCase {
@@ -37,7 +37,10 @@ struct FxCase {
 
 TEST(FxContext, Table) {
   const std::vector<FxCase> cases = {
-      {"NoRatesOnlySameCurrencyAndUsdConvert", "", "", {},
+      {"NoRatesOnlySameCurrencyAndUsdConvert",
+       "",
+       "",
+       {},
        [](const ro::FxContext& fx) {
          EXPECT_EQ(fx.base, Currency::USD);
          EXPECT_TRUE(fx.rates.empty());
@@ -46,39 +49,57 @@ TEST(FxContext, Table) {
          EXPECT_EQ(fx.rates.cross_rate(Currency::EUR, Currency::USD), std::nullopt);
          EXPECT_EQ(fx.rates.cross_rate(Currency::GBX, Currency::USD), std::nullopt);
        }},
-      {"EuroBaseConvertsDollarsAndHasNoPoundRate", "[general]\nbase_currency = \"EUR\"\n", "",
+      {"EuroBaseConvertsDollarsAndHasNoPoundRate",
+       "[general]\nbase_currency = \"EUR\"\n",
+       "",
        {rate("EUR", "2024-01-02", "1.10")},
        [](const ro::FxContext& fx) {
          EXPECT_EQ(fx.base, Currency::EUR);
          EXPECT_EQ(fx.rates.cross_rate(Currency::USD, fx.base), dec("1") / dec("1.10"));
          EXPECT_EQ(fx.rates.cross_rate(Currency::GBP, fx.base), std::nullopt);
        }},
-      {"PenceFollowThePoundOnEveryDate", "[general]\nbase_currency = \"GBp\"\n", "",
+      {"PenceFollowThePoundOnEveryDate",
+       "[general]\nbase_currency = \"GBp\"\n",
+       "",
        {rate("GBP", "2024-01-02", "1.27"), rate("GBP", "2024-01-05", "1.28")},
        [](const ro::FxContext& fx) {
          EXPECT_EQ(fx.base, Currency::GBX);
          EXPECT_EQ(fx.rates.usd_per_unit_on(Currency::GBX, day("2024-01-04")), dec("0.0127"));
-         EXPECT_EQ(fx.rates.usd_per_unit_on(Currency::GBX, day("2024-01-01")), dec("0.0127"));  // earliest point
+         EXPECT_EQ(fx.rates.usd_per_unit_on(Currency::GBX, day("2024-01-01")),
+                   dec("0.0127"));  // earliest point
          EXPECT_EQ(fx.rates.usd_per_unit(Currency::GBX), dec("0.0128"));
          EXPECT_EQ(fx.rates.usd_per_unit_on(Currency::CHF, day("2024-01-04")), std::nullopt);
        }},
-      {"LowerCaseCodeAndAStoredDollarRateChangeNothing", "[general]\nbase_currency = \" gbp \"\n", "",
+      {"LowerCaseCodeAndAStoredDollarRateChangeNothing",
+       "[general]\nbase_currency = \" gbp \"\n",
+       "",
        {rate("USD", "2024-01-02", "2.5")},
        [](const ro::FxContext& fx) {
          EXPECT_EQ(fx.base, Currency::GBP);
          EXPECT_EQ(fx.rates.usd_per_unit(Currency::USD), dec("1"));
          EXPECT_EQ(fx.rates.usd_per_unit_on(Currency::USD, day("2024-01-02")), dec("1"));
        }},
-      {"ANumberIsNoCurrency", "[general]\nbase_currency = 978\n", "", {},
+      {"ANumberIsNoCurrency",
+       "[general]\nbase_currency = 978\n",
+       "",
+       {},
        [](const ro::FxContext& fx) { EXPECT_EQ(fx.base, Currency::USD); }},
-      {"TheLocalLayerWins", "[general]\nbase_currency = \"EUR\"\n", "[general]\nbase_currency = \"JPY\"\n", {},
+      {"TheLocalLayerWins",
+       "[general]\nbase_currency = \"EUR\"\n",
+       "[general]\nbase_currency = \"JPY\"\n",
+       {},
        [](const ro::FxContext& fx) { EXPECT_EQ(fx.base, Currency::JPY); }},
-      {"AZeroRateGivesNoRateIntoItAndZeroOutOfIt", "", "", {rate("CHF", "2024-01-02", "0")},
+      {"AZeroRateGivesNoRateIntoItAndZeroOutOfIt",
+       "",
+       "",
+       {rate("CHF", "2024-01-02", "0")},
        [](const ro::FxContext& fx) {
          EXPECT_EQ(fx.rates.cross_rate(Currency::USD, Currency::CHF), std::nullopt);
          EXPECT_EQ(fx.rates.cross_rate(Currency::CHF, Currency::USD), dec("0"));
        }},
-      {"ARetiredCodeReadsAsDollarsAndLeavesTheOthers", "", "",
+      {"ARetiredCodeReadsAsDollarsAndLeavesTheOthers",
+       "",
+       "",
        {rate("DEM", "2001-12-31", "0.45"), rate("EUR", "2024-01-02", "1.10")},
        [](const ro::FxContext& fx) {
          EXPECT_EQ(fx.rates.usd_per_unit(Currency::USD), dec("1"));

@@ -23,7 +23,8 @@ class ReadOnlyDb {
     auto rw = vek::data::db::open(dir_ / "vek.db", vek::data::sql::OpenMode::ReadWriteCreate);
     EXPECT_TRUE(rw.ok()) << (rw.ok() ? "" : rw.error().fmt());
     if (rw.ok()) (*rw)->close();
-    auto writer = vek::data::sql::Connection::open((dir_ / "vek.db").string(), vek::data::sql::OpenMode::ReadWrite);
+    auto writer =
+        vek::data::sql::Connection::open((dir_ / "vek.db").string(), vek::data::sql::OpenMode::ReadWrite);
     EXPECT_TRUE(writer.ok());
     if (writer.ok()) writer_.emplace(std::move(*writer));
     exec("PRAGMA foreign_keys=OFF");

@@ -46,14 +46,16 @@ size_t warnings(const vek::log::Capture& logs, std::string_view message) {
   return n;
 }
 
-const char* const kTag = "INSERT INTO tags (id, name, color, description, pinned, sort_order, created_at) VALUES ";
+const char* const kTag =
+    "INSERT INTO tags (id, name, color, description, pinned, sort_order, created_at) VALUES ";
 const char* const kSecurity =
     "INSERT INTO securities (id, ticker, cusip, name, security_type, currency, source, kind, region) VALUES ";
 const char* const kAccount =
     "INSERT INTO accounts (id, institution, account_type, nickname, linked_via, created_at, cash_balance, "
     "cash_currency, source, display_name, color, tracking, account_number) VALUES ";
 const char* const kNote =
-    "INSERT INTO user_events (id, kind, scope, security_id, account_id, event_date, end_date, title, body, color, "
+    "INSERT INTO user_events (id, kind, scope, security_id, account_id, event_date, end_date, title, body, "
+    "color, "
     "created_at, updated_at) VALUES ";
 const char* const kT0 = "'2024-01-02T10:00:00Z'";
 
@@ -116,7 +118,8 @@ const std::vector<ReadCase>& reference_cases() {
          EXPECT_EQ(accounts[0].tracking, vek::core::Tracking::Ledger);
          EXPECT_EQ(accounts[0].cash_currency, vek::core::Currency::USD);
          EXPECT_EQ(accounts[0].cash_balance.to_string(), "12.50");
-         EXPECT_EQ(accounts[0].account_number, std::optional<std::string>("123456789"));  // masking is the tools'
+         EXPECT_EQ(accounts[0].account_number,
+                   std::optional<std::string>("123456789"));  // masking is the tools'
          EXPECT_EQ(accounts[1].linked_via, vek::core::LinkSource::SnapTrade);
          EXPECT_EQ(accounts[1].tracking, vek::core::Tracking::Snapshot);
        }},
@@ -132,7 +135,8 @@ const std::vector<ReadCase>& reference_cases() {
        }},
       {"BadTimestampsAndMoneyFailTheirLists",
        {std::string(kTag) + "('t1', 'a', NULL, NULL, 0, NULL, 'yesterday')",
-        "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source, basis_reported) "
+        "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source, "
+        "basis_reported) "
         "VALUES ('h1', 'a1', 'S1', '3', '{\"amount\":\"10\"}', '2024-01-02T10:00:00Z', 'manual', NULL)"},
        [](const ro::ReadOnlyPool& p, const vek::log::Capture&) {
          auto tags = ro::list_tags(p);
@@ -155,16 +159,22 @@ const std::vector<ReadCase>& reference_cases() {
          EXPECT_EQ(warnings(logs, ""), 0u);  // skipped silently
        }},
       {"NotesCarryTheirLinksAndAttachmentsAndSkipUnknownOnes",
-       {std::string(kNote) + "('n1', 'note', 'portfolio', NULL, NULL, '2024-02-01', NULL, 'first', NULL, NULL, " + kT0 +
+       {std::string(kNote) +
+            "('n1', 'note', 'portfolio', NULL, NULL, '2024-02-01', NULL, 'first', NULL, NULL, " + kT0 + ", " +
+            kT0 + ")",
+        std::string(kNote) +
+            "('n2', 'note', 'portfolio', NULL, NULL, '2024-01-01', NULL, 'second', NULL, NULL, " + kT0 +
             ", " + kT0 + ")",
-        std::string(kNote) + "('n2', 'note', 'portfolio', NULL, NULL, '2024-01-01', NULL, 'second', NULL, NULL, " +
-            kT0 + ", " + kT0 + ")",
         "INSERT INTO note_links (note_id, entity_type, entity_id, added_at) VALUES "
-        "('n1', 'portfolio', 'whatever', " + std::string(kT0) + "), ('n1', 'security', 'AAPL', " + kT0 +
-            "), ('n1', 'watchlist', 'w', " + kT0 + "), ('gone', 'tag', 't1', " + kT0 + ")",
+        "('n1', 'portfolio', 'whatever', " +
+            std::string(kT0) + "), ('n1', 'security', 'AAPL', " + kT0 + "), ('n1', 'watchlist', 'w', " + kT0 +
+            "), ('gone', 'tag', 't1', " + kT0 + ")",
         "INSERT INTO note_attachments (id, note_id, kind, target, title, added_at) VALUES "
-        "('at1', 'n1', 'File', 'attachments/n1/a.pdf', NULL, " + std::string(kT0) + "), ('at2', 'n1', 'url', "
-        "'https://example.org', NULL, " + kT0 + ")"},
+        "('at1', 'n1', 'File', 'attachments/n1/a.pdf', NULL, " +
+            std::string(kT0) +
+            "), ('at2', 'n1', 'url', "
+            "'https://example.org', NULL, " +
+            kT0 + ")"},
        [](const ro::ReadOnlyPool& p, const vek::log::Capture& logs) {
          const auto notes = ok(ro::list_notes(p));
          ASSERT_EQ(notes.size(), 2u);
@@ -183,10 +193,17 @@ const std::vector<ReadCase>& reference_cases() {
        }},
       {"ABadSectorPayloadIsSkippedWithAWarning",
        {"INSERT INTO sector_profiles (security_id, fetched_at, coverage, payload_json) VALUES "
-        "('A', " + std::string(kT0) + ", 'full', '{}'), "
-        "('B', " + kT0 + ", 'full', '{\"coverage\":\"Full\",\"entries\":['), "
-        "('C', " + kT0 + ", 'full', '{\"coverage\":\"Full\",\"entries\":[],\"extra\":1}'), "
-        "('D', " + kT0 + ", 'full', '[[],\"Partial\"]')"},
+        "('A', " +
+        std::string(kT0) +
+        ", 'full', '{}'), "
+        "('B', " +
+        kT0 +
+        ", 'full', '{\"coverage\":\"Full\",\"entries\":['), "
+        "('C', " +
+        kT0 +
+        ", 'full', '{\"coverage\":\"Full\",\"entries\":[],\"extra\":1}'), "
+        "('D', " +
+        kT0 + ", 'full', '[[],\"Partial\"]')"},
        [](const ro::ReadOnlyPool& p, const vek::log::Capture& logs) {
          const auto profiles = ok(ro::list_sector_profiles(p));
          ASSERT_EQ(profiles.size(), 2u);
@@ -243,27 +260,33 @@ namespace vek::agent::testing {
 namespace {
 
 const char* const kFiling =
-    "INSERT INTO filings (symbol, accession, cik, form, filing_date, report_date, primary_document, description) "
+    "INSERT INTO filings (symbol, accession, cik, form, filing_date, report_date, primary_document, "
+    "description) "
     "VALUES ";
 const char* const kPeriod =
-    "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, revenue, source, accession, fetched_at) "
+    "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, revenue, source, accession, "
+    "fetched_at) "
     "VALUES ";
-const char* const kBar = "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) VALUES ";
+const char* const kBar =
+    "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) VALUES ";
 const char* const kQuote =
     "INSERT INTO quotes_live (security_id, ts, last, bid, ask, day_change, source, previous_close) VALUES ";
 const char* const kTxn =
-    "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, settle_date, "
+    "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+    "settle_date, "
     "source, fees, subtype, iso_currency_code) VALUES ";
 const char* const kUsd10 = "'{\"amount\":\"10\",\"currency\":\"USD\"}'";
 
 std::string bar(const std::string& id, int day, const std::string& close, const std::string& hour = "20") {
-  const std::string ts = "2024-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "T" + hour + ":00:00Z";
-  return std::string(kBar) + "('" + id + "', '" + ts + "', '1', '2', '0.5', '" + close + "', NULL, 100, 'yahoo')";
+  const std::string ts =
+      "2024-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "T" + hour + ":00:00Z";
+  return std::string(kBar) + "('" + id + "', '" + ts + "', '1', '2', '0.5', '" + close +
+         "', NULL, 100, 'yahoo')";
 }
 
 std::string txn(const std::string& id, const std::string& date) {
-  return std::string(kTxn) + "('" + id + "', 'a1', 'AAPL', 'buy', '1', " + kUsd10 + ", " + kUsd10 + ", '" + date +
-         "', NULL, 'manual', NULL, NULL, 'USD')";
+  return std::string(kTxn) + "('" + id + "', 'a1', 'AAPL', 'buy', '1', " + kUsd10 + ", " + kUsd10 + ", '" +
+         date + "', NULL, 'manual', NULL, NULL, 'USD')";
 }
 
 std::vector<std::string> ten_good_bars_and_one_bad() {
@@ -286,10 +309,11 @@ const std::vector<ReadCase>& market_cases() {
          EXPECT_EQ(ok(ro::get_overview(p, "AAPL")), std::nullopt);
        }},
       {"FilingsUpperCaseTheSymbolAndBreakTiesByAccessionDescending",
-       {std::string(kFiling) + "('BRK.B', '0001-24-000001', 1067983, '10-K', '2024-02-01', NULL, 'a.htm', NULL), "
-                               "('BRK.B', '0001-24-000002', 1067983, '8-K', '2024-02-01', '2024-01-31', 'b.htm', 'x'), "
-                               "('BRK.B', '0001-23-000009', 1067983, '10-Q', '2023-11-01', NULL, 'c.htm', NULL), "
-                               "('brk.b', '0001-24-000003', 1067983, '10-Q', '2024-05-01', NULL, 'd.htm', NULL)"},
+       {std::string(kFiling) +
+        "('BRK.B', '0001-24-000001', 1067983, '10-K', '2024-02-01', NULL, 'a.htm', NULL), "
+        "('BRK.B', '0001-24-000002', 1067983, '8-K', '2024-02-01', '2024-01-31', 'b.htm', 'x'), "
+        "('BRK.B', '0001-23-000009', 1067983, '10-Q', '2023-11-01', NULL, 'c.htm', NULL), "
+        "('brk.b', '0001-24-000003', 1067983, '10-Q', '2024-05-01', NULL, 'd.htm', NULL)"},
        [](const ro::ReadOnlyPool& p, const vek::log::Capture&) {
          const auto filings = ok(ro::list_filings(p, "brk.b"));
          ASSERT_EQ(filings.size(), 3u);  // the row stored in lower case is not the symbol's
@@ -306,10 +330,16 @@ const std::vector<ReadCase>& market_cases() {
          expect_invalid(filings.error(), "negative cik -1");
        }},
       {"PeriodsMatchTheFrequencyTextExactlyAndComeAnnualFirst",
-       {std::string(kPeriod) + "('BRK.B', 'quarterly', '2024-03-31', 'Q1 2024', '5', 'yahoo', NULL, " + kT0 + "), "
-                               "('BRK.B', 'annual', '2023-12-31', 'FY2023', '20', 'edgar', 'acc', " + kT0 + "), "
-                               "('BRK.B', 'annual', '2022-12-31', 'FY2022', '18', 'yahoo', NULL, " + kT0 + "), "
-                               "('BRK.B', 'Annual', '2021-12-31', 'FY2021', '17', 'yahoo', NULL, " + kT0 + ")"},
+       {std::string(kPeriod) + "('BRK.B', 'quarterly', '2024-03-31', 'Q1 2024', '5', 'yahoo', NULL, " + kT0 +
+        "), "
+        "('BRK.B', 'annual', '2023-12-31', 'FY2023', '20', 'edgar', 'acc', " +
+        kT0 +
+        "), "
+        "('BRK.B', 'annual', '2022-12-31', 'FY2022', '18', 'yahoo', NULL, " +
+        kT0 +
+        "), "
+        "('BRK.B', 'Annual', '2021-12-31', 'FY2021', '17', 'yahoo', NULL, " +
+        kT0 + ")"},
        [](const ro::ReadOnlyPool& p, const vek::log::Capture&) {
          const auto annual = ok(ro::fundamental_periods(p, "brk.b", vek::core::PeriodFreq::Annual));
          ASSERT_EQ(annual.size(), 2u);
@@ -321,16 +351,17 @@ const std::vector<ReadCase>& market_cases() {
          EXPECT_EQ(all[2].fiscal_label, "Q1 2024");
        }},
       {"AnUnknownPeriodSourceFailsTheQuarterlyHalfAndSoTheWhole",
-       {std::string(kPeriod) + "('AAPL', 'annual', '2023-12-31', 'FY2023', '20', 'edgar', NULL, " + kT0 + "), "
-                               "('AAPL', 'quarterly', '2024-03-31', 'Q1', '5', 'Yahoo', NULL, " + kT0 + ")"},
+       {std::string(kPeriod) + "('AAPL', 'annual', '2023-12-31', 'FY2023', '20', 'edgar', NULL, " + kT0 +
+        "), "
+        "('AAPL', 'quarterly', '2024-03-31', 'Q1', '5', 'Yahoo', NULL, " +
+        kT0 + ")"},
        [](const ro::ReadOnlyPool& p, const vek::log::Capture&) {
          EXPECT_EQ(ok(ro::fundamental_periods(p, "AAPL", vek::core::PeriodFreq::Annual)).size(), 1u);
          auto all = ro::all_fundamental_periods(p, "AAPL");
          ASSERT_FALSE(all.ok());
          expect_invalid(all.error(), "unknown source \"Yahoo\"");
        }},
-      {"PriceBarsKeepTheIdAsGivenAndSkipBadRowsWithOneWarning",
-       ten_good_bars_and_one_bad(),
+      {"PriceBarsKeepTheIdAsGivenAndSkipBadRowsWithOneWarning", ten_good_bars_and_one_bad(),
        [](const ro::ReadOnlyPool& p, const vek::log::Capture& logs) {
          EXPECT_TRUE(ok(ro::price_bars(p, "aapl", 5000)).empty());
          const auto bars = ok(ro::price_bars(p, "AAPL", 5000));
@@ -340,7 +371,8 @@ const std::vector<ReadCase>& market_cases() {
          for (const auto& rec : logs.records())
            if (rec.message == "skipped corrupt price rows") {
              using F = std::pair<std::string, std::string>;
-             EXPECT_EQ(rec.fields, (std::vector<F>{{"security_id", "AAPL"}, {"skipped", "1"}, {"returned", "10"}}));
+             EXPECT_EQ(rec.fields,
+                       (std::vector<F>{{"security_id", "AAPL"}, {"skipped", "1"}, {"returned", "10"}}));
            }
          // Newest first: the damaged bar of the 8th is the third row and counts against the limit.
          EXPECT_EQ(ok(ro::price_bars(p, "AAPL", 5)).size(), 4u);
@@ -363,7 +395,8 @@ const std::vector<ReadCase>& market_cases() {
          expect_invalid(quotes.error(), "malformed datetime value \"yesterday\": ");
        }},
       {"TransactionsComeNewestFirstWithinTheBoundLimit",
-       {txn("t-a", "2024-01-02"), txn("t-c", "2024-01-02"), txn("t-b", "2024-01-02"), txn("t-z", "2023-12-01")},
+       {txn("t-a", "2024-01-02"), txn("t-c", "2024-01-02"), txn("t-b", "2024-01-02"),
+        txn("t-z", "2023-12-01")},
        [](const ro::ReadOnlyPool& p, const vek::log::Capture&) {
          const auto all = ok(ro::list_transactions(p, std::numeric_limits<uint64_t>::max()));
          ASSERT_EQ(all.size(), 4u);

@@ -33,7 +33,8 @@ TEST(SectionStatus, OnlyACapabilityErrorIsCapabilityDisabled) {
     const char* value_json;
   };
   const Row rows[] = {
-      {SectionStatusDto::ok("quote"), R"({"section":"quote","status":"ok"})", R"({"section":"quote","status":"ok"})"},
+      {SectionStatusDto::ok("quote"), R"({"section":"quote","status":"ok"})",
+       R"({"section":"quote","status":"ok"})"},
       {SectionStatusDto::failed("filings", AgentError{"off", false, ErrorCode::CapabilityDisabled}),
        R"({"section":"filings","status":"capability_disabled","code":"capability_disabled","message":"off"})",
        R"({"code":"capability_disabled","message":"off","section":"filings","status":"capability_disabled"})"},
@@ -64,16 +65,20 @@ vek::core::Tag stored_tag(const char* id, const char* name, std::optional<vek::c
 
 TEST(TagRecord, WritesEveryKeyWithNullForAbsentValues) {
   auto plain = dto::TagDto::from_tag(stored_tag("t1", "Growth", std::nullopt, std::nullopt, false));
-  EXPECT_EQ(compact(plain), R"({"id":"t1","name":"Growth","color":null,"description":null,"pinned":false,"members":null})");
+  EXPECT_EQ(compact(plain),
+            R"({"id":"t1","name":"Growth","color":null,"description":null,"pinned":false,"members":null})");
   EXPECT_EQ(to_json_text(dto::to_value(plain)),
             R"({"color":null,"description":null,"id":"t1","members":null,"name":"Growth","pinned":false})");
 
   auto full = dto::TagDto::from_tag(stored_tag("t2", "Yield", vek::core::TagColor::Purple, "income", true));
   full.members = std::vector<std::string>{};
-  EXPECT_EQ(compact(full), R"({"id":"t2","name":"Yield","color":"purple","description":"income","pinned":true,"members":[]})");
+  EXPECT_EQ(
+      compact(full),
+      R"({"id":"t2","name":"Yield","color":"purple","description":"income","pinned":true,"members":[]})");
   full.members->push_back("AAPL");
-  EXPECT_EQ(to_json_text(dto::to_value(full)),
-            R"({"color":"purple","description":"income","id":"t2","members":["AAPL"],"name":"Yield","pinned":true})");
+  EXPECT_EQ(
+      to_json_text(dto::to_value(full)),
+      R"({"color":"purple","description":"income","id":"t2","members":["AAPL"],"name":"Yield","pinned":true})");
 }
 
 TEST(TagRecord, ASecuritysTagsFollowItsMembershipsAndSkipDeletedTags) {
@@ -93,9 +98,11 @@ TEST(TagRecord, ASecuritysTagsFollowItsMembershipsAndSkipDeletedTags) {
 }
 
 TEST(MemberSymbols, AreTrimmedUpperCasedAndChecked) {
-  auto good = tools::normalize_member({" aapl ", "brk.b", "^gspc", "eurusd=x", "\u00a0rds-a\t", "ABCDEFGHIJKLMNO"});
+  auto good =
+      tools::normalize_member({" aapl ", "brk.b", "^gspc", "eurusd=x", "\u00a0rds-a\t", "ABCDEFGHIJKLMNO"});
   ASSERT_TRUE(good.ok()) << good.error().message;
-  EXPECT_EQ(*good, (std::vector<std::string>{"AAPL", "BRK.B", "^GSPC", "EURUSD=X", "RDS-A", "ABCDEFGHIJKLMNO"}));
+  EXPECT_EQ(*good,
+            (std::vector<std::string>{"AAPL", "BRK.B", "^GSPC", "EURUSD=X", "RDS-A", "ABCDEFGHIJKLMNO"}));
 
   const std::vector<std::string> bad = {"", "   ", "ABCDEFGHIJKLMNOP", "BRK B", "BRK/B", "ÄPPLE", " a b "};
   for (const auto& symbol : bad) {
@@ -106,15 +113,18 @@ TEST(MemberSymbols, AreTrimmedUpperCasedAndChecked) {
 }
 
 TEST(CompanyParts, KeepTheDecimalsScaleAndLeaveAbsentValuesOut) {
-  vek::core::RelatedSecurity related{"MSFT", "Microsoft", std::nullopt, vek::core::Currency::EUR, dec("1.50")};
+  vek::core::RelatedSecurity related{"MSFT", "Microsoft", std::nullopt, vek::core::Currency::EUR,
+                                     dec("1.50")};
   auto dto = dto::RelatedSecurityDto::from_related(related);
-  EXPECT_EQ(compact(dto), R"({"symbol":"MSFT","name":"Microsoft","last":null,"currency":"EUR","change_pct":"1.50"})");
+  EXPECT_EQ(compact(dto),
+            R"({"symbol":"MSFT","name":"Microsoft","last":null,"currency":"EUR","change_pct":"1.50"})");
 
   vek::core::AnalystEstimates estimates;
   estimates.target_mean = dec("210.00");
   estimates.analyst_count = 31;
   estimates.recommendation_key = "buy";
-  vek::core::EstimateRow dated{"0q", vek::core::parse_date("2024-06-30").value(), dec("1.20"), {}, {}, {}, {}};
+  vek::core::EstimateRow dated{"0q", vek::core::parse_date("2024-06-30").value(), dec("1.20"), {}, {}, {},
+                               {}};
   vek::core::EstimateRow undated{"+1y", std::nullopt, {}, {}, {}, dec("1000"), dec("0.05")};
   estimates.trend = {dated, undated};
   auto e = dto::CompanyEstimatesDto::from_estimates(estimates, "199.5");

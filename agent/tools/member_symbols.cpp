@@ -19,7 +19,8 @@ vek::Result<std::vector<std::string>, AgentError> normalize_member(const std::ve
   out.reserve(symbols.size());
   for (const auto& given : symbols) {
     std::string symbol = vek::core::unicode::ascii_upper(vek::core::unicode::trim(given));
-    if (symbol.empty() || symbol.size() > 15 || !std::all_of(symbol.begin(), symbol.end(), member_symbol_char))
+    if (symbol.empty() || symbol.size() > 15 ||
+        !std::all_of(symbol.begin(), symbol.end(), member_symbol_char))
       return Err(AgentError::invalid_params("invalid ticker '" + given + "'"));
     out.push_back(std::move(symbol));
   }
