@@ -3,6 +3,7 @@
 # `make bench` builds the benchmarks optimised and runs each, with JSON results beside.
 # `make format` applies .clang-format, `make format-check` fails on any file it would change,
 # `make tidy` runs .clang-tidy over every file of a build without unity batches.
+# `make gallery` renders the component sheets to build/gallery/<sheet>-<theme>.png.
 SHELL := /bin/bash
 ROOT  := $(CURDIR)
 JOBS  ?= $(shell nproc)
@@ -19,7 +20,7 @@ CLANG_FORMAT ?= clang-format-14
 # Every C++ file we own; generated and vendored files live under build/ or node_modules/.
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
 
-.PHONY: setup configure-test build-test test configure-release build-release run configure-bench build-bench bench format format-check tidy clean
+.PHONY: setup configure-test build-test test gallery configure-release build-release run configure-bench build-bench bench format format-check tidy clean
 
 setup:
 	@bash scripts/setup
@@ -33,6 +34,10 @@ build-test: configure-test
 
 test: build-test
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+gallery: configure-test
+	@cmake --build $(TEST_BUILD) -j $(JOBS) --target vek_gallery
+	@ASAN_OPTIONS=detect_leaks=0 $(TEST_BUILD)/app/ui/vek_gallery --out build/gallery
 
 configure-release: setup
 	@cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEK_SANITIZE=OFF -DVEK_TESTS=OFF >/dev/null

@@ -1,0 +1,51 @@
+#include "app/logic/components/handlers.h"
+
+namespace vek::app::components {
+
+bool is_disabled(const DisabledTest& disabled) {
+  if (const bool* flag = std::get_if<bool>(&disabled)) return *flag;
+  const auto& test = std::get<1>(disabled);
+  return test && (*test)();
+}
+
+EventFlow button_click(const DisabledTest& disabled, const Action& on_click) {
+  if (is_disabled(disabled)) return EventFlow::Stop;
+  if (on_click) (*on_click)();
+  return EventFlow::Stop;
+}
+
+EventFlow icon_toggle_click(const std::optional<reactive::Signal<bool>>& enabled, const Action& on_click) {
+  if (enabled && !enabled->get_untracked()) return EventFlow::Stop;
+  if (on_click) (*on_click)();
+  return EventFlow::Stop;
+}
+
+EventFlow menu_item_click(const std::string& value, const std::function<void(std::string)>& on_select,
+                          const std::function<void()>& on_close, reactive::Signal<std::string> selection) {
+  selection.set(value);
+  if (on_select) on_select(value);
+  if (on_close) on_close();
+  return EventFlow::Stop;
+}
+
+EventFlow clear_hover(reactive::Signal<bool> hovered) {
+  hovered.set(false);
+  return EventFlow::Continue;
+}
+
+EventFlow toggle_switch_clicked(reactive::Signal<bool> value) {
+  value.set(!value.get_untracked());
+  return EventFlow::Stop;
+}
+
+void toggle_flag(reactive::Signal<bool> flag) {
+  if (!flag.is_alive()) return;
+  flag.set(!flag.get_untracked());
+}
+
+EventFlow call_when(const std::function<void(bool)>& action, bool when) {
+  if (when && action) action(false);
+  return EventFlow::Continue;
+}
+
+}  // namespace vek::app::components

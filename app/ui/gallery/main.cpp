@@ -1,0 +1,184 @@
+// vek_gallery: renders every sheet in the dark and the light built-in theme to
+// <out>/<sheet>-<dark|light>.png. `--list` names the sheets, `--only <sheet>` renders one,
+// `--check` renders each twice and compares instead of writing.
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDir>
+#include <QImage>
+#include <QStyleFactory>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include "app/logic/animation/motion_prefs.h"
+#include "app/logic/components/entry.h"
+#include "app/logic/panic_hook.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/ui_context/ui_context.h"
+#include "app/ui/gallery/sheet.h"
+#include "app/ui/theme/qt_fonts.h"
+#include "app/ui/toolkit/bindings.h"
+#include "core/keymap/builtin.h"
+#include "core/keymap/keymap.h"
+#include "data/clock.h"
+#include "data/themes/load.h"
+
+namespace {
+
+using namespace vek;
+
+// The instant every sheet sees, so nothing depends on when it was rendered.
+class FixedClock final : public data::Clock {
+ public:
+  TimePoint now() const override { return TimePoint(std::chrono::hours(1000)); }
+  std::chrono::system_clock::time_point wall() const override {
+    return std::chrono::system_clock::time_point(std::chrono::seconds(1767225600));  // 2026-01-01 UTC
+  }
+  data::Wake sleep_until(TimePoint, const data::CancelToken*) const override { return data::Wake::Reached; }
+};
+
+struct Variant {
+  const char* suffix;
+  const char* theme;
+};
+constexpr Variant kVariants[] = {{"dark", "One Dark Vek"}, {"light", "Light Vek"}};
+
+QImage render(const app::ui::gallery::Sheet& sheet) {
+  const reactive::Scope scope = reactive::Scope::root().child();
+  QImage image;
+  {
+    auto* page = scope.run([&] {
+      auto* p = new app::ui::toolkit::View(app::ui::toolkit::Axis::Column);
+      app::ui::toolkit::bind(p, [] {
+        app::theme::StyleRecord s;
+        s.background = app::theme::color(core::theme::ThemeToken::BgPrimary);
+        s.set_padding(20, 16);
+        s.row_gap = 18;
+        s.align_items = app::theme::AlignItems::Start;
+        return s;
+      });
+      sheet.build(*p);
+      // Sections keep their natural height; the rest of the page stays empty below them.
+      if (auto* box = qobject_cast<QBoxLayout*>(p->layout())) box->addStretch(1);
+      return p;
+    });
+    page->setAttribute(Qt::WA_DontShowOnScreen);
+    page->setFixedSize(sheet.size);
+    page->show();
+    QApplication::processEvents();
+    image = page->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    delete page;
+  }
+  scope.dispose();
+  QApplication::processEvents();
+  return image;
+}
+
+bool has_content(const QImage& image) {
+  if (image.isNull() || image.width() == 0 || image.height() == 0) return false;
+  const QRgb first = image.pixel(0, 0);
+  for (int y = 0; y < image.height(); y += 3) {
+    for (int x = 0; x < image.width(); x += 3) {
+      if (image.pixel(x, y) != first) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::setenv("QT_SCALE_FACTOR", "1", 1);
+  ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  const auto runtime = std::filesystem::temp_directory_path() / ("vek-gallery-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(runtime);
+  ::chmod(runtime.c_str(), 0700);
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+  bool list = false, check = false;
+  std::string only, out = "build/gallery";
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--list") list = true;
+    else if (a == "--check") check = true;
+    else if (a == "--only" && i + 1 < argc) only = argv[++i];
+    else if (a == "--out" && i + 1 < argc) out = argv[++i];
+    else {
+      std::fprintf(stderr, "usage: vek_gallery [--list] [--only SHEET] [--out DIR] [--check]\n");
+      return 2;
+    }
+  }
+  const auto& sheets = app::ui::gallery::sheets();
+  if (list) {
+    for (const auto& s : sheets) std::printf("%s\n", s.name.c_str());
+    return 0;
+  }
+  if (!only.empty() && std::none_of(sheets.begin(), sheets.end(), [&](const auto& s) { return s.name == only; })) {
+    std::fprintf(stderr, "vek_gallery: no sheet named \"%s\" (see --list)\n", only.c_str());
+    return 2;
+  }
+
+  QApplication qapp(argc, argv);
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  app::panic_hook::set_main_thread();
+  app::ui::theme::use_built_in_fonts();
+
+  const auto themes = data::themes::load_all(std::nullopt);
+  auto theme_signal = reactive::create_signal(core::theme::built_in_default());
+  app::theme::install_theme_signal(theme_signal);
+  app::theme::install_font_family_signal(reactive::create_signal(std::string("@theme-default")));
+  app::components::install_keymap_signal(reactive::create_signal(
+      std::shared_ptr<const core::keymap::Keymap>(std::make_shared<core::keymap::Keymap>(core::keymap::initial_bindings()))));
+  app::animation::MotionPrefs still;
+  still.enabled = false;
+  still.os_reduce_motion = true;  // no colour runs either
+  app::ui_context::install({reactive::create_signal(still), std::nullopt, nullptr, std::make_shared<FixedClock>()});
+
+  if (!check) QDir().mkpath(QString::fromStdString(out));
+  int passed = 0, failed = 0;
+  for (const auto& sheet : sheets) {
+    if (!only.empty() && sheet.name != only) continue;
+    for (const Variant& v : kVariants) {
+      for (const auto& t : themes) {
+        if (t.name == v.theme) theme_signal.set(t);
+      }
+      const std::string name = sheet.name + "-" + v.suffix;
+      const QImage first = render(sheet);
+      if (!check) {
+        const std::string path = out + "/" + name + ".png";
+        if (!first.save(QString::fromStdString(path))) {
+          std::fprintf(stderr, "vek_gallery: cannot write %s\n", path.c_str());
+          return 1;
+        }
+        std::printf("%s\n", path.c_str());
+        continue;
+      }
+      const QImage second = render(sheet);
+      if (!has_content(first)) {
+        std::printf("FAIL %s: empty picture\n", name.c_str());
+        ++failed;
+      } else if (first != second) {
+        std::printf("FAIL %s: two renders differ\n", name.c_str());
+        ++failed;
+      } else {
+        std::printf("ok %s\n", name.c_str());
+        ++passed;
+      }
+    }
+  }
+  app::ui_context::uninstall();
+  if (check) {
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+  }
+  return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// A gallery sheet: a named function that builds components with fixture data inside a
+// fixed-size page, each state captioned with its name. Sheets are listed in sheets.cpp.
+
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ui/toolkit/view.h"
+
+namespace vek::app::ui::gallery {
+
+struct Sheet {
+  std::string name;
+  QSize size;
+  std::function<void(toolkit::View& page)> build;
+};
+
+const std::vector<Sheet>& sheets();
+
+// A column of a caption over the given view.
+toolkit::View* captioned(const QString& caption, QWidget* view);
+// A titled section of the page holding its items in a wrapping row.
+toolkit::View* section(const QString& title);
+
+// The sheets, one function each.
+void theme_swatches_sheet(toolkit::View& page);
+void controls_sheet(toolkit::View& page);
+void icons_sheet(toolkit::View& page);
+
+}  // namespace vek::app::ui::gallery

@@ -1,0 +1,54 @@
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/ui/gallery/sheet.h"
+#include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/text_label.h"
+
+namespace vek::app::ui::gallery {
+
+const std::vector<Sheet>& sheets() {
+  static const std::vector<Sheet> all = {
+      {"theme-swatches", QSize(1240, 1120), theme_swatches_sheet},
+      {"controls", QSize(1000, 760), controls_sheet},
+      {"icons", QSize(640, 360), icons_sheet},
+  };
+  return all;
+}
+
+toolkit::View* captioned(const QString& caption, QWidget* view) {
+  auto* col = new toolkit::View(toolkit::Axis::Column);
+  app::theme::StyleRecord s;
+  s.row_gap = 6;
+  s.align_items = app::theme::AlignItems::Start;
+  col->set_layer(0, s);
+  col->add(view);
+  auto* label = new toolkit::TextLabel(caption);
+  toolkit::bind(label, [] {
+    app::theme::StyleRecord c;
+    c.font_size = 11;
+    c.color = app::theme::color(core::theme::ThemeToken::TextTertiary);
+    return c;
+  });
+  col->add(label);
+  return col;
+}
+
+toolkit::View* section(const QString& title) {
+  auto* col = new toolkit::View(toolkit::Axis::Column);
+  app::theme::StyleRecord s;
+  s.row_gap = 10;
+  s.width = app::theme::Length::percent(100);
+  col->set_layer(0, s);
+  auto* heading = new toolkit::TextLabel(title);
+  toolkit::bind(heading, [] {
+    app::theme::StyleRecord h;
+    h.font_size = 13;
+    h.font_weight = 600;
+    h.color = app::theme::color(core::theme::ThemeToken::TextPrimary);
+    return h;
+  });
+  col->add(heading);
+  return col;
+}
+
+}  // namespace vek::app::ui::gallery

@@ -1,0 +1,445 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "app/logic/components/entry.h"
+#include "app/logic/theme/colors.h"
+#include "app/ui/components/button.h"
+#include "app/ui/components/icon_button.h"
+#include "app/ui/components/text_input.h"
+#include "app/ui/components/toggle_switch.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/card_frame.h"
+#include "app/ui/toolkit/event_router.h"
+#include "app/ui/toolkit/overlay_host.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/tooltip.h"
+#include "app/ui/toolkit/ui_waker.h"
+#include "core/keymap/keymap.h"
+
+namespace vek::app::ui::toolkit {
+namespace {
+
+using app::components::EventFlow;
+using core::theme::ThemeToken;
+
+class Toolkit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { test_support::ensure_offscreen_application("vek-ui-toolkit"); }
+  void SetUp() override { scope_ = reactive::Scope::root().child(); }
+  void TearDown() override {
+    delete window_;
+    scope_.dispose();
+  }
+
+  // A shown window holding `content`, built in the test's scope.
+  QWidget* show(QWidget* content, QSize size = {320, 200}) {
+    window_ = new QWidget;
+    content->setParent(window_);
+    content->move(10, 10);
+    content->adjustSize();
+    window_->resize(size);
+    window_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window_));
+    return window_;
+  }
+
+  template <class F>
+  auto build(F&& f) {
+    return scope_.run(std::forward<F>(f));
+  }
+
+  static bool wait_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+  }
+
+  reactive::Scope scope_;
+  QWidget* window_ = nullptr;
+};
+
+// The keymap dispatcher as the router sees it: records chords and takes the ones it knows.
+class FakeDispatcher final : public KeyDispatcher {
+ public:
+  EventFlow dispatch(const keymap::KeyPress& press) override {
+    seen.push_back(press);
+    const auto chord = keymap::chord_from_key_event(press);
+    if (chord && chord->meta && chord->key == core::keymap::Key::character(U'k')) return EventFlow::Stop;
+    return EventFlow::Continue;
+  }
+  std::vector<keymap::KeyPress> seen;
+};
+
+TEST_F(Toolkit, EscapeReachesOnlyTheTopmostOverlayAndUnhandledKeysPassOn) {
+  auto dispatcher = std::make_shared<FakeDispatcher>();
+  EventRouter router(dispatcher);
+  auto* page = build([] { return new View; });
+  QWidget* window = show(page);
+  OverlayHost* host = OverlayHost::of(window);
+  std::vector<int> escapes;
+  auto overlay = [&](int z, int tag) {
+    OverlaySpec spec;
+    spec.z = z;
+    spec.on_key = [&, tag](const QKeyEvent& e) {
+      if (e.key() != Qt::Key_Escape) return EventFlow::Continue;
+      escapes.push_back(tag);
+      return EventFlow::Stop;
+    };
+    return host->add(new QWidget, std::move(spec));
+  };
+  const OverlayId low = overlay(10, 1);
+  const OverlayId high = overlay(2000, 2);
+  overlay(5, 3);
+  window->setFocus();
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_EQ(escapes, std::vector<int>{2});
+  EXPECT_TRUE(dispatcher->seen.empty()) << "a key the overlay took goes no further";
+
+  host->remove(high);
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_EQ(escapes, (std::vector<int>{2, 1}));
+
+  QTest::keyClick(window, Qt::Key_A);
+  ASSERT_EQ(dispatcher->seen.size(), 1u) << "a key no overlay handles reaches the keymap";
+  EXPECT_EQ(std::get<std::string>(dispatcher->seen[0].key), "a");
+  EXPECT_TRUE(host->contains(low));
+}
+
+TEST_F(Toolkit, ControlKInAFocusedLineEditReachesTheKeymapFirst) {
+  auto dispatcher = std::make_shared<FakeDispatcher>();
+  EventRouter router(dispatcher);
+  auto* edit = new QLineEdit;
+  show(edit);
+  edit->setText(QStringLiteral("abc"));
+  edit->setCursorPosition(0);
+  edit->setFocus();
+  ASSERT_TRUE(wait_until([&] { return edit->hasFocus(); }));
+  QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
+  ASSERT_FALSE(dispatcher->seen.empty());
+  EXPECT_TRUE(dispatcher->seen.back().control);
+  EXPECT_EQ(edit->text(), QStringLiteral("abc")) << "the field never saw the chord (it would cut to the end)";
+  QTest::keyClick(edit, Qt::Key_X);
+  EXPECT_EQ(edit->text(), QStringLiteral("xabc")) << "plain typing still reaches the field";
+}
+
+TEST_F(Toolkit, KeyEventAdapterNamesKeysAndLettersUnderControl) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+    std::variant<std::string, keymap::ToolkitKey> want;
+  };
+  const Case cases[] = {
+      {Qt::Key_Escape, {}, QString(), keymap::ToolkitKey::Escape},
+      {Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"), keymap::ToolkitKey::Enter},
+      {Qt::Key_F5, {}, QString(), keymap::ToolkitKey::F5},
+      {Qt::Key_K, Qt::ControlModifier, QStringLiteral("\x0b"), std::string("k")},
+      {Qt::Key_A, {}, QStringLiteral("a"), std::string("a")},
+      {Qt::Key_Eacute, {}, QStringLiteral("é"), std::string("é")},
+  };
+  for (const Case& c : cases) {
+    const QKeyEvent event(QEvent::KeyPress, c.key, c.mods, c.text);
+    const keymap::KeyPress press = to_key_press(event);
+    EXPECT_EQ(press.key, c.want) << c.key;
+    EXPECT_EQ(press.control, c.mods.testFlag(Qt::ControlModifier));
+    EXPECT_EQ(press.shift, c.mods.testFlag(Qt::ShiftModifier));
+  }
+}
+
+TEST_F(Toolkit, SwitchClickFlipsOnceAndNeverReachesTheRow) {
+  const auto on = reactive::create_signal(false);
+  int row_clicks = 0;
+  View* sw = nullptr;
+  auto* row = build([&] {
+    auto* r = new View;
+    r->set_on_click([&] {
+      ++row_clicks;
+      return EventFlow::Stop;
+    });
+    sw = components::toggle_switch(on);
+    r->add(sw);
+    return r;
+  });
+  show(row);
+  QTest::mouseClick(sw, Qt::LeftButton, {}, QPoint(4, 9));
+  EXPECT_TRUE(on.get_untracked());
+  QTest::mouseClick(sw, Qt::LeftButton, {}, QPoint(24, 9));  // on the knob
+  EXPECT_FALSE(on.get_untracked());
+  EXPECT_EQ(row_clicks, 0);
+}
+
+TEST_F(Toolkit, DisabledButtonAndToggleConsumeTheClick) {
+  int row_clicks = 0, actions = 0;
+  const auto enabled = reactive::create_signal(false);
+  const auto action = std::make_shared<const std::function<void()>>([&] { ++actions; });
+  View* btn = nullptr;
+  View* tog = nullptr;
+  auto* row = build([&] {
+    auto* r = new View;
+    r->set_on_click([&] {
+      ++row_clicks;
+      return EventFlow::Stop;
+    });
+    components::ButtonSpec spec;
+    spec.label = std::string("Save");
+    spec.on_click = action;
+    spec.disabled = true;
+    btn = components::button(std::move(spec));
+    components::IconToggleSpec t;
+    t.enabled = enabled;
+    t.on_click = action;
+    tog = components::icon_toggle_button(std::move(t));
+    r->add(btn);
+    r->add(tog);
+    return r;
+  });
+  show(row);
+  QTest::mouseClick(btn, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseClick(tog, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(actions, 0);
+  EXPECT_EQ(row_clicks, 0);
+  EXPECT_EQ(tog->cursor().shape(), Qt::ArrowCursor);
+  enabled.set(true);
+  QTest::mouseClick(tog, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(actions, 1);
+  EXPECT_EQ(row_clicks, 0);
+}
+
+TEST_F(Toolkit, IconButtonTooltipFollowsRebindingAndHiddenButtonStillClicks) {
+  using core::keymap::KeymapAction;
+  const auto action = KeymapAction::plain(KeymapAction::Kind::TogglePalette);
+  auto bind_to = [&](char32_t letter) {
+    auto map = std::make_shared<core::keymap::Keymap>();
+    core::keymap::KeyChord chord;
+    chord.key = core::keymap::Key::character(letter);
+    chord.meta = true;
+    map->bindings.push_back({{chord}, core::keymap::KeyContext::global(), action});
+    return std::shared_ptr<const core::keymap::Keymap>(map);
+  };
+  const auto keymap = reactive::create_signal(bind_to(U'p'));
+  app::components::install_keymap_signal(keymap);
+  const auto shown = reactive::create_signal(false);
+  int clicks = 0;
+  View* btn = build([&] {
+    components::IconButtonSpec spec;
+    spec.shown = shown;
+    spec.icon = components::GlyphSource{"×"};
+    spec.tooltip = "plain";
+    spec.tooltip_action = std::make_pair(std::string("Palette"), action);
+    spec.on_click = std::make_shared<const std::function<void()>>([&] { ++clicks; });
+    return components::icon_button(std::move(spec));
+  });
+  show(btn);
+  EXPECT_EQ(btn->effective_style().color->a, 0) << "hidden";
+  btn->pin_states(ViewStates{.hovered = true});
+  EXPECT_EQ(*btn->effective_style().color, app::theme::color(ThemeToken::TextPrimary)) << "visible under the pointer";
+  btn->pin_states(std::nullopt);
+  QTest::mouseClick(btn, Qt::LeftButton, {}, QPoint(4, 4));
+  EXPECT_EQ(clicks, 1);
+
+  auto* tooltip = btn->findChild<TooltipController*>();
+  ASSERT_NE(tooltip, nullptr);
+  tooltip->open();
+  auto* host = OverlayHost::find(btn->window());
+  ASSERT_NE(host, nullptr);
+  ASSERT_NE(host->topmost(), nullptr);
+  auto* label = qobject_cast<TextLabel*>(host->topmost()->view.data());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), QStringLiteral("Palette   Ctrl+P"));
+  EXPECT_EQ(host->topmost()->spec.z, kTooltipZ);
+  keymap.set(bind_to(U'j'));
+  EXPECT_EQ(label->text(), QStringLiteral("Palette   Ctrl+J")) << "rebinding relabels the open tooltip";
+  tooltip->close();
+  app::components::install_keymap_signal(reactive::create_signal(std::shared_ptr<const core::keymap::Keymap>()));
+}
+
+TEST_F(Toolkit, IconButtonWithoutTooltipIsBare) {
+  View* btn = build([] {
+    components::IconButtonSpec spec;
+    spec.icon = components::GlyphSource{"+"};
+    return components::icon_button(std::move(spec));
+  });
+  EXPECT_EQ(btn->findChild<TooltipController*>(), nullptr);
+  delete btn;
+}
+
+TEST_F(Toolkit, FormEntryEnterSubmitsAndEscapeLeavesEditingWithTheText) {
+  const auto text = reactive::create_signal(std::string());
+  const auto state = reactive::create_signal<int64_t>(3);
+  int submits = 0;
+  components::TextInput* field = build([&] {
+    return components::form_field(text, QStringLiteral("Name"), {[&] { ++submits; }, state});
+  });
+  show(field);
+  field->editor()->setFocus();
+  ASSERT_TRUE(wait_until([&] { return field->editor()->hasFocus(); }));
+  QTest::keyClicks(field->editor(), QStringLiteral("Cash"));
+  EXPECT_EQ(text.get_untracked(), "Cash") << "every edit is written back";
+  EXPECT_EQ(field->states().focused, true);
+  QTest::keyClick(field->editor(), Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(submits, 1);
+  QTest::keyClick(field->editor(), Qt::Key_Escape);
+  EXPECT_EQ(state.get_untracked(), -1);
+  EXPECT_EQ(field->editor()->text(), QStringLiteral("Cash"));
+  EXPECT_EQ(submits, 1);
+  text.set("Brokerage");
+  EXPECT_EQ(field->editor()->text(), QStringLiteral("Brokerage")) << "the field follows its signal";
+}
+
+TEST_F(Toolkit, DynChildRebuildDisposesTheOldScope) {
+  const auto version = reactive::create_signal(0);
+  int live = 0, builds = 0;
+  auto* host = build([&] {
+    auto* h = new View;
+    dyn_child(h, [&] {
+      const int v = version.get();
+      ++builds;
+      auto* child = new TextLabel(QString::number(v));
+      child->scope().run([&] {
+        reactive::create_effect([&] { ++live; });
+        reactive::on_cleanup([&] { --live; });
+      });
+      return child;
+    });
+    return h;
+  });
+  EXPECT_EQ(live, 1);
+  version.set(1);
+  version.set(2);
+  EXPECT_EQ(builds, 3);
+  EXPECT_EQ(live, 1) << "each rebuild disposed what the last one made";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(host->findChildren<TextLabel*>().size(), 1u);
+  delete host;
+  EXPECT_EQ(live, 0);
+}
+
+TEST_F(Toolkit, KeyedListKeepsRowsWhoseKeyStays) {
+  const auto items = reactive::create_signal(std::vector<std::string>{"a", "b", "c"});
+  int built = 0;
+  auto* host = build([&] {
+    auto* h = new View(Axis::Column);
+    keyed_list<std::pair<size_t, std::string>, std::string>(
+        h, [&] { return app::components::keyed_positions(items.get()); },
+        [](const auto& row) { return row.second; },
+        [&](const auto& row) {
+          ++built;
+          return new TextLabel(QString::fromStdString(row.second));
+        });
+    return h;
+  });
+  EXPECT_EQ(built, 3);
+  items.set({"c", "a", "d"});
+  EXPECT_EQ(built, 4) << "only the new key was built";
+  QCoreApplication::processEvents();
+  std::vector<QString> order;
+  for (int i = 0; i < host->layout()->count(); ++i) {
+    order.push_back(static_cast<TextLabel*>(host->layout()->itemAt(i)->widget())->text());
+  }
+  EXPECT_EQ(order, (std::vector<QString>{"c", "a", "d"}));
+  delete host;
+}
+
+TEST_F(Toolkit, UiWakerFromEightThreadsWakesTheMainThreadWithoutATimer) {
+  int wakes = 0;
+  QtUiWaker waker([&] { ++wakes; });
+  std::atomic<int> ready{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      ++ready;
+      while (ready.load() < 8) std::this_thread::yield();
+      for (int i = 0; i < 100; ++i) waker.wake();
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wakes, 0) << "nothing runs until the main loop turns";
+  ASSERT_TRUE(wait_until([&] { return wakes > 0; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(wakes, 1) << "a burst of wakes is coalesced into one pass";
+  waker.wake();
+  ASSERT_TRUE(wait_until([&] { return wakes == 2; }));
+}
+
+TEST_F(Toolkit, OnSwitchPaintsTheAccentTrackAndTheKnobOnTheRight) {
+  const auto on = reactive::create_signal(true);
+  View* sw = build([&] { return components::toggle_switch(on); });
+  show(sw);
+  ASSERT_EQ(sw->size(), QSize(32, 18));
+  const QImage img = sw->grab().toImage();
+  const QColor accent = to_qcolor(app::theme::color(ThemeToken::TextAccent));
+  const QColor inverse = to_qcolor(app::theme::color(ThemeToken::TextInverse));
+  EXPECT_EQ(img.pixelColor(8, 9), accent) << "track left of the knob";
+  EXPECT_EQ(img.pixelColor(23, 9), inverse) << "knob centre at 16 + 7";
+  on.set(false);
+  const QImage off = sw->grab().toImage();
+  EXPECT_EQ(off.pixelColor(9, 9), to_qcolor(app::theme::color(ThemeToken::TextSecondary))) << "knob at 2 + 7";
+}
+
+TEST_F(Toolkit, StyleApplierLeavesBadFontSizesUnsetAndSumsLayers) {
+  auto* label = build([] { return new TextLabel(QStringLiteral("x")); });
+  const int inherited = label->font().pixelSize();
+  for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.0f, -3.0f}) {
+    app::theme::StyleRecord s;
+    s.font_size = bad;
+    label->set_layer(0, s);
+    EXPECT_EQ(label->font().pixelSize(), inherited) << bad;
+  }
+  app::theme::StyleRecord base;
+  base.font_size = 15;
+  base.color = core::theme::Color{1, 2, 3, 255};
+  app::theme::StyleRecord over;
+  over.color = core::theme::Color{9, 9, 9, 255};
+  label->set_layer(0, base);
+  label->set_layer(1, over);
+  EXPECT_EQ(label->font().pixelSize(), 15);
+  EXPECT_EQ(*label->effective_style().color, (core::theme::Color{9, 9, 9, 255}));
+  delete label;
+}
+
+TEST_F(Toolkit, CardShadowIsRenderedOncePerSize) {
+  ShadowCache cache;
+  const ShadowKey key{QSize(100, 60), 8, 12, QColor(0, 0, 0, 80)};
+  const QImage& first = cache.image(key);
+  EXPECT_EQ(first.size(), QSize(124, 84));
+  EXPECT_GT(qAlpha(first.pixel(62, 42)), 0);
+  EXPECT_EQ(qAlpha(first.pixel(0, 0)), 0);
+  cache.image(key);
+  EXPECT_EQ(cache.renders(), 1);
+  cache.image({QSize(100, 61), 8, 12, QColor(0, 0, 0, 80)});
+  EXPECT_EQ(cache.renders(), 2);
+}
+
+TEST_F(Toolkit, OverlayRemovalIsDeferredAndIdsAreNotReused) {
+  auto* page = build([] { return new View; });
+  QWidget* window = show(page);
+  OverlayHost* host = OverlayHost::of(window);
+  QPointer<QWidget> view = new QWidget;
+  const OverlayId id = host->add(view, {});
+  host->remove(id);
+  EXPECT_FALSE(host->contains(id));
+  EXPECT_FALSE(view.isNull()) << "deleted on the next pass, not inside the caller";
+  ASSERT_TRUE(wait_until([&] { return view.isNull(); }));
+  host->remove(id);  // a second removal does nothing
+  EXPECT_NE(host->add(new QWidget, {}), id);
+}
+
+}  // namespace
+}  // namespace vek::app::ui::toolkit

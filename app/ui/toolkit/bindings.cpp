@@ -1,0 +1,67 @@
+#include "app/ui/toolkit/bindings.h"
+
+namespace vek::app::ui::toolkit {
+
+void bind(View* view, std::function<app::theme::StyleRecord()> style, int layer) {
+  QPointer<View> guard(view);
+  view->scope().run([&] {
+    reactive::create_effect([guard, style = std::move(style), layer] {
+      app::theme::StyleRecord s = style();
+      if (guard) guard->set_layer(layer, std::move(s));
+    });
+  });
+}
+
+void bind_text(TextLabel* label, std::function<std::string()> text) {
+  QPointer<TextLabel> guard(label);
+  label->scope().run([&] {
+    reactive::create_effect([guard, text = std::move(text)] {
+      const std::string t = text();
+      if (guard) guard->set_text(QString::fromStdString(t));
+    });
+  });
+}
+
+void show_when(QWidget* widget, std::function<bool()> visible) {
+  QPointer<QWidget> guard(widget);
+  scope_of(widget).run([&] {
+    reactive::create_effect([guard, visible = std::move(visible)] {
+      const bool v = visible();
+      if (guard) guard->setVisible(v);
+    });
+  });
+}
+
+void request_focus(QWidget* widget) {
+  QPointer<QWidget> guard(widget);
+  scope_of(widget).run([&] {
+    reactive::create_effect([guard] {
+      // Deferred: the view is usually not shown yet while it is being built.
+      QTimer::singleShot(0, guard, [guard] {
+        if (guard) guard->setFocus(Qt::OtherFocusReason);
+      });
+    });
+  });
+}
+
+void dyn_child(View* host, std::function<QWidget*()> build) {
+  QPointer<View> guard(host);
+  auto current = std::make_shared<QPointer<QWidget>>();
+  host->scope().run([&] {
+    reactive::create_effect([guard, current, build = std::move(build)] {
+      // What this run creates (the child's scope among it) belongs to the run and is
+      // disposed before the next one.
+      QWidget* child = build();
+      if (!guard) return;
+      if (QWidget* old = *current) {
+        if (QLayout* l = guard->layout()) l->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+      }
+      *current = child;
+      if (child) guard->add(child);
+    });
+  });
+}
+
+}  // namespace vek::app::ui::toolkit

@@ -1,0 +1,95 @@
+#pragma once
+// Reactive bindings between signals and views. Each is an effect owned by the view's scope:
+// it runs once when made and again after any signal it read changes, and ends with the view.
+// Style bindings own one style layer of their view; text bindings replace a label's text;
+// a focus request runs once; a derived signal writes its target only when the value differs.
+
+#include <QLayout>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::ui::toolkit {
+
+void bind(View* view, std::function<app::theme::StyleRecord()> style, int layer = 0);
+void bind_text(TextLabel* label, std::function<std::string()> text);
+// Shows the widget while `visible` answers true.
+void show_when(QWidget* widget, std::function<bool()> visible);
+// Moves keyboard focus to the widget once it is shown.
+void request_focus(QWidget* widget);
+
+// Computes `rule` in an effect of `owner`'s scope and stores the value when it differs.
+template <class T, class Eq = std::equal_to<T>>
+void derive(QWidget* owner, reactive::Signal<T> target, std::function<T()> rule, Eq eq = Eq{}) {
+  scope_of(owner).run([&] {
+    reactive::create_effect([target, rule = std::move(rule), eq] {
+      T next = rule();
+      if (!target.is_alive()) return;
+      if (!eq(target.get_untracked(), next)) target.set(std::move(next));
+    });
+  });
+}
+
+// A child rebuilt whenever what `build` reads changes: the old child and everything its
+// build made are disposed first.
+void dyn_child(View* host, std::function<QWidget*()> build);
+
+// Rows keyed by `key`: a row whose key stays is kept (and moved into the new order); new
+// keys are built in a scope of their own, and rows whose key went away are disposed.
+template <class T, class K>
+void keyed_list(View* host, std::function<std::vector<T>()> items, std::function<K(const T&)> key,
+                std::function<QWidget*(const T&)> build) {
+  struct Row {
+    QPointer<QWidget> widget;
+    reactive::Scope scope;
+  };
+  auto rows = std::make_shared<std::map<K, Row>>();
+  const reactive::Scope host_scope = host->scope();
+  QPointer<View> guard(host);
+  host_scope.run([&] {
+    reactive::create_effect([=] {
+      std::vector<T> list = items();
+      if (!guard) return;
+      std::map<K, Row> next;
+      std::vector<QWidget*> order;
+      for (const T& item : list) {
+        K k = key(item);
+        if (next.count(k)) continue;
+        if (auto it = rows->find(k); it != rows->end()) {
+          next.emplace(k, it->second);
+          rows->erase(it);
+        } else {
+          reactive::Scope s = host_scope.child();
+          QWidget* w = s.run([&] { return reactive::untrack([&] { return build(item); }); });
+          next.emplace(k, Row{w, s});
+        }
+        order.push_back(next.at(k).widget);
+      }
+      for (auto& [_, gone] : *rows) {
+        gone.scope.dispose();
+        if (gone.widget) {
+          if (QLayout* l = guard->layout()) l->removeWidget(gone.widget);
+          gone.widget->hide();
+          gone.widget->deleteLater();
+        }
+      }
+      *rows = std::move(next);
+      if (QLayout* l = guard->layout()) {
+        for (QWidget* w : order) l->removeWidget(w);
+      }
+      for (QWidget* w : order) guard->add(w);
+    });
+    reactive::on_cleanup([rows] {
+      for (auto& [_, row] : *rows) row.scope.dispose();
+    });
+  });
+}
+
+}  // namespace vek::app::ui::toolkit

@@ -1,0 +1,118 @@
+#include "app/ui/toolkit/event_router.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "app/ui/toolkit/overlay_host.h"
+
+namespace vek::app::ui::toolkit {
+
+namespace {
+
+using keymap::ToolkitKey;
+
+std::optional<ToolkitKey> named_key(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return ToolkitKey::Enter;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return ToolkitKey::Tab;
+    case Qt::Key_Space: return ToolkitKey::Space;
+    case Qt::Key_End: return ToolkitKey::End;
+    case Qt::Key_Home: return ToolkitKey::Home;
+    case Qt::Key_PageUp: return ToolkitKey::PageUp;
+    case Qt::Key_PageDown: return ToolkitKey::PageDown;
+    case Qt::Key_Backspace: return ToolkitKey::Backspace;
+    case Qt::Key_Delete: return ToolkitKey::Delete;
+    case Qt::Key_Escape: return ToolkitKey::Escape;
+    case Qt::Key_Up: return ToolkitKey::ArrowUp;
+    case Qt::Key_Down: return ToolkitKey::ArrowDown;
+    case Qt::Key_Left: return ToolkitKey::ArrowLeft;
+    case Qt::Key_Right: return ToolkitKey::ArrowRight;
+    case Qt::Key_Insert: return ToolkitKey::Other;
+    default: break;
+  }
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+    return static_cast<ToolkitKey>(static_cast<int>(ToolkitKey::F1) + (key - Qt::Key_F1));
+  }
+  if (key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) return ToolkitKey::Other;  // modifiers alone
+  return std::nullopt;
+}
+
+}  // namespace
+
+keymap::KeyPress to_key_press(const QKeyEvent& event) {
+  keymap::KeyPress press;
+  press.kind = event.type() == QEvent::KeyRelease ? keymap::KeyEventKind::Up : keymap::KeyEventKind::Down;
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  press.control = mods.testFlag(Qt::ControlModifier);
+  press.alt = mods.testFlag(Qt::AltModifier);
+  press.shift = mods.testFlag(Qt::ShiftModifier);
+  press.super = mods.testFlag(Qt::MetaModifier);
+  if (event.nativeScanCode() != 0) press.native_key_code = event.nativeScanCode();
+  if (const auto named = named_key(event.key())) {
+    press.key = *named;
+    return press;
+  }
+  QString text = event.text();
+  // Control turns letters into control codes; the key itself still names the letter.
+  if (text.isEmpty() || text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7f) {
+    const int key = event.key();
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) ||
+        (key >= 0x20 && key < 0x7f)) {
+      text = QString(QChar(key)).toLower();
+    } else {
+      text.clear();
+    }
+  }
+  press.key = text.toStdString();
+  return press;
+}
+
+EventRouter::EventRouter(std::shared_ptr<KeyDispatcher> dispatcher, QObject* parent)
+    : QObject(parent), dispatcher_(std::move(dispatcher)) {
+  qApp->installEventFilter(this);
+}
+
+EventRouter::~EventRouter() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+bool EventRouter::eventFilter(QObject* watched, QEvent* event) {
+  const auto type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
+  if (!watched->isWidgetType()) return false;
+  auto* target = static_cast<QWidget*>(watched);
+  if (event == last_event_ && last_target_ && target != last_target_ && target->isAncestorOf(last_target_)) {
+    return false;
+  }
+  last_event_ = event;
+  last_target_ = target;
+  if (type == QEvent::KeyPress) return route_key(target, *static_cast<QKeyEvent*>(event));
+  return route_press(target, *event);
+}
+
+bool EventRouter::route_key(QWidget* target, QKeyEvent& event) {
+  if (OverlayHost* host = OverlayHost::find(target->window())) {
+    if (const auto* top = host->topmost(); top && top->spec.on_key) {
+      if (top->spec.on_key(event) == app::components::EventFlow::Stop) return true;
+    }
+  }
+  if (dispatcher_ && dispatcher_->dispatch(to_key_press(event)) == app::components::EventFlow::Stop) return true;
+  return false;
+}
+
+bool EventRouter::route_press(QWidget* target, QEvent& event) {
+  OverlayHost* host = OverlayHost::find(target->window());
+  if (!host) return false;
+  const auto* top = host->topmost();
+  if (!top || !top->spec.on_outside_press || !top->view) return false;
+  const QPointF global = static_cast<QMouseEvent&>(event).globalPosition();
+  const QRect area(top->view->mapToGlobal(QPoint(0, 0)), top->view->size());
+  if (area.contains(global.toPoint())) return false;
+  return top->spec.on_outside_press() == app::components::EventFlow::Stop;
+}
+
+}  // namespace vek::app::ui::toolkit

@@ -1,0 +1,37 @@
+#pragma once
+// A layout that places its items in a row and wraps onto further rows when the width runs
+// out, with gaps between items and between rows.
+
+#include <QLayout>
+#include <QList>
+
+namespace vek::app::ui::toolkit {
+
+class FlowLayout final : public QLayout {
+ public:
+  explicit FlowLayout(QWidget* parent = nullptr);
+  ~FlowLayout() override;
+
+  void set_gaps(int column_gap, int row_gap);
+
+  void addItem(QLayoutItem* item) override;
+  int count() const override;
+  QLayoutItem* itemAt(int index) const override;
+  QLayoutItem* takeAt(int index) override;
+  Qt::Orientations expandingDirections() const override;
+  bool hasHeightForWidth() const override;
+  int heightForWidth(int width) const override;
+  QSize minimumSize() const override;
+  QSize sizeHint() const override;
+  void setGeometry(const QRect& rect) override;
+
+ private:
+  // Lays the items out in `rect` (or only measures); the height used.
+  int arrange(const QRect& rect, bool apply) const;
+
+  QList<QLayoutItem*> items_;
+  int column_gap_ = 0;
+  int row_gap_ = 0;
+};
+
+}  // namespace vek::app::ui::toolkit

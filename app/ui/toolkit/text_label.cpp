@@ -1,0 +1,102 @@
+#include "app/ui/toolkit/text_label.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLine>
+#include <cmath>
+
+namespace vek::app::ui::toolkit {
+
+TextLabel::TextLabel(const QString& text, QWidget* parent) : View(Axis::Row, parent), text_(text) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TextLabel::set_text(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  updateGeometry();
+  update();
+}
+
+void TextLabel::set_max_lines(int lines) {
+  max_lines_ = lines;
+  updateGeometry();
+  update();
+}
+
+void TextLabel::set_alignment(Qt::Alignment alignment) {
+  alignment_ = alignment;
+  update();
+}
+
+double TextLabel::line_height() const {
+  const QFontMetricsF fm(font());
+  const auto lh = effective_style().line_height;
+  return lh ? *lh * font().pixelSize() : std::ceil(fm.height());
+}
+
+QStringList TextLabel::lines_for(int width) const {
+  const auto overflow = effective_style().text_overflow.value_or(app::theme::TextOverflow::Clip);
+  const QFontMetricsF fm(font());
+  if (overflow != app::theme::TextOverflow::Wrap || width <= 0) {
+    if (overflow == app::theme::TextOverflow::Ellipsis && width > 0) {
+      return {fm.elidedText(text_, Qt::ElideRight, width)};
+    }
+    return {text_};
+  }
+  QStringList out;
+  QTextLayout layout(text_, font());
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    out << text_.mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  if (max_lines_ > 0 && out.size() > max_lines_) {
+    QString rest = QStringList(out.mid(max_lines_ - 1)).join(QLatin1Char(' '));
+    out = out.mid(0, max_lines_ - 1);
+    out << fm.elidedText(rest, Qt::ElideRight, width);
+  }
+  return out;
+}
+
+QSize TextLabel::content_size_hint() const {
+  const QFontMetricsF fm(font());
+  const int w = static_cast<int>(std::ceil(fm.horizontalAdvance(text_)));
+  return QSize(w, static_cast<int>(std::ceil(line_height())));
+}
+
+bool TextLabel::hasHeightForWidth() const {
+  return effective_style().text_overflow == app::theme::TextOverflow::Wrap;
+}
+
+int TextLabel::heightForWidth(int width) const {
+  const QMargins m = contentsMargins();
+  const int inner = width - m.left() - m.right();
+  return static_cast<int>(std::ceil(lines_for(inner).size() * line_height())) + m.top() + m.bottom();
+}
+
+void TextLabel::paintEvent(QPaintEvent* event) {
+  View::paintEvent(event);
+  QPainter p(this);
+  p.setFont(font());
+  p.setPen(text_colour());
+  const QRect area = contentsRect();
+  const QStringList lines = lines_for(area.width());
+  const double lh = line_height();
+  const double total = lh * lines.size();
+  double y = area.top();
+  if (alignment_ & Qt::AlignVCenter) y += (area.height() - total) / 2;
+  for (const QString& line : lines) {
+    p.drawText(QRectF(area.left(), y, area.width(), lh), static_cast<int>((alignment_ & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), line);
+    y += lh;
+  }
+}
+
+void TextLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) updateGeometry();
+  View::changeEvent(event);
+}
+
+}  // namespace vek::app::ui::toolkit

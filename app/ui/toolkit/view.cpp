@@ -1,0 +1,377 @@
+#include "app/ui/toolkit/view.h"
+
+#include <QBoxLayout>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+#include "app/logic/animation/frame_clock.h"
+#include "app/logic/animation/motion.h"
+#include "app/ui/toolkit/card_frame.h"
+#include "app/ui/toolkit/flow_layout.h"
+
+namespace vek::app::ui::toolkit {
+
+namespace {
+
+// The owner of a stock widget's scope: a child object that disposes it when the widget goes.
+class ScopeOwner final : public QObject {
+ public:
+  explicit ScopeOwner(QObject* parent) : QObject(parent), scope(reactive::Scope::current().child()) {
+    setObjectName(QStringLiteral("vek-scope"));
+  }
+  ~ScopeOwner() override { scope.dispose(); }
+  reactive::Scope scope;
+};
+
+int px(double v) { return static_cast<int>(std::lround(v)); }
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+  auto lerp = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
+  return QColor(lerp(a.red(), b.red()), lerp(a.green(), b.green()), lerp(a.blue(), b.blue()),
+                lerp(a.alpha(), b.alpha()));
+}
+
+// Cubic Bézier (0, 0, 0.58, 1): solve x(u) = p by bisection, answer y(u).
+double ease_out_bezier(double p) {
+  if (p <= 0) return 0;
+  if (p >= 1) return 1;
+  auto bez = [](double u, double c1, double c2) {
+    const double v = 1 - u;
+    return 3 * v * v * u * c1 + 3 * v * u * u * c2 + u * u * u;
+  };
+  double lo = 0, hi = 1;
+  for (int i = 0; i < 30; ++i) {
+    const double mid = (lo + hi) / 2;
+    (bez(mid, 0, 0.58) < p ? lo : hi) = mid;
+  }
+  return bez((lo + hi) / 2, 0, 1);
+}
+
+Qt::CursorShape cursor_shape(app::theme::Cursor c) {
+  switch (c) {
+    case app::theme::Cursor::Pointer: return Qt::PointingHandCursor;
+    case app::theme::Cursor::Text: return Qt::IBeamCursor;
+    case app::theme::Cursor::Default: break;
+  }
+  return Qt::ArrowCursor;
+}
+
+}  // namespace
+
+QColor to_qcolor(core::theme::Color c) { return QColor(c.r, c.g, c.b, c.a); }
+
+reactive::Scope scope_of(QWidget* widget) {
+  if (auto* view = qobject_cast<View*>(widget)) return view->scope();
+  for (QObject* child : widget->children()) {
+    if (auto* owner = dynamic_cast<ScopeOwner*>(child)) return owner->scope;
+  }
+  return (new ScopeOwner(widget))->scope;
+}
+
+View::View(Axis axis, QWidget* parent)
+    : QWidget(parent), axis_(axis), scope_(reactive::Scope::current().child()) {
+  setAttribute(Qt::WA_Hover);
+  kick_ = scope_.run([] { return reactive::create_trigger(); });
+  // Colour runs sample the frame clock; the effect subscribes to ticks only while one runs.
+  scope_.run([this] { reactive::create_effect([this] { step_transition(); }); });
+  fg_ = ColourRun{QColor(), QColor(), QColor()};
+  restyle();
+}
+
+View::~View() { scope_.dispose(); }
+
+void View::add(QWidget* child) {
+  child->setParent(this);
+  if (auto* v = qobject_cast<View*>(child);
+      v && v->base_style().position == app::theme::Position::Absolute) {
+    v->restyle();
+    v->show();
+    return;
+  }
+  if (!layout_) {
+    if (axis_ == Axis::Flow) {
+      layout_ = new FlowLayout(this);
+    } else {
+      layout_ = new QBoxLayout(axis_ == Axis::Row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
+    }
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    restyle();
+  }
+  layout_->addWidget(child);
+  if (const auto a = base_.align_items; a && axis_ != Axis::Flow) {
+    const bool row = axis_ == Axis::Row;
+    switch (*a) {
+      case app::theme::AlignItems::Center: layout_->setAlignment(child, row ? Qt::AlignVCenter : Qt::AlignHCenter); break;
+      case app::theme::AlignItems::Start: layout_->setAlignment(child, row ? Qt::AlignTop : Qt::AlignLeft); break;
+      case app::theme::AlignItems::End: layout_->setAlignment(child, row ? Qt::AlignBottom : Qt::AlignRight); break;
+      default: break;
+    }
+  }
+  child->show();
+}
+
+void View::set_layer(int layer, app::theme::StyleRecord record) {
+  auto [it, fresh] = layers_.try_emplace(layer, record);
+  if (!fresh) {
+    if (it->second == record) return;
+    it->second = std::move(record);
+  }
+  app::theme::StyleRecord sum;
+  for (const auto& [_, l] : layers_) sum = app::theme::layered(std::move(sum), l);
+  base_ = std::move(sum);
+  restyle();
+}
+
+void View::set_on_click(std::function<EventFlow()> handler) { on_click_ = std::move(handler); }
+void View::set_on_key(std::function<EventFlow(const QKeyEvent&)> handler) { on_key_ = std::move(handler); }
+
+void View::set_disabled_state(bool disabled) {
+  if (live_.disabled == disabled) return;
+  live_.disabled = disabled;
+  restyle();
+}
+
+void View::pin_states(std::optional<ViewStates> states) {
+  pinned_ = states;
+  restyle();
+}
+
+ViewStates View::states() const { return pinned_.value_or(live_); }
+
+void View::track_focus_of(QWidget* child) { child->installEventFilter(this); }
+
+bool View::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+    live_.focused = event->type() == QEvent::FocusIn;
+    restyle();
+  } else if (event->type() == QEvent::KeyPress && on_key_) {
+    if (on_key_(*static_cast<QKeyEvent*>(event)) == EventFlow::Stop) return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void View::restyle() {
+  const ViewStates st = states();
+  app::theme::StyleRecord s = base_;
+  if (st.hovered && !st.disabled && base_.hover) s = app::theme::layered(std::move(s), *base_.hover);
+  if (st.focused && base_.focus) {
+    s = app::theme::layered(std::move(s), *base_.focus);
+    if (st.hovered && base_.focus->hover) s = app::theme::layered(std::move(s), *base_.focus->hover);
+  }
+  if (st.pressed && base_.active) s = app::theme::layered(std::move(s), *base_.active);
+  if (st.disabled && base_.disabled) s = app::theme::layered(std::move(s), *base_.disabled);
+  effective_ = std::move(s);
+  apply_geometry(effective_);
+  apply_paint(effective_);
+}
+
+void View::apply_geometry(const app::theme::StyleRecord& s) {
+  // Sizes: fixed lengths pin the box; 100 % lets it grow with its parent.
+  auto fixed = [](const std::optional<app::theme::Length>& l) -> std::optional<int> {
+    if (l && l->unit == app::theme::Length::Unit::Px) return px(l->value);
+    return std::nullopt;
+  };
+  const auto w = fixed(s.width), h = fixed(s.height);
+  setMinimumWidth(w ? *w : fixed(s.min_width).value_or(0));
+  setMaximumWidth(w ? *w : fixed(s.max_width).value_or(QWIDGETSIZE_MAX));
+  setMinimumHeight(h ? *h : fixed(s.min_height).value_or(0));
+  setMaximumHeight(h ? *h : fixed(s.max_height).value_or(QWIDGETSIZE_MAX));
+  const bool grow_w = (s.width && s.width->unit == app::theme::Length::Unit::Percent) || s.flex_grow.value_or(0) > 0;
+  const bool grow_h = s.height && s.height->unit == app::theme::Length::Unit::Percent;
+  setSizePolicy(grow_w ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+                grow_h ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+
+  const auto& pad = s.padding;
+  const auto& bt = s.border_top;
+  auto edge = [](const std::optional<double>& p, const app::theme::BorderSide& b, const std::optional<double>& m) {
+    return px(p.value_or(0) + b.width.value_or(0) + m.value_or(0));
+  };
+  setContentsMargins(edge(pad.left, s.border_left, s.margin.left), edge(pad.top, bt, s.margin.top),
+                     edge(pad.right, s.border_right, s.margin.right),
+                     edge(pad.bottom, s.border_bottom, s.margin.bottom));
+  if (layout_) {
+    const double gap = axis_ == Axis::Column ? s.row_gap.value_or(0) : s.column_gap.value_or(0);
+    if (auto* flow = dynamic_cast<FlowLayout*>(layout_)) {
+      flow->set_gaps(px(s.column_gap.value_or(0)), px(s.row_gap.value_or(0)));
+    } else {
+      layout_->setSpacing(px(gap));
+    }
+    Qt::Alignment a;
+    if (s.justify_content == app::theme::JustifyContent::Center) a |= axis_ == Axis::Column ? Qt::AlignVCenter : Qt::AlignHCenter;
+    if (s.align_items == app::theme::AlignItems::Center) a |= axis_ == Axis::Column ? Qt::AlignHCenter : Qt::AlignVCenter;
+    if (s.justify_content == app::theme::JustifyContent::End) a |= axis_ == Axis::Column ? Qt::AlignBottom : Qt::AlignRight;
+    layout_->setAlignment(a);
+  }
+  if (s.position == app::theme::Position::Absolute) {
+    if (QWidget* parent = parentWidget(); parent && parent->layout()) parent->layout()->removeWidget(this);
+    move(px(s.inset.left.value_or(0)), px(s.inset.top.value_or(0)));
+    if (w && h) resize(*w, *h);
+    raise();
+  }
+  if (s.display == app::theme::Display::None) hide();
+  setCursor(cursor_shape(s.cursor.value_or(app::theme::Cursor::Default)));
+
+  QFont f = font();
+  bool font_changed = false;
+  // A size that is not a positive finite number is left to the inherited font.
+  if (s.font_size && std::isfinite(*s.font_size) && *s.font_size > 0) {
+    f.setPixelSize(std::max(1, px(*s.font_size)));
+    font_changed = true;
+  }
+  if (s.font_weight) {
+    f.setWeight(static_cast<QFont::Weight>(*s.font_weight));
+    font_changed = true;
+  }
+  if (s.font_family) {
+    f.setFamilies({QString::fromStdString(*s.font_family)});
+    font_changed = true;
+  }
+  if (font_changed && f != font()) setFont(f);
+  updateGeometry();
+}
+
+void View::apply_paint(const app::theme::StyleRecord& s) {
+  const QColor bg = s.background ? to_qcolor(*s.background) : QColor(0, 0, 0, 0);
+  const QColor bc = s.border_top.color ? to_qcolor(*s.border_top.color) : QColor(0, 0, 0, 0);
+  const QColor fg = s.color ? to_qcolor(*s.color) : QColor();
+  const double ms = s.color_transition_ms.value_or(0);
+  const bool run = painted_once_ && ms > 0 && (bg_.to != bg || fg_.to != fg || border_.to != bc) && fg.isValid() == fg_.to.isValid();
+  for (auto [ch, target] : {std::pair{&bg_, bg}, std::pair{&fg_, fg}, std::pair{&border_, bc}}) {
+    ch->from = run ? ch->now : target;
+    ch->to = target;
+    if (!run) ch->now = target;
+  }
+  painted_once_ = true;
+  if (run) {
+    run_start_ = app::animation::now();
+    run_ms_ = ms;
+    if (!animating_) {
+      animating_ = true;
+      app::animation::request_frame();
+    }
+    kick_.notify();
+  }
+  if (fg_.now.isValid()) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, fg_.now);
+    pal.setColor(QPalette::Text, fg_.now);
+    pal.setColor(QPalette::ButtonText, fg_.now);
+    setPalette(pal);
+  }
+  update();
+}
+
+void View::step_transition() {
+  kick_.track();
+  if (!animating_) return;
+  app::animation::read_frame();
+  const double elapsed =
+      std::chrono::duration<double, std::milli>(app::animation::now() - run_start_).count();
+  const double t = run_ms_ <= 0 ? 1 : std::min(1.0, elapsed / run_ms_);
+  const double e = ease_out_bezier(t);
+  for (ColourRun* ch : {&bg_, &fg_, &border_}) {
+    ch->now = (ch->from.isValid() && ch->to.isValid()) ? mix(ch->from, ch->to, e) : ch->to;
+  }
+  if (fg_.now.isValid()) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, fg_.now);
+    pal.setColor(QPalette::Text, fg_.now);
+    setPalette(pal);
+  }
+  update();
+  if (t >= 1) {
+    animating_ = false;
+    app::animation::release_frame();
+  }
+}
+
+QColor View::text_colour() const { return palette().color(QPalette::WindowText); }
+
+QSize View::sizeHint() const {
+  const QMargins m = contentsMargins();
+  QSize inner = layout_ ? layout_->sizeHint() : QSize(0, 0);
+  const QSize content = content_size_hint();
+  inner = inner.expandedTo(content);
+  return QSize(inner.width() + m.left() + m.right(), inner.height() + m.top() + m.bottom())
+      .expandedTo(minimumSize())
+      .boundedTo(maximumSize());
+}
+
+QSize View::minimumSizeHint() const {
+  if (base_.width && base_.width->unit == app::theme::Length::Unit::Px) return sizeHint();
+  return layout_ ? QWidget::minimumSizeHint() : sizeHint();
+}
+
+void View::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const auto& m = effective_.margin;
+  const QRectF r = QRectF(rect()).adjusted(m.left.value_or(0), m.top.value_or(0), -m.right.value_or(0),
+                                           -m.bottom.value_or(0));
+  if (!shadows_) shadows_ = std::make_unique<ShadowCache>();
+  paint_box(p, r, effective_, {bg_.now, border_.now}, *shadows_);
+}
+
+void View::enterEvent(QEnterEvent* event) {
+  live_.hovered = true;
+  restyle();
+  QWidget::enterEvent(event);
+}
+
+void View::leaveEvent(QEvent* event) {
+  live_.hovered = false;
+  live_.pressed = false;
+  restyle();
+  QWidget::leaveEvent(event);
+}
+
+void View::mousePressEvent(QMouseEvent* event) {
+  if (!on_click_) {
+    event->ignore();
+    return;
+  }
+  press_inside_ = true;
+  live_.pressed = true;
+  restyle();
+  event->accept();
+}
+
+void View::mouseReleaseEvent(QMouseEvent* event) {
+  if (!on_click_) {
+    event->ignore();
+    return;
+  }
+  const bool click = press_inside_ && rect().contains(event->position().toPoint());
+  press_inside_ = false;
+  live_.pressed = false;
+  restyle();
+  event->accept();
+  if (click) dispatch_click();
+}
+
+void View::dispatch_click() {
+  for (View* v = this; v;) {
+    if (v->on_click_ && v->on_click_() == EventFlow::Stop) return;
+    QWidget* up = v->parentWidget();
+    v = nullptr;
+    for (; up; up = up->parentWidget()) {
+      if (auto* next = qobject_cast<View*>(up); next && next->on_click_) {
+        v = next;
+        break;
+      }
+    }
+  }
+}
+
+void View::keyPressEvent(QKeyEvent* event) {
+  if (on_key_ && on_key_(*event) == EventFlow::Stop) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace vek::app::ui::toolkit
