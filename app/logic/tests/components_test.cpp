@@ -9,6 +9,7 @@
 #include "app/logic/components/styles.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/control_styles.h"
+#include "app/logic/theme/store.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::components {
@@ -20,6 +21,13 @@ using theme::color;
 
 class Components : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    // An installed theme for the styles to read, so the store's once-per-process warning
+    // about reading before start-up is left to the store's own tests.
+    static const auto installed =
+        reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
+    theme::install_theme_signal(installed);
+  }
   void SetUp() override { scope_ = reactive::Scope::root().child(); }
   void TearDown() override { scope_.dispose(); }
   reactive::Scope scope_;
