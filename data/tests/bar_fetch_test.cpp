@@ -103,9 +103,9 @@ TEST_F(BarFetch, QuotesBecomeBarsInTheServicesOrderWithGapsSplitsAndDuplicateDay
   EXPECT_EQ((*bars)[3].close, dec("103"));
   EXPECT_FALSE((*bars)[4].adjclose.has_value());  // a zero adjusted close is not stored
   ASSERT_EQ(source->requests.size(), 1u);
-  // The caller's exact window goes out; only the cache key is aligned.
+  // The aligned window goes out, the one the cache key names.
   EXPECT_EQ(source->requests[0].start, kJan6);
-  EXPECT_EQ(source->requests[0].end, kJan6 + 7 * kDay);
+  EXPECT_EQ(source->requests[0].end, kJan6 + 8 * kDay);
   EXPECT_EQ(limiter->permits, 1);
 }
 

@@ -9,6 +9,7 @@
 namespace vek::data::yahoo {
 
 namespace {
+namespace bar_fetch_detail {
 
 constexpr std::string_view kLogTarget = "vek_data::yahoo";
 
@@ -29,11 +30,13 @@ std::optional<core::Instant> quote_instant(int64_t seconds) {
   return core::Instant(nanoseconds(seconds * 1'000'000'000));
 }
 
+}  // namespace bar_fetch_detail
 }  // namespace
 
 vek::Result<std::vector<core::PriceBar>, core::CoreError> fetch_bars(const YahooClient& client, std::string_view symbol,
                                                                      std::string_view interval, int64_t start,
                                                                      int64_t end) {
+  using namespace bar_fetch_detail;  // NOLINT: function scope
   const auto [aligned_start, aligned_end] = align_period_bounds(interval, start, end);
   const std::string key = std::string(symbol) + ":" + std::string(interval) + ":" + std::to_string(aligned_start) +
                           ":" + std::to_string(aligned_end);
@@ -47,7 +50,8 @@ vek::Result<std::vector<core::PriceBar>, core::CoreError> fetch_bars(const Yahoo
   if (auto bad = out_of_range(end)) return Err(core::CoreError::invalid_input("invalid end timestamp: " + *bad));
 
   const auto deadline = client.clock().now() + kBarFetchDeadline;
-  auto answer = client.chart_source().chart_history(symbol, start, end, interval, deadline);
+  // The aligned window, so the cached answer covers every window its key stands for.
+  auto answer = client.chart_source().chart_history(symbol, aligned_start, aligned_end, interval, deadline);
   const bool late = client.clock().now() > deadline;
   if (late || (!answer && answer.error().kind == ChartHistoryError::Kind::TimedOut))
     return Err(core::CoreError::network("yahoo bars fetch for " + std::string(symbol) + ": request timed out"));

@@ -4,6 +4,10 @@
 #include <functional>
 #include <limits>
 
+#include "data/net/environment.h"
+#include "data/yahoo/connector.h"
+#include "data/yahoo/rate_limiter.h"
+
 namespace vek::data::yahoo {
 
 BarCache::Shard& BarCache::shard(const std::string& key) const {
@@ -64,6 +68,16 @@ void BarCache::remove_oldest(size_t max) {
     std::lock_guard lock(s.mu);
     count -= s.map.erase(key);
   }
+}
+
+vek::Result<std::shared_ptr<YahooClient>, YahooError> YahooClient::create(YahooClientConfig config,
+                                                                          const net::NetEnvironment& env) {
+  VEK_TRY(Connector made, make_connector(env));
+  auto connector = std::make_shared<const Connector>(std::move(made));
+  auto clock = env.clock ? env.clock : SystemClock::shared();
+  auto limiter = std::make_shared<TokenBucketLimiter>(config.effective_requests_per_second(), clock);
+  return std::make_shared<YahooClient>(config, std::make_shared<HttpChartSource>(connector), std::move(limiter),
+                                       std::move(clock), connector);
 }
 
 void wait_rate_limit(const YahooClient& client) { client.rate_limiter().acquire(); }

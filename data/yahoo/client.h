@@ -1,7 +1,7 @@
 #pragma once
-// The parts of the market-data client that the bar fetch runs on: the chart history
-// request and the request rate limiter (interfaces the network client implements), the
-// bar cache the client owns, and the window alignment of bar requests.
+// The market-data client: its chart history request and request rate limiter (interfaces,
+// so tests can inject their own), the connector its quote and search requests use, the
+// bar and quote caches it owns, and the window alignment of bar requests.
 
 #include <array>
 #include <chrono>
@@ -19,8 +19,16 @@
 #include "core/records.h"
 #include "core/result.h"
 #include "data/clock.h"
+#include "data/yahoo/error.h"
+#include "data/yahoo/quote_cache.h"
+
+namespace vek::data::net {
+struct NetEnvironment;
+}
 
 namespace vek::data::yahoo {
+
+struct Connector;
 
 // One quote of the service's chart answer, in the service's order.
 struct ChartQuote {
@@ -103,22 +111,40 @@ class BarCache {
 
 class YahooClient {
  public:
+  // Checks the six fixed endpoints against the environment's allowlist, builds the HTTP
+  // client, the chart source over it, the limiter (requests_per_second, 0 read as 2, with
+  // a burst as large) on the environment's clock, and the two empty caches. Errors:
+  // "host not in network allowlist: {url}", "yahoo client build failed: {}".
+  static vek::Result<std::shared_ptr<YahooClient>, YahooError> create(YahooClientConfig config,
+                                                                      const net::NetEnvironment& env);
+
+  // Parts given by the caller; without a connector, quote and search requests fail.
   YahooClient(YahooClientConfig config, std::shared_ptr<ChartHistorySource> chart,
-              std::shared_ptr<RequestRateLimiter> limiter, std::shared_ptr<const Clock> clock = SystemClock::shared())
-      : config_(config), chart_(std::move(chart)), limiter_(std::move(limiter)), clock_(std::move(clock)) {}
+              std::shared_ptr<RequestRateLimiter> limiter, std::shared_ptr<const Clock> clock = SystemClock::shared(),
+              std::shared_ptr<const Connector> connector = nullptr)
+      : config_(config),
+        chart_(std::move(chart)),
+        limiter_(std::move(limiter)),
+        clock_(std::move(clock)),
+        connector_(std::move(connector)) {}
 
   const YahooClientConfig& config() const { return config_; }
   ChartHistorySource& chart_source() const { return *chart_; }
   RequestRateLimiter& rate_limiter() const { return *limiter_; }
   BarCache& bar_cache() const { return bar_cache_; }
+  QuoteCache& quote_cache() const { return quote_cache_; }
   const Clock& clock() const { return *clock_; }
+  // Null for a client made of injected parts.
+  const Connector* connector() const { return connector_.get(); }
 
  private:
   YahooClientConfig config_;
   std::shared_ptr<ChartHistorySource> chart_;
   std::shared_ptr<RequestRateLimiter> limiter_;
   std::shared_ptr<const Clock> clock_;
+  std::shared_ptr<const Connector> connector_;
   mutable BarCache bar_cache_;
+  mutable QuoteCache quote_cache_;
 };
 
 // Waits for one permit of the client's limiter.

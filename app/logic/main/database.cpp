@@ -4,6 +4,7 @@
 #include "data/at_rest.h"
 #include "data/db/db.h"
 #include "data/encrypt.h"
+#include "data/yahoo/client.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -35,14 +36,26 @@ void show_too_old(Alerts& alerts, const std::string& error_text) {
 
 OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesystem::path& data_dir,
                           bool /*defer_index_seed: the search index arrives with the notes vault*/,
-                          data::keychain::KeyStore* keystore, Alerts& alerts) {
+                          data::keychain::KeyStore* keystore, Alerts& alerts, const data::net::NetEnvironment& net) {
   data::db::OpenOptions options;
   options.keychain = [keystore](std::string_view service, std::string_view account) {
     return database_detail::delete_item(keystore, service, account);
   };
   auto opened = runtime.block_on(
       [&] { return data::db::open(data_dir / "vek.db", data::sql::OpenMode::ReadWriteCreate, options); });
-  if (opened) return {OpenDatabase{std::move(*opened)}, std::nullopt};
+  if (opened) {
+    data::yahoo::YahooClientConfig config;
+    config.quote_ttl = std::chrono::seconds(30);
+    config.bars_ttl = std::chrono::seconds(3600);
+    config.requests_per_second = 2;
+    std::shared_ptr<data::yahoo::YahooClient> market_data;
+    // Without market data the database is still worth opening.
+    if (auto client = data::yahoo::YahooClient::create(config, net))
+      market_data = std::move(*client);
+    else
+      vek::log::warn(kLogTarget, "yahoo client build failed; market data disabled: " + client.error().fmt());
+    return {OpenDatabase{std::move(*opened), std::move(market_data)}, std::nullopt};
+  }
 
   const data::DataError& err = opened.error();
   if (err.is<data::DataError::DatabaseFromNewerVersion>()) {
@@ -63,14 +76,17 @@ OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesys
 namespace vek::app::main::steps_impl {
 
 void open_database(StartupContext& ctx, const Platform& p) {
+  const data::net::NetEnvironment net =
+      p.net_environment ? p.net_environment() : data::net::NetEnvironment::production();
   OpenOutcome out = main::open_database(ctx.runtime_handle, *ctx.data_dir, ctx.startup.defer_index_seed,
-                                        key_source(ctx, p).store.get(), *p.alerts);
+                                        key_source(ctx, p).store.get(), *p.alerts, net);
   if (out.exit_status) {
     ctx.exit_status = out.exit_status;
     return;
   }
   if (out.database) {
     ctx.db_pool = std::move(out.database->pool);
+    ctx.yahoo_client = std::move(out.database->market_data);
     return;
   }
   ctx.mode = Mode::Degraded;
@@ -82,6 +98,11 @@ void open_database(StartupContext& ctx, const Platform& p) {
 void network_settings(StartupContext& ctx, const Platform&) {
   // Loaded again: the settings read here are the ones on disk now.
   ctx.network = read_network_settings(config::load_or_empty(), ctx.startup);
+}
+
+void market_data_client(StartupContext& ctx, const Platform&) {
+  // Present or absent, the one client of this run.
+  ctx.market_data->set(ctx.yahoo_client);
 }
 
 }  // namespace vek::app::main::steps_impl

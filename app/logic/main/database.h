@@ -9,6 +9,7 @@
 
 #include "app/logic/main/startup.h"
 #include "data/keychain.h"
+#include "data/net/environment.h"
 #include "data/runtime.h"
 #include "data/sql.h"
 
@@ -16,6 +17,7 @@ namespace vek::app::main {
 
 struct OpenDatabase {
   std::shared_ptr<data::sql::Pool> pool;
+  std::shared_ptr<data::yahoo::YahooClient> market_data;  // null when it could not be built
 };
 
 // What opening decided: the database, nothing (continue degraded), or the exit status
@@ -26,9 +28,11 @@ struct OpenOutcome {
 };
 
 // Opens <data dir>/vek.db on the runtime while the caller waits; the one-time repairs
-// delete legacy keychain items through `keystore`.
+// delete legacy keychain items through `keystore`. Then builds the market-data client over
+// `net`; a client that cannot be built leaves the database open and market data off.
 OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesystem::path& data_dir,
-                          bool defer_index_seed, data::keychain::KeyStore* keystore, Alerts& alerts);
+                          bool defer_index_seed, data::keychain::KeyStore* keystore, Alerts& alerts,
+                          const data::net::NetEnvironment& net);
 
 void show_too_old(Alerts& alerts, const std::string& error_text);
 

@@ -51,6 +51,7 @@ const std::vector<Step>& steps() {
       {"open the database", A::WithDataDir, s::open_database},
       {"degraded start", A::DegradedOnly, s::degraded_start},
       {"network settings", A::FullOnly, s::network_settings},
+      {"market-data client", A::FullOnly, s::market_data_client},
       {"prepare the agent folder and start the agent server", A::FullOnly, s::start_agent_server},
       // Window preparation.
       {"release the runtime", A::DegradedOnly, s::release_runtime},

@@ -19,6 +19,7 @@
 #include "core/result.h"
 #include "app/logic/main/shutdown.h"
 #include "data/env.h"
+#include "data/net/environment.h"
 #include "data/runtime.h"
 
 namespace vek::data::keychain {
@@ -34,6 +35,9 @@ struct KeySource;
 }
 namespace vek::data {
 struct DataError;
+}
+namespace vek::data::yahoo {
+class YahooClient;
 }
 namespace vek::app::agent_bridge {
 class AgentWiring;
@@ -94,6 +98,8 @@ struct Platform {
   std::function<vek::Result<vek::Unit, data::DataError>(const std::filesystem::path&, data::at_rest::AtRestKey,
                                                          std::shared_ptr<data::keychain::KeyStore>)>
       open_secrets;
+  // Where the network clients go; none: the production hosts.
+  std::function<data::net::NetEnvironment()> net_environment;
   // The build's brokerage client defaults; empty ones are not applied.
   std::string build_snaptrade_client_id;
   std::string build_snaptrade_consumer_key;
@@ -131,6 +137,11 @@ struct StartupContext {
   std::shared_ptr<data::at_rest::AtRestKey> secrets_key;  // the key of the secrets store, when resolved
   std::shared_ptr<data::sql::Pool> db_pool;            // the open database; null on the degraded start
   NetworkSettings network;
+  // Built with the database (null when it could not be built), published once into
+  // `market_data`, which later steps and the window read.
+  std::shared_ptr<data::yahoo::YahooClient> yahoo_client;
+  std::shared_ptr<SetOnce<std::shared_ptr<data::yahoo::YahooClient>>> market_data =
+      std::make_shared<SetOnce<std::shared_ptr<data::yahoo::YahooClient>>>();
   // The pending exit job of the data at rest; made from `at_rest` when the window opens.
   std::function<void()> at_rest_exit_job;
   std::unique_ptr<ShutdownHolder> shutdown_holder;
@@ -189,6 +200,7 @@ void build_runtime(StartupContext&, const Platform&);
 void load_configuration(StartupContext&, const Platform&);
 void choose_mode(StartupContext&, const Platform&);
 void network_settings(StartupContext&, const Platform&);
+void market_data_client(StartupContext&, const Platform&);
 void start_agent_server(StartupContext&, const Platform&);
 void prepare_at_rest(StartupContext&, const Platform&);
 void recovery_prompt(StartupContext&, const Platform&);

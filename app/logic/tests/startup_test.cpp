@@ -274,6 +274,34 @@ TEST(DatabaseOpening, AFullStartOpensAndMigratesTheDatabase) {
   EXPECT_TRUE(home.alerts.errors.empty());
 }
 
+TEST(DatabaseOpening, TheMarketDataClientIsBuiltWithTheDatabaseAndPublishedOnce) {
+  struct Case {
+    bool buildable;
+    size_t warnings;
+  };
+  for (const Case c : {Case{true, 0}, Case{false, 1}}) {
+    TempHome home;
+    StartupContext ctx;
+    Platform platform = home.platform();
+    platform.net_environment = [&c] {
+      data::net::NetEnvironment env = data::net::NetEnvironment::production();
+      if (!c.buildable) env.allowlist.hosts.clear();
+      return env;
+    };
+    vek::log::Capture cap;
+    EXPECT_EQ(run(platform, ctx), 0);
+    // The database stays open either way.
+    EXPECT_EQ(ctx.mode, Mode::Full);
+    EXPECT_NE(ctx.db_pool, nullptr);
+    ASSERT_NE(ctx.market_data->get(), nullptr);
+    EXPECT_EQ(*ctx.market_data->get() != nullptr, c.buildable);
+    EXPECT_EQ(*ctx.market_data->get(), ctx.yahoo_client);  // one client, not two
+    EXPECT_EQ(cap.count("yahoo client build failed; market data disabled: host not in network allowlist: "),
+              c.warnings);
+    EXPECT_TRUE(home.alerts.errors.empty());
+  }
+}
+
 TEST(DatabaseOpening, ADatabaseThatWillNotOpenGivesTheDegradedStart) {
   TempHome home;
   std::filesystem::create_directories(home.data_dir());
