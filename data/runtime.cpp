@@ -11,7 +11,7 @@ std::shared_ptr<const Clock> SystemClock::shared() {
   return clock;
 }
 
-vek::Result<std::unique_ptr<Runtime>, std::string> Runtime::create(RuntimeOptions options) {
+vek::Result<std::unique_ptr<Runtime>, DataError> Runtime::create(RuntimeOptions options) {
   std::unique_ptr<Runtime> rt(new Runtime());
   size_t n = options.workers ? options.workers : std::max(1u, std::thread::hardware_concurrency());
   rt->clock_ = options.clock ? options.clock : SystemClock::shared();
@@ -40,7 +40,7 @@ vek::Result<std::unique_ptr<Runtime>, std::string> Runtime::create(RuntimeOption
   } catch (const std::exception& e) {
     // Threads already started must not outlive a half-built runtime.
     rt->shutdown();
-    return vek::Err{std::string(e.what())};
+    return vek::Err{DataError::other(std::string("the worker threads could not start: ") + e.what())};
   }
   return rt;
 }

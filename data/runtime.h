@@ -18,6 +18,7 @@
 
 #include "core/result.h"
 #include "data/clock.h"
+#include "data/error.h"
 
 namespace vek::data {
 
@@ -67,7 +68,7 @@ struct RuntimeOptions {
 
 class Runtime {
  public:
-  static vek::Result<std::unique_ptr<Runtime>, std::string> create(RuntimeOptions options = {});
+  static vek::Result<std::unique_ptr<Runtime>, DataError> create(RuntimeOptions options = {});
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;

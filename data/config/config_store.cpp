@@ -32,9 +32,7 @@ Result<Unit, DataError> rewrite_user_toml(const fs::path& folder, Edit&& edit) {
   edit(table);
   auto text = core::config::write_pretty(table);
   if (!text) return Err(DataError::other("serialize user.toml: " + text.error()));
-  auto written = replace_file_text(path, *text);
-  if (!written) return Err(DataError::io(written.error()));
-  return Unit{};
+  return replace_file_text(path, *text);
 }
 
 fs::path resolve_links(fs::path target) {
@@ -107,7 +105,7 @@ Result<Unit, DataError> write_user_value(std::string_view name, ConfigValue valu
   return write_user_value(config_folder(), name, std::move(value));
 }
 
-Result<Unit, std::string> replace_file_text(const fs::path& target_path, std::string_view text) {
+Result<Unit, DataError> replace_file_text(const fs::path& target_path, std::string_view text) {
   const fs::path target = resolve_links(target_path);
   fs::path tmp = target;
   tmp += ".tmp." + std::to_string(::getpid());
@@ -115,7 +113,7 @@ Result<Unit, std::string> replace_file_text(const fs::path& target_path, std::st
   if (!r) {
     std::error_code ec;
     fs::remove(tmp, ec);
-    return Err(std::move(r).error().message);
+    return Err(DataError::io(std::move(r).error().message));
   }
   return Unit{};
 }

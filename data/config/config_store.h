@@ -48,6 +48,6 @@ Result<Unit, DataError> write_user_value(std::string_view name, core::config::Co
 // Text written through a temporary file beside the target, flushed and renamed over it,
 // so a crash never leaves half a file. A symbolic link is followed and its target
 // replaced. Errors are the operating system's text.
-Result<Unit, std::string> replace_file_text(const std::filesystem::path& target, std::string_view text);
+Result<Unit, DataError> replace_file_text(const std::filesystem::path& target, std::string_view text);
 
 }  // namespace vek::data::config

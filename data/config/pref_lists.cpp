@@ -193,26 +193,22 @@ std::optional<std::vector<WidgetPref>> load_widget_prefs(SettingsText& settings,
   return load_list<WidgetPref>(settings, key);
 }
 
-Result<Unit, std::string> save_metric_prefs(SettingsText& settings, std::string_view key,
-                                            const std::vector<MetricPref>& list) {
+stored::Result<Unit> save_metric_prefs(SettingsText& settings, std::string_view key,
+                                       const std::vector<MetricPref>& list) {
   return settings.set(key, MetricPref::write_list(list));
 }
 
-Result<Unit, std::string> save_widget_prefs(SettingsText& settings, std::string_view key,
-                                            const std::vector<WidgetPref>& list) {
+stored::Result<Unit> save_widget_prefs(SettingsText& settings, std::string_view key,
+                                       const std::vector<WidgetPref>& list) {
   return settings.set(key, WidgetPref::write_list(list));
 }
 
-Result<std::optional<std::string>, std::string> RepoSettingsText::get(std::string_view key) {
-  auto r = repo::get_setting(repo_, key);
-  if (!r) return Err(r.error().fmt());
-  return std::move(r).value();
+stored::Result<std::optional<std::string>> RepoSettingsText::get(std::string_view key) {
+  return repo::get_setting(repo_, key);
 }
 
-Result<Unit, std::string> RepoSettingsText::set(std::string_view key, std::string_view value) {
-  auto r = repo::set_setting(repo_, key, value);
-  if (!r) return Err(r.error().fmt());
-  return Unit{};
+stored::Result<Unit> RepoSettingsText::set(std::string_view key, std::string_view value) {
+  return repo::set_setting(repo_, key, value);
 }
 
 }  // namespace vek::data::config

@@ -13,6 +13,7 @@
 
 #include "core/json.h"
 #include "core/result.h"
+#include "data/stored/error.h"
 
 namespace vek::data::config {
 
@@ -51,18 +52,18 @@ class SettingsText {
  public:
   virtual ~SettingsText() = default;
   // None when the key has no row.
-  virtual Result<std::optional<std::string>, std::string> get(std::string_view key) = 0;
-  virtual Result<Unit, std::string> set(std::string_view key, std::string_view value) = 0;
+  virtual stored::Result<std::optional<std::string>> get(std::string_view key) = 0;
+  virtual stored::Result<Unit> set(std::string_view key, std::string_view value) = 0;
 };
 
 // The stored list, or none when the key is absent, unreadable or malformed (callers use
 // their defaults then).
 std::optional<std::vector<MetricPref>> load_metric_prefs(SettingsText& settings, std::string_view key);
 std::optional<std::vector<WidgetPref>> load_widget_prefs(SettingsText& settings, std::string_view key);
-Result<Unit, std::string> save_metric_prefs(SettingsText& settings, std::string_view key,
-                                            const std::vector<MetricPref>& list);
-Result<Unit, std::string> save_widget_prefs(SettingsText& settings, std::string_view key,
-                                            const std::vector<WidgetPref>& list);
+stored::Result<Unit> save_metric_prefs(SettingsText& settings, std::string_view key,
+                                       const std::vector<MetricPref>& list);
+stored::Result<Unit> save_widget_prefs(SettingsText& settings, std::string_view key,
+                                       const std::vector<WidgetPref>& list);
 
 }  // namespace vek::data::config
 
@@ -76,8 +77,8 @@ namespace vek::data::config {
 class RepoSettingsText final : public SettingsText {
  public:
   explicit RepoSettingsText(const SqliteRepository& repo) : repo_(repo) {}
-  Result<std::optional<std::string>, std::string> get(std::string_view key) override;
-  Result<Unit, std::string> set(std::string_view key, std::string_view value) override;
+  stored::Result<std::optional<std::string>> get(std::string_view key) override;
+  stored::Result<Unit> set(std::string_view key, std::string_view value) override;
 
  private:
   const SqliteRepository& repo_;

@@ -22,6 +22,8 @@ using core::keymap::KeymapError;
 
 namespace {
 
+constexpr std::string_view kLogTarget = "vek_data::keymap";
+
 // The file's text; none when it does not exist. Errors are the operating system's text.
 Result<std::optional<std::string>, std::string> read_text(const fs::path& path) {
   std::error_code ec;
@@ -183,7 +185,7 @@ Keymap load_configured(const fs::path& config_folder, const std::vector<std::str
   if (km) return std::move(km).value();
   std::string names;
   for (const std::string& n : layers) names += (names.empty() ? "" : ", ") + n;
-  log::warn("vek_data::keymap", "configured keymap failed to load, falling back to default",
+  log::warn(kLogTarget, "configured keymap failed to load, falling back to default",
             {{"layers", names}, {"error", km.error().fmt()}});
   // The built-in text is part of the program: it always parses (a test holds it to that).
   return load(config_folder, {"default"}).value();
@@ -297,9 +299,7 @@ Result<Unit, DataError> write_document(const fs::path& path, const KeymapDocumen
   if (!reads_back_as_intended(doc, text))
     return Err(DataError::other("serialize user keymap: the edited keymap " + path.string() +
                                 " did not read back as written; nothing was changed"));
-  auto written = config::replace_file_text(path, text);
-  if (!written) return Err(DataError::io(written.error()));
-  return Unit{};
+  return config::replace_file_text(path, text);
 }
 
 Result<Unit, DataError> write_user_binding(const fs::path& config_folder, std::string_view action_name,

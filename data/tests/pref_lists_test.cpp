@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <map>
 
@@ -13,14 +14,15 @@ class MapSettings : public SettingsText {
  public:
   std::map<std::string, std::string, std::less<>> rows;
   bool fail = false;
-  Result<std::optional<std::string>, std::string> get(std::string_view key) override {
-    if (fail) return Err(std::string("database is locked"));
+  static stored::Error locked() { return stored::Error(sql::Error{SQLITE_BUSY, "database is locked"}); }
+  stored::Result<std::optional<std::string>> get(std::string_view key) override {
+    if (fail) return Err(locked());
     auto it = rows.find(key);
     if (it == rows.end()) return std::optional<std::string>{};
     return std::optional<std::string>{it->second};
   }
-  Result<Unit, std::string> set(std::string_view key, std::string_view value) override {
-    if (fail) return Err(std::string("database is locked"));
+  stored::Result<Unit> set(std::string_view key, std::string_view value) override {
+    if (fail) return Err(locked());
     rows[std::string(key)] = std::string(value);
     return Unit{};
   }

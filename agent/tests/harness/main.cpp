@@ -142,7 +142,7 @@ int run(const Args& args) {
   options.workers = 4;
   auto runtime = data::Runtime::create(options);
   if (!runtime) {
-    std::fprintf(stderr, "vek-agent-harness: %s\n", runtime.error().c_str());
+    std::fprintf(stderr, "vek-agent-harness: %s\n", runtime.error().fmt().c_str());
     return 1;
   }
   const data::RuntimeHandle rt = (*runtime)->handle();

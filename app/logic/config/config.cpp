@@ -7,10 +7,18 @@
 
 namespace vek::app::config {
 
+namespace {
+namespace config_detail {
+
+constexpr std::string_view kLogTarget = "vek::config";
+
+}  // namespace config_detail
+}  // namespace
+
 core::config::LayeredConfig load_or_empty() {
   auto layers = data::config::load();
   if (layers) return std::move(*layers);
-  vek::log::warn("vek::config", "failed to load layered config: " + layers.error().fmt());
+  vek::log::warn(config_detail::kLogTarget, "failed to load layered config: " + layers.error().fmt());
   return {};
 }
 

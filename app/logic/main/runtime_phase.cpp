@@ -18,7 +18,7 @@ void build_runtime(StartupContext& ctx, const Platform& p) {
   // A job that throws leaves a crash record; the worker goes on with the next job.
   opts.on_job_exception = [](std::exception_ptr e) { panic_hook::report_caught(panic_hook::info_from_exception(e)); };
   auto rt = data::Runtime::create(opts);
-  if (!rt) panic_hook::panic("the async runtime could not be created: " + rt.error());
+  if (!rt) panic_hook::panic("the async runtime could not be created: " + rt.error().fmt());
   ctx.runtime = std::move(*rt);
   ctx.runtime_handle = ctx.runtime->handle();
 }

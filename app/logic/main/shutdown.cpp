@@ -4,6 +4,15 @@
 
 namespace vek::app::main {
 
+namespace {
+namespace shutdown_detail {
+
+// The shutdown steps end what start-up began; their lines read as start-up's.
+constexpr std::string_view kLogTarget = "vek::startup";
+
+}  // namespace shutdown_detail
+}  // namespace
+
 void OnceCallback::operator()() {
   std::function<void()> fn;
   {
@@ -34,9 +43,9 @@ void shutdown_at_rest(ShutdownHolder& holder) {
   opts.workers = 1;
   auto rt = holder.fresh_runtime_error_.empty()
                 ? data::Runtime::create(opts)
-                : vek::Result<std::unique_ptr<data::Runtime>, std::string>(vek::Err{holder.fresh_runtime_error_});
+                : vek::Result<std::unique_ptr<data::Runtime>, data::DataError>(vek::Err{data::DataError::other(holder.fresh_runtime_error_)});
   if (!rt) {
-    vek::log::warn("vek::startup", "no runtime for at-rest shutdown: " + rt.error());
+    vek::log::warn(shutdown_detail::kLogTarget, "no runtime for at-rest shutdown: " + rt.error().fmt());
     return;
   }
   (*rt)->handle().block_on(job);
