@@ -21,6 +21,8 @@ function(vek_library name)
     UNITY_BUILD ${VEK_UNITY}
     UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH}
     POSITION_INDEPENDENT_CODE ON)
+  # A helper a file does not declare in a header stays file-local.
+  target_compile_options(${name} PRIVATE -Wmissing-declarations)
 endfunction()
 
 function(vek_tests name)

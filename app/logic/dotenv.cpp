@@ -12,6 +12,7 @@
 
 namespace vek::app::dotenv {
 
+namespace {
 namespace dotenv_detail {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -85,6 +86,7 @@ std::optional<std::string> parse_value(std::string_view v) {
 }
 
 }  // namespace dotenv_detail
+}  // namespace
 
 Parsed parse(std::string_view text) {
   namespace d = dotenv_detail;

@@ -21,6 +21,7 @@
 
 namespace vek::app::panic_hook {
 
+namespace {
 namespace panic_detail {
 
 constexpr std::string_view kLogTarget = "vek::panic_hook";
@@ -278,6 +279,7 @@ void on_terminate() {
 }
 
 }  // namespace panic_detail
+}  // namespace
 
 Panic::Panic(const std::string& message, SourceLocation where)
     : std::runtime_error(message),

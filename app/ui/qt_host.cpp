@@ -23,6 +23,7 @@
 
 namespace vek::app::ui {
 
+namespace {
 namespace qt_host_detail {
 
 // A quit signal closes what waits on the user: the event loop, or a modal alert (which then
@@ -99,6 +100,7 @@ void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QStr
 }
 
 }  // namespace qt_host_detail
+}  // namespace
 
 QtHost::QtHost(int& argc, char** argv) : argc_(argc), argv_(argv) {}
 

@@ -9,6 +9,7 @@
 
 namespace vek::app::main {
 
+namespace {
 namespace database_detail {
 
 data::db::KeychainOutcome delete_item(data::keychain::KeyStore* store, std::string_view service,
@@ -26,6 +27,7 @@ data::db::KeychainOutcome delete_item(data::keychain::KeyStore* store, std::stri
 }
 
 }  // namespace database_detail
+}  // namespace
 
 void show_too_old(Alerts& alerts, const std::string& error_text) {
   alerts.error("This copy of Vek is too old for your data",

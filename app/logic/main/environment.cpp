@@ -16,6 +16,7 @@
 
 namespace vek::app::main {
 
+namespace {
 namespace environment_detail {
 
 // Present and valid UTF-8.
@@ -25,6 +26,7 @@ bool reads_as_text(const char* name) {
 }
 
 }  // namespace environment_detail
+}  // namespace
 
 Platform Platform::process(Alerts& alerts, WindowHost& host) {
   Platform p;

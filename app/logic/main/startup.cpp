@@ -62,6 +62,7 @@ const std::vector<Step>& steps() {
   return all;
 }
 
+namespace {
 namespace startup_detail {
 
 bool applies(const Step& step, const StartupContext& ctx) {
@@ -76,6 +77,7 @@ bool applies(const Step& step, const StartupContext& ctx) {
 }
 
 }  // namespace startup_detail
+}  // namespace
 
 int run(const Platform& platform, StartupContext& ctx) {
   bool stopped = false;
