@@ -9,6 +9,7 @@
 
 #include "agent/activity.h"
 #include "agent/capabilities.h"
+#include "agent/rate.h"
 #include "agent/research.h"
 #include "agent/router.h"
 #include "agent/ui_bridge.h"
@@ -38,6 +39,8 @@ struct AgentContext {
   std::shared_ptr<ActivityLog> activity;
   std::shared_ptr<const vek::data::Clock> clock;  // stamps activity events
   AgentAuditHook audit;                           // actor agent; empty: nothing is audited
+  // Every live research fetch of every session of this start draws from it.
+  std::shared_ptr<RateBucket> research_budget;
 };
 
 // One session's server: the shared context and the session's own tools.

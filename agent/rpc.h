@@ -14,6 +14,7 @@ namespace vek::agent {
 inline constexpr int kInvalidRequest = -32600;
 inline constexpr int kMethodNotFound = -32601;
 inline constexpr int kInvalidParams = -32602;
+inline constexpr int kInternalError = -32603;
 inline constexpr int kUnsupportedVersion = -32022;
 
 struct RpcError {

@@ -8,7 +8,7 @@ import net from 'node:net';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { buildDir, client, Collector, deadline, raw, startMcp, tempDir, unreachableLine } from './helpers.mjs';
+import { buildDir, client, Collector, deadline, raw, startMcp, strictValidator, tempDir, unreachableLine } from './helpers.mjs';
 
 const harnessProgram = path.join(buildDir, 'agent', 'vek-agent-harness');
 const NOBODY = 65534;
@@ -196,4 +196,100 @@ test('a connection from another user is closed with nothing written', { skip: pr
   await c.received.closed();
   assert.equal(c.received.text(), '');
   assert.equal(h.said.lines().filter((l) => l.startsWith('audit agent.connected')).length, 0);
+});
+
+// The tools every session lists, whatever the capability switches say.
+const TOOL_NAMES = [
+  'compare_companies', 'delete_note', 'delete_tag', 'get_app_state', 'get_audit_log', 'get_company',
+  'get_earnings', 'get_financials', 'get_performance', 'get_portfolio', 'get_price_history', 'get_quote',
+  'list_filings', 'list_holdings', 'list_notes', 'list_transactions', 'save_note', 'save_tag',
+  'search_symbols', 'set_ui_preferences', 'show_in_app',
+];
+const SELECTORS = {
+  get_portfolio: ['include', ['summary', 'accounts', 'tags']],
+  get_performance: ['include', ['returns', 'metrics', 'valuation_series', 'benchmark']],
+  get_company: ['sections', ['profile', 'estimates', 'ownership', 'related', 'in_portfolio']],
+  get_financials: ['view', ['statements', 'growth', 'margins', 'multiples']],
+  list_filings: ['families', ['annual', 'quarterly', 'current', 'proxy', 'other']],
+  compare_companies: ['templates', ['trading_multiples', 'growth', 'profitability', 'leverage']],
+};
+// Arguments that decode for tools with required parameters.
+const CALL_ARGUMENTS = {
+  compare_companies: { peers: { tickers: ['AAPL'] } },
+  delete_note: { note_id: 'n-1' },
+};
+
+test('the catalogue: 21 tools in byte order with valid 2020-12 schemas, every capability off', async (t) => {
+  const h = await startHarness(t);
+  const c = await client({ dataDir: h.dataDir });
+  t.after(() => c.close());
+  const { tools } = await c.listTools();
+  const names = tools.map((x) => x.name);
+  assert.deepEqual(names, TOOL_NAMES);
+  assert.deepEqual([...names].sort((a, b) => (Buffer.from(a) < Buffer.from(b) ? -1 : 1)), names);
+
+  const ajv = strictValidator();
+  for (const tool of tools) {
+    for (const key of ['inputSchema', 'outputSchema']) {
+      const schema = tool[key];
+      assert.equal(schema.type, 'object', `${tool.name} ${key}`);
+      assert.equal(schema.title, undefined, `${tool.name} ${key}`);
+      assert.equal(schema.description, undefined, `${tool.name} ${key}`);
+      assert.equal(schema.$schema, 'https://json-schema.org/draft/2020-12/schema');
+      // Compiling under strict mode throws on an invalid schema or an unknown keyword.
+      assert.doesNotThrow(() => ajv.getValidator(schema), `${tool.name} ${key}`);
+    }
+    assert.ok(typeof tool.title === 'string' && tool.title.length > 0, tool.name);
+    assert.ok(!tool.description.endsWith('.'), tool.name);
+    const a = tool.annotations;
+    assert.equal(a.idempotentHint, true, tool.name);
+    assert.equal(typeof a.openWorldHint, 'boolean', tool.name);
+    assert.equal(a.title, undefined, tool.name);
+  }
+  const byName = new Map(tools.map((x) => [x.name, x]));
+  for (const [tool, [param, values]] of Object.entries(SELECTORS)) {
+    const p = byName.get(tool).inputSchema.properties[param];
+    assert.deepEqual(p.items.enum, values, tool);
+    assert.match(p.description, / Accepted values: .* Defaults to .*\.$/, tool);
+  }
+  assert.deepEqual(byName.get('get_quote').annotations, { readOnlyHint: true, idempotentHint: true, openWorldHint: true });
+  assert.deepEqual(byName.get('show_in_app').annotations,
+    { readOnlyHint: false, destructiveHint: false, idempotentHint: true, openWorldHint: false });
+  assert.deepEqual(byName.get('delete_note').annotations,
+    { readOnlyHint: false, destructiveHint: true, idempotentHint: true, openWorldHint: false });
+
+  // The harness starts with every capability off: each call is refused, none fails.
+  for (const name of TOOL_NAMES) {
+    const r = await c.callTool({ name, arguments: CALL_ARGUMENTS[name] ?? {} });
+    assert.equal(r.isError, true, name);
+    assert.equal(r.structuredContent, undefined, name);
+    const data = JSON.parse(r.content[0].text);
+    assert.equal(data.code, 'capability_disabled', name);
+    assert.equal(data.retryable, false, name);
+  }
+});
+
+test('raw tools/list carries ttlMs, and undecodable arguments are -32602 before the gate', async (t) => {
+  const h = await startHarness(t);
+  const r = await raw(
+    [
+      init(1),
+      { jsonrpc: '2.0', method: 'notifications/initialized' },
+      { jsonrpc: '2.0', id: 2, method: 'tools/list' },
+      { jsonrpc: '2.0', id: 3, method: 'tools/call', params: { name: 'delete_note', arguments: { id: 'n-1' } } },
+      { jsonrpc: '2.0', id: 4, method: 'tools/call', params: { name: 'compare_companies', arguments: { peers: 'AAPL' } } },
+    ],
+    4,
+    { dataDir: h.dataDir },
+  );
+  assert.equal(r.code, 0, r.stderr);
+  const byId = new Map(r.messages.map((m) => [JSON.stringify(m.id), m]));
+  assert.equal(byId.get('2').result.ttlMs, 300000);
+  assert.equal(byId.get('2').result.tools.length, 21);
+  for (const [id, field] of [['3', 'note_id'], ['4', 'PeersParam']]) {
+    const e = byId.get(id).error;
+    assert.equal(e.code, -32602);
+    assert.ok(e.message.startsWith('failed to deserialize parameters: '), e.message);
+    assert.ok(e.message.includes(field), e.message);
+  }
 });

@@ -24,6 +24,7 @@
 #include "agent/bridge/agent_dir.h"
 #include "agent/bridge/supervisor.h"
 #include "agent/capabilities.h"
+#include "agent/tools/catalogue.h"
 #include "agent/tests/harness/fixture.h"
 #include "agent/tests/harness/hosts.h"
 #include "data/repo/audit.h"
@@ -167,6 +168,9 @@ int run(const Args& args) {
   };
   in.research = [offline]() -> vek::Result<std::shared_ptr<agent::ResearchSource>, agent::ResearchBuildError> {
     return agent::harness::stub_research(offline);
+  };
+  in.build_router = [](const std::shared_ptr<const agent::AgentContext>& context) {
+    return agent::tools::build_tool_router(context);
   };
   in.user_audit = reporting_hook(rt, *repo, data::stored::AuditActor::User);
   in.agent_audit = reporting_hook(rt, *repo, data::stored::AuditActor::Agent);

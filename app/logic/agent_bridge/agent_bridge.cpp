@@ -5,6 +5,7 @@
 
 #include "agent/bridge/agent_dir.h"
 #include "agent/bridge/audit_hook.h"
+#include "agent/tools/catalogue.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
 #include "log/log.h"
@@ -61,8 +62,11 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
   in.presence = wiring->presence;
   in.activity = wiring->activity;
   in.settings = std::make_shared<agent::AgentSettings>(caps_rx);
-  // The host objects, the research source and the tools join as they are built; until
-  // then sessions are served with what the server itself answers.
+  // The host objects and the research source join as they are built; until then the
+  // tools that need them answer that they are not available.
+  in.build_router = [](const std::shared_ptr<const agent::AgentContext>& context) {
+    return agent::tools::build_tool_router(context);
+  };
   in.user_audit = agent::bridge::make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::User);
   in.agent_audit = agent::bridge::make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::Agent);
   wiring->supervisor = agent::bridge::start_agent_server(access_rx, std::move(in));

@@ -1,0 +1,269 @@
+// The schema generator's rules and the session catalogue as the request handler lists it.
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <map>
+#include <set>
+
+#include "agent/server/handler.h"
+#include "agent/tests/fake_router.h"
+#include "agent/tools/catalogue.h"
+#include "agent/tools/params.h"
+#include "agent/tools/schema.h"
+
+namespace vek::agent {
+namespace {
+
+using record::Absent;
+using record::RecordInfo;
+
+struct Leaf {
+  std::string id;
+  static constexpr RecordInfo kRecord{"Leaf", "test::a::Leaf", "A leaf."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("id", s.id, "Its id.");
+  }
+};
+// Another record of the same name elsewhere.
+struct OtherLeaf {
+  bool on = false;
+  static constexpr RecordInfo kRecord{"Leaf", "test::b::Leaf", ""};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("on", s.on);
+  }
+};
+struct Root {
+  Leaf first;
+  std::optional<Leaf> second;
+  std::vector<Leaf> many;
+  std::optional<std::vector<std::string>> names;
+  std::optional<std::string> note;
+  std::optional<uint32_t> count;
+  int64_t delta = 0;
+  uint64_t big = 0;
+  OtherLeaf other;
+  static constexpr RecordInfo kRecord{"Root", "test::Root", "The root."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("first", s.first, "First leaf.");
+    v.field("second", s.second, "Second leaf.", Absent::Omit);
+    v.field("many", s.many);
+    v.field("names", s.names);
+    v.field("note", s.note);
+    v.field("count", s.count);
+    v.field("delta", s.delta);
+    v.field("big", s.big);
+    v.field("other", s.other);
+  }
+};
+struct Flat {
+  std::optional<std::string> a;
+  std::optional<bool> b;
+  static constexpr RecordInfo kRecord{"Flat", "test::Flat", ""};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("a", s.a);
+    v.field("b", s.b);
+  }
+};
+
+TEST(SchemaGenerator, FollowsTheRecordConventions) {
+  const std::string got = to_json_text(schema::root_schema<Root>());
+  EXPECT_EQ(got,
+            R"({"$defs":{"Leaf":{"description":"A leaf.","properties":{"id":{"description":"Its id.","type":"string"}},)"
+            R"("required":["id"],"type":"object"},"Leaf2":{"properties":{"on":{"type":"boolean"}},"required":["on"],)"
+            R"("type":"object"}},"$schema":"https://json-schema.org/draft/2020-12/schema","description":"The root.",)"
+            R"("properties":{"big":{"format":"uint64","minimum":0,"type":"integer"},)"
+            R"("count":{"format":"uint32","minimum":0,"type":["integer","null"]},)"
+            R"("delta":{"format":"int64","type":"integer"},)"
+            R"("first":{"$ref":"#/$defs/Leaf","description":"First leaf."},)"
+            R"("many":{"items":{"$ref":"#/$defs/Leaf"},"type":"array"},)"
+            R"("names":{"items":{"type":"string"},"type":["array","null"]},)"
+            R"("note":{"type":["string","null"]},"other":{"$ref":"#/$defs/Leaf2"},)"
+            R"("second":{"anyOf":[{"$ref":"#/$defs/Leaf"},{"type":"null"}],"description":"Second leaf."}},)"
+            R"("required":["first","many","delta","big","other"],"title":"Root","type":"object"})");
+  // All optional: no "required"; no nested records: no "$defs".
+  EXPECT_EQ(to_json_text(schema::root_schema<Flat>()),
+            R"({"$schema":"https://json-schema.org/draft/2020-12/schema","properties":{"a":{"type":["string","null"]},)"
+            R"("b":{"type":["boolean","null"]}},"title":"Flat","type":"object"})");
+}
+
+TEST(SchemaGenerator, NullableWrapsEachShape) {
+  struct Case {
+    std::string_view in;
+    std::string_view out;
+  };
+  for (const Case& c : {
+           Case{R"({"type":"string"})", R"({"type":["string","null"]})"},
+           Case{R"({"type":["string","integer"]})", R"({"type":["string","integer","null"]})"},
+           Case{R"({"type":["string","null"]})", R"({"type":["string","null"]})"},
+           Case{R"({"$ref":"#/$defs/X"})", R"({"anyOf":[{"$ref":"#/$defs/X"},{"type":"null"}]})"},
+           Case{R"({"anyOf":[{"type":"string"}]})", R"({"anyOf":[{"type":"string"},{"type":"null"}]})"},
+           Case{R"({"anyOf":[{"type":"string"},{"type":"null"}]})", R"({"anyOf":[{"type":"string"},{"type":"null"}]})"},
+           Case{R"({"oneOf":[{"type":"string"}],"title":"t"})",
+                R"({"anyOf":[{"oneOf":[{"type":"string"}],"title":"t"},{"type":"null"}]})"},
+           Case{R"({"const":"x"})", R"({"enum":["x",null]})"},
+           Case{R"({"enum":["x","y"]})", R"({"enum":["x","y",null]})"},
+       })
+    EXPECT_EQ(to_json_text(schema::nullable(*testing::parse_json(c.in))), c.out) << c.in;
+}
+
+TEST(SchemaGenerator, PublishedFormsDropTheRootTitleAndDescriptionAndAreCached) {
+  auto in = schema::input_schema<Root>();
+  ASSERT_TRUE(in);
+  EXPECT_EQ((*in)->find("title"), nullptr);
+  EXPECT_EQ((*in)->find("description"), nullptr);
+  EXPECT_NE((*in)->find("$defs"), nullptr);
+  auto again = schema::input_schema<Root>();
+  EXPECT_EQ(again->get(), in->get());
+  auto out = schema::output_schema<Root>();
+  EXPECT_EQ(out.get(), schema::output_schema<Root>().get());
+  EXPECT_EQ(out->find("title"), nullptr);
+
+  struct Case {
+    std::string_view schema;
+    std::string_view error;
+  };
+  for (const Case& c : {Case{R"({})", "Invalid input schema for `x::P`: the root \"type\" is missing"},
+                        Case{R"({"type":["object"]})", "Invalid input schema for `x::P`: the root \"type\" is not a string"},
+                        Case{R"({"type":"array"})", "Invalid input schema for `x::P`: the root \"type\" is not \"object\""}}) {
+    auto checked = schema::check_input_root(*testing::parse_json(c.schema), "x::P");
+    ASSERT_FALSE(checked) << c.schema;
+    EXPECT_EQ(checked.error(), c.error);
+  }
+}
+
+TEST(ParameterRecords, DecodeAsTheToolsExpect) {
+  struct Case {
+    std::string_view tool;
+    std::string_view arguments;
+    std::string_view error;  // empty: decodes
+  };
+  auto decode = [](std::string_view tool, std::string_view arguments) -> vek::Result<vek::Unit, std::string> {
+    const JsonValue args = *testing::parse_json(arguments);
+    if (tool == "compare_companies") {
+      VEK_TRY(record::decode_params<tools::CompareCompaniesParams>(args));
+    } else if (tool == "delete_note") {
+      VEK_TRY(record::decode_params<tools::DeleteNoteParams>(args));
+    } else {
+      VEK_TRY(auto p, record::decode_params<tools::ListHoldingsParams>(args));
+      if (p.account_id || p.tag || p.ticker || p.include_lots) return Err(std::string("filters set"));
+    }
+    return vek::Unit{};
+  };
+  for (const Case& c : {
+           Case{"compare_companies", R"({})", "missing field `peers`"},
+           Case{"compare_companies", R"({"peers":"AAPL"})", "invalid type: string \"AAPL\", expected struct PeersParam"},
+           Case{"compare_companies", R"({"peers":{"tickers":["A"],"tag":"t"}})", ""},
+           Case{"compare_companies", R"({"peers":{"related":"A","x":1},"templates":null})", ""},
+           Case{"delete_note", R"({"id":"n1"})", "missing field `note_id`"},
+           Case{"delete_note", R"({"note_id":null})", "invalid type: null, expected a string"},
+           Case{"delete_note", R"({"note_id":"n1"})", ""},
+           Case{"list_holdings", R"({"include_lots":"true"})", "invalid type: string \"true\", expected a boolean"},
+           Case{"list_holdings", R"({"whatever":1})", ""},
+       }) {
+    auto got = decode(c.tool, c.arguments);
+    if (c.error.empty()) {
+      EXPECT_TRUE(got) << c.tool << " " << c.arguments;
+    } else {
+      ASSERT_FALSE(got) << c.tool << " " << c.arguments;
+      EXPECT_EQ(got.error(), c.error);
+    }
+  }
+}
+
+struct CatalogueBed {
+  CatalogueBed() {
+    auto [tx, rx] = AgentCapabilities::make(CapabilitySet{});
+    publisher = std::make_unique<AgentCapabilities::Sender>(std::move(tx));
+    auto ctx = std::make_shared<AgentContext>();
+    ctx->settings = std::make_shared<AgentSettings>(rx);
+    ctx->activity = activity;
+    server.context = ctx;
+    server.router = tools::build_tool_router(ctx);
+  }
+  RpcAnswer ask(std::string method, std::string_view params) {
+    std::promise<RpcAnswer> p;
+    auto f = p.get_future();
+    server::handle_request(server, server::Request{std::move(method), *testing::parse_json(params)}, RequestContext{},
+                           [&](RpcAnswer a) { p.set_value(std::move(a)); });
+    return f.get();
+  }
+  std::unique_ptr<AgentCapabilities::Sender> publisher;
+  std::shared_ptr<ActivityLog> activity = std::make_shared<ActivityLog>();
+  AgentServer server;
+};
+
+TEST(Catalogue, ListsTwentyOneToolsInByteOrderWithTheirProfiles) {
+  CatalogueBed bed;
+  ASSERT_NE(bed.server.router, nullptr);
+  RpcAnswer a = bed.ask("tools/list", "{}");
+  ASSERT_TRUE(a);
+  JsonValue list = *testing::parse_json(a.value().text);
+  const auto& tools = list.find("tools")->items;
+  ASSERT_EQ(tools.size(), tools::kToolCount);
+  std::vector<std::string> names;
+  for (const auto& t : tools) names.push_back(t.find("name")->text);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(names.front(), "compare_companies");
+  EXPECT_EQ(names.back(), "show_in_app");
+  std::map<std::string, std::string> annotations;
+  for (const auto& t : tools) {
+    std::set<std::string> keys;
+    for (const auto& m : t.members) keys.insert(m.key);
+    EXPECT_EQ(keys, (std::set<std::string>{"annotations", "description", "inputSchema", "name", "outputSchema", "title"}));
+    EXPECT_EQ(t.find("inputSchema")->find("type")->text, "object");
+    EXPECT_EQ(t.find("inputSchema")->find("title"), nullptr);
+    EXPECT_EQ(t.find("inputSchema")->find("description"), nullptr);
+    EXPECT_EQ(t.find("outputSchema")->find("type")->text, "object");
+    annotations[t.find("name")->text] = to_json_text(*t.find("annotations"));
+  }
+  EXPECT_EQ(annotations["get_portfolio"], R"({"idempotentHint":true,"openWorldHint":false,"readOnlyHint":true})");
+  EXPECT_EQ(annotations["get_quote"], R"({"idempotentHint":true,"openWorldHint":true,"readOnlyHint":true})");
+  EXPECT_EQ(annotations["delete_tag"],
+            R"({"destructiveHint":true,"idempotentHint":true,"openWorldHint":false,"readOnlyHint":false})");
+  EXPECT_EQ(annotations["show_in_app"],
+            R"({"destructiveHint":false,"idempotentHint":true,"openWorldHint":false,"readOnlyHint":false})");
+  // The selecting lists carry their accepted values.
+  const JsonValue& company = tools[static_cast<size_t>(std::find(names.begin(), names.end(), "get_company") - names.begin())];
+  EXPECT_EQ(to_json_text(*company.find("inputSchema")->find("properties")->find("sections")->find("items")),
+            R"({"enum":["profile","estimates","ownership","related","in_portfolio"],"type":"string"})");
+}
+
+TEST(Catalogue, WithEveryCapabilityOffEachToolIsRefusedBeforeItsBody) {
+  CatalogueBed bed;
+  const std::map<std::string, std::string> needs = {
+      {"compare_companies", R"({"peers":{"tickers":["AAPL"]}})"}, {"delete_note", R"({"note_id":"n1"})"}};
+  size_t n = 0;
+  for (const ToolRecord& t : bed.server.router->tools()) {
+    auto it = needs.find(t.name);
+    const std::string args = it == needs.end() ? "{}" : it->second;
+    RpcAnswer a = bed.ask("tools/call", R"({"name":")" + t.name + R"(","arguments":)" + args + "}");
+    ASSERT_TRUE(a) << t.name << ": " << a.error().message;
+    JsonValue result = *testing::parse_json(a.value().text);
+    JsonValue data = *testing::parse_json(result.find("content")->items.at(0).find("text")->text);
+    EXPECT_EQ(data.find("code")->text, "capability_disabled") << t.name;
+    ++n;
+  }
+  EXPECT_EQ(n, tools::kToolCount);
+  EXPECT_EQ(bed.activity->size(), tools::kToolCount);
+}
+
+TEST(Catalogue, AToolNotBuiltYetSaysSo) {
+  CatalogueBed bed;
+  CapabilitySet all;
+  for (Capability c : kCapabilities) all.set(c, true);
+  bed.publisher->send(all);
+  RpcAnswer a = bed.ask("tools/call", R"({"name":"get_quote","arguments":{"tickers":["AAPL"]}})");
+  ASSERT_TRUE(a);
+  JsonValue result = *testing::parse_json(a.value().text);
+  EXPECT_EQ(result.find("content")->items.at(0).find("text")->text,
+            R"({"code":"upstream_error","message":"get_quote is not available yet","retryable":false})");
+  EXPECT_EQ(bed.activity->snapshot().at(0).outcome, "error:upstream_error");
+}
+
+}  // namespace
+}  // namespace vek::agent
