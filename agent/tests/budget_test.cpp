@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "agent/rate.h"
-#include "agent/selectors.h"
+#include "agent/selectors/resolve.h"
 #include "agent/tools/record.h"
 #include "data/clock.h"
 

@@ -1,4 +1,4 @@
-#include "agent/selectors.h"
+#include "agent/selectors/resolve.h"
 
 #include <algorithm>
 
