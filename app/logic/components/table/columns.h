@@ -1,0 +1,110 @@
+#pragma once
+// The data table's columns and sort: the column record every page passes, the effective
+// sort the header, the display list and the keyboard share, the header's label and click,
+// the column width rule and the sticky columns' offsets.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reactive/reactive.h"
+
+namespace vek::app::components::table {
+
+// How two rows compare in one column: below zero, zero or above zero, as a three-way result.
+template <class Row>
+using Compare = std::function<std::weak_ordering(const Row&, const Row&)>;
+
+// One column. The view pairs it with its cell builder; everything else a column decides is
+// here. A column that cannot be sorted passes a comparator that always answers equal.
+template <class Row>
+struct TableColumn {
+  bool flex = false;   // shares the width left by fixed columns; `width` is its minimum
+  double width = 0;    // logical pixels
+  std::string id;      // the page's key for its settings; the table never reads it
+  std::string title;   // header label
+  Compare<Row> compare;
+  bool align_right = false;
+  bool sortable = false;
+  bool desc_first = false;  // the first click sorts descending
+  bool sticky = false;      // stays at the left edge while the body scrolls sideways
+};
+
+template <class Row>
+using Columns = std::shared_ptr<const std::vector<TableColumn<Row>>>;
+
+// The value of the table's sort signal when it holds one.
+struct TableSort {
+  size_t column = 0;
+  bool descending = false;
+  friend bool operator==(const TableSort&, const TableSort&) = default;
+};
+
+enum class SortDirection : uint8_t { Ascending = 0, Descending = 1, None = 2 };
+
+// The page's sort in force while the sort signal holds nothing.
+struct DefaultSort {
+  size_t column = 0;
+  SortDirection direction = SortDirection::None;
+};
+
+// The sort signal's value when it holds one, else the default sort, else none.
+std::optional<TableSort> effective_sort(const std::optional<TableSort>& sort, DefaultSort fallback);
+
+// The header text: the title, then " ▲" or " ▼" when the column is the sorted one.
+std::string header_label(std::string_view title, size_t column, const std::optional<TableSort>& effective);
+
+// What a click on a header sets the sort to; none for a column that cannot be sorted. The
+// sorted column flips (also when its sort came from the default); any other column starts
+// in its first direction.
+std::optional<TableSort> sort_after_click(size_t column, bool sortable, bool desc_first,
+                                          const std::optional<TableSort>& sort, DefaultSort fallback);
+
+// Applies a header click to the sort signal; the click is always taken as handled.
+void header_click(reactive::Signal<std::optional<TableSort>> sort, size_t column, bool sortable, bool desc_first,
+                  DefaultSort fallback);
+
+// The width every column gets in a row whose cells have `available` pixels: fixed columns
+// exactly their width; the rest split equally among flex columns, none narrower than its
+// own width (so the row overflows rather than squeeze one).
+struct ColumnSize {
+  bool flex = false;
+  double width = 0;
+};
+std::vector<double> column_widths(const std::vector<ColumnSize>& columns, double available);
+
+// Sticky columns: their positions in column order and the sum of their widths.
+struct StickyColumns {
+  std::vector<size_t> indices;
+  double width = 0;
+};
+StickyColumns sticky_columns(const std::vector<ColumnSize>& sizes, const std::vector<bool>& sticky);
+
+// Rounds half away from zero to a whole pixel: the sticky overlay's left inset and the
+// header strip's offset (its negation) at a horizontal scroll of `scroll_x`.
+double sticky_left(double scroll_x);
+double header_offset(double scroll_x);
+
+// The size and sticky flag of each column of a list.
+template <class Row>
+std::vector<ColumnSize> column_sizes(const std::vector<TableColumn<Row>>& columns) {
+  std::vector<ColumnSize> out;
+  out.reserve(columns.size());
+  for (const auto& c : columns) out.push_back({c.flex, c.width});
+  return out;
+}
+
+template <class Row>
+StickyColumns sticky_columns(const std::vector<TableColumn<Row>>& columns) {
+  std::vector<bool> sticky;
+  sticky.reserve(columns.size());
+  for (const auto& c : columns) sticky.push_back(c.sticky);
+  return sticky_columns(column_sizes(columns), sticky);
+}
+
+}  // namespace vek::app::components::table

@@ -1,0 +1,51 @@
+#include "app/logic/components/table/viewport.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vek::app::components::table {
+
+namespace {
+
+void set_if_changed(const reactive::Signal<double>& s, double value) {
+  if (s.get_untracked() != value) s.set(value);
+}
+
+// A line index from a pixel position divided by the line height; negative positions count
+// as 0 and positions past any index as the line count.
+size_t line_index(double lines, size_t line_count) {
+  if (!(lines > 0)) return 0;
+  if (lines >= static_cast<double>(line_count)) return line_count;
+  return static_cast<size_t>(lines);
+}
+
+}  // namespace
+
+ViewportSignals make_viewport(double content_width) {
+  return {reactive::create_signal(0.0), reactive::create_signal(0.0), reactive::create_signal(0.0),
+          reactive::create_signal(content_width)};
+}
+
+void on_body_scroll(const ViewportSignals& v, const VisibleRect& visible) {
+  set_if_changed(v.scroll_x, visible.x0);
+  set_if_changed(v.scroll_y, visible.y0);
+  set_if_changed(v.viewport_height, visible.y1 - visible.y0);
+}
+
+void on_body_resize(const ViewportSignals& v, const VisibleRect& rect, double content_width) {
+  set_if_changed(v.viewport_height, rect.y1 - rect.y0);
+  const double w = std::fmax(rect.x1 - rect.x0, content_width);
+  if (std::fabs(v.row_width.get_untracked() - w) > 0.5) v.row_width.set(w);
+}
+
+LineWindow line_window(double top, double bottom, double line_height, size_t line_count) {
+  LineWindow w;
+  w.total = line_height * static_cast<double>(line_count);
+  if (!(line_height > 0)) return w;
+  w.first = line_index(std::floor(top / line_height), line_count);
+  w.end = std::max(w.first, line_index(std::ceil(bottom / line_height), line_count));
+  w.before = line_height * static_cast<double>(w.first);
+  return w;
+}
+
+}  // namespace vek::app::components::table

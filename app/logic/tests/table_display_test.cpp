@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/logic/components/table/display_rows.h"
+#include "app/logic/components/table/table.h"
+#include "app/logic/tests/table_fixture.h"
+
+namespace vek::app::components::table {
+namespace {
+
+using testing::Item;
+using testing::TableTest;
+
+// One line of a display list as text: "d:id", "g:key/label/count", "c:id", "s:id".
+std::vector<std::string> shape(const std::vector<DisplayRow<Item>>& lines) {
+  std::vector<std::string> out;
+  for (const auto& line : lines) {
+    if (const auto* g = std::get_if<Group>(&line)) {
+      out.push_back("g:" + g->key + "/" + g->info.label + "/" + g->count_text + (g->flag ? "/flag" : ""));
+    } else if (const auto* d = std::get_if<Data<Item>>(&line)) {
+      out.push_back("d:" + d->row.id);
+    } else if (const auto* c = std::get_if<Cash>(&line)) {
+      out.push_back("c:" + c->id);
+    } else {
+      out.push_back("s:" + std::get<Sum>(line).id);
+    }
+  }
+  return out;
+}
+
+GroupInfo titled(std::string label) {
+  GroupInfo g;
+  g.label = std::move(label);
+  return g;
+}
+
+const std::vector<Item> kItems = {
+    {"a", "x", 3}, {"b", "y", 1}, {"c", "x", 3}, {"d", "z", 2}, {"e", "y", 3},
+};
+
+DisplayInputs<Item> grouped_inputs(bool flag = false) {
+  DisplayInputs<Item> in;
+  in.group_key = [](const Item& i) { return std::pair{i.group, titled("Group " + i.group)}; };
+  in.group_header_flag = flag;
+  return in;
+}
+
+TEST(TableDisplayRows, FlatListsFilterAndStableSort) {
+  const auto columns = testing::item_columns();
+  DisplayInputs<Item> odd;
+  odd.filter = [](const Item& i) { return i.value % 2 == 1; };
+  DisplayInputs<Item> none_pass;
+  none_pass.filter = [](const Item&) { return false; };
+  struct Case {
+    const char* name;
+    std::vector<Item> rows;
+    DisplayInputs<Item> in;
+    std::optional<TableSort> sort;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {"empty input", {}, {}, TableSort{1, true}, {}},
+      {"filter rejects all", kItems, none_pass, std::nullopt, {}},
+      {"no sort keeps source order", kItems, {}, std::nullopt, {"d:a", "d:b", "d:c", "d:d", "d:e"}},
+      {"column past the end keeps source order", kItems, {}, TableSort{2, false}, {"d:a", "d:b", "d:c", "d:d", "d:e"}},
+      {"ascending, ties in source order", kItems, {}, TableSort{1, false}, {"d:b", "d:d", "d:a", "d:c", "d:e"}},
+      {"descending, ties still in source order", kItems, {}, TableSort{1, true}, {"d:a", "d:c", "d:e", "d:d", "d:b"}},
+      {"filter then sort", kItems, odd, TableSort{0, true}, {"d:e", "d:c", "d:b", "d:a"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shape(build_display_rows(c.rows, columns, c.in, false, c.sort)), c.want) << c.name;
+  }
+}
+
+TEST(TableDisplayRows, GroupsFollowTheirFirstRowsAndCountAfterFiltering) {
+  const auto columns = testing::item_columns();
+  auto in = grouped_inputs(true);
+  in.filter = [](const Item& i) { return i.id != "e"; };
+  // Descending by value: a(3) c(3) d(2) b(1); groups x, z, y in that order.
+  EXPECT_EQ(shape(build_display_rows(kItems, columns, in, true, TableSort{1, true})),
+            (std::vector<std::string>{"g:x/Group x/2 rows/flag", "d:a", "d:c", "g:z/Group z/1 rows/flag", "d:d",
+                                      "g:y/Group y/1 rows/flag", "d:b"}));
+  // One key for every row: a single header counting them all.
+  DisplayInputs<Item> one;
+  one.group_key = [](const Item&) { return std::pair{std::string("all"), titled("All")}; };
+  EXPECT_EQ(shape(build_display_rows(kItems, columns, one, true, std::nullopt)),
+            (std::vector<std::string>{"g:all/All/5 rows", "d:a", "d:b", "d:c", "d:d", "d:e"}));
+}
+
+TEST(TableDisplayRows, GroupTakesTheDescriptionOfItsFirstRowInSortedOrder) {
+  const auto columns = testing::item_columns();
+  DisplayInputs<Item> in;
+  in.group_key = [](const Item& i) { return std::pair{i.group, titled("from " + i.id)}; };
+  const auto lines = build_display_rows(kItems, columns, in, true, TableSort{0, true});
+  EXPECT_EQ(shape(lines)[0], "g:y/from e/2 rows");
+}
+
+TEST(TableDisplayRows, ExtraLinesFollowTheirHeaderOnlyWhenGrouped) {
+  const auto columns = testing::item_columns();
+  auto in = grouped_inputs();
+  std::vector<std::string> asked;
+  in.group_extra = [&](const std::string& key) {
+    asked.push_back(key);
+    std::vector<DisplayRow<Item>> extra;
+    if (key == "x") extra.emplace_back(Cash{"cash-x", "$10.00", true});
+    if (key == "x") extra.emplace_back(Sum{"sum-x", "Total", core::dec("-12.50"), nullptr, 0});
+    return extra;
+  };
+  EXPECT_EQ(shape(build_display_rows(kItems, columns, in, true, std::nullopt)),
+            (std::vector<std::string>{"g:x/Group x/2 rows", "c:cash-x", "s:sum-x", "d:a", "d:c", "g:y/Group y/2 rows",
+                                      "d:b", "d:e", "g:z/Group z/1 rows", "d:d"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"x", "y", "z"}));
+
+  asked.clear();
+  EXPECT_EQ(shape(build_display_rows(kItems, columns, in, false, std::nullopt)).size(), 5u);
+  EXPECT_TRUE(asked.empty());
+  DisplayInputs<Item> no_key;
+  EXPECT_EQ(shape(build_display_rows(kItems, columns, no_key, true, std::nullopt)).size(), 5u);
+}
+
+TEST(TableSortResolution, SignalOverridesDefaultAndNoneLeavesSourceOrder) {
+  EXPECT_EQ(effective_sort(std::nullopt, {2, SortDirection::Descending}), (TableSort{2, true}));
+  EXPECT_EQ(effective_sort(std::nullopt, {2, SortDirection::Ascending}), (TableSort{2, false}));
+  EXPECT_EQ(effective_sort(std::nullopt, {2, SortDirection::None}), std::nullopt);
+  EXPECT_EQ(effective_sort(TableSort{0, false}, {2, SortDirection::Descending}), (TableSort{0, false}));
+}
+
+TEST_F(TableTest, EffectPublishesDataRowsAndKeepsTheSelectionInRange) {
+  in_scope([&] {
+    auto config = config_for(true);
+    config.display = grouped_inputs();
+    config.default_sort = {1, SortDirection::Descending};
+    auto state = make_table_state<Item>(kItems);
+    auto model = create_table_model(config, state);
+
+    // Lines: g:x a c, g:y e b, g:z d; data rows in that order, headers left out.
+    EXPECT_EQ(model.lines.get_untracked()->size(), 8u);
+    EXPECT_EQ(testing::ids_of(state.display_rows.get_untracked()), (std::vector<std::string>{"a", "c", "e", "b", "d"}));
+
+    state.selected.set(7);
+    state.refresh.notify();  // no change of rows, still recomputed and corrected
+    EXPECT_EQ(state.selected.get_untracked(), 4u);
+
+    state.selected.set(2);
+    state.rows.set(share_list(std::vector<Item>{{"q", "x", 1}}));
+    EXPECT_EQ(state.selected.get_untracked(), 0u);
+
+    state.rows.set(share_list(std::vector<Item>{}));
+    EXPECT_EQ(state.selected.get_untracked(), std::nullopt);
+    EXPECT_TRUE(rows_empty(config, state));
+
+    state.rows.set(share_list(kItems));
+    EXPECT_EQ(state.selected.get_untracked(), std::nullopt);  // nothing stays nothing
+    EXPECT_FALSE(rows_empty(config, state));
+
+    state.sort.set(TableSort{0, false});
+    EXPECT_EQ(testing::ids_of(state.display_rows.get_untracked()), (std::vector<std::string>{"a", "c", "b", "e", "d"}));
+  });
+}
+
+}  // namespace
+}  // namespace vek::app::components::table
