@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/logic/components/table/activation.h"
+#include "app/logic/components/table/body.h"
+#include "app/logic/components/table/columns.h"
+#include "app/logic/components/table/reconcile.h"
+#include "app/logic/components/table/row_keys.h"
+#include "app/logic/components/table/table.h"
+#include "app/logic/components/table/viewport.h"
+#include "app/logic/tests/table_fixture.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "core/decimal.h"
+
+namespace vek::app::components::table {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Item;
+using testing::TableTest;
+
+// Cases written by tests/data/table/hash_texts.py, an implementation of its own: the hash
+// in hex, then each text after a tab.
+TEST(TableRowKeys, HashTextsMatchesTheReferenceValues) {
+  std::ifstream in(std::string(VEK_TEST_DATA_DIR) + "/table/hash_texts.txt");
+  ASSERT_TRUE(in) << "reference file missing";
+  std::string line;
+  size_t cases = 0;
+  while (std::getline(in, line)) {
+    const size_t tab = line.find('\t');
+    const std::string want = line.substr(0, tab);
+    std::vector<std::string> texts;
+    for (size_t at = tab; at != std::string::npos;) {
+      const size_t next = line.find('\t', at + 1);
+      texts.push_back(line.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+      at = next;
+    }
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    EXPECT_EQ(hex_u64(hash_texts(views)), want) << line;
+    ++cases;
+  }
+  EXPECT_EQ(cases, 10u);
+}
+
+TEST(TableRowKeys, EachLineKindHasItsKey) {
+  EXPECT_EQ(hex_u64(0), "0");
+  EXPECT_EQ(hex_u64(0xABC), "abc");
+  EXPECT_EQ(hex_u64(~uint64_t{0}), "ffffffffffffffff");
+
+  const std::function<std::string(const Item&)> row_key = [](const Item& i) { return i.id; };
+  const std::function<uint64_t(const Item&)> fingerprint = [](const Item& i) { return uint64_t(i.value) * 0x100; };
+  const Item item{"h-7", "x", 0xAB};
+  EXPECT_EQ(line_key(DisplayRow<Item>(Data<Item>{item}), row_key, fingerprint), "d:h-7#ab00");
+  EXPECT_EQ(line_key(DisplayRow<Item>(Data<Item>{item}), row_key, {}), "d:h-7");
+
+  // The hashes below are reference values: H("AAPL") and H("", "").
+  Group g;
+  g.key = "acct-1";
+  EXPECT_EQ(group_line_key(g), "g:acct-1#1dcbe1ce95dcba8e");  // no value text hashes as ""
+  g.info.value_text = "";
+  EXPECT_EQ(group_line_key(g), "g:acct-1#1dcbe1ce95dcba8e");
+  EXPECT_EQ(cash_line_key(Cash{"cash-1", "AAPL", true}), "c:cash-1#dd051abbbc12d697");
+  EXPECT_EQ(sum_line_key(Sum{"total", "Total", core::dec("-12.50"), nullptr, 0}), "s:total#-12.50");
+  EXPECT_EQ(sum_line_key(Sum{"total", "Total", core::dec("3"), nullptr, 0}), "s:total#3");
+}
+
+TEST(TableViewport, WindowHoldsExactlyTheLinesInView) {
+  struct Case {
+    double top, bottom;
+    size_t count;
+    LineWindow want;
+  };
+  const std::vector<Case> cases = {
+      {0, 360, 100, {0, 10, 0, 3600}},
+      {18, 378, 100, {0, 11, 0, 3600}},       // first and last partly visible
+      {360, 720, 100, {10, 20, 360, 3600}},
+      {3600, 3960, 100, {100, 100, 3600, 3600}},  // past the end: nothing built
+      {5000, 5360, 100, {100, 100, 3600, 3600}},
+      {0, 360, 4, {0, 4, 0, 144}},
+      {0, 0, 100, {0, 0, 0, 3600}},           // not laid out yet
+      {0, 360, 0, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(line_window(c.top, c.bottom, 36, c.count), c.want) << c.top << ".." << c.bottom;
+  }
+}
+
+TEST_F(TableTest, ViewportSignalsAreWrittenOnlyWhenTheyMove) {
+  in_scope([&] {
+    auto v = make_viewport(974);
+    std::vector<std::string> runs;
+    reactive::create_effect([&] { runs.push_back("x" + std::to_string(int(v.scroll_x.get()))); });
+    reactive::create_effect([&] { runs.push_back("w" + std::to_string(v.row_width.get())); });
+    on_body_scroll(v, {0, 120, 800, 480});  // vertical only
+    EXPECT_EQ(v.scroll_y.get_untracked(), 120);
+    EXPECT_EQ(v.viewport_height.get_untracked(), 360);
+    on_body_resize(v, {0, 0, 600, 360}, 974);  // narrower than the content
+    EXPECT_EQ(v.row_width.get_untracked(), 974);
+    on_body_resize(v, {0, 0, 1200, 360}, 974);
+    on_body_resize(v, {0, 0, 1200.3, 360}, 974);
+    EXPECT_EQ(v.row_width.get_untracked(), 1200);
+    on_body_resize(v, {0, 0, 1200.6, 360}, 974);
+    EXPECT_EQ(v.row_width.get_untracked(), 1200.6);
+    EXPECT_EQ(runs, (std::vector<std::string>{"x0", "w974.000000", "w1200.000000", "w1200.600000"}));
+  });
+}
+
+TEST(TableReconcile, PlansOnlyWhatChanged) {
+  using Move = ReconcilePlan::Move;
+  struct Case {
+    const char* name;
+    KeyWindow before, after;
+    ReconcilePlan want;
+  };
+  const std::vector<Case> cases = {
+      {"no change", {0, {"a", "b", "c"}}, {0, {"a", "b", "c"}}, {}},
+      {"first run", {0, {}}, {0, {"a", "b"}}, {{}, {0, 1}, {}}},
+      {"insert in the middle", {0, {"a", "b", "c"}}, {0, {"a", "x", "b", "c"}}, {{}, {1}, {{1, 2}, {2, 3}}}},
+      {"remove", {0, {"a", "b", "c"}}, {0, {"a", "c"}}, {{1}, {}, {{2, 1}}}},
+      {"reorder", {0, {"a", "b", "c"}}, {0, {"c", "a", "b"}}, {{}, {}, {{2, 0}, {0, 1}, {1, 2}}}},
+      {"changed key rebuilds that line", {0, {"a#1", "b#1"}}, {0, {"a#1", "b#2"}}, {{1}, {1}, {}}},
+      {"scroll by one line moves nothing", {0, {"a", "b", "c"}}, {1, {"b", "c", "d"}}, {{0}, {3}, {}}},
+      {"duplicate keys pair in order", {0, {"a", "a"}}, {0, {"a"}}, {{1}, {}, {}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(plan_reconcile(c.before, c.after), c.want) << c.name;
+  }
+  EXPECT_TRUE(plan_reconcile({0, {"a"}}, {0, {"a"}}).empty());
+  (void)Move{};
+}
+
+TEST(TableActivation, DoubleClicksPairWithinTheWindowOnOneKey) {
+  const auto t0 = ClickTime{} + 10s;
+  reactive::Scope scope = reactive::Scope::root().child();
+  scope.run([&] {
+    struct Click {
+      std::string key;
+      std::chrono::milliseconds at;
+      bool want;
+    };
+    const std::vector<std::vector<Click>> sequences = {
+        {{"A", 0ms, false}, {"A", 350ms, true}},
+        {{"A", 0ms, false}, {"A", 400ms, true}},
+        {{"A", 0ms, false}, {"A", 450ms, false}},
+        {{"A", 0ms, false}, {"B", 100ms, false}, {"A", 200ms, false}},
+        {{"A", 0ms, false}, {"A", 100ms, true}, {"A", 200ms, false}, {"A", 300ms, true}},  // a new pair
+        {{"A", 500ms, false}, {"A", 0ms, true}},  // the clock went back: no time passed
+        {{"A", 0ms, false}, {"a", 10ms, false}},  // byte for byte
+    };
+    for (size_t s = 0; s < sequences.size(); ++s) {
+      LastClickSlot slot = reactive::create_signal(std::optional<LastClick>{});
+      for (const auto& c : sequences[s]) {
+        EXPECT_EQ(is_double_click(slot, c.key, t0 + c.at), c.want) << "sequence " << s << " at " << c.at.count();
+      }
+    }
+  });
+  scope.dispose();
+}
+
+TEST(TableActivation, ClickOutcomes) {
+  int asked = 0;
+  auto dbl = [&](bool answer) {
+    return std::function<bool()>([&asked, answer] {
+      ++asked;
+      return answer;
+    });
+  };
+  EXPECT_EQ(click_outcome(false, true, {}, dbl(true)), ClickOutcome::None);
+  EXPECT_EQ(click_outcome(true, true, {true, true}, dbl(true)), ClickOutcome::ActivateChart);
+  EXPECT_EQ(click_outcome(true, false, {}, dbl(false)), ClickOutcome::Activate);
+  EXPECT_EQ(asked, 0);  // only a plain click on a double-click table asks
+  EXPECT_EQ(click_outcome(true, true, {}, dbl(false)), ClickOutcome::Select);
+  EXPECT_EQ(click_outcome(true, true, {}, dbl(true)), ClickOutcome::Activate);
+  EXPECT_EQ(click_outcome(true, true, {false, true}, dbl(false)), ClickOutcome::Select);  // keyboard: no modifier
+  EXPECT_EQ(asked, 3);
+}
+
+TEST_F(TableTest, RowClicksSelectByKeyAndActivateOnTheSecondClick) {
+  in_scope([&] {
+    std::vector<std::pair<std::string, bool>> opened;
+    auto config = config_for();
+    config.on_activate = [&](const Item& i, bool chart) { opened.emplace_back(i.id, chart); };
+    auto state = make_table_state<Item>({{"a", "", 2}, {"b", "", 1}, {"c", "", 3}});
+    create_table_model(config, state);
+    LastClickSlot last = reactive::create_signal(std::optional<LastClick>{});
+    const auto t0 = ClickTime{} + 1s;
+    auto click = [&](const char* id, ClickTime at, ClickInput in = {}) {
+      const Item row = (*state.display_rows.get_untracked())[*index_of_key(id, config.row_key, state.display_rows)];
+      row_click(row, id, config.row_key, config.on_activate, true, state.selected, state.display_rows, last, in, at);
+    };
+    click("b", t0);
+    EXPECT_EQ(state.selected.get_untracked(), 1u);
+    click("b", t0 + 300ms);
+    EXPECT_EQ(opened, (std::vector<std::pair<std::string, bool>>{{"b", false}}));
+    click("b", t0 + 900ms);  // a fresh pair: selects again
+    click("c", t0 + 1000ms, {true, true});
+    EXPECT_EQ(opened.back(), (std::pair<std::string, bool>{"c", true}));
+    EXPECT_EQ(state.selected.get_untracked(), 1u);  // the command click does not select
+
+    // A new order moves another row under the selected index: the highlight follows the index.
+    auto selected_b = [&] { return is_selected_row<Item>("b", config.row_key, state.selected, state.display_rows); };
+    EXPECT_TRUE(selected_b());
+    state.sort.set(TableSort{1, true});
+    EXPECT_FALSE(selected_b());
+    EXPECT_TRUE(is_selected_row<Item>("a", config.row_key, state.selected, state.display_rows));
+  });
+}
+
+TEST(TableHeader, LabelAndClickFollowTheEffectiveSort) {
+  const DefaultSort none{0, SortDirection::None};
+  const DefaultSort col3_desc{3, SortDirection::Descending};
+  EXPECT_EQ(header_label("Value", 1, std::nullopt), "Value");
+  EXPECT_EQ(header_label("Value", 3, effective_sort(std::nullopt, col3_desc)), "Value \u25BC");
+  EXPECT_EQ(header_label("Value", 3, TableSort{3, false}), "Value \u25B2");
+  EXPECT_EQ(header_label("Name", 0, TableSort{3, false}), "Name");
+
+  struct Case {
+    const char* name;
+    size_t column;
+    bool sortable, desc_first;
+    std::optional<TableSort> sort;
+    DefaultSort fallback;
+    std::optional<TableSort> want;
+  };
+  const std::vector<Case> cases = {
+      {"first click, descending first", 2, true, true, std::nullopt, none, TableSort{2, true}},
+      {"default column flips", 3, true, true, std::nullopt, col3_desc, TableSort{3, false}},
+      {"sorted column flips back", 3, true, true, TableSort{3, false}, col3_desc, TableSort{3, true}},
+      {"other column starts ascending", 1, true, false, TableSort{3, false}, none, TableSort{1, false}},
+      {"other column ignores the old direction", 1, true, false, TableSort{3, true}, none, TableSort{1, false}},
+      {"not sortable", 1, false, true, TableSort{3, true}, none, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sort_after_click(c.column, c.sortable, c.desc_first, c.sort, c.fallback), c.want) << c.name;
+  }
+}
+
+TEST(TableHeader, ColumnWidthsAndStickyOffsets) {
+  // A flex column of minimum 200 beside 100 px of fixed columns.
+  EXPECT_EQ(column_widths({{false, 60}, {true, 200}, {false, 40}}, 500), (std::vector<double>{60, 400, 40}));
+  EXPECT_EQ(column_widths({{false, 60}, {true, 200}, {false, 40}}, 250), (std::vector<double>{60, 200, 40}));
+  EXPECT_EQ(column_widths({{true, 100}, {true, 100}}, 500), (std::vector<double>{250, 250}));
+  // The wider minimum holds; the other takes the rest.
+  EXPECT_EQ(column_widths({{true, 300}, {true, 50}}, 500), (std::vector<double>{300, 200}));
+  EXPECT_EQ(column_widths({}, 500), (std::vector<double>{}));
+
+  const std::vector<ColumnSize> six = {{false, 120}, {false, 80}, {true, 200}, {false, 90}, {false, 60}, {false, 70}};
+  const StickyColumns sticky = sticky_columns(six, {true, false, false, true, false, false});
+  EXPECT_EQ(sticky.indices, (std::vector<size_t>{0, 3}));
+  EXPECT_EQ(sticky.width, 210);
+  EXPECT_EQ(sticky_columns(six, std::vector<bool>(6, false)).width, 0);
+  EXPECT_EQ(sticky_left(37.5), 38);
+  EXPECT_EQ(header_offset(120.4), -120);
+  EXPECT_EQ(header_offset(0.5), -1);
+}
+
+// The body over a list of 100 rows, scrolled and updated.
+class TableBodyTest : public app::testing::UiContextTest {};
+
+TEST_F(TableBodyTest, ScrollBuildsEnteringLinesAndChangedRowsAloneAreRebuilt) {
+  scope.run([&] {
+    TableState<Item> state;
+    TableConfig<Item> config;
+    config.columns = std::make_shared<const std::vector<TableColumn<Item>>>(testing::item_columns());
+    config.row_key = [](const Item& i) { return i.id; };
+    config.row_fingerprint = [](const Item& i) {
+      const std::string v = std::to_string(i.value);
+      return hash_texts({i.id, v});
+    };
+    config.content_width = 204;
+    std::vector<Item> rows;
+    for (int i = 0; i < 100; ++i) rows.push_back({"r" + std::to_string(i), "", i});
+    state = make_table_state(rows);
+    auto model = create_table_model(config, state);
+    std::vector<BodyUpdate> updates;
+    body_effect<Item>(model.lines, model.viewport, 36, {config.row_key, config.row_fingerprint},
+                      [&](const SharedList<DisplayRow<Item>>&, const BodyUpdate& u) { updates.push_back(u); });
+    ASSERT_EQ(updates.size(), 1u);  // not laid out: no line, the full height
+    EXPECT_EQ(updates[0].window, (LineWindow{0, 0, 0, 3600}));
+
+    on_body_resize(model.viewport, {0, 0, 300, 360}, config.content_width);
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(updates[1].plan.added, (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    on_body_scroll(model.viewport, {0, 18, 300, 378});
+    ASSERT_EQ(updates.size(), 3u);
+    EXPECT_EQ(updates[2].plan.added, (std::vector<size_t>{10}));
+    EXPECT_TRUE(updates[2].plan.removed.empty());
+
+    // A changed value of row 3 changes its fingerprint: that line alone is rebuilt.
+    rows[3].value = 1000;
+    state.rows.set(share_list(rows));
+    ASSERT_EQ(updates.size(), 4u);
+    EXPECT_EQ(updates[3].plan.added, (std::vector<size_t>{3}));
+    EXPECT_EQ(updates[3].plan.removed, (std::vector<size_t>{3}));
+
+    // Showing or hiding amounts re-keys the window; unchanged keys ask for nothing.
+    hidden.set(true);
+    state.refresh.notify();
+    EXPECT_EQ(updates.size(), 4u);
+  });
+}
+
+}  // namespace
+}  // namespace vek::app::components::table
