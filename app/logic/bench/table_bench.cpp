@@ -41,7 +41,8 @@ std::vector<Holding> make_holdings(size_t n, uint32_t seed) {
   for (size_t i = 0; i < n; ++i) {
     std::string ticker;
     for (int k = 0; k < 4; ++k) ticker.push_back(static_cast<char>(letter(rng)));
-    out.push_back({"h" + std::to_string(i), ticker, "acct-" + std::to_string(account(rng)), quantity(rng), value(rng)});
+    out.push_back(
+        {"h" + std::to_string(i), ticker, "acct-" + std::to_string(account(rng)), quantity(rng), value(rng)});
   }
   return out;
 }
@@ -54,7 +55,9 @@ std::vector<table::TableColumn<Holding>> columns() {
   table::TableColumn<Holding> value;
   value.title = "Market value";
   value.width = 120;
-  value.compare = [](const Holding& a, const Holding& b) { return std::weak_order(a.value_cents, b.value_cents); };
+  value.compare = [](const Holding& a, const Holding& b) {
+    return std::weak_order(a.value_cents, b.value_cents);
+  };
   return {ticker, value};
 }
 

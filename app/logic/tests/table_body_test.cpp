@@ -57,7 +57,9 @@ TEST(TableRowKeys, EachLineKindHasItsKey) {
   EXPECT_EQ(hex_u64(~uint64_t{0}), "ffffffffffffffff");
 
   const std::function<std::string(const Item&)> row_key = [](const Item& i) { return i.id; };
-  const std::function<uint64_t(const Item&)> fingerprint = [](const Item& i) { return uint64_t(i.value) * 0x100; };
+  const std::function<uint64_t(const Item&)> fingerprint = [](const Item& i) {
+    return uint64_t(i.value) * 0x100;
+  };
   const Item item{"h-7", "x", 0xAB};
   EXPECT_EQ(line_key(DisplayRow<Item>(Data<Item>{item}), row_key, fingerprint), "d:h-7#ab00");
   EXPECT_EQ(line_key(DisplayRow<Item>(Data<Item>{item}), row_key, {}), "d:h-7");
@@ -81,12 +83,12 @@ TEST(TableViewport, WindowHoldsExactlyTheLinesInView) {
   };
   const std::vector<Case> cases = {
       {0, 360, 100, {0, 10, 0, 3600}},
-      {18, 378, 100, {0, 11, 0, 3600}},       // first and last partly visible
+      {18, 378, 100, {0, 11, 0, 3600}},  // first and last partly visible
       {360, 720, 100, {10, 20, 360, 3600}},
       {3600, 3960, 100, {100, 100, 3600, 3600}},  // past the end: nothing built
       {5000, 5360, 100, {100, 100, 3600, 3600}},
       {0, 360, 4, {0, 4, 0, 144}},
-      {0, 0, 100, {0, 0, 0, 3600}},           // not laid out yet
+      {0, 0, 100, {0, 0, 0, 3600}},  // not laid out yet
       {0, 360, 0, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
@@ -159,7 +161,8 @@ TEST(TableActivation, DoubleClicksPairWithinTheWindowOnOneKey) {
     for (size_t s = 0; s < sequences.size(); ++s) {
       LastClickSlot slot = reactive::create_signal(std::optional<LastClick>{});
       for (const auto& c : sequences[s]) {
-        EXPECT_EQ(is_double_click(slot, c.key, t0 + c.at), c.want) << "sequence " << s << " at " << c.at.count();
+        EXPECT_EQ(is_double_click(slot, c.key, t0 + c.at), c.want)
+            << "sequence " << s << " at " << c.at.count();
       }
     }
   });
@@ -180,7 +183,8 @@ TEST(TableActivation, ClickOutcomes) {
   EXPECT_EQ(asked, 0);  // only a plain click on a double-click table asks
   EXPECT_EQ(click_outcome(true, true, {}, dbl(false)), ClickOutcome::Select);
   EXPECT_EQ(click_outcome(true, true, {}, dbl(true)), ClickOutcome::Activate);
-  EXPECT_EQ(click_outcome(true, true, {false, true}, dbl(false)), ClickOutcome::Select);  // keyboard: no modifier
+  EXPECT_EQ(click_outcome(true, true, {false, true}, dbl(false)),
+            ClickOutcome::Select);  // keyboard: no modifier
   EXPECT_EQ(asked, 3);
 }
 
@@ -194,8 +198,10 @@ TEST_F(TableTest, RowClicksSelectByKeyAndActivateOnTheSecondClick) {
     LastClickSlot last = reactive::create_signal(std::optional<LastClick>{});
     const auto t0 = ClickTime{} + 1s;
     auto click = [&](const char* id, ClickTime at, ClickInput in = {}) {
-      const Item row = (*state.display_rows.get_untracked())[*index_of_key(id, config.row_key, state.display_rows)];
-      row_click(row, id, config.row_key, config.on_activate, true, state.selected, state.display_rows, last, in, at);
+      const Item row =
+          (*state.display_rows.get_untracked())[*index_of_key(id, config.row_key, state.display_rows)];
+      row_click(row, id, config.row_key, config.on_activate, true, state.selected, state.display_rows, last,
+                in, at);
     };
     click("b", t0);
     EXPECT_EQ(state.selected.get_untracked(), 1u);
@@ -207,7 +213,9 @@ TEST_F(TableTest, RowClicksSelectByKeyAndActivateOnTheSecondClick) {
     EXPECT_EQ(state.selected.get_untracked(), 1u);  // the command click does not select
 
     // A new order moves another row under the selected index: the highlight follows the index.
-    auto selected_b = [&] { return is_selected_row<Item>("b", config.row_key, state.selected, state.display_rows); };
+    auto selected_b = [&] {
+      return is_selected_row<Item>("b", config.row_key, state.selected, state.display_rows);
+    };
     EXPECT_TRUE(selected_b());
     state.sort.set(TableSort{1, true});
     EXPECT_FALSE(selected_b());
@@ -236,7 +244,8 @@ TEST(TableHeader, LabelAndClickFollowTheEffectiveSort) {
       {"default column flips", 3, true, true, std::nullopt, col3_desc, TableSort{3, false}},
       {"sorted column flips back", 3, true, true, TableSort{3, false}, col3_desc, TableSort{3, true}},
       {"other column starts ascending", 1, true, false, TableSort{3, false}, none, TableSort{1, false}},
-      {"other column ignores the old direction", 1, true, false, TableSort{3, true}, none, TableSort{1, false}},
+      {"other column ignores the old direction", 1, true, false, TableSort{3, true}, none,
+       TableSort{1, false}},
       {"not sortable", 1, false, true, TableSort{3, true}, none, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -253,7 +262,8 @@ TEST(TableHeader, ColumnWidthsAndStickyOffsets) {
   EXPECT_EQ(column_widths({{true, 300}, {true, 50}}, 500), (std::vector<double>{300, 200}));
   EXPECT_EQ(column_widths({}, 500), (std::vector<double>{}));
 
-  const std::vector<ColumnSize> six = {{false, 120}, {false, 80}, {true, 200}, {false, 90}, {false, 60}, {false, 70}};
+  const std::vector<ColumnSize> six = {{false, 120}, {false, 80}, {true, 200},
+                                       {false, 90},  {false, 60}, {false, 70}};
   const StickyColumns sticky = sticky_columns(six, {true, false, false, true, false, false});
   EXPECT_EQ(sticky.indices, (std::vector<size_t>{0, 3}));
   EXPECT_EQ(sticky.width, 210);
@@ -282,8 +292,9 @@ TEST_F(TableBodyTest, ScrollBuildsEnteringLinesAndChangedRowsAloneAreRebuilt) {
     state = make_table_state(rows);
     auto model = create_table_model(config, state);
     std::vector<BodyUpdate> updates;
-    body_effect<Item>(model.lines, model.viewport, 36, {config.row_key, config.row_fingerprint},
-                      [&](const SharedList<DisplayRow<Item>>&, const BodyUpdate& u) { updates.push_back(u); });
+    body_effect<Item>(
+        model.lines, model.viewport, 36, {config.row_key, config.row_fingerprint},
+        [&](const SharedList<DisplayRow<Item>>&, const BodyUpdate& u) { updates.push_back(u); });
     ASSERT_EQ(updates.size(), 1u);  // not laid out: no line, the full height
     EXPECT_EQ(updates[0].window, (LineWindow{0, 0, 0, 3600}));
 

@@ -67,9 +67,21 @@ TEST(TableDisplayRows, FlatListsFilterAndStableSort) {
       {"empty input", {}, {}, TableSort{1, true}, {}},
       {"filter rejects all", kItems, none_pass, std::nullopt, {}},
       {"no sort keeps source order", kItems, {}, std::nullopt, {"d:a", "d:b", "d:c", "d:d", "d:e"}},
-      {"column past the end keeps source order", kItems, {}, TableSort{2, false}, {"d:a", "d:b", "d:c", "d:d", "d:e"}},
-      {"ascending, ties in source order", kItems, {}, TableSort{1, false}, {"d:b", "d:d", "d:a", "d:c", "d:e"}},
-      {"descending, ties still in source order", kItems, {}, TableSort{1, true}, {"d:a", "d:c", "d:e", "d:d", "d:b"}},
+      {"column past the end keeps source order",
+       kItems,
+       {},
+       TableSort{2, false},
+       {"d:a", "d:b", "d:c", "d:d", "d:e"}},
+      {"ascending, ties in source order",
+       kItems,
+       {},
+       TableSort{1, false},
+       {"d:b", "d:d", "d:a", "d:c", "d:e"}},
+      {"descending, ties still in source order",
+       kItems,
+       {},
+       TableSort{1, true},
+       {"d:a", "d:c", "d:e", "d:d", "d:b"}},
       {"filter then sort", kItems, odd, TableSort{0, true}, {"d:e", "d:c", "d:b", "d:a"}},
   };
   for (const auto& c : cases) {
@@ -83,8 +95,8 @@ TEST(TableDisplayRows, GroupsFollowTheirFirstRowsAndCountAfterFiltering) {
   in.filter = [](const Item& i) { return i.id != "e"; };
   // Descending by value: a(3) c(3) d(2) b(1); groups x, z, y in that order.
   EXPECT_EQ(shape(build_display_rows(kItems, columns, in, true, TableSort{1, true})),
-            (std::vector<std::string>{"g:x/Group x/2 rows/flag", "d:a", "d:c", "g:z/Group z/1 rows/flag", "d:d",
-                                      "g:y/Group y/1 rows/flag", "d:b"}));
+            (std::vector<std::string>{"g:x/Group x/2 rows/flag", "d:a", "d:c", "g:z/Group z/1 rows/flag",
+                                      "d:d", "g:y/Group y/1 rows/flag", "d:b"}));
   // One key for every row: a single header counting them all.
   DisplayInputs<Item> one;
   one.group_key = [](const Item&) { return std::pair{std::string("all"), titled("All")}; };
@@ -112,8 +124,8 @@ TEST(TableDisplayRows, ExtraLinesFollowTheirHeaderOnlyWhenGrouped) {
     return extra;
   };
   EXPECT_EQ(shape(build_display_rows(kItems, columns, in, true, std::nullopt)),
-            (std::vector<std::string>{"g:x/Group x/2 rows", "c:cash-x", "s:sum-x", "d:a", "d:c", "g:y/Group y/2 rows",
-                                      "d:b", "d:e", "g:z/Group z/1 rows", "d:d"}));
+            (std::vector<std::string>{"g:x/Group x/2 rows", "c:cash-x", "s:sum-x", "d:a", "d:c",
+                                      "g:y/Group y/2 rows", "d:b", "d:e", "g:z/Group z/1 rows", "d:d"}));
   EXPECT_EQ(asked, (std::vector<std::string>{"x", "y", "z"}));
 
   asked.clear();
@@ -140,7 +152,8 @@ TEST_F(TableTest, EffectPublishesDataRowsAndKeepsTheSelectionInRange) {
 
     // Lines: g:x a c, g:y e b, g:z d; data rows in that order, headers left out.
     EXPECT_EQ(model.lines.get_untracked()->size(), 8u);
-    EXPECT_EQ(testing::ids_of(state.display_rows.get_untracked()), (std::vector<std::string>{"a", "c", "e", "b", "d"}));
+    EXPECT_EQ(testing::ids_of(state.display_rows.get_untracked()),
+              (std::vector<std::string>{"a", "c", "e", "b", "d"}));
 
     state.selected.set(7);
     state.refresh.notify();  // no change of rows, still recomputed and corrected
@@ -159,7 +172,8 @@ TEST_F(TableTest, EffectPublishesDataRowsAndKeepsTheSelectionInRange) {
     EXPECT_FALSE(rows_empty(config, state));
 
     state.sort.set(TableSort{0, false});
-    EXPECT_EQ(testing::ids_of(state.display_rows.get_untracked()), (std::vector<std::string>{"a", "c", "b", "e", "d"}));
+    EXPECT_EQ(testing::ids_of(state.display_rows.get_untracked()),
+              (std::vector<std::string>{"a", "c", "b", "e", "d"}));
   });
 }
 

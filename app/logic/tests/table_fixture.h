@@ -47,7 +47,9 @@ inline std::vector<std::string> ids_of(const std::vector<Item>& items) {
   return out;
 }
 
-inline std::vector<std::string> ids_of(const SharedList<Item>& items) { return items ? ids_of(*items) : std::vector<std::string>{}; }
+inline std::vector<std::string> ids_of(const SharedList<Item>& items) {
+  return items ? ids_of(*items) : std::vector<std::string>{};
+}
 
 // Every test builds inside a scope of its own, disposed at the end.
 class TableTest : public ::testing::Test {
@@ -74,7 +76,8 @@ class TableTest : public ::testing::Test {
 
   reactive::Scope scope = reactive::Scope::root().child();
   NavSlot slot = scope.run([] { return reactive::create_signal(std::optional<NavHandle>{}); });
-  reactive::Signal<state::View> page = scope.run([] { return reactive::create_signal(state::View::Holdings); });
+  reactive::Signal<state::View> page =
+      scope.run([] { return reactive::create_signal(state::View::Holdings); });
 };
 
 }  // namespace vek::app::components::table::testing

@@ -27,10 +27,18 @@ TEST(TableSelection, MovesWrapAtBothEnds) {
     Selection want;
   };
   const std::vector<Case> cases = {
-      {10, std::nullopt, 1, 0},  {10, std::nullopt, -1, 9}, {10, std::nullopt, 0, 0},
-      {10, 9, 1, 0},             {10, 0, -1, 9},            {5, 4, 1, 0},
-      {5, 0, -1, 4},             {5, 2, 13, 0},             {5, 7, 1, 3},  // a stale index wraps too
-      {5, 1, -12, 4},            {0, 3, 1, std::nullopt},   {0, std::nullopt, -1, std::nullopt},
+      {10, std::nullopt, 1, 0},
+      {10, std::nullopt, -1, 9},
+      {10, std::nullopt, 0, 0},
+      {10, 9, 1, 0},
+      {10, 0, -1, 9},
+      {5, 4, 1, 0},
+      {5, 0, -1, 4},
+      {5, 2, 13, 0},
+      {5, 7, 1, 3},  // a stale index wraps too
+      {5, 1, -12, 4},
+      {0, 3, 1, std::nullopt},
+      {0, std::nullopt, -1, std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(moved_selection(c.from, c.step, c.n), c.want) << c.n << " rows, step " << c.step;
@@ -60,14 +68,22 @@ TEST(TableSelection, PagingClampsAndDoesNotWrap) {
     Selection want;
   };
   const std::vector<Case> cases = {
-      {10, 8, 1.0, 9, 9},     {10, 8, -1.0, 9, 0},  {10, 2, 0.5, 9, 7},  // half of 9 rounds to 5
-      {10, 0, 1.0, 12, 9},    {10, 3, 1.0, 1, 4},   {10, 3, 0.5, 1, 4},
-      {5, 4, 1.0, 9, 4},      {5, 4, -0.5, 9, 0},   {10, std::nullopt, -1.0, 9, 9},
-      {10, std::nullopt, 0.5, 9, 0},                {0, 3, 1.0, 9, std::nullopt},
+      {10, 8, 1.0, 9, 9},
+      {10, 8, -1.0, 9, 0},
+      {10, 2, 0.5, 9, 7},  // half of 9 rounds to 5
+      {10, 0, 1.0, 12, 9},
+      {10, 3, 1.0, 1, 4},
+      {10, 3, 0.5, 1, 4},
+      {5, 4, 1.0, 9, 4},
+      {5, 4, -0.5, 9, 0},
+      {10, std::nullopt, -1.0, 9, 9},
+      {10, std::nullopt, 0.5, 9, 0},
+      {0, 3, 1.0, 9, std::nullopt},
       {5, 40, -1.0, 9, 4},  // a stale index clamps
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(paged_selection(c.from, c.fraction, c.page, c.n), c.want) << c.n << " rows, fraction " << c.fraction;
+    EXPECT_EQ(paged_selection(c.from, c.fraction, c.page, c.n), c.want)
+        << c.n << " rows, fraction " << c.fraction;
   }
 }
 
@@ -126,7 +142,8 @@ TEST_F(TableTest, ListActionsMoveTheTableSelectionThroughTheSlot) {
 
     // No rows: movements leave nothing selected and opening does nothing.
     state.rows.set(share_list(std::vector<Item>{}));
-    for (Kind k : {Kind::ListRowDown, Kind::ListRowTop, Kind::ListRowBottom, Kind::ListPageDown, Kind::ListRowOpen}) {
+    for (Kind k :
+         {Kind::ListRowDown, Kind::ListRowTop, Kind::ListRowBottom, Kind::ListPageDown, Kind::ListRowOpen}) {
       keys.press(k);
       EXPECT_EQ(state.selected.get_untracked(), std::nullopt);
     }
@@ -158,7 +175,8 @@ TEST_F(TableTest, NoPageMeansNoHandle) {
 }
 
 NavHandle counting_list(reactive::Signal<Selection> sel, size_t n, std::vector<size_t>* opened) {
-  return list_nav(sel, [n] { return n; }, [opened](size_t i) { opened->push_back(i); });
+  return list_nav(
+      sel, [n] { return n; }, [opened](size_t i) { opened->push_back(i); });
 }
 
 TEST_F(TableTest, RegistrationFollowsThePageAndReleaseChecksTheOwner) {

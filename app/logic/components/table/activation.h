@@ -47,11 +47,11 @@ ClickOutcome click_outcome(bool has_activate, bool double_click_activates, const
 // Whether the row at the selection in `rows` has `key`; reads both signals tracked.
 template <class Row>
 bool is_selected_row(std::string_view key, const std::function<std::string(const Row&)>& row_key,
-                     const reactive::Signal<Selection>& selected, const reactive::Signal<SharedList<Row>>& rows) {
+                     const reactive::Signal<Selection>& selected,
+                     const reactive::Signal<SharedList<Row>>& rows) {
   const Selection s = selected.get();
-  return rows.with([&](const SharedList<Row>& list) {
-    return s && *s < list_size(list) && row_key((*list)[*s]) == key;
-  });
+  return rows.with(
+      [&](const SharedList<Row>& list) { return s && *s < list_size(list) && row_key((*list)[*s]) == key; });
 }
 
 // The index of the first row with `key`, or none once it has left the list; untracked.
@@ -76,14 +76,9 @@ void row_click(const Row& row, std::string_view key, const std::function<std::st
   const ClickOutcome outcome = click_outcome(static_cast<bool>(on_activate), double_click_activates, input,
                                              [&] { return is_double_click(last_click, key, now); });
   switch (outcome) {
-    case ClickOutcome::None:
-      return;
-    case ClickOutcome::Activate:
-      on_activate(row, false);
-      return;
-    case ClickOutcome::ActivateChart:
-      on_activate(row, true);
-      return;
+    case ClickOutcome::None: return;
+    case ClickOutcome::Activate: on_activate(row, false); return;
+    case ClickOutcome::ActivateChart: on_activate(row, true); return;
     case ClickOutcome::Select:
       if (const Selection i = index_of_key(key, row_key, rows)) selected.set(i);
       return;

@@ -45,8 +45,9 @@ struct LineKeying {
 // One run over `lines` seen from `top` to `bottom`: the update to apply, or none when
 // nothing was added, removed or moved and both heights stayed.
 template <class Row>
-std::optional<BodyUpdate> next_body_update(BodyMemory& memory, const std::vector<DisplayRow<Row>>& lines, double top,
-                                           double bottom, double line_height, const LineKeying<Row>& keying) {
+std::optional<BodyUpdate> next_body_update(BodyMemory& memory, const std::vector<DisplayRow<Row>>& lines,
+                                           double top, double bottom, double line_height,
+                                           const LineKeying<Row>& keying) {
   BodyUpdate u;
   u.window = line_window(top, bottom, line_height, lines.size());
   u.keys.reserve(u.window.end - u.window.first);
@@ -69,9 +70,10 @@ std::optional<BodyUpdate> next_body_update(BodyMemory& memory, const std::vector
 // height or the hide-amounts flag changes (a page's fingerprint may cover masked texts),
 // and hands every update to `apply` with the list it refers to.
 template <class Row>
-reactive::Effect body_effect(reactive::Signal<SharedList<DisplayRow<Row>>> lines, ViewportSignals viewport,
-                             double line_height, LineKeying<Row> keying,
-                             std::function<void(const SharedList<DisplayRow<Row>>&, const BodyUpdate&)> apply) {
+reactive::Effect body_effect(
+    reactive::Signal<SharedList<DisplayRow<Row>>> lines, ViewportSignals viewport, double line_height,
+    LineKeying<Row> keying,
+    std::function<void(const SharedList<DisplayRow<Row>>&, const BodyUpdate&)> apply) {
   auto memory = std::make_shared<BodyMemory>();
   return reactive::create_effect([=] {
     const SharedList<DisplayRow<Row>> list = lines.get();

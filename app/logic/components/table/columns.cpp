@@ -7,12 +7,9 @@ namespace vek::app::components::table {
 std::optional<TableSort> effective_sort(const std::optional<TableSort>& sort, DefaultSort fallback) {
   if (sort) return sort;
   switch (fallback.direction) {
-    case SortDirection::Ascending:
-      return TableSort{fallback.column, false};
-    case SortDirection::Descending:
-      return TableSort{fallback.column, true};
-    case SortDirection::None:
-      break;
+    case SortDirection::Ascending: return TableSort{fallback.column, false};
+    case SortDirection::Descending: return TableSort{fallback.column, true};
+    case SortDirection::None: break;
   }
   return std::nullopt;
 }
@@ -31,9 +28,10 @@ std::optional<TableSort> sort_after_click(size_t column, bool sortable, bool des
   return TableSort{column, desc_first};
 }
 
-void header_click(reactive::Signal<std::optional<TableSort>> sort, size_t column, bool sortable, bool desc_first,
-                  DefaultSort fallback) {
-  if (auto next = sort_after_click(column, sortable, desc_first, sort.get_untracked(), fallback)) sort.set(next);
+void header_click(reactive::Signal<std::optional<TableSort>> sort, size_t column, bool sortable,
+                  bool desc_first, DefaultSort fallback) {
+  if (auto next = sort_after_click(column, sortable, desc_first, sort.get_untracked(), fallback))
+    sort.set(next);
 }
 
 std::vector<double> column_widths(const std::vector<ColumnSize>& columns, double available) {

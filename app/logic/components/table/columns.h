@@ -24,10 +24,10 @@ using Compare = std::function<std::weak_ordering(const Row&, const Row&)>;
 // here. A column that cannot be sorted passes a comparator that always answers equal.
 template <class Row>
 struct TableColumn {
-  bool flex = false;   // shares the width left by fixed columns; `width` is its minimum
-  double width = 0;    // logical pixels
-  std::string id;      // the page's key for its settings; the table never reads it
-  std::string title;   // header label
+  bool flex = false;  // shares the width left by fixed columns; `width` is its minimum
+  double width = 0;   // logical pixels
+  std::string id;     // the page's key for its settings; the table never reads it
+  std::string title;  // header label
   Compare<Row> compare;
   bool align_right = false;
   bool sortable = false;
@@ -66,8 +66,8 @@ std::optional<TableSort> sort_after_click(size_t column, bool sortable, bool des
                                           const std::optional<TableSort>& sort, DefaultSort fallback);
 
 // Applies a header click to the sort signal; the click is always taken as handled.
-void header_click(reactive::Signal<std::optional<TableSort>> sort, size_t column, bool sortable, bool desc_first,
-                  DefaultSort fallback);
+void header_click(reactive::Signal<std::optional<TableSort>> sort, size_t column, bool sortable,
+                  bool desc_first, DefaultSort fallback);
 
 // The width every column gets in a row whose cells have `available` pixels: fixed columns
 // exactly their width; the rest split equally among flex columns, none narrower than its

@@ -100,7 +100,7 @@ size_t list_size(const SharedList<T>& list) {
 // The page's callbacks the display list runs.
 template <class Row>
 struct DisplayInputs {
-  std::function<bool(const Row&)> filter;                                   // none: every row
+  std::function<bool(const Row&)> filter;                                  // none: every row
   std::function<std::pair<std::string, GroupInfo>(const Row&)> group_key;  // none: no groups
   std::function<std::vector<DisplayRow<Row>>(const std::string&)> group_extra;
   bool group_header_flag = false;
@@ -113,7 +113,8 @@ std::string rows_count_text(size_t count);
 // exist, sorted by `sort` when it names an existing column. The sort is stable in both
 // directions: rows that compare equal keep their source order.
 template <class Row>
-std::vector<DisplayRow<Row>> build_display_rows(const std::vector<Row>& rows, const std::vector<TableColumn<Row>>& columns,
+std::vector<DisplayRow<Row>> build_display_rows(const std::vector<Row>& rows,
+                                                const std::vector<TableColumn<Row>>& columns,
                                                 const DisplayInputs<Row>& in, bool grouped,
                                                 const std::optional<TableSort>& sort) {
   std::vector<Row> working;
@@ -150,7 +151,8 @@ std::vector<DisplayRow<Row>> build_display_rows(const std::vector<Row>& rows, co
   }
   out.reserve(working.size() + groups.size());
   for (auto& [key, bucket] : groups) {
-    out.emplace_back(Group{key, std::move(bucket.info), rows_count_text(bucket.rows.size()), in.group_header_flag});
+    out.emplace_back(
+        Group{key, std::move(bucket.info), rows_count_text(bucket.rows.size()), in.group_header_flag});
     if (in.group_extra) {
       for (auto& extra : in.group_extra(key)) out.push_back(std::move(extra));
     }

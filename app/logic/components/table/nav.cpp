@@ -52,9 +52,10 @@ NavHandle selection_nav(reactive::Signal<Selection> selected, std::function<size
   h.first = share_handler<void()>([selected, row_count] { selected.set(first_selection(row_count())); });
   h.last = share_handler<void()>([selected, row_count] { selected.set(last_selection(row_count())); });
   h.open = std::move(open);
-  h.page = share_handler<void(double)>([selected, row_count, page_rows = std::move(page_rows)](double fraction) {
-    selected.set(paged_selection(selected.get_untracked(), fraction, page_rows(), row_count()));
-  });
+  h.page =
+      share_handler<void(double)>([selected, row_count, page_rows = std::move(page_rows)](double fraction) {
+        selected.set(paged_selection(selected.get_untracked(), fraction, page_rows(), row_count()));
+      });
   h.clear = share_handler<void()>([selected] { selected.set(std::nullopt); });
   h.owner = next_owner_token();
   h.open_chart = std::move(open_chart);
@@ -67,8 +68,9 @@ NavHandle list_nav(reactive::Signal<Selection> selected, std::function<size_t()>
   auto open_selected = share_handler<void()>([selected, open = std::move(open)] {
     if (auto i = selected.get_untracked(); i && open) open(*i);
   });
-  return selection_nav(selected, std::move(row_count), [] { return kDefaultPageRows; }, std::move(open_selected),
-                       nullptr, nullptr);
+  return selection_nav(
+      selected, std::move(row_count), [] { return kDefaultPageRows; }, std::move(open_selected), nullptr,
+      nullptr);
 }
 
 bool dispatch_list_action(const NavSlot& slot, core::keymap::KeymapAction::Kind action) {
@@ -77,32 +79,19 @@ bool dispatch_list_action(const NavSlot& slot, core::keymap::KeymapAction::Kind 
   const std::optional<NavHandle> handle = slot.get_untracked();
   if (!handle) return false;
   switch (action) {
-    case Kind::ListRowDown:
-      return call_if(handle->move_by, ptrdiff_t{1});
-    case Kind::ListRowUp:
-      return call_if(handle->move_by, ptrdiff_t{-1});
-    case Kind::ListRowTop:
-      return call_if(handle->first);
-    case Kind::ListRowBottom:
-      return call_if(handle->last);
-    case Kind::ListRowOpen:
-      return call_if(handle->open);
-    case Kind::ListRowOpenChart:
-      return call_if(handle->open_chart);
-    case Kind::ListPageDown:
-      return call_if(handle->page, 1.0);
-    case Kind::ListPageUp:
-      return call_if(handle->page, -1.0);
-    case Kind::ListHalfPageDown:
-      return call_if(handle->page, 0.5);
-    case Kind::ListHalfPageUp:
-      return call_if(handle->page, -0.5);
-    case Kind::ListClearFocus:
-      return call_if(handle->clear);
-    case Kind::FilterFocus:
-      return call_if(handle->focus_filter);
-    default:
-      return false;
+    case Kind::ListRowDown: return call_if(handle->move_by, ptrdiff_t{1});
+    case Kind::ListRowUp: return call_if(handle->move_by, ptrdiff_t{-1});
+    case Kind::ListRowTop: return call_if(handle->first);
+    case Kind::ListRowBottom: return call_if(handle->last);
+    case Kind::ListRowOpen: return call_if(handle->open);
+    case Kind::ListRowOpenChart: return call_if(handle->open_chart);
+    case Kind::ListPageDown: return call_if(handle->page, 1.0);
+    case Kind::ListPageUp: return call_if(handle->page, -1.0);
+    case Kind::ListHalfPageDown: return call_if(handle->page, 0.5);
+    case Kind::ListHalfPageUp: return call_if(handle->page, -0.5);
+    case Kind::ListClearFocus: return call_if(handle->clear);
+    case Kind::FilterFocus: return call_if(handle->focus_filter);
+    default: return false;
   }
 }
 

@@ -34,7 +34,7 @@ struct NavHandle {
   Handler<void()> open;
   Handler<void(double)> page;  // a signed fraction of a page
   Handler<void()> clear;
-  uint64_t owner = 0;  // which view built the handle; never reused within a run
+  uint64_t owner = 0;            // which view built the handle; never reused within a run
   Handler<void()> open_chart;    // optional
   Handler<void()> focus_filter;  // optional
 };

@@ -60,7 +60,8 @@ class SipHash13 {
   size_t fill_ = 0;
 };
 
-std::string hashed_key(std::string_view prefix, std::string_view id, const std::vector<std::string_view>& texts) {
+std::string hashed_key(std::string_view prefix, std::string_view id,
+                       const std::vector<std::string_view>& texts) {
   std::string key(prefix);
   key += id;
   key += '#';
@@ -90,7 +91,8 @@ std::string hex_u64(uint64_t n) {
 }
 
 std::string group_line_key(const Group& g) {
-  return hashed_key("g:", g.key, {g.info.label, g.info.value_text ? std::string_view(*g.info.value_text) : ""});
+  return hashed_key("g:", g.key,
+                    {g.info.label, g.info.value_text ? std::string_view(*g.info.value_text) : ""});
 }
 
 std::string cash_line_key(const Cash& c) { return hashed_key("c:", c.id, {c.value_text}); }

@@ -26,7 +26,7 @@ namespace vek::app::components::table {
 // The signals the page creates, owns and reads back.
 template <class Row>
 struct TableState {
-  reactive::Signal<SharedList<Row>> rows;          // written by the page only
+  reactive::Signal<SharedList<Row>> rows;           // written by the page only
   reactive::Signal<std::optional<TableSort>> sort;  // written by the header and the page
   reactive::Trigger refresh;                        // recompute without a change of rows
   reactive::Signal<Selection> selected;             // index into display_rows
@@ -52,11 +52,11 @@ struct TableConfig {
   std::function<std::string(const Row&)> row_key;
   std::function<bool()> grouping_on;
   std::function<uint64_t(const Row&)> row_fingerprint;  // optional
-  DisplayInputs<Row> display;                            // filter, groups, extra lines, header flag
+  DisplayInputs<Row> display;                           // filter, groups, extra lines, header flag
   double row_height = 36;
   double content_width = 0;
   std::function<void(const Row&, bool as_chart)> on_activate;  // optional
-  Handler<void()> focus_filter;                                 // optional
+  Handler<void()> focus_filter;                                // optional
   bool double_click_activates = false;
   bool secondary_activate = false;
 };
@@ -64,15 +64,16 @@ struct TableConfig {
 // The display list of the current inputs; reads the rows, the sort, the refresh trigger and
 // the grouping switch tracked.
 template <class Row>
-std::vector<DisplayRow<Row>> current_display_rows(const TableConfig<Row>& config, const TableState<Row>& state) {
+std::vector<DisplayRow<Row>> current_display_rows(const TableConfig<Row>& config,
+                                                  const TableState<Row>& state) {
   const SharedList<Row> rows = state.rows.get();
   const std::optional<TableSort> sort = effective_sort(state.sort.get(), config.default_sort);
   state.refresh.track();
   const bool grouped = config.grouping_on && config.grouping_on();
   static const std::vector<TableColumn<Row>> no_columns;
   static const std::vector<Row> no_rows;
-  return build_display_rows(rows ? *rows : no_rows, config.columns ? *config.columns : no_columns, config.display,
-                            grouped, sort);
+  return build_display_rows(rows ? *rows : no_rows, config.columns ? *config.columns : no_columns,
+                            config.display, grouped, sort);
 }
 
 // The empty-state decision: true when the display list has no line at all.
@@ -114,7 +115,9 @@ template <class Row>
 NavHandle table_nav(const TableConfig<Row>& config, const TableState<Row>& state,
                     reactive::Signal<double> viewport_height) {
   auto count = [rows = state.display_rows] { return list_size(rows.get_untracked()); };
-  auto page = [viewport_height, h = config.row_height] { return rows_per_page(viewport_height.get_untracked(), h); };
+  auto page = [viewport_height, h = config.row_height] {
+    return rows_per_page(viewport_height.get_untracked(), h);
+  };
   auto activate = config.on_activate;
   auto open = share_handler<void()>([state, activate] { open_selected(state, activate, false); });
   Handler<void()> chart;
@@ -143,8 +146,9 @@ TableModel<Row> create_table_model(const TableConfig<Row>& config, const TableSt
   model.lines = reactive::create_signal(share_list(std::vector<DisplayRow<Row>>{}));
   display_rows_effect(config, state, model.lines);
   if (config.nav_view) {
-    NavRegistration reg = keyboard_nav(config.active_nav, table_nav(config, state, model.viewport.viewport_height),
-                                       config.current_view, *config.nav_view);
+    NavRegistration reg =
+        keyboard_nav(config.active_nav, table_nav(config, state, model.viewport.viewport_height),
+                     config.current_view, *config.nav_view);
     reactive::on_cleanup([reg] { release_nav(reg); });
     model.nav = reg;
   }

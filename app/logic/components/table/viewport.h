@@ -37,9 +37,9 @@ void on_body_resize(const ViewportSignals& v, const VisibleRect& rect, double co
 // `line_height` (positive). No overscan.
 struct LineWindow {
   size_t first = 0;
-  size_t end = 0;        // first when nothing is visible
-  double before = 0;     // height above the first line built
-  double total = 0;      // height of all lines
+  size_t end = 0;     // first when nothing is visible
+  double before = 0;  // height above the first line built
+  double total = 0;   // height of all lines
   friend bool operator==(const LineWindow&, const LineWindow&) = default;
 };
 LineWindow line_window(double top, double bottom, double line_height, size_t line_count);
