@@ -24,9 +24,10 @@ std::string setting_key(Capability capability) { return "agent.cap." + std::stri
 
 vek::Result<vek::Unit, AgentError> AgentSettings::require_capability(Capability capability) const {
   if (current().has(capability)) return vek::Unit{};
-  return Err(AgentError{"the '" + std::string(as_str(capability)) +
-                            "' capability is disabled in Vek Settings -> AI Agents; ask the user to enable it",
-                        false, ErrorCode::CapabilityDisabled});
+  return Err(
+      AgentError{"the '" + std::string(as_str(capability)) +
+                     "' capability is disabled in Vek Settings -> AI Agents; ask the user to enable it",
+                 false, ErrorCode::CapabilityDisabled});
 }
 
 }  // namespace vek::agent

@@ -17,8 +17,8 @@ namespace vek::agent {
 enum class Capability { ReadPortfolio, Research, Charts, Notes, Tags, App };
 
 inline constexpr std::array<Capability, 6> kCapabilities = {Capability::ReadPortfolio, Capability::Research,
-                                                             Capability::Charts,        Capability::Notes,
-                                                             Capability::Tags,          Capability::App};
+                                                            Capability::Charts,        Capability::Notes,
+                                                            Capability::Tags,          Capability::App};
 
 // The wire name: "read_portfolio", "research", "charts", "notes", "tags", "app".
 std::string_view as_str(Capability capability);

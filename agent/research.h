@@ -43,8 +43,10 @@ class ResearchSource {
   // Bars of `interval` ("1d", …) from start to end, oldest first.
   virtual void fetch_bars(std::string symbol, core::Instant start, core::Instant end, std::string interval,
                           CancelToken cancel, AgentReply<std::vector<core::PriceBar>> reply) = 0;
-  virtual void fetch_overview(std::string symbol, CancelToken cancel, AgentReply<core::CompanyOverview> reply) = 0;
-  virtual void fetch_profile(std::string symbol, CancelToken cancel, AgentReply<core::SectorProfile> reply) = 0;
+  virtual void fetch_overview(std::string symbol, CancelToken cancel,
+                              AgentReply<core::CompanyOverview> reply) = 0;
+  virtual void fetch_profile(std::string symbol, CancelToken cancel,
+                             AgentReply<core::SectorProfile> reply) = 0;
   virtual void search_symbols(std::string query, size_t limit, CancelToken cancel,
                               AgentReply<std::vector<RemoteSymbolHit>> reply) = 0;
   // Answers at once and never fails.
@@ -61,7 +63,6 @@ struct ResearchBuildError {
 
 // Builds the research source of one server start (its clients first: overview, then
 // profile); a failure names the client.
-using ResearchFactory =
-    std::function<vek::Result<std::shared_ptr<ResearchSource>, ResearchBuildError>()>;
+using ResearchFactory = std::function<vek::Result<std::shared_ptr<ResearchSource>, ResearchBuildError>()>;
 
 }  // namespace vek::agent

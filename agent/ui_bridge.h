@@ -68,8 +68,8 @@ class UiBridge {
   virtual ~UiBridge() = default;
   virtual void list_surfaces(CancelToken cancel, AgentReply<std::vector<UiSurface>> reply) = 0;
   // No items with reset false is refused; reset restores the defaults.
-  virtual void set_ui_preferences(std::string surface_id, std::optional<std::vector<SetUiItem>> items, bool reset,
-                                  CancelToken cancel, AgentReply<UiSurface> reply) = 0;
+  virtual void set_ui_preferences(std::string surface_id, std::optional<std::vector<SetUiItem>> items,
+                                  bool reset, CancelToken cancel, AgentReply<UiSurface> reply) = 0;
   virtual void get_app_state(CancelToken cancel, AgentReply<AppStateDto> reply) = 0;
   virtual void show_in_app(WindowRequest request, CancelToken cancel, AgentReply<AppStateDto> reply) = 0;
 };

@@ -24,11 +24,14 @@ constexpr VocabularyValue kCompanyValues[] = {
     {"profile",
      "identity, sector and industry, market cap, key stats, dividend, 52-week range, and the sector/industry "
      "weight breakdown"},
-    {"estimates", "analyst price targets, recommendation consensus, and forward period EPS/revenue estimates"},
-    {"ownership", "insider and institutional ownership, top holders, insider transactions, and short interest"},
+    {"estimates",
+     "analyst price targets, recommendation consensus, and forward period EPS/revenue estimates"},
+    {"ownership",
+     "insider and institutional ownership, top holders, insider transactions, and short interest"},
     {"related", "Yahoo's related-ticker seed list, the default peer set for compare_companies"},
     {"in_portfolio",
-     "this ticker's position, cost basis, tags, and note count; requires the read_portfolio capability as well"},
+     "this ticker's position, cost basis, tags, and note count; requires the read_portfolio capability as "
+     "well"},
 };
 
 constexpr std::string_view kFinancialsDefaults[] = {"statements"};

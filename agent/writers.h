@@ -31,18 +31,20 @@ class TagWriter {
  public:
   virtual ~TagWriter() = default;
   virtual void create_tag(core::Tag tag, CancelToken cancel, AgentReply<vek::Unit> reply) = 0;
-  virtual void rename_tag(std::string id, std::string new_name, CancelToken cancel, AgentReply<vek::Unit> reply) = 0;
+  virtual void rename_tag(std::string id, std::string new_name, CancelToken cancel,
+                          AgentReply<vek::Unit> reply) = 0;
   // No colour: the automatic one.
   virtual void recolor_tag(std::string id, std::optional<core::TagColor> color, CancelToken cancel,
                            AgentReply<vek::Unit> reply) = 0;
   // No description: cleared.
   virtual void describe_tag(std::string id, std::optional<std::string> description, CancelToken cancel,
                             AgentReply<vek::Unit> reply) = 0;
-  virtual void set_tag_pinned(std::string id, bool pinned, CancelToken cancel, AgentReply<vek::Unit> reply) = 0;
+  virtual void set_tag_pinned(std::string id, bool pinned, CancelToken cancel,
+                              AgentReply<vek::Unit> reply) = 0;
   virtual void delete_tag(std::string id, CancelToken cancel, AgentReply<vek::Unit> reply) = 0;
   // True when the membership was added (false: it existed).
-  virtual void add_tag_member(std::string tag_id, std::string security_id, std::string symbol, CancelToken cancel,
-                              AgentReply<bool> reply) = 0;
+  virtual void add_tag_member(std::string tag_id, std::string security_id, std::string symbol,
+                              CancelToken cancel, AgentReply<bool> reply) = 0;
   // True when a membership was removed.
   virtual void remove_tag_member(std::string tag_id, std::string security_id, CancelToken cancel,
                                  AgentReply<bool> reply) = 0;

@@ -37,7 +37,9 @@ class Rng {
   uint64_t state_;
 };
 
-Decimal fixed(int64_t v, uint32_t scale) { return *Decimal::from_parts(static_cast<Decimal::u128>(v), scale, false); }
+Decimal fixed(int64_t v, uint32_t scale) {
+  return *Decimal::from_parts(static_cast<Decimal::u128>(v), scale, false);
+}
 Decimal cents(int64_t c) { return fixed(c, 2); }
 
 bool is_weekday(sys_days d) {
@@ -72,15 +74,16 @@ std::string ticker_of(int index) {
 
 // A security's weekday prices in cents from its first day on, with splits applied.
 struct PricePath {
-  size_t first_day_index = 0;        // into the period's weekdays
-  std::vector<int64_t> cents;        // one per weekday from the first on
-  std::map<size_t, int> splits;      // weekday index -> ratio
+  size_t first_day_index = 0;    // into the period's weekdays
+  std::vector<int64_t> cents;    // one per weekday from the first on
+  std::map<size_t, int> splits;  // weekday index -> ratio
 };
 
 PricePath price_path(Rng& rng, size_t weekdays) {
   PricePath p;
   // Most securities trade over the whole period; some list later.
-  if (rng.per_mille() < 300) p.first_day_index = static_cast<size_t>(rng.between(0, static_cast<int64_t>(weekdays * 2 / 3)));
+  if (rng.per_mille() < 300)
+    p.first_day_index = static_cast<size_t>(rng.between(0, static_cast<int64_t>(weekdays * 2 / 3)));
   int64_t price = rng.between(1'000, 30'000);
   // About one split in eight years.
   for (size_t i = p.first_day_index + 1; i < weekdays; ++i)
@@ -119,7 +122,6 @@ core::Transaction make_txn(int64_t n, const core::Account& a, const core::Securi
   return t;
 }
 
-
 // What the user adds by hand: a dozen tags over the securities, notes on securities,
 // accounts and the portfolio with their links and an occasional attachment, and the live
 // quote of every security from its last bar. A generator of its own, so the ledger and
@@ -145,8 +147,10 @@ void add_user_data(Portfolio& p, uint64_t seed) {
   const size_t notes = p.securities.size() * 2;
   const auto first = sys_days{p.first_day}, last = sys_days{p.last_day};
   for (size_t n = 0; n < notes; ++n) {
-    const auto& sec = p.securities[static_cast<size_t>(rng.between(0, static_cast<int64_t>(p.securities.size() - 1)))];
-    const auto& acct = p.accounts[static_cast<size_t>(rng.between(0, static_cast<int64_t>(p.accounts.size() - 1)))];
+    const auto& sec =
+        p.securities[static_cast<size_t>(rng.between(0, static_cast<int64_t>(p.securities.size() - 1)))];
+    const auto& acct =
+        p.accounts[static_cast<size_t>(rng.between(0, static_cast<int64_t>(p.accounts.size() - 1)))];
     const sys_days day = first + std::chrono::days{rng.between(0, (last - first).count())};
     const int kind = rng.per_mille();
     core::NoteScope scope = kind < 700   ? core::NoteScope::security(sec.id)
@@ -154,8 +158,8 @@ void add_user_data(Portfolio& p, uint64_t seed) {
                                          : core::NoteScope::portfolio();
     auto note = core::UserEvent::create(core::UserEventId("ue-bench-" + std::to_string(n + 1)), scope,
                                         year_month_day{day}, std::nullopt, "Note " + std::to_string(n + 1),
-                                        std::string(static_cast<size_t>(rng.between(40, 600)), 'x'), std::nullopt,
-                                        stamp, stamp);
+                                        std::string(static_cast<size_t>(rng.between(40, 600)), 'x'),
+                                        std::nullopt, stamp, stamp);
     if (!note) continue;
     if (auto sec_scope = scope.as<core::NoteScope::Security>()) {
       note->links.push_back(core::NoteLinkTarget::security(sec_scope->id));
@@ -228,7 +232,8 @@ Portfolio generate(const Shape& shape, uint64_t seed) {
   Rng rng(seed);
   Portfolio p;
   const sys_days last{kLastDay};
-  const sys_days first{year_month_day{kLastDay.year() - years{shape.years}, kLastDay.month(), kLastDay.day()} };
+  const sys_days first{
+      year_month_day{kLastDay.year() - years{shape.years}, kLastDay.month(), kLastDay.day()}};
   std::vector<sys_days> open_days;
   for (sys_days d = first; d <= last; d += std::chrono::days{1})
     if (is_weekday(d)) open_days.push_back(d);
@@ -239,7 +244,8 @@ Portfolio generate(const Shape& shape, uint64_t seed) {
     core::Account a;
     a.id = core::AccountId("acct" + std::to_string(i + 1));
     a.institution = "Broker " + std::to_string(i % 4 + 1);
-    a.account_type = i % 5 == 1 ? core::AccountType(core::AccountType::RothIra) : core::AccountType(core::AccountType::Brokerage);
+    a.account_type = i % 5 == 1 ? core::AccountType(core::AccountType::RothIra)
+                                : core::AccountType(core::AccountType::Brokerage);
     a.created_at = core::Instant(open_days.front());
     a.source = "manual";
     p.accounts.push_back(std::move(a));
@@ -275,7 +281,8 @@ Portfolio generate(const Shape& shape, uint64_t seed) {
   }
 
   // Three currencies besides the dollar, a rate every weekday.
-  const std::pair<Currency, int64_t> fx_start[] = {{Currency::CAD, 7'400}, {Currency::EUR, 11'000}, {Currency::GBP, 12'700}};
+  const std::pair<Currency, int64_t> fx_start[] = {
+      {Currency::CAD, 7'400}, {Currency::EUR, 11'000}, {Currency::GBP, 12'700}};
   for (const auto& [currency, start] : fx_start) {
     int64_t rate = start;
     for (sys_days d : open_days) {
@@ -286,11 +293,13 @@ Portfolio generate(const Shape& shape, uint64_t seed) {
 
   // Trade days spread over the period, in order; the splits come in on their own open_days.
   std::vector<size_t> trade_days(static_cast<size_t>(shape.transactions));
-  for (auto& d : trade_days) d = static_cast<size_t>(rng.between(0, static_cast<int64_t>(open_days.size() - 1)));
+  for (auto& d : trade_days)
+    d = static_cast<size_t>(rng.between(0, static_cast<int64_t>(open_days.size() - 1)));
   std::sort(trade_days.begin(), trade_days.end());
   std::map<size_t, std::vector<std::pair<int, int>>> splits_by_day;  // day -> (security, ratio)
   for (int s = 0; s < shape.securities; ++s)
-    for (const auto& [d, ratio] : paths[static_cast<size_t>(s)].splits) splits_by_day[d].push_back({s, ratio});
+    for (const auto& [d, ratio] : paths[static_cast<size_t>(s)].splits)
+      splits_by_day[d].push_back({s, ratio});
 
   std::map<PositionKey, int64_t> positions;  // whole shares
   int64_t n = 0;
@@ -305,7 +314,8 @@ Portfolio generate(const Shape& shape, uint64_t seed) {
           if (key.security == s && qty > 0) {
             const auto& a = p.accounts[static_cast<size_t>(key.account)];
             const auto& sec = p.securities[static_cast<size_t>(s)];
-            p.transactions.push_back(make_txn(++n, a, sec, TransactionKind::Split, Decimal(ratio), Money{Decimal(0), sec.currency},
+            p.transactions.push_back(make_txn(++n, a, sec, TransactionKind::Split, Decimal(ratio),
+                                              Money{Decimal(0), sec.currency},
                                               Money{Decimal(0), sec.currency}, open_days[it->first]));
             qty *= ratio;
           }
@@ -318,7 +328,8 @@ Portfolio generate(const Shape& shape, uint64_t seed) {
     const int acct = static_cast<int>(rng.between(0, shape.accounts - 1));
     int sec = static_cast<int>(rng.between(0, shape.securities - 1));
     // A security not yet listed that day: the first listed one after it in the list.
-    for (int tries = 0; paths[static_cast<size_t>(sec)].first_day_index > day && tries < shape.securities; ++tries)
+    for (int tries = 0; paths[static_cast<size_t>(sec)].first_day_index > day && tries < shape.securities;
+         ++tries)
       sec = (sec + 1) % shape.securities;
     if (paths[static_cast<size_t>(sec)].first_day_index > day) continue;
     const core::Account& a = p.accounts[static_cast<size_t>(acct)];
@@ -338,20 +349,23 @@ Portfolio generate(const Shape& shape, uint64_t seed) {
       }
       const int64_t q = rng.between(1, 100);
       held += q;
-      auto t = make_txn(++n, a, s, TransactionKind::Buy, Decimal(q), price, Money{cents(px * q + 495), s.currency}, open_days[day]);
+      auto t = make_txn(++n, a, s, TransactionKind::Buy, Decimal(q), price,
+                        Money{cents(px * q + 495), s.currency}, open_days[day]);
       t.fees = Money{cents(495), s.currency};
       p.transactions.push_back(std::move(t));
     } else if (r < 620) {
       const int64_t q = r < 450 ? held : rng.between(1, held);
       held -= q;
-      auto t = make_txn(++n, a, s, TransactionKind::Sell, Decimal(q), price, Money{-cents(px * q - 495), s.currency}, open_days[day]);
+      auto t = make_txn(++n, a, s, TransactionKind::Sell, Decimal(q), price,
+                        Money{-cents(px * q - 495), s.currency}, open_days[day]);
       t.fees = Money{cents(495), s.currency};
       p.transactions.push_back(std::move(t));
     } else if (r < 940) {
       // About 0.4 % of the position's value.
       const int64_t amount = std::max<int64_t>(held * px / 250, 1);
-      p.transactions.push_back(make_txn(++n, a, s, TransactionKind::Dividend, Decimal(0), Money{Decimal(0), s.currency},
-                                        Money{-cents(amount), s.currency}, open_days[day]));
+      p.transactions.push_back(make_txn(++n, a, s, TransactionKind::Dividend, Decimal(0),
+                                        Money{Decimal(0), s.currency}, Money{-cents(amount), s.currency},
+                                        open_days[day]));
     } else {
       // Shares moved out, valued at the day's price by whoever reads them.
       const int64_t q = rng.between(1, held);
@@ -402,12 +416,14 @@ std::vector<core::Transaction> lot_position(int n, uint64_t seed) {
     } else if (held == 0 || rng.per_mille() < 560) {
       const int64_t q = rng.between(1, 100);
       held += q;
-      out.push_back(make_txn(i, a, s, TransactionKind::Buy, Decimal(q), price, Money{cents(px * q), Currency::USD}, d));
+      out.push_back(
+          make_txn(i, a, s, TransactionKind::Buy, Decimal(q), price, Money{cents(px * q), Currency::USD}, d));
     } else {
       // Takes a little more than a buy on average, so older lots close part by part.
       const int64_t q = std::min<int64_t>(held, rng.between(1, 130));
       held -= q;
-      out.push_back(make_txn(i, a, s, TransactionKind::Sell, Decimal(q), price, Money{-cents(px * q), Currency::USD}, d));
+      out.push_back(make_txn(i, a, s, TransactionKind::Sell, Decimal(q), price,
+                             Money{-cents(px * q), Currency::USD}, d));
     }
     d += std::chrono::days{1};
   }

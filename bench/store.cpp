@@ -43,9 +43,10 @@ vek::Result<vek::Unit, std::string> write_portfolio(data::SqliteRepository& repo
     for (const auto& h : p.holdings) VEK_TRY(data::repo::upsert_holding_on(conn, h));
     // No store writes exchange rates yet: the fetcher will; the rows are the same.
     for (const auto& r : p.fx) {
-      auto ok = conn.execute("INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES (?, ?, ?, ?)",
-                             {std::string(core::code(r.currency)), core::format_date(r.date), r.usd_per_unit.to_string(),
-                              data::stored::timestamp_text(r.fetched_at)});
+      auto ok =
+          conn.execute("INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES (?, ?, ?, ?)",
+                       {std::string(core::code(r.currency)), core::format_date(r.date),
+                        r.usd_per_unit.to_string(), data::stored::timestamp_text(r.fetched_at)});
       if (!ok) return Err(data::stored::Error(ok.error()));
     }
     return vek::Unit{};
@@ -59,7 +60,8 @@ vek::Result<vek::Unit, std::string> write_portfolio(data::SqliteRepository& repo
     if (auto stored = data::repo::create_tag(repo, t, data::stored::AuditActor::User); !stored)
       return Err(stored.error().fmt());
   for (const auto& m : p.tag_members)
-    if (auto stored = data::repo::add_tag_member(repo, m.tag, m.security, data::stored::AuditActor::User); !stored)
+    if (auto stored = data::repo::add_tag_member(repo, m.tag, m.security, data::stored::AuditActor::User);
+        !stored)
       return Err(stored.error().fmt());
   for (const auto& n : p.notes)
     if (auto stored = data::repo::save_note(repo, n, data::stored::AuditActor::User, false); !stored)

@@ -6,7 +6,8 @@ namespace allocation_detail {
 namespace {
 
 const CoreError& out_of_range() {
-  static const CoreError e = CoreError::invalid_input("portfolio value out of range, cannot compute allocation");
+  static const CoreError e =
+      CoreError::invalid_input("portfolio value out of range, cannot compute allocation");
   return e;
 }
 
@@ -94,7 +95,8 @@ Result<Weights, CoreError> weigh(std::span<const Holding> holdings, std::span<co
 }  // namespace allocation_detail
 
 std::optional<Decimal> holding_value_in_base(const Decimal& quantity, const Quote& quote,
-                                             const SecurityMap& securities, const FxRates& rates, Currency base) {
+                                             const SecurityMap& securities, const FxRates& rates,
+                                             Currency base) {
   auto v = allocation_detail::value_in_base(quantity, quote, securities, rates, base);
   return v.ok() ? v.value() : std::nullopt;
 }
@@ -111,16 +113,18 @@ Result<Weights, CoreError> by_region(std::span<const Holding> holdings, std::spa
                                      const SecurityMap& securities, const FxRates& rates, Currency base,
                                      const LookThrough& look_through, const IsCash& is_cash) {
   namespace ad = allocation_detail;
-  return ad::weigh(holdings, quotes, securities, rates, base, [&](const Holding& h, const Decimal& value, Weights& sums) {
-    if (is_cash(h.security_id)) return ad::add_to(sums[std::string(kCash)], value);
-    const auto entries = look_through(h.security_id);
-    if (!entries || entries->empty()) return ad::add_to(sums[std::string(kUnknown)], value);
-    for (const auto& e : *entries) {
-      const auto part = value.checked_mul(e.weight);
-      if (!part || !ad::add_to(sums[std::string(region::coarse_bucket(e.name))], *part)) return false;
-    }
-    return true;
-  });
+  return ad::weigh(holdings, quotes, securities, rates, base,
+                   [&](const Holding& h, const Decimal& value, Weights& sums) {
+                     if (is_cash(h.security_id)) return ad::add_to(sums[std::string(kCash)], value);
+                     const auto entries = look_through(h.security_id);
+                     if (!entries || entries->empty()) return ad::add_to(sums[std::string(kUnknown)], value);
+                     for (const auto& e : *entries) {
+                       const auto part = value.checked_mul(e.weight);
+                       if (!part || !ad::add_to(sums[std::string(region::coarse_bucket(e.name))], *part))
+                         return false;
+                     }
+                     return true;
+                   });
 }
 
 IsCash cash_like_in(const SecurityMap& securities) {
@@ -132,7 +136,8 @@ IsCash cash_like_in(const SecurityMap& securities) {
 
 LookThrough look_through_in(const SecurityMap& securities,
                             std::function<std::optional<std::vector<RegionWeight>>(const Security&)> lookup) {
-  return [&securities, lookup = std::move(lookup)](const SecurityId& id) -> std::optional<std::vector<RegionWeight>> {
+  return [&securities,
+          lookup = std::move(lookup)](const SecurityId& id) -> std::optional<std::vector<RegionWeight>> {
     const auto it = securities.find(id);
     if (it == securities.end()) return std::nullopt;
     return lookup(it->second);

@@ -34,7 +34,8 @@ inline constexpr std::string_view kZeroTotal = "total portfolio value is zero, c
 // security's, else the base) at the latest cross rate. None when there is no rate, or
 // when the value is beyond the decimal range.
 std::optional<Decimal> holding_value_in_base(const Decimal& quantity, const Quote& quote,
-                                             const SecurityMap& securities, const FxRates& rates, Currency base);
+                                             const SecurityMap& securities, const FxRates& rates,
+                                             Currency base);
 
 // Keyed by security id; holdings of one security in several accounts share an entry.
 // A holding without a quote fails the call (UnknownSecurity); one without an exchange

@@ -57,7 +57,8 @@ History position_lots(std::span<const Transaction> transactions, const FxRates& 
         default: break;
       }
     } catch (const checked::Overflow&) {
-      log::warn(cost_basis_detail::kLogTarget, "transaction left out of the cost basis: beyond the decimal range",
+      log::warn(cost_basis_detail::kLogTarget,
+                "transaction left out of the cost basis: beyond the decimal range",
                 {{"transaction", t->id.str()}});
     }
   }
@@ -78,8 +79,8 @@ std::optional<PositionBasis> lots_for_position(const AccountId& account_id, cons
 }
 
 std::vector<QuantityMismatch> quantity_mismatches(std::span<const Holding> holdings,
-                                                  std::span<const Transaction> transactions, const FxRates& fx,
-                                                  Currency base) {
+                                                  std::span<const Transaction> transactions,
+                                                  const FxRates& fx, Currency base) {
   std::vector<QuantityMismatch> out;
   for (const Holding& h : holdings) {
     auto ledger = lots_for_position(h.account_id, h.security_id, transactions, fx, base);

@@ -56,8 +56,8 @@ std::optional<PositionBasis> lots_for_position(const AccountId& account_id, cons
 
 // Holdings, in list order, whose quantity differs in value from the ledger's.
 std::vector<QuantityMismatch> quantity_mismatches(std::span<const Holding> holdings,
-                                                  std::span<const Transaction> transactions, const FxRates& fx,
-                                                  Currency base);
+                                                  std::span<const Transaction> transactions,
+                                                  const FxRates& fx, Currency base);
 
 }  // namespace cost_basis
 }  // namespace vek::core

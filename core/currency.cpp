@@ -16,15 +16,14 @@ struct CurrencyRow {
 };
 
 constexpr std::array<CurrencyRow, kCurrencyCount> kCurrencyTable = {{
-    {"USD", "$", 2},    {"EUR", "€", 2},   {"GBP", "£", 2},    {"GBX", "", 2},
-    {"CAD", "C$", 2},   {"JPY", "¥", 0},   {"AUD", "A$", 2},   {"CHF", "CHF", 2},
-    {"CNY", "CN¥", 2},  {"HKD", "HK$", 2}, {"SGD", "S$", 2},   {"INR", "₹", 2},
-    {"MXN", "MX$", 2},  {"BRL", "R$", 2},  {"SEK", "kr", 2},   {"NOK", "kr", 2},
-    {"DKK", "kr", 2},   {"NZD", "NZ$", 2}, {"KRW", "₩", 0},    {"TWD", "NT$", 2},
-    {"ZAR", "R", 2},    {"PLN", "zł", 2},  {"ILS", "₪", 2},    {"TRY", "₺", 2},
-    {"CZK", "Kč", 2},   {"HUF", "Ft", 2},  {"THB", "฿", 2},    {"MYR", "RM", 2},
-    {"IDR", "Rp", 2},   {"PHP", "₱", 2},   {"AED", "AED", 2},  {"SAR", "SAR", 2},
-    {"CLP", "CLP$", 0}, {"COP", "COL$", 2}, {"PEN", "S/", 2},  {"ISK", "kr", 0},
+    {"USD", "$", 2},   {"EUR", "€", 2},   {"GBP", "£", 2},    {"GBX", "", 2},     {"CAD", "C$", 2},
+    {"JPY", "¥", 0},   {"AUD", "A$", 2},  {"CHF", "CHF", 2},  {"CNY", "CN¥", 2},  {"HKD", "HK$", 2},
+    {"SGD", "S$", 2},  {"INR", "₹", 2},   {"MXN", "MX$", 2},  {"BRL", "R$", 2},   {"SEK", "kr", 2},
+    {"NOK", "kr", 2},  {"DKK", "kr", 2},  {"NZD", "NZ$", 2},  {"KRW", "₩", 0},    {"TWD", "NT$", 2},
+    {"ZAR", "R", 2},   {"PLN", "zł", 2},  {"ILS", "₪", 2},    {"TRY", "₺", 2},    {"CZK", "Kč", 2},
+    {"HUF", "Ft", 2},  {"THB", "฿", 2},   {"MYR", "RM", 2},   {"IDR", "Rp", 2},   {"PHP", "₱", 2},
+    {"AED", "AED", 2}, {"SAR", "SAR", 2}, {"CLP", "CLP$", 0}, {"COP", "COL$", 2}, {"PEN", "S/", 2},
+    {"ISK", "kr", 0},
 }};
 
 constexpr std::array<std::string_view, kCurrencyCount> kCurrencyCodes = [] {

@@ -88,8 +88,7 @@ std::string dt_date_time_text(std::chrono::sys_days day, std::chrono::nanosecond
   hh_mm_ss<nanoseconds> hms{tod};
   char buf[32];
   std::snprintf(buf, sizeof buf, "T%02d:%02d:%02d", static_cast<int>(hms.hours().count()),
-                static_cast<int>(hms.minutes().count()),
-                static_cast<int>(hms.seconds().count()));
+                static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()));
   return format_date(Date{day}) + buf + dt_fraction_text(hms.subseconds().count());
 }
 
@@ -102,7 +101,9 @@ std::pair<std::chrono::sys_days, std::chrono::nanoseconds> dt_split(std::chrono:
 
 }  // namespace
 
-Instant now_utc() { return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()); }
+Instant now_utc() {
+  return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+}
 
 Result<Date, std::string> parse_date(std::string_view text) {
   using namespace std::chrono;

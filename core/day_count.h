@@ -13,7 +13,8 @@ inline constexpr double kDaysPerYear = 365.25;
 constexpr double year_fraction(double days) { return days / kDaysPerYear; }
 
 inline double year_fraction(Date from, Date to) {
-  return year_fraction(static_cast<double>((std::chrono::sys_days(to) - std::chrono::sys_days(from)).count()));
+  return year_fraction(
+      static_cast<double>((std::chrono::sys_days(to) - std::chrono::sys_days(from)).count()));
 }
 
 }  // namespace vek::core::day_count

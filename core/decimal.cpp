@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <charconv>
 
 namespace vek::core {
 
@@ -115,12 +115,9 @@ std::string dec_u128_digits(u128 v) {
 
 bool dec_round_up(RoundingMode mode, int round_digit, bool sticky, bool kept_odd) {
   switch (mode) {
-    case RoundingMode::TowardZero:
-      return false;
-    case RoundingMode::HalfAwayFromZero:
-      return round_digit >= 5;
-    case RoundingMode::HalfEven:
-      return round_digit > 5 || (round_digit == 5 && (sticky || kept_odd));
+    case RoundingMode::TowardZero: return false;
+    case RoundingMode::HalfAwayFromZero: return round_digit >= 5;
+    case RoundingMode::HalfEven: return round_digit > 5 || (round_digit == 5 && (sticky || kept_odd));
   }
   return false;
 }
@@ -135,7 +132,7 @@ struct DecParts {
 // rounding until the coefficient fits and the scale is at most 28. `sticky` says that
 // nonzero digits were already dropped beyond the given ones.
 std::optional<DecParts> dec_fit_digits(std::string_view digits, int64_t scale, RoundingMode mode,
-                                bool sticky = false) {
+                                       bool sticky = false) {
   size_t first = digits.find_first_not_of('0');
   if (first == std::string_view::npos) {
     // Zero keeps its scale, capped at 28; a negative scale means no fractional digits.
@@ -237,9 +234,7 @@ Decimal::Decimal(int64_t value) {
   coef_ = neg_ ? u128(-(value + 1)) + 1 : u128(value);
 }
 
-Decimal Decimal::from_u64(uint64_t value) {
-  return *from_parts(value, 0, false);
-}
+Decimal Decimal::from_u64(uint64_t value) { return *from_parts(value, 0, false); }
 
 std::optional<Decimal> Decimal::from_parts(u128 coefficient, uint32_t scale, bool negative) {
   if (coefficient > kDecMax || scale > kMaxScale) return std::nullopt;
@@ -347,9 +342,7 @@ std::string Decimal::to_string() const {
   return d;
 }
 
-bool Decimal::is_integer() const {
-  return scale_ == 0 || coef_ % dec_pow10(scale_) == 0;
-}
+bool Decimal::is_integer() const { return scale_ == 0 || coef_ % dec_pow10(scale_) == 0; }
 
 std::optional<Decimal> Decimal::checked_add(const Decimal& o) const {
   uint32_t s = std::max(scale_, o.scale_);

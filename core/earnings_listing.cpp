@@ -13,8 +13,10 @@ std::optional<std::string> decimal_text(const std::optional<Decimal>& d) {
 
 void opt_string(json::Writer& w, std::string_view key, const std::optional<std::string>& v) {
   w.key(key);
-  if (v) w.string(*v);
-  else w.null();
+  if (v)
+    w.string(*v);
+  else
+    w.null();
 }
 
 void write_entry(json::Writer& w, const EarningsEntryDto& e) {
@@ -95,7 +97,14 @@ void EarningsDto::write_entry_list(json::Writer& w, std::string_view key,
 void EarningsDto::write_error_list(json::Writer& w, const std::vector<TickerErrorDto>& errors) {
   w.key("errors").begin_array();
   for (const TickerErrorDto& e : errors)
-    w.begin_object().key("ticker").string(e.ticker).key("code").string(e.code).key("message").string(e.message).end_object();
+    w.begin_object()
+        .key("ticker")
+        .string(e.ticker)
+        .key("code")
+        .string(e.code)
+        .key("message")
+        .string(e.message)
+        .end_object();
   w.end_array();
 }
 
@@ -156,8 +165,10 @@ EarningsDto assemble_earnings(EarningsScope scope, std::span<const EarningsOutco
         format_date(Date(std::chrono::sys_days(today) + std::chrono::days(horizon_days)));
     for (EarningsEntryDto& e : dto.entries) {
       const std::string& date = *e.next_earnings_date;
-      if (date < today_text) dto.recently_reported.push_back(std::move(e));
-      else if (date <= last_text) dto.upcoming.push_back(std::move(e));
+      if (date < today_text)
+        dto.recently_reported.push_back(std::move(e));
+      else if (date <= last_text)
+        dto.upcoming.push_back(std::move(e));
     }
     dto.entries.clear();
   }

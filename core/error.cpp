@@ -37,10 +37,13 @@ std::string CoreError::debug() const {
   return std::visit(
       core_error_visitor{
           [](const CurrencyMismatch& e) {
-            return "CurrencyMismatch { lhs: " + core_error_quoted(e.lhs) + ", rhs: " + core_error_quoted(e.rhs) + " }";
+            return "CurrencyMismatch { lhs: " + core_error_quoted(e.lhs) +
+                   ", rhs: " + core_error_quoted(e.rhs) + " }";
           },
           [](const NegativeQuantity& e) { return "NegativeQuantity(" + e.quantity.to_string() + ")"; },
-          [](const UnknownSecurity& e) { return "UnknownSecurity(" + core_error_quoted(e.security_id) + ")"; },
+          [](const UnknownSecurity& e) {
+            return "UnknownSecurity(" + core_error_quoted(e.security_id) + ")";
+          },
           [](const InvalidInput& e) { return "InvalidInput(" + core_error_quoted(e.message) + ")"; },
           [](const StalePlan& e) { return "StalePlan(" + core_error_quoted(e.reason) + ")"; },
           [](const Network& e) { return "Network(" + core_error_quoted(e.message) + ")"; },

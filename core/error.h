@@ -35,8 +35,8 @@ struct CoreError {
     friend bool operator==(const Network&, const Network&) = default;
   };
 
-  using Variant = std::variant<CurrencyMismatch, NegativeQuantity, UnknownSecurity, InvalidInput,
-                               StalePlan, Network>;
+  using Variant =
+      std::variant<CurrencyMismatch, NegativeQuantity, UnknownSecurity, InvalidInput, StalePlan, Network>;
   Variant v;
 
   static CoreError currency_mismatch(std::string lhs, std::string rhs) {
@@ -49,9 +49,13 @@ struct CoreError {
   static CoreError network(std::string message) { return {Network{std::move(message)}}; }
 
   template <class T>
-  bool is() const { return std::holds_alternative<T>(v); }
+  bool is() const {
+    return std::holds_alternative<T>(v);
+  }
   template <class T>
-  const T* as() const { return std::get_if<T>(&v); }
+  const T* as() const {
+    return std::get_if<T>(&v);
+  }
 
   // The display text ("currency mismatch: USD vs EUR", the message of InvalidInput, …).
   std::string fmt() const;

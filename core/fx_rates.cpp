@@ -25,9 +25,7 @@ FxRates FxRates::from_rows(std::span<const FxRateRow> rows) {
   return r;
 }
 
-void FxRates::insert(Currency c, Date d, Decimal usd_per_unit) {
-  rates_[c].emplace_back(d, usd_per_unit);
-}
+void FxRates::insert(Currency c, Date d, Decimal usd_per_unit) { rates_[c].emplace_back(d, usd_per_unit); }
 
 const std::vector<FxRates::Entry>* FxRates::list(Currency c) const {
   auto it = rates_.find(c);

@@ -31,9 +31,7 @@ class Id {
   bool empty() const { return text_.empty(); }
 
   // A fresh id; counters are process-wide and never reset.
-  static Id mint()
-    requires(!std::is_same_v<typename Tag::Clock, ids::NotMinted>)
-  {
+  static Id mint() requires(!std::is_same_v<typename Tag::Clock, ids::NotMinted>) {
     static std::atomic<uint64_t> counter{Tag::kFirstCounter};
     const uint64_t n = counter.fetch_add(1, std::memory_order_relaxed);
     std::string clock = std::is_same_v<typename Tag::Clock, ids::SignedClock> ? ids::signed_nanos_now()
@@ -49,16 +47,46 @@ class Id {
 };
 
 namespace id_tags {
-struct Account { using Clock = ids::NotMinted; };
-struct Security { using Clock = ids::NotMinted; };
-struct Transaction { using Clock = ids::NotMinted; };
-struct Holding { using Clock = ids::NotMinted; };
-struct Lot { using Clock = ids::NotMinted; };
-struct UserEvent { using Clock = ids::SignedClock; static constexpr std::string_view kPrefix = "ue-"; static constexpr uint64_t kFirstCounter = 1; };
-struct Drawing { using Clock = ids::SignedClock; static constexpr std::string_view kPrefix = "d-"; static constexpr uint64_t kFirstCounter = 1; };
-struct Attachment { using Clock = ids::SignedClock; static constexpr std::string_view kPrefix = "att-"; static constexpr uint64_t kFirstCounter = 1; };
-struct Tag { using Clock = ids::UnsignedClock; static constexpr std::string_view kPrefix = "tag-"; static constexpr uint64_t kFirstCounter = 0; };
-struct Workspace { using Clock = ids::UnsignedClock; static constexpr std::string_view kPrefix = "ws-"; static constexpr uint64_t kFirstCounter = 0; };
+struct Account {
+  using Clock = ids::NotMinted;
+};
+struct Security {
+  using Clock = ids::NotMinted;
+};
+struct Transaction {
+  using Clock = ids::NotMinted;
+};
+struct Holding {
+  using Clock = ids::NotMinted;
+};
+struct Lot {
+  using Clock = ids::NotMinted;
+};
+struct UserEvent {
+  using Clock = ids::SignedClock;
+  static constexpr std::string_view kPrefix = "ue-";
+  static constexpr uint64_t kFirstCounter = 1;
+};
+struct Drawing {
+  using Clock = ids::SignedClock;
+  static constexpr std::string_view kPrefix = "d-";
+  static constexpr uint64_t kFirstCounter = 1;
+};
+struct Attachment {
+  using Clock = ids::SignedClock;
+  static constexpr std::string_view kPrefix = "att-";
+  static constexpr uint64_t kFirstCounter = 1;
+};
+struct Tag {
+  using Clock = ids::UnsignedClock;
+  static constexpr std::string_view kPrefix = "tag-";
+  static constexpr uint64_t kFirstCounter = 0;
+};
+struct Workspace {
+  using Clock = ids::UnsignedClock;
+  static constexpr std::string_view kPrefix = "ws-";
+  static constexpr uint64_t kFirstCounter = 0;
+};
 }  // namespace id_tags
 
 using AccountId = Id<id_tags::Account>;          // chosen by whoever creates the account

@@ -41,14 +41,18 @@ std::variant<Target, RowStatus> resolve_row(const ImportPlan& plan, const KnownI
   if (ref.first == RowKind::Transaction && snapshot) return RowStatus{RowStatus::WrongMode, account_key};
 
   if (symbol == "CASH") {
-    if (auto it = plan.cash_securities.find(currency); it != plan.cash_securities.end()) target.security = it->second;
+    if (auto it = plan.cash_securities.find(currency); it != plan.cash_securities.end())
+      target.security = it->second;
     return target;
   }
   const auto security = plan.security_choice(symbol);
   if (!security) return RowStatus{RowStatus::NeedsSymbol, symbol};
-  if (auto e = security->as<SecurityChoice::Existing>()) target.security = e->id;
-  else if (security->as<SecurityChoice::New>()) target.security = SecurityId(symbol);
-  else return RowStatus{RowStatus::Excluded, {}};
+  if (auto e = security->as<SecurityChoice::Existing>())
+    target.security = e->id;
+  else if (security->as<SecurityChoice::New>())
+    target.security = SecurityId(symbol);
+  else
+    return RowStatus{RowStatus::Excluded, {}};
   return target;
 }
 
@@ -68,7 +72,8 @@ void count(ImportPlan& plan, RowKind kind, RowStatus::Kind status) {
 }  // namespace import_detail
 
 std::optional<AccountChoice> ImportPlan::account_choice(std::string_view account_key) const {
-  if (auto it = decisions.account_overrides.find(std::string(account_key)); it != decisions.account_overrides.end())
+  if (auto it = decisions.account_overrides.find(std::string(account_key));
+      it != decisions.account_overrides.end())
     return it->second;
   for (const PlannedAccount& a : accounts)
     if (a.key == account_key) return a.default_choice;
@@ -76,7 +81,8 @@ std::optional<AccountChoice> ImportPlan::account_choice(std::string_view account
 }
 
 std::optional<SecurityChoice> ImportPlan::security_choice(std::string_view symbol) const {
-  if (auto it = decisions.security_overrides.find(std::string(symbol)); it != decisions.security_overrides.end())
+  if (auto it = decisions.security_overrides.find(std::string(symbol));
+      it != decisions.security_overrides.end())
     return it->second;
   for (const PlannedSecurity& s : securities)
     if (s.key == symbol) return s.default_choice;
@@ -103,14 +109,15 @@ ImportPlan ImportPlan::build(const ImportPlan& staged, const ImportDecisions& de
   for (uint64_t i = 0; i < st.rows.size(); ++i) {
     const StatementRow& row = st.rows[i];
     auto status = [&]() -> RowStatus {
-      auto resolved = pd::resolve_row(plan, known, {RowKind::Transaction, i}, row.account, row.symbol, row.currency);
+      auto resolved =
+          pd::resolve_row(plan, known, {RowKind::Transaction, i}, row.account, row.symbol, row.currency);
       if (auto s = std::get_if<RowStatus>(&resolved)) return *s;
       const auto& target = std::get<pd::Target>(resolved);
       // Nothing is stored yet for a new account or for cash without a cash security.
       if (!target.security || !target.account) return {RowStatus::New, {}};
 
-      const std::string sig = transaction::signature(*target.account, row.trade_date, row.kind, *target.security,
-                                                     row.quantity, row.amount);
+      const std::string sig = transaction::signature(*target.account, row.trade_date, row.kind,
+                                                     *target.security, row.quantity, row.amount);
       const uint64_t n = ++seen[sig];
       // Each stored transaction absorbs at most one row; identical rows of one file are
       // told apart by their occurrence number.
@@ -130,7 +137,8 @@ ImportPlan ImportPlan::build(const ImportPlan& staged, const ImportDecisions& de
   for (uint64_t k = 0; k < st.holdings.size(); ++k) {
     const StatementHolding& pos = st.holdings[k];
     auto status = [&]() -> RowStatus {
-      auto resolved = pd::resolve_row(plan, known, {RowKind::Position, k}, pos.account, pos.symbol, pos.currency);
+      auto resolved =
+          pd::resolve_row(plan, known, {RowKind::Position, k}, pos.account, pos.symbol, pos.currency);
       if (auto s = std::get_if<RowStatus>(&resolved)) return *s;
       const auto& target = std::get<pd::Target>(resolved);
       if (!target.security || !target.account) return {RowStatus::New, {}};

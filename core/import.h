@@ -122,7 +122,9 @@ struct AccountChoice {
   static AccountChoice existing(AccountId id) { return {Existing{std::move(id)}}; }
   static AccountChoice create(AccountInput account) { return {New{std::move(account)}}; }
   template <class T>
-  const T* as() const { return std::get_if<T>(&v); }
+  const T* as() const {
+    return std::get_if<T>(&v);
+  }
 
   friend bool operator==(const AccountChoice&, const AccountChoice&) = default;
 };
@@ -149,7 +151,9 @@ struct SecurityChoice {
   static SecurityChoice create(New n) { return {std::move(n)}; }
   static SecurityChoice skip() { return {Skip{}}; }
   template <class T>
-  const T* as() const { return std::get_if<T>(&v); }
+  const T* as() const {
+    return std::get_if<T>(&v);
+  }
 
   friend bool operator==(const SecurityChoice&, const SecurityChoice&) = default;
 };

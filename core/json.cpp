@@ -130,8 +130,8 @@ const Value* Value::find(std::string_view key) const {
 
 JResult<Value> parse(std::string_view text) {
   JsonDomBuilder b;
-  bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &b,
-                                      nlohmann::json::input_format_t::json, true);
+  bool ok =
+      nlohmann::json::sax_parse(text.begin(), text.end(), &b, nlohmann::json::input_format_t::json, true);
   if (b.error) return Err(Error{*b.error});
   if (!ok) return Err(Error{"malformed JSON"});
   return std::move(b.root);
@@ -197,10 +197,8 @@ JResult<uint64_t> read_u64(const Value& v) {
 }
 
 JResult<uint32_t> read_u32(const Value& v) {
-  if (v.kind == Value::Kind::UInt && v.uint_value <= UINT32_MAX)
-    return static_cast<uint32_t>(v.uint_value);
-  if (v.kind == Value::Kind::UInt || v.kind == Value::Kind::Int)
-    return Err(invalid_value(v, "u32"));
+  if (v.kind == Value::Kind::UInt && v.uint_value <= UINT32_MAX) return static_cast<uint32_t>(v.uint_value);
+  if (v.kind == Value::Kind::UInt || v.kind == Value::Kind::Int) return Err(invalid_value(v, "u32"));
   return Err(invalid_type(v, "u32"));
 }
 

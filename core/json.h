@@ -145,31 +145,39 @@ class RecordReader {
  public:
   RecordReader(const Value& v, std::string_view record, std::span<const std::string_view> names) {
     auto bound = Fields::bind(v, record, names);
-    if (bound) fields_ = std::move(bound).value();
-    else error_ = std::move(bound).error();
+    if (bound)
+      fields_ = std::move(bound).value();
+    else
+      error_ = std::move(bound).error();
   }
 
   template <class T, class F>
   void required(size_t i, T& out, F&& reader) {
     if (error_) return;
     auto r = fields_->required(i, reader);
-    if (!r) error_ = std::move(r).error();
-    else out = std::move(r).value();
+    if (!r)
+      error_ = std::move(r).error();
+    else
+      out = std::move(r).value();
   }
   template <class T, class F>
   void optional(size_t i, std::optional<T>& out, F&& reader) {
     if (error_) return;
     auto r = fields_->optional(i, reader);
-    if (!r) error_ = std::move(r).error();
-    else out = std::move(r).value();
+    if (!r)
+      error_ = std::move(r).error();
+    else
+      out = std::move(r).value();
   }
   // A missing list reads as empty; null is refused.
   template <class T, class F>
   void list(size_t i, std::vector<T>& out, F&& reader) {
     if (error_) return;
     auto r = fields_->list(i, reader);
-    if (!r) error_ = std::move(r).error();
-    else out = std::move(r).value();
+    if (!r)
+      error_ = std::move(r).error();
+    else
+      out = std::move(r).value();
   }
   // A list without a default: missing is an error as well.
   template <class T, class F>
@@ -216,8 +224,10 @@ class Writer {
 
   template <class T, class F>
   Writer& optional(const std::optional<T>& v, F&& write) {
-    if (v) write(*this, *v);
-    else null();
+    if (v)
+      write(*this, *v);
+    else
+      null();
     return *this;
   }
   template <class T, class F>

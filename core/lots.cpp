@@ -69,8 +69,8 @@ DisposalIndex index_disposals(std::span<const LotDisposal> disposals) {
   return index;
 }
 
-void take_specific(OpenLots& open, const Transaction& sell, const Decimal& quantity, const DisposalIndex& disposals,
-                   Removed& removed, Journal& journal) {
+void take_specific(OpenLots& open, const Transaction& sell, const Decimal& quantity,
+                   const DisposalIndex& disposals, Removed& removed, Journal& journal) {
   std::vector<const LotDisposal*> rows;
   if (auto it = disposals.find(sell.id); it != disposals.end()) rows = it->second;
   std::stable_sort(rows.begin(), rows.end(),
@@ -116,7 +116,9 @@ void drop_emptied(OpenLots& open, LotMethod method) {
     case LotMethod::Lifo:
       while (!open.empty() && emptied(open.back())) open.pop_back();
       break;
-    case LotMethod::SpecificId: open.erase(std::remove_if(open.begin(), open.end(), emptied), open.end()); break;
+    case LotMethod::SpecificId:
+      open.erase(std::remove_if(open.begin(), open.end(), emptied), open.end());
+      break;
   }
 }
 
@@ -173,8 +175,9 @@ bool close_part(Lot& lot, const Decimal& take) {
 LotBook build_lots(std::span<const Transaction> transactions, LotMethod method,
                    std::span<const LotDisposal> disposals) {
   lots_detail::OpenLots open;
-  const lots_detail::DisposalIndex by_sell =
-      method == LotMethod::SpecificId ? lots_detail::index_disposals(disposals) : lots_detail::DisposalIndex{};
+  const lots_detail::DisposalIndex by_sell = method == LotMethod::SpecificId
+                                                 ? lots_detail::index_disposals(disposals)
+                                                 : lots_detail::DisposalIndex{};
   Decimal realized;
   Decimal without_basis;
   for (const Transaction* t : transaction_order(transactions)) {

@@ -63,11 +63,11 @@ HolidayList holidays_of(int year) {
   HolidayList list;
   // New Year's Day; a Saturday one is observed on 31 December of the year before.
   list.push(observed(ymd(year, 1, 1)));
-  list.push(ymd(year, 1, first_weekday_of_month(year, 1, 0) + 14));  // MLK Day
-  list.push(ymd(year, 2, first_weekday_of_month(year, 2, 0) + 14));  // Washington's Birthday
+  list.push(ymd(year, 1, first_weekday_of_month(year, 1, 0) + 14));         // MLK Day
+  list.push(ymd(year, 2, first_weekday_of_month(year, 2, 0) + 14));         // Washington's Birthday
   if (auto easter = easter_sunday(year)) list.push(add_days(*easter, -2));  // Good Friday
   const Date may31 = ymd(year, 5, 31);
-  list.push(add_days(may31, -weekday_number(may31)));  // Memorial Day
+  list.push(add_days(may31, -weekday_number(may31)));       // Memorial Day
   if (year >= 2022) list.push(observed(ymd(year, 6, 19)));  // Juneteenth
   list.push(observed(ymd(year, 7, 4)));
   list.push(ymd(year, 9, first_weekday_of_month(year, 9, 0)));  // Labor Day

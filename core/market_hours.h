@@ -10,9 +10,9 @@
 
 namespace vek::core::market_hours {
 
-inline constexpr int kOpenSecs = 34200;         // 09:30, inclusive
-inline constexpr int kCloseSecs = 57600;        // 16:00, exclusive
-inline constexpr int kEarlyCloseSecs = 46800;   // 13:00, exclusive
+inline constexpr int kOpenSecs = 34200;        // 09:30, inclusive
+inline constexpr int kCloseSecs = 57600;       // 16:00, exclusive
+inline constexpr int kEarlyCloseSecs = 46800;  // 13:00, exclusive
 
 // Eastern wall-clock time of a UTC instant; nanoseconds are kept.
 LocalDateTime utc_to_eastern(Instant utc);

@@ -19,8 +19,7 @@ std::string Money::fmt() const {
   std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
   const std::string sign = amount.is_negative() ? "-" : "";
 
-  if (currency == Currency::GBX)
-    return sign + integer + (fraction.empty() ? "" : "." + fraction) + "p";
+  if (currency == Currency::GBX) return sign + integer + (fraction.empty() ? "" : "." + fraction) + "p";
   std::string prefix(symbol(currency));
   if (unicode::all_alphabetic(prefix)) prefix.push_back(' ');
   return sign + prefix + integer + (fraction.empty() ? "" : "." + fraction);

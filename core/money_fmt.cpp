@@ -14,24 +14,24 @@ namespace money_fmt_detail {
 
 // Names in the order of the currency codes.
 constexpr std::array<std::string_view, kCurrencyCount> kCurrencyNames = {
-    "US dollar",         "Euro",
-    "Pound sterling",    "Pence sterling",
-    "Canadian dollar",   "Japanese yen",
-    "Australian dollar", "Swiss franc",
-    "Chinese yuan",      "Hong Kong dollar",
-    "Singapore dollar",  "Indian rupee",
-    "Mexican peso",      "Brazilian real",
-    "Swedish krona",     "Norwegian krone",
-    "Danish krone",      "New Zealand dollar",
-    "South Korean won",  "New Taiwan dollar",
+    "US dollar",          "Euro",
+    "Pound sterling",     "Pence sterling",
+    "Canadian dollar",    "Japanese yen",
+    "Australian dollar",  "Swiss franc",
+    "Chinese yuan",       "Hong Kong dollar",
+    "Singapore dollar",   "Indian rupee",
+    "Mexican peso",       "Brazilian real",
+    "Swedish krona",      "Norwegian krone",
+    "Danish krone",       "New Zealand dollar",
+    "South Korean won",   "New Taiwan dollar",
     "South African rand", "Polish zloty",
-    "Israeli shekel",    "Turkish lira",
-    "Czech koruna",      "Hungarian forint",
-    "Thai baht",         "Malaysian ringgit",
-    "Indonesian rupiah", "Philippine peso",
-    "UAE dirham",        "Saudi riyal",
-    "Chilean peso",      "Colombian peso",
-    "Peruvian sol",      "Icelandic krona",
+    "Israeli shekel",     "Turkish lira",
+    "Czech koruna",       "Hungarian forint",
+    "Thai baht",          "Malaysian ringgit",
+    "Indonesian rupiah",  "Philippine peso",
+    "UAE dirham",         "Saudi riyal",
+    "Chilean peso",       "Colombian peso",
+    "Peruvian sol",       "Icelandic krona",
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -59,7 +59,8 @@ std::string group_digits(std::string_view digits) {
 std::string group_thousands(const Decimal& value) {
   const std::string text = value.abs().to_string();
   const size_t point = std::min(text.find('.'), text.size());
-  return (value.is_negative() ? "-" : "") + group_digits(std::string_view(text).substr(0, point)) + text.substr(point);
+  return (value.is_negative() ? "-" : "") + group_digits(std::string_view(text).substr(0, point)) +
+         text.substr(point);
 }
 
 std::string group_thousands_whole(const Decimal& value) {
@@ -87,7 +88,8 @@ std::string compact_value(const std::optional<Decimal>& value) {
 
 std::string format_money(const Decimal& amount, Currency currency) {
   const Decimal magnitude = amount.abs();
-  if (amount.is_zero() || magnitude >= Decimal(1) || decimals(currency) == 0) return Money{amount, currency}.fmt();
+  if (amount.is_zero() || magnitude >= Decimal(1) || decimals(currency) == 0)
+    return Money{amount, currency}.fmt();
   std::string out = amount.is_negative() ? "-" : "";
   out += currency_prefix(currency);
   out += money_fmt_detail::four_places_cut(magnitude);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/decimal.h"
 #include "core/currency.h"
+#include "core/decimal.h"
 
 namespace vek::core::money_fmt {
 

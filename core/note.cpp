@@ -96,7 +96,8 @@ Result<UserEvent, CoreError> UserEvent::create(UserEventId id, NoteScope scope, 
 }
 
 Result<UserEvent, CoreError> UserEvent::check_body(UserEvent note, std::optional<std::string> body) {
-  if (!note_detail::body_fits(body)) return Err(CoreError::invalid_input(note_detail::body_too_long(note.kind)));
+  if (!note_detail::body_fits(body))
+    return Err(CoreError::invalid_input(note_detail::body_too_long(note.kind)));
   note.body = std::move(body);
   return note;
 }
@@ -126,7 +127,8 @@ std::optional<NoteLinkTarget> UserEvent::links_to(
     });
   }
   if (subject.is<NoteLinkTarget::Portfolio>()) {
-    if (auto hit = first([](const NoteLinkTarget& l) { return l.is<NoteLinkTarget::Portfolio>(); })) return hit;
+    if (auto hit = first([](const NoteLinkTarget& l) { return l.is<NoteLinkTarget::Portfolio>(); }))
+      return hit;
     // A note about an account also concerns the portfolio.
     return first([](const NoteLinkTarget& l) { return l.is<NoteLinkTarget::Account>(); });
   }
@@ -141,7 +143,8 @@ Result<UserEvent, CoreError> normalize_links(UserEvent note, std::vector<NoteLin
   for (NoteLinkTarget& l : links)
     if (std::find(kept.begin(), kept.end(), l) == kept.end()) kept.push_back(std::move(l));
   if (kept.size() > kMaxLinks)
-    return Err(CoreError::invalid_input("a note may link at most " + std::to_string(kMaxLinks) + " entities"));
+    return Err(
+        CoreError::invalid_input("a note may link at most " + std::to_string(kMaxLinks) + " entities"));
   note.links = std::move(kept);
   return note;
 }

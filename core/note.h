@@ -21,7 +21,6 @@ enum class UserEventKind : uint8_t { Note, Research };
 std::string_view key(UserEventKind k);  // "note", "research"
 std::optional<UserEventKind> user_event_kind_from_key(std::string_view text);
 
-
 // What a note is about.
 struct NoteLinkTarget {
   struct Security {
@@ -47,9 +46,13 @@ struct NoteLinkTarget {
   static NoteLinkTarget portfolio() { return {Portfolio{}}; }
 
   template <class T>
-  bool is() const { return std::holds_alternative<T>(v); }
+  bool is() const {
+    return std::holds_alternative<T>(v);
+  }
   template <class T>
-  const T* as() const { return std::get_if<T>(&v); }
+  const T* as() const {
+    return std::get_if<T>(&v);
+  }
   // The stored entity type: "security", "account", "tag", "portfolio".
   std::string_view entity_type() const;
   // The linked id, empty for the portfolio.
@@ -73,9 +76,13 @@ struct NoteScope {
   static NoteScope portfolio() { return {Portfolio{}}; }
 
   template <class T>
-  bool is() const { return std::holds_alternative<T>(v); }
+  bool is() const {
+    return std::holds_alternative<T>(v);
+  }
   template <class T>
-  const T* as() const { return std::get_if<T>(&v); }
+  const T* as() const {
+    return std::get_if<T>(&v);
+  }
   // "security", "account", "portfolio"
   std::string_view key() const;
 
@@ -111,7 +118,7 @@ struct UserEvent {
   std::optional<std::string> color;  // a TagColor key or "#rrggbb"
   Instant created_at{};
   Instant updated_at{};
-  std::vector<NoteLinkTarget> links;  // de-duplicated, at most 32
+  std::vector<NoteLinkTarget> links;        // de-duplicated, at most 32
   std::vector<NoteAttachment> attachments;  // at most 20
 
   static constexpr size_t kMaxTitleChars = 120;

@@ -12,39 +12,53 @@ using json::RecordReader;
 
 void opt_decimal(Writer& w, std::string_view key, const std::optional<Decimal>& v) {
   w.key(key);
-  if (v) w.decimal(*v);
-  else w.null();
+  if (v)
+    w.decimal(*v);
+  else
+    w.null();
 }
 void opt_text(Writer& w, std::string_view key, const std::optional<std::string>& v) {
   w.key(key);
-  if (v) w.string(*v);
-  else w.null();
+  if (v)
+    w.string(*v);
+  else
+    w.null();
 }
 void opt_u64(Writer& w, std::string_view key, const std::optional<uint64_t>& v) {
   w.key(key);
-  if (v) w.u64(*v);
-  else w.null();
+  if (v)
+    w.u64(*v);
+  else
+    w.null();
 }
 void opt_u32(Writer& w, std::string_view key, const std::optional<uint32_t>& v) {
   w.key(key);
-  if (v) w.u64(*v);
-  else w.null();
+  if (v)
+    w.u64(*v);
+  else
+    w.null();
 }
 void opt_i64(Writer& w, std::string_view key, const std::optional<int64_t>& v) {
   w.key(key);
-  if (v) w.i64(*v);
-  else w.null();
+  if (v)
+    w.i64(*v);
+  else
+    w.null();
 }
 void opt_date(Writer& w, std::string_view key, const std::optional<Date>& v) {
   w.key(key);
-  if (v) w.date(*v);
-  else w.null();
+  if (v)
+    w.date(*v);
+  else
+    w.null();
 }
 template <class T>
 void opt_record(Writer& w, std::string_view key, const std::optional<T>& v) {
   w.key(key);
-  if (v) overview::write(w, *v);
-  else w.null();
+  if (v)
+    overview::write(w, *v);
+  else
+    w.null();
 }
 template <class T>
 void record_list(Writer& w, std::string_view key, const std::vector<T>& rows) {
@@ -58,14 +72,14 @@ std::optional<std::string> decimal_text(const std::optional<Decimal>& d) {
   return d->to_string();
 }
 
-constexpr std::string_view kEarningsSummaryFields[] = {
-    "period", "eps_actual", "eps_estimate", "revenue", "revenue_yoy_pct", "next_earnings_date"};
+constexpr std::string_view kEarningsSummaryFields[] = {"period",  "eps_actual",      "eps_estimate",
+                                                       "revenue", "revenue_yoy_pct", "next_earnings_date"};
 constexpr std::string_view kEarningsQuarterFields[] = {"period", "eps_actual", "eps_estimate", "revenue",
                                                        "earnings"};
 constexpr std::string_view kAnalystEstimatesFields[] = {
     "target_mean",         "target_high",        "target_low", "analyst_count",
     "recommendation_mean", "recommendation_key", "trend"};
-constexpr std::string_view kEstimateRowFields[] = {"period",  "end_date",    "eps_avg", "eps_low",
+constexpr std::string_view kEstimateRowFields[] = {"period",   "end_date",    "eps_avg", "eps_low",
                                                    "eps_high", "revenue_avg", "growth"};
 constexpr std::string_view kOwnershipSummaryFields[] = {"insiders_pct", "institutions_pct",
                                                         "institutions_float_pct", "institutions_count"};
@@ -73,23 +87,55 @@ constexpr std::string_view kNetInsiderFields[] = {"period", "buy_shares", "sell_
                                                   "net_pct"};
 constexpr std::string_view kShortInterestFields[] = {"shares_short", "prior_month", "pct_float",
                                                      "as_of",        "prior_as_of", "short_ratio"};
-constexpr std::string_view kHolderRowFields[] = {"holder",      "shares",    "pct_held",
-                                                 "value",       "report_date", "pct_change"};
+constexpr std::string_view kHolderRowFields[] = {"holder", "shares",      "pct_held",
+                                                 "value",  "report_date", "pct_change"};
 constexpr std::string_view kInsiderHolderFields[] = {"name", "relation", "shares", "latest_transaction",
                                                      "transaction_date"};
 constexpr std::string_view kInsiderTransactionFields[] = {"insider", "relation", "text",
                                                           "shares",  "value",    "date"};
 constexpr std::string_view kRelatedSecurityFields[] = {"symbol", "name", "last", "currency", "change_pct"};
-constexpr std::string_view kOverviewFields[] = {
-    "symbol",        "name",           "exchange",          "currency",         "sector",
-    "industry",      "description",    "employees",         "website",          "market_cap",
-    "pe_ratio",      "forward_pe",     "dividend_yield",    "week52_high",      "week52_low",
-    "avg_volume",    "beta",           "open",              "prev_close",       "day_high",
-    "day_low",       "eps",            "profit_margin",     "return_on_equity", "return_on_assets",
-    "ev_to_ebitda",  "price_to_sales", "short_ratio",       "shares_outstanding", "week52_change",
-    "related",       "earnings",       "earnings_history",  "estimates",        "ownership",
-    "institutions",  "funds",          "insider_holders",   "insider_transactions", "net_insider",
-    "short_interest", "fetched_at"};
+constexpr std::string_view kOverviewFields[] = {"symbol",
+                                                "name",
+                                                "exchange",
+                                                "currency",
+                                                "sector",
+                                                "industry",
+                                                "description",
+                                                "employees",
+                                                "website",
+                                                "market_cap",
+                                                "pe_ratio",
+                                                "forward_pe",
+                                                "dividend_yield",
+                                                "week52_high",
+                                                "week52_low",
+                                                "avg_volume",
+                                                "beta",
+                                                "open",
+                                                "prev_close",
+                                                "day_high",
+                                                "day_low",
+                                                "eps",
+                                                "profit_margin",
+                                                "return_on_equity",
+                                                "return_on_assets",
+                                                "ev_to_ebitda",
+                                                "price_to_sales",
+                                                "short_ratio",
+                                                "shares_outstanding",
+                                                "week52_change",
+                                                "related",
+                                                "earnings",
+                                                "earnings_history",
+                                                "estimates",
+                                                "ownership",
+                                                "institutions",
+                                                "funds",
+                                                "insider_holders",
+                                                "insider_transactions",
+                                                "net_insider",
+                                                "short_interest",
+                                                "fetched_at"};
 static_assert(std::size(kOverviewFields) == 42);
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/currency.h"
 #include "core/datetime.h"
 #include "core/decimal.h"
 #include "core/json.h"
-#include "core/currency.h"
 
 namespace vek::core {
 

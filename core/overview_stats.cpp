@@ -2,7 +2,8 @@
 
 namespace vek::core::overview {
 
-std::optional<Decimal> trailing_pe(const std::optional<Decimal>& provider_pe, const std::optional<Decimal>& price,
+std::optional<Decimal> trailing_pe(const std::optional<Decimal>& provider_pe,
+                                   const std::optional<Decimal>& price,
                                    const std::optional<Decimal>& trailing_eps) {
   if (provider_pe) return provider_pe;
   if (price && price->is_positive() && trailing_eps && !trailing_eps->is_zero()) {
@@ -14,8 +15,8 @@ std::optional<Decimal> trailing_pe(const std::optional<Decimal>& provider_pe, co
 std::optional<Decimal> dividend_yield(const std::optional<Decimal>& dividend_rate,
                                       const std::optional<Decimal>& trailing_annual_rate,
                                       const std::optional<Decimal>& trailing_annual_yield,
-                                      const std::optional<Decimal>& yield, const std::optional<Decimal>& price,
-                                      bool summary_has_entries) {
+                                      const std::optional<Decimal>& yield,
+                                      const std::optional<Decimal>& price, bool summary_has_entries) {
   if (!dividend_rate && !trailing_annual_rate && !trailing_annual_yield && !yield) {
     return summary_has_entries ? std::optional<Decimal>(Decimal(0)) : std::nullopt;
   }

@@ -9,7 +9,8 @@ namespace vek::core::overview {
 
 // The provider's figure, else price / EPS for a positive price and a non-zero EPS
 // (negative earnings give a negative P/E).
-std::optional<Decimal> trailing_pe(const std::optional<Decimal>& provider_pe, const std::optional<Decimal>& price,
+std::optional<Decimal> trailing_pe(const std::optional<Decimal>& provider_pe,
+                                   const std::optional<Decimal>& price,
                                    const std::optional<Decimal>& trailing_eps);
 
 // A fraction (0.02 for 2 %): rate / price (the dividend rate, else the trailing annual
@@ -18,7 +19,7 @@ std::optional<Decimal> trailing_pe(const std::optional<Decimal>& provider_pe, co
 std::optional<Decimal> dividend_yield(const std::optional<Decimal>& dividend_rate,
                                       const std::optional<Decimal>& trailing_annual_rate,
                                       const std::optional<Decimal>& trailing_annual_yield,
-                                      const std::optional<Decimal>& yield, const std::optional<Decimal>& price,
-                                      bool summary_has_entries);
+                                      const std::optional<Decimal>& yield,
+                                      const std::optional<Decimal>& price, bool summary_has_entries);
 
 }  // namespace vek::core::overview

@@ -19,7 +19,8 @@ std::optional<double> historical_var(std::span<const double> returns, double con
   // A NaN is no return at all (of either sign bit): it is left out, never reported.
   std::vector<double> sorted;
   sorted.reserve(returns.size());
-  std::copy_if(returns.begin(), returns.end(), std::back_inserter(sorted), [](double r) { return !std::isnan(r); });
+  std::copy_if(returns.begin(), returns.end(), std::back_inserter(sorted),
+               [](double r) { return !std::isnan(r); });
   if (sorted.size() < 10) return std::nullopt;
   double c = confidence;
   if (!(c >= 0.5)) c = 0.5;  // NaN too

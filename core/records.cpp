@@ -11,18 +11,17 @@ namespace records_detail {
 namespace {
 
 constexpr std::array<std::string_view, 4> kLinkSourceKeys = {"snaptrade", "plaid", "ofx", "manual"};
-constexpr std::array<std::string_view, 7> kSecurityTypeKeys = {
-    "stock", "etf", "mutual_fund", "bond", "cash", "option", "other"};
-constexpr std::array<std::string_view, 8> kKindKeys = {
-    "buy", "sell", "dividend", "split", "interest", "fee", "transfer", "other"};
-constexpr std::array<std::string_view, 8> kKindNames = {
-    "Buy", "Sell", "Dividend", "Split", "Interest", "Fee", "Transfer", "Other"};
+constexpr std::array<std::string_view, 7> kSecurityTypeKeys = {"stock", "etf",    "mutual_fund", "bond",
+                                                               "cash",  "option", "other"};
+constexpr std::array<std::string_view, 8> kKindKeys = {"buy",      "sell", "dividend", "split",
+                                                       "interest", "fee",  "transfer", "other"};
+constexpr std::array<std::string_view, 8> kKindNames = {"Buy",      "Sell", "Dividend", "Split",
+                                                        "Interest", "Fee",  "Transfer", "Other"};
 constexpr std::array<TransactionKind, 8> kAllKinds = {
-    TransactionKind::Buy,      TransactionKind::Sell, TransactionKind::Dividend,
-    TransactionKind::Split,    TransactionKind::Interest, TransactionKind::Fee,
-    TransactionKind::Transfer, TransactionKind::Other};
-constexpr std::array<std::string_view, TagColor::kCount> kTagColorKeys = {
-    "red", "orange", "yellow", "green", "teal", "blue", "purple", "pink"};
+    TransactionKind::Buy,      TransactionKind::Sell, TransactionKind::Dividend, TransactionKind::Split,
+    TransactionKind::Interest, TransactionKind::Fee,  TransactionKind::Transfer, TransactionKind::Other};
+constexpr std::array<std::string_view, TagColor::kCount> kTagColorKeys = {"red",  "orange", "yellow", "green",
+                                                                          "teal", "blue",   "purple", "pink"};
 constexpr std::array<TagColor, TagColor::kCount> kAllTagColors = {
     TagColor::Red,  TagColor::Orange, TagColor::Yellow, TagColor::Green,
     TagColor::Teal, TagColor::Blue,   TagColor::Purple, TagColor::Pink};
@@ -34,7 +33,7 @@ constexpr std::array<std::string_view, 18> kMoneyMarketTickers = {
 constexpr std::array<std::string_view, 4> kCashNameWords = {"cash", "money market", "settlement fund",
                                                             "sweep"};
 
-constexpr std::string_view kCsvMapFields[] = {"ticker", "kind",     "quantity", "price",   "amount",
+constexpr std::string_view kCsvMapFields[] = {"ticker", "kind",        "quantity", "price",   "amount",
                                               "date",   "date_format", "currency", "account", "settle_date"};
 
 // C0 and C1 controls, read from UTF-8 (C1 is 0xC2 followed by 0x80..0x9F).
@@ -164,8 +163,8 @@ AccountInput Account::new_imported(std::string_view name, Currency currency) {
 }
 
 bool TransactionFilter::is_empty() const {
-  return !hide_sweeps && account_ids.empty() && kinds.empty() && !search && !security_ids &&
-         !amount_min && !amount_max && !quantity_min && !quantity_max && !date_from && !date_to;
+  return !hide_sweeps && account_ids.empty() && kinds.empty() && !search && !security_ids && !amount_min &&
+         !amount_max && !quantity_min && !quantity_max && !date_from && !date_to;
 }
 
 void write_csv_column_map(json::Writer& w, const CsvColumnMap& m) {
@@ -217,8 +216,8 @@ Result<Unit, CoreError> validate(const AccountInput& input) {
   if (records_detail::has_control_chars(name))
     return Err(CoreError::invalid_input("account name contains control characters"));
   if (unicode::count_scalars(unicode::trim(input.institution)) > kMaxInstitutionChars)
-    return Err(CoreError::invalid_input("institution is longer than " +
-                                        std::to_string(kMaxInstitutionChars) + " characters"));
+    return Err(CoreError::invalid_input("institution is longer than " + std::to_string(kMaxInstitutionChars) +
+                                        " characters"));
   if (input.color && !TagColor::parse(*input.color))
     return Err(CoreError::invalid_input("unknown color key: " + *input.color));
   return Unit{};

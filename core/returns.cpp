@@ -132,7 +132,8 @@ Result<Decimal, CoreError> xirr(std::span<const DatedFlow> flows) {
     inflow |= f.amount.amount.is_positive();
     outflow |= f.amount.amount.is_negative();
   }
-  if (!inflow || !outflow) return Err(CoreError::invalid_input("cash flows must contain both inflows and outflows"));
+  if (!inflow || !outflow)
+    return Err(CoreError::invalid_input("cash flows must contain both inflows and outflows"));
 
   LocalDateTime t0 = flows.front().at;
   for (const DatedFlow& f : flows) t0 = std::min(t0, f.at);
@@ -159,7 +160,8 @@ Result<Decimal, CoreError> xirr(std::span<const DatedFlow> flows) {
   return Decimal::from_double_shortest(rate).value_or(Decimal(0));
 }
 
-std::optional<Decimal> period_start_return(std::span<const PricePoint> series, const Decimal& current, Date start) {
+std::optional<Decimal> period_start_return(std::span<const PricePoint> series, const Decimal& current,
+                                           Date start) {
   if (series.empty() || series.front().first > start) return std::nullopt;
   const auto start_price = returns_detail::price_on_or_before(series, start);
   if (!start_price || start_price->is_zero()) return std::nullopt;
@@ -167,7 +169,9 @@ std::optional<Decimal> period_start_return(std::span<const PricePoint> series, c
     return checked::mul(checked::sub(checked::div(current, *start_price), Decimal(1)), Decimal(100));
   } catch (const checked::Overflow&) {
     log::warn(returns_detail::kLogTarget, "trailing return left out: beyond the decimal range",
-              {{"start", format_date(start)}, {"start_price", start_price->to_string()}, {"current", current.to_string()}});
+              {{"start", format_date(start)},
+               {"start_price", start_price->to_string()},
+               {"current", current.to_string()}});
     return std::nullopt;
   }
 }
@@ -180,7 +184,8 @@ PeriodReturns period_returns(std::span<const PricePoint> series, Date as_of) {
     if (!start) return std::nullopt;
     return period_start_return(series, current, *start);
   };
-  const Date year_end_before{as_of.year() - std::chrono::years(1), std::chrono::December, std::chrono::day(31)};
+  const Date year_end_before{as_of.year() - std::chrono::years(1), std::chrono::December,
+                             std::chrono::day(31)};
   out.ytd = figure(year_end_before.ok() ? std::optional(year_end_before) : std::nullopt);
   out.one_year = figure(returns_detail::months_before(as_of, 12));
   out.three_year = figure(returns_detail::months_before(as_of, 36));

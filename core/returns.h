@@ -54,7 +54,8 @@ Result<Decimal, CoreError> xirr(std::span<const DatedFlow> flows);
 
 PeriodReturns period_returns(std::span<const PricePoint> series, Date as_of);
 // (current ÷ start price − 1) × 100, the start price being the last on or before `start`.
-std::optional<Decimal> period_start_return(std::span<const PricePoint> series, const Decimal& current, Date start);
+std::optional<Decimal> period_start_return(std::span<const PricePoint> series, const Decimal& current,
+                                           Date start);
 
 }  // namespace returns
 

@@ -30,17 +30,20 @@ std::string describe(const ConfigValue& n) {
   if (const auto* i = std::get_if<int64_t>(&n.v)) return "integer `" + std::to_string(*i) + "`";
   if (const auto* f = std::get_if<double>(&n.v)) return "floating point `" + shortest(*f) + "`";
   if (const auto* b = std::get_if<bool>(&n.v)) return *b ? "boolean `true`" : "boolean `false`";
-  if (const auto* dt = std::get_if<config::TomlDateTime>(&n.v)) return !dt->time ? "date" : !dt->date ? "time" : "datetime";
+  if (const auto* dt = std::get_if<config::TomlDateTime>(&n.v))
+    return !dt->time ? "date" : !dt->date ? "time" : "datetime";
   if (std::holds_alternative<config::ConfigArray>(n.v)) return "sequence";
   return "map";
 }
 
 std::string invalid_type(const ConfigValue& n, std::string_view expected, std::string_view path) {
-  return "invalid type: " + describe(n) + ", expected " + std::string(expected) + " for key `" + std::string(path) + "`";
+  return "invalid type: " + describe(n) + ", expected " + std::string(expected) + " for key `" +
+         std::string(path) + "`";
 }
 
 std::string invalid_value(const ConfigValue& n, std::string_view expected, std::string_view path) {
-  return "invalid value: " + describe(n) + ", expected " + std::string(expected) + " for key `" + std::string(path) + "`";
+  return "invalid value: " + describe(n) + ", expected " + std::string(expected) + " for key `" +
+         std::string(path) + "`";
 }
 
 std::string missing_field(std::string_view field, std::string_view path) {
@@ -64,7 +67,8 @@ Read<std::vector<std::string>> read_strings(const ConfigValue& n, std::string_vi
   out.reserve(arr->size());
   for (size_t i = 0; i < arr->size(); ++i) {
     const auto* s = (*arr)[i].as_string();
-    if (!s) return Err(invalid_type((*arr)[i], "a string", std::string(path) + "[" + std::to_string(i) + "]"));
+    if (!s)
+      return Err(invalid_type((*arr)[i], "a string", std::string(path) + "[" + std::to_string(i) + "]"));
     out.push_back(*s);
   }
   return out;
@@ -119,12 +123,18 @@ Read<HoldingsFilters> read_filters(const ConfigValue& n) {
   for (const auto& [k, v] : *t) {
     const std::string_view key = k;
     bool ok = true;
-    if (key == "accounts") ok = take(read_strings(v, "filters.accounts"), f.accounts, error);
-    else if (key == "asset_types") ok = take(read_strings(v, "filters.asset_types"), f.asset_types, error);
-    else if (key == "weight_min") ok = take(read_decimal(v, "filters.weight_min"), f.weight_min, error);
-    else if (key == "weight_max") ok = take(read_decimal(v, "filters.weight_max"), f.weight_max, error);
-    else if (key == "direction") ok = take(read_u8(v, "filters.direction"), f.direction, error);
-    else if (key == "search") ok = take(read_string(v, "filters.search"), f.search, error);
+    if (key == "accounts")
+      ok = take(read_strings(v, "filters.accounts"), f.accounts, error);
+    else if (key == "asset_types")
+      ok = take(read_strings(v, "filters.asset_types"), f.asset_types, error);
+    else if (key == "weight_min")
+      ok = take(read_decimal(v, "filters.weight_min"), f.weight_min, error);
+    else if (key == "weight_max")
+      ok = take(read_decimal(v, "filters.weight_max"), f.weight_max, error);
+    else if (key == "direction")
+      ok = take(read_u8(v, "filters.direction"), f.direction, error);
+    else if (key == "search")
+      ok = take(read_string(v, "filters.search"), f.search, error);
     if (!ok) return Err(std::move(error));
   }
   return f;
@@ -139,8 +149,10 @@ Read<SortSpec> read_sort(const ConfigValue& n) {
   for (const auto& [k, v] : *t) {
     const std::string_view key = k;
     bool ok = true;
-    if (key == "col_id") ok = take(read_string(v, "sort.col_id"), col_id, error);
-    else if (key == "desc") ok = take(read_bool(v, "sort.desc"), desc, error);
+    if (key == "col_id")
+      ok = take(read_string(v, "sort.col_id"), col_id, error);
+    else if (key == "desc")
+      ok = take(read_bool(v, "sort.desc"), desc, error);
     if (!ok) return Err(std::move(error));
   }
   if (!col_id) return Err(missing_field("col_id", "sort"));
@@ -190,10 +202,14 @@ Result<SavedViewSpec, CoreError> parse_spec(const config::ConfigTable& table) {
   for (const auto& [k, v] : table) {
     const std::string_view key = k;
     bool ok = true;
-    if (key == "filters") ok = d::take(d::read_filters(v), spec.filters, error);
-    else if (key == "sort") ok = d::take(d::read_sort(v), spec.sort, error);
-    else if (key == "columns") ok = d::take(d::read_strings(v, "columns"), spec.columns, error);
-    else if (key == "view_mode") ok = d::take(d::read_string(v, "view_mode"), spec.view_mode, error);
+    if (key == "filters")
+      ok = d::take(d::read_filters(v), spec.filters, error);
+    else if (key == "sort")
+      ok = d::take(d::read_sort(v), spec.sort, error);
+    else if (key == "columns")
+      ok = d::take(d::read_strings(v, "columns"), spec.columns, error);
+    else if (key == "view_mode")
+      ok = d::take(d::read_string(v, "view_mode"), spec.view_mode, error);
     if (!ok) return Err(CoreError::invalid_input(std::string(d::kParsePrefix) + error));
   }
   return spec;

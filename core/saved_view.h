@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-
 #include "core/config/config.h"
 #include "core/decimal.h"
 #include "core/error.h"

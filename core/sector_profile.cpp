@@ -5,14 +5,34 @@
 namespace vek::core::sector_profile_detail {
 namespace {
 
-constexpr std::string_view kSectorNames[] = {
-    "Technology",  "FinancialServices", "Healthcare",     "ConsumerCyclical",      "ConsumerDefensive",
-    "Industrials", "Energy",            "Utilities",      "RealEstate",            "BasicMaterials",
-    "CommunicationServices", "Cash",    "FixedIncome",    "Unclassified"};
-constexpr std::string_view kSectorLabels[] = {
-    "Technology",  "Financial Services", "Healthcare", "Consumer Cyclical",      "Consumer Defensive",
-    "Industrials", "Energy",             "Utilities",  "Real Estate",            "Basic Materials",
-    "Communication Services", "Cash",    "Fixed Income", "Unclassified"};
+constexpr std::string_view kSectorNames[] = {"Technology",
+                                             "FinancialServices",
+                                             "Healthcare",
+                                             "ConsumerCyclical",
+                                             "ConsumerDefensive",
+                                             "Industrials",
+                                             "Energy",
+                                             "Utilities",
+                                             "RealEstate",
+                                             "BasicMaterials",
+                                             "CommunicationServices",
+                                             "Cash",
+                                             "FixedIncome",
+                                             "Unclassified"};
+constexpr std::string_view kSectorLabels[] = {"Technology",
+                                              "Financial Services",
+                                              "Healthcare",
+                                              "Consumer Cyclical",
+                                              "Consumer Defensive",
+                                              "Industrials",
+                                              "Energy",
+                                              "Utilities",
+                                              "Real Estate",
+                                              "Basic Materials",
+                                              "Communication Services",
+                                              "Cash",
+                                              "Fixed Income",
+                                              "Unclassified"};
 static_assert(std::size(kSectorNames) == Sector::kCount && std::size(kSectorLabels) == Sector::kCount);
 
 struct Spelling {
@@ -96,8 +116,10 @@ void sector_profile::write(json::Writer& w, const SectorProfile& p) {
     w.begin_object();
     w.key("sector").string(e.sector.json_name());
     w.key("industry");
-    if (e.industry) w.string(*e.industry);
-    else w.null();
+    if (e.industry)
+      w.string(*e.industry);
+    else
+      w.null();
     w.key("weight").decimal(e.weight);
     w.end_object();
   }

@@ -16,8 +16,19 @@ namespace vek::core {
 
 struct Sector {
   enum Kind : uint8_t {
-    Technology, FinancialServices, Healthcare, ConsumerCyclical, ConsumerDefensive, Industrials,
-    Energy, Utilities, RealEstate, BasicMaterials, CommunicationServices, Cash, FixedIncome,
+    Technology,
+    FinancialServices,
+    Healthcare,
+    ConsumerCyclical,
+    ConsumerDefensive,
+    Industrials,
+    Energy,
+    Utilities,
+    RealEstate,
+    BasicMaterials,
+    CommunicationServices,
+    Cash,
+    FixedIncome,
     Unclassified,
   };
   static constexpr size_t kCount = 14;

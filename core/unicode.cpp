@@ -33,8 +33,10 @@ std::string to_valid_utf8(std::string_view text) {
   out.reserve(text.size() + 8);
   for (size_t i = 0; i < text.size();) {
     const size_t start = i;
-    if (next_scalar(text, i) < 0) out += "\uFFFD";
-    else out.append(text, start, i - start);
+    if (next_scalar(text, i) < 0)
+      out += "\uFFFD";
+    else
+      out.append(text, start, i - start);
   }
   return out;
 }

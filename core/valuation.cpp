@@ -20,7 +20,8 @@ class Dropped {
   explicit Dropped(std::string_view what) : what_(what) {}
   ~Dropped() {
     if (count_ > 0)
-      log::warn(kLogTarget, std::string(what_) + " left out: beyond the decimal range", {{"count", std::to_string(count_)}});
+      log::warn(kLogTarget, std::string(what_) + " left out: beyond the decimal range",
+                {{"count", std::to_string(count_)}});
   }
   Dropped(const Dropped&) = delete;
   Dropped& operator=(const Dropped&) = delete;
@@ -50,7 +51,8 @@ std::map<Date, Instant> latest_bar_time_per_day(const valuation::BarsMap& bars) 
   std::vector<std::optional<Instant>> latest(static_cast<size_t>(*hi - *lo + 1));
   for (const auto& [id, list] : bars)
     for (const PriceBar& b : list) {
-      auto& slot = latest[static_cast<size_t>(std::chrono::floor<days>(b.ts).time_since_epoch().count() - *lo)];
+      auto& slot =
+          latest[static_cast<size_t>(std::chrono::floor<days>(b.ts).time_since_epoch().count() - *lo)];
       if (!slot || b.ts > *slot) slot = b.ts;
     }
   for (size_t i = 0; i < latest.size(); ++i)
@@ -85,9 +87,9 @@ std::span<const PriceBar> bars_by_time(const std::vector<PriceBar>& list, std::v
 // transactions not yet undone, and the bar of the day being valued.
 struct WalkedPosition {
   const SecurityId* id = nullptr;
-  const Security* security = nullptr;  // none when unknown
-  std::optional<Decimal> quantity;     // none once the arithmetic left the decimal range
-  bool undo_failed = false;            // a day's undo overflowed, so every earlier day's does
+  const Security* security = nullptr;                // none when unknown
+  std::optional<Decimal> quantity;                   // none once the arithmetic left the decimal range
+  bool undo_failed = false;                          // a day's undo overflowed, so every earlier day's does
   std::span<const Transaction* const> transactions;  // processing order
   size_t not_undone = 0;                             // transactions[0, not_undone) still stand
   std::span<const PriceBar> bars;                    // ascending by time
@@ -108,10 +110,13 @@ class PriceOnDay {
     if (fresh) known->second = std::is_sorted(v.begin(), v.end(), by_time);
     if (!known->second) return scan(v, d);
     const Instant next_day = Instant(std::chrono::sys_days(d) + std::chrono::days(1));
-    auto end = std::lower_bound(v.begin(), v.end(), next_day, [](const PriceBar& b, Instant t) { return b.ts < t; });
+    auto end =
+        std::lower_bound(v.begin(), v.end(), next_day, [](const PriceBar& b, Instant t) { return b.ts < t; });
     if (end == v.begin()) return nullptr;
     const Instant last = std::prev(end)->ts;
-    return &std::lower_bound(v.begin(), end, last, [](const PriceBar& b, Instant t) { return b.ts < t; })->price();
+    return &std::lower_bound(v.begin(), end, last, [](const PriceBar& b, Instant t) {
+              return b.ts < t;
+            })->price();
   }
 
  private:
@@ -154,7 +159,8 @@ std::optional<Money> transfer_value(const Transaction& t, const valuation::Secur
 
 namespace valuation {
 
-std::vector<Holding> value_history_holdings(std::span<const Holding> holdings, const SecurityMap& securities) {
+std::vector<Holding> value_history_holdings(std::span<const Holding> holdings,
+                                            const SecurityMap& securities) {
   std::vector<Holding> kept;
   for (const Holding& h : holdings) {
     auto s = securities.find(h.security_id);
@@ -284,7 +290,9 @@ std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
       case TransactionKind::Buy:
       case TransactionKind::Sell: value = t.amount; break;
       // Shares moved in or out change the value without a trade: an outside flow.
-      case TransactionKind::Transfer: value = valuation_detail::transfer_value(t, securities, price_on, base); break;
+      case TransactionKind::Transfer:
+        value = valuation_detail::transfer_value(t, securities, price_on, base);
+        break;
       default: break;
     }
     if (!value) continue;
@@ -307,7 +315,8 @@ std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
 }
 
 void sort_flows_by_time(std::vector<DatedFlow>& flows) {
-  std::stable_sort(flows.begin(), flows.end(), [](const DatedFlow& a, const DatedFlow& b) { return a.at < b.at; });
+  std::stable_sort(flows.begin(), flows.end(),
+                   [](const DatedFlow& a, const DatedFlow& b) { return a.at < b.at; });
 }
 
 }  // namespace valuation
@@ -320,8 +329,10 @@ std::vector<ValuePoint> time_weighted_return_with_flows(std::span<const ValuePoi
   std::map<Date, Decimal> by_day;
   for (const DatedFlow& f : flows) {
     Decimal& sum = by_day[local_date(f.at)];
-    if (auto s = sum.checked_add(f.amount.amount)) sum = *s;
-    else dropped.add();
+    if (auto s = sum.checked_add(f.amount.amount))
+      sum = *s;
+    else
+      dropped.add();
   }
   const Currency currency = points.front().value.currency;
   Decimal index(1);

@@ -38,14 +38,16 @@ int flock_retrying(int fd, int op) {
   return rc;
 }
 
-std::span<const uint8_t> bytes_of(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+std::span<const uint8_t> bytes_of(std::string_view s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
 
 int64_t unix_seconds(std::chrono::system_clock::time_point t) {
   return std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count());
 }
 
 std::optional<BlobIdentity> identity_of(const std::filesystem::path& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return BlobIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                       static_cast<int64_t>(st.st_size),
@@ -81,7 +83,7 @@ void remove_stale_restore(const std::filesystem::path& db) {
 
 // Narrows a file to its owner; says so when it was wider.
 void make_owner_only(const std::filesystem::path& path) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 077) == 0) return;
   if (::chmod(path.c_str(), 0600) == 0)
     log::info(kLogTarget, "made a database file readable by its owner only", {{"path", path.string()}});
@@ -127,15 +129,18 @@ Result<Unit, DataError> checkpoint(const std::filesystem::path& db_path, const C
     if (!busy || *busy == 0) return Unit{};
     if (wait.clock->now() - start >= std::chrono::seconds(2))
       return Err(text_error("wal checkpoint stayed busy; a database connection is still open"));
-    if (wait.pause) wait.pause(std::chrono::milliseconds(50));
-    else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (wait.pause)
+      wait.pause(std::chrono::milliseconds(50));
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
 
 // The key resolved for the blob, with a failure given as the unlock error.
 Result<const AtRestKey*, DataError> key_for_blob(AtRestHandle& h) {
   auto key = h.obtain_key();
-  if (!key) return Err(DataError::encrypted_db_unreadable("encryption key unavailable: " + key.error().fmt()));
+  if (!key)
+    return Err(DataError::encrypted_db_unreadable("encryption key unavailable: " + key.error().fmt()));
   return *key;
 }
 
@@ -180,8 +185,9 @@ Result<Unit, DataError> check_blob_before_replacing(AtRestHandle& h, const AtRes
   if (!current || (h.key_opens && *h.key_opens == *current)) return Unit{};
   auto opens = check_key_opens(h.blob_path, key);
   if (!opens)
-    return Err(text_error("the encrypted copy " + h.blob_path.string() +
-                          " does not open with this run's key, so it was not replaced: " + opens.error().fmt()));
+    return Err(
+        text_error("the encrypted copy " + h.blob_path.string() +
+                   " does not open with this run's key, so it was not replaced: " + opens.error().fmt()));
   return Unit{};
 }
 
@@ -190,7 +196,8 @@ Result<Unit, DataError> check_blob_before_replacing(AtRestHandle& h, const AtRes
 Result<std::filesystem::path, int> move_without_overwriting(const std::filesystem::path& from,
                                                             const std::filesystem::path& target) {
   for (int n = 1; n < 1000; ++n) {
-    const std::filesystem::path to = n == 1 ? target : std::filesystem::path(target.string() + "-" + std::to_string(n));
+    const std::filesystem::path to =
+        n == 1 ? target : std::filesystem::path(target.string() + "-" + std::to_string(n));
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return to;
     if (errno == EEXIST) continue;
     if (errno != EINVAL && errno != ENOSYS) return Err(errno);
@@ -230,7 +237,8 @@ Result<ExitOutcome, DataError> finish_locked_part(AtRestHandle& handle, bool on,
   if (!exclusive) return ExitOutcome::DeferredToOtherProcess;
 
   if (handle.keep_blob != KeepBlob::No) {
-    log::warn(kLogTarget, "encrypted copy left untouched at exit: " + std::string(keep_blob_reason(handle.keep_blob)),
+    log::warn(kLogTarget,
+              "encrypted copy left untouched at exit: " + std::string(keep_blob_reason(handle.keep_blob)),
               {{"path", handle.db_path.string()}});
     // What this run decrypted is still in the blob; a file this run found is kept.
     if (handle.decrypted_this_run) remove_working_files(handle.db_path);
@@ -280,7 +288,8 @@ std::string_view keep_blob_reason(KeepBlob why) {
   switch (why) {
     case KeepBlob::No: return "";
     case KeepBlob::RecoveryDeclined: return "recovery was declined";
-    case KeepBlob::WorkingDbUnopened: return "the working database could not be opened in this run; it is kept as it is";
+    case KeepBlob::WorkingDbUnopened:
+      return "the working database could not be opened in this run; it is kept as it is";
   }
   return "";
 }
@@ -306,14 +315,16 @@ EncryptionOverride env_encryption_override(const Env& env) {
 
 std::filesystem::path backup_path(const std::filesystem::path& blob) { return blob.string() + ".bak"; }
 
-std::filesystem::path restore_temp_path(const std::filesystem::path& db) { return db.string() + ".restoring"; }
+std::filesystem::path restore_temp_path(const std::filesystem::path& db) {
+  return db.string() + ".restoring";
+}
 
 std::filesystem::path exit_failure_path(const std::filesystem::path& data_dir) {
   return data_dir / "vek.db.exit-failed";
 }
 
 bool path_exists(const std::filesystem::path& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -322,15 +333,17 @@ Result<Unit, DataError> create_data_dir(const std::filesystem::path& dir) {
   auto r = private_file::create_dirs(dir);
   if (!r) return Err(DataError::io(r.error().message));
   // The plain database lives here while Vek runs: nobody else may even list the folder.
-  struct stat st{};
+  struct stat st {};
   if (::stat(dir.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
     char was[8];
     std::snprintf(was, sizeof was, "%04o", static_cast<unsigned>(st.st_mode & 07777));
     if (::chmod(dir.c_str(), (st.st_mode & 07000) | 0700) == 0)
-      log::warn(kLogTarget, "the data folder was open to other users; it is now private", {{"path", dir.string()}, {"was", was}});
+      log::warn(kLogTarget, "the data folder was open to other users; it is now private",
+                {{"path", dir.string()}, {"was", was}});
     else
-      log::warn(kLogTarget, "the data folder is open to other users and could not be made private: " +
-                                private_file::os_error(errno),
+      log::warn(kLogTarget,
+                "the data folder is open to other users and could not be made private: " +
+                    private_file::os_error(errno),
                 {{"path", dir.string()}, {"mode", was}});
   }
   return Unit{};
@@ -349,14 +362,16 @@ Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, K
   if (!h.lock.is_open()) return Err(io_error(errno));
   if (flock_retrying(h.lock.get(), LOCK_SH) != 0) return Err(io_error(errno));
 
-  if (!path_exists(h.db_path) || path_exists(restore_temp_path(h.db_path))) VEK_TRY(restore_if_missing(h, hook));
+  if (!path_exists(h.db_path) || path_exists(restore_temp_path(h.db_path)))
+    VEK_TRY(restore_if_missing(h, hook));
   VEK_TRY(check_leftover_against_blob(h));
   make_working_db_private(h.db_path);
   return h;
 }
 
-Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob, const std::filesystem::path& db,
-                                              const AtRestKey& key, const RestoreHook& hook) {
+Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob,
+                                              const std::filesystem::path& db, const AtRestKey& key,
+                                              const RestoreHook& hook) {
   using namespace at_rest_detail;  // NOLINT: function scope
   if (!path_exists(blob)) {
     log::info(kLogTarget, "no encrypted database found, starting fresh");
@@ -364,7 +379,8 @@ Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob,
   }
   auto bytes = private_file::read_all(blob);
   if (!bytes)
-    return Err(DataError::io("failed to read encrypted file " + blob.string() + ": " + bytes.error().message));
+    return Err(
+        DataError::io("failed to read encrypted file " + blob.string() + ": " + bytes.error().message));
   VEK_TRY(const Secret plain, decrypt(bytes_of(*bytes), key));
   // Written beside the target and renamed over it once flushed: a kill or a full disk
   // leaves either no working database or the whole one, never a part that the next
@@ -372,10 +388,12 @@ Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob,
   const auto tmp = restore_temp_path(db);
   auto written = private_file::write_flushed(tmp, plain.bytes());
   if (written && hook) hook(RestorePoint::Written);
-  if (written && ::rename(tmp.c_str(), db.c_str()) != 0) written = Err(private_file::OsError::from_errno(errno));
+  if (written && ::rename(tmp.c_str(), db.c_str()) != 0)
+    written = Err(private_file::OsError::from_errno(errno));
   if (!written) {
     ::unlink(tmp.c_str());
-    return Err(DataError::io("failed to write decrypted file " + db.string() + ": " + written.error().message));
+    return Err(
+        DataError::io("failed to write decrypted file " + db.string() + ": " + written.error().message));
   }
   private_file::sync_dir(db.parent_path());
   return url_for(db, "rwc");
@@ -385,7 +403,8 @@ Result<Unit, DataError> check_key_opens(const std::filesystem::path& blob, const
   using namespace at_rest_detail;  // NOLINT: function scope
   auto start = private_file::read_prefix(blob, kHeaderReadLimit);
   if (!start)
-    return Err(DataError::io("failed to read encrypted file " + blob.string() + ": " + start.error().message));
+    return Err(
+        DataError::io("failed to read encrypted file " + blob.string() + ": " + start.error().message));
   return check_key(bytes_of(*start), key);
 }
 
@@ -434,14 +453,16 @@ Result<std::filesystem::path, DataError> recover_from_blob(AtRestHandle& handle)
   return damaged;
 }
 
-std::filesystem::path declined_blob_path(const std::filesystem::path& blob, std::chrono::system_clock::time_point now) {
+std::filesystem::path declined_blob_path(const std::filesystem::path& blob,
+                                         std::chrono::system_clock::time_point now) {
   const std::string base = blob.string() + ".declined-" + std::to_string(at_rest_detail::unix_seconds(now));
   std::filesystem::path candidate = base;
   for (int n = 2; path_exists(candidate) && n < 1000; ++n) candidate = base + "-" + std::to_string(n);
   return candidate;
 }
 
-Result<std::filesystem::path, DataError> set_aside_blob(AtRestHandle& handle, const std::filesystem::path& target) {
+Result<std::filesystem::path, DataError> set_aside_blob(AtRestHandle& handle,
+                                                        const std::filesystem::path& target) {
   using namespace at_rest_detail;  // NOLINT: function scope
   auto moved = move_without_overwriting(handle.blob_path, target);
   if (!moved) return Err(io_error(moved.error()));
@@ -455,7 +476,8 @@ void discard_restored(AtRestHandle& handle) {
   if (!handle.decrypted_this_run || !handle.lock.is_open()) return;
   auto exclusive = take_last_instance_lock(handle);
   if (!exclusive || !*exclusive) {
-    log::info(kLogTarget, "decrypted database left for the instance still running", {{"path", handle.db_path.string()}});
+    log::info(kLogTarget, "decrypted database left for the instance still running",
+              {{"path", handle.db_path.string()}});
     return;
   }
   remove_working_files(handle.db_path);
@@ -468,7 +490,8 @@ Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std:
   using namespace at_rest_detail;  // NOLINT: function scope
   if (!path_exists(source)) return Unit{};
   auto bytes = private_file::read_all(source);
-  if (!bytes) return Err(text_error("failed to read temp file " + source.string() + ": " + bytes.error().message));
+  if (!bytes)
+    return Err(text_error("failed to read temp file " + source.string() + ": " + bytes.error().message));
   auto sealed = encrypt({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, key);
   wipe(*bytes);
   VEK_TRY(sealed);
@@ -477,11 +500,14 @@ Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std:
   if (!w) {
     using Step = private_file::WriteError::Step;
     switch (w.error().step) {
-      case Step::Create: return Err(text_error("failed to create tmp blob " + tmp.string() + ": " + w.error().message));
+      case Step::Create:
+        return Err(text_error("failed to create tmp blob " + tmp.string() + ": " + w.error().message));
       case Step::Write:
-      case Step::Sync: return Err(text_error("failed to write tmp blob " + tmp.string() + ": " + w.error().message));
+      case Step::Sync:
+        return Err(text_error("failed to write tmp blob " + tmp.string() + ": " + w.error().message));
       case Step::Rename:
-        return Err(text_error("failed to move blob into place at " + blob.string() + ": " + w.error().message));
+        return Err(
+            text_error("failed to move blob into place at " + blob.string() + ": " + w.error().message));
     }
   }
   ::unlink(source.c_str());
@@ -492,7 +518,8 @@ void remove_sidecars(const std::filesystem::path& db) {
   for (std::string_view suffix : {"-wal", "-shm"}) ::unlink((db.string() + std::string(suffix)).c_str());
 }
 
-Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle, const PoolCloser& close_pool,
+Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle,
+                                                             const PoolCloser& close_pool,
                                                              bool startup_encryption, const Env& env,
                                                              const CheckpointWait& wait) {
   using namespace at_rest_detail;  // NOLINT: function scope

@@ -96,8 +96,9 @@ Result<AtRestHandle, DataError> prepare(const std::filesystem::path& data_dir, K
 
 // Restores the working database from the blob through a flushed temporary file renamed
 // into place, so no partial `vek.db` ever exists; gives "sqlite://{db}?mode=rwc".
-Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob, const std::filesystem::path& db,
-                                              const AtRestKey& key, const RestoreHook& hook = {});
+Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob,
+                                              const std::filesystem::path& db, const AtRestKey& key,
+                                              const RestoreHook& hook = {});
 
 // Whether the key opens the blob, from its header alone (no payload is decrypted).
 Result<Unit, DataError> check_key_opens(const std::filesystem::path& blob, const AtRestKey& key);
@@ -116,7 +117,8 @@ std::filesystem::path declined_blob_path(const std::filesystem::path& blob,
                                          std::chrono::system_clock::time_point now);
 // Moves the blob to `target` (or the next free name after it), never over an existing
 // file; gives where it went.
-Result<std::filesystem::path, DataError> set_aside_blob(AtRestHandle& handle, const std::filesystem::path& target);
+Result<std::filesystem::path, DataError> set_aside_blob(AtRestHandle& handle,
+                                                        const std::filesystem::path& target);
 
 // A start-up that ends before its exit step: the plaintext this run decrypted goes (the
 // blob still holds it), unless another running instance uses it.
@@ -142,7 +144,8 @@ struct CheckpointWait {
 // The exit step. None when the pool did not close in time (nothing was touched). A
 // failure, or an exit skipped because the pool stayed busy, leaves the database plain and
 // is noted in exit_failure_path for the next start.
-Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle, const PoolCloser& close_pool,
+Result<std::optional<ExitOutcome>, DataError> finish_on_exit(AtRestHandle handle,
+                                                             const PoolCloser& close_pool,
                                                              bool startup_encryption,
                                                              const Env& env = Env::process(),
                                                              const CheckpointWait& wait = {});

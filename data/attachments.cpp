@@ -21,8 +21,10 @@ std::string replace_controls(std::string_view s) {
     const size_t start = i;
     UChar32 c;
     U8_NEXT(s.data(), i, s.size(), c);
-    if ((c >= 0 && c <= 0x1F) || (c >= 0x7F && c <= 0x9F) || c == ':') out += '_';
-    else out.append(s.substr(start, i - start));
+    if ((c >= 0 && c <= 0x1F) || (c >= 0x7F && c <= 0x9F) || c == ':')
+      out += '_';
+    else
+      out.append(s.substr(start, i - start));
   }
   return out;
 }
@@ -56,10 +58,11 @@ std::string sanitize_file_name(std::string_view name) {
 
   if (uni::count_scalars(result) > kMaxChars) {
     const size_t dot = result.rfind('.');
-    const std::string_view stem = dot == std::string::npos || dot == 0 ? std::string_view(result)
-                                                                        : std::string_view(result).substr(0, dot);
-    const std::string_view ext = dot == std::string::npos || dot == 0 ? std::string_view()
-                                                                       : std::string_view(result).substr(dot + 1);
+    const std::string_view stem = dot == std::string::npos || dot == 0
+                                      ? std::string_view(result)
+                                      : std::string_view(result).substr(0, dot);
+    const std::string_view ext =
+        dot == std::string::npos || dot == 0 ? std::string_view() : std::string_view(result).substr(dot + 1);
     const size_t ext_len = uni::count_scalars(ext);
     if (ext_len >= 1 && ext_len <= kMaxExtension)
       result = std::string(uni::take_scalars(stem, kMaxChars - 1 - ext_len)) + "." + std::string(ext);

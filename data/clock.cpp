@@ -98,7 +98,8 @@ bool ManualClock::advance_to_next_sleeper() {
 }
 
 size_t ManualClock::sleepers_locked() const {
-  return static_cast<size_t>(std::count_if(sleeping_.begin(), sleeping_.end(), [&](TimePoint t) { return t > steady_; }));
+  return static_cast<size_t>(
+      std::count_if(sleeping_.begin(), sleeping_.end(), [&](TimePoint t) { return t > steady_; }));
 }
 
 size_t ManualClock::sleepers() const {

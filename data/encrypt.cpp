@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "data/age/age.h"
-#include "log/log.h"
 #include "data/private_file.h"
 #include "data/unique_fd.h"
+#include "log/log.h"
 
 namespace vek::data::at_rest {
 
@@ -181,12 +181,14 @@ Result<AtRestKey, DataError> load_or_create_key(const KeySource& source) {
   return AtRestKey{IdentityKey{std::move(*stored)}};
 }
 
-Result<Secret, DataError> keychain_get(keychain::KeyStore* store, std::string_view service, std::string_view account) {
+Result<Secret, DataError> keychain_get(keychain::KeyStore* store, std::string_view service,
+                                       std::string_view account) {
   using encrypt_detail::msg;
   if (!store) return Err(msg("keyring error: ", "no keychain is available"));
   auto got = store->get(service, account);
   if (got) return std::move(got).value();
-  if (got.error().kind == keychain::KeyError::Kind::BadEntry) return Err(msg("keyring error: ", got.error().message));
+  if (got.error().kind == keychain::KeyError::Kind::BadEntry)
+    return Err(msg("keyring error: ", got.error().message));
   return Err(msg("keyring get error: ", got.error().message));
 }
 
@@ -216,14 +218,14 @@ void pin_scrypt_work_factor(int log_n) {
 }
 
 Result<std::vector<uint8_t>, DataError> encrypt_with_passphrase(std::span<const uint8_t> plaintext,
-                                                                 std::string_view passphrase) {
+                                                                std::string_view passphrase) {
   auto r = age::encrypt_with_passphrase(plaintext, passphrase, scrypt_work_factor());
   if (!r) return Err(encrypt_detail::from_age(r.error()));
   return std::move(r).value();
 }
 
 Result<std::vector<uint8_t>, DataError> encrypt_to_identity(std::span<const uint8_t> plaintext,
-                                                             std::string_view identity) {
+                                                            std::string_view identity) {
   auto recipient = age::recipient_of(identity);
   if (!recipient) return Err(encrypt_detail::from_age(recipient.error()));
   auto r = age::encrypt_to_recipient(plaintext, *recipient);
@@ -231,7 +233,8 @@ Result<std::vector<uint8_t>, DataError> encrypt_to_identity(std::span<const uint
   return std::move(r).value();
 }
 
-Result<Secret, DataError> decrypt_with_passphrase(std::span<const uint8_t> file, std::string_view passphrase) {
+Result<Secret, DataError> decrypt_with_passphrase(std::span<const uint8_t> file,
+                                                  std::string_view passphrase) {
   auto r = age::decrypt_with_passphrase(file, passphrase, age::kMaxScryptLogN);
   if (!r) return Err(encrypt_detail::from_age(r.error()));
   return std::move(r).value();
@@ -244,7 +247,8 @@ Result<Secret, DataError> decrypt_with_identity(std::span<const uint8_t> file, s
 }
 
 Result<std::vector<uint8_t>, DataError> encrypt(std::span<const uint8_t> plaintext, const AtRestKey& key) {
-  if (auto* p = std::get_if<PassphraseKey>(&key.v)) return encrypt_with_passphrase(plaintext, p->passphrase.view());
+  if (auto* p = std::get_if<PassphraseKey>(&key.v))
+    return encrypt_with_passphrase(plaintext, p->passphrase.view());
   if (auto* i = std::get_if<IdentityKey>(&key.v)) return encrypt_to_identity(plaintext, i->identity.view());
   const auto& k = std::get<KeychainKey>(key.v);
   VEK_TRY(const Secret text, keychain_get(k.store.get(), k.service, k.account));
@@ -252,7 +256,8 @@ Result<std::vector<uint8_t>, DataError> encrypt(std::span<const uint8_t> plainte
 }
 
 Result<Secret, DataError> decrypt(std::span<const uint8_t> file, const AtRestKey& key) {
-  if (auto* p = std::get_if<PassphraseKey>(&key.v)) return decrypt_with_passphrase(file, p->passphrase.view());
+  if (auto* p = std::get_if<PassphraseKey>(&key.v))
+    return decrypt_with_passphrase(file, p->passphrase.view());
   if (auto* i = std::get_if<IdentityKey>(&key.v)) return decrypt_with_identity(file, i->identity.view());
   const auto& k = std::get<KeychainKey>(key.v);
   VEK_TRY(const Secret text, keychain_get(k.store.get(), k.service, k.account));
@@ -266,7 +271,8 @@ Result<Unit, DataError> check_key(std::span<const uint8_t> file_start, const AtR
   };
   if (auto* p = std::get_if<PassphraseKey>(&key.v))
     return checked(age::check_passphrase(file_start, p->passphrase.view(), age::kMaxScryptLogN));
-  if (auto* i = std::get_if<IdentityKey>(&key.v)) return checked(age::check_identity(file_start, i->identity.view()));
+  if (auto* i = std::get_if<IdentityKey>(&key.v))
+    return checked(age::check_identity(file_start, i->identity.view()));
   const auto& k = std::get<KeychainKey>(key.v);
   VEK_TRY(const Secret text, keychain_get(k.store.get(), k.service, k.account));
   return checked(age::check_identity(file_start, text.view()));

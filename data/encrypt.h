@@ -68,7 +68,8 @@ Result<AtRestKey, DataError> resolve_key(const KeySource& source);
 // The identity under ("com.vek.encryption", "db_key"), minted and stored on first use.
 Result<AtRestKey, DataError> load_or_create_key(const KeySource& source);
 // The identity text of an item; never creates one.
-Result<Secret, DataError> keychain_get(keychain::KeyStore* store, std::string_view service, std::string_view account);
+Result<Secret, DataError> keychain_get(keychain::KeyStore* store, std::string_view service,
+                                       std::string_view account);
 
 // log2 of scrypt's N for new passphrase files: about one second on this machine, measured
 // once per process (the median of several timed runs, so one slow run does not swing it),
@@ -82,9 +83,9 @@ int work_factor_for(std::span<const std::chrono::nanoseconds> runs_at_2_10);
 void pin_scrypt_work_factor(int log_n);
 
 Result<std::vector<uint8_t>, DataError> encrypt_with_passphrase(std::span<const uint8_t> plaintext,
-                                                                 std::string_view passphrase);
+                                                                std::string_view passphrase);
 Result<std::vector<uint8_t>, DataError> encrypt_to_identity(std::span<const uint8_t> plaintext,
-                                                             std::string_view identity);
+                                                            std::string_view identity);
 // Accepts every work factor up to age::kMaxScryptLogN, whatever this machine calibrates:
 // our own files were written with at most that.
 Result<Secret, DataError> decrypt_with_passphrase(std::span<const uint8_t> file, std::string_view passphrase);

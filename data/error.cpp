@@ -88,24 +88,29 @@ std::string DataError::debug() const {
 std::optional<DataError::Cause> DataError::cause() const {
   using namespace error_detail;  // NOLINT: function scope
   auto text = [](const std::string& m) { return std::optional<Cause>(Cause{m, quoted(m)}); };
-  return std::visit(
-      overloaded{
-          [](const Db& e) { return std::optional<Cause>(Cause{e.message, sql_debug(e)}); },
-          [&](const Migration& e) { return text(e.message); },
-          [](const DatabaseFromNewerVersion&) { return std::optional<Cause>(); },
-          [](const Core& e) { return std::optional<Cause>(Cause{e.error.fmt(), e.error.debug()}); },
-          [](const Serialization&) { return std::optional<Cause>(); },
-          [](const SnapTrade&) { return std::optional<Cause>(); },
-          [](const Http& e) { return std::optional<Cause>(Cause{e.error.fmt(), e.error.debug()}); },
-          [&](const Io& e) { return text(e.message); },
-          [&](const Toml& e) { return text(e.message); },
-          [&](const Notify& e) { return text(e.message); },
-          [&](const Search& e) { return text(e.message); },
-          [&](const SearchDir& e) { return text(e.message); },
-          [](const EncryptedDbUnreadable&) { return std::optional<Cause>(); },
-          [](const Other&) { return std::optional<Cause>(); },
-      },
-      v);
+  return std::visit(overloaded{
+                        [](const Db& e) {
+                          return std::optional<Cause>(Cause{e.message, sql_debug(e)});
+                        },
+                        [&](const Migration& e) { return text(e.message); },
+                        [](const DatabaseFromNewerVersion&) { return std::optional<Cause>(); },
+                        [](const Core& e) {
+                          return std::optional<Cause>(Cause{e.error.fmt(), e.error.debug()});
+                        },
+                        [](const Serialization&) { return std::optional<Cause>(); },
+                        [](const SnapTrade&) { return std::optional<Cause>(); },
+                        [](const Http& e) {
+                          return std::optional<Cause>(Cause{e.error.fmt(), e.error.debug()});
+                        },
+                        [&](const Io& e) { return text(e.message); },
+                        [&](const Toml& e) { return text(e.message); },
+                        [&](const Notify& e) { return text(e.message); },
+                        [&](const Search& e) { return text(e.message); },
+                        [&](const SearchDir& e) { return text(e.message); },
+                        [](const EncryptedDbUnreadable&) { return std::optional<Cause>(); },
+                        [](const Other&) { return std::optional<Cause>(); },
+                    },
+                    v);
 }
 
 }  // namespace vek::data

@@ -82,8 +82,8 @@ struct DataError {
     friend bool operator==(const Other&, const Other&) = default;
   };
 
-  using Variant = std::variant<Db, Migration, DatabaseFromNewerVersion, Core, Serialization, SnapTrade,
-                               Http, Io, Toml, Notify, Search, SearchDir, EncryptedDbUnreadable, Other>;
+  using Variant = std::variant<Db, Migration, DatabaseFromNewerVersion, Core, Serialization, SnapTrade, Http,
+                               Io, Toml, Notify, Search, SearchDir, EncryptedDbUnreadable, Other>;
   Variant v;
 
   DataError() = default;
@@ -100,7 +100,9 @@ struct DataError {
   }
   static DataError from_core(vek::core::CoreError e) { return {Core{std::move(e)}}; }
   static DataError serialization(std::string m) { return {Serialization{std::move(m)}}; }
-  static DataError snaptrade(std::string code, std::string m) { return {SnapTrade{std::move(code), std::move(m)}}; }
+  static DataError snaptrade(std::string code, std::string m) {
+    return {SnapTrade{std::move(code), std::move(m)}};
+  }
   static DataError http(net::HttpError e) { return {Http{std::move(e)}}; }
   static DataError io(std::string m) { return {Io{std::move(m)}}; }
   static DataError toml(std::string m) { return {Toml{std::move(m)}}; }
@@ -111,9 +113,13 @@ struct DataError {
   static DataError other(std::string m) { return {Other{std::move(m)}}; }
 
   template <class T>
-  bool is() const { return std::holds_alternative<T>(v); }
+  bool is() const {
+    return std::holds_alternative<T>(v);
+  }
   template <class T>
-  const T* as() const { return std::get_if<T>(&v); }
+  const T* as() const {
+    return std::get_if<T>(&v);
+  }
 
   // The display text ("database error: …", "migration error: …", …).
   std::string fmt() const;

@@ -8,9 +8,9 @@
 
 #include "core/unicode.h"
 #include "data/dirs.h"
-#include "log/log.h"
 #include "data/private_file.h"
 #include "data/unique_fd.h"
+#include "log/log.h"
 
 namespace vek::data::keychain {
 
@@ -33,15 +33,15 @@ bool valid_component(std::string_view s) {
 }
 
 KeyError bad_entry(std::string_view service, std::string_view account) {
-  return {KeyError::Kind::BadEntry, "invalid keychain item name \"" + std::string(service) + "\" / \"" +
-                                        std::string(account) + "\""};
+  return {KeyError::Kind::BadEntry,
+          "invalid keychain item name \"" + std::string(service) + "\" / \"" + std::string(account) + "\""};
 }
 
 KeyError failure(std::string message) { return {KeyError::Kind::Failure, std::move(message)}; }
 
 // The folder is ours and no one else may change what is in it.
 std::optional<std::string> check_folder(const std::filesystem::path& dir) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(dir.c_str(), &st) != 0) return std::nullopt;  // a missing folder is checked by the caller
   if (st.st_uid != ::geteuid())
     return "key folder " + dir.string() + " is not owned by the current user; refusing to use it";
@@ -57,7 +57,9 @@ class RecordingStore : public KeyStore {
       : inner_(std::move(inner)), marker_(std::move(marker)) {}
   std::string_view backend() const override { return inner_->backend(); }
   Result<Secret, KeyError> get(std::string_view s, std::string_view a) override { return inner_->get(s, a); }
-  Result<Unit, KeyError> remove(std::string_view s, std::string_view a) override { return inner_->remove(s, a); }
+  Result<Unit, KeyError> remove(std::string_view s, std::string_view a) override {
+    return inner_->remove(s, a);
+  }
   Result<Unit, KeyError> set(std::string_view s, std::string_view a, const Secret& v) override {
     auto r = inner_->set(s, a, v);
     if (r.ok() && !std::filesystem::exists(marker_)) {
@@ -102,7 +104,8 @@ Result<Secret, KeyError> MemoryKeyStore::get(std::string_view service, std::stri
   return it->second.clone();
 }
 
-Result<Unit, KeyError> MemoryKeyStore::set(std::string_view service, std::string_view account, const Secret& value) {
+Result<Unit, KeyError> MemoryKeyStore::set(std::string_view service, std::string_view account,
+                                           const Secret& value) {
   std::lock_guard lock(mu_);
   if (!fail_set_.empty()) return Err(keychain_detail::failure(fail_set_));
   items_[{std::string(service), std::string(account)}] = value.clone();
@@ -149,17 +152,20 @@ Result<Secret, KeyError> FileKeyStore::get(std::string_view service, std::string
   const auto path = dir / std::string(account);
   const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.is_open()) {
-    if (errno == ENOENT || errno == ENOTDIR) return Err(KeyError{KeyError::Kind::NoEntry, std::string(kNoEntryMessage)});
+    if (errno == ENOENT || errno == ENOTDIR)
+      return Err(KeyError{KeyError::Kind::NoEntry, std::string(kNoEntryMessage)});
     return Err(failure("cannot open key file " + path.string() + ": " + private_file::os_error(errno)));
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.get(), &st) != 0)
     return Err(failure("cannot read key file " + path.string() + ": " + private_file::os_error(errno)));
   if (!S_ISREG(st.st_mode)) return Err(failure("key file " + path.string() + " is not a regular file"));
   if (st.st_uid != ::geteuid())
-    return Err(failure("key file " + path.string() + " is not owned by the current user; refusing to use it"));
+    return Err(
+        failure("key file " + path.string() + " is not owned by the current user; refusing to use it"));
   if (st.st_mode & 077)
-    return Err(failure("key file " + path.string() + " is readable by other users; refusing to use it (chmod 600)"));
+    return Err(
+        failure("key file " + path.string() + " is readable by other users; refusing to use it (chmod 600)"));
   Secret out;
   uint8_t* p = out.resize_for_write(static_cast<size_t>(st.st_size));
   size_t got = 0;
@@ -173,7 +179,8 @@ Result<Secret, KeyError> FileKeyStore::get(std::string_view service, std::string
   return out;
 }
 
-Result<Unit, KeyError> FileKeyStore::set(std::string_view service, std::string_view account, const Secret& value) {
+Result<Unit, KeyError> FileKeyStore::set(std::string_view service, std::string_view account,
+                                         const Secret& value) {
   using namespace keychain_detail;  // NOLINT: function scope
   if (!valid_component(service) || !valid_component(account)) return Err(bad_entry(service, account));
   const auto dir = folder_ / std::string(service);
@@ -197,7 +204,8 @@ Result<Unit, KeyError> FileKeyStore::remove(std::string_view service, std::strin
   if (!valid_component(service) || !valid_component(account)) return Err(bad_entry(service, account));
   const auto path = folder_ / std::string(service) / std::string(account);
   if (::unlink(path.c_str()) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return Err(KeyError{KeyError::Kind::NoEntry, std::string(kNoEntryMessage)});
+    if (errno == ENOENT || errno == ENOTDIR)
+      return Err(KeyError{KeyError::Kind::NoEntry, std::string(kNoEntryMessage)});
     return Err(failure("cannot remove key file " + path.string() + ": " + private_file::os_error(errno)));
   }
   private_file::sync_dir(path.parent_path());
@@ -249,7 +257,8 @@ Choice choose(const Env& env, const std::function<bool()>& reachable) {
     store = std::make_unique<FileKeyStore>(folder);
     why = "no session bus with a Secret Service";
   }
-  log::info(kLogTarget, "keychain back end chosen", {{"backend", std::string(store->backend())}, {"reason", why}});
+  log::info(kLogTarget, "keychain back end chosen",
+            {{"backend", std::string(store->backend())}, {"reason", why}});
   return {std::make_shared<RecordingStore>(std::move(store), marker), lock};
 }
 

@@ -43,7 +43,8 @@ class KeyStore {
   // "secret-service", "file", "memory" or "unavailable"; logged when the store is chosen.
   virtual std::string_view backend() const = 0;
   virtual Result<Secret, KeyError> get(std::string_view service, std::string_view account) = 0;
-  virtual Result<Unit, KeyError> set(std::string_view service, std::string_view account, const Secret& value) = 0;
+  virtual Result<Unit, KeyError> set(std::string_view service, std::string_view account,
+                                     const Secret& value) = 0;
   virtual Result<Unit, KeyError> remove(std::string_view service, std::string_view account) = 0;
 };
 
@@ -52,7 +53,8 @@ class MemoryKeyStore : public KeyStore {
  public:
   std::string_view backend() const override { return "memory"; }
   Result<Secret, KeyError> get(std::string_view service, std::string_view account) override;
-  Result<Unit, KeyError> set(std::string_view service, std::string_view account, const Secret& value) override;
+  Result<Unit, KeyError> set(std::string_view service, std::string_view account,
+                             const Secret& value) override;
   Result<Unit, KeyError> remove(std::string_view service, std::string_view account) override;
 
   // Each operation of that kind fails with the message while set (empty: no failure).
@@ -78,7 +80,8 @@ class FileKeyStore : public KeyStore {
   explicit FileKeyStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
   std::string_view backend() const override { return "file"; }
   Result<Secret, KeyError> get(std::string_view service, std::string_view account) override;
-  Result<Unit, KeyError> set(std::string_view service, std::string_view account, const Secret& value) override;
+  Result<Unit, KeyError> set(std::string_view service, std::string_view account,
+                             const Secret& value) override;
   Result<Unit, KeyError> remove(std::string_view service, std::string_view account) override;
   const std::filesystem::path& folder() const { return folder_; }
 
@@ -92,7 +95,9 @@ class UnavailableKeyStore : public KeyStore {
   explicit UnavailableKeyStore(std::string reason) : reason_(std::move(reason)) {}
   std::string_view backend() const override { return "unavailable"; }
   Result<Secret, KeyError> get(std::string_view, std::string_view) override { return Err(error()); }
-  Result<Unit, KeyError> set(std::string_view, std::string_view, const Secret&) override { return Err(error()); }
+  Result<Unit, KeyError> set(std::string_view, std::string_view, const Secret&) override {
+    return Err(error());
+  }
   Result<Unit, KeyError> remove(std::string_view, std::string_view) override { return Err(error()); }
 
  private:
@@ -115,6 +120,7 @@ struct Choice {
 // <user data folder>/keyring/backend and kept from then on, so a session without a
 // desktop never mints a second key beside the one in the desktop keyring (and the other
 // way round). `reachable` probes the Secret Service (injectable for tests).
-Choice choose(const Env& env = Env::process(), const std::function<bool()>& reachable = secret_service_reachable);
+Choice choose(const Env& env = Env::process(),
+              const std::function<bool()>& reachable = secret_service_reachable);
 
 }  // namespace vek::data::keychain

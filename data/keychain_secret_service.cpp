@@ -10,15 +10,21 @@ namespace {
 namespace secret_service_detail {
 
 const SecretSchema* schema() {
-  static const SecretSchema s = {
-      "finance.vek.Password",
-      SECRET_SCHEMA_NONE,
-      {
-          {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-      },
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema s = {"finance.vek.Password",
+                                 SECRET_SCHEMA_NONE,
+                                 {
+                                     {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                     {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                     {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                 },
+                                 0,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr};
   return &s;
 }
 
@@ -33,11 +39,12 @@ class SecretServiceStore : public KeyStore {
   std::string_view backend() const override { return "secret-service"; }
 
   Result<Secret, KeyError> get(std::string_view service, std::string_view account) override {
-    if (service.empty() || account.empty()) return Err(KeyError{KeyError::Kind::BadEntry, "empty keychain item name"});
+    if (service.empty() || account.empty())
+      return Err(KeyError{KeyError::Kind::BadEntry, "empty keychain item name"});
     const std::string s(service), a(account);
     GError* err = nullptr;
-    gchar* pw = secret_password_lookup_sync(schema(), nullptr, &err, "service", s.c_str(), "account", a.c_str(),
-                                            nullptr);
+    gchar* pw = secret_password_lookup_sync(schema(), nullptr, &err, "service", s.c_str(), "account",
+                                            a.c_str(), nullptr);
     if (err) return Err(from_gerror(err));
     if (!pw) return Err(KeyError{KeyError::Kind::NoEntry, std::string(kNoEntryMessage)});
     Secret out{std::string_view(pw)};
@@ -45,24 +52,28 @@ class SecretServiceStore : public KeyStore {
     return out;
   }
 
-  Result<Unit, KeyError> set(std::string_view service, std::string_view account, const Secret& value) override {
-    if (service.empty() || account.empty()) return Err(KeyError{KeyError::Kind::BadEntry, "empty keychain item name"});
+  Result<Unit, KeyError> set(std::string_view service, std::string_view account,
+                             const Secret& value) override {
+    if (service.empty() || account.empty())
+      return Err(KeyError{KeyError::Kind::BadEntry, "empty keychain item name"});
     const std::string s(service), a(account);
     const std::string label = "Vek: " + s + " (" + a + ")";
     // The buffer of a Secret always ends in a terminator, as the call needs.
     GError* err = nullptr;
-    gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.data(), nullptr,
-                                             &err, "service", s.c_str(), "account", a.c_str(), nullptr);
+    gboolean ok =
+        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.data(), nullptr,
+                                   &err, "service", s.c_str(), "account", a.c_str(), nullptr);
     if (err || !ok) return Err(from_gerror(err));
     return Unit{};
   }
 
   Result<Unit, KeyError> remove(std::string_view service, std::string_view account) override {
-    if (service.empty() || account.empty()) return Err(KeyError{KeyError::Kind::BadEntry, "empty keychain item name"});
+    if (service.empty() || account.empty())
+      return Err(KeyError{KeyError::Kind::BadEntry, "empty keychain item name"});
     const std::string s(service), a(account);
     GError* err = nullptr;
-    gboolean removed =
-        secret_password_clear_sync(schema(), nullptr, &err, "service", s.c_str(), "account", a.c_str(), nullptr);
+    gboolean removed = secret_password_clear_sync(schema(), nullptr, &err, "service", s.c_str(), "account",
+                                                  a.c_str(), nullptr);
     if (err) return Err(from_gerror(err));
     if (!removed) return Err(KeyError{KeyError::Kind::NoEntry, std::string(kNoEntryMessage)});
     return Unit{};
@@ -72,9 +83,9 @@ class SecretServiceStore : public KeyStore {
 // Asks the bus daemon whether a name is owned now or can be started on demand.
 bool bus_offers(GDBusConnection* bus, const char* name) {
   GError* err = nullptr;
-  GVariant* owned = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name),
-                                                G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &err);
+  GVariant* owned = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &err);
   if (err) {
     g_error_free(err);
     return false;
@@ -83,9 +94,9 @@ bool bus_offers(GDBusConnection* bus, const char* name) {
   g_variant_get(owned, "(b)", &has);
   g_variant_unref(owned);
   if (has) return true;
-  GVariant* names = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "ListActivatableNames", nullptr,
-                                                G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &err);
+  GVariant* names = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListActivatableNames",
+      nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &err);
   if (err) {
     g_error_free(err);
     return false;

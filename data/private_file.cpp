@@ -53,7 +53,7 @@ Result<Unit, OsError> create_dirs(const std::filesystem::path& dir) {
     built /= part;
     if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) return Err(OsError::from_errno(errno));
   }
-  struct stat st{};
+  struct stat st {};
   if (::stat(dir.c_str(), &st) != 0) return Err(OsError::from_errno(errno));
   if (!S_ISDIR(st.st_mode)) return Err(OsError::from_errno(ENOTDIR));
   return Unit{};
@@ -95,8 +95,9 @@ Result<std::string, OsError> read_prefix(const std::filesystem::path& path, size
   const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.is_open()) return Err(OsError::from_errno(errno));
   std::string out;
-  struct stat st{};
-  if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) out.reserve(std::min(static_cast<size_t>(st.st_size), limit));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) == 0 && st.st_size > 0)
+    out.reserve(std::min(static_cast<size_t>(st.st_size), limit));
   char buf[65536];
   while (out.size() < limit) {
     const ssize_t r = ::read(fd.get(), buf, std::min(sizeof buf, limit - out.size()));

@@ -22,10 +22,12 @@ class SearchIndex {
   // A failure is logged by the index at debug level, not returned.
   virtual void upsert_account(const core::Account& account) = 0;
   // Replaces the document keyed "ticker:{id}"; `kind` is "held" or "chart_only".
-  virtual vek::Result<vek::Unit, DataError> upsert_security(std::string_view security_id, std::string_view label,
-                                                            std::string_view name, std::string_view kind) = 0;
+  virtual vek::Result<vek::Unit, DataError> upsert_security(std::string_view security_id,
+                                                            std::string_view label, std::string_view name,
+                                                            std::string_view kind) = 0;
   // Replaces the tag's document; a failure is logged, not returned.
-  virtual void upsert_tag(const core::TagId& id, std::string_view name, const std::vector<std::string>& tickers) = 0;
+  virtual void upsert_tag(const core::TagId& id, std::string_view name,
+                          const std::vector<std::string>& tickers) = 0;
   virtual void delete_tag(const core::TagId& id) = 0;
 };
 

@@ -36,9 +36,7 @@ class Secret {
   Secret clone() const { return Secret(view()); }
 
   std::string_view view() const { return s_; }
-  std::span<const uint8_t> bytes() const {
-    return {reinterpret_cast<const uint8_t*>(s_.data()), s_.size()};
-  }
+  std::span<const uint8_t> bytes() const { return {reinterpret_cast<const uint8_t*>(s_.data()), s_.size()}; }
   const char* data() const { return s_.data(); }
   size_t size() const { return s_.size(); }
   bool empty() const { return s_.empty(); }

@@ -7,8 +7,8 @@
 
 #include "core/json.h"
 #include "data/at_rest.h"
-#include "log/log.h"
 #include "data/private_file.h"
+#include "log/log.h"
 
 namespace vek::data {
 
@@ -59,7 +59,8 @@ DataError parse_error(std::string_view text, std::string_view reader_message) {
   if (at == std::string_view::npos ||
       std::sscanf(std::string(reader_message.substr(at)).c_str(), "line %zu, column %zu", &line, &col) != 2)
     std::tie(line, col) = end_position(text);
-  return text_error("secrets file parse error at line " + std::to_string(line) + " column " + std::to_string(col));
+  return text_error("secrets file parse error at line " + std::to_string(line) + " column " +
+                    std::to_string(col));
 }
 
 Result<std::optional<Secret>, bool> optional_string(const core::json::Value* v) {
@@ -71,8 +72,10 @@ Result<std::optional<Secret>, bool> optional_string(const core::json::Value* v) 
 size_t escaped_bound(std::string_view s) { return s.size() * 6 + 2; }
 
 void append_optional(std::string& out, const std::optional<Secret>& s) {
-  if (s) core::json::append_string(out, s->view());
-  else out += "null";
+  if (s)
+    core::json::append_string(out, s->view());
+  else
+    out += "null";
 }
 
 }  // namespace secrets_detail
@@ -83,7 +86,8 @@ SecretsData SecretsData::clone() const {
   out.version = version;
   if (snaptrade.user_id) out.snaptrade.user_id = snaptrade.user_id->clone();
   if (snaptrade.user_secret_ref) out.snaptrade.user_secret_ref = snaptrade.user_secret_ref->clone();
-  for (const auto& [ref, secret] : snaptrade.secrets) out.snaptrade.secrets.emplace(ref.clone(), secret.clone());
+  for (const auto& [ref, secret] : snaptrade.secrets)
+    out.snaptrade.secrets.emplace(ref.clone(), secret.clone());
   return out;
 }
 
@@ -94,7 +98,8 @@ Secret serialize_secrets(const SecretsData& data) {
   size_t bound = 128;
   if (st.user_id) bound += escaped_bound(st.user_id->view());
   if (st.user_secret_ref) bound += escaped_bound(st.user_secret_ref->view());
-  for (const auto& [ref, secret] : st.secrets) bound += escaped_bound(ref.view()) + escaped_bound(secret.view()) + 2;
+  for (const auto& [ref, secret] : st.secrets)
+    bound += escaped_bound(ref.view()) + escaped_bound(secret.view()) + 2;
   std::string out;
   out.reserve(bound);
   out += "{\"version\":";
@@ -168,25 +173,26 @@ std::string mint_secret_ref() {
   return out;
 }
 
-Result<std::unique_ptr<SecretsStore>, DataError> SecretsStore::load(std::filesystem::path path,
-                                                                    at_rest::AtRestKey key,
-                                                                    std::shared_ptr<keychain::KeyStore> legacy) {
+Result<std::unique_ptr<SecretsStore>, DataError> SecretsStore::load(
+    std::filesystem::path path, at_rest::AtRestKey key, std::shared_ptr<keychain::KeyStore> legacy) {
   using secrets_detail::text_error;
   SecretsData data;
   if (at_rest::path_exists(path)) {
     auto bytes = private_file::read_all(path);
     if (!bytes) return Err(text_error("failed to read " + path.string() + ": " + bytes.error().message));
-    VEK_TRY(Secret plain, at_rest::decrypt({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, key));
+    VEK_TRY(Secret plain,
+            at_rest::decrypt({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, key));
     auto parsed = parse_secrets(plain.view());
     plain.clear();
     VEK_TRY(parsed);
     if (parsed->version > SecretsData::kVersion)
-      return Err(text_error("secrets file version " + std::to_string(parsed->version) + " is newer than supported " +
-                            std::to_string(SecretsData::kVersion) + "; refusing to open"));
+      return Err(text_error("secrets file version " + std::to_string(parsed->version) +
+                            " is newer than supported " + std::to_string(SecretsData::kVersion) +
+                            "; refusing to open"));
     data = std::move(parsed).value();
   }
-  return std::unique_ptr<SecretsStore>(new SecretsStore(std::move(path), std::move(key), std::move(legacy),
-                                                        std::move(data)));
+  return std::unique_ptr<SecretsStore>(
+      new SecretsStore(std::move(path), std::move(key), std::move(legacy), std::move(data)));
 }
 
 std::optional<Secret> SecretsStore::lookup(std::string_view ref) const {
@@ -210,7 +216,8 @@ Result<Unit, DataError> SecretsStore::update(const std::function<void(SecretsDat
   return Unit{};
 }
 
-Result<std::string, DataError> SecretsStore::store_snaptrade_secret(std::string_view user_id, const Secret& secret) {
+Result<std::string, DataError> SecretsStore::store_snaptrade_secret(std::string_view user_id,
+                                                                    const Secret& secret) {
   const std::string ref = mint_secret_ref();
   auto r = update([&](SecretsData& d) {
     d.snaptrade.user_id = Secret(user_id);
@@ -241,13 +248,15 @@ Result<Secret, DataError> SecretsStore::get_snaptrade_secret(std::string_view re
   }
   VEK_TRY(put_snaptrade_secret(ref, *item));
   if (auto removed = legacy_->remove(secrets_detail::kLegacyService, ref); !removed)
-    log::warn(secrets_detail::kLogTarget, "legacy snaptrade keychain item not deleted: " + removed.error().message);
+    log::warn(secrets_detail::kLogTarget,
+              "legacy snaptrade keychain item not deleted: " + removed.error().message);
   return std::move(item).value();
 }
 
 Result<Unit, DataError> SecretsStore::delete_snaptrade_secret(std::string_view ref) {
   auto r = update([&](SecretsData& d) {
-    if (auto it = d.snaptrade.secrets.find(ref); it != d.snaptrade.secrets.end()) d.snaptrade.secrets.erase(it);
+    if (auto it = d.snaptrade.secrets.find(ref); it != d.snaptrade.secrets.end())
+      d.snaptrade.secrets.erase(it);
     if (d.snaptrade.user_secret_ref && d.snaptrade.user_secret_ref->view() == ref) {
       d.snaptrade.user_id.reset();
       d.snaptrade.user_secret_ref.reset();
@@ -257,7 +266,8 @@ Result<Unit, DataError> SecretsStore::delete_snaptrade_secret(std::string_view r
   if (legacy_) {
     auto removed = legacy_->remove(secrets_detail::kLegacyService, ref);
     if (!removed && removed.error().kind != keychain::KeyError::Kind::NoEntry)
-      log::warn(secrets_detail::kLogTarget, "legacy snaptrade keychain item not deleted: " + removed.error().message);
+      log::warn(secrets_detail::kLogTarget,
+                "legacy snaptrade keychain item not deleted: " + removed.error().message);
   }
   return Unit{};
 }

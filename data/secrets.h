@@ -55,7 +55,8 @@ class SecretsStore {
  public:
   // Reads and decrypts the file (a missing file is an empty record). `legacy` is the
   // keychain older versions kept the brokerage secret in; it may be null.
-  static Result<std::unique_ptr<SecretsStore>, DataError> load(std::filesystem::path path, at_rest::AtRestKey key,
+  static Result<std::unique_ptr<SecretsStore>, DataError> load(std::filesystem::path path,
+                                                               at_rest::AtRestKey key,
                                                                std::shared_ptr<keychain::KeyStore> legacy);
 
   // The secret under the reference, from the store alone.

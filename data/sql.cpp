@@ -72,8 +72,7 @@ Statement::Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {
   names_ = std::move(names);
 }
 
-Statement::Statement(Statement&& o) noexcept
-    : db_(o.db_), stmt_(o.stmt_), names_(std::move(o.names_)) {
+Statement::Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_), names_(std::move(o.names_)) {
   o.stmt_ = nullptr;
   o.db_ = nullptr;
 }

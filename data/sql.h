@@ -58,13 +58,13 @@ class Value {
   // Whole numbers; bool binds as 1 or 0. Unsigned 64-bit values are refused at compile
   // time: convert them explicitly, they may not fit.
   template <class I>
-    requires(std::is_integral_v<I> && (std::is_signed_v<I> || sizeof(I) < 8))
-  Value(I i) : v_(static_cast<int64_t>(i)) {}  // NOLINT
-  Value(double d) : v_(d) {}                  // NOLINT
-  Value(std::string s) : v_(std::move(s)) {}  // NOLINT
+  requires(std::is_integral_v<I> && (std::is_signed_v<I> || sizeof(I) < 8)) Value(I i)
+      : v_(static_cast<int64_t>(i)) {}               // NOLINT
+  Value(double d) : v_(d) {}                         // NOLINT
+  Value(std::string s) : v_(std::move(s)) {}         // NOLINT
   Value(std::string_view s) : v_(std::string(s)) {}  // NOLINT
   Value(const char* s) : v_(std::string(s)) {}       // NOLINT
-  Value(Blob b) : v_(std::move(b)) {}                 // NOLINT
+  Value(Blob b) : v_(std::move(b)) {}                // NOLINT
   // An absent optional binds as NULL.
   template <class T>
   Value(const std::optional<T>& o) {  // NOLINT

@@ -79,7 +79,9 @@ bool Filter::allows(Level level, std::string_view target) const {
   return threshold != Level::Off && level >= threshold;
 }
 
-Filter default_filter() { return Filter{{{"", Level::Warn}, {"vek", Level::Info}, {"qt::text", Level::Error}}}; }
+Filter default_filter() {
+  return Filter{{{"", Level::Warn}, {"vek", Level::Info}, {"qt::text", Level::Error}}};
+}
 
 ParsedFilter parse_filter(std::string_view text) {
   ParsedFilter out;

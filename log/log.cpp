@@ -60,8 +60,10 @@ void write(Level level, std::string_view target, std::string_view message,
     if (!pass) return;
     sink = s.sink;
   }
-  if (sink) sink(r);
-  else default_sink(r);
+  if (sink)
+    sink(r);
+  else
+    default_sink(r);
 }
 
 void set_sink(Sink sink) {

@@ -33,7 +33,9 @@ bool install_stderr_sink(Filter filter, bool colour) {
   logger->set_pattern("%Y-%m-%dT%H:%M:%S.%fZ %^%5l%$ %v", spdlog::pattern_time_type::utc);
   logger->set_level(spdlog::level::trace);
   logger->flush_on(spdlog::level::warn);
-  set_filter([filter = std::move(filter)](Level level, std::string_view target) { return filter.allows(level, target); });
+  set_filter([filter = std::move(filter)](Level level, std::string_view target) {
+    return filter.allows(level, target);
+  });
   set_sink([logger](const Record& r) {
     std::string line = r.target + ": " + r.message;
     for (const auto& [k, v] : r.fields) {

@@ -77,7 +77,9 @@ std::string unreachable_answer(const FirstLine& line) {
   // written in (the id's own members included).
   nlohmann::json answer = {
       {"error",
-       {{"code", -32000}, {"data", {{"code", "app_unreachable"}}}, {"message", answer_detail::kUnreachableMessage}}},
+       {{"code", -32000},
+        {"data", {{"code", "app_unreachable"}}},
+        {"message", answer_detail::kUnreachableMessage}}},
       {"id", std::move(id)},
       {"jsonrpc", "2.0"},
   };

@@ -122,11 +122,8 @@ class Graph {
         if (get(rs)) release(rs);
         break;
       }
-      case Kind::Scope:
-        clear_scope(id);
-        break;
-      case Kind::Free:
-        return;
+      case Kind::Scope: clear_scope(id); break;
+      case Kind::Free: return;
     }
     if (get(id)) release(id);
   }
@@ -280,8 +277,10 @@ void dispose_node(NodeId id) {
   if (!id.valid()) return;
   Graph& g = graph();
   // The root lives as long as the thread; disposing it only empties it.
-  if (id == g.root_) g.clear_scope(id);
-  else g.dispose(id);
+  if (id == g.root_)
+    g.clear_scope(id);
+  else
+    g.dispose(id);
 }
 
 NodeId root_scope() { return graph().root_; }

@@ -106,7 +106,9 @@ class Effect {
   detail::NodeId id_;
 };
 
-inline Effect create_effect(std::function<void()> body) { return Effect(detail::new_effect(std::move(body))); }
+inline Effect create_effect(std::function<void()> body) {
+  return Effect(detail::new_effect(std::move(body)));
+}
 
 template <class T>
 class Memo {

@@ -81,7 +81,8 @@ class Server {
   fs::path socket() const { return data_dir / "agent" / "agent.sock"; }
 
   void wait(bool listening, size_t active = 0) {
-    if (!presence->wait_for([&](const auto& p) { return p.listening == listening && p.active == active; }, kWait))
+    if (!presence->wait_for([&](const auto& p) { return p.listening == listening && p.active == active; },
+                            kWait))
       std::abort();
   }
   void switch_to(bool on) {
@@ -91,8 +92,10 @@ class Server {
 
   fs::path data_dir;
   std::unique_ptr<vek::data::Runtime> runtime = vek::agent::testing::test_runtime();
-  std::shared_ptr<vek::agent::bridge::AgentServerSlot> slot = std::make_shared<vek::agent::bridge::AgentServerSlot>();
-  std::shared_ptr<vek::agent::socket::AgentPresence> presence = std::make_shared<vek::agent::socket::AgentPresence>();
+  std::shared_ptr<vek::agent::bridge::AgentServerSlot> slot =
+      std::make_shared<vek::agent::bridge::AgentServerSlot>();
+  std::shared_ptr<vek::agent::socket::AgentPresence> presence =
+      std::make_shared<vek::agent::socket::AgentPresence>();
   std::optional<vek::agent::AgentAccess::Sender> access;
   std::optional<vek::agent::AgentCapabilities::Sender> caps;
   std::thread supervisor;
@@ -202,8 +205,7 @@ void BM_ConnectInitializeThroughMcp(benchmark::State& state) {
     ::close(r.in);
     ::close(r.out);
     int status = 0;
-    while (::waitpid(r.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(r.pid, &status, 0) < 0 && errno == EINTR) {}
     server.wait(true, 0);
   }
   state.counters["p50_us"] = percentile(us, 0.50);

@@ -51,7 +51,8 @@ void BM_HundredConcurrentToolCalls(benchmark::State& state) {
   std::string batch;
   for (int i = 0; i < 100; ++i)
     batch += R"({"jsonrpc":"2.0","id":)" + std::to_string(i) +
-             R"(,"method":"tools/call","params":{"name":"echo","arguments":{"n":)" + std::to_string(i) + "}}}\n";
+             R"(,"method":"tools/call","params":{"name":"echo","arguments":{"n":)" + std::to_string(i) +
+             "}}}\n";
   std::vector<double> per_call;
   std::vector<double> whole;
   for (auto _ : state) {

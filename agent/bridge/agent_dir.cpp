@@ -26,8 +26,8 @@ vek::Result<mode_t, std::string> own_directory(const std::filesystem::path& fold
     return Err("cannot inspect agent folder " + folder.string() + ": " + std::strerror(errno));
   if (!S_ISDIR(st.st_mode)) return Err("agent folder " + folder.string() + " is not a real directory");
   if (st.st_uid != ::geteuid())
-    return Err("agent folder " + folder.string() + " is owned by uid " + std::to_string(st.st_uid) + ", not " +
-               std::to_string(::geteuid()));
+    return Err("agent folder " + folder.string() + " is owned by uid " + std::to_string(st.st_uid) +
+               ", not " + std::to_string(::geteuid()));
   return st.st_mode;
 }
 
@@ -50,7 +50,8 @@ vek::Result<vek::Unit, std::string> prepare_agent_dir(const std::filesystem::pat
 vek::Result<vek::Unit, std::string> check_agent_dir(const std::filesystem::path& folder) {
   VEK_TRY(mode_t mode, agent_dir_detail::own_directory(folder));
   if ((mode & 07777) != 0700)
-    return Err("agent folder " + folder.string() + " has mode " + agent_dir_detail::mode_text(mode) + ", not 0700");
+    return Err("agent folder " + folder.string() + " has mode " + agent_dir_detail::mode_text(mode) +
+               ", not 0700");
   return vek::Unit{};
 }
 

@@ -15,7 +15,8 @@ constexpr std::string_view kLogTarget = "vek::agent_bridge";
 }  // namespace audit_hook_detail
 }  // namespace
 
-AgentAuditHook make_audit_hook(vek::data::RuntimeHandle runtime, std::shared_ptr<vek::data::SqliteRepository> repo,
+AgentAuditHook make_audit_hook(vek::data::RuntimeHandle runtime,
+                               std::shared_ptr<vek::data::SqliteRepository> repo,
                                vek::data::stored::AuditActor actor) {
   return [runtime, repo = std::move(repo), actor](const std::string& action, const std::string& detail) {
     vek::data::stored::AuditEntry entry;
@@ -25,7 +26,8 @@ AgentAuditHook make_audit_hook(vek::data::RuntimeHandle runtime, std::shared_ptr
     entry.actor = actor;
     runtime.spawn([repo, entry = std::move(entry)] {
       if (auto written = vek::data::repo::append_audit_entry(*repo, entry); !written)
-        log::warn(audit_hook_detail::kLogTarget, "failed to write agent audit entry: " + written.error().fmt());
+        log::warn(audit_hook_detail::kLogTarget,
+                  "failed to write agent audit entry: " + written.error().fmt());
     });
   };
 }

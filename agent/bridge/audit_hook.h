@@ -16,7 +16,8 @@ namespace vek::agent::bridge {
 
 // Appends {custom:<action>, detail, the current UTC time, actor}; a failed write is logged
 // as a warning and lost.
-AgentAuditHook make_audit_hook(vek::data::RuntimeHandle runtime, std::shared_ptr<vek::data::SqliteRepository> repo,
+AgentAuditHook make_audit_hook(vek::data::RuntimeHandle runtime,
+                               std::shared_ptr<vek::data::SqliteRepository> repo,
                                vek::data::stored::AuditActor actor);
 
 }  // namespace vek::agent::bridge

@@ -67,7 +67,8 @@ vek::Result<int, std::string> bind_agent_socket(const std::filesystem::path& pat
   // No SIGPIPE option exists for sockets here: every session write passes MSG_NOSIGNAL.
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return Err(bind_error(p, errno));
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(fd, SOMAXCONN) != 0) {
     const int err = errno;
     ::close(fd);
     return Err(bind_error(p, err));
@@ -85,8 +86,8 @@ void start_server(const SupervisorInputs& in) {
   if (in.slot->closed()) return;  // the application is quitting
   const std::filesystem::path& path = in.socket_path;
   if (answers_on(path, in.options.probe_timeout)) {
-    log::warn(kLogTarget,
-              "agent socket at " + path.string() + " appears owned by another running Vek instance; skipping takeover");
+    log::warn(kLogTarget, "agent socket at " + path.string() +
+                              " appears owned by another running Vek instance; skipping takeover");
     return;
   }
   auto pool = in.open_pool(in.database_path);
@@ -128,9 +129,14 @@ void start_server(const SupervisorInputs& in) {
   }
   in.presence->start_listening();
   AgentServerHandle handle{path, CancelToken{}, CompletionReceiver{}, CompletionReceiver{}};
-  socket::AcceptShared shared{context, in.build_router, in.presence, std::make_shared<socket::SessionCounter>(0),
-                              handle.cancel.child(), handle.completion.sender()};
-  socket::accept_loop(in.runtime, *listener, std::move(shared), handle.accept_task.sender(), in.options.accept);
+  socket::AcceptShared shared{context,
+                              in.build_router,
+                              in.presence,
+                              std::make_shared<socket::SessionCounter>(0),
+                              handle.cancel.child(),
+                              handle.completion.sender()};
+  socket::accept_loop(in.runtime, *listener, std::move(shared), handle.accept_task.sender(),
+                      in.options.accept);
   if (auto refused = in.slot->store(std::move(handle))) {
     // The stop hook ran during the start: stopped as it would have stopped it.
     refused->cancel.cancel();
@@ -157,8 +163,10 @@ void supervise(AgentAccessSwitch access, const SupervisorInputs& in) {
   while (access.wait_next() == AgentAccessSwitch::Next::Changed) {
     const bool on = access.borrow_and_update();
     const bool running = in.slot->running();
-    if (on && !running) start_server(in);
-    else if (!on && running) stop_server(in);
+    if (on && !running)
+      start_server(in);
+    else if (!on && running)
+      stop_server(in);
   }
 }
 

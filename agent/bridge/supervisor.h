@@ -33,9 +33,9 @@ namespace vek::agent::bridge {
 // What a running server leaves behind for its stop.
 struct AgentServerHandle {
   std::filesystem::path socket_path;
-  CancelToken cancel;                // ends the accept loop and every session
-  CompletionReceiver accept_task;    // done once the accept loop has ended
-  CompletionReceiver completion;     // done once the loop and every session let go
+  CancelToken cancel;              // ends the accept loop and every session
+  CompletionReceiver accept_task;  // done once the accept loop has ended
+  CompletionReceiver completion;   // done once the loop and every session let go
 };
 
 // The running server's handle; empty while none runs. The supervisor and the stop hook

@@ -6,7 +6,8 @@ namespace vek::agent::selectors {
 
 vek::Result<std::vector<std::string_view>, AgentError> resolve(
     const ParamVocabulary& row, const std::optional<std::vector<std::string>>& requested) {
-  if (!requested || requested->empty()) return std::vector<std::string_view>(row.defaults.begin(), row.defaults.end());
+  if (!requested || requested->empty())
+    return std::vector<std::string_view>(row.defaults.begin(), row.defaults.end());
   for (const std::string& value : *requested) {
     const bool known = std::any_of(row.values.begin(), row.values.end(),
                                    [&](const VocabularyValue& v) { return v.value == value; });

@@ -34,13 +34,15 @@ RpcError undecodable(const std::string& reader_text) {
 }
 
 AgentError timed_out(const std::string& tool, std::chrono::steady_clock::duration deadline) {
-  return AgentError{tool + " timed out after " + envelope_file::limit_text(deadline), true, ErrorCode::Timeout};
+  return AgentError{tool + " timed out after " + envelope_file::limit_text(deadline), true,
+                    ErrorCode::Timeout};
 }
 
 AgentResult<vek::Unit> check_size(const std::string& tool, const vek::Result<size_t, std::string>& written,
                                   size_t limit) {
   if (!written)
-    return Err(AgentError{"failed to serialize response: " + written.error(), true, ErrorCode::UpstreamError});
+    return Err(
+        AgentError{"failed to serialize response: " + written.error(), true, ErrorCode::UpstreamError});
   if (*written > limit)
     return Err(AgentError{tool + " response is " + std::to_string(*written) + " bytes, exceeds the " +
                               std::to_string(limit) + " byte limit; narrow the range or paginate",
@@ -55,13 +57,15 @@ std::chrono::steady_clock::time_point envelope_now(const AgentContext& context) 
 AgentResult<vek::Unit> check_capability(const AgentContext& context, Capability capability) {
   if (context.settings) return context.settings->require_capability(capability);
   // No settings: every switch reads off.
-  return Err(AgentError{"the '" + std::string(as_str(capability)) +
-                            "' capability is disabled in Vek Settings -> AI Agents; ask the user to enable it",
-                        false, ErrorCode::CapabilityDisabled});
+  return Err(
+      AgentError{"the '" + std::string(as_str(capability)) +
+                     "' capability is disabled in Vek Settings -> AI Agents; ask the user to enable it",
+                 false, ErrorCode::CapabilityDisabled});
 }
 
-void finish_call(const AgentContext& context, const std::string& tool, std::chrono::steady_clock::time_point start,
-                 AgentResult<ValueMaker> outcome, const RpcReply& reply) {
+void finish_call(const AgentContext& context, const std::string& tool,
+                 std::chrono::steady_clock::time_point start, AgentResult<ValueMaker> outcome,
+                 const RpcReply& reply) {
   using namespace envelope_file;
   const auto end = envelope_now(context);
   if (context.activity) {
@@ -78,8 +82,10 @@ void finish_call(const AgentContext& context, const std::string& tool, std::chro
   }
   auto value = (*outcome)();
   if (!value) {
-    log::error(kLogTarget, "tool result could not become a JSON value", {{"tool", tool}, {"error", value.error()}});
-    return reply(Err(RpcError{kInternalError, "Failed to serialize structured content: " + value.error(), std::nullopt}));
+    log::error(kLogTarget, "tool result could not become a JSON value",
+               {{"tool", tool}, {"error", value.error()}});
+    return reply(Err(
+        RpcError{kInternalError, "Failed to serialize structured content: " + value.error(), std::nullopt}));
   }
   set_member(result, "content", text_content(to_json_text(*value)));
   set_member(result, "isError", json_bool(false));

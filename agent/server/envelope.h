@@ -47,8 +47,9 @@ AgentResult<vek::Unit> check_size(const std::string& tool, const vek::Result<siz
                                   size_t limit);
 // Records the activity event and answers: the packaged record, or the error text as an
 // error result.
-void finish_call(const AgentContext& context, const std::string& tool, std::chrono::steady_clock::time_point start,
-                 AgentResult<ValueMaker> outcome, const RpcReply& reply);
+void finish_call(const AgentContext& context, const std::string& tool,
+                 std::chrono::steady_clock::time_point start, AgentResult<ValueMaker> outcome,
+                 const RpcReply& reply);
 std::chrono::steady_clock::time_point envelope_now(const AgentContext& context);
 AgentResult<vek::Unit> check_capability(const AgentContext& context, Capability capability);
 
@@ -68,7 +69,8 @@ struct CallState {
 // Steps two to six of a call whose arguments have been decoded.
 template <class R>
 void run_tool(std::shared_ptr<const AgentContext> context, std::string tool, Capability capability,
-              ToolBody<R> body, const CancelToken& cancel, RpcReply reply, const EnvelopeOptions& options = {}) {
+              ToolBody<R> body, const CancelToken& cancel, RpcReply reply,
+              const EnvelopeOptions& options = {}) {
   using envelope_detail::CallState;
   const auto start = envelope_now(*context);
   if (auto gate = check_capability(*context, capability); !gate)
@@ -91,15 +93,18 @@ void run_tool(std::shared_ptr<const AgentContext> context, std::string tool, Cap
   body(body_cancel, [call](AgentResult<R> result) {
     if (!call->claim()) return;
     withdraw_deadline(call->deadline.load());
-    if (!result) return finish_call(*call->context, call->tool, call->start, Err(std::move(result).error()), call->reply);
+    if (!result)
+      return finish_call(*call->context, call->tool, call->start, Err(std::move(result).error()),
+                         call->reply);
     using record::record_value;
     using record::record_write;
     auto record = std::make_shared<R>(std::move(result).value());
     std::string text;
     text.reserve(128);
     auto written = record_write(*record, text);
-    vek::Result<size_t, std::string> length = written ? vek::Result<size_t, std::string>(text.size())
-                                                      : vek::Result<size_t, std::string>(Err(std::move(written).error()));
+    vek::Result<size_t, std::string> length =
+        written ? vek::Result<size_t, std::string>(text.size())
+                : vek::Result<size_t, std::string>(Err(std::move(written).error()));
     text = std::string();
     if (auto fits = check_size(call->tool, length, call->limit); !fits)
       return finish_call(*call->context, call->tool, call->start, Err(std::move(fits).error()), call->reply);

@@ -23,7 +23,9 @@ constexpr uint64_t kListTtlMs = 300000;
 
 RpcAnswer handler_result(const JsonValue& v) { return RawJson{to_json_text(v)}; }
 
-RpcError handler_error(int code, std::string message) { return RpcError{code, std::move(message), std::nullopt}; }
+RpcError handler_error(int code, std::string message) {
+  return RpcError{code, std::move(message), std::nullopt};
+}
 
 RpcError handler_agent_error(const AgentError& e) { return handler_error(kInvalidParams, to_data_json(e)); }
 
@@ -55,7 +57,8 @@ void decorate_schema(JsonValue& schema, const ParamVocabulary& row) {
 JsonValue list_tools(const ToolRouter& router) {
   std::vector<const ToolRecord*> sorted;
   for (const auto& t : router.tools()) sorted.push_back(&t);
-  std::stable_sort(sorted.begin(), sorted.end(), [](const ToolRecord* a, const ToolRecord* b) { return a->name < b->name; });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const ToolRecord* a, const ToolRecord* b) { return a->name < b->name; });
   JsonValue tools = json_array();
   for (const ToolRecord* t : sorted) {
     JsonValue tool = json_object();
@@ -176,7 +179,8 @@ RpcAnswer answer_initialize(const JsonValue& params) {
   using namespace handler_detail;
   const JsonValue* requested = params.find("protocolVersion");
   const JsonValue* client = params.find("clientInfo");
-  const JsonValue* client_name = client && client->kind == JsonValue::Kind::Object ? client->find("name") : nullptr;
+  const JsonValue* client_name =
+      client && client->kind == JsonValue::Kind::Object ? client->find("name") : nullptr;
   if (!requested || requested->kind != JsonValue::Kind::String)
     return Err(handler_error(kInvalidParams, "Invalid params: protocolVersion must be a string"));
   if (!client_name || client_name->kind != JsonValue::Kind::String)

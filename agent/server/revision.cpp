@@ -32,7 +32,8 @@ std::optional<std::string> declared_revision(const vek::core::json::Value* meta)
 
 std::optional<RpcError> check_request_meta(std::string_view method, const vek::core::json::Value* meta) {
   const JsonValue* declared = meta ? meta->find(kMetaProtocolVersion) : nullptr;
-  const bool declared_known = declared && declared->kind == JsonValue::Kind::String && is_known_revision(declared->text);
+  const bool declared_known =
+      declared && declared->kind == JsonValue::Kind::String && is_known_revision(declared->text);
   if (declared && !declared_known) {
     JsonValue supported = json_array();
     for (auto r : kKnownRevisions) supported.items.push_back(json_string(std::string(r)));
@@ -41,7 +42,8 @@ std::optional<RpcError> check_request_meta(std::string_view method, const vek::c
     set_member(data, "supported", std::move(supported));
     return RpcError{kUnsupportedVersion, "Unsupported protocol version", std::move(data)};
   }
-  const bool needs_keys = method == "server/discover" || (declared_known && declared->text == kLatestRevision);
+  const bool needs_keys =
+      method == "server/discover" || (declared_known && declared->text == kLatestRevision);
   if (!needs_keys) return std::nullopt;
   std::string missing;
   if (!declared_known) missing = kMetaProtocolVersion;

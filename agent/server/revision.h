@@ -13,8 +13,8 @@
 namespace vek::agent::server {
 
 // Oldest first; revisions order as plain byte strings.
-inline constexpr std::array<std::string_view, 5> kKnownRevisions = {
-    "2024-11-05", "2025-03-26", "2025-06-18", "2025-11-25", "2026-07-28"};
+inline constexpr std::array<std::string_view, 5> kKnownRevisions = {"2024-11-05", "2025-03-26", "2025-06-18",
+                                                                    "2025-11-25", "2026-07-28"};
 inline constexpr std::string_view kDefaultRevision = "2025-11-25";
 inline constexpr std::string_view kLatestRevision = "2026-07-28";
 

@@ -2,8 +2,8 @@
 
 #include <sys/socket.h>
 
-#include <asio/post.hpp>
 #include <asio/posix/stream_descriptor.hpp>
+#include <asio/post.hpp>
 #include <asio/strand.hpp>
 #include <cerrno>
 #include <cstring>
@@ -75,7 +75,8 @@ class AcceptLoop : public std::enable_shared_from_this<AcceptLoop> {
     ucred cred{};
     socklen_t len = sizeof cred;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) {
-      log::warn(kLogTarget, std::string("agent socket peer_cred failed, dropping connection: ") + std::strerror(errno));
+      log::warn(kLogTarget,
+                std::string("agent socket peer_cred failed, dropping connection: ") + std::strerror(errno));
       ::close(fd);
       return;
     }
@@ -89,13 +90,13 @@ class AcceptLoop : public std::enable_shared_from_this<AcceptLoop> {
     // The value before the addition decides, so the cap needs no lock.
     if (shared_.counter->fetch_add(1) >= options_.session_cap) {
       shared_.counter->fetch_sub(1);
-      log::warn(kLogTarget,
-                "agent session cap (" + std::to_string(options_.session_cap) + ") reached, dropping connection");
+      log::warn(kLogTarget, "agent session cap (" + std::to_string(options_.session_cap) +
+                                ") reached, dropping connection");
       ::close(fd);
       return;
     }
-    SessionShared session{shared_.context, shared_.build_router, shared_.presence,
-                          shared_.counter,  shared_.cancel.child(), shared_.completion};
+    SessionShared session{shared_.context, shared_.build_router,   shared_.presence,
+                          shared_.counter, shared_.cancel.child(), shared_.completion};
     serve_connection(io_, fd, std::move(session), options_.session);
   }
 
@@ -129,7 +130,8 @@ class AcceptLoop : public std::enable_shared_from_this<AcceptLoop> {
 void accept_loop(const vek::data::RuntimeHandle& runtime, int listener, AcceptShared shared,
                  CompletionSender finished, AcceptOptions options) {
   using accept_detail::AcceptLoop;
-  auto loop = std::make_shared<AcceptLoop>(runtime.io(), std::move(shared), std::move(finished), std::move(options));
+  auto loop =
+      std::make_shared<AcceptLoop>(runtime.io(), std::move(shared), std::move(finished), std::move(options));
   if (!loop->adopt(listener)) {
     ::close(listener);
     log::warn(accept_detail::kLogTarget, "agent socket listener could not be registered");

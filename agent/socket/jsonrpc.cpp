@@ -71,8 +71,10 @@ std::optional<Message> decode_line(std::string_view line) {
   m.params = json_object();
   for (auto& [key, value] : v.members) {
     if (key != "params") continue;
-    if (value.kind == Kind::Object) m.params = std::move(value);
-    else if (!value.is_null()) return jsonrpc_invalid(id_or_null, "params is not an object");
+    if (value.kind == Kind::Object)
+      m.params = std::move(value);
+    else if (!value.is_null())
+      return jsonrpc_invalid(id_or_null, "params is not an object");
     break;
   }
   return m;

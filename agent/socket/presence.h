@@ -29,7 +29,8 @@ class AgentPresence {
  public:
   PresenceState snapshot() const;
   // Waits until `pred` holds for the state; false when `timeout` passed first.
-  bool wait_for(const std::function<bool(const PresenceState&)>& pred, std::chrono::milliseconds timeout) const;
+  bool wait_for(const std::function<bool(const PresenceState&)>& pred,
+                std::chrono::milliseconds timeout) const;
   void set_listening(bool listening);
   // A server started: it listens, nothing is live yet.
   void start_listening();

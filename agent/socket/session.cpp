@@ -93,10 +93,11 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
   void read_more() {
     if (reading_ || paused_ || input_ended_ || !accepting_input()) return;
     reading_ = true;
-    sock_.async_read_some(asio::buffer(chunk_), [self = shared_from_this()](const asio::error_code& ec, size_t n) {
-      self->reading_ = false;
-      self->on_read(ec, n);
-    });
+    sock_.async_read_some(asio::buffer(chunk_),
+                          [self = shared_from_this()](const asio::error_code& ec, size_t n) {
+                            self->reading_ = false;
+                            self->on_read(ec, n);
+                          });
   }
 
   bool accepting_input() const { return phase_ == Phase::Handshaking || phase_ == Phase::Serving; }
@@ -158,8 +159,10 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
     auto message = decode_line(line);
     std::string().swap(line);
     if (!message) return;
-    if (phase_ == Phase::Handshaking) on_handshake_message(std::move(*message));
-    else on_message(std::move(*message));
+    if (phase_ == Phase::Handshaking)
+      on_handshake_message(std::move(*message));
+    else
+      on_message(std::move(*message));
   }
 
   // ---- handshake -------------------------------------------------------------------
@@ -171,9 +174,9 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
         enqueue(invalid_request_line(m.id));
         return;
       case MessageKind::Notification:
-        return fail_handshake("expect initialized request, but received: notification `" + log_text(m.method) + "`");
-      case MessageKind::Response:
-        return fail_handshake("expect initialized request, but received: response");
+        return fail_handshake("expect initialized request, but received: notification `" +
+                              log_text(m.method) + "`");
+      case MessageKind::Response: return fail_handshake("expect initialized request, but received: response");
       case MessageKind::Request: break;
     }
     if (m.method == "initialize") {
@@ -205,8 +208,8 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
 
   void on_handshake_deadline() {
     if (phase_ != Phase::Handshaking) return;
-    log::warn(kLogTarget,
-              "agent session did not send initialize within " + format_limit(options_.handshake_deadline) + ", dropping");
+    log::warn(kLogTarget, "agent session did not send initialize within " +
+                              format_limit(options_.handshake_deadline) + ", dropping");
     end();
   }
 
@@ -224,7 +227,8 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
     if (peer_) {
       const JsonValue* info = peer_->find("clientInfo");
       const JsonValue* name = info ? info->find("name") : nullptr;
-      label_ = name && name->kind == JsonValue::Kind::String ? std::string(cut_utf8(name->text, kMaxLabel)) : "";
+      label_ =
+          name && name->kind == JsonValue::Kind::String ? std::string(cut_utf8(name->text, kMaxLabel)) : "";
     } else {
       label_ = "connected";
     }
@@ -288,8 +292,9 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
     server::Request request{std::move(m.method), std::move(m.params)};
     asio::post(io_, [self = shared_from_this(), seq, id = m.id, request = std::move(request),
                      ctx = std::move(ctx)]() mutable {
-      server::handle_request(self->server_, std::move(request), std::move(ctx),
-                             [self, seq, id](RpcAnswer answer) { self->complete(seq, id, std::move(answer)); });
+      server::handle_request(
+          self->server_, std::move(request), std::move(ctx),
+          [self, seq, id](RpcAnswer answer) { self->complete(seq, id, std::move(answer)); });
     });
     return seq;
   }
@@ -344,7 +349,8 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
     for (auto& [seq, flight] : in_flight_) flight.cancel.cancel();
     in_flight_.clear();
     out_.clear();
-    if (opened_ && shared_.context && shared_.context->audit) shared_.context->audit("agent.disconnected", label_);
+    if (opened_ && shared_.context && shared_.context->audit)
+      shared_.context->audit("agent.disconnected", label_);
     const size_t left = shared_.counter ? shared_.counter->fetch_sub(1) - 1 : 0;
     if (opened_ && shared_.presence) shared_.presence->leave(label_, left);
     // Let go of everything the accept loop lent; tools still running keep this object
@@ -374,11 +380,12 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
         writing_ = true;
-        sock_.async_wait(asio::socket_base::wait_write, [self = shared_from_this()](const asio::error_code& ec) {
-          self->writing_ = false;
-          if (ec || self->phase_ == Phase::Ended) return;
-          self->pump_writes();
-        });
+        sock_.async_wait(asio::socket_base::wait_write,
+                         [self = shared_from_this()](const asio::error_code& ec) {
+                           self->writing_ = false;
+                           if (ec || self->phase_ == Phase::Ended) return;
+                           self->pump_writes();
+                         });
         pumping_ = false;
         return;
       }
@@ -391,8 +398,10 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
       if (o.written < o.bytes.size()) continue;
       const AfterWrite after = o.after;
       out_.pop_front();
-      if (after == AfterWrite::OpenSession) open_session();
-      else if (after == AfterWrite::FailHandshake) fail_handshake(handshake_failure_);
+      if (after == AfterWrite::OpenSession)
+        open_session();
+      else if (after == AfterWrite::FailHandshake)
+        fail_handshake(handshake_failure_);
     }
     pumping_ = false;
     maybe_finish_drain();

@@ -44,8 +44,7 @@ struct SessionShared {
 // Serves the connected stream socket `fd` (taken over) on the runtime's I/O context;
 // returns at once. The session holds no handle of the runtime, so a runtime shut down
 // with sessions pending frees them.
-void serve_connection(asio::io_context& io, int fd, SessionShared shared,
-                      SessionOptions options = {});
+void serve_connection(asio::io_context& io, int fd, SessionShared shared, SessionOptions options = {});
 
 // "10s", or "250ms" when not whole seconds.
 std::string format_limit(std::chrono::milliseconds limit);

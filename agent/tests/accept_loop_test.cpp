@@ -11,7 +11,9 @@
 namespace vek::agent::testing {
 namespace {
 
-std::string ping_line(int id) { return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"ping"})"; }
+std::string ping_line(int id) {
+  return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"ping"})";
+}
 
 // Opens a session and waits until it serves (a ping after initialize is read only then).
 bool open_session(Client& c, std::string_view name) {
@@ -24,7 +26,9 @@ class AcceptBed {
   explicit AcceptBed(socket::AcceptOptions options = {}) {
     auto context = std::make_shared<AgentContext>();
     context->activity = std::make_shared<ActivityLog>();
-    context->audit = [this](const std::string& action, const std::string& detail) { audits.add(action + " " + detail); };
+    context->audit = [this](const std::string& action, const std::string& detail) {
+      audits.add(action + " " + detail);
+    };
     presence->start_listening();
     const int fd = listen_at(dir.socket);
     EXPECT_GE(fd, 0);

@@ -98,13 +98,17 @@ TEST(AuditHook, WritesACustomRowWithItsActorAndTheTimeOfTheCall) {
   ro.clock = std::make_shared<vek::data::ManualClock>(wall);
   auto runtime = std::move(vek::data::Runtime::create(ro)).value();
 
-  bridge::make_audit_hook(runtime->handle(), repo, vek::data::stored::AuditActor::User)("agent.enabled", "agent socket started");
-  bridge::make_audit_hook(runtime->handle(), repo, vek::data::stored::AuditActor::Agent)("agent.connected", "claude 'code'");
+  bridge::make_audit_hook(runtime->handle(), repo, vek::data::stored::AuditActor::User)(
+      "agent.enabled", "agent socket started");
+  bridge::make_audit_hook(runtime->handle(), repo, vek::data::stored::AuditActor::Agent)("agent.connected",
+                                                                                         "claude 'code'");
   runtime->handle().block_on([] {});
 
   auto conn = repo->connection();
   ASSERT_TRUE(conn.ok());
-  auto rows = (*conn)->query("SELECT action, detail, actor, created_at FROM audit_log WHERE action LIKE 'custom:agent.%' ORDER BY id");
+  auto rows = (*conn)->query(
+      "SELECT action, detail, actor, created_at FROM audit_log WHERE action LIKE 'custom:agent.%' ORDER BY "
+      "id");
   ASSERT_TRUE(rows.ok());
   ASSERT_EQ(rows->size(), 2u);
   auto text = [&](size_t r, size_t c) { return *(*rows)[r].at(c).text(); };
@@ -123,9 +127,10 @@ TEST(Capabilities, AToolIsRefusedUntilItsSwitchIsOn) {
   AgentSettings settings(rx);
   auto refused = settings.require_capability(Capability::Research);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(to_data_json(refused.error()),
-            R"({"code":"capability_disabled","message":"the 'research' capability is disabled in Vek Settings -> )"
-            R"(AI Agents; ask the user to enable it","retryable":false})");
+  EXPECT_EQ(
+      to_data_json(refused.error()),
+      R"({"code":"capability_disabled","message":"the 'research' capability is disabled in Vek Settings -> )"
+      R"(AI Agents; ask the user to enable it","retryable":false})");
   CapabilitySet caps;
   caps.set(Capability::Research, true);
   tx.send(caps);

@@ -144,9 +144,10 @@ TEST(ResultTexts, InstantsDecimalsDatesAndFloats) {
     std::string_view in;
     std::string_view text;
   };
-  for (const DecimalCase& c : {DecimalCase{"0.00", "0.00"}, DecimalCase{"-12.50", "-12.50"},
-                               DecimalCase{"1234567.8", "1234567.8"}, DecimalCase{"100", "100"},
-                               DecimalCase{"0.0000000000000000000000000001", "0.0000000000000000000000000001"}}) {
+  for (const DecimalCase& c :
+       {DecimalCase{"0.00", "0.00"}, DecimalCase{"-12.50", "-12.50"}, DecimalCase{"1234567.8", "1234567.8"},
+        DecimalCase{"100", "100"},
+        DecimalCase{"0.0000000000000000000000000001", "0.0000000000000000000000000001"}}) {
     auto d = core::Decimal::parse(c.in);
     ASSERT_TRUE(d) << c.in;
     EXPECT_EQ(record::decimal_text(*d), c.text) << c.in;
@@ -157,10 +158,10 @@ TEST(ResultTexts, InstantsDecimalsDatesAndFloats) {
     double v;
     std::optional<std::string_view> text;
   };
-  for (const FloatCase& c : {FloatCase{0.1, "0.1"}, FloatCase{-2.5, "-2.5"}, FloatCase{1e21, "1000000000000000000000"},
-                             FloatCase{1.5e-7, "0.00000015"}, FloatCase{0.0, "0"}, FloatCase{-0.0, "0"},
-                             FloatCase{100.0, "100"}, FloatCase{std::nan(""), std::nullopt},
-                             FloatCase{HUGE_VAL, std::nullopt}}) {
+  for (const FloatCase& c :
+       {FloatCase{0.1, "0.1"}, FloatCase{-2.5, "-2.5"}, FloatCase{1e21, "1000000000000000000000"},
+        FloatCase{1.5e-7, "0.00000015"}, FloatCase{0.0, "0"}, FloatCase{-0.0, "0"}, FloatCase{100.0, "100"},
+        FloatCase{std::nan(""), std::nullopt}, FloatCase{HUGE_VAL, std::nullopt}}) {
     auto got = record::float_text(c.v);
     EXPECT_EQ(got.has_value(), c.text.has_value()) << c.v;
     if (got && c.text) {

@@ -72,23 +72,25 @@ struct Flat {
 
 TEST(SchemaGenerator, FollowsTheRecordConventions) {
   const std::string got = to_json_text(schema::root_schema<Root>());
-  EXPECT_EQ(got,
-            R"({"$defs":{"Leaf":{"description":"A leaf.","properties":{"id":{"description":"Its id.","type":"string"}},)"
-            R"("required":["id"],"type":"object"},"Leaf2":{"properties":{"on":{"type":"boolean"}},"required":["on"],)"
-            R"("type":"object"}},"$schema":"https://json-schema.org/draft/2020-12/schema","description":"The root.",)"
-            R"("properties":{"big":{"format":"uint64","minimum":0,"type":"integer"},)"
-            R"("count":{"format":"uint32","minimum":0,"type":["integer","null"]},)"
-            R"("delta":{"format":"int64","type":"integer"},)"
-            R"("first":{"$ref":"#/$defs/Leaf","description":"First leaf."},)"
-            R"("many":{"items":{"$ref":"#/$defs/Leaf"},"type":"array"},)"
-            R"("names":{"items":{"type":"string"},"type":["array","null"]},)"
-            R"("note":{"type":["string","null"]},"other":{"$ref":"#/$defs/Leaf2"},)"
-            R"("second":{"anyOf":[{"$ref":"#/$defs/Leaf"},{"type":"null"}],"description":"Second leaf."}},)"
-            R"("required":["first","many","delta","big","other"],"title":"Root","type":"object"})");
+  EXPECT_EQ(
+      got,
+      R"({"$defs":{"Leaf":{"description":"A leaf.","properties":{"id":{"description":"Its id.","type":"string"}},)"
+      R"("required":["id"],"type":"object"},"Leaf2":{"properties":{"on":{"type":"boolean"}},"required":["on"],)"
+      R"("type":"object"}},"$schema":"https://json-schema.org/draft/2020-12/schema","description":"The root.",)"
+      R"("properties":{"big":{"format":"uint64","minimum":0,"type":"integer"},)"
+      R"("count":{"format":"uint32","minimum":0,"type":["integer","null"]},)"
+      R"("delta":{"format":"int64","type":"integer"},)"
+      R"("first":{"$ref":"#/$defs/Leaf","description":"First leaf."},)"
+      R"("many":{"items":{"$ref":"#/$defs/Leaf"},"type":"array"},)"
+      R"("names":{"items":{"type":"string"},"type":["array","null"]},)"
+      R"("note":{"type":["string","null"]},"other":{"$ref":"#/$defs/Leaf2"},)"
+      R"("second":{"anyOf":[{"$ref":"#/$defs/Leaf"},{"type":"null"}],"description":"Second leaf."}},)"
+      R"("required":["first","many","delta","big","other"],"title":"Root","type":"object"})");
   // All optional: no "required"; no nested records: no "$defs".
-  EXPECT_EQ(to_json_text(schema::root_schema<Flat>()),
-            R"({"$schema":"https://json-schema.org/draft/2020-12/schema","properties":{"a":{"type":["string","null"]},)"
-            R"("b":{"type":["boolean","null"]}},"title":"Flat","type":"object"})");
+  EXPECT_EQ(
+      to_json_text(schema::root_schema<Flat>()),
+      R"({"$schema":"https://json-schema.org/draft/2020-12/schema","properties":{"a":{"type":["string","null"]},)"
+      R"("b":{"type":["boolean","null"]}},"title":"Flat","type":"object"})");
 }
 
 TEST(SchemaGenerator, NullableWrapsEachShape) {
@@ -102,7 +104,8 @@ TEST(SchemaGenerator, NullableWrapsEachShape) {
            Case{R"({"type":["string","null"]})", R"({"type":["string","null"]})"},
            Case{R"({"$ref":"#/$defs/X"})", R"({"anyOf":[{"$ref":"#/$defs/X"},{"type":"null"}]})"},
            Case{R"({"anyOf":[{"type":"string"}]})", R"({"anyOf":[{"type":"string"},{"type":"null"}]})"},
-           Case{R"({"anyOf":[{"type":"string"},{"type":"null"}]})", R"({"anyOf":[{"type":"string"},{"type":"null"}]})"},
+           Case{R"({"anyOf":[{"type":"string"},{"type":"null"}]})",
+                R"({"anyOf":[{"type":"string"},{"type":"null"}]})"},
            Case{R"({"oneOf":[{"type":"string"}],"title":"t"})",
                 R"({"anyOf":[{"oneOf":[{"type":"string"}],"title":"t"},{"type":"null"}]})"},
            Case{R"({"const":"x"})", R"({"enum":["x",null]})"},
@@ -127,9 +130,11 @@ TEST(SchemaGenerator, PublishedFormsDropTheRootTitleAndDescriptionAndAreCached) 
     std::string_view schema;
     std::string_view error;
   };
-  for (const Case& c : {Case{R"({})", "Invalid input schema for `x::P`: the root \"type\" is missing"},
-                        Case{R"({"type":["object"]})", "Invalid input schema for `x::P`: the root \"type\" is not a string"},
-                        Case{R"({"type":"array"})", "Invalid input schema for `x::P`: the root \"type\" is not \"object\""}}) {
+  for (const Case& c :
+       {Case{R"({})", "Invalid input schema for `x::P`: the root \"type\" is missing"},
+        Case{R"({"type":["object"]})", "Invalid input schema for `x::P`: the root \"type\" is not a string"},
+        Case{R"({"type":"array"})",
+             "Invalid input schema for `x::P`: the root \"type\" is not \"object\""}}) {
     auto checked = schema::check_input_root(*testing::parse_json(c.schema), "x::P");
     ASSERT_FALSE(checked) << c.schema;
     EXPECT_EQ(checked.error(), c.error);
@@ -156,13 +161,15 @@ TEST(ParameterRecords, DecodeAsTheToolsExpect) {
   };
   for (const Case& c : {
            Case{"compare_companies", R"({})", "missing field `peers`"},
-           Case{"compare_companies", R"({"peers":"AAPL"})", "invalid type: string \"AAPL\", expected struct PeersParam"},
+           Case{"compare_companies", R"({"peers":"AAPL"})",
+                "invalid type: string \"AAPL\", expected struct PeersParam"},
            Case{"compare_companies", R"({"peers":{"tickers":["A"],"tag":"t"}})", ""},
            Case{"compare_companies", R"({"peers":{"related":"A","x":1},"templates":null})", ""},
            Case{"delete_note", R"({"id":"n1"})", "missing field `note_id`"},
            Case{"delete_note", R"({"note_id":null})", "invalid type: null, expected a string"},
            Case{"delete_note", R"({"note_id":"n1"})", ""},
-           Case{"list_holdings", R"({"include_lots":"true"})", "invalid type: string \"true\", expected a boolean"},
+           Case{"list_holdings", R"({"include_lots":"true"})",
+                "invalid type: string \"true\", expected a boolean"},
            Case{"list_holdings", R"({"whatever":1})", ""},
        }) {
     auto got = decode(c.tool, c.arguments);
@@ -188,8 +195,8 @@ struct CatalogueBed {
   RpcAnswer ask(std::string method, std::string_view params) {
     std::promise<RpcAnswer> p;
     auto f = p.get_future();
-    server::handle_request(server, server::Request{std::move(method), *testing::parse_json(params)}, RequestContext{},
-                           [&](RpcAnswer a) { p.set_value(std::move(a)); });
+    server::handle_request(server, server::Request{std::move(method), *testing::parse_json(params)},
+                           RequestContext{}, [&](RpcAnswer a) { p.set_value(std::move(a)); });
     return f.get();
   }
   std::unique_ptr<AgentCapabilities::Sender> publisher;
@@ -214,21 +221,24 @@ TEST(Catalogue, ListsTwentyOneToolsInByteOrderWithTheirProfiles) {
   for (const auto& t : tools) {
     std::set<std::string> keys;
     for (const auto& m : t.members) keys.insert(m.key);
-    EXPECT_EQ(keys, (std::set<std::string>{"annotations", "description", "inputSchema", "name", "outputSchema", "title"}));
+    EXPECT_EQ(keys, (std::set<std::string>{"annotations", "description", "inputSchema", "name",
+                                           "outputSchema", "title"}));
     EXPECT_EQ(t.find("inputSchema")->find("type")->text, "object");
     EXPECT_EQ(t.find("inputSchema")->find("title"), nullptr);
     EXPECT_EQ(t.find("inputSchema")->find("description"), nullptr);
     EXPECT_EQ(t.find("outputSchema")->find("type")->text, "object");
     annotations[t.find("name")->text] = to_json_text(*t.find("annotations"));
   }
-  EXPECT_EQ(annotations["get_portfolio"], R"({"idempotentHint":true,"openWorldHint":false,"readOnlyHint":true})");
+  EXPECT_EQ(annotations["get_portfolio"],
+            R"({"idempotentHint":true,"openWorldHint":false,"readOnlyHint":true})");
   EXPECT_EQ(annotations["get_quote"], R"({"idempotentHint":true,"openWorldHint":true,"readOnlyHint":true})");
   EXPECT_EQ(annotations["delete_tag"],
             R"({"destructiveHint":true,"idempotentHint":true,"openWorldHint":false,"readOnlyHint":false})");
   EXPECT_EQ(annotations["show_in_app"],
             R"({"destructiveHint":false,"idempotentHint":true,"openWorldHint":false,"readOnlyHint":false})");
   // The selecting lists carry their accepted values.
-  const JsonValue& company = tools[static_cast<size_t>(std::find(names.begin(), names.end(), "get_company") - names.begin())];
+  const JsonValue& company =
+      tools[static_cast<size_t>(std::find(names.begin(), names.end(), "get_company") - names.begin())];
   EXPECT_EQ(to_json_text(*company.find("inputSchema")->find("properties")->find("sections")->find("items")),
             R"({"enum":["profile","estimates","ownership","related","in_portfolio"],"type":"string"})");
 }

@@ -62,7 +62,9 @@ vek::Result<vek::Unit, std::string> record_write(const NoValue&, std::string& ou
   out = "{}";
   return vek::Unit{};
 }
-vek::Result<JsonValue, std::string> record_value(const NoValue&) { return Err(std::string("no value for you")); }
+vek::Result<JsonValue, std::string> record_value(const NoValue&) {
+  return Err(std::string("no value for you"));
+}
 
 // Cannot even be written.
 struct NoText {};
@@ -93,8 +95,9 @@ struct Bed {
                  server::EnvelopeOptions options = {}) {
     auto promise = std::make_shared<std::promise<RpcAnswer>>();
     auto fut = promise->get_future();
-    server::call_tool<P, R>(context, "probe", Capability::Research, *testing::parse_json(arguments), make, cancel,
-                            [promise](RpcAnswer a) { promise->set_value(std::move(a)); }, options);
+    server::call_tool<P, R>(
+        context, "probe", Capability::Research, *testing::parse_json(arguments), make, cancel,
+        [promise](RpcAnswer a) { promise->set_value(std::move(a)); }, options);
     EXPECT_EQ(fut.wait_for(30s), std::future_status::ready);
     return fut.get();
   }
@@ -148,8 +151,10 @@ TEST(Envelope, UndecodableArgumentsAreAJsonRpcErrorBeforeTheGateAndRecordNothing
     };
     for (const Case& c : {
              Case{R"({})", "failed to deserialize parameters: missing field `key`"},
-             Case{R"({"key":5})", "failed to deserialize parameters: invalid type: integer `5`, expected a string"},
-             Case{R"({"key":"k","count":-1})", "failed to deserialize parameters: invalid value: integer `-1`, expected u32"},
+             Case{R"({"key":5})",
+                  "failed to deserialize parameters: invalid type: integer `5`, expected a string"},
+             Case{R"({"key":"k","count":-1})",
+                  "failed to deserialize parameters: invalid value: integer `-1`, expected u32"},
          }) {
       RpcAnswer a = bed.call<Args, Answer>(c.arguments, body_flag(ran));
       ASSERT_FALSE(static_cast<bool>(a)) << c.arguments;
@@ -180,9 +185,10 @@ TEST(Envelope, ACapabilitySwitchedOffKeepsTheBodyFromRunningAndIsRecorded) {
   auto ran = std::make_shared<std::atomic<bool>>(false);
   RpcAnswer a = bed.call<Args, Answer>(R"({"key":"k"})", body_flag(ran));
   EXPECT_FALSE(*ran);
-  EXPECT_EQ(to_json_text(error_data(a)),
-            R"({"code":"capability_disabled","message":"the 'research' capability is disabled in Vek Settings -> )"
-            R"(AI Agents; ask the user to enable it","retryable":false})");
+  EXPECT_EQ(
+      to_json_text(error_data(a)),
+      R"({"code":"capability_disabled","message":"the 'research' capability is disabled in Vek Settings -> )"
+      R"(AI Agents; ask the user to enable it","retryable":false})");
   auto events = bed.activity->snapshot();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].tool, "probe");
@@ -203,14 +209,16 @@ TEST(Envelope, ABodyPastItsDeadlineIsDroppedWithARetryableTimeout) {
   server::EnvelopeOptions options;
   options.deadline = 20ms;
   RpcAnswer a = bed.call<Args, Answer>(R"({"key":"k"})", make, options);
-  EXPECT_EQ(to_json_text(error_data(a)), R"({"code":"timeout","message":"probe timed out after 20ms","retryable":true})");
+  EXPECT_EQ(to_json_text(error_data(a)),
+            R"({"code":"timeout","message":"probe timed out after 20ms","retryable":true})");
   EXPECT_EQ(body_cancelled->get_future().wait_for(30s), std::future_status::ready);
   // A late answer from the dropped body changes nothing.
   held->at(0)(Answer{"late", {}, {}, {}});
   auto events = bed.activity->snapshot();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].outcome, "error:timeout");
-  EXPECT_EQ(server::timed_out("show_in_app", server::kToolDeadline).message, "show_in_app timed out after 60s");
+  EXPECT_EQ(server::timed_out("show_in_app", server::kToolDeadline).message,
+            "show_in_app timed out after 60s");
 }
 
 TEST(Envelope, TheSizeLimitAdmitsExactlyItsBytes) {
@@ -218,7 +226,8 @@ TEST(Envelope, TheSizeLimitAdmitsExactlyItsBytes) {
   const size_t around = std::string(R"({"text":"","maybe":null,"inner":[]})").size();
   {
     Bed bed;
-    RpcAnswer a = bed.answer_with<Answer>(Answer{std::string(server::kMaxResultBytes - around, 'a'), {}, {}, {}});
+    RpcAnswer a =
+        bed.answer_with<Answer>(Answer{std::string(server::kMaxResultBytes - around, 'a'), {}, {}, {}});
     JsonValue result = parsed(a);
     EXPECT_EQ(to_json_text(*result.find("isError")), "false");
     EXPECT_EQ(result.find("structuredContent")->find("text")->text.size(), server::kMaxResultBytes - around);
@@ -226,10 +235,12 @@ TEST(Envelope, TheSizeLimitAdmitsExactlyItsBytes) {
   }
   {
     Bed bed;
-    RpcAnswer a = bed.answer_with<Answer>(Answer{std::string(server::kMaxResultBytes - around + 1, 'a'), {}, {}, {}});
-    EXPECT_EQ(to_json_text(error_data(a)),
-              R"({"code":"payload_too_large","message":"probe response is 262145 bytes, exceeds the 262144 byte )"
-              R"(limit; narrow the range or paginate","retryable":false})");
+    RpcAnswer a =
+        bed.answer_with<Answer>(Answer{std::string(server::kMaxResultBytes - around + 1, 'a'), {}, {}, {}});
+    EXPECT_EQ(
+        to_json_text(error_data(a)),
+        R"({"code":"payload_too_large","message":"probe response is 262145 bytes, exceeds the 262144 byte )"
+        R"(limit; narrow the range or paginate","retryable":false})");
     EXPECT_EQ(bed.activity->snapshot().at(0).outcome, "error:payload_too_large");
   }
 }
@@ -247,15 +258,17 @@ TEST(Envelope, RecordsThatCannotBeSerialisedFailAsSpecified) {
   {
     Bed bed;
     RpcAnswer a = bed.answer_with<NoText>(NoText{});
-    EXPECT_EQ(to_json_text(error_data(a)),
-              R"({"code":"upstream_error","message":"failed to serialize response: the writer gave up","retryable":true})");
+    EXPECT_EQ(
+        to_json_text(error_data(a)),
+        R"({"code":"upstream_error","message":"failed to serialize response: the writer gave up","retryable":true})");
   }
 }
 
 TEST(Envelope, ABodyErrorIsAToolResultAndTheEventCarriesItsCode) {
   Bed bed;
   RpcAnswer a = bed.answer_with<Answer>(Err(AgentError::invalid_params("bad \"ticker\"\n")));
-  EXPECT_EQ(to_json_text(error_data(a)), R"({"code":"invalid_params","message":"bad \"ticker\"\n","retryable":false})");
+  EXPECT_EQ(to_json_text(error_data(a)),
+            R"({"code":"invalid_params","message":"bad \"ticker\"\n","retryable":false})");
   EXPECT_EQ(bed.activity->snapshot().at(0).outcome, "error:invalid_params");
 }
 
@@ -264,11 +277,12 @@ TEST(Envelope, TheTextIsTheStructuredContentWithKeysInByteOrder) {
   Answer answer{"t\u00e9xt \"q\"", {}, {}, {Inner{"z", true}, Inner{"y", false}}};
   RpcAnswer a = bed.answer_with<Answer>(answer);
   ASSERT_TRUE(static_cast<bool>(a));
-  EXPECT_EQ(a.value().text,
-            R"({"content":[{"text":"{\"inner\":[{\"alpha\":true,\"zeta\":\"z\"},{\"alpha\":false,\"zeta\":\"y\"}],)"
-            R"(\"maybe\":null,\"text\":\"téxt \\\"q\\\"\"}","type":"text"}],"isError":false,)"
-            R"("structuredContent":{"inner":[{"alpha":true,"zeta":"z"},{"alpha":false,"zeta":"y"}],"maybe":null,)"
-            R"("text":"téxt \"q\""}})");
+  EXPECT_EQ(
+      a.value().text,
+      R"({"content":[{"text":"{\"inner\":[{\"alpha\":true,\"zeta\":\"z\"},{\"alpha\":false,\"zeta\":\"y\"}],)"
+      R"(\"maybe\":null,\"text\":\"téxt \\\"q\\\"\"}","type":"text"}],"isError":false,)"
+      R"("structuredContent":{"inner":[{"alpha":true,"zeta":"z"},{"alpha":false,"zeta":"y"}],"maybe":null,)"
+      R"("text":"téxt \"q\""}})");
   JsonValue result = parsed(a);
   const std::string& text = result.find("content")->items.at(0).find("text")->text;
   EXPECT_EQ(to_json_text(*testing::parse_json(text)), to_json_text(*result.find("structuredContent")));

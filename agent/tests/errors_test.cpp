@@ -40,18 +40,25 @@ TEST(AgentErrors, WireTextEscapesAndParsesBack) {
   }
   EXPECT_EQ(to_data_json(AgentError{"bell\x07", false, ErrorCode::Conflict}),
             R"({"code":"conflict","message":"bell\u0007","retryable":false})");
-  EXPECT_EQ(to_data_json(AgentError::invalid_params("")), R"({"code":"invalid_params","message":"","retryable":false})");
+  EXPECT_EQ(to_data_json(AgentError::invalid_params("")),
+            R"({"code":"invalid_params","message":"","retryable":false})");
   EXPECT_EQ(AgentError::not_found("gone").fmt(), "gone");
 }
 
 TEST(AgentErrors, WireNamesOfEveryCode) {
   const std::vector<std::pair<ErrorCode, std::string>> names = {
-      {ErrorCode::AppUnreachable, "app_unreachable"},   {ErrorCode::AgentDisabled, "agent_disabled"},
-      {ErrorCode::CapabilityDisabled, "capability_disabled"}, {ErrorCode::NotFound, "not_found"},
-      {ErrorCode::Conflict, "conflict"},                {ErrorCode::InvalidParams, "invalid_params"},
-      {ErrorCode::DbBusy, "db_busy"},                   {ErrorCode::NetworkOffline, "network_offline"},
-      {ErrorCode::UpstreamError, "upstream_error"},     {ErrorCode::RateLimited, "rate_limited"},
-      {ErrorCode::Timeout, "timeout"},                  {ErrorCode::PayloadTooLarge, "payload_too_large"},
+      {ErrorCode::AppUnreachable, "app_unreachable"},
+      {ErrorCode::AgentDisabled, "agent_disabled"},
+      {ErrorCode::CapabilityDisabled, "capability_disabled"},
+      {ErrorCode::NotFound, "not_found"},
+      {ErrorCode::Conflict, "conflict"},
+      {ErrorCode::InvalidParams, "invalid_params"},
+      {ErrorCode::DbBusy, "db_busy"},
+      {ErrorCode::NetworkOffline, "network_offline"},
+      {ErrorCode::UpstreamError, "upstream_error"},
+      {ErrorCode::RateLimited, "rate_limited"},
+      {ErrorCode::Timeout, "timeout"},
+      {ErrorCode::PayloadTooLarge, "payload_too_large"},
   };
   for (const auto& [code, name] : names) EXPECT_EQ(as_str(code), name);
 }
@@ -66,20 +73,24 @@ TEST(AgentErrors, FromDomainAndStorageErrors) {
   const std::vector<Row> rows = {
       {AgentError::from_core(CoreError::unknown_security("ZZZZ")),
        {"unknown security: ZZZZ", false, ErrorCode::NotFound}},
-      {AgentError::from_core(CoreError::network("timed out")), {"network error: timed out", true, ErrorCode::UpstreamError}},
+      {AgentError::from_core(CoreError::network("timed out")),
+       {"network error: timed out", true, ErrorCode::UpstreamError}},
       {AgentError::from_core(CoreError::currency_mismatch("USD", "EUR")),
        {"currency mismatch: USD vs EUR", false, ErrorCode::InvalidParams}},
       {AgentError::from_core(CoreError::negative_quantity(*vek::core::Decimal::parse("-1.50"))),
        {"negative quantity: -1.50", false, ErrorCode::InvalidParams}},
-      {AgentError::from_core(CoreError::invalid_input("bad row")), {"bad row", false, ErrorCode::InvalidParams}},
-      {AgentError::from_core(CoreError::stale_plan("moved")), {"plan is stale: moved", false, ErrorCode::InvalidParams}},
+      {AgentError::from_core(CoreError::invalid_input("bad row")),
+       {"bad row", false, ErrorCode::InvalidParams}},
+      {AgentError::from_core(CoreError::stale_plan("moved")),
+       {"plan is stale: moved", false, ErrorCode::InvalidParams}},
       {AgentError::from_data(DataError::db("database is locked")),
        {"database error: database is locked", true, ErrorCode::DbBusy}},
       {AgentError::from_data(DataError::other("step failed: database is locked (5)")),
        {"step failed: database is locked (5)", true, ErrorCode::DbBusy}},
       {AgentError::from_data(DataError::other("Database is locked")),
        {"Database is locked", true, ErrorCode::UpstreamError}},
-      {AgentError::from_data(DataError::io("disk full")), {"io error: disk full", true, ErrorCode::UpstreamError}},
+      {AgentError::from_data(DataError::io("disk full")),
+       {"io error: disk full", true, ErrorCode::UpstreamError}},
   };
   for (const auto& r : rows) EXPECT_EQ(r.got, r.want) << r.want.message;
   EXPECT_EQ(to_data_json(AgentError::from_core(CoreError::unknown_security("ZZZZ"))),
@@ -153,7 +164,9 @@ TEST(Cancellation, CompletionWaitsForEverySender) {
 }
 
 TEST(LogText, EscapesControlCharactersAndCutsOnACharacter) {
-  EXPECT_EQ(log_text("a\nb\rc\td\x01" "e\x7f"), "a\\nb\\rc\\td\\x01e\\x7f");
+  EXPECT_EQ(log_text("a\nb\rc\td\x01"
+                     "e\x7f"),
+            "a\\nb\\rc\\td\\x01e\\x7f");
   EXPECT_EQ(log_text(std::string(500, 'x')).size(), 200u);
   std::string euros;
   for (int i = 0; i < 100; ++i) euros += "\xE2\x82\xAC";

@@ -33,8 +33,10 @@ class HandlerHarness {
     ctx.revision = std::move(revision);
     Answered out;
     server::handle_request(server, std::move(req), ctx, [&](RpcAnswer a) {
-      if (a) out.result = a.value().text;
-      else out.error = a.error();
+      if (a)
+        out.result = a.value().text;
+      else
+        out.error = a.error();
     });
     return out;
   }

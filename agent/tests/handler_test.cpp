@@ -13,14 +13,16 @@ namespace {
 
 std::vector<ToolRecord> listing_tools() {
   return {
-      tool_record("get_portfolio",
-                  R"({"properties":{"include":{"description":"old","items":{"type":"string"},"type":"array"}},)"
-                  R"("type":"object"})",
-                  R"({"properties":{},"type":"object"})"),
+      tool_record(
+          "get_portfolio",
+          R"({"properties":{"include":{"description":"old","items":{"type":"string"},"type":"array"}},)"
+          R"("type":"object"})",
+          R"({"properties":{},"type":"object"})"),
       tool_record("éclair", R"({"type":"object"})"),
-      tool_record("get_company",
-                  R"({"properties":{"sections":{"anyOf":[{"items":{"type":"string"},"type":"array"},)"
-                  R"({"type":"null"},"array"]},"ticker":{"type":"string"}},"required":["ticker"],"type":"object"})"),
+      tool_record(
+          "get_company",
+          R"({"properties":{"sections":{"anyOf":[{"items":{"type":"string"},"type":"array"},)"
+          R"({"type":"null"},"array"]},"ticker":{"type":"string"}},"required":["ticker"],"type":"object"})"),
       tool_record("list_filings", R"({"type":"object"})"),
       tool_record("compare_companies",
                   R"({"properties":{"templates":{"items":{"enum":["x"],"type":"string"},"type":"array"}},)"
@@ -52,20 +54,22 @@ TEST(ToolsList, SortsByteWiseAndSpellsOutTheAcceptedValues) {
   const auto& tools = member(*list, "tools").items;
   std::vector<std::string> names;
   for (const auto& t : tools) names.push_back(member(t, "name").text);
-  EXPECT_EQ(names, (std::vector<std::string>{"Zed", "compare_companies", "echo", "get_company", "get_financials",
-                                             "get_performance", "get_portfolio", "list_filings", "éclair"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Zed", "compare_companies", "echo", "get_company", "get_financials",
+                                      "get_performance", "get_portfolio", "list_filings", "éclair"}));
 
   auto schema_of = [&](std::string_view name) {
     for (const auto& t : tools)
       if (member(t, "name").text == name) return to_json_text(member(t, "inputSchema"));
     return std::string();
   };
-  EXPECT_EQ(schema_of("get_portfolio"),
-            R"({"properties":{"include":{"description":"Which parts of the portfolio snapshot to assemble. )"
-            R"(Accepted values: summary — totals: market value, day change, cash, cost basis, unrealized gain; )"
-            R"(accounts — one row per brokerage account, with opaque ids and cash balances; tags — every tag, )"
-            R"(optionally with its member securities. Defaults to summary.","items":{"enum":["summary","accounts",)"
-            R"("tags"],"type":"string"},"type":"array"}},"type":"object"})");
+  EXPECT_EQ(
+      schema_of("get_portfolio"),
+      R"({"properties":{"include":{"description":"Which parts of the portfolio snapshot to assemble. )"
+      R"(Accepted values: summary — totals: market value, day change, cash, cost basis, unrealized gain; )"
+      R"(accounts — one row per brokerage account, with opaque ids and cash balances; tags — every tag, )"
+      R"(optionally with its member securities. Defaults to summary.","items":{"enum":["summary","accounts",)"
+      R"("tags"],"type":"string"},"type":"array"}},"type":"object"})");
   // Inside anyOf only the alternatives that are objects with an items object get the enum.
   const std::string company = schema_of("get_company");
   EXPECT_NE(company.find(R"({"anyOf":[{"items":{"enum":["profile","estimates","ownership","related",)"
@@ -73,8 +77,9 @@ TEST(ToolsList, SortsByteWiseAndSpellsOutTheAcceptedValues) {
                          R"("description":"Which parts of the company view to assemble.)"),
             std::string::npos)
       << company;
-  EXPECT_NE(company.find(R"(requires the read_portfolio capability as well. Defaults to profile."},"ticker")"),
-            std::string::npos)
+  EXPECT_NE(
+      company.find(R"(requires the read_portfolio capability as well. Defaults to profile."},"ticker")"),
+      std::string::npos)
       << company;
   // An existing enum is replaced.
   EXPECT_NE(schema_of("compare_companies")
@@ -165,18 +170,22 @@ TEST(FormerNames, ToolCallsWithoutANameOrWithArgumentsThatAreNoObjectAreRefused)
   EXPECT_EQ(h.ask("tools/call", R"({"arguments":{}})").error->code, -32602);
   EXPECT_EQ(h.ask("tools/call", R"({"name":"echo","arguments":[1]})").error->code, -32602);
   // Absent or null arguments are an empty object.
-  EXPECT_NE(h.ask("tools/call", R"({"name":"echo","arguments":null})").result->find(R"(echo {})"), std::string::npos);
+  EXPECT_NE(h.ask("tools/call", R"({"name":"echo","arguments":null})").result->find(R"(echo {})"),
+            std::string::npos);
 }
 
 TEST(ServerInfo, InstructionsEndWithTheFormerNamesNote) {
   const std::string text = server::instructions();
   EXPECT_EQ(text.size(), 3025u);
   const std::string note =
-      "Renamed in v2 (calling an old name returns invalid_params naming its replacement): add_note -> save_note; "
+      "Renamed in v2 (calling an old name returns invalid_params naming its replacement): add_note -> "
+      "save_note; "
       "add_tag_members -> save_tag; compare_to_benchmark -> get_performance with include=[\"benchmark\"]; "
-      "create_tag -> save_tag; get_allocation -> get_portfolio with allocation=[dimension]; get_cost_basis -> "
+      "create_tag -> save_tag; get_allocation -> get_portfolio with allocation=[dimension]; get_cost_basis "
+      "-> "
       "list_holdings with include_lots=true; get_earnings_calendar -> get_earnings with portfolio=true; "
-      "get_fundamentals -> get_company; get_performance_metrics -> get_performance with include=[\"metrics\"]; "
+      "get_fundamentals -> get_company; get_performance_metrics -> get_performance with "
+      "include=[\"metrics\"]; "
       "get_portfolio_returns -> get_performance with include=[\"returns\"]; get_portfolio_summary -> "
       "get_portfolio; get_sector_profile -> get_company; get_security -> get_company with "
       "sections=[\"in_portfolio\"]; get_ui_preferences -> get_app_state; get_valuation_series -> "
@@ -187,10 +196,12 @@ TEST(ServerInfo, InstructionsEndWithTheFormerNamesNote) {
   ASSERT_TRUE(text.ends_with("\n\n" + note));
   const std::string base = text.substr(0, text.size() - note.size() - 2);
   EXPECT_EQ(base.size(), 1980u);
-  EXPECT_TRUE(base.starts_with("Vek portfolio access for the machine owner's AI agent.\n\nShape of this surface: "));
-  EXPECT_NE(base.find("\n\nErrors carry {code,message,retryable}. capability_disabled means the user turned that "
-                      "tool group off in Vek Settings -> AI Agents; relay it, do not retry it.\n\nFreshness: "),
-            std::string::npos);
+  EXPECT_TRUE(
+      base.starts_with("Vek portfolio access for the machine owner's AI agent.\n\nShape of this surface: "));
+  EXPECT_NE(
+      base.find("\n\nErrors carry {code,message,retryable}. capability_disabled means the user turned that "
+                "tool group off in Vek Settings -> AI Agents; relay it, do not retry it.\n\nFreshness: "),
+      std::string::npos);
   EXPECT_TRUE(base.ends_with("and get_financials for the numbers inside."));
   // Seven paragraphs, no line break inside any of them.
   size_t breaks = 0;
@@ -202,8 +213,10 @@ TEST(ServerInfo, InstructionsEndWithTheFormerNamesNote) {
 TEST(ServerInfo, InitializeChangesOnlyTheRevision) {
   const std::string info = to_json_text(server::get_info());
   EXPECT_EQ(info, to_json_text(server::get_info()));
-  EXPECT_TRUE(info.starts_with(R"({"capabilities":{"prompts":{},"tools":{}},"instructions":"Vek portfolio access)"));
-  EXPECT_TRUE(info.ends_with(R"(","protocolVersion":"2025-11-25","serverInfo":{"name":"vek-agent","version":"0.3.0"}})"));
+  EXPECT_TRUE(
+      info.starts_with(R"({"capabilities":{"prompts":{},"tools":{}},"instructions":"Vek portfolio access)"));
+  EXPECT_TRUE(info.ends_with(
+      R"(","protocolVersion":"2025-11-25","serverInfo":{"name":"vek-agent","version":"0.3.0"}})"));
 
   auto params = parse_json(R"({"protocolVersion":"2026-07-28","capabilities":{},"clientInfo":{"name":"x"}})");
   auto answer = server::answer_initialize(*params);
@@ -219,8 +232,9 @@ TEST(ServerInfo, DiscoveryListsTheRevisionsBesideTheInfo) {
   ASSERT_TRUE(a.result);
   std::string info = to_json_text(server::get_info());
   info.pop_back();
-  EXPECT_EQ(*a.result,
-            info + R"(,"supportedVersions":["2024-11-05","2025-03-26","2025-06-18","2025-11-25","2026-07-28"]})");
+  EXPECT_EQ(
+      *a.result,
+      info + R"(,"supportedVersions":["2024-11-05","2025-03-26","2025-06-18","2025-11-25","2026-07-28"]})");
 }
 
 }  // namespace

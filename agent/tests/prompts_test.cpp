@@ -28,14 +28,15 @@ TEST(Prompts, ListingShowsEverySkillAndItsArgumentsButNoDefaults) {
   const auto& prompts = member(*list, "prompts").items;
   std::vector<std::string> names;
   for (const auto& p : prompts) names.push_back(member(p, "name").text);
-  EXPECT_EQ(names, (std::vector<std::string>{"forensic-review", "bull-bear", "moat-analysis", "company-dossier",
-                                             "sector-report", "disruption-scan", "portfolio-checkup",
-                                             "earnings-prep"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"forensic-review", "bull-bear", "moat-analysis",
+                                             "company-dossier", "sector-report", "disruption-scan",
+                                             "portfolio-checkup", "earnings-prep"}));
   for (const auto& p : prompts) {
     if (member(p, "name").text == "portfolio-checkup") {
-      EXPECT_EQ(to_json_text(p),
-                R"({"description":"Concentration, drift, performance, and tag hygiene across the whole portfolio",)"
-                R"("name":"portfolio-checkup","title":"Portfolio checkup"})");
+      EXPECT_EQ(
+          to_json_text(p),
+          R"({"description":"Concentration, drift, performance, and tag hygiene across the whole portfolio",)"
+          R"("name":"portfolio-checkup","title":"Portfolio checkup"})");
     }
     if (member(p, "name").text == "forensic-review") {
       EXPECT_EQ(to_json_text(member(p, "arguments")),
@@ -89,10 +90,10 @@ TEST(Prompts, TemplatesKeepTheirShape) {
 
 struct RenderCase {
   std::string name;
-  std::string params;               // the prompts/get params
-  std::vector<std::string> holds;   // texts the rendered prompt contains
-  std::vector<std::string> lacks;   // texts it must not contain
-  std::string error;                // the error's wire text, when it fails
+  std::string params;              // the prompts/get params
+  std::vector<std::string> holds;  // texts the rendered prompt contains
+  std::vector<std::string> lacks;  // texts it must not contain
+  std::string error;               // the error's wire text, when it fails
 };
 
 std::vector<RenderCase> render_cases() {
@@ -107,34 +108,60 @@ std::vector<RenderCase> render_cases() {
        {"in the next 30 days.", "horizon_days: 30`", "Earnings prep — next 30 days"},
        {"{{"},
        ""},
-      {"a number is its JSON text", R"({"name":"earnings-prep","arguments":{"horizon_days":7}})",
-       {"next 7 days", "horizon_days: 7`"}, {"30"}, ""},
-      {"true is its JSON text", R"({"name":"earnings-prep","arguments":{"horizon_days":true}})",
-       {"next true days"}, {}, ""},
+      {"a number is its JSON text",
+       R"({"name":"earnings-prep","arguments":{"horizon_days":7}})",
+       {"next 7 days", "horizon_days: 7`"},
+       {"30"},
+       ""},
+      {"true is its JSON text",
+       R"({"name":"earnings-prep","arguments":{"horizon_days":true}})",
+       {"next true days"},
+       {},
+       ""},
       {"arrays, objects and null are their JSON text",
        R"({"name":"sector-report","arguments":{"industry":[1, "a"],"region":{"b" : 2},"horizon":null}})",
-       {"Map the [1,\"a\"] industry across {\"b\":2}, looking out null."}, {"{{"}, ""},
+       {"Map the [1,\"a\"] industry across {\"b\":2}, looking out null."},
+       {"{{"},
+       ""},
       {"forensic default period",
        R"({"name":"forensic-review","arguments":{"ticker":"DKS"}})",
-       {"review of DKS for", "Anchor on the most recent annual and quarterly filings."}, {"{{"}, ""},
+       {"review of DKS for", "Anchor on the most recent annual and quarterly filings."},
+       {"{{"},
+       ""},
       {"values are trimmed, their case kept",
        R"({"name":"moat-analysis","arguments":{"ticker":" \u3000\tcost \n"}})",
-       {"moat around cost. A moat", R"(title: "cost moat analysis")"}, {"COST"}, ""},
+       {"moat around cost. A moat", R"(title: "cost moat analysis")"},
+       {"COST"},
+       ""},
       {"an earlier value is filled in by a later argument",
        R"({"name":"forensic-review","arguments":{"ticker":"{{period}}","period":"FY2024"}})",
-       {"review of FY2024 for"}, {"{{"}, ""},
+       {"review of FY2024 for"},
+       {"{{"},
+       ""},
       {"a later value is not filled in by an earlier argument",
        R"({"name":"sector-report","arguments":{"industry":"payments","region":"{{industry}}"}})",
-       {"Map the payments industry across {{industry}}, looking out 3 years."}, {}, ""},
-      {"unknown arguments are ignored", R"({"name":"disruption-scan","arguments":{"industry":"payments","x":"y"}})",
-       {"Scan payments for disruption"}, {"{{"}, ""},
+       {"Map the payments industry across {{industry}}, looking out 3 years."},
+       {},
+       ""},
+      {"unknown arguments are ignored",
+       R"({"name":"disruption-scan","arguments":{"industry":"payments","x":"y"}})",
+       {"Scan payments for disruption"},
+       {"{{"},
+       ""},
       {"blank first required argument is named before a missing second",
-       R"({"name":"bull-bear","arguments":{"ticker":"   "}})", {}, {},
+       R"({"name":"bull-bear","arguments":{"ticker":"   "}})",
+       {},
+       {},
        R"({"code":"invalid_params","message":"missing required argument 'ticker'","retryable":false})"},
       {"blank second required argument",
-       R"({"name":"bull-bear","arguments":{"ticker":"NVDA","thesis":" \t "}})", {}, {},
+       R"({"name":"bull-bear","arguments":{"ticker":"NVDA","thesis":" \t "}})",
+       {},
+       {},
        R"({"code":"invalid_params","message":"missing required argument 'thesis'","retryable":false})"},
-      {"a name in another case", R"({"name":"Bull-Bear"})", {}, {},
+      {"a name in another case",
+       R"({"name":"Bull-Bear"})",
+       {},
+       {},
        R"({"code":"not_found","message":"no skill named 'Bull-Bear'","retryable":false})"},
   };
 }
@@ -193,7 +220,8 @@ TEST(Prompts, EverySkillRenderedWithItsExamplesIsComplete) {
     auto text = tools::render_skill(skill.name, parse_json(w.text())->find("arguments"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text.value().find("{{"), std::string::npos);
-    for (const auto& arg : skill.arguments) EXPECT_NE(text.value().find(arg.example), std::string::npos) << arg.name;
+    for (const auto& arg : skill.arguments)
+      EXPECT_NE(text.value().find(arg.example), std::string::npos) << arg.name;
   }
   EXPECT_EQ(h.activity->size(), tools::kSkills.size());
 }

@@ -18,9 +18,13 @@ std::string call_line(int id, std::string_view tool, std::string_view key = "") 
          std::string(tool) + R"(","arguments":{"key":")" + std::string(key) + R"("}}})";
 }
 
-std::string ping_line(int id) { return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"ping"})"; }
+std::string ping_line(int id) {
+  return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"ping"})";
+}
 
-std::string ping_answer(int id) { return R"({"id":)" + std::to_string(id) + R"(,"jsonrpc":"2.0","result":{}})"; }
+std::string ping_answer(int id) {
+  return R"({"id":)" + std::to_string(id) + R"(,"jsonrpc":"2.0","result":{}})";
+}
 
 bool starts_with_id(const std::optional<std::string>& line, int id) {
   return line && line->starts_with(R"({"id":)" + std::to_string(id) + ",");
@@ -52,7 +56,8 @@ TEST(SessionFlow, ACancelledRequestIsNeverAnswered) {
   open_session(*h.client);
   ASSERT_TRUE(h.client->send(call_line(2, "hold", "doomed")));
   ASSERT_TRUE(h.held->wait_held("doomed"));
-  ASSERT_TRUE(h.client->send(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":2}})"));
+  ASSERT_TRUE(
+      h.client->send(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":2}})"));
   ASSERT_TRUE(h.held->wait_cancelled("doomed"));
   h.held->release("doomed");  // the tool finishes anyway; its answer is dropped
   ASSERT_TRUE(h.client->send(ping_line(3)));

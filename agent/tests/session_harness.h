@@ -75,7 +75,8 @@ class Client {
 
  private:
   bool fill(std::chrono::steady_clock::time_point until) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd p{fd_, POLLIN, 0};
     int r = ::poll(&p, 1, static_cast<int>(left.count()));
@@ -100,7 +101,8 @@ class Client {
 // A runtime, the shared agent state and one session whose other end is `client`.
 class SessionHarness {
  public:
-  explicit SessionHarness(socket::SessionOptions options = {}, std::vector<ToolRecord> tools = basic_tools()) {
+  explicit SessionHarness(socket::SessionOptions options = {},
+                          std::vector<ToolRecord> tools = basic_tools()) {
     vek::data::RuntimeOptions ro;
     ro.workers = 4;
     runtime_ = std::move(vek::data::Runtime::create(ro)).value();
@@ -168,8 +170,8 @@ class SessionHarness {
 };
 
 // An initialize request line.
-inline std::string initialize_line(std::string_view revision = "2025-11-25", std::string_view client = "test-agent",
-                                   int id = 1) {
+inline std::string initialize_line(std::string_view revision = "2025-11-25",
+                                   std::string_view client = "test-agent", int id = 1) {
   std::string name;
   vek::core::json::append_string(name, client);
   return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +

@@ -33,7 +33,8 @@ struct LineCase {
 };
 
 std::string request(int id, std::string_view method, std::string_view params = {}) {
-  std::string s = R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":")" + std::string(method) + "\"";
+  std::string s =
+      R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":")" + std::string(method) + "\"";
   if (!params.empty()) s += ",\"params\":" + std::string(params);
   return s + "}";
 }
@@ -43,8 +44,8 @@ std::string result(int id, std::string_view r) {
 }
 
 std::string error(std::string_view id, int code, std::string_view message) {
-  return R"({"error":{"code":)" + std::to_string(code) + R"(,"message":")" + std::string(message) + R"("},"id":)" +
-         std::string(id) + R"(,"jsonrpc":"2.0"})";
+  return R"({"error":{"code":)" + std::to_string(code) + R"(,"message":")" + std::string(message) +
+         R"("},"id":)" + std::string(id) + R"(,"jsonrpc":"2.0"})";
 }
 
 const std::string kMetaCaps = R"("io.modelcontextprotocol/clientCapabilities":{})";
@@ -78,7 +79,8 @@ std::vector<LineCase> line_cases() {
       {"ping on the latest revision",
        {{initialize_line("2026-07-28"), Expect::Contains, "2026-07-28"},
         {request(2, "ping"), Expect::Line, error("2", -32601, "ping")}}},
-      {"ping on an older revision", {{initialize_line("2025-06-18"), Expect::Contains, "2025-06-18"}, ping(2)}},
+      {"ping on an older revision",
+       {{initialize_line("2025-06-18"), Expect::Contains, "2025-06-18"}, ping(2)}},
       {"_meta declaring the latest revision needs both keys",
        {init,
         {request(2, "ping", meta("2026-07-28", false)), Expect::Line,
@@ -98,7 +100,8 @@ std::vector<LineCase> line_cases() {
         {request(3, "server/discover", meta("2025-11-25")), Expect::Contains,
          R"("supportedVersions":)" + kSupported}}},
       {"a request with a declared revision opens the session",
-       {{request(5, "tools/list", meta("2025-11-25")), Expect::Contains, R"({"id":5,"jsonrpc":"2.0","result":{"tools":[)"},
+       {{request(5, "tools/list", meta("2025-11-25")), Expect::Contains,
+         R"({"id":5,"jsonrpc":"2.0","result":{"tools":[)"},
         ping(6)}},
       {"a first request that opens nothing closes the session",
        {{request(1, "tools/list"), Expect::Closed, ""}},
@@ -111,16 +114,21 @@ std::vector<LineCase> line_cases() {
          error("1", -32602, "Invalid params: clientInfo.name must be a string")},
         {"", Expect::Closed, ""}},
        "agent session failed to initialize: initialize failed: Invalid params"},
-      {"a line that is not JSON", {init, {"hello there", Expect::Line, error("null", -32600, "Invalid request")}, ping(2)}},
+      {"a line that is not JSON",
+       {init, {"hello there", Expect::Line, error("null", -32600, "Invalid request")}, ping(2)}},
       {"a line that is not JSON before initialize",
        {{"{\"jsonrpc\":", Expect::Line, error("null", -32600, "Invalid request")}, init, ping(2)}},
       {"malformed messages",
        {init,
         {R"({"jsonrpc":"2.0","id":5})", Expect::Line, error("5", -32600, "Invalid request")},
-        {R"({"jsonrpc":"1.0","id":"a","method":"ping"})", Expect::Line, error("\"a\"", -32600, "Invalid request")},
-        {R"([{"jsonrpc":"2.0","id":6,"method":"ping"}])", Expect::Line, error("null", -32600, "Invalid request")},
-        {R"({"jsonrpc":"2.0","id":null,"method":"ping"})", Expect::Line, error("null", -32600, "Invalid request")},
-        {R"({"jsonrpc":"2.0","id":7,"method":"ping","params":[1]})", Expect::Line, error("7", -32600, "Invalid request")},
+        {R"({"jsonrpc":"1.0","id":"a","method":"ping"})", Expect::Line,
+         error("\"a\"", -32600, "Invalid request")},
+        {R"([{"jsonrpc":"2.0","id":6,"method":"ping"}])", Expect::Line,
+         error("null", -32600, "Invalid request")},
+        {R"({"jsonrpc":"2.0","id":null,"method":"ping"})", Expect::Line,
+         error("null", -32600, "Invalid request")},
+        {R"({"jsonrpc":"2.0","id":7,"method":"ping","params":[1]})", Expect::Line,
+         error("7", -32600, "Invalid request")},
         // Nesting beyond what the reader takes is refused like any other undecodable line.
         {R"({"jsonrpc":"2.0","id":9,"method":"ping","params":{"a":)" + std::string(200, '[') +
              std::string(200, ']') + "}}",
@@ -146,8 +154,8 @@ std::vector<LineCase> line_cases() {
          result(4, R"({"completion":{"hasMore":false,"total":0,"values":[]}})")}}},
       {"a line of 2 MiB",
        {init,
-        {request(2, "tools/call", R"({"name":"echo","arguments":{"pad":")" + two_mib + "\"}}"), Expect::Contains,
-         two_mib},
+        {request(2, "tools/call", R"({"name":"echo","arguments":{"pad":")" + two_mib + "\"}}"),
+         Expect::Contains, two_mib},
         ping(3)}},
   };
 }
@@ -192,12 +200,11 @@ TEST_P(SessionLines, AnswersAsTheProtocolSays) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SessionLines, ::testing::ValuesIn(line_cases()),
-                         [](const auto& info) {
-                           std::string n;
-                           for (char ch : info.param.name) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, SessionLines, ::testing::ValuesIn(line_cases()), [](const auto& info) {
+  std::string n;
+  for (char ch : info.param.name) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return n;
+});
 
 TEST(SessionLimits, ALineOverTheLimitIsRefusedAndTheSessionGoesOn) {
   SessionHarness h;

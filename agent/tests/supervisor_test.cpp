@@ -30,9 +30,10 @@ PoolOpener pool_that_opens() {
 }
 
 PoolOpener pool_that_fails(std::string message) {
-  return [message](const fs::path&) -> vek::Result<std::shared_ptr<vek::data::sql::Pool>, vek::data::DataError> {
-    return Err(vek::data::DataError::db(message));
-  };
+  return
+      [message](const fs::path&) -> vek::Result<std::shared_ptr<vek::data::sql::Pool>, vek::data::DataError> {
+        return Err(vek::data::DataError::db(message));
+      };
 }
 
 mode_t mode_of(const fs::path& p) {
@@ -45,7 +46,8 @@ mode_t mode_of(const fs::path& p) {
 // the test.
 class SupervisorBed {
  public:
-  explicit SupervisorBed(fs::path socket = {}) : socket_path(socket.empty() ? dir.socket : std::move(socket)) {}
+  explicit SupervisorBed(fs::path socket = {})
+      : socket_path(socket.empty() ? dir.socket : std::move(socket)) {}
 
   ~SupervisorBed() {
     if (thread.joinable()) {
@@ -74,7 +76,9 @@ class SupervisorBed {
     };
     in.open_pool = open_pool;
     in.user_audit = [this](const std::string& a, const std::string& d) { audits.add("user " + a + " " + d); };
-    in.agent_audit = [this](const std::string& a, const std::string& d) { audits.add("agent " + a + " " + d); };
+    in.agent_audit = [this](const std::string& a, const std::string& d) {
+      audits.add("agent " + a + " " + d);
+    };
     in.options = options;
     thread = bridge::start_agent_server(rx, std::move(in));
   }
@@ -136,13 +140,14 @@ TEST_P(StartsOver, WhateverNobodyAnswersOnIsReplacedByAnOwnerOnlySocket) {
   EXPECT_TRUE(bed.audits.wait_for("agent agent.connected test-agent"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StartsOver,
-                         ::testing::Values(LeftOver{"Nothing", [](const fs::path&) {}},
-                                           // A crashed run's socket: the probe is refused.
-                                           LeftOver{"StaleSocket", [](const fs::path& p) { ::close(listen_at(p)); }},
-                                           LeftOver{"RegularFile",
-                                                    [](const fs::path& p) { vek::data::testing::write_bytes(p, "x"); }}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartsOver,
+    ::testing::Values(LeftOver{"Nothing", [](const fs::path&) {}},
+                      // A crashed run's socket: the probe is refused.
+                      LeftOver{"StaleSocket", [](const fs::path& p) { ::close(listen_at(p)); }},
+                      LeftOver{"RegularFile",
+                               [](const fs::path& p) { vek::data::testing::write_bytes(p, "x"); }}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(Supervisor, ALiveOwnerIsLeftAlone) {
   LogEvents logs;
@@ -194,7 +199,8 @@ TEST_P(FailedStarts, LogTheReasonAndLeaveNoSocket) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FailedStarts,
     ::testing::Values(
-        FailedStart{"PoolLocked", [](SupervisorBed& b) { b.open_pool = pool_that_fails("database is locked"); },
+        FailedStart{"PoolLocked",
+                    [](SupervisorBed& b) { b.open_pool = pool_that_fails("database is locked"); },
                     "ERROR agent: failed to open read-only portfolio: " +
                         vek::data::DataError::db("database is locked").fmt()},
         FailedStart{"PoolMissing",
@@ -204,8 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailedStart{"OverviewClient",
                     [](SupervisorBed& b) {
                       b.research = [] {
-                        return vek::Result<std::shared_ptr<ResearchSource>, ResearchBuildError>(
-                            Err(ResearchBuildError{ResearchClient::Overview, "host not in network allowlist"}));
+                        return vek::Result<std::shared_ptr<ResearchSource>, ResearchBuildError>(Err(
+                            ResearchBuildError{ResearchClient::Overview, "host not in network allowlist"}));
                       };
                     },
                     "ERROR agent: failed to build overview client: host not in network allowlist"},
@@ -227,9 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::create_directory_symlink(b.dir.dir / "real", b.dir.folder);
                     },
                     "ERROR agent: failed to spawn socket server: agent folder [] is not a real directory"},
-        FailedStart{"StaleEntryCannotBeRemoved",
-                    [](SupervisorBed& b) { fs::create_directory(b.dir.socket); },
-                    "ERROR agent: failed to spawn socket server: failed to remove stale agent socket: Is a directory"}),
+        FailedStart{"StaleEntryCannotBeRemoved", [](SupervisorBed& b) { fs::create_directory(b.dir.socket); },
+                    "ERROR agent: failed to spawn socket server: failed to remove stale agent socket: Is a "
+                    "directory"}),
     [](const auto& info) { return info.param.name; });
 
 // A unix address holds 107 bytes of path; one more cannot be bound.
@@ -253,8 +259,9 @@ TEST(Supervisor, ASocketPathOfMoreThan107BytesCannotBeBound) {
       EXPECT_TRUE(bed.audits.wait_for(kStarted));
       EXPECT_TRUE(serves(socket));
     } else {
-      EXPECT_TRUE(logs.wait_for("ERROR agent: failed to spawn socket server: failed to bind agent socket at " +
-                                socket.string() + ": File name too long"));
+      EXPECT_TRUE(
+          logs.wait_for("ERROR agent: failed to spawn socket server: failed to bind agent socket at " +
+                        socket.string() + ": File name too long"));
       EXPECT_FALSE(bed.slot->running());
     }
   }
@@ -270,7 +277,8 @@ TEST(Supervisor, SwitchingOffDoesNotWaitForALingeringSession) {
   bed.start_server();
   auto c = connect_to(bed.dir.socket);
   ASSERT_TRUE(c && c->send(initialize_line()) && c->read_line());
-  ASSERT_TRUE(c->send(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"hold","arguments":{"key":"slow"}}})"));
+  ASSERT_TRUE(c->send(
+      R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"hold","arguments":{"key":"slow"}}})"));
   ASSERT_TRUE(bed.held->wait_held("slow"));
 
   bed.set_access(false);
@@ -315,7 +323,8 @@ TEST(Supervisor, AQuitDuringAStartStopsTheServerItMakes) {
   std::condition_variable cv;
   bool opening = false, release = false;
   SupervisorBed bed;
-  bed.open_pool = [&](const fs::path&) -> vek::Result<std::shared_ptr<vek::data::sql::Pool>, vek::data::DataError> {
+  bed.open_pool =
+      [&](const fs::path&) -> vek::Result<std::shared_ptr<vek::data::sql::Pool>, vek::data::DataError> {
     std::unique_lock lock(mu);
     opening = true;
     cv.notify_all();
@@ -347,7 +356,8 @@ TEST(Supervisor, ChangesDuringAStartAreCoalescedToTheNewest) {
   std::condition_variable cv;
   bool opening = false, release = false;
   SupervisorBed bed;
-  bed.open_pool = [&](const fs::path&) -> vek::Result<std::shared_ptr<vek::data::sql::Pool>, vek::data::DataError> {
+  bed.open_pool =
+      [&](const fs::path&) -> vek::Result<std::shared_ptr<vek::data::sql::Pool>, vek::data::DataError> {
     std::unique_lock lock(mu);
     opening = true;
     cv.notify_all();

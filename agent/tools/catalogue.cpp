@@ -61,9 +61,11 @@ vek::Result<schema::SchemaPtr, std::string> input_of() {
 // Decodes P (or any object when the tool has no record yet), then answers through the
 // envelope that the tool is not available yet.
 template <class P>
-void not_yet(SessionTools& session, const ToolRecord& tool, JsonValue arguments, RequestContext ctx, RpcReply reply) {
+void not_yet(SessionTools& session, const ToolRecord& tool, JsonValue arguments, RequestContext ctx,
+             RpcReply reply) {
   const RouteDef* def = find_def(tool.name);
-  std::function<server::ToolBody<Unavailable>(P)> make = [name = tool.name](P) -> server::ToolBody<Unavailable> {
+  std::function<server::ToolBody<Unavailable>(P)> make = [name =
+                                                              tool.name](P) -> server::ToolBody<Unavailable> {
     return [name](CancelToken, AgentReply<Unavailable> done) {
       done(Err(AgentError{name + " is not available yet", false, ErrorCode::UpstreamError}));
     };
@@ -83,35 +85,45 @@ constexpr RouteDef kRoutes[] = {
     // portfolio
     {"get_portfolio", "Portfolio Snapshot", Capability::ReadPortfolio, Profile::LocalRead,
      &input_of<GetPortfolioParams>, &schema::open_object_schema, &not_yet<GetPortfolioParams>,
-     "One snapshot of the portfolio: totals, accounts, tags, and allocation weights by any dimension. Totals and "
-     "allocation values are in the portfolio's base currency (`base_currency`); a held currency with no stored "
-     "exchange rate is excluded and named in `fx_missing`. Pick parts with the `include` parameter and dimensions "
+     "One snapshot of the portfolio: totals, accounts, tags, and allocation weights by any dimension. Totals "
+     "and "
+     "allocation values are in the portfolio's base currency (`base_currency`); a held currency with no "
+     "stored "
+     "exchange rate is excluded and named in `fx_missing`. Pick parts with the `include` parameter and "
+     "dimensions "
      "with `allocation`"},
-    {"list_holdings", "List Holdings", Capability::ReadPortfolio, Profile::LocalRead, &input_of<ListHoldingsParams>,
-     &schema::open_object_schema, &not_yet<ListHoldingsParams>,
-     "Positions with their security, latest quote, and market value, filterable by account, tag, or ticker, and "
+    {"list_holdings", "List Holdings", Capability::ReadPortfolio, Profile::LocalRead,
+     &input_of<ListHoldingsParams>, &schema::open_object_schema, &not_yet<ListHoldingsParams>,
+     "Positions with their security, latest quote, and market value, filterable by account, tag, or ticker, "
+     "and "
      "optionally carrying ledger-derived and broker-reported cost basis. `market_value`, `cost_basis`, and "
      "`day_change` are in each position's native `currency`; their `_base` siblings restate them in the "
-     "portfolio's base currency (`base_currency`) and are absent when that currency has no stored exchange rate"},
+     "portfolio's base currency (`base_currency`) and are absent when that currency has no stored exchange "
+     "rate"},
     {"list_transactions", "List Transactions", Capability::ReadPortfolio, Profile::LocalRead, &open_input,
      &schema::open_object_schema, &not_yet<AnyObject>,
-     "Transactions with optional account, ticker, kind, and date filters, paginated by cursor. `price`, `amount`, "
+     "Transactions with optional account, ticker, kind, and date filters, paginated by cursor. `price`, "
+     "`amount`, "
      "and `fees` are in each transaction's native `currency`"},
     {"get_audit_log", "Audit Log", Capability::ReadPortfolio, Profile::LocalRead, &open_input,
      &schema::open_object_schema, &not_yet<AnyObject>,
-     "Recent audit entries, newest first, optionally filtered to one actor. Filter to actor=agent to show the user "
+     "Recent audit entries, newest first, optionally filtered to one actor. Filter to actor=agent to show "
+     "the user "
      "everything an agent changed"},
     // analytics
     {"get_performance", "Performance", Capability::ReadPortfolio, Profile::LocalRead,
      &input_of<GetPerformanceParams>, &schema::open_object_schema, &not_yet<GetPerformanceParams>,
-     "Time-weighted and money-weighted returns, risk metrics, the value series, and a benchmark overlay for the "
+     "Time-weighted and money-weighted returns, risk metrics, the value series, and a benchmark overlay for "
+     "the "
      "whole portfolio, one account, or one security over a time window. The reconstructed value series (and "
-     "therefore `valuation_series` and `returns`) is in the portfolio's base currency (`base_currency`). Pick "
+     "therefore `valuation_series` and `returns`) is in the portfolio's base currency (`base_currency`). "
+     "Pick "
      "views with the `include` parameter; they share one reconstruction"},
     // research
-    {"get_quote", "Get Quotes", Capability::Research, Profile::OutsideRead, &open_input, &schema::open_object_schema,
-     &not_yet<AnyObject>,
-     "Live or cached last price, day change, and volume for up to 20 tickers. Prices are in each security's native "
+    {"get_quote", "Get Quotes", Capability::Research, Profile::OutsideRead, &open_input,
+     &schema::open_object_schema, &not_yet<AnyObject>,
+     "Live or cached last price, day change, and volume for up to 20 tickers. Prices are in each security's "
+     "native "
      "`currency`"},
     {"get_price_history", "Price History", Capability::Research, Profile::OutsideRead, &open_input,
      &schema::open_object_schema, &not_yet<AnyObject>,
@@ -124,35 +136,46 @@ constexpr RouteDef kRoutes[] = {
     {"get_financials", "Company Financials", Capability::Research, Profile::LocalRead,
      &input_of<GetFinancialsParams>, &schema::open_object_schema, &not_yet<GetFinancialsParams>,
      "Statement history, growth, margins, and valuation multiples for one company, from the locally synced "
-     "fundamentals (Yahoo and SEC EDGAR). Every period carries its source and, when EDGAR-sourced, its accession "
+     "fundamentals (Yahoo and SEC EDGAR). Every period carries its source and, when EDGAR-sourced, its "
+     "accession "
      "number and filing URL. A local read: offline-capable and free of the research rate budget"},
     {"compare_companies", "Compare Companies", Capability::Research, Profile::OutsideRead,
      &input_of<CompareCompaniesParams>, &schema::open_object_schema, &not_yet<CompareCompaniesParams>,
-     "Rank a company against a peer set on valuation, growth, profitability, or leverage columns, with per-cell "
-     "provenance and an optional valuation-versus-growth scatter. Peers come from an explicit ticker list, a Vek "
+     "Rank a company against a peer set on valuation, growth, profitability, or leverage columns, with "
+     "per-cell "
+     "provenance and an optional valuation-versus-growth scatter. Peers come from an explicit ticker list, a "
+     "Vek "
      "tag, or a ticker's related-securities list"},
-    {"list_filings", "List SEC Filings", Capability::Research, Profile::LocalRead, &input_of<ListFilingsParams>,
-     &schema::open_object_schema, &not_yet<ListFilingsParams>,
-     "The locally synced SEC EDGAR filing index for one company: form, dates, accession, and URLs. Vek serves the "
-     "index only and never fetches document bodies \u2014 retrieve the document itself with your own web tools "
+    {"list_filings", "List SEC Filings", Capability::Research, Profile::LocalRead,
+     &input_of<ListFilingsParams>, &schema::open_object_schema, &not_yet<ListFilingsParams>,
+     "The locally synced SEC EDGAR filing index for one company: form, dates, accession, and URLs. Vek "
+     "serves the "
+     "index only and never fetches document bodies \u2014 retrieve the document itself with your own web "
+     "tools "
      "using the returned URL, and use get_financials for the numbers"},
     // company
-    {"get_company", "Company Overview", Capability::Research, Profile::OutsideRead, &input_of<GetCompanyParams>,
-     &schema::open_object_schema, &not_yet<GetCompanyParams>,
-     "One company, assembled: profile and key stats, analyst estimates, ownership and short interest, related "
-     "tickers, and \u2014 with the read_portfolio capability \u2014 your own position in it. Pick sections with the "
+    {"get_company", "Company Overview", Capability::Research, Profile::OutsideRead,
+     &input_of<GetCompanyParams>, &schema::open_object_schema, &not_yet<GetCompanyParams>,
+     "One company, assembled: profile and key stats, analyst estimates, ownership and short interest, "
+     "related "
+     "tickers, and \u2014 with the read_portfolio capability \u2014 your own position in it. Pick sections "
+     "with the "
      "`sections` parameter; each resolves independently"},
-    {"get_earnings", "Earnings", Capability::Research, Profile::OutsideRead, &open_input, &schema::open_object_schema,
-     &not_yet<AnyObject>,
-     "Recent and upcoming earnings for an explicit ticker list, or for every holding in the portfolio (which also "
+    {"get_earnings", "Earnings", Capability::Research, Profile::OutsideRead, &open_input,
+     &schema::open_object_schema, &not_yet<AnyObject>,
+     "Recent and upcoming earnings for an explicit ticker list, or for every holding in the portfolio (which "
+     "also "
      "requires the read_portfolio capability and sorts the result into upcoming and recently reported)"},
     // notes
-    {"list_notes", "List Notes", Capability::Notes, Profile::LocalRead, &open_input, &schema::open_object_schema,
-     &not_yet<AnyObject>, "List user notes, optionally filtered by scope, ticker, account, or date range"},
-    {"save_note", "Save Note", Capability::Notes, Profile::StoredWrite, &open_input, &schema::open_object_schema,
-     &not_yet<AnyObject>,
-     "Create or update a note. Omit note_id to create, pass it to update. A note is a markdown document, up to "
-     "65536 characters, that renders in the Notes module on every entity it is linked to; `links` attaches the note "
+    {"list_notes", "List Notes", Capability::Notes, Profile::LocalRead, &open_input,
+     &schema::open_object_schema, &not_yet<AnyObject>,
+     "List user notes, optionally filtered by scope, ticker, account, or date range"},
+    {"save_note", "Save Note", Capability::Notes, Profile::StoredWrite, &open_input,
+     &schema::open_object_schema, &not_yet<AnyObject>,
+     "Create or update a note. Omit note_id to create, pass it to update. A note is a markdown document, up "
+     "to "
+     "65536 characters, that renders in the Notes module on every entity it is linked to; `links` attaches "
+     "the note "
      "to any mix of securities, accounts, tags, and the portfolio, and every link must resolve"},
     {"delete_note", "Delete Note", Capability::Notes, Profile::StoredWrite, &input_of<DeleteNoteParams>,
      &schema::open_object_schema, &not_yet<DeleteNoteParams>, "Delete a note by id"},
@@ -161,22 +184,28 @@ constexpr RouteDef kRoutes[] = {
      &not_yet<AnyObject>,
      "Create or update a tag and change its members in one call. Omit tag_id to create, pass it to update. "
      "add_members creates a chart-only security entry for any ticker Vek does not already track"},
-    {"delete_tag", "Delete Tag", Capability::Tags, Profile::StoredWrite, &open_input, &schema::open_object_schema,
-     &not_yet<AnyObject>, "Delete a tag and its memberships; tagged securities are never deleted"},
+    {"delete_tag", "Delete Tag", Capability::Tags, Profile::StoredWrite, &open_input,
+     &schema::open_object_schema, &not_yet<AnyObject>,
+     "Delete a tag and its memberships; tagged securities are never deleted"},
     // app
     {"get_app_state", "App State", Capability::App, Profile::LocalRead, &input_of<GetAppStateParams>,
      &schema::open_object_schema, &not_yet<GetAppStateParams>,
-     "Where the user is in the running app right now \u2014 the visible view and the selected security or tag "
+     "Where the user is in the running app right now \u2014 the visible view and the selected security or "
+     "tag "
      "\u2014 plus every customizable surface with its item catalog, current visibility, and display order"},
     {"set_ui_preferences", "Set UI Preferences", Capability::App, Profile::UiChange, &open_input,
      &schema::open_object_schema, &not_yet<AnyObject>,
-     "Set the visibility and order of a UI surface's items, or reset the surface to defaults; changes apply live in "
+     "Set the visibility and order of a UI surface's items, or reset the surface to defaults; changes apply "
+     "live in "
      "the running app"},
-    {"show_in_app", "Show in App", Capability::App, Profile::UiChange, &open_input, &schema::open_object_schema,
-     &not_yet<AnyObject>,
-     "Put something on screen in the running Vek window: a view, a security (optionally scrolled to one research "
-     "module), a tag, a note, or the performance view with a range set. Changes nothing that is stored, and never "
-     "steals focus from another app. Navigate once, at the end of your work \u2014 it is rate-limited to one move "
+    {"show_in_app", "Show in App", Capability::App, Profile::UiChange, &open_input,
+     &schema::open_object_schema, &not_yet<AnyObject>,
+     "Put something on screen in the running Vek window: a view, a security (optionally scrolled to one "
+     "research "
+     "module), a tag, a note, or the performance view with a range set. Changes nothing that is stored, and "
+     "never "
+     "steals focus from another app. Navigate once, at the end of your work \u2014 it is rate-limited to one "
+     "move "
      "every 2 seconds"},
 };
 static_assert(std::size(kRoutes) == kToolCount);
@@ -243,7 +272,8 @@ std::unique_ptr<ToolRouter> build_tool_router(const std::shared_ptr<const AgentC
   for (const RouteDef& d : kRoutes) {
     auto input = d.input();
     if (!input) {
-      log::error(kLogTarget, "tool catalogue not built", {{"tool", std::string(d.name)}, {"error", input.error()}});
+      log::error(kLogTarget, "tool catalogue not built",
+                 {{"tool", std::string(d.name)}, {"error", input.error()}});
       return nullptr;
     }
     ToolRecord t;
@@ -256,7 +286,8 @@ std::unique_ptr<ToolRouter> build_tool_router(const std::shared_ptr<const AgentC
     tools.push_back(std::move(t));
     handlers.push_back(d.handler);
   }
-  return std::make_unique<CatalogueRouter>(SessionTools{context, options}, std::move(tools), std::move(handlers));
+  return std::make_unique<CatalogueRouter>(SessionTools{context, options}, std::move(tools),
+                                           std::move(handlers));
 }
 
 }  // namespace vek::agent::tools

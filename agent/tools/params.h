@@ -21,7 +21,8 @@ struct GetAppStateParams {
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("include_surfaces", s.include_surfaces,
-            "Include the full customizable-surface catalog. Default true; set\nfalse when you only want to know where "
+            "Include the full customizable-surface catalog. Default true; set\nfalse when you only want to "
+            "know where "
             "the user is.");
   }
 };
@@ -32,7 +33,8 @@ struct ListHoldingsParams {
   std::optional<std::string> ticker;
   std::optional<bool> include_lots;
 
-  static constexpr RecordInfo kRecord{"ListHoldingsParams", "vek_agent::tools::portfolio::ListHoldingsParams", ""};
+  static constexpr RecordInfo kRecord{"ListHoldingsParams", "vek_agent::tools::portfolio::ListHoldingsParams",
+                                      ""};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("account_id", s.account_id);
@@ -91,18 +93,20 @@ struct DeleteNoteParams {
 struct GetPortfolioParams {
   std::optional<std::vector<std::string>> include;
 
-  static constexpr RecordInfo kRecord{"GetPortfolioParams", "vek_agent::tools::portfolio::GetPortfolioParams", ""};
+  static constexpr RecordInfo kRecord{"GetPortfolioParams", "vek_agent::tools::portfolio::GetPortfolioParams",
+                                      ""};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
-    v.field("include", s.include, "Which parts of the snapshot to assemble; see the parameter\ndescription for values.");
+    v.field("include", s.include,
+            "Which parts of the snapshot to assemble; see the parameter\ndescription for values.");
   }
 };
 
 struct GetPerformanceParams {
   std::optional<std::vector<std::string>> include;
 
-  static constexpr RecordInfo kRecord{"GetPerformanceParams", "vek_agent::tools::analytics::GetPerformanceParams",
-                                      ""};
+  static constexpr RecordInfo kRecord{"GetPerformanceParams",
+                                      "vek_agent::tools::analytics::GetPerformanceParams", ""};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("include", s.include, "Which views to compute; see the parameter description for values.");
@@ -122,8 +126,8 @@ struct GetCompanyParams {
 struct GetFinancialsParams {
   std::optional<std::vector<std::string>> view;
 
-  static constexpr RecordInfo kRecord{"GetFinancialsParams", "vek_agent::tools::financials::GetFinancialsParams",
-                                      ""};
+  static constexpr RecordInfo kRecord{"GetFinancialsParams",
+                                      "vek_agent::tools::financials::GetFinancialsParams", ""};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("view", s.view, "Which views to compute; see the parameter description for values.");
@@ -133,7 +137,8 @@ struct GetFinancialsParams {
 struct ListFilingsParams {
   std::optional<std::vector<std::string>> families;
 
-  static constexpr RecordInfo kRecord{"ListFilingsParams", "vek_agent::tools::financials::ListFilingsParams", ""};
+  static constexpr RecordInfo kRecord{"ListFilingsParams", "vek_agent::tools::financials::ListFilingsParams",
+                                      ""};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("families", s.families, "Which filing families to include; see the parameter description.");

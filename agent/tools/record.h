@@ -47,7 +47,9 @@ std::string date_text(vek::core::Date d);
 std::string instant_text(vek::core::Instant t);
 
 template <class T>
-concept Record = requires { T::kRecord; };
+concept Record = requires {
+  T::kRecord;
+};
 
 template <class T>
 struct is_optional : std::false_type {};
@@ -82,8 +84,10 @@ class CompactWriter {
 template <class T>
 void write_value(vek::core::json::Writer& w, const T& value) {
   if constexpr (is_optional<T>::value) {
-    if (value) write_value(w, *value);
-    else w.null();
+    if (value)
+      write_value(w, *value);
+    else
+      w.null();
   } else if constexpr (is_vector<T>::value) {
     w.begin_array();
     for (const auto& item : value) write_value(w, item);
@@ -209,8 +213,10 @@ class FieldDecoder {
       }
     }
     auto decoded = decode_value<T>(*found);
-    if (!decoded) error_ = std::move(decoded).error();
-    else out = std::move(decoded).value();
+    if (!decoded)
+      error_ = std::move(decoded).error();
+    else
+      out = std::move(decoded).value();
   }
   std::optional<DecodeError> error_;
 

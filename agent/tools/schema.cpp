@@ -17,7 +17,8 @@ bool is_null_type(const JsonValue& v) {
 
 JsonValue without_title_and_description(const JsonValue& schema) {
   JsonValue copy = schema;
-  std::erase_if(copy.members, [](const vek::core::json::Member& m) { return m.key == "title" || m.key == "description"; });
+  std::erase_if(copy.members,
+                [](const vek::core::json::Member& m) { return m.key == "title" || m.key == "description"; });
   return copy;
 }
 
@@ -73,7 +74,8 @@ JsonValue nullable(JsonValue inner) {
     }
     if (type->kind == JsonValue::Kind::Array) {
       bool has_null = false;
-      for (const auto& t : type->items) has_null = has_null || (t.kind == JsonValue::Kind::String && t.text == "null");
+      for (const auto& t : type->items)
+        has_null = has_null || (t.kind == JsonValue::Kind::String && t.text == "null");
       if (!has_null) type->items.push_back(json_string("null"));
       return inner;
     }
@@ -169,7 +171,8 @@ vek::Result<vek::Unit, std::string> check_input_root(const JsonValue& schema, st
 }
 
 SchemaPtr raw_schema(std::string_view schema_id, Builder build) {
-  return schema_detail::raw_cache().get(schema_id, [&] { return std::make_shared<const JsonValue>(build()); });
+  return schema_detail::raw_cache().get(schema_id,
+                                        [&] { return std::make_shared<const JsonValue>(build()); });
 }
 
 vek::Result<SchemaPtr, std::string> input_schema(std::string_view schema_id, Builder build) {
@@ -182,7 +185,8 @@ vek::Result<SchemaPtr, std::string> input_schema(std::string_view schema_id, Bui
 
 SchemaPtr output_schema(std::string_view schema_id, Builder build) {
   return schema_detail::output_cache().get(schema_id, [&] {
-    return std::make_shared<const JsonValue>(schema_detail::without_title_and_description(*raw_schema(schema_id, build)));
+    return std::make_shared<const JsonValue>(
+        schema_detail::without_title_and_description(*raw_schema(schema_id, build)));
   });
 }
 

@@ -56,7 +56,8 @@ class FieldSchemas {
  public:
   explicit FieldSchemas(Generator& gen) : gen_(gen) {}
   template <class T>
-  void field(std::string_view key, const T&, std::string_view doc = {}, record::Absent = record::Absent::Null) {
+  void field(std::string_view key, const T&, std::string_view doc = {},
+             record::Absent = record::Absent::Null) {
     JsonValue s = gen_.shape<T>();
     if (!doc.empty()) set_member(s, "description", json_string(std::string(doc)));
     set_member(properties_, key, std::move(s));

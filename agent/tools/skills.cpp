@@ -11,13 +11,13 @@ namespace {
 
 constexpr SkillArg kForensicArgs[] = {
     {"ticker", "Company to review", "", "DKS", true},
-    {"period", "Filing period to anchor on, e.g. FY2025 or Q2 2026", "the most recent annual and quarterly filings",
-     "FY2025", false},
+    {"period", "Filing period to anchor on, e.g. FY2025 or Q2 2026",
+     "the most recent annual and quarterly filings", "FY2025", false},
 };
 constexpr SkillArg kBullBearArgs[] = {
     {"ticker", "Company to stress-test", "", "NVDA", true},
-    {"thesis", "The thesis to test, in one sentence", "", "Datacenter demand stays supply-constrained through 2027",
-     true},
+    {"thesis", "The thesis to test, in one sentence", "",
+     "Datacenter demand stays supply-constrained through 2027", true},
 };
 constexpr SkillArg kMoatArgs[] = {
     {"ticker", "Company to analyze", "", "COST", true},
@@ -37,7 +37,8 @@ constexpr SkillArg kEarningsArgs[] = {
     {"horizon_days", "How far ahead to look for reports", "30", "14", false},
 };
 
-constexpr std::string_view kForensicTemplate = R"(You are running a forensic accounting review of {{ticker}} for the owner of this Vek installation. Anchor on {{period}}.
+constexpr std::string_view kForensicTemplate =
+    R"(You are running a forensic accounting review of {{ticker}} for the owner of this Vek installation. Anchor on {{period}}.
 
 Vek holds the numbers. It does not hold the filing text, so the narrative half of this review is yours to fetch.
 
@@ -102,7 +103,8 @@ Three to five signposts that would tell the two cases apart. For each: the metri
 State which case the numbers favour today and how confident you are. Call `save_note` with `title: "{{ticker}} bull/bear"` and `links: [{kind: "security", id: "{{ticker}}"}]`, then call `show_in_app` with the same security and `module: "notes"`.
 )";
 
-constexpr std::string_view kMoatTemplate = R"(Analyze the competitive moat around {{ticker}}. A moat claim is a claim about durability, so it has to be argued over time and against peers, not from one year's margin.
+constexpr std::string_view kMoatTemplate =
+    R"(Analyze the competitive moat around {{ticker}}. A moat claim is a claim about durability, so it has to be argued over time and against peers, not from one year's margin.
 
 ## 1. The business
 
@@ -129,7 +131,8 @@ What could erode the advantage: technology, regulation, new entrants, customers 
 Call `save_note` with `title: "{{ticker}} moat analysis"` and `links: [{kind: "security", id: "{{ticker}}"}]`, then call `show_in_app` with the same security and `module: "notes"`.
 )";
 
-constexpr std::string_view kDossierTemplate = R"(Write a full institutional dossier on {{ticker}}, structured to mirror what the user already sees in Vek's Security view, so every section can be checked against the app.
+constexpr std::string_view kDossierTemplate =
+    R"(Write a full institutional dossier on {{ticker}}, structured to mirror what the user already sees in Vek's Security view, so every section can be checked against the app.
 
 ## 1. Assemble everything
 
@@ -158,7 +161,8 @@ Nine parts, in this order:
 Call `save_note` with `title: "{{ticker}} dossier"`, the whole document as `body`, and `links: [{kind: "security", id: "{{ticker}}"}]`, then call `show_in_app` with the same security and `module: "notes"`.
 )";
 
-constexpr std::string_view kSectorTemplate = R"(Map the {{industry}} industry across {{region}}, looking out {{horizon}}.
+constexpr std::string_view kSectorTemplate =
+    R"(Map the {{industry}} industry across {{region}}, looking out {{horizon}}.
 
 Vek gives you the quantitative spine: valuations, growth and margins of the listed names. The market context, from industry size and structure to regulation and technology, comes from your own research. Keep the two apart in the report and say which is which.
 
@@ -190,7 +194,8 @@ Six parts:
 Call `save_note` with `title: "{{industry}} sector report"` and `links: [{kind: "portfolio"}]`, unless a tag for {{industry}} exists, in which case link the tag instead. Then call `show_in_app` with `{note_id: "<the id save_note returned>"}`.
 )";
 
-constexpr std::string_view kDisruptionTemplate = R"(Scan {{industry}} for disruption: who the incumbents are, who is taking share, and what would have to break first.
+constexpr std::string_view kDisruptionTemplate =
+    R"(Scan {{industry}} for disruption: who the incumbents are, who is taking share, and what would have to break first.
 
 ## 1. Both sides of the universe
 
@@ -219,7 +224,8 @@ Five parts:
 Call `save_note` with `title: "{{industry}} disruption scan"`, linked to the relevant tag or, when there is none, to the portfolio. Then call `show_in_app` with the note id that `save_note` returned.
 )";
 
-constexpr std::string_view kCheckupTemplate = R"(Run a full checkup on this portfolio. Everything you need is local: no network call is required for the portfolio half of this, and none of it costs research budget.
+constexpr std::string_view kCheckupTemplate =
+    R"(Run a full checkup on this portfolio. Everything you need is local: no network call is required for the portfolio half of this, and none of it costs research budget.
 
 ## 1. Gather
 
@@ -247,7 +253,8 @@ A memo with three to five actions, ranked by impact. Recommend, do not act: neve
 Call `save_note` with `title: "Portfolio checkup"` and `links: [{kind: "portfolio"}]`, then call `show_in_app` with the note id that `save_note` returned.
 )";
 
-constexpr std::string_view kEarningsTemplate = R"(Prepare the user for the earnings reports landing in the next {{horizon_days}} days.
+constexpr std::string_view kEarningsTemplate =
+    R"(Prepare the user for the earnings reports landing in the next {{horizon_days}} days.
 
 ## 1. Who reports
 
@@ -268,25 +275,29 @@ Keep each name short. For a name that deserves the full treatment, offer the com
 
 const std::array<SkillDef, 8> kSkills = {{
     {"forensic-review", "Forensic filing review",
-     "Cross-check a company's filings against its reported numbers and surface accounting red flags", kForensicArgs,
-     kForensicTemplate},
+     "Cross-check a company's filings against its reported numbers and surface accounting red flags",
+     kForensicArgs, kForensicTemplate},
     {"bull-bear", "Bull and bear stress test",
      "Argue both sides of a thesis from Vek's own numbers, ending in monitorable signposts", kBullBearArgs,
      kBullBearTemplate},
     {"moat-analysis", "Moat analysis",
-     "Classify a company's competitive advantage and test its durability against its own history and its peers",
+     "Classify a company's competitive advantage and test its durability against its own history and its "
+     "peers",
      kMoatArgs, kMoatTemplate},
     {"company-dossier", "Company dossier",
-     "The full institutional note: business, financials, valuation, ownership, risks, saved as a note", kDossierArgs,
-     kDossierTemplate},
+     "The full institutional note: business, financials, valuation, ownership, risks, saved as a note",
+     kDossierArgs, kDossierTemplate},
     {"sector-report", "Sector report",
-     "Map an industry: the quantitative spine from Vek, the market context from your own research", kSectorArgs,
-     kSectorTemplate},
+     "Map an industry: the quantitative spine from Vek, the market context from your own research",
+     kSectorArgs, kSectorTemplate},
     {"disruption-scan", "Disruption scan",
-     "Score incumbents against challengers in an industry and name what would have to break first", kDisruptionArgs,
-     kDisruptionTemplate},
-    {"portfolio-checkup", "Portfolio checkup",
-     "Concentration, drift, performance, and tag hygiene across the whole portfolio", {}, kCheckupTemplate},
+     "Score incumbents against challengers in an industry and name what would have to break first",
+     kDisruptionArgs, kDisruptionTemplate},
+    {"portfolio-checkup",
+     "Portfolio checkup",
+     "Concentration, drift, performance, and tag hygiene across the whole portfolio",
+     {},
+     kCheckupTemplate},
     {"earnings-prep", "Earnings prep", "What to watch for each holding reporting soon, one section per name",
      kEarningsArgs, kEarningsTemplate},
 }};
@@ -310,7 +321,8 @@ void skills_replace_all(std::string& text, std::string_view placeholder, std::st
 
 }  // namespace
 
-vek::Result<std::string, AgentError> render_skill(std::string_view name, const vek::core::json::Value* arguments) {
+vek::Result<std::string, AgentError> render_skill(std::string_view name,
+                                                  const vek::core::json::Value* arguments) {
   const SkillDef* skill = find_skill(name);
   if (!skill) return Err(AgentError::not_found("no skill named '" + std::string(name) + "'"));
 

@@ -40,6 +40,7 @@ const SkillDef* find_skill(std::string_view name);
 // their compact text; an absent optional argument takes its default. `arguments` is the
 // request's object (null: none given). Fails with not_found for an unknown skill and
 // invalid_params for the first required argument that is absent or blank.
-vek::Result<std::string, AgentError> render_skill(std::string_view name, const vek::core::json::Value* arguments);
+vek::Result<std::string, AgentError> render_skill(std::string_view name,
+                                                  const vek::core::json::Value* arguments);
 
 }  // namespace vek::agent::tools

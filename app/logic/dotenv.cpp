@@ -64,7 +64,10 @@ std::optional<std::string> parse_value(std::string_view v) {
           case 'r': out += '\r'; break;
           case '"': out += '"'; break;
           case '\\': out += '\\'; break;
-          default: out += '\\'; out += e; break;
+          default:
+            out += '\\';
+            out += e;
+            break;
         }
       } else {
         out += c;
@@ -100,7 +103,8 @@ Parsed parse(std::string_view text) {
     std::string_view line = d::trim_blanks(text.substr(pos, end - pos));
     ++line_no;
     if (!line.empty() && line.front() != '#') {
-      if (line.starts_with("export") && line.size() > 6 && d::is_blank(line[6])) line = d::trim_blanks(line.substr(7));
+      if (line.starts_with("export") && line.size() > 6 && d::is_blank(line[6]))
+        line = d::trim_blanks(line.substr(7));
       size_t eq = line.find('=');
       std::optional<std::string> value;
       std::string_view name;
@@ -108,8 +112,10 @@ Parsed parse(std::string_view text) {
         name = d::trim_blanks(line.substr(0, eq));
         if (d::valid_name(name)) value = d::parse_value(line.substr(eq + 1));
       }
-      if (value) parsed.entries.push_back({std::string(name), std::move(*value)});
-      else parsed.bad_lines.push_back(line_no);
+      if (value)
+        parsed.entries.push_back({std::string(name), std::move(*value)});
+      else
+        parsed.bad_lines.push_back(line_no);
     }
     if (nl == std::string_view::npos) break;
     pos = nl + 1;

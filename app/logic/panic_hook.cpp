@@ -47,7 +47,6 @@ std::terminate_handler previous_terminate = nullptr;
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction previous_actions[sizeof(kSignals) / sizeof(kSignals[0])];
 
-
 int64_t wall_ms() {
   if (auto f = clock_override.load()) return f();
   struct timespec ts {};
@@ -94,7 +93,8 @@ std::string demangle_frame(const char* frame) {
   if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return s;
   std::string mangled = s.substr(open + 1, plus - open - 1);
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status),
+                                              std::free);
   if (status != 0 || !name) return s;
   return s.substr(0, open + 1) + name.get() + s.substr(plus);
 }
@@ -194,7 +194,8 @@ void on_fatal_signal(int sig, siginfo_t* info, void* context) {
   size_t slot = 0;
   while (kSignals[slot] != sig) ++slot;
   // The terminate handler already wrote this crash; its abort only ends the process.
-  if (!(sig == SIGABRT && terminating.load() && ::pthread_equal(terminating_thread.load(), ::pthread_self()))) {
+  if (!(sig == SIGABRT && terminating.load() &&
+        ::pthread_equal(terminating_thread.load(), ::pthread_self()))) {
     Times t = take_times();
     bool on_main = on_main_thread();
     uint8_t code = current_view_code.load();
@@ -271,7 +272,8 @@ void on_terminate() {
   terminating_thread.store(::pthread_self());
   terminating.store(true);
   PanicInfo info = info_from_exception(std::current_exception());
-  if (!std::current_exception() && info.payload == kNonText) info.payload = "std::terminate called without an active exception";
+  if (!std::current_exception() && info.payload == kNonText)
+    info.payload = "std::terminate called without an active exception";
   on_panic(info, [] {
     if (previous_terminate) previous_terminate();
   });
@@ -301,8 +303,7 @@ PanicInfo info_from_exception(std::exception_ptr e) {
     info.payload = s;
   } catch (const char* s) {
     info.payload = s ? s : panic_detail::kNonText;
-  } catch (...) {
-  }
+  } catch (...) {}
   return info;
 }
 
@@ -321,9 +322,9 @@ std::string format_record(const CrashRecord& r) {
 }
 
 std::string_view view_name(unsigned code) {
-  static constexpr std::string_view names[] = {"overview",     "holdings", "allocation", "performance", "chart",
-                                                "transactions", "accounts", "settings",   "security",    "<unknown>",
-                                                "tag",          "tags",     "notes",      "import_review"};
+  static constexpr std::string_view names[] = {
+      "overview", "holdings", "allocation", "performance", "chart", "transactions", "accounts",
+      "settings", "security", "<unknown>",  "tag",         "tags",  "notes",        "import_review"};
   return code < std::size(names) ? names[code] : "<unknown>";
 }
 
@@ -334,7 +335,8 @@ void set_main_thread() {
 
 // pthread_self, unlike the kernel's thread id, stays the same in a forked child.
 bool on_main_thread() {
-  return panic_detail::main_thread_set.load() && ::pthread_equal(panic_detail::main_thread.load(), ::pthread_self());
+  return panic_detail::main_thread_set.load() &&
+         ::pthread_equal(panic_detail::main_thread.load(), ::pthread_self());
 }
 
 void record_view_switch(uint8_t view_code) {
@@ -408,8 +410,10 @@ void on_panic(const PanicInfo& info, const std::function<void()>& previous) {
     std::error_code ec;
     std::filesystem::create_directories(*d::crash_dir_path, ec);
     if (!ec || std::filesystem::is_directory(*d::crash_dir_path, ec)) {
-      std::string record = format_record({t.now, t.cascade, view, t.since_switch, info.location, info.payload, backtrace});
-      int fd = ::open((*d::crash_dir_path / "crashes.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+      std::string record =
+          format_record({t.now, t.cascade, view, t.since_switch, info.location, info.payload, backtrace});
+      int fd = ::open((*d::crash_dir_path / "crashes.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
+                      0666);
       bool ok = fd >= 0;
       std::string error = ok ? "" : std::strerror(errno);
       if (ok) {
@@ -427,8 +431,8 @@ void on_panic(const PanicInfo& info, const std::function<void()>& previous) {
   if (previous) previous();
 
   if (t.cascade && on_main) {
-    vek::log::error(d::kLogTarget, "panic cascade detected on main thread within " + std::to_string(kCascadeWindowMs) +
-                                    "ms; aborting");
+    vek::log::error(d::kLogTarget, "panic cascade detected on main thread within " +
+                                       std::to_string(kCascadeWindowMs) + "ms; aborting");
     // Straight out: no handlers, no unwinding, nothing written on the way.
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;

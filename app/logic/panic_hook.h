@@ -21,7 +21,8 @@ namespace vek::app::panic_hook {
 struct SourceLocation {
   const char* file = "";
   unsigned line_number = 0, column_number = 0;
-  static constexpr SourceLocation current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
+  static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                          unsigned line = __builtin_LINE(),
                                           unsigned column = __builtin_COLUMN()) {
     return {file, line, column};
   }

@@ -23,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
-const std::pair<std::string, std::optional<std::string>> kPassphrase = {"VEK_ENCRYPTION_PASSPHRASE", "correct horse"};
+const std::pair<std::string, std::optional<std::string>> kPassphrase = {"VEK_ENCRYPTION_PASSPHRASE",
+                                                                        "correct horse"};
 
 // Every file of the data folder with its size and a digest of its bytes, so a failure
 // names the files that changed without printing whole databases.
@@ -39,7 +40,7 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
 }
 
 unsigned mode_of(const fs::path& p) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
@@ -69,7 +70,8 @@ TEST(BinaryAtRest, AWrongKeyAfterACrashIsRefusedAndTouchesNothing) {
   crash_with_the_window_up(box, {kPassphrase});
   {
     // The crashed run's edits exist only in the plain working database.
-    auto c = data::sql::Connection::open((box.data_dir() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+    auto c =
+        data::sql::Connection::open((box.data_dir() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
     ASSERT_TRUE(c.ok());
     ASSERT_TRUE(c->execute("INSERT INTO accounts (id, institution, account_type, linked_via, created_at) "
                            "VALUES ('edited', 'Broker', 'brokerage', 'manual', '2026-01-02T03:04:05Z')")
@@ -101,8 +103,8 @@ TEST(BinaryAtRest, AWrongKeyAfterACrashIsRefusedAndTouchesNothing) {
   EXPECT_TRUE(fs::exists(box.data_dir() / "vek.db.age.bak")) << right.err;
   EXPECT_FALSE(fs::exists(box.data_dir() / "vek.db"));
   const std::string blob = data::testing::read_text(box.data_dir() / "vek.db.age");
-  auto plain = data::at_rest::decrypt_with_passphrase({reinterpret_cast<const uint8_t*>(blob.data()), blob.size()},
-                                                      *kPassphrase.second);
+  auto plain = data::at_rest::decrypt_with_passphrase(
+      {reinterpret_cast<const uint8_t*>(blob.data()), blob.size()}, *kPassphrase.second);
   ASSERT_TRUE(plain.ok()) << plain.error().fmt();
   data::testing::write_bytes(box.root() / "opened.db", plain->view());
   auto c = data::sql::Connection::open((box.root() / "opened.db").string(), data::sql::OpenMode::ReadOnly);
@@ -155,14 +157,14 @@ TEST(BinaryAtRest, TwoLaunchesAtOnceRestoreOnce) {
   ASSERT_TRUE(first.wait_for_stderr("test hold: restore: decided")) << first.err();
   VekProcess second = VekProcess::start(box, {.env = {kPassphrase}, .quit_when_shown = false});
   ASSERT_TRUE(second.wait_for_stderr(kWindowShown)) << second.err();
-  struct stat opened{};
+  struct stat opened {};
   ASSERT_EQ(::stat(db.c_str(), &opened), 0);
 
   first.send(SIGTERM);
   Exit exit = first.wait();
   EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << first.err();
   // It found the file the second restored, wrote nothing, and left the exit to it.
-  struct stat after{};
+  struct stat after {};
   ASSERT_EQ(::stat(db.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, opened.st_ino);
   EXPECT_EQ(after.st_mtim.tv_nsec, opened.st_mtim.tv_nsec);
@@ -172,7 +174,8 @@ TEST(BinaryAtRest, TwoLaunchesAtOnceRestoreOnce) {
   second.send(SIGTERM);
   exit = second.wait();
   EXPECT_EQ(exit, (Exit{0, 0})) << describe(exit) << "\n" << second.err();
-  EXPECT_NE(second.err().find("encryption at rest on exit: EncryptedAtRest"), std::string::npos) << second.err();
+  EXPECT_NE(second.err().find("encryption at rest on exit: EncryptedAtRest"), std::string::npos)
+      << second.err();
   EXPECT_FALSE(fs::exists(db));
 }
 
@@ -248,7 +251,8 @@ TEST(BinaryAtRest, WhatTheUserIsTold) {
   }
   Outcome told = run_vek(box);
   expect_ran_to_the_window(told);
-  EXPECT_NE(told.err.find("Vek could not encrypt your database when it last quit"), std::string::npos) << told.err;
+  EXPECT_NE(told.err.find("Vek could not encrypt your database when it last quit"), std::string::npos)
+      << told.err;
   EXPECT_NE(told.err.find("failed to create tmp blob"), std::string::npos) << told.err;
 
   // A copy that cannot be read is a file problem, not a key problem.
@@ -290,9 +294,10 @@ TEST(BinaryAtRest, ARestoreThatStartUpRefusesLeavesNoPlaintext) {
   {
     auto c = data::sql::Connection::open((dir / "vek.db").string(), data::sql::OpenMode::ReadWrite);
     ASSERT_TRUE(c.ok());
-    ASSERT_TRUE(c->execute("INSERT INTO schema_migrations (version, description, success, checksum, execution_time) "
-                           "VALUES (999, 'from the future', 1, x'00', 1)")
-                    .ok());
+    ASSERT_TRUE(
+        c->execute("INSERT INTO schema_migrations (version, description, success, checksum, execution_time) "
+                   "VALUES (999, 'from the future', 1, x'00', 1)")
+            .ok());
     ASSERT_TRUE(c->execute("PRAGMA wal_checkpoint(TRUNCATE)").ok());
   }
   data::at_rest::pin_scrypt_work_factor(10);  // cheap; the reader takes any factor we write

@@ -16,7 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::pair<std::string, std::optional<std::string>> kPassphrase = {"VEK_ENCRYPTION_PASSPHRASE", "correct horse"};
+const std::pair<std::string, std::optional<std::string>> kPassphrase = {"VEK_ENCRYPTION_PASSPHRASE",
+                                                                        "correct horse"};
 
 // Shut down as the exit step does with encryption on: the copy written, no plaintext left.
 void expect_encrypted_at_rest(const Sandbox& box) {
@@ -97,7 +98,8 @@ TEST(BinaryQuit, LosingTheDisplayRunsTheShutdownSteps) {
   VirtualDisplay display;
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
   Sandbox box;
-  VekProcess vek = VekProcess::start(box, {.env = {kPassphrase}, .quit_when_shown = false, .display = &display});
+  VekProcess vek =
+      VekProcess::start(box, {.env = {kPassphrase}, .quit_when_shown = false, .display = &display});
   ASSERT_TRUE(vek.wait_for_stderr(kWindowShown)) << vek.err();
   display.stop();
   Exit exit = vek.wait();
@@ -112,7 +114,8 @@ TEST(BinaryQuit, AQuitSignalWithTheDisplayGoingAwayTooIsAnOrdinaryQuit) {
   VirtualDisplay display;
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
   Sandbox box;
-  VekProcess vek = VekProcess::start(box, {.env = {kPassphrase}, .quit_when_shown = false, .display = &display});
+  VekProcess vek =
+      VekProcess::start(box, {.env = {kPassphrase}, .quit_when_shown = false, .display = &display});
   ASSERT_TRUE(vek.wait_for_stderr(kWindowShown)) << vek.err();
   vek.send(SIGINT);
   display.stop();
@@ -131,7 +134,8 @@ TEST(BinaryQuit, ASignalClosesAnOpenAlertAsIfDismissedAndStopsStartUp) {
   std::ofstream(box.data_dir() / "vek.db").close();
   std::string blob = data::testing::read_text(box.data_dir() / "vek.db.age");
 
-  VekProcess vek = VekProcess::start(box, {.env = {kPassphrase}, .quit_when_shown = false, .display = &display});
+  VekProcess vek =
+      VekProcess::start(box, {.env = {kPassphrase}, .quit_when_shown = false, .display = &display});
   ASSERT_TRUE(vek.wait_for_stderr("waiting for the alert to be dismissed")) << vek.err();
   vek.send(SIGTERM);
   Exit exit = vek.wait();
@@ -139,7 +143,8 @@ TEST(BinaryQuit, ASignalClosesAnOpenAlertAsIfDismissedAndStopsStartUp) {
   // Closed without a choice counts as declined: the copy is set aside as it was, and the
   // shutdown encrypts the empty working database.
   EXPECT_NE(vek.err().find("blob recovery declined"), std::string::npos) << vek.err();
-  EXPECT_NE(vek.err().find("start-up stops here signal=SIGTERM step=recovery prompt"), std::string::npos) << vek.err();
+  EXPECT_NE(vek.err().find("start-up stops here signal=SIGTERM step=recovery prompt"), std::string::npos)
+      << vek.err();
   std::vector<fs::path> aside;
   for (const auto& e : fs::directory_iterator(box.data_dir()))
     if (e.path().filename().string().starts_with("vek.db.age.declined-")) aside.push_back(e.path());

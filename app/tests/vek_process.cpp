@@ -30,8 +30,9 @@ void close_fd(int& fd) {
 }  // namespace
 
 Sandbox::Sandbox() {
-  for (const fs::path& dir : {home(), data_dir().parent_path(), config_dir().parent_path(), root() / "xdg-data",
-                              root() / "xdg-config", root() / "xdg-cache", root() / "xdg-state", runtime_dir()})
+  for (const fs::path& dir :
+       {home(), data_dir().parent_path(), config_dir().parent_path(), root() / "xdg-data",
+        root() / "xdg-config", root() / "xdg-cache", root() / "xdg-state", runtime_dir()})
     fs::create_directories(dir);
   // The runtime folder must be private to its owner, as a session's is.
   ::chmod(runtime_dir().c_str(), 0700);
@@ -107,8 +108,7 @@ struct VekProcess::State {
     if (reaped) return;
     if (kill_first) ::kill(pid, SIGKILL);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     reaped = true;
     if (WIFEXITED(status)) exit.code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) exit.signal = WTERMSIG(status);
@@ -134,8 +134,10 @@ VekProcess VekProcess::start(const Sandbox& sandbox, RunOptions options) {
     env["DISPLAY"] = options.display->name();
   }
   for (auto& [name, value] : options.env) {
-    if (value) env[name] = *value;
-    else env.erase(name);
+    if (value)
+      env[name] = *value;
+    else
+      env.erase(name);
   }
 
   // Everything the child needs is made before fork: after it only exec-safe calls run.
@@ -190,8 +192,9 @@ void VekProcess::send(int signo) const {
 
 bool VekProcess::wait_for_stderr(std::string_view text, std::chrono::seconds deadline) const {
   std::unique_lock lock(s_->mu);
-  return s_->changed.wait_for(lock, deadline, [&] { return s_->err.find(text) != std::string::npos || s_->ended; }) &&
-         s_->err.find(text) != std::string::npos;
+  return s_->changed.wait_for(lock, deadline, [&] {
+    return s_->err.find(text) != std::string::npos || s_->ended;
+  }) && s_->err.find(text) != std::string::npos;
 }
 
 Exit VekProcess::wait(std::chrono::seconds deadline) {
@@ -231,8 +234,10 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
     ::dup2(null_fd, STDIN_FILENO);
     ::dup2(null_fd, STDOUT_FILENO);
     ::dup2(null_fd, STDERR_FILENO);
-    if (fds[1] == kDisplayFd) ::fcntl(kDisplayFd, F_SETFD, 0);
-    else ::dup2(fds[1], kDisplayFd);  // dup2 clears close-on-exec
+    if (fds[1] == kDisplayFd)
+      ::fcntl(kDisplayFd, F_SETFD, 0);
+    else
+      ::dup2(fds[1], kDisplayFd);  // dup2 clears close-on-exec
     ::execvp("Xvfb", argv.data());
     ::_exit(127);
   }
@@ -242,7 +247,8 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
   pollfd p{fds[0], POLLIN, 0};
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (pid_ > 0 && number.find('\n') == std::string::npos) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
     char buf[32];
     ssize_t n = ::read(fds[0], buf, sizeof buf);
@@ -258,8 +264,7 @@ VirtualDisplay::~VirtualDisplay() { stop(); }
 void VirtualDisplay::stop() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
-  while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
   pid_ = -1;
 }
 

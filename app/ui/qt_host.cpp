@@ -59,11 +59,12 @@ std::string display_variables() {
 [[noreturn]] void exit_without_display() {
   std::string set = display_variables();
   std::string why = set.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : set + " could not be opened";
-  std::fprintf(stderr,
-               "Vek needs a display to show its window, and none could be opened (%s).\n"
-               "Start Vek in a desktop session, or with `make run`, which provides a virtual display when there "
-               "is none.\n",
-               why.c_str());
+  std::fprintf(
+      stderr,
+      "Vek needs a display to show its window, and none could be opened (%s).\n"
+      "Start Vek in a desktop session, or with `make run`, which provides a virtual display when there "
+      "is none.\n",
+      why.c_str());
   // Qt's own account stays available to whoever asks the log for it.
   for (const auto& r : held_messages) vek::log::debug(r.target, r.message);
   std::fflush(nullptr);
@@ -79,8 +80,10 @@ void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QStr
     if (category.starts_with("qt.")) category = category.substr(3);
     target += "::";
     for (char c : category) {
-      if (c == '.') target += "::";
-      else target += c;
+      if (c == '.')
+        target += "::";
+      else
+        target += c;
     }
   }
   vek::log::Level level = vek::log::Level::Debug;
@@ -157,7 +160,8 @@ void QtHost::error(const std::string& title, const std::string& body) {
     return;
   }
   vek::log::info(main::kLogTarget, "waiting for the alert to be dismissed", {{"title", title}});
-  QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(body), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(body),
+                  QMessageBox::Ok);
   auto quit_notifier = qt_host_detail::on_quit_signal([&box] { box.reject(); });
   box.exec();
 }
@@ -166,7 +170,8 @@ std::string QtHost::ask(const std::string& title, const std::string& text, const
                         const std::string& cancel) {
   if (!has_display()) {
     // Nobody can answer: the question is declined, which touches no file.
-    std::fprintf(stderr, "%s\n\n%s\n(no display to answer on: \"%s\")\n", title.c_str(), text.c_str(), cancel.c_str());
+    std::fprintf(stderr, "%s\n\n%s\n(no display to answer on: \"%s\")\n", title.c_str(), text.c_str(),
+                 cancel.c_str());
     return "";
   }
   vek::log::info(main::kLogTarget, "waiting for the alert to be dismissed", {{"title", title}});

@@ -53,20 +53,21 @@ struct Returns {
 Returns history_and_returns(const Prepared& p) {
   const auto& pf = p.portfolio;
   Returns r;
-  auto points = core::valuation::portfolio_value_history(pf.holdings, pf.transactions, p.securities, pf.bars, p.fx,
-                                                         core::Currency::USD);
+  auto points = core::valuation::portfolio_value_history(pf.holdings, pf.transactions, p.securities, pf.bars,
+                                                         p.fx, core::Currency::USD);
   if (points.empty()) return r;
   std::set<core::Date> dates;
   for (const auto& pt : points) dates.insert(core::local_date(pt.at));
   std::unordered_set<core::SecurityId> held;
   for (const auto& h : pf.holdings) held.insert(h.security_id);
   for (const auto& t : pf.transactions) held.insert(t.security_id);
-  auto flows = core::valuation::trade_flows(pf.transactions, held, dates, p.securities, pf.bars, p.fx, core::Currency::USD);
+  auto flows = core::valuation::trade_flows(pf.transactions, held, dates, p.securities, pf.bars, p.fx,
+                                            core::Currency::USD);
   auto index = core::time_weighted_return_with_flows(points, flows);
   benchmark::DoNotOptimize(index);
   r.points = points.size();
-  r.money_weighted = core::window_money_weighted_return(points.front().at, points.front().value, points.back().at,
-                                                        points.back().value, flows);
+  r.money_weighted = core::window_money_weighted_return(points.front().at, points.front().value,
+                                                        points.back().at, points.back().value, flows);
   return r;
 }
 
@@ -75,8 +76,9 @@ void BM_ValueHistory(benchmark::State& state) {
   size_t peak = 0, points = 0;
   for (auto _ : state) {
     const size_t base = bench::alloc_meter::reset_peak();
-    auto history = core::valuation::portfolio_value_history(p.portfolio.holdings, p.portfolio.transactions, p.securities,
-                                                            p.portfolio.bars, p.fx, core::Currency::USD);
+    auto history =
+        core::valuation::portfolio_value_history(p.portfolio.holdings, p.portfolio.transactions, p.securities,
+                                                 p.portfolio.bars, p.fx, core::Currency::USD);
     points = history.size();
     peak = std::max(peak, bench::alloc_meter::peak() - base);
     benchmark::DoNotOptimize(history);
@@ -101,7 +103,11 @@ void BM_ValueHistoryAndReturns(benchmark::State& state) {
   state.SetLabel(std::string(bench::size_name(size_arg(state))) +
                  (r.money_weighted ? " mwr " + r.money_weighted->to_string().substr(0, 8) : " mwr none"));
 }
-BENCHMARK(BM_ValueHistoryAndReturns)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ValueHistoryAndReturns)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // Reference: one forward sweep over the same bars in Decimal, each day's close times a
 // fixed quantity summed per day.
@@ -117,7 +123,11 @@ void BM_ReferenceForwardSweep(benchmark::State& state) {
   state.counters["bars"] = static_cast<double>(p.portfolio.bar_count());
   state.SetLabel(bench::size_name(size_arg(state)));
 }
-BENCHMARK(BM_ReferenceForwardSweep)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReferenceForwardSweep)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_BuildLots(benchmark::State& state) {
   const auto txns = bench::lot_position(static_cast<int>(state.range(0)));
@@ -132,7 +142,8 @@ void BM_BuildLots(benchmark::State& state) {
   state.SetLabel(method == core::LotMethod::Fifo ? "fifo" : "lifo");
 }
 BENCHMARK(BM_BuildLots)
-    ->ArgsProduct({{1'000, 8'000, 16'000}, {static_cast<int>(core::LotMethod::Fifo), static_cast<int>(core::LotMethod::Lifo)}})
+    ->ArgsProduct({{1'000, 8'000, 16'000},
+                   {static_cast<int>(core::LotMethod::Fifo), static_cast<int>(core::LotMethod::Lifo)}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -164,7 +175,8 @@ std::vector<core::DatedFlow> many_flows(size_t count) {
   }
   core::Decimal paid;
   for (const auto& f : flows) paid -= f.amount.amount;
-  flows.push_back({core::start_of_day(p.portfolio.last_day), core::Money{paid * core::Decimal(2), core::Currency::USD}});
+  flows.push_back(
+      {core::start_of_day(p.portfolio.last_day), core::Money{paid * core::Decimal(2), core::Currency::USD}});
   return flows;
 }
 

@@ -89,15 +89,16 @@ void BM_LedgerWriter(benchmark::State& state) {
     state.PauseTiming();
     auto db = with_accounts_and_securities(p);
     state.ResumeTiming();
-    auto w = db->repo().with_transaction(
-        [&](data::sql::Connection& conn) { return data::repo::upsert_transactions_on(conn, p.transactions); });
+    auto w = db->repo().with_transaction([&](data::sql::Connection& conn) {
+      return data::repo::upsert_transactions_on(conn, p.transactions);
+    });
     must(w.ok(), "ledger write failed");
     state.PauseTiming();
     db.reset();
     state.ResumeTiming();
   }
-  state.counters["rows_per_s"] =
-      benchmark::Counter(static_cast<double>(p.transactions.size()), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(p.transactions.size()),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
   state.SetLabel(bench::size_name(size_arg(state)));
 }
 BENCHMARK(BM_LedgerWriter)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
@@ -112,28 +113,42 @@ void BM_ReferenceRawLedgerInsert(benchmark::State& state) {
     const std::string path = (db->folder() / "vek.db").string();
     sqlite3* raw = nullptr;
     must(sqlite3_open(path.c_str(), &raw) == SQLITE_OK, "open");
-    sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr,
+                 nullptr, nullptr);
     state.ResumeTiming();
     sqlite3_stmt* ins = nullptr;
     sqlite3_stmt* audit = nullptr;
-    sqlite3_prepare_v2(raw,
-                       "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
-                       "settle_date, source, fees, subtype, iso_currency_code, signature) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, NULL, NULL, ?, ?)",
-                       -1, &ins, nullptr);
-    sqlite3_prepare_v2(raw, "INSERT INTO audit_log (action, detail, created_at, actor) VALUES ('import', ?, ?, 'user')", -1,
-                       &audit, nullptr);
+    sqlite3_prepare_v2(
+        raw,
+        "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+        "settle_date, source, fees, subtype, iso_currency_code, signature) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, NULL, NULL, ?, ?)",
+        -1, &ins, nullptr);
+    sqlite3_prepare_v2(
+        raw, "INSERT INTO audit_log (action, detail, created_at, actor) VALUES ('import', ?, ?, 'user')", -1,
+        &audit, nullptr);
     must(ins && audit, sqlite3_errmsg(raw));
     sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     const std::string now = "2026-06-30T21:00:00Z";
     std::unordered_map<std::string, uint64_t> seen;
     for (const auto& t : p.transactions) {
-      const std::string q = t.quantity.to_string(), price = t.price.amount.to_string(), amount = t.amount.amount.to_string();
-      const std::string day = core::format_date(t.trade_date), kind(core::key(t.kind)), cur(core::code(t.amount.currency));
+      const std::string q = t.quantity.to_string(), price = t.price.amount.to_string(),
+                        amount = t.amount.amount.to_string();
+      const std::string day = core::format_date(t.trade_date), kind(core::key(t.kind)),
+                        cur(core::code(t.amount.currency));
       std::string sig = data::repo::transaction_signature(t);
       sig = core::transaction::signature_key(sig, ++seen[sig]);
-      const std::string* texts[] = {&t.id.str(), &t.account_id.str(), &t.security_id.str(), &kind, &q, &price,
-                                    &amount,     &day,              &t.source,           &cur,  &sig};
+      const std::string* texts[] = {&t.id.str(),
+                                    &t.account_id.str(),
+                                    &t.security_id.str(),
+                                    &kind,
+                                    &q,
+                                    &price,
+                                    &amount,
+                                    &day,
+                                    &t.source,
+                                    &cur,
+                                    &sig};
       for (int i = 0; i < 11; ++i) sqlite3_bind_text(ins, i + 1, texts[i]->c_str(), -1, SQLITE_STATIC);
       step_done(raw, ins);
       const std::string detail = "inserted transaction " + t.id.str();
@@ -149,11 +164,15 @@ void BM_ReferenceRawLedgerInsert(benchmark::State& state) {
     db.reset();
     state.ResumeTiming();
   }
-  state.counters["rows_per_s"] =
-      benchmark::Counter(static_cast<double>(p.transactions.size()), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(p.transactions.size()),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
   state.SetLabel(bench::size_name(size_arg(state)));
 }
-BENCHMARK(BM_ReferenceRawLedgerInsert)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ReferenceRawLedgerInsert)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 // Each security's newest bar again with a new close, as the daily refresh stores it.
 std::vector<core::PriceBar> last_bars(const bench::Portfolio& p) {
@@ -174,7 +193,11 @@ void BM_StoreBarsLastDayEach(benchmark::State& state) {
   state.counters["securities"] = static_cast<double>(bars.size());
   state.SetLabel(bench::size_name(size_arg(state)));
 }
-BENCHMARK(BM_StoreBarsLastDayEach)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StoreBarsLastDayEach)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_StoreBarsLastDayOneBatch(benchmark::State& state) {
   auto& db = filled(size_arg(state));
@@ -183,7 +206,11 @@ void BM_StoreBarsLastDayOneBatch(benchmark::State& state) {
   state.counters["securities"] = static_cast<double>(bars.size());
   state.SetLabel(bench::size_name(size_arg(state)));
 }
-BENCHMARK(BM_StoreBarsLastDayOneBatch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StoreBarsLastDayOneBatch)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // Every security's whole history into an empty table, one store per security.
 void BM_StoreBarsFullHistory(benchmark::State& state) {
@@ -201,7 +228,11 @@ void BM_StoreBarsFullHistory(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(p.bar_count()), benchmark::Counter::kIsIterationInvariantRate);
   state.SetLabel(bench::size_name(size_arg(state)));
 }
-BENCHMARK(BM_StoreBarsFullHistory)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_StoreBarsFullHistory)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // Raw SQLite: one prepared insert of the same bars, reused, in one transaction.
 void BM_ReferenceRawBarInsert(benchmark::State& state) {
@@ -215,16 +246,17 @@ void BM_ReferenceRawBarInsert(benchmark::State& state) {
     sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     state.ResumeTiming();
     sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(raw,
-                       "INSERT OR REPLACE INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "
-                       "VALUES (?, ?, ?, ?, ?, ?, NULL, ?, ?)",
-                       -1, &ins, nullptr);
+    sqlite3_prepare_v2(
+        raw,
+        "INSERT OR REPLACE INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "
+        "VALUES (?, ?, ?, ?, ?, ?, NULL, ?, ?)",
+        -1, &ins, nullptr);
     must(ins != nullptr, sqlite3_errmsg(raw));
     sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (const auto& [id, list] : p.bars)
       for (const auto& b : list) {
-        const std::string ts = data::stored::timestamp_text(b.ts), o = b.open.to_string(), h = b.high.to_string(),
-                          l = b.low.to_string(), c = b.close.to_string();
+        const std::string ts = data::stored::timestamp_text(b.ts), o = b.open.to_string(),
+                          h = b.high.to_string(), l = b.low.to_string(), c = b.close.to_string();
         sqlite3_bind_text(ins, 1, b.security_id.str().c_str(), -1, SQLITE_STATIC);
         sqlite3_bind_text(ins, 2, ts.c_str(), -1, SQLITE_STATIC);
         sqlite3_bind_text(ins, 3, o.c_str(), -1, SQLITE_STATIC);
@@ -246,7 +278,11 @@ void BM_ReferenceRawBarInsert(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(p.bar_count()), benchmark::Counter::kIsIterationInvariantRate);
   state.SetLabel(bench::size_name(size_arg(state)));
 }
-BENCHMARK(BM_ReferenceRawBarInsert)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ReferenceRawBarInsert)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The first page, newest first; range(1) 1 filters by one ticker typed in the search.
 void BM_TransactionsFirstPage(benchmark::State& state) {
@@ -264,7 +300,11 @@ void BM_TransactionsFirstPage(benchmark::State& state) {
   state.counters["matching"] = static_cast<double>(total);
   state.SetLabel(std::string(bench::size_name(size_arg(state))) + (filtered ? " ticker" : " all"));
 }
-BENCHMARK(BM_TransactionsFirstPage)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_TransactionsFirstPage)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 void BM_LoadSnapshotAllBars(benchmark::State& state) {
   auto& db = filled(size_arg(state));
@@ -280,11 +320,16 @@ void BM_LoadSnapshotAllBars(benchmark::State& state) {
     rows = 0;
     for (const auto& [id, list] : *bars) rows += list.size();
   }
-  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows_per_s"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_MB"] = megabytes(peak);
   state.SetLabel(bench::size_name(size_arg(state)));
 }
-BENCHMARK(BM_LoadSnapshotAllBars)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LoadSnapshotAllBars)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 

@@ -20,12 +20,14 @@ using core::TransactionKind;
 
 // The last bar at or before `t` in a stably time-sorted list: the latest of equal times.
 const core::PriceBar* reference_bar(const std::vector<core::PriceBar>& sorted, core::Instant t) {
-  auto it = std::upper_bound(sorted.begin(), sorted.end(), t, [](core::Instant v, const auto& b) { return v < b.ts; });
+  auto it = std::upper_bound(sorted.begin(), sorted.end(), t,
+                             [](core::Instant v, const auto& b) { return v < b.ts; });
   return it == sorted.begin() ? nullptr : &*std::prev(it);
 }
 
 // Today's quantity with every transaction after the day undone, latest first.
-std::optional<Decimal> reference_quantity(Decimal q, const std::vector<const core::Transaction*>& ordered, core::Date day) {
+std::optional<Decimal> reference_quantity(Decimal q, const std::vector<const core::Transaction*>& ordered,
+                                          core::Date day) {
   for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
     const core::Transaction& t = **it;
     if (t.trade_date <= day) break;
@@ -42,7 +44,8 @@ std::optional<Decimal> reference_quantity(Decimal q, const std::vector<const cor
   return q;
 }
 
-std::vector<core::ValuePoint> reference_history(const Portfolio& p, const core::FxRates& fx, core::Currency base) {
+std::vector<core::ValuePoint> reference_history(const Portfolio& p, const core::FxRates& fx,
+                                                core::Currency base) {
   const auto securities = p.security_map();
   std::map<core::Date, core::Instant> instants;
   for (const auto& [id, list] : p.bars)
@@ -122,8 +125,8 @@ TEST_P(ValueHistoryAgainstReference, EveryPointIsTheSame) {
   Portfolio p = generate(Size::S);
   GetParam().mangle(p);
   const auto fx = p.fx_rates();
-  const auto got = core::valuation::portfolio_value_history(p.holdings, p.transactions, p.security_map(), p.bars, fx,
-                                                            GetParam().base);
+  const auto got = core::valuation::portfolio_value_history(p.holdings, p.transactions, p.security_map(),
+                                                            p.bars, fx, GetParam().base);
   EXPECT_GT(got.size(), 1'000u);
   expect_same_points(got, reference_history(p, fx, GetParam().base));
 }
@@ -146,7 +149,8 @@ TEST(TradeFlowsAgainstReference, TransfersValuedAtTheDaysBar) {
     for (const auto& b : list) dates.insert(core::utc_date(b.ts));
   std::unordered_set<core::SecurityId> ids;
   for (const auto& s : p.securities) ids.insert(s.id);
-  const auto got = core::valuation::trade_flows(p.transactions, ids, dates, securities, p.bars, fx, core::Currency::USD);
+  const auto got =
+      core::valuation::trade_flows(p.transactions, ids, dates, securities, p.bars, fx, core::Currency::USD);
 
   std::vector<core::DatedFlow> want;
   size_t transfers_out = 0;
@@ -154,17 +158,20 @@ TEST(TradeFlowsAgainstReference, TransfersValuedAtTheDaysBar) {
     std::optional<core::Money> value;
     if (t.kind == TransactionKind::Buy || t.kind == TransactionKind::Sell) value = t.amount;
     if (t.kind == TransactionKind::Transfer && !t.amount.amount.is_zero())
-      value = core::Money{t.quantity.is_negative() ? -t.amount.amount.abs() : t.amount.amount.abs(), t.amount.currency};
+      value = core::Money{t.quantity.is_negative() ? -t.amount.amount.abs() : t.amount.amount.abs(),
+                          t.amount.currency};
     if (t.kind == TransactionKind::Transfer && t.amount.amount.is_zero()) {
       ++transfers_out;
       const core::PriceBar* last = nullptr;
       for (const auto& b : p.bars.at(t.security_id))
         if (core::utc_date(b.ts) <= t.trade_date && (!last || b.ts > last->ts)) last = &b;
-      if (last) value = core::Money{-(t.quantity.abs() * last->price()), securities.at(t.security_id).currency};
+      if (last)
+        value = core::Money{-(t.quantity.abs() * last->price()), securities.at(t.security_id).currency};
     }
     if (!value) continue;
     Decimal amount = value->amount;
-    if (value->currency != core::Currency::USD) amount = amount * *fx.cross_rate_on(value->currency, core::Currency::USD, t.trade_date);
+    if (value->currency != core::Currency::USD)
+      amount = amount * *fx.cross_rate_on(value->currency, core::Currency::USD, t.trade_date);
     auto day = dates.lower_bound(t.trade_date);
     if (day == dates.end()) continue;
     want.push_back({core::start_of_day(*day), core::Money{amount, core::Currency::USD}});

@@ -58,14 +58,17 @@ BENCHMARK_CAPTURE(BM_Compute, Wma, IndicatorKind::Wma, "")->Unit(benchmark::kMic
 BENCHMARK_CAPTURE(BM_Compute, Vwap, IndicatorKind::Vwap, "")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Compute, Rsi, IndicatorKind::Rsi, "")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Compute, Macd, IndicatorKind::Macd, "")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Compute, BollingerBands, IndicatorKind::BollingerBands, "")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, BollingerBands, IndicatorKind::BollingerBands, "")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Compute, Atr, IndicatorKind::Atr, "")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Compute, VolumeMa, IndicatorKind::VolumeMa, "")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Compute, Obv, IndicatorKind::Obv, "")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Compute, Drawdown, IndicatorKind::Drawdown, "")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Compute, RollingCorrelation, IndicatorKind::RollingCorrelation, "")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, RollingCorrelation, IndicatorKind::RollingCorrelation, "")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Compute, Wma200, IndicatorKind::Wma, "200")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Compute, BollingerBands200, IndicatorKind::BollingerBands, "200")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, BollingerBands200, IndicatorKind::BollingerBands, "200")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Compute, RollingCorrelation200, IndicatorKind::RollingCorrelation, "200")
     ->Unit(benchmark::kMicrosecond);
 

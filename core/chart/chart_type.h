@@ -12,7 +12,7 @@ namespace vek::core {
 struct BaselineAnchor {
   enum class Kind : uint8_t { RangeStart, FirstBar, ExactDate, Value };
   Kind kind = Kind::RangeStart;
-  Date date{};     // ExactDate only
+  Date date{};      // ExactDate only
   Decimal value{};  // Value only
 
   friend bool operator==(const BaselineAnchor& a, const BaselineAnchor& b) {

@@ -9,8 +9,8 @@ namespace vek::core::drawing {
 namespace drawing_detail {
 namespace {
 
-constexpr std::array<std::string_view, 8> kKindNames = {"TrendLine", "Horizontal",    "Vertical", "Rect",
-                                                        "ParallelChannel", "Fib", "Text",     "Measurement"};
+constexpr std::array<std::string_view, 8> kKindNames = {
+    "TrendLine", "Horizontal", "Vertical", "Rect", "ParallelChannel", "Fib", "Text", "Measurement"};
 constexpr std::array<std::string_view, 3> kDashNames = {"Solid", "Dashed", "Dotted"};
 
 toml_doc::Node anchor_node(const BarAnchor& a) {
@@ -114,8 +114,8 @@ void shift(Drawing& d, int64_t seconds, const Decimal& price_delta) {
 void set_handle(Drawing& d, HandleKind kind, Instant ts, const Decimal& price) {
   using H = HandleKind;
   using K = Drawing::Kind;
-  const bool two_point = d.kind == K::TrendLine || d.kind == K::Fib || d.kind == K::Measurement ||
-                         d.kind == K::ParallelChannel;
+  const bool two_point =
+      d.kind == K::TrendLine || d.kind == K::Fib || d.kind == K::Measurement || d.kind == K::ParallelChannel;
   if (two_point && kind == H::From) {
     d.from.ts = ts;
     d.from.price = price;
@@ -131,13 +131,26 @@ void set_handle(Drawing& d, HandleKind kind, Instant ts, const Decimal& price) {
     d.at.price = price;
   } else if (d.kind == K::Rect) {
     switch (kind) {
-      case H::RectFromTimeToPrice: d.from.ts = ts; d.to.price = price; break;
-      case H::RectToTimeToPrice: d.to.ts = ts; d.to.price = price; break;
-      case H::RectFromTimeFromPrice: d.from.ts = ts; d.from.price = price; break;
-      case H::RectToTimeFromPrice: d.to.ts = ts; d.from.price = price; break;
+      case H::RectFromTimeToPrice:
+        d.from.ts = ts;
+        d.to.price = price;
+        break;
+      case H::RectToTimeToPrice:
+        d.to.ts = ts;
+        d.to.price = price;
+        break;
+      case H::RectFromTimeFromPrice:
+        d.from.ts = ts;
+        d.from.price = price;
+        break;
+      case H::RectToTimeFromPrice:
+        d.to.ts = ts;
+        d.from.price = price;
+        break;
       default: break;
     }
-  } else if (d.kind == K::ParallelChannel && (kind == H::ChannelMiddle || kind == H::ChannelFrom || kind == H::ChannelTo)) {
+  } else if (d.kind == K::ParallelChannel &&
+             (kind == H::ChannelMiddle || kind == H::ChannelFrom || kind == H::ChannelTo)) {
     const Instant at = kind == H::ChannelMiddle ? ts : kind == H::ChannelFrom ? d.from.ts : d.to.ts;
     if (auto w = drawing_geometry::channel_width_at(d.from, d.to, at, price)) d.width = *w;
   }
@@ -151,7 +164,8 @@ namespace vek::core {
 
 bool operator==(const Drawing& a, const Drawing& b) {
   using K = Drawing::Kind;
-  if (a.kind != b.kind || a.id != b.id || !(a.style == b.style) || a.locked != b.locked || a.hidden != b.hidden)
+  if (a.kind != b.kind || a.id != b.id || !(a.style == b.style) || a.locked != b.locked ||
+      a.hidden != b.hidden)
     return false;
   if (drawing::has_from_to(a.kind) && !(a.from == b.from && a.to == b.to)) return false;
   if (drawing::has_at(a.kind) && !(a.at == b.at)) return false;

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/chart/toml_doc.h"
 #include "core/datetime.h"
 #include "core/decimal.h"
-#include "core/chart/toml_doc.h"
 #include "core/ids.h"
 
 namespace vek::core {
@@ -33,16 +33,25 @@ struct BarAnchor {
 };
 
 struct Drawing {
-  enum class Kind : uint8_t { TrendLine, Horizontal, Vertical, Rect, ParallelChannel, Fib, Text, Measurement };
+  enum class Kind : uint8_t {
+    TrendLine,
+    Horizontal,
+    Vertical,
+    Rect,
+    ParallelChannel,
+    Fib,
+    Text,
+    Measurement
+  };
   Kind kind = Kind::TrendLine;
   DrawingId id;
-  BarAnchor from;                // two-anchor kinds: TrendLine, Rect, ParallelChannel, Fib, Measurement
-  BarAnchor to;                  // the same
-  BarAnchor at;                  // Vertical (its time only) and Text
-  Decimal y;                     // Horizontal
-  Decimal width;                 // ParallelChannel: offset of the parallel line, above when positive
-  std::vector<Decimal> levels;   // Fib: ratios between from (0) and to (1)
-  std::string content;           // Text
+  BarAnchor from;               // two-anchor kinds: TrendLine, Rect, ParallelChannel, Fib, Measurement
+  BarAnchor to;                 // the same
+  BarAnchor at;                 // Vertical (its time only) and Text
+  Decimal y;                    // Horizontal
+  Decimal width;                // ParallelChannel: offset of the parallel line, above when positive
+  std::vector<Decimal> levels;  // Fib: ratios between from (0) and to (1)
+  std::string content;          // Text
   DrawingStyle style;
   bool locked = false;
   bool hidden = false;

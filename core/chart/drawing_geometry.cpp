@@ -8,7 +8,9 @@ namespace vek::core::drawing_geometry {
 namespace drawing_geometry_detail {
 namespace {
 
-int64_t whole_seconds(Instant t) { return std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count(); }
+int64_t whole_seconds(Instant t) {
+  return std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count();
+}
 
 bool has_area(const PaneTransform& pane) { return pane.width != 0 && pane.height != 0; }
 
@@ -40,13 +42,16 @@ double price_y(const PaneTransform& pane, const Decimal& price) {
 }
 
 std::optional<PanePoint> project(const PaneTransform& pane, Instant at, const Decimal& price) {
-  if (!has_area(pane) || pane.time_start == pane.time_end || pane.price_min == pane.price_max) return std::nullopt;
+  if (!has_area(pane) || pane.time_start == pane.time_end || pane.price_min == pane.price_max)
+    return std::nullopt;
   return PanePoint{time_x(pane, whole_seconds(at)), price_y(pane, price)};
 }
 
 double narrow(double v) { return static_cast<float>(v); }
 
-std::optional<PanePoint> at_point(const PaneTransform& pane, const BarAnchor& a) { return anchor_point(pane, a.ts, a.price); }
+std::optional<PanePoint> at_point(const PaneTransform& pane, const BarAnchor& a) {
+  return anchor_point(pane, a.ts, a.price);
+}
 
 void add_point(std::vector<PanePoint>& out, const std::optional<PanePoint>& p) {
   if (p) out.push_back(*p);
@@ -57,7 +62,9 @@ void add_handle(std::vector<DrawingHandle>& out, HandleKind kind, const std::opt
 }
 
 // A price moved by the channel width; none when it leaves the decimal range.
-std::optional<Decimal> offset_price(const BarAnchor& a, const Decimal& width) { return a.price.checked_add(width); }
+std::optional<Decimal> offset_price(const BarAnchor& a, const Decimal& width) {
+  return a.price.checked_add(width);
+}
 
 }  // namespace
 }  // namespace drawing_geometry_detail
@@ -73,7 +80,8 @@ std::optional<PanePoint> anchor_point(const PaneTransform& pane, Instant at, con
   return PanePoint{drawing_geometry_detail::narrow(p->x), drawing_geometry_detail::narrow(p->y)};
 }
 
-std::optional<Decimal> channel_width_at(const BarAnchor& from, const BarAnchor& to, Instant ts, const Decimal& price) {
+std::optional<Decimal> channel_width_at(const BarAnchor& from, const BarAnchor& to, Instant ts,
+                                        const Decimal& price) {
   using drawing_geometry_detail::whole_seconds;
   const int64_t a = whole_seconds(from.ts);
   const int64_t b = whole_seconds(to.ts);

@@ -59,7 +59,8 @@ std::optional<PanePoint> anchor_point(const PaneTransform& pane, Instant at, con
 
 // The channel width that puts the parallel line through (ts, price), never closer to the
 // base line than 0.01. None when the decimal arithmetic overflows.
-std::optional<Decimal> channel_width_at(const BarAnchor& from, const BarAnchor& to, Instant ts, const Decimal& price);
+std::optional<Decimal> channel_width_at(const BarAnchor& from, const BarAnchor& to, Instant ts,
+                                        const Decimal& price);
 
 // The points hit tests and selection boxes use, by variant.
 std::vector<PanePoint> outline(const Drawing& d, const PaneTransform& pane);

@@ -29,15 +29,26 @@ constexpr std::array<std::pair<std::string_view, IndicatorKind>, 15> kSpecNames 
     {"rolling_correlation", IndicatorKind::RollingCorrelation},
 }};
 
-constexpr std::array<std::string_view, 12> kKindNames = {
-    "Sma", "Ema", "Wma", "Vwap", "Rsi", "Macd", "BollingerBands", "Atr", "VolumeMa", "Obv", "Drawdown",
-    "RollingCorrelation"};
+constexpr std::array<std::string_view, 12> kKindNames = {"Sma",
+                                                         "Ema",
+                                                         "Wma",
+                                                         "Vwap",
+                                                         "Rsi",
+                                                         "Macd",
+                                                         "BollingerBands",
+                                                         "Atr",
+                                                         "VolumeMa",
+                                                         "Obv",
+                                                         "Drawdown",
+                                                         "RollingCorrelation"};
 
 }  // namespace
 }  // namespace indicator_detail
 
 std::string_view name(IndicatorKind kind) { return indicator_detail::kKindNames[static_cast<size_t>(kind)]; }
-std::string_view name(IndicatorTarget target) { return target == IndicatorTarget::Main ? "Main" : "Separate"; }
+std::string_view name(IndicatorTarget target) {
+  return target == IndicatorTarget::Main ? "Main" : "Separate";
+}
 
 std::optional<IndicatorInstance> parse_spec(std::string_view text) {
   const size_t colon = text.find(':');
@@ -143,7 +154,8 @@ IndicatorOutput compute(const IndicatorInstance& instance, const IndicatorInputs
     case IndicatorKind::Vwap: out.line = vwap(in.closes, in.volumes); break;
     case IndicatorKind::Rsi: out.line = rsi(in.closes, param_usize(p, "period", 14)); break;
     case IndicatorKind::Macd:
-      out = macd(in.closes, param_usize(p, "fast", 12), param_usize(p, "slow", 26), param_usize(p, "signal", 9));
+      out = macd(in.closes, param_usize(p, "fast", 12), param_usize(p, "slow", 26),
+                 param_usize(p, "signal", 9));
       break;
     case IndicatorKind::BollingerBands: {
       Decimal num_std(2);
@@ -153,7 +165,9 @@ IndicatorOutput compute(const IndicatorInstance& instance, const IndicatorInputs
       out = bollinger(in.closes, param_usize(p, "window", 20), num_std);
       break;
     }
-    case IndicatorKind::Atr: out.line = atr(in.highs, in.lows, in.closes, param_usize(p, "period", 14)); break;
+    case IndicatorKind::Atr:
+      out.line = atr(in.highs, in.lows, in.closes, param_usize(p, "period", 14));
+      break;
     case IndicatorKind::VolumeMa: out.line = volume_ma(in.volumes, param_usize(p, "window", 20)); break;
     case IndicatorKind::Obv:
       out.kind = IndicatorOutput::Kind::Dense;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -65,10 +65,10 @@ using IndicatorLine = std::vector<std::optional<Decimal>>;
 struct IndicatorOutput {
   enum class Kind : uint8_t { Line, Macd, Bands, Dense };
   Kind kind = Kind::Line;
-  IndicatorLine line;                   // Line
-  IndicatorLine macd, signal, hist;     // Macd
-  IndicatorLine upper, middle, lower;   // Bands
-  std::vector<Decimal> dense;           // Dense: a value at every bar
+  IndicatorLine line;                  // Line
+  IndicatorLine macd, signal, hist;    // Macd
+  IndicatorLine upper, middle, lower;  // Bands
+  std::vector<Decimal> dense;          // Dense: a value at every bar
   friend bool operator==(const IndicatorOutput&, const IndicatorOutput&) = default;
 };
 

@@ -11,7 +11,8 @@ namespace vek::core::indicator {
 // Trend: averages of closes, drawdown and rolling correlation.
 IndicatorLine wma(std::span<const Decimal> values, size_t window);
 IndicatorLine drawdown(std::span<const Decimal> closes);
-IndicatorLine rolling_correlation(std::span<const Decimal> closes, std::span<const Decimal> companion, size_t window);
+IndicatorLine rolling_correlation(std::span<const Decimal> closes, std::span<const Decimal> companion,
+                                  size_t window);
 
 // Momentum.
 IndicatorLine rsi(std::span<const Decimal> closes, size_t period);
@@ -19,8 +20,8 @@ IndicatorOutput macd(std::span<const Decimal> closes, size_t fast, size_t slow, 
 
 // Volatility.
 IndicatorOutput bollinger(std::span<const Decimal> closes, size_t window, const Decimal& num_std);
-IndicatorLine atr(std::span<const Decimal> highs, std::span<const Decimal> lows, std::span<const Decimal> closes,
-                  size_t period);
+IndicatorLine atr(std::span<const Decimal> highs, std::span<const Decimal> lows,
+                  std::span<const Decimal> closes, size_t period);
 
 // Volume.
 IndicatorLine vwap(std::span<const Decimal> closes, std::span<const uint64_t> volumes);

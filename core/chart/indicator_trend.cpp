@@ -45,7 +45,8 @@ IndicatorLine drawdown(std::span<const Decimal> closes) {
   return out;
 }
 
-IndicatorLine rolling_correlation(std::span<const Decimal> closes, std::span<const Decimal> companion, size_t window) {
+IndicatorLine rolling_correlation(std::span<const Decimal> closes, std::span<const Decimal> companion,
+                                  size_t window) {
   if (companion.size() != closes.size() || window < 1) return {};
   const size_t n = closes.size();
   if (n < window) return empty_line(n);

@@ -41,8 +41,8 @@ IndicatorOutput bollinger(std::span<const Decimal> closes, size_t window, const 
   return out;
 }
 
-IndicatorLine atr(std::span<const Decimal> highs, std::span<const Decimal> lows, std::span<const Decimal> closes,
-                  size_t period) {
+IndicatorLine atr(std::span<const Decimal> highs, std::span<const Decimal> lows,
+                  std::span<const Decimal> closes, size_t period) {
   assert(highs.size() == lows.size() && "highs and lows must have equal length");
   assert(highs.size() == closes.size() && "highs and closes must have equal length");
   const size_t n = std::min({highs.size(), lows.size(), closes.size()});

@@ -11,9 +11,10 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr std::array<std::string_view, 11> kRangeNames = {"Day1", "Day5", "Month1", "Month3", "Month6", "Ytd",
-                                                          "Year1", "Year3", "Year5", "All", "Custom"};
-constexpr std::array<std::string_view, 4> kIntradayNames = {"OneMinute", "FiveMinute", "FifteenMinute", "OneHour"};
+constexpr std::array<std::string_view, 11> kRangeNames = {
+    "Day1", "Day5", "Month1", "Month3", "Month6", "Ytd", "Year1", "Year3", "Year5", "All", "Custom"};
+constexpr std::array<std::string_view, 4> kIntradayNames = {"OneMinute", "FiveMinute", "FifteenMinute",
+                                                            "OneHour"};
 
 struct Label {
   std::string_view text;
@@ -47,7 +48,9 @@ std::optional<Instant> months_back(Instant now, int months) {
 }  // namespace
 }  // namespace time_range_detail
 
-std::string_view name(TimeRange::Kind kind) { return time_range_detail::kRangeNames[static_cast<size_t>(kind)]; }
+std::string_view name(TimeRange::Kind kind) {
+  return time_range_detail::kRangeNames[static_cast<size_t>(kind)];
+}
 std::string_view name(Interval::Kind kind) { return kind == Interval::Kind::Daily ? "Daily" : "Intraday"; }
 std::string_view name(IntradayInterval interval) {
   return time_range_detail::kIntradayNames[static_cast<size_t>(interval)];

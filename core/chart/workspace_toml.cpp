@@ -121,7 +121,9 @@ struct ReadError {
 template <class T>
 using Read = Result<T, ReadError>;
 
-Err<ReadError> fail(std::string message, const toml::node& where) { return Err(ReadError{std::move(message), &where}); }
+Err<ReadError> fail(std::string message, const toml::node& where) {
+  return Err(ReadError{std::move(message), &where});
+}
 
 std::string backticked(std::string_view s) { return "`" + std::string(s) + "`"; }
 
@@ -246,8 +248,8 @@ class Fields {
 
   Err<ReadError> length_error(size_t len) const {
     const size_t count = names_.size();
-    return fail("invalid length " + std::to_string(len) + ", expected " + record_ + " with " + std::to_string(count) +
-                    (count == 1 ? " element" : " elements"),
+    return fail("invalid length " + std::to_string(len) + ", expected " + record_ + " with " +
+                    std::to_string(count) + (count == 1 ? " element" : " elements"),
                 *node_);
   }
 
@@ -322,21 +324,32 @@ Read<E> read_unit_enum(const toml::node& n, const std::array<std::string_view, N
 constexpr std::array<std::string_view, 5> kPresetNames = {"Single", "TwoHorizontal", "TwoVertical", "Three",
                                                           "TwoByTwo"};
 constexpr std::array<std::string_view, 3> kNormalizeNames = {"Absolute", "Percent", "LogScale"};
-constexpr std::array<std::string_view, 8> kChartTypeNames = {"Line", "Candlestick",       "Area",     "Bar",
-                                                             "OHLC", "HollowCandlestick", "Baseline", "LogLine"};
+constexpr std::array<std::string_view, 8> kChartTypeNames = {
+    "Line", "Candlestick", "Area", "Bar", "OHLC", "HollowCandlestick", "Baseline", "LogLine"};
 constexpr std::array<std::string_view, 4> kAnchorNames = {"RangeStart", "FirstBar", "ExactDate", "Value"};
-constexpr std::array<std::string_view, 5> kSubjectNames = {"Ticker", "Account", "Portfolio", "Tag", "Watchlist"};
+constexpr std::array<std::string_view, 5> kSubjectNames = {"Ticker", "Account", "Portfolio", "Tag",
+                                                           "Watchlist"};
 constexpr std::array<std::string_view, 2> kIntervalNames = {"Daily", "Intraday"};
-constexpr std::array<std::string_view, 4> kIntradayNames = {"OneMinute", "FiveMinute", "FifteenMinute", "OneHour"};
-constexpr std::array<std::string_view, 11> kRangeNames = {"Day1", "Day5", "Month1", "Month3", "Month6", "Ytd",
-                                                          "Year1", "Year3", "Year5", "All", "Custom"};
-constexpr std::array<std::string_view, 12> kIndicatorNames = {
-    "Sma", "Ema", "Wma", "Vwap", "Rsi", "Macd", "BollingerBands", "Atr", "VolumeMa", "Obv", "Drawdown",
-    "RollingCorrelation"};
+constexpr std::array<std::string_view, 4> kIntradayNames = {"OneMinute", "FiveMinute", "FifteenMinute",
+                                                            "OneHour"};
+constexpr std::array<std::string_view, 11> kRangeNames = {
+    "Day1", "Day5", "Month1", "Month3", "Month6", "Ytd", "Year1", "Year3", "Year5", "All", "Custom"};
+constexpr std::array<std::string_view, 12> kIndicatorNames = {"Sma",
+                                                              "Ema",
+                                                              "Wma",
+                                                              "Vwap",
+                                                              "Rsi",
+                                                              "Macd",
+                                                              "BollingerBands",
+                                                              "Atr",
+                                                              "VolumeMa",
+                                                              "Obv",
+                                                              "Drawdown",
+                                                              "RollingCorrelation"};
 constexpr std::array<std::string_view, 2> kTargetNames = {"Main", "Separate"};
 constexpr std::array<std::string_view, 3> kDashNames = {"Solid", "Dashed", "Dotted"};
-constexpr std::array<std::string_view, 8> kDrawingNames = {"TrendLine", "Horizontal",    "Vertical", "Rect",
-                                                           "ParallelChannel", "Fib", "Text",     "Measurement"};
+constexpr std::array<std::string_view, 8> kDrawingNames = {
+    "TrendLine", "Horizontal", "Vertical", "Rect", "ParallelChannel", "Fib", "Text", "Measurement"};
 
 Read<TimeRange> read_time_range(const toml::node& n) {
   VEK_TRY(Tagged t, read_tagged(n, kRangeNames));
@@ -485,10 +498,12 @@ Read<IndicatorInstance> read_indicator(const toml::node& n) {
   static constexpr std::array<std::string_view, 4> kNames = {"kind", "params", "style", "target"};
   VEK_TRY(Fields f, Fields::of(n, "struct IndicatorInstance", kNames));
   IndicatorInstance ind;
-  VEK_TRY(f.read(0, ind.kind, [](const toml::node& v) { return read_unit_enum<IndicatorKind>(v, kIndicatorNames); }));
+  VEK_TRY(f.read(0, ind.kind,
+                 [](const toml::node& v) { return read_unit_enum<IndicatorKind>(v, kIndicatorNames); }));
   VEK_TRY(f.read(1, ind.params, read_params));
   VEK_TRY(f.read(2, ind.style, read_indicator_style));
-  VEK_TRY(f.read(3, ind.target, [](const toml::node& v) { return read_unit_enum<IndicatorTarget>(v, kTargetNames); }));
+  VEK_TRY(f.read(3, ind.target,
+                 [](const toml::node& v) { return read_unit_enum<IndicatorTarget>(v, kTargetNames); }));
   VEK_TRY(f.require({0, 1, 2, 3}));
   return ind;
 }
@@ -629,14 +644,15 @@ Read<std::vector<T>> read_list(const toml::node& n, ReadFn&& read_fn) {
 }
 
 Read<Pane> read_pane(const toml::node& n) {
-  static constexpr std::array<std::string_view, 9> kNames = {
-      "symbols", "chart_type", "normalize", "layout", "indicators", "drawings", "crosshair_synced", "time_range",
-      "events"};
+  static constexpr std::array<std::string_view, 9> kNames = {"symbols",          "chart_type", "normalize",
+                                                             "layout",           "indicators", "drawings",
+                                                             "crosshair_synced", "time_range", "events"};
   VEK_TRY(Fields f, Fields::of(n, "struct Pane", kNames));
   Pane p;
   VEK_TRY(f.read(0, p.symbols, [](const toml::node& v) { return read_list<PaneSubject>(v, read_subject); }));
   VEK_TRY(f.read(1, p.chart_type, read_chart_type));
-  VEK_TRY(f.read(2, p.normalize, [](const toml::node& v) { return read_unit_enum<Normalize>(v, kNormalizeNames); }));
+  VEK_TRY(f.read(2, p.normalize,
+                 [](const toml::node& v) { return read_unit_enum<Normalize>(v, kNormalizeNames); }));
   VEK_TRY(f.read(3, p.layout, read_pane_layout));
   VEK_TRY(f.read(4, p.indicators, read_indicators));
   VEK_TRY(f.read(5, p.drawings, read_drawings));
@@ -664,7 +680,8 @@ Read<ChartWorkspace> read_workspace(const toml::node& n) {
   VEK_TRY(f.read(3, ws.time_range, read_time_range));
   VEK_TRY(f.read(4, ws.interval, read_interval));
   VEK_TRY(f.read(5, ws.auto_named, read_bool));
-  VEK_TRY(f.read(6, ws.layout, [](const toml::node& v) { return read_unit_enum<LayoutPreset>(v, kPresetNames); }));
+  VEK_TRY(f.read(6, ws.layout,
+                 [](const toml::node& v) { return read_unit_enum<LayoutPreset>(v, kPresetNames); }));
   VEK_TRY(f.read(7, ws.splits, read_splits));
   VEK_TRY(f.require({0, 1, 2, 3, 4}));
   return ws;

@@ -43,20 +43,19 @@ using ConfigArray = std::vector<ConfigValue>;
 using ConfigTable = std::map<std::string, ConfigValue, std::less<>>;
 
 struct ConfigValue {
-  using Variant =
-      std::variant<std::string, int64_t, double, bool, TomlDateTime, ConfigArray, ConfigTable>;
+  using Variant = std::variant<std::string, int64_t, double, bool, TomlDateTime, ConfigArray, ConfigTable>;
   Variant v;
 
   ConfigValue() : v(ConfigTable{}) {}
-  ConfigValue(std::string s) : v(std::move(s)) {}                  // NOLINT
-  ConfigValue(const char* s) : v(std::string(s)) {}                // NOLINT
-  ConfigValue(int64_t i) : v(i) {}                                 // NOLINT
-  ConfigValue(int i) : v(static_cast<int64_t>(i)) {}               // NOLINT
-  ConfigValue(double d) : v(d) {}                                  // NOLINT
-  ConfigValue(bool b) : v(b) {}                                    // NOLINT
-  ConfigValue(TomlDateTime d) : v(std::move(d)) {}                 // NOLINT
-  ConfigValue(ConfigArray a) : v(std::move(a)) {}                  // NOLINT
-  ConfigValue(ConfigTable t) : v(std::move(t)) {}                  // NOLINT
+  ConfigValue(std::string s) : v(std::move(s)) {}     // NOLINT
+  ConfigValue(const char* s) : v(std::string(s)) {}   // NOLINT
+  ConfigValue(int64_t i) : v(i) {}                    // NOLINT
+  ConfigValue(int i) : v(static_cast<int64_t>(i)) {}  // NOLINT
+  ConfigValue(double d) : v(d) {}                     // NOLINT
+  ConfigValue(bool b) : v(b) {}                       // NOLINT
+  ConfigValue(TomlDateTime d) : v(std::move(d)) {}    // NOLINT
+  ConfigValue(ConfigArray a) : v(std::move(a)) {}     // NOLINT
+  ConfigValue(ConfigTable t) : v(std::move(t)) {}     // NOLINT
 
   bool is_table() const { return std::holds_alternative<ConfigTable>(v); }
   const ConfigTable* as_table() const { return std::get_if<ConfigTable>(&v); }

@@ -18,7 +18,8 @@ std::string describe(const ConfigValue& v) {
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *d);
     return "floating point `" + (ec == std::errc{} ? std::string(buf, end) : std::string("?")) + "`";
   }
-  if (const auto* b = std::get_if<bool>(&v.v)) return std::string("boolean `") + (*b ? "true" : "false") + "`";
+  if (const auto* b = std::get_if<bool>(&v.v))
+    return std::string("boolean `") + (*b ? "true" : "false") + "`";
   if (std::holds_alternative<TomlDateTime>(v.v)) return "datetime";
   if (std::holds_alternative<ConfigArray>(v.v)) return "sequence";
   return "map";

@@ -64,11 +64,13 @@ Conv<std::map<std::string, double>> read_targets(const ConfigValue& v) {
 }
 
 Conv<RecentSecurityConfig> read_recent(const ConfigValue& v) {
-  return read_record<RecentSecurityConfig>(v, "RecentSecurityConfig", [](RecordReader& r, RecentSecurityConfig& c) {
-    if (!r.has("symbol")) return r.fail(json::missing_field("symbol").message);
-    r.field("symbol", c.symbol, to_text);
-    r.field("name", c.name, to_text);
-  });
+  return read_record<RecentSecurityConfig>(v, "RecentSecurityConfig",
+                                           [](RecordReader& r, RecentSecurityConfig& c) {
+                                             if (!r.has("symbol"))
+                                               return r.fail(json::missing_field("symbol").message);
+                                             r.field("symbol", c.symbol, to_text);
+                                             r.field("name", c.name, to_text);
+                                           });
 }
 
 template <class R, class F>
@@ -110,28 +112,31 @@ Conv<HoldingsConfig> read_holdings(const ConfigValue& v) {
       });
     });
     r.field("filters", c.filters, [](const ConfigValue& fv) {
-      return read_record<HoldingsFiltersConfig>(fv, "HoldingsFiltersConfig", [](RecordReader& f, HoldingsFiltersConfig& fc) {
-        f.field("default_account_filter", fc.default_account_filter, to_text);
-        f.field("default_type_filter", fc.default_type_filter, to_text);
-        f.field("weight_threshold_pct", fc.weight_threshold_pct, to_f64);
-        f.field("free_text", fc.free_text, to_text);
-      });
+      return read_record<HoldingsFiltersConfig>(
+          fv, "HoldingsFiltersConfig", [](RecordReader& f, HoldingsFiltersConfig& fc) {
+            f.field("default_account_filter", fc.default_account_filter, to_text);
+            f.field("default_type_filter", fc.default_type_filter, to_text);
+            f.field("weight_threshold_pct", fc.weight_threshold_pct, to_f64);
+            f.field("free_text", fc.free_text, to_text);
+          });
     });
     r.field("saved_views", c.saved_views, [](const ConfigValue& sv) {
-      return read_record<HoldingsSavedViewsConfig>(sv, "HoldingsSavedViewsConfig", [](RecordReader& s, HoldingsSavedViewsConfig& sc) {
-        s.field("recall_default_on_start", sc.recall_default_on_start, to_bool);
-      });
+      return read_record<HoldingsSavedViewsConfig>(
+          sv, "HoldingsSavedViewsConfig", [](RecordReader& s, HoldingsSavedViewsConfig& sc) {
+            s.field("recall_default_on_start", sc.recall_default_on_start, to_bool);
+          });
     });
   });
 }
 
 Conv<StartupConfig> read_startup(const ConfigValue& v) {
-  return sections_detail::read_record<StartupConfig>(v, "StartupConfig", [](RecordReader& r, StartupConfig& c) {
-    r.field("defer_snapshot_load", c.defer_snapshot_load, to_bool);
-    r.field("defer_sync_until_ready", c.defer_sync_until_ready, to_bool);
-    r.field("defer_index_seed", c.defer_index_seed, to_bool);
-    r.field("encryption", c.encryption, to_bool);
-  });
+  return sections_detail::read_record<StartupConfig>(
+      v, "StartupConfig", [](RecordReader& r, StartupConfig& c) {
+        r.field("defer_snapshot_load", c.defer_snapshot_load, to_bool);
+        r.field("defer_sync_until_ready", c.defer_sync_until_ready, to_bool);
+        r.field("defer_index_seed", c.defer_index_seed, to_bool);
+        r.field("encryption", c.encryption, to_bool);
+      });
 }
 
 Conv<UiConfig> read_ui(const ConfigValue& v) {
@@ -151,26 +156,28 @@ Conv<MotionConfig> read_motion(const ConfigValue& v) {
     r.field("enabled", c.enabled, to_bool);
     r.field("scale", c.scale, to_f64);
     r.field("flash", c.flash, [](const ConfigValue& fv) {
-      return sections_detail::read_record<FlashConfig>(fv, "FlashConfig", [](RecordReader& f, FlashConfig& fc) {
-        f.field("enabled", fc.enabled, to_bool);
-      });
+      return sections_detail::read_record<FlashConfig>(
+          fv, "FlashConfig",
+          [](RecordReader& f, FlashConfig& fc) { f.field("enabled", fc.enabled, to_bool); });
     });
     r.field("transitions_enabled", c.transitions_enabled, to_bool);
   });
 }
 
 Conv<OnboardingConfig> read_onboarding(const ConfigValue& v) {
-  return sections_detail::read_record<OnboardingConfig>(v, "OnboardingConfig", [](RecordReader& r, OnboardingConfig& c) {
-    r.field("auto_show_first_run", c.auto_show_first_run, to_bool);
-    r.field("allow_replay", c.allow_replay, to_bool);
-  });
+  return sections_detail::read_record<OnboardingConfig>(
+      v, "OnboardingConfig", [](RecordReader& r, OnboardingConfig& c) {
+        r.field("auto_show_first_run", c.auto_show_first_run, to_bool);
+        r.field("allow_replay", c.allow_replay, to_bool);
+      });
 }
 
 Conv<PaletteConfig> read_palette(const ConfigValue& v) {
-  return sections_detail::read_record<PaletteConfig>(v, "PaletteConfig", [](RecordReader& r, PaletteConfig& c) {
-    r.field("favorites", c.favorites, to_text_list);
-    r.field("recents", c.recents, to_text_list);
-  });
+  return sections_detail::read_record<PaletteConfig>(v, "PaletteConfig",
+                                                     [](RecordReader& r, PaletteConfig& c) {
+                                                       r.field("favorites", c.favorites, to_text_list);
+                                                       r.field("recents", c.recents, to_text_list);
+                                                     });
 }
 
 Conv<NotesConfig> read_notes(const ConfigValue& v) {
@@ -209,7 +216,8 @@ Conv<SidebarPinConfig> read_sidebar_pin(const ConfigValue& v) {
 Conv<SidebarConfig> read_sidebar(const ConfigValue& v) {
   using namespace sections_detail;
   return read_record<SidebarConfig>(v, "SidebarConfig", [](RecordReader& r, SidebarConfig& c) {
-    r.field("pins", c.pins, [](const ConfigValue& pv) { return read_list<SidebarPinConfig>(pv, read_sidebar_pin); });
+    r.field("pins", c.pins,
+            [](const ConfigValue& pv) { return read_list<SidebarPinConfig>(pv, read_sidebar_pin); });
     r.field("recent_securities", c.recent_securities,
             [](const ConfigValue& rv) { return read_list<RecentSecurityConfig>(rv, read_recent); });
   });
@@ -226,23 +234,25 @@ Conv<SearchConfig> read_search(const ConfigValue& v) {
 }
 
 Conv<AllocationConfig> read_allocation(const ConfigValue& v) {
-  return sections_detail::read_record<AllocationConfig>(v, "AllocationConfig", [](RecordReader& r, AllocationConfig& c) {
-    r.field("default_scheme", c.default_scheme, to_text);
-    r.field("target_drift_threshold", c.target_drift_threshold, to_f64);
-    r.field("center_summary", c.center_summary, to_text);
-    r.field("targets", c.targets, sections_detail::read_targets);
-    r.field("session_filter_persist", c.session_filter_persist, to_bool);
-    r.field("session_filter_clear_on_view_switch", c.session_filter_clear_on_view_switch, to_bool);
-    r.field("last_session_filter", c.last_session_filter, to_text);
-  });
+  return sections_detail::read_record<AllocationConfig>(
+      v, "AllocationConfig", [](RecordReader& r, AllocationConfig& c) {
+        r.field("default_scheme", c.default_scheme, to_text);
+        r.field("target_drift_threshold", c.target_drift_threshold, to_f64);
+        r.field("center_summary", c.center_summary, to_text);
+        r.field("targets", c.targets, sections_detail::read_targets);
+        r.field("session_filter_persist", c.session_filter_persist, to_bool);
+        r.field("session_filter_clear_on_view_switch", c.session_filter_clear_on_view_switch, to_bool);
+        r.field("last_session_filter", c.last_session_filter, to_text);
+      });
 }
 
 Conv<PerformanceConfig> read_performance(const ConfigValue& v) {
-  return sections_detail::read_record<PerformanceConfig>(v, "PerformanceConfig", [](RecordReader& r, PerformanceConfig& c) {
-    r.field("risk_free_rate", c.risk_free_rate, to_f64);
-    r.field("var_confidence", c.var_confidence, to_f64);
-    r.field("sortino_target", c.sortino_target, to_f64);
-  });
+  return sections_detail::read_record<PerformanceConfig>(
+      v, "PerformanceConfig", [](RecordReader& r, PerformanceConfig& c) {
+        r.field("risk_free_rate", c.risk_free_rate, to_f64);
+        r.field("var_confidence", c.var_confidence, to_f64);
+        r.field("sortino_target", c.sortino_target, to_f64);
+      });
 }
 
 Conv<ImportConfig> read_import(const ConfigValue& v) {
@@ -251,18 +261,40 @@ Conv<ImportConfig> read_import(const ConfigValue& v) {
   });
 }
 
-ConfigRead<HoldingsConfig> get_holdings(const LayeredConfig& l) { return read_as<HoldingsConfig>(l, "holdings", read_holdings); }
-ConfigRead<StartupConfig> get_startup(const LayeredConfig& l) { return read_as<StartupConfig>(l, "startup", read_startup); }
+ConfigRead<HoldingsConfig> get_holdings(const LayeredConfig& l) {
+  return read_as<HoldingsConfig>(l, "holdings", read_holdings);
+}
+ConfigRead<StartupConfig> get_startup(const LayeredConfig& l) {
+  return read_as<StartupConfig>(l, "startup", read_startup);
+}
 ConfigRead<UiConfig> get_ui(const LayeredConfig& l) { return read_as<UiConfig>(l, "ui", read_ui); }
-ConfigRead<MotionConfig> get_motion(const LayeredConfig& l) { return read_as<MotionConfig>(l, "motion", read_motion); }
-ConfigRead<OnboardingConfig> get_onboarding(const LayeredConfig& l) { return read_as<OnboardingConfig>(l, "onboarding", read_onboarding); }
-ConfigRead<PaletteConfig> get_palette(const LayeredConfig& l) { return read_as<PaletteConfig>(l, "palette", read_palette); }
-ConfigRead<NotesConfig> get_notes(const LayeredConfig& l) { return read_as<NotesConfig>(l, "notes", read_notes); }
-ConfigRead<SidebarConfig> get_sidebar(const LayeredConfig& l) { return read_as<SidebarConfig>(l, "sidebar", read_sidebar); }
-ConfigRead<SearchConfig> get_search(const LayeredConfig& l) { return read_as<SearchConfig>(l, "search", read_search); }
-ConfigRead<AllocationConfig> get_allocation(const LayeredConfig& l) { return read_as<AllocationConfig>(l, "allocation", read_allocation); }
-ConfigRead<PerformanceConfig> get_performance(const LayeredConfig& l) { return read_as<PerformanceConfig>(l, "performance", read_performance); }
-ConfigRead<ImportConfig> get_import(const LayeredConfig& l) { return read_as<ImportConfig>(l, "import", read_import); }
+ConfigRead<MotionConfig> get_motion(const LayeredConfig& l) {
+  return read_as<MotionConfig>(l, "motion", read_motion);
+}
+ConfigRead<OnboardingConfig> get_onboarding(const LayeredConfig& l) {
+  return read_as<OnboardingConfig>(l, "onboarding", read_onboarding);
+}
+ConfigRead<PaletteConfig> get_palette(const LayeredConfig& l) {
+  return read_as<PaletteConfig>(l, "palette", read_palette);
+}
+ConfigRead<NotesConfig> get_notes(const LayeredConfig& l) {
+  return read_as<NotesConfig>(l, "notes", read_notes);
+}
+ConfigRead<SidebarConfig> get_sidebar(const LayeredConfig& l) {
+  return read_as<SidebarConfig>(l, "sidebar", read_sidebar);
+}
+ConfigRead<SearchConfig> get_search(const LayeredConfig& l) {
+  return read_as<SearchConfig>(l, "search", read_search);
+}
+ConfigRead<AllocationConfig> get_allocation(const LayeredConfig& l) {
+  return read_as<AllocationConfig>(l, "allocation", read_allocation);
+}
+ConfigRead<PerformanceConfig> get_performance(const LayeredConfig& l) {
+  return read_as<PerformanceConfig>(l, "performance", read_performance);
+}
+ConfigRead<ImportConfig> get_import(const LayeredConfig& l) {
+  return read_as<ImportConfig>(l, "import", read_import);
+}
 
 ConfigValue to_value(const UiConfig& c) {
   return ConfigTable{

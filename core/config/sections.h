@@ -60,9 +60,9 @@ struct HoldingsConfig {
   HoldingsView default_view = HoldingsView::Grouped;
   std::string default_sort = "market_value";
   AllocationMode allocation_mode = AllocationMode::Portfolio;
-  std::vector<std::string> columns = {"ticker",      "name",      "quantity",   "price",
-                                      "market_value", "cost_basis", "day_change", "sparkline",
-                                      "gain_loss",   "gain_loss_pct", "weight"};
+  std::vector<std::string> columns = {"ticker",       "name",          "quantity",   "price",
+                                      "market_value", "cost_basis",    "day_change", "sparkline",
+                                      "gain_loss",    "gain_loss_pct", "weight"};
   std::vector<std::string> sticky_columns;
   DrawerConfig drawer;
   SparklineConfig sparkline;

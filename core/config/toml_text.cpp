@@ -23,12 +23,8 @@ ConfigTable from_table(const toml::table& t) {
   return out;
 }
 
-TomlDateTime::DatePart date_part(const toml::date& d) {
-  return {d.year, d.month, d.day};
-}
-TomlDateTime::TimePart time_part(const toml::time& t) {
-  return {t.hour, t.minute, t.second, t.nanosecond};
-}
+TomlDateTime::DatePart date_part(const toml::date& d) { return {d.year, d.month, d.day}; }
+TomlDateTime::TimePart time_part(const toml::time& t) { return {t.hour, t.minute, t.second, t.nanosecond}; }
 
 ConfigValue from_node(const toml::node& node) {
   switch (node.type()) {
@@ -68,8 +64,8 @@ ConfigValue from_node(const toml::node& node) {
 bool is_bare_key(std::string_view key) {
   if (key.empty()) return false;
   for (char c : key) {
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-              c == '_' || c == '-';
+    bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     if (!ok) return false;
   }
   return true;
@@ -190,11 +186,9 @@ void append_header(std::string& out, const std::string& path, bool array) {
   out += array ? "]]\n" : "]\n";
 }
 
-Result<Unit, std::string> append_table_body(std::string& out, const ConfigTable& t,
-                                            const std::string& path);
+Result<Unit, std::string> append_table_body(std::string& out, const ConfigTable& t, const std::string& path);
 
-Result<Unit, std::string> append_sections(std::string& out, const ConfigTable& t,
-                                          const std::string& path) {
+Result<Unit, std::string> append_sections(std::string& out, const ConfigTable& t, const std::string& path) {
   for (const auto& [k, v] : t) {
     if (!is_section(v)) continue;
     std::string sub = path.empty() ? toml_key(k) : path + "." + toml_key(k);
@@ -213,8 +207,7 @@ Result<Unit, std::string> append_sections(std::string& out, const ConfigTable& t
   return Unit{};
 }
 
-Result<Unit, std::string> append_table_body(std::string& out, const ConfigTable& t,
-                                            const std::string& path) {
+Result<Unit, std::string> append_table_body(std::string& out, const ConfigTable& t, const std::string& path) {
   auto r = append_values(out, t);
   if (!r) return r;
   return append_sections(out, t, path);

@@ -26,7 +26,7 @@ enum class TextKind { Compact, Multiple, Percent };
 
 struct Column {
   std::string_view label;
-  std::optional<Decimal> CompanyOverview::* field;  // null for the growth column
+  std::optional<Decimal> CompanyOverview::*field;  // null for the growth column
   TextKind text;
 };
 
@@ -77,8 +77,8 @@ std::string as_of_text(Instant t) {
   const std::chrono::hh_mm_ss hms(std::chrono::floor<std::chrono::seconds>(t - day));
   char buf[64];
   std::snprintf(buf, sizeof buf, "%s %u, %04d %02d:%02d UTC", kMonths[static_cast<unsigned>(d.month()) - 1],
-                static_cast<unsigned>(d.day()), static_cast<int>(d.year()), static_cast<int>(hms.hours().count()),
-                static_cast<int>(hms.minutes().count()));
+                static_cast<unsigned>(d.day()), static_cast<int>(d.year()),
+                static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()));
   return buf;
 }
 
@@ -86,7 +86,8 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
   return a.size() == b.size() && unicode::ascii_lower(a) == unicode::ascii_lower(b);
 }
 
-std::optional<Derivation> reported(std::string_view label, const Decimal& v, TextKind kind, const std::string& as_of) {
+std::optional<Derivation> reported(std::string_view label, const Decimal& v, TextKind kind,
+                                   const std::string& as_of) {
   std::optional<std::string> text = value_text(kind, v);
   if (!text) return std::nullopt;
   Derivation d;
@@ -199,7 +200,8 @@ CompTable build_table(std::string_view subject, std::span<const PeerCompany> pee
             ratio = o.prev_close->checked_div(*o.eps);
           if (ratio) {
             dv.formula = "check: price / EPS TTM = " + cell_multiple_text(ratio->round_dp(1));
-            dv.inputs.push_back({"Price", d::fixed_places(*o.prev_close, 2), std::string(d::kYahooSource), as_of});
+            dv.inputs.push_back(
+                {"Price", d::fixed_places(*o.prev_close, 2), std::string(d::kYahooSource), as_of});
             dv.inputs.push_back({"EPS TTM", num_fmt::compact(*o.eps), std::string(d::kYahooSource), as_of});
           }
           cell.derivation = std::move(dv);
@@ -236,10 +238,13 @@ CompTable build_table(std::string_view subject, std::span<const PeerCompany> pee
     table.min.push_back(*lo);
     table.max.push_back(*hi);
     table.median.push_back(stats::median(values));
-    if (sum) table.avg.push_back((*sum / Decimal(static_cast<int64_t>(values.size()))).round_dp(4));
-    else table.avg.emplace_back();
+    if (sum)
+      table.avg.push_back((*sum / Decimal(static_cast<int64_t>(values.size()))).round_dp(4));
+    else
+      table.avg.emplace_back();
 
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     const auto n = static_cast<uint32_t>(ranked.size());
     uint32_t rank = 1;
     for (uint32_t pos = 0; pos < n; ++pos) {

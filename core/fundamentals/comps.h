@@ -143,7 +143,8 @@ std::optional<Derivation> explain(const FundamentalPeriod& start, const Fundamen
 
 namespace comps_input {
 // The 3-year revenue growth window of every normalised ticker that has one.
-CagrWindows build(std::string_view subject, std::span<const std::string> peers, const PeriodsByTicker& periods);
+CagrWindows build(std::string_view subject, std::span<const std::string> peers,
+                  const PeriodsByTicker& periods);
 // rev_cagr_3y, rev_yoy and eps_growth of every normalised ticker that has them.
 MetricValues build_growth(std::string_view subject, std::span<const std::string> peers,
                           const PeriodsByTicker& periods);

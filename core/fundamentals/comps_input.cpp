@@ -6,7 +6,7 @@ namespace vek::core::comps_input_detail {
 namespace {
 
 growth::Series annual_series(const std::vector<FundamentalPeriod>& periods,
-                             std::optional<Decimal> FundamentalPeriod::* field) {
+                             std::optional<Decimal> FundamentalPeriod::*field) {
   growth::Series s;
   for (const FundamentalPeriod& p : periods)
     if (p.freq == PeriodFreq::Annual && p.*field) s.push_back({p.period_end, *(p.*field)});
@@ -29,7 +29,8 @@ std::optional<Decimal> last_yoy(const growth::Series& s) {
 
 namespace vek::core::comps_input {
 
-CagrWindows build(std::string_view subject, std::span<const std::string> peers, const PeriodsByTicker& periods) {
+CagrWindows build(std::string_view subject, std::span<const std::string> peers,
+                  const PeriodsByTicker& periods) {
   namespace d = comps_input_detail;
   CagrWindows out;
   for (const std::string& ticker : comps::normalize_tickers(subject, peers)) {
@@ -60,7 +61,8 @@ MetricValues build_growth(std::string_view subject, std::span<const std::string>
     if (it == periods.end()) continue;
     const growth::Series revenue = d::annual_series(it->second, &FundamentalPeriod::revenue);
     if (!revenue.empty()) {
-      if (auto c = growth::cagr(revenue, d::three_years_back(revenue))) out[ScatterMetric::RevCagr3y][ticker] = *c;
+      if (auto c = growth::cagr(revenue, d::three_years_back(revenue)))
+        out[ScatterMetric::RevCagr3y][ticker] = *c;
       if (auto y = d::last_yoy(revenue)) out[ScatterMetric::RevYoy][ticker] = *y;
     }
     const growth::Series eps = d::annual_series(it->second, &FundamentalPeriod::eps_diluted);

@@ -32,7 +32,8 @@ namespace fundamentals {
 
 std::optional<Date> months_back(Date d, int months) {
   if (!d.ok()) return std::nullopt;
-  const std::chrono::year_month ym = std::chrono::year_month(d.year(), d.month()) - std::chrono::months(months);
+  const std::chrono::year_month ym =
+      std::chrono::year_month(d.year(), d.month()) - std::chrono::months(months);
   if (!ym.ok()) return std::nullopt;
   const std::chrono::year_month_day_last last(ym.year(), std::chrono::month_day_last(ym.month()));
   const Date out(ym.year(), ym.month(), std::min(d.day(), last.day()));
@@ -63,11 +64,12 @@ CompanyOverview fill_latest_quarter(CompanyOverview overview, std::span<const Fu
 }
 
 void sort_periods(std::vector<FundamentalPeriod>& periods) {
-  std::stable_sort(periods.begin(), periods.end(), [](const FundamentalPeriod& a, const FundamentalPeriod& b) {
-    const std::string_view ka = key(a.freq), kb = key(b.freq);
-    if (ka != kb) return ka < kb;
-    return a.period_end < b.period_end;
-  });
+  std::stable_sort(periods.begin(), periods.end(),
+                   [](const FundamentalPeriod& a, const FundamentalPeriod& b) {
+                     const std::string_view ka = key(a.freq), kb = key(b.freq);
+                     if (ka != kb) return ka < kb;
+                     return a.period_end < b.period_end;
+                   });
 }
 
 std::vector<FundamentalPeriod> periods_with_freq(std::span<const FundamentalPeriod> periods, PeriodFreq freq,

@@ -116,19 +116,25 @@ std::vector<MetricRow> metric_growth_rows(std::span<const FundamentalPeriod> per
                                           Cadence cadence, std::span<const std::string> keys) {
   namespace d = growth_detail;
   const PeriodFreq freq = cadence == Cadence::Annual ? PeriodFreq::Annual : PeriodFreq::Quarterly;
-  const std::vector<FundamentalPeriod> kept = fundamentals::periods_with_freq(periods, freq, ValuationWindow::Max);
+  const std::vector<FundamentalPeriod> kept =
+      fundamentals::periods_with_freq(periods, freq, ValuationWindow::Max);
   std::optional<Date> cutoff;
-  if (!kept.empty() && window.months()) cutoff = fundamentals::months_back(kept.back().period_end, *window.months());
+  if (!kept.empty() && window.months())
+    cutoff = fundamentals::months_back(kept.back().period_end, *window.months());
 
   std::vector<MetricRow> rows;
   for (const std::string& k : keys) {
     const std::optional<MetricDef> def = MetricDef::by_key(k);
     if (!def) continue;
     Series s;
-    if (cadence != Cadence::Ttm || d::is_point_in_time(k)) s = metric_series(kept, def->value);
-    else if (MetricValueFn numerator = d::margin_numerator(k)) s = ttm_ratio_series(kept, numerator);
-    else if (k == "eps_diluted") s = ttm_eps_series(kept);
-    else s = ttm_sums(metric_series(kept, def->value));
+    if (cadence != Cadence::Ttm || d::is_point_in_time(k))
+      s = metric_series(kept, def->value);
+    else if (MetricValueFn numerator = d::margin_numerator(k))
+      s = ttm_ratio_series(kept, numerator);
+    else if (k == "eps_diluted")
+      s = ttm_eps_series(kept);
+    else
+      s = ttm_sums(metric_series(kept, def->value));
     if (cutoff) std::erase_if(s, [&](const DatedValue& p) { return p.date < *cutoff; });
     rows.push_back({std::string(def->label), std::move(s)});
   }
@@ -197,7 +203,8 @@ std::optional<std::pair<Date, Date>> cagr_window(const Series& series, std::opti
   const DatedValue* start = &series.front();
   if (target_start) {
     if (d::day_number(series.front().date) - d::day_number(*target_start) > 100) return std::nullopt;
-    auto it = std::find_if(series.begin(), series.end(), [&](const DatedValue& p) { return p.date >= *target_start; });
+    auto it = std::find_if(series.begin(), series.end(),
+                           [&](const DatedValue& p) { return p.date >= *target_start; });
     if (it == series.end()) return std::nullopt;
     start = &*it;
   }
@@ -211,7 +218,8 @@ std::optional<Decimal> cagr(const Series& series, std::optional<Date> target_sta
   namespace d = growth_detail;
   const auto window = cagr_window(series, target_start);
   if (!window) return std::nullopt;
-  auto first = std::find_if(series.begin(), series.end(), [&](const DatedValue& p) { return p.date == window->first; });
+  auto first = std::find_if(series.begin(), series.end(),
+                            [&](const DatedValue& p) { return p.date == window->first; });
   const double start_value = first->value.to_double();
   const double end_value = series.back().value.to_double();
   const double span_years = day_count::year_fraction(window->first, window->second);

@@ -35,8 +35,10 @@ Flows trailing_flows(std::span<const FundamentalPeriod> known) {
   std::vector<const FundamentalPeriod*> quarters;
   const FundamentalPeriod* annual = nullptr;
   for (const FundamentalPeriod& p : known) {
-    if (p.freq == PeriodFreq::Quarterly) quarters.push_back(&p);
-    else annual = &p;
+    if (p.freq == PeriodFreq::Quarterly)
+      quarters.push_back(&p);
+    else
+      annual = &p;
   }
   if (quarters.size() >= 4) {
     const std::span<const FundamentalPeriod* const> last4(quarters.data() + quarters.size() - 4, 4);
@@ -49,7 +51,8 @@ Flows trailing_flows(std::span<const FundamentalPeriod> known) {
 
 Date bar_date(const PriceBar& b) { return utc_date(b.ts); }
 
-std::optional<Decimal> quotient_if_positive(const std::optional<Decimal>& top, const std::optional<Decimal>& bottom) {
+std::optional<Decimal> quotient_if_positive(const std::optional<Decimal>& top,
+                                            const std::optional<Decimal>& bottom) {
   if (!top || !bottom || !bottom->is_positive()) return std::nullopt;
   return top->checked_div(*bottom);
 }
@@ -97,8 +100,8 @@ std::vector<std::optional<Decimal>> multiple_series(MultipleKind kind, std::span
   namespace d = multiples_detail;
   std::vector<std::optional<Decimal>> out;
   out.reserve(samples.size());
-  size_t bars_seen = 0;   // bars dated on or before the sample
-  size_t known = 0;       // periods dated on or before the sample
+  size_t bars_seen = 0;  // bars dated on or before the sample
+  size_t known = 0;      // periods dated on or before the sample
   for (const Date& sample : samples) {
     while (bars_seen < bars.size() && d::bar_date(bars[bars_seen]) <= sample) ++bars_seen;
     while (known < periods.size() && periods[known].period_end <= sample) ++known;
@@ -124,7 +127,9 @@ std::vector<std::optional<Decimal>> multiple_series(MultipleKind kind, std::span
       case MultipleKind::PeLtm: out.push_back(d::quotient_if_positive(market_cap, flows.net_income)); break;
       case MultipleKind::TevRevenue: out.push_back(d::quotient_if_positive(ev, flows.revenue)); break;
       case MultipleKind::TevEbitda: out.push_back(d::quotient_if_positive(ev, flows.ebitda)); break;
-      case MultipleKind::PriceBook: out.push_back(d::quotient_if_positive(market_cap, latest.total_equity)); break;
+      case MultipleKind::PriceBook:
+        out.push_back(d::quotient_if_positive(market_cap, latest.total_equity));
+        break;
       case MultipleKind::PriceSales: out.push_back(d::quotient_if_positive(market_cap, flows.revenue)); break;
     }
   }
@@ -162,7 +167,7 @@ std::optional<TrailingFundamentals> trailing_at(std::span<const FundamentalPerio
   if (known == 0) return std::nullopt;
   const multiples_detail::Flows flows = multiples_detail::trailing_flows(periods.first(known));
   const FundamentalPeriod& last = periods[known - 1];
-  return TrailingFundamentals{flows.revenue,     flows.ebitda,     flows.net_income,
+  return TrailingFundamentals{flows.revenue,     flows.ebitda,    flows.net_income,
                               last.total_equity, last.total_debt, last.cash_and_equivalents};
 }
 

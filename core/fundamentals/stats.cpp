@@ -39,8 +39,10 @@ std::optional<Decimal> percentile(std::span<const Decimal> values, uint32_t p) {
 
 uint32_t percentile_rank(std::span<const Decimal> values, const Decimal& v) {
   if (values.empty()) return 0;
-  const int64_t at_or_below = std::count_if(values.begin(), values.end(), [&](const Decimal& x) { return x <= v; });
-  const Decimal rank = (Decimal(at_or_below * 100) / Decimal(static_cast<int64_t>(values.size()))).round_dp(0);
+  const int64_t at_or_below =
+      std::count_if(values.begin(), values.end(), [&](const Decimal& x) { return x <= v; });
+  const Decimal rank =
+      (Decimal(at_or_below * 100) / Decimal(static_cast<int64_t>(values.size()))).round_dp(0);
   const int64_t r = rank.to_i64().value_or(0);
   return static_cast<uint32_t>(std::clamp<int64_t>(r, 0, 100));
 }

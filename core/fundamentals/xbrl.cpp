@@ -19,21 +19,19 @@ constexpr std::string_view kOperatingCashFlow[] = {
     "NetCashProvidedByUsedInOperatingActivitiesContinuingOperations"};
 constexpr std::string_view kCapex[] = {"PaymentsToAcquirePropertyPlantAndEquipment",
                                        "PaymentsToAcquireProductiveAssets"};
-constexpr std::string_view kRevenue[] = {
-    "Revenues",
-    "RevenueFromContractWithCustomerExcludingAssessedTax",
-    "RevenueFromContractWithCustomerIncludingAssessedTax",
-    "SalesRevenueNet",
-    "SalesRevenueGoodsNet",
-    "RevenuesNetOfInterestExpense"};
+constexpr std::string_view kRevenue[] = {"Revenues",
+                                         "RevenueFromContractWithCustomerExcludingAssessedTax",
+                                         "RevenueFromContractWithCustomerIncludingAssessedTax",
+                                         "SalesRevenueNet",
+                                         "SalesRevenueGoodsNet",
+                                         "RevenuesNetOfInterestExpense"};
 constexpr std::string_view kGrossProfit[] = {"GrossProfit"};
 constexpr std::string_view kOperatingIncome[] = {"OperatingIncomeLoss"};
 constexpr std::string_view kNetIncome[] = {"NetIncomeLoss", "ProfitLoss",
                                            "NetIncomeLossAvailableToCommonStockholdersBasic"};
 constexpr std::string_view kEpsDiluted[] = {"EarningsPerShareDiluted", "EarningsPerShareBasicAndDiluted"};
-constexpr std::string_view kSharesDiluted[] = {
-    "WeightedAverageNumberOfDilutedSharesOutstanding",
-    "WeightedAverageNumberOfShareOutstandingBasicAndDiluted"};
+constexpr std::string_view kSharesDiluted[] = {"WeightedAverageNumberOfDilutedSharesOutstanding",
+                                               "WeightedAverageNumberOfShareOutstandingBasicAndDiluted"};
 constexpr std::string_view kDepAmort[] = {"DepreciationDepletionAndAmortization",
                                           "DepreciationAndAmortization",
                                           "DepreciationAmortizationAndAccretionNet", "Depreciation"};
@@ -45,17 +43,27 @@ constexpr std::string_view kDebtCombined[] = {"LongTermDebt", "DebtLongtermAndSh
 constexpr std::string_view kCash[] = {"CashAndCashEquivalentsAtCarryingValue",
                                       "CashCashEquivalentsRestrictedCashAndRestrictedCashEquivalents",
                                       "Cash"};
-constexpr std::string_view kEquity[] = {"StockholdersEquity",
-                                        "StockholdersEquityIncludingPortionAttributableToNoncontrollingInterest"};
+constexpr std::string_view kEquity[] = {
+    "StockholdersEquity", "StockholdersEquityIncludingPortionAttributableToNoncontrollingInterest"};
 
 // Processing order.
 enum Metric : uint8_t {
-  Revenue, GrossProfit, OperatingIncome, NetIncome, EpsDiluted, SharesDiluted, DepAmort, Fcf,
-  TotalDebt, Cash, Equity, kMetricCount,
+  Revenue,
+  GrossProfit,
+  OperatingIncome,
+  NetIncome,
+  EpsDiluted,
+  SharesDiluted,
+  DepAmort,
+  Fcf,
+  TotalDebt,
+  Cash,
+  Equity,
+  kMetricCount,
 };
 constexpr size_t kDurationMetrics = Fcf + 1;
 
-std::optional<Decimal> FundamentalPeriod::* row_field(Metric m) {
+std::optional<Decimal> FundamentalPeriod::*row_field(Metric m) {
   switch (m) {
     case Revenue: return &FundamentalPeriod::revenue;
     case GrossProfit: return &FundamentalPeriod::gross_profit;
@@ -248,10 +256,12 @@ void place_flow_metric(RowMap& rows, Metric m, const MetricSeries& series) {
       }
       derived[q] = value;
 
-      if (fy.ytd[q]) running = fy.ytd[q]->fact->val;
+      if (fy.ytd[q])
+        running = fy.ytd[q]->fact->val;
       else if (running && fy.discrete[q] && m != SharesDiluted)
         running = running->checked_add(fy.discrete[q]->fact->val);
-      else running.reset();
+      else
+        running.reset();
 
       if (!value) continue;
       ChosenFact placed = *source->fact;
@@ -339,8 +349,8 @@ std::vector<FundamentalPeriod> fundamental_periods(std::string_view ticker, cons
   series[d::EpsDiluted] = collect_concepts(facts, d::kEpsDiluted);
   series[d::SharesDiluted] = collect_concepts(facts, d::kSharesDiluted);
   series[d::DepAmort] = collect_concepts(facts, d::kDepAmort);
-  series[d::Fcf] = d::free_cash_flow(collect_concepts(facts, d::kOperatingCashFlow),
-                                     collect_concepts(facts, d::kCapex));
+  series[d::Fcf] =
+      d::free_cash_flow(collect_concepts(facts, d::kOperatingCashFlow), collect_concepts(facts, d::kCapex));
   series[d::TotalDebt] = d::total_debt(
       collect_concepts(facts, d::kDebtNoncurrent), collect_concepts(facts, d::kDebtCurrent),
       collect_concepts(facts, d::kShortTermBorrowings), collect_concepts(facts, d::kDebtCombined));

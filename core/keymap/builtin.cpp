@@ -388,7 +388,8 @@ context = "InList"
 action = "NotesAddLink"
 )toml";
 
-constexpr std::string_view kVimText = R"toml(# Vim-style list and chart navigation, an opt-in layer over the default keymap.
+constexpr std::string_view kVimText =
+    R"toml(# Vim-style list and chart navigation, an opt-in layer over the default keymap.
 #
 # "g, g" works only because no single "g" is bound in InList (it would fire before the
 # sequence completes). Control-d and control-u are meta chords (Control arrives as meta);
@@ -518,7 +519,9 @@ Keymap initial_bindings() {
   };
   const KeyContext g = KeyContext::global(), list = KeyContext::in_list(), chart = KeyContext::in_chart();
   const KeyContext alloc = KeyContext::in_view("allocation"), review = KeyContext::in_view("import_review");
-  auto one = [](KeyChord c, KeyContext ctx, KeymapAction a) { return KeyBinding{{c}, std::move(ctx), std::move(a)}; };
+  auto one = [](KeyChord c, KeyContext ctx, KeymapAction a) {
+    return KeyBinding{{c}, std::move(ctx), std::move(a)};
+  };
   Keymap km;
   km.bindings = {
       one(chr(U'k', true), g, A::plain(K::TogglePalette)),

@@ -26,9 +26,9 @@ constexpr std::array<KindInfo, KeymapAction::kCount> kKinds{{
 }};
 
 constexpr std::array<std::string_view, 26> kNamedKeys{
-    "Escape", "Enter", "Tab", "Backspace", "Delete", "Up", "Down", "Left", "Right",
-    "Home", "End", "PageUp", "PageDown", "Space", "F1", "F2", "F3", "F4", "F5", "F6",
-    "F7", "F8", "F9", "F10", "F11", "F12"};
+    "Escape", "Enter", "Tab",    "Backspace", "Delete", "Up",  "Down", "Left", "Right",
+    "Home",   "End",   "PageUp", "PageDown",  "Space",  "F1",  "F2",   "F3",   "F4",
+    "F5",     "F6",    "F7",     "F8",        "F9",     "F10", "F11",  "F12"};
 
 constexpr std::array<std::string_view, 2> kCycleWords{"Forward", "Backward"};
 constexpr std::array<std::string_view, 4> kPaneWords{"Up", "Down", "Left", "Right"};
@@ -161,9 +161,9 @@ struct TomlBinding {
   std::optional<std::string> action_arg;
 };
 
-using config::Conv;
 using config::ConfigTable;
 using config::ConfigValue;
+using config::Conv;
 
 Conv<std::vector<TomlChord>> read_chords(const ConfigValue& v) {
   const config::ConfigArray* a = v.as_array();
@@ -266,9 +266,7 @@ bool chords_equal_prefix(const std::vector<KeyChord>& binding, const std::vector
 }  // namespace
 }  // namespace keymap_detail
 
-std::string_view named_key_name(NamedKey k) {
-  return keymap_detail::kNamedKeys[static_cast<size_t>(k)];
-}
+std::string_view named_key_name(NamedKey k) { return keymap_detail::kNamedKeys[static_cast<size_t>(k)]; }
 
 std::string key_name(const Key& key) {
   if (const NamedKey* n = std::get_if<NamedKey>(&key.v)) return std::string(named_key_name(*n));
@@ -330,16 +328,21 @@ Result<Key, KeymapError> parse_key(std::string_view text) {
     NamedKey key;
   };
   static constexpr Named kNames[] = {
-      {"esc", NamedKey::Escape},   {"escape", NamedKey::Escape}, {"enter", NamedKey::Enter},
-      {"return", NamedKey::Enter}, {"tab", NamedKey::Tab},       {"backspace", NamedKey::Backspace},
-      {"del", NamedKey::Delete},   {"delete", NamedKey::Delete}, {"up", NamedKey::Up},
-      {"down", NamedKey::Down},    {"left", NamedKey::Left},     {"right", NamedKey::Right},
-      {"home", NamedKey::Home},    {"end", NamedKey::End},       {"pageup", NamedKey::PageUp},
-      {"pagedown", NamedKey::PageDown}, {"space", NamedKey::Space}, {"f1", NamedKey::F1},
-      {"f2", NamedKey::F2},        {"f3", NamedKey::F3},         {"f4", NamedKey::F4},
-      {"f5", NamedKey::F5},        {"f6", NamedKey::F6},         {"f7", NamedKey::F7},
-      {"f8", NamedKey::F8},        {"f9", NamedKey::F9},         {"f10", NamedKey::F10},
-      {"f11", NamedKey::F11},      {"f12", NamedKey::F12},
+      {"esc", NamedKey::Escape},    {"escape", NamedKey::Escape},
+      {"enter", NamedKey::Enter},   {"return", NamedKey::Enter},
+      {"tab", NamedKey::Tab},       {"backspace", NamedKey::Backspace},
+      {"del", NamedKey::Delete},    {"delete", NamedKey::Delete},
+      {"up", NamedKey::Up},         {"down", NamedKey::Down},
+      {"left", NamedKey::Left},     {"right", NamedKey::Right},
+      {"home", NamedKey::Home},     {"end", NamedKey::End},
+      {"pageup", NamedKey::PageUp}, {"pagedown", NamedKey::PageDown},
+      {"space", NamedKey::Space},   {"f1", NamedKey::F1},
+      {"f2", NamedKey::F2},         {"f3", NamedKey::F3},
+      {"f4", NamedKey::F4},         {"f5", NamedKey::F5},
+      {"f6", NamedKey::F6},         {"f7", NamedKey::F7},
+      {"f8", NamedKey::F8},         {"f9", NamedKey::F9},
+      {"f10", NamedKey::F10},       {"f11", NamedKey::F11},
+      {"f12", NamedKey::F12},
   };
   for (const Named& n : kNames)
     if (n.name == lower) return Key::named(n.key);
@@ -350,8 +353,8 @@ ChordFlags parse_mods(const std::vector<std::string>& mods) {
   ChordFlags f;
   for (const std::string& m : mods) {
     std::string lower = unicode::to_lower(m);
-    if (lower == "meta" || lower == "cmd" || lower == "command" || lower == "ctrl" ||
-        lower == "control" || lower == "super" || lower == "win") {
+    if (lower == "meta" || lower == "cmd" || lower == "command" || lower == "ctrl" || lower == "control" ||
+        lower == "super" || lower == "win") {
       f.meta = true;
     } else if (lower == "alt" || lower == "option") {
       f.alt = true;

@@ -69,7 +69,7 @@ TEST(Allocation, HoldingValueTakesThePriceCurrencyInOrder) {
     std::optional<Decimal> value;
   };
   const Case cases[] = {
-      {"security's currency", quote("SAP", "8"), dec("100")},                  // 10 x 8 EUR x 1.25
+      {"security's currency", quote("SAP", "8"), dec("100")},                         // 10 x 8 EUR x 1.25
       {"quote's own currency first", quote("VOD", "100", Currency::GBX), dec("20")},  // pence via GBP
       {"unknown security counts as base", quote("MYST", "7"), dec("70")},
       {"no rate", quote("SAP", "8", Currency::JPY), std::nullopt},
@@ -79,21 +79,22 @@ TEST(Allocation, HoldingValueTakesThePriceCurrencyInOrder) {
     EXPECT_EQ(al::holding_value_in_base(dec("10"), c.q, secs, fx, Currency::USD), c.value) << c.what;
   }
   // No rates at all: only base-currency prices have a value.
-  EXPECT_EQ(al::holding_value_in_base(dec("10"), quote("SAP", "8"), secs, FxRates{}, Currency::USD), std::nullopt);
-  EXPECT_EQ(al::holding_value_in_base(dec("10"), quote("SAP", "8"), secs, FxRates{}, Currency::EUR), dec("80"));
+  EXPECT_EQ(al::holding_value_in_base(dec("10"), quote("SAP", "8"), secs, FxRates{}, Currency::USD),
+            std::nullopt);
+  EXPECT_EQ(al::holding_value_in_base(dec("10"), quote("SAP", "8"), secs, FxRates{}, Currency::EUR),
+            dec("80"));
 }
 
 TEST(Allocation, BySecurity) {
   const auto secs = map_of({security("AAPL", Currency::USD), security("SAP", Currency::EUR),
                             security("VOD", Currency::GBP), security("TOYO", Currency::JPY)});
   const std::vector<Holding> holdings = {
-      holding("a1", "AAPL", "10"), holding("a1", "SAP", "10"), holding("a2", "AAPL", "5"),
-      holding("a2", "VOD", "50"),
-      holding("a2", "TOYO", "1000"),  // no JPY rate: left out of sums and total
+      holding("a1", "AAPL", "10"), holding("a1", "SAP", "10"),    holding("a2", "AAPL", "5"),
+      holding("a2", "VOD", "50"),  holding("a2", "TOYO", "1000"),  // no JPY rate: left out of sums and total
   };
   const std::vector<Quote> quotes = {
-      quote("AAPL", "999"), quote("SAP", "8"), quote("VOD", "100", Currency::GBX), quote("TOYO", "3000"),
-      quote("AAPL", "20"),  // the later quote of one id is used
+      quote("AAPL", "999"),  quote("SAP", "8"),   quote("VOD", "100", Currency::GBX),
+      quote("TOYO", "3000"), quote("AAPL", "20"),  // the later quote of one id is used
   };
   auto w = al::by_security(holdings, quotes, secs, rates(), Currency::USD);
   ASSERT_TRUE(w.ok()) << w.error().fmt();
@@ -101,14 +102,19 @@ TEST(Allocation, BySecurity) {
 }
 
 TEST(Allocation, FailuresAreSharedByBothDimensions) {
-  const auto secs = map_of({security("A", Currency::USD), security("B", Currency::USD), security("J", Currency::JPY)});
+  const auto secs =
+      map_of({security("A", Currency::USD), security("B", Currency::USD), security("J", Currency::JPY)});
   const auto none = [](const SecurityId&) { return std::optional<std::vector<RegionWeight>>(); };
   const auto never = [](const SecurityId&) { return false; };
-  using Run = std::function<Result<al::Weights, CoreError>(const std::vector<Holding>&, const std::vector<Quote>&)>;
+  using Run =
+      std::function<Result<al::Weights, CoreError>(const std::vector<Holding>&, const std::vector<Quote>&)>;
   const std::pair<const char*, Run> runs[] = {
-      {"by_security", [&](const auto& h, const auto& q) { return al::by_security(h, q, secs, rates(), Currency::USD); }},
+      {"by_security",
+       [&](const auto& h, const auto& q) { return al::by_security(h, q, secs, rates(), Currency::USD); }},
       {"by_region",
-       [&](const auto& h, const auto& q) { return al::by_region(h, q, secs, rates(), Currency::USD, none, never); }},
+       [&](const auto& h, const auto& q) {
+         return al::by_region(h, q, secs, rates(), Currency::USD, none, never);
+       }},
   };
   const CoreError zero = CoreError::invalid_input("total portfolio value is zero, cannot compute allocation");
   struct Case {
@@ -120,11 +126,15 @@ TEST(Allocation, FailuresAreSharedByBothDimensions) {
   const std::vector<Case> cases = {
       {"no holdings", {}, {quote("A", "1")}, zero},
       {"no quotes", {holding("x", "B", "1"), holding("x", "A", "1")}, {}, CoreError::unknown_security("B")},
-      {"one quote missing", {holding("x", "A", "1"), holding("x", "B", "1")}, {quote("A", "5")},
+      {"one quote missing",
+       {holding("x", "A", "1"), holding("x", "B", "1")},
+       {quote("A", "5")},
        CoreError::unknown_security("B")},
       {"every holding without a rate", {holding("x", "J", "1")}, {quote("J", "100")}, zero},
-      {"long and short cancel", {holding("x", "A", "10"), holding("y", "B", "-5")},
-       {quote("A", "10"), quote("B", "20")}, zero},
+      {"long and short cancel",
+       {holding("x", "A", "10"), holding("y", "B", "-5")},
+       {quote("A", "10"), quote("B", "20")},
+       zero},
       {"only zero quantities", {holding("x", "A", "0")}, {quote("A", "10")}, zero},
   };
   for (const auto& [name, run] : runs) {
@@ -135,15 +145,14 @@ TEST(Allocation, FailuresAreSharedByBothDimensions) {
     }
   }
   // A small negative total is used as it stands: the signs flip, no error.
-  auto w = al::by_security(std::vector<Holding>{holding("x", "A", "100"), holding("y", "B", "-101")},
-                           std::vector<Quote>{quote("A", "1"), quote("B", "1")},
-                           secs, rates(), Currency::USD);
+  auto w =
+      al::by_security(std::vector<Holding>{holding("x", "A", "100"), holding("y", "B", "-101")},
+                      std::vector<Quote>{quote("A", "1"), quote("B", "1")}, secs, rates(), Currency::USD);
   ASSERT_TRUE(w.ok());
   EXPECT_EQ(texts(*w), (std::map<std::string, std::string>{{"A", "-100"}, {"B", "101"}}));
   // Values beyond the decimal range are an error, not a crash.
   auto big = al::by_security(std::vector<Holding>{holding("x", "A", "79228162514264337593543950335")},
-                             std::vector<Quote>{quote("A", "2")}, secs,
-                             rates(), Currency::USD);
+                             std::vector<Quote>{quote("A", "2")}, secs, rates(), Currency::USD);
   ASSERT_FALSE(big.ok());
   EXPECT_TRUE(big.error().is<CoreError::InvalidInput>());
 }
@@ -151,13 +160,17 @@ TEST(Allocation, FailuresAreSharedByBothDimensions) {
 TEST(Allocation, ByRegionWithLookThrough) {
   const auto secs = map_of({
       security("VT", Currency::USD, "Total World", SecurityType::Etf),
-      security("SWVXX", Currency::USD, "Schwab Value Advantage", SecurityType::MutualFund),  // cash-like ticker
+      security("SWVXX", Currency::USD, "Schwab Value Advantage",
+               SecurityType::MutualFund),  // cash-like ticker
       security("XYZ", Currency::USD),
       security("VWO", Currency::USD, "Emerging", SecurityType::Etf),
   });
   const std::map<std::string, std::vector<RegionWeight>> data = {
-      {"VT", {{"United States", dec("0.62")}, {"Japan", dec("0.055")}, {"China", dec("0.03")},
-              {"Other Emerging", dec("0.055")}}},
+      {"VT",
+       {{"United States", dec("0.62")},
+        {"Japan", dec("0.055")},
+        {"China", dec("0.03")},
+        {"Other Emerging", dec("0.055")}}},
       {"SWVXX", {{"United States", dec("1")}}},  // cash wins over look-through
       {"VWO", {{"India", dec("1")}}},
   };
@@ -173,7 +186,8 @@ TEST(Allocation, ByRegionWithLookThrough) {
       holding("a", "VT", "10"), holding("a", "SWVXX", "500"), holding("a", "XYZ", "5"),
       holding("a", "GONE", "1"),  // not in the securities map: Unknown
   };
-  const std::vector<Quote> quotes = {quote("VT", "100"), quote("SWVXX", "1"), quote("XYZ", "40"), quote("GONE", "300")};
+  const std::vector<Quote> quotes = {quote("VT", "100"), quote("SWVXX", "1"), quote("XYZ", "40"),
+                                     quote("GONE", "300")};
   auto w = al::by_region(holdings, quotes, secs, rates(), Currency::USD, look_through, is_cash);
   ASSERT_TRUE(w.ok()) << w.error().fmt();
   // Total 2000; 0.24 of VT's 1000 lands in no bucket.
@@ -184,7 +198,8 @@ TEST(Allocation, ByRegionWithLookThrough) {
                                                            {"Unknown", "0.25"}}));
   std::vector<std::string> keys;
   for (const auto& [k, v] : *w) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"Cash", "Developed ex-US", "Emerging Markets", "United States", "Unknown"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"Cash", "Developed ex-US", "Emerging Markets", "United States",
+                                            "Unknown"}));
 
   // A bucket touched only by a zero quantity stays, with weight 0; an empty entry list
   // counts as no look-through.
@@ -193,8 +208,8 @@ TEST(Allocation, ByRegionWithLookThrough) {
     return look_through(id);
   };
   auto z = al::by_region(std::vector<Holding>{holding("a", "XYZ", "5"), holding("a", "VWO", "0")},
-                         std::vector<Quote>{quote("XYZ", "40"), quote("VWO", "50")},
-                         secs, rates(), Currency::USD, empty_for_xyz, is_cash);
+                         std::vector<Quote>{quote("XYZ", "40"), quote("VWO", "50")}, secs, rates(),
+                         Currency::USD, empty_for_xyz, is_cash);
   ASSERT_TRUE(z.ok());
   EXPECT_EQ(texts(*z), (std::map<std::string, std::string>{{"Emerging Markets", "0"}, {"Unknown", "1"}}));
 }

@@ -32,9 +32,10 @@ Drawing make(Drawing::Kind kind) {
 
 const PaneTransform kPane{1000, 2000, dec("100"), dec("200"), 400, 300, false};
 
-constexpr Drawing::Kind kKinds[] = {Drawing::Kind::TrendLine, Drawing::Kind::Horizontal,      Drawing::Kind::Vertical,
-                                    Drawing::Kind::Rect,      Drawing::Kind::ParallelChannel, Drawing::Kind::Fib,
-                                    Drawing::Kind::Text,      Drawing::Kind::Measurement};
+constexpr Drawing::Kind kKinds[] = {
+    Drawing::Kind::TrendLine, Drawing::Kind::Horizontal,      Drawing::Kind::Vertical,
+    Drawing::Kind::Rect,      Drawing::Kind::ParallelChannel, Drawing::Kind::Fib,
+    Drawing::Kind::Text,      Drawing::Kind::Measurement};
 
 TEST(DrawingGeometry, DegeneratePanes) {
   PaneTransform no_width = kPane;
@@ -86,11 +87,17 @@ TEST(DrawingGeometry, OutlinesHandlesAndBounds) {
       {Drawing::Kind::Fib, {{0, 300}, {400, 300}, {0, 0}, {400, 0}}, {{H::From, 0, 300}, {H::To, 400, 0}}},
       {Drawing::Kind::Rect,
        {{0, 300}, {400, 0}},
-       {{H::RectFromTimeFromPrice, 0, 300}, {H::RectToTimeToPrice, 400, 0}, {H::RectFromTimeToPrice, 0, 0},
+       {{H::RectFromTimeFromPrice, 0, 300},
+        {H::RectToTimeToPrice, 400, 0},
+        {H::RectFromTimeToPrice, 0, 0},
         {H::RectToTimeFromPrice, 400, 300}}},
       {Drawing::Kind::ParallelChannel,
        {{0, 300}, {400, 0}},
-       {{H::From, 0, 300}, {H::To, 400, 0}, {H::ChannelMiddle, 200, 120}, {H::ChannelFrom, 0, 270}, {H::ChannelTo, 400, -30}}},
+       {{H::From, 0, 300},
+        {H::To, 400, 0},
+        {H::ChannelMiddle, 200, 120},
+        {H::ChannelFrom, 0, 270},
+        {H::ChannelTo, 400, -30}}},
   };
   for (const Case& c : cases) {
     const Drawing d = make(c.kind);

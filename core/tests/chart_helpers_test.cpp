@@ -31,7 +31,7 @@ TEST(IndicatorSpec, NamesAndWindow) {
       {"rcorr:30", IndicatorKind::RollingCorrelation, "30"},
       {"rolling_correlation", IndicatorKind::RollingCorrelation, nullptr},
       {"volume_ma:10", IndicatorKind::VolumeMa, "10"},
-      {"ema: 7 ", IndicatorKind::Ema, " 7 "},   // kept as written
+      {"ema: 7 ", IndicatorKind::Ema, " 7 "},    // kept as written
       {"sma:50:3", IndicatorKind::Sma, "50:3"},  // split at the first colon only
       {"wma", IndicatorKind::Wma, nullptr},
       {"vwap", IndicatorKind::Vwap, nullptr},
@@ -70,17 +70,17 @@ TEST(SpanLabel, Table) {
   const std::pair<int64_t, const char*> cases[] = {
       {0, "1d"},
       {-5 * kDay, "1d"},
-      {kDay / 2, "1d"},           // half a day rounds away from zero
-      {kDay / 2 - 1, "1d"},       // rounds to 0, counted as 1
+      {kDay / 2, "1d"},      // half a day rounds away from zero
+      {kDay / 2 - 1, "1d"},  // rounds to 0, counted as 1
       {kDay + kDay / 2, "2d"},
       {20 * kDay, "20d"},
       {21 * kDay, "3w"},
       {60 * kDay, "9w"},
       {61 * kDay, "2m"},
-      {364 * kDay, "1y"},         // 12 months
+      {364 * kDay, "1y"},  // 12 months
       {365 * kDay, "1y"},
       {548 * kDay, "1y 6m"},
-      {730 * kDay, "2y"},         // 11.98 months carry into a year
+      {730 * kDay, "2y"},  // 11.98 months carry into a year
       {3650 * kDay, "10y"},
       {3800 * kDay, "10y"},
       {1000 * kDay, "2y 9m"},
@@ -144,9 +144,18 @@ TEST(ProjectPoint, DegeneratePanes) {
       {"no width", with([](PaneTransform& p) { p.width = 0; })},
       {"no height", with([](PaneTransform& p) { p.height = 0; })},
       {"no time span", with([](PaneTransform& p) { p.time_end = p.time_start; })},
-      {"100 to 100", with([](PaneTransform& p) { p.price_min = dec("100"); p.price_max = dec("100.00"); })},
-      {"0 to 0", with([](PaneTransform& p) { p.price_min = dec("0"); p.price_max = dec("0"); })},
-      {"-5 to -5", with([](PaneTransform& p) { p.price_min = dec("-5"); p.price_max = dec("-5"); })},
+      {"100 to 100", with([](PaneTransform& p) {
+         p.price_min = dec("100");
+         p.price_max = dec("100.00");
+       })},
+      {"0 to 0", with([](PaneTransform& p) {
+         p.price_min = dec("0");
+         p.price_max = dec("0");
+       })},
+      {"-5 to -5", with([](PaneTransform& p) {
+         p.price_min = dec("-5");
+         p.price_max = dec("-5");
+       })},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(drawing_geometry::project_point(c.pane, at_secs(50), dec("1.5"))) << c.what;
@@ -169,14 +178,14 @@ TEST(NearestBar, TiesGoToTheEarlierBar) {
   const Instant t0 = at_secs(36000);  // 10:00
   const std::vector<Instant> bars = {t0, t0 + minutes(2), t0 + minutes(5)};
   const std::pair<Instant, Instant> cases[] = {
-      {t0 + minutes(1), t0},                              // equally far: the earlier
+      {t0 + minutes(1), t0},  // equally far: the earlier
       {t0 + seconds(90), t0 + minutes(2)},
       {t0 + seconds(59), t0},
-      {t0 + minutes(2), t0 + minutes(2)},                 // exact
-      {t0 - minutes(30), t0},                             // before the first
-      {t0 + minutes(50), t0 + minutes(5)},                // after the last
+      {t0 + minutes(2), t0 + minutes(2)},   // exact
+      {t0 - minutes(30), t0},               // before the first
+      {t0 + minutes(50), t0 + minutes(5)},  // after the last
       {t0 + minutes(5), t0 + minutes(5)},
-      {t0 + seconds(210), t0 + minutes(2)},               // 3:30 is equally far from 2 and 5
+      {t0 + seconds(210), t0 + minutes(2)},  // 3:30 is equally far from 2 and 5
   };
   for (const auto& [target, expected] : cases) {
     EXPECT_EQ(drawing_snap::nearest_bar(bars, target), expected) << target.time_since_epoch().count();

@@ -39,8 +39,18 @@ TEST(IndicatorParams, UnsignedIntegersOrTheDefault) {
     const char* text;
     size_t expected;
   };
-  const Case cases[] = {{"50", 50}, {"+7", 7}, {"020", 20}, {"0", 0}, {"", 20}, {"+", 20}, {"-", 20}, {"-5", 20},
-                        {" 5", 20}, {"2.5", 20}, {"abc", 20}, {"18446744073709551615", SIZE_MAX},
+  const Case cases[] = {{"50", 50},
+                        {"+7", 7},
+                        {"020", 20},
+                        {"0", 0},
+                        {"", 20},
+                        {"+", 20},
+                        {"-", 20},
+                        {"-5", 20},
+                        {" 5", 20},
+                        {"2.5", 20},
+                        {"abc", 20},
+                        {"18446744073709551615", SIZE_MAX},
                         {"18446744073709551616", 20}};
   for (const Case& c : cases) {
     EXPECT_EQ(indicator::param_usize({{"window", c.text}}, "window", 20), c.expected) << c.text;
@@ -59,25 +69,80 @@ TEST(IndicatorCompute, EdgeCases) {
   };
   const Case cases[] = {
       {"sma 3", inst(IndicatorKind::Sma, {{"window", "3"}}), closes4, {}, {kEmpty, kEmpty, 2.0, 3.0}},
-      {"wma 3", inst(IndicatorKind::Wma, {{"window", "3"}}), decimals({"1", "2", "3"}), {}, {kEmpty, kEmpty, 14.0 / 6}},
-      {"ema 3", inst(IndicatorKind::Ema, {{"window", "3"}}), decimals({"2", "4", "6", "8"}), {}, {kEmpty, kEmpty, 4.0, 6.0}},
-      {"window 0", inst(IndicatorKind::Sma, {{"window", "0"}}), closes4, {}, {kEmpty, kEmpty, kEmpty, kEmpty}},
-      {"window too long", inst(IndicatorKind::Ema, {{"window", "5"}}), closes4, {}, {kEmpty, kEmpty, kEmpty, kEmpty}},
-      {"window = bars", inst(IndicatorKind::Ema, {{"window", "4"}}), closes4, {}, {kEmpty, kEmpty, kEmpty, 2.5}},
-      {"bad window text falls back to 20", inst(IndicatorKind::Sma, {{"window", "2.5"}}), closes4, {},
+      {"wma 3",
+       inst(IndicatorKind::Wma, {{"window", "3"}}),
+       decimals({"1", "2", "3"}),
+       {},
+       {kEmpty, kEmpty, 14.0 / 6}},
+      {"ema 3",
+       inst(IndicatorKind::Ema, {{"window", "3"}}),
+       decimals({"2", "4", "6", "8"}),
+       {},
+       {kEmpty, kEmpty, 4.0, 6.0}},
+      {"window 0",
+       inst(IndicatorKind::Sma, {{"window", "0"}}),
+       closes4,
+       {},
        {kEmpty, kEmpty, kEmpty, kEmpty}},
-      {"rsi rising", inst(IndicatorKind::Rsi, {{"period", "2"}}), closes4, {}, {kEmpty, kEmpty, 100.0, 100.0}},
-      {"rsi flat", inst(IndicatorKind::Rsi, {{"period", "2"}}), decimals({"5", "5", "5"}), {}, {kEmpty, kEmpty, 100.0}},
-      {"rsi period = bars", inst(IndicatorKind::Rsi, {{"period", "4"}}), closes4, {}, {kEmpty, kEmpty, kEmpty, kEmpty}},
-      {"rsi period = bars - 1", inst(IndicatorKind::Rsi, {{"period", "3"}}), closes4, {}, {kEmpty, kEmpty, kEmpty, 100.0}},
-      {"rsi mixed", inst(IndicatorKind::Rsi, {{"period", "2"}}), decimals({"10", "12", "11"}), {},
+      {"window too long",
+       inst(IndicatorKind::Ema, {{"window", "5"}}),
+       closes4,
+       {},
+       {kEmpty, kEmpty, kEmpty, kEmpty}},
+      {"window = bars",
+       inst(IndicatorKind::Ema, {{"window", "4"}}),
+       closes4,
+       {},
+       {kEmpty, kEmpty, kEmpty, 2.5}},
+      {"bad window text falls back to 20",
+       inst(IndicatorKind::Sma, {{"window", "2.5"}}),
+       closes4,
+       {},
+       {kEmpty, kEmpty, kEmpty, kEmpty}},
+      {"rsi rising",
+       inst(IndicatorKind::Rsi, {{"period", "2"}}),
+       closes4,
+       {},
+       {kEmpty, kEmpty, 100.0, 100.0}},
+      {"rsi flat",
+       inst(IndicatorKind::Rsi, {{"period", "2"}}),
+       decimals({"5", "5", "5"}),
+       {},
+       {kEmpty, kEmpty, 100.0}},
+      {"rsi period = bars",
+       inst(IndicatorKind::Rsi, {{"period", "4"}}),
+       closes4,
+       {},
+       {kEmpty, kEmpty, kEmpty, kEmpty}},
+      {"rsi period = bars - 1",
+       inst(IndicatorKind::Rsi, {{"period", "3"}}),
+       closes4,
+       {},
+       {kEmpty, kEmpty, kEmpty, 100.0}},
+      {"rsi mixed",
+       inst(IndicatorKind::Rsi, {{"period", "2"}}),
+       decimals({"10", "12", "11"}),
+       {},
        {kEmpty, kEmpty, 100.0 - 100.0 / (1 + 1.0 / 0.5)}},
-      {"drawdown", inst(IndicatorKind::Drawdown), decimals({"100", "120", "90", "130"}), {}, {0.0, 0.0, -25.0, 0.0}},
-      {"drawdown from zero", inst(IndicatorKind::Drawdown), decimals({"0", "0", "2", "1"}), {},
+      {"drawdown",
+       inst(IndicatorKind::Drawdown),
+       decimals({"100", "120", "90", "130"}),
+       {},
+       {0.0, 0.0, -25.0, 0.0}},
+      {"drawdown from zero",
+       inst(IndicatorKind::Drawdown),
+       decimals({"0", "0", "2", "1"}),
+       {},
        {kEmpty, kEmpty, 0.0, -50.0}},
-      {"vwap leading zero volumes", inst(IndicatorKind::Vwap), decimals({"10", "20", "30"}), {0, 2, 2},
+      {"vwap leading zero volumes",
+       inst(IndicatorKind::Vwap),
+       decimals({"10", "20", "30"}),
+       {0, 2, 2},
        {kEmpty, 20.0, 25.0}},
-      {"volume ma", inst(IndicatorKind::VolumeMa, {{"window", "2"}}), decimals({"1", "1", "1"}), {4, 6, 9},
+      {"volume ma",
+       inst(IndicatorKind::VolumeMa, {{"window", "2"}}),
+       decimals({"1", "1", "1"}),
+       {4, 6, 9},
        {kEmpty, 5.0, 7.5}},
       {"atr one bar", inst(IndicatorKind::Atr), decimals({"1"}), {}, {kEmpty}},
       {"no bars", inst(IndicatorKind::Sma), {}, {}, {}},
@@ -148,14 +213,16 @@ TEST(IndicatorCompute, MacdAndBands) {
   // Bands: a flat window collapses them; a negative num_std swaps upper and lower.
   const auto flat = decimals({"5", "5", "5", "6"});
   in.closes = flat;
-  const IndicatorOutput bands = indicator::compute(inst(IndicatorKind::BollingerBands, {{"window", "3"}}), in);
+  const IndicatorOutput bands =
+      indicator::compute(inst(IndicatorKind::BollingerBands, {{"window", "3"}}), in);
   EXPECT_EQ(bands.kind, IndicatorOutput::Kind::Bands);
   EXPECT_EQ(bands.upper[2], dec("5"));
   EXPECT_EQ(bands.lower[2], dec("5"));
   EXPECT_FALSE(bands.upper[1].has_value());
   const IndicatorOutput swapped =
       indicator::compute(inst(IndicatorKind::BollingerBands, {{"window", "3"}, {"num_std", "-1"}}), in);
-  EXPECT_EQ(swapped.upper[3], bands.middle[3].value() - (bands.upper[3].value() - bands.middle[3].value()) / dec("2"));
+  EXPECT_EQ(swapped.upper[3],
+            bands.middle[3].value() - (bands.upper[3].value() - bands.middle[3].value()) / dec("2"));
   EXPECT_LT(*swapped.upper[3], *swapped.middle[3]);
   EXPECT_GT(*swapped.lower[3], *swapped.middle[3]);
 }
@@ -166,7 +233,8 @@ TEST(IndicatorCompute, RollingCorrelation) {
   IndicatorInputs in;
   in.closes = closes;
   in.companion = closes;
-  const IndicatorLine self = indicator::compute(inst(IndicatorKind::RollingCorrelation, {{"window", "5"}}), in).line;
+  const IndicatorLine self =
+      indicator::compute(inst(IndicatorKind::RollingCorrelation, {{"window", "5"}}), in).line;
   ASSERT_EQ(self.size(), closes.size());
   for (size_t i = 0; i < self.size(); ++i) {
     ASSERT_EQ(self[i].has_value(), i >= 4) << i;
@@ -178,7 +246,8 @@ TEST(IndicatorCompute, RollingCorrelation) {
   const auto same = decimals({"3", "3", "3"});
   in.closes = same;
   in.companion = same;
-  EXPECT_EQ(indicator::compute(inst(IndicatorKind::RollingCorrelation, {{"window", "3"}}), in).line, IndicatorLine(3));
+  EXPECT_EQ(indicator::compute(inst(IndicatorKind::RollingCorrelation, {{"window", "3"}}), in).line,
+            IndicatorLine(3));
   in.companion = std::span<const Decimal>(same).first(2);
   EXPECT_TRUE(indicator::compute(inst(IndicatorKind::RollingCorrelation), in).line.empty());
 }
@@ -247,7 +316,8 @@ Line ref_rsi(const std::vector<double>& v, size_t p) {
   return out;
 }
 
-Line ref_atr(const std::vector<double>& h, const std::vector<double>& lo, const std::vector<double>& c, size_t p) {
+Line ref_atr(const std::vector<double>& h, const std::vector<double>& lo, const std::vector<double>& c,
+             size_t p) {
   std::vector<double> tr;
   for (size_t k = 1; k < c.size(); ++k)
     tr.push_back(std::max({h[k] - lo[k], std::fabs(h[k] - c[k - 1]), std::fabs(lo[k] - c[k - 1])}));
@@ -288,8 +358,10 @@ TEST(IndicatorCompute, AgreesWithDoublePrecisionOn300Bars) {
   in.highs = highs;
   in.lows = lows;
   expect_close(indicator::compute(inst(IndicatorKind::Sma), in).line, ref_sma(c, 20), "sma");
-  expect_close(indicator::compute(inst(IndicatorKind::Ema, {{"window", "50"}}), in).line, ref_ema(c, 50), "ema");
-  expect_close(indicator::compute(inst(IndicatorKind::Wma, {{"window", "30"}}), in).line, ref_wma(c, 30), "wma");
+  expect_close(indicator::compute(inst(IndicatorKind::Ema, {{"window", "50"}}), in).line, ref_ema(c, 50),
+               "ema");
+  expect_close(indicator::compute(inst(IndicatorKind::Wma, {{"window", "30"}}), in).line, ref_wma(c, 30),
+               "wma");
   expect_close(indicator::compute(inst(IndicatorKind::Rsi), in).line, ref_rsi(c, 14), "rsi");
   expect_close(indicator::compute(inst(IndicatorKind::Atr), in).line, ref_atr(h, l, c, 14), "atr");
 

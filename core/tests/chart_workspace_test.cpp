@@ -175,7 +175,8 @@ TEST(WorkspaceToml, ConditionalSectionsAndInlineArrays) {
   p.indicators.push_back(nan_width);
   ws.panes.push_back(p);
   const std::string text = written(ws);
-  EXPECT_NE(text.find("symbols = [\n    \"Portfolio\",\n    { Ticker = \"SPY\" },\n]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("symbols = [\n    \"Portfolio\",\n    { Ticker = \"SPY\" },\n]\n"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("crosshair_synced = true\ntime_range = \"Month3\"\n"), std::string::npos) << text;
   EXPECT_NE(text.find("[panes.events]\nenabled = true\ntrades = true\ndividends = true\nearnings = true\n"
                       "splits = true\nnotes = true\nfilings = true\n"),
@@ -212,8 +213,9 @@ TEST(WorkspaceToml, FloatsInPlainNotation) {
     float split;
     const char* text;
   };
-  const Case cases[] = {{2.0f, "2.0"},      {0.5f, "0.5"},       {1e-7f, "0.00000010000000116860974"},
-                        {3e9f, "3000000000.0"}, {-0.25f, "-0.25"}, {INFINITY, "inf"}, {-INFINITY, "-inf"}};
+  const Case cases[] = {{2.0f, "2.0"},          {0.5f, "0.5"},     {1e-7f, "0.00000010000000116860974"},
+                        {3e9f, "3000000000.0"}, {-0.25f, "-0.25"}, {INFINITY, "inf"},
+                        {-INFINITY, "-inf"}};
   for (const Case& c : cases) {
     ws.splits.vertical = c.split;
     EXPECT_TRUE(written(ws).ends_with("[splits]\nvertical = " + std::string(c.text) + "\n")) << written(ws);
@@ -226,8 +228,9 @@ ChartWorkspace generated(std::mt19937& rng) {
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   auto decimal = [&] { return Decimal::from_parts(rng() % 1000000, rng() % 5, pick(4) == 0).value(); };
   auto instant = [&] {
-    return Instant(seconds(1500000000 + static_cast<int64_t>(rng() % 300000000)) +
-                   nanoseconds(pick(3) == 0 ? 0 : (pick(2) ? 250000000 : static_cast<int64_t>(rng() % 1000000000))));
+    return Instant(
+        seconds(1500000000 + static_cast<int64_t>(rng() % 300000000)) +
+        nanoseconds(pick(3) == 0 ? 0 : (pick(2) ? 250000000 : static_cast<int64_t>(rng() % 1000000000))));
   };
   auto anchor = [&] { return BarAnchor{pick(2) ? "AAPL" : "", instant(), decimal()}; };
   auto range = [&] {
@@ -253,7 +256,8 @@ ChartWorkspace generated(std::mt19937& rng) {
     Pane p;
     for (int s = pick(4); s > 0; --s) {
       const auto kind = static_cast<PaneSubject::Kind>(pick(4));
-      p.symbols.push_back({kind, kind == PaneSubject::Kind::Portfolio ? "" : "SYM" + std::to_string(pick(9))});
+      p.symbols.push_back(
+          {kind, kind == PaneSubject::Kind::Portfolio ? "" : "SYM" + std::to_string(pick(9))});
     }
     p.chart_type.kind = static_cast<ChartType::Kind>(pick(8));
     if (p.chart_type.kind == ChartType::Kind::Baseline) {
@@ -309,7 +313,8 @@ void expect_same_decimal_texts(const ChartWorkspace& a, const ChartWorkspace& b)
       EXPECT_EQ(drawing::payload(da[k]), drawing::payload(db[k]));
     }
     if (a.panes[i].chart_type.anchor.kind == BaselineAnchor::Kind::Value) {
-      EXPECT_EQ(a.panes[i].chart_type.anchor.value.to_string(), b.panes[i].chart_type.anchor.value.to_string());
+      EXPECT_EQ(a.panes[i].chart_type.anchor.value.to_string(),
+                b.panes[i].chart_type.anchor.value.to_string());
     }
   }
 }
@@ -326,8 +331,9 @@ TEST(WorkspaceToml, GeneratedWorkspacesRoundTrip) {
   }
 }
 
-constexpr const char* kHandWritten = "\xEF\xBB\xBF# exported by hand\r\n"
-                                     R"(name = "Unnamed workspace"  # the display name
+constexpr const char* kHandWritten =
+    "\xEF\xBB\xBF# exported by hand\r\n"
+    R"(name = "Unnamed workspace"  # the display name
 id = "ws-1718035200000000000-3"
 layout = "TwoVertical"
 splits.horizontal = 0.6000000238418579
@@ -372,13 +378,15 @@ TEST(WorkspaceToml, LenientListsAndDefaults) {
   EXPECT_EQ(bare.layout, LayoutPreset::Single);
   EXPECT_EQ(bare.splits, LayoutSplits{});
 
-  const ChartWorkspace ws =
-      parsed(head + "[[panes]]\nsymbols = [{ Watchlist = \"w1\" }]\nchart_type = { Baseline = { anchor = { Value = 12 } } }\n"
-                    "normalize = \"LogScale\"\nlayout = [0, 0, 1, 1]\nnever_heard_of = { x = 1 }\n"
-                    "indicators = [\"sma:50\", { kind = \"Rsi\", params = {}, style = { width = 2, visible = false }, "
-                    "target = { Separate = {} } }, \"foo:3\", \"bb\"]\n"
-                    "drawings = [{ Text = { at = { security = \"X\", ts = \"2024-03-05T14:30:00+02:00\", price = 101 }, "
-                    "content = \"hi\", style = [\"#000000\", 1.5, \"Solid\"], locked = false } }]\n");
+  const ChartWorkspace ws = parsed(
+      head +
+      "[[panes]]\nsymbols = [{ Watchlist = \"w1\" }]\nchart_type = { Baseline = { anchor = { Value = 12 } } "
+      "}\n"
+      "normalize = \"LogScale\"\nlayout = [0, 0, 1, 1]\nnever_heard_of = { x = 1 }\n"
+      "indicators = [\"sma:50\", { kind = \"Rsi\", params = {}, style = { width = 2, visible = false }, "
+      "target = { Separate = {} } }, \"foo:3\", \"bb\"]\n"
+      "drawings = [{ Text = { at = { security = \"X\", ts = \"2024-03-05T14:30:00+02:00\", price = 101 }, "
+      "content = \"hi\", style = [\"#000000\", 1.5, \"Solid\"], locked = false } }]\n");
   ASSERT_EQ(ws.panes.size(), 1u);
   const Pane& p = ws.panes[0];
   EXPECT_EQ(p.symbols, (std::vector<PaneSubject>{{PaneSubject::Kind::Tag, "w1"}}));
@@ -402,9 +410,10 @@ TEST(WorkspaceToml, LenientListsAndDefaults) {
   EXPECT_NE(again.find("price = \"101\""), std::string::npos) << again;
 
   // A drawing without an id gets a fresh one each time it is read.
-  const std::string no_id = head + "[[panes]]\nsymbols = []\nchart_type = \"Line\"\nnormalize = \"Absolute\"\n"
-                                   "layout = [0, 0, 1, 1]\ndrawings = [{ Horizontal = { y = 101.25, style = "
-                                   "{ width = 1.5, dash = \"Solid\" } } }]\n";
+  const std::string no_id = head +
+                            "[[panes]]\nsymbols = []\nchart_type = \"Line\"\nnormalize = \"Absolute\"\n"
+                            "layout = [0, 0, 1, 1]\ndrawings = [{ Horizontal = { y = 101.25, style = "
+                            "{ width = 1.5, dash = \"Solid\" } } }]\n";
   const ChartWorkspace a = parsed(no_id);
   const ChartWorkspace b = parsed(no_id);
   EXPECT_NE(a.panes[0].drawings[0].id, b.panes[0].drawings[0].id);
@@ -433,31 +442,43 @@ TEST(WorkspaceToml, ReadingErrors) {
       {head + "panes = [\"x\"]\n", "invalid type: string \"x\", expected struct Pane"},
       {head + "panes = [[[]]]\n", "invalid length 1, expected struct Pane with 9 elements"},
       {head + pane + "layout = [0, 0, 1, 1]\nevents = { enabled = true }\n", "missing field `trades`"},
-      {head + pane + "layout = [0, 0, 1, 1]\nevents = 3\n", "invalid type: integer `3`, expected struct EventVisibility"},
-      {head + "panes = []\nsplits = \"wide\"\n", "invalid type: string \"wide\", expected struct LayoutSplits"},
-      {head + "[[panes]]\nsymbols = []\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\nchart_type = \"line\"\n",
-       "unknown variant `line`, expected one of `Line`, `Candlestick`, `Area`, `Bar`, `OHLC`, `HollowCandlestick`, "
+      {head + pane + "layout = [0, 0, 1, 1]\nevents = 3\n",
+       "invalid type: integer `3`, expected struct EventVisibility"},
+      {head + "panes = []\nsplits = \"wide\"\n",
+       "invalid type: string \"wide\", expected struct LayoutSplits"},
+      {head + "[[panes]]\nsymbols = []\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\nchart_type = "
+              "\"line\"\n",
+       "unknown variant `line`, expected one of `Line`, `Candlestick`, `Area`, `Bar`, `OHLC`, "
+       "`HollowCandlestick`, "
        "`Baseline`, `LogLine`"},
-      {head + "[[panes]]\nsymbols = []\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\nchart_type = \"Baseline\"\n",
+      {head + "[[panes]]\nsymbols = []\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\nchart_type = "
+              "\"Baseline\"\n",
        "invalid type: unit variant, expected struct variant"},
-      {head + "[[panes]]\nsymbols = []\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\nchart_type.Baseline = {}\n",
+      {head + "[[panes]]\nsymbols = []\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\nchart_type.Baseline "
+              "= {}\n",
        "missing field `anchor`"},
-      {head + "[[panes]]\nsymbols = []\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\nchart_type.Baseline = []\n",
+      {head + "[[panes]]\nsymbols = []\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\nchart_type.Baseline "
+              "= []\n",
        "invalid length 0, expected struct variant ChartType::Baseline with 1 element"},
-      {head + "[[panes]]\nchart_type = \"Line\"\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\nsymbols = [\"Ticker\"]\n",
+      {head + "[[panes]]\nchart_type = \"Line\"\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\nsymbols = "
+              "[\"Ticker\"]\n",
        "invalid type: unit variant, expected newtype variant"},
-      {head + "[[panes]]\nchart_type = \"Line\"\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\nsymbols = [\"Fund\"]\n",
+      {head + "[[panes]]\nchart_type = \"Line\"\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\nsymbols = "
+              "[\"Fund\"]\n",
        "unknown variant `Fund`, expected one of `Ticker`, `Account`, `Portfolio`, `Tag`, `Watchlist`"},
-      {head + "[[panes]]\nchart_type = \"Line\"\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\nsymbols = [1]\n",
+      {head + "[[panes]]\nchart_type = \"Line\"\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\nsymbols = "
+              "[1]\n",
        "wanted string or table"},
       {head + "[[panes]]\nchart_type = \"Line\"\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\n"
               "symbols = [{ Ticker = \"A\", Account = \"B\" }]\n",
        "wanted exactly 1 element, more than 1 element"},
-      {head + "[[panes]]\nchart_type = \"Line\"\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\nsymbols = [{}]\n",
+      {head + "[[panes]]\nchart_type = \"Line\"\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\nsymbols = "
+              "[{}]\n",
        "wanted exactly 1 element, found 0 elements"},
       {"id = \"w\"\nname = \"n\"\npanes = []\ninterval = \"Daily\"\ntime_range = \"Custom\"\n",
        "invalid type: unit variant, expected struct variant"},
-      {"id = \"w\"\nname = \"n\"\npanes = []\ninterval = \"Daily\"\ntime_range.Custom.from = \"2024-01-02\"\n",
+      {"id = \"w\"\nname = \"n\"\npanes = []\ninterval = \"Daily\"\ntime_range.Custom.from = "
+       "\"2024-01-02\"\n",
        "missing field `to`"},
       {"id = \"w\"\nname = \"n\"\npanes = []\ninterval = \"Daily\"\ntime_range.Custom = [\"2024-01-02\"]\n",
        "invalid length 1, expected struct variant TimeRange::Custom with 2 elements"},
@@ -465,21 +486,26 @@ TEST(WorkspaceToml, ReadingErrors) {
        "invalid type: unit variant, expected newtype variant"},
       {"id = \"w\"\nname = \"n\"\npanes = []\ntime_range = \"All\"\ninterval = \"Weekly\"\n",
        "unknown variant `Weekly`, expected `Daily` or `Intraday`"},
-      {head + pane + "layout = [0, 0, 1, 1]\nindicators = [{ kind = \"Sma\", params = {}, style = { width = 1.5, "
-                     "visible = true } }]\n",
+      {head + pane +
+           "layout = [0, 0, 1, 1]\nindicators = [{ kind = \"Sma\", params = {}, style = { width = 1.5, "
+           "visible = true } }]\n",
        "data did not match any variant of untagged enum Item"},
-      {head + pane + "layout = [0, 0, 1, 1]\nindicators = [{ kind = \"Sma\", params = { window = 50 }, target = "
-                     "\"Main\", style = { width = 1.5, visible = true } }]\n",
+      {head + pane +
+           "layout = [0, 0, 1, 1]\nindicators = [{ kind = \"Sma\", params = { window = 50 }, target = "
+           "\"Main\", style = { width = 1.5, visible = true } }]\n",
        "data did not match any variant of untagged enum Item"},
-      {head + pane + "layout = [0, 0, 1, 1]\nindicators = [3]\n", "data did not match any variant of untagged enum Item"},
+      {head + pane + "layout = [0, 0, 1, 1]\nindicators = [3]\n",
+       "data did not match any variant of untagged enum Item"},
       {head + pane + "layout = [0, 0, 1, 1]\ndrawings = [{ Arrow = { id = \"d\" } }]\n",
        "data did not match any variant of untagged enum Item"},
       {head + pane + "layout = [0, 0, 1, 1]\ndrawings = [{ trendline = {} }]\n",
        "data did not match any variant of untagged enum Item"},
-      {head + pane + "layout = [0, 0, 1, 1]\ndrawings = [{ Horizontal = { y = \"1\", style = { width = 1.5 } } }]\n",
+      {head + pane +
+           "layout = [0, 0, 1, 1]\ndrawings = [{ Horizontal = { y = \"1\", style = { width = 1.5 } } }]\n",
        "data did not match any variant of untagged enum Item"},
-      {head + pane + "layout = [0, 0, 1, 1]\ndrawings = [{ Vertical = { at = { security = \"\", "
-                     "ts = 2024-03-05T14:30:00Z, price = \"1\" }, style = { width = 1.5, dash = \"Solid\" } } }]\n",
+      {head + pane +
+           "layout = [0, 0, 1, 1]\ndrawings = [{ Vertical = { at = { security = \"\", "
+           "ts = 2024-03-05T14:30:00Z, price = \"1\" }, style = { width = 1.5, dash = \"Solid\" } } }]\n",
        "data did not match any variant of untagged enum Item"},
   };
   for (const Case& c : cases) {
@@ -531,9 +557,10 @@ TEST(TimeRanges, LabelsLookbackAndStart) {
     const char* text;
     std::optional<K> kind;
   };
-  const LabelCase labels[] = {{" ytd\t", K::Ytd}, {"max", K::All}, {"All", K::All}, {"1d", K::Day1},
-                              {"5D", K::Day5},    {"3m", K::Month3}, {"1Y", K::Year1}, {"2D", std::nullopt},
-                              {"1W", std::nullopt}, {"1 Y", std::nullopt}, {"", std::nullopt}, {"Custom", std::nullopt}};
+  const LabelCase labels[] = {{" ytd\t", K::Ytd},    {"max", K::All},      {"All", K::All},
+                              {"1d", K::Day1},       {"5D", K::Day5},      {"3m", K::Month3},
+                              {"1Y", K::Year1},      {"2D", std::nullopt}, {"1W", std::nullopt},
+                              {"1 Y", std::nullopt}, {"", std::nullopt},   {"Custom", std::nullopt}};
   for (const auto& c : labels) {
     auto r = time_range::parse_label(c.text);
     EXPECT_EQ(r.has_value(), c.kind.has_value()) << c.text;
@@ -543,7 +570,9 @@ TEST(TimeRanges, LabelsLookbackAndStart) {
   }
 
   auto at = [](Date d, int h, int m) { return Instant(sys_days(d) + hours(h) + minutes(m)); };
-  auto secs = [](Date d, int h, int m) { return static_cast<double>(sys_seconds(sys_days(d) + hours(h) + minutes(m)).time_since_epoch().count()); };
+  auto secs = [](Date d, int h, int m) {
+    return static_cast<double>(sys_seconds(sys_days(d) + hours(h) + minutes(m)).time_since_epoch().count());
+  };
   struct StartCase {
     TimeRange range;
     Instant now;
@@ -565,8 +594,14 @@ TEST(TimeRanges, LabelsLookbackAndStart) {
       {{K::Day5}, at(ymd(2025, 1, 6), 0, 0), secs(ymd(2025, 1, 1), 0, 0), 7},
       {{K::All}, at(ymd(2025, 1, 6), 0, 0), std::nullopt, std::nullopt},
       {custom, at(ymd(1999, 1, 1), 0, 0), secs(ymd(2024, 1, 2), 0, 0), 178},
-      {{K::Custom, ymd(2024, 1, 31), ymd(2024, 1, 1)}, at(ymd(2025, 1, 1), 0, 0), secs(ymd(2024, 1, 31), 0, 0), 30},
-      {{K::Custom, ymd(2024, 1, 31), ymd(2024, 1, 31)}, at(ymd(2025, 1, 1), 0, 0), secs(ymd(2024, 1, 31), 0, 0), 1},
+      {{K::Custom, ymd(2024, 1, 31), ymd(2024, 1, 1)},
+       at(ymd(2025, 1, 1), 0, 0),
+       secs(ymd(2024, 1, 31), 0, 0),
+       30},
+      {{K::Custom, ymd(2024, 1, 31), ymd(2024, 1, 31)},
+       at(ymd(2025, 1, 1), 0, 0),
+       secs(ymd(2024, 1, 31), 0, 0),
+       1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(time_range::start_time(c.range, c.now), c.start) << time_range::name(c.range.kind);

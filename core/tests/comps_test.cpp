@@ -111,7 +111,9 @@ TEST(CompTable, SubjectFirstRanksSummariesAndProvenance) {
                             {"EPS TTM", "6.57", "Yahoo quoteSummary", as_of}},
                            std::nullopt};
   EXPECT_EQ(t.rows[0].cells[1].derivation, checked);
-  const Derivation plain{"P/E", "Yahoo quoteSummary reported value", {{"P/E", "35.0x", "Yahoo quoteSummary", as_of}},
+  const Derivation plain{"P/E",
+                         "Yahoo quoteSummary reported value",
+                         {{"P/E", "35.0x", "Yahoo quoteSummary", as_of}},
                          std::nullopt};
   EXPECT_EQ(t.rows[1].cells[1].derivation, plain);
   EXPECT_EQ(t.rows[0].cells[0].derivation->inputs[0].value, "3.5T");
@@ -143,7 +145,7 @@ TEST(CompTable, GrowthColumnAndPercentTexts) {
                            {"Revenue FY2024", "391.04B", "EDGAR 0000320193-24-000123", "2024-09-28"}},
                           std::nullopt};
   EXPECT_EQ(t.rows[0].cells[1].derivation, growth);
-  EXPECT_TRUE(t.rows[1].cells[1].value);  // a value without a window keeps its rank...
+  EXPECT_TRUE(t.rows[1].cells[1].value);        // a value without a window keeps its rank...
   EXPECT_FALSE(t.rows[1].cells[1].derivation);  // ...but has no provenance
 
   // 52w change: 0, -0.04, 0.1234 as percent texts.
@@ -153,7 +155,10 @@ TEST(CompTable, GrowthColumnAndPercentTexts) {
 
   // A window whose end is not after its start gives no provenance.
   const CagrWindows backwards = {{"AAPL", {end, start}}};
-  EXPECT_FALSE(comps::build_table("AAPL", peers, rev_cagr, backwards, CompTemplate::Growth).rows[0].cells[1].derivation);
+  EXPECT_FALSE(comps::build_table("AAPL", peers, rev_cagr, backwards, CompTemplate::Growth)
+                   .rows[0]
+                   .cells[1]
+                   .derivation);
 }
 
 TEST(CompTable, CompetitionRanksAndUnknownSubject) {
@@ -161,7 +166,7 @@ TEST(CompTable, CompetitionRanksAndUnknownSubject) {
   const CompTable t = comps::build_table("NVDA", peers, {}, {}, CompTemplate::Leverage);
   EXPECT_EQ(row_tickers(t), (std::vector<std::string>{"MSFT", "AAPL", "GOOG", "IBM"}));
   for (const auto& r : t.rows) EXPECT_FALSE(r.is_subject);
-  EXPECT_EQ(ranks(t, 2), "1/3 1/3 3/3 - ");  // beta 5, 5, 3
+  EXPECT_EQ(ranks(t, 2), "1/3 1/3 3/3 - ");                        // beta 5, 5, 3
   EXPECT_EQ(t.rows[0].cells[2].derivation->inputs[0].value, "5");  // compact text
   EXPECT_EQ(CompTemplate::from_id("leverage"), CompTemplate(CompTemplate::Leverage));
   EXPECT_FALSE(CompTemplate::from_id("Leverage"));
@@ -194,8 +199,9 @@ TEST(CompScatter, AxesFromGrowthValuesOrTheOverview) {
   peers.back().second.pe_ratio = dec("1");
   MetricValues values;
   values[ScatterMetric::RevCagr3y] = {{"AAPL", dec("0.12")}, {"MSFT", dec("0.05")}, {"Aapl", dec("0.2")}};
-  const auto points = comps::scatter_points("aapl", peers, values, ScatterMetric::RevCagr3y, ScatterMetric::Pe);
-  ASSERT_EQ(points.size(), 3u);  // GOOG has no growth figure, IBM nothing
+  const auto points =
+      comps::scatter_points("aapl", peers, values, ScatterMetric::RevCagr3y, ScatterMetric::Pe);
+  ASSERT_EQ(points.size(), 3u);         // GOOG has no growth figure, IBM nothing
   EXPECT_EQ(points[0].ticker, "MSFT");  // peer-set order, the subject not moved
   EXPECT_FALSE(points[0].is_subject);
   EXPECT_EQ(points[1].ticker, "AAPL");
@@ -249,8 +255,8 @@ TEST(CompInputs, GrowthWindowsAndValuesFromStoredPeriods) {
   quarter.freq = PeriodFreq::Quarterly;
   PeriodsByTicker periods;
   periods["AAA"] = {annual("2020-12-31", "100", "1", "FY2020"), annual("2021-12-31", "110", "1.5", "FY2021"),
-                    annual("2022-12-31", "121", nullptr, "FY2022"), annual("2023-12-31", "133.1", "2", "FY2023"),
-                    quarter};
+                    annual("2022-12-31", "121", nullptr, "FY2022"),
+                    annual("2023-12-31", "133.1", "2", "FY2023"), quarter};
   periods["BBB"] = {annual("2023-12-31", "50", nullptr, "FY2023")};
   const std::vector<std::string> peers = {" bbb", "ccc"};
 

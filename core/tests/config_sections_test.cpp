@@ -68,10 +68,10 @@ TEST(ConfigSections, MissingAndMalformedSections) {
        reader(get_sidebar)},
       {"search", "[search]\nrebuild_on_mismatch = \"yes\"\n",
        "invalid type: string \"yes\", expected a boolean", reader(get_search)},
-      {"allocation", "[allocation.targets]\nequity = \"60%\"\n",
-       "invalid type: string \"60%\", expected f64", reader(get_allocation)},
-      {"performance", "[performance]\nsortino_target = \"x\"\n",
-       "invalid type: string \"x\", expected f64", reader(get_performance)},
+      {"allocation", "[allocation.targets]\nequity = \"60%\"\n", "invalid type: string \"60%\", expected f64",
+       reader(get_allocation)},
+      {"performance", "[performance]\nsortino_target = \"x\"\n", "invalid type: string \"x\", expected f64",
+       reader(get_performance)},
       {"import", "[import]\nskip_review_for_known_layouts = 0\n",
        "invalid type: integer `0`, expected a boolean", reader(get_import)},
   };
@@ -111,7 +111,8 @@ weight_threshold_pct = 1
 }
 
 TEST(ConfigSections, HoldingsMergesAcrossLayers) {
-  auto defaults = parse_toml("[holdings]\ndefault_view = \"flat\"\n[holdings.sparkline]\ndays = 7\nwidth_px = 50\n");
+  auto defaults =
+      parse_toml("[holdings]\ndefault_view = \"flat\"\n[holdings.sparkline]\ndays = 7\nwidth_px = 50\n");
   auto user = parse_toml("[holdings.sparkline]\ndays = 90\n");
   LayeredConfig l{*defaults, *user, {}};
   auto r = get_holdings(l);
@@ -162,8 +163,10 @@ prefix_cache_size = 0
   auto sidebar = get_sidebar(l);
   ASSERT_TRUE(sidebar.found()) << sidebar.message();
   ASSERT_EQ(sidebar.get()->pins.size(), 2u);
-  EXPECT_EQ(sidebar.get()->pins[0].pin, (decltype(SidebarPinConfig::pin){SidebarPinConfig::Workspace{"ws-1"}}));
-  EXPECT_EQ(sidebar.get()->pins[1].pin, (decltype(SidebarPinConfig::pin){SidebarPinConfig::Security{"AAPL", ""}}));
+  EXPECT_EQ(sidebar.get()->pins[0].pin,
+            (decltype(SidebarPinConfig::pin){SidebarPinConfig::Workspace{"ws-1"}}));
+  EXPECT_EQ(sidebar.get()->pins[1].pin,
+            (decltype(SidebarPinConfig::pin){SidebarPinConfig::Security{"AAPL", ""}}));
   EXPECT_EQ(sidebar.get()->recent_securities, (std::vector<RecentSecurityConfig>{{"MSFT", ""}}));
 
   auto perf = get_performance(l);

@@ -39,8 +39,8 @@ TEST(LayeredConfig, MergeAndDottedLookup) {
       {"nothing anywhere", "", "", "", "network.sync_interval_secs", std::nullopt},
       {"sibling keys from two layers merge", "[network]\nsync_interval_secs = 300\n",
        "[network]\nmarket_hours = \"24/7\"\n", "", "network.sync_interval_secs", ConfigValue(300)},
-      {"…and the other one", "[network]\nsync_interval_secs = 300\n",
-       "[network]\nmarket_hours = \"24/7\"\n", "", "network.market_hours", ConfigValue("24/7")},
+      {"…and the other one", "[network]\nsync_interval_secs = 300\n", "[network]\nmarket_hours = \"24/7\"\n",
+       "", "network.market_hours", ConfigValue("24/7")},
       {"arrays replace whole", "xs = [1, 2, 3]\n", "xs = [9]\n", "", "xs", ConfigValue(ConfigArray{9})},
       {"scalar over table", "[holdings]\ndefault_view = \"flat\"\n", "holdings = 5\n", "", "holdings",
        ConfigValue(5)},
@@ -137,10 +137,16 @@ TEST(TomlText, FloatsStayFloats) {
 
 // What we write must read back: ill-formed UTF-8 goes out as U+FFFD, in values and keys.
 TEST(TomlText, IllFormedUtf8IsWrittenAsReplacementCharacters) {
-  ConfigTable t{{"name", "a\xff" "b"}, {"k\xc3", ConfigArray{"\xed\xa0\x80"}}};
+  ConfigTable t{{"name",
+                 "a\xff"
+                 "b"},
+                {"k\xc3", ConfigArray{"\xed\xa0\x80"}}};
   auto out = write_pretty(t);
   ASSERT_TRUE(out.ok());
-  EXPECT_EQ(toml(*out), (ConfigTable{{"name", "a\uFFFD" "b"}, {"k\uFFFD", ConfigArray{"\uFFFD\uFFFD\uFFFD"}}}));
+  EXPECT_EQ(toml(*out), (ConfigTable{{"name",
+                                      "a\uFFFD"
+                                      "b"},
+                                     {"k\uFFFD", ConfigArray{"\uFFFD\uFFFD\uFFFD"}}}));
 }
 
 TEST(TypedReaders, ConversionRules) {

@@ -44,19 +44,23 @@ TEST(CostBasis, AverageCostHistoryInBase) {
   ASSERT_EQ(h.size(), 1u);
   // 1000 USD at 0.8; +25 USD (20 EUR); sell 4 of 10 keeps 6/10 of 820; split 3 for 1.
   EXPECT_EQ(h[SecurityId("S")], (std::vector<BasisPoint>{pt(2, "800", "10"), pt(6, "820", "10"),
-                                                          pt(6, "492", "6"), pt(8, "492", "18")}));
+                                                         pt(6, "492", "6"), pt(8, "492", "18")}));
 }
 
 TEST(CostBasis, SellsWithoutStateAndSoldOut) {
   // Selling first: no state, no point.
-  EXPECT_TRUE(cost_basis::position_lots(std::vector{txn(TransactionKind::Sell, 1, "2", "20")}, {}, Currency::USD).empty());
-  EXPECT_EQ(cost_basis::lots_for_position(AccountId("acc"), SecurityId("S"),
-                                          std::vector{txn(TransactionKind::Sell, 1, "2", "20")}, {}, Currency::USD),
-            std::nullopt);
+  EXPECT_TRUE(
+      cost_basis::position_lots(std::vector{txn(TransactionKind::Sell, 1, "2", "20")}, {}, Currency::USD)
+          .empty());
+  EXPECT_EQ(
+      cost_basis::lots_for_position(AccountId("acc"), SecurityId("S"),
+                                    std::vector{txn(TransactionKind::Sell, 1, "2", "20")}, {}, Currency::USD),
+      std::nullopt);
 
-  const std::vector<Transaction> ts = {txn(TransactionKind::Buy, 1, "5", "50"), txn(TransactionKind::Sell, 2, "7", "90"),
-                                       txn(TransactionKind::Sell, 3, "1", "10"), txn(TransactionKind::Split, 4, "2", "0"),
-                                       txn(TransactionKind::Sell, 5, "0", "10")};
+  const std::vector<Transaction> ts = {
+      txn(TransactionKind::Buy, 1, "5", "50"), txn(TransactionKind::Sell, 2, "7", "90"),
+      txn(TransactionKind::Sell, 3, "1", "10"), txn(TransactionKind::Split, 4, "2", "0"),
+      txn(TransactionKind::Sell, 5, "0", "10")};
   auto h = cost_basis::position_lots(ts, {}, Currency::USD);
   // Oversold to zero; later sells and splits add nothing.
   EXPECT_EQ(h[SecurityId("S")], (std::vector<BasisPoint>{pt(1, "50", "5"), pt(2, "0", "0")}));
@@ -80,7 +84,8 @@ TEST(CostBasis, PositionsAndMismatches) {
   EXPECT_EQ(cost_basis::position_lots(ts, {}, Currency::USD)[SecurityId("S")].back(), pt(2, "110", "8"));
   EXPECT_EQ(cost_basis::lots_for_position(AccountId("a2"), SecurityId("S"), ts, {}, Currency::USD),
             (PositionBasis{dec("60"), dec("3")}));
-  EXPECT_EQ(cost_basis::lots_for_position(AccountId("a2"), SecurityId("T"), ts, {}, Currency::USD), std::nullopt);
+  EXPECT_EQ(cost_basis::lots_for_position(AccountId("a2"), SecurityId("T"), ts, {}, Currency::USD),
+            std::nullopt);
 
   auto holding = [](std::string acc, std::string sec, const char* q) {
     Holding h;

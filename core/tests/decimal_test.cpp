@@ -32,8 +32,10 @@ std::vector<OracleRow> load_oracle() {
       if (tab == std::string::npos) break;
       start = tab + 1;
     }
-    if (f.size() != 4) ADD_FAILURE() << "bad oracle line " << n;
-    else rows.push_back({f[0], f[1], f[2], f[3], n});
+    if (f.size() != 4)
+      ADD_FAILURE() << "bad oracle line " << n;
+    else
+      rows.push_back({f[0], f[1], f[2], f[3], n});
   }
   return rows;
 }
@@ -61,14 +63,19 @@ TEST(Decimal, AgreesWithExactRationalOracle) {
       } else {
         auto b = Decimal::parse(r.b);
         ASSERT_TRUE(b.ok());
-        if (r.op == "add") got = show(a->checked_add(*b));
-        else if (r.op == "sub") got = show(a->checked_sub(*b));
-        else if (r.op == "mul") got = show(a->checked_mul(*b));
-        else if (r.op == "div") got = b->is_zero() ? "divzero" : show(a->checked_div(*b));
+        if (r.op == "add")
+          got = show(a->checked_add(*b));
+        else if (r.op == "sub")
+          got = show(a->checked_sub(*b));
+        else if (r.op == "mul")
+          got = show(a->checked_mul(*b));
+        else if (r.op == "div")
+          got = b->is_zero() ? "divzero" : show(a->checked_div(*b));
         else if (r.op == "cmp") {
           auto c = *a <=> *b;
           got = c < 0 ? "-1" : c > 0 ? "1" : "0";
-        } else FAIL() << "unknown op " << r.op;
+        } else
+          FAIL() << "unknown op " << r.op;
       }
     }
     EXPECT_EQ(got, r.expected);
@@ -115,11 +122,17 @@ TEST(Decimal, DoubleConversions) {
   EXPECT_EQ(Decimal::from_double_shortest(1e-7)->to_string(), "0.0000001");
   EXPECT_EQ(Decimal::from_double_shortest(750.0)->to_string(), "750");
 
-  struct Case { const char* text; double expected; };
-  for (const auto& c : std::vector<Case>{{"0.1", 0.1}, {"1.5", 1.5}, {"-123.456", -123.456},
+  struct Case {
+    const char* text;
+    double expected;
+  };
+  for (const auto& c : std::vector<Case>{{"0.1", 0.1},
+                                         {"1.5", 1.5},
+                                         {"-123.456", -123.456},
                                          {"0.3333333333333333333333333333", 1.0 / 3},
                                          {"79228162514264337593543950335", 7.922816251426434e28},
-                                         {"0.00", 0.0}, {"1e-28", 1e-28}}) {
+                                         {"0.00", 0.0},
+                                         {"1e-28", 1e-28}}) {
     EXPECT_DOUBLE_EQ(dec(c.text).to_double(), c.expected) << c.text;
   }
 }

@@ -32,7 +32,8 @@ FundamentalPeriod quarter(int i) {
   return p;
 }
 
-std::vector<FundamentalPeriod> four_quarters(std::optional<Decimal> FundamentalPeriod::* field, const Decimal& v) {
+std::vector<FundamentalPeriod> four_quarters(std::optional<Decimal> FundamentalPeriod::*field,
+                                             const Decimal& v) {
   std::vector<FundamentalPeriod> qs;
   for (int i = 0; i < 4; ++i) {
     qs.push_back(quarter(i));
@@ -80,11 +81,12 @@ TEST(DownloadedExtremes, EveryEntryPointLeavesTheFigureOut) {
        }},
       {"trailing-twelve-month sums",
        [] {
-         const growth::Series s = {{quarter_end(0), kMax}, {quarter_end(1), kMax}, {quarter_end(2), kMax},
-                                   {quarter_end(3), kMax}};
+         const growth::Series s = {
+             {quarter_end(0), kMax}, {quarter_end(1), kMax}, {quarter_end(2), kMax}, {quarter_end(3), kMax}};
          return growth::ttm_sums(s).empty();
        }},
-      {"trailing-twelve-month EPS", [] { return growth::ttm_eps_series(four_quarters(&FundamentalPeriod::net_income, kMax)).empty(); }},
+      {"trailing-twelve-month EPS",
+       [] { return growth::ttm_eps_series(four_quarters(&FundamentalPeriod::net_income, kMax)).empty(); }},
       {"trailing-twelve-month margin",
        [] {
          return growth::ttm_ratio_series(four_quarters(&FundamentalPeriod::revenue, kMax),
@@ -99,7 +101,8 @@ TEST(DownloadedExtremes, EveryEntryPointLeavesTheFigureOut) {
        }},
       {"four-quarter sum of the trailing fundamentals",
        [] {
-         const auto t = multiples::trailing_at(four_quarters(&FundamentalPeriod::revenue, kMax), quarter_end(3));
+         const auto t =
+             multiples::trailing_at(four_quarters(&FundamentalPeriod::revenue, kMax), quarter_end(3));
          return t && !t->revenue && t->net_income == dec("40");
        }},
       {"multiple series market cap",

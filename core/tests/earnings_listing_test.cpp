@@ -55,7 +55,8 @@ std::vector<std::string> tickers(const std::vector<EarningsEntryDto>& entries) {
 TEST(EarningsListing, TickerScopeKeepsRequestOrderAndWritesEveryMember) {
   const std::vector<EarningsOutcome> outcomes = {ok("AAA", day(2025, 4, 30)), failed("BBB"),
                                                  ok("CCC", std::nullopt, false, false)};
-  EarningsDto dto = tools_company::assemble_earnings(EarningsScope::Tickers, outcomes, day(2025, 3, 10), 90, false);
+  EarningsDto dto =
+      tools_company::assemble_earnings(EarningsScope::Tickers, outcomes, day(2025, 3, 10), 90, false);
   dto.as_of = vek::core::format_rfc3339_offset(kFetched + 120ms);
   EXPECT_EQ(tickers(dto.entries), (std::vector<std::string>{"AAA", "CCC"}));
   EXPECT_EQ(
@@ -103,9 +104,9 @@ TEST(EarningsListing, PortfolioScopePlacesByDateAndHorizon) {
 
 TEST(EarningsListing, OrderingIsStableOnEqualDates) {
   const std::vector<EarningsOutcome> outcomes = {
-      ok("R1", day(2025, 1, 5)),  ok("R2", day(2024, 11, 20)), ok("R3", day(2025, 2, 1)),
-      ok("R4", day(2025, 1, 5)),  ok("U1", day(2025, 4, 30)),  ok("U2", day(2025, 3, 12)),
-      ok("U3", day(2025, 4, 1)),  ok("U4", day(2025, 3, 12)),
+      ok("R1", day(2025, 1, 5)), ok("R2", day(2024, 11, 20)), ok("R3", day(2025, 2, 1)),
+      ok("R4", day(2025, 1, 5)), ok("U1", day(2025, 4, 30)),  ok("U2", day(2025, 3, 12)),
+      ok("U3", day(2025, 4, 1)), ok("U4", day(2025, 3, 12)),
   };
   const EarningsDto dto =
       tools_company::assemble_earnings(EarningsScope::Portfolio, outcomes, day(2025, 3, 10), 90, false);
@@ -114,7 +115,8 @@ TEST(EarningsListing, OrderingIsStableOnEqualDates) {
 }
 
 TEST(EarningsListing, EmptyPortfolioAndHorizonClamp) {
-  EarningsDto dto = tools_company::assemble_earnings(EarningsScope::Portfolio, {}, day(2025, 3, 10), 90, false);
+  EarningsDto dto =
+      tools_company::assemble_earnings(EarningsScope::Portfolio, {}, day(2025, 3, 10), 90, false);
   dto.as_of = "2025-03-10T00:00:00+00:00";
   EXPECT_EQ(dto.to_json(), R"({"entries":[],"upcoming":[],"recently_reported":[],"no_data":[],"errors":[],)"
                            R"("as_of":"2025-03-10T00:00:00+00:00"})");

@@ -19,7 +19,8 @@ namespace fundamentals = vek::core::fundamentals;
 
 Date d(std::string_view text) { return *vek::core::parse_date(text); }
 
-FundamentalPeriod period(PeriodFreq freq, std::string_view end, std::optional<const char*> shares = std::nullopt) {
+FundamentalPeriod period(PeriodFreq freq, std::string_view end,
+                         std::optional<const char*> shares = std::nullopt) {
   FundamentalPeriod p;
   p.symbol = "X";
   p.freq = freq;
@@ -40,7 +41,7 @@ TEST(CompactNumbers, NumFmtAndTileTextsDiffer) {
       {"1500", "1.5K", "1.50K"},
       {"1000", "1K", "1.00K"},
       {"999", "999", "999"},
-      {"999.5", "999.5", "1,000"},  // tile: half to even gives 1000, then grouping
+      {"999.5", "999.5", "1,000"},   // tile: half to even gives 1000, then grouping
       {"999.999", "1000", "1,000"},  // the threshold uses the unrounded value
       {"1005000", "1M", "1.00M"},    // 1.005 rounds half to even to 1.00
       {"-2500000000", "-2.5B", "-2.50B"},
@@ -65,11 +66,16 @@ TEST(CompactNumbers, GroupThousandsKeepsOrDropsTheFraction) {
     const char* whole;    // fraction dropped
   };
   const Case cases[] = {
-      {"1234.56", "1,234.56", "1,234"},       {"1234567.891", "1,234,567.891", "1,234,567"},
-      {"-1234.5", "-1,234.5", "-1,234"},      {"999", "999", "999"},
-      {"100000", "100,000", "100,000"},       {"12345.990", "12,345.990", "12,345"},
-      {"0.75", "0.75", "0"},                  {"-0.4", "-0.4", "-0"},
-      {"0", "0", "0"},                        {"1000.00", "1,000.00", "1,000"},
+      {"1234.56", "1,234.56", "1,234"},
+      {"1234567.891", "1,234,567.891", "1,234,567"},
+      {"-1234.5", "-1,234.5", "-1,234"},
+      {"999", "999", "999"},
+      {"100000", "100,000", "100,000"},
+      {"12345.990", "12,345.990", "12,345"},
+      {"0.75", "0.75", "0"},
+      {"-0.4", "-0.4", "-0"},
+      {"0", "0", "0"},
+      {"1000.00", "1,000.00", "1,000"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(vek::core::money_fmt::group_thousands(dec(c.value)), c.grouped) << c.value;
@@ -83,12 +89,14 @@ TEST(Filings, FormFamiliesAndAccessionNumbers) {
     FilingFamily::Kind family;
   };
   const Case cases[] = {
-      {"10-K", FilingFamily::Annual},     {"10-K/A", FilingFamily::Annual},   {"10-K/A/A", FilingFamily::Annual},
-      {"20-F", FilingFamily::Annual},     {"40-F", FilingFamily::Annual},     {"10-KT", FilingFamily::Annual},
-      {" 10-Q\t", FilingFamily::Quarterly}, {"10-QT", FilingFamily::Quarterly}, {"8-K", FilingFamily::Current},
-      {"6-K", FilingFamily::Current},     {"DEF 14A/A", FilingFamily::Proxy}, {"DEFA14A", FilingFamily::Proxy},
-      {"10-k", FilingFamily::Other},      {"/A", FilingFamily::Other},        {"S-1", FilingFamily::Other},
-      {"", FilingFamily::Other},
+      {"10-K", FilingFamily::Annual},       {"10-K/A", FilingFamily::Annual},
+      {"10-K/A/A", FilingFamily::Annual},   {"20-F", FilingFamily::Annual},
+      {"40-F", FilingFamily::Annual},       {"10-KT", FilingFamily::Annual},
+      {" 10-Q\t", FilingFamily::Quarterly}, {"10-QT", FilingFamily::Quarterly},
+      {"8-K", FilingFamily::Current},       {"6-K", FilingFamily::Current},
+      {"DEF 14A/A", FilingFamily::Proxy},   {"DEFA14A", FilingFamily::Proxy},
+      {"10-k", FilingFamily::Other},        {"/A", FilingFamily::Other},
+      {"S-1", FilingFamily::Other},         {"", FilingFamily::Other},
   };
   for (const Case& c : cases) EXPECT_EQ(FilingFamily::from_form(c.form), FilingFamily(c.family)) << c.form;
   EXPECT_EQ(FilingFamily(FilingFamily::Proxy).wire(), "proxy");
@@ -113,15 +121,15 @@ TEST(FillLatestQuarter, CompletesFromTheLatestQuarterWithShares) {
   const std::vector<FundamentalPeriod> periods = {
       period(PeriodFreq::Quarterly, "2024-06-30", "1000.5"),
       period(PeriodFreq::Quarterly, "2024-03-31", "900"),
-      period(PeriodFreq::Annual, "2024-12-31", "5000"),        // annual: ignored
-      period(PeriodFreq::Quarterly, "2024-09-30"),              // no shares: ignored
+      period(PeriodFreq::Annual, "2024-12-31", "5000"),  // annual: ignored
+      period(PeriodFreq::Quarterly, "2024-09-30"),       // no shares: ignored
   };
   CompanyOverview o;
   o.prev_close = dec("10");
   o.open = dec("11");
   CompanyOverview filled = fundamentals::fill_latest_quarter(o, periods);
-  EXPECT_EQ(filled.market_cap, dec("10005"));     // shares × previous close
-  EXPECT_EQ(filled.shares_outstanding, 1000u);    // 1000.5 half to even
+  EXPECT_EQ(filled.market_cap, dec("10005"));   // shares × previous close
+  EXPECT_EQ(filled.shares_outstanding, 1000u);  // 1000.5 half to even
 
   o.market_cap = dec("1");
   filled = fundamentals::fill_latest_quarter(o, periods);
@@ -163,7 +171,8 @@ TEST(PeriodOrder, SortAndWindowSelection) {
   };
   fundamentals::sort_periods(periods);
   std::vector<std::string> order;
-  for (const auto& p : periods) order.push_back(std::string(key(p.freq)) + " " + vek::core::format_date(p.period_end));
+  for (const auto& p : periods)
+    order.push_back(std::string(key(p.freq)) + " " + vek::core::format_date(p.period_end));
   EXPECT_EQ(order, (std::vector<std::string>{"annual 2021-06-30", "annual 2022-06-30", "annual 2023-06-30",
                                              "quarterly 2022-06-30", "quarterly 2023-06-30"}));
 

@@ -60,8 +60,10 @@ ImportPlan staged(std::vector<StatementRow> rows, std::vector<StatementHolding> 
   return p;
 }
 
-std::string sig(const char* account, const char* security, const char* q = "10", const char* amount = "1000") {
-  return transaction::signature(AccountId(account), kDay, TransactionKind::Buy, SecurityId(security), dec(q), dec(amount));
+std::string sig(const char* account, const char* security, const char* q = "10",
+                const char* amount = "1000") {
+  return transaction::signature(AccountId(account), kDay, TransactionKind::Buy, SecurityId(security), dec(q),
+                                dec(amount));
 }
 
 std::vector<RowStatus::Kind> kinds(const ImportPlan& p) {
@@ -107,16 +109,16 @@ TEST(ImportPlan, StoredCountsAbsorbOneRowEach) {
 TEST(ImportPlan, ResolutionStatuses) {
   ImportPlan p = staged(
       {
-          row("snap", "AAPL"),                      // 0 snapshot account
-          row("gone", "AAPL"),                      // 1 account no longer exists
-          row("nobody", "AAPL"),                    // 2 no decision for the account
-          row("main", "MSFT"),                      // 3 no decision for the symbol
-          row("main", "JUNK"),                      // 4 skipped symbol
-          row("fresh", "AAPL"),                     // 5 new account: always new
+          row("snap", "AAPL"),                            // 0 snapshot account
+          row("gone", "AAPL"),                            // 1 account no longer exists
+          row("nobody", "AAPL"),                          // 2 no decision for the account
+          row("main", "MSFT"),                            // 3 no decision for the symbol
+          row("main", "JUNK"),                            // 4 skipped symbol
+          row("fresh", "AAPL"),                           // 5 new account: always new
           row("main", "CASH", "0", "50", Currency::EUR),  // 6 cash without a cash security
-          row("main", "CASH", "0", "50"),           // 7 cash security: signed and checked
-          row("main", "NEWCO"),                     // 8 new security under its own symbol
-          row("snap", "MSFT"),                      // 9 wrong mode comes before the symbol
+          row("main", "CASH", "0", "50"),                 // 7 cash security: signed and checked
+          row("main", "NEWCO"),                           // 8 new security under its own symbol
+          row("snap", "MSFT"),                            // 9 wrong mode comes before the symbol
       },
       {position("snap", "AAPL"), position("main", "AAPL"), position("main", "NEWCO"), position("gone", "X")});
   p.existing_signature_keys = {sig("A1", "CASH-USD", "0", "50"), sig("A1", "NEWCO")};
@@ -124,9 +126,9 @@ TEST(ImportPlan, ResolutionStatuses) {
   // Stored keys of a new account's rows are never consulted.
   p.existing_signature_counts = {{sig("fresh", "AAPL"), 5}};
   ImportPlan b = ImportPlan::build(p, {});
-  EXPECT_EQ(kinds(b), (K{RowStatus::WrongMode, RowStatus::NeedsAccount, RowStatus::NeedsAccount, RowStatus::NeedsSymbol,
-                         RowStatus::Excluded, RowStatus::New, RowStatus::New, RowStatus::Duplicate, RowStatus::Duplicate,
-                         RowStatus::WrongMode,
+  EXPECT_EQ(kinds(b), (K{RowStatus::WrongMode, RowStatus::NeedsAccount, RowStatus::NeedsAccount,
+                         RowStatus::NeedsSymbol, RowStatus::Excluded, RowStatus::New, RowStatus::New,
+                         RowStatus::Duplicate, RowStatus::Duplicate, RowStatus::WrongMode,
                          // positions: no tracking check for snapshot accounts
                          RowStatus::New, RowStatus::Duplicate, RowStatus::New, RowStatus::NeedsAccount}));
   EXPECT_EQ(b.rows[0].status.detail, "snap");
@@ -186,11 +188,25 @@ TEST(ImportPlan, EmptyPlanIsNotReady) {
 
 TEST(NormalizeSymbolCell, Table) {
   const std::pair<const char*, std::optional<std::string>> cases[] = {
-      {" 'aapl' ", "AAPL"},   {"\"n/a\"", std::nullopt}, {"''", std::nullopt},  {"(cash)", std::nullopt},
-      {"brk.b", "BRK.B"},     {"' X '", " X "},          {"", std::nullopt},    {"  ", std::nullopt},
-      {"\"'--'\"", std::nullopt}, {"Cash", std::nullopt}, {"none", std::nullopt}, {"null", std::nullopt},
-      {"-", std::nullopt},    {"vti", "VTI"},            {"\xC3\xA9t\xC3\xA9", "\xC3\xA9T\xC3\xA9"},  // é unchanged
-      {"CASHX", "CASHX"},     {"\xE2\x80\x83" "msft\xC2\xA0", "MSFT"},  // Unicode spaces trimmed
+      {" 'aapl' ", "AAPL"},
+      {"\"n/a\"", std::nullopt},
+      {"''", std::nullopt},
+      {"(cash)", std::nullopt},
+      {"brk.b", "BRK.B"},
+      {"' X '", " X "},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {"\"'--'\"", std::nullopt},
+      {"Cash", std::nullopt},
+      {"none", std::nullopt},
+      {"null", std::nullopt},
+      {"-", std::nullopt},
+      {"vti", "VTI"},
+      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9T\xC3\xA9"},  // é unchanged
+      {"CASHX", "CASHX"},
+      {"\xE2\x80\x83"
+       "msft\xC2\xA0",
+       "MSFT"},  // Unicode spaces trimmed
   };
   for (const auto& [cell, want] : cases) EXPECT_EQ(normalize_symbol_cell(cell), want) << cell;
 }

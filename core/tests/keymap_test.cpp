@@ -40,22 +40,29 @@ TEST(KeymapParse, ErrorTexts) {
       {"bind = [", "toml parse error: ", true},
       {"[other]\nx = 1\n", "toml parse error: missing field `bind`"},
       {"[[bind]]\nkey = \"k\"\n", "toml parse error: missing field `action`"},
-      {"[[bind]]\nkey = 5\naction = \"SyncNow\"\n", "toml parse error: invalid type: integer `5`, expected a string"},
-      {"[[bind]]\nkeys = [{ mods = [\"meta\"] }]\naction = \"SyncNow\"\n", "toml parse error: missing field `key`"},
+      {"[[bind]]\nkey = 5\naction = \"SyncNow\"\n",
+       "toml parse error: invalid type: integer `5`, expected a string"},
+      {"[[bind]]\nkeys = [{ mods = [\"meta\"] }]\naction = \"SyncNow\"\n",
+       "toml parse error: missing field `key`"},
       {"[[bind]]\nkey = \"k\"\nkey = \"j\"\naction = \"SyncNow\"\n", "toml parse error: ", true},
       {"[[bind]]\naction = \"SyncNow\"\n", "missing field in binding: binding needs `key` or `keys`"},
-      {"[[bind]]\nkeys = []\naction = \"SyncNow\"\n", "missing field in binding: binding `keys` sequence is empty"},
+      {"[[bind]]\nkeys = []\naction = \"SyncNow\"\n",
+       "missing field in binding: binding `keys` sequence is empty"},
       {"[[bind]]\nkey = \"PgUp\"\naction = \"SyncNow\"\n", "unrecognized key: PgUp"},
       {"[[bind]]\nkey = \"\"\naction = \"SyncNow\"\n", "unrecognized key: "},
       {"[[bind]]\nkey = \"PgUp\"\naction = \"Nope\"\n", "unrecognized key: PgUp"},
-      {"[[bind]]\nkey = \"k\"\naction = \"listrowup\"\n", "missing field in binding: unknown action: listrowup"},
-      {"[[bind]]\nkey = \"k\"\naction = \"Custom\"\n", "missing field in binding: action_arg required for Custom"},
-      {"[[bind]]\nkey = \"k\"\naction = \"OpenView\"\n", "missing field in binding: action_arg required for OpenView"},
+      {"[[bind]]\nkey = \"k\"\naction = \"listrowup\"\n",
+       "missing field in binding: unknown action: listrowup"},
+      {"[[bind]]\nkey = \"k\"\naction = \"Custom\"\n",
+       "missing field in binding: action_arg required for Custom"},
+      {"[[bind]]\nkey = \"k\"\naction = \"OpenView\"\n",
+       "missing field in binding: action_arg required for OpenView"},
       {"[[bind]]\nkey = \"k\"\naction = \"ChartSetType\"\naction_arg = \"Line\"\n",
        "missing field in binding: unknown chart type id: Line"},
       {"[[bind]]\nkey = \"k\"\naction = \"ChartDrawTool\"\naction_arg = \"pen\"\n",
        "missing field in binding: unknown tool id: pen"},
-      {"[[bind]]\nkey = \"k\"\naction = \"ChartCycleRange\"\n", "missing field in binding: unknown action: ChartCycleRange"},
+      {"[[bind]]\nkey = \"k\"\naction = \"ChartCycleRange\"\n",
+       "missing field in binding: unknown action: ChartCycleRange"},
       // The first failing binding fails the whole text.
       {"[[bind]]\nkey = \"k\"\naction = \"SyncNow\"\n[[bind]]\nkey = \"j\"\naction = \"X\"\n",
        "missing field in binding: unknown action: X"},
@@ -172,8 +179,9 @@ TEST(KeymapParse, EveryActionNameRoundTrips) {
             "ChartCycleRangeForward");
   EXPECT_EQ(action_toml_name(KeymapAction::chart_type({ChartType::Kind::LogLine})).arg, "log_line");
   EXPECT_EQ(action_toml_name(KeymapAction::draw_tool(DrawTool::ParallelChannel)).arg, "channel");
-  EXPECT_EQ(action_toml_name(parse("[[bind]]\nkey='k'\naction='HoldingsRowOpenChart'\n").bindings[0].action).name,
-            "ListRowOpenChart");
+  EXPECT_EQ(
+      action_toml_name(parse("[[bind]]\nkey='k'\naction='HoldingsRowOpenChart'\n").bindings[0].action).name,
+      "ListRowOpenChart");
 }
 
 TEST(KeymapLookup, ContextsAndSequences) {
@@ -288,7 +296,8 @@ TEST(BuiltinKeymaps, Resolution) {
   EXPECT_EQ(def.lookup(ch(U'\\', true), list)->kind, K::NotesToggleList);
   EXPECT_EQ(def.lookup_or_global(ch(U'e', true), list)->kind, K::NotesToggleReadingView);
   EXPECT_EQ(def.lookup_or_global(ch(U'e', true), chart)->kind, K::CustomizeOverview);
-  EXPECT_EQ(*def.lookup(ch(U'3', true), chart), KeymapAction::chart_type({ChartType::Kind::HollowCandlestick}));
+  EXPECT_EQ(*def.lookup(ch(U'3', true), chart),
+            KeymapAction::chart_type({ChartType::Kind::HollowCandlestick}));
 
   EXPECT_EQ(def.lookup(nk(NamedKey::Escape), list)->kind, K::HoldingsCloseDrawer);
   EXPECT_EQ(merged.lookup(nk(NamedKey::Escape), list)->kind, K::ListClearFocus);

@@ -27,9 +27,11 @@ TEST(Ids, MintingFormsAndCounters) {
   EXPECT_EQ(counter_of(tag1.str()), 0u);
   EXPECT_EQ(counter_of(ue2.str()), counter_of(ue1.str()) + 1);
   EXPECT_EQ(counter_of(ue3.str()), counter_of(ue2.str()) + 1);
-  for (const auto& [id, prefix] : std::vector<std::pair<std::string, std::string>>{
-           {DrawingId::mint().str(), "d-"}, {AttachmentId::mint().str(), "att-"},
-           {WorkspaceId::mint().str(), "ws-"}, {tag1.str(), "tag-"}}) {
+  for (const auto& [id, prefix] :
+       std::vector<std::pair<std::string, std::string>>{{DrawingId::mint().str(), "d-"},
+                                                        {AttachmentId::mint().str(), "att-"},
+                                                        {WorkspaceId::mint().str(), "ws-"},
+                                                        {tag1.str(), "tag-"}}) {
     ASSERT_EQ(id.rfind(prefix, 0), 0u) << id;
     std::string clock = id.substr(prefix.size(), id.rfind('-') - prefix.size());
     EXPECT_FALSE(clock.empty());
@@ -61,7 +63,8 @@ TEST(CoreError, DisplayAndDebugTexts) {
   EXPECT_EQ(CoreError::invalid_input("tag name must not be empty").fmt(), "tag name must not be empty");
   EXPECT_EQ(CoreError::stale_plan("account removed").fmt(), "plan is stale: account removed");
   EXPECT_EQ(CoreError::network("timed out").fmt(), "network error: timed out");
-  EXPECT_EQ(CoreError::currency_mismatch("USD", "EUR").debug(), R"(CurrencyMismatch { lhs: "USD", rhs: "EUR" })");
+  EXPECT_EQ(CoreError::currency_mismatch("USD", "EUR").debug(),
+            R"(CurrencyMismatch { lhs: "USD", rhs: "EUR" })");
   EXPECT_EQ(CoreError::invalid_input("x").debug(), R"(InvalidInput("x"))");
   EXPECT_TRUE(CoreError::network("x").is<CoreError::Network>());
 }
@@ -100,7 +103,10 @@ TEST(Result, TryPassesTheFirstErrorOnAndOtherwiseTheValue) {
 }
 
 TEST(DateTime, Rfc3339Reading) {
-  struct Case { const char* text; const char* utc; };
+  struct Case {
+    const char* text;
+    const char* utc;
+  };
   const Case ok[] = {
       {"2025-01-31T09:05:09-05:00", "2025-01-31T14:05:09+00:00"},
       {"2025-01-31t14:05:09z", "2025-01-31T14:05:09+00:00"},
@@ -127,7 +133,11 @@ TEST(DateTime, Rfc3339Reading) {
 
 TEST(DateTime, UtcTextFormsUseTheFewestExactFractionDigits) {
   auto base = parse_rfc3339("2025-01-31T14:05:09Z").value();
-  struct Case { int64_t nanos; const char* offset_form; const char* z_form; };
+  struct Case {
+    int64_t nanos;
+    const char* offset_form;
+    const char* z_form;
+  };
   const Case cases[] = {
       {0, "2025-01-31T14:05:09+00:00", "2025-01-31T14:05:09Z"},
       {120000000, "2025-01-31T14:05:09.120+00:00", "2025-01-31T14:05:09.120Z"},
@@ -145,13 +155,17 @@ TEST(DateTime, UtcTextFormsUseTheFewestExactFractionDigits) {
 
 TEST(DateTime, DatesAndLocalTimes) {
   EXPECT_EQ(format_date(parse_date("2024-03-31").value()), "2024-03-31");
-  EXPECT_EQ(format_date(Date{std::chrono::year{12}, std::chrono::month{1}, std::chrono::day{2}}), "0012-01-02");
-  EXPECT_EQ(format_date(Date{std::chrono::year{-1}, std::chrono::month{1}, std::chrono::day{2}}), "-0001-01-02");
-  EXPECT_EQ(format_date(Date{std::chrono::year{10000}, std::chrono::month{1}, std::chrono::day{2}}), "+10000-01-02");
+  EXPECT_EQ(format_date(Date{std::chrono::year{12}, std::chrono::month{1}, std::chrono::day{2}}),
+            "0012-01-02");
+  EXPECT_EQ(format_date(Date{std::chrono::year{-1}, std::chrono::month{1}, std::chrono::day{2}}),
+            "-0001-01-02");
+  EXPECT_EQ(format_date(Date{std::chrono::year{10000}, std::chrono::month{1}, std::chrono::day{2}}),
+            "+10000-01-02");
   // Years outside 0..9999 read back in the signed form they are written in.
   for (const char* signed_form : {"-0001-01-02", "+10000-01-02", "+12345-12-31"})
     EXPECT_EQ(format_date(parse_date(signed_form).value()), signed_form);
-  for (const char* bad : {"+999-01-01", "+123456-01-01", "-0001-02-30", "+10000-1-02", "2024-3-31", "2024-02-30", "24-03-31", "2024/03/31", "2024-03-31T00:00", ""})
+  for (const char* bad : {"+999-01-01", "+123456-01-01", "-0001-02-30", "+10000-1-02", "2024-3-31",
+                          "2024-02-30", "24-03-31", "2024/03/31", "2024-03-31T00:00", ""})
     EXPECT_FALSE(parse_date(bad).ok()) << bad;
   auto ldt = parse_local_datetime("2024-03-31T16:00:00").value();
   EXPECT_EQ(format_local_datetime(ldt), "2024-03-31T16:00:00");
@@ -165,7 +179,9 @@ TEST(Unicode, TrimCountAndCase) {
   EXPECT_EQ(unicode::trim("   "), "");
   EXPECT_EQ(unicode::trim("a b"), "a b");
   EXPECT_EQ(unicode::count_scalars("zł€😀"), 4u);
-  EXPECT_EQ(unicode::count_scalars("\xff" "a"), 2u);
+  EXPECT_EQ(unicode::count_scalars("\xff"
+                                   "a"),
+            2u);
   EXPECT_EQ(unicode::take_scalars("zł€😀x", 3), "zł€");
   EXPECT_EQ(unicode::to_upper("straße"), "STRASSE");
   EXPECT_EQ(unicode::to_lower("İSTANBUL"), "i̇stanbul");
@@ -196,12 +212,16 @@ json::JResult<Point> read_point(const json::Value& v) {
 }
 
 TEST(Json, RecordReadingRules) {
-  struct Case { std::string text; std::string error_part; };  // empty error: must read
+  struct Case {
+    std::string text;
+    std::string error_part;
+  };  // empty error: must read
   std::string deep = std::string(130, '[') + std::string(130, ']');
   std::string shallow = std::string(127, '[') + std::string(127, ']');
   const Case cases[] = {
       {R"({"label":"a","x":1})", ""},
-      {R"({"x":1,"y":null,"label":"a","extra":{"x":1,"x":2}})", ""},  // repeats inside unknown values are fine
+      {R"({"x":1,"y":null,"label":"a","extra":{"x":1,"x":2}})",
+       ""},  // repeats inside unknown values are fine
       {R"([1,"2.50","a"])", ""},
       {R"({"x":1,"label":"a","skip":)" + shallow + "}", ""},
       {R"({"x":1,"label":"a","skip":)" + deep + "}", "recursion limit"},
@@ -223,7 +243,8 @@ TEST(Json, RecordReadingRules) {
       EXPECT_TRUE(p.ok()) << c.text << ": " << p.error().message;
     } else {
       ASSERT_FALSE(p.ok()) << c.text;
-      EXPECT_NE(p.error().message.find(c.error_part), std::string::npos) << c.text << " gave " << p.error().message;
+      EXPECT_NE(p.error().message.find(c.error_part), std::string::npos)
+          << c.text << " gave " << p.error().message;
     }
   }
 }
@@ -251,12 +272,19 @@ TEST(Json, NumberAndVariantReaders) {
 TEST(Json, WriterIsCompactAndEscapes) {
   json::Writer w;
   w.begin_object()
-      .key("s").string("a\"b\\c\n\x01é")
-      .key("d").decimal(dec("0.0520"))
-      .key("n").null()
-      .key("l").list(std::vector<int>{1, 2}, [](json::Writer& wr, int i) { wr.i64(i); })
-      .key("e").begin_array().end_array()
-      .key("o").optional(std::optional<uint64_t>{7}, [](json::Writer& wr, uint64_t v) { wr.u64(v); })
+      .key("s")
+      .string("a\"b\\c\n\x01é")
+      .key("d")
+      .decimal(dec("0.0520"))
+      .key("n")
+      .null()
+      .key("l")
+      .list(std::vector<int>{1, 2}, [](json::Writer& wr, int i) { wr.i64(i); })
+      .key("e")
+      .begin_array()
+      .end_array()
+      .key("o")
+      .optional(std::optional<uint64_t>{7}, [](json::Writer& wr, uint64_t v) { wr.u64(v); })
       .end_object();
   EXPECT_EQ(w.text(), R"({"s":"a\"b\\c\n\u0001é","d":"0.0520","n":null,"l":[1,2],"e":[],"o":7})");
 }
@@ -269,10 +297,13 @@ TEST(Json, WriterReplacesIllFormedUtf8) {
   };
   const Case cases[] = {
       {"ok é", "ok é"},
-      {"a\xff" "b", "a\uFFFD" "b"},
-      {"\xc3", "\uFFFD"},                      // cut short
-      {"\xc0\xaf", "\uFFFD\uFFFD"},            // overlong
-      {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},  // a surrogate
+      {"a\xff"
+       "b",
+       "a\uFFFD"
+       "b"},
+      {"\xc3", "\uFFFD"},                                // cut short
+      {"\xc0\xaf", "\uFFFD\uFFFD"},                      // overlong
+      {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},            // a surrogate
       {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
   };
   for (const Case& c : cases) {

@@ -26,7 +26,7 @@ TEST(LineChartMoneyLabel, CompactMoneyOfChartValues) {
       {-1500, Currency::USD, "-$1.5K"},
       {0.0, Currency::USD, "$0.00"},
       {-0.0, Currency::USD, "$0.00"},
-      {2.675, Currency::USD, "$2.67"},  // the double lies just below 2.675
+      {2.675, Currency::USD, "$2.67"},        // the double lies just below 2.675
       {999.995, Currency::USD, "$1,000.00"},  // below 1e3 before rounding: written whole
       {999950, Currency::USD, "$1000.0K"},
       {2'500'000, Currency::EUR, "€2.5M"},
@@ -42,7 +42,8 @@ TEST(LineChartMoneyLabel, CompactMoneyOfChartValues) {
       {1e29, Currency::USD, ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(line_chart::money_label(c.currency, c.amount), c.expected) << c.amount << " " << code(c.currency);
+    EXPECT_EQ(line_chart::money_label(c.currency, c.amount), c.expected)
+        << c.amount << " " << code(c.currency);
 }
 
 TEST(LineChartMoneyLabel, DecimalAmountsAtTheThresholds) {

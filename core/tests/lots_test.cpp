@@ -24,11 +24,19 @@ Transaction txn(std::string id, TransactionKind kind, int d, const char* quantit
   t.amount = Money{dec(amount), Currency::USD};
   return t;
 }
-Transaction buy(std::string id, int d, const char* q, const char* a) { return txn(id, TransactionKind::Buy, d, q, a); }
-Transaction sell(std::string id, int d, const char* q, const char* a) { return txn(id, TransactionKind::Sell, d, q, a); }
-Transaction split(std::string id, int d, const char* ratio) { return txn(id, TransactionKind::Split, d, ratio, "0"); }
+Transaction buy(std::string id, int d, const char* q, const char* a) {
+  return txn(id, TransactionKind::Buy, d, q, a);
+}
+Transaction sell(std::string id, int d, const char* q, const char* a) {
+  return txn(id, TransactionKind::Sell, d, q, a);
+}
+Transaction split(std::string id, int d, const char* ratio) {
+  return txn(id, TransactionKind::Split, d, ratio, "0");
+}
 
-Lot lot(std::string id, int d, const char* q, const char* cost) { return Lot{LotId(std::move(id)), day(d), dec(q), dec(cost)}; }
+Lot lot(std::string id, int d, const char* q, const char* cost) {
+  return Lot{LotId(std::move(id)), day(d), dec(q), dec(cost)};
+}
 
 LotBook run(const std::vector<Transaction>& ts, LotMethod m = LotMethod::Fifo,
             const std::vector<LotDisposal>& disposals = {}) {
@@ -87,14 +95,24 @@ TEST(Lots, TransfersInAndOut) {
   };
   const Case cases[] = {
       // Moved in with its cost basis: a lot like a buy's, and the sale's gain is real.
-      {"in with cost", {transfer("t", 1, "10", "500"), sell("s", 2, "4", "300")}, {lot("t", 1, "6", "300")}, "100", "0"},
+      {"in with cost",
+       {transfer("t", 1, "10", "500"), sell("s", 2, "4", "300")},
+       {lot("t", 1, "6", "300")},
+       "100",
+       "0"},
       // Moved in without a cost: no lot, and the sale has no gain figure.
       {"in without cost", {transfer("t", 1, "10", "0"), sell("s", 2, "4", "300")}, {}, "0", "4"},
       {"in without cost beside a buy",
-       {buy("b", 1, "5", "50"), transfer("t", 2, "10", "0"), sell("s", 3, "8", "160")}, {}, "50", "3"},
+       {buy("b", 1, "5", "50"), transfer("t", 2, "10", "0"), sell("s", 3, "8", "160")},
+       {},
+       "50",
+       "3"},
       // Moved out: the shares leave the lots first in first out, realising nothing.
-      {"out", {buy("a", 1, "10", "100"), buy("b", 2, "10", "200"), transfer("t", 3, "-12", "0")},
-       {lot("b", 2, "8", "160")}, "0", "0"},
+      {"out",
+       {buy("a", 1, "10", "100"), buy("b", 2, "10", "200"), transfer("t", 3, "-12", "0")},
+       {lot("b", 2, "8", "160")},
+       "0",
+       "0"},
       {"out beyond the lots", {buy("a", 1, "10", "100"), transfer("t", 2, "-15", "0")}, {}, "0", "0"},
   };
   for (const Case& c : cases) {
@@ -104,8 +122,10 @@ TEST(Lots, TransfersInAndOut) {
     EXPECT_EQ(book.shares_without_basis, dec(c.without_basis)) << c.name;
   }
   // Last in first out takes the newest lot when shares move out.
-  EXPECT_EQ(run({buy("a", 1, "10", "100"), buy("b", 2, "10", "200"), transfer("t", 3, "-12", "0")}, LotMethod::Lifo).lots,
-            std::vector<Lot>{lot("a", 1, "8", "80")});
+  EXPECT_EQ(
+      run({buy("a", 1, "10", "100"), buy("b", 2, "10", "200"), transfer("t", 3, "-12", "0")}, LotMethod::Lifo)
+          .lots,
+      std::vector<Lot>{lot("a", 1, "8", "80")});
 }
 
 TEST(Lots, SameDayOrderAndSplits) {
@@ -118,7 +138,8 @@ TEST(Lots, SameDayOrderAndSplits) {
   LotBook split_day = run({split("x", 1, "2"), sell("s", 1, "5", "50"), buy("b", 1, "10", "100")});
   EXPECT_EQ(split_day.lots, std::vector<Lot>{lot("b", 1, "15", "75")});
   for (const char* ratio : {"0", "-2"})
-    EXPECT_EQ(run({buy("b", 1, "10", "100"), split("x", 2, ratio)}).lots, std::vector<Lot>{lot("b", 1, "10", "100")});
+    EXPECT_EQ(run({buy("b", 1, "10", "100"), split("x", 2, ratio)}).lots,
+              std::vector<Lot>{lot("b", 1, "10", "100")});
 }
 
 TEST(Lots, EmptyLotsCarryCostUntilVisited) {
@@ -129,7 +150,8 @@ TEST(Lots, EmptyLotsCarryCostUntilVisited) {
   EXPECT_EQ(adj.lots, std::vector<Lot>{lot("b", 2, "5", "50")});
   EXPECT_EQ(adj.realized_gain, dec("100") - dec("50") - dec("50"));
   // Never visited by LIFO before the sell is filled: its cost stays but it is not listed.
-  LotBook lifo = run({buy("a0", 1, "0", "50"), buy("b", 2, "10", "100"), sell("s", 3, "5", "100")}, LotMethod::Lifo);
+  LotBook lifo =
+      run({buy("a0", 1, "0", "50"), buy("b", 2, "10", "100"), sell("s", 3, "5", "100")}, LotMethod::Lifo);
   EXPECT_EQ(lifo.lots, std::vector<Lot>{lot("b", 2, "5", "50")});
   EXPECT_EQ(lifo.realized_gain, dec("50"));
 }
@@ -158,7 +180,8 @@ TEST(Lots, SpecificLots) {
             run(with_sell("4", "40"), LotMethod::Fifo));
   // No rows for the sell (rows of another sell do not count): FIFO.
   std::vector<LotDisposal> other = {LotDisposal{TransactionId("other"), LotId("C"), dec("4")}};
-  EXPECT_EQ(run(with_sell("4", "40"), LotMethod::SpecificId, other), run(with_sell("4", "40"), LotMethod::Fifo));
+  EXPECT_EQ(run(with_sell("4", "40"), LotMethod::SpecificId, other),
+            run(with_sell("4", "40"), LotMethod::Fifo));
 
   // Rows adding up to more than the sell: taken in lot id order until the sell's quantity
   // is reached (A gives 1, C the last 1), the rest of the rows skipped.
@@ -178,12 +201,13 @@ TEST(Lots, SpecificLots) {
 
 TEST(Lots, ResultOrderAndOverflow) {
   LotBook book = run({buy("b", 1, "1", "1"), buy("a", 1, "1", "1"), buy("c", 0, "1", "1")});
-  EXPECT_EQ(book.lots, (std::vector<Lot>{lot("c", 0, "1", "1"), lot("a", 1, "1", "1"), lot("b", 1, "1", "1")}));
+  EXPECT_EQ(book.lots,
+            (std::vector<Lot>{lot("c", 0, "1", "1"), lot("a", 1, "1", "1"), lot("b", 1, "1", "1")}));
 
   // A split that would leave the decimal range is left out, with a warning; the rest still counts.
   log::Capture logs;
-  LotBook big = run({buy("b", 1, "1000000000000000000000", "1"), split("x", 2, "1000000000"),
-                     sell("s", 3, "1", "5")});
+  LotBook big =
+      run({buy("b", 1, "1000000000000000000000", "1"), split("x", 2, "1000000000"), sell("s", 3, "1", "5")});
   EXPECT_EQ(big.lots, std::vector<Lot>{lot("b", 1, "999999999999999999999", "0.999999999999999999999")});
   ASSERT_EQ(logs.count("transaction left out of the tax lots"), 1u);
   EXPECT_EQ(logs.records()[0].target, "vek_core::lots");
@@ -207,11 +231,15 @@ struct OracleResult {
   Decimal without_basis;
 };
 
-OracleResult oracle(std::vector<Transaction> ts, LotMethod method, const std::vector<LotDisposal>& disposals) {
+OracleResult oracle(std::vector<Transaction> ts, LotMethod method,
+                    const std::vector<LotDisposal>& disposals) {
   std::vector<size_t> order(ts.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   auto rank = [](TransactionKind k) {
-    return k == TransactionKind::Buy ? 0 : k == TransactionKind::Split ? 1 : k == TransactionKind::Sell ? 2 : 3;
+    return k == TransactionKind::Buy     ? 0
+           : k == TransactionKind::Split ? 1
+           : k == TransactionKind::Sell  ? 2
+                                         : 3;
   };
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     const auto ka = std::tuple(sys_days(ts[a].trade_date), rank(ts[a].kind), a);
@@ -248,7 +276,10 @@ OracleResult oracle(std::vector<Transaction> ts, LotMethod method, const std::ve
           }
         } else {
           for (auto it = shares.begin(); it != shares.end() && taken < n;) {
-            if (!pred(*it)) { ++it; continue; }
+            if (!pred(*it)) {
+              ++it;
+              continue;
+            }
             removed += it->cost;
             it = shares.erase(it);
             ++taken;
@@ -261,8 +292,9 @@ OracleResult oracle(std::vector<Transaction> ts, LotMethod method, const std::ve
         std::vector<LotDisposal> mine;
         for (const LotDisposal& d : disposals)
           if (d.sell_txn_id == t.id) mine.push_back(d);
-        std::stable_sort(mine.begin(), mine.end(),
-                         [](const LotDisposal& a, const LotDisposal& b) { return a.lot_txn_id.str() < b.lot_txn_id.str(); });
+        std::stable_sort(mine.begin(), mine.end(), [](const LotDisposal& a, const LotDisposal& b) {
+          return a.lot_txn_id.str() < b.lot_txn_id.str();
+        });
         for (const LotDisposal& d : mine)
           left -= take_where([&](const Share& s) { return s.lot == d.lot_txn_id.str(); },
                              std::min(*d.quantity.to_i64(), left), false);

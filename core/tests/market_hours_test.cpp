@@ -44,10 +44,17 @@ TEST(MarketHours, EasternClockSwitchesOnSundaysAtFiveUtc) {
 
 TEST(MarketHours, DaylightTimeRunsOnWholeDates) {
   const std::pair<const char*, bool> cases[] = {
-      {"2024-03-09", false}, {"2024-03-10", true}, {"2024-11-02", true}, {"2024-11-03", false},
+      {"2024-03-09", false},
+      {"2024-03-10", true},
+      {"2024-11-02", true},
+      {"2024-11-03", false},
       // 2026: 1 March is a Sunday, so the second Sunday is 8 March; 1 November is a Sunday.
-      {"2026-03-07", false}, {"2026-03-08", true}, {"2026-10-31", true}, {"2026-11-01", false},
-      {"2024-01-15", false}, {"2024-07-04", true},
+      {"2026-03-07", false},
+      {"2026-03-08", true},
+      {"2026-10-31", true},
+      {"2026-11-01", false},
+      {"2024-01-15", false},
+      {"2024-07-04", true},
   };
   for (const auto& [d, dst] : cases) EXPECT_EQ(mh::is_eastern_dst(day(d)), dst) << d;
 }
@@ -58,33 +65,40 @@ TEST(MarketHours, HolidayCalendar) {
       // 31 December 2021 stays a trading day.
       {"2021-12-31", false},
       // New Year on a Sunday: observed Monday.
-      {"2023-01-02", true}, {"2023-01-01", false},
+      {"2023-01-02", true},
+      {"2023-01-01", false},
       {"2024-01-01", true},
-      {"2024-01-15", true}, {"2024-01-22", false},  // MLK: third Monday
-      {"2024-02-19", true},                         // Washington's Birthday
-      {"2024-03-29", true}, {"2025-04-18", true},   // Good Friday (Easter 31 Mar / 20 Apr)
+      {"2024-01-15", true},
+      {"2024-01-22", false},  // MLK: third Monday
+      {"2024-02-19", true},   // Washington's Birthday
+      {"2024-03-29", true},
+      {"2025-04-18", true},  // Good Friday (Easter 31 Mar / 20 Apr)
       {"2024-04-01", false},
-      {"2024-05-27", true}, {"2021-05-31", true},   // Memorial Day; 31 May itself a Monday
-      {"2021-06-18", false}, {"2021-06-21", false}, // Juneteenth only from 2022
-      {"2022-06-20", true},                         // 19 June 2022 a Sunday
+      {"2024-05-27", true},
+      {"2021-05-31", true},  // Memorial Day; 31 May itself a Monday
+      {"2021-06-18", false},
+      {"2021-06-21", false},  // Juneteenth only from 2022
+      {"2022-06-20", true},   // 19 June 2022 a Sunday
       {"2026-06-19", true},
-      {"2026-07-03", true}, {"2026-07-04", false},  // 4 July 2026 a Saturday
-      {"2024-09-02", true},                         // Labor Day
-      {"2024-11-28", true}, {"2024-11-29", false},  // Thanksgiving, then an early close
-      {"2021-12-24", true},                         // Christmas 2021 on a Saturday
-      {"2022-12-26", true},                         // Christmas 2022 on a Sunday
-      {"2024-12-25", true}, {"2024-12-24", false},
+      {"2026-07-03", true},
+      {"2026-07-04", false},  // 4 July 2026 a Saturday
+      {"2024-09-02", true},   // Labor Day
+      {"2024-11-28", true},
+      {"2024-11-29", false},  // Thanksgiving, then an early close
+      {"2021-12-24", true},   // Christmas 2021 on a Saturday
+      {"2022-12-26", true},   // Christmas 2022 on a Sunday
+      {"2024-12-25", true},
+      {"2024-12-24", false},
   };
   for (const auto& [d, holiday] : cases) EXPECT_EQ(mh::is_holiday(day(d)), holiday) << d;
 }
 
 TEST(MarketHours, EarlyCloses) {
   const std::pair<const char*, bool> cases[] = {
-      {"2024-11-29", true},   // day after Thanksgiving
-      {"2024-12-24", true},   // Tuesday
-      {"2022-12-24", false},  // Saturday
-      {"2023-11-24", true},
-      {"2024-07-03", false},  // no other early closes
+      {"2024-11-29", true},                          // day after Thanksgiving
+      {"2024-12-24", true},                          // Tuesday
+      {"2022-12-24", false},                         // Saturday
+      {"2023-11-24", true},  {"2024-07-03", false},  // no other early closes
       {"2024-11-28", false},
   };
   for (const auto& [d, early] : cases) EXPECT_EQ(mh::is_early_close(day(d)), early) << d;
@@ -94,11 +108,11 @@ TEST(MarketHours, SessionBoundaries) {
   const std::pair<const char*, bool> cases[] = {
       {"2024-01-15T14:00:00Z", false},  // MLK Day
       {"2024-01-16T14:29:59Z", false},
-      {"2024-01-16T14:30:00Z", true},   // 09:30 EST
+      {"2024-01-16T14:30:00Z", true},  // 09:30 EST
       {"2024-01-16T20:59:59.999999999Z", true},
       {"2024-01-16T21:00:00Z", false},  // 16:00 EST
       {"2024-06-10T13:29:59Z", false},
-      {"2024-06-10T13:30:00Z", true},   // 09:30 EDT
+      {"2024-06-10T13:30:00Z", true},  // 09:30 EDT
       {"2024-06-10T19:59:59Z", true},
       {"2024-06-10T20:00:00Z", false},
       {"2024-11-29T17:59:59Z", true},

@@ -42,7 +42,8 @@ TEST(MoneyDisplay, FullTextHalvesToEvenAndCutsSmallMagnitudesToFourPlaces) {
       {"0.4", Currency::ISK, "kr 0"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(money_fmt::format_money(dec(c.amount), c.currency), c.expected) << c.amount << " " << code(c.currency);
+    EXPECT_EQ(money_fmt::format_money(dec(c.amount), c.currency), c.expected)
+        << c.amount << " " << code(c.currency);
 }
 
 TEST(MoneyDisplay, GroupedAndCompactFormsRoundHalfAwayFromZero) {
@@ -124,7 +125,7 @@ TEST(MoneyDisplay, ChoiceLabelsJoinCodeAndName) {
 TEST(MoneyDisplay, NumbersReadBackFromDisplayText) {
   struct Case {
     const char* text;
-    const char* number_text;       // parse_number_text
+    const char* number_text;            // parse_number_text
     std::optional<const char*> amount;  // parse_amount
   };
   const Case cases[] = {

@@ -14,13 +14,16 @@ using std::chrono::year;
 Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
 
 TEST(Currency, ParseIsLenientExceptForPence) {
-  struct Case { const char* text; std::optional<Currency> expected; };
+  struct Case {
+    const char* text;
+    std::optional<Currency> expected;
+  };
   const Case cases[] = {
-      {"GBp", Currency::GBX},  {"GBP", Currency::GBP},  {"gbp", Currency::GBP},
-      {"Gbp", Currency::GBP},  {"  GBP\t", Currency::GBP}, {"gbx", Currency::GBX},
-      {"GBX", Currency::GBX},  {" usd ", Currency::USD}, {"\u00a0eur\u2003", Currency::EUR},
-      {"US", std::nullopt},    {"USDX", std::nullopt},   {"", std::nullopt},
-      {"€", std::nullopt},     {"XXX", std::nullopt},    {"isk", Currency::ISK},
+      {"GBp", Currency::GBX}, {"GBP", Currency::GBP},     {"gbp", Currency::GBP},
+      {"Gbp", Currency::GBP}, {"  GBP\t", Currency::GBP}, {"gbx", Currency::GBX},
+      {"GBX", Currency::GBX}, {" usd ", Currency::USD},   {"\u00a0eur\u2003", Currency::EUR},
+      {"US", std::nullopt},   {"USDX", std::nullopt},     {"", std::nullopt},
+      {"€", std::nullopt},    {"XXX", std::nullopt},      {"isk", Currency::ISK},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_currency(c.text), c.expected) << c.text;
 }
@@ -36,7 +39,11 @@ TEST(Currency, TableOrderAndCodes) {
 }
 
 TEST(Money, DisplayText) {
-  struct Case { const char* amount; Currency currency; const char* expected; };
+  struct Case {
+    const char* amount;
+    Currency currency;
+    const char* expected;
+  };
   const Case cases[] = {
       {"1234567.891", Currency::USD, "$1,234,567.89"},
       {"-0.005", Currency::USD, "-$0.00"},  // the sign follows the amount before rounding
@@ -61,8 +68,7 @@ TEST(Money, DisplayText) {
       {"0.5", Currency::JPY, "¥0"},
       {"79228162514264337593543950335", Currency::USD, "$79,228,162,514,264,337,593,543,950,335.00"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ((Money{dec(c.amount), c.currency}).fmt(), c.expected) << c.amount;
+  for (const auto& c : cases) EXPECT_EQ((Money{dec(c.amount), c.currency}).fmt(), c.expected) << c.amount;
 }
 
 TEST(Money, JsonWritesCompactWithScaleKept) {
@@ -72,7 +78,11 @@ TEST(Money, JsonWritesCompactWithScaleKept) {
 }
 
 TEST(Money, JsonReadAcceptsEveryAllowedForm) {
-  struct Case { const char* text; const char* amount; Currency currency; };
+  struct Case {
+    const char* text;
+    const char* amount;
+    Currency currency;
+  };
   const Case cases[] = {
       {R"({"currency":"EUR","amount":12.5})", "12.5", Currency::EUR},
       {R"(["3.10","JPY"])", "3.10", Currency::JPY},
@@ -83,7 +93,8 @@ TEST(Money, JsonReadAcceptsEveryAllowedForm) {
       // Integers beyond 64 bits, read exactly up to the decimal's 96 bits.
       {R"({"amount":18446744073709551617,"currency":"USD"})", "18446744073709551617", Currency::USD},
       {R"({"amount":-9223372036854775809,"currency":"USD"})", "-9223372036854775809", Currency::USD},
-      {R"({"amount":79228162514264337593543950335,"currency":"USD"})", "79228162514264337593543950335", Currency::USD},
+      {R"({"amount":79228162514264337593543950335,"currency":"USD"})", "79228162514264337593543950335",
+       Currency::USD},
   };
   for (const auto& c : cases) {
     auto m = money_from_json(c.text);
@@ -94,7 +105,10 @@ TEST(Money, JsonReadAcceptsEveryAllowedForm) {
 }
 
 TEST(Money, JsonReadRefusals) {
-  struct Case { const char* text; const char* message_part; };
+  struct Case {
+    const char* text;
+    const char* message_part;
+  };
   const Case cases[] = {
       {R"({"amount":"12.5"})", "missing field `currency`"},
       {R"({"currency":"USD"})", "missing field `amount`"},
@@ -109,7 +123,8 @@ TEST(Money, JsonReadRefusals) {
       {R"({"amount":"1","currency":"USD")", "parse error"},
       {R"("12 USD")", "invalid type: string \"12 USD\", expected struct Money"},
       // Beyond the decimal range: refused, never rounded through a double.
-      {R"({"amount":79228162514264337593543950336,"currency":"USD"})", "invalid value: floating point `79228162514264337593543950336`"},
+      {R"({"amount":79228162514264337593543950336,"currency":"USD"})",
+       "invalid value: floating point `79228162514264337593543950336`"},
   };
   for (const auto& c : cases) {
     auto m = money_from_json(c.text);
@@ -125,7 +140,8 @@ TEST(Money, RoundToCentsHalvesToEven) {
   EXPECT_EQ(round_to_cents(dec("-1.005")).to_string(), "-1");
   EXPECT_EQ(round_to_cents(dec("10")), dec("10"));
   // Prices near the top of the decimal range round without leaving it.
-  EXPECT_EQ(round_to_cents(dec("790000000000000000000000000.125")).to_string(), "790000000000000000000000000.12");
+  EXPECT_EQ(round_to_cents(dec("790000000000000000000000000.125")).to_string(),
+            "790000000000000000000000000.12");
   EXPECT_EQ(round_to_cents(Decimal::max_value()), Decimal::max_value());
 }
 
@@ -141,9 +157,14 @@ class FxRatesTest : public ::testing::Test {
 };
 
 TEST_F(FxRatesTest, RateInForceOnADate) {
-  struct Case { Date date; const char* expected; };
-  const Case cases[] = {{ymd(2024, 1, 1), "1.10"}, {ymd(2024, 1, 7), "1.10"},
-                        {ymd(2024, 1, 5), "1.10"}, {ymd(2024, 1, 10), "1.20"},
+  struct Case {
+    Date date;
+    const char* expected;
+  };
+  const Case cases[] = {{ymd(2024, 1, 1), "1.10"},
+                        {ymd(2024, 1, 7), "1.10"},
+                        {ymd(2024, 1, 5), "1.10"},
+                        {ymd(2024, 1, 10), "1.20"},
                         {ymd(2025, 6, 1), "1.20"}};
   for (const auto& c : cases)
     EXPECT_EQ(rates.usd_per_unit_on(Currency::EUR, c.date), dec(c.expected)) << format_date(c.date);
@@ -173,8 +194,7 @@ TEST_F(FxRatesTest, Coverage) {
   const Currency gbx_eur[] = {Currency::GBX, Currency::EUR};
   auto only_eur = FxRates::from_rows(std::vector<FxRateRow>{
       {Currency::EUR, ymd(2024, 1, 5), dec("1.1"), {}}, {Currency::EUR, ymd(2024, 2, 1), dec("1.1"), {}}});
-  EXPECT_EQ(only_eur.coverage(gbx_eur, Currency::USD),
-            (FxCoverage{{Currency::GBP}, ymd(2024, 2, 1)}));
+  EXPECT_EQ(only_eur.coverage(gbx_eur, Currency::USD), (FxCoverage{{Currency::GBP}, ymd(2024, 2, 1)}));
   const Currency usd[] = {Currency::USD};
   EXPECT_EQ(FxRates{}.coverage(usd, Currency::USD), (FxCoverage{{}, std::nullopt}));
   // The base counts as required; the earliest latest date wins.

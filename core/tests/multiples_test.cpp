@@ -52,7 +52,8 @@ std::vector<FundamentalPeriod> periods() {
   const Line lines[] = {
       {PeriodFreq::Annual, "2022-12-31", "400", "40", "60", "20", nullptr, "100", "200", "50", "30"},
       {PeriodFreq::Quarterly, "2023-03-31", "110", "10", "15", "5", nullptr, "100", "210", nullptr, nullptr},
-      {PeriodFreq::Quarterly, "2023-06-30", "120", "12", nullptr, nullptr, "22", nullptr, "220", nullptr, nullptr},
+      {PeriodFreq::Quarterly, "2023-06-30", "120", "12", nullptr, nullptr, "22", nullptr, "220", nullptr,
+       nullptr},
       {PeriodFreq::Quarterly, "2023-09-30", "130", "-50", "16", "4", nullptr, "110", "230", "60", "10"},
       {PeriodFreq::Quarterly, "2023-12-31", "140", "15", "20", "6", nullptr, "120", "240", nullptr, nullptr},
   };
@@ -76,8 +77,8 @@ std::vector<FundamentalPeriod> periods() {
   return out;
 }
 
-const std::vector<PriceBar> kBars = {bar("2022-10-03", "8"), bar("2023-02-14", "10", "9"), bar("2023-07-14", "10"),
-                                     bar("2024-01-12", "20")};
+const std::vector<PriceBar> kBars = {bar("2022-10-03", "8"), bar("2023-02-14", "10", "9"),
+                                     bar("2023-07-14", "10"), bar("2024-01-12", "20")};
 
 TEST(MultipleSamples, FirstBarOfEachMonthAndTheLast) {
   const std::vector<PriceBar> bars = {bar("2024-01-03", "1"), bar("2024-01-04", "1"), bar("2024-01-28", "1"),
@@ -91,7 +92,8 @@ TEST(MultipleSamples, FirstBarOfEachMonthAndTheLast) {
             (std::vector<Date>{d("2024-05-05")}));
   EXPECT_TRUE(multiples::sample_dates({}, std::nullopt).empty());
   // The same year and month of another year is a new month.
-  EXPECT_EQ(multiples::sample_dates(std::vector<PriceBar>{bar("2023-05-05", "1"), bar("2024-05-06", "1")}, std::nullopt),
+  EXPECT_EQ(multiples::sample_dates(std::vector<PriceBar>{bar("2023-05-05", "1"), bar("2024-05-06", "1")},
+                                    std::nullopt),
             (std::vector<Date>{d("2023-05-05"), d("2024-05-06")}));
 }
 
@@ -144,14 +146,17 @@ TEST(Multiples, QuartilesBridgeAndTrailingFigures) {
   using Point = std::pair<Date, Decimal>;
   const std::vector<Point> one = {{d("2024-01-01"), dec("7.5")}};
   EXPECT_EQ(multiples::quartiles(one), (vek::core::Quartiles{dec("7.5"), dec("7.5"), dec("7.5")}));
-  const std::vector<Point> four = {{d("2024-01-01"), dec("4")}, {d("2024-02-01"), dec("1")},
-                                   {d("2024-03-01"), dec("3")}, {d("2024-04-01"), dec("2")}};
+  const std::vector<Point> four = {{d("2024-01-01"), dec("4")},
+                                   {d("2024-02-01"), dec("1")},
+                                   {d("2024-03-01"), dec("3")},
+                                   {d("2024-04-01"), dec("2")}};
   EXPECT_EQ(multiples::quartiles(four), (vek::core::Quartiles{dec("1"), dec("2.5"), dec("3")}));
   EXPECT_FALSE(multiples::quartiles({}));
 
   const auto ps = periods();
-  EXPECT_EQ(multiples::enterprise_value(dec("10"), d("2023-10-02"), ps[3]),
-            (TevBridge{dec("10"), dec("110"), dec("1100"), dec("60"), dec("10"), dec("1150"), d("2023-10-02")}));
+  EXPECT_EQ(
+      multiples::enterprise_value(dec("10"), d("2023-10-02"), ps[3]),
+      (TevBridge{dec("10"), dec("110"), dec("1100"), dec("60"), dec("10"), dec("1150"), d("2023-10-02")}));
   const auto plain = multiples::enterprise_value(dec("10"), d("2024-01-02"), ps[4]);
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->tev, plain->market_cap);
@@ -161,8 +166,9 @@ TEST(Multiples, QuartilesBridgeAndTrailingFigures) {
   EXPECT_FALSE(multiples::trailing_at(ps, d("2022-12-30")));
   EXPECT_EQ(multiples::trailing_at(ps, d("2023-07-15")),
             (TrailingFundamentals{dec("400"), dec("80"), dec("40"), dec("220"), std::nullopt, std::nullopt}));
-  EXPECT_EQ(multiples::trailing_at(ps, d("2023-12-31")),
-            (TrailingFundamentals{dec("500"), dec("88"), dec("-13"), dec("240"), std::nullopt, std::nullopt}));
+  EXPECT_EQ(
+      multiples::trailing_at(ps, d("2023-12-31")),
+      (TrailingFundamentals{dec("500"), dec("88"), dec("-13"), dec("240"), std::nullopt, std::nullopt}));
 }
 
 }  // namespace

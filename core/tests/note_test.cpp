@@ -71,8 +71,9 @@ TEST(NoteBody, MessageNamesTheKind) {
 }
 
 TEST(NoteLinks, DeduplicateThenLimit) {
-  auto r = note::normalize_links(*make("x"), {L::security(SecurityId("AAPL")), L::tag(TagId("t1")),
-                                              L::security(SecurityId("AAPL")), L::portfolio(), L::portfolio()});
+  auto r =
+      note::normalize_links(*make("x"), {L::security(SecurityId("AAPL")), L::tag(TagId("t1")),
+                                         L::security(SecurityId("AAPL")), L::portfolio(), L::portfolio()});
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r->links, (std::vector<L>{L::security(SecurityId("AAPL")), L::tag(TagId("t1")), L::portfolio()}));
   // Same id text in different variants are different links.
@@ -157,7 +158,8 @@ TEST(NoteConcerns, SubjectsThroughLinksAndTags) {
 }
 
 TEST(NoteStoredForms, EntityRoundTrip) {
-  for (const L& l : {L::security(SecurityId("S")), L::account(AccountId("a")), L::tag(TagId("t")), L::portfolio()})
+  for (const L& l :
+       {L::security(SecurityId("S")), L::account(AccountId("a")), L::tag(TagId("t")), L::portfolio()})
     EXPECT_EQ(L::from_entity(l.entity_type(), l.entity_id()), l);
   EXPECT_EQ(L::from_entity("Security", "S"), std::nullopt);
   EXPECT_EQ(L::portfolio().entity_id(), "");

@@ -68,8 +68,9 @@ TEST(OverviewJson, FullRecordRoundTripsByteForByte) {
   EXPECT_EQ(o.net_insider->net_shares, -250000);
   EXPECT_EQ(o.estimates->trend.size(), 2u);
   EXPECT_EQ(o.earnings_history[1].period, "");
-  EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(o.fetched_at.time_since_epoch()).count() % 1000,
-            120);
+  EXPECT_EQ(
+      std::chrono::duration_cast<std::chrono::milliseconds>(o.fetched_at.time_since_epoch()).count() % 1000,
+      120);
 
   // Writing then reading gives an equal record.
   auto again = overview::from_json(overview::to_json(o));
@@ -84,16 +85,17 @@ TEST(OverviewJson, MinimalObjectFillsAbsentsAndWritesAllKeys) {
   EXPECT_FALSE(read->earnings);
   EXPECT_TRUE(read->related.empty());
   EXPECT_TRUE(read->insider_transactions.empty());
-  EXPECT_EQ(overview::to_json(*read),
-            R"({"symbol":"ACME","name":"Acme","exchange":null,"currency":"USD","sector":null,"industry":null,)"
-            R"("description":null,"employees":null,"website":null,"market_cap":null,"pe_ratio":null,)"
-            R"("forward_pe":null,"dividend_yield":null,"week52_high":null,"week52_low":null,"avg_volume":null,)"
-            R"("beta":null,"open":null,"prev_close":null,"day_high":null,"day_low":null,"eps":null,)"
-            R"("profit_margin":null,"return_on_equity":null,"return_on_assets":null,"ev_to_ebitda":null,)"
-            R"("price_to_sales":null,"short_ratio":null,"shares_outstanding":null,"week52_change":null,)"
-            R"("related":[],"earnings":null,"earnings_history":[],"estimates":null,"ownership":null,)"
-            R"("institutions":[],"funds":[],"insider_holders":[],"insider_transactions":[],"net_insider":null,)"
-            R"("short_interest":null,"fetched_at":"2025-01-31T14:05:09Z"})");
+  EXPECT_EQ(
+      overview::to_json(*read),
+      R"({"symbol":"ACME","name":"Acme","exchange":null,"currency":"USD","sector":null,"industry":null,)"
+      R"("description":null,"employees":null,"website":null,"market_cap":null,"pe_ratio":null,)"
+      R"("forward_pe":null,"dividend_yield":null,"week52_high":null,"week52_low":null,"avg_volume":null,)"
+      R"("beta":null,"open":null,"prev_close":null,"day_high":null,"day_low":null,"eps":null,)"
+      R"("profit_margin":null,"return_on_equity":null,"return_on_assets":null,"ev_to_ebitda":null,)"
+      R"("price_to_sales":null,"short_ratio":null,"shares_outstanding":null,"week52_change":null,)"
+      R"("related":[],"earnings":null,"earnings_history":[],"estimates":null,"ownership":null,)"
+      R"("institutions":[],"funds":[],"insider_holders":[],"insider_transactions":[],"net_insider":null,)"
+      R"("short_interest":null,"fetched_at":"2025-01-31T14:05:09Z"})");
 }
 
 // Inputs accepted in more than one form, and what they are written back as.
@@ -130,9 +132,10 @@ TEST(OverviewJson, LenientInputsNormaliseOnWrite) {
   for (const Case& c : cases) {
     std::string text = kMinimal;
     // A member given again replaces the minimal one, so build from scratch when needed.
-    if (c.member.starts_with(R"("currency")")) text = R"({"symbol":"A","name":"A",)" + c.member +
-                                                       R"(,"fetched_at":"2025-01-31T14:05:09Z"})";
-    else text = with_member(kMinimal, c.member);
+    if (c.member.starts_with(R"("currency")"))
+      text = R"({"symbol":"A","name":"A",)" + c.member + R"(,"fetched_at":"2025-01-31T14:05:09Z"})";
+    else
+      text = with_member(kMinimal, c.member);
     auto read = overview::from_json(text);
     ASSERT_TRUE(read) << c.member << ": " << read.error().message;
     EXPECT_NE(overview::to_json(*read).find(c.written), std::string::npos) << c.member;
@@ -166,7 +169,8 @@ TEST(OverviewJson, BadRecordsAreRefusedWhole) {
       {with_member(kMinimal, R"("beta":"abc")"), "invalid value"},
       {R"({"symbol":"A","name":"A","currency":"GBp","fetched_at":"2025-01-31T14:05:09Z"})",
        "unknown variant `GBp`, expected one of `USD`, `EUR`"},
-      {R"({"symbol":"A","name":null,"currency":"USD","fetched_at":"2025-01-31T14:05:09Z"})", "invalid type: null"},
+      {R"({"symbol":"A","name":null,"currency":"USD","fetched_at":"2025-01-31T14:05:09Z"})",
+       "invalid type: null"},
       {R"({"symbol":"A","name":"A","currency":"USD","fetched_at":"2025-01-31"})", ""},
       {with_member(kMinimal, R"("regularMarketPrice":[1,)"), ""},
       {kMinimal + " x", "trailing characters"},
@@ -178,7 +182,8 @@ TEST(OverviewJson, BadRecordsAreRefusedWhole) {
       {with_member(kMinimal, R"("estimates":{"trend":null})"), "invalid type: null"},
       {with_member(kMinimal, R"("net_insider":{"period":"6m","buy_shares":-1})"), "invalid value"},
       {with_member(kMinimal, R"("estimates":{"trend":[],"analyst_count":4294967296})"), "invalid value"},
-      {with_member(kMinimal, R"("estimates":{"trend":[{"period":"0q","end_date":"2024-03-31T00:00:00"}]})"), ""},
+      {with_member(kMinimal, R"("estimates":{"trend":[{"period":"0q","end_date":"2024-03-31T00:00:00"}]})"),
+       ""},
       {with_member(kMinimal, R"("ownership":[null,null,null])"),
        "invalid length 3, expected struct OwnershipSummary with 4 elements"},
       {with_member(kMinimal, R"("institutions":[{"shares":1}])"), "missing field `holder`"},
@@ -189,7 +194,8 @@ TEST(OverviewJson, BadRecordsAreRefusedWhole) {
       {with_member(kMinimal, R"("institutions":[{"holder":"H","report_date":20240930}])"), "invalid type"},
       {with_member(kMinimal, R"("insider_transactions":[{"insider":"I","relation":"CEO","shares":1}])"),
        "missing field `text`"},
-      {with_member(kMinimal, R"("related":[{"symbol":"X","name":"X","currency":"usd"}])"), "unknown variant `usd`"},
+      {with_member(kMinimal, R"("related":[{"symbol":"X","name":"X","currency":"usd"}])"),
+       "unknown variant `usd`"},
       {with_member(kMinimal, R"("funds":[{"holder":"H","holder":"H"}])"), "duplicate field `holder`"},
   };
   for (const Case& c : cases) {
@@ -209,7 +215,8 @@ TEST(OverviewJson, NestingBeyondTheLimitIsRefused) {
 
 TEST(OverviewJson, HolderRowsConvertForTheAgent) {
   const std::vector<HolderRow> rows = {
-      {"Vanguard", 1336000000, dec("0.0834"), dec("251000000000"), vek::core::Date{std::chrono::year{2024}, std::chrono::month{9}, std::chrono::day{30}}, dec("-0.0120")},
+      {"Vanguard", 1336000000, dec("0.0834"), dec("251000000000"),
+       vek::core::Date{std::chrono::year{2024}, std::chrono::month{9}, std::chrono::day{30}}, dec("-0.0120")},
       {"Bare", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
   };
   const std::vector<HolderRowDto> expected = {

@@ -19,7 +19,7 @@ TEST(OverviewStats, TrailingPe) {
   const Case cases[] = {
       {d("25.5"), d("100"), d("5"), d("25.5")},  // the provider's figure wins
       {none, d("100"), d("4"), d("25")},
-      {none, d("100"), d("-4"), d("-25")},       // negative earnings, negative P/E
+      {none, d("100"), d("-4"), d("-25")},  // negative earnings, negative P/E
       {none, d("0"), d("4"), none},
       {none, d("-1"), d("4"), none},
       {none, d("100"), d("0"), none},
@@ -39,13 +39,13 @@ TEST(OverviewStats, DividendYield) {
   };
   const Case cases[] = {
       {d("2"), none, none, none, d("100"), true, d("0.02")},
-      {none, d("3"), none, none, d("100"), true, d("0.03")},       // trailing rate stands in
-      {d("2"), d("3"), none, none, d("100"), true, d("0.02")},     // the dividend rate first
-      {none, none, none, d("2.5"), none, true, d("0.025")},        // percent figure
-      {none, none, none, d("0.25"), none, true, d("0.25")},        // a fraction as it stands
+      {none, d("3"), none, none, d("100"), true, d("0.03")},    // trailing rate stands in
+      {d("2"), d("3"), none, none, d("100"), true, d("0.02")},  // the dividend rate first
+      {none, none, none, d("2.5"), none, true, d("0.025")},     // percent figure
+      {none, none, none, d("0.25"), none, true, d("0.25")},     // a fraction as it stands
       {none, none, none, d("0.2501"), none, true, d("0.002501")},
-      {none, none, d("0.015"), d("2.5"), none, true, d("0.015")},  // trailing yield before yield
-      {d("2"), none, d("0.015"), none, d("0"), true, d("0.015")},  // no usable price
+      {none, none, d("0.015"), d("2.5"), none, true, d("0.015")},     // trailing yield before yield
+      {d("2"), none, d("0.015"), none, d("0"), true, d("0.015")},     // no usable price
       {d("-1"), d("3"), d("0.01"), none, d("100"), true, d("0.01")},  // negative rate is not replaced
       {none, none, d("-0.01"), d("-1"), none, true, none},
       {none, none, none, none, d("100"), true, d("0")},
@@ -53,8 +53,9 @@ TEST(OverviewStats, DividendYield) {
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
-    EXPECT_EQ(overview::dividend_yield(c.rate, c.trailing_rate, c.trailing_yield, c.yield, c.price, c.summary),
-              c.expected)
+    EXPECT_EQ(
+        overview::dividend_yield(c.rate, c.trailing_rate, c.trailing_yield, c.yield, c.price, c.summary),
+        c.expected)
         << "case " << i;
   }
 }

@@ -12,22 +12,22 @@ namespace {
 
 namespace pw = perf_widgets;
 
-Date ymd(int y, unsigned m, unsigned d) { return Date(std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)); }
+Date ymd(int y, unsigned m, unsigned d) {
+  return Date(std::chrono::year(y), std::chrono::month(m), std::chrono::day(d));
+}
 
-pw::MonthlyFlow month(int y, unsigned m, const char* in, const char* out) { return {y, m, dec(in), dec(out)}; }
+pw::MonthlyFlow month(int y, unsigned m, const char* in, const char* out) {
+  return {y, m, dec(in), dec(out)};
+}
 
 TEST(PerfWidgetsFlows, MonthsAreBucketedWithoutGaps) {
   const std::vector<pw::CashMovement> moves = {
-      {ymd(2024, 4, 2), dec("50")},
-      {ymd(2024, 1, 15), dec("100")},
-      {ymd(2024, 1, 20), dec("-40")},
-      {ymd(2024, 1, 21), dec("0")},
-      {ymd(2024, 4, 30), dec("-10.50")},
+      {ymd(2024, 4, 2), dec("50")}, {ymd(2024, 1, 15), dec("100")},    {ymd(2024, 1, 20), dec("-40")},
+      {ymd(2024, 1, 21), dec("0")}, {ymd(2024, 4, 30), dec("-10.50")},
   };
   const auto flows = pw::monthly_flows(moves);
-  const std::vector<pw::MonthlyFlow> expected = {
-      month(2024, 1, "100", "40"), month(2024, 2, "0", "0"), month(2024, 3, "0", "0"),
-      month(2024, 4, "50", "10.50")};
+  const std::vector<pw::MonthlyFlow> expected = {month(2024, 1, "100", "40"), month(2024, 2, "0", "0"),
+                                                 month(2024, 3, "0", "0"), month(2024, 4, "50", "10.50")};
   EXPECT_EQ(flows, expected);
   EXPECT_EQ(pw::flow_totals(flows), (pw::FlowTotals{dec("150"), dec("50.50"), dec("99.50")}));
 }
@@ -48,10 +48,8 @@ TEST(PerfWidgetsFlows, YearRollsOverAndStartDateFilters) {
 TEST(PerfWidgetsFlows, SumsBeyondTheDecimalRangeLeaveTheAmountOut) {
   const Decimal huge = Decimal::max_value();
   const std::vector<pw::CashMovement> moves = {
-      {ymd(2024, 1, 2), huge},
-      {ymd(2024, 1, 3), dec("5")},  // would overflow January's inflow
-      {ymd(2024, 1, 4), -huge},
-      {ymd(2024, 1, 5), dec("-1")},  // would overflow January's outflow
+      {ymd(2024, 1, 2), huge},     {ymd(2024, 1, 3), dec("5")},   // would overflow January's inflow
+      {ymd(2024, 1, 4), -huge},    {ymd(2024, 1, 5), dec("-1")},  // would overflow January's outflow
       {ymd(2024, 2, 1), dec("7")},
   };
   const auto flows = pw::monthly_flows(moves);
@@ -64,9 +62,9 @@ TEST(PerfWidgetsMovers, WindowReturnsAndExclusions) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<pw::MoverInput> positions = {
-      {"GAIN", {{1, 40}, {5, 50}, {9, 60}}, 10},    // window from 5: 50 -> 60
-      {"ONE", {{1, 40}, {9, 60}}, 1},               // one point in the window
-      {"ZERO", {{5, 0}, {9, 60}}, 1},               // first value 0
+      {"GAIN", {{1, 40}, {5, 50}, {9, 60}}, 10},  // window from 5: 50 -> 60
+      {"ONE", {{1, 40}, {9, 60}}, 1},             // one point in the window
+      {"ZERO", {{5, 0}, {9, 60}}, 1},             // first value 0
       {"NEG", {{5, -3}, {9, 60}}, 1},
       {"NANFIRST", {{5, nan}, {9, 60}}, 1},
       {"INFLAST", {{5, 10}, {9, inf}}, 1},
@@ -91,8 +89,8 @@ TEST(PerfWidgetsMovers, WindowReturnsAndExclusions) {
 
 TEST(PerfWidgetsMovers, SortIsHighestFirstAndStable) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  std::vector<pw::Mover> movers = {{"A", -0.1, 0}, {"B", 0.3, 0}, {"C", nan, 0}, {"D", 0.0, 0},
-                                   {"E", 0.3, 0},  {"F", -0.5, 0}};
+  std::vector<pw::Mover> movers = {{"A", -0.1, 0}, {"B", 0.3, 0}, {"C", nan, 0},
+                                   {"D", 0.0, 0},  {"E", 0.3, 0}, {"F", -0.5, 0}};
   const auto sorted = pw::sort_movers(movers);
   std::vector<std::string> names;
   for (const auto& m : sorted) names.push_back(m.name);
@@ -117,7 +115,8 @@ TEST(PerfWidgetsOrder, AmountDescendingKeepsEqualRowsInOrder) {
     int id;
     Decimal amount;
   };
-  const std::vector<Row> rows = {{1, dec("5")}, {2, dec("10.0")}, {3, dec("5.00")}, {4, dec("-1")}, {5, dec("10")}};
+  const std::vector<Row> rows = {
+      {1, dec("5")}, {2, dec("10.0")}, {3, dec("5.00")}, {4, dec("-1")}, {5, dec("10")}};
   const auto sorted = pw::sort_by_amount_desc(rows, [](const Row& r) { return r.amount; });
   std::vector<int> ids;
   for (const auto& r : sorted) ids.push_back(r.id);

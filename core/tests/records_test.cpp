@@ -30,14 +30,18 @@ TEST(AccountValidate, RulesInOrder) {
   };
   const Case cases[] = {
       {a120, "", std::nullopt, "<ok>"},
-      {"  " + a120 + "\t", "", std::nullopt, "<ok>"},  // counted after trimming
+      {"  " + a120 + "\t", "", std::nullopt, "<ok>"},           // counted after trimming
       {std::string(119, 'a') + "é", "", std::nullopt, "<ok>"},  // scalars, not bytes
       {a120 + "a", "", std::nullopt, "account name is longer than 120 characters"},
       {"   ", "", std::nullopt, "account name is required"},
       {"", "", std::nullopt, "account name is required"},
       {"my\taccount", "", std::nullopt, "account name contains control characters"},
-      {"my\x7F" "acct", "", std::nullopt, "account name contains control characters"},
-      {"my\xC2\x85" "acct", "", std::nullopt, "account name contains control characters"},  // U+0085
+      {"my\x7F"
+       "acct",
+       "", std::nullopt, "account name contains control characters"},
+      {"my\xC2\x85"
+       "acct",
+       "", std::nullopt, "account name contains control characters"},  // U+0085
       {"caf\xC3\xA9", "", std::nullopt, "<ok>"},
       // Length is checked before control characters.
       {a120 + "\t" + "b", "", std::nullopt, "account name is longer than 120 characters"},
@@ -73,8 +77,13 @@ TEST(TagName, Normalize) {
     std::string in;
     std::optional<std::string> out;
   } cases[] = {
-      {"  #growth  ", "growth"}, {"##x", "#x"},      {"#", std::nullopt}, {" # ", std::nullopt},
-      {"", std::nullopt},        {"# Big Tech ", "Big Tech"}, {"a#b", "a#b"},
+      {"  #growth  ", "growth"},
+      {"##x", "#x"},
+      {"#", std::nullopt},
+      {" # ", std::nullopt},
+      {"", std::nullopt},
+      {"# Big Tech ", "Big Tech"},
+      {"a#b", "a#b"},
   };
   for (const Case& c : cases) {
     auto r = tag::normalize_name(c.in);
@@ -146,8 +155,8 @@ TEST(TransactionSignature, RoundsAndKeepsSigns) {
       {TransactionKind::Buy, "1", "79228162514264337593543950335", "1|7922816251426433759354395033500"},
   };
   for (const Case& c : cases) {
-    std::string sig = transaction::signature(AccountId("A1"), d, c.kind, SecurityId("S"), dec(c.quantity),
-                                             dec(c.amount));
+    std::string sig =
+        transaction::signature(AccountId("A1"), d, c.kind, SecurityId("S"), dec(c.quantity), dec(c.amount));
     EXPECT_EQ(sig, "A1|2024-03-05|" + std::string(signature_name(c.kind)) + "|S|" + c.tail);
   }
 }

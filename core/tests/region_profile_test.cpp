@@ -24,10 +24,13 @@ TEST(RegionWeights, Normalize) {
       {"negative sum", weights({{"A", "-0.2"}, {"B", "0.1"}}), {"-0.2", "0.1"}},
       {"already one", weights({{"A", "0.6"}, {"B", "0.4"}}), {"0.6", "0.4"}},
       {"one with places", weights({{"A", "1.00"}}), {"1.00"}},
-      {"rounded at the 28th place", weights({{"A", "0.5"}, {"B", "0.49"}}),
+      {"rounded at the 28th place",
+       weights({{"A", "0.5"}, {"B", "0.49"}}),
        {"0.5050505050505050505050505051", "0.4949494949494949494949494949"}},
-      {"thirds", weights({{"A", "1"}, {"B", "1"}, {"C", "1"}}),
-       {"0.3333333333333333333333333333", "0.3333333333333333333333333333", "0.3333333333333333333333333333"}},
+      {"thirds",
+       weights({{"A", "1"}, {"B", "1"}, {"C", "1"}}),
+       {"0.3333333333333333333333333333", "0.3333333333333333333333333333",
+        "0.3333333333333333333333333333"}},
       {"negative weights divide too", weights({{"A", "0.8"}, {"B", "-0.3"}}), {"1.6", "-0.6"}},
       {"percentages", weights({{"A", "60"}, {"B", "40"}}), {"0.6", "0.4"}},
   };
@@ -51,9 +54,10 @@ TEST(RegionWeights, DuplicatesKeepOrderAndOverflowLeavesProfile) {
   EXPECT_EQ(r.weights[2].name, "Japan");
   EXPECT_EQ(r.weights[0].weight.to_string(), "0.5");
   // Huge opposite weights with a small positive sum cannot be divided: nothing changes.
-  RegionProfile huge{weights({{"A", "70000000000000000000000000000"}, {"B", "-70000000000000000000000000000"},
-                              {"C", "0.1"}}),
-                     Coverage::Full};
+  RegionProfile huge{
+      weights(
+          {{"A", "70000000000000000000000000000"}, {"B", "-70000000000000000000000000000"}, {"C", "0.1"}}),
+      Coverage::Full};
   EXPECT_EQ(normalize_weights(huge), huge);
 }
 

@@ -72,7 +72,8 @@ TEST(Xirr, TwoRootsKeepTheOneNearZero) {
 TEST(Xirr, PartialDaysAreDropped) {
   const LocalDateTime t0 = at(2023y / 1 / 1);
   const std::vector<DatedFlow> whole = {flow(t0, "-100"), flow(at(2024y / 1 / 1), "110")};
-  const std::vector<DatedFlow> later = {flow(t0 + hours(5), "-100"), flow(at(2024y / 1 / 1) + hours(7), "110")};
+  const std::vector<DatedFlow> later = {flow(t0 + hours(5), "-100"),
+                                        flow(at(2024y / 1 / 1) + hours(7), "110")};
   EXPECT_EQ(*returns::xirr(whole), *returns::xirr(later));
   // The result is the shortest decimal text of the double.
   EXPECT_LE(returns::xirr(whole)->to_string().size(), 20u);
@@ -81,7 +82,8 @@ TEST(Xirr, PartialDaysAreDropped) {
 TEST(WindowMoneyWeighted, Rules) {
   const LocalDateTime start = at(2023y / 1 / 1), end = at(2024y / 1 / 1);  // 365 days
   auto mwr = [&](const char* v0, const char* v1, std::vector<DatedFlow> flows = {}) {
-    return window_money_weighted_return(start, Money{dec(v0), Currency::USD}, end, Money{dec(v1), Currency::USD}, flows);
+    return window_money_weighted_return(start, Money{dec(v0), Currency::USD}, end,
+                                        Money{dec(v1), Currency::USD}, flows);
   };
   EXPECT_EQ(mwr("0.99", "2"), std::nullopt);
   EXPECT_EQ(mwr("-0.99", "2"), std::nullopt);
@@ -107,10 +109,10 @@ TEST(PeriodReturns, WindowsAndGaps) {
       {2024y / 3 / 5, dec("999")},
   };
   const auto r = returns::period_returns(series, 2024y / 2 / 29);
-  EXPECT_EQ(r.ytd, dec("20"));               // from 31 Dec 2023 (the 29 Dec price)
+  EXPECT_EQ(r.ytd, dec("20"));                             // from 31 Dec 2023 (the 29 Dec price)
   EXPECT_NEAR(r.one_year->to_double(), 33.3333333, 1e-6);  // from 28 Feb 2023
-  EXPECT_EQ(r.three_year, dec("50"));        // 29 Feb 2021 → 28 Feb 2021: price 80
-  EXPECT_EQ(r.five_year, std::nullopt);      // the series starts later
+  EXPECT_EQ(r.three_year, dec("50"));                      // 29 Feb 2021 → 28 Feb 2021: price 80
+  EXPECT_EQ(r.five_year, std::nullopt);                    // the series starts later
 
   // A zero start price leaves only that figure out; a zero current price gives -100.
   const auto zero_start = returns::period_returns(series, 2024y / 2 / 27);
@@ -151,11 +153,12 @@ TEST(PerfMetrics, EdgeCases) {
 
   std::vector<double> r20;
   for (int i = 0; i < 20; ++i) r20.push_back(0.001 * (i - 5));
-  EXPECT_EQ(perf_metrics::historical_var(std::vector<double>(r20.begin(), r20.begin() + 9), 0.95), std::nullopt);
-  EXPECT_EQ(perf_metrics::historical_var(r20, 0.95), r20[0]);            // floor(0.05 × 19) = 0
-  EXPECT_EQ(perf_metrics::historical_var(r20, 0.3), r20[9]);             // as 0.5: floor(9.5)
-  EXPECT_EQ(perf_metrics::historical_var(r20, 0.9999), r20[0]);          // as 0.999
-  EXPECT_EQ(perf_metrics::historical_var(r20, std::nan("")), r20[9]);    // as 0.5
+  EXPECT_EQ(perf_metrics::historical_var(std::vector<double>(r20.begin(), r20.begin() + 9), 0.95),
+            std::nullopt);
+  EXPECT_EQ(perf_metrics::historical_var(r20, 0.95), r20[0]);          // floor(0.05 × 19) = 0
+  EXPECT_EQ(perf_metrics::historical_var(r20, 0.3), r20[9]);           // as 0.5: floor(9.5)
+  EXPECT_EQ(perf_metrics::historical_var(r20, 0.9999), r20[0]);        // as 0.999
+  EXPECT_EQ(perf_metrics::historical_var(r20, std::nan("")), r20[9]);  // as 0.5
 
   // NaNs among the returns, of either sign bit, are left out and never reported.
   const double nan = std::numeric_limits<double>::quiet_NaN();

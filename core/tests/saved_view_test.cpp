@@ -90,13 +90,17 @@ TEST(SavedView, WrittenForm) {
 // Ill-formed UTF-8 is written as U+FFFD, so the stored text reads back as written.
 TEST(SavedView, MalformedUtf8IsWrittenAsReplacementCharacters) {
   SavedViewSpec s;
-  s.filters.search = "a\xff" "b";
+  s.filters.search =
+      "a\xff"
+      "b";
   s.filters.accounts = {"\xc3"};
   s.sort = SortSpec{"\xed\xa0\x80", false};  // an encoded surrogate
   s.view_mode = "ok";
   auto back = saved_view::parse_spec(toml_of(text_of(saved_view::serialize_spec(s))));
   ASSERT_TRUE(back.ok()) << back.error().fmt();
-  EXPECT_EQ(back->filters.search, "a\uFFFD" "b");
+  EXPECT_EQ(back->filters.search,
+            "a\uFFFD"
+            "b");
   EXPECT_EQ(back->filters.accounts, std::vector<std::string>{"\uFFFD"});
   EXPECT_EQ(back->sort->col_id, "\uFFFD\uFFFD\uFFFD");
   EXPECT_EQ(back->view_mode, "ok");

@@ -61,8 +61,9 @@ TEST(SectorProfileJson, RoundTripsByteForByte) {
     ASSERT_TRUE(p) << p.error().message;
     EXPECT_EQ(sector_profile::to_json(*p), text);
   }
-  const SectorProfile fund{{{Sector::Energy, std::nullopt, dec("0.40")}, {Sector::Utilities, "Power", dec("0.60")}},
-                           Coverage::Full};
+  const SectorProfile fund{
+      {{Sector::Energy, std::nullopt, dec("0.40")}, {Sector::Utilities, "Power", dec("0.60")}},
+      Coverage::Full};
   auto back = sector_profile::from_json(sector_profile::to_json(fund));
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, fund);
@@ -86,7 +87,8 @@ TEST(SectorProfileJson, BadPayloadsFailWhole) {
       {R"({"coverage":"Full"})", "missing field `entries`"},
       {R"({"entries":null,"coverage":"Full"})", "invalid type: null"},
       {R"({"entries":{},"coverage":"Full"})", "invalid type: map"},
-      {R"({"entries":[],"coverage":"full"})", "unknown variant `full`, expected one of `Full`, `Partial`, `Unknown`"},
+      {R"({"entries":[],"coverage":"full"})",
+       "unknown variant `full`, expected one of `Full`, `Partial`, `Unknown`"},
       {R"({"entries":[{"sector":"technology","weight":"1"}],"coverage":"Full"})",
        "unknown variant `technology`, expected one of `Technology`, `FinancialServices`"},
       {R"({"entries":[{"sector":"Energy"}],"coverage":"Full"})", "missing field `weight`"},
@@ -97,7 +99,8 @@ TEST(SectorProfileJson, BadPayloadsFailWhole) {
   for (const Case& c : cases) {
     auto p = sector_profile::from_json(c.text);
     ASSERT_FALSE(p) << c.text;
-    EXPECT_NE(p.error().message.find(c.error_part), std::string::npos) << c.text << "\n  gave: " << p.error().message;
+    EXPECT_NE(p.error().message.find(c.error_part), std::string::npos)
+        << c.text << "\n  gave: " << p.error().message;
   }
 }
 

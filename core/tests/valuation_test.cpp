@@ -53,7 +53,8 @@ Security security(const char* id, Currency cur = Currency::USD, SecurityType typ
 }
 
 valuation::BarsMap five_days() {
-  return {{SecurityId("S"), {bar("S", 5, "14"), bar("S", 1, "10"), bar("S", 3, "12"), bar("S", 2, "11"), bar("S", 4, "13")}}};
+  return {{SecurityId("S"),
+           {bar("S", 5, "14"), bar("S", 1, "10"), bar("S", 3, "12"), bar("S", 2, "11"), bar("S", 4, "13")}}};
 }
 
 // (day, value) pairs of a history, for compact expectations.
@@ -77,10 +78,12 @@ TEST(ValueHistory, RebuildsPastQuantities) {
   EXPECT_EQ(history({holding("S", "10")}, {txn("S", TransactionKind::Buy, 3, "10", "120")}),
             (Days{{3, "120"}, {4, "130"}, {5, "140"}}));
   // A sell on day 5 is undone for the days before it.
-  EXPECT_EQ(history({holding("S", "6")}, {txn("S", TransactionKind::Buy, 3, "10"), txn("S", TransactionKind::Sell, 5, "-4")}),
+  EXPECT_EQ(history({holding("S", "6")},
+                    {txn("S", TransactionKind::Buy, 3, "10"), txn("S", TransactionKind::Sell, 5, "-4")}),
             (Days{{3, "120"}, {4, "130"}, {5, "84"}}));
   // A 2-for-1 split on day 4; the split alone does not start the history.
-  EXPECT_EQ(history({holding("S", "20")}, {txn("S", TransactionKind::Split, 4, "2"), txn("S", TransactionKind::Buy, 2, "10")}),
+  EXPECT_EQ(history({holding("S", "20")},
+                    {txn("S", TransactionKind::Split, 4, "2"), txn("S", TransactionKind::Buy, 2, "10")}),
             (Days{{2, "110"}, {3, "120"}, {4, "260"}, {5, "280"}}));
   EXPECT_EQ(history({holding("S", "20")}, {txn("S", TransactionKind::Split, 4, "2")}),
             (Days{{1, "100"}, {2, "110"}, {3, "120"}, {4, "260"}, {5, "280"}}));
@@ -88,52 +91,65 @@ TEST(ValueHistory, RebuildsPastQuantities) {
   EXPECT_EQ(history({holding("S", "5")}, {txn("S", TransactionKind::Transfer, 3, "8")}),
             (Days{{3, "60"}, {4, "65"}, {5, "70"}}));
   // Several holdings of one security add up; an empty input gives nothing.
-  EXPECT_EQ(history({holding("S", "1"), holding("S", "2")}, {}), (Days{{1, "30"}, {2, "33"}, {3, "36"}, {4, "39"}, {5, "42"}}));
+  EXPECT_EQ(history({holding("S", "1"), holding("S", "2")}, {}),
+            (Days{{1, "30"}, {2, "33"}, {3, "36"}, {4, "39"}, {5, "42"}}));
   EXPECT_EQ(history({}, {}), Days{});
 }
 
 TEST(ValueHistory, InstantsPricesAndGaps) {
   // T has bars on days 1 and 3 only, at an earlier hour; S sets the instants.
-  valuation::BarsMap bars = {{SecurityId("S"), {bar("S", 1, "1"), bar("S", 2, "1"), bar("S", 3, "1", "2")}},
-                             {SecurityId("T"), {bar("T", 1, "5", std::nullopt, 15), bar("T", 3, "7", std::nullopt, 15)}}};
-  auto points = valuation::portfolio_value_history(std::vector{holding("T", "1"), holding("S", "1")}, {}, {}, bars, {},
-                                                   Currency::USD);
+  valuation::BarsMap bars = {
+      {SecurityId("S"), {bar("S", 1, "1"), bar("S", 2, "1"), bar("S", 3, "1", "2")}},
+      {SecurityId("T"), {bar("T", 1, "5", std::nullopt, 15), bar("T", 3, "7", std::nullopt, 15)}}};
+  auto points = valuation::portfolio_value_history(std::vector{holding("T", "1"), holding("S", "1")}, {}, {},
+                                                   bars, {}, Currency::USD);
   ASSERT_EQ(points.size(), 3u);
   EXPECT_EQ(points[0].at, local(close_of(1)));  // the day's latest bar time
-  EXPECT_EQ(by_day(points), (Days{{1, "6"}, {2, "6"}, {3, "9"}}));  // T carried over day 2; S at adjclose on day 3
+  EXPECT_EQ(by_day(points),
+            (Days{{1, "6"}, {2, "6"}, {3, "9"}}));  // T carried over day 2; S at adjclose on day 3
 
   // A day on which nothing can be priced has no point: U's bars start on day 2.
-  valuation::BarsMap late = {{SecurityId("U"), {bar("U", 2, "4"), bar("U", 3, "5")}}, {SecurityId("S"), {bar("S", 1, "1")}}};
-  EXPECT_EQ(by_day(valuation::portfolio_value_history(std::vector{holding("U", "1")}, {}, {}, late, {}, Currency::USD)),
+  valuation::BarsMap late = {{SecurityId("U"), {bar("U", 2, "4"), bar("U", 3, "5")}},
+                             {SecurityId("S"), {bar("S", 1, "1")}}};
+  EXPECT_EQ(by_day(valuation::portfolio_value_history(std::vector{holding("U", "1")}, {}, {}, late, {},
+                                                      Currency::USD)),
             (Days{{2, "4"}, {3, "5"}}));
 }
 
 TEST(ValueHistory, CurrenciesCashAndClosedPositions) {
   // EUR security in a USD history without any EUR rate: left out, so nothing at all.
   const valuation::SecurityMap eur = {{SecurityId("S"), security("S", Currency::EUR)}};
-  EXPECT_TRUE(valuation::portfolio_value_history(std::vector{holding("S", "1")}, {}, eur, five_days(), {}, Currency::USD).empty());
+  EXPECT_TRUE(valuation::portfolio_value_history(std::vector{holding("S", "1")}, {}, eur, five_days(), {},
+                                                 Currency::USD)
+                  .empty());
   // With a rate (1 EUR = 1.5 USD from day 2 on; earlier days use that first rate).
   FxRates fx;
   fx.insert(Currency::EUR, day(2), dec("1.5"));
   fx.insert(Currency::EUR, day(4), dec("2"));
-  EXPECT_EQ(by_day(valuation::portfolio_value_history(std::vector{holding("S", "1")}, {}, eur, five_days(), fx, Currency::USD)),
+  EXPECT_EQ(by_day(valuation::portfolio_value_history(std::vector{holding("S", "1")}, {}, eur, five_days(),
+                                                      fx, Currency::USD)),
             (Days{{1, "15"}, {2, "16.5"}, {3, "18"}, {4, "26"}, {5, "28"}}));
 
   // A money-market fund is never part of the value.
-  const valuation::SecurityMap mm = {{SecurityId("S"), security("S", Currency::USD, SecurityType::Stock, "Money Market Fund")}};
-  EXPECT_TRUE(valuation::portfolio_value_history(std::vector{holding("S", "100")}, {}, mm, five_days(), {}, Currency::USD).empty());
+  const valuation::SecurityMap mm = {
+      {SecurityId("S"), security("S", Currency::USD, SecurityType::Stock, "Money Market Fund")}};
+  EXPECT_TRUE(valuation::portfolio_value_history(std::vector{holding("S", "100")}, {}, mm, five_days(), {},
+                                                 Currency::USD)
+                  .empty());
   EXPECT_TRUE(valuation::value_history_holdings(std::vector{holding("S", "100")}, mm).empty());
   EXPECT_EQ(valuation::value_history_holdings(std::vector{holding("X", "1")}, mm).size(), 1u);
 
   // Sold out on day 4: absent without a holding, rebuilt with a holding of zero.
   valuation::BarsMap bars = five_days();
   bars[SecurityId("V")] = {bar("V", 1, "100")};
-  const std::vector<Transaction> ts = {txn("V", TransactionKind::Buy, 2, "3"), txn("V", TransactionKind::Sell, 4, "3"),
+  const std::vector<Transaction> ts = {txn("V", TransactionKind::Buy, 2, "3"),
+                                       txn("V", TransactionKind::Sell, 4, "3"),
                                        txn("S", TransactionKind::Buy, 1, "1")};
-  EXPECT_EQ(by_day(valuation::portfolio_value_history(std::vector{holding("S", "1")}, ts, {}, bars, {}, Currency::USD)),
-            (Days{{1, "10"}, {2, "11"}, {3, "12"}, {4, "13"}, {5, "14"}}));
-  EXPECT_EQ(by_day(valuation::portfolio_value_history(std::vector{holding("S", "1"), holding("V", "0")}, ts, {}, bars, {},
+  EXPECT_EQ(by_day(valuation::portfolio_value_history(std::vector{holding("S", "1")}, ts, {}, bars, {},
                                                       Currency::USD)),
+            (Days{{1, "10"}, {2, "11"}, {3, "12"}, {4, "13"}, {5, "14"}}));
+  EXPECT_EQ(by_day(valuation::portfolio_value_history(std::vector{holding("S", "1"), holding("V", "0")}, ts,
+                                                      {}, bars, {}, Currency::USD)),
             (Days{{1, "10"}, {2, "311"}, {3, "312"}, {4, "13"}, {5, "14"}}));
 }
 
@@ -158,11 +174,11 @@ TEST(TradeFlows, DatedOnValuationDaysInBase) {
   const std::vector<Transaction> ts = {
       txn("S", TransactionKind::Buy, 6, "1", "100"),
       txn("S", TransactionKind::Sell, 2, "1", "-40"),
-      txn("S", TransactionKind::Buy, 9, "1", "999"),                 // after the last date
-      txn("S", TransactionKind::Dividend, 1, "0", "-3"),             // not a trade
-      txn("T", TransactionKind::Buy, 1, "1", "5"),                   // not a flow security
-      txn("S", TransactionKind::Buy, 1, "1", "10", Currency::EUR),   // converted
-      txn("S", TransactionKind::Buy, 1, "1", "10", Currency::JPY),   // no rate
+      txn("S", TransactionKind::Buy, 9, "1", "999"),                // after the last date
+      txn("S", TransactionKind::Dividend, 1, "0", "-3"),            // not a trade
+      txn("T", TransactionKind::Buy, 1, "1", "5"),                  // not a flow security
+      txn("S", TransactionKind::Buy, 1, "1", "10", Currency::EUR),  // converted
+      txn("S", TransactionKind::Buy, 1, "1", "10", Currency::JPY),  // no rate
   };
   const auto flows = valuation::trade_flows(ts, {SecurityId("S")}, dates, {}, {}, fx, Currency::USD);
   const std::vector<DatedFlow> want = {{start_of_day(day(1)), Money{dec("20"), Currency::USD}},
@@ -176,7 +192,8 @@ TEST(TradeFlows, TransfersAreOutsideFlowsAtTheirValue) {
   const std::set<Date> dates = {day(1), day(2), day(3), day(4), day(5)};
   FxRates fx;
   fx.insert(Currency::EUR, day(1), dec("2"));
-  const valuation::SecurityMap secs = {{SecurityId("S"), security("S")}, {SecurityId("E"), security("E", Currency::EUR)}};
+  const valuation::SecurityMap secs = {{SecurityId("S"), security("S")},
+                                       {SecurityId("E"), security("E", Currency::EUR)}};
   valuation::BarsMap bars = five_days();
   bars[SecurityId("E")] = {bar("E", 2, "7"), bar("E", 1, "6")};
   struct Case {
@@ -194,8 +211,8 @@ TEST(TradeFlows, TransfersAreOutsideFlowsAtTheirValue) {
       {"cash moved, no shares", txn("S", TransactionKind::Transfer, 3, "0", "50"), std::nullopt},
   };
   for (const Case& c : cases) {
-    const auto flows = valuation::trade_flows(std::vector{c.t}, {SecurityId("S"), SecurityId("E")}, dates, secs, bars, fx,
-                                              Currency::USD);
+    const auto flows = valuation::trade_flows(std::vector{c.t}, {SecurityId("S"), SecurityId("E")}, dates,
+                                              secs, bars, fx, Currency::USD);
     if (!c.flow) {
       EXPECT_TRUE(flows.empty()) << c.name;
       continue;
@@ -209,22 +226,29 @@ TEST(TradeFlows, TransfersAreOutsideFlowsAtTheirValue) {
 // Shares moved into the account at flat prices leave the growth index flat.
 TEST(TradeFlows, TransferInLeavesTheGrowthIndexFlat) {
   const valuation::SecurityMap secs = {{SecurityId("S"), security("S")}};
-  const valuation::BarsMap flat = {{SecurityId("S"), {bar("S", 1, "10"), bar("S", 2, "10"), bar("S", 3, "10"), bar("S", 4, "10")}}};
+  const valuation::BarsMap flat = {
+      {SecurityId("S"), {bar("S", 1, "10"), bar("S", 2, "10"), bar("S", 3, "10"), bar("S", 4, "10")}}};
   const std::vector<Transaction> ts = {txn("S", TransactionKind::Buy, 1, "10", "100"),
                                        txn("S", TransactionKind::Transfer, 3, "10")};
-  const auto values = valuation::portfolio_value_history(std::vector{holding("S", "20")}, ts, secs, flat, {}, Currency::USD);
+  const auto values =
+      valuation::portfolio_value_history(std::vector{holding("S", "20")}, ts, secs, flat, {}, Currency::USD);
   EXPECT_EQ(by_day(values), (Days{{1, "100"}, {2, "100"}, {3, "200"}, {4, "200"}}));
   std::set<Date> dates;
   for (const ValuePoint& p : values) dates.insert(local_date(p.at));
   const auto flows = valuation::trade_flows(ts, {SecurityId("S")}, dates, secs, flat, {}, Currency::USD);
   std::vector<std::string> index;
-  for (const ValuePoint& p : time_weighted_return_with_flows(values, flows)) index.push_back(p.value.amount.normalize().to_string());
+  for (const ValuePoint& p : time_weighted_return_with_flows(values, flows))
+    index.push_back(p.value.amount.normalize().to_string());
   EXPECT_EQ(index, (std::vector<std::string>{"1", "1", "1", "1"}));
 }
 
 TEST(GrowthIndex, ChainsValuesAndFlows) {
-  auto pt = [](int d, int hour, const char* v) { return ValuePoint{local(close_of(d, hour)), Money{dec(v), Currency::EUR}}; };
-  auto fl = [](int d, const char* v) { return DatedFlow{start_of_day(day(d)), Money{dec(v), Currency::USD}}; };
+  auto pt = [](int d, int hour, const char* v) {
+    return ValuePoint{local(close_of(d, hour)), Money{dec(v), Currency::EUR}};
+  };
+  auto fl = [](int d, const char* v) {
+    return DatedFlow{start_of_day(day(d)), Money{dec(v), Currency::USD}};
+  };
   auto index = [](const std::vector<ValuePoint>& ps, const std::vector<DatedFlow>& fs) {
     std::vector<std::string> out;
     for (const ValuePoint& p : time_weighted_return_with_flows(ps, fs)) {
@@ -242,12 +266,15 @@ TEST(GrowthIndex, ChainsValuesAndFlows) {
   // A sale takes money out of the base: 50 / (100 - 50).
   EXPECT_EQ(index({pt(1, 21, "100"), pt(2, 21, "50")}, {fl(2, "-50")}), (S{"1", "1"}));
   // Two points on one day: the day's flows count at the first of them only.
-  EXPECT_EQ(index({pt(1, 21, "100"), pt(2, 10, "300"), pt(2, 21, "330")}, {fl(2, "200")}), (S{"1", "1", "1.1"}));
+  EXPECT_EQ(index({pt(1, 21, "100"), pt(2, 10, "300"), pt(2, 21, "330")}, {fl(2, "200")}),
+            (S{"1", "1", "1.1"}));
   // Flows on a day without a point, or at the very first point, are not counted.
   EXPECT_EQ(index({pt(1, 21, "100"), pt(3, 21, "120")}, {fl(1, "50"), fl(2, "50")}), (S{"1", "1.2"}));
   // A base of zero or below keeps the level.
-  EXPECT_EQ(index({pt(1, 21, "100"), pt(2, 21, "0"), pt(3, 21, "50"), pt(4, 21, "60")}, {}), (S{"1", "0", "0", "0"}));
-  EXPECT_EQ(index({pt(1, 21, "100"), pt(2, 21, "120"), pt(3, 21, "60")}, {fl(3, "-120")}), (S{"1", "1.2", "1.2"}));
+  EXPECT_EQ(index({pt(1, 21, "100"), pt(2, 21, "0"), pt(3, 21, "50"), pt(4, 21, "60")}, {}),
+            (S{"1", "0", "0", "0"}));
+  EXPECT_EQ(index({pt(1, 21, "100"), pt(2, 21, "120"), pt(3, 21, "60")}, {fl(3, "-120")}),
+            (S{"1", "1.2", "1.2"}));
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ XbrlFact fact(std::string accn, std::optional<std::string> fp, std::optional<int
   return f;
 }
 
-const FundamentalPeriod* find_row(const std::vector<FundamentalPeriod>& rows, PeriodFreq freq, std::string_view end) {
+const FundamentalPeriod* find_row(const std::vector<FundamentalPeriod>& rows, PeriodFreq freq,
+                                  std::string_view end) {
   for (const auto& r : rows)
     if (r.freq == freq && r.period_end == d(end)) return &r;
   return nullptr;
@@ -79,7 +80,8 @@ XbrlFactsMap facts_from_company_facts(const json::Value& doc) {
         if (!decimal) continue;
         x.val = *decimal;
         if (const json::Value* a = f.find("accn")) x.accn = a->text;
-        if (const json::Value* fp = f.find("fp"); fp && fp->kind == json::Value::Kind::String) x.fp = fp->text;
+        if (const json::Value* fp = f.find("fp"); fp && fp->kind == json::Value::Kind::String)
+          x.fp = fp->text;
         if (const json::Value* fy = f.find("fy")) {
           if (auto y = json::read_i64(*fy)) x.fy = static_cast<int32_t>(*y);
         }
@@ -296,7 +298,8 @@ TEST(XbrlPeriods, LabelsFollowEachPeriodsOwnFiscalYear) {
     XbrlFactsMap f;
     f["Revenues"] = c.revenue;
     const auto rows = xbrl::fundamental_periods("X", f);
-    for (const auto& [freq, want] : {std::pair{PeriodFreq::Annual, &c.annual}, std::pair{PeriodFreq::Quarterly, &c.quarterly}}) {
+    for (const auto& [freq, want] :
+         {std::pair{PeriodFreq::Annual, &c.annual}, std::pair{PeriodFreq::Quarterly, &c.quarterly}}) {
       for (const auto& [end, label] : *want) {
         const FundamentalPeriod* r = find_row(rows, freq, end);
         ASSERT_TRUE(r) << c.name << " " << end;
@@ -333,10 +336,10 @@ TEST(XbrlPeriods, DerivedCashFlowDebtAndAccessionVote) {
   ASSERT_EQ(rows.size(), 2u);
   const FundamentalPeriod& y22 = rows[0];
   const FundamentalPeriod& y23 = rows[1];
-  EXPECT_EQ(text(y22.fcf), "-");              // no capital expenditure that year
-  EXPECT_EQ(text(y23.fcf), "400");            // 500 - 100, from the second capex concept
-  EXPECT_EQ(text(y22.total_debt), "210");     // combined 200 + commercial paper 10
-  EXPECT_EQ(text(y23.total_debt), "370");     // non-current 300 + current 50 + short-term 20
+  EXPECT_EQ(text(y22.fcf), "-");           // no capital expenditure that year
+  EXPECT_EQ(text(y23.fcf), "400");         // 500 - 100, from the second capex concept
+  EXPECT_EQ(text(y22.total_debt), "210");  // combined 200 + commercial paper 10
+  EXPECT_EQ(text(y23.total_debt), "370");  // non-current 300 + current 50 + short-term 20
   EXPECT_EQ(y22.accession, "R-22");
   // revenue 2 + fcf 1 + debt 1 = 4 against A-23: 2; the vote goes to R-23.
   EXPECT_EQ(y23.accession, "R-23");
@@ -397,7 +400,8 @@ TEST(XbrlPeriods, RealCompanyFacts) {
   for (const FundamentalPeriod& r : rows) {
     const auto end = r.period_end;
     const std::string when = vek::core::format_date(end);
-    ASSERT_EQ(std::chrono::year_month_day_last(end.year(), std::chrono::month_day_last(end.month())).day(), end.day())
+    ASSERT_EQ(std::chrono::year_month_day_last(end.year(), std::chrono::month_day_last(end.month())).day(),
+              end.day())
         << when;
     const unsigned m = static_cast<unsigned>(end.month());
     const int y = static_cast<int>(end.year());
@@ -434,8 +438,8 @@ TEST(XbrlPeriods, RealCompanyFacts) {
     const char* accession;
   };
   const Expect expected[] = {
-      {PeriodFreq::Annual, "2025-01-31", "FY2025", "3626396000", "2411723000", "-1456010000", "-1285640000", "-3.86",
-       "332707000", "182508000", "913485000", "2628798000", "2999929000", "0001640147-25-000052"},
+      {PeriodFreq::Annual, "2025-01-31", "FY2025", "3626396000", "2411723000", "-1456010000", "-1285640000",
+       "-3.86", "332707000", "182508000", "913485000", "2628798000", "2999929000", "0001640147-25-000052"},
       // Year minus nine months; the full-year share count stands for Q4; D&A of the
       // quarter comes from the fallback concept.
       {PeriodFreq::Quarterly, "2025-01-31", "Q4 FY2025", "986770000", "653586000", "-386678000", "-327474000",

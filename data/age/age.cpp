@@ -22,9 +22,11 @@ Error age_error(Error::Kind kind, std::string message) { return Error{kind, std:
 
 AgeResult<Key32> parse_identity(std::string_view text) {
   auto decoded = bech32_decode(text);
-  if (!decoded) return Err(age_error(Error::Kind::IdentityParse, "malformed secret key: invalid Bech32 encoding"));
+  if (!decoded)
+    return Err(age_error(Error::Kind::IdentityParse, "malformed secret key: invalid Bech32 encoding"));
   if (decoded->hrp != kIdentityHrp)
-    return Err(age_error(Error::Kind::IdentityParse, "malformed secret key: unknown type \"" + decoded->hrp + "\""));
+    return Err(
+        age_error(Error::Kind::IdentityParse, "malformed secret key: unknown type \"" + decoded->hrp + "\""));
   if (decoded->data.size() != 32)
     return Err(age_error(Error::Kind::IdentityParse, "malformed secret key: wrong length"));
   Key32 out;
@@ -34,7 +36,8 @@ AgeResult<Key32> parse_identity(std::string_view text) {
 
 AgeResult<std::array<uint8_t, 32>> parse_recipient(std::string_view text) {
   auto decoded = bech32_decode(text);
-  if (!decoded) return Err(age_error(Error::Kind::IdentityParse, "malformed recipient: invalid Bech32 encoding"));
+  if (!decoded)
+    return Err(age_error(Error::Kind::IdentityParse, "malformed recipient: invalid Bech32 encoding"));
   if (decoded->hrp != kRecipientHrp || decoded->data.size() != 32)
     return Err(age_error(Error::Kind::IdentityParse, "malformed recipient \"" + std::string(text) + "\""));
   std::array<uint8_t, 32> out{};
@@ -53,7 +56,8 @@ bool x25519_wrap_key(const Key32& shared, std::span<const uint8_t, 32> ephemeral
 
 // The header with the one stanza that wraps the file key, then the payload.
 AgeResult<std::vector<uint8_t>> seal_with_stanza(std::span<const uint8_t> plaintext, const FileKey& file_key,
-                                                 const Key32& wrap_key, std::initializer_list<std::string_view> args) {
+                                                 const Key32& wrap_key,
+                                                 std::initializer_list<std::string_view> args) {
   std::array<uint8_t, kWrappedKeySize> body{};
   Aead aead;
   if (!aead.seal(wrap_key.b, kZeroNonce, file_key.span(), body.data()))
@@ -102,7 +106,8 @@ class X25519Unwrapper {
     Key32 shared;
     if (!x25519_shared(secret_.b, share32, shared.b)) return Err(no_match("invalid X25519 recipient stanza"));
     Key32 wrap_key;
-    if (!x25519_wrap_key(shared, share32, public_, wrap_key)) return Err(no_match("wrap key derivation failed"));
+    if (!x25519_wrap_key(shared, share32, public_, wrap_key))
+      return Err(no_match("wrap key derivation failed"));
     return unwrap_body(wrap_key, st.body);
   }
 
@@ -125,7 +130,8 @@ class ScryptUnwrapper {
     if (!salt || salt->size() != 16 || st.body.size() != kWrappedKeySize)
       return Err(no_match("invalid scrypt recipient stanza"));
     const std::string& wf = st.args[2];
-    if (wf.empty() || wf.size() > 2 || wf[0] < '1' || wf[0] > '9' || (wf.size() == 2 && (wf[1] < '0' || wf[1] > '9')))
+    if (wf.empty() || wf.size() > 2 || wf[0] < '1' || wf[0] > '9' ||
+        (wf.size() == 2 && (wf[1] < '0' || wf[1] > '9')))
       return Err(no_match("invalid scrypt work factor"));
     const int log_n = std::stoi(wf);
     if (log_n > cap_)
@@ -185,7 +191,8 @@ AgeResult<std::string> recipient_of(std::string_view identity) {
   return bech32_encode(kRecipientHrp, unwrapper.public_key());
 }
 
-AgeResult<std::vector<uint8_t>> encrypt_to_recipient(std::span<const uint8_t> plaintext, std::string_view recipient) {
+AgeResult<std::vector<uint8_t>> encrypt_to_recipient(std::span<const uint8_t> plaintext,
+                                                     std::string_view recipient) {
   auto encrypt_error = [](std::string m) { return Err(age_error(Error::Kind::Encrypt, std::move(m))); };
   VEK_TRY(const auto pub, parse_recipient(recipient));
   FileKey file_key;
@@ -201,7 +208,7 @@ AgeResult<std::vector<uint8_t>> encrypt_to_recipient(std::span<const uint8_t> pl
 }
 
 AgeResult<std::vector<uint8_t>> encrypt_with_passphrase(std::span<const uint8_t> plaintext,
-                                                         std::string_view passphrase, int log_n) {
+                                                        std::string_view passphrase, int log_n) {
   auto encrypt_error = [](std::string m) { return Err(age_error(Error::Kind::Encrypt, std::move(m))); };
   if (log_n < 1 || log_n > kMaxScryptLogN)
     return encrypt_error("scrypt work factor " + std::to_string(log_n) + " out of range");
@@ -210,7 +217,8 @@ AgeResult<std::vector<uint8_t>> encrypt_with_passphrase(std::span<const uint8_t>
   if (!random_bytes(file_key.b) || !random_bytes(salt)) return encrypt_error("random source failed");
   Key32 wrap_key;
   if (!scrypt_age(passphrase, salt, log_n, wrap_key.b)) return encrypt_error("scrypt failed");
-  return seal_with_stanza(plaintext, file_key, wrap_key, {"scrypt", base64_encode(salt), std::to_string(log_n)});
+  return seal_with_stanza(plaintext, file_key, wrap_key,
+                          {"scrypt", base64_encode(salt), std::to_string(log_n)});
 }
 
 AgeResult<Secret> decrypt_with_identity(std::span<const uint8_t> file, std::string_view identity) {
@@ -228,14 +236,16 @@ AgeResult<Unit> check_identity(std::span<const uint8_t> file_start, std::string_
   return check_header(file_start, unwrapper);
 }
 
-AgeResult<Unit> check_passphrase(std::span<const uint8_t> file_start, std::string_view passphrase, int max_log_n) {
+AgeResult<Unit> check_passphrase(std::span<const uint8_t> file_start, std::string_view passphrase,
+                                 int max_log_n) {
   return check_header(file_start, ScryptUnwrapper(passphrase, max_log_n));
 }
 
 AgeResult<Unit> scrypt_once(std::string_view passphrase, int log_n) {
   const std::array<uint8_t, 16> salt{};
   Key32 out;
-  if (!scrypt_age(passphrase, salt, log_n, out.b)) return Err(age_error(Error::Kind::Encrypt, "scrypt failed"));
+  if (!scrypt_age(passphrase, salt, log_n, out.b))
+    return Err(age_error(Error::Kind::Encrypt, "scrypt failed"));
   return Unit{};
 }
 

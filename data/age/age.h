@@ -24,9 +24,9 @@ AgeResult<Secret> generate_identity();
 AgeResult<std::string> recipient_of(std::string_view identity);
 
 AgeResult<std::vector<uint8_t>> encrypt_to_recipient(std::span<const uint8_t> plaintext,
-                                                      std::string_view recipient);
+                                                     std::string_view recipient);
 AgeResult<std::vector<uint8_t>> encrypt_with_passphrase(std::span<const uint8_t> plaintext,
-                                                         std::string_view passphrase, int log_n);
+                                                        std::string_view passphrase, int log_n);
 
 AgeResult<Secret> decrypt_with_identity(std::span<const uint8_t> file, std::string_view identity);
 // Refuses a stanza whose work factor is above max_log_n (itself capped at kMaxScryptLogN)
@@ -37,7 +37,8 @@ AgeResult<Secret> decrypt_with_passphrase(std::span<const uint8_t> file, std::st
 // Whether the key opens the file, from its header alone: a stanza unwraps the file key and
 // the header MAC holds. `file_start` needs to hold the header only; the payload is not read.
 AgeResult<Unit> check_identity(std::span<const uint8_t> file_start, std::string_view identity);
-AgeResult<Unit> check_passphrase(std::span<const uint8_t> file_start, std::string_view passphrase, int max_log_n);
+AgeResult<Unit> check_passphrase(std::span<const uint8_t> file_start, std::string_view passphrase,
+                                 int max_log_n);
 
 // One scrypt derivation with the age salt label, for timing the work factor.
 AgeResult<Unit> scrypt_once(std::string_view passphrase, int log_n);

@@ -35,7 +35,9 @@ constexpr std::string_view kScryptSaltLabel = "age-encryption.org/v1/scrypt";
 
 }  // namespace
 
-bool random_bytes(std::span<uint8_t> out) { return RAND_bytes(out.data(), static_cast<int>(out.size())) == 1; }
+bool random_bytes(std::span<uint8_t> out) {
+  return RAND_bytes(out.data(), static_cast<int>(out.size())) == 1;
+}
 
 bool hkdf_sha256(std::span<const uint8_t> ikm, std::span<const uint8_t> salt, std::string_view info,
                  std::span<uint8_t> out) {
@@ -50,8 +52,8 @@ bool hkdf_sha256(std::span<const uint8_t> ikm, std::span<const uint8_t> salt, st
   params[n++] =
       OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<uint8_t*>(ikm.data()), ikm.size());
   if (!salt.empty())
-    params[n++] =
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<uint8_t*>(salt.data()), salt.size());
+    params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<uint8_t*>(salt.data()),
+                                                    salt.size());
   params[n++] =
       OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char*>(info.data()), info.size());
   params[n] = OSSL_PARAM_construct_end();
@@ -60,8 +62,8 @@ bool hkdf_sha256(std::span<const uint8_t> ikm, std::span<const uint8_t> salt, st
 
 bool hmac_sha256(std::span<const uint8_t> key, std::span<const uint8_t> message, std::span<uint8_t, 32> out) {
   unsigned int len = 32;
-  return HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), message.data(), message.size(), out.data(),
-              &len) &&
+  return HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), message.data(), message.size(),
+              out.data(), &len) &&
          len == 32;
 }
 
@@ -71,26 +73,29 @@ Aead::Aead() : ctx_(EVP_CIPHER_CTX_new()) {}
 
 Aead::~Aead() = default;
 
-bool Aead::seal(std::span<const uint8_t, 32> key, std::span<const uint8_t, 12> nonce, std::span<const uint8_t> in,
-                uint8_t* out) {
+bool Aead::seal(std::span<const uint8_t, 32> key, std::span<const uint8_t, 12> nonce,
+                std::span<const uint8_t> in, uint8_t* out) {
   EVP_CIPHER_CTX* c = ctx_.get();
-  if (!c || EVP_EncryptInit_ex(c, EVP_chacha20_poly1305(), nullptr, key.data(), nonce.data()) != 1) return false;
+  if (!c || EVP_EncryptInit_ex(c, EVP_chacha20_poly1305(), nullptr, key.data(), nonce.data()) != 1)
+    return false;
   int len = 0;
-  if (!in.empty() && EVP_EncryptUpdate(c, out, &len, in.data(), static_cast<int>(in.size())) != 1) return false;
+  if (!in.empty() && EVP_EncryptUpdate(c, out, &len, in.data(), static_cast<int>(in.size())) != 1)
+    return false;
   int fin = 0;
   if (EVP_EncryptFinal_ex(c, out + len, &fin) != 1) return false;
   return EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_AEAD_GET_TAG, kAeadTagSize, out + in.size()) == 1;
 }
 
-bool Aead::open(std::span<const uint8_t, 32> key, std::span<const uint8_t, 12> nonce, std::span<const uint8_t> in,
-                uint8_t* out) {
+bool Aead::open(std::span<const uint8_t, 32> key, std::span<const uint8_t, 12> nonce,
+                std::span<const uint8_t> in, uint8_t* out) {
   EVP_CIPHER_CTX* c = ctx_.get();
   if (in.size() < kAeadTagSize || !c) return false;
   const size_t body = in.size() - kAeadTagSize;
   if (EVP_DecryptInit_ex(c, EVP_chacha20_poly1305(), nullptr, key.data(), nonce.data()) != 1) return false;
   int len = 0;
   if (body && EVP_DecryptUpdate(c, out, &len, in.data(), static_cast<int>(body)) != 1) return false;
-  if (EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_AEAD_SET_TAG, kAeadTagSize, const_cast<uint8_t*>(in.data() + body)) != 1)
+  if (EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_AEAD_SET_TAG, kAeadTagSize, const_cast<uint8_t*>(in.data() + body)) !=
+      1)
     return false;
   int fin = 0;
   return EVP_DecryptFinal_ex(c, out + len, &fin) == 1;
@@ -117,7 +122,8 @@ bool x25519_shared(std::span<const uint8_t, 32> secret, std::span<const uint8_t,
   return CRYPTO_memcmp(out.data(), zero, 32) != 0;
 }
 
-bool scrypt_age(std::string_view passphrase, std::span<const uint8_t> salt, int log_n, std::span<uint8_t, 32> out) {
+bool scrypt_age(std::string_view passphrase, std::span<const uint8_t> salt, int log_n,
+                std::span<uint8_t, 32> out) {
   if (log_n < 1 || log_n > 62) return false;
   std::string labelled(kScryptSaltLabel);
   labelled.append(reinterpret_cast<const char*>(salt.data()), salt.size());
@@ -126,8 +132,9 @@ bool scrypt_age(std::string_view passphrase, std::span<const uint8_t> salt, int 
   // Memory the KDF needs (128·r·(N+2) plus p blocks), with room to spare; callers refuse
   // work factors above their cap before calling.
   const uint64_t maxmem = 128 * r * (n + 2) + 128 * r * p + (1u << 20);
-  return EVP_PBE_scrypt(passphrase.data(), passphrase.size(), reinterpret_cast<const uint8_t*>(labelled.data()),
-                        labelled.size(), n, r, p, maxmem, out.data(), 32) == 1;
+  return EVP_PBE_scrypt(passphrase.data(), passphrase.size(),
+                        reinterpret_cast<const uint8_t*>(labelled.data()), labelled.size(), n, r, p, maxmem,
+                        out.data(), 32) == 1;
 }
 
 }  // namespace vek::data::age

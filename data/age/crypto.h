@@ -35,8 +35,8 @@ struct WipedArray {
 using Key32 = WipedArray<32>;
 
 [[nodiscard]] bool random_bytes(std::span<uint8_t> out);
-[[nodiscard]] bool hkdf_sha256(std::span<const uint8_t> ikm, std::span<const uint8_t> salt, std::string_view info,
-                               std::span<uint8_t> out);
+[[nodiscard]] bool hkdf_sha256(std::span<const uint8_t> ikm, std::span<const uint8_t> salt,
+                               std::string_view info, std::span<uint8_t> out);
 [[nodiscard]] bool hmac_sha256(std::span<const uint8_t> key, std::span<const uint8_t> message,
                                std::span<uint8_t, 32> out);
 

@@ -61,7 +61,8 @@ class LineReader {
 AgeResult<Header> parse_header(std::span<const uint8_t> file) {
   const std::string_view all(reinterpret_cast<const char*>(file.data()), file.size());
   auto header_error = [](std::string m) { return Err(Error{Error::Kind::Header, std::move(m)}); };
-  if (all.starts_with("-----BEGIN AGE ENCRYPTED FILE-----")) return header_error("armored files are not accepted");
+  if (all.starts_with("-----BEGIN AGE ENCRYPTED FILE-----"))
+    return header_error("armored files are not accepted");
 
   LineReader lines(all);
   auto version = lines.next();

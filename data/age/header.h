@@ -41,6 +41,7 @@ std::string header_with_stanza(std::initializer_list<std::string_view> args, std
 [[nodiscard]] bool close_header(std::string& header, const FileKey& file_key);
 
 // The file key's MAC over the header matches the one the file carries.
-[[nodiscard]] bool header_mac_matches(std::span<const uint8_t> file, const Header& header, const FileKey& file_key);
+[[nodiscard]] bool header_mac_matches(std::span<const uint8_t> file, const Header& header,
+                                      const FileKey& file_key);
 
 }  // namespace vek::data::age

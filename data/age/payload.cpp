@@ -24,7 +24,8 @@ bool payload_key(const FileKey& file_key, std::span<const uint8_t> nonce, Key32&
 
 }  // namespace
 
-AgeResult<Unit> seal_payload(std::span<const uint8_t> plaintext, const FileKey& file_key, std::vector<uint8_t>& out) {
+AgeResult<Unit> seal_payload(std::span<const uint8_t> plaintext, const FileKey& file_key,
+                             std::vector<uint8_t>& out) {
   auto encrypt_error = [](std::string m) { return Err(Error{Error::Kind::Encrypt, std::move(m)}); };
   std::array<uint8_t, kPayloadNonceSize> nonce{};
   if (!random_bytes(nonce)) return encrypt_error("random source failed");
@@ -65,7 +66,8 @@ AgeResult<Secret> open_payload(std::span<const uint8_t> payload, const FileKey& 
     const size_t rem = chunks.size() - pos;
     if (rem < kAeadTagSize) {
       out.clear();
-      return read_error(rem == 0 && counter > 0 ? "payload is truncated: last chunk missing" : "payload is truncated");
+      return read_error(rem == 0 && counter > 0 ? "payload is truncated: last chunk missing"
+                                                : "payload is truncated");
     }
     const bool last = rem <= kChunkSize + kAeadTagSize;
     const size_t len = last ? rem : kChunkSize + kAeadTagSize;

@@ -14,7 +14,8 @@
 namespace vek::data::age {
 
 // Appends the nonce and the sealed chunks to `out`.
-AgeResult<Unit> seal_payload(std::span<const uint8_t> plaintext, const FileKey& file_key, std::vector<uint8_t>& out);
+AgeResult<Unit> seal_payload(std::span<const uint8_t> plaintext, const FileKey& file_key,
+                             std::vector<uint8_t>& out);
 
 // All of the plaintext or an error; a damaged or truncated payload yields none of it.
 AgeResult<Secret> open_payload(std::span<const uint8_t> payload, const FileKey& file_key);

@@ -74,11 +74,31 @@ std::vector<std::string> date_cells() {
 
 std::vector<std::string> action_cells() {
   static const char* const kActions[] = {
-      "Buy",           "Sell",           "YOU BOUGHT",       "YOU SOLD",          "Reinvest Dividend",
-      "Qualified Dividend", "Cash Dividend", "Bank Interest", "Margin Interest",   "NRA Tax Adj",
-      "Wire Funds Received", "MoneyLink Transfer", "Journal", "Stock Split",      "Cash In Lieu",
-      "Money Market Purchase", "ADR Mgmt Fee", "Transactions Total", "Promotional Award", "DIRECT DEPOSIT",
-      "Sell to Close", "Buy to Open",    "Long Term Cap Gain", "Service Charge",  "Account Total",
+      "Buy",
+      "Sell",
+      "YOU BOUGHT",
+      "YOU SOLD",
+      "Reinvest Dividend",
+      "Qualified Dividend",
+      "Cash Dividend",
+      "Bank Interest",
+      "Margin Interest",
+      "NRA Tax Adj",
+      "Wire Funds Received",
+      "MoneyLink Transfer",
+      "Journal",
+      "Stock Split",
+      "Cash In Lieu",
+      "Money Market Purchase",
+      "ADR Mgmt Fee",
+      "Transactions Total",
+      "Promotional Award",
+      "DIRECT DEPOSIT",
+      "Sell to Close",
+      "Buy to Open",
+      "Long Term Cap Gain",
+      "Service Charge",
+      "Account Total",
   };
   std::mt19937 rng(kSeed + 2);
   std::uniform_int_distribution<size_t> pick(0, std::size(kActions) - 1);

@@ -90,7 +90,8 @@ Result<Unit, DataError> set_user_value(const fs::path& folder, std::string_view 
     if (!joined.empty()) joined += '.';
     joined += s;
   }
-  return rewrite_user_toml(folder, [&](ConfigTable& t) { core::config::set_dotted(t, joined, std::move(value)); });
+  return rewrite_user_toml(folder,
+                           [&](ConfigTable& t) { core::config::set_dotted(t, joined, std::move(value)); });
 }
 
 Result<Unit, DataError> set_user_value(std::string_view key, ConfigValue value) {

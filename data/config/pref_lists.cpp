@@ -24,7 +24,7 @@ struct Bound {
 
 template <size_t N>
 json::JResult<Bound> bind_fields(const json::Value& v, std::string_view record,
-                          const std::array<std::string_view, N>& names, size_t required) {
+                                 const std::array<std::string_view, N>& names, size_t required) {
   std::span<const std::string_view> all(names);
   if (v.kind == json::Value::Kind::Array && v.items.size() >= required && v.items.size() < N) {
     VEK_TRY(auto f, json::Fields::bind(v, record, all.first(v.items.size())));
@@ -166,10 +166,14 @@ std::string WidgetPref::write_list(const std::vector<WidgetPref>& list) {
   w.begin_array();
   for (const WidgetPref& p : list) {
     w.begin_object()
-        .key("id").string(p.id)
-        .key("kind").string(p.kind)
-        .key("size").string(kSizeNames[static_cast<size_t>(p.size)])
-        .key("visible").boolean(p.visible);
+        .key("id")
+        .string(p.id)
+        .key("kind")
+        .string(p.kind)
+        .key("size")
+        .string(kSizeNames[static_cast<size_t>(p.size)])
+        .key("visible")
+        .boolean(p.visible);
     if (!p.options.empty()) {
       w.key("options").begin_object();
       for (const auto& [k, v] : p.options) {

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "data/config/config_store.h"
-#include "log/log.h"
 #include "data/private_file.h"
+#include "log/log.h"
 
 namespace vek::data::config {
 
@@ -96,7 +96,8 @@ struct ConfigWatcher::Impl {
     while (true) {
       int timeout_ms = -1;
       if (auto deadline = debouncer.deadline()) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+        auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
         timeout_ms = static_cast<int>(std::max<int64_t>(0, left.count()));
       }
       pollfd fds[2] = {{stop_fd, POLLIN, 0}, {inotify_fd, POLLIN, 0}};

@@ -62,7 +62,8 @@ class ConfigWatcher {
   struct Impl;
 
  private:
-  friend Result<ConfigWatcher, DataError> spawn_watcher(const std::filesystem::path&, std::chrono::milliseconds);
+  friend Result<ConfigWatcher, DataError> spawn_watcher(const std::filesystem::path&,
+                                                        std::chrono::milliseconds);
   explicit ConfigWatcher(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };

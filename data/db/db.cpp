@@ -9,7 +9,6 @@
 
 namespace vek::data::db {
 
-
 sql::SqlResult<vek::Unit> configure_connection(sql::Connection& conn) {
   VEK_TRY(auto mode, conn.query_row("PRAGMA journal_mode=WAL"));
   std::string actual;
@@ -17,9 +16,11 @@ sql::SqlResult<vek::Unit> configure_connection(sql::Connection& conn) {
     if (const auto* s = mode->at(0).text()) actual = *s;
   }
   if (actual != "wal")
-    log::warn(kLogTarget, "PRAGMA journal_mode=WAL refused, falling back to default journal", {{"actual", actual}});
-  for (const char* pragma : {"PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=5000", "PRAGMA cache_size=-65536",
-                             "PRAGMA mmap_size=268435456", "PRAGMA temp_store=MEMORY", "PRAGMA foreign_keys=ON"})
+    log::warn(kLogTarget, "PRAGMA journal_mode=WAL refused, falling back to default journal",
+              {{"actual", actual}});
+  for (const char* pragma :
+       {"PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=5000", "PRAGMA cache_size=-65536",
+        "PRAGMA mmap_size=268435456", "PRAGMA temp_store=MEMORY", "PRAGMA foreign_keys=ON"})
     VEK_TRY(conn.execute(pragma));
   return vek::Unit{};
 }
@@ -42,12 +43,14 @@ vek::Result<std::optional<std::filesystem::path>, DataError> copy_before_migrati
   // A copy left by an earlier attempt holds the older state: it stays.
   if (std::filesystem::exists(copy, ec)) return Copy{copy};
   auto failed = [&](const std::string& why) {
-    return DataError::io("cannot keep a copy of the database before migrating it to " + copy.string() + ": " + why);
+    return DataError::io("cannot keep a copy of the database before migrating it to " + copy.string() + ": " +
+                         why);
   };
   std::filesystem::path tmp = copy;
   tmp += ".tmp";
   // Created empty and owner-only first: SQLite keeps the mode of a file it opens.
-  if (auto created = private_file::write_flushed(tmp, {}); !created) return Err(failed(created.error().message));
+  if (auto created = private_file::write_flushed(tmp, {}); !created)
+    return Err(failed(created.error().message));
   auto copied = [&]() -> sql::SqlResult<vek::Unit> {
     VEK_TRY(sql::Connection target, sql::Connection::open(tmp.string(), sql::OpenMode::ReadWrite));
     return conn.copy_into(target);

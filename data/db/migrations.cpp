@@ -144,14 +144,15 @@ std::string history_sql(std::string_view format) {
 }
 
 DbResult ensure_history(sql::Connection& conn) {
-  VEK_TRY(migrating(conn.execute(history_sql("CREATE TABLE IF NOT EXISTS {history} (\n"
-                                             "    version BIGINT PRIMARY KEY,\n"
-                                             "    description TEXT NOT NULL,\n"
-                                             "    installed_on TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,\n"
-                                             "    success BOOLEAN NOT NULL,\n"
-                                             "    checksum BLOB NOT NULL,\n"
-                                             "    execution_time BIGINT NOT NULL\n"
-                                             ")"))));
+  VEK_TRY(
+      migrating(conn.execute(history_sql("CREATE TABLE IF NOT EXISTS {history} (\n"
+                                         "    version BIGINT PRIMARY KEY,\n"
+                                         "    description TEXT NOT NULL,\n"
+                                         "    installed_on TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,\n"
+                                         "    success BOOLEAN NOT NULL,\n"
+                                         "    checksum BLOB NOT NULL,\n"
+                                         "    execution_time BIGINT NOT NULL\n"
+                                         ")"))));
   return vek::Unit{};
 }
 
@@ -174,7 +175,8 @@ struct Applied {
 };
 
 vek::Result<std::vector<Applied>, DataError> read_applied(sql::Connection& conn) {
-  VEK_TRY(auto rows, migrating(conn.query(history_sql("SELECT version, checksum FROM {history} ORDER BY version"))));
+  VEK_TRY(auto rows,
+          migrating(conn.query(history_sql("SELECT version, checksum FROM {history} ORDER BY version"))));
   std::vector<Applied> out;
   for (const auto& row : rows) {
     VEK_TRY(const int64_t version, migrating(row.get<int64_t>("version")));
@@ -189,12 +191,14 @@ DbResult apply(sql::Connection& conn, const Migration& m) {
   const std::string context = "while executing migration " + std::to_string(m.version) + ": ";
   VEK_TRY(auto tx, migrating(conn.begin(), context));
   VEK_TRY(migrating(tx->execute_batch(m.sql), context));
-  VEK_TRY(migrating(tx->execute(history_sql("INSERT INTO {history} (version, description, success, checksum, "
-                                            "execution_time) VALUES (?, ?, TRUE, ?, -1)"),
-                                {m.version, m.description, sql::Blob(m.checksum.begin(), m.checksum.end())})));
+  VEK_TRY(
+      migrating(tx->execute(history_sql("INSERT INTO {history} (version, description, success, checksum, "
+                                        "execution_time) VALUES (?, ?, TRUE, ?, -1)"),
+                            {m.version, m.description, sql::Blob(m.checksum.begin(), m.checksum.end())})));
   VEK_TRY(migrating(tx.commit()));
   const auto elapsed =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started)
+          .count();
   VEK_TRY(migrating(conn.execute(history_sql("UPDATE {history} SET execution_time = ? WHERE version = ?"),
                                  {static_cast<int64_t>(elapsed), m.version})));
   return vek::Unit{};
@@ -216,7 +220,8 @@ vek::Result<vek::Unit, DataError> run_migrations(sql::Connection& conn, std::opt
   for (const Migration& m : migrations::all()) {
     if (m.kind != Kind::Up) continue;
     if (up_to && m.version > *up_to) break;
-    auto it = std::find_if(applied.begin(), applied.end(), [&](const Applied& a) { return a.version == m.version; });
+    auto it = std::find_if(applied.begin(), applied.end(),
+                           [&](const Applied& a) { return a.version == m.version; });
     if (it != applied.end()) {
       if (!m.accepts(it->checksum))
         return Err(DataError::migration("migration " + std::to_string(m.version) +
@@ -237,7 +242,8 @@ vek::Result<vek::Unit, DataError> revert_migrations(sql::Connection& conn, int64
     const Migration* m = migrations::find(it->version, Kind::Down);
     if (!m) return Err(missing_version(it->version));
     VEK_TRY(auto tx, migrating(conn.begin()));
-    VEK_TRY(migrating(tx->execute_batch(m->sql), "while reverting migration " + std::to_string(m->version) + ": "));
+    VEK_TRY(migrating(tx->execute_batch(m->sql),
+                      "while reverting migration " + std::to_string(m->version) + ": "));
     VEK_TRY(migrating(tx->execute(history_sql("DELETE FROM {history} WHERE version = ?"), {m->version})));
     VEK_TRY(migrating(tx.commit()));
   }

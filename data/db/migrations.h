@@ -27,7 +27,7 @@ struct Migration {
   int64_t version = 0;
   std::string description;  // the name's words: "securities is pinned"
   Kind kind = Kind::Up;
-  std::string_view sql;     // the script, comments included
+  std::string_view sql;                // the script, comments included
   std::array<uint8_t, 48> checksum{};  // SHA-384 of the script's bytes
   // Digests of earlier texts of an up script that a database may have recorded: the
   // script was mended since (version 19 no longer fails on holdings whose ids collide),

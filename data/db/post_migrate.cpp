@@ -118,7 +118,8 @@ std::vector<std::string> watchlist_tickers(std::string_view raw) {
   const std::string_view text = core::unicode::trim(raw);
   if (auto v = core::json::parse(text); v && v->kind == core::json::Value::Kind::Array) {
     bool all_strings = true;
-    for (const auto& item : v->items) all_strings = all_strings && item.kind == core::json::Value::Kind::String;
+    for (const auto& item : v->items)
+      all_strings = all_strings && item.kind == core::json::Value::Kind::String;
     if (all_strings) {
       std::vector<std::string> out;
       for (const auto& item : v->items) out.push_back(item.text);
@@ -141,11 +142,13 @@ std::vector<std::string> watchlist_tickers(std::string_view raw) {
 
 }  // namespace
 
-uint64_t clear_plaid_keychain_tokens(const std::vector<std::string>& token_refs, const KeychainDeleter& deleter) {
+uint64_t clear_plaid_keychain_tokens(const std::vector<std::string>& token_refs,
+                                     const KeychainDeleter& deleter) {
   uint64_t deleted = 0;
   for (const std::string& ref : token_refs) {
-    KeychainOutcome outcome = deleter ? deleter(kPlaidKeychainService, ref)
-                                      : KeychainOutcome{KeychainOutcome::Kind::Unaddressable, "no keychain available"};
+    KeychainOutcome outcome =
+        deleter ? deleter(kPlaidKeychainService, ref)
+                : KeychainOutcome{KeychainOutcome::Kind::Unaddressable, "no keychain available"};
     switch (outcome.kind) {
       case KeychainOutcome::Kind::Deleted: ++deleted; break;
       case KeychainOutcome::Kind::Missing: break;
@@ -160,7 +163,8 @@ uint64_t clear_plaid_keychain_tokens(const std::vector<std::string>& token_refs,
   return deleted;
 }
 
-vek::Result<vek::Unit, DataError> pre_migrate_wipe_plaid(sql::Connection& conn, const KeychainDeleter& deleter) {
+vek::Result<vek::Unit, DataError> pre_migrate_wipe_plaid(sql::Connection& conn,
+                                                         const KeychainDeleter& deleter) {
   VEK_TRY(const bool exists, table_exists(conn, "plaid_items"));
   if (!exists) return vek::Unit{};
   return run_once(conn, "migration.plaid_wiped", [&](const Marker& marker) -> DbResult {
@@ -181,8 +185,9 @@ vek::Result<vek::Unit, DataError> pre_migrate_wipe_plaid(sql::Connection& conn, 
             tx->execute("DELETE FROM holdings WHERE account_id IN " + std::string(plaid_accounts)));
     VEK_TRY(const int64_t accounts, tx->execute("DELETE FROM accounts WHERE linked_via = 'plaid'"));
     const std::string detail = "plaid teardown for snaptrade migration: " + std::to_string(accounts) +
-                               " accounts, " + std::to_string(holdings) + " holdings, " + std::to_string(txns) +
-                               " transactions deleted, " + std::to_string(tokens) + " keychain tokens cleared";
+                               " accounts, " + std::to_string(holdings) + " holdings, " +
+                               std::to_string(txns) + " transactions deleted, " + std::to_string(tokens) +
+                               " keychain tokens cleared";
     VEK_TRY(stored::insert_audit_text_on(*tx, "custom:plaid.wiped", detail));
     VEK_TRY(marker.write(*tx, "done"));
     VEK_TRY(tx.commit());
@@ -211,8 +216,10 @@ vek::Result<vek::Unit, DataError> dedup_transactions_v4(sql::Connection& conn) {
     std::unordered_map<std::string, const SignedRow*> first_of;
     for (const SignedRow& row : rows) {
       auto [it, fresh] = first_of.emplace(row.signature, &row);
-      if (fresh) kept.push_back(&row);
-      else duplicates.push_back({&row, it->second});
+      if (fresh)
+        kept.push_back(&row);
+      else
+        duplicates.push_back({&row, it->second});
     }
 
     VEK_TRY(auto tx, conn.begin());
@@ -224,7 +231,8 @@ vek::Result<vek::Unit, DataError> dedup_transactions_v4(sql::Connection& conn) {
     }
     VEK_TRY(tx.commit());
 
-    VEK_TRY(conn.execute("CREATE UNIQUE INDEX IF NOT EXISTS idx_transactions_signature ON transactions(signature)"));
+    VEK_TRY(conn.execute(
+        "CREATE UNIQUE INDEX IF NOT EXISTS idx_transactions_signature ON transactions(signature)"));
     const std::string n = std::to_string(duplicates.size());
     VEK_TRY(marker.write(conn, "collapsed " + n + " duplicates"));
     // Each removed row by name: a merge that went too far can then be traced.
@@ -239,47 +247,51 @@ vek::Result<vek::Unit, DataError> dedup_transactions_v4(sql::Connection& conn) {
 }
 
 vek::Result<vek::Unit, DataError> sign_transaction_signatures(sql::Connection& conn) {
-  return run_once(conn, "post_migrate.signed_transaction_signatures_done", [&](const Marker& marker) -> DbResult {
-    VEK_TRY(auto tx, conn.begin());
-    VEK_TRY(std::vector<SignedRow> rows, signed_rows(*tx));
-    VEK_TRY(auto stored, tx->query("SELECT rowid, signature FROM transactions"));
-    std::unordered_map<int64_t, std::optional<std::string>> before;
-    for (const auto& row : stored) {
-      VEK_TRY(const int64_t rowid, row.get<int64_t>("rowid"));
-      VEK_TRY(before[rowid], row.get<std::optional<std::string>>("signature"));
-    }
-    // Identical rows keep apart as the writer keys them: in rowid order, the n-th of a
-    // signature takes "#n" from the second on.
-    std::unordered_map<std::string, uint64_t> seen;
-    std::vector<std::pair<int64_t, std::string>> changed;
-    for (const SignedRow& row : rows) {
-      std::string key = row.provider_keyed ? row.signature
-                                           : core::transaction::signature_key(row.signature, ++seen[row.signature]);
-      if (before[row.rowid] != key) changed.emplace_back(row.rowid, std::move(key));
-    }
-    if (!changed.empty()) {
-      // Rows trade keys among themselves: the unique index comes back once all are set.
-      VEK_TRY(tx->execute("DROP INDEX IF EXISTS idx_transactions_signature"));
-      VEK_TRY(sql::Statement upd, tx->prepare("UPDATE transactions SET signature = ? WHERE rowid = ?"));
-      for (const auto& [rowid, key] : changed) VEK_TRY(upd.execute({key, rowid}));
-      VEK_TRY(tx->execute("CREATE UNIQUE INDEX IF NOT EXISTS idx_transactions_signature ON transactions(signature)"));
-    }
-    const std::string n = std::to_string(changed.size());
-    VEK_TRY(marker.write(*tx, "rebuilt " + n + " signatures"));
-    VEK_TRY(tx.commit());
-    if (!changed.empty()) log::info(kLogTarget, "post-migration transaction signatures rebuilt", {{"rows", n}});
-    return vek::Unit{};
-  });
+  return run_once(
+      conn, "post_migrate.signed_transaction_signatures_done", [&](const Marker& marker) -> DbResult {
+        VEK_TRY(auto tx, conn.begin());
+        VEK_TRY(std::vector<SignedRow> rows, signed_rows(*tx));
+        VEK_TRY(auto stored, tx->query("SELECT rowid, signature FROM transactions"));
+        std::unordered_map<int64_t, std::optional<std::string>> before;
+        for (const auto& row : stored) {
+          VEK_TRY(const int64_t rowid, row.get<int64_t>("rowid"));
+          VEK_TRY(before[rowid], row.get<std::optional<std::string>>("signature"));
+        }
+        // Identical rows keep apart as the writer keys them: in rowid order, the n-th of a
+        // signature takes "#n" from the second on.
+        std::unordered_map<std::string, uint64_t> seen;
+        std::vector<std::pair<int64_t, std::string>> changed;
+        for (const SignedRow& row : rows) {
+          std::string key = row.provider_keyed
+                                ? row.signature
+                                : core::transaction::signature_key(row.signature, ++seen[row.signature]);
+          if (before[row.rowid] != key) changed.emplace_back(row.rowid, std::move(key));
+        }
+        if (!changed.empty()) {
+          // Rows trade keys among themselves: the unique index comes back once all are set.
+          VEK_TRY(tx->execute("DROP INDEX IF EXISTS idx_transactions_signature"));
+          VEK_TRY(sql::Statement upd, tx->prepare("UPDATE transactions SET signature = ? WHERE rowid = ?"));
+          for (const auto& [rowid, key] : changed) VEK_TRY(upd.execute({key, rowid}));
+          VEK_TRY(tx->execute(
+              "CREATE UNIQUE INDEX IF NOT EXISTS idx_transactions_signature ON transactions(signature)"));
+        }
+        const std::string n = std::to_string(changed.size());
+        VEK_TRY(marker.write(*tx, "rebuilt " + n + " signatures"));
+        VEK_TRY(tx.commit());
+        if (!changed.empty())
+          log::info(kLogTarget, "post-migration transaction signatures rebuilt", {{"rows", n}});
+        return vek::Unit{};
+      });
 }
 
 vek::Result<vek::Unit, DataError> drop_pre_ownership_splits(sql::Connection& conn) {
   return run_once(conn, "post_migrate.drop_pre_ownership_splits_done", [&](const Marker& marker) -> DbResult {
     // A split the market data reports for a day before the account held the security.
-    VEK_TRY(conn.execute(
-        "DELETE FROM transactions WHERE source = 'yahoo-splits' AND NOT EXISTS ("
-        "SELECT 1 FROM transactions AS o WHERE o.account_id = transactions.account_id "
-        "AND o.security_id = transactions.security_id AND o.kind <> 'split' "
-        "AND o.trade_date <= transactions.trade_date)"));
+    VEK_TRY(
+        conn.execute("DELETE FROM transactions WHERE source = 'yahoo-splits' AND NOT EXISTS ("
+                     "SELECT 1 FROM transactions AS o WHERE o.account_id = transactions.account_id "
+                     "AND o.security_id = transactions.security_id AND o.kind <> 'split' "
+                     "AND o.trade_date <= transactions.trade_date)"));
     return marker.write(conn, "true");
   });
 }
@@ -340,8 +352,9 @@ vek::Result<vek::Unit, DataError> watchlists_to_tags(sql::Connection& conn) {
         if (existing) {
           VEK_TRY(tag_id, existing->get<std::string>("id"));
         } else {
-          VEK_TRY(c.execute("INSERT INTO tags (id, name, pinned, sort_order, created_at) VALUES (?, ?, 1, ?, ?)",
-                            {list_id, name, order, created_at}));
+          VEK_TRY(
+              c.execute("INSERT INTO tags (id, name, pinned, sort_order, created_at) VALUES (?, ?, 1, ?, ?)",
+                        {list_id, name, order, created_at}));
           tag_id = list_id;
           ++order;
           ++tags;
@@ -355,10 +368,11 @@ vek::Result<vek::Unit, DataError> watchlists_to_tags(sql::Connection& conn) {
         if (ticker.empty()) continue;
         auto it = security_by_ticker.find(ticker);
         if (it == security_by_ticker.end()) {
-          VEK_TRY(c.execute(
-              "INSERT OR IGNORE INTO securities (id, ticker, cusip, name, security_type, currency, source, kind) "
-              "VALUES (?, ?, NULL, ?, 'stock', 'USD', 'yahoo', 'chart_only')",
-              {ticker, ticker, ticker}));
+          VEK_TRY(
+              c.execute("INSERT OR IGNORE INTO securities (id, ticker, cusip, name, security_type, currency, "
+                        "source, kind) "
+                        "VALUES (?, ?, NULL, ?, 'stock', 'USD', 'yahoo', 'chart_only')",
+                        {ticker, ticker, ticker}));
           ++chart_only;
           it = security_by_ticker.emplace(ticker, ticker).first;
         }
@@ -371,9 +385,9 @@ vek::Result<vek::Unit, DataError> watchlists_to_tags(sql::Connection& conn) {
 
     VEK_TRY(c.execute("DROP TABLE watchlists"));
     if (tags != 0) {
-      const std::string detail = std::to_string(watchlists) + " watchlists -> " + std::to_string(tags) + " tags, " +
-                                 std::to_string(memberships) + " memberships, " + std::to_string(chart_only) +
-                                 " chart-only securities created";
+      const std::string detail = std::to_string(watchlists) + " watchlists -> " + std::to_string(tags) +
+                                 " tags, " + std::to_string(memberships) + " memberships, " +
+                                 std::to_string(chart_only) + " chart-only securities created";
       VEK_TRY(stored::insert_audit_text_on(c, "custom:tags.migrated", detail));
     }
     VEK_TRY(marker.write(c, "migrated " + std::to_string(tags) + " tags"));
@@ -393,8 +407,9 @@ vek::Result<vek::Unit, DataError> seed_watching_tag(sql::Connection& conn) {
 
     VEK_TRY(auto tx, conn.begin());
     if (n == 0 && !onboarded) {
-      VEK_TRY(tx->execute("INSERT INTO tags (id, name, pinned, sort_order, created_at) VALUES (?, 'Watching', 1, 0, ?)",
-                          {core::TagId::mint().str(), stored::now_rfc3339()}));
+      VEK_TRY(tx->execute(
+          "INSERT INTO tags (id, name, pinned, sort_order, created_at) VALUES (?, 'Watching', 1, 0, ?)",
+          {core::TagId::mint().str(), stored::now_rfc3339()}));
       VEK_TRY(stored::insert_audit_text_on(*tx, "custom:tag.create", "seeded example tag 'Watching'"));
     }
     VEK_TRY(marker.write(*tx, "done"));

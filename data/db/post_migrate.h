@@ -38,11 +38,13 @@ inline constexpr std::string_view kPlaidKeychainService = "com.vek.plaid";
 // Deletes the former aggregator's tokens, one keychain item per reference; gives the
 // number deleted. Never fails: problems are logged per token. Without a deleter every
 // item counts as not addressable.
-uint64_t clear_plaid_keychain_tokens(const std::vector<std::string>& token_refs, const KeychainDeleter& deleter);
+uint64_t clear_plaid_keychain_tokens(const std::vector<std::string>& token_refs,
+                                     const KeychainDeleter& deleter);
 
 // Before the migrations: ends the former aggregator for good (its keychain tokens, its
 // accounts with their holdings and transactions). Nothing of it comes back.
-vek::Result<vek::Unit, DataError> pre_migrate_wipe_plaid(sql::Connection& conn, const KeychainDeleter& deleter);
+vek::Result<vek::Unit, DataError> pre_migrate_wipe_plaid(sql::Connection& conn,
+                                                         const KeychainDeleter& deleter);
 
 // After the migrations, in this order.
 // Merges rows sharing a content signature (the first by rowid stays); logs each removed

@@ -50,13 +50,16 @@ bool apply_basis_row(RunningPosition& pos, const core::StatementRow& row) {
 
 }  // namespace
 
-void rebuild_cost_basis(std::span<const core::StatementRow> rows, std::vector<core::StatementHolding>& holdings) {
+void rebuild_cost_basis(std::span<const core::StatementRow> rows,
+                        std::vector<core::StatementHolding>& holdings) {
   std::vector<const core::StatementRow*> ordered;
   ordered.reserve(rows.size());
   for (const core::StatementRow& row : rows)
-    if (row.kind == core::TransactionKind::Buy || row.kind == core::TransactionKind::Sell) ordered.push_back(&row);
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const core::StatementRow* a, const core::StatementRow* b) { return a->trade_date < b->trade_date; });
+    if (row.kind == core::TransactionKind::Buy || row.kind == core::TransactionKind::Sell)
+      ordered.push_back(&row);
+  std::stable_sort(
+      ordered.begin(), ordered.end(),
+      [](const core::StatementRow* a, const core::StatementRow* b) { return a->trade_date < b->trade_date; });
 
   std::map<PairKey, RunningPosition> positions;
   for (const core::StatementRow* row : ordered) {
@@ -64,7 +67,8 @@ void rebuild_cost_basis(std::span<const core::StatementRow> rows, std::vector<co
     if (pos.overflowed || apply_basis_row(pos, *row)) continue;
     // Only absurd figures get here; no meaningful cost exists, so the pair gets none.
     pos.overflowed = true;
-    log::warn(kLogTarget, "cost basis reconstruction dropped a position whose figures leave the decimal range",
+    log::warn(kLogTarget,
+              "cost basis reconstruction dropped a position whose figures leave the decimal range",
               {{"ticker", row->symbol}, {"account", row->account}});
   }
 

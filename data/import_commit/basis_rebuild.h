@@ -14,6 +14,7 @@ namespace vek::data::import_commit {
 // when that is above zero. A cost basis the file gave is never changed. A sell with no
 // shares bought before it is logged and passed over; a pair whose sums leave the decimal
 // range is dropped (its holdings keep cost 0) with one warning.
-void rebuild_cost_basis(std::span<const core::StatementRow> rows, std::vector<core::StatementHolding>& holdings);
+void rebuild_cost_basis(std::span<const core::StatementRow> rows,
+                        std::vector<core::StatementHolding>& holdings);
 
 }  // namespace vek::data::import_commit

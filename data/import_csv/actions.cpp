@@ -12,7 +12,9 @@ using core::TransactionKind;
 bool is_action_word_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
-bool is_action_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_action_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // Pieces between white space joined by single spaces, ASCII letters lower-cased.
 std::string normalize_action(std::string_view text) {
@@ -52,8 +54,8 @@ bool action_rule_matches(std::string_view text, const ActionRule& rule) {
 }
 
 bool is_summary_text(std::string_view t) {
-  return t == "total" || t.starts_with("transactions total") || t.ends_with(" total") || has_word(t, "balance") ||
-         t.starts_with("account total");
+  return t == "total" || t.starts_with("transactions total") || t.ends_with(" total") ||
+         has_word(t, "balance") || t.starts_with("account total");
 }
 
 }  // namespace
@@ -78,7 +80,8 @@ std::optional<ActionMatch> classify_action(std::string_view text) {
   // itself was reinvested; this runs before every other rule.
   if (t.find("reinvest") != std::string::npos) {
     for (std::string_view p : {"reinvest dividend", "reinvest div", "pr yr div reinvest"})
-      if (t.find(p) != std::string::npos) return ActionMatch::known(TransactionKind::Dividend, CashDirection::In);
+      if (t.find(p) != std::string::npos)
+        return ActionMatch::known(TransactionKind::Dividend, CashDirection::In);
     return ActionMatch::known(TransactionKind::Buy, CashDirection::Out);
   }
 
@@ -87,41 +90,72 @@ std::optional<ActionMatch> classify_action(std::string_view text) {
   static const ActionRule kRules[] = {
       {{contains("cap gain"), contains("capital gain"), contains("cg lt"), contains("cg st"),
         contains("return of capital"), contains("ret of cap")},
-       TransactionKind::Dividend, CashDirection::In},
-      {{contains("stock dividend"), contains("split"), contains("spinoff"), contains("spin-off"),
-        contains("spin off"), contains("merger"), contains("name change"), contains("conversion"),
-        contains("reorg"), contains("reclass"), contains("corporate action"), contains("corp action"),
-        contains("expired"), contains("expiration"), contains("assigned"), contains("assignment"),
-        contains("exercise"), contains("cash in lieu"), contains("adjustment"), contains("exchange"),
-        contains("sweep"), contains("money market purchase"), contains("money market redemption"),
-        contains("mm purchase"), contains("mm redemption"), contains("restorative payment"), contains("rebate"),
+       TransactionKind::Dividend,
+       CashDirection::In},
+      {{contains("stock dividend"),
+        contains("split"),
+        contains("spinoff"),
+        contains("spin-off"),
+        contains("spin off"),
+        contains("merger"),
+        contains("name change"),
+        contains("conversion"),
+        contains("reorg"),
+        contains("reclass"),
+        contains("corporate action"),
+        contains("corp action"),
+        contains("expired"),
+        contains("expiration"),
+        contains("assigned"),
+        contains("assignment"),
+        contains("exercise"),
+        contains("cash in lieu"),
+        contains("adjustment"),
+        contains("exchange"),
+        contains("sweep"),
+        contains("money market purchase"),
+        contains("money market redemption"),
+        contains("mm purchase"),
+        contains("mm redemption"),
+        contains("restorative payment"),
+        contains("rebate"),
         contains("misc")},
-       TransactionKind::Other, CashDirection::Unknown},
+       TransactionKind::Other,
+       CashDirection::Unknown},
       {{contains("bought"), contains("purchase"), word("buy"), contains("buy to"), contains("acquisition")},
-       TransactionKind::Buy, CashDirection::Out},
+       TransactionKind::Buy,
+       CashDirection::Out},
       {{contains("sold"), word("sell"), word("sale"), contains("sell to"), contains("redemption"),
         contains("redeem")},
-       TransactionKind::Sell, CashDirection::In},
+       TransactionKind::Sell,
+       CashDirection::In},
       {{contains("margin interest"), contains("debit interest")}, TransactionKind::Fee, CashDirection::Out},
       {{contains("dividend"), word("div"), contains("qualified"), contains("non-qualified")},
-       TransactionKind::Dividend, CashDirection::In},
+       TransactionKind::Dividend,
+       CashDirection::In},
       {{contains("interest"), word("int")}, TransactionKind::Interest, CashDirection::In},
-      {{contains("fee"), contains("commission"), contains("service charge"), contains("withholding"), word("tax"),
-        contains("tax paid"), contains("nra tax"), contains("expense")},
-       TransactionKind::Fee, CashDirection::Out},
+      {{contains("fee"), contains("commission"), contains("service charge"), contains("withholding"),
+        word("tax"), contains("tax paid"), contains("nra tax"), contains("expense")},
+       TransactionKind::Fee,
+       CashDirection::Out},
       {{contains("transferred to"), contains("transfer to"), contains("transfer out"), contains("xfer out"),
         contains("outgoing"), contains("funds sent"), word("sent")},
-       TransactionKind::Transfer, CashDirection::Out},
+       TransactionKind::Transfer,
+       CashDirection::Out},
       {{contains("transferred from"), contains("transfer from"), contains("transfer in"), contains("xfer in"),
         contains("incoming"), contains("funds received"), word("received")},
-       TransactionKind::Transfer, CashDirection::In},
+       TransactionKind::Transfer,
+       CashDirection::In},
       {{contains("withdraw"), contains("distribution"), word("rmd"), contains("direct debit"), word("debit")},
-       TransactionKind::Transfer, CashDirection::Out},
+       TransactionKind::Transfer,
+       CashDirection::Out},
       {{contains("contribution"), contains("deposit"), contains("rollover"), word("credit")},
-       TransactionKind::Transfer, CashDirection::In},
+       TransactionKind::Transfer,
+       CashDirection::In},
       {{contains("transfer"), word("xfer"), contains("wire"), contains("moneylink"), word("eft"), word("ach"),
         contains("journal"), contains("electronic funds"), contains("bank"), word("check")},
-       TransactionKind::Transfer, CashDirection::Unknown},
+       TransactionKind::Transfer,
+       CashDirection::Unknown},
   };
   for (const ActionRule& rule : kRules)
     if (action_rule_matches(t, rule)) return ActionMatch::known(rule.kind, rule.direction);
@@ -132,20 +166,16 @@ SignedCells apply_sign(core::TransactionKind kind, CashDirection direction, cons
                        const core::Decimal& amount) {
   switch (kind) {
     case TransactionKind::Buy:
-    case TransactionKind::Fee:
-      return {quantity.abs(), amount.abs()};
-    case TransactionKind::Sell:
-      return {-quantity.abs(), -amount.abs()};
+    case TransactionKind::Fee: return {quantity.abs(), amount.abs()};
+    case TransactionKind::Sell: return {-quantity.abs(), -amount.abs()};
     case TransactionKind::Dividend:
-    case TransactionKind::Interest:
-      return {quantity.abs(), -amount.abs()};
+    case TransactionKind::Interest: return {quantity.abs(), -amount.abs()};
     case TransactionKind::Transfer:
       if (direction == CashDirection::In) return {quantity, -amount.abs()};
       if (direction == CashDirection::Out) return {quantity, amount.abs()};
       return {quantity, -amount};
     case TransactionKind::Split:
-    case TransactionKind::Other:
-      break;
+    case TransactionKind::Other: break;
   }
   return {quantity, -amount};
 }

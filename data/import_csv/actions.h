@@ -23,7 +23,9 @@ struct ActionMatch {
   static ActionMatch known(core::TransactionKind kind, CashDirection direction) {
     return {Type::Known, kind, direction};
   }
-  static ActionMatch summary_row() { return {Type::SummaryRow, core::TransactionKind::Other, CashDirection::Unknown}; }
+  static ActionMatch summary_row() {
+    return {Type::SummaryRow, core::TransactionKind::Other, CashDirection::Unknown};
+  }
   bool is_summary() const { return type == Type::SummaryRow; }
   friend bool operator==(const ActionMatch&, const ActionMatch&) = default;
 };

@@ -8,8 +8,8 @@
 namespace vek::data::import_csv {
 namespace {
 
-constexpr std::array<std::string_view, 12> kPlaceholders = {"",     "-",    "--",   "---",  "na",   "NA",
-                                                            "n/a",  "N/A",  "null", "NULL", "none", "None"};
+constexpr std::array<std::string_view, 12> kPlaceholders = {"",    "-",   "--",   "---",  "na",   "NA",
+                                                            "n/a", "N/A", "null", "NULL", "none", "None"};
 constexpr std::array<std::string_view, 5> kNotTickers = {"LT", "ST", "CASH", "SHORT", "MARGIN"};
 constexpr size_t kMaxHoldingSymbolBytes = 24;
 constexpr size_t kMaxParenTickerBytes = 10;
@@ -180,8 +180,10 @@ std::optional<core::Decimal> parse_number(std::string_view cell) {
     char c = t[i];
     if (static_cast<unsigned char>(c) < 0x80) {
       ++i;
-      if (c == '-') negative = true;
-      else if (c != ' ' && c != '$' && c != '\'' && c != '+' && !is_ascii_letter(c)) kept.push_back(c);
+      if (c == '-')
+        negative = true;
+      else if (c != ' ' && c != '$' && c != '\'' && c != '+' && !is_ascii_letter(c))
+        kept.push_back(c);
       continue;
     }
     CellScalar s = cell_scalar_at(t, i);
@@ -195,8 +197,7 @@ std::optional<core::Decimal> parse_number(std::string_view cell) {
       case 0x00A5:  // yen sign
       case 0x20AC:  // euro sign
         break;
-      default:
-        kept.append(t.substr(i, s.len));
+      default: kept.append(t.substr(i, s.len));
     }
     i += s.len;
   }
@@ -209,14 +210,18 @@ std::optional<core::Decimal> parse_number(std::string_view cell) {
   if (has_dot && has_comma) {
     char decimal_mark = last_comma > last_dot ? ',' : '.';
     for (char c : kept) {
-      if (c == decimal_mark) plain.push_back('.');
-      else if (c != ',' && c != '.') plain.push_back(c);
+      if (c == decimal_mark)
+        plain.push_back('.');
+      else if (c != ',' && c != '.')
+        plain.push_back(c);
     }
   } else if (has_comma) {
     bool decimal_comma = kept.find(',') == last_comma && kept.size() - last_comma - 1 == 2;
     for (char c : kept) {
-      if (c != ',') plain.push_back(c);
-      else if (decimal_comma) plain.push_back('.');
+      if (c != ',')
+        plain.push_back(c);
+      else if (decimal_comma)
+        plain.push_back('.');
     }
   } else {
     plain = std::move(kept);
@@ -224,9 +229,12 @@ std::optional<core::Decimal> parse_number(std::string_view cell) {
 
   size_t digits = 0, points = 0;
   for (char c : plain) {
-    if (is_ascii_digit(c)) ++digits;
-    else if (c == '.') ++points;
-    else return std::nullopt;
+    if (is_ascii_digit(c))
+      ++digits;
+    else if (c == '.')
+      ++points;
+    else
+      return std::nullopt;
   }
   if (digits == 0 || points > 1) return std::nullopt;
   auto value = core::Decimal::parse_plain(plain);

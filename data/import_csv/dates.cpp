@@ -14,7 +14,9 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
 };
 constexpr int kFirstYear = 1900;
 
-bool is_blank_byte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_blank_byte(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 char ascii_lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -98,8 +100,7 @@ std::optional<core::Date> read_date_format(std::string_view text, std::string_vi
         if (pos >= text.size() || text[pos] != '%') return std::nullopt;
         ++pos;
         break;
-      default:
-        return std::nullopt;  // a directive this reader does not know never matches
+      default: return std::nullopt;  // a directive this reader does not know never matches
     }
   }
   if (pos != text.size() || year < 0 || month < 1 || month > 12 || day < 1) return std::nullopt;
@@ -122,8 +123,8 @@ std::optional<core::Date> parse_date(std::string_view cell, std::optional<std::s
     }
   }
 
-  std::array<std::string_view, 3> candidates = {
-      text, core::unicode::trim(text.substr(0, text.find(','))), first_word(text)};
+  std::array<std::string_view, 3> candidates = {text, core::unicode::trim(text.substr(0, text.find(','))),
+                                                first_word(text)};
   for (size_t c = 0; c < candidates.size(); ++c) {
     std::string_view candidate = candidates[c];
     bool seen = false;

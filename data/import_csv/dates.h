@@ -19,8 +19,8 @@ namespace vek::data::import_csv {
 
 // Tried in this order after the caller's preferred format.
 inline constexpr std::array<std::string_view, 16> kDateFormats = {
-    "%Y-%m-%d", "%m/%d/%y",  "%m/%d/%Y",  "%Y/%m/%d",  "%m-%d-%y",          "%m-%d-%Y",
-    "%Y%m%d",   "%d-%b-%Y",  "%d-%b-%y",  "%b %d, %Y", "%B %d, %Y",         "%d %b %Y",
+    "%Y-%m-%d", "%m/%d/%y",          "%m/%d/%Y",          "%Y/%m/%d",          "%m-%d-%y",  "%m-%d-%Y",
+    "%Y%m%d",   "%d-%b-%Y",          "%d-%b-%y",          "%b %d, %Y",         "%B %d, %Y", "%d %b %Y",
     "%b %d %Y", "%Y-%m-%dT%H:%M:%S", "%Y-%m-%d %H:%M:%S", "%m/%d/%Y %H:%M:%S",
 };
 
@@ -31,6 +31,7 @@ std::optional<core::Date> read_date_format(std::string_view text, std::string_vi
 // The date of a cell: the whole cleaned text, then the text before its first comma, then
 // its first word, each tried with the preferred format and then the fixed ones. A read
 // giving a year before 1900 counts as no match for that format.
-std::optional<core::Date> parse_date(std::string_view cell, std::optional<std::string_view> preferred = std::nullopt);
+std::optional<core::Date> parse_date(std::string_view cell,
+                                     std::optional<std::string_view> preferred = std::nullopt);
 
 }  // namespace vek::data::import_csv

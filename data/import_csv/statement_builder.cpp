@@ -27,7 +27,8 @@ void StatementBuilder::push_row(uint64_t row_number, core::StatementRow row,
   statement_.rows.push_back(std::move(row));
 }
 
-void StatementBuilder::push_holding(core::StatementHolding holding, std::optional<std::string_view> description) {
+void StatementBuilder::push_holding(core::StatementHolding holding,
+                                    std::optional<std::string_view> description) {
   note_symbol(holding.symbol, description);
   accounts_.insert(holding.account);
   statement_.holdings.push_back(std::move(holding));

@@ -9,8 +9,8 @@
 #include "core/keymap/builtin.h"
 #include "data/config/config_store.h"
 #include "data/env.h"
-#include "log/log.h"
 #include "data/private_file.h"
+#include "log/log.h"
 
 namespace vek::data::keymap {
 
@@ -27,8 +27,7 @@ constexpr std::string_view kLogTarget = "vek_data::keymap";
 // The file's text; none when it does not exist. Errors are the operating system's text.
 Result<std::optional<std::string>, std::string> read_text(const fs::path& path) {
   std::error_code ec;
-  if (fs::status(path, ec).type() == fs::file_type::not_found)
-    return std::optional<std::string>{};
+  if (fs::status(path, ec).type() == fs::file_type::not_found) return std::optional<std::string>{};
   auto bytes = private_file::read_all(path);
   if (!bytes) return Err(std::move(bytes).error().message);
   if (!is_valid_utf8(*bytes)) return Err(std::string("stream did not contain valid UTF-8"));
@@ -64,14 +63,16 @@ Result<toml::table, std::string> parse_toml_positions(std::string_view text) {
   try {
     return toml::parse(text);
   } catch (const toml::parse_error& e) {
-    return Err(core::config::toml_error_text(e.description(), e.source().begin.line, e.source().begin.column));
+    return Err(
+        core::config::toml_error_text(e.description(), e.source().begin.line, e.source().begin.column));
   }
 }
 
 std::string render(const KeymapDocument& doc) {
   std::vector<std::pair<size_t, size_t>> cut;
   for (const auto& span : doc.read_spans) {
-    bool kept = std::any_of(doc.bind.begin(), doc.bind.end(), [&](const BindTable& b) { return b.span == span; });
+    bool kept =
+        std::any_of(doc.bind.begin(), doc.bind.end(), [&](const BindTable& b) { return b.span == span; });
     if (!kept) cut.push_back(span);
   }
   const bool adds = std::any_of(doc.bind.begin(), doc.bind.end(), [](const BindTable& b) { return !b.span; });
@@ -148,7 +149,9 @@ fs::path keymap_path(const fs::path& config_folder, std::string_view layer) {
 
 fs::path keymap_path(std::string_view layer) { return keymap_path(config::config_folder(), layer); }
 
-fs::path user_keymap_path(const fs::path& config_folder) { return keymap_path(config_folder, kUserKeymapLayer); }
+fs::path user_keymap_path(const fs::path& config_folder) {
+  return keymap_path(config_folder, kUserKeymapLayer);
+}
 
 Result<Keymap, KeymapError> load(const fs::path& config_folder, const std::vector<std::string>& layers) {
   std::vector<Keymap> parsed;
@@ -314,7 +317,8 @@ Result<Unit, DataError> write_user_binding(const fs::path& config_folder, std::s
   return write_document(path, doc);
 }
 
-Result<Unit, DataError> write_user_binding(std::string_view action_name, const std::optional<std::string>& arg,
+Result<Unit, DataError> write_user_binding(std::string_view action_name,
+                                           const std::optional<std::string>& arg,
                                            const std::vector<KeyChord>& chords, const KeyContext& context) {
   return write_user_binding(config::config_folder(), action_name, arg, chords, context);
 }

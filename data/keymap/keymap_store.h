@@ -58,8 +58,8 @@ struct BindTable {
 
 // The user keymap as text plus its [[bind]] tables.
 struct KeymapDocument {
-  std::string text;               // the file as read (empty for a missing file)
-  std::vector<BindTable> bind;    // in file order; added tables go last
+  std::string text;                                   // the file as read (empty for a missing file)
+  std::vector<BindTable> bind;                        // in file order; added tables go last
   std::vector<std::pair<size_t, size_t>> read_spans;  // every table as read, in order
   // The line of an empty `bind = []`, dropped once a table is added.
   std::optional<std::pair<size_t, size_t>> empty_bind_line;
@@ -86,11 +86,13 @@ Result<Unit, DataError> write_document(const std::filesystem::path& path, const 
 
 // Records a shortcut: removes the user's earlier bindings of the same action, argument
 // and context and appends the new one at the end of keymaps/user.toml.
-Result<Unit, DataError> write_user_binding(const std::filesystem::path& config_folder, std::string_view action_name,
+Result<Unit, DataError> write_user_binding(const std::filesystem::path& config_folder,
+                                           std::string_view action_name,
                                            const std::optional<std::string>& arg,
                                            const std::vector<core::keymap::KeyChord>& chords,
                                            const core::keymap::KeyContext& context);
-Result<Unit, DataError> write_user_binding(std::string_view action_name, const std::optional<std::string>& arg,
+Result<Unit, DataError> write_user_binding(std::string_view action_name,
+                                           const std::optional<std::string>& arg,
                                            const std::vector<core::keymap::KeyChord>& chords,
                                            const core::keymap::KeyContext& context);
 

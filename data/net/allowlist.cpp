@@ -51,7 +51,8 @@ std::string host_of(std::string_view url) {
 
 void log_blocked_host(std::string_view host) {
   using namespace allowlist_detail;  // NOLINT: function scope
-  log::warn(kLogTarget, "outbound request blocked: host not in network allowlist", {{"host", std::string(host)}});
+  log::warn(kLogTarget, "outbound request blocked: host not in network allowlist",
+            {{"host", std::string(host)}});
 }
 
 vek::Result<std::string, DataError> check_url(const Allowlist& list, std::string_view url) {

@@ -62,7 +62,9 @@ std::string HttpError::debug() const {
   std::string name = http_error_kind_name(kind);
   switch (kind) {
     case Kind::BlockedHost: return name + "(" + http_error_quoted(host) + ")";
-    case Kind::Status: return name + " { status: " + std::to_string(status) + ", message: " + http_error_quoted(message) + " }";
+    case Kind::Status:
+      return name + " { status: " + std::to_string(status) + ", message: " + http_error_quoted(message) +
+             " }";
     case Kind::TooManyRedirects:
     case Kind::BodyTooLarge: return name + "(" + std::to_string(limit) + ")";
     case Kind::Cancelled: return name;

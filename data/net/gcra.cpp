@@ -19,7 +19,8 @@ Gcra::Gcra(std::chrono::nanoseconds interval, uint32_t burst)
       tat_(std::numeric_limits<int64_t>::min()) {}
 
 Gcra Gcra::per_second(uint32_t per_second) {
-  return Gcra(std::chrono::nanoseconds(std::chrono::seconds(1)) / std::max<uint32_t>(per_second, 1), per_second);
+  return Gcra(std::chrono::nanoseconds(std::chrono::seconds(1)) / std::max<uint32_t>(per_second, 1),
+              per_second);
 }
 
 Gcra::Admission Gcra::reserve(TimePoint now) {
@@ -34,7 +35,8 @@ Gcra::Admission Gcra::reserve(TimePoint now) {
     if (from - t > tolerance) {
       return Admission{false, TimePoint(std::chrono::nanoseconds(from - tolerance))};
     }
-    if (tat_.compare_exchange_weak(tat, from + interval, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    if (tat_.compare_exchange_weak(tat, from + interval, std::memory_order_acq_rel,
+                                   std::memory_order_acquire)) {
       return Admission{true, now};
     }
   }

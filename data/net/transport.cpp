@@ -100,7 +100,9 @@ std::string transport_lower(std::string_view s) {
   return out;
 }
 
-bool transport_iequal(std::string_view a, std::string_view b) { return transport_lower(a) == transport_lower(b); }
+bool transport_iequal(std::string_view a, std::string_view b) {
+  return transport_lower(a) == transport_lower(b);
+}
 
 const char* method_name(Method m) {
   switch (m) {
@@ -142,7 +144,8 @@ std::optional<std::string> url_part(CURLU* u, CURLUPart part) {
 
 // Parses the URL the way the connection will and checks it: the host must be the one the
 // allowlist check reads out of the text and be listed; https where it is required.
-vek::Result<Target, HttpError> check_target(const ClientState& st, const std::string& url, bool https_required) {
+vek::Result<Target, HttpError> check_target(const ClientState& st, const std::string& url,
+                                            bool https_required) {
   Target t;
   t.text = url;
   t.url.reset(curl_url());
@@ -219,7 +222,9 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return 0;
 }
 
-bool header_safe(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
+bool header_safe(std::string_view s) {
+  return s.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
 
 struct Answer {
   Response response;
@@ -243,7 +248,8 @@ vek::Result<Answer, HttpError> exchange(ClientState& st, Target& target, Method 
     }
   };
   for (const Header& h : headers) {
-    if (h.name.empty() || !header_safe(h.name) || !header_safe(h.value) || h.name.find(':') != std::string::npos) {
+    if (h.name.empty() || !header_safe(h.name) || !header_safe(h.value) ||
+        h.name.find(':') != std::string::npos) {
       return vek::Err(HttpError::of(HttpError::Kind::InvalidHeader, h.name));
     }
     add_header(h.name + ": " + h.value);
@@ -292,9 +298,7 @@ vek::Result<Answer, HttpError> exchange(ClientState& st, Target& target, Method 
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &tr);
   switch (method) {
     case Method::Get: break;
-    case Method::Post:
-      curl_easy_setopt(c, CURLOPT_POST, 1L);
-      break;
+    case Method::Post: curl_easy_setopt(c, CURLOPT_POST, 1L); break;
     case Method::Put:
     case Method::Delete: curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method_name(method)); break;
   }
@@ -307,14 +311,16 @@ vek::Result<Answer, HttpError> exchange(ClientState& st, Target& target, Method 
   if (rc != CURLE_OK) {
     std::string detail = error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(rc));
     if (tr.cancelled) return vek::Err(HttpError::of(HttpError::Kind::Cancelled));
-    if (tr.timed_out || rc == CURLE_OPERATION_TIMEDOUT) return vek::Err(HttpError::of(HttpError::Kind::TimedOut, detail));
+    if (tr.timed_out || rc == CURLE_OPERATION_TIMEDOUT)
+      return vek::Err(HttpError::of(HttpError::Kind::TimedOut, detail));
     if (tr.over_cap) {
       HttpError e = HttpError::of(HttpError::Kind::BodyTooLarge);
       e.limit = tr.cap;
       return vek::Err(std::move(e));
     }
     if (rc == CURLE_URL_MALFORMAT) return vek::Err(HttpError::of(HttpError::Kind::MalformedUrl, detail));
-    if (rc == CURLE_UNSUPPORTED_PROTOCOL) return vek::Err(HttpError::of(HttpError::Kind::BlockedScheme, detail));
+    if (rc == CURLE_UNSUPPORTED_PROTOCOL)
+      return vek::Err(HttpError::of(HttpError::Kind::BlockedScheme, detail));
     return vek::Err(HttpError::of(HttpError::Kind::Send, detail));
   }
 
@@ -336,7 +342,8 @@ HttpError budget_error(PermitEnd end) {
   return HttpError::of(end == PermitEnd::Cancelled ? HttpError::Kind::Cancelled : HttpError::Kind::TimedOut);
 }
 
-std::optional<Clock::TimePoint> earlier(std::optional<Clock::TimePoint> a, std::optional<Clock::TimePoint> b) {
+std::optional<Clock::TimePoint> earlier(std::optional<Clock::TimePoint> a,
+                                        std::optional<Clock::TimePoint> b) {
   if (!a) return b;
   if (!b) return a;
   return std::min(*a, *b);
@@ -360,7 +367,8 @@ vek::Result<HttpClient, HttpError> build_client(const NetEnvironment& env, Clien
   st->use_system_proxy = env.use_system_proxy;
   st->trusted_pem = env.trusted_pem;
   st->share = curl_share_init();
-  if (!st->share) return vek::Err(HttpError::of(HttpError::Kind::Build, "cannot create the connection share"));
+  if (!st->share)
+    return vek::Err(HttpError::of(HttpError::Kind::Build, "cannot create the connection share"));
   bool ok = curl_share_setopt(st->share, CURLSHOPT_LOCKFUNC, share_lock) == CURLSHE_OK &&
             curl_share_setopt(st->share, CURLSHOPT_UNLOCKFUNC, share_unlock) == CURLSHE_OK &&
             curl_share_setopt(st->share, CURLSHOPT_USERDATA, st.get()) == CURLSHE_OK &&
@@ -373,8 +381,8 @@ vek::Result<HttpClient, HttpError> build_client(const NetEnvironment& env, Clien
   return HttpClient(std::move(st));
 }
 
-vek::Result<Response, HttpError> send(const HttpClient& client, const Request& request, const CancelToken* cancel,
-                                      std::optional<Clock::TimePoint> deadline) {
+vek::Result<Response, HttpError> send(const HttpClient& client, const Request& request,
+                                      const CancelToken* cancel, std::optional<Clock::TimePoint> deadline) {
   using namespace transport_detail;  // NOLINT: function scope
   std::shared_ptr<ClientState> keep = client.state_;
   ClientState& st = *keep;

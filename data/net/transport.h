@@ -40,7 +40,7 @@ struct ClientSettings {
   // Bounds one request from its first connection until its body is read, redirects
   // included (the wait for the first budget permit is not counted). Zero: none.
   std::chrono::milliseconds request_timeout{0};
-  bool cookie_jar = false;  // in memory, this client's own, gone with it
+  bool cookie_jar = false;          // in memory, this client's own, gone with it
   size_t body_cap = kYahooBodyCap;  // bytes after content decoding
 };
 
@@ -84,7 +84,8 @@ class HttpClient {
   std::shared_ptr<ClientState> state_;
   friend vek::Result<HttpClient, HttpError> build_client(const NetEnvironment& env, ClientSettings settings);
   friend vek::Result<Response, HttpError> send(const HttpClient& client, const Request& request,
-                                               const CancelToken* cancel, std::optional<Clock::TimePoint> deadline);
+                                               const CancelToken* cancel,
+                                               std::optional<Clock::TimePoint> deadline);
 };
 
 // Takes the environment's allowlist (copied), budgets, clock, https rule, proxy rule and

@@ -34,7 +34,8 @@ vek::Result<vek::Unit, DataError> NotesVault::write_atomic(std::string_view rela
   return vek::Unit{};
 }
 
-void collect_markdown_files(const std::filesystem::path& folder, int depth, std::vector<std::filesystem::path>& out) {
+void collect_markdown_files(const std::filesystem::path& folder, int depth,
+                            std::vector<std::filesystem::path>& out) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
@@ -59,8 +60,7 @@ void collect_markdown_files(const std::filesystem::path& folder, int depth, std:
 }
 
 std::string note_key(std::string_view relative_path) {
-  if (relative_path.ends_with(".md") || relative_path.ends_with(".MD"))
-    relative_path.remove_suffix(3);
+  if (relative_path.ends_with(".md") || relative_path.ends_with(".MD")) relative_path.remove_suffix(3);
   return std::string(relative_path);
 }
 

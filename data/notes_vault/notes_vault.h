@@ -54,7 +54,8 @@ class NotesVault {
 
   // The note's markdown file: name from the title, front matter, body, tag names looked
   // up by id; "author: agent" when the agent saved it. Updates the metadata.
-  virtual vek::Result<vek::Unit, DataError> write_note(const core::UserEvent& note, const TagNameLookup& tag_name,
+  virtual vek::Result<vek::Unit, DataError> write_note(const core::UserEvent& note,
+                                                       const TagNameLookup& tag_name,
                                                        bool agent_authored) = 0;
   // Moves the note's file into the vault's .trash folder and updates the metadata.
   virtual vek::Result<vek::Unit, DataError> trash_note(const core::UserEventId& id) = 0;
@@ -81,7 +82,8 @@ class NotesVault {
 // Appends the .md files (any letter case) below `folder`, recursing into sub-folders.
 // Names beginning with "." are skipped, so are symbolic links and, at depth 0, the
 // "attachments" folder. A folder that cannot be listed adds nothing.
-void collect_markdown_files(const std::filesystem::path& folder, int depth, std::vector<std::filesystem::path>& out);
+void collect_markdown_files(const std::filesystem::path& folder, int depth,
+                            std::vector<std::filesystem::path>& out);
 
 // A vault-relative path without a final ".md" or ".MD".
 std::string note_key(std::string_view relative_path);

@@ -31,8 +31,8 @@ bool safe_folder(std::string_view folder) {
   size_t start = 0;
   while (true) {
     const size_t slash = folder.find('/', start);
-    const std::string_view part = folder.substr(start, slash == std::string_view::npos ? std::string_view::npos
-                                                                                        : slash - start);
+    const std::string_view part =
+        folder.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (part.empty() || part == "." || part == "..") return false;
     if (slash == std::string_view::npos) return true;
     start = slash + 1;
@@ -53,7 +53,8 @@ bool stays_under(const std::filesystem::path& root, const std::filesystem::path&
 }  // namespace
 
 std::optional<std::string> unique_note_path(const std::filesystem::path& vault_root, std::string_view folder,
-                                            std::string_view stem, const std::optional<std::string>& current_path) {
+                                            std::string_view stem,
+                                            const std::optional<std::string>& current_path) {
   if (!safe_folder(folder)) return std::nullopt;
   const std::string safe = safe_stem(stem);
   auto candidate_for = [&](const std::string& file_name) {
@@ -92,8 +93,8 @@ std::optional<std::string> tag_id_by_name(const TagMap& map, std::string_view na
   return it->second;
 }
 
-std::optional<core::NoteAttachment> next_attachment_with_target(std::span<const core::NoteAttachment> attachments,
-                                                                size_t& position) {
+std::optional<core::NoteAttachment> next_attachment_with_target(
+    std::span<const core::NoteAttachment> attachments, size_t& position) {
   while (position < attachments.size()) {
     const core::NoteAttachment& a = attachments[position++];
     if (!core::unicode::trim(a.target).empty()) return a;

@@ -27,7 +27,8 @@ namespace vek::data::notes_vault {
 // go, and a stem left empty becomes "Untitled". None when `folder` is absolute or has a "..", "." or empty
 // part, or when the joined path, with symbolic links resolved, leaves the vault root.
 std::optional<std::string> unique_note_path(const std::filesystem::path& vault_root, std::string_view folder,
-                                            std::string_view stem, const std::optional<std::string>& current_path);
+                                            std::string_view stem,
+                                            const std::optional<std::string>& current_path);
 
 // The name stored for the id, or none.
 std::optional<std::string> name_by_id(const std::map<std::string, std::string>& names, std::string_view id);
@@ -41,7 +42,7 @@ std::optional<std::string> tag_id_by_name(const TagMap& map, std::string_view na
 
 // Advances `position` past the next attachment whose target is not blank (Unicode white
 // space only) and gives a copy of it, target untrimmed; none once the list is exhausted.
-std::optional<core::NoteAttachment> next_attachment_with_target(std::span<const core::NoteAttachment> attachments,
-                                                                size_t& position);
+std::optional<core::NoteAttachment> next_attachment_with_target(
+    std::span<const core::NoteAttachment> attachments, size_t& position);
 
 }  // namespace vek::data::notes_vault

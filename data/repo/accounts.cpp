@@ -16,7 +16,8 @@ constexpr std::string_view kInsertSql =
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 constexpr std::string_view kUpsertClause =
-    " ON CONFLICT(id) DO UPDATE SET institution = excluded.institution, account_type = excluded.account_type, "
+    " ON CONFLICT(id) DO UPDATE SET institution = excluded.institution, account_type = "
+    "excluded.account_type, "
     "nickname = excluded.nickname, linked_via = excluded.linked_via, created_at = excluded.created_at, "
     "cash_balance = excluded.cash_balance, cash_currency = excluded.cash_currency, "
     "account_number = COALESCE(excluded.account_number, accounts.account_number)";
@@ -45,7 +46,8 @@ stored::AuditActor actor_for_source(std::string_view source) {
 
 }  // namespace
 
-RepoResult<vek::Unit> insert_account(const SqliteRepository& repo, sql::Connection& conn, const core::Account& account) {
+RepoResult<vek::Unit> insert_account(const SqliteRepository& repo, sql::Connection& conn,
+                                     const core::Account& account) {
   VEK_TRY(conn.execute(kInsertSql, account_params(account)));
   const std::string detail = "created account " + account.id.str() + " (" + account.source + ", " +
                              std::string(core::key(account.tracking)) + ")";
@@ -55,7 +57,8 @@ RepoResult<vek::Unit> insert_account(const SqliteRepository& repo, sql::Connecti
   return vek::Unit{};
 }
 
-RepoResult<vek::Unit> upsert_account(const SqliteRepository& repo, sql::Connection& conn, const core::Account& account) {
+RepoResult<vek::Unit> upsert_account(const SqliteRepository& repo, sql::Connection& conn,
+                                     const core::Account& account) {
   const std::string sql = std::string(kInsertSql) + std::string(kUpsertClause);
   VEK_TRY(conn.execute(sql, account_params(account)));
   refresh_account_document(repo, account);

@@ -12,12 +12,14 @@ namespace vek::data::repo {
 
 // Fails when the id exists. Appends "account_created" with the actor chosen by the
 // source ("plaid"/"snaptrade": sync, "upload": import, else user).
-RepoResult<vek::Unit> insert_account(const SqliteRepository& repo, sql::Connection& conn, const core::Account& account);
+RepoResult<vek::Unit> insert_account(const SqliteRepository& repo, sql::Connection& conn,
+                                     const core::Account& account);
 
 // A new id inserts; an existing one takes the new institution, type, nickname (absent
 // clears it), link, creation time and cash, a present account number, and keeps its
 // source, display name, colour and tracking. No audit row.
-RepoResult<vek::Unit> upsert_account(const SqliteRepository& repo, sql::Connection& conn, const core::Account& account);
+RepoResult<vek::Unit> upsert_account(const SqliteRepository& repo, sql::Connection& conn,
+                                     const core::Account& account);
 
 // Every account, in the engine's order; the first row that does not decode fails it.
 RepoResult<std::vector<core::Account>> list_accounts(const SqliteRepository& repo);

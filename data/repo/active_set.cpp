@@ -7,12 +7,12 @@
 
 #include "core/records.h"
 #include "core/unicode.h"
-#include "data/repo/log_target.h"
-#include "log/log.h"
 #include "data/repo/audit.h"
 #include "data/repo/chart_subjects.h"
+#include "data/repo/log_target.h"
 #include "data/repo/row_reader.h"
 #include "data/repo/securities.h"
+#include "log/log.h"
 
 namespace vek::data::repo {
 
@@ -29,15 +29,14 @@ constexpr int64_t kMaxRetentionDays = 100000;
 
 }  // namespace
 
-RepoResult<ActiveSet> list_active_security_ids_on(sql::Connection& conn, const std::optional<std::string>& keep) {
+RepoResult<ActiveSet> list_active_security_ids_on(sql::Connection& conn,
+                                                  const std::optional<std::string>& keep) {
   std::map<std::string, StoredSecurity> securities;
   std::map<std::string, std::string> by_ticker;
   std::set<std::string> pinned, held, tagged, charted;
 
-  VEK_TRY(
-      auto rows,
-      conn.query(
-          "SELECT id, ticker, cusip, name, security_type, currency, source, kind, region, is_pinned FROM securities"));
+  VEK_TRY(auto rows, conn.query("SELECT id, ticker, cusip, name, security_type, currency, source, kind, "
+                                "region, is_pinned FROM securities"));
   for (const auto& row : rows) {
     VEK_TRY(auto s, security_from_row(row));
     VEK_TRY(auto pin, row.get<int64_t>("is_pinned"));
@@ -117,32 +116,37 @@ RepoResult<PruneCounts> prune_orphans(SqliteRepository& repo, const std::optiona
   auto counts = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<PruneCounts> {
     VEK_TRY(auto active, list_active_security_ids_on(conn, keep));
     VEK_TRY(conn.execute("CREATE TEMP TABLE active_security_ids (id TEXT PRIMARY KEY) WITHOUT ROWID"));
-    for (const auto& id : active) VEK_TRY(conn.execute("INSERT INTO active_security_ids (id) VALUES (?)", {id}));
+    for (const auto& id : active)
+      VEK_TRY(conn.execute("INSERT INTO active_security_ids (id) VALUES (?)", {id}));
 
     PruneCounts c;
     VEK_TRY(auto prices,
             conn.execute("DELETE FROM prices WHERE security_id NOT IN (SELECT id FROM active_security_ids)"));
     c.prices_deleted = static_cast<uint64_t>(prices);
     VEK_TRY(auto quotes,
-            conn.execute("DELETE FROM quotes_live WHERE security_id NOT IN (SELECT id FROM active_security_ids)"));
+            conn.execute(
+                "DELETE FROM quotes_live WHERE security_id NOT IN (SELECT id FROM active_security_ids)"));
     c.quotes_deleted = static_cast<uint64_t>(quotes);
     VEK_TRY(auto bars,
-            conn.execute("DELETE FROM intraday_bars WHERE security_id NOT IN (SELECT id FROM active_security_ids)"));
+            conn.execute(
+                "DELETE FROM intraday_bars WHERE security_id NOT IN (SELECT id FROM active_security_ids)"));
     c.intraday_bars_deleted = static_cast<uint64_t>(bars);
     if (audit_retention_days >= 1) {
       const int64_t days = std::min(audit_retention_days, kMaxRetentionDays);
       const core::Instant cutoff = core::now_utc() - std::chrono::days(days);
-      VEK_TRY(auto audit, conn.execute("DELETE FROM audit_log WHERE created_at < ?", {stored::timestamp_text(cutoff)}));
+      VEK_TRY(auto audit,
+              conn.execute("DELETE FROM audit_log WHERE created_at < ?", {stored::timestamp_text(cutoff)}));
       c.audit_rows_deleted = static_cast<uint64_t>(audit);
     }
     VEK_TRY(conn.execute("DROP TABLE active_security_ids"));
 
-    const std::string detail =
-        "pruned " + std::to_string(c.prices_deleted) + " prices, " + std::to_string(c.quotes_deleted) + " quotes, " +
-        std::to_string(c.intraday_bars_deleted) + " intraday_bars, " + std::to_string(c.audit_rows_deleted) +
-        " audit rows; active_set_size=" + std::to_string(active.size());
-    VEK_TRY(
-        stored::insert_audit_on(conn, stored::AuditAction::custom("prune_orphans"), detail, stored::AuditActor::User));
+    const std::string detail = "pruned " + std::to_string(c.prices_deleted) + " prices, " +
+                               std::to_string(c.quotes_deleted) + " quotes, " +
+                               std::to_string(c.intraday_bars_deleted) + " intraday_bars, " +
+                               std::to_string(c.audit_rows_deleted) +
+                               " audit rows; active_set_size=" + std::to_string(active.size());
+    VEK_TRY(stored::insert_audit_on(conn, stored::AuditAction::custom("prune_orphans"), detail,
+                                    stored::AuditActor::User));
     return c;
   });
   if (counts && counts->prices_deleted != 0) repo.bump_price_generation();

@@ -17,7 +17,8 @@ namespace vek::data::repo {
 using ActiveSet = std::set<std::string>;
 
 // `keep`, when it names a stored security, is added without any test.
-RepoResult<ActiveSet> list_active_security_ids_on(sql::Connection& conn, const std::optional<std::string>& keep);
+RepoResult<ActiveSet> list_active_security_ids_on(sql::Connection& conn,
+                                                  const std::optional<std::string>& keep);
 // In one read transaction on the pool, with nothing kept.
 RepoResult<ActiveSet> list_active_security_ids(const SqliteRepository& repo);
 

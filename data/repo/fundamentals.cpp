@@ -2,19 +2,19 @@
 
 #include "core/unicode.h"
 #include "data/repo/log_target.h"
-#include "log/log.h"
 #include "data/repo/pooled_statement.h"
 #include "data/repo/row_reader.h"
+#include "log/log.h"
 
 namespace vek::data::repo {
 
 RepoResult<vek::Unit> upsert_fundamentals_meta(const SqliteRepository& repo, std::string_view symbol,
                                                std::string_view coverage, core::Instant fetched_at) {
-  VEK_TRY(
-      pooled_execute(repo,
-                     "INSERT INTO fundamentals_meta (symbol, fetched_at, coverage) VALUES (?, ?, ?) "
-                     "ON CONFLICT(symbol) DO UPDATE SET fetched_at = excluded.fetched_at, coverage = excluded.coverage",
-                     {core::unicode::ascii_upper(symbol), stored::timestamp_text(fetched_at), coverage}));
+  VEK_TRY(pooled_execute(
+      repo,
+      "INSERT INTO fundamentals_meta (symbol, fetched_at, coverage) VALUES (?, ?, ?) "
+      "ON CONFLICT(symbol) DO UPDATE SET fetched_at = excluded.fetched_at, coverage = excluded.coverage",
+      {core::unicode::ascii_upper(symbol), stored::timestamp_text(fetched_at), coverage}));
   return vek::Unit{};
 }
 
@@ -39,7 +39,8 @@ RepoResult<std::vector<FundamentalsMeta>> list_fundamentals_meta(const SqliteRep
   return out;
 }
 
-RepoResult<std::optional<core::Decimal>> optional_decimal_column(const sql::Row& row, std::string_view column) {
+RepoResult<std::optional<core::Decimal>> optional_decimal_column(const sql::Row& row,
+                                                                 std::string_view column) {
   VEK_TRY(auto text, row.get<std::optional<std::string>>(column));
   if (!text) return std::optional<core::Decimal>();
   VEK_TRY(auto d, stored::parse_decimal(*text));
@@ -108,14 +109,14 @@ RepoResult<Filing> filing_from_row(const sql::Row& row) {
 RepoResult<std::vector<core::FundamentalPeriod>> list_fundamental_periods_on(sql::Connection& conn,
                                                                              std::string_view symbol,
                                                                              core::PeriodFreq freq) {
-  VEK_TRY(
-      auto rows,
-      conn.query(
-          "SELECT symbol, freq, period_end, fiscal_label, revenue, gross_profit, operating_income, net_income, ebitda, "
-          "eps_diluted, shares_diluted, total_debt, cash_and_equivalents, total_equity, dep_amort, fcf, source, "
-          "accession "
-          "FROM fundamental_periods WHERE symbol = ? AND freq = ? ORDER BY period_end ASC",
-          {core::unicode::ascii_upper(symbol), core::key(freq)}));
+  VEK_TRY(auto rows,
+          conn.query("SELECT symbol, freq, period_end, fiscal_label, revenue, gross_profit, "
+                     "operating_income, net_income, ebitda, "
+                     "eps_diluted, shares_diluted, total_debt, cash_and_equivalents, total_equity, "
+                     "dep_amort, fcf, source, "
+                     "accession "
+                     "FROM fundamental_periods WHERE symbol = ? AND freq = ? ORDER BY period_end ASC",
+                     {core::unicode::ascii_upper(symbol), core::key(freq)}));
   return decode_rows(rows, fundamental_period_from_row);
 }
 
@@ -127,12 +128,10 @@ RepoResult<std::vector<core::FundamentalPeriod>> list_fundamental_periods(const 
 }
 
 RepoResult<std::vector<Filing>> list_filings_on(sql::Connection& conn, std::string_view symbol) {
-  VEK_TRY(
-      auto rows,
-      conn.query(
-          "SELECT symbol, accession, cik, form, filing_date, report_date, primary_document, description FROM filings "
-          "WHERE symbol = ? ORDER BY filing_date DESC, accession DESC",
-          {core::unicode::ascii_upper(symbol)}));
+  VEK_TRY(auto rows, conn.query("SELECT symbol, accession, cik, form, filing_date, report_date, "
+                                "primary_document, description FROM filings "
+                                "WHERE symbol = ? ORDER BY filing_date DESC, accession DESC",
+                                {core::unicode::ascii_upper(symbol)}));
   return decode_rows(rows, filing_from_row);
 }
 

@@ -57,6 +57,7 @@ RepoResult<std::vector<Filing>> list_filings(const SqliteRepository& repo, std::
 RepoResult<core::FundamentalPeriod> fundamental_period_from_row(const sql::Row& row);
 RepoResult<Filing> filing_from_row(const sql::Row& row);
 // NULL reads as none; any text must be a decimal.
-RepoResult<std::optional<core::Decimal>> optional_decimal_column(const sql::Row& row, std::string_view column);
+RepoResult<std::optional<core::Decimal>> optional_decimal_column(const sql::Row& row,
+                                                                 std::string_view column);
 
 }  // namespace vek::data::repo

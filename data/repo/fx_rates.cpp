@@ -22,14 +22,15 @@ RepoResult<core::FxRateRow> fx_rate_from_row(const sql::Row& row) {
 
 RepoResult<std::vector<core::FxRateRow>> load_fx_rates_since(const SqliteRepository& repo,
                                                              std::optional<core::Date> since) {
-  VEK_TRY(auto rows, since
-                         ? pooled_query(repo,
-                                        "SELECT currency, date, usd_per_unit, fetched_at FROM fx_rates WHERE date >= ? "
-                                        "ORDER BY currency, date",
-                                        {core::format_date(*since)})
-                         : pooled_query(repo,
-                                        "SELECT currency, date, usd_per_unit, fetched_at FROM fx_rates "
-                                        "ORDER BY currency, date"));
+  VEK_TRY(auto rows,
+          since
+              ? pooled_query(repo,
+                             "SELECT currency, date, usd_per_unit, fetched_at FROM fx_rates WHERE date >= ? "
+                             "ORDER BY currency, date",
+                             {core::format_date(*since)})
+              : pooled_query(repo,
+                             "SELECT currency, date, usd_per_unit, fetched_at FROM fx_rates "
+                             "ORDER BY currency, date"));
   return decode_rows(rows, fx_rate_from_row);
 }
 

@@ -44,7 +44,8 @@ RepoResult<uint64_t> upsert_holding_snapshots(const SqliteRepository& repo, sql:
       VEK_TRY(upsert_security_on(repo, conn, value_security(row)));
     }
     VEK_TRY(conn.execute(
-        "INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, currency, value, "
+        "INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, currency, "
+        "value, "
         "source, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
         "ON CONFLICT(account_id, security_id, as_of) DO UPDATE SET quantity = excluded.quantity, "
         "cost_basis = excluded.cost_basis, currency = excluded.currency, value = excluded.value, "
@@ -92,13 +93,11 @@ RepoResult<HoldingSnapshot> holding_snapshot_from_row(const sql::Row& row) {
 
 RepoResult<vek::Unit> materialize_snapshot_holdings(const SqliteRepository&, sql::Connection& conn,
                                                     const core::AccountId& account_id) {
-  VEK_TRY(
-      auto rows,
-      conn.query(
-          "SELECT " + std::string(kSnapshotColumns) +
-              " FROM holding_snapshots hs WHERE account_id = ? AND as_of = ( SELECT MAX(as_of) FROM holding_snapshots "
-              "WHERE account_id = hs.account_id AND security_id = hs.security_id)",
-          {account_id.str()}));
+  VEK_TRY(auto rows, conn.query("SELECT " + std::string(kSnapshotColumns) +
+                                    " FROM holding_snapshots hs WHERE account_id = ? AND as_of = ( SELECT "
+                                    "MAX(as_of) FROM holding_snapshots "
+                                    "WHERE account_id = hs.account_id AND security_id = hs.security_id)",
+                                {account_id.str()}));
   std::vector<std::string> kept;
   kept.reserve(rows.size());
   for (const auto& row : rows) {
@@ -126,8 +125,9 @@ RepoResult<vek::Unit> materialize_snapshot_holdings(const SqliteRepository&, sql
 }
 
 RepoResult<std::vector<HoldingSnapshot>> list_holding_snapshots(const SqliteRepository& repo) {
-  VEK_TRY(auto rows, pooled_query(repo, "SELECT " + std::string(kSnapshotColumns) +
-                                            " FROM holding_snapshots ORDER BY as_of, account_id, security_id"));
+  VEK_TRY(auto rows,
+          pooled_query(repo, "SELECT " + std::string(kSnapshotColumns) +
+                                 " FROM holding_snapshots ORDER BY as_of, account_id, security_id"));
   return decode_rows(rows, holding_snapshot_from_row);
 }
 

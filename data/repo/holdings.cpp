@@ -3,8 +3,8 @@
 #include <string>
 
 #include "data/repo/audit.h"
-#include "data/stored/money_text.h"
 #include "data/repo/row_reader.h"
+#include "data/stored/money_text.h"
 
 namespace vek::data::repo {
 
@@ -12,15 +12,16 @@ RepoResult<vek::Unit> upsert_holding_on(sql::Connection& conn, const core::Holdi
   std::optional<std::string> reported;
   if (h.basis_reported) reported = stored::money_to_json(*h.basis_reported);
   VEK_TRY(conn.execute(
-      "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source, basis_reported) "
+      "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source, "
+      "basis_reported) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
       "ON CONFLICT(id) DO UPDATE SET account_id = excluded.account_id, security_id = excluded.security_id, "
       "quantity = excluded.quantity, cost_basis = excluded.cost_basis, as_of = excluded.as_of, "
       "source = CASE WHEN excluded.source IN ('snaptrade','plaid','snapshot') THEN excluded.source "
       "ELSE holdings.source END, "
       "basis_reported = COALESCE(excluded.basis_reported, holdings.basis_reported)",
-      {h.id.str(), h.account_id.str(), h.security_id.str(), h.quantity.to_string(), stored::money_to_json(h.cost_basis),
-       stored::timestamp_text(h.as_of), h.source, reported}));
+      {h.id.str(), h.account_id.str(), h.security_id.str(), h.quantity.to_string(),
+       stored::money_to_json(h.cost_basis), stored::timestamp_text(h.as_of), h.source, reported}));
   return stored::insert_audit_on(conn, stored::AuditAction::Kind::Sync, "upserted holding " + h.id.str(),
                                  stored::AuditActor::User);
 }
@@ -41,10 +42,9 @@ RepoResult<core::Holding> holding_from_row(const sql::Row& row) {
 }
 
 RepoResult<std::vector<core::Holding>> list_holdings(const SqliteRepository& repo) {
-  VEK_TRY(auto rows,
-          pooled_query(
-              repo,
-              "SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, basis_reported FROM holdings"));
+  VEK_TRY(auto rows, pooled_query(repo,
+                                  "SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, "
+                                  "basis_reported FROM holdings"));
   return decode_rows(rows, holding_from_row);
 }
 

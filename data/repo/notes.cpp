@@ -3,12 +3,12 @@
 #include <exception>
 #include <utility>
 
-#include "data/repo/log_target.h"
-#include "log/log.h"
 #include "data/notes_vault/notes_vault.h"
 #include "data/notes_vault/vault.h"
+#include "data/repo/log_target.h"
 #include "data/repo/row_reader.h"
 #include "data/repo/tags.h"
+#include "log/log.h"
 
 namespace vek::data::repo {
 
@@ -21,14 +21,16 @@ struct ScopeColumns {
 };
 
 ScopeColumns scope_columns(const core::UserEvent& note) {
-  const core::NoteScope scope = note.links.empty() ? note.scope : core::note::scope_from_first_link(note.links);
+  const core::NoteScope scope =
+      note.links.empty() ? note.scope : core::note::scope_from_first_link(note.links);
   ScopeColumns c{std::string(scope.key()), std::nullopt, std::nullopt};
   if (auto s = scope.as<core::NoteScope::Security>()) c.security_id = s->id.str();
   if (auto a = scope.as<core::NoteScope::Account>()) c.account_id = a->id.str();
   return c;
 }
 
-RepoResult<vek::Unit> write_rows(sql::Connection& conn, const core::UserEvent& note, stored::AuditActor actor) {
+RepoResult<vek::Unit> write_rows(sql::Connection& conn, const core::UserEvent& note,
+                                 stored::AuditActor actor) {
   const std::string id = note.id.str();
   VEK_TRY(auto existing, conn.query_row("SELECT id FROM user_events WHERE id = ?", {id}));
   const bool update = existing.has_value();
@@ -37,30 +39,32 @@ RepoResult<vek::Unit> write_rows(sql::Connection& conn, const core::UserEvent& n
   std::optional<std::string> end_date;
   if (note.end_date) end_date = core::format_date(*note.end_date);
   VEK_TRY(conn.execute(
-      "INSERT INTO user_events (id, kind, scope, security_id, account_id, event_date, end_date, title, body, color, "
+      "INSERT INTO user_events (id, kind, scope, security_id, account_id, event_date, end_date, title, body, "
+      "color, "
       "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
       "ON CONFLICT(id) DO UPDATE SET kind = excluded.kind, scope = excluded.scope, "
-      "security_id = excluded.security_id, account_id = excluded.account_id, event_date = excluded.event_date, "
+      "security_id = excluded.security_id, account_id = excluded.account_id, event_date = "
+      "excluded.event_date, "
       "end_date = excluded.end_date, title = excluded.title, body = excluded.body, color = excluded.color, "
       "updated_at = excluded.updated_at",
-      {id, core::key(note.kind), scope.scope, scope.security_id, scope.account_id, core::format_date(note.event_date),
-       end_date, note.title, note.body, note.color, stored::timestamp_text(note.created_at),
-       stored::timestamp_text(note.updated_at)}));
+      {id, core::key(note.kind), scope.scope, scope.security_id, scope.account_id,
+       core::format_date(note.event_date), end_date, note.title, note.body, note.color,
+       stored::timestamp_text(note.created_at), stored::timestamp_text(note.updated_at)}));
 
   VEK_TRY(conn.execute("DELETE FROM note_links WHERE note_id = ?", {id}));
   const std::string linked_at = stored::timestamp_text(note.updated_at);
   for (const core::NoteLink& link : note.links) {
-    VEK_TRY(
-        conn.execute("INSERT OR IGNORE INTO note_links (note_id, entity_type, entity_id, added_at) VALUES (?, ?, ?, ?)",
-                     {id, link.entity_type(), link.entity_id(), linked_at}));
+    VEK_TRY(conn.execute(
+        "INSERT OR IGNORE INTO note_links (note_id, entity_type, entity_id, added_at) VALUES (?, ?, ?, ?)",
+        {id, link.entity_type(), link.entity_id(), linked_at}));
   }
 
   VEK_TRY(conn.execute("DELETE FROM note_attachments WHERE note_id = ?", {id}));
   for (const core::NoteAttachment& a : note.attachments) {
-    VEK_TRY(
-        conn.execute("INSERT OR REPLACE INTO note_attachments (id, note_id, kind, target, title, added_at) VALUES (?, "
-                     "?, ?, ?, ?, ?)",
-                     {a.id.str(), id, core::key(a.kind), a.target, a.title, stored::timestamp_text(a.added_at)}));
+    VEK_TRY(conn.execute(
+        "INSERT OR REPLACE INTO note_attachments (id, note_id, kind, target, title, added_at) VALUES (?, "
+        "?, ?, ?, ?, ?)",
+        {a.id.str(), id, core::key(a.kind), a.target, a.title, stored::timestamp_text(a.added_at)}));
   }
 
   const char* verb = update ? "updated" : "created";
@@ -68,8 +72,8 @@ RepoResult<vek::Unit> write_rows(sql::Connection& conn, const core::UserEvent& n
                                  std::string(verb) + " user event " + id + " ('" + note.title + "')", actor);
 }
 
-void write_note_file(const SqliteRepository& repo, notes_vault::NotesVault& vault, const core::UserEvent& note,
-                     stored::AuditActor actor) {
+void write_note_file(const SqliteRepository& repo, notes_vault::NotesVault& vault,
+                     const core::UserEvent& note, stored::AuditActor actor) {
   std::map<std::string, std::string> names;
   if (auto tags = list_tags(repo); tags) {
     for (const core::Tag& t : *tags) names[t.id.str()] = t.name;
@@ -77,10 +81,13 @@ void write_note_file(const SqliteRepository& repo, notes_vault::NotesVault& vaul
     log::warn(kLogTarget, "note written to the database but tag names could not be read for the vault",
               {{"error", tags.error().fmt()}});
   }
-  const notes_vault::TagNameLookup lookup = [&names](const core::TagId& id) { return notes_vault::name_by_id(names, id.str()); };
+  const notes_vault::TagNameLookup lookup = [&names](const core::TagId& id) {
+    return notes_vault::name_by_id(names, id.str());
+  };
   try {
     if (auto w = vault.write_note(note, lookup, actor == stored::AuditActor::Agent); !w)
-      log::warn(kLogTarget, "note saved to the database but not to disk", {{"note", note.id.str()}, {"error", w.error().fmt()}});
+      log::warn(kLogTarget, "note saved to the database but not to disk",
+                {{"note", note.id.str()}, {"error", w.error().fmt()}});
   } catch (const std::exception& e) {
     log::warn(kLogTarget, "note saved to the database but the vault write task failed",
               {{"note", note.id.str()}, {"error", e.what()}});
@@ -109,7 +116,8 @@ template <class T>
 using ByNote = std::map<std::string, std::vector<T>>;
 
 RepoResult<ByNote<core::NoteLink>> links_by_note(sql::Connection& conn) {
-  VEK_TRY(auto rows, conn.query("SELECT note_id, entity_type, entity_id FROM note_links ORDER BY note_id, rowid"));
+  VEK_TRY(auto rows,
+          conn.query("SELECT note_id, entity_type, entity_id FROM note_links ORDER BY note_id, rowid"));
   ByNote<core::NoteLink> out;
   for (const sql::Row& row : rows) {
     RowReader r(row);
@@ -125,7 +133,8 @@ RepoResult<ByNote<core::NoteLink>> links_by_note(sql::Connection& conn) {
 RepoResult<ByNote<core::NoteAttachment>> attachments_by_note(sql::Connection& conn) {
   VEK_TRY(
       auto rows,
-      conn.query("SELECT id, note_id, kind, target, title, added_at FROM note_attachments ORDER BY note_id, rowid"));
+      conn.query(
+          "SELECT id, note_id, kind, target, title, added_at FROM note_attachments ORDER BY note_id, rowid"));
   ByNote<core::NoteAttachment> out;
   for (const sql::Row& row : rows) {
     RowReader r(row);
@@ -151,8 +160,8 @@ RepoResult<ByNote<core::NoteAttachment>> attachments_by_note(sql::Connection& co
 
 }  // namespace
 
-RepoResult<vek::Unit> save_note(const SqliteRepository& repo, const core::UserEvent& note, stored::AuditActor actor,
-                                bool write_file) {
+RepoResult<vek::Unit> save_note(const SqliteRepository& repo, const core::UserEvent& note,
+                                stored::AuditActor actor, bool write_file) {
   auto saved = repo.with_transaction([&](sql::Connection& conn) { return write_rows(conn, note, actor); });
   VEK_TRY(saved);
   if (write_file)
@@ -164,14 +173,15 @@ RepoResult<vek::Unit> save_note_task(const SqliteRepository& repo, const core::U
   return save_note(repo, note, stored::AuditActor::User, true);
 }
 
-RepoResult<vek::Unit> delete_note(const SqliteRepository& repo, const core::UserEventId& id, stored::AuditActor actor,
-                                  bool move_file) {
+RepoResult<vek::Unit> delete_note(const SqliteRepository& repo, const core::UserEventId& id,
+                                  stored::AuditActor actor, bool move_file) {
   auto deleted = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
     VEK_TRY(auto row, conn.query_row("SELECT title FROM user_events WHERE id = ?", {id.str()}));
     if (!row) return Err(core::CoreError::invalid_input("unknown user event: " + id.str()));
     VEK_TRY(auto title, row->get<std::string>("title"));
-    for (const char* sql : {"DELETE FROM note_links WHERE note_id = ?", "DELETE FROM note_attachments WHERE note_id = ?",
-                            "DELETE FROM user_events WHERE id = ?"})
+    for (const char* sql :
+         {"DELETE FROM note_links WHERE note_id = ?", "DELETE FROM note_attachments WHERE note_id = ?",
+          "DELETE FROM user_events WHERE id = ?"})
       VEK_TRY(conn.execute(sql, {id.str()}));
     return stored::insert_audit_on(conn, stored::AuditAction::custom("user_event.deleted"),
                                    "deleted user event " + id.str() + " ('" + title + "')", actor);
@@ -233,16 +243,16 @@ RepoResult<std::vector<core::UserEvent>> collect_user_events(const std::vector<s
 }
 
 RepoResult<std::vector<core::UserEvent>> list_user_events_on(sql::Connection& conn) {
-  VEK_TRY(auto rows,
-          conn.query(
-              "SELECT id, kind, scope, security_id, account_id, event_date, end_date, title, body, color, created_at, "
-              "updated_at FROM user_events ORDER BY event_date, id"));
+  VEK_TRY(auto rows, conn.query("SELECT id, kind, scope, security_id, account_id, event_date, end_date, "
+                                "title, body, color, created_at, "
+                                "updated_at FROM user_events ORDER BY event_date, id"));
   VEK_TRY(auto notes, collect_user_events(rows));
   VEK_TRY(auto links, links_by_note(conn));
   VEK_TRY(auto attachments, attachments_by_note(conn));
   for (core::UserEvent& note : notes) {
     if (auto it = links.find(note.id.str()); it != links.end()) note.links = std::move(it->second);
-    if (auto it = attachments.find(note.id.str()); it != attachments.end()) note.attachments = std::move(it->second);
+    if (auto it = attachments.find(note.id.str()); it != attachments.end())
+      note.attachments = std::move(it->second);
   }
   return notes;
 }
@@ -253,8 +263,9 @@ RepoResult<std::vector<core::UserEvent>> list_user_events(const SqliteRepository
 }
 
 RepoResult<AgentNoteProvenance> agent_note_provenance_on(sql::Connection& conn) {
-  VEK_TRY(auto rows, conn.query("SELECT action, detail, created_at, actor FROM audit_log "
-                                "WHERE action IN ('custom:agent.connected', 'custom:user_event.created') ORDER BY id"));
+  VEK_TRY(auto rows,
+          conn.query("SELECT action, detail, created_at, actor FROM audit_log "
+                     "WHERE action IN ('custom:agent.connected', 'custom:user_event.created') ORDER BY id"));
   AgentNoteProvenance out;
   std::optional<std::string> agent;
   for (const sql::Row& row : rows) {

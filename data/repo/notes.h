@@ -25,13 +25,13 @@ namespace vek::data::repo {
 // in the same transaction. The scope columns come from the first link, or from the
 // note's own scope when it has none. After the commit, with `write_file` and an open
 // vault, the vault writes the note's file; a failure there is logged, not returned.
-RepoResult<vek::Unit> save_note(const SqliteRepository& repo, const core::UserEvent& note, stored::AuditActor actor,
-                                bool write_file);
+RepoResult<vek::Unit> save_note(const SqliteRepository& repo, const core::UserEvent& note,
+                                stored::AuditActor actor, bool write_file);
 // The user's save: actor user, file written.
 RepoResult<vek::Unit> save_note_task(const SqliteRepository& repo, const core::UserEvent& note);
 // "unknown user event: <id>" when there is no row. The note's attachment files stay.
-RepoResult<vek::Unit> delete_note(const SqliteRepository& repo, const core::UserEventId& id, stored::AuditActor actor,
-                                  bool move_file);
+RepoResult<vek::Unit> delete_note(const SqliteRepository& repo, const core::UserEventId& id,
+                                  stored::AuditActor actor, bool move_file);
 
 // Every note, by event date then id, with its links and attachments in the order of its
 // last save. Link types and attachment kinds that are not known are skipped with a

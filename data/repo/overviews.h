@@ -26,6 +26,7 @@ RepoResult<vek::Unit> store_overview(const SqliteRepository& repo, const core::C
 
 // The cached record, however old; none when there is none or when its payload does not
 // decode (logged, the row left for the next store to replace).
-RepoResult<std::optional<core::CompanyOverview>> get_overview(const SqliteRepository& repo, std::string_view symbol);
+RepoResult<std::optional<core::CompanyOverview>> get_overview(const SqliteRepository& repo,
+                                                              std::string_view symbol);
 
 }  // namespace vek::data::repo

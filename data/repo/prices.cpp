@@ -6,9 +6,9 @@
 #include <unordered_map>
 
 #include "data/repo/log_target.h"
-#include "log/log.h"
 #include "data/repo/query_builder.h"
 #include "data/repo/row_reader.h"
+#include "log/log.h"
 
 namespace vek::data::repo {
 
@@ -45,9 +45,8 @@ RepoResult<core::PriceBar> price_bar_from_row(const sql::Row& row) {
   return b;
 }
 
-RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(const SqliteRepository& repo,
-                                                                             std::span<const core::SecurityId> ids,
-                                                                             uint32_t limit) {
+RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(
+    const SqliteRepository& repo, std::span<const core::SecurityId> ids, uint32_t limit) {
   std::map<std::string, std::vector<core::PriceBar>> out;
   if (ids.empty()) return out;
   VEK_TRY(auto conn, repo.connection());
@@ -55,7 +54,8 @@ RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(con
     const auto chunk = ids.subspan(start, std::min(kSnapshotChunk, ids.size() - start));
     QueryBuilder q("SELECT ");
     q.push(kBarColumns).push(" FROM prices WHERE security_id IN (");
-    q.push_bind_list(chunk, [](const core::SecurityId& id) { return sql::Value(id.str()); }, ",");
+    q.push_bind_list(
+        chunk, [](const core::SecurityId& id) { return sql::Value(id.str()); }, ",");
     q.push(") ORDER BY security_id, ts DESC");
     VEK_TRY(auto rows, conn->query(q.sql(), q.params()));
     uint64_t skipped = 0;
@@ -79,13 +79,15 @@ RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(con
       if (list.size() == limit && ++full >= chunk.size()) break;
     }
     if (skipped != 0)
-      log::warn(kLogTarget, "skipped corrupt price rows in batch read", {{"skipped", std::to_string(skipped)}});
+      log::warn(kLogTarget, "skipped corrupt price rows in batch read",
+                {{"skipped", std::to_string(skipped)}});
   }
   return out;
 }
 
 RepoResult<std::vector<core::PriceBar>> load_recent_prices(const SqliteRepository& repo,
-                                                           const core::SecurityId& security_id, uint32_t limit) {
+                                                           const core::SecurityId& security_id,
+                                                           uint32_t limit) {
   VEK_TRY(auto rows, pooled_query(repo,
                                   "SELECT " + std::string(kBarColumns) +
                                       " FROM prices WHERE security_id = ? ORDER BY ts DESC LIMIT ?",
@@ -110,8 +112,10 @@ RepoResult<std::vector<core::PriceBar>> load_recent_prices(const SqliteRepositor
 
 RepoResult<std::optional<core::Instant>> earliest_bar_ts(const SqliteRepository& repo,
                                                          const core::SecurityId& security_id) {
-  VEK_TRY(auto rows, pooled_query(repo, "SELECT MIN(ts) FROM prices WHERE security_id = ?", {security_id.str()}));
-  if (rows.empty() || rows.front().size() == 0 || rows.front().at(0).is_null()) return std::optional<core::Instant>();
+  VEK_TRY(auto rows,
+          pooled_query(repo, "SELECT MIN(ts) FROM prices WHERE security_id = ?", {security_id.str()}));
+  if (rows.empty() || rows.front().size() == 0 || rows.front().at(0).is_null())
+    return std::optional<core::Instant>();
   const std::string* text = rows.front().at(0).text();
   if (!text) return Err(stored::Error::decode("undecodable MIN(ts): not a text"));
   VEK_TRY(auto t, stored::parse_instant(*text));
@@ -137,7 +141,8 @@ RepoResult<uint64_t> store_bars(SqliteRepository& repo, std::span<const core::Pr
         QueryBuilder q("DELETE FROM prices WHERE security_id = ");
         q.push_bind(id);
         q.push(" AND substr(ts, 1, 10) IN (");
-        q.push_bind_list(chunk, [](const core::PriceBar* b) { return sql::Value(bar_ts_text(*b).substr(0, 10)); });
+        q.push_bind_list(chunk,
+                         [](const core::PriceBar* b) { return sql::Value(bar_ts_text(*b).substr(0, 10)); });
         q.push(") AND ts NOT IN (");
         q.push_bind_list(chunk, [](const core::PriceBar* b) { return sql::Value(bar_ts_text(*b)); });
         q.push(")");
@@ -167,7 +172,8 @@ RepoResult<uint64_t> store_bars(SqliteRepository& repo, std::span<const core::Pr
     }
 
     for (size_t start = 0; start < order.size(); start += kMarkerChunk) {
-      const std::span<const std::string> chunk(order.data() + start, std::min(kMarkerChunk, order.size() - start));
+      const std::span<const std::string> chunk(order.data() + start,
+                                               std::min(kMarkerChunk, order.size() - start));
       QueryBuilder q("UPDATE quotes_live SET last_unavailable_at = NULL WHERE security_id IN (");
       q.push_bind_list(chunk, [](const std::string& id) { return sql::Value(id); });
       q.push(")");
@@ -180,8 +186,8 @@ RepoResult<uint64_t> store_bars(SqliteRepository& repo, std::span<const core::Pr
   return written;
 }
 
-RepoResult<vek::Unit> write_snapshot_bar_on(sql::Connection& conn, const core::SecurityId& security_id, core::Date day,
-                                            const core::Decimal& value) {
+RepoResult<vek::Unit> write_snapshot_bar_on(sql::Connection& conn, const core::SecurityId& security_id,
+                                            core::Date day, const core::Decimal& value) {
   const std::string v = value.to_string();
   VEK_TRY(
       conn.execute("INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "

@@ -19,12 +19,12 @@ namespace vek::data::repo {
 
 // Security id to its bars, newest first, at most `limit` each; a security without bars
 // has no entry. Rows that do not decode are skipped and counted in a warning.
-RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(const SqliteRepository& repo,
-                                                                             std::span<const core::SecurityId> ids,
-                                                                             uint32_t limit);
+RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(
+    const SqliteRepository& repo, std::span<const core::SecurityId> ids, uint32_t limit);
 // The newest `limit` bars of one security, newest first; bad rows skipped with a warning.
 RepoResult<std::vector<core::PriceBar>> load_recent_prices(const SqliteRepository& repo,
-                                                           const core::SecurityId& security_id, uint32_t limit);
+                                                           const core::SecurityId& security_id,
+                                                           uint32_t limit);
 
 // The time of the security's earliest bar, or none without bars.
 RepoResult<std::optional<core::Instant>> earliest_bar_ts(const SqliteRepository& repo,
@@ -37,8 +37,8 @@ RepoResult<uint64_t> store_bars(SqliteRepository& repo, std::span<const core::Pr
 
 // The bar of a value-only dated position: day at 00:00 UTC, every price the value,
 // volume 0, source "snapshot"; replaces the bar of that exact time, touches no other.
-RepoResult<vek::Unit> write_snapshot_bar_on(sql::Connection& conn, const core::SecurityId& security_id, core::Date day,
-                                            const core::Decimal& value);
+RepoResult<vek::Unit> write_snapshot_bar_on(sql::Connection& conn, const core::SecurityId& security_id,
+                                            core::Date day, const core::Decimal& value);
 
 // Columns by name; the first column or value that does not decode is the error.
 RepoResult<core::PriceBar> price_bar_from_row(const sql::Row& row);
@@ -47,7 +47,8 @@ RepoResult<core::PriceBar> price_bar_from_row(const sql::Row& row);
 class PriceBarStore {
  public:
   virtual ~PriceBarStore() = default;
-  virtual RepoResult<std::optional<core::Instant>> earliest_bar_ts(const core::SecurityId& security_id) const = 0;
+  virtual RepoResult<std::optional<core::Instant>> earliest_bar_ts(
+      const core::SecurityId& security_id) const = 0;
   virtual RepoResult<uint64_t> store_bars(std::span<const core::PriceBar> bars) const = 0;
 };
 
@@ -55,7 +56,8 @@ class PriceBarStore {
 class SqlitePriceBarStore final : public PriceBarStore {
  public:
   explicit SqlitePriceBarStore(std::shared_ptr<SqliteRepository> repo) : repo_(std::move(repo)) {}
-  RepoResult<std::optional<core::Instant>> earliest_bar_ts(const core::SecurityId& security_id) const override {
+  RepoResult<std::optional<core::Instant>> earliest_bar_ts(
+      const core::SecurityId& security_id) const override {
     return repo::earliest_bar_ts(*repo_, security_id);
   }
   RepoResult<uint64_t> store_bars(std::span<const core::PriceBar> bars) const override {

@@ -10,7 +10,7 @@ namespace vek::data::repo {
 namespace {
 
 RepoResult<std::map<std::string, int64_t>> marker_map(const SqliteRepository& repo, std::string_view sql,
-                                                       std::string_view column) {
+                                                      std::string_view column) {
   VEK_TRY(auto rows, pooled_query(repo, sql));
   std::map<std::string, int64_t> out;
   for (const auto& row : rows) {
@@ -26,18 +26,18 @@ RepoResult<std::map<std::string, int64_t>> marker_map(const SqliteRepository& re
 }  // namespace
 
 RepoResult<vek::Unit> upsert_quote_on(sql::Connection& conn, const core::Quote& q) {
-  VEK_TRY(
-      conn.execute("INSERT INTO quotes_live (security_id, ts, last, bid, ask, day_change, source, previous_close, "
-                   "last_fetched_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, CAST(strftime('%s','now') AS INTEGER)) "
-                   "ON CONFLICT(security_id) DO UPDATE SET ts = excluded.ts, last = excluded.last, bid = excluded.bid, "
-                   "ask = excluded.ask, day_change = excluded.day_change, source = excluded.source, "
-                   "previous_close = COALESCE(excluded.previous_close, quotes_live.previous_close), "
-                   "last_fetched_at = CAST(strftime('%s','now') AS INTEGER) "
-                   "WHERE NOT (quotes_live.source = 'yahoo' AND excluded.source = 'snaptrade')",
-                   {q.security_id.str(), stored::timestamp_text(q.ts), q.last.to_string(),
-                    q.bid ? sql::Value(q.bid->to_string()) : sql::Value(),
-                    q.ask ? sql::Value(q.ask->to_string()) : sql::Value(), q.day_change.to_string(), q.source,
-                    q.previous_close ? sql::Value(q.previous_close->to_string()) : sql::Value()}));
+  VEK_TRY(conn.execute(
+      "INSERT INTO quotes_live (security_id, ts, last, bid, ask, day_change, source, previous_close, "
+      "last_fetched_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, CAST(strftime('%s','now') AS INTEGER)) "
+      "ON CONFLICT(security_id) DO UPDATE SET ts = excluded.ts, last = excluded.last, bid = excluded.bid, "
+      "ask = excluded.ask, day_change = excluded.day_change, source = excluded.source, "
+      "previous_close = COALESCE(excluded.previous_close, quotes_live.previous_close), "
+      "last_fetched_at = CAST(strftime('%s','now') AS INTEGER) "
+      "WHERE NOT (quotes_live.source = 'yahoo' AND excluded.source = 'snaptrade')",
+      {q.security_id.str(), stored::timestamp_text(q.ts), q.last.to_string(),
+       q.bid ? sql::Value(q.bid->to_string()) : sql::Value(),
+       q.ask ? sql::Value(q.ask->to_string()) : sql::Value(), q.day_change.to_string(), q.source,
+       q.previous_close ? sql::Value(q.previous_close->to_string()) : sql::Value()}));
   return vek::Unit{};
 }
 
@@ -48,8 +48,9 @@ RepoResult<vek::Unit> upsert_quote(const SqliteRepository& repo, const core::Quo
 
 RepoResult<vek::Unit> write_snapshot_price_on(sql::Connection& conn, const core::SecurityId& security_id) {
   VEK_TRY(auto latest,
-          conn.query_row("SELECT as_of, value FROM holding_snapshots WHERE security_id = ? ORDER BY as_of DESC LIMIT 1",
-                         {security_id.str()}));
+          conn.query_row(
+              "SELECT as_of, value FROM holding_snapshots WHERE security_id = ? ORDER BY as_of DESC LIMIT 1",
+              {security_id.str()}));
   std::optional<std::string> value;
   std::string as_of;
   if (latest.has_value()) {
@@ -59,7 +60,8 @@ RepoResult<vek::Unit> write_snapshot_price_on(sql::Connection& conn, const core:
     VEK_TRY(r.status());
   }
   if (!value) {
-    VEK_TRY(conn.execute("DELETE FROM quotes_live WHERE security_id = ? AND source = 'snapshot'", {security_id.str()}));
+    VEK_TRY(conn.execute("DELETE FROM quotes_live WHERE security_id = ? AND source = 'snapshot'",
+                         {security_id.str()}));
     return vek::Unit{};
   }
   auto day = core::parse_date(as_of);
@@ -74,7 +76,8 @@ RepoResult<vek::Unit> write_snapshot_price_on(sql::Connection& conn, const core:
   return upsert_quote_on(conn, q);
 }
 
-RepoResult<vek::Unit> mark_quote_unavailable(const SqliteRepository& repo, const core::SecurityId& security_id) {
+RepoResult<vek::Unit> mark_quote_unavailable(const SqliteRepository& repo,
+                                             const core::SecurityId& security_id) {
   VEK_TRY(pooled_execute(
       repo,
       "INSERT INTO quotes_live (security_id, ts, last, bid, ask, day_change, source, last_unavailable_at) "
@@ -95,24 +98,28 @@ RepoResult<vek::Unit> record_history_start(const SqliteRepository& repo, const c
   return vek::Unit{};
 }
 
-RepoResult<vek::Unit> clear_quote_unavailable(const SqliteRepository& repo, const core::SecurityId& security_id) {
+RepoResult<vek::Unit> clear_quote_unavailable(const SqliteRepository& repo,
+                                              const core::SecurityId& security_id) {
   VEK_TRY(pooled_execute(repo, "UPDATE quotes_live SET last_unavailable_at = NULL WHERE security_id = ?1",
                          {security_id.str()}));
   return vek::Unit{};
 }
 
 RepoResult<std::map<std::string, int64_t>> load_last_fetch_map(const SqliteRepository& repo) {
-  return marker_map(repo, "SELECT security_id, last_fetched_at FROM quotes_live WHERE last_fetched_at IS NOT NULL",
+  return marker_map(repo,
+                    "SELECT security_id, last_fetched_at FROM quotes_live WHERE last_fetched_at IS NOT NULL",
                     "last_fetched_at");
 }
 
 RepoResult<std::map<std::string, int64_t>> load_history_start_map(const SqliteRepository& repo) {
-  return marker_map(repo, "SELECT security_id, history_start_ts FROM quotes_live WHERE history_start_ts IS NOT NULL",
-                    "history_start_ts");
+  return marker_map(
+      repo, "SELECT security_id, history_start_ts FROM quotes_live WHERE history_start_ts IS NOT NULL",
+      "history_start_ts");
 }
 
 RepoResult<std::set<std::string>> load_unavailable_ids(const SqliteRepository& repo) {
-  VEK_TRY(auto rows, pooled_query(repo, "SELECT security_id FROM quotes_live WHERE last_unavailable_at IS NOT NULL"));
+  VEK_TRY(auto rows,
+          pooled_query(repo, "SELECT security_id FROM quotes_live WHERE last_unavailable_at IS NOT NULL"));
   std::set<std::string> out;
   for (const auto& row : rows) {
     RowReader r(row);
@@ -139,9 +146,10 @@ RepoResult<core::Quote> quote_from_row(const sql::Row& row) {
 }
 
 RepoResult<std::vector<core::Quote>> list_live_quotes(const SqliteRepository& repo) {
-  VEK_TRY(auto rows, pooled_query(repo,
-                                  "SELECT security_id, ts, last, bid, ask, day_change, source, previous_close "
-                                  "FROM quotes_live WHERE ts != ''"));
+  VEK_TRY(auto rows,
+          pooled_query(repo,
+                       "SELECT security_id, ts, last, bid, ask, day_change, source, previous_close "
+                       "FROM quotes_live WHERE ts != ''"));
   return decode_rows(rows, quote_from_row);
 }
 

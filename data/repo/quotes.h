@@ -28,11 +28,13 @@ RepoResult<vek::Unit> upsert_quote(const SqliteRepository& repo, const core::Quo
 RepoResult<vek::Unit> write_snapshot_price_on(sql::Connection& conn, const core::SecurityId& security_id);
 
 // Marks the security as confirmed without bars, now.
-RepoResult<vek::Unit> mark_quote_unavailable(const SqliteRepository& repo, const core::SecurityId& security_id);
+RepoResult<vek::Unit> mark_quote_unavailable(const SqliteRepository& repo,
+                                             const core::SecurityId& security_id);
 // The earliest known bar time; a stored marker only ever moves earlier.
 RepoResult<vek::Unit> record_history_start(const SqliteRepository& repo, const core::SecurityId& security_id,
                                            int64_t earliest_unix_seconds);
-RepoResult<vek::Unit> clear_quote_unavailable(const SqliteRepository& repo, const core::SecurityId& security_id);
+RepoResult<vek::Unit> clear_quote_unavailable(const SqliteRepository& repo,
+                                              const core::SecurityId& security_id);
 
 // Security id to Unix seconds, for the rows whose marker is set.
 RepoResult<std::map<std::string, int64_t>> load_last_fetch_map(const SqliteRepository& repo);

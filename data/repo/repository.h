@@ -39,7 +39,8 @@ class NotesVault;
 
 class SqliteRepository {
  public:
-  explicit SqliteRepository(std::shared_ptr<sql::Pool> pool, std::shared_ptr<SearchIndex> search_index = nullptr);
+  explicit SqliteRepository(std::shared_ptr<sql::Pool> pool,
+                            std::shared_ptr<SearchIndex> search_index = nullptr);
 
   SqliteRepository(const SqliteRepository&) = delete;
   SqliteRepository& operator=(const SqliteRepository&) = delete;

@@ -47,13 +47,21 @@ class RowReader {
   }
 
   std::string text(std::string_view column) { return get<std::string>(column); }
-  std::optional<std::string> optional_text(std::string_view column) { return get<std::optional<std::string>>(column); }
+  std::optional<std::string> optional_text(std::string_view column) {
+    return get<std::optional<std::string>>(column);
+  }
   int64_t integer(std::string_view column) { return get<int64_t>(column); }
-  std::optional<int64_t> optional_integer(std::string_view column) { return get<std::optional<int64_t>>(column); }
+  std::optional<int64_t> optional_integer(std::string_view column) {
+    return get<std::optional<int64_t>>(column);
+  }
 
   // Parsing of a text already read (the column readers above, or any stored text).
-  core::Decimal decimal_of(std::string_view stored) { return keep(stored::parse_decimal(stored), core::Decimal()); }
-  core::Instant instant_of(std::string_view stored) { return keep(stored::parse_instant(stored), core::Instant{}); }
+  core::Decimal decimal_of(std::string_view stored) {
+    return keep(stored::parse_decimal(stored), core::Decimal());
+  }
+  core::Instant instant_of(std::string_view stored) {
+    return keep(stored::parse_instant(stored), core::Instant{});
+  }
   core::Date date_of(std::string_view stored) { return keep(stored::parse_date(stored), core::Date{}); }
   core::Money money_of(std::string_view stored) { return keep(stored::parse_money(stored), core::Money{}); }
 
@@ -100,8 +108,8 @@ class RowReader {
       if (table_.empty())
         fail(stored::Error(v.error()));
       else
-        fail(stored::Error(sql::Error{v.error().code, "undecodable " + std::string(table_) + "." + std::string(column) +
-                                                          ": " + v.error().message}));
+        fail(stored::Error(sql::Error{v.error().code, "undecodable " + std::string(table_) + "." +
+                                                          std::string(column) + ": " + v.error().message}));
       return T{};
     }
     return std::move(*v);

@@ -1,8 +1,8 @@
 #include "data/repo/search_refresh.h"
 
 #include "data/repo/log_target.h"
-#include "log/log.h"
 #include "data/search_index.h"
+#include "log/log.h"
 
 namespace vek::data::repo {
 

@@ -21,9 +21,11 @@ RepoResult<vek::Unit> upsert_sector_profile(const SqliteRepository& repo, std::s
   return run_profile_statement(
       repo,
       "INSERT INTO sector_profiles (security_id, fetched_at, coverage, payload_json) VALUES (?, ?, ?, ?) "
-      "ON CONFLICT(security_id) DO UPDATE SET fetched_at = excluded.fetched_at, coverage = excluded.coverage, "
+      "ON CONFLICT(security_id) DO UPDATE SET fetched_at = excluded.fetched_at, coverage = "
+      "excluded.coverage, "
       "payload_json = excluded.payload_json",
-      {security_id, stored::now_rfc3339(), profile.coverage.column_text(), core::sector_profile::to_json(profile)});
+      {security_id, stored::now_rfc3339(), profile.coverage.column_text(),
+       core::sector_profile::to_json(profile)});
 }
 
 RepoResult<vek::Unit> set_security_region(const SqliteRepository& repo, std::string_view symbol,

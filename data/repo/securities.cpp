@@ -63,7 +63,8 @@ RepoResult<core::Security> security_from_row(const sql::Row& row) {
   return s;
 }
 
-RepoResult<std::optional<core::Security>> get_security(const SqliteRepository& repo, const core::SecurityId& id) {
+RepoResult<std::optional<core::Security>> get_security(const SqliteRepository& repo,
+                                                       const core::SecurityId& id) {
   VEK_TRY(auto rows, pooled_query(repo, std::string(kSelectSql) + " WHERE id = ?", {id.str()}));
   if (rows.empty()) return std::optional<core::Security>();
   VEK_TRY(auto s, security_from_row(rows.front()));

@@ -18,7 +18,8 @@ RepoResult<vek::Unit> upsert_security_on(const SqliteRepository& repo, sql::Conn
 RepoResult<vek::Unit> upsert_security(const SqliteRepository& repo, const core::Security& security);
 
 // Absent when no row has the id.
-RepoResult<std::optional<core::Security>> get_security(const SqliteRepository& repo, const core::SecurityId& id);
+RepoResult<std::optional<core::Security>> get_security(const SqliteRepository& repo,
+                                                       const core::SecurityId& id);
 // Held and chart-only alike, in the engine's order.
 RepoResult<std::vector<core::Security>> list_securities(const SqliteRepository& repo);
 

@@ -28,7 +28,8 @@ RepoResult<std::optional<std::string>> get_setting(const SqliteRepository& repo,
   return get_setting_on(*conn, key);
 }
 
-RepoResult<vek::Unit> set_setting(const SqliteRepository& repo, std::string_view key, std::string_view value) {
+RepoResult<vek::Unit> set_setting(const SqliteRepository& repo, std::string_view key,
+                                  std::string_view value) {
   VEK_TRY(auto conn, repo.connection());
   return set_setting_on(*conn, key, value);
 }

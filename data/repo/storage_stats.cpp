@@ -36,8 +36,9 @@ std::string quote_identifier(std::string_view name) {
 
 RepoResult<StorageStats> storage_stats(sql::Connection& conn) {
   StorageStats stats;
-  for (auto [sql, out] : {std::pair{"PRAGMA page_size", &stats.page_size}, std::pair{"PRAGMA page_count", &stats.page_count},
-                          std::pair{"PRAGMA freelist_count", &stats.freelist_count}}) {
+  for (auto [sql, out] :
+       {std::pair{"PRAGMA page_size", &stats.page_size}, std::pair{"PRAGMA page_count", &stats.page_count},
+        std::pair{"PRAGMA freelist_count", &stats.freelist_count}}) {
     VEK_TRY(*out, pragma_value(conn, sql));
   }
 
@@ -52,7 +53,8 @@ RepoResult<StorageStats> storage_stats(sql::Connection& conn) {
     std::string table = r.text("tbl_name");
     VEK_TRY(r.status());
     if (type == "table") {
-      if (!name.starts_with("sqlite_") && name != db::migrations::kHistoryTable) tables.push_back(std::move(name));
+      if (!name.starts_with("sqlite_") && name != db::migrations::kHistoryTable)
+        tables.push_back(std::move(name));
     } else {
       indexes_of.emplace(std::move(table), std::move(name));
     }

@@ -6,19 +6,20 @@
 #include <mutex>
 
 #include "core/unicode.h"
-#include "data/repo/log_target.h"
-#include "log/log.h"
 #include "data/notes_vault/notes_vault.h"
+#include "data/repo/log_target.h"
 #include "data/repo/pooled_statement.h"
 #include "data/repo/row_reader.h"
 #include "data/search_index.h"
+#include "log/log.h"
 
 namespace vek::data::repo {
 
 namespace {
 
 constexpr std::string_view kListSql =
-    "SELECT id, name, color, description, pinned, sort_order, created_at FROM tags ORDER BY name COLLATE NOCASE";
+    "SELECT id, name, color, description, pinned, sort_order, created_at FROM tags ORDER BY name COLLATE "
+    "NOCASE";
 
 RepoResult<std::optional<std::string>> name_on(sql::Connection& conn, const core::TagId& id) {
   VEK_TRY(auto row, conn.query_row("SELECT name FROM tags WHERE id = ?", {id.str()}));
@@ -36,7 +37,8 @@ stored::AuditAction tag_action(const char* name) { return stored::AuditAction::c
 
 // Rewrites the tag lists of the vault's note files that name `old_name` (ASCII letter
 // case aside). Stops at the first failed write; the rename stands either way.
-void rewrite_note_files(notes_vault::NotesVault& vault, std::string_view old_name, std::string_view new_name) {
+void rewrite_note_files(notes_vault::NotesVault& vault, std::string_view old_name,
+                        std::string_view new_name) {
   namespace fs = std::filesystem;
   const core::Date today = core::utc_date(core::now_utc());
   const std::string old_lower = core::unicode::ascii_lower(old_name);
@@ -64,7 +66,8 @@ void rewrite_note_files(notes_vault::NotesVault& vault, std::string_view old_nam
     if (!matched) continue;
     const std::string updated = vault.with_note_file_tags(text, key, today, *tags);
     if (auto w = vault.write_atomic(rel, updated); !w) {
-      log::warn(kLogTarget, "tag renamed in the database but not in every note file", {{"error", w.error().fmt()}});
+      log::warn(kLogTarget, "tag renamed in the database but not in every note file",
+                {{"error", w.error().fmt()}});
       return;
     }
     std::lock_guard lock(vault.meta_mutex());
@@ -76,8 +79,8 @@ void rewrite_note_files(notes_vault::NotesVault& vault, std::string_view old_nam
   std::lock_guard lock(vault.meta_mutex());
   notes_vault::VaultMeta& meta = vault.meta();
   const auto now = std::chrono::steady_clock::now();
-  const bool due = !meta.last_save || std::chrono::duration_cast<std::chrono::seconds>(now - *meta.last_save) >=
-                                          std::chrono::seconds(5);
+  const bool due = !meta.last_save || std::chrono::duration_cast<std::chrono::seconds>(
+                                          now - *meta.last_save) >= std::chrono::seconds(5);
   if (meta.dirty && due) vault.save_meta();
 }
 
@@ -111,23 +114,25 @@ RepoResult<std::vector<core::Tag>> list_tags(const SqliteRepository& repo) {
   return list_tags_on(*conn);
 }
 
-RepoResult<vek::Unit> create_tag(const SqliteRepository& repo, const core::Tag& tag, stored::AuditActor actor) {
+RepoResult<vek::Unit> create_tag(const SqliteRepository& repo, const core::Tag& tag,
+                                 stored::AuditActor actor) {
   VEK_TRY(auto name, core::tag::normalize_name(tag.name));
   std::optional<std::string> color;
   if (tag.color) color = std::string(tag.color->key());
   std::optional<int64_t> order;
   if (tag.sort_order) order = static_cast<int64_t>(*tag.sort_order);
-  VEK_TRY(pooled_execute(
-      repo,
-      "INSERT INTO tags (id, name, color, description, pinned, sort_order, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
-      {tag.id.str(), name, color, tag.description, tag.pinned ? 1 : 0, order, stored::timestamp_text(tag.created_at)}));
+  VEK_TRY(pooled_execute(repo,
+                         "INSERT INTO tags (id, name, color, description, pinned, sort_order, created_at) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                         {tag.id.str(), name, color, tag.description, tag.pinned ? 1 : 0, order,
+                          stored::timestamp_text(tag.created_at)}));
   VEK_TRY(record_audit(repo, tag_action("tag.create"), "created tag '#" + name + "'", actor));
   if (auto index = repo.search_index()) index->upsert_tag(tag.id, name, {});
   return vek::Unit{};
 }
 
-RepoResult<vek::Unit> rename_tag(const SqliteRepository& repo, const core::TagId& id, std::string_view new_name,
-                                 stored::AuditActor actor) {
+RepoResult<vek::Unit> rename_tag(const SqliteRepository& repo, const core::TagId& id,
+                                 std::string_view new_name, stored::AuditActor actor) {
   VEK_TRY(auto name, core::tag::normalize_name(new_name));
   {
     VEK_TRY(auto conn, repo.connection());
@@ -137,21 +142,24 @@ RepoResult<vek::Unit> rename_tag(const SqliteRepository& repo, const core::TagId
   VEK_TRY(auto old, stored_name(repo, id));
   if (!old) return Err(core::CoreError::invalid_input("unknown tag: " + id.str()));
   VEK_TRY(pooled_execute(repo, "UPDATE tags SET name = ? WHERE id = ?", {name, id.str()}));
-  VEK_TRY(record_audit(repo, tag_action("tag.rename"), "renamed tag '#" + *old + "' to '#" + name + "'", actor));
+  VEK_TRY(
+      record_audit(repo, tag_action("tag.rename"), "renamed tag '#" + *old + "' to '#" + name + "'", actor));
   reindex_tag(repo, id);
   if (core::unicode::ascii_lower(*old) != core::unicode::ascii_lower(name))
     if (auto vault = repo.vault()) rewrite_note_files(*vault, *old, name);
   return vek::Unit{};
 }
 
-RepoResult<vek::Unit> delete_tag(const SqliteRepository& repo, const core::TagId& id, stored::AuditActor actor) {
+RepoResult<vek::Unit> delete_tag(const SqliteRepository& repo, const core::TagId& id,
+                                 stored::AuditActor actor) {
   auto done = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
     VEK_TRY(auto name, name_on(conn, id));
     if (!name) return Err(core::CoreError::invalid_input("unknown tag: " + id.str()));
     VEK_TRY(auto members, conn.execute("DELETE FROM tag_memberships WHERE tag_id = ?", {id.str()}));
     VEK_TRY(conn.execute("DELETE FROM tags WHERE id = ?", {id.str()}));
-    return stored::insert_audit_on(conn, tag_action("tag.delete"),
-                                   "deleted tag '#" + *name + "' (" + std::to_string(members) + " memberships)", actor);
+    return stored::insert_audit_on(
+        conn, tag_action("tag.delete"),
+        "deleted tag '#" + *name + "' (" + std::to_string(members) + " memberships)", actor);
   });
   VEK_TRY(done);
   if (auto index = repo.search_index()) index->delete_tag(id);
@@ -160,11 +168,10 @@ RepoResult<vek::Unit> delete_tag(const SqliteRepository& repo, const core::TagId
 
 RepoResult<bool> add_tag_member(const SqliteRepository& repo, const core::TagId& id,
                                 const core::SecurityId& security_id, stored::AuditActor actor) {
-  VEK_TRY(
-      auto n,
-      pooled_execute(
-          repo, "INSERT OR IGNORE INTO tag_memberships (tag_id, entity_type, entity_id, added_at) VALUES (?, ?, ?, ?)",
-          {id.str(), "security", security_id.str(), stored::now_rfc3339()}));
+  VEK_TRY(auto n, pooled_execute(repo,
+                                 "INSERT OR IGNORE INTO tag_memberships (tag_id, entity_type, entity_id, "
+                                 "added_at) VALUES (?, ?, ?, ?)",
+                                 {id.str(), "security", security_id.str(), stored::now_rfc3339()}));
   if (n == 0) return false;
   const std::string security = security_label(repo, security_id);
   const std::string tag = tag_label(repo, id);
@@ -176,12 +183,14 @@ RepoResult<bool> add_tag_member(const SqliteRepository& repo, const core::TagId&
 RepoResult<bool> remove_tag_member(const SqliteRepository& repo, const core::TagId& id,
                                    const core::SecurityId& security_id, stored::AuditActor actor) {
   VEK_TRY(auto n,
-          pooled_execute(repo, "DELETE FROM tag_memberships WHERE tag_id = ? AND entity_type = ? AND entity_id = ?",
+          pooled_execute(repo,
+                         "DELETE FROM tag_memberships WHERE tag_id = ? AND entity_type = ? AND entity_id = ?",
                          {id.str(), "security", security_id.str()}));
   if (n == 0) return false;
   const std::string security = security_label(repo, security_id);
   const std::string tag = tag_label(repo, id);
-  VEK_TRY(record_audit(repo, tag_action("tag.member.remove"), "untagged " + security + " from " + tag, actor));
+  VEK_TRY(
+      record_audit(repo, tag_action("tag.member.remove"), "untagged " + security + " from " + tag, actor));
   reindex_tag(repo, id);
   return true;
 }
@@ -191,31 +200,31 @@ RepoResult<vek::Unit> set_tag_color(const SqliteRepository& repo, const core::Ta
   std::optional<std::string> key;
   if (color) key = std::string(color->key());
   VEK_TRY(pooled_execute(repo, "UPDATE tags SET color = ? WHERE id = ?", {key, id.str()}));
-  return record_audit(repo, tag_action("tag.recolor"), "set tag " + id.str() + " color to " + key.value_or("auto"),
-                      actor);
+  return record_audit(repo, tag_action("tag.recolor"),
+                      "set tag " + id.str() + " color to " + key.value_or("auto"), actor);
 }
 
 RepoResult<vek::Unit> set_tag_pinned(const SqliteRepository& repo, const core::TagId& id, bool pinned,
                                      stored::AuditActor actor) {
   VEK_TRY(pooled_execute(repo, "UPDATE tags SET pinned = ? WHERE id = ?", {pinned ? 1 : 0, id.str()}));
-  return record_audit(repo, tag_action("tag.pin"), std::string(pinned ? "pinned" : "unpinned") + " tag " + id.str(),
-                      actor);
+  return record_audit(repo, tag_action("tag.pin"),
+                      std::string(pinned ? "pinned" : "unpinned") + " tag " + id.str(), actor);
 }
 
 RepoResult<vek::Unit> set_tag_description(const SqliteRepository& repo, const core::TagId& id,
-                                          const std::optional<std::string>& description, stored::AuditActor actor) {
+                                          const std::optional<std::string>& description,
+                                          stored::AuditActor actor) {
   VEK_TRY(pooled_execute(repo, "UPDATE tags SET description = ? WHERE id = ?", {description, id.str()}));
   return record_audit(repo, tag_action("tag.describe"), "updated description of tag " + id.str(), actor);
 }
 
 RepoResult<std::vector<std::string>> tag_member_tickers(const SqliteRepository& repo, const core::TagId& id) {
   VEK_TRY(auto conn, repo.connection());
-  VEK_TRY(
-      auto rows,
-      conn->query(
-          "SELECT COALESCE(s.ticker, m.entity_id) AS ticker FROM tag_memberships m LEFT JOIN securities s ON s.id = "
-          "m.entity_id WHERE m.tag_id = ? AND m.entity_type = 'security' ORDER BY ticker",
-          {id.str()}));
+  VEK_TRY(auto rows,
+          conn->query("SELECT COALESCE(s.ticker, m.entity_id) AS ticker FROM tag_memberships m LEFT JOIN "
+                      "securities s ON s.id = "
+                      "m.entity_id WHERE m.tag_id = ? AND m.entity_type = 'security' ORDER BY ticker",
+                      {id.str()}));
   std::vector<std::string> out;
   out.reserve(rows.size());
   for (const sql::Row& row : rows) {

@@ -29,14 +29,16 @@ RepoResult<std::vector<core::Tag>> list_tags_on(sql::Connection& conn);
 
 // Stores the tag with its name normalised and its own created_at. A name another tag has
 // in any letter case, or a taken id, fails at the table's constraint.
-RepoResult<vek::Unit> create_tag(const SqliteRepository& repo, const core::Tag& tag, stored::AuditActor actor);
+RepoResult<vek::Unit> create_tag(const SqliteRepository& repo, const core::Tag& tag,
+                                 stored::AuditActor actor);
 // "a tag named '<name>' already exists" when another tag has the name in any letter
 // case; "unknown tag: <id>" when the id has no row. A change beyond letter case rewrites
 // the tag lists of the vault's note files; a failed file write is logged, not returned.
-RepoResult<vek::Unit> rename_tag(const SqliteRepository& repo, const core::TagId& id, std::string_view new_name,
-                                 stored::AuditActor actor);
+RepoResult<vek::Unit> rename_tag(const SqliteRepository& repo, const core::TagId& id,
+                                 std::string_view new_name, stored::AuditActor actor);
 // The tag, its memberships and the audit row in one transaction; "unknown tag: <id>".
-RepoResult<vek::Unit> delete_tag(const SqliteRepository& repo, const core::TagId& id, stored::AuditActor actor);
+RepoResult<vek::Unit> delete_tag(const SqliteRepository& repo, const core::TagId& id,
+                                 stored::AuditActor actor);
 
 // True when the membership was added, false when it existed (then nothing is recorded).
 // The security needs no securities row; the tag must exist (foreign key).
@@ -53,7 +55,8 @@ RepoResult<vek::Unit> set_tag_color(const SqliteRepository& repo, const core::Ta
 RepoResult<vek::Unit> set_tag_pinned(const SqliteRepository& repo, const core::TagId& id, bool pinned,
                                      stored::AuditActor actor);
 RepoResult<vek::Unit> set_tag_description(const SqliteRepository& repo, const core::TagId& id,
-                                          const std::optional<std::string>& description, stored::AuditActor actor);
+                                          const std::optional<std::string>& description,
+                                          stored::AuditActor actor);
 
 // Replaces the tag's search document with its stored name and member tickers; nothing
 // without a search index or a tag row. Never fails.

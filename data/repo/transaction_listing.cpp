@@ -83,7 +83,8 @@ void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& f)
   if (f.hide_sweeps) q.push(" AND NOT (t.kind = 'other' AND UPPER(COALESCE(t.subtype,'')) LIKE '%SWEEP%')");
 }
 
-RepoResult<TransactionPage> list_transactions_page(const SqliteRepository& repo, const TransactionQuery& query) {
+RepoResult<TransactionPage> list_transactions_page(const SqliteRepository& repo,
+                                                   const TransactionQuery& query) {
   TransactionPage page;
   page.offset = query.offset;
   if (query.filter.security_ids && query.filter.security_ids->empty()) return page;

@@ -40,6 +40,7 @@ void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& fi
 
 // The page and the count, two statements on the pool. Present but empty security ids
 // match nothing and run no statement.
-RepoResult<TransactionPage> list_transactions_page(const SqliteRepository& repo, const TransactionQuery& query);
+RepoResult<TransactionPage> list_transactions_page(const SqliteRepository& repo,
+                                                   const TransactionQuery& query);
 
 }  // namespace vek::data::repo

@@ -4,15 +4,16 @@
 #include <unordered_map>
 
 #include "data/repo/audit.h"
-#include "data/stored/money_text.h"
 #include "data/repo/row_reader.h"
+#include "data/stored/money_text.h"
 
 namespace vek::data::repo {
 
 namespace {
 
 constexpr std::string_view kSelect =
-    "SELECT id, account_id, security_id, kind, quantity, price, amount, trade_date, settle_date, source, fees, "
+    "SELECT id, account_id, security_id, kind, quantity, price, amount, trade_date, settle_date, source, "
+    "fees, "
     "subtype, iso_currency_code FROM transactions";
 
 RepoResult<std::vector<core::Transaction>> query_transactions(sql::Connection& conn, std::string_view where,
@@ -43,19 +44,20 @@ RepoResult<vek::Unit> upsert_transaction_on(sql::Connection& conn, const core::T
   const sql::Value fees = t.fees ? sql::Value(stored::money_to_json(*t.fees)) : sql::Value();
   const std::string currency(code(t.amount.currency));
 
-  VEK_TRY(
-      auto updated,
-      conn.execute(
-          "UPDATE transactions SET account_id = ?, security_id = ?, kind = ?, quantity = ?, price = ?, amount = ?, "
-          "trade_date = ?, settle_date = ?, source = ?, fees = ?, subtype = ?, iso_currency_code = ?, signature = ? "
-          "WHERE id = ?",
-          {t.account_id.str(), t.security_id.str(), kind, quantity, price, amount, trade_date, settle_date, t.source,
-           fees, t.subtype, currency, signature, t.id.str()}));
+  VEK_TRY(auto updated,
+          conn.execute("UPDATE transactions SET account_id = ?, security_id = ?, kind = ?, quantity = ?, "
+                       "price = ?, amount = ?, "
+                       "trade_date = ?, settle_date = ?, source = ?, fees = ?, subtype = ?, "
+                       "iso_currency_code = ?, signature = ? "
+                       "WHERE id = ?",
+                       {t.account_id.str(), t.security_id.str(), kind, quantity, price, amount, trade_date,
+                        settle_date, t.source, fees, t.subtype, currency, signature, t.id.str()}));
   int64_t changed = updated;
   if (changed == 0) {
     VEK_TRY(auto inserted,
             conn.execute(
-                "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+                "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, "
+                "trade_date, "
                 "settle_date, source, fees, subtype, iso_currency_code, signature) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
                 "ON CONFLICT(signature) DO UPDATE SET account_id = excluded.account_id, "
@@ -63,13 +65,13 @@ RepoResult<vek::Unit> upsert_transaction_on(sql::Connection& conn, const core::T
                 "price = excluded.price, amount = excluded.amount, trade_date = excluded.trade_date, "
                 "settle_date = excluded.settle_date, source = excluded.source, fees = excluded.fees, "
                 "subtype = excluded.subtype, iso_currency_code = excluded.iso_currency_code",
-                {t.id.str(), t.account_id.str(), t.security_id.str(), kind, quantity, price, amount, trade_date,
-                 settle_date, t.source, fees, t.subtype, currency, signature}));
+                {t.id.str(), t.account_id.str(), t.security_id.str(), kind, quantity, price, amount,
+                 trade_date, settle_date, t.source, fees, t.subtype, currency, signature}));
     changed = inserted;
   }
   if (changed < 1) return vek::Unit{};
-  return stored::insert_audit_on(conn, stored::AuditAction::Kind::Import, "inserted transaction " + t.id.str(),
-                                 stored::AuditActor::User);
+  return stored::insert_audit_on(conn, stored::AuditAction::Kind::Import,
+                                 "inserted transaction " + t.id.str(), stored::AuditActor::User);
 }
 
 RepoResult<vek::Unit> sign_and_upsert_transaction_on(sql::Connection& conn, const core::Transaction& t) {
@@ -80,7 +82,8 @@ RepoResult<vek::Unit> upsert_transaction(const SqliteRepository& repo, const cor
   return upsert_transactions(repo, {&t, 1});
 }
 
-RepoResult<vek::Unit> upsert_transactions_on(sql::Connection& conn, std::span<const core::Transaction> batch) {
+RepoResult<vek::Unit> upsert_transactions_on(sql::Connection& conn,
+                                             std::span<const core::Transaction> batch) {
   std::unordered_map<std::string, uint64_t> seen;
   for (const core::Transaction& t : batch) {
     std::string signature = transaction_signature(t);
@@ -91,7 +94,8 @@ RepoResult<vek::Unit> upsert_transactions_on(sql::Connection& conn, std::span<co
   return vek::Unit{};
 }
 
-RepoResult<vek::Unit> upsert_transactions(const SqliteRepository& repo, std::span<const core::Transaction> batch) {
+RepoResult<vek::Unit> upsert_transactions(const SqliteRepository& repo,
+                                          std::span<const core::Transaction> batch) {
   return repo.with_transaction([&](sql::Connection& conn) { return upsert_transactions_on(conn, batch); });
 }
 
@@ -133,16 +137,14 @@ RepoResult<std::vector<core::Transaction>> list_transactions_for_account(const S
   return list_transactions_for_account(*conn, account_id);
 }
 
-RepoResult<std::vector<core::Transaction>> list_transactions_for_position(sql::Connection& conn,
-                                                                          const core::AccountId& account_id,
-                                                                          const core::SecurityId& security_id) {
+RepoResult<std::vector<core::Transaction>> list_transactions_for_position(
+    sql::Connection& conn, const core::AccountId& account_id, const core::SecurityId& security_id) {
   return query_transactions(conn, " WHERE account_id = ? AND security_id = ? ORDER BY trade_date ASC, id ASC",
                             {account_id.str(), security_id.str()});
 }
 
-RepoResult<std::vector<core::Transaction>> list_transactions_for_position(const SqliteRepository& repo,
-                                                                          const core::AccountId& account_id,
-                                                                          const core::SecurityId& security_id) {
+RepoResult<std::vector<core::Transaction>> list_transactions_for_position(
+    const SqliteRepository& repo, const core::AccountId& account_id, const core::SecurityId& security_id) {
   VEK_TRY(auto conn, repo.connection());
   return list_transactions_for_position(*conn, account_id, security_id);
 }
@@ -160,10 +162,11 @@ RepoResult<std::vector<core::LotDisposal>> lot_disposals_from_rows(const std::ve
 
 RepoResult<std::vector<core::LotDisposal>> list_lot_disposals_for_account(sql::Connection& conn,
                                                                           const core::AccountId& account_id) {
-  VEK_TRY(auto rows,
-          conn.query("SELECT d.sell_txn_id, d.lot_txn_id, d.quantity FROM lot_disposals d JOIN transactions t "
-                     "ON t.id = d.sell_txn_id WHERE t.account_id = ?",
-                     {account_id.str()}));
+  VEK_TRY(
+      auto rows,
+      conn.query("SELECT d.sell_txn_id, d.lot_txn_id, d.quantity FROM lot_disposals d JOIN transactions t "
+                 "ON t.id = d.sell_txn_id WHERE t.account_id = ?",
+                 {account_id.str()}));
   return lot_disposals_from_rows(rows);
 }
 

@@ -33,7 +33,8 @@ RepoResult<vek::Unit> upsert_transaction(const SqliteRepository& repo, const cor
 // Writes the rows in order, each signed and keyed by its occurrence in the batch.
 RepoResult<vek::Unit> upsert_transactions_on(sql::Connection& conn, std::span<const core::Transaction> batch);
 // The whole batch in one transaction of its own.
-RepoResult<vek::Unit> upsert_transactions(const SqliteRepository& repo, std::span<const core::Transaction> batch);
+RepoResult<vek::Unit> upsert_transactions(const SqliteRepository& repo,
+                                          std::span<const core::Transaction> batch);
 
 // Columns by name: id, account_id, security_id, kind, quantity, price, amount,
 // trade_date, settle_date, source, fees, subtype. An unknown kind reads as Other.
@@ -45,12 +46,10 @@ RepoResult<std::vector<core::Transaction>> list_transactions_for_account(sql::Co
 RepoResult<std::vector<core::Transaction>> list_transactions_for_account(const SqliteRepository& repo,
                                                                          const core::AccountId& account_id);
 // Oldest trade date first, then ascending id.
-RepoResult<std::vector<core::Transaction>> list_transactions_for_position(sql::Connection& conn,
-                                                                          const core::AccountId& account_id,
-                                                                          const core::SecurityId& security_id);
-RepoResult<std::vector<core::Transaction>> list_transactions_for_position(const SqliteRepository& repo,
-                                                                          const core::AccountId& account_id,
-                                                                          const core::SecurityId& security_id);
+RepoResult<std::vector<core::Transaction>> list_transactions_for_position(
+    sql::Connection& conn, const core::AccountId& account_id, const core::SecurityId& security_id);
+RepoResult<std::vector<core::Transaction>> list_transactions_for_position(
+    const SqliteRepository& repo, const core::AccountId& account_id, const core::SecurityId& security_id);
 // Columns sell_txn_id, lot_txn_id, quantity; every row or the first error.
 RepoResult<std::vector<core::LotDisposal>> lot_disposals_from_rows(const std::vector<sql::Row>& rows);
 // The disposals whose sell belongs to the account.

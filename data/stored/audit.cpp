@@ -8,7 +8,8 @@ namespace vek::data::stored {
 
 namespace {
 
-constexpr std::string_view kInsertSql = "INSERT INTO audit_log (action, detail, created_at, actor) VALUES (?, ?, ?, ?)";
+constexpr std::string_view kInsertSql =
+    "INSERT INTO audit_log (action, detail, created_at, actor) VALUES (?, ?, ?, ?)";
 
 Result<vek::Unit> insert(sql::Connection& conn, const AuditAction& action, std::string_view detail,
                          const std::string& created_at, AuditActor actor) {
@@ -37,14 +38,10 @@ std::string AuditAction::as_str() const {
 
 std::string_view as_str(AuditActor actor) {
   switch (actor) {
-    case AuditActor::User:
-      return "user";
-    case AuditActor::Sync:
-      return "sync";
-    case AuditActor::Import:
-      return "import";
-    case AuditActor::Agent:
-      return "agent";
+    case AuditActor::User: return "user";
+    case AuditActor::Sync: return "sync";
+    case AuditActor::Import: return "import";
+    case AuditActor::Agent: return "agent";
   }
   return "user";
 }

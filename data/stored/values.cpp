@@ -27,24 +27,12 @@ std::string quote_text(std::string_view text) {
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\0':
-        out += "\\0";
-        break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\0': out += "\\0"; break;
       default:
         if (c < 0x20 || c == 0x7f) {
           char buf[12];
@@ -86,7 +74,9 @@ core::Currency parse_stored_currency(std::string_view text) {
     std::lock_guard lock(mu);
     first = reported.emplace(text).second;
   }
-  if (first) log::warn(kLogTarget, "unrecognized stored currency code; treating as USD", {{"code", std::string(text)}});
+  if (first)
+    log::warn(kLogTarget, "unrecognized stored currency code; treating as USD",
+              {{"code", std::string(text)}});
   return core::Currency::USD;
 }
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/currency.h"
 #include "core/datetime.h"
 #include "core/decimal.h"
-#include "core/currency.h"
 #include "core/records.h"
 #include "data/stored/error.h"
 

@@ -102,7 +102,8 @@ TEST(Age, ToolFilesDecryptWithOurs) {
     SCOPED_TRACE(n);
     auto plain = pattern(n);
     write_bytes(dir / "in", plain);
-    ASSERT_EQ(run("age -r " + recipient + " -o " + shell_quote(dir / "f.age") + " " + shell_quote(dir / "in")), 0);
+    ASSERT_EQ(
+        run("age -r " + recipient + " -o " + shell_quote(dir / "f.age") + " " + shell_quote(dir / "in")), 0);
     auto out = decrypt_with_identity(read_bytes(dir / "f.age"), identity);
     ASSERT_TRUE(out.ok()) << out.error().message;
     EXPECT_EQ(as_text(*out), as_text(plain));
@@ -125,7 +126,8 @@ std::optional<int> wait_for_exit(pid_t pid, std::chrono::steady_clock::time_poin
       result = -1;
       break;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd p{pidfd, POLLIN, 0};
     poll(pidfd >= 0 ? &p : nullptr, pidfd >= 0 ? 1 : 0, pidfd >= 0 ? static_cast<int>(left.count()) : 5);
@@ -158,7 +160,8 @@ int run_with_passphrase(const std::vector<std::string>& args, const std::string&
     if (n <= 0) break;  // the tool closed its terminal
     seen.append(buf, static_cast<size_t>(n));
     size_t prompts = 0;
-    for (size_t at = seen.find("passphrase"); at != std::string::npos; at = seen.find("passphrase", at + 1)) ++prompts;
+    for (size_t at = seen.find("passphrase"); at != std::string::npos; at = seen.find("passphrase", at + 1))
+      ++prompts;
     for (; answered < prompts; ++answered) {
       const std::string line = passphrase + "\n";
       if (write(master, line.data(), line.size()) < 0) break;
@@ -179,7 +182,9 @@ TEST(Age, OurPassphraseFilesDecryptWithTheTool) {
   TempDir dir;
   const auto plain = pattern(70000);
   write_bytes(dir / "f.age", encrypt_with_passphrase(plain, "tool pass", 10).value());
-  ASSERT_EQ(run_with_passphrase({"age", "-d", "-o", (dir / "out").string(), (dir / "f.age").string()}, "tool pass"), 0);
+  ASSERT_EQ(
+      run_with_passphrase({"age", "-d", "-o", (dir / "out").string(), (dir / "f.age").string()}, "tool pass"),
+      0);
   EXPECT_EQ(read_bytes(dir / "out"), plain);
 }
 
@@ -251,19 +256,22 @@ TEST(Age, DamagedFilesGiveNoPlaintext) {
   const std::vector<Case> cases = {
       {"empty file", {}, Error::Kind::Header, id.view()},
       {"not an age file", edited([](auto& b) { b[0] = 'x'; }), Error::Kind::Header, id.view()},
-      {"truncated header", edited([&](auto& b) { b.resize(header_end - 5); }), Error::Kind::Header, id.view()},
+      {"truncated header", edited([&](auto& b) { b.resize(header_end - 5); }), Error::Kind::Header,
+       id.view()},
       {"header cut before MAC line", edited([&](auto& b) { b.resize(header_end); }), Error::Kind::Header,
        id.view()},
       {"flipped MAC", edited([&](auto& b) { b[mac_at + 3] = b[mac_at + 3] == 'A' ? 'B' : 'A'; }),
        Error::Kind::NoMatch, id.view()},
-      {"altered stanza body", edited([&](auto& b) { b[header_end - 6] = b[header_end - 6] == 'A' ? 'B' : 'A'; }),
+      {"altered stanza body",
+       edited([&](auto& b) { b[header_end - 6] = b[header_end - 6] == 'A' ? 'B' : 'A'; }),
        Error::Kind::NoMatch, id.view()},
       {"stanza body not base64", edited([&](auto& b) { b[header_end - 6] = '!'; }), Error::Kind::Header,
        id.view()},
       {"wrong key", file, Error::Kind::NoMatch, other.view()},
       {"no payload at all", edited([&](auto& b) { b.resize(payload_at); }), Error::Kind::Payload, id.view()},
       {"truncated last chunk", edited([](auto& b) { b.pop_back(); }), Error::Kind::Payload, id.view()},
-      {"flipped last chunk", edited([](auto& b) { b[b.size() - 40] ^= 0x80; }), Error::Kind::Payload, id.view()},
+      {"flipped last chunk", edited([](auto& b) { b[b.size() - 40] ^= 0x80; }), Error::Kind::Payload,
+       id.view()},
       {"last chunk removed", edited([&](auto& b) { b.resize(payload_at + 16 + 2 * (65536 + 16)); }),
        Error::Kind::Payload, id.view()},
       {"flipped first chunk", edited([&](auto& b) { b[payload_at + 16 + 5] ^= 0x01; }), Error::Kind::Payload,
@@ -290,9 +298,12 @@ TEST(Age, Encodings) {
     EXPECT_EQ(base64_encode(c.bytes), c.text);
     EXPECT_EQ(base64_decode(c.text), c.bytes);
   }
-  for (std::string_view bad : {"AB", "AA==", "A", "AA AA", "AA\n", "A-A_"}) EXPECT_FALSE(base64_decode(bad)) << bad;
+  for (std::string_view bad : {"AB", "AA==", "A", "AA AA", "AA\n", "A-A_"})
+    EXPECT_FALSE(base64_decode(bad)) << bad;
 
-  auto bytes_of = [](const Bech32& b) { return std::vector<uint8_t>(b.data.bytes().begin(), b.data.bytes().end()); };
+  auto bytes_of = [](const Bech32& b) {
+    return std::vector<uint8_t>(b.data.bytes().begin(), b.data.bytes().end());
+  };
   auto minimal = bech32_decode("A12UEL5L");
   ASSERT_TRUE(minimal);
   EXPECT_EQ(minimal->hrp, "a");
@@ -300,7 +311,8 @@ TEST(Age, Encodings) {
   auto all_chars = bech32_decode("abcdef1qpzry9x8gf2tvdw0s3jn54khce6mua7lmqqqxw");
   ASSERT_TRUE(all_chars);
   EXPECT_EQ(all_chars->hrp, "abcdef");
-  for (std::string_view bad : {"A12uEL5L", "a12uel5m", "12uel5l", "a1qqqq"}) EXPECT_FALSE(bech32_decode(bad)) << bad;
+  for (std::string_view bad : {"A12uEL5L", "a12uel5m", "12uel5l", "a1qqqq"})
+    EXPECT_FALSE(bech32_decode(bad)) << bad;
   const std::vector<uint8_t> bytes = {0, 1, 2, 250, 255};
   auto round_trip = bech32_decode(bech32_encode("age", bytes));
   ASSERT_TRUE(round_trip);

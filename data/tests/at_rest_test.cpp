@@ -12,9 +12,9 @@
 
 #include "data/age/age.h"
 #include "data/at_rest.h"
-#include "log/log.h"
 #include "data/tests/fake_env.h"
 #include "data/tests/temp_dir.h"
+#include "log/log.h"
 
 namespace vek::data::at_rest {
 namespace {
@@ -30,7 +30,8 @@ struct Sqlite {
   ~Sqlite() { sqlite3_close(db); }
   void exec(const std::string& sql) {
     char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << " in " << sql;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK)
+        << (err ? err : "") << " in " << sql;
     sqlite3_free(err);
   }
   std::string one(const std::string& sql) {
@@ -47,10 +48,12 @@ void make_db(const std::filesystem::path& p, const std::string& marker,
              std::optional<std::string> encryption_enabled = std::nullopt) {
   Sqlite s(p);
   s.exec("PRAGMA journal_mode=WAL");
-  s.exec("CREATE TABLE accounts(id TEXT); CREATE TABLE securities(id TEXT); CREATE TABLE transactions(id TEXT);"
-         "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT)");
+  s.exec(
+      "CREATE TABLE accounts(id TEXT); CREATE TABLE securities(id TEXT); CREATE TABLE transactions(id TEXT);"
+      "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT)");
   s.exec("INSERT INTO settings VALUES ('marker', '" + marker + "')");
-  if (encryption_enabled) s.exec("INSERT INTO settings VALUES ('encryption_enabled', '" + *encryption_enabled + "')");
+  if (encryption_enabled)
+    s.exec("INSERT INTO settings VALUES ('encryption_enabled', '" + *encryption_enabled + "')");
 }
 
 std::string marker_of(const std::filesystem::path& p) {
@@ -59,7 +62,7 @@ std::string marker_of(const std::filesystem::path& p) {
 }
 
 mode_t mode_of(const std::filesystem::path& p) {
-  struct stat st{};
+  struct stat st {};
   EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
   return st.st_mode & 0777;
 }
@@ -132,7 +135,8 @@ TEST_F(AtRestFixture, LifecycleAcrossStartStates) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(e.path());
     key_reads = 0;
     if (c.start == Start::BlobOnly || c.start == Start::Both) seed_blob("from-blob");
     if (c.start == Start::Both || c.start == Start::WorkingOnly) make_db(db(), "working");
@@ -154,7 +158,8 @@ TEST_F(AtRestFixture, LifecycleAcrossStartStates) {
       EXPECT_EQ(mode_of(db()), 0600u);
     }
 
-    auto out = finish_on_exit(std::move(handle).value(), nullptr, true, encryption_env(c.encryption ? "on" : "off"));
+    auto out =
+        finish_on_exit(std::move(handle).value(), nullptr, true, encryption_env(c.encryption ? "on" : "off"));
     ASSERT_TRUE(out.ok()) << out.error().fmt();
     ASSERT_TRUE(out->has_value());
     if (c.encryption) {
@@ -198,7 +203,8 @@ TEST_F(AtRestFixture, EncryptionDecisionAtExit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(e.path());
     make_db(db(), "m", c.setting);
     auto handle = prepare(dir.path(), resolver());
     ASSERT_TRUE(handle.ok());
@@ -277,7 +283,8 @@ TEST_F(AtRestFixture, FailedBlobWriteKeepsDatabaseAndBackup) {
   ASSERT_TRUE(handle.ok());
   auto out = finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({}));
   ASSERT_FALSE(out.ok());
-  EXPECT_TRUE(out.error().fmt().starts_with("failed to create tmp blob " + (dir / "vek.db.age.tmp").string() + ": "))
+  EXPECT_TRUE(
+      out.error().fmt().starts_with("failed to create tmp blob " + (dir / "vek.db.age.tmp").string() + ": "))
       << out.error().fmt();
   EXPECT_EQ(marker_of(db()), "new");
   EXPECT_EQ(blob_marker(bak(), key, scratch), "old");
@@ -298,8 +305,13 @@ TEST_F(AtRestFixture, PoolThatDoesNotCloseSkipsTheExitStep) {
   auto handle = prepare(dir.path(), resolver());
   ASSERT_TRUE(handle.ok());
   std::chrono::milliseconds asked{};
-  auto out = finish_on_exit(std::move(handle).value(), [&](std::chrono::milliseconds t) { asked = t; return false; },
-                            true, fake_env({}));
+  auto out = finish_on_exit(
+      std::move(handle).value(),
+      [&](std::chrono::milliseconds t) {
+        asked = t;
+        return false;
+      },
+      true, fake_env({}));
   ASSERT_TRUE(out.ok());
   EXPECT_FALSE(out->has_value());
   EXPECT_EQ(asked, std::chrono::seconds(5));
@@ -312,9 +324,12 @@ TEST_F(AtRestFixture, PoolThatDoesNotCloseSkipsTheExitStep) {
 
 TEST_F(AtRestFixture, PrepareFailuresLeaveNoPlaintext) {
   seed_blob("old");
-  auto no_key = prepare(dir.path(), [] { return Result<AtRestKey, DataError>(Err(DataError::other("keyring get error: denied"))); });
+  auto no_key = prepare(dir.path(), [] {
+    return Result<AtRestKey, DataError>(Err(DataError::other("keyring get error: denied")));
+  });
   ASSERT_FALSE(no_key.ok());
-  EXPECT_EQ(no_key.error().fmt(), "encrypted database unreadable: encryption key unavailable: keyring get error: denied");
+  EXPECT_EQ(no_key.error().fmt(),
+            "encrypted database unreadable: encryption key unavailable: keyring get error: denied");
   EXPECT_FALSE(path_exists(db()));
 
   auto bytes = testing::read_bytes(blob());
@@ -368,7 +383,8 @@ TEST_F(AtRestFixture, RestoreThatCannotFinishLeavesNoWorkingDatabase) {
   std::filesystem::create_directory(blob());
   auto unreadable = prepare(dir.path(), resolver());
   ASSERT_FALSE(unreadable.ok());
-  EXPECT_TRUE(unreadable.error().fmt().starts_with("io error: failed to read encrypted file ")) << unreadable.error().fmt();
+  EXPECT_TRUE(unreadable.error().fmt().starts_with("io error: failed to read encrypted file "))
+      << unreadable.error().fmt();
 }
 
 TEST_F(AtRestFixture, WorkingDatabaseLooksEmpty) {
@@ -380,8 +396,18 @@ TEST_F(AtRestFixture, WorkingDatabaseLooksEmpty) {
   const std::vector<Case> cases = {
       {"missing", [](const auto&) {}, false},
       {"three empty tables", [](const auto& p) { make_db(p, "m"); }, true},
-      {"one account", [](const auto& p) { make_db(p, "m"); Sqlite(p).exec("INSERT INTO accounts VALUES ('a')"); }, false},
-      {"one transaction", [](const auto& p) { make_db(p, "m"); Sqlite(p).exec("INSERT INTO transactions VALUES ('t')"); }, false},
+      {"one account",
+       [](const auto& p) {
+         make_db(p, "m");
+         Sqlite(p).exec("INSERT INTO accounts VALUES ('a')");
+       },
+       false},
+      {"one transaction",
+       [](const auto& p) {
+         make_db(p, "m");
+         Sqlite(p).exec("INSERT INTO transactions VALUES ('t')");
+       },
+       false},
       {"tables missing", [](const auto& p) { Sqlite(p).exec("CREATE TABLE other(x)"); }, true},
       {"not a database", [](const auto& p) { testing::write_bytes(p, std::string(4096, 'x')); }, false},
   };
@@ -418,10 +444,13 @@ TEST_F(AtRestFixture, RecoveryWithoutKeyKeepsTheDamagedCopy) {
   ASSERT_TRUE(handle.ok());
   // The keychain locks between the start and the recovery.
   handle->key.reset();
-  handle->key_source = [] { return Result<AtRestKey, DataError>(Err(DataError::other("keyring get error: locked"))); };
+  handle->key_source = [] {
+    return Result<AtRestKey, DataError>(Err(DataError::other("keyring get error: locked")));
+  };
   auto r = recover_from_blob(*handle);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().fmt(), "encrypted database unreadable: encryption key unavailable: keyring get error: locked");
+  EXPECT_EQ(r.error().fmt(),
+            "encrypted database unreadable: encryption key unavailable: keyring get error: locked");
   EXPECT_FALSE(path_exists(db()));
   size_t damaged = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
@@ -446,7 +475,9 @@ TEST_F(AtRestFixture, ALeftoverDatabaseIsUsedOnlyWithAKeyThatOpensTheBlob) {
     std::function<Result<AtRestKey, DataError>()> run_key;
     std::string refusal;  // empty: the run goes on
   };
-  auto giving = [](const AtRestKey& k) { return [&k]() -> Result<AtRestKey, DataError> { return k.clone(); }; };
+  auto giving = [](const AtRestKey& k) {
+    return [&k]() -> Result<AtRestKey, DataError> { return k.clone(); };
+  };
   const std::vector<Case> cases = {
       {"the identity that sealed it", &key, giving(key), ""},
       {"the passphrase that sealed it", &right_pass, giving(right_pass), ""},
@@ -463,7 +494,8 @@ TEST_F(AtRestFixture, ALeftoverDatabaseIsUsedOnlyWithAKeyThatOpensTheBlob) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(e.path());
     seed_blob_under("sealed", *c.sealed_with);
     make_db(db(), "edits of the crashed run");
     const auto blob_before = testing::read_bytes(blob());
@@ -498,7 +530,8 @@ TEST_F(AtRestFixture, TheExitNeverReplacesABlobUnderAnotherKey) {
 
   auto out = finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({}));
   ASSERT_FALSE(out.ok());
-  EXPECT_NE(out.error().fmt().find("does not open with this run's key, so it was not replaced"), std::string::npos)
+  EXPECT_NE(out.error().fmt().find("does not open with this run's key, so it was not replaced"),
+            std::string::npos)
       << out.error().fmt();
   EXPECT_EQ(testing::read_bytes(blob()), blob_before);
   EXPECT_FALSE(path_exists(bak()));
@@ -585,7 +618,8 @@ TEST_F(AtRestFixture, TheWorkingFilesAndTheFolderAreTheUsersAlone) {
     Sqlite s(db());
     s.exec("PRAGMA journal_mode=WAL");
     s.exec("CREATE TABLE t(x); INSERT INTO t VALUES (1)");
-    for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"}) EXPECT_EQ(mode_of(dir / name), 0600u) << name;
+    for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"})
+      EXPECT_EQ(mode_of(dir / name), 0600u) << name;
   }
   fresh = Err(DataError::other("released"));
 
@@ -596,7 +630,8 @@ TEST_F(AtRestFixture, TheWorkingFilesAndTheFolderAreTheUsersAlone) {
   }
   auto again = prepare(dir.path(), resolver());
   ASSERT_TRUE(again.ok());
-  for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"}) EXPECT_EQ(mode_of(dir / name), 0600u) << name;
+  for (const char* name : {"vek.db", "vek.db-wal", "vek.db-shm"})
+    EXPECT_EQ(mode_of(dir / name), 0600u) << name;
 }
 
 // ---- runs that must leave the encrypted copy alone ----
@@ -608,7 +643,8 @@ TEST_F(AtRestFixture, ARunThatCouldNotOpenItsDatabaseKeepsTheBlob) {
   };
   for (const Case c : {Case{"found at start", true}, Case{"decrypted this run", false}}) {
     SCOPED_TRACE(c.name);
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(e.path());
     seed_blob("good");
     testing::write_bytes(bak(), std::string("previous generation"));
     if (c.leftover) testing::write_bytes(db(), std::string(8192, 'x'));  // malformed pages
@@ -621,7 +657,8 @@ TEST_F(AtRestFixture, ARunThatCouldNotOpenItsDatabaseKeepsTheBlob) {
     auto out = finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({}));
     ASSERT_TRUE(out.ok()) << out.error().fmt();
     EXPECT_EQ(**out, ExitOutcome::BlobKept);
-    EXPECT_EQ(logs.count("encrypted copy left untouched at exit: the working database could not be opened"), 1u);
+    EXPECT_EQ(logs.count("encrypted copy left untouched at exit: the working database could not be opened"),
+              1u);
     EXPECT_EQ(testing::read_bytes(blob()), blob_before);
     EXPECT_EQ(testing::read_text(bak()), "previous generation");
     // The damaged file stays for the user; a copy of the blob this run made goes.

@@ -19,7 +19,9 @@ TEST(Attachments, SanitizedNames) {
       {"///", "attachment"},
       {"a:b.txt", "a_b.txt"},
       {"tab\there", "tab_here"},
-      {"del\x7f" "and\xc2\x85next", "del_and_next"},  // U+007F and U+0085
+      {"del\x7f"
+       "and\xc2\x85next",
+       "del_and_next"},  // U+007F and U+0085
       {"...hidden...", "hidden"},
       {" . spaced . ", "spaced"},
       {"\xe3\x80\x80wide space\xe3\x80\x80", "wide space"},  // U+3000 is white space

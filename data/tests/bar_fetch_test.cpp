@@ -4,9 +4,9 @@
 
 #include <deque>
 
-#include "log/log.h"
-#include "data/yahoo/bar_fetch.h"
 #include "data/repo/prices.h"
+#include "data/yahoo/bar_fetch.h"
+#include "log/log.h"
 #include "portfolio_fixture.h"
 
 namespace vek::data::yahoo {
@@ -75,8 +75,12 @@ TEST(BarWindow, AlignsToDayOrFiveMinuteBuckets) {
     int64_t start, end, aligned_start, aligned_end;
   };
   const Case cases[] = {
-      {"1d", 90000, 172800, 86400, 259200},  {"1h", 1000, 1000, 900, 1200},  {"1D", 1000, 1000, 900, 1200},
-      {"1d", -1, 0, -86400, 86400},          {"1wk", 5, 4, 0, 86400},        {"", 300, 599, 300, 600},
+      {"1d", 90000, 172800, 86400, 259200},
+      {"1h", 1000, 1000, 900, 1200},
+      {"1D", 1000, 1000, 900, 1200},
+      {"1d", -1, 0, -86400, 86400},
+      {"1wk", 5, 4, 0, 86400},
+      {"", 300, 599, 300, 600},
       {"3mo", INT64_MIN, INT64_MAX, INT64_MIN, INT64_MAX},
   };
   for (const Case& c : cases)
@@ -144,11 +148,11 @@ TEST_F(BarFetch, AnEmptyAnswerIsCachedAndWarnedOnce) {
   for (const auto& r : records)
     if (r.message == "yahoo returned 0 bars") {
       EXPECT_EQ(r.target, "vek_data::yahoo");
-      EXPECT_EQ(r.fields, (std::vector<std::pair<std::string, std::string>>{
-                              {"ticker", "DELISTED"},
-                              {"start", std::to_string(kJan6)},
-                              {"end", std::to_string(kJan6 + kDay)},
-                              {"interval", "1d"}}));
+      EXPECT_EQ(r.fields,
+                (std::vector<std::pair<std::string, std::string>>{{"ticker", "DELISTED"},
+                                                                  {"start", std::to_string(kJan6)},
+                                                                  {"end", std::to_string(kJan6 + kDay)},
+                                                                  {"interval", "1d"}}));
     }
   // Past its lifetime the entry is fetched again.
   clock->advance(2s);
@@ -157,8 +161,8 @@ TEST_F(BarFetch, AnEmptyAnswerIsCachedAndWarnedOnce) {
 }
 
 TEST_F(BarFetch, QuotesWithTimesOutsideTheInstantRangeAreSkippedAndCounted) {
-  source->answers.push_back(
-      std::vector<ChartQuote>{q(kJan6, "10"), q(INT64_MAX, "11"), q(-20'000'000'000, "12"), q(kJan6 + kDay, "13")});
+  source->answers.push_back(std::vector<ChartQuote>{q(kJan6, "10"), q(INT64_MAX, "11"),
+                                                    q(-20'000'000'000, "12"), q(kJan6 + kDay, "13")});
   log::Capture capture;
   auto bars = fetch_bars(client, "AAPL", "1d", kJan6, kJan6 + 2 * kDay);
   ASSERT_TRUE(bars.ok());
@@ -185,8 +189,8 @@ TEST_F(BarFetch, FailuresAreReportedAndNothingIsCached) {
       {"late answer", std::nullopt, 16s, true, "network error: yahoo bars fetch for MSFT: request timed out"},
       {"source gave up", ChartHistoryError{ChartHistoryError::Kind::TimedOut, "deadline"}, 0s, true,
        "network error: yahoo bars fetch for MSFT: request timed out"},
-      {"request failed", ChartHistoryError{ChartHistoryError::Kind::Request, "HTTP 429 Too Many Requests"}, 1s, true,
-       "network error: yahoo bars fetch for MSFT: HTTP 429 Too Many Requests"},
+      {"request failed", ChartHistoryError{ChartHistoryError::Kind::Request, "HTTP 429 Too Many Requests"},
+       1s, true, "network error: yahoo bars fetch for MSFT: HTTP 429 Too Many Requests"},
       {"unreadable", ChartHistoryError{ChartHistoryError::Kind::Unreadable, "empty data set"}, 0s, false,
        "yahoo bars parse for MSFT: empty data set"},
   };
@@ -231,8 +235,10 @@ TEST_F(BarFetch, AWindowOutsideTheRequestRangeFailsAfterThePermit) {
 }
 
 TEST_F(BarFetch, TheCacheIsBoundedExpiredEntriesFirst) {
-  auto key_of = [](int i) { return std::string("S") + std::to_string(i) + ":1d:" + std::to_string(kJan6) + ":" +
-                                   std::to_string(kJan6 + kDay); };
+  auto key_of = [](int i) {
+    return std::string("S") + std::to_string(i) + ":1d:" + std::to_string(kJan6) + ":" +
+           std::to_string(kJan6 + kDay);
+  };
   // A millisecond apart, so that "oldest" is never a tie.
   auto fetch = [&](int i) {
     ASSERT_TRUE(fetch_bars(client, "S" + std::to_string(i), "1d", kJan6, kJan6).ok());

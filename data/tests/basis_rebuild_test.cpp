@@ -13,7 +13,9 @@ namespace {
 using core::dec;
 using core::TransactionKind;
 
-core::Date jan(int d) { return core::Date{std::chrono::year(2024), std::chrono::month(1), std::chrono::day(d)}; }
+core::Date jan(int d) {
+  return core::Date{std::chrono::year(2024), std::chrono::month(1), std::chrono::day(d)};
+}
 
 core::StatementRow trade(TransactionKind kind, const char* qty, const char* amount, core::Date date,
                          std::string account = "A", std::string symbol = "ABC") {
@@ -71,7 +73,8 @@ TEST(BasisRebuild, SellBeforeAnyBuyIsLoggedAndPassedOver) {
   auto records = logs.records();
   const log::Record& r = records.front();
   EXPECT_EQ(r.level, log::Level::Warn);
-  EXPECT_EQ(r.fields, (std::vector<std::pair<std::string, std::string>>{{"ticker", "ABC"}, {"account", "A"}}));
+  EXPECT_EQ(r.fields,
+            (std::vector<std::pair<std::string, std::string>>{{"ticker", "ABC"}, {"account", "A"}}));
 }
 
 TEST(BasisRebuild, OverSellingLeavesNothing) {
@@ -111,7 +114,8 @@ TEST(BasisRebuild, PairLeavingTheDecimalRangeKeepsCostZeroAndOthersFill) {
       trade(Buy, "0.0000000000000000000000000001", huge, jan(2), "B", "TINY"),
       trade(Sell, "0.0000000000000000000000000001", "1", jan(3), "B", "TINY"),
   };
-  std::vector<core::StatementHolding> holdings = {holding("A", "BIG"), holding("A", "SMALL"), holding("B", "TINY")};
+  std::vector<core::StatementHolding> holdings = {holding("A", "BIG"), holding("A", "SMALL"),
+                                                  holding("B", "TINY")};
   rebuild_cost_basis(rows, holdings);
   EXPECT_EQ(holdings[0].cost_basis, dec("0"));
   EXPECT_EQ(holdings[1].cost_basis, dec("300"));

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "log/log.h"
 #include "data/repo/fundamentals.h"
 #include "data/repo/overviews.h"
 #include "data/repo/sector_profiles.h"
+#include "log/log.h"
 #include "store_fixture.h"
 
 namespace vek::data::repo {
@@ -87,9 +87,10 @@ TEST_F(CompanyData, OverviewsRoundTripThroughTheirJsonUnderTheUpperCaseKey) {
 TEST_F(CompanyData, SnapshotsAccumulateByReportDate) {
   core::CompanyOverview o = overview("ACME");
   store(o);
-  EXPECT_EQ(lines("SELECT kind, holder, report_date, shares, pct_held, value FROM holder_snapshots ORDER BY kind"),
-            (std::vector<std::string>{"fund|Index Fund|2025-05-31|<null>|0.0712|<null>",
-                                      "institution|Vanguard|2025-06-30|1300000000|0.0712|250000000000.00"}));
+  EXPECT_EQ(
+      lines("SELECT kind, holder, report_date, shares, pct_held, value FROM holder_snapshots ORDER BY kind"),
+      (std::vector<std::string>{"fund|Index Fund|2025-05-31|<null>|0.0712|<null>",
+                                "institution|Vanguard|2025-06-30|1300000000|0.0712|250000000000.00"}));
   EXPECT_EQ(lines("SELECT symbol, as_of, shares_short, pct_float FROM short_interest_snapshots"),
             std::vector<std::string>{"ACME|2025-07-15|90000000|0.0061"});
 
@@ -106,7 +107,8 @@ TEST_F(CompanyData, SnapshotsAccumulateByReportDate) {
   EXPECT_EQ(lines("SELECT report_date, shares, value FROM holder_snapshots WHERE kind = 'institution' "
                   "ORDER BY report_date"),
             (std::vector<std::string>{"2025-06-30|1400000000|<null>", "2025-09-30|1500000000|3"}));
-  EXPECT_EQ(lines("SELECT COUNT(*) FROM holder_snapshots WHERE kind = 'fund'"), std::vector<std::string>{"1"});
+  EXPECT_EQ(lines("SELECT COUNT(*) FROM holder_snapshots WHERE kind = 'fund'"),
+            std::vector<std::string>{"1"});
   EXPECT_EQ(lines("SELECT as_of, shares_short FROM short_interest_snapshots ORDER BY as_of"),
             (std::vector<std::string>{"2025-07-15|90000000", "2025-07-31|<null>"}));
 
@@ -135,8 +137,9 @@ TEST_F(CompanyData, StoringRecordsTheRegionOfMatchingTickers) {
   EXPECT_EQ(seen_exchanges, std::vector<std::string>{"CMX"});
 
   store(overview("acme"));
-  EXPECT_EQ(lines("SELECT id, region FROM securities ORDER BY id"),
-            (std::vector<std::string>{"id-lower|United States", "id-other|Earlier", "id-upper|United States"}));
+  EXPECT_EQ(
+      lines("SELECT id, region FROM securities ORDER BY id"),
+      (std::vector<std::string>{"id-lower|United States", "id-other|Earlier", "id-upper|United States"}));
   store(overview("NOROW"));  // no securities row: nothing to update
 }
 
@@ -156,13 +159,15 @@ TEST_F(CompanyData, AnUndecodablePayloadReadsAsNoneWithAWarning) {
 }
 
 TEST_F(CompanyData, AFailedSnapshotWriteKeepsTheOverview) {
-  exec("CREATE TRIGGER refuse_funds BEFORE INSERT ON holder_snapshots WHEN NEW.kind = 'fund' "
-       "BEGIN SELECT RAISE(ABORT, 'snapshot refused'); END");
+  exec(
+      "CREATE TRIGGER refuse_funds BEFORE INSERT ON holder_snapshots WHEN NEW.kind = 'fund' "
+      "BEGIN SELECT RAISE(ABORT, 'snapshot refused'); END");
   log::Capture logs;
   store(overview("ACME"));
   EXPECT_EQ(logs.count("ownership snapshot write failed, overview kept: snapshot refused"), 1u);
   EXPECT_TRUE(get_overview(*repo, "ACME")->has_value());
-  EXPECT_EQ(lines("SELECT COUNT(*) FROM holder_snapshots"), std::vector<std::string>{"0"});  // rolled back whole
+  EXPECT_EQ(lines("SELECT COUNT(*) FROM holder_snapshots"),
+            std::vector<std::string>{"0"});  // rolled back whole
   EXPECT_EQ(lines("SELECT COUNT(*) FROM short_interest_snapshots"), std::vector<std::string>{"0"});
 }
 
@@ -188,7 +193,8 @@ TEST_F(CompanyData, SectorProfilesStoreTheirJsonAndCoverageWord) {
       R"({"sector":"Energy","industry":"Oil & Gas","weight":"0.50"}],"coverage":"Partial"}|)"))
       << rows[0];
   EXPECT_GE(rows[0].substr(rows[0].rfind('|') + 1), first);
-  auto stored = core::sector_profile::from_json(query("SELECT payload_json FROM sector_profiles")[0].get<std::string>("payload_json").value());
+  auto stored = core::sector_profile::from_json(
+      query("SELECT payload_json FROM sector_profiles")[0].get<std::string>("payload_json").value());
   ASSERT_TRUE(stored.ok());
   EXPECT_EQ(*stored, fund);
 
@@ -200,7 +206,9 @@ TEST_F(CompanyData, ClassificationUpdatesMatchTickersIgnoringAsciiCase) {
   add_security("a", "ACME");
   add_security("b", "acme");
   add_security("c", "ACME.L");
-  exec("INSERT INTO securities (id, ticker, name, security_type, currency) VALUES ('d', NULL, 'x', 'stock', 'USD')");
+  exec(
+      "INSERT INTO securities (id, ticker, name, security_type, currency) VALUES ('d', NULL, 'x', 'stock', "
+      "'USD')");
   ASSERT_TRUE(set_security_region(*repo, "acme", "International").ok());
   ASSERT_TRUE(set_security_currency(*repo, "Acme", core::Currency::GBX).ok());
   ASSERT_TRUE(set_security_region(*repo, "nobody", "United States").ok());
@@ -216,8 +224,9 @@ TEST_F(CompanyData, FundamentalsMetaSkipsUnreadableTimes) {
   ASSERT_TRUE(upsert_fundamentals_meta(*repo, "ACME", "none", at("2025-02-01T00:00:00.5Z")).ok());
   EXPECT_EQ(lines("SELECT symbol, fetched_at, coverage FROM fundamentals_meta"),
             std::vector<std::string>{"ACME|2025-02-01T00:00:00.500+00:00|none"});
-  exec("INSERT INTO fundamentals_meta (symbol, fetched_at, coverage) VALUES ('BAD', 'Tuesday', 'full'), "
-       "('OFF', '2025-03-01 10:00:00-02:00', 'partial')");
+  exec(
+      "INSERT INTO fundamentals_meta (symbol, fetched_at, coverage) VALUES ('BAD', 'Tuesday', 'full'), "
+      "('OFF', '2025-03-01 10:00:00-02:00', 'partial')");
   log::Capture logs;
   auto meta = list_fundamentals_meta(*repo);
   ASSERT_TRUE(meta.ok());
@@ -230,15 +239,18 @@ TEST_F(CompanyData, FundamentalsMetaSkipsUnreadableTimes) {
 
 struct Fundamentals : CompanyData {
   void period(const char* freq, const char* end, const char* revenue, const char* source = "edgar") {
-    exec("INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, revenue, net_income, source, "
-         "accession, fetched_at) VALUES ('ACME', ?, ?, ?, ?, '-12.50', ?, '0000320193-25-000079', 'x')",
-         {freq, end, std::string("FY") + std::string(end).substr(0, 4), revenue ? sql::Value(revenue) : sql::Value(),
-          source});
+    exec(
+        "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, revenue, net_income, "
+        "source, "
+        "accession, fetched_at) VALUES ('ACME', ?, ?, ?, ?, '-12.50', ?, '0000320193-25-000079', 'x')",
+        {freq, end, std::string("FY") + std::string(end).substr(0, 4),
+         revenue ? sql::Value(revenue) : sql::Value(), source});
   }
   void filing(const char* accession, const char* date, const char* report, int64_t cik = 320193) {
-    exec("INSERT INTO filings (symbol, accession, cik, form, filing_date, report_date, primary_document) "
-         "VALUES ('ACME', ?, ?, '10-K', ?, ?, 'doc.htm')",
-         {accession, cik, date, report ? sql::Value(report) : sql::Value()});
+    exec(
+        "INSERT INTO filings (symbol, accession, cik, form, filing_date, report_date, primary_document) "
+        "VALUES ('ACME', ?, ?, '10-K', ?, ?, 'doc.htm')",
+        {accession, cik, date, report ? sql::Value(report) : sql::Value()});
   }
 };
 
@@ -274,11 +286,12 @@ TEST_F(Fundamentals, RowDecodersReportTheFirstBadColumn) {
     auto p = fundamental_period_from_row(**row);
     return p.ok() ? std::string("<ok>") : p.error().fmt();
   };
-  const std::string rest = ", 'ACME' AS symbol, '2024-09-28' AS period_end, 'FY' AS fiscal_label, NULL AS revenue, "
-                           "NULL AS gross_profit, NULL AS operating_income, NULL AS net_income, NULL AS ebitda, "
-                           "NULL AS eps_diluted, NULL AS shares_diluted, NULL AS total_debt, "
-                           "NULL AS cash_and_equivalents, NULL AS total_equity, NULL AS dep_amort, NULL AS fcf, "
-                           "NULL AS accession";
+  const std::string rest =
+      ", 'ACME' AS symbol, '2024-09-28' AS period_end, 'FY' AS fiscal_label, NULL AS revenue, "
+      "NULL AS gross_profit, NULL AS operating_income, NULL AS net_income, NULL AS ebitda, "
+      "NULL AS eps_diluted, NULL AS shares_diluted, NULL AS total_debt, "
+      "NULL AS cash_and_equivalents, NULL AS total_equity, NULL AS dep_amort, NULL AS fcf, "
+      "NULL AS accession";
   EXPECT_EQ(decode("SELECT 'annual' AS freq, 'edgar' AS source" + rest), "<ok>");
   EXPECT_EQ(decode("SELECT 'Annual' AS freq, 'sec' AS source" + rest), "unknown freq \"Annual\"");
   EXPECT_EQ(decode("SELECT 'quarterly' AS freq, 'Yahoo' AS source" + rest), "unknown source \"Yahoo\"");

@@ -44,9 +44,10 @@ TEST(ConfigDebouncer, TomlNames) {
     const char* path;
     bool toml;
   };
-  const Case cases[] = {{"/c/user.toml", true},   {"/c/classifications.toml", true}, {"/c/USER.TOML", false},
-                        {"/c/user.toml.bak", false}, {"/c/.toml", false},             {"/c/notes.md", false},
-                        {"/c/a.b.toml", true},     {"/c/toml", false}};
+  const Case cases[] = {{"/c/user.toml", true},  {"/c/classifications.toml", true},
+                        {"/c/USER.TOML", false}, {"/c/user.toml.bak", false},
+                        {"/c/.toml", false},     {"/c/notes.md", false},
+                        {"/c/a.b.toml", true},   {"/c/toml", false}};
   for (const Case& c : cases) EXPECT_EQ(is_toml_file_name(c.path), c.toml) << c.path;
 }
 
@@ -62,7 +63,9 @@ class WatchedFolder : public ::testing::Test {
     dir_ = tmpl;
   }
   void TearDown() override { fs::remove_all(dir_); }
-  void put(const fs::path& rel, std::string_view text) { std::ofstream(dir_ / rel, std::ios::binary) << text; }
+  void put(const fs::path& rel, std::string_view text) {
+    std::ofstream(dir_ / rel, std::ios::binary) << text;
+  }
   ConfigWatcher start(std::chrono::milliseconds debounce = kDebounce) {
     auto w = spawn_watcher(dir_, debounce);
     EXPECT_TRUE(w.ok()) << (w.ok() ? "" : w.error().fmt());

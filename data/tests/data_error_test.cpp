@@ -22,31 +22,35 @@ TEST(DataErrorText, EachVariantHasItsMessageDebugFormAndCause) {
       {DataError::migration("checksum mismatch"), "migration error: checksum mismatch",
        "Migration(\"checksum mismatch\")", true},
       {DataError::newer_version(54, 53),
-       "database schema version 54 is newer than this build of Vek supports (53); update Vek instead of opening this "
+       "database schema version 54 is newer than this build of Vek supports (53); update Vek instead of "
+       "opening this "
        "database with an older version",
        "DatabaseFromNewerVersion { db_version: 54, binary_version: 53 }", false},
-      {DataError::newer_version(-1, 53), "database schema version -1 is newer than this build of Vek supports (53); "
+      {DataError::newer_version(-1, 53),
+       "database schema version -1 is newer than this build of Vek supports (53); "
        "update Vek instead of opening this database with an older version",
        "DatabaseFromNewerVersion { db_version: -1, binary_version: 53 }", false},
-      {DataError::from_core(core::CoreError::invalid_input("name must not be empty")), "name must not be empty",
-       "Core(InvalidInput(\"name must not be empty\"))", true},
+      {DataError::from_core(core::CoreError::invalid_input("name must not be empty")),
+       "name must not be empty", "Core(InvalidInput(\"name must not be empty\"))", true},
       {DataError::serialization("expected value at line 1"), "serialization error: expected value at line 1",
        "Serialization(\"expected value at line 1\")", false},
       {DataError::snaptrade("", "bad \"key\""), "snaptrade error (): bad \"key\"",
        "SnapTrade { code: \"\", message: \"bad \\\"key\\\"\" }", false},
-      {DataError::http(net::HttpError::blocked_host("localhost")), "http error: host not in network allowlist: localhost",
-       "Http(BlockedHost(\"localhost\"))", true},
+      {DataError::http(net::HttpError::blocked_host("localhost")),
+       "http error: host not in network allowlist: localhost", "Http(BlockedHost(\"localhost\"))", true},
       {DataError::io("No such file or directory"), "io error: No such file or directory",
        "Io(\"No such file or directory\")", true},
       {DataError::toml("expected '='"), "toml parse error: expected '='", "Toml(\"expected '='\")", true},
-      {DataError::notify("queue overflow"), "notify error: queue overflow", "Notify(\"queue overflow\")", true},
+      {DataError::notify("queue overflow"), "notify error: queue overflow", "Notify(\"queue overflow\")",
+       true},
       {DataError::search("locked"), "search index error: locked", "Search(\"locked\")", true},
-      {DataError::search_dir("denied"), "search index directory error: denied", "SearchDir(\"denied\")", true},
+      {DataError::search_dir("denied"), "search index directory error: denied", "SearchDir(\"denied\")",
+       true},
       {DataError::encrypted_db_unreadable("bad key"), "encrypted database unreadable: bad key",
        "EncryptedDbUnreadable(\"bad key\")", false},
       {DataError::other(""), "", "Other(\"\")", false},
-      {DataError::other("host not in network allowlist: "), "host not in network allowlist: ",
-       "Other(\"host not in network allowlist: \")", false},
+      {DataError::other("host not in network allowlist: "),
+       "host not in network allowlist: ", "Other(\"host not in network allowlist: \")", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.error.fmt(), c.message);

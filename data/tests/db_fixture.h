@@ -22,7 +22,8 @@ class DbDir {
  public:
   DbDir() {
     std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("vek-db-test-" + std::to_string(rd()) + std::to_string(rd()));
+    path_ = std::filesystem::temp_directory_path() /
+            ("vek-db-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(path_);
   }
   ~DbDir() {
@@ -59,7 +60,8 @@ inline void exec(sql::Connection& c, const std::string& sql, const sql::Params& 
   ASSERT_TRUE(r.ok()) << sql << ": " << (r.ok() ? "" : r.error().message);
 }
 
-inline std::vector<sql::Row> rows(sql::Connection& c, const std::string& sql, const sql::Params& params = {}) {
+inline std::vector<sql::Row> rows(sql::Connection& c, const std::string& sql,
+                                  const sql::Params& params = {}) {
   auto r = c.query(sql, params);
   EXPECT_TRUE(r.ok()) << sql << ": " << (r.ok() ? "" : r.error().message);
   return r.ok() ? std::move(*r) : std::vector<sql::Row>{};
@@ -86,10 +88,11 @@ inline std::optional<std::string> setting(sql::Connection& c, const std::string&
 // The user tables, without SQLite's own and the migration history.
 inline std::vector<std::string> table_names(sql::Connection& c) {
   std::vector<std::string> out;
-  for (const auto& row : rows(c,
-                              "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-                              "AND name <> ? ORDER BY name",
-                              {std::string(db::migrations::kHistoryTable)}))
+  for (const auto& row :
+       rows(c,
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+            "AND name <> ? ORDER BY name",
+            {std::string(db::migrations::kHistoryTable)}))
     out.push_back(text(row, "name"));
   return out;
 }
@@ -123,7 +126,8 @@ inline TableShape table_shape(sql::Connection& c, const std::string& table) {
     std::string line = "index " + (name.starts_with("sqlite_autoindex_") ? std::string("auto") : name);
     if (*idx.get<int64_t>("unique")) line += " unique";
     std::string cols;
-    for (const auto& x : rows(c, "SELECT * FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno", {name})) {
+    for (const auto& x :
+         rows(c, "SELECT * FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno", {name})) {
       if (!cols.empty()) cols += ", ";
       cols += text(x, "name");
       if (*x.get<int64_t>("desc")) cols += " DESC";

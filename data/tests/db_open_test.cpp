@@ -5,8 +5,8 @@
 
 #include "data/db/db.h"
 #include "data/db/migrations.h"
-#include "log/log.h"
 #include "db_fixture.h"
+#include "log/log.h"
 
 namespace vek::data::db {
 namespace {
@@ -95,8 +95,9 @@ TEST(DbOpen, NewerSchemaIsRefusedBeforeAnyWrite) {
   const std::string path = dir.file("vek.db");
   {
     sql::Connection c = at_version(path, 35);  // still has the aggregator table
-    exec(c, "INSERT INTO schema_migrations (version, description, success, checksum, execution_time) "
-            "VALUES (54, 'from the future', 1, x'00', 1)");
+    exec(c,
+         "INSERT INTO schema_migrations (version, description, success, checksum, execution_time) "
+         "VALUES (54, 'from the future', 1, x'00', 1)");
   }
   sql::Connection observer = connect(path);
   const int64_t before = data_version(observer);
@@ -130,7 +131,8 @@ TEST(DbOpen, HistoryThatDisagreesWithTheBuildFailsTheMigrator) {
       {"changed script", "UPDATE schema_migrations SET checksum = x'00' WHERE version = 5",
        "migration error: migration 5 was previously applied but has been modified"},
       {"half applied", "UPDATE schema_migrations SET success = 0 WHERE version = 9",
-       "migration error: migration 9 is partially applied; fix it and remove its row from the schema_migrations table"},
+       "migration error: migration 9 is partially applied; fix it and remove its row from the "
+       "schema_migrations table"},
       {"unknown version",
        "INSERT INTO schema_migrations (version, description, success, checksum, execution_time) "
        "VALUES (0, 'lost', 1, x'00', 1)",
@@ -179,8 +181,9 @@ TEST(DbOpen, AnExistingDatabaseIsCopiedBeforeItsFirstPendingMigration) {
   const std::string path = dir.file("vek.db");
   {
     sql::Connection c = at_version(path, 10);
-    exec(c, "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
-            "('A', 'i', 'brokerage', 'manual', 't')");
+    exec(c,
+         "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
+         "('A', 'i', 'brokerage', 'manual', 't')");
   }
   log::Capture cap;
   ASSERT_TRUE(open(path, sql::OpenMode::ReadWriteCreate).ok());

@@ -17,7 +17,9 @@ using testing::read_bytes;
 using testing::read_text;
 using testing::TempDir;
 
-std::span<const uint8_t> bytes_of(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+std::span<const uint8_t> bytes_of(std::string_view s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
 
 KeySource source_with(std::shared_ptr<keychain::KeyStore> store, std::optional<std::string> passphrase = {},
                       std::filesystem::path lock = {}) {
@@ -68,8 +70,14 @@ TEST(AtRestKey, TwoFirstLaunchesEndUpWithOneKey) {
   // Both launches look before either stores: the window in which two keys could be minted.
   store->on_get([] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
   std::string a, b;
-  std::thread t1([&] { a = std::get<IdentityKey>(load_or_create_key(source_with(store, {}, dir / "k/create.lock")).value().v).identity.view(); });
-  std::thread t2([&] { b = std::get<IdentityKey>(load_or_create_key(source_with(store, {}, dir / "k/create.lock")).value().v).identity.view(); });
+  std::thread t1([&] {
+    a = std::get<IdentityKey>(load_or_create_key(source_with(store, {}, dir / "k/create.lock")).value().v)
+            .identity.view();
+  });
+  std::thread t2([&] {
+    b = std::get<IdentityKey>(load_or_create_key(source_with(store, {}, dir / "k/create.lock")).value().v)
+            .identity.view();
+  });
   t1.join();
   t2.join();
   EXPECT_EQ(a, b);
@@ -85,7 +93,8 @@ TEST(AtRestKey, KeychainFailuresKeepTheirTexts) {
   const std::vector<Case> cases = {
       {"read refused", [](auto& s) { s.fail_get("User canceled the operation"); },
        "keyring get error: User canceled the operation"},
-      {"store refused", [](auto& s) { s.fail_set("keyring is locked"); }, "keyring set error: keyring is locked"},
+      {"store refused", [](auto& s) { s.fail_set("keyring is locked"); },
+       "keyring set error: keyring is locked"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +104,8 @@ TEST(AtRestKey, KeychainFailuresKeepTheirTexts) {
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().fmt(), c.expected);
   }
-  EXPECT_EQ(load_or_create_key(source_with(nullptr)).error().fmt(), "keyring error: no keychain is available");
+  EXPECT_EQ(load_or_create_key(source_with(nullptr)).error().fmt(),
+            "keyring error: no keychain is available");
   keychain::MemoryKeyStore empty;
   EXPECT_EQ(keychain_get(&empty, "com.vek.encryption", "db_key").error().fmt(),
             "keyring get error: no matching entry found in secure storage");
@@ -122,11 +132,14 @@ TEST(AtRestKey, DecryptionFailuresCarryTheirPrefixes) {
     std::string_view prefix;
   };
   const std::vector<Case> cases = {
-      {"truncated header", edited([&](auto& b) { b.resize(mac_at - 10); }), id.view(), "decryption init error: "},
+      {"truncated header", edited([&](auto& b) { b.resize(mac_at - 10); }), id.view(),
+       "decryption init error: "},
       {"flipped MAC", edited([&](auto& b) { b[mac_at] = b[mac_at] == 'A' ? 'B' : 'A'; }), id.view(),
        "decryption error: "},
-      {"truncated last chunk", edited([](auto& b) { b.resize(b.size() - 1); }), id.view(), "decryption read error: "},
-      {"flipped last chunk", edited([](auto& b) { b[b.size() - 20] ^= 1; }), id.view(), "decryption read error: "},
+      {"truncated last chunk", edited([](auto& b) { b.resize(b.size() - 1); }), id.view(),
+       "decryption read error: "},
+      {"flipped last chunk", edited([](auto& b) { b[b.size() - 20] ^= 1; }), id.view(),
+       "decryption read error: "},
       {"wrong key", good, other.view(), "decryption error: "},
       {"identity that does not parse", good, "AGE-SECRET-KEY-1QQQ", "identity parse error: "},
   };
@@ -136,7 +149,10 @@ TEST(AtRestKey, DecryptionFailuresCarryTheirPrefixes) {
     ASSERT_FALSE(r.ok());
     EXPECT_TRUE(r.error().fmt().starts_with(c.prefix)) << r.error().fmt();
   }
-  EXPECT_TRUE(encrypt_to_identity(bytes_of("x"), "not an identity").error().fmt().starts_with("identity parse error: "));
+  EXPECT_TRUE(encrypt_to_identity(bytes_of("x"), "not an identity")
+                  .error()
+                  .fmt()
+                  .starts_with("identity parse error: "));
 }
 
 TEST(AtRestKey, PassphraseFilesUseTheCalibratedWorkFactor) {
@@ -155,7 +171,8 @@ TEST(AtRestKey, PassphraseFilesUseTheCalibratedWorkFactor) {
   raised.replace(raised.find(" 10\n"), 4, " " + std::to_string(age::kMaxScryptLogN + 1) + "\n");
   auto r = decrypt_with_passphrase(bytes_of(raised), "pw");
   ASSERT_FALSE(r.ok());
-  EXPECT_TRUE(r.error().fmt().starts_with("decryption error: scrypt work factor too large")) << r.error().fmt();
+  EXPECT_TRUE(r.error().fmt().starts_with("decryption error: scrypt work factor too large"))
+      << r.error().fmt();
 }
 
 TEST(AtRestKey, AFileWrittenAtAHigherWorkFactorOpensWhateverThisRunCalibrates) {
@@ -179,7 +196,9 @@ TEST(AtRestKey, CalibrationFollowsTheMedianRun) {
   };
   const Case cases[] = {
       {"1 ms a run: 2^20 takes about a second", {milliseconds(1), milliseconds(1), milliseconds(1)}, 20},
-      {"one slow run among steady ones", {milliseconds(8), milliseconds(1), milliseconds(1), milliseconds(1), milliseconds(1)}, 20},
+      {"one slow run among steady ones",
+       {milliseconds(8), milliseconds(1), milliseconds(1), milliseconds(1), milliseconds(1)},
+       20},
       {"one fast run among slow ones", {microseconds(100), milliseconds(8), milliseconds(8)}, 17},
       {"a run of a second or more", {std::chrono::seconds(2)}, 10},
       {"so fast it would pass the cap", {std::chrono::nanoseconds(1)}, age::kMaxScryptLogN},

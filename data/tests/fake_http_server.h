@@ -51,8 +51,8 @@ inline FakeAnswer answer_redirect(std::string location, int status = 302) {
 
 struct SeenRequest {
   std::string method;
-  std::string target;  // as sent: path and query, still percent-encoded
-  std::string path;    // decoded
+  std::string target;                              // as sent: path and query, still percent-encoded
+  std::string path;                                // decoded
   std::multimap<std::string, std::string> params;  // decoded
   std::multimap<std::string, std::string> headers;
   std::string body;
@@ -113,7 +113,9 @@ class FakeHttpServer {
   FakeHttpServer& operator=(const FakeHttpServer&) = delete;
 
   uint16_t port() const { return port_; }
-  std::string base() const { return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_); }
+  std::string base() const {
+    return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
+  }
   std::string url(const std::string& path) const { return base() + path; }
   const std::string& certificate_pem() const { return cert_pem_; }
 
@@ -196,12 +198,14 @@ class FakeHttpServer {
     X509_gmtime_adj(X509_getm_notAfter(cert_), 86400);
     X509_set_pubkey(cert_, key_);
     X509_NAME* name = X509_get_subject_name(cert_);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
     X509_set_issuer_name(cert_, name);
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert_, cert_, nullptr, nullptr, 0);
-    for (auto [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+    for (auto [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
+                              std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
       X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
       X509_add_ext(cert_, ext, -1);
       X509_EXTENSION_free(ext);

@@ -27,7 +27,8 @@ class FakeVault : public notes_vault::NotesVault {
   std::optional<std::string> fail_with;  // write_note and trash_note fail with this
   bool throw_instead = false;
 
-  vek::Result<vek::Unit, DataError> write_note(const core::UserEvent& note, const notes_vault::TagNameLookup& tag_name,
+  vek::Result<vek::Unit, DataError> write_note(const core::UserEvent& note,
+                                               const notes_vault::TagNameLookup& tag_name,
                                                bool agent_authored) override {
     if (throw_instead) throw std::runtime_error("worker gone");
     if (fail_with) return Err(DataError::io(*fail_with));
@@ -82,7 +83,8 @@ class FakeSearchIndex : public SearchIndex {
                                                     std::string_view) override {
     return vek::Unit{};
   }
-  void upsert_tag(const core::TagId& id, std::string_view name, const std::vector<std::string>& tickers) override {
+  void upsert_tag(const core::TagId& id, std::string_view name,
+                  const std::vector<std::string>& tickers) override {
     tags[id.str()] = {std::string(name), tickers};
   }
   void delete_tag(const core::TagId& id) override {

@@ -121,7 +121,8 @@ TEST(ImportCellsFixtures, SchwabCellsReadAsWritten) {
   EXPECT_EQ(parse_date(records[10][0]),
             (core::Date{std::chrono::year(2021), std::chrono::month(6), std::chrono::day(16)}));
   EXPECT_EQ(classify_action(records[5][0]), ActionMatch::summary_row());
-  EXPECT_EQ(classify_action(records[10][1]), ActionMatch::known(core::TransactionKind::Interest, CashDirection::In));
+  EXPECT_EQ(classify_action(records[10][1]),
+            ActionMatch::known(core::TransactionKind::Interest, CashDirection::In));
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ TEST(ImportCells, CleanAndPlaceholders) {
     bool placeholder;
   };
   const Case cases[] = {
-      {"", true},      {"-", true},     {"--", true},    {"---", true},  {"na", true},    {"NA", true},
-      {"n/a", true},   {"N/A", true},   {"null", true},  {"NULL", true}, {"none", true},  {"None", true},
-      {"Na", false},   {"Null", false}, {"NONE", false}, {"n.a.", false}, {"----", false}, {"0", false},
+      {"", true},    {"-", true},     {"--", true},    {"---", true},   {"na", true},    {"NA", true},
+      {"n/a", true}, {"N/A", true},   {"null", true},  {"NULL", true},  {"none", true},  {"None", true},
+      {"Na", false}, {"Null", false}, {"NONE", false}, {"n.a.", false}, {"----", false}, {"0", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_placeholder(c.cell), c.placeholder) << c.cell;
   EXPECT_TRUE(is_placeholder(clean_cell("  \"N/A\"  ")));
@@ -44,12 +44,23 @@ TEST(ImportCells, HeaderKeys) {
     const char* key;
   };
   const Case cases[] = {
-      {"Trade Date", "trade date"},     {"Amount ($)", "amount"},     {"amount", "amount"},
-      {"Amount (USD)", "amount usd"},   {"Acct. No.", "acct no"},     {"Comm/Fee", "comm/fee"},
-      {"Fees & Comm", "fees & comm"},   {"Symbol/CUSIP", "symbol/cusip"}, {"Qty #", "qty"},
-      {"Date/Time", "date/time"},       {"C\u00f4t\u00e9", "ct"},     {"  \"Run  Date\" ", "run date"},
-      {"Settle_Date", "settledate"},    {"Price:", "price"},          {"", ""},
-      {"($)", ""},                      {"Today's Gain/Loss Dollar", "todays gain/loss dollar"},
+      {"Trade Date", "trade date"},
+      {"Amount ($)", "amount"},
+      {"amount", "amount"},
+      {"Amount (USD)", "amount usd"},
+      {"Acct. No.", "acct no"},
+      {"Comm/Fee", "comm/fee"},
+      {"Fees & Comm", "fees & comm"},
+      {"Symbol/CUSIP", "symbol/cusip"},
+      {"Qty #", "qty"},
+      {"Date/Time", "date/time"},
+      {"C\u00f4t\u00e9", "ct"},
+      {"  \"Run  Date\" ", "run date"},
+      {"Settle_Date", "settledate"},
+      {"Price:", "price"},
+      {"", ""},
+      {"($)", ""},
+      {"Today's Gain/Loss Dollar", "todays gain/loss dollar"},
   };
   for (const auto& c : cases) EXPECT_EQ(normalize_header(c.cell), c.key) << c.cell;
 

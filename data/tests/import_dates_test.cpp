@@ -84,10 +84,12 @@ TEST(ImportDates, GeneratedDatesReadBackInEveryFormat) {
   std::uniform_int_distribution<int> year_of(1970, 2069), month_of(1, 12), day_of(1, 31), clock(0, 59);
   static const char* const kShortMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  static const char* const kLongMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                            "July",    "August",   "September", "October", "November", "December"};
+  static const char* const kLongMonths[] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
   for (int i = 0; i < 10000; ++i) {
-    core::Date date = ymd(year_of(rng), static_cast<unsigned>(month_of(rng)), static_cast<unsigned>(day_of(rng)));
+    core::Date date =
+        ymd(year_of(rng), static_cast<unsigned>(month_of(rng)), static_cast<unsigned>(day_of(rng)));
     if (!date.ok()) date = std::chrono::year_month_day_last(date.year(), date.month() / std::chrono::last);
     int y = static_cast<int>(date.year()), y2 = y % 100;
     unsigned m = static_cast<unsigned>(date.month()), d = static_cast<unsigned>(date.day());

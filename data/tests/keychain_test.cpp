@@ -12,7 +12,7 @@ namespace {
 using testing::TempDir;
 
 mode_t mode_of(const std::filesystem::path& p) {
-  struct stat st{};
+  struct stat st {};
   EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
   return st.st_mode & 0777;
 }
@@ -45,7 +45,9 @@ TEST(Keychain, FileStoreKeepsItemsOwnerOnly) {
   EXPECT_EQ(mode_of(dir / "keyring/com.vek.encryption/db_key"), 0600u);
   // Only the item is left in the folder: the temporary file was renamed over it.
   size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir / "keyring/com.vek.encryption")) ++entries;
+  for ([[maybe_unused]] const auto& e :
+       std::filesystem::directory_iterator(dir / "keyring/com.vek.encryption"))
+    ++entries;
   EXPECT_EQ(entries, 1u);
 
   ASSERT_TRUE(store.remove("com.vek.encryption", "db_key").ok());

@@ -167,8 +167,9 @@ TEST_F(KeymapFolder, WriteKeepsEveryOtherByte) {
   std::string text = user_text();
   EXPECT_EQ(text.find("key = \"u\""), std::string::npos);
   EXPECT_NE(text.find("action_arg = 'Charts'"), std::string::npos);
-  EXPECT_TRUE(text.ends_with("[[bind]]\nkeys = [{ key = \"g\" }, { key = \"a\", mods = [\"meta\"] }]\n"
-                             "context = \"Global\"\naction = \"OpenView\"\naction_arg = \"Accounts\"\n"))
+  EXPECT_TRUE(
+      text.ends_with("[[bind]]\nkeys = [{ key = \"g\" }, { key = \"a\", mods = [\"meta\"] }]\n"
+                     "context = \"Global\"\naction = \"OpenView\"\naction_arg = \"Accounts\"\n"))
       << text;
   auto km = load(dir_, {"user"});
   ASSERT_TRUE(km.ok()) << km.error().fmt();
@@ -219,10 +220,10 @@ TEST_F(KeymapFolder, ClearingTheLastBindingKeepsAValidKeymap) {
 
 TEST_F(KeymapFolder, InvalidUserKeymapIsNeverRewritten) {
   const char* cases[] = {
-      "[[bind]]\nkey = \"k\"\naction = \n",                                     // not TOML
-      "[[bind]]\nkey = \"k\"\naction = \"NoSuchAction\"\n",                      // not a keymap
-      "bind = [{ key = \"k\", action = \"SyncNow\" }]\n",                       // inline array
-      "bind = \"k\"\n",                                                          // not an array
+      "[[bind]]\nkey = \"k\"\naction = \n",                                         // not TOML
+      "[[bind]]\nkey = \"k\"\naction = \"NoSuchAction\"\n",                         // not a keymap
+      "bind = [{ key = \"k\", action = \"SyncNow\" }]\n",                           // inline array
+      "bind = \"k\"\n",                                                             // not an array
       "[[bind]]\nkey = \"a\"\naction = \"SyncNow\"\n[other]\n[bind.sub]\nx = 1\n",  // split table
   };
   for (const char* text : cases) {

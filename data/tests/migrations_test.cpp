@@ -57,10 +57,12 @@ TEST(MigrationCatalogue, TwoScriptsPerVersionInOrderWithTheirFilesBytes) {
   EXPECT_EQ(migrations::find(22, Kind::Up)->description, "quotes live last fetched at");
   EXPECT_EQ(migrations::find(37, Kind::Up)->description, "rekey tag memberships to ticker");
   // Digests as sha384sum gives them for the shipped files.
-  EXPECT_EQ(hex(migrations::find(1, Kind::Up)->checksum),
-            "689259649e9005d014a844838f8513660a904e2827b00e08d93a671e2f86d773ae2d595ec109390850925e60b5ed6e5c");
-  EXPECT_EQ(hex(migrations::find(51, Kind::Down)->checksum),
-            "353a7d4e1224ef6ca59369799634e92e3c4074a07d2665fe1eba09085713c8a2e6e30d6782668e9dea7a1fb9a6930146");
+  EXPECT_EQ(
+      hex(migrations::find(1, Kind::Up)->checksum),
+      "689259649e9005d014a844838f8513660a904e2827b00e08d93a671e2f86d773ae2d595ec109390850925e60b5ed6e5c");
+  EXPECT_EQ(
+      hex(migrations::find(51, Kind::Down)->checksum),
+      "353a7d4e1224ef6ca59369799634e92e3c4074a07d2665fe1eba09085713c8a2e6e30d6782668e9dea7a1fb9a6930146");
 }
 
 TEST(Schema, CurrentDatabaseMatchesTheDocumentedTables) {
@@ -77,10 +79,12 @@ TEST(Schema, CurrentDatabaseMatchesTheDocumentedTables) {
     ASSERT_NE(it, actual.end()) << "missing table " << table;
     EXPECT_EQ(it->second, shape) << "table " << table;
   }
-  for (const auto& [table, shape] : actual) EXPECT_TRUE(expected.count(table)) << "unexpected table " << table;
+  for (const auto& [table, shape] : actual)
+    EXPECT_TRUE(expected.count(table)) << "unexpected table " << table;
   // The partial index covers pinned rows only.
-  EXPECT_EQ(scalar(**conn, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_securities_is_pinned' "
-                           "AND sql LIKE '%WHERE is_pinned = 1'"),
+  EXPECT_EQ(scalar(**conn,
+                   "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_securities_is_pinned' "
+                   "AND sql LIKE '%WHERE is_pinned = 1'"),
             1);
 }
 
@@ -114,22 +118,36 @@ TEST(Schema, ForeignKeysRefuseOrCascadeAsDeclared) {
   ASSERT_TRUE(pool.ok());
   auto conn = (*pool)->acquire();
   sql::Connection& c = **conn;
-  exec(c, "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES ('A', 'i', 'brokerage', 'manual', 't')");
+  exec(c,
+       "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES ('A', 'i', "
+       "'brokerage', 'manual', 't')");
   exec(c, "INSERT INTO securities (id, name, security_type, currency) VALUES ('S', 'n', 'stock', 'USD')");
-  exec(c, "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES ('A-S', 'A', 'S', '1', '{}', 't')");
-  exec(c, "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, source) "
-          "VALUES ('B', 'A', 'S', 'buy', '1', '{}', '{}', 'd', 'manual'), ('X', 'A', 'S', 'sell', '1', '{}', '{}', 'd', 'manual')");
+  exec(c,
+       "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES ('A-S', 'A', "
+       "'S', '1', '{}', 't')");
+  exec(c,
+       "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+       "source) "
+       "VALUES ('B', 'A', 'S', 'buy', '1', '{}', '{}', 'd', 'manual'), ('X', 'A', 'S', 'sell', '1', '{}', "
+       "'{}', 'd', 'manual')");
   exec(c, "INSERT INTO lot_disposals VALUES ('X', 'B', '1')");
-  exec(c, "INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, currency, source, created_at) "
-          "VALUES ('A', 'S', 'd', '1', '1', 'USD', 'manual', 't')");
-  exec(c, "INSERT INTO user_events (id, scope, security_id, event_date, title, created_at, updated_at) VALUES ('N1', 'security', 'S', 'd', 't', 'c', 'u')");
-  exec(c, "INSERT INTO user_events (id, scope, account_id, event_date, title, created_at, updated_at) VALUES ('N2', 'account', 'A', 'd', 't', 'c', 'u')");
+  exec(c,
+       "INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, currency, "
+       "source, created_at) "
+       "VALUES ('A', 'S', 'd', '1', '1', 'USD', 'manual', 't')");
+  exec(c,
+       "INSERT INTO user_events (id, scope, security_id, event_date, title, created_at, updated_at) VALUES "
+       "('N1', 'security', 'S', 'd', 't', 'c', 'u')");
+  exec(c,
+       "INSERT INTO user_events (id, scope, account_id, event_date, title, created_at, updated_at) VALUES "
+       "('N2', 'account', 'A', 'd', 't', 'c', 'u')");
   exec(c, "INSERT INTO note_links VALUES ('N1', 'security', 'S', 't')");
   exec(c, "INSERT INTO sector_profiles VALUES ('S', 't', 'full', '{}')");
   exec(c, "INSERT INTO snaptrade_account_sync (account_id, updated_at) VALUES ('A', 't')");
 
   EXPECT_FALSE(c.execute("INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) "
-                         "VALUES ('NOPE', 't', '1', '1', '1', '1', 1, 'x')").ok());
+                         "VALUES ('NOPE', 't', '1', '1', '1', '1', 1, 'x')")
+                   .ok());
   EXPECT_FALSE(c.execute("DELETE FROM accounts WHERE id = 'A'").ok());    // holdings and transactions
   EXPECT_FALSE(c.execute("DELETE FROM securities WHERE id = 'S'").ok());  // likewise
   exec(c, "DELETE FROM transactions WHERE id = 'B'");
@@ -150,10 +168,10 @@ TEST(Schema, ForeignKeysRefuseOrCascadeAsDeclared) {
 // all "X1", so every reference finds its parent.
 void fill_every_table(sql::Connection& c) {
   static const std::map<std::string, std::string> special = {
-      {"user_events.scope", "security"},         {"user_events.kind", "note"},
-      {"note_links.entity_type", "security"},    {"note_attachments.kind", "url"},
-      {"holder_snapshots.kind", "institution"},  {"sector_profiles.coverage", "full"},
-      {"fundamentals_meta.coverage", "full"},    {"fundamental_periods.freq", "annual"},
+      {"user_events.scope", "security"},           {"user_events.kind", "note"},
+      {"note_links.entity_type", "security"},      {"note_attachments.kind", "url"},
+      {"holder_snapshots.kind", "institution"},    {"sector_profiles.coverage", "full"},
+      {"fundamentals_meta.coverage", "full"},      {"fundamental_periods.freq", "annual"},
       {"tag_memberships.entity_type", "security"},
   };
   std::vector<std::string> pending = table_names(c);
@@ -175,10 +193,14 @@ void fill_every_table(sql::Connection& c) {
         if (!cols.empty()) cols += ", ", marks += ", ";
         cols += "\"" + name + "\"";
         marks += "?";
-        if (auto s = special.find(*it + "." + name); s != special.end()) values.emplace_back(s->second);
-        else if (type == "TEXT") values.emplace_back("X1");
-        else if (type == "BLOB") values.emplace_back(sql::Blob{1});
-        else values.emplace_back(1);
+        if (auto s = special.find(*it + "." + name); s != special.end())
+          values.emplace_back(s->second);
+        else if (type == "TEXT")
+          values.emplace_back("X1");
+        else if (type == "BLOB")
+          values.emplace_back(sql::Blob{1});
+        else
+          values.emplace_back(1);
       }
       exec(c, "INSERT OR IGNORE INTO \"" + *it + "\" (" + cols + ") VALUES (" + marks + ")", values);
       done.insert(*it);
@@ -232,11 +254,16 @@ TEST(Migrations, UnpinningSecuritiesKeepsTheRowsThatReferenceThem) {
 TEST(Migrations, DataSourceKeepsTheFirstOfDuplicateHoldingsUnderTheCanonicalId) {
   DbDir dir;
   sql::Connection c = at_version(dir.file("vek.db"), 18);
-  exec(c, "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
-          "('A', 'i', 'brokerage', 'plaid', 't'), ('B', 'i', 'brokerage', 'manual', 't')");
-  exec(c, "INSERT INTO securities (id, name, security_type, currency) VALUES ('S', 'n', 'stock', 'USD'), ('T', 'n', 'stock', 'USD')");
-  exec(c, "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES "
-          "('plaid-h1', 'A', 'S', '1', '{}', 't'), ('csv-h2', 'A', 'S', '2', '{}', 't'), ('h3', 'B', 'T', '3', '{}', 't')");
+  exec(c,
+       "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
+       "('A', 'i', 'brokerage', 'plaid', 't'), ('B', 'i', 'brokerage', 'manual', 't')");
+  exec(c,
+       "INSERT INTO securities (id, name, security_type, currency) VALUES ('S', 'n', 'stock', 'USD'), ('T', "
+       "'n', 'stock', 'USD')");
+  exec(c,
+       "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES "
+       "('plaid-h1', 'A', 'S', '1', '{}', 't'), ('csv-h2', 'A', 'S', '2', '{}', 't'), ('h3', 'B', 'T', '3', "
+       "'{}', 't')");
   ASSERT_TRUE(run_migrations(c, 19).ok());
   auto hs = rows(c, "SELECT id, quantity, source FROM holdings ORDER BY id");
   ASSERT_EQ(hs.size(), 2u);
@@ -249,7 +276,8 @@ TEST(Migrations, DataSourceKeepsTheFirstOfDuplicateHoldingsUnderTheCanonicalId) 
   EXPECT_EQ(text(rows(c, "SELECT source FROM securities WHERE id = 'S'")[0], "source"), "plaid");
   EXPECT_EQ(text(rows(c, "SELECT source FROM securities WHERE id = 'T'")[0], "source"), "manual");
   EXPECT_FALSE(c.execute("INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) "
-                         "VALUES ('x', 'A', 'S', '1', '{}', 't')").ok());
+                         "VALUES ('x', 'A', 'S', '1', '{}', 't')")
+                   .ok());
 }
 
 TEST(Migrations, DataSourceGivesCollidingHoldingsDistinctIds) {
@@ -257,14 +285,17 @@ TEST(Migrations, DataSourceGivesCollidingHoldingsDistinctIds) {
   const std::string path = dir.file("vek.db");
   {
     sql::Connection c = at_version(path, 10);
-    exec(c, "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
-            "('a-b', 'i', 'brokerage', 'manual', 't'), ('a', 'i', 'brokerage', 'manual', 't')");
-    exec(c, "INSERT INTO securities (id, name, security_type, currency) VALUES "
-            "('c', 'n', 'stock', 'USD'), ('b-c', 'n', 'stock', 'USD'), ('z', 'n', 'stock', 'USD')");
+    exec(c,
+         "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
+         "('a-b', 'i', 'brokerage', 'manual', 't'), ('a', 'i', 'brokerage', 'manual', 't')");
+    exec(c,
+         "INSERT INTO securities (id, name, security_type, currency) VALUES "
+         "('c', 'n', 'stock', 'USD'), ('b-c', 'n', 'stock', 'USD'), ('z', 'n', 'stock', 'USD')");
     // Two pairs that make one text, and an old id that another row's new id equals.
-    exec(c, "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES "
-            "('h1', 'a-b', 'c', '1', '{}', 't'), ('h2', 'a', 'b-c', '2', '{}', 't'), "
-            "('a-z', 'a-b', 'z', '3', '{}', 't'), ('h4', 'a', 'z', '4', '{}', 't')");
+    exec(c,
+         "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES "
+         "('h1', 'a-b', 'c', '1', '{}', 't'), ('h2', 'a', 'b-c', '2', '{}', 't'), "
+         "('a-z', 'a-b', 'z', '3', '{}', 't'), ('h4', 'a', 'z', '4', '{}', 't')");
   }
   auto pool = open(path, sql::OpenMode::ReadWriteCreate);
   ASSERT_TRUE(pool.ok()) << pool.error().fmt();
@@ -290,15 +321,18 @@ TEST(Migrations, DatabasesThatRanTheFirstTextOfDataSourceAreAccepted) {
   const std::string path = dir.file("vek.db");
   {
     sql::Connection c = at_version(path, 18);
-    exec(c, "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
-            "('A', 'i', 'brokerage', 'manual', 't')");
+    exec(c,
+         "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
+         "('A', 'i', 'brokerage', 'manual', 't')");
     exec(c, "INSERT INTO securities (id, name, security_type, currency) VALUES ('S', 'n', 'stock', 'USD')");
-    exec(c, "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES "
-            "('h', 'A', 'S', '1', '{}', 't')");
+    exec(c,
+         "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES "
+         "('h', 'A', 'S', '1', '{}', 't')");
     // Version 19 as an earlier build applied it, with its digest recorded.
     ASSERT_TRUE(c.execute_batch(first).ok());
-    exec(c, "INSERT INTO schema_migrations (version, description, success, checksum, execution_time) "
-            "VALUES (19, 'data source', 1, ?, 1)",
+    exec(c,
+         "INSERT INTO schema_migrations (version, description, success, checksum, execution_time) "
+         "VALUES (19, 'data source', 1, ?, 1)",
          {sql::Blob(digest.begin(), digest.end())});
   }
   auto pool = open(path, sql::OpenMode::ReadWriteCreate);
@@ -310,24 +344,28 @@ TEST(Migrations, DatabasesThatRanTheFirstTextOfDataSourceAreAccepted) {
   exec(c, "UPDATE schema_migrations SET checksum = x'00' WHERE version = 19");
   auto refused = run_migrations(c);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().fmt(), "migration error: migration 19 was previously applied but has been modified");
+  EXPECT_EQ(refused.error().fmt(),
+            "migration error: migration 19 was previously applied but has been modified");
 }
 
 TEST(Migrations, RekeyMovesOpaqueMembershipsOntoTickerRowsOnly) {
   DbDir dir;
   sql::Connection c = at_version(dir.file("vek.db"), 36);
-  exec(c, "INSERT INTO securities (id, ticker, name, security_type, currency) VALUES "
-          "('AAPL', 'AAPL', 'Apple', 'stock', 'USD'), ('opq-1', ' aapl ', 'Apple', 'stock', 'USD'), "
-          "('opq-2', '  ', 'Blank', 'stock', 'USD'), ('opq-3', 'MSFT', 'No row', 'stock', 'USD'), "
-          "('SPY', 'SPY', 'SPY', 'etf', 'USD'), ('__benchmark_spy', 'SPY', 'Bench', 'etf', 'USD')");
+  exec(c,
+       "INSERT INTO securities (id, ticker, name, security_type, currency) VALUES "
+       "('AAPL', 'AAPL', 'Apple', 'stock', 'USD'), ('opq-1', ' aapl ', 'Apple', 'stock', 'USD'), "
+       "('opq-2', '  ', 'Blank', 'stock', 'USD'), ('opq-3', 'MSFT', 'No row', 'stock', 'USD'), "
+       "('SPY', 'SPY', 'SPY', 'etf', 'USD'), ('__benchmark_spy', 'SPY', 'Bench', 'etf', 'USD')");
   exec(c, "INSERT INTO tags (id, name, created_at) VALUES ('t1', 'One', 't'), ('t2', 'Two', 't')");
-  exec(c, "INSERT INTO tag_memberships VALUES "
-          "('t1', 'security', 'AAPL', '2020'), ('t1', 'security', 'opq-1', '2019'), "
-          "('t2', 'security', 'opq-1', '2021'), ('t1', 'security', 'opq-2', '2022'), "
-          "('t1', 'security', 'opq-3', '2023'), ('t1', 'security', '__benchmark_spy', '2024')");
+  exec(c,
+       "INSERT INTO tag_memberships VALUES "
+       "('t1', 'security', 'AAPL', '2020'), ('t1', 'security', 'opq-1', '2019'), "
+       "('t2', 'security', 'opq-1', '2021'), ('t1', 'security', 'opq-2', '2022'), "
+       "('t1', 'security', 'opq-3', '2023'), ('t1', 'security', '__benchmark_spy', '2024')");
   ASSERT_TRUE(run_migrations(c, 37).ok());
   std::vector<std::string> got;
-  for (const auto& r : rows(c, "SELECT tag_id, entity_id, added_at FROM tag_memberships ORDER BY tag_id, entity_id"))
+  for (const auto& r :
+       rows(c, "SELECT tag_id, entity_id, added_at FROM tag_memberships ORDER BY tag_id, entity_id"))
     got.push_back(text(r, "tag_id") + " " + text(r, "entity_id") + " " + text(r, "added_at"));
   EXPECT_EQ(got, (std::vector<std::string>{"t1 AAPL 2020", "t1 __benchmark_spy 2024", "t1 opq-2 2022",
                                            "t1 opq-3 2023", "t2 AAPL 2021"}));
@@ -339,11 +377,17 @@ TEST(Migrations, RekeyMovesOpaqueMembershipsOntoTickerRowsOnly) {
 TEST(Migrations, NoteLinksFollowEachNotesScope) {
   DbDir dir;
   sql::Connection c = at_version(dir.file("vek.db"), 42);
-  exec(c, "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES ('A', 'i', 'brokerage', 'manual', 't')");
+  exec(c,
+       "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES ('A', 'i', "
+       "'brokerage', 'manual', 't')");
   exec(c, "INSERT INTO securities (id, name, security_type, currency) VALUES ('S', 'n', 'stock', 'USD')");
-  exec(c, "INSERT INTO user_events (id, scope, security_id, account_id, event_date, title, created_at, updated_at) VALUES "
-          "('n1', 'security', 'S', NULL, 'd', 't', 'c1', 'u'), ('n2', 'account', NULL, 'A', 'd', 't', 'c2', 'u'), "
-          "('n3', 'portfolio', NULL, NULL, 'd', 't', 'c3', 'u'), ('n4', 'security', NULL, NULL, 'd', 't', 'c4', 'u')");
+  exec(c,
+       "INSERT INTO user_events (id, scope, security_id, account_id, event_date, title, created_at, "
+       "updated_at) VALUES "
+       "('n1', 'security', 'S', NULL, 'd', 't', 'c1', 'u'), ('n2', 'account', NULL, 'A', 'd', 't', 'c2', "
+       "'u'), "
+       "('n3', 'portfolio', NULL, NULL, 'd', 't', 'c3', 'u'), ('n4', 'security', NULL, NULL, 'd', 't', 'c4', "
+       "'u')");
   ASSERT_TRUE(run_migrations(c, 43).ok());
   std::vector<std::string> got;
   for (const auto& r : rows(c, "SELECT * FROM note_links ORDER BY note_id"))
@@ -355,8 +399,10 @@ TEST(Migrations, NoteLinksFollowEachNotesScope) {
 TEST(Migrations, NoteKindCollapseIsOneWay) {
   DbDir dir;
   sql::Connection c = at_version(dir.file("vek.db"), 50);
-  exec(c, "INSERT INTO user_events (id, scope, event_date, title, created_at, updated_at, kind) VALUES "
-          "('n1', 'portfolio', 'd', 't', 'c', 'u', 'research'), ('n2', 'portfolio', 'd', 't', 'c', 'u', 'note')");
+  exec(
+      c,
+      "INSERT INTO user_events (id, scope, event_date, title, created_at, updated_at, kind) VALUES "
+      "('n1', 'portfolio', 'd', 't', 'c', 'u', 'research'), ('n2', 'portfolio', 'd', 't', 'c', 'u', 'note')");
   ASSERT_TRUE(run_migrations(c, 51).ok());
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM user_events WHERE kind = 'note'"), 2);
   ASSERT_TRUE(revert_migrations(c, 50).ok());
@@ -372,17 +418,23 @@ TEST(Migrations, TagsGoBackToWatchlistsAndReturnThroughTheRepairs) {
     auto conn = (*pool)->acquire();
     sql::Connection& c = **conn;
     exec(c, "DELETE FROM tags");
-    exec(c, "INSERT INTO securities (id, ticker, name, security_type, currency) VALUES ('AAPL', 'AAPL', 'A', 'stock', 'USD'), "
-            "('MSFT', 'MSFT', 'M', 'stock', 'USD')");
-    exec(c, "INSERT INTO tags (id, name, pinned, created_at) VALUES ('t1', 'Core', 1, 'c1'), ('t2', 'Loose', 0, 'c2'), "
-            "('t3', 'Empty', 1, 'c3')");
-    exec(c, "INSERT INTO tag_memberships VALUES ('t1', 'security', 'AAPL', '1'), ('t1', 'security', 'MSFT', '2'), "
-            "('t2', 'security', 'AAPL', '3')");
+    exec(c,
+         "INSERT INTO securities (id, ticker, name, security_type, currency) VALUES ('AAPL', 'AAPL', 'A', "
+         "'stock', 'USD'), "
+         "('MSFT', 'MSFT', 'M', 'stock', 'USD')");
+    exec(c,
+         "INSERT INTO tags (id, name, pinned, created_at) VALUES ('t1', 'Core', 1, 'c1'), ('t2', 'Loose', 0, "
+         "'c2'), "
+         "('t3', 'Empty', 1, 'c3')");
+    exec(c,
+         "INSERT INTO tag_memberships VALUES ('t1', 'security', 'AAPL', '1'), ('t1', 'security', 'MSFT', "
+         "'2'), "
+         "('t2', 'security', 'AAPL', '3')");
     ASSERT_TRUE(revert_migrations(c, 33).ok());
     std::vector<std::string> got;
     for (const auto& r : rows(c, "SELECT id, name, tickers, layout, created_at FROM watchlists ORDER BY id"))
-      got.push_back(text(r, "id") + " " + text(r, "name") + " " + text(r, "tickers") + " " + text(r, "layout") + " " +
-                    text(r, "created_at"));
+      got.push_back(text(r, "id") + " " + text(r, "name") + " " + text(r, "tickers") + " " +
+                    text(r, "layout") + " " + text(r, "created_at"));
     EXPECT_EQ(got, (std::vector<std::string>{R"(t1 Core ["AAPL","MSFT"] {} c1)", "t3 Empty [] {} c3"}));
     EXPECT_EQ(setting(c, "post_migrate.watchlists_to_tags_done"), std::nullopt);
     EXPECT_EQ(setting(c, "post_migrate.seed_watching_tag_done"), std::nullopt);
@@ -391,9 +443,11 @@ TEST(Migrations, TagsGoBackToWatchlistsAndReturnThroughTheRepairs) {
   ASSERT_TRUE(pool.ok()) << pool.error().fmt();
   auto conn = (*pool)->acquire();
   std::vector<std::string> got;
-  for (const auto& r : rows(**conn, "SELECT t.id, t.name, t.pinned, "
-                                    "(SELECT group_concat(entity_id) FROM tag_memberships m WHERE m.tag_id = t.id) AS members "
-                                    "FROM tags t ORDER BY t.id"))
+  for (const auto& r :
+       rows(**conn,
+            "SELECT t.id, t.name, t.pinned, "
+            "(SELECT group_concat(entity_id) FROM tag_memberships m WHERE m.tag_id = t.id) AS members "
+            "FROM tags t ORDER BY t.id"))
     got.push_back(text(r, "id") + " " + text(r, "name") + " " + text(r, "pinned") + " " + text(r, "members"));
   EXPECT_EQ(got, (std::vector<std::string>{"t1 Core 1 AAPL,MSFT", "t3 Empty 1 <null>"}));
 }

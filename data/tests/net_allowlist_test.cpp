@@ -112,8 +112,8 @@ TEST(NetAllowlist, ProductionIsMadeOfConstants) {
   EXPECT_EQ(a.budgets, b.budgets);  // one budget per host for the whole process
   EXPECT_EQ(a.bases.yahoo_query1, "https://query1.finance.yahoo.com");
   EXPECT_EQ(a.bases.release_feed, "https://" + std::string(kWebHost));
-  for (const std::string& base : {a.bases.yahoo_query1, a.bases.yahoo_query2, a.bases.yahoo_cookie, a.bases.snaptrade,
-                                  a.bases.release_feed, a.bases.edgar}) {
+  for (const std::string& base : {a.bases.yahoo_query1, a.bases.yahoo_query2, a.bases.yahoo_cookie,
+                                  a.bases.snaptrade, a.bases.release_feed, a.bases.edgar}) {
     EXPECT_TRUE(url_allowed(a.allowlist, base)) << base;
   }
   EXPECT_EQ(a.timeouts.yahoo_request, std::chrono::seconds(8));

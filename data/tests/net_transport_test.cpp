@@ -15,11 +15,11 @@
 namespace vek::data::net {
 namespace {
 
+using testing::answer_redirect;
+using testing::answer_text;
 using testing::FakeAnswer;
 using testing::FakeHttpServer;
 using testing::SeenRequest;
-using testing::answer_redirect;
-using testing::answer_text;
 
 // The loopback environment with a budget too large to pace anything: budgets have tests of
 // their own.
@@ -127,9 +127,9 @@ TEST(NetTransport, UrlsTheAllowlistCheckAndTheConnectionReadApartAreRefused) {
   auto env = unpaced(server.port());
   HttpClient client = client_for(env);
   std::string port = std::to_string(server.port());
-  for (const std::string& url : {"http://localhost?@127.0.0.1:" + port + "/",
-                                 "http://localhost:" + port + "#@127.0.0.1:" + port + "/",
-                                 "http://localhost:" + port + "/"}) {
+  for (const std::string& url :
+       {"http://localhost?@127.0.0.1:" + port + "/", "http://localhost:" + port + "#@127.0.0.1:" + port + "/",
+        "http://localhost:" + port + "/"}) {
     SCOPED_TRACE(url);
     log::Capture cap;
     auto r = get(client, url);
@@ -195,7 +195,8 @@ TEST(NetTransport, FollowsTenHopsAndRefusesTheEleventh) {
   // /hop/N redirects N more times, then answers.
   server.otherwise([](const SeenRequest& r) {
     int left = std::stoi(r.path.substr(5));
-    return left == 0 ? answer_text("done") : answer_redirect("/hop/" + std::to_string(left - 1), left % 2 ? 301 : 307);
+    return left == 0 ? answer_text("done")
+                     : answer_redirect("/hop/" + std::to_string(left - 1), left % 2 ? 301 : 307);
   });
   auto env = unpaced(server.port());
   HttpClient client = client_for(env);
@@ -213,14 +214,17 @@ TEST(NetTransport, RedirectsChangeMethodAsBrowsersDo) {
   server.on("/see-other", answer_redirect("/echo", 303));
   server.on("/temporary", answer_redirect("/echo", 307));
   server.on("/found", answer_redirect("/echo", 302));
-  server.on("/echo", [](const SeenRequest& r) { return answer_text(r.method + " " + r.body + " " + r.header("Authorization")); });
+  server.on("/echo", [](const SeenRequest& r) {
+    return answer_text(r.method + " " + r.body + " " + r.header("Authorization"));
+  });
   auto env = unpaced(server.port());
   HttpClient client = client_for(env);
   struct Case {
     std::string path;
     std::string answer;
   };
-  for (const Case& c : std::vector<Case>{{"/see-other", "GET  secret"}, {"/temporary", "POST b secret"}, {"/found", "GET  secret"}}) {
+  for (const Case& c : std::vector<Case>{
+           {"/see-other", "GET  secret"}, {"/temporary", "POST b secret"}, {"/found", "GET  secret"}}) {
     Request r;
     r.method = Method::Post;
     r.url = server.url(c.path);
@@ -338,8 +342,8 @@ TEST(NetTransport, EncodedPartsReachTheServerIntact) {
   server.otherwise([](const SeenRequest&) { return answer_text("ok"); });
   auto env = unpaced(server.port());
   HttpClient client = client_for(env);
-  for (const std::string value : {"A#B", "../x", "..", ".", "a b", "line\r\nX-Injected: 1", "^GSPC", "\xC3\xA9", "a+b&c=d",
-                                  "BRK.B", "?q=1"}) {
+  for (const std::string value : {"A#B", "../x", "..", ".", "a b", "line\r\nX-Injected: 1", "^GSPC",
+                                  "\xC3\xA9", "a+b&c=d", "BRK.B", "?q=1"}) {
     SCOPED_TRACE(value);
     std::string url = server.url("/chart/" + encode_path_segment(value) + "?" +
                                  encode_query({{"symbol", value}, {"crumb", "c/d"}}));

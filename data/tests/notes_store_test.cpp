@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "log/log.h"
 #include "data/repo/notes.h"
 #include "data/repo/tags.h"
 #include "data/stored/values.h"
 #include "fake_vault.h"
+#include "log/log.h"
 #include "store_fixture.h"
 #include "temp_dir.h"
 
@@ -19,7 +19,8 @@ core::Instant at(const char* text) { return *core::parse_rfc3339(text); }
 core::NoteAttachment attachment(const char* id, const char* target, std::optional<std::string> title = {}) {
   core::NoteAttachment a;
   a.id = core::AttachmentId(id);
-  a.kind = std::string_view(target).starts_with("http") ? core::NoteAttachmentKind::Url : core::NoteAttachmentKind::File;
+  a.kind = std::string_view(target).starts_with("http") ? core::NoteAttachmentKind::Url
+                                                        : core::NoteAttachmentKind::File;
   a.target = target;
   a.title = std::move(title);
   a.added_at = at("2025-02-01T10:00:00.25Z");
@@ -51,7 +52,8 @@ struct NotesStore : store_testing::StoreFixture {
     add_security("S2", "BBB");
     add_account("A1");
   }
-  void save(const core::UserEvent& n, stored::AuditActor actor = stored::AuditActor::User, bool write_file = false) {
+  void save(const core::UserEvent& n, stored::AuditActor actor = stored::AuditActor::User,
+            bool write_file = false) {
     auto r = save_note(*repo, n, actor, write_file);
     ASSERT_TRUE(r.ok()) << r.error().fmt();
   }
@@ -98,7 +100,8 @@ TEST_F(NotesStore, ScopeColumnsComeFromTheFirstLinkOnly) {
 }
 
 TEST_F(NotesStore, SavingAgainReplacesAllButCreatedAt) {
-  core::UserEvent n = note("n1", "First", {NoteLink::security(core::SecurityId("S1")), NoteLink::tag(core::TagId("t1"))});
+  core::UserEvent n =
+      note("n1", "First", {NoteLink::security(core::SecurityId("S1")), NoteLink::tag(core::TagId("t1"))});
   n.attachments = {attachment("att-1", "https://a.test/"), attachment("att-2", "attachments/n1/f.pdf", "F")};
   save(n);
 
@@ -116,8 +119,9 @@ TEST_F(NotesStore, SavingAgainReplacesAllButCreatedAt) {
             std::vector<std::string>{"account|A1|2025-04-01T00:00:00.123456+00:00"});
   EXPECT_EQ(lines("SELECT id, note_id, target, title FROM note_attachments"),
             std::vector<std::string>{"att-2|n1|attachments/n1/g.pdf|<null>"});
-  EXPECT_EQ(audit(), (std::vector<std::string>{"custom:user_event.created|created user event n1 ('First')|user",
-                                               "custom:user_event.updated|updated user event n1 ('Second')|agent"}));
+  EXPECT_EQ(audit(),
+            (std::vector<std::string>{"custom:user_event.created|created user event n1 ('First')|user",
+                                      "custom:user_event.updated|updated user event n1 ('Second')|agent"}));
 
   // An attachment id of another note moves to the note saved last.
   core::UserEvent other = note("n2", "Other");
@@ -128,8 +132,10 @@ TEST_F(NotesStore, SavingAgainReplacesAllButCreatedAt) {
 
 TEST_F(NotesStore, AFailedSaveLeavesTheStoredNoteAsItWas) {
   save(note("n1", "Before", {NoteLink::security(core::SecurityId("S1"))}));
-  exec("CREATE TRIGGER refuse_attachments BEFORE INSERT ON note_attachments BEGIN SELECT RAISE(ABORT, 'no room'); "
-       "END");
+  exec(
+      "CREATE TRIGGER refuse_attachments BEFORE INSERT ON note_attachments BEGIN SELECT RAISE(ABORT, 'no "
+      "room'); "
+      "END");
   core::UserEvent again = note("n1", "After", {NoteLink::account(core::AccountId("A1"))});
   again.attachments = {attachment("att-1", "https://a.test/")};
   auto r = save_note(*repo, again, stored::AuditActor::User, true);
@@ -142,8 +148,9 @@ TEST_F(NotesStore, AFailedSaveLeavesTheStoredNoteAsItWas) {
 }
 
 TEST_F(NotesStore, ListingRoundTripsInDateThenIdOrder) {
-  core::UserEvent b = note("b", "B", {NoteLink::security(core::SecurityId("S2")), NoteLink::portfolio(),
-                                      NoteLink::tag(core::TagId("t9")), NoteLink::account(core::AccountId("A1"))},
+  core::UserEvent b = note("b", "B",
+                           {NoteLink::security(core::SecurityId("S2")), NoteLink::portfolio(),
+                            NoteLink::tag(core::TagId("t9")), NoteLink::account(core::AccountId("A1"))},
                            NoteScope::security(core::SecurityId("S2")));
   b.attachments = {attachment("att-z", "https://z.test/ "), attachment("att-a", "attachments/b/a.png", "A")};
   b.kind = core::UserEventKind::Research;
@@ -205,10 +212,12 @@ TEST_F(NotesStore, UnknownLinkTypesAndKindsAreSkippedBadTimesAreNot) {
   ASSERT_TRUE(conn.ok());
   sql::Connection& c = **conn;
   db_testing::exec(c, "PRAGMA ignore_check_constraints = ON");
-  db_testing::exec(c, "INSERT INTO note_links (note_id, entity_type, entity_id, added_at) VALUES "
-                      "('n1', 'widget', 'w', 'x'), ('n1', 'portfolio', 'junk', 'x')");
-  db_testing::exec(c, "INSERT INTO note_attachments (id, note_id, kind, target, added_at) VALUES "
-                      "('att-2', 'n1', 'blob', 't', 'x')");
+  db_testing::exec(c,
+                   "INSERT INTO note_links (note_id, entity_type, entity_id, added_at) VALUES "
+                   "('n1', 'widget', 'w', 'x'), ('n1', 'portfolio', 'junk', 'x')");
+  db_testing::exec(c,
+                   "INSERT INTO note_attachments (id, note_id, kind, target, added_at) VALUES "
+                   "('att-2', 'n1', 'blob', 't', 'x')");
   db_testing::exec(c, "PRAGMA ignore_check_constraints = OFF");
   db_testing::exec(c, "UPDATE user_events SET end_date = '2025-13-40'");
   log::Capture logs;
@@ -265,7 +274,8 @@ TEST_F(NotesStore, TheFileStepFollowsTheCommitAndNeverFailsTheSave) {
                   }(),
                   stored::AuditActor::User)
                   .ok());
-  const core::UserEvent n = note("n1", "T", {NoteLink::tag(core::TagId("t1")), NoteLink::tag(core::TagId("gone"))});
+  const core::UserEvent n =
+      note("n1", "T", {NoteLink::tag(core::TagId("t1")), NoteLink::tag(core::TagId("gone"))});
 
   save(n, stored::AuditActor::Agent, true);
   ASSERT_EQ(vault->written.size(), 1u);

@@ -86,13 +86,16 @@ struct PortfolioFixture : ::testing::Test {
 
   // Plain rows for the foreign keys of the table under test.
   void add_account(const std::string& id) {
-    exec("INSERT INTO accounts (id, institution, account_type, linked_via, created_at) "
-         "VALUES (?, 'Broker', 'brokerage', 'manual', '2024-01-02T00:00:00+00:00')",
-         {id});
+    exec(
+        "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) "
+        "VALUES (?, 'Broker', 'brokerage', 'manual', '2024-01-02T00:00:00+00:00')",
+        {id});
   }
   void add_security(const std::string& id, const std::string& kind = "held") {
-    exec("INSERT INTO securities (id, ticker, name, security_type, currency, kind) VALUES (?, ?, ?, 'stock', 'USD', ?)",
-         {id, id, id + " Inc.", kind});
+    exec(
+        "INSERT INTO securities (id, ticker, name, security_type, currency, kind) VALUES (?, ?, ?, 'stock', "
+        "'USD', ?)",
+        {id, id, id + " Inc.", kind});
   }
 };
 
@@ -117,7 +120,8 @@ inline core::Account make_account(const std::string& id, const std::string& sour
   return a;
 }
 
-inline core::Security make_security(const std::string& id, core::SecurityType type = core::SecurityType::Stock) {
+inline core::Security make_security(const std::string& id,
+                                    core::SecurityType type = core::SecurityType::Stock) {
   core::Security s;
   s.id = core::SecurityId(id);
   s.ticker = id;

@@ -6,8 +6,8 @@
 #include "core/records.h"
 #include "data/db/db.h"
 #include "data/db/post_migrate.h"
-#include "log/log.h"
 #include "db_fixture.h"
+#include "log/log.h"
 
 namespace vek::data::db {
 namespace {
@@ -37,17 +37,22 @@ struct FakeKeychain {
 // A database at version 35 (the aggregator table still there) with one linked and one
 // manual account.
 void seed_aggregator(sql::Connection& c) {
-  exec(c, "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
-          "('P', 'Bank', 'brokerage', 'plaid', 't'), ('M', 'Bank', 'brokerage', 'manual', 't')");
+  exec(c,
+       "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
+       "('P', 'Bank', 'brokerage', 'plaid', 't'), ('M', 'Bank', 'brokerage', 'manual', 't')");
   exec(c, "INSERT INTO securities (id, name, security_type, currency) VALUES ('S', 'n', 'stock', 'USD')");
-  exec(c, "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES "
-          "('P-S', 'P', 'S', '1', '{}', 't'), ('M-S', 'M', 'S', '1', '{}', 't')");
-  exec(c, "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, source) VALUES "
-          "('p1', 'P', 'S', 'buy', '1', '{}', '{}', '2024-01-01', 'plaid'), "
-          "('p2', 'P', 'S', 'buy', '1', '{}', '{}', '2024-01-02', 'plaid'), "
-          "('m1', 'M', 'S', 'buy', '1', '{}', '{}', '2024-01-01', 'manual')");
-  exec(c, "INSERT INTO plaid_items (item_id, access_token_ref, institution_id) VALUES "
-          "('i1', 'r1', 'x'), ('i2', 'r2', 'x'), ('i3', 'r3', 'x'), ('i4', 'r4', 'x')");
+  exec(c,
+       "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES "
+       "('P-S', 'P', 'S', '1', '{}', 't'), ('M-S', 'M', 'S', '1', '{}', 't')");
+  exec(c,
+       "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+       "source) VALUES "
+       "('p1', 'P', 'S', 'buy', '1', '{}', '{}', '2024-01-01', 'plaid'), "
+       "('p2', 'P', 'S', 'buy', '1', '{}', '{}', '2024-01-02', 'plaid'), "
+       "('m1', 'M', 'S', 'buy', '1', '{}', '{}', '2024-01-01', 'manual')");
+  exec(c,
+       "INSERT INTO plaid_items (item_id, access_token_ref, institution_id) VALUES "
+       "('i1', 'r1', 'x'), ('i2', 'r2', 'x'), ('i3', 'r3', 'x'), ('i4', 'r4', 'x')");
 }
 
 TEST(PostMigrate, AggregatorTeardownClearsTokensThenItsAccounts) {
@@ -65,8 +70,8 @@ TEST(PostMigrate, AggregatorTeardownClearsTokensThenItsAccounts) {
   log::Capture cap;
   auto pool = open(path, sql::OpenMode::ReadWriteCreate, OpenOptions{keychain.deleter()});
   ASSERT_TRUE(pool.ok()) << pool.error().fmt();
-  EXPECT_EQ(keychain.calls,
-            (std::vector<std::string>{"com.vek.plaid/r1", "com.vek.plaid/r2", "com.vek.plaid/r3", "com.vek.plaid/r4"}));
+  EXPECT_EQ(keychain.calls, (std::vector<std::string>{"com.vek.plaid/r1", "com.vek.plaid/r2",
+                                                      "com.vek.plaid/r3", "com.vek.plaid/r4"}));
 
   sql::Connection c = connect(path);
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM accounts WHERE id = 'P'"), 0);
@@ -100,7 +105,8 @@ TEST(PostMigrate, AggregatorTeardownThatFailsKeepsRowsButNotTokens) {
   {
     sql::Connection c = at_version(path, 35);
     seed_aggregator(c);
-    exec(c, "CREATE TRIGGER keep_accounts BEFORE DELETE ON accounts BEGIN SELECT RAISE(ABORT, 'blocked'); END");
+    exec(c,
+         "CREATE TRIGGER keep_accounts BEFORE DELETE ON accounts BEGIN SELECT RAISE(ABORT, 'blocked'); END");
   }
   FakeKeychain keychain;
   keychain.outcomes = {{"r1", {KeychainOutcome::Kind::Deleted, ""}}};
@@ -108,7 +114,7 @@ TEST(PostMigrate, AggregatorTeardownThatFailsKeepsRowsButNotTokens) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().fmt(), "database error: blocked");
   EXPECT_EQ(r.error().as<DataError::Db>()->code, SQLITE_CONSTRAINT_TRIGGER);  // SQLite's code travels with it
-  EXPECT_EQ(keychain.calls.size(), 4u);  // gone for good
+  EXPECT_EQ(keychain.calls.size(), 4u);                                       // gone for good
   sql::Connection c = connect(path);
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM transactions"), 3);  // rolled back
   EXPECT_EQ(setting(c, "migration.plaid_wiped"), std::nullopt);  // runs again next time
@@ -139,15 +145,21 @@ TEST(PostMigrate, ClearingTokensWithoutAKeychainLogsEachAndCountsNone) {
 void insert_txn(sql::Connection& c, const std::string& id, const std::string& source, const std::string& kind,
                 const std::string& quantity, const std::string& amount, const std::string& date,
                 const std::string& security = "S") {
-  exec(c, "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, source) "
-          "VALUES (?, 'A', ?, ?, ?, '{}', ?, ?, ?)",
+  exec(c,
+       "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+       "source) "
+       "VALUES (?, 'A', ?, ?, ?, '{}', ?, ?, ?)",
        {id, security, kind, quantity, amount, date, source});
 }
 
 sql::Connection portfolio_at_53(const std::string& path) {
   sql::Connection c = at_version(path, 53);
-  exec(c, "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES ('A', 'i', 'brokerage', 'manual', 't')");
-  exec(c, "INSERT INTO securities (id, name, security_type, currency) VALUES ('S', 'n', 'stock', 'USD'), ('T', 'n', 'stock', 'USD')");
+  exec(c,
+       "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES ('A', 'i', "
+       "'brokerage', 'manual', 't')");
+  exec(c,
+       "INSERT INTO securities (id, name, security_type, currency) VALUES ('S', 'n', 'stock', 'USD'), ('T', "
+       "'n', 'stock', 'USD')");
   return c;
 }
 
@@ -167,8 +179,9 @@ TEST(PostMigrate, DedupKeepsTheFirstRowOfEachContentSignature) {
   std::vector<std::string> got;
   for (const auto& r : rows(c, "SELECT id, signature FROM transactions ORDER BY rowid"))
     got.push_back(text(r, "id") + " " + text(r, "signature"));
-  EXPECT_EQ(got, (std::vector<std::string>{"t1 A|2024-01-02|Buy|S|10|10000", "t3 snaptrade:t3", "t4 snaptrade:t4",
-                                           "t5 A|1970-01-01|Sell|S|-3|0", "t6 A|2024-01-03|Other|S|0|0"}));
+  EXPECT_EQ(got,
+            (std::vector<std::string>{"t1 A|2024-01-02|Buy|S|10|10000", "t3 snaptrade:t3", "t4 snaptrade:t4",
+                                      "t5 A|1970-01-01|Sell|S|-3|0", "t6 A|2024-01-03|Other|S|0|0"}));
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM lot_disposals"), 0);  // went with its duplicate
   EXPECT_EQ(setting(c, "post_migrate.dedup_transactions_v4_done"), "collapsed 1 duplicates");
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_transactions_signature'"), 1);
@@ -181,7 +194,8 @@ TEST(PostMigrate, DedupKeepsTheFirstRowOfEachContentSignature) {
   ASSERT_NE(removed, nullptr);
   EXPECT_EQ(removed->level, log::Level::Info);
   EXPECT_EQ(removed->target, "vek_data::db");
-  EXPECT_EQ(removed->fields, (Fields{{"id", "t2"}, {"kept", "t1"}, {"signature", "A|2024-01-02|Buy|S|10|10000"}}));
+  EXPECT_EQ(removed->fields,
+            (Fields{{"id", "t2"}, {"kept", "t1"}, {"signature", "A|2024-01-02|Buy|S|10|10000"}}));
 
   // With its marker present it does nothing; without it and no duplicates, it logs nothing.
   exec(c, "UPDATE transactions SET signature = NULL");
@@ -220,7 +234,8 @@ TEST(PostMigrate, StoredSignaturesTakeTheSignedFormAndKeepIdenticalTradesApart) 
   EXPECT_EQ(setting(c, "post_migrate.signed_transaction_signatures_done"), "rebuilt 2 signatures");
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_transactions_signature'"), 1);
   ASSERT_NE(find_log(cap.records(), "post-migration transaction signatures rebuilt"), nullptr);
-  EXPECT_EQ(find_log(cap.records(), "post-migration transaction signatures rebuilt")->fields, (Fields{{"rows", "2"}}));
+  EXPECT_EQ(find_log(cap.records(), "post-migration transaction signatures rebuilt")->fields,
+            (Fields{{"rows", "2"}}));
 
   // Once only.
   exec(c, "UPDATE transactions SET signature = 'kept' WHERE id = 'buy'");
@@ -247,11 +262,12 @@ TEST(PostMigrate, SplitsBeforeOwnershipAreDropped) {
 TEST(PostMigrate, OnlyTheLatestBarOfADayRemains) {
   DbDir dir;
   sql::Connection c = portfolio_at_53(dir.file("vek.db"));
-  for (const char* bar : {"S|2024-01-02T00:00:00+00:00", "S|2024-01-02T21:00:00+00:00", "S|2024-01-03T00:00:00+00:00",
-                          "T|2024-01-02T00:00:00+00:00"}) {
+  for (const char* bar : {"S|2024-01-02T00:00:00+00:00", "S|2024-01-02T21:00:00+00:00",
+                          "S|2024-01-03T00:00:00+00:00", "T|2024-01-02T00:00:00+00:00"}) {
     const std::string b = bar;
-    exec(c, "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) "
-            "VALUES (?, ?, '1', '1', '1', '1', 1, 'yahoo')",
+    exec(c,
+         "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) "
+         "VALUES (?, ?, '1', '1', '1', '1', 1, 'yahoo')",
          {b.substr(0, 1), b.substr(2)});
   }
   log::Capture cap;
@@ -270,37 +286,42 @@ TEST(PostMigrate, OnlyTheLatestBarOfADayRemains) {
 TEST(PostMigrate, WatchlistsBecomePinnedTagsAndReuseTagsOfTheSameName) {
   DbDir dir;
   sql::Connection c = at_version(dir.file("vek.db"), 53);  // the watchlists table is still there
-  exec(c, "INSERT INTO securities (id, ticker, name, security_type, currency) VALUES "
-          "('AAPL', 'AAPL', 'Apple', 'stock', 'USD'), ('opq', 'msft', 'Microsoft', 'stock', 'USD')");
+  exec(c,
+       "INSERT INTO securities (id, ticker, name, security_type, currency) VALUES "
+       "('AAPL', 'AAPL', 'Apple', 'stock', 'USD'), ('opq', 'msft', 'Microsoft', 'stock', 'USD')");
   exec(c, "INSERT INTO tags (id, name, pinned, created_at) VALUES ('g0', 'growth', 0, 'c0')");
-  exec(c, "INSERT INTO watchlists VALUES "
-          "('w1', 'Tech', '[\"aapl\", \" msft \"]', '{}', 'c1'), "
-          "('w2', 'TECH', 'nvda, amd', '{}', 'c2'), "
-          "('w3', 'Growth', ' aapl  tsla,, ', '{}', 'c3')");
+  exec(c,
+       "INSERT INTO watchlists VALUES "
+       "('w1', 'Tech', '[\"aapl\", \" msft \"]', '{}', 'c1'), "
+       "('w2', 'TECH', 'nvda, amd', '{}', 'c2'), "
+       "('w3', 'Growth', ' aapl  tsla,, ', '{}', 'c3')");
   log::Capture cap;
   auto r = watchlists_to_tags(c);
   ASSERT_TRUE(r.ok()) << r.error().fmt();
 
   std::vector<std::string> tags;
   for (const auto& t : rows(c, "SELECT id, name, pinned, sort_order, created_at FROM tags ORDER BY id"))
-    tags.push_back(text(t, "id") + " " + text(t, "name") + " " + text(t, "pinned") + " " + text(t, "sort_order") +
-                   " " + text(t, "created_at"));
+    tags.push_back(text(t, "id") + " " + text(t, "name") + " " + text(t, "pinned") + " " +
+                   text(t, "sort_order") + " " + text(t, "created_at"));
   EXPECT_EQ(tags, (std::vector<std::string>{"g0 growth 0 <null> c0", "w1 Tech 1 0 c1"}));
   std::vector<std::string> members;
   for (const auto& m : rows(c, "SELECT tag_id, entity_id FROM tag_memberships ORDER BY tag_id, entity_id"))
     members.push_back(text(m, "tag_id") + " " + text(m, "entity_id"));
-  EXPECT_EQ(members, (std::vector<std::string>{"g0 AAPL", "g0 TSLA", "w1 AAPL", "w1 AMD", "w1 NVDA", "w1 opq"}));
-  auto nvda = rows(c, "SELECT id, ticker, name, security_type, currency, source, kind FROM securities WHERE id = 'NVDA'");
+  EXPECT_EQ(members,
+            (std::vector<std::string>{"g0 AAPL", "g0 TSLA", "w1 AAPL", "w1 AMD", "w1 NVDA", "w1 opq"}));
+  auto nvda = rows(
+      c, "SELECT id, ticker, name, security_type, currency, source, kind FROM securities WHERE id = 'NVDA'");
   ASSERT_EQ(nvda.size(), 1u);
-  EXPECT_EQ(text(nvda[0], "ticker") + " " + text(nvda[0], "name") + " " + text(nvda[0], "security_type") + " " +
-                text(nvda[0], "currency") + " " + text(nvda[0], "source") + " " + text(nvda[0], "kind"),
+  EXPECT_EQ(text(nvda[0], "ticker") + " " + text(nvda[0], "name") + " " + text(nvda[0], "security_type") +
+                " " + text(nvda[0], "currency") + " " + text(nvda[0], "source") + " " + text(nvda[0], "kind"),
             "NVDA NVDA stock USD yahoo chart_only");
   EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'watchlists'"), 0);
   EXPECT_EQ(setting(c, "post_migrate.watchlists_to_tags_done"), "migrated 1 tags");
   auto audit = rows(c, "SELECT action, detail FROM audit_log");
   ASSERT_EQ(audit.size(), 1u);
   EXPECT_EQ(text(audit[0], "action"), "custom:tags.migrated");
-  EXPECT_EQ(text(audit[0], "detail"), "3 watchlists -> 1 tags, 6 memberships, 3 chart-only securities created");
+  EXPECT_EQ(text(audit[0], "detail"),
+            "3 watchlists -> 1 tags, 6 memberships, 3 chart-only securities created");
   const auto recs = cap.records();
   ASSERT_NE(find_log(recs, "watchlists -> tags backfill complete"), nullptr);
   EXPECT_EQ(find_log(recs, "watchlists -> tags backfill complete")->fields,

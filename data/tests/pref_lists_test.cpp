@@ -37,7 +37,8 @@ TEST(PrefLists, MetricRoundTrips) {
       {"[]", "[]"},
       {" \n[{\"visible\":true,\"id\":\"day_change\",\"extra\":[1,{}]}]\r\n\t",
        "[{\"id\":\"day_change\",\"visible\":true}]"},
-      {"[{\"id\":\"a\",\"visible\":false,\"collapsed\":true}]", "[{\"id\":\"a\",\"visible\":false,\"collapsed\":true}]"},
+      {"[{\"id\":\"a\",\"visible\":false,\"collapsed\":true}]",
+       "[{\"id\":\"a\",\"visible\":false,\"collapsed\":true}]"},
       {"[[\"day_change\", true]]", "[{\"id\":\"day_change\",\"visible\":true}]"},
       {"[[\"a\", true, true]]", "[{\"id\":\"a\",\"visible\":true,\"collapsed\":true}]"},
       {"[[\"a\"]]", nullptr},
@@ -74,9 +75,11 @@ TEST(PrefLists, WidgetRoundTrips) {
        "[{\"id\":\"w1\",\"kind\":\"holdings\",\"size\":\"M\",\"visible\":true}]"},
       {"[{\"id\":\"w1\",\"kind\":\"k\",\"size\":\"XL\",\"visible\":false,\"options\":{}}]",
        "[{\"id\":\"w1\",\"kind\":\"k\",\"size\":\"XL\",\"visible\":false}]"},
-      {"[{\"id\":\"w\",\"kind\":\"k\",\"size\":\"S\",\"options\":{\"z\":1.50,\"a\":{\"y\":[1,{\"b\":2,\"a\":1}],\"x\":null},"
+      {"[{\"id\":\"w\",\"kind\":\"k\",\"size\":\"S\",\"options\":{\"z\":1.50,\"a\":{\"y\":[1,{\"b\":2,\"a\":"
+       "1}],\"x\":null},"
        "\"m\":\"x\",\"m\":\"last\"}}]",
-       "[{\"id\":\"w\",\"kind\":\"k\",\"size\":\"S\",\"visible\":true,\"options\":{\"a\":{\"x\":null,\"y\":[1,{\"a\":1,\"b\":2}]},"
+       "[{\"id\":\"w\",\"kind\":\"k\",\"size\":\"S\",\"visible\":true,\"options\":{\"a\":{\"x\":null,\"y\":["
+       "1,{\"a\":1,\"b\":2}]},"
        "\"m\":\"last\",\"z\":1.50}}]"},
       {"[[\"w\",\"k\",\"T\"]]", "[{\"id\":\"w\",\"kind\":\"k\",\"size\":\"T\",\"visible\":true}]"},
       {"[[\"w\",\"k\",\"L\",false,{\"r\":\"1Y\"}]]",
@@ -106,7 +109,8 @@ TEST(PrefLists, SettingsKeys) {
   MapSettings settings;
   EXPECT_FALSE(load_metric_prefs(settings, kOverviewMetricPrefsKey).has_value());
   ASSERT_TRUE(save_metric_prefs(settings, kOverviewMetricPrefsKey, {{"cost_basis", true, true}}).ok());
-  EXPECT_EQ(settings.rows["overview.metric_prefs"], "[{\"id\":\"cost_basis\",\"visible\":true,\"collapsed\":true}]");
+  EXPECT_EQ(settings.rows["overview.metric_prefs"],
+            "[{\"id\":\"cost_basis\",\"visible\":true,\"collapsed\":true}]");
   EXPECT_EQ(load_metric_prefs(settings, kOverviewMetricPrefsKey),
             (std::vector<MetricPref>{{"cost_basis", true, true}}));
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "log/log.h"
 #include "data/repo/active_set.h"
 #include "data/repo/chart_subjects.h"
 #include "data/stored/values.h"
+#include "log/log.h"
 #include "portfolio_fixture.h"
 
 namespace vek::data::repo {
@@ -18,22 +18,28 @@ const std::string kHead = "id = \"ws\"\nname = \"n\"\ntime_range = \"All\"\ninte
 const std::string kPaneKeys = "chart_type = \"Line\"\nnormalize = \"Absolute\"\nlayout = [0, 0, 1, 1]\n";
 
 struct ActiveSecuritySet : PortfolioFixture {
-  void security(const std::string& id, const char* ticker, const std::string& name, const char* type = "stock",
-                const char* kind = "held", int pinned = 0) {
-    exec("INSERT INTO securities (id, ticker, name, security_type, currency, kind, is_pinned) "
-         "VALUES (?, ?, ?, ?, 'USD', ?, ?)",
-         {id, ticker ? sql::Value(ticker) : sql::Value(), name, type, kind, pinned});
+  void security(const std::string& id, const char* ticker, const std::string& name,
+                const char* type = "stock", const char* kind = "held", int pinned = 0) {
+    exec(
+        "INSERT INTO securities (id, ticker, name, security_type, currency, kind, is_pinned) "
+        "VALUES (?, ?, ?, ?, 'USD', ?, ?)",
+        {id, ticker ? sql::Value(ticker) : sql::Value(), name, type, kind, pinned});
   }
   void holding(const std::string& security, const std::string& quantity) {
-    exec("INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES (?, 'A1', ?, ?, ?, "
-         "'2025-01-01T00:00:00+00:00')",
-         {"A1-" + security, security, quantity, R"({"amount":"0","currency":"USD"})"});
+    exec(
+        "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES (?, 'A1', ?, "
+        "?, ?, "
+        "'2025-01-01T00:00:00+00:00')",
+        {"A1-" + security, security, quantity, R"({"amount":"0","currency":"USD"})"});
   }
   void tag(const std::string& entity) {
-    exec("INSERT OR IGNORE INTO tags (id, name, created_at) VALUES ('t1', 'Watch', '2025-01-01T00:00:00+00:00')");
-    exec("INSERT INTO tag_memberships (tag_id, entity_type, entity_id, added_at) "
-         "VALUES ('t1', 'security', ?, '2025-01-01T00:00:00+00:00')",
-         {entity});
+    exec(
+        "INSERT OR IGNORE INTO tags (id, name, created_at) VALUES ('t1', 'Watch', "
+        "'2025-01-01T00:00:00+00:00')");
+    exec(
+        "INSERT INTO tag_memberships (tag_id, entity_type, entity_id, added_at) "
+        "VALUES ('t1', 'security', ?, '2025-01-01T00:00:00+00:00')",
+        {entity});
   }
   int workspaces = 0;
   void workspace(const std::string& spec) {
@@ -69,7 +75,8 @@ struct ActiveSecuritySet : PortfolioFixture {
     tag("GHOST");  // no securities row
     security("IDLE", "IDL", "Idle Co");
 
-    workspace(kHead + "[[panes]]\n" + kPaneKeys + "[[panes.symbols]]\nTicker = \"aapl\"\n[[panes.symbols]]\nAccount = \"A1\"\n");
+    workspace(kHead + "[[panes]]\n" + kPaneKeys +
+              "[[panes.symbols]]\nTicker = \"aapl\"\n[[panes.symbols]]\nAccount = \"A1\"\n");
     workspace(kHead + "[[panes]]\n" + kPaneKeys +
               "symbols = [\"Portfolio\", { Ticker = \"CHART_CHARTED\" }, { Ticker = \"NOPE\" }]\n");
     workspace(kHead + "panes = []\n");
@@ -82,15 +89,16 @@ TEST_F(ActiveSecuritySet, MembershipByPinHoldingTagAndChart) {
   log::Capture capture;
   auto active = list_active_security_ids(*repo);
   ASSERT_TRUE(active.ok()) << active.error().fmt();
-  EXPECT_EQ(*active, (ActiveSet{"CHART_CHARTED", "CHART_TAGGED", "HELD_NEG", "HELD_SPACED", "PINNED", "TAGGED",
-                                "US0378331005"}));
+  EXPECT_EQ(*active, (ActiveSet{"CHART_CHARTED", "CHART_TAGGED", "HELD_NEG", "HELD_SPACED", "PINNED",
+                                "TAGGED", "US0378331005"}));
   auto records = capture.records();
   size_t warnings = 0;
   for (const auto& r : records) {
     if (r.message != "skipped unparseable chart workspace specs while computing the active set") continue;
     ++warnings;
     EXPECT_EQ(r.target, "vek_data::repo");
-    EXPECT_EQ(r.fields, (std::vector<std::pair<std::string, std::string>>{{"unparseable", "2"}, {"total", "5"}}));
+    EXPECT_EQ(r.fields,
+              (std::vector<std::pair<std::string, std::string>>{{"unparseable", "2"}, {"total", "5"}}));
   }
   EXPECT_EQ(warnings, 1u);
 }
@@ -119,7 +127,8 @@ TEST_F(ActiveSecuritySet, ChartSubjectsReadOnlyTickersOfWellFormedPanes) {
   const std::string pane = "[[panes]]\n" + kPaneKeys;
   const Case cases[] = {
       {kHead + "panes = []", std::vector<std::string>{}},
-      {kHead + pane + "symbols = [\"Portfolio\", { Tag = \"t1\" }, { Watchlist = \"w\" }, { Ticker = \"SPY\" }]\n" +
+      {kHead + pane +
+           "symbols = [\"Portfolio\", { Tag = \"t1\" }, { Watchlist = \"w\" }, { Ticker = \"SPY\" }]\n" +
            pane + "symbols = [{ Ticker = \"QQQ\" }]",
        std::vector<std::string>{"SPY", "QQQ"}},
       {kHead + pane + "symbols = [{ Ticker = 1 }]", std::nullopt},
@@ -128,8 +137,9 @@ TEST_F(ActiveSecuritySet, ChartSubjectsReadOnlyTickersOfWellFormedPanes) {
       {kHead, std::nullopt},  // no panes
       {kHead + "panes = [", std::nullopt},
       // The whole workspace must read, not only its subjects.
-      {kHead + "[[panes]]\nsymbols = [{ Ticker = \"SPY\" }]\nchart_type = \"line\"\nnormalize = \"Absolute\"\n"
-                "layout = [0, 0, 1, 1]",
+      {kHead +
+           "[[panes]]\nsymbols = [{ Ticker = \"SPY\" }]\nchart_type = \"line\"\nnormalize = \"Absolute\"\n"
+           "layout = [0, 0, 1, 1]",
        std::nullopt},
       {"panes = []", std::nullopt},
   };
@@ -145,14 +155,19 @@ TEST_F(ActiveSecuritySet, ChartSubjectsReadOnlyTickersOfWellFormedPanes) {
 TEST_F(ActiveSecuritySet, TheSweepDeletesMarketDataOfInactiveSecuritiesAndOldAuditRows) {
   for (const char* id : {"PINNED", "IDLE", "HELD_ZERO", "__benchmark_SPY__"}) {
     if (std::string(id) == "__benchmark_SPY__") security(id, nullptr, "Benchmark");
-    exec("INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) VALUES "
-         "(?, '2025-01-01T00:00:00+00:00', '1', '1', '1', '1', 0, 'yahoo'), "
-         "(?, '2025-01-02T00:00:00+00:00', '1', '1', '1', '1', 0, 'yahoo')",
-         {id, id});
-    exec("INSERT INTO quotes_live (security_id, ts, last, day_change, source) VALUES (?, '', '0', '0', 'yahoo')", {id});
-    exec("INSERT INTO intraday_bars (security_id, interval, ts, open, high, low, close, volume, source) "
-         "VALUES (?, '5m', 1, '1', '1', '1', '1', 0, 'yahoo')",
-         {id});
+    exec(
+        "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) VALUES "
+        "(?, '2025-01-01T00:00:00+00:00', '1', '1', '1', '1', 0, 'yahoo'), "
+        "(?, '2025-01-02T00:00:00+00:00', '1', '1', '1', '1', 0, 'yahoo')",
+        {id, id});
+    exec(
+        "INSERT INTO quotes_live (security_id, ts, last, day_change, source) VALUES (?, '', '0', '0', "
+        "'yahoo')",
+        {id});
+    exec(
+        "INSERT INTO intraday_bars (security_id, interval, ts, open, high, low, close, volume, source) "
+        "VALUES (?, '5m', 1, '1', '1', '1', '1', 0, 'yahoo')",
+        {id});
   }
   const std::string old_time = stored::timestamp_text(core::now_utc() - std::chrono::days(91));
   const std::string recent = stored::timestamp_text(core::now_utc() - std::chrono::days(89));
@@ -179,7 +194,9 @@ TEST_F(ActiveSecuritySet, TheSweepDeletesMarketDataOfInactiveSecuritiesAndOldAud
 
   // Nothing more to delete: the generation stays, and zero or negative days keep the log.
   for (int64_t days : {0, -5}) {
-    exec("INSERT INTO audit_log (action, detail, created_at) VALUES ('sync', 'ancient', '2000-01-01T00:00:00+00:00')");
+    exec(
+        "INSERT INTO audit_log (action, detail, created_at) VALUES ('sync', 'ancient', "
+        "'2000-01-01T00:00:00+00:00')");
     auto again = prune_orphans(*repo, std::nullopt, days);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again->audit_rows_deleted, 0u);
@@ -191,7 +208,9 @@ TEST_F(ActiveSecuritySet, TheSweepDeletesMarketDataOfInactiveSecuritiesAndOldAud
 }
 
 TEST_F(ActiveSecuritySet, DeletingOnlyQuotesLeavesTheGenerationAlone) {
-  exec("INSERT INTO quotes_live (security_id, ts, last, day_change, source) VALUES ('IDLE', '', '0', '0', 'yahoo')");
+  exec(
+      "INSERT INTO quotes_live (security_id, ts, last, day_change, source) VALUES ('IDLE', '', '0', '0', "
+      "'yahoo')");
   const uint64_t gen = repo->price_generation();
   auto counts = prune_orphans(*repo, std::nullopt, 0);
   ASSERT_TRUE(counts.ok());
@@ -200,8 +219,9 @@ TEST_F(ActiveSecuritySet, DeletingOnlyQuotesLeavesTheGenerationAlone) {
 }
 
 TEST_F(ActiveSecuritySet, AFailedSweepRollsEverythingBack) {
-  exec("INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) VALUES "
-       "('IDLE', '2025-01-01T00:00:00+00:00', '1', '1', '1', '1', 0, 'yahoo')");
+  exec(
+      "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) VALUES "
+      "('IDLE', '2025-01-01T00:00:00+00:00', '1', '1', '1', '1', 0, 'yahoo')");
   const int64_t audits = audit_count();
   const uint64_t gen = repo->price_generation();
   exec("CREATE TRIGGER no_audit BEFORE INSERT ON audit_log BEGIN SELECT RAISE(ABORT, 'audit refused'); END");

@@ -65,15 +65,20 @@ TEST(StoredValues, DecimalsDatesAndInstantsFailWithTheQuotedText) {
   ASSERT_FALSE(bad.ok());
   const std::string msg = bad.error().fmt();
   EXPECT_TRUE(msg.starts_with(R"(malformed decimal value "12\"a\\b\n": )")) << msg;
-  EXPECT_GT(msg.size(), std::string(R"(malformed decimal value "12\"a\\b\n": )").size());  // the parser's reason
+  EXPECT_GT(msg.size(),
+            std::string(R"(malformed decimal value "12\"a\\b\n": )").size());  // the parser's reason
 
   using namespace std::chrono;
   auto shifted = stored::parse_instant("2025-03-04T01:06:07-04:00");
   ASSERT_TRUE(shifted.ok());
   EXPECT_EQ(*shifted, sys_days{2025y / March / 4} + 5h + 6min + 7s);
-  EXPECT_TRUE(stored::parse_instant("yesterday").error().fmt().starts_with("malformed datetime value \"yesterday\": "));
+  EXPECT_TRUE(stored::parse_instant("yesterday")
+                  .error()
+                  .fmt()
+                  .starts_with("malformed datetime value \"yesterday\": "));
   EXPECT_EQ(*stored::parse_date("2024-02-29"), 2024y / February / 29);
-  EXPECT_TRUE(stored::parse_date("2023-02-29").error().fmt().starts_with("malformed date value \"2023-02-29\": "));
+  EXPECT_TRUE(
+      stored::parse_date("2023-02-29").error().fmt().starts_with("malformed date value \"2023-02-29\": "));
 }
 
 TEST(StoredValues, LenientCodesNeverFail) {
@@ -116,7 +121,8 @@ sql::Row tag_row(sql::Params values) {
 
 TEST(StoredValues, TagRows) {
   using namespace std::chrono;
-  auto t = tag_from_row(tag_row({"tag-1", "Tech", "teal", "desc", 2, 4294967295LL, "2025-03-04T01:06:07-04:00"}));
+  auto t =
+      tag_from_row(tag_row({"tag-1", "Tech", "teal", "desc", 2, 4294967295LL, "2025-03-04T01:06:07-04:00"}));
   ASSERT_TRUE(t.ok()) << t.error().fmt();
   EXPECT_EQ(t->id.str(), "tag-1");
   EXPECT_EQ(t->color, core::TagColor(core::TagColor::Teal));
@@ -138,12 +144,14 @@ TEST(StoredValues, TagRows) {
     EXPECT_FALSE(r->pinned);
   }
 
-  std::vector<sql::Row> listing = {tag_row({"a", "A", nullptr, nullptr, 0, nullptr, "2025-01-01T00:00:00+00:00"}),
-                                   tag_row({"b", "B", nullptr, nullptr, 0, nullptr, "01/02/2025"}),
-                                   tag_row({"c", "C", nullptr, nullptr, 0, nullptr, "2025-01-03T00:00:00+00:00"})};
+  std::vector<sql::Row> listing = {
+      tag_row({"a", "A", nullptr, nullptr, 0, nullptr, "2025-01-01T00:00:00+00:00"}),
+      tag_row({"b", "B", nullptr, nullptr, 0, nullptr, "01/02/2025"}),
+      tag_row({"c", "C", nullptr, nullptr, 0, nullptr, "2025-01-03T00:00:00+00:00"})};
   auto all = collect_tags(listing);
   ASSERT_FALSE(all.ok());
-  EXPECT_TRUE(all.error().fmt().starts_with("malformed datetime value \"01/02/2025\": ")) << all.error().fmt();
+  EXPECT_TRUE(all.error().fmt().starts_with("malformed datetime value \"01/02/2025\": "))
+      << all.error().fmt();
   listing.erase(listing.begin() + 1);
   EXPECT_EQ(collect_tags(listing)->size(), 2u);
 }
@@ -152,26 +160,32 @@ TEST_F(RepoFixture, LotDisposalsAndLatestBrokerageDatesDecodeFromRealRows) {
   auto c = repo->connection();
   ASSERT_TRUE(c.ok());
   sql::Connection& conn = **c;
-  exec(conn, "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
-             "('A', 'i', 'brokerage', 'snaptrade', 't'), ('B', 'i', 'brokerage', 'manual', 't')");
+  exec(conn,
+       "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
+       "('A', 'i', 'brokerage', 'snaptrade', 't'), ('B', 'i', 'brokerage', 'manual', 't')");
   exec(conn, "INSERT INTO securities (id, name, security_type, currency) VALUES ('S', 'n', 'stock', 'USD')");
-  exec(conn, "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, source) VALUES "
-             "('b1', 'A', 'S', 'buy', '5', '{}', '{}', '2024-01-02', 'snaptrade'), "
-             "('s1', 'A', 'S', 'sell', '3', '{}', '{}', '2024-02-03', 'snaptrade'), "
-             "('m1', 'B', 'S', 'buy', '1', '{}', '{}', '2024-05-05', 'manual')");
+  exec(conn,
+       "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+       "source) VALUES "
+       "('b1', 'A', 'S', 'buy', '5', '{}', '{}', '2024-01-02', 'snaptrade'), "
+       "('s1', 'A', 'S', 'sell', '3', '{}', '{}', '2024-02-03', 'snaptrade'), "
+       "('m1', 'B', 'S', 'buy', '1', '{}', '{}', '2024-05-05', 'manual')");
   exec(conn, "INSERT INTO lot_disposals VALUES ('s1', 'b1', '3.500')");
-  auto lots = lot_disposals_from_rows(rows(conn, "SELECT sell_txn_id, lot_txn_id, quantity FROM lot_disposals"));
+  auto lots =
+      lot_disposals_from_rows(rows(conn, "SELECT sell_txn_id, lot_txn_id, quantity FROM lot_disposals"));
   ASSERT_TRUE(lots.ok());
   ASSERT_EQ(lots->size(), 1u);
   EXPECT_EQ((*lots)[0].sell_txn_id.str(), "s1");
   EXPECT_EQ((*lots)[0].lot_txn_id.str(), "b1");
   EXPECT_EQ((*lots)[0].quantity.to_string(), "3.500");
   exec(conn, "UPDATE lot_disposals SET quantity = 'three'");
-  auto bad = lot_disposals_from_rows(rows(conn, "SELECT sell_txn_id, lot_txn_id, quantity FROM lot_disposals"));
+  auto bad =
+      lot_disposals_from_rows(rows(conn, "SELECT sell_txn_id, lot_txn_id, quantity FROM lot_disposals"));
   ASSERT_FALSE(bad.ok());
   EXPECT_TRUE(bad.error().fmt().starts_with("malformed decimal value \"three\": "));
 
-  auto latest = snaptrade_flow::latest_trade_date_rows(rows(conn, std::string(snaptrade_flow::kLatestTradeDateSql)));
+  auto latest =
+      snaptrade_flow::latest_trade_date_rows(rows(conn, std::string(snaptrade_flow::kLatestTradeDateSql)));
   ASSERT_TRUE(latest.ok());
   EXPECT_EQ(*latest, (std::vector<snaptrade_flow::LatestTradeDate>{{"A", "2024-02-03"}}));
   // A group whose latest date is NULL is skipped.
@@ -182,7 +196,8 @@ TEST_F(RepoFixture, LotDisposalsAndLatestBrokerageDatesDecodeFromRealRows) {
 // ------------------------------------------------------------------ money text
 
 TEST(MoneyText, WriterIsFixedToTheByte) {
-  EXPECT_EQ(stored::money_to_json({dec("1234.50"), Currency::USD}), R"({"amount":"1234.50","currency":"USD"})");
+  EXPECT_EQ(stored::money_to_json({dec("1234.50"), Currency::USD}),
+            R"({"amount":"1234.50","currency":"USD"})");
   EXPECT_EQ(stored::money_to_json({dec("-0.10"), Currency::GBX}), R"({"amount":"-0.10","currency":"GBX"})");
   const core::Money zero{dec("0.00"), Currency::EUR};
   EXPECT_EQ(stored::money_to_json(zero), R"({"amount":"0.00","currency":"EUR"})");
@@ -206,9 +221,10 @@ TEST(MoneyText, ReaderTakesWhatTheWriterWritesAndLittleElse) {
     EXPECT_EQ(m->amount.to_string(), k.amount);
     EXPECT_EQ(m->currency, k.currency);
   }
-  for (const char* stored : {R"({"amount":"1","currency":"usd"})", R"({"amount":"1","currency":"GBp"})",
-                             R"({"amount":"1"})", R"({"amount":"1","amount":"2","currency":"USD"})", "12.50",
-                             R"({"amount":"x","currency":"USD"})", R"({"amount":"1","currency":"USD"} x)", ""}) {
+  for (const char* stored :
+       {R"({"amount":"1","currency":"usd"})", R"({"amount":"1","currency":"GBp"})", R"({"amount":"1"})",
+        R"({"amount":"1","amount":"2","currency":"USD"})", "12.50", R"({"amount":"x","currency":"USD"})",
+        R"({"amount":"1","currency":"USD"} x)", ""}) {
     auto m = stored::parse_money(stored);
     ASSERT_FALSE(m.ok()) << stored;
     EXPECT_TRUE(m.error().fmt().starts_with("malformed money value " + stored::quote_text(stored) + ": "))
@@ -248,7 +264,8 @@ TEST_F(RepoFixture, FailuresCarryTheDatabaseMessageAndCode) {
   EXPECT_EQ(r.error().kind, stored::Error::Kind::Sql);
   EXPECT_EQ(r.error().primary(), SQLITE_ERROR);
   // Passed on to the domain layer it is the invalid input the callers show.
-  EXPECT_EQ(static_cast<core::CoreError>(r.error()), core::CoreError::invalid_input("no such table: settings"));
+  EXPECT_EQ(static_cast<core::CoreError>(r.error()),
+            core::CoreError::invalid_input("no such table: settings"));
   auto w = repo::record_audit(*repo, stored::AuditAction::Kind::Sync, "x", stored::AuditActor::Sync);
   ASSERT_TRUE(w.ok());  // other tables still work
 }
@@ -265,7 +282,9 @@ TEST_F(RepoFixture, BusyConstraintAndFullDiskStayApart) {
   EXPECT_EQ(busy.error().primary(), SQLITE_BUSY);
   ASSERT_TRUE(other.execute_batch("ROLLBACK").ok());
 
-  exec(**c, "INSERT INTO tags (id, name, pinned, created_at) VALUES ('t1', 'Tech', 0, '2025-01-01T00:00:00+00:00')");
+  exec(**c,
+       "INSERT INTO tags (id, name, pinned, created_at) VALUES ('t1', 'Tech', 0, "
+       "'2025-01-01T00:00:00+00:00')");
   core::Tag twin;
   twin.id = core::TagId("t2");
   twin.name = "tech";
@@ -332,14 +351,16 @@ TEST_F(RepoFixture, EveryActionAndActorIsStoredUnderItsOwnText) {
                         Kind::SnapshotDeleted};
   for (Kind k : kinds) ASSERT_TRUE(record_audit(*repo, k, "kind", stored::AuditActor::User).ok());
   for (const char* name : {"tag.create", "", "custom:x"})
-    ASSERT_TRUE(record_audit(*repo, stored::AuditAction::custom(name), "custom", stored::AuditActor::User).ok());
-  for (auto actor :
-       {stored::AuditActor::User, stored::AuditActor::Sync, stored::AuditActor::Import, stored::AuditActor::Agent})
+    ASSERT_TRUE(
+        record_audit(*repo, stored::AuditAction::custom(name), "custom", stored::AuditActor::User).ok());
+  for (auto actor : {stored::AuditActor::User, stored::AuditActor::Sync, stored::AuditActor::Import,
+                     stored::AuditActor::Agent})
     ASSERT_TRUE(record_audit(*repo, Kind::Sync, "actor", actor).ok());
 
   // No two kinds share a text, and no plain kind looks like a custom one.
   std::set<std::string> texts;
-  for (const auto& r : query("SELECT action FROM audit_log WHERE detail = 'kind'")) texts.insert(text(r, "action"));
+  for (const auto& r : query("SELECT action FROM audit_log WHERE detail = 'kind'"))
+    texts.insert(text(r, "action"));
   EXPECT_EQ(texts.size(), std::size(kinds));
   for (const auto& t : texts) EXPECT_FALSE(t.starts_with("custom:")) << t;
   std::vector<std::string> custom;
@@ -347,7 +368,8 @@ TEST_F(RepoFixture, EveryActionAndActorIsStoredUnderItsOwnText) {
     custom.push_back(text(r, "action"));
   EXPECT_EQ(custom, (std::vector<std::string>{"custom:tag.create", "custom:", "custom:custom:x"}));
   std::set<std::string> actors;
-  for (const auto& r : query("SELECT actor FROM audit_log WHERE detail = 'actor'")) actors.insert(text(r, "actor"));
+  for (const auto& r : query("SELECT actor FROM audit_log WHERE detail = 'actor'"))
+    actors.insert(text(r, "actor"));
   EXPECT_EQ(actors.size(), 4u);
   // The older insert leaves the actor to the column, which reads as a user's.
   ASSERT_TRUE(views::insert_audit(*repo, "saved_views.created", "legacy").ok());
@@ -359,25 +381,30 @@ TEST_F(RepoFixture, AuditRowsInEveryForm) {
   using namespace std::chrono;
   exec(*repo->connection().value(), "DELETE FROM audit_log");
   const core::Instant at = sys_days{2025y / March / 4} + 5h + 6min + 7s + 123456us;
-  ASSERT_TRUE(
-      record_audit(*repo, stored::AuditAction::custom("tag.create"), "created tag t", stored::AuditActor::Agent).ok());
-  ASSERT_TRUE(append_audit_entry(*repo, stored::AuditEntry{99, stored::AuditAction::Kind::Import, "imported x", at,
-                                                           stored::AuditActor::Import})
+  ASSERT_TRUE(record_audit(*repo, stored::AuditAction::custom("tag.create"), "created tag t",
+                           stored::AuditActor::Agent)
+                  .ok());
+  ASSERT_TRUE(append_audit_entry(*repo, stored::AuditEntry{99, stored::AuditAction::Kind::Import,
+                                                           "imported x", at, stored::AuditActor::Import})
                   .ok());
   ASSERT_TRUE(views::insert_audit(*repo, "saved_views.created", "saved view v").ok());
   auto c = repo->connection();
-  ASSERT_TRUE(
-      stored::insert_audit_on(**c, stored::AuditAction::Kind::Sync, "same instant 1", stored::AuditActor::Sync).ok());
-  ASSERT_TRUE(
-      stored::insert_audit_on(**c, stored::AuditAction::Kind::Sync, "same instant 2", stored::AuditActor::Sync).ok());
+  ASSERT_TRUE(stored::insert_audit_on(**c, stored::AuditAction::Kind::Sync, "same instant 1",
+                                      stored::AuditActor::Sync)
+                  .ok());
+  ASSERT_TRUE(stored::insert_audit_on(**c, stored::AuditAction::Kind::Sync, "same instant 2",
+                                      stored::AuditActor::Sync)
+                  .ok());
 
   auto rs = query("SELECT id, action, detail, created_at, actor FROM audit_log ORDER BY id");
   ASSERT_EQ(rs.size(), 5u);
   std::vector<std::string> got;
-  for (const auto& r : rs) got.push_back(text(r, "action") + " | " + text(r, "detail") + " | " + text(r, "actor"));
-  EXPECT_EQ(got, (std::vector<std::string>{"custom:tag.create | created tag t | agent", "import | imported x | import",
-                                           "saved_views.created | saved view v | user", "sync | same instant 1 | sync",
-                                           "sync | same instant 2 | sync"}));
+  for (const auto& r : rs)
+    got.push_back(text(r, "action") + " | " + text(r, "detail") + " | " + text(r, "actor"));
+  EXPECT_EQ(got, (std::vector<std::string>{"custom:tag.create | created tag t | agent",
+                                           "import | imported x | import",
+                                           "saved_views.created | saved view v | user",
+                                           "sync | same instant 1 | sync", "sync | same instant 2 | sync"}));
   EXPECT_EQ(text(rs[1], "created_at"), "2025-03-04T05:06:07.123456+00:00");
   EXPECT_NE(text(rs[1], "id"), "99");
   EXPECT_TRUE(stored::parse_instant(text(rs[0], "created_at")).ok());

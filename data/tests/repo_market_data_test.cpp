@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "log/log.h"
 #include "data/repo/fx_rates.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/stored/values.h"
+#include "log/log.h"
 #include "portfolio_fixture.h"
 
 namespace vek::data::repo {
@@ -52,8 +52,8 @@ TEST_F(QuotesStore, ANewQuoteReplacesTheStoredOneExceptSnaptradeOverYahoo) {
     bool replaced;
   };
   const Case cases[] = {
-      {"yahoo", "snaptrade", false}, {"snaptrade", "yahoo", true}, {"yahoo", "snapshot", true},
-      {"yahoo", "demo", true},       {"Yahoo", "snaptrade", true}, {"yahoo", "SnapTrade", true},
+      {"yahoo", "snaptrade", false},    {"snaptrade", "yahoo", true}, {"yahoo", "snapshot", true},
+      {"yahoo", "demo", true},          {"Yahoo", "snaptrade", true}, {"yahoo", "SnapTrade", true},
       {"snaptrade", "snaptrade", true},
   };
   for (const Case& c : cases) {
@@ -68,7 +68,8 @@ TEST_F(QuotesStore, ANewQuoteReplacesTheStoredOneExceptSnaptradeOverYahoo) {
         << c.stored << " then " << c.incoming;
     if (c.replaced)
       EXPECT_NEAR(static_cast<double>(*fetched_at("AAPL")),
-                  static_cast<double>(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now())), 60);
+                  static_cast<double>(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now())),
+                  60);
     else
       EXPECT_EQ(fetched_at("AAPL"), 1);
   }
@@ -136,13 +137,16 @@ TEST_F(QuotesStore, SnapshotPriceFollowsTheLatestDatedValue) {
   ASSERT_TRUE(write_snapshot_price_on(*cn, core::SecurityId("AAPL")).ok());
   EXPECT_EQ(list_live_quotes(*repo)->size(), 1u);
 
-  exec("INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, currency, value, source, "
-       "created_at) VALUES ('S1', 'S1:VALUE', '2025-01-31', '1', '0', 'USD', '900', 'manual', 'x'), "
-       "('S1', 'S1:VALUE', '2025-02-28', '1', '0', 'USD', '950.5', 'manual', 'x')");
+  exec(
+      "INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, currency, value, "
+      "source, "
+      "created_at) VALUES ('S1', 'S1:VALUE', '2025-01-31', '1', '0', 'USD', '900', 'manual', 'x'), "
+      "('S1', 'S1:VALUE', '2025-02-28', '1', '0', 'USD', '950.5', 'manual', 'x')");
   ASSERT_TRUE(upsert_quote(*repo, quote("S1:VALUE", "yahoo")).ok());  // its previous close stays
   ASSERT_TRUE(write_snapshot_price_on(*cn, core::SecurityId("S1:VALUE")).ok());
-  auto got = rows("SELECT ts, last, day_change, bid, source, previous_close FROM quotes_live WHERE security_id = ?",
-                  {"S1:VALUE"});
+  auto got =
+      rows("SELECT ts, last, day_change, bid, source, previous_close FROM quotes_live WHERE security_id = ?",
+           {"S1:VALUE"});
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(db_testing::text(got[0], "ts"), "2025-02-28T00:00:00+00:00");
   EXPECT_EQ(db_testing::text(got[0], "last"), "950.5");
@@ -152,8 +156,10 @@ TEST_F(QuotesStore, SnapshotPriceFollowsTheLatestDatedValue) {
   EXPECT_EQ(db_testing::text(got[0], "previous_close"), "101.25");
 
   // The latest dated position without a value removes the snapshot quote.
-  exec("INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, currency, source, "
-       "created_at) VALUES ('S1', 'S1:VALUE', '2025-03-31', '1', '0', 'USD', 'manual', 'x')");
+  exec(
+      "INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, currency, "
+      "source, "
+      "created_at) VALUES ('S1', 'S1:VALUE', '2025-03-31', '1', '0', 'USD', 'manual', 'x')");
   ASSERT_TRUE(write_snapshot_price_on(*cn, core::SecurityId("S1:VALUE")).ok());
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM quotes_live WHERE security_id = 'S1:VALUE'"), 0);
 
@@ -197,7 +203,8 @@ struct PriceBars : PortfolioFixture {
   std::vector<std::string> stored(const std::string& id) {
     std::vector<std::string> out;
     for (const auto& r : rows("SELECT ts, close, source FROM prices WHERE security_id = ? ORDER BY ts", {id}))
-      out.push_back(db_testing::text(r, "ts") + " " + db_testing::text(r, "close") + " " + db_testing::text(r, "source"));
+      out.push_back(db_testing::text(r, "ts") + " " + db_testing::text(r, "close") + " " +
+                    db_testing::text(r, "source"));
     return out;
   }
 };
@@ -219,7 +226,9 @@ TEST_F(PriceBars, StoringReplacesTheBarOfTheSameDay) {
        {bar("AAPL", at(d, 14h + 30min), "1"), bar("AAPL", at(plus_days(d, 1)), "3")},
        {bar("AAPL", at(d, 14h + 30min), "2")},
        {"2025-03-03T14:30:00+00:00 2 yahoo", "2025-03-04T00:00:00+00:00 3 yahoo"}},
-      {"a snapshot bar is replaced whole", {bar("AAPL", at(d), "1", "snapshot")}, {bar("AAPL", at(d), "2")},
+      {"a snapshot bar is replaced whole",
+       {bar("AAPL", at(d), "1", "snapshot")},
+       {bar("AAPL", at(d), "2")},
        {"2025-03-03T00:00:00+00:00 2 yahoo"}},
       {"two bars of one day in one call are both kept",
        {bar("AAPL", at(d, 1h), "1")},
@@ -243,7 +252,8 @@ TEST_F(PriceBars, StoringReplacesTheBarOfTheSameDay) {
 
 TEST_F(PriceBars, StoringClearsTheUnavailabilityOfItsSecuritiesAndCountsGenerations) {
   add_security("NVDA");
-  for (const char* id : {"AAPL", "MSFT", "NVDA"}) ASSERT_TRUE(mark_quote_unavailable(*repo, core::SecurityId(id)).ok());
+  for (const char* id : {"AAPL", "MSFT", "NVDA"})
+    ASSERT_TRUE(mark_quote_unavailable(*repo, core::SecurityId(id)).ok());
   const uint64_t gen = repo->price_generation();
   auto empty = store_bars(*repo, {});
   ASSERT_TRUE(empty.ok());
@@ -301,8 +311,10 @@ TEST_F(PriceBars, BatchReadGivesTheNewestBarsOfEverySecurityAcrossChunks) {
     for (int i = 0; i < 1200; ++i) {
       const std::string id = "S" + std::to_string(i);
       ids.emplace_back(id);
-      db_testing::exec(tx->conn(), "INSERT INTO securities (id, name, security_type, currency) VALUES (?, ?, 'stock', 'USD')",
-                       {id, id});
+      db_testing::exec(
+          tx->conn(),
+          "INSERT INTO securities (id, name, security_type, currency) VALUES (?, ?, 'stock', 'USD')",
+          {id, id});
     }
     ASSERT_TRUE(tx->commit().ok());
   }
@@ -345,8 +357,8 @@ TEST_F(PriceBars, UndecodableRowsAreSkippedAndCounted) {
   auto records = capture.records();
   ASSERT_EQ(capture.count("skipped corrupt price rows"), 1u);
   EXPECT_EQ(records.back().target, "vek_data::repo");
-  EXPECT_EQ(records.back().fields,
-            (std::vector<std::pair<std::string, std::string>>{{"security_id", "AAPL"}, {"skipped", "2"}, {"returned", "3"}}));
+  EXPECT_EQ(records.back().fields, (std::vector<std::pair<std::string, std::string>>{
+                                       {"security_id", "AAPL"}, {"skipped", "2"}, {"returned", "3"}}));
 
   auto map = load_snapshot(*repo, std::vector{core::SecurityId("AAPL"), core::SecurityId("MSFT")}, 10);
   ASSERT_TRUE(map.ok());
@@ -366,8 +378,9 @@ TEST_F(PriceBars, UndecodableRowsAreSkippedAndCounted) {
 }
 
 TEST_F(PriceBars, EarliestBarTimeFailsOnAStoredTimeThatDoesNotRead) {
-  exec("INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) "
-       "VALUES ('AAPL', '2024-01-01', '1', '1', '1', '1', 1, 'yahoo')");
+  exec(
+      "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) "
+      "VALUES ('AAPL', '2024-01-01', '1', '1', '1', '1', 1, 'yahoo')");
   auto r = earliest_bar_ts(*repo, core::SecurityId("AAPL"));
   ASSERT_FALSE(r.ok());
   EXPECT_TRUE(r.error().fmt().starts_with("malformed datetime value \"2024-01-01\": ")) << r.error().fmt();
@@ -379,17 +392,20 @@ struct FxRatesStore : PortfolioFixture {};
 
 TEST_F(FxRatesStore, RatesComeGroupedByCurrencyInDateOrder) {
   EXPECT_TRUE(load_fx_rates_since(*repo, std::nullopt)->empty());
-  exec("INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES "
-       "('EUR', '2025-01-03', '1.03', '2025-01-03T18:00:00+00:00'), "
-       "('CAD', '2025-01-02', '0.70', '2025-01-02T18:00:00+00:00'), "
-       "('EUR', '2025-01-02', '1.04', '2025-01-02T18:00:00+00:00'), "
-       "('CAD', '2025-01-03', '0.69', '2025-01-03T18:00:00+00:00')");
+  exec(
+      "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES "
+      "('EUR', '2025-01-03', '1.03', '2025-01-03T18:00:00+00:00'), "
+      "('CAD', '2025-01-02', '0.70', '2025-01-02T18:00:00+00:00'), "
+      "('EUR', '2025-01-02', '1.04', '2025-01-02T18:00:00+00:00'), "
+      "('CAD', '2025-01-03', '0.69', '2025-01-03T18:00:00+00:00')");
   auto all = load_fx_rates_since(*repo, std::nullopt);
   ASSERT_TRUE(all.ok()) << all.error().fmt();
   std::vector<std::string> got;
-  for (const auto& r : *all) got.push_back(std::string(code(r.currency)) + " " + core::format_date(r.date) + " " + r.usd_per_unit.to_string());
-  EXPECT_EQ(got, (std::vector<std::string>{"CAD 2025-01-02 0.70", "CAD 2025-01-03 0.69", "EUR 2025-01-02 1.04",
-                                           "EUR 2025-01-03 1.03"}));
+  for (const auto& r : *all)
+    got.push_back(std::string(code(r.currency)) + " " + core::format_date(r.date) + " " +
+                  r.usd_per_unit.to_string());
+  EXPECT_EQ(got, (std::vector<std::string>{"CAD 2025-01-02 0.70", "CAD 2025-01-03 0.69",
+                                           "EUR 2025-01-02 1.04", "EUR 2025-01-03 1.03"}));
   EXPECT_EQ(all->front().fetched_at, at(year{2025} / 1 / 2, 18h));
 
   auto since = load_fx_rates_since(*repo, year{2025} / 1 / 3);
@@ -416,9 +432,10 @@ TEST_F(FxRatesStore, OneUndecodableRateFailsTheLoad) {
   };
   for (const Case& c : cases) {
     exec("DELETE FROM fx_rates");
-    exec("INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES "
-         "('CAD', '2025-01-01', '0.7', '2025-01-02T18:00:00+00:00'), ('EUR', ?, ?, ?)",
-         {c.date, c.rate, c.fetched});
+    exec(
+        "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES "
+        "('CAD', '2025-01-01', '0.7', '2025-01-02T18:00:00+00:00'), ('EUR', ?, ?, ?)",
+        {c.date, c.rate, c.fetched});
     auto r = load_fx_rates_since(*repo, std::nullopt);
     ASSERT_FALSE(r.ok());
     EXPECT_TRUE(r.error().fmt().starts_with(c.message_start)) << r.error().fmt();

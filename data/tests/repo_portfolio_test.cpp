@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "log/log.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/holdings.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/repo/securities.h"
+#include "log/log.h"
 #include "portfolio_fixture.h"
 
 namespace vek::data::repo {
@@ -147,9 +147,11 @@ TEST_F(AccountsStore, UpsertReplacesTheSourcesDataAndKeepsTheUsersChoices) {
 }
 
 TEST_F(AccountsStore, StoredTextsOutsideTheVocabularyFallBack) {
-  exec("INSERT INTO accounts (id, institution, account_type, linked_via, created_at, cash_currency, tracking) VALUES "
-       "('a', 'I', 'Individual 401(k)', 'OFX', '2024-01-02T00:00:00-04:00', 'zzz', 'Snapshot'), "
-       "('b', 'I', '401k', 'ofx', '2024-01-02T00:00:00+00:00', 'gbp', 'snapshot')");
+  exec(
+      "INSERT INTO accounts (id, institution, account_type, linked_via, created_at, cash_currency, tracking) "
+      "VALUES "
+      "('a', 'I', 'Individual 401(k)', 'OFX', '2024-01-02T00:00:00-04:00', 'zzz', 'Snapshot'), "
+      "('b', 'I', '401k', 'ofx', '2024-01-02T00:00:00+00:00', 'gbp', 'snapshot')");
   auto listed = list_accounts(*repo);
   ASSERT_TRUE(listed.ok()) << listed.error().fmt();
   ASSERT_EQ(listed->size(), 2u);
@@ -187,9 +189,10 @@ TEST_F(AccountsStore, OneUndecodableRowFailsTheWholeListing) {
     exec("DELETE FROM accounts");
     auto cn = conn();
     ASSERT_TRUE(insert_account(*repo, *cn, make_account("good")).ok());
-    exec("INSERT INTO accounts (id, institution, account_type, linked_via, created_at, cash_balance) "
-         "VALUES ('bad', 'I', 'brokerage', 'manual', ?, ?)",
-         {c.created_at, c.cash});
+    exec(
+        "INSERT INTO accounts (id, institution, account_type, linked_via, created_at, cash_balance) "
+        "VALUES ('bad', 'I', 'brokerage', 'manual', ?, ?)",
+        {c.created_at, c.cash});
     auto listed = list_accounts(*repo);
     ASSERT_FALSE(listed.ok());
     EXPECT_TRUE(listed.error().fmt().starts_with(c.message_start)) << listed.error().fmt();
@@ -234,11 +237,12 @@ TEST_F(SecuritiesStore, UpsertMergesWhatEachWriterDelivers) {
        sec(Stock, Held, "United States")},
       {"a region replaces it", sec(Stock, Held, "United States"), sec(Stock, Held, "International"),
        sec(Stock, Held, "International")},
-      {"the origin stays", sec(Stock, Held, std::nullopt, "upload"), sec(Stock, Held, std::nullopt, "snaptrade"),
-       sec(Stock, Held, std::nullopt, "upload")},
+      {"the origin stays", sec(Stock, Held, std::nullopt, "upload"),
+       sec(Stock, Held, std::nullopt, "snaptrade"), sec(Stock, Held, std::nullopt, "upload")},
   };
   {
-    Case c{"no ticker clears it, name and currency replaced", sec(Stock, Held), sec(Stock, Held), sec(Stock, Held)};
+    Case c{"no ticker clears it, name and currency replaced", sec(Stock, Held), sec(Stock, Held),
+           sec(Stock, Held)};
     c.incoming.ticker = std::nullopt;
     c.incoming.cusip = "037833100";
     c.incoming.name = "Renamed";
@@ -298,8 +302,9 @@ TEST_F(SecuritiesStore, ReadsFallBackOnUnknownTextsAndMissingRows) {
   auto none = get_security(*repo, core::SecurityId("NOPE"));
   ASSERT_TRUE(none.ok());
   EXPECT_FALSE(none->has_value());
-  exec("INSERT INTO securities (id, name, security_type, currency, kind) VALUES "
-       "('A', 'a', 'ETF', 'bogus', 'Chart_Only'), ('B', 'b', 'etf', 'eur', 'chart_only')");
+  exec(
+      "INSERT INTO securities (id, name, security_type, currency, kind) VALUES "
+      "('A', 'a', 'ETF', 'bogus', 'Chart_Only'), ('B', 'b', 'etf', 'eur', 'chart_only')");
   auto listed = list_securities(*repo);
   ASSERT_TRUE(listed.ok());
   ASSERT_EQ(listed->size(), 2u);
@@ -519,9 +524,10 @@ TEST_F(DatedPositions, ASecondWriteOfTheSameDayReplacesAllButItsFirstTime) {
 TEST_F(DatedPositions, TheValueBarReplacesOnlyTheBarOfItsExactTime) {
   const core::Date day = year{2025} / 5 / 2;
   add_security("S1:VALUE");
-  exec("INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) VALUES "
-       "('S1:VALUE', '2025-05-02T00:00:00+00:00', '1', '1', '1', '1', 77, 'yahoo'), "
-       "('S1:VALUE', '2025-05-02T14:30:00+00:00', '2', '2', '2', '2', 88, 'yahoo')");
+  exec(
+      "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) VALUES "
+      "('S1:VALUE', '2025-05-02T00:00:00+00:00', '1', '1', '1', '1', 77, 'yahoo'), "
+      "('S1:VALUE', '2025-05-02T14:30:00+00:00', '2', '2', '2', '2', 88, 'yahoo')");
   ASSERT_TRUE(write({snap("S1", "S1:VALUE", day, "1", "640.25")}).ok());
   auto bars = rows("SELECT ts, open, volume, source FROM prices ORDER BY ts");
   ASSERT_EQ(bars.size(), 2u);

@@ -7,9 +7,9 @@
 #include <random>
 
 #include "core/unicode.h"
-#include "data/stored/money_text.h"
 #include "data/repo/transaction_listing.h"
 #include "data/repo/transactions.h"
+#include "data/stored/money_text.h"
 #include "data/stored/values.h"
 #include "portfolio_fixture.h"
 
@@ -22,8 +22,8 @@ using core::dec;
 using core::TransactionKind;
 using std::chrono::year;
 
-core::Transaction txn(const std::string& id, const std::string& source, TransactionKind kind = TransactionKind::Buy,
-                      const char* amount = "1500.00") {
+core::Transaction txn(const std::string& id, const std::string& source,
+                      TransactionKind kind = TransactionKind::Buy, const char* amount = "1500.00") {
   core::Transaction t;
   t.id = core::TransactionId(id);
   t.account_id = core::AccountId("A1");
@@ -47,7 +47,8 @@ struct TransactionsStore : PortfolioFixture {
   }
   std::vector<std::string> stored_ids() {
     std::vector<std::string> out;
-    for (const auto& r : rows("SELECT id FROM transactions ORDER BY id")) out.push_back(db_testing::text(r, "id"));
+    for (const auto& r : rows("SELECT id FROM transactions ORDER BY id"))
+      out.push_back(db_testing::text(r, "id"));
     return out;
   }
   std::string last_audit_detail() { return text("SELECT detail FROM audit_log ORDER BY id DESC LIMIT 1"); }
@@ -107,7 +108,8 @@ TEST_F(TransactionsStore, IdenticalTradesWrittenTogetherStayApart) {
   EXPECT_EQ(stored_ids(), (std::vector<std::string>{"csv-line-1", "csv-line-2"}));
 
   // The same trades from another source: the n-th meets the n-th stored one, a third is new.
-  const std::vector<core::Transaction> other = {txn("ofx-1", "ofx"), txn("ofx-2", "ofx"), txn("ofx-3", "ofx")};
+  const std::vector<core::Transaction> other = {txn("ofx-1", "ofx"), txn("ofx-2", "ofx"),
+                                                txn("ofx-3", "ofx")};
   ASSERT_TRUE(upsert_transactions(*repo, other).ok());
   EXPECT_EQ(signatures(), (std::vector<std::string>{"csv-line-1 " + sig, "csv-line-2 " + sig + "#2",
                                                     "ofx-3 " + sig + "#3"}));
@@ -125,7 +127,8 @@ TEST_F(TransactionsStore, IdenticalTradesWrittenTogetherStayApart) {
   core::Transaction reversal = txn("csv-line-9", "csv", TransactionKind::Buy, "-1500.00");
   reversal.quantity = dec("-10");
   ASSERT_TRUE(upsert_transaction(*repo, reversal).ok());
-  EXPECT_EQ(text("SELECT signature FROM transactions WHERE id = 'csv-line-9'"), "A1|2025-01-15|Buy|AAPL|-10|-150000");
+  EXPECT_EQ(text("SELECT signature FROM transactions WHERE id = 'csv-line-9'"),
+            "A1|2025-01-15|Buy|AAPL|-10|-150000");
 }
 
 TEST_F(TransactionsStore, BrokerageRowsAreKeyedByTheirOwnIdAndTheSourceMatchIsExact) {
@@ -183,7 +186,8 @@ TEST_F(TransactionsStore, FailuresWriteNothing) {
 TEST_F(TransactionsStore, ReadersDecodeByNameAndFailOnTheFirstBadRow) {
   ASSERT_TRUE(upsert_transaction(*repo, txn("t1", "upload")).ok());
   exec("UPDATE transactions SET kind = 'reinvest'");
-  EXPECT_EQ(list_transactions_for_account(*repo, core::AccountId("A1"))->front().kind, TransactionKind::Other);
+  EXPECT_EQ(list_transactions_for_account(*repo, core::AccountId("A1"))->front().kind,
+            TransactionKind::Other);
 
   struct Case {
     const char* column;
@@ -217,9 +221,10 @@ TEST_F(TransactionsStore, PositionListingIsInDateThenIdOrderAndDisposalsFollowTh
     t.account_id = core::AccountId(account);
     return t;
   };
-  for (const auto& t : {at_day("c", 5, TransactionKind::Buy), at_day("a", 5, TransactionKind::Buy),
-                        at_day("b", 3, TransactionKind::Buy), at_day("s", 9, TransactionKind::Sell),
-                        at_day("m", 1, TransactionKind::Buy, "MSFT"), at_day("z", 1, TransactionKind::Sell, "AAPL", "A2")})
+  for (const auto& t :
+       {at_day("c", 5, TransactionKind::Buy), at_day("a", 5, TransactionKind::Buy),
+        at_day("b", 3, TransactionKind::Buy), at_day("s", 9, TransactionKind::Sell),
+        at_day("m", 1, TransactionKind::Buy, "MSFT"), at_day("z", 1, TransactionKind::Sell, "AAPL", "A2")})
     ASSERT_TRUE(upsert_transaction(*repo, t).ok());
   auto position = list_transactions_for_position(*repo, core::AccountId("A1"), core::SecurityId("AAPL"));
   ASSERT_TRUE(position.ok());
@@ -227,8 +232,10 @@ TEST_F(TransactionsStore, PositionListingIsInDateThenIdOrderAndDisposalsFollowTh
   for (const auto& t : *position) ids.push_back(t.id.str());
   EXPECT_EQ(ids, (std::vector<std::string>{"b", "a", "c", "s"}));
 
-  exec("INSERT INTO lot_disposals (sell_txn_id, lot_txn_id, quantity) VALUES ('s', 'a', '4'), ('s', 'b', '6.5'), "
-       "('z', 'c', '1')");
+  exec(
+      "INSERT INTO lot_disposals (sell_txn_id, lot_txn_id, quantity) VALUES ('s', 'a', '4'), ('s', 'b', "
+      "'6.5'), "
+      "('z', 'c', '1')");
   auto disposals = list_lot_disposals_for_account(*repo, core::AccountId("A1"));
   ASSERT_TRUE(disposals.ok());
   ASSERT_EQ(disposals->size(), 2u);
@@ -270,7 +277,8 @@ class BruteForce {
     *total = kept.size();
     std::vector<std::string> out;
     const uint64_t limit = q.limit == 0 ? 1 : std::min<uint64_t>(q.limit, 5000);
-    for (uint64_t i = q.offset; i < kept.size() && out.size() < limit; ++i) out.push_back(kept[i]->t.id.str());
+    for (uint64_t i = q.offset; i < kept.size() && out.size() < limit; ++i)
+      out.push_back(kept[i]->t.id.str());
     return out;
   }
 
@@ -280,7 +288,8 @@ class BruteForce {
   }
   static bool matches(const Listed& l, const core::TransactionFilter& f) {
     const core::Transaction& t = l.t;
-    if (!f.account_ids.empty() && std::find(f.account_ids.begin(), f.account_ids.end(), t.account_id) == f.account_ids.end())
+    if (!f.account_ids.empty() &&
+        std::find(f.account_ids.begin(), f.account_ids.end(), t.account_id) == f.account_ids.end())
       return false;
     if (!f.kinds.empty() && std::find(f.kinds.begin(), f.kinds.end(), t.kind) == f.kinds.end()) return false;
     if (f.date_from && t.trade_date < *f.date_from) return false;
@@ -291,7 +300,8 @@ class BruteForce {
           core::unicode::ascii_lower(l.name).find(needle) == std::string::npos)
         return false;
     }
-    if (f.security_ids && std::find(f.security_ids->begin(), f.security_ids->end(), t.security_id) == f.security_ids->end())
+    if (f.security_ids &&
+        std::find(f.security_ids->begin(), f.security_ids->end(), t.security_id) == f.security_ids->end())
       return false;
     if (f.amount_min && signed_amount(t) < f.amount_min->to_double()) return false;
     if (f.amount_max && signed_amount(t) > f.amount_max->to_double()) return false;
@@ -311,7 +321,8 @@ class BruteForce {
     switch (sort) {
       case TransactionSort::Date: return cmp(a.t.trade_date, b.t.trade_date);
       case TransactionSort::Account: return cmp(a.account_label, b.account_label);
-      case TransactionSort::Kind: return cmp(std::string(core::key(a.t.kind)), std::string(core::key(b.t.kind)));
+      case TransactionSort::Kind:
+        return cmp(std::string(core::key(a.t.kind)), std::string(core::key(b.t.kind)));
       case TransactionSort::Symbol: return cmp(symbol(a), symbol(b));
       case TransactionSort::Name: return cmp(name(a), name(b));
       case TransactionSort::Quantity: return cmp(a.t.quantity.to_double(), b.t.quantity.to_double());
@@ -330,11 +341,11 @@ struct TransactionListing : PortfolioFixture {
     const char* name;
   };
   static constexpr Sec kSecurities[] = {
-      {"AAPL", "AAPL", "Apple Inc."},       {"MSFT", "MSFT", "Microsoft Corp"},
-      {"HALF", "HALF", "Growth 50% Fund"},  {"FIFTY", "FIFTY", "Value 50 Fund"},
-      {"AB", "A_B", "Under Score"},         {"AXB", "AXB", "Ex Bee"},
-      {"NOTICK", nullptr, "bond 2030"},     {"SPAXX", "SPAXX", "Cash Sweep"},
-      {"LOWER", "low", "lower case co"},    {"BLANK", "", "Blank Ticker Trust"},
+      {"AAPL", "AAPL", "Apple Inc."},      {"MSFT", "MSFT", "Microsoft Corp"},
+      {"HALF", "HALF", "Growth 50% Fund"}, {"FIFTY", "FIFTY", "Value 50 Fund"},
+      {"AB", "A_B", "Under Score"},        {"AXB", "AXB", "Ex Bee"},
+      {"NOTICK", nullptr, "bond 2030"},    {"SPAXX", "SPAXX", "Cash Sweep"},
+      {"LOWER", "low", "lower case co"},   {"BLANK", "", "Blank Ticker Trust"},
   };
   struct Acct {
     const char* id;
@@ -354,12 +365,17 @@ struct TransactionListing : PortfolioFixture {
   void SetUp() override {
     PortfolioFixture::SetUp();
     for (const auto& a : kAccounts)
-      exec("INSERT INTO accounts (id, institution, account_type, linked_via, created_at, display_name, nickname) "
-           "VALUES (?, 'Inst', 'brokerage', 'manual', '2024-01-01T00:00:00+00:00', ?, ?)",
-           {a.id, a.display ? sql::Value(a.display) : sql::Value(), a.nickname ? sql::Value(a.nickname) : sql::Value()});
+      exec(
+          "INSERT INTO accounts (id, institution, account_type, linked_via, created_at, display_name, "
+          "nickname) "
+          "VALUES (?, 'Inst', 'brokerage', 'manual', '2024-01-01T00:00:00+00:00', ?, ?)",
+          {a.id, a.display ? sql::Value(a.display) : sql::Value(),
+           a.nickname ? sql::Value(a.nickname) : sql::Value()});
     for (const auto& s : kSecurities)
-      exec("INSERT INTO securities (id, ticker, name, security_type, currency) VALUES (?, ?, ?, 'stock', 'USD')",
-           {s.id, s.ticker ? sql::Value(s.ticker) : sql::Value(), s.name});
+      exec(
+          "INSERT INTO securities (id, ticker, name, security_type, currency) VALUES (?, ?, ?, 'stock', "
+          "'USD')",
+          {s.id, s.ticker ? sql::Value(s.ticker) : sql::Value(), s.name});
 
     // A few hundred transactions with repeating dates, values and kinds, so that ties occur.
     std::mt19937 rng(20250115);
@@ -416,7 +432,9 @@ TEST_F(TransactionListing, FiltersMatchABruteForceFilter) {
     cases.push_back({what, f});
   };
   add("nothing", [](TransactionFilter&) {});
-  add("accounts", [](TransactionFilter& f) { f.account_ids = {core::AccountId("acc-a"), core::AccountId("acc-c")}; });
+  add("accounts", [](TransactionFilter& f) {
+    f.account_ids = {core::AccountId("acc-a"), core::AccountId("acc-c")};
+  });
   add("kinds", [](TransactionFilter& f) { f.kinds = {TransactionKind::Dividend, TransactionKind::Split}; });
   add("dates", [](TransactionFilter& f) {
     f.date_from = year{2024} / 1 / 10;
@@ -456,8 +474,9 @@ TEST_F(TransactionListing, FiltersMatchABruteForceFilter) {
 }
 
 TEST_F(TransactionListing, EverySortOrdersLikeTheBruteForceWithTheSameTieBreak) {
-  for (auto sort : {TransactionSort::Date, TransactionSort::Account, TransactionSort::Kind, TransactionSort::Symbol,
-                    TransactionSort::Name, TransactionSort::Quantity, TransactionSort::Price, TransactionSort::Amount})
+  for (auto sort :
+       {TransactionSort::Date, TransactionSort::Account, TransactionSort::Kind, TransactionSort::Symbol,
+        TransactionSort::Name, TransactionSort::Quantity, TransactionSort::Price, TransactionSort::Amount})
     for (bool desc : {true, false}) {
       TransactionQuery q;
       q.sort = sort;
@@ -492,7 +511,8 @@ TEST_F(TransactionListing, PageBounds) {
     uint64_t offset;
     size_t rows;
   };
-  const Case cases[] = {{0, 0, 1}, {10, 0, 10}, {10, 315, 5}, {10, 320, 0}, {10, UINT64_MAX, 0}, {10000, 0, 320}};
+  const Case cases[] = {{0, 0, 1},    {10, 0, 10},         {10, 315, 5},
+                        {10, 320, 0}, {10, UINT64_MAX, 0}, {10000, 0, 320}};
   for (const Case& c : cases) {
     TransactionQuery q;
     q.limit = c.limit;
@@ -511,10 +531,11 @@ TEST_F(TransactionListing, APageHoldsAtMost5000Rows) {
     auto tx = cn->begin();
     ASSERT_TRUE(tx.ok());
     for (int i = 0; i < 4700; ++i)
-      db_testing::exec(tx->conn(),
-                       "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, "
-                       "trade_date, source) VALUES (?, 'acc-a', 'AAPL', 'buy', '1', ?, ?, '2023-06-01', 'bulk')",
-                       {"bulk-" + std::to_string(i), stored::money_to_json(usd("1")), stored::money_to_json(usd("1"))});
+      db_testing::exec(
+          tx->conn(),
+          "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, "
+          "trade_date, source) VALUES (?, 'acc-a', 'AAPL', 'buy', '1', ?, ?, '2023-06-01', 'bulk')",
+          {"bulk-" + std::to_string(i), stored::money_to_json(usd("1")), stored::money_to_json(usd("1"))});
     ASSERT_TRUE(tx->commit().ok());
   }
   TransactionQuery q;
@@ -547,13 +568,14 @@ TEST_F(TransactionListing, TheFilterSqlBindsEveryValue) {
   f.amount_min = dec("1");
   QueryBuilder q("SELECT COUNT(*) FROM transactions t LEFT JOIN securities s ON s.id = t.security_id");
   push_transaction_filters(q, f);
-  EXPECT_EQ(q.sql(),
-            "SELECT COUNT(*) FROM transactions t LEFT JOIN securities s ON s.id = t.security_id WHERE 1=1 AND "
-            "t.account_id IN (?) AND (LOWER(COALESCE(s.ticker,'')) LIKE ? ESCAPE '\\' OR "
-            "LOWER(COALESCE(s.name,'')) LIKE ? ESCAPE '\\') AND CASE WHEN t.kind IN ('buy','fee') THEN "
-            "-ABS(CAST(json_extract(t.amount,'$.amount') AS REAL)) WHEN t.kind IN ('sell','dividend','interest') "
-            "THEN ABS(CAST(json_extract(t.amount,'$.amount') AS REAL)) WHEN t.kind = 'split' THEN 0 ELSE "
-            "CAST(json_extract(t.amount,'$.amount') AS REAL) END >= ?");
+  EXPECT_EQ(
+      q.sql(),
+      "SELECT COUNT(*) FROM transactions t LEFT JOIN securities s ON s.id = t.security_id WHERE 1=1 AND "
+      "t.account_id IN (?) AND (LOWER(COALESCE(s.ticker,'')) LIKE ? ESCAPE '\\' OR "
+      "LOWER(COALESCE(s.name,'')) LIKE ? ESCAPE '\\') AND CASE WHEN t.kind IN ('buy','fee') THEN "
+      "-ABS(CAST(json_extract(t.amount,'$.amount') AS REAL)) WHEN t.kind IN ('sell','dividend','interest') "
+      "THEN ABS(CAST(json_extract(t.amount,'$.amount') AS REAL)) WHEN t.kind = 'split' THEN 0 ELSE "
+      "CAST(json_extract(t.amount,'$.amount') AS REAL) END >= ?");
   EXPECT_EQ(q.params(), (sql::Params{"x' OR 1=1 --", "%'; drop table transactions; --%",
                                      "%'; drop table transactions; --%", 1.0}));
   EXPECT_EQ(scalar(q.sql(), q.params()), 0);

@@ -47,7 +47,7 @@ TEST(Runtime, AfterShutdownHandlesStayValidButRunNothing) {
   auto token = std::make_shared<int>(0);
   const std::weak_ptr<int> job_alive = token;
   h.spawn([&ran, token = std::move(token)] { ran = true; });
-  rt->reset();  // a second shutdown from the destructor is harmless
+  rt->reset();          // a second shutdown from the destructor is harmless
   h = RuntimeHandle{};  // the last owner of the context: the queued job is destroyed unrun
   EXPECT_TRUE(job_alive.expired());
   EXPECT_FALSE(ran.load());
@@ -67,7 +67,8 @@ TEST(Runtime, AJobThatThrowsIsReportedAndTheWorkerGoesOn) {
 }
 
 TEST(Runtime, ServicesReadTheInjectedClock) {
-  auto clock = std::make_shared<ManualClock>(std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)));
+  auto clock = std::make_shared<ManualClock>(
+      std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)));
   RuntimeOptions opts;
   opts.workers = 1;
   opts.clock = clock;

@@ -4,9 +4,9 @@
 
 #include "data/age/age.h"
 #include "data/at_rest.h"
-#include "log/log.h"
 #include "data/secrets.h"
 #include "data/tests/temp_dir.h"
+#include "log/log.h"
 
 namespace vek::data {
 namespace {
@@ -50,7 +50,7 @@ TEST_F(SecretsFixture, FirstStoreCreatesTheFile) {
   EXPECT_EQ(ref->find_first_not_of("0123456789abcdef"), std::string::npos);
   EXPECT_EQ(logs.count("stored snaptrade user secret in secrets store"), 1u);
 
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(read_plain(), R"({"version":1,"snaptrade":{"user_id":"user-1","user_secret_ref":")" + *ref +
@@ -72,7 +72,8 @@ TEST_F(SecretsFixture, RecordsThatOpenAndRecordsThatDoNot) {
     std::string error;  // empty: opens
   };
   const std::vector<Case> cases = {
-      {"complete", R"({"version":1,"snaptrade":{"user_id":"u","user_secret_ref":"r","secrets":{"r":"x"}}})", ""},
+      {"complete", R"({"version":1,"snaptrade":{"user_id":"u","user_secret_ref":"r","secrets":{"r":"x"}}})",
+       ""},
       {"keys in any order, extras ignored",
        R"({"extra":[1,{"a":null}],"snaptrade":{"secrets":{},"more":true},"version":1})", ""},
       {"snaptrade missing", R"({"version":1})", ""},
@@ -83,7 +84,8 @@ TEST_F(SecretsFixture, RecordsThatOpenAndRecordsThatDoNot) {
       {"version given twice", R"({"version":1,"version":1})", "secrets file parse error at line 1 column 25"},
       {"secret not a string", R"({"version":1,"snaptrade":{"secrets":{"r":5}}})",
        "secrets file parse error at line 1 column 45"},
-      {"syntax error on line 2", "{\"version\":1,\n\"snaptrade\":}", "secrets file parse error at line 2 column 13"},
+      {"syntax error on line 2", "{\"version\":1,\n\"snaptrade\":}",
+       "secrets file parse error at line 2 column 13"},
       {"not JSON at all", "secret", "secrets file parse error at line 1 column 1"},
   };
   for (const auto& c : cases) {
@@ -103,7 +105,8 @@ TEST_F(SecretsFixture, UnknownKeysAreNotWrittenBack) {
   write_plain(R"({"version":1,"future":"x","snaptrade":{"user_id":"u","legacy":1}})");
   auto store = open();
   ASSERT_TRUE(store->put_snaptrade_secret("r", Secret("v")).ok());
-  EXPECT_EQ(read_plain(), R"({"version":1,"snaptrade":{"user_id":"u","user_secret_ref":null,"secrets":{"r":"v"}}})");
+  EXPECT_EQ(read_plain(),
+            R"({"version":1,"snaptrade":{"user_id":"u","user_secret_ref":null,"secrets":{"r":"v"}}})");
 }
 
 TEST_F(SecretsFixture, LegacyKeychainItemsMoveIntoTheStore) {
@@ -173,8 +176,9 @@ TEST(SecretsRecord, SerializesCompactlyAndEscapes) {
   SecretsData d;
   d.snaptrade.user_id = Secret("u\"1");
   d.snaptrade.secrets.emplace(Secret("r"), Secret("line\nbreak"));
-  EXPECT_EQ(serialize_secrets(d).view(),
-            R"({"version":1,"snaptrade":{"user_id":"u\"1","user_secret_ref":null,"secrets":{"r":"line\nbreak"}}})");
+  EXPECT_EQ(
+      serialize_secrets(d).view(),
+      R"({"version":1,"snaptrade":{"user_id":"u\"1","user_secret_ref":null,"secrets":{"r":"line\nbreak"}}})");
   auto back = parse_secrets(serialize_secrets(d).view());
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(back->snaptrade.secrets.begin()->second.view(), "line\nbreak");

@@ -21,10 +21,12 @@ TEST_F(SnapTradeRows, RegisteringAgainKeepsTheFirstTimeAndAuditsEachTime) {
   auto user = get_snaptrade_user(*repo);
   ASSERT_TRUE(user.ok() && *user);
   EXPECT_EQ(**user, (SnapTradeUser{"u1", "ref-2", at("2025-01-02T03:04:05Z")}));
-  EXPECT_EQ(lines("SELECT registered_at FROM snaptrade_users"), std::vector<std::string>{"2025-01-02T03:04:05+00:00"});
+  EXPECT_EQ(lines("SELECT registered_at FROM snaptrade_users"),
+            std::vector<std::string>{"2025-01-02T03:04:05+00:00"});
   // The detail names the user only, never the reference.
-  EXPECT_EQ(audit(), (std::vector<std::string>{"custom:snaptrade_register|registered snaptrade user u1|user",
-                                               "custom:snaptrade_register|registered snaptrade user u1|user"}));
+  EXPECT_EQ(audit(),
+            (std::vector<std::string>{"custom:snaptrade_register|registered snaptrade user u1|user",
+                                      "custom:snaptrade_register|registered snaptrade user u1|user"}));
 
   exec("UPDATE snaptrade_users SET registered_at = 'last week'");
   auto bad = get_snaptrade_user(*repo);
@@ -37,8 +39,10 @@ TEST_F(SnapTradeRows, ConnectionsReadFlagsAndOptionalTimes) {
   ASSERT_TRUE(empty.ok());
   EXPECT_TRUE(empty->empty());
 
-  exec("INSERT INTO snaptrade_connections (authorization_id, user_id, brokerage, disabled, last_synced_at) VALUES "
-       "('a1', 'u1', 'Broker', 2, '2025-03-04T01:06:07-04:00'), ('a2', 'u1', NULL, 0, NULL)");
+  exec(
+      "INSERT INTO snaptrade_connections (authorization_id, user_id, brokerage, disabled, last_synced_at) "
+      "VALUES "
+      "('a1', 'u1', 'Broker', 2, '2025-03-04T01:06:07-04:00'), ('a2', 'u1', NULL, 0, NULL)");
   auto list = list_snaptrade_connections(*repo);
   ASSERT_TRUE(list.ok()) << list.error().fmt();
   ASSERT_EQ(list->size(), 2u);
@@ -56,18 +60,21 @@ TEST_F(SnapTradeRows, ConnectionsReadFlagsAndOptionalTimes) {
 TEST_F(SnapTradeRows, AccountSyncKeepsTheServiceTextsAsStored) {
   EXPECT_TRUE(list_snaptrade_account_sync(*repo)->empty());
   for (const char* id : {"acc-null", "acc-0", "acc-1"}) add_account(id);
-  exec("INSERT INTO snaptrade_account_sync (account_id, transactions_last_successful_sync, "
-       "transactions_initial_sync_completed, transactions_first_transaction_date, updated_at) VALUES "
-       "('acc-null', NULL, NULL, NULL, 'x'), ('acc-0', 'not a date', 0, '2019/05/06', 'x'), "
-       "('acc-1', '2025-06-01', 1, '2020-01-02', 'x')");
+  exec(
+      "INSERT INTO snaptrade_account_sync (account_id, transactions_last_successful_sync, "
+      "transactions_initial_sync_completed, transactions_first_transaction_date, updated_at) VALUES "
+      "('acc-null', NULL, NULL, NULL, 'x'), ('acc-0', 'not a date', 0, '2019/05/06', 'x'), "
+      "('acc-1', '2025-06-01', 1, '2020-01-02', 'x')");
   auto list = list_snaptrade_account_sync(*repo);
   ASSERT_TRUE(list.ok()) << list.error().fmt();
   std::map<std::string, SnapTradeAccountSync> by_id;
   for (const auto& s : *list) by_id[s.account_id.str()] = s;
   EXPECT_EQ(by_id["acc-null"],
             (SnapTradeAccountSync{core::AccountId("acc-null"), std::nullopt, std::nullopt, std::nullopt}));
-  EXPECT_EQ(by_id["acc-0"], (SnapTradeAccountSync{core::AccountId("acc-0"), "not a date", false, "2019/05/06"}));
-  EXPECT_EQ(by_id["acc-1"], (SnapTradeAccountSync{core::AccountId("acc-1"), "2025-06-01", true, "2020-01-02"}));
+  EXPECT_EQ(by_id["acc-0"],
+            (SnapTradeAccountSync{core::AccountId("acc-0"), "not a date", false, "2019/05/06"}));
+  EXPECT_EQ(by_id["acc-1"],
+            (SnapTradeAccountSync{core::AccountId("acc-1"), "2025-06-01", true, "2020-01-02"}));
 }
 
 }  // namespace

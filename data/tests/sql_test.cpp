@@ -23,8 +23,8 @@ TEST(Sql, ValuesRoundTripByStorageClass) {
   ASSERT_TRUE(c->execute("CREATE TABLE t (a, b, c, d, e, f)").ok());
   std::optional<std::string> absent;
   ASSERT_TRUE(c->execute("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?)",
-                         {int64_t{-9007199254740993}, 1.5, std::string_view("caf\xC3\xA9\0x", 6), Blob{0, 1, 255},
-                          absent, true})
+                         {int64_t{-9007199254740993}, 1.5, std::string_view("caf\xC3\xA9\0x", 6),
+                          Blob{0, 1, 255}, absent, true})
                   .ok());
   auto row = c->query_row("SELECT a, b, c, d, e, f FROM t");
   ASSERT_TRUE(row.ok() && *row);
@@ -39,7 +39,8 @@ TEST(Sql, ValuesRoundTripByStorageClass) {
   EXPECT_EQ(*r.get<std::string>("a"), "-9007199254740993");
   EXPECT_FALSE(r.get<std::string>("e").ok());
   EXPECT_EQ(*r.get<std::optional<std::string>>("e"), std::nullopt);
-  EXPECT_EQ(r.get<int64_t>("c").error(), (Error{SQLITE_MISMATCH, "column `c`: expected INTEGER, found TEXT"}));
+  EXPECT_EQ(r.get<int64_t>("c").error(),
+            (Error{SQLITE_MISMATCH, "column `c`: expected INTEGER, found TEXT"}));
   EXPECT_EQ(r.get<std::string>("zz").error(), (Error{SQLITE_RANGE, "no column `zz` in the result"}));
   EXPECT_EQ(*r.get<std::optional<int64_t>>("a"), -9007199254740993);
   EXPECT_EQ(*r.get<std::optional<Blob>>("e"), std::nullopt);
@@ -62,7 +63,8 @@ TEST(Sql, StatementMisuseIsAnErrorNotASilentPartialRun) {
   EXPECT_EQ(bad.error().message, "no such table: nope");
   EXPECT_EQ(c->query("SELECT a FROM t")->size(), 0u);
   // A batch stops at its first failing statement; the ones before it ran.
-  auto batch = c->execute_batch("INSERT INTO t VALUES (1); INSERT INTO nope VALUES (2); INSERT INTO t VALUES (3);");
+  auto batch =
+      c->execute_batch("INSERT INTO t VALUES (1); INSERT INTO nope VALUES (2); INSERT INTO t VALUES (3);");
   EXPECT_FALSE(batch.ok());
   EXPECT_EQ(c->query("SELECT a FROM t")->size(), 1u);
 }
@@ -209,7 +211,8 @@ TEST(Pool, ServesWaitersInArrivalOrder) {
   // Each waiter is seen queued before the next one comes.
   auto queued = [&](size_t n) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((*pool)->waiting_callers() < n && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    while ((*pool)->waiting_callers() < n && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::yield();
     return (*pool)->waiting_callers() == n;
   };
   std::thread first(waiter, 1);

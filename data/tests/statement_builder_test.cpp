@@ -19,7 +19,9 @@ core::StatementRow row_of(std::string account, std::string symbol, core::Date da
   return row;
 }
 
-core::Date day_of(int d) { return core::Date{std::chrono::year(2024), std::chrono::month(1), std::chrono::day(d)}; }
+core::Date day_of(int d) {
+  return core::Date{std::chrono::year(2024), std::chrono::month(1), std::chrono::day(d)};
+}
 
 TEST(StatementBuilder, EmptyStatementKeepsItsIdentity) {
   StatementBuilder b("csv", std::string(64, 'a'), "export.csv");

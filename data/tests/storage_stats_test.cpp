@@ -4,8 +4,8 @@
 #include <set>
 
 #include "data/db/migrations.h"
-#include "log/log.h"
 #include "data/repo/storage_stats.h"
+#include "log/log.h"
 #include "store_fixture.h"
 
 namespace vek::data::repo {
@@ -20,9 +20,11 @@ struct StorageStatsTest : store_testing::StoreFixture {
       exec("INSERT INTO tags (id, name, created_at) VALUES (?, ?, '2025-01-01T00:00:00+00:00')",
            {id, "name " + std::string(40, 'x') + std::to_string(i)});
       for (int j = 0; j < 3; ++j)
-        exec("INSERT INTO tag_memberships (tag_id, entity_type, entity_id, added_at) VALUES (?, 'security', ?, "
-             "'2025-01-01T00:00:00+00:00')",
-             {id, "SEC-" + std::to_string(j) + std::string(30, 'y')});
+        exec(
+            "INSERT INTO tag_memberships (tag_id, entity_type, entity_id, added_at) VALUES (?, 'security', "
+            "?, "
+            "'2025-01-01T00:00:00+00:00')",
+            {id, "SEC-" + std::to_string(j) + std::string(30, 'y')});
     }
     // A name that needs its quote doubled to be counted.
     exec("CREATE TABLE \"we\"\"ird\" (v TEXT)");
@@ -36,7 +38,8 @@ struct StorageStatsTest : store_testing::StoreFixture {
     return s.ok() ? *s : StorageStats{};
   }
   const TableStorage* find(const StorageStats& s, const std::string& name) {
-    auto it = std::find_if(s.tables.begin(), s.tables.end(), [&](const TableStorage& t) { return t.name == name; });
+    auto it =
+        std::find_if(s.tables.begin(), s.tables.end(), [&](const TableStorage& t) { return t.name == name; });
     return it == s.tables.end() ? nullptr : &*it;
   }
 };
@@ -88,7 +91,8 @@ TEST_F(StorageStatsTest, WithoutDbstatRowCountsStayInCatalogueOrder) {
 
   std::vector<std::string> catalogue;
   for (const auto& row : db_testing::rows(**c, "SELECT name FROM sqlite_master WHERE type = 'table'"))
-    if (auto n = db_testing::text(row, "name"); !n.starts_with("sqlite_") && n != db::migrations::kHistoryTable)
+    if (auto n = db_testing::text(row, "name");
+        !n.starts_with("sqlite_") && n != db::migrations::kHistoryTable)
       catalogue.push_back(n);
   std::vector<std::string> got;
   for (const auto& t : s->tables) {

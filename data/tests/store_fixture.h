@@ -49,16 +49,20 @@ struct StoreFixture : ::testing::Test {
     }
     return out;
   }
-  std::vector<std::string> audit() { return lines("SELECT action, detail, actor FROM audit_log ORDER BY id"); }
+  std::vector<std::string> audit() {
+    return lines("SELECT action, detail, actor FROM audit_log ORDER BY id");
+  }
 
   void add_security(const std::string& id, const std::string& ticker, const std::string& name = "Name") {
-    exec("INSERT INTO securities (id, ticker, name, security_type, currency) VALUES (?, ?, ?, 'stock', 'USD')",
-         {id, ticker, name});
+    exec(
+        "INSERT INTO securities (id, ticker, name, security_type, currency) VALUES (?, ?, ?, 'stock', 'USD')",
+        {id, ticker, name});
   }
   void add_account(const std::string& id) {
-    exec("INSERT INTO accounts (id, institution, account_type, linked_via, created_at) "
-         "VALUES (?, 'Bank', 'brokerage', 'manual', '2025-01-01T00:00:00+00:00')",
-         {id});
+    exec(
+        "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) "
+        "VALUES (?, 'Bank', 'brokerage', 'manual', '2025-01-01T00:00:00+00:00')",
+        {id});
   }
 };
 

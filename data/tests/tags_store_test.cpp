@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "log/log.h"
 #include "data/repo/tags.h"
 #include "data/stored/values.h"
 #include "fake_vault.h"
+#include "log/log.h"
 #include "store_fixture.h"
 #include "temp_dir.h"
 
@@ -85,7 +85,8 @@ TEST_F(TagsStore, RenameChecksOtherNamesBeforeTheId) {
             "a tag named 'TECH' already exists");
   EXPECT_EQ(error_of(rename_tag(*repo, core::TagId("nope"), "tech", stored::AuditActor::User)),
             "a tag named 'tech' already exists");
-  EXPECT_EQ(error_of(rename_tag(*repo, core::TagId("nope"), "Fresh", stored::AuditActor::User)), "unknown tag: nope");
+  EXPECT_EQ(error_of(rename_tag(*repo, core::TagId("nope"), "Fresh", stored::AuditActor::User)),
+            "unknown tag: nope");
   EXPECT_EQ(error_of(rename_tag(*repo, core::TagId("t1"), "#", stored::AuditActor::User)),
             "tag name must not be empty");
   EXPECT_EQ(audit().size(), 2u);  // the two creations only
@@ -106,8 +107,8 @@ TEST_F(TagsStore, MembershipsAreAddedOnceAndLabelledByTicker) {
   };
   EXPECT_TRUE(*add("t1", "sec-msft"));
   EXPECT_TRUE(*add("t1", "sec-aapl"));
-  EXPECT_FALSE(*add("t1", "sec-aapl"));  // already a member: nothing recorded
-  EXPECT_TRUE(*add("t1", "ZZZ-RAW"));    // no securities row needed
+  EXPECT_FALSE(*add("t1", "sec-aapl"));           // already a member: nothing recorded
+  EXPECT_TRUE(*add("t1", "ZZZ-RAW"));             // no securities row needed
   EXPECT_FALSE(add("missing", "sec-aapl").ok());  // the tag must exist
 
   EXPECT_EQ(audit(), (std::vector<std::string>{"custom:tag.create|created tag '#Tech'|user",
@@ -159,13 +160,13 @@ TEST_F(TagsStore, RecolourPinAndDescribeAuditEvenWithoutARow) {
   EXPECT_EQ(lines("SELECT description FROM tags"), std::vector<std::string>{"<null>"});
 
   const std::vector<std::string> all = audit();
-  EXPECT_EQ(std::vector<std::string>(all.begin() + 1, all.end()),
-            (std::vector<std::string>{"custom:tag.recolor|set tag t1 color to teal|user",
-                                      "custom:tag.recolor|set tag t1 color to auto|user",
-                                      "custom:tag.pin|pinned tag t1|user",
-                                      "custom:tag.describe|updated description of tag t1|user",
-                                      "custom:tag.pin|unpinned tag none|sync",
-                                      "custom:tag.describe|updated description of tag t1|user"}));
+  EXPECT_EQ(
+      std::vector<std::string>(all.begin() + 1, all.end()),
+      (std::vector<std::string>{
+          "custom:tag.recolor|set tag t1 color to teal|user",
+          "custom:tag.recolor|set tag t1 color to auto|user", "custom:tag.pin|pinned tag t1|user",
+          "custom:tag.describe|updated description of tag t1|user", "custom:tag.pin|unpinned tag none|sync",
+          "custom:tag.describe|updated description of tag t1|user"}));
 }
 
 // Five tagged note files and one without the tag, in a vault on disk.

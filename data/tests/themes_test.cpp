@@ -26,7 +26,9 @@ using core::theme::ThemeKind;
 using core::theme::ThemeToken;
 
 Color hex(std::string_view h) {
-  auto byte = [&](size_t i) { return static_cast<uint8_t>(std::stoi(std::string(h.substr(1 + 2 * i, 2)), nullptr, 16)); };
+  auto byte = [&](size_t i) {
+    return static_cast<uint8_t>(std::stoi(std::string(h.substr(1 + 2 * i, 2)), nullptr, 16));
+  };
   return Color{byte(0), byte(1), byte(2), byte(3)};
 }
 
@@ -117,7 +119,8 @@ const BuiltinRow kBuiltins[] = {
 
 size_t theme_log_records(const log::Capture& capture) {
   auto records = capture.records();
-  return std::count_if(records.begin(), records.end(), [](const log::Record& r) { return r.target == "vek_data::themes"; });
+  return std::count_if(records.begin(), records.end(),
+                       [](const log::Record& r) { return r.target == "vek_data::themes"; });
 }
 
 TEST(BuiltinThemes, FifteenInTheirOrderWithKindsSizesAndDefaults) {
@@ -171,7 +174,8 @@ TEST(BuiltinThemes, OwnThemesHoldTheDesignColours) {
   }
   for (size_t t = 0; t < 3; ++t) {
     ASSERT_EQ(themes[t].chart_palette.size(), 8u);
-    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(themes[t].chart_palette[i], hex(kOwnPalettes[t][i])) << t << " " << i;
+    for (size_t i = 0; i < 8; ++i)
+      EXPECT_EQ(themes[t].chart_palette[i], hex(kOwnPalettes[t][i])) << t << " " << i;
   }
 }
 
@@ -209,7 +213,8 @@ size_large = 18.0
 
 // A theme file with the given tokens and palette lines and the required fonts.
 std::string theme_text(std::string_view tokens, std::string_view rest = "chart_palette = []\n") {
-  return "name = \"T\"\nkind = \"Dark\"\n" + std::string(rest) + "[tokens]\n" + std::string(tokens) + std::string(kFonts);
+  return "name = \"T\"\nkind = \"Dark\"\n" + std::string(rest) + "[tokens]\n" + std::string(tokens) +
+         std::string(kFonts);
 }
 
 TEST(ThemeFile, MinimalFileTakesTheDefaults) {
@@ -234,17 +239,25 @@ TEST(ThemeFile, AcceptedForms) {
   };
   const Case cases[] = {
       {"colour as an array", theme_text("BgPrimary = { Color = [30, 30, 30, 255] }\n"),
-       [](const Theme& t) { EXPECT_EQ(core::theme::token_color(t, ThemeToken::BgPrimary), (Color{30, 30, 30, 255})); }},
-      {"pixels kept, not a colour", theme_text("BgPrimary = { Pixels = 4 }\nTextPrimary = { Number = 1.5 }\nTextAccent = { Text = \"x\" }\n"),
        [](const Theme& t) {
-         EXPECT_EQ(t.tokens.at(ThemeToken::BgPrimary), core::theme::TokenValue(core::theme::TokenPixels{4.0}));
-         EXPECT_EQ(t.tokens.at(ThemeToken::TextPrimary), core::theme::TokenValue(core::theme::TokenNumber{1.5}));
+         EXPECT_EQ(core::theme::token_color(t, ThemeToken::BgPrimary), (Color{30, 30, 30, 255}));
+       }},
+      {"pixels kept, not a colour",
+       theme_text(
+           "BgPrimary = { Pixels = 4 }\nTextPrimary = { Number = 1.5 }\nTextAccent = { Text = \"x\" }\n"),
+       [](const Theme& t) {
+         EXPECT_EQ(t.tokens.at(ThemeToken::BgPrimary),
+                   core::theme::TokenValue(core::theme::TokenPixels{4.0}));
+         EXPECT_EQ(t.tokens.at(ThemeToken::TextPrimary),
+                   core::theme::TokenValue(core::theme::TokenNumber{1.5}));
          EXPECT_EQ(t.tokens.at(ThemeToken::TextAccent), core::theme::TokenValue(core::theme::TokenText{"x"}));
          EXPECT_FALSE(core::theme::token_color(t, ThemeToken::BgPrimary));
        }},
       {"integer size, alphas, weights",
-       "name = \"T\"\nkind = \"Light\"\nseries_fill_alpha = 0\ncrosshair_alpha = 255\nchart_palette = []\n[tokens]\n"
-       "[fonts]\nui = \"A\"\nmono = \"B\"\nsize_base = 14\nsize_small = 12\nsize_large = 18\nscale = 2\nweight_normal = 450\n",
+       "name = \"T\"\nkind = \"Light\"\nseries_fill_alpha = 0\ncrosshair_alpha = 255\nchart_palette = "
+       "[]\n[tokens]\n"
+       "[fonts]\nui = \"A\"\nmono = \"B\"\nsize_base = 14\nsize_small = 12\nsize_large = 18\nscale = "
+       "2\nweight_normal = 450\n",
        [](const Theme& t) {
          EXPECT_EQ(t.kind, ThemeKind::Light);
          EXPECT_EQ(t.fonts.size_base, 14.0);
@@ -262,7 +275,9 @@ TEST(ThemeFile, AcceptedForms) {
          EXPECT_EQ(core::theme::token_color(t, ThemeToken::BgPrimary), (Color{1, 2, 3, 4}));
        }},
       {"palette sections in order",
-       theme_text("", "[[chart_palette]]\nr = 1\ng = 2\nb = 3\na = 4\n[[chart_palette]]\nr = 5\ng = 6\nb = 7\na = 8\n"),
+       theme_text(
+           "",
+           "[[chart_palette]]\nr = 1\ng = 2\nb = 3\na = 4\n[[chart_palette]]\nr = 5\ng = 6\nb = 7\na = 8\n"),
        [](const Theme& t) {
          ASSERT_EQ(t.chart_palette.size(), 2u);
          EXPECT_EQ(t.chart_palette[1], (Color{5, 6, 7, 8}));
@@ -277,30 +292,43 @@ TEST(ThemeFile, AcceptedForms) {
 }
 
 TEST(ThemeFile, RefusedFilesSayWhy) {
-  const std::string without_size_large = "name = \"T\"\nkind = \"Dark\"\nchart_palette = []\n[tokens]\n"
-                                         "[fonts]\nui = \"A\"\nmono = \"B\"\nsize_base = 14\nsize_small = 12\n";
+  const std::string without_size_large =
+      "name = \"T\"\nkind = \"Dark\"\nchart_palette = []\n[tokens]\n"
+      "[fonts]\nui = \"A\"\nmono = \"B\"\nsize_base = 14\nsize_small = 12\n";
   struct Case {
     const char* what;
     std::string text;
     std::string message_part;
   };
   const Case cases[] = {
-      {"unknown key", theme_text("Nope = { Color = [1, 2, 3, 4] }\n"), "unknown variant `Nope`, expected one of `BgPrimary`"},
-      {"key in another case", theme_text("bgprimary = { Color = [1, 2, 3, 4] }\n"), "unknown variant `bgprimary`"},
-      {"colour without a", theme_text("BgPrimary = { Color = { r = 1, g = 2, b = 3 } }\n"), "missing field `a`"},
-      {"channel of 256", theme_text("BgPrimary = { Color = { r = 256, g = 2, b = 3, a = 4 } }\n"), "invalid value: integer `256`, expected u8"},
-      {"negative channel", theme_text("BgPrimary = { Color = [1, -2, 3, 4] }\n"), "invalid value: integer `-2`, expected u8"},
-      {"float channel", theme_text("BgPrimary = { Color = { r = 1.0, g = 2, b = 3, a = 4 } }\n"), "invalid type: floating point `1`, expected u8"},
-      {"string channel", theme_text("BgPrimary = { Color = { r = \"1\", g = 2, b = 3, a = 4 } }\n"), "invalid type: string \"1\", expected u8"},
+      {"unknown key", theme_text("Nope = { Color = [1, 2, 3, 4] }\n"),
+       "unknown variant `Nope`, expected one of `BgPrimary`"},
+      {"key in another case", theme_text("bgprimary = { Color = [1, 2, 3, 4] }\n"),
+       "unknown variant `bgprimary`"},
+      {"colour without a", theme_text("BgPrimary = { Color = { r = 1, g = 2, b = 3 } }\n"),
+       "missing field `a`"},
+      {"channel of 256", theme_text("BgPrimary = { Color = { r = 256, g = 2, b = 3, a = 4 } }\n"),
+       "invalid value: integer `256`, expected u8"},
+      {"negative channel", theme_text("BgPrimary = { Color = [1, -2, 3, 4] }\n"),
+       "invalid value: integer `-2`, expected u8"},
+      {"float channel", theme_text("BgPrimary = { Color = { r = 1.0, g = 2, b = 3, a = 4 } }\n"),
+       "invalid type: floating point `1`, expected u8"},
+      {"string channel", theme_text("BgPrimary = { Color = { r = \"1\", g = 2, b = 3, a = 4 } }\n"),
+       "invalid type: string \"1\", expected u8"},
       {"three-element array", theme_text("BgPrimary = { Color = [30, 30, 30] }\n"), "invalid length 3"},
       {"empty value", theme_text("BgPrimary = {}\n"), "map with 0 entries"},
-      {"two-entry value", theme_text("BgPrimary = { Color = [1, 2, 3, 4], Pixels = 4 }\n"), "map with 2 entries"},
-      {"unknown value kind", theme_text("BgPrimary = { Colour = [1, 2, 3, 4] }\n"), "unknown variant `Colour`"},
-      {"no palette", "name = \"T\"\nkind = \"Dark\"\n[tokens]\n" + std::string(kFonts), "missing field `chart_palette`"},
-      {"no tokens", "name = \"T\"\nkind = \"Dark\"\nchart_palette = []\n" + std::string(kFonts), "missing field `tokens`"},
+      {"two-entry value", theme_text("BgPrimary = { Color = [1, 2, 3, 4], Pixels = 4 }\n"),
+       "map with 2 entries"},
+      {"unknown value kind", theme_text("BgPrimary = { Colour = [1, 2, 3, 4] }\n"),
+       "unknown variant `Colour`"},
+      {"no palette", "name = \"T\"\nkind = \"Dark\"\n[tokens]\n" + std::string(kFonts),
+       "missing field `chart_palette`"},
+      {"no tokens", "name = \"T\"\nkind = \"Dark\"\nchart_palette = []\n" + std::string(kFonts),
+       "missing field `tokens`"},
       {"no size_large", without_size_large, "missing field `size_large` for key `fonts`"},
       {"fractional weight", theme_text("") + "weight_normal = 450.5\n", "expected u16"},
-      {"unknown kind", "name = \"T\"\nkind = \"dark\"\nchart_palette = []\n[tokens]\n" + std::string(kFonts), "unknown variant `dark`"},
+      {"unknown kind", "name = \"T\"\nkind = \"dark\"\nchart_palette = []\n[tokens]\n" + std::string(kFonts),
+       "unknown variant `dark`"},
       {"not TOML", "name = ", "at line 1"},
   };
   for (const Case& c : cases) {
@@ -320,7 +348,8 @@ TEST(ThemeFile, RefusedFilesSayWhy) {
 }
 
 std::string named_theme(std::string_view name) {
-  return "name = \"" + std::string(name) + "\"\nkind = \"Dark\"\nchart_palette = []\n[tokens]\n" + std::string(kFonts);
+  return "name = \"" + std::string(name) + "\"\nkind = \"Dark\"\nchart_palette = []\n[tokens]\n" +
+         std::string(kFonts);
 }
 
 void write_file(const std::filesystem::path& p, std::string_view text) {
@@ -357,10 +386,12 @@ TEST(LoadAll, UserThemesSortByNameBytesAfterTheBuiltInOnes) {
 TEST(LoadAll, SameNamesKeepTheFolderOrder) {
   testing::TempDir config;
   std::filesystem::create_directory(config / "themes");
-  for (const char* file : {"one.toml", "two.toml", "three.toml"}) write_file(config / "themes" / file, named_theme("Same"));
+  for (const char* file : {"one.toml", "two.toml", "three.toml"})
+    write_file(config / "themes" / file, named_theme("Same"));
   // Tell the files apart by a palette length set per file, in the folder's own order.
   std::vector<std::string> listed;
-  for (const auto& e : std::filesystem::directory_iterator(config / "themes")) listed.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(config / "themes"))
+    listed.push_back(e.path().filename());
   for (size_t i = 0; i < listed.size(); ++i) {
     std::string text = "name = \"Same\"\nkind = \"Dark\"\nchart_palette = [";
     for (size_t k = 0; k < i; ++k) text += std::string(k ? ", " : "") + "[1, 1, 1, 1]";
@@ -376,14 +407,14 @@ TEST(LoadAll, WhichEntriesAreReadAndWhatIsLogged) {
   testing::TempDir config;
   const auto dir = config / "themes";
   std::filesystem::create_directory(dir);
-  write_file(dir / "upper.TOML", named_theme("Upper"));     // not the extension: skipped silently
-  write_file(dir / "notes.txt", named_theme("Text"));       // skipped silently
-  write_file(dir / ".toml", named_theme("Dot only"));       // no extension: skipped silently
-  write_file(dir / ".hidden.toml", named_theme("Hidden"));  // read
-  std::filesystem::create_directory(dir / "folder.toml");   // read fails, logged
+  write_file(dir / "upper.TOML", named_theme("Upper"));       // not the extension: skipped silently
+  write_file(dir / "notes.txt", named_theme("Text"));         // skipped silently
+  write_file(dir / ".toml", named_theme("Dot only"));         // no extension: skipped silently
+  write_file(dir / ".hidden.toml", named_theme("Hidden"));    // read
+  std::filesystem::create_directory(dir / "folder.toml");     // read fails, logged
   ASSERT_EQ(::mkfifo((dir / "pipe.toml").c_str(), 0600), 0);  // never opened for a blocking read
-  write_file(dir / "broken.toml", "name = \"Broken\"\n");   // parse fails, logged
-  write_file(dir / "latin1.toml", "name = \"caf\xe9\"\n");   // not UTF-8: read fails, logged
+  write_file(dir / "broken.toml", "name = \"Broken\"\n");     // parse fails, logged
+  write_file(dir / "latin1.toml", "name = \"caf\xe9\"\n");    // not UTF-8: read fails, logged
   write_file(dir / "good.toml", named_theme("Good"));
 
   log::Capture capture;
@@ -422,8 +453,9 @@ TEST(LoadAll, ThemeExtension) {
     std::string_view name;
     bool theme;
   };
-  for (const Case& c : {Case{"x.toml", true}, Case{".a.toml", true}, Case{"a.b.toml", true}, Case{".toml", false},
-                        Case{"x.TOML", false}, Case{"x.toml.bak", false}, Case{"toml", false}, Case{"x.", false}}) {
+  for (const Case& c :
+       {Case{"x.toml", true}, Case{".a.toml", true}, Case{"a.b.toml", true}, Case{".toml", false},
+        Case{"x.TOML", false}, Case{"x.toml.bak", false}, Case{"toml", false}, Case{"x.", false}}) {
     EXPECT_EQ(has_theme_extension(c.name), c.theme) << c.name;
   }
 }

@@ -14,7 +14,8 @@ using testing::write_bytes;
 
 TEST(VaultUniqueNotePath, NumbersTakenNamesWithinTheFolder) {
   TempDir vault;
-  const auto path = [&](std::string_view folder, std::string_view stem, std::optional<std::string> current = {}) {
+  const auto path = [&](std::string_view folder, std::string_view stem,
+                        std::optional<std::string> current = {}) {
     return notes_vault::unique_note_path(vault.path(), folder, stem, current).value_or("<none>");
   };
   EXPECT_EQ(path("", "Notes"), "Notes.md");
@@ -51,7 +52,8 @@ TEST(VaultUniqueNotePath, UnsafeTitlesStayInsideTheVault) {
       {"", "Untitled.md"},
   };
   for (const auto& s : stems)
-    EXPECT_EQ(notes_vault::unique_note_path(vault.path(), "", s.stem, std::nullopt).value_or("<none>"), s.expected)
+    EXPECT_EQ(notes_vault::unique_note_path(vault.path(), "", s.stem, std::nullopt).value_or("<none>"),
+              s.expected)
         << s.stem;
 
   std::filesystem::create_directory_symlink(outside.path(), vault / "escape");
@@ -61,7 +63,8 @@ TEST(VaultUniqueNotePath, UnsafeTitlesStayInsideTheVault) {
   // A root given with a trailing separator and a link inside the vault are both fine.
   std::filesystem::create_directories(vault / "real");
   std::filesystem::create_directory_symlink(vault / "real", vault / "alias");
-  EXPECT_EQ(notes_vault::unique_note_path(vault.path() / "", "alias", "Notes", std::nullopt), "alias/Notes.md");
+  EXPECT_EQ(notes_vault::unique_note_path(vault.path() / "", "alias", "Notes", std::nullopt),
+            "alias/Notes.md");
 }
 
 TEST(VaultTagLookup, NamesMatchWithoutRegardToCase) {

@@ -107,13 +107,15 @@ TEST(ChartAnswerReader, AnswersWithoutUsableRows) {
       {fixture("chart_unequal.json"), K::Inconsistent, "yahoo! finance returned inconsistent data"},
       {fixture("chart_error.json"), K::EmptyDataSet,
        "yahoo! finance returned an empty data set (Not Found: No data found, symbol may be delisted)"},
-      {R"({"chart":{"result":[],"error":null}})", K::EmptyDataSet, "yahoo! finance returned an empty data set"},
+      {R"({"chart":{"result":[],"error":null}})", K::EmptyDataSet,
+       "yahoo! finance returned an empty data set"},
       {R"({"chart":{"result":[{"meta":{},"indicators":{"quote":[{}]}}],"error":null}})", K::EmptyDataSet,
        "yahoo! finance returned an empty data set"},
       {R"({"chart":{"result":[{"timestamp":[1],"indicators":{"quote":[{"open":[1],"high":[1],"low":[1],"close":[1]}]}}]}})",
        K::EmptyDataSet, "yahoo! finance returned an empty data set"},
       {"<html>oops</html>", K::Undecodable, ""},
-      {R"({"finance":{}})", K::Undecodable, "deserializing response from yahoo! finance failed: missing field `chart`"},
+      {R"({"finance":{}})", K::Undecodable,
+       "deserializing response from yahoo! finance failed: missing field `chart`"},
   };
   for (const Case& c : cases) {
     auto answer = read_chart_answer(c.body);
@@ -122,7 +124,8 @@ TEST(ChartAnswerReader, AnswersWithoutUsableRows) {
     if (!c.message.empty()) {
       EXPECT_EQ(answer.error().message, c.message);
     }
-    EXPECT_TRUE(answer.error().message.starts_with(c.kind == K::Undecodable ? "deserializing response" : "yahoo!"));
+    EXPECT_TRUE(
+        answer.error().message.starts_with(c.kind == K::Undecodable ? "deserializing response" : "yahoo!"));
   }
 }
 
@@ -184,12 +187,16 @@ TEST(YahooBars, FailuresCarryTheirTextsAndCacheNothing) {
   };
   const Case cases[] = {
       {json_answer(fixture("chart_error.json"), 404), false,
-       "yahoo bars parse for X: yahoo! finance returned an empty data set (Not Found: No data found, symbol may be "
+       "yahoo bars parse for X: yahoo! finance returned an empty data set (Not Found: No data found, symbol "
+       "may be "
        "delisted)"},
-      {json_answer(fixture("chart_unequal.json")), false, "yahoo bars parse for X: yahoo! finance returned inconsistent data"},
+      {json_answer(fixture("chart_unequal.json")), false,
+       "yahoo bars parse for X: yahoo! finance returned inconsistent data"},
       {json_answer("  Too Many Requests\r\n", 429), true,
-       "network error: yahoo bars fetch for X: Too many requests (rate limited by Yahoo) during: request url: "},
-      {json_answer("[1,2"), true, "network error: yahoo bars fetch for X: deserializing response from yahoo! finance failed: "},
+       "network error: yahoo bars fetch for X: Too many requests (rate limited by Yahoo) during: request "
+       "url: "},
+      {json_answer("[1,2"), true,
+       "network error: yahoo bars fetch for X: deserializing response from yahoo! finance failed: "},
   };
   for (const Case& c : cases) {
     server.on("/v8/finance/chart/X", c.answer);
@@ -281,7 +288,8 @@ TEST(FxBarValues, RateFromCloseAndBarDate) {
   EXPECT_EQ(fx_rate_from_close(dec("-1"), false), std::nullopt);
   EXPECT_EQ(fx_rate_from_close(dec("0"), true), std::nullopt);
   // The smallest close there is still inverts within range.
-  EXPECT_EQ(fx_rate_from_close(dec("0.0000000000000000000000000001"), true), dec("10000000000000000000000000000"));
+  EXPECT_EQ(fx_rate_from_close(dec("0.0000000000000000000000000001"), true),
+            dec("10000000000000000000000000000"));
 
   using namespace std::chrono;
   struct Case {

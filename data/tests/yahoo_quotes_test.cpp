@@ -36,7 +36,8 @@ FakeAnswer json(std::string body, int status = 200) {
   return a;
 }
 
-net::NetEnvironment quiet_loopback(const FakeHttpServer& server, std::shared_ptr<const Clock> clock = SystemClock::shared()) {
+net::NetEnvironment quiet_loopback(const FakeHttpServer& server,
+                                   std::shared_ptr<const Clock> clock = SystemClock::shared()) {
   net::NetEnvironment env = net::NetEnvironment::loopback(server.port(), std::move(clock));
   env.budgets = std::make_shared<net::HostBudgets>(net::HostBudget{1000, 1000});
   return env;
@@ -50,7 +51,9 @@ std::shared_ptr<YahooClient> quote_client(const net::NetEnvironment& env) {
   return client.ok() ? *client : nullptr;
 }
 
-std::string ticker_of(const SeenRequest& r) { return r.path.substr(std::string("/v8/finance/chart/").size()); }
+std::string ticker_of(const SeenRequest& r) {
+  return r.path.substr(std::string("/v8/finance/chart/").size());
+}
 
 core::Quote quote_of(const std::string& ticker, const char* last = "1") {
   core::Quote q;
@@ -260,7 +263,8 @@ TEST(YahooSearch, ExcludedHitsDoNotUseUpTheLimit) {
   ASSERT_TRUE(client);
   auto hits = search_symbols(*client, "&# +x", 2);
   ASSERT_TRUE(hits.ok()) << hits.error().fmt();
-  const std::vector<SymbolHit> expected = {{"AAPL", "", "NMS", "EQUITY"}, {"AAPL.L", "Long AAPL.L", "LSE", "EQUITY"}};
+  const std::vector<SymbolHit> expected = {{"AAPL", "", "NMS", "EQUITY"},
+                                           {"AAPL.L", "Long AAPL.L", "LSE", "EQUITY"}};
   EXPECT_EQ(*hits, expected);
   ASSERT_EQ(server.request_count(), 1u);
   EXPECT_EQ(server.requests()[0].params, (std::multimap<std::string, std::string>{{"q", "&# +x"}}));
@@ -277,10 +281,11 @@ TEST(YahooSearch, ExclusionRule) {
     const char* exchange;
     bool excluded;
   };
-  const Case cases[] = {{"OPTION", "NMS", true}, {" option ", "NYQ", true}, {"EQUITY", "pnk", true},
-                        {"ETF", " OBB", true},   {"EQUITY", "OPR", true},   {"EQUITY", "NYQ", false},
+  const Case cases[] = {{"OPTION", "NMS", true},   {" option ", "NYQ", true}, {"EQUITY", "pnk", true},
+                        {"ETF", " OBB", true},     {"EQUITY", "OPR", true},   {"EQUITY", "NYQ", false},
                         {"OPTIONS", "PNKX", false}};
-  for (const Case& c : cases) EXPECT_EQ(is_excluded_hit(c.quote_type, c.exchange), c.excluded) << c.quote_type << c.exchange;
+  for (const Case& c : cases)
+    EXPECT_EQ(is_excluded_hit(c.quote_type, c.exchange), c.excluded) << c.quote_type << c.exchange;
 }
 
 TEST(YahooSearch, FailuresAndClassification) {
@@ -309,8 +314,10 @@ TEST(YahooSearch, FailuresAndClassification) {
   const Case cases[] = {
       {R"({"quotes":[{"symbol":"A","exchange":"NMS","quoteType":"EQUITY","index":"quotes","score":1,"isYahooFinance":true}]})",
        "yahoo symbol search: deserializing response from yahoo! finance failed: missing field `typeDisp`"},
-      {"Too many requests", "yahoo symbol search: Too many requests (rate limited by Yahoo) during: request url: "},
-      {"{\"news\":[]}", "yahoo symbol search: deserializing response from yahoo! finance failed: missing field `quotes`"},
+      {"Too many requests",
+       "yahoo symbol search: Too many requests (rate limited by Yahoo) during: request url: "},
+      {"{\"news\":[]}",
+       "yahoo symbol search: deserializing response from yahoo! finance failed: missing field `quotes`"},
   };
   for (const Case& c : cases) {
     answer = c.body;
@@ -359,9 +366,15 @@ TEST(YahooVocabulary, Exchanges) {
 TEST(YahooVocabulary, TypesAndCurrencies) {
   using core::SecurityType;
   const std::pair<const char*, std::optional<SecurityType>> types[] = {
-      {"EQUITY", SecurityType::Stock},      {"etf", SecurityType::Etf},   {" MUTUALFUND", SecurityType::MutualFund},
-      {"Mutual Fund", SecurityType::MutualFund}, {"bond", SecurityType::Bond}, {"MUTUAL_FUND", std::nullopt},
-      {"INDEX", std::nullopt},              {"CRYPTOCURRENCY", std::nullopt}, {"", std::nullopt}};
+      {"EQUITY", SecurityType::Stock},
+      {"etf", SecurityType::Etf},
+      {" MUTUALFUND", SecurityType::MutualFund},
+      {"Mutual Fund", SecurityType::MutualFund},
+      {"bond", SecurityType::Bond},
+      {"MUTUAL_FUND", std::nullopt},
+      {"INDEX", std::nullopt},
+      {"CRYPTOCURRENCY", std::nullopt},
+      {"", std::nullopt}};
   for (const auto& [text, type] : types) EXPECT_EQ(security_type_from_quote_type(text), type) << text;
 
   log::Capture logs;

@@ -21,10 +21,10 @@ namespace vek::data::themes {
 namespace {
 
 constexpr std::array<std::string_view, 15> kBuiltinOrder = {
-    "one-dark-vek.toml",     "light-vek.toml",       "high-contrast.toml", "github-light.toml",
-    "solarized-light.toml",  "catppuccin-latte.toml", "rose-pine-dawn.toml", "gruvbox-light.toml",
-    "tokyo-night-day.toml",  "github-dark.toml",     "solarized-dark.toml", "catppuccin-mocha.toml",
-    "rose-pine.toml",        "gruvbox-dark.toml",    "tokyo-night.toml",
+    "one-dark-vek.toml",    "light-vek.toml",        "high-contrast.toml",  "github-light.toml",
+    "solarized-light.toml", "catppuccin-latte.toml", "rose-pine-dawn.toml", "gruvbox-light.toml",
+    "tokyo-night-day.toml", "github-dark.toml",      "solarized-dark.toml", "catppuccin-mocha.toml",
+    "rose-pine.toml",       "gruvbox-dark.toml",     "tokyo-night.toml",
 };
 
 std::array<BuiltinThemeText, kBuiltinOrder.size()> ordered_builtin_texts() {

@@ -1,14 +1,14 @@
 #include "data/themes/load.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 #include "data/dirs.h"
 #include "data/env.h"
@@ -55,7 +55,8 @@ std::vector<Theme> parse_builtin_themes() {
   for (const BuiltinThemeText& b : builtin_theme_texts()) {
     auto theme = parse_theme(b.text);
     if (!theme) {
-      std::string message = "built-in theme " + std::string(b.file) + " failed to parse: " + theme.error().message;
+      std::string message =
+          "built-in theme " + std::string(b.file) + " failed to parse: " + theme.error().message;
       log::error(kLogTarget, message);
       std::fprintf(stderr, "%s\n", message.c_str());
       std::abort();

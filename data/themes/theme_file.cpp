@@ -207,9 +207,9 @@ Result<Theme, ThemeFileError> parse_theme(std::string_view text) {
             return core::config::to_variant(v, core::theme::theme_kind_names());
           }));
   theme.kind = static_cast<core::theme::ThemeKind>(kind);
-  VEK_TRY(const ConfigTable* tokens, required<const ConfigTable*>(root, "", "tokens", [](const ConfigValue& v) {
-            return read_table(v, "tokens");
-          }));
+  VEK_TRY(const ConfigTable* tokens,
+          required<const ConfigTable*>(root, "", "tokens",
+                                       [](const ConfigValue& v) { return read_table(v, "tokens"); }));
   VEK_TRY(theme.tokens, read_tokens(*tokens));
   const ConfigValue* palette = find_key(root, "chart_palette");
   if (!palette) return Err(ThemeFileError{missing_field("chart_palette")});

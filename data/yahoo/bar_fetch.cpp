@@ -33,32 +33,38 @@ std::optional<core::Instant> quote_instant(int64_t seconds) {
 }  // namespace bar_fetch_detail
 }  // namespace
 
-vek::Result<std::vector<core::PriceBar>, core::CoreError> fetch_bars(const YahooClient& client, std::string_view symbol,
+vek::Result<std::vector<core::PriceBar>, core::CoreError> fetch_bars(const YahooClient& client,
+                                                                     std::string_view symbol,
                                                                      std::string_view interval, int64_t start,
                                                                      int64_t end) {
   using namespace bar_fetch_detail;  // NOLINT: function scope
   const auto [aligned_start, aligned_end] = align_period_bounds(interval, start, end);
-  const std::string key = std::string(symbol) + ":" + std::string(interval) + ":" + std::to_string(aligned_start) +
-                          ":" + std::to_string(aligned_end);
+  const std::string key = std::string(symbol) + ":" + std::string(interval) + ":" +
+                          std::to_string(aligned_start) + ":" + std::to_string(aligned_end);
   BarCache& cache = client.bar_cache();
   if (auto cached = cache.fresh(key, client.clock().now())) return std::move(*cached);
 
   wait_rate_limit(client);
-  log::debug(kLogTarget, "fetching yahoo bars", {{"ticker", std::string(symbol)}, {"interval", std::string(interval)}});
+  log::debug(kLogTarget, "fetching yahoo bars",
+             {{"ticker", std::string(symbol)}, {"interval", std::string(interval)}});
 
-  if (auto bad = out_of_range(start)) return Err(core::CoreError::invalid_input("invalid start timestamp: " + *bad));
-  if (auto bad = out_of_range(end)) return Err(core::CoreError::invalid_input("invalid end timestamp: " + *bad));
+  if (auto bad = out_of_range(start))
+    return Err(core::CoreError::invalid_input("invalid start timestamp: " + *bad));
+  if (auto bad = out_of_range(end))
+    return Err(core::CoreError::invalid_input("invalid end timestamp: " + *bad));
 
   const auto deadline = client.clock().now() + kBarFetchDeadline;
   // The aligned window, so the cached answer covers every window its key stands for.
   auto answer = client.chart_source().chart_history(symbol, aligned_start, aligned_end, interval, deadline);
   const bool late = client.clock().now() > deadline;
   if (late || (!answer && answer.error().kind == ChartHistoryError::Kind::TimedOut))
-    return Err(core::CoreError::network("yahoo bars fetch for " + std::string(symbol) + ": request timed out"));
+    return Err(
+        core::CoreError::network("yahoo bars fetch for " + std::string(symbol) + ": request timed out"));
   if (!answer) {
     const auto& e = answer.error();
     if (e.kind == ChartHistoryError::Kind::Unreadable)
-      return Err(core::CoreError::invalid_input("yahoo bars parse for " + std::string(symbol) + ": " + e.message));
+      return Err(
+          core::CoreError::invalid_input("yahoo bars parse for " + std::string(symbol) + ": " + e.message));
     return Err(core::CoreError::network("yahoo bars fetch for " + std::string(symbol) + ": " + e.message));
   }
 
@@ -84,9 +90,10 @@ vek::Result<std::vector<core::PriceBar>, core::CoreError> fetch_bars(const Yahoo
     bars.push_back(std::move(b));
   }
   if (skipped != 0)
-    log::warn(
-        kLogTarget, "skipped yahoo bars with out-of-range times",
-        {{"ticker", std::string(symbol)}, {"interval", std::string(interval)}, {"skipped", std::to_string(skipped)}});
+    log::warn(kLogTarget, "skipped yahoo bars with out-of-range times",
+              {{"ticker", std::string(symbol)},
+               {"interval", std::string(interval)},
+               {"skipped", std::to_string(skipped)}});
   if (bars.empty())
     log::warn(kLogTarget, "yahoo returned 0 bars",
               {{"ticker", std::string(symbol)},

@@ -22,7 +22,8 @@ inline constexpr std::chrono::seconds kBarFetchDeadline{15};
 // warning) rather than given a made-up time. Errors: Network for a failed or timed-out
 // request, InvalidInput for a window outside the years -9999 to 9999 or an unreadable
 // answer. A failed fetch caches nothing; an empty answer is cached like any other.
-vek::Result<std::vector<core::PriceBar>, core::CoreError> fetch_bars(const YahooClient& client, std::string_view symbol,
+vek::Result<std::vector<core::PriceBar>, core::CoreError> fetch_bars(const YahooClient& client,
+                                                                     std::string_view symbol,
                                                                      std::string_view interval, int64_t start,
                                                                      int64_t end);
 

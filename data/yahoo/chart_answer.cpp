@@ -13,10 +13,13 @@ namespace chart_answer_detail {
 
 using core::json::Value;
 
-ChartAnswerError chart_error(ChartAnswerError::Kind kind, std::string message) { return {kind, std::move(message)}; }
+ChartAnswerError chart_error(ChartAnswerError::Kind kind, std::string message) {
+  return {kind, std::move(message)};
+}
 
 ChartAnswerError undecodable(std::string_view cause) {
-  return chart_error(ChartAnswerError::Kind::Undecodable, std::string(kUndecodablePrefix) + std::string(cause));
+  return chart_error(ChartAnswerError::Kind::Undecodable,
+                     std::string(kUndecodablePrefix) + std::string(cause));
 }
 
 const Value* member(const Value* v, std::string_view key) {
@@ -91,8 +94,10 @@ void read_events(const Value* events, ChartAnswer& out) {
       if (d && a) out.dividends.push_back({*d, *a});
     }
   }
-  std::stable_sort(out.splits.begin(), out.splits.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
-  std::stable_sort(out.dividends.begin(), out.dividends.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
+  std::stable_sort(out.splits.begin(), out.splits.end(),
+                   [](const auto& a, const auto& b) { return a.date < b.date; });
+  std::stable_sort(out.dividends.begin(), out.dividends.end(),
+                   [](const auto& a, const auto& b) { return a.date < b.date; });
 }
 
 ChartAnswerError empty_data_set(const Value* chart) {
@@ -111,10 +116,13 @@ ChartAnswerError empty_data_set(const Value* chart) {
 }
 
 // One array of the first quote object, checked for its length.
-vek::Result<const Value*, ChartAnswerError> parallel(const Value* quote, std::string_view key, size_t length) {
+vek::Result<const Value*, ChartAnswerError> parallel(const Value* quote, std::string_view key,
+                                                     size_t length) {
   const Value* a = quote ? quote->find(key) : nullptr;
-  if (!a || a->kind != Value::Kind::Array) return Err(chart_error(ChartAnswerError::Kind::EmptyDataSet, std::string(kEmptyDataSet)));
-  if (a->items.size() != length) return Err(chart_error(ChartAnswerError::Kind::Inconsistent, std::string(kInconsistentData)));
+  if (!a || a->kind != Value::Kind::Array)
+    return Err(chart_error(ChartAnswerError::Kind::EmptyDataSet, std::string(kEmptyDataSet)));
+  if (a->items.size() != length)
+    return Err(chart_error(ChartAnswerError::Kind::Inconsistent, std::string(kInconsistentData)));
   return a;
 }
 

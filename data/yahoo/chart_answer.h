@@ -68,8 +68,8 @@ inline constexpr std::string_view kUndecodablePrefix = "deserializing response f
 
 // Every series must have a non-empty "timestamp" array and a first "quote" object whose
 // five arrays are present and exactly as long ("adjclose" may be shorter or missing:
-// its missing elements are none). A "chart.error" object without a result becomes the empty-data-set text with
-// " ({code}: {description})" appended, so callers can tell a delisted symbol.
+// its missing elements are none). A "chart.error" object without a result becomes the empty-data-set text
+// with " ({code}: {description})" appended, so callers can tell a delisted symbol.
 vek::Result<ChartAnswer, ChartAnswerError> read_chart_answer(std::string_view body);
 
 // The last row whose values are all present.

@@ -76,14 +76,15 @@ vek::Result<std::shared_ptr<YahooClient>, YahooError> YahooClient::create(YahooC
   auto connector = std::make_shared<const Connector>(std::move(made));
   auto clock = env.clock ? env.clock : SystemClock::shared();
   auto limiter = std::make_shared<TokenBucketLimiter>(config.effective_requests_per_second(), clock);
-  return std::make_shared<YahooClient>(config, std::make_shared<HttpChartSource>(connector), std::move(limiter),
-                                       std::move(clock), connector);
+  return std::make_shared<YahooClient>(config, std::make_shared<HttpChartSource>(connector),
+                                       std::move(limiter), std::move(clock), connector);
 }
 
 void wait_rate_limit(const YahooClient& client) { client.rate_limiter().acquire(); }
 
 std::pair<int64_t, int64_t> align_period_bounds(std::string_view interval, int64_t start, int64_t end) {
-  const bool daily = interval == "1d" || interval == "5d" || interval == "1wk" || interval == "1mo" || interval == "3mo";
+  const bool daily =
+      interval == "1d" || interval == "5d" || interval == "1wk" || interval == "1mo" || interval == "3mo";
   const __int128 bucket = daily ? 86400 : 300;
   auto floor_to = [bucket](int64_t v) {
     __int128 q = v / bucket;
@@ -92,8 +93,8 @@ std::pair<int64_t, int64_t> align_period_bounds(std::string_view interval, int64
   };
   // Saturated at the ends of the 64-bit range, where no real window lies.
   auto clamp = [](__int128 v) {
-    return static_cast<int64_t>(std::clamp<__int128>(v, std::numeric_limits<int64_t>::min(),
-                                                     std::numeric_limits<int64_t>::max()));
+    return static_cast<int64_t>(
+        std::clamp<__int128>(v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()));
   };
   return {clamp(floor_to(start)), clamp(floor_to(end) + bucket)};
 }

@@ -73,7 +73,9 @@ struct YahooClientConfig {
   std::chrono::seconds quote_ttl{30};
   std::chrono::seconds bars_ttl{3600};
   uint32_t requests_per_second = 2;  // 0 reads as 2
-  uint32_t effective_requests_per_second() const { return requests_per_second == 0 ? 2 : requests_per_second; }
+  uint32_t effective_requests_per_second() const {
+    return requests_per_second == 0 ? 2 : requests_per_second;
+  }
 };
 
 // Bars by request key, sharded; each shard is locked on its own and only for the one
@@ -120,7 +122,8 @@ class YahooClient {
 
   // Parts given by the caller; without a connector, quote and search requests fail.
   YahooClient(YahooClientConfig config, std::shared_ptr<ChartHistorySource> chart,
-              std::shared_ptr<RequestRateLimiter> limiter, std::shared_ptr<const Clock> clock = SystemClock::shared(),
+              std::shared_ptr<RequestRateLimiter> limiter,
+              std::shared_ptr<const Clock> clock = SystemClock::shared(),
               std::shared_ptr<const Connector> connector = nullptr)
       : config_(config),
         chart_(std::move(chart)),

@@ -58,9 +58,12 @@ YahooError from_chart_error(const ChartAnswerError& e, std::string_view body, st
 }  // namespace
 
 std::vector<std::string> fixed_endpoints(const net::ServiceBases& b) {
-  return {b.yahoo_query1 + "/v8/finance/chart",         b.yahoo_query2 + "/v1/finance/search",
-          b.yahoo_cookie,                               b.yahoo_query1 + "/v1/test/getcrumb",
-          b.yahoo_query1 + "/v1/finance/visualization", b.yahoo_query2 + "/v10/finance/quoteSummary/AAPL"};
+  return {b.yahoo_query1 + "/v8/finance/chart",
+          b.yahoo_query2 + "/v1/finance/search",
+          b.yahoo_cookie,
+          b.yahoo_query1 + "/v1/test/getcrumb",
+          b.yahoo_query1 + "/v1/finance/visualization",
+          b.yahoo_query2 + "/v10/finance/quoteSummary/AAPL"};
 }
 
 vek::Result<Connector, YahooError> make_connector(const net::NetEnvironment& env) {
@@ -75,7 +78,8 @@ vek::Result<Connector, YahooError> make_connector(const net::NetEnvironment& env
   settings.request_timeout = env.timeouts.yahoo_request;
   settings.body_cap = net::kYahooBodyCap;
   auto http = net::build_client(env, std::move(settings));
-  if (!http) return Err(YahooError{YahooError::Kind::Build, "yahoo client build failed: " + http.error().fmt()});
+  if (!http)
+    return Err(YahooError{YahooError::Kind::Build, "yahoo client build failed: " + http.error().fmt()});
   return Connector{std::move(*http), env.bases.yahoo_query1 + "/v8/finance/chart",
                    env.bases.yahoo_query2 + "/v1/finance/search"};
 }
@@ -89,10 +93,12 @@ YahooError undecodable_answer(std::string_view body, std::string_view url, std::
   return {YahooError::Kind::Undecodable, std::string(kUndecodablePrefix) + std::string(cause)};
 }
 
-vek::Result<ChartAnswer, YahooError> fetch_chart(const Connector& c, std::string_view symbol, const QueryPairs& query,
+vek::Result<ChartAnswer, YahooError> fetch_chart(const Connector& c, std::string_view symbol,
+                                                 const QueryPairs& query,
                                                  std::optional<Clock::TimePoint> deadline) {
   using namespace connector_detail;  // NOLINT: function scope
-  const std::string url = c.chart_base + "/" + net::encode_path_segment(symbol) + "?" + net::encode_query(query);
+  const std::string url =
+      c.chart_base + "/" + net::encode_path_segment(symbol) + "?" + net::encode_query(query);
   VEK_TRY(std::string body, get_body(c, url, deadline));
   auto answer = read_chart_answer(body);
   if (!answer) return Err(from_chart_error(answer.error(), body, url));
@@ -120,7 +126,8 @@ vek::Result<std::vector<ChartQuote>, ChartHistoryError> HttpChartSource::chart_h
   if (!answer) {
     const YahooError& e = answer.error();
     switch (e.kind) {
-      case YahooError::Kind::TimedOut: return Err(ChartHistoryError{ChartHistoryError::Kind::TimedOut, e.message});
+      case YahooError::Kind::TimedOut:
+        return Err(ChartHistoryError{ChartHistoryError::Kind::TimedOut, e.message});
       case YahooError::Kind::EmptyDataSet:
       case YahooError::Kind::Inconsistent:
         return Err(ChartHistoryError{ChartHistoryError::Kind::Unreadable, e.message});

@@ -16,8 +16,8 @@ class ClientDailyBars final : public DailyBarSource {
  public:
   explicit ClientDailyBars(std::shared_ptr<const YahooClient> client) : client_(std::move(client)) {}
   vek::Result<std::vector<core::PriceBar>, core::CoreError> fetch_daily_bars(std::string_view symbol,
-                                                                              core::Instant start,
-                                                                              core::Instant end) override {
+                                                                             core::Instant start,
+                                                                             core::Instant end) override {
     return fetch_bars(*client_, symbol, "1d", daily_bars_seconds(start), daily_bars_seconds(end));
   }
 

@@ -19,8 +19,8 @@ class DailyBarSource {
   virtual ~DailyBarSource() = default;
   // Each bound becomes whole Unix seconds (rounded down).
   virtual vek::Result<std::vector<core::PriceBar>, core::CoreError> fetch_daily_bars(std::string_view symbol,
-                                                                                      core::Instant start,
-                                                                                      core::Instant end) = 0;
+                                                                                     core::Instant start,
+                                                                                     core::Instant end) = 0;
 };
 
 std::shared_ptr<DailyBarSource> daily_bar_source(std::shared_ptr<const YahooClient> client);

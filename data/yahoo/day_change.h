@@ -11,7 +11,7 @@ namespace vek::data::yahoo {
 
 struct DayChange {
   std::optional<core::Decimal> previous_close;
-  core::Decimal change;     // 0 without a previous close
+  core::Decimal change;      // 0 without a previous close
   bool implausible = false;  // a move of more than 75 %, up or down
   friend bool operator==(const DayChange&, const DayChange&) = default;
 };

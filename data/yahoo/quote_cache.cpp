@@ -9,7 +9,8 @@ namespace vek::data::yahoo {
 
 namespace {
 
-bool quote_entry_fresh(QuoteCache::TimePoint fetched_at, std::chrono::nanoseconds lifetime, QuoteCache::TimePoint now) {
+bool quote_entry_fresh(QuoteCache::TimePoint fetched_at, std::chrono::nanoseconds lifetime,
+                       QuoteCache::TimePoint now) {
   return now <= fetched_at || now - fetched_at <= lifetime;
 }
 
@@ -23,7 +24,8 @@ std::optional<core::Quote> QuoteCache::lookup(const std::string& ticker, TimePoi
   Shard& s = shard(ticker);
   std::lock_guard lock(s.mu);
   auto it = s.map.find(ticker);
-  if (it == s.map.end() || !quote_entry_fresh(it->second.fetched_at, it->second.lifetime, now)) return std::nullopt;
+  if (it == s.map.end() || !quote_entry_fresh(it->second.fetched_at, it->second.lifetime, now))
+    return std::nullopt;
   return it->second.quote;
 }
 
@@ -47,7 +49,9 @@ void QuoteCache::prune(TimePoint now) {
   if (size() <= kMaxEntries) return;
   for (auto& s : shards_) {
     std::lock_guard lock(s.mu);
-    std::erase_if(s.map, [now](const auto& kv) { return !quote_entry_fresh(kv.second.fetched_at, kv.second.lifetime, now); });
+    std::erase_if(s.map, [now](const auto& kv) {
+      return !quote_entry_fresh(kv.second.fetched_at, kv.second.lifetime, now);
+    });
   }
   if (size() <= kMaxEntries) return;
   std::vector<std::pair<TimePoint, std::string>> all;

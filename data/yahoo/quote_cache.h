@@ -24,7 +24,8 @@ class QuoteCache {
   // after `now`, by a clock read earlier, counts as age 0). Removes nothing.
   std::optional<core::Quote> lookup(const std::string& ticker, TimePoint now) const;
   // Inserts, or replaces quote, fetch instant and lifetime of the existing entry.
-  void store(const std::string& ticker, core::Quote quote, TimePoint fetched_at, std::chrono::nanoseconds lifetime);
+  void store(const std::string& ticker, core::Quote quote, TimePoint fetched_at,
+             std::chrono::nanoseconds lifetime);
   // Above 1024 entries: drops the expired ones, then the oldest until 1024 remain.
   void prune(TimePoint now);
   size_t size() const;

@@ -47,19 +47,24 @@ bool blank(const std::optional<std::string>& s) {
   return !s || s->find_first_not_of(" \t\r\n\f\v") == std::string::npos;
 }
 
-vek::Result<ChartAnswer, YahooError> request_quote_chart(const YahooClient& client, const std::string& ticker) {
+vek::Result<ChartAnswer, YahooError> request_quote_chart(const YahooClient& client,
+                                                         const std::string& ticker) {
   const Connector* connector = client.connector();
   if (!connector)
-    return Err(YahooError{YahooError::Kind::Connection, "connection to yahoo! finance server failed: no connection"});
+    return Err(YahooError{YahooError::Kind::Connection,
+                          "connection to yahoo! finance server failed: no connection"});
   const auto deadline = client.clock().now() + kQuoteDeadline;
-  auto answer = fetch_chart(*connector, ticker,
-                            {{"symbol", ticker}, {"interval", "1d"}, {"range", "5d"}, {"events", "div|split|capitalGains"}},
-                            deadline);
-  if (answer && client.clock().now() > deadline) return Err(YahooError{YahooError::Kind::TimedOut, "request timed out"});
+  auto answer = fetch_chart(
+      *connector, ticker,
+      {{"symbol", ticker}, {"interval", "1d"}, {"range", "5d"}, {"events", "div|split|capitalGains"}},
+      deadline);
+  if (answer && client.clock().now() > deadline)
+    return Err(YahooError{YahooError::Kind::TimedOut, "request timed out"});
   return answer;
 }
 
-QuoteOutcome fetch_one_quote(const YahooClient& client, const std::string& ticker, Clock::TimePoint call_start) {
+QuoteOutcome fetch_one_quote(const YahooClient& client, const std::string& ticker,
+                             Clock::TimePoint call_start) {
   wait_rate_limit(client);
   log::debug(kLogTarget, "fetching yahoo quote", {{"ticker", ticker}});
   auto answer = request_quote_chart(client, ticker);
@@ -80,7 +85,8 @@ QuoteOutcome fetch_one_quote(const YahooClient& client, const std::string& ticke
   }
   const ChartRow* latest = latest_complete_row(*answer);
   if (!latest) {
-    log::warn(kLogTarget, "yahoo returned no quote data", {{"ticker", ticker}, {"error", std::string(kEmptyDataSet)}});
+    log::warn(kLogTarget, "yahoo returned no quote data",
+              {{"ticker", ticker}, {"error", std::string(kEmptyDataSet)}});
     return quote_failure(ticker, std::string(kEmptyDataSet), false);
   }
 
@@ -110,10 +116,11 @@ QuoteOutcome fetch_one_quote(const YahooClient& client, const std::string& ticke
   quote.currency = out.currency;
 
   if (change.implausible) {
-    log::warn(kLogTarget, "implausible day move; skipping cache to force refetch next cycle",
-              {{"ticker", ticker},
-               {"last", quote.last.to_string()},
-               {"previous_close", change.previous_close ? change.previous_close->to_string() : std::string()}});
+    log::warn(
+        kLogTarget, "implausible day move; skipping cache to force refetch next cycle",
+        {{"ticker", ticker},
+         {"last", quote.last.to_string()},
+         {"previous_close", change.previous_close ? change.previous_close->to_string() : std::string()}});
   } else {
     client.quote_cache().store(ticker, quote, call_start, client.config().quote_ttl);
   }
@@ -152,7 +159,8 @@ QuoteBatch fetch_quotes(const YahooClient& client, std::span<const std::string> 
   };
   {
     std::vector<std::jthread> workers;
-    for (size_t w = 1; w < std::min(kQuoteRequestsInFlight, to_fetch.size()); ++w) workers.emplace_back(pipeline);
+    for (size_t w = 1; w < std::min(kQuoteRequestsInFlight, to_fetch.size()); ++w)
+      workers.emplace_back(pipeline);
     if (!to_fetch.empty()) pipeline();
   }
 

@@ -3,8 +3,7 @@
 namespace vek::data::yahoo {
 
 TokenBucketLimiter::TokenBucketLimiter(uint32_t per_second, std::shared_ptr<const Clock> clock)
-    : gcra_(net::Gcra::per_second(per_second == 0 ? 2 : per_second)),
-      clock_(std::move(clock)) {}
+    : gcra_(net::Gcra::per_second(per_second == 0 ? 2 : per_second)), clock_(std::move(clock)) {}
 
 void TokenBucketLimiter::acquire() { net::wait_for_permit(gcra_, *clock_); }
 

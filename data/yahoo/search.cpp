@@ -26,7 +26,8 @@ std::string_view search_trim(std::string_view s) {
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
@@ -42,29 +43,35 @@ vek::Result<SymbolHit, std::string> read_hit(const Value& hit) {
                             std::pair{"quoteType", &out.quote_type}}) {
     const Value* v = hit.find(key);
     if (!v) return Err("missing field `" + std::string(key) + "`");
-    if (v->kind != Value::Kind::String) return Err("invalid type for `" + std::string(key) + "`, expected a string");
+    if (v->kind != Value::Kind::String)
+      return Err("invalid type for `" + std::string(key) + "`, expected a string");
     *field = v->text;
   }
-  if (const Value* name = hit.find("longname"); name && name->kind == Value::Kind::String) out.name = name->text;
+  if (const Value* name = hit.find("longname"); name && name->kind == Value::Kind::String)
+    out.name = name->text;
   return out;
 }
 
-vek::Result<std::vector<SymbolHit>, YahooError> read_hits(std::string_view body, std::string_view url, size_t limit) {
+vek::Result<std::vector<SymbolHit>, YahooError> read_hits(std::string_view body, std::string_view url,
+                                                          size_t limit) {
   auto parsed = core::json::parse(body);
   if (!parsed) return Err(undecodable_answer(body, url, parsed.error().message));
   const Value* quotes = parsed->kind == Value::Kind::Object ? parsed->find("quotes") : nullptr;
   if (!quotes) return Err(undecodable_answer(body, url, "missing field `quotes`"));
-  if (quotes->kind != Value::Kind::Array) return Err(undecodable_answer(body, url, "`quotes` is not an array"));
+  if (quotes->kind != Value::Kind::Array)
+    return Err(undecodable_answer(body, url, "`quotes` is not an array"));
   std::vector<SymbolHit> hits;
   for (const Value& item : quotes->items) {
     auto hit = read_hit(item);
     if (!hit) return Err(undecodable_answer(body, url, hit.error()));
-    if (hits.size() < limit && !is_excluded_hit(hit->quote_type, hit->exchange)) hits.push_back(std::move(*hit));
+    if (hits.size() < limit && !is_excluded_hit(hit->quote_type, hit->exchange))
+      hits.push_back(std::move(*hit));
   }
   return hits;
 }
 
-std::optional<SymbolHit> find_ticker(const YahooClient& client, std::string_view ticker, std::string_view failure) {
+std::optional<SymbolHit> find_ticker(const YahooClient& client, std::string_view ticker,
+                                     std::string_view failure) {
   const std::string_view trimmed = search_trim(ticker);
   if (trimmed.empty()) return std::nullopt;
   auto hits = search_symbols(client, trimmed, kLookupLimit);
@@ -96,16 +103,19 @@ bool is_excluded_hit(std::string_view quote_type, std::string_view exchange) {
   using namespace search_detail;  // NOLINT: function scope
   if (equals_ignoring_case(search_trim(quote_type), "option")) return true;
   const std::string_view code = search_trim(exchange);
-  return equals_ignoring_case(code, "PNK") || equals_ignoring_case(code, "OBB") || equals_ignoring_case(code, "OPR");
+  return equals_ignoring_case(code, "PNK") || equals_ignoring_case(code, "OBB") ||
+         equals_ignoring_case(code, "OPR");
 }
 
-vek::Result<std::vector<SymbolHit>, DataError> search_symbols(const YahooClient& client, std::string_view query,
-                                                              size_t limit) {
+vek::Result<std::vector<SymbolHit>, DataError> search_symbols(const YahooClient& client,
+                                                              std::string_view query, size_t limit) {
   using namespace search_detail;  // NOLINT: function scope
   wait_rate_limit(client);
   log::debug(kLogTarget, "searching yahoo symbols", {{"query", std::string(query)}});
   const Connector* connector = client.connector();
-  if (!connector) return Err(DataError::other("yahoo symbol search: connection to yahoo! finance server failed: no connection"));
+  if (!connector)
+    return Err(
+        DataError::other("yahoo symbol search: connection to yahoo! finance server failed: no connection"));
   auto body = fetch_search(*connector, query);
   if (!body) return Err(DataError::other("yahoo symbol search: " + body.error().message));
   auto hits = read_hits(*body, connector->search_base, limit);

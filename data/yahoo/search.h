@@ -30,8 +30,8 @@ bool is_excluded_hit(std::string_view quote_type, std::string_view exchange);
 
 // At most `limit` hits in the service's order, after a permit of the client's limiter (a
 // limit of 0 still asks). Errors: Other("yahoo symbol search: {}").
-vek::Result<std::vector<SymbolHit>, DataError> search_symbols(const YahooClient& client, std::string_view query,
-                                                              size_t limit);
+vek::Result<std::vector<SymbolHit>, DataError> search_symbols(const YahooClient& client,
+                                                              std::string_view query, size_t limit);
 
 // The first of five hits whose symbol equals the trimmed ticker, ASCII case ignored; none
 // (after a warning when the search failed) otherwise. A blank ticker sends nothing.

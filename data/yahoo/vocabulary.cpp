@@ -24,37 +24,84 @@ constexpr auto kIntl = ExchangeMarket::International;
 constexpr std::optional<ExchangeMarket> kNone = std::nullopt;
 
 constexpr ExchangeRow kExchanges[] = {
-    {"NMS", "NASDAQ", kUs},      {"NGM", "NASDAQ", kUs},        {"NCM", "NASDAQ", kUs},
-    {"NYQ", "NYSE", kUs},        {"ASE", "AMEX", kUs},          {"BTS", "CBOE", kUs},
-    {"PCX", "NYSE Arca", kUs},   {"CMX", "COMEX", kNone},       {"NYM", "NYMEX", kNone},
-    {"CBT", "CBOT", kNone},      {"CCC", "", kNone},            {"CCY", "", kNone},
-    {"SNP", "", kNone},          {"DJI", "", kNone},            {"WCB", "", kNone},
-    {"TOR", "Toronto", kIntl},   {"TSE", "Toronto", kIntl},     {"CNQ", "Canada (CSE)", kIntl},
-    {"VAN", "Vancouver", kIntl}, {"LSE", "London", kIntl},      {"EBS", "Swiss", kIntl},
-    {"FRA", "Frankfurt", kIntl}, {"GER", "Frankfurt", kIntl},   {"STU", "Frankfurt", kIntl},
-    {"AMS", "Amsterdam", kIntl}, {"PAR", "Paris", kIntl},       {"MIL", "Milan", kIntl},
-    {"TLO", "Milan", kIntl},     {"MAD", "Madrid", kIntl},      {"MCE", "Madrid", kIntl},
-    {"STO", "Stockholm", kIntl}, {"OSL", "Oslo", kIntl},        {"HEL", "Helsinki", kIntl},
-    {"CPH", "Copenhagen", kIntl}, {"BRU", "Brussels", kIntl},   {"VIE", "Vienna", kIntl},
-    {"DUB", "Dublin", kIntl},    {"ATH", "Athens", kIntl},      {"IST", "Istanbul", kIntl},
-    {"TLV", "Tel Aviv", kIntl},  {"JNB", "Johannesburg", kIntl}, {"MEX", "Mexico", kIntl},
-    {"SAO", "São Paulo", kIntl}, {"BVMF", "São Paulo", kIntl},  {"BUE", "Buenos Aires", kIntl},
-    {"BCBA", "Buenos Aires", kIntl}, {"SGO", "Santiago", kIntl}, {"CCS", "Caracas", kIntl},
-    {"HKG", "Hong Kong", kIntl}, {"HKSE", "Hong Kong", kIntl},  {"SHH", "Shanghai", kIntl},
-    {"SHZ", "Shenzhen", kIntl},  {"TYO", "Tokyo", kIntl},       {"JPX", "Tokyo", kIntl},
-    {"KSC", "Korea", kIntl},     {"KOE", "Korea", kIntl},       {"TAI", "Taiwan", kIntl},
-    {"SET", "Bangkok", kIntl},   {"ASX", "Sydney", kIntl},      {"NZE", "New Zealand", kIntl},
-    {"BSE", "India", kIntl},     {"NSE", "India", kIntl},       {"BOM", "India", kIntl},
-    {"SES", "Singapore", kIntl}, {"JKT", "Jakarta", kIntl},     {"KLS", "Kuala Lumpur", kIntl},
-    {"MCX", "Moscow", kIntl},    {"MISX", "Moscow", kIntl},     {"WAR", "Warsaw", kIntl},
-    {"PRA", "Prague", kIntl},    {"BUD", "Budapest", kIntl},
+    {"NMS", "NASDAQ", kUs},
+    {"NGM", "NASDAQ", kUs},
+    {"NCM", "NASDAQ", kUs},
+    {"NYQ", "NYSE", kUs},
+    {"ASE", "AMEX", kUs},
+    {"BTS", "CBOE", kUs},
+    {"PCX", "NYSE Arca", kUs},
+    {"CMX", "COMEX", kNone},
+    {"NYM", "NYMEX", kNone},
+    {"CBT", "CBOT", kNone},
+    {"CCC", "", kNone},
+    {"CCY", "", kNone},
+    {"SNP", "", kNone},
+    {"DJI", "", kNone},
+    {"WCB", "", kNone},
+    {"TOR", "Toronto", kIntl},
+    {"TSE", "Toronto", kIntl},
+    {"CNQ", "Canada (CSE)", kIntl},
+    {"VAN", "Vancouver", kIntl},
+    {"LSE", "London", kIntl},
+    {"EBS", "Swiss", kIntl},
+    {"FRA", "Frankfurt", kIntl},
+    {"GER", "Frankfurt", kIntl},
+    {"STU", "Frankfurt", kIntl},
+    {"AMS", "Amsterdam", kIntl},
+    {"PAR", "Paris", kIntl},
+    {"MIL", "Milan", kIntl},
+    {"TLO", "Milan", kIntl},
+    {"MAD", "Madrid", kIntl},
+    {"MCE", "Madrid", kIntl},
+    {"STO", "Stockholm", kIntl},
+    {"OSL", "Oslo", kIntl},
+    {"HEL", "Helsinki", kIntl},
+    {"CPH", "Copenhagen", kIntl},
+    {"BRU", "Brussels", kIntl},
+    {"VIE", "Vienna", kIntl},
+    {"DUB", "Dublin", kIntl},
+    {"ATH", "Athens", kIntl},
+    {"IST", "Istanbul", kIntl},
+    {"TLV", "Tel Aviv", kIntl},
+    {"JNB", "Johannesburg", kIntl},
+    {"MEX", "Mexico", kIntl},
+    {"SAO", "São Paulo", kIntl},
+    {"BVMF", "São Paulo", kIntl},
+    {"BUE", "Buenos Aires", kIntl},
+    {"BCBA", "Buenos Aires", kIntl},
+    {"SGO", "Santiago", kIntl},
+    {"CCS", "Caracas", kIntl},
+    {"HKG", "Hong Kong", kIntl},
+    {"HKSE", "Hong Kong", kIntl},
+    {"SHH", "Shanghai", kIntl},
+    {"SHZ", "Shenzhen", kIntl},
+    {"TYO", "Tokyo", kIntl},
+    {"JPX", "Tokyo", kIntl},
+    {"KSC", "Korea", kIntl},
+    {"KOE", "Korea", kIntl},
+    {"TAI", "Taiwan", kIntl},
+    {"SET", "Bangkok", kIntl},
+    {"ASX", "Sydney", kIntl},
+    {"NZE", "New Zealand", kIntl},
+    {"BSE", "India", kIntl},
+    {"NSE", "India", kIntl},
+    {"BOM", "India", kIntl},
+    {"SES", "Singapore", kIntl},
+    {"JKT", "Jakarta", kIntl},
+    {"KLS", "Kuala Lumpur", kIntl},
+    {"MCX", "Moscow", kIntl},
+    {"MISX", "Moscow", kIntl},
+    {"WAR", "Warsaw", kIntl},
+    {"PRA", "Prague", kIntl},
+    {"BUD", "Budapest", kIntl},
 };
 
 constexpr std::array<std::string_view, 6> kUsKeywords{"nasdaq", "nyse", "amex", "cboe", "bats", "arca"};
 constexpr std::array<std::string_view, 22> kInternationalKeywords{
-    "london",    "toronto", "frankfurt", "xetra",  "tokyo",  "hong kong", "shanghai",  "shenzhen",
-    "swiss",     "amsterdam", "paris",   "milan",  "madrid", "stockholm", "sydney",    "korea",
-    "taiwan",    "india",   "singapore", "mexico", "são paulo", "sao paulo"};
+    "london", "toronto",   "frankfurt", "xetra",  "tokyo",     "hong kong", "shanghai", "shenzhen",
+    "swiss",  "amsterdam", "paris",     "milan",  "madrid",    "stockholm", "sydney",   "korea",
+    "taiwan", "india",     "singapore", "mexico", "são paulo", "sao paulo"};
 
 std::string_view trim_space(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -96,7 +143,8 @@ std::optional<std::string_view> exchange_region(std::string_view exchange) {
     return *market == ExchangeMarket::Us ? kRegionUnitedStates : kRegionInternational;
   const std::string lower = ascii_lower(trimmed);
   auto any_of = [&lower](const auto& words) {
-    return std::any_of(words.begin(), words.end(), [&lower](std::string_view w) { return lower.find(w) != std::string::npos; });
+    return std::any_of(words.begin(), words.end(),
+                       [&lower](std::string_view w) { return lower.find(w) != std::string::npos; });
   };
   if (any_of(kUsKeywords)) return kRegionUnitedStates;
   if (any_of(kInternationalKeywords)) return kRegionInternational;
@@ -118,7 +166,8 @@ std::optional<core::Currency> quote_currency(std::string_view text) {
   const std::string_view trimmed = trim_space(text);
   if (trimmed.empty()) return std::nullopt;
   if (auto c = core::parse_currency(trimmed)) return c;
-  log::debug(kLogTarget, "yahoo quote currency not supported; leaving stored currency", {{"code", std::string(trimmed)}});
+  log::debug(kLogTarget, "yahoo quote currency not supported; leaving stored currency",
+             {{"code", std::string(trimmed)}});
   return std::nullopt;
 }
 

@@ -52,7 +52,7 @@ struct PathCase {
   const char* name;
   std::vector<std::string> args;
   std::map<std::string, std::string> env;
-  std::optional<std::string> reached;  // the path that must be reached; default: the app's
+  std::optional<std::string> reached;    // the path that must be reached; default: the app's
   std::optional<std::string> untouched;  // a listener nobody may reach; default: the app's
   bool version = false;
 };
@@ -61,32 +61,68 @@ TEST(BridgeArguments, EveryRowReachesTheSocketTheApplicationListensOn) {
   const std::string home = "{tmp}/home";
   const std::vector<PathCase> cases = {
       {"--socket P --version prints the version and connects nowhere",
-       {"--socket", "{tmp}/p.sock", "--version"}, {{"VEK_DATA_DIR", "{tmp}/d"}}, std::nullopt, "{tmp}/p.sock",
+       {"--socket", "{tmp}/p.sock", "--version"},
+       {{"VEK_DATA_DIR", "{tmp}/d"}},
+       std::nullopt,
+       "{tmp}/p.sock",
        true},
-      {"--socket P", {"--socket", "{tmp}/p.sock"}, {{"VEK_DATA_DIR", "{tmp}/d"}}, "{tmp}/p.sock", std::nullopt},
-      {"only the first --socket counts", {"--socket", "{tmp}/p.sock", "--socket", "{tmp}/q.sock"},
-       {{"HOME", home}}, "{tmp}/p.sock", "{tmp}/q.sock"},
-      {"a lone --socket uses the default", {"--socket"}, {{"VEK_DATA_DIR", "{tmp}/d"}}, std::nullopt,
+      {"--socket P",
+       {"--socket", "{tmp}/p.sock"},
+       {{"VEK_DATA_DIR", "{tmp}/d"}},
+       "{tmp}/p.sock",
        std::nullopt},
-      {"--socket=P is ignored", {"--socket={tmp}/p.sock"}, {{"VEK_DATA_DIR", "{tmp}/d"}}, std::nullopt,
+      {"only the first --socket counts",
+       {"--socket", "{tmp}/p.sock", "--socket", "{tmp}/q.sock"},
+       {{"HOME", home}},
+       "{tmp}/p.sock",
+       "{tmp}/q.sock"},
+      {"a lone --socket uses the default",
+       {"--socket"},
+       {{"VEK_DATA_DIR", "{tmp}/d"}},
+       std::nullopt,
+       std::nullopt},
+      {"--socket=P is ignored",
+       {"--socket={tmp}/p.sock"},
+       {{"VEK_DATA_DIR", "{tmp}/d"}},
+       std::nullopt,
        "{tmp}/p.sock"},
-      {"unknown arguments are ignored", {"--stdio", "-v", "x", "--socket"}, {{"VEK_DATA_DIR", "{tmp}/d"}},
-       std::nullopt, std::nullopt},
+      {"unknown arguments are ignored",
+       {"--stdio", "-v", "x", "--socket"},
+       {{"VEK_DATA_DIR", "{tmp}/d"}},
+       std::nullopt,
+       std::nullopt},
       {"VEK_DATA_DIR wins over the home folders",
-       {}, {{"VEK_DATA_DIR", "{tmp}/d"}, {"HOME", home}, {"XDG_DATA_HOME", "{tmp}/xdg"}}, std::nullopt,
+       {},
+       {{"VEK_DATA_DIR", "{tmp}/d"}, {"HOME", home}, {"XDG_DATA_HOME", "{tmp}/xdg"}},
+       std::nullopt,
        "{tmp}/xdg/vek/agent/agent.sock"},
-      {"VEK_DATA_DIR empty: relative to the working folder", {}, {{"VEK_DATA_DIR", ""}, {"HOME", home}},
-       std::nullopt, "{tmp}/home/.local/share/vek/agent/agent.sock"},
-      {"VEK_DATA_DIR relative", {}, {{"VEK_DATA_DIR", "rel/d"}, {"HOME", home}}, std::nullopt, std::nullopt},
-      {"VEK_DATA_DIR not UTF-8 counts as unset", {}, {{"VEK_DATA_DIR", "{tmp}/\xff"}, {"HOME", home}},
-       std::nullopt, std::nullopt},
-      {"VEK_DATA_DIR unset: the home folder", {}, {{"HOME", home}}, std::nullopt, std::nullopt},
-      {"XDG_DATA_HOME absolute", {}, {{"HOME", home}, {"XDG_DATA_HOME", "{tmp}/xdg"}}, std::nullopt,
+      {"VEK_DATA_DIR empty: relative to the working folder",
+       {},
+       {{"VEK_DATA_DIR", ""}, {"HOME", home}},
+       std::nullopt,
        "{tmp}/home/.local/share/vek/agent/agent.sock"},
-      {"XDG_DATA_HOME relative is ignored", {}, {{"HOME", home}, {"XDG_DATA_HOME", "xdg"}}, std::nullopt,
+      {"VEK_DATA_DIR relative", {}, {{"VEK_DATA_DIR", "rel/d"}, {"HOME", home}}, std::nullopt, std::nullopt},
+      {"VEK_DATA_DIR not UTF-8 counts as unset",
+       {},
+       {{"VEK_DATA_DIR", "{tmp}/\xff"}, {"HOME", home}},
+       std::nullopt,
+       std::nullopt},
+      {"VEK_DATA_DIR unset: the home folder", {}, {{"HOME", home}}, std::nullopt, std::nullopt},
+      {"XDG_DATA_HOME absolute",
+       {},
+       {{"HOME", home}, {"XDG_DATA_HOME", "{tmp}/xdg"}},
+       std::nullopt,
+       "{tmp}/home/.local/share/vek/agent/agent.sock"},
+      {"XDG_DATA_HOME relative is ignored",
+       {},
+       {{"HOME", home}, {"XDG_DATA_HOME", "xdg"}},
+       std::nullopt,
        "{tmp}/xdg/vek/agent/agent.sock"},
-      {"HOME empty: the user database gives the home", {}, {{"HOME", ""}, {"XDG_DATA_HOME", "{tmp}/xdg"}},
-       std::nullopt, std::nullopt},
+      {"HOME empty: the user database gives the home",
+       {},
+       {{"HOME", ""}, {"XDG_DATA_HOME", "{tmp}/xdg"}},
+       std::nullopt,
+       std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,19 +185,47 @@ std::string nested(int depth) { return std::string(depth, '[') + std::string(dep
 TEST(BridgeUnreachable, AnswersTheFirstRequestByteForByte) {
   const std::string big_id = std::string(100, '7');
   const std::vector<AnswerCase> cases = {
-      {"numeric id", R"({"jsonrpc":"2.0","id":7,"method":"initialize"})" "\n", "7"},
-      {"string id", R"({"jsonrpc":"2.0","id":"abc","method":"initialize"})" "\n", R"("abc")"},
-      {"object id, members sorted", R"({"id":{"z":1,"a":[true,null,"é"],"m":{"y":0,"b":-1.5}}})" "\n",
+      {"numeric id",
+       R"({"jsonrpc":"2.0","id":7,"method":"initialize"})"
+       "\n",
+       "7"},
+      {"string id",
+       R"({"jsonrpc":"2.0","id":"abc","method":"initialize"})"
+       "\n",
+       R"("abc")"},
+      {"object id, members sorted",
+       R"({"id":{"z":1,"a":[true,null,"é"],"m":{"y":0,"b":-1.5}}})"
+       "\n",
        R"({"a":[true,null,"é"],"m":{"b":-1.5,"y":0},"z":1})"},
-      {"null id", R"({"id":null})" "\n", "null"},
-      {"escapes written back", R"({"id":"a\"b\\c\u0001\n/"})" "\n", R"("a\"b\\c\u0001\n/")"},
-      {"only the first line counts", R"({"id":1})" "\n" R"({"id":2})" "\n", "1"},
+      {"null id",
+       R"({"id":null})"
+       "\n",
+       "null"},
+      {"escapes written back",
+       R"({"id":"a\"b\\c\u0001\n/"})"
+       "\n",
+       R"("a\"b\\c\u0001\n/")"},
+      {"only the first line counts",
+       R"({"id":1})"
+       "\n"
+       R"({"id":2})"
+       "\n",
+       "1"},
       {"a last line without a line feed", R"({"id":3})", "3"},
       {"surrounding white space", " \t{\"id\":4} \r\n", "4"},
       {"not JSON", "hello\n", "null"},
-      {"trailing characters", R"({"id":5} x)" "\n", "null"},
-      {"a JSON value other than an object", R"([{"id":6}])" "\n", "null"},
-      {"an object without id", R"({"jsonrpc":"2.0","method":"ping"})" "\n", "null"},
+      {"trailing characters",
+       R"({"id":5} x)"
+       "\n",
+       "null"},
+      {"a JSON value other than an object",
+       R"([{"id":6}])"
+       "\n",
+       "null"},
+      {"an object without id",
+       R"({"jsonrpc":"2.0","method":"ping"})"
+       "\n",
+       "null"},
       {"invalid UTF-8", "{\"id\":8,\"x\":\"\xff\"}\n", "null"},
       {"a byte-order mark", "\xEF\xBB\xBF{\"id\":9}\n", "null"},
       {"empty input", "", "null"},

@@ -34,7 +34,7 @@ struct ChildSpec {
   std::vector<std::string> args;
   std::map<std::string, std::string> env;  // the whole environment
   std::filesystem::path cwd;
-  std::string input;  // written to standard input, which is then closed
+  std::string input;                                 // written to standard input, which is then closed
   std::optional<std::filesystem::path> stdout_file;  // instead of a pipe
 };
 

@@ -54,8 +54,11 @@ TEST_F(Reactive, DiamondSettlesMemosFirstAndRunsEachEffectOnce) {
   in_scope([&] {
     auto price = create_signal(1);
     auto doubled = create_memo<int>([&] { return price.get() * 2; });
-    auto label = create_memo<std::string>([&] { return std::to_string(price.get()) + "/" + std::to_string(doubled.get()); });
-    create_effect([&] { log.push_back(std::to_string(price.get()) + ":" + std::to_string(doubled.get()) + " " + label.get()); });
+    auto label = create_memo<std::string>(
+        [&] { return std::to_string(price.get()) + "/" + std::to_string(doubled.get()); });
+    create_effect([&] {
+      log.push_back(std::to_string(price.get()) + ":" + std::to_string(doubled.get()) + " " + label.get());
+    });
     price.set(5);
   });
   EXPECT_EQ(log, (std::vector<std::string>{"1:2 1/2", "5:10 5/10"}));
@@ -97,7 +100,8 @@ TEST_F(Reactive, MemoWithCustomEquality) {
     auto text = create_signal(std::string("Apple"));
     auto same_ci = [](const std::string& a, const std::string& b) {
       return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
              });
     };
     auto m = create_memo<std::string>([&] { return text.get(); }, same_ci);

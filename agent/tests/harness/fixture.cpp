@@ -56,7 +56,8 @@ core::Security security(const char* id, const char* name, core::SecurityType typ
   return s;
 }
 
-core::Holding holding(const core::Account& a, const core::Security& s, const char* quantity, core::Money basis) {
+core::Holding holding(const core::Account& a, const core::Security& s, const char* quantity,
+                      core::Money basis) {
   core::Holding h;
   h.id = core::holding_id(a.id, s.id);
   h.account_id = a.id;
@@ -79,8 +80,9 @@ core::Quote quote(const core::Security& s, const char* last, const char* change,
   return q;
 }
 
-core::Transaction trade(const char* id, const core::Account& a, const core::Security& s, core::TransactionKind kind,
-                        const char* quantity, core::Money price, core::Money amount, year_month_day day) {
+core::Transaction trade(const char* id, const core::Account& a, const core::Security& s,
+                        core::TransactionKind kind, const char* quantity, core::Money price,
+                        core::Money amount, year_month_day day) {
   core::Transaction t;
   t.id = core::TransactionId(id);
   t.account_id = a.id;
@@ -105,9 +107,9 @@ core::Tag tag(const char* id, const char* name, core::TagColor color) {
 
 vek::Result<core::UserEvent, std::string> note(const char* id, core::NoteScope scope, const char* title,
                                                const char* body) {
-  auto n = core::UserEvent::create(core::UserEventId(id), std::move(scope), year{2026} / March / 2, std::nullopt,
-                                   title, std::string(body), std::nullopt, at(year{2026} / March / 2),
-                                   at(year{2026} / March / 2));
+  auto n = core::UserEvent::create(core::UserEventId(id), std::move(scope), year{2026} / March / 2,
+                                   std::nullopt, title, std::string(body), std::nullopt,
+                                   at(year{2026} / March / 2), at(year{2026} / March / 2));
   if (!n) return Err(n.error().fmt());
   return std::move(n).value();
 }
@@ -129,7 +131,8 @@ vek::Result<vek::Unit, std::string> seed(const data::SqliteRepository& repo) {
   const auto vod = security("VOD.L", "Vodafone Group Plc", SecurityType::Stock, Currency::GBX);
   const auto spaxx = security("SPAXX", "Fidelity Government Money Market", SecurityType::Cash, Currency::USD);
 
-  VEK_TRY(text_error(repo.with_transaction([&](data::sql::Connection& conn) -> data::repo::RepoResult<vek::Unit> {
+  VEK_TRY(text_error(repo.with_transaction([&](data::sql::Connection& conn)
+                                               -> data::repo::RepoResult<vek::Unit> {
     for (const auto* a : {&taxable, &ira}) VEK_TRY(repo_ops::insert_account(repo, conn, *a));
     for (const auto* s : {&aapl, &vod, &spaxx}) VEK_TRY(repo_ops::upsert_security_on(repo, conn, *s));
     VEK_TRY(repo_ops::upsert_holding_on(conn, holding(taxable, aapl, "10", money("1500.00", Currency::USD))));
@@ -148,18 +151,22 @@ vek::Result<vek::Unit, std::string> seed(const data::SqliteRepository& repo) {
     };
     VEK_TRY(repo_ops::upsert_transactions_on(conn, trades));
     for (const auto& [currency, rate] : {std::pair{"GBP", "1.2710"}, std::pair{"EUR", "1.0835"}}) {
-      auto r = conn.execute(
-          "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES (?, ?, ?, ?)",
-          {currency, "2026-03-13", rate, "2026-03-13T21:00:00+00:00"});
+      auto r =
+          conn.execute("INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES (?, ?, ?, ?)",
+                       {currency, "2026-03-13", rate, "2026-03-13T21:00:00+00:00"});
       if (!r) return Err(data::stored::Error(r.error()));
     }
     return vek::Unit{};
   })));
 
-  VEK_TRY(text_error(repo_ops::create_tag(repo, tag("tag-core", "core", core::TagColor::Blue), data::stored::AuditActor::User)));
-  VEK_TRY(text_error(repo_ops::create_tag(repo, tag("tag-income", "income", core::TagColor::Green), data::stored::AuditActor::User)));
-  VEK_TRY(text_error(repo_ops::add_tag_member(repo, core::TagId("tag-core"), aapl.id, data::stored::AuditActor::User)));
-  VEK_TRY(text_error(repo_ops::add_tag_member(repo, core::TagId("tag-income"), vod.id, data::stored::AuditActor::User)));
+  VEK_TRY(text_error(repo_ops::create_tag(repo, tag("tag-core", "core", core::TagColor::Blue),
+                                          data::stored::AuditActor::User)));
+  VEK_TRY(text_error(repo_ops::create_tag(repo, tag("tag-income", "income", core::TagColor::Green),
+                                          data::stored::AuditActor::User)));
+  VEK_TRY(text_error(
+      repo_ops::add_tag_member(repo, core::TagId("tag-core"), aapl.id, data::stored::AuditActor::User)));
+  VEK_TRY(text_error(
+      repo_ops::add_tag_member(repo, core::TagId("tag-income"), vod.id, data::stored::AuditActor::User)));
 
   VEK_TRY(auto thesis, note("ue-harness-1", core::NoteScope::security(aapl.id), "AAPL thesis",
                             "Services margin carries the story."));
@@ -173,7 +180,8 @@ vek::Result<vek::Unit, std::string> seed(const data::SqliteRepository& repo) {
 }  // namespace fixture_detail
 }  // namespace
 
-vek::Result<std::shared_ptr<data::SqliteRepository>, std::string> open_seeded(const std::filesystem::path& data_dir) {
+vek::Result<std::shared_ptr<data::SqliteRepository>, std::string> open_seeded(
+    const std::filesystem::path& data_dir) {
   std::error_code ec;
   std::filesystem::create_directories(data_dir, ec);
   if (ec) return Err("cannot create " + data_dir.string() + ": " + ec.message());

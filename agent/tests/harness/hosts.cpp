@@ -39,11 +39,13 @@ class RepoNoteWriter final : public NoteWriter {
     });
   }
   void delete_note(std::string id, CancelToken cancel, AgentReply<vek::Unit> reply) override {
-    on_runtime(runtime_, std::move(cancel), std::move(reply), [repo = repo_, id = std::move(id)]() -> AgentResult<vek::Unit> {
-      auto r = data::repo::delete_note(*repo, core::UserEventId(id), AuditActor::Agent, true);
-      if (!r && r.error().fmt().rfind("unknown user event", 0) == 0) return Err(AgentError::not_found(r.error().fmt()));
-      return agent_result(std::move(r));
-    });
+    on_runtime(runtime_, std::move(cancel), std::move(reply),
+               [repo = repo_, id = std::move(id)]() -> AgentResult<vek::Unit> {
+                 auto r = data::repo::delete_note(*repo, core::UserEventId(id), AuditActor::Agent, true);
+                 if (!r && r.error().fmt().rfind("unknown user event", 0) == 0)
+                   return Err(AgentError::not_found(r.error().fmt()));
+                 return agent_result(std::move(r));
+               });
   }
   std::optional<std::string> note_path(std::string_view) const override { return std::nullopt; }
 
@@ -62,10 +64,12 @@ class RepoTagWriter final : public TagWriter {
       return data::repo::create_tag(r, tag, AuditActor::Agent);
     });
   }
-  void rename_tag(std::string id, std::string new_name, CancelToken cancel, AgentReply<vek::Unit> reply) override {
-    run(std::move(cancel), std::move(reply), [id = std::move(id), name = std::move(new_name)](const data::SqliteRepository& r) {
-      return data::repo::rename_tag(r, core::TagId(id), name, AuditActor::Agent);
-    });
+  void rename_tag(std::string id, std::string new_name, CancelToken cancel,
+                  AgentReply<vek::Unit> reply) override {
+    run(std::move(cancel), std::move(reply),
+        [id = std::move(id), name = std::move(new_name)](const data::SqliteRepository& r) {
+          return data::repo::rename_tag(r, core::TagId(id), name, AuditActor::Agent);
+        });
   }
   void recolor_tag(std::string id, std::optional<core::TagColor> color, CancelToken cancel,
                    AgentReply<vek::Unit> reply) override {
@@ -94,14 +98,16 @@ class RepoTagWriter final : public TagWriter {
                       AgentReply<bool> reply) override {
     run(std::move(cancel), std::move(reply),
         [tag = std::move(tag_id), security = std::move(security_id)](const data::SqliteRepository& r) {
-          return data::repo::add_tag_member(r, core::TagId(tag), core::SecurityId(security), AuditActor::Agent);
+          return data::repo::add_tag_member(r, core::TagId(tag), core::SecurityId(security),
+                                            AuditActor::Agent);
         });
   }
   void remove_tag_member(std::string tag_id, std::string security_id, CancelToken cancel,
                          AgentReply<bool> reply) override {
     run(std::move(cancel), std::move(reply),
         [tag = std::move(tag_id), security = std::move(security_id)](const data::SqliteRepository& r) {
-          return data::repo::remove_tag_member(r, core::TagId(tag), core::SecurityId(security), AuditActor::Agent);
+          return data::repo::remove_tag_member(r, core::TagId(tag), core::SecurityId(security),
+                                               AuditActor::Agent);
         });
   }
 
@@ -120,7 +126,8 @@ class StubResearch final : public ResearchSource {
  public:
   explicit StubResearch(std::shared_ptr<const std::atomic<bool>> offline) : offline_(std::move(offline)) {}
 
-  void fetch_quotes(std::vector<std::string>, bool, CancelToken, AgentReply<std::vector<core::Quote>> reply) override {
+  void fetch_quotes(std::vector<std::string>, bool, CancelToken,
+                    AgentReply<std::vector<core::Quote>> reply) override {
     answer(std::move(reply), std::vector<core::Quote>{});
   }
   void fetch_bars(std::string, core::Instant, core::Instant, std::string, CancelToken,
@@ -134,7 +141,8 @@ class StubResearch final : public ResearchSource {
   void fetch_profile(std::string, CancelToken, AgentReply<core::SectorProfile> reply) override {
     answer(std::move(reply), core::SectorProfile{});
   }
-  void search_symbols(std::string, size_t, CancelToken, AgentReply<std::vector<RemoteSymbolHit>> reply) override {
+  void search_symbols(std::string, size_t, CancelToken,
+                      AgentReply<std::vector<RemoteSymbolHit>> reply) override {
     answer(std::move(reply), std::vector<RemoteSymbolHit>{});
   }
   std::vector<LocalSymbolHit> search_local(const std::string&, size_t) const override { return {}; }
@@ -156,11 +164,13 @@ class StubResearch final : public ResearchSource {
 }  // namespace hosts_detail
 }  // namespace
 
-std::shared_ptr<NoteWriter> repo_note_writer(data::RuntimeHandle runtime, std::shared_ptr<data::SqliteRepository> repo) {
+std::shared_ptr<NoteWriter> repo_note_writer(data::RuntimeHandle runtime,
+                                             std::shared_ptr<data::SqliteRepository> repo) {
   return std::make_shared<hosts_detail::RepoNoteWriter>(std::move(runtime), std::move(repo));
 }
 
-std::shared_ptr<TagWriter> repo_tag_writer(data::RuntimeHandle runtime, std::shared_ptr<data::SqliteRepository> repo) {
+std::shared_ptr<TagWriter> repo_tag_writer(data::RuntimeHandle runtime,
+                                           std::shared_ptr<data::SqliteRepository> repo) {
   return std::make_shared<hosts_detail::RepoTagWriter>(std::move(runtime), std::move(repo));
 }
 

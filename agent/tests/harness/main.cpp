@@ -24,9 +24,9 @@
 #include "agent/bridge/agent_dir.h"
 #include "agent/bridge/supervisor.h"
 #include "agent/capabilities.h"
-#include "agent/tools/catalogue.h"
 #include "agent/tests/harness/fixture.h"
 #include "agent/tests/harness/hosts.h"
+#include "agent/tools/catalogue.h"
 #include "data/repo/audit.h"
 #include "data/repo/repository.h"
 #include "data/runtime.h"
@@ -44,8 +44,9 @@ struct Args {
 };
 
 int usage(const std::string& problem) {
-  std::fprintf(stderr, "vek-agent-harness: %s\nusage: vek-agent-harness --data-dir DIR [--caps a,b,...] [--offline]\n",
-               problem.c_str());
+  std::fprintf(
+      stderr, "vek-agent-harness: %s\nusage: vek-agent-harness --data-dir DIR [--caps a,b,...] [--offline]\n",
+      problem.c_str());
   return 2;
 }
 
@@ -73,7 +74,8 @@ void say(const std::string& line) {
 
 // Writes the row like the application's hook, then reports it; "ready" and "stopped"
 // are said at the call, when the server has just started or stopped.
-agent::AgentAuditHook reporting_hook(data::RuntimeHandle runtime, std::shared_ptr<data::SqliteRepository> repo,
+agent::AgentAuditHook reporting_hook(data::RuntimeHandle runtime,
+                                     std::shared_ptr<data::SqliteRepository> repo,
                                      data::stored::AuditActor actor) {
   return [runtime, repo = std::move(repo), actor](const std::string& action, const std::string& detail) {
     if (action == "agent.enabled") say("ready");
@@ -112,9 +114,12 @@ int serve(int signal_fd, data::LatestValue<bool>::Sender& access) {
     for (size_t lf; (lf = pending.find('\n')) != std::string::npos;) {
       const std::string line = pending.substr(0, lf);
       pending.erase(0, lf + 1);
-      if (line == "on") access.send(true);
-      else if (line == "off") access.send(false);
-      else if (!line.empty()) std::fprintf(stderr, "vek-agent-harness: unknown command '%s'\n", line.c_str());
+      if (line == "on")
+        access.send(true);
+      else if (line == "off")
+        access.send(false);
+      else if (!line.empty())
+        std::fprintf(stderr, "vek-agent-harness: unknown command '%s'\n", line.c_str());
     }
   }
 }
@@ -136,7 +141,8 @@ int run(const Args& args) {
   }
   const auto paths = agent::bridge::agent_paths(args.data_dir);
   if (auto ready = agent::bridge::prepare_agent_dir(paths.folder); !ready) {
-    log::error("vek::agent_bridge", "agent socket directory setup failed; agent server disabled: " + ready.error());
+    log::error("vek::agent_bridge",
+               "agent socket directory setup failed; agent server disabled: " + ready.error());
     return 1;
   }
   data::RuntimeOptions options;
@@ -163,10 +169,11 @@ int run(const Args& args) {
   in.activity = std::make_shared<agent::ActivityLog>();
   in.settings = std::make_shared<agent::AgentSettings>(caps_rx);
   in.hosts = [rt, r = *repo] {
-    return agent::bridge::HostObjects{agent::harness::repo_note_writer(rt, r), agent::harness::repo_tag_writer(rt, r),
-                                      nullptr};
+    return agent::bridge::HostObjects{agent::harness::repo_note_writer(rt, r),
+                                      agent::harness::repo_tag_writer(rt, r), nullptr};
   };
-  in.research = [offline]() -> vek::Result<std::shared_ptr<agent::ResearchSource>, agent::ResearchBuildError> {
+  in.research =
+      [offline]() -> vek::Result<std::shared_ptr<agent::ResearchSource>, agent::ResearchBuildError> {
     return agent::harness::stub_research(offline);
   };
   in.build_router = [](const std::shared_ptr<const agent::AgentContext>& context) {

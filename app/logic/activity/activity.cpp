@@ -22,7 +22,8 @@ struct LogRoute {
 
 LogRoute route(ActivityKind kind, bool failed) {
   switch (kind) {
-    case ActivityKind::Sync: return failed ? LogRoute{log::Level::Error, "vek::ui"} : LogRoute{log::Level::Info, "vek::sync"};
+    case ActivityKind::Sync:
+      return failed ? LogRoute{log::Level::Error, "vek::ui"} : LogRoute{log::Level::Info, "vek::sync"};
     case ActivityKind::Fetch:
       return failed ? LogRoute{log::Level::Error, "vek::ui"} : LogRoute{log::Level::Info, "vek::fetch"};
     case ActivityKind::Import: return {log::Level::Info, "vek::import"};

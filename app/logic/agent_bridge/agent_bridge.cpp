@@ -47,10 +47,9 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
   }
   auto [access_tx, access_rx] = agent::AgentAccess::make(false);
   auto [caps_tx, caps_rx] = agent::AgentCapabilities::make(agent::CapabilitySet{});
-  auto wiring = std::make_unique<AgentWiring>(std::move(access_tx), std::move(caps_tx),
-                                              std::make_shared<agent::bridge::AgentServerSlot>(),
-                                              std::make_shared<agent::socket::AgentPresence>(),
-                                              std::make_shared<agent::ActivityLog>());
+  auto wiring = std::make_unique<AgentWiring>(
+      std::move(access_tx), std::move(caps_tx), std::make_shared<agent::bridge::AgentServerSlot>(),
+      std::make_shared<agent::socket::AgentPresence>(), std::make_shared<agent::ActivityLog>());
   auto repo = std::make_shared<vek::data::SqliteRepository>(inputs.db_pool);
 
   agent::bridge::SupervisorInputs in;
@@ -78,8 +77,8 @@ void publish_stored_settings(AgentWiring& wiring, const std::shared_ptr<vek::dat
   const vek::data::SqliteRepository repo(db_pool);
   agent::CapabilitySet caps;
   // Charts has no switch of its own in the settings; it stays off.
-  for (agent::Capability c : {agent::Capability::ReadPortfolio, agent::Capability::Research, agent::Capability::Notes,
-                              agent::Capability::Tags, agent::Capability::App})
+  for (agent::Capability c : {agent::Capability::ReadPortfolio, agent::Capability::Research,
+                              agent::Capability::Notes, agent::Capability::Tags, agent::Capability::App})
     caps.set(c, stored_true(repo, agent::setting_key(c)));
   wiring.capabilities.send(caps);
   wiring.access.send(stored_true(repo, "agent.enabled"));

@@ -27,7 +27,8 @@ inline constexpr std::string_view kLogTarget = "vek::agent_bridge";
 class AgentWiring {
  public:
   AgentWiring(agent::AgentAccess::Sender access, agent::AgentCapabilities::Sender capabilities,
-              std::shared_ptr<agent::bridge::AgentServerSlot> slot, std::shared_ptr<agent::socket::AgentPresence> presence,
+              std::shared_ptr<agent::bridge::AgentServerSlot> slot,
+              std::shared_ptr<agent::socket::AgentPresence> presence,
               std::shared_ptr<agent::ActivityLog> activity)
       : access(std::move(access)),
         capabilities(std::move(capabilities)),

@@ -25,8 +25,8 @@ void on_new_target(AmountAnimation& cells, const core::Decimal& target, MotionKi
     const Instant start = now();
     request_frame();
     release_running(cells);
-    cells.running = RunningAmount{DecimalTween{start, scaled_duration(kind, p.scale), from, target, false, easing_of(kind)},
-                                  false};
+    cells.running = RunningAmount{
+        DecimalTween{start, scaled_duration(kind, p.scale), from, target, false, easing_of(kind)}, false};
     return;
   }
   release_running(cells);
@@ -99,7 +99,8 @@ std::string format_like(std::string_view templ, const core::Decimal& value) {
   const bool signed_template = !trimmed.empty() && (trimmed.front() == '+' || trimmed.front() == '-');
 
   const size_t tail_at = templ.find(" (");
-  const std::string_view tail = tail_at == std::string_view::npos ? std::string_view() : templ.substr(tail_at);
+  const std::string_view tail =
+      tail_at == std::string_view::npos ? std::string_view() : templ.substr(tail_at);
   std::string_view head = templ.substr(0, tail_at == std::string_view::npos ? templ.size() : tail_at);
 
   while (!head.empty() && (head.front() == '-' || head.front() == '+')) head.remove_prefix(1);

@@ -26,7 +26,7 @@ struct RunningAmount {
 
 // Shared by the effect and the sampler of one animated amount.
 struct AmountAnimation {
-  std::optional<RunningAmount> running;    // none while the value rests
+  std::optional<RunningAmount> running;     // none while the value rests
   std::optional<core::Decimal> last_shown;  // what the sampler showed last
   std::string text;                         // the newest text (text sources only)
 };

@@ -38,12 +38,14 @@ void on_value(FlashAnimation& cells, const core::Decimal& value) {
 }  // namespace flash_detail
 }  // namespace
 
-reactive::Effect flash_on_change(std::function<core::Decimal()> source, std::shared_ptr<FlashAnimation> cells) {
+reactive::Effect flash_on_change(std::function<core::Decimal()> source,
+                                 std::shared_ptr<FlashAnimation> cells) {
   return reactive::create_effect(
       [source = std::move(source), cells = std::move(cells)] { flash_detail::on_value(*cells, source()); });
 }
 
-reactive::Effect flash_on_change_text(std::function<std::string()> source, std::shared_ptr<FlashAnimation> cells) {
+reactive::Effect flash_on_change_text(std::function<std::string()> source,
+                                      std::shared_ptr<FlashAnimation> cells) {
   return reactive::create_effect([source = std::move(source), cells = std::move(cells)] {
     flash_detail::on_value(*cells, core::money_fmt::parse_amount(source()).value_or(core::Decimal()));
   });
@@ -66,7 +68,8 @@ std::optional<FlashTint> flash_tint(FlashAnimation& cells) {
     return std::nullopt;
   }
   read_frame();
-  const double progress = std::min(static_cast<double>(elapsed.count()) / static_cast<double>(d.count()), 1.0);
+  const double progress =
+      std::min(static_cast<double>(elapsed.count()) / static_cast<double>(d.count()), 1.0);
   return FlashTint{cells.running->direction, flash_detail::kStartStrength * (1 - progress) * (1 - progress)};
 }
 

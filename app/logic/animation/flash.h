@@ -37,9 +37,11 @@ struct FlashTint {
 // Runs at once and again when what `source` reads changes. A value different from the one
 // seen before starts a flash (restarting a running one with the new direction) when flashes
 // are allowed; the first value never flashes.
-reactive::Effect flash_on_change(std::function<core::Decimal()> source, std::shared_ptr<FlashAnimation> cells);
+reactive::Effect flash_on_change(std::function<core::Decimal()> source,
+                                 std::shared_ptr<FlashAnimation> cells);
 // The same for a formatted text (zero when it holds no number).
-reactive::Effect flash_on_change_text(std::function<std::string()> source, std::shared_ptr<FlashAnimation> cells);
+reactive::Effect flash_on_change_text(std::function<std::string()> source,
+                                      std::shared_ptr<FlashAnimation> cells);
 
 // The tint to paint now; while one shows the caller follows frame ticks. None once the
 // flash is over or flashes are switched off, which also gives back its frame request.

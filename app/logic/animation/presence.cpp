@@ -33,7 +33,8 @@ reactive::Effect presence_effect(reactive::Signal<bool> open, MotionKind kind, F
     const double target = is_open ? 1.0 : 0.0;
     const MotionPrefs p = motion_prefs();
     PresenceState& s = *state;
-    if (presence_allowed(p, follow) && std::fabs(s.shown - target) >= std::numeric_limits<double>::epsilon()) {
+    if (presence_allowed(p, follow) &&
+        std::fabs(s.shown - target) >= std::numeric_limits<double>::epsilon()) {
       const Instant start = now();
       request_frame();
       presence_detail::release_tween(s);

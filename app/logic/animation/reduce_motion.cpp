@@ -12,7 +12,8 @@ GsettingsReduceMotionProbe::GsettingsReduceMotionProbe(std::shared_ptr<const Pro
 
 bool GsettingsReduceMotionProbe::reduce_motion() const {
   if (!runner_) return false;
-  return reduce_motion_from(runner_->run("gsettings", {"get", "org.gnome.desktop.interface", "enable-animations"}));
+  return reduce_motion_from(
+      runner_->run("gsettings", {"get", "org.gnome.desktop.interface", "enable-animations"}));
 }
 
 bool reduce_motion_from(const std::optional<ProgramOutput>& output) {

@@ -20,7 +20,8 @@ class ProgramRunner {
  public:
   virtual ~ProgramRunner() = default;
   // None when it could not be started, crashed, or did not finish in time.
-  virtual std::optional<ProgramOutput> run(const std::string& program, const std::vector<std::string>& args) const = 0;
+  virtual std::optional<ProgramOutput> run(const std::string& program,
+                                           const std::vector<std::string>& args) const = 0;
 };
 
 // Start-up, tests and the gallery inject the probe they want.

@@ -23,14 +23,10 @@ std::optional<double> progress(Instant start, Duration duration, bool finished, 
 
 double ease(Easing easing, double p) {
   switch (easing) {
-    case Easing::Linear:
-      return p;
-    case Easing::EaseOutQuad:
-      return 1 - (1 - p) * (1 - p);
-    case Easing::EaseInOutCubic:
-      return p < 0.5 ? 4 * p * p * p : 1 - std::pow(2 - 2 * p, 3) / 2;
-    case Easing::EaseOutQuint:
-      return 1 - std::pow(1 - p, 5);
+    case Easing::Linear: return p;
+    case Easing::EaseOutQuad: return 1 - (1 - p) * (1 - p);
+    case Easing::EaseInOutCubic: return p < 0.5 ? 4 * p * p * p : 1 - std::pow(2 - 2 * p, 3) / 2;
+    case Easing::EaseOutQuint: return 1 - std::pow(1 - p, 5);
   }
   return p;
 }

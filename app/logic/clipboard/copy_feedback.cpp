@@ -13,7 +13,9 @@ bool copy_with_feedback(platform::Clipboard& clipboard, std::string_view text) {
     return false;
   }
   switch (clipboard.set_text(std::string(text))) {
-    case platform::ClipboardOutcome::Copied: toast::push(ToastKind::Success, "Copied to clipboard"); return true;
+    case platform::ClipboardOutcome::Copied:
+      toast::push(ToastKind::Success, "Copied to clipboard");
+      return true;
     case platform::ClipboardOutcome::Unavailable:
       toast::push(ToastKind::Warning, "Copy failed", "The system clipboard is unavailable.");
       return false;

@@ -193,7 +193,8 @@ StyleRecord segmented_option_style(bool disabled, bool selected) {
   if (disabled) {
     s.color = tok(ThemeToken::TextTertiary);
   } else if (selected) {
-    s.color = core::theme::token_color(theme::current(), ThemeToken::TextPrimary).value_or(theme::kFallbackGrey);
+    s.color =
+        core::theme::token_color(theme::current(), ThemeToken::TextPrimary).value_or(theme::kFallbackGrey);
   } else {
     s.color = tok(ThemeToken::TextSecondary);
   }

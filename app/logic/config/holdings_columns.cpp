@@ -13,10 +13,29 @@ namespace holdings_columns_detail {
 constexpr std::string_view kLogTarget = "vek::config";
 
 constexpr std::array<std::string_view, kHoldingsColumnCount> kIds{
-    "ticker",     "name",          "account",  "quantity",  "price",  "market_value",
-    "market_value_native", "currency", "cost_basis", "day_change", "day_change_pct", "sparkline",
-    "gain_loss",  "gain_loss_pct", "weight",   "source",    "tags",   "pe",
-    "fwd_pe",     "ev_ebitda",     "div_yield", "wk52_pos", "rev_cagr_3y",
+    "ticker",
+    "name",
+    "account",
+    "quantity",
+    "price",
+    "market_value",
+    "market_value_native",
+    "currency",
+    "cost_basis",
+    "day_change",
+    "day_change_pct",
+    "sparkline",
+    "gain_loss",
+    "gain_loss_pct",
+    "weight",
+    "source",
+    "tags",
+    "pe",
+    "fwd_pe",
+    "ev_ebitda",
+    "div_yield",
+    "wk52_pos",
+    "rev_cagr_3y",
 };
 
 }  // namespace holdings_columns_detail

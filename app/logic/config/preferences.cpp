@@ -27,15 +27,13 @@ constexpr std::array<std::string_view, 7> kUiFields{"theme",
 constexpr std::array<std::string_view, 2> kPaletteFields{"favorites", "recents"};
 constexpr std::array<std::string_view, 3> kNotesFields{"vault_dir", "readable_width", "list_collapsed"};
 constexpr std::array<std::string_view, 2> kSidebarFields{"recent_securities", "pins"};
-constexpr std::array<std::string_view, 5> kSearchFields{"index_path", "prefix_cache_size", "prefix_cache_ttl_sec",
-                                                        "rebuild_on_mismatch", "favorites"};
-constexpr std::array<std::string_view, 7> kAllocationFields{"default_scheme",
-                                                            "target_drift_threshold",
-                                                            "center_summary",
-                                                            "targets",
-                                                            "session_filter_persist",
-                                                            "session_filter_clear_on_view_switch",
-                                                            "last_session_filter"};
+constexpr std::array<std::string_view, 5> kSearchFields{
+    "index_path", "prefix_cache_size", "prefix_cache_ttl_sec", "rebuild_on_mismatch", "favorites"};
+constexpr std::array<std::string_view, 7> kAllocationFields{
+    "default_scheme",         "target_drift_threshold",
+    "center_summary",         "targets",
+    "session_filter_persist", "session_filter_clear_on_view_switch",
+    "last_session_filter"};
 
 template <class R>
 R read_or_default(const core::config::LayeredConfig& layers, std::string_view key,

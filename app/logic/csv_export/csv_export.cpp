@@ -62,7 +62,7 @@ Result<Unit, WriteFailure> write_replacing(const std::filesystem::path& target, 
       target.parent_path() / ("." + name + ".tmp-" + std::to_string(::getpid()));
   // A file the user already had keeps its permissions; a new one gets the usual ones.
   mode_t mode = 0666;
-  struct stat st{};
+  struct stat st {};
   if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
 
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -110,7 +110,8 @@ bool export_enabled(const std::function<bool()>& disabled_test, bool disabled) {
 std::string members_csv(const std::vector<MemberRow>& rows) {
   std::string out = "Ticker,Name,LastPrice,DayChange,Quantity,MarketValue\n";
   for (const MemberRow& r : rows) {
-    for (const std::string* field : {&r.ticker, &r.name, &r.last_price, &r.day_change, &r.quantity, &r.market_value}) {
+    for (const std::string* field :
+         {&r.ticker, &r.name, &r.last_price, &r.day_change, &r.quantity, &r.market_value}) {
       if (field != &r.ticker) out += ',';
       out += escape_field(*field);
     }

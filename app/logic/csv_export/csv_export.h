@@ -23,7 +23,7 @@ struct ExportFile {
 };
 
 struct ExportRequest {
-  std::string label;  // names what is exported in messages
+  std::string label;                                   // names what is exported in messages
   std::function<std::optional<ExportFile>()> produce;  // none: nothing to export
 };
 

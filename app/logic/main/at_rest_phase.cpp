@@ -10,9 +10,9 @@
 #include "data/encrypt.h"
 #include "data/keychain.h"
 #include "data/private_file.h"
-#include "log/log.h"
 #include "data/secrets.h"
 #include "data/sql.h"
+#include "log/log.h"
 
 namespace vek::app::main {
 
@@ -39,12 +39,13 @@ void raise_keychain_notice(const Platform& p, std::string text) {
 // A restore that failed on a file operation (a full disk, a copy that cannot be read):
 // the key is not the problem, so the user is not sent to the keychain.
 void show_restore_failure(Alerts& alerts, const std::string& error_text) {
-  alerts.error("Vek cannot restore your database",
-               "Your database is encrypted, and restoring it from the encrypted copy (vek.db.age) failed on a "
-               "file:\n\n" +
-                   error_text +
-                   "\n\nFree some disk space or fix the permissions of the data folder, as the message says, then "
-                   "relaunch. No data was changed and no new database was created.");
+  alerts.error(
+      "Vek cannot restore your database",
+      "Your database is encrypted, and restoring it from the encrypted copy (vek.db.age) failed on a "
+      "file:\n\n" +
+          error_text +
+          "\n\nFree some disk space or fix the permissions of the data folder, as the message says, then "
+          "relaunch. No data was changed and no new database was created.");
 }
 
 // Told once per key folder (the notice stays in the log at every start): a modal alert at
@@ -83,8 +84,10 @@ void show_unlock_failure(Alerts& alerts, const std::string& error_text) {
   std::string body = "Your database is encrypted, but it could not be unlocked.\n\n";
   if (at_rest_detail::is_refusal(error_text)) body += std::string(at_rest_detail::kRefusalAdvice) + "\n\n";
   body += error_text;
-  body += "\n\nThe encryption key normally lives in the OS keychain (" + std::string(data::at_rest::kKeyService) +
-          "). Restore that keychain item, or restore vek.db.age (or the previous generation, vek.db.age.bak) from a "
+  body += "\n\nThe encryption key normally lives in the OS keychain (" +
+          std::string(data::at_rest::kKeyService) +
+          "). Restore that keychain item, or restore vek.db.age (or the previous generation, vek.db.age.bak) "
+          "from a "
           "backup, then relaunch. No data was changed and no new database was created.";
   alerts.error("Vek cannot unlock your database", body);
 }
@@ -100,7 +103,8 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
   auto hold = [](ar::RestorePoint at) {
     test_hooks::hold_before(at == ar::RestorePoint::Decided ? "restore: decided" : "restore: written");
   };
-  auto prepared = created ? ar::prepare(dir, [source] { return ar::resolve_key(source); }, hold)
+  auto prepared = created ? ar::prepare(
+                                dir, [source] { return ar::resolve_key(source); }, hold)
                           : vek::Result<ar::AtRestHandle, data::DataError>(vek::Err{created.error()});
   if (prepared) {
     ctx.at_rest = std::make_shared<ar::AtRestHandle>(std::move(*prepared));
@@ -121,8 +125,10 @@ void prepare_at_rest(StartupContext& ctx, const Platform& p) {
     return;
   }
   // Neither exit path touches vek.db, vek.db.age or vek.db.age.bak.
-  if (err.is<data::DataError::Io>()) at_rest_detail::show_restore_failure(*p.alerts, err.fmt());
-  else show_unlock_failure(*p.alerts, err.fmt());
+  if (err.is<data::DataError::Io>())
+    at_rest_detail::show_restore_failure(*p.alerts, err.fmt());
+  else
+    show_unlock_failure(*p.alerts, err.fmt());
   ctx.exit_status = 1;
 }
 
@@ -133,14 +139,16 @@ void recovery_prompt(StartupContext& ctx, const Platform& p) {
   if (!ctx.runtime_handle.block_on([db] { return ar::working_db_looks_empty(db); })) return;
   // Declining moves the copy aside under a name no later exit rotates away.
   const auto set_aside = ar::declined_blob_path(ctx.at_rest->blob_path, std::chrono::system_clock::now());
-  std::string answer = p.alerts->ask(
-      "Vek found your data in an encrypted backup",
-      "The working database is empty, but an encrypted copy that appears to hold your data (vek.db.age) sits next "
-      "to it. This usually means a previous launch failed part-way.\n\nRecover replaces the empty database with "
-      "the encrypted copy. The empty file is kept alongside it, so nothing is deleted either way.\n\nIf you keep "
-      "the empty database, the encrypted copy is kept as " +
-          set_aside.string() + ".",
-      "Recover my data", "Keep the empty database");
+  std::string answer = p.alerts->ask("Vek found your data in an encrypted backup",
+                                     "The working database is empty, but an encrypted copy that appears to "
+                                     "hold your data (vek.db.age) sits next "
+                                     "to it. This usually means a previous launch failed "
+                                     "part-way.\n\nRecover replaces the empty database with "
+                                     "the encrypted copy. The empty file is kept alongside it, so nothing is "
+                                     "deleted either way.\n\nIf you keep "
+                                     "the empty database, the encrypted copy is kept as " +
+                                         set_aside.string() + ".",
+                                     "Recover my data", "Keep the empty database");
   if (answer != "Recover my data") {
     vek::log::warn(kLogTarget, "blob recovery declined; continuing with empty working database");
     auto moved = ar::set_aside_blob(*ctx.at_rest, set_aside);
@@ -155,7 +163,8 @@ void recovery_prompt(StartupContext& ctx, const Platform& p) {
   }
   auto recovered = ctx.runtime_handle.block_on([&ctx] { return ar::recover_from_blob(*ctx.at_rest); });
   if (recovered) {
-    vek::log::info(kLogTarget, "recovered database from encrypted blob; damaged file kept at " + recovered->string());
+    vek::log::info(kLogTarget,
+                   "recovered database from encrypted blob; damaged file kept at " + recovered->string());
     return;
   }
   vek::log::error(kLogTarget, "blob recovery failed: " + recovered.error().fmt());
@@ -176,12 +185,13 @@ void resolve_secrets_key(StartupContext& ctx, const Platform& p) {
   std::string error = key.error().fmt();
   if (at_rest_detail::is_refusal(error)) {
     vek::log::warn(kLogTarget, "encryption key unavailable; secrets store offline: " + error + " — " +
-                                at_rest_detail::kRefusalAdvice);
+                                   at_rest_detail::kRefusalAdvice);
     at_rest_detail::raise_keychain_notice(
         p, std::string(at_rest_detail::kKeychainNoticeLead) + at_rest_detail::kRefusalAdvice);
   } else {
     vek::log::warn(kLogTarget, "encryption key unavailable; secrets store offline: " + error);
-    at_rest_detail::raise_keychain_notice(p, std::string(at_rest_detail::kKeychainNoticeLead) + "(" + error + ")");
+    at_rest_detail::raise_keychain_notice(
+        p, std::string(at_rest_detail::kKeychainNoticeLead) + "(" + error + ")");
   }
 }
 

@@ -80,7 +80,9 @@ void ensure_chart_only_security(const data::SqliteRepository& repo, const core::
                "chart-only security upsert for tag membership failed: " + written.error().fmt());
 }
 
-std::string key_unavailable_error(data::DataError error) { return "encryption key unavailable: " + error.fmt(); }
+std::string key_unavailable_error(data::DataError error) {
+  return "encryption key unavailable: " + error.fmt();
+}
 
 std::string data_error_text(data::DataError error) { return error.fmt(); }
 

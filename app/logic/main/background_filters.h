@@ -65,8 +65,9 @@ void append_filing_event(const data::repo::Filing& filing, std::vector<MarketEve
 
 // Asks the price-history queue for a security's history: the (security id, ticker) pairs,
 // the window and two flags whose meaning belongs to the queue.
-using HistoryRequestSender = std::function<void(std::vector<std::pair<std::string, std::string>> members,
-                                                core::Instant from, core::Instant to, std::array<bool, 2> flags)>;
+using HistoryRequestSender =
+    std::function<void(std::vector<std::pair<std::string, std::string>> members, core::Instant from,
+                       core::Instant to, std::array<bool, 2> flags)>;
 
 // The last five years (1825 days) of a new tag member, with both flags set; nothing
 // without a sender.

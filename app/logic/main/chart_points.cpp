@@ -35,7 +35,8 @@ std::vector<ChartPoint> date_values_to_points(const std::map<core::Date, core::D
   std::vector<ChartPoint> out;
   out.reserve(values.size());
   for (const auto& [date, value] : values)
-    out.push_back({std::chrono::sys_days(date).time_since_epoch() / std::chrono::seconds(1), value.to_double()});
+    out.push_back(
+        {std::chrono::sys_days(date).time_since_epoch() / std::chrono::seconds(1), value.to_double()});
   return out;
 }
 

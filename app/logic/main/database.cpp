@@ -38,7 +38,8 @@ void show_too_old(Alerts& alerts, const std::string& error_text) {
 
 OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesystem::path& data_dir,
                           bool /*defer_index_seed: the search index arrives with the notes vault*/,
-                          data::keychain::KeyStore* keystore, Alerts& alerts, const data::net::NetEnvironment& net) {
+                          data::keychain::KeyStore* keystore, Alerts& alerts,
+                          const data::net::NetEnvironment& net) {
   data::db::OpenOptions options;
   options.keychain = [keystore](std::string_view service, std::string_view account) {
     return database_detail::delete_item(keystore, service, account);
@@ -66,10 +67,11 @@ OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesys
     return {std::nullopt, 1};
   }
   vek::log::error(kLogTarget, "database open failed; continuing degraded: " + err.fmt());
-  alerts.error("Vek could not open its database",
-               err.fmt() +
-                   "\n\nVek will still open so Settings stay reachable, but holdings cannot be shown or synced until "
-                   "this is resolved. The database file was not modified.");
+  alerts.error(
+      "Vek could not open its database",
+      err.fmt() +
+          "\n\nVek will still open so Settings stay reachable, but holdings cannot be shown or synced until "
+          "this is resolved. The database file was not modified.");
   return {};
 }
 

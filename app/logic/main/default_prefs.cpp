@@ -10,7 +10,8 @@ namespace vek::app::main {
 namespace {
 namespace default_prefs_detail {
 
-std::vector<data::config::MetricPref> metric_list(std::initializer_list<std::string_view> ids, size_t visible) {
+std::vector<data::config::MetricPref> metric_list(std::initializer_list<std::string_view> ids,
+                                                  size_t visible) {
   std::vector<data::config::MetricPref> out;
   out.reserve(ids.size());
   for (std::string_view id : ids) out.push_back({std::string(id), out.size() < visible, false});
@@ -34,7 +35,8 @@ core::json::Value true_value() {
 enum class Missing { Hidden, AsRegistered };
 
 std::vector<data::config::MetricPref> reconcile(std::span<const data::config::MetricPref> saved,
-                                        std::span<const data::config::MetricPref> registered, Missing missing) {
+                                                std::span<const data::config::MetricPref> registered,
+                                                Missing missing) {
   std::unordered_set<std::string_view> known;
   for (const data::config::MetricPref& r : registered) known.insert(r.id);
   if (known.empty()) return {};
@@ -67,10 +69,12 @@ void append_named(std::span<const state::HoldingRow> rows, std::unordered_set<st
 
 std::vector<data::config::MetricPref> default_overview_metric_prefs() {
   return default_prefs_detail::metric_list(
-      {"cash", "unrealized", "cost_basis", "holdings", "day_change", "return_on_cost", "day_change_pct",
-       "realized_gl", "total_gl", "annual_income", "total_return", "xirr", "annualized", "max_drawdown",
-       "net_contributions", "market_gain", "volatility", "dividends", "alpha", "sharpe", "sortino", "beta",
-       "info_ratio", "var_95", "cvar_95", "calmar"},
+      {"cash",           "unrealized",     "cost_basis",  "holdings",     "day_change",
+       "return_on_cost", "day_change_pct", "realized_gl", "total_gl",     "annual_income",
+       "total_return",   "xirr",           "annualized",  "max_drawdown", "net_contributions",
+       "market_gain",    "volatility",     "dividends",   "alpha",        "sharpe",
+       "sortino",        "beta",           "info_ratio",  "var_95",       "cvar_95",
+       "calmar"},
       4);
 }
 
@@ -84,17 +88,18 @@ std::vector<data::config::MetricPref> default_performance_metric_prefs() {
 
 std::vector<data::config::MetricPref> default_security_header_stats() {
   return default_prefs_detail::metric_list(
-      {"mkt_cap", "pe", "eps", "div_yield", "fwd_pe", "ev_ebitda", "ebitda_ttm", "revenue_ttm", "profit_margin",
-       "roe", "beta", "week52_range", "avg_volume", "shares_out", "open", "prev_close", "day_range"},
+      {"mkt_cap", "pe", "eps", "div_yield", "fwd_pe", "ev_ebitda", "ebitda_ttm", "revenue_ttm",
+       "profit_margin", "roe", "beta", "week52_range", "avg_volume", "shares_out", "open", "prev_close",
+       "day_range"},
       4);
 }
 
 std::vector<data::config::MetricPref> default_security_modules() {
   return {
-      {"chart", true, false},      {"financials", true, false}, {"growth_margins", true, false},
-      {"valuation", true, false},  {"peers", true, false},      {"estimates", true, true},
-      {"filings", true, false},    {"ownership", true, true},   {"research", true, false},
-      {"notes", true, false},      {"activity", true, true},    {"key_stats", true, true},
+      {"chart", true, false},     {"financials", true, false}, {"growth_margins", true, false},
+      {"valuation", true, false}, {"peers", true, false},      {"estimates", true, true},
+      {"filings", true, false},   {"ownership", true, true},   {"research", true, false},
+      {"notes", true, false},     {"activity", true, true},    {"key_stats", true, true},
       {"about", true, true},
   };
 }
@@ -127,12 +132,9 @@ std::vector<data::config::WidgetPref> default_overview_layout(std::string_view p
     const Opt r5[] = {{"dim", text_value("sector")}};
     const Opt r6[] = {{"horizon", text_value("90")}};
     return {
-        widget_pref("r1", "performance", WidgetSize::L, r1),
-        widget_pref("r2", "risk", WidgetSize::M),
-        widget_pref("r3", "tags", WidgetSize::M, r3),
-        widget_pref("r4", "holdings", WidgetSize::L, r4),
-        widget_pref("r5", "allocation", WidgetSize::T, r5),
-        widget_pref("r6", "income", WidgetSize::T, r6),
+        widget_pref("r1", "performance", WidgetSize::L, r1), widget_pref("r2", "risk", WidgetSize::M),
+        widget_pref("r3", "tags", WidgetSize::M, r3),        widget_pref("r4", "holdings", WidgetSize::L, r4),
+        widget_pref("r5", "allocation", WidgetSize::T, r5),  widget_pref("r6", "income", WidgetSize::T, r6),
     };
   }
   return {
@@ -143,8 +145,9 @@ std::vector<data::config::WidgetPref> default_overview_layout(std::string_view p
   };
 }
 
-data::config::WidgetPref widget_pref(std::string_view id, std::string_view kind, data::config::WidgetSize size,
-                             std::span<const std::pair<std::string_view, core::json::Value>> options) {
+data::config::WidgetPref widget_pref(
+    std::string_view id, std::string_view kind, data::config::WidgetSize size,
+    std::span<const std::pair<std::string_view, core::json::Value>> options) {
   data::config::WidgetPref w;
   w.id = std::string(id);
   w.kind = std::string(kind);
@@ -156,27 +159,28 @@ data::config::WidgetPref widget_pref(std::string_view id, std::string_view kind,
 
 std::vector<std::string> default_financials_metrics() { return {"revenue", "net_income", "eps_diluted"}; }
 
-std::vector<data::config::MetricPref> reconcile_metric_prefs(std::span<const data::config::MetricPref> saved,
-                                                     std::span<const data::config::MetricPref> registered) {
+std::vector<data::config::MetricPref> reconcile_metric_prefs(
+    std::span<const data::config::MetricPref> saved, std::span<const data::config::MetricPref> registered) {
   using namespace default_prefs_detail;
   return reconcile(saved, registered, Missing::Hidden);
 }
 
-std::vector<data::config::MetricPref> reconcile_module_prefs(std::span<const data::config::MetricPref> saved,
-                                                     std::span<const data::config::MetricPref> registered) {
+std::vector<data::config::MetricPref> reconcile_module_prefs(
+    std::span<const data::config::MetricPref> saved, std::span<const data::config::MetricPref> registered) {
   using namespace default_prefs_detail;
   return reconcile(saved, registered, Missing::AsRegistered);
 }
 
-std::vector<std::pair<std::string, std::string>> unique_symbol_names(std::span<const state::HoldingRow> rows) {
+std::vector<std::pair<std::string, std::string>> unique_symbol_names(
+    std::span<const state::HoldingRow> rows) {
   std::vector<std::pair<std::string, std::string>> out;
   std::unordered_set<std::string> taken;
   default_prefs_detail::append_named(rows, taken, out);
   return out;
 }
 
-std::vector<std::pair<std::string, std::string>> group_symbol_names(std::span<const state::HoldingGroup> groups,
-                                                                    std::string_view key) {
+std::vector<std::pair<std::string, std::string>> group_symbol_names(
+    std::span<const state::HoldingGroup> groups, std::string_view key) {
   std::vector<std::pair<std::string, std::string>> out;
   std::unordered_set<std::string> taken;
   for (const state::HoldingGroup& g : groups)

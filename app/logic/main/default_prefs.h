@@ -30,8 +30,9 @@ std::vector<data::config::MetricPref> default_tag_detail_modules();        // 9
 std::vector<data::config::WidgetPref> default_overview_layout(std::string_view preset);
 
 // A visible widget; a later option of the same name replaces an earlier one.
-data::config::WidgetPref widget_pref(std::string_view id, std::string_view kind, data::config::WidgetSize size,
-                             std::span<const std::pair<std::string_view, core::json::Value>> options = {});
+data::config::WidgetPref widget_pref(
+    std::string_view id, std::string_view kind, data::config::WidgetSize size,
+    std::span<const std::pair<std::string_view, core::json::Value>> options = {});
 
 // "revenue", "net_income", "eps_diluted".
 std::vector<std::string> default_financials_metrics();
@@ -40,19 +41,19 @@ std::vector<std::string> default_financials_metrics();
 // (repeats kept), then the registered ones the saved list lacks, hidden and with their
 // registered folding. When no saved entry survives, the registered list as it is. An
 // empty registered list gives an empty list.
-std::vector<data::config::MetricPref> reconcile_metric_prefs(std::span<const data::config::MetricPref> saved,
-                                                     std::span<const data::config::MetricPref> registered);
+std::vector<data::config::MetricPref> reconcile_metric_prefs(
+    std::span<const data::config::MetricPref> saved, std::span<const data::config::MetricPref> registered);
 // The same, except that a module new to the saved list keeps both registered flags.
-std::vector<data::config::MetricPref> reconcile_module_prefs(std::span<const data::config::MetricPref> saved,
-                                                     std::span<const data::config::MetricPref> registered);
+std::vector<data::config::MetricPref> reconcile_module_prefs(
+    std::span<const data::config::MetricPref> saved, std::span<const data::config::MetricPref> registered);
 
 // (symbol, name) of each symbol's first row with a name; rows without a name are skipped
 // and take nothing.
 std::vector<std::pair<std::string, std::string>> unique_symbol_names(std::span<const state::HoldingRow> rows);
 // The same over the rows of every group whose key equals `key`, with one set of taken
 // symbols for all of them.
-std::vector<std::pair<std::string, std::string>> group_symbol_names(std::span<const state::HoldingGroup> groups,
-                                                                    std::string_view key);
+std::vector<std::pair<std::string, std::string>> group_symbol_names(
+    std::span<const state::HoldingGroup> groups, std::string_view key);
 
 using StringListMap = std::unordered_map<std::string, std::vector<std::string>>;
 // A private copy of a shared keyed list.

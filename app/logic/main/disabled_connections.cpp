@@ -6,9 +6,9 @@ std::string connection_label(const data::repo::SnapTradeConnection& connection) 
   return connection.brokerage ? *connection.brokerage : std::string("your brokerage");
 }
 
-std::vector<std::string> disabled_connection_names(std::span<const data::repo::SnapTradeConnection> connections,
-                                                   const std::unordered_set<std::string>& active,
-                                                   std::unordered_set<std::string>& seen) {
+std::vector<std::string> disabled_connection_names(
+    std::span<const data::repo::SnapTradeConnection> connections,
+    const std::unordered_set<std::string>& active, std::unordered_set<std::string>& seen) {
   std::vector<std::string> out;
   for (const auto& c : connections) {
     if (!c.disabled) continue;

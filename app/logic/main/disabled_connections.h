@@ -16,8 +16,8 @@ std::string connection_label(const data::repo::SnapTradeConnection& connection);
 
 // The labels of disabled connections in stored order, skipping labels in `active` (exact
 // comparison) and labels already in `seen`, which collects what is given.
-std::vector<std::string> disabled_connection_names(std::span<const data::repo::SnapTradeConnection> connections,
-                                                   const std::unordered_set<std::string>& active,
-                                                   std::unordered_set<std::string>& seen);
+std::vector<std::string> disabled_connection_names(
+    std::span<const data::repo::SnapTradeConnection> connections,
+    const std::unordered_set<std::string>& active, std::unordered_set<std::string>& seen);
 
 }  // namespace vek::app::main

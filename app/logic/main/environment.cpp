@@ -10,8 +10,8 @@
 #include "data/dirs.h"
 #include "data/encrypt.h"
 #include "data/env.h"
-#include "data/secrets.h"
 #include "data/keychain.h"
+#include "data/secrets.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -41,7 +41,9 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
     if (!complaints.empty()) std::fprintf(stderr, "%s\n", complaints.c_str());
     return vek::log::install_stderr_sink(std::move(filter), colour);
   };
-  p.install_panic_hook = [](std::optional<std::filesystem::path> crash_dir) { panic_hook::install(std::move(crash_dir)); };
+  p.install_panic_hook = [](std::optional<std::filesystem::path> crash_dir) {
+    panic_hook::install(std::move(crash_dir));
+  };
   p.key_source = [] { return data::at_rest::default_key_source(); };
   p.capture_passphrase = [] { data::at_rest::capture_passphrase_from_environment(); };
   p.open_secrets = [](const std::filesystem::path& path, data::at_rest::AtRestKey key,
@@ -59,7 +61,9 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
 
 namespace steps_impl {
 
-void take_start_instant(StartupContext& ctx, const Platform&) { ctx.start = std::chrono::steady_clock::now(); }
+void take_start_instant(StartupContext& ctx, const Platform&) {
+  ctx.start = std::chrono::steady_clock::now();
+}
 
 void catch_quit_signals(StartupContext&, const Platform& p) {
   if (p.catch_quit_signals) p.catch_quit_signals();
@@ -73,7 +77,8 @@ void load_dotenv(StartupContext& ctx, const Platform& p) {
 
 void default_brokerage_credentials(StartupContext&, const Platform& p) {
   // A build without credentials leaves the variables alone rather than setting them empty.
-  if (!p.build_snaptrade_client_id.empty()) ::setenv("SNAPTRADE_CLIENT_ID", p.build_snaptrade_client_id.c_str(), 0);
+  if (!p.build_snaptrade_client_id.empty())
+    ::setenv("SNAPTRADE_CLIENT_ID", p.build_snaptrade_client_id.c_str(), 0);
   if (!p.build_snaptrade_consumer_key.empty())
     ::setenv("SNAPTRADE_CONSUMER_KEY", p.build_snaptrade_consumer_key.c_str(), 0);
 }

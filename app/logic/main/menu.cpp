@@ -15,7 +15,8 @@ constexpr std::string_view kLogTarget = "vek::menu";
 MenuModel base_menu_model() {
   return {
       {"Vek", {{"Quit Vek", "quit", true, "Ctrl+Q"}}},
-      {"Window", {{"Minimize", "minimize", true, "Ctrl+M"}, {"Full Screen", "toggle_full_screen", true, "F11"}}},
+      {"Window",
+       {{"Minimize", "minimize", true, "Ctrl+M"}, {"Full Screen", "toggle_full_screen", true, "F11"}}},
   };
 }
 

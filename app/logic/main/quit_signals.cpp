@@ -57,8 +57,7 @@ void reset_for_tests() {
   d::first_signal.store(0);
   if (d::pipe_fds[0] >= 0) {
     char buf[16];
-    while (::read(d::pipe_fds[0], buf, sizeof buf) > 0) {
-    }
+    while (::read(d::pipe_fds[0], buf, sizeof buf) > 0) {}
   }
 }
 

@@ -3,8 +3,8 @@
 
 #include "app/logic/config/config.h"
 #include "app/logic/main/startup.h"
-#include "core/config/sections.h"
 #include "app/logic/panic_hook.h"
+#include "core/config/sections.h"
 #include "data/dirs.h"
 #include "log/log.h"
 
@@ -16,7 +16,9 @@ void build_runtime(StartupContext& ctx, const Platform& p) {
   data::RuntimeOptions opts;
   opts.workers = p.runtime_workers;
   // A job that throws leaves a crash record; the worker goes on with the next job.
-  opts.on_job_exception = [](std::exception_ptr e) { panic_hook::report_caught(panic_hook::info_from_exception(e)); };
+  opts.on_job_exception = [](std::exception_ptr e) {
+    panic_hook::report_caught(panic_hook::info_from_exception(e));
+  };
   auto rt = data::Runtime::create(opts);
   if (!rt) panic_hook::panic("the async runtime could not be created: " + rt.error().fmt());
   ctx.runtime = std::move(*rt);

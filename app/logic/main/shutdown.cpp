@@ -43,7 +43,8 @@ void shutdown_at_rest(ShutdownHolder& holder) {
   opts.workers = 1;
   auto rt = holder.fresh_runtime_error_.empty()
                 ? data::Runtime::create(opts)
-                : vek::Result<std::unique_ptr<data::Runtime>, data::DataError>(vek::Err{data::DataError::other(holder.fresh_runtime_error_)});
+                : vek::Result<std::unique_ptr<data::Runtime>, data::DataError>(
+                      vek::Err{data::DataError::other(holder.fresh_runtime_error_)});
   if (!rt) {
     vek::log::warn(shutdown_detail::kLogTarget, "no runtime for at-rest shutdown: " + rt.error().fmt());
     return;

@@ -16,8 +16,8 @@
 #include "app/logic/dotenv.h"
 #include "app/logic/main/network.h"
 #include "app/logic/main/set_once.h"
-#include "core/result.h"
 #include "app/logic/main/shutdown.h"
+#include "core/result.h"
 #include "data/env.h"
 #include "data/net/environment.h"
 #include "data/runtime.h"
@@ -32,7 +32,7 @@ namespace vek::data::at_rest {
 struct AtRestHandle;
 struct AtRestKey;
 struct KeySource;
-}
+}  // namespace vek::data::at_rest
 namespace vek::data {
 struct DataError;
 }
@@ -95,8 +95,8 @@ struct Platform {
   // process inherits it.
   std::function<void()> capture_passphrase;
   // Opens the process-wide secrets store.
-  std::function<vek::Result<vek::Unit, data::DataError>(const std::filesystem::path&, data::at_rest::AtRestKey,
-                                                         std::shared_ptr<data::keychain::KeyStore>)>
+  std::function<vek::Result<vek::Unit, data::DataError>(
+      const std::filesystem::path&, data::at_rest::AtRestKey, std::shared_ptr<data::keychain::KeyStore>)>
       open_secrets;
   // Where the network clients go; none: the production hosts.
   std::function<data::net::NetEnvironment()> net_environment;
@@ -132,10 +132,10 @@ struct StartupContext {
   core::config::LayeredConfig config;
   core::config::StartupConfig startup;
   Mode mode = Mode::Full;
-  std::shared_ptr<data::at_rest::KeySource> key_source;  // once a step needed it
-  std::shared_ptr<data::at_rest::AtRestHandle> at_rest;  // after a successful preparation
+  std::shared_ptr<data::at_rest::KeySource> key_source;   // once a step needed it
+  std::shared_ptr<data::at_rest::AtRestHandle> at_rest;   // after a successful preparation
   std::shared_ptr<data::at_rest::AtRestKey> secrets_key;  // the key of the secrets store, when resolved
-  std::shared_ptr<data::sql::Pool> db_pool;            // the open database; null on the degraded start
+  std::shared_ptr<data::sql::Pool> db_pool;               // the open database; null on the degraded start
   NetworkSettings network;
   // Built with the database (null when it could not be built), published once into
   // `market_data`, which later steps and the window read.
@@ -145,7 +145,7 @@ struct StartupContext {
   // The pending exit job of the data at rest; made from `at_rest` when the window opens.
   std::function<void()> at_rest_exit_job;
   std::unique_ptr<ShutdownHolder> shutdown_holder;
-  OnceCallback agent_stop;  // does nothing until the agent server runs
+  OnceCallback agent_stop;                           // does nothing until the agent server runs
   std::shared_ptr<agent_bridge::AgentWiring> agent;  // the agent server's channels; null without one
   // The event loop has run: a quit signal no longer stops start-up.
   bool window_opened = false;

@@ -21,8 +21,7 @@ void hold_before(std::string_view step) {
   if (quit_signals::fd() < 0) return;
   pollfd p{quit_signals::fd(), POLLIN, 0};
   // Bounded, so a variable left set never stops a run for good.
-  while (::poll(&p, 1, 60'000) < 0 && errno == EINTR) {
-  }
+  while (::poll(&p, 1, 60'000) < 0 && errno == EINTR) {}
 }
 
 }  // namespace vek::app::main::test_hooks

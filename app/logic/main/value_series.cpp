@@ -56,9 +56,11 @@ Computed compute(std::span<const core::Holding> holdings, std::span<const core::
 }  // namespace value_series_detail
 }  // namespace
 
-TwrSeries total_twr_series(std::span<const core::Holding> holdings, std::span<const core::Transaction> transactions,
-                           const core::valuation::SecurityMap& securities, const core::valuation::BarsMap& bars,
-                           const core::FxRates& fx, core::Currency base) {
+TwrSeries total_twr_series(std::span<const core::Holding> holdings,
+                           std::span<const core::Transaction> transactions,
+                           const core::valuation::SecurityMap& securities,
+                           const core::valuation::BarsMap& bars, const core::FxRates& fx,
+                           core::Currency base) {
   using namespace value_series_detail;
   Computed c = compute(holdings, transactions, securities, bars, fx, base);
   return TwrSeries{to_points(c.history), to_points(c.index)};
@@ -68,8 +70,9 @@ std::optional<AccountTwrSeries> account_twr_series(std::span<const core::Holding
                                                    const core::AccountId& account_id,
                                                    std::span<const core::Transaction> transactions,
                                                    const core::valuation::SecurityMap& securities,
-                                                   const core::valuation::BarsMap& bars, const core::Account& account,
-                                                   const core::FxRates& fx, core::Currency base) {
+                                                   const core::valuation::BarsMap& bars,
+                                                   const core::Account& account, const core::FxRates& fx,
+                                                   core::Currency base) {
   using namespace value_series_detail;
   std::vector<core::Holding> own_holdings;
   for (const core::Holding& h : holdings)
@@ -80,7 +83,8 @@ std::optional<AccountTwrSeries> account_twr_series(std::span<const core::Holding
     if (t.account_id == account_id) own_transactions.push_back(t);
   Computed c = compute(own_holdings, own_transactions, securities, bars, fx, base);
   if (c.index.empty()) return std::nullopt;
-  return AccountTwrSeries{account_id.str(), account_display_name(account), to_points(c.history), to_points(c.index)};
+  return AccountTwrSeries{account_id.str(), account_display_name(account), to_points(c.history),
+                          to_points(c.index)};
 }
 
 }  // namespace vek::app::main

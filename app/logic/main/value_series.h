@@ -38,9 +38,11 @@ struct AccountTwrSeries {
 
 // Buys and sells of cash-like securities are never flows; a holding whose security is
 // unknown counts as not cash-like.
-TwrSeries total_twr_series(std::span<const core::Holding> holdings, std::span<const core::Transaction> transactions,
-                           const core::valuation::SecurityMap& securities, const core::valuation::BarsMap& bars,
-                           const core::FxRates& fx, core::Currency base);
+TwrSeries total_twr_series(std::span<const core::Holding> holdings,
+                           std::span<const core::Transaction> transactions,
+                           const core::valuation::SecurityMap& securities,
+                           const core::valuation::BarsMap& bars, const core::FxRates& fx,
+                           core::Currency base);
 
 // The same over the account's own holdings and transactions; none when the account holds
 // nothing or nothing of it could be valued.
@@ -48,7 +50,8 @@ std::optional<AccountTwrSeries> account_twr_series(std::span<const core::Holding
                                                    const core::AccountId& account_id,
                                                    std::span<const core::Transaction> transactions,
                                                    const core::valuation::SecurityMap& securities,
-                                                   const core::valuation::BarsMap& bars, const core::Account& account,
-                                                   const core::FxRates& fx, core::Currency base);
+                                                   const core::valuation::BarsMap& bars,
+                                                   const core::Account& account, const core::FxRates& fx,
+                                                   core::Currency base);
 
 }  // namespace vek::app::main

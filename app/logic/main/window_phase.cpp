@@ -1,7 +1,7 @@
 // The last stretch: open the window, run the event loop, then the shutdown steps.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <atomic>
 
 #include "app/logic/main/quit_signals.h"
 #include "app/logic/main/startup.h"
@@ -22,8 +22,8 @@ void prepare_shutdown(StartupContext& ctx) {
     ctx.at_rest_exit_job = at_rest_exit_job(ctx.at_rest, ctx.db_pool, ctx.startup.encryption);
   if (ctx.at_rest_exit_job) {
     bool may_use_runtime = ctx.db_pool != nullptr && ctx.runtime_handle.valid();
-    ctx.shutdown_holder =
-        std::make_unique<ShutdownHolder>(std::move(ctx.at_rest_exit_job), ctx.runtime_handle, may_use_runtime);
+    ctx.shutdown_holder = std::make_unique<ShutdownHolder>(std::move(ctx.at_rest_exit_job),
+                                                           ctx.runtime_handle, may_use_runtime);
     ctx.at_rest_exit_job = nullptr;
   }
 }
@@ -38,9 +38,10 @@ void on_exit_during_event_loop() {
   if (asked) {
     vek::log::info(kLogTarget, "quit requested by signal; the display closed first");
   } else {
-    vek::log::warn(kLogTarget,
-                   "the GUI toolkit is ending the process (usually a lost display connection); running the shutdown "
-                   "steps first");
+    vek::log::warn(
+        kLogTarget,
+        "the GUI toolkit is ending the process (usually a lost display connection); running the shutdown "
+        "steps first");
   }
   run_shutdown_steps(ctx->agent_stop, ctx->shutdown_holder.get());
   std::fflush(nullptr);

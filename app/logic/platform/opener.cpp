@@ -36,7 +36,8 @@ Result<OpenTarget, OpenError> check_target(std::string_view text) {
   if (text.empty()) return Err(OpenError{"empty target"});
   if (text.front() == '/') return OpenTarget{TargetKind::Path, std::string(text)};
   const std::string scheme = scheme_of(text);
-  if (scheme == "http" || scheme == "https" || scheme == "mailto") return OpenTarget{TargetKind::Url, std::string(text)};
+  if (scheme == "http" || scheme == "https" || scheme == "mailto")
+    return OpenTarget{TargetKind::Url, std::string(text)};
   if (scheme.empty()) return Err(OpenError{"not a link or an absolute path"});
   return Err(OpenError{"links of scheme \"" + scheme + "\" are not opened"});
 }

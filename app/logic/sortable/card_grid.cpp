@@ -13,13 +13,16 @@ CardGridHost::CardGridHost(std::function<std::vector<std::string>()> ids_source,
       views_(std::move(views)),
       layout_(layout) {}
 
-std::vector<std::string> CardGridHost::ordered_ids() const { return ids_source_ ? ids_source_() : std::vector<std::string>{}; }
+std::vector<std::string> CardGridHost::ordered_ids() const {
+  return ids_source_ ? ids_source_() : std::vector<std::string>{};
+}
 
 std::vector<Rect> CardGridHost::slot_rects(const std::vector<std::string>& ids) const {
   std::vector<Rect> out;
   out.reserve(ids.size());
   // Half a pixel of slack keeps cards that fit exactly from wrapping on rounding.
-  const double available = (views_ && views_->container ? width(views_->container->layout_rect()) : 0.0) + 0.5;
+  const double available =
+      (views_ && views_->container ? width(views_->container->layout_rect()) : 0.0) + 0.5;
   double x = 0, y = 0, row_height = 0;
   for (const std::string& id : ids) {
     const auto r = views_ ? registered_view_rect(*views_, id) : std::nullopt;

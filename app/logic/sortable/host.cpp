@@ -4,7 +4,9 @@
 
 namespace vek::app::sortable {
 
-void register_item(ItemViews& views, const std::string& id, ViewRef view) { views.items[id] = std::move(view); }
+void register_item(ItemViews& views, const std::string& id, ViewRef view) {
+  views.items[id] = std::move(view);
+}
 
 void unregister_item(ItemViews& views, const std::string& id, const ViewRef& view) {
   const auto it = views.items.find(id);

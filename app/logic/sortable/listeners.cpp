@@ -4,13 +4,10 @@ namespace vek::app::sortable {
 
 PointerMoveOutcome on_pointer_move(SortableState& state, Point pointer) {
   switch (drag_move(state, pointer)) {
-    case DragMove::Started:
-      return {EventFlow::Stop, true};
-    case DragMove::Continued:
-      return {EventFlow::Stop, false};
+    case DragMove::Started: return {EventFlow::Stop, true};
+    case DragMove::Continued: return {EventFlow::Stop, false};
     case DragMove::NoDrag:
-    case DragMove::Press:
-      break;
+    case DragMove::Press: break;
   }
   return {};
 }

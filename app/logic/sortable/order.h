@@ -13,7 +13,8 @@ namespace vek::app::sortable {
 // For each position of `ids`, the index of the id that goes there: ids named in `order`
 // take, in that order, the positions such ids held; the rest keep theirs. Names in `order`
 // that match no id are ignored. [a, x, b, y, c] with [c, a, b] gives [c, x, a, y, b].
-std::vector<size_t> reordered_positions(const std::vector<std::string>& ids, const std::vector<std::string>& order);
+std::vector<size_t> reordered_positions(const std::vector<std::string>& ids,
+                                        const std::vector<std::string>& order);
 
 // Stores the reordered list in the signal (its readers re-run) and, when the sequence of
 // ids changed, calls `on_change` with it. Items carry their id in `id`.

@@ -61,7 +61,8 @@ void unpublish(const SortableState& state) {
   if (published.lock().get() == &state) published.reset();
 }
 
-std::vector<std::string> with_inserted(const std::vector<std::string>& others, size_t at, const std::string& id) {
+std::vector<std::string> with_inserted(const std::vector<std::string>& others, size_t at,
+                                       const std::string& id) {
   std::vector<std::string> order = others;
   order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), id);
   return order;
@@ -230,7 +231,8 @@ void move_dragged(SortableState& state) {
     c.slot = l < c.rects.size() ? c.rects[l] : drag.origin_rect;
     const double d = length(centre(c.slot) - drawn);
     // Equal distances go to the position nearest the current target.
-    if (d < best - state_detail::kTie || (std::fabs(d - best) <= state_detail::kTie && from_target(l) < from_target(best_index))) {
+    if (d < best - state_detail::kTie ||
+        (std::fabs(d - best) <= state_detail::kTie && from_target(l) < from_target(best_index))) {
       best = d;
       best_index = l;
     }
@@ -266,7 +268,8 @@ void move_dragged(SortableState& state) {
       if (k < committed_rects.size()) was = committed_rects[k];
     }
     const Point desired = min_corner(slot) - min_corner(was);
-    ItemMotion& m = state_detail::motion_for(state, id == drag.id ? kPlaceholderKey : std::string_view(id), now);
+    ItemMotion& m =
+        state_detail::motion_for(state, id == drag.id ? kPlaceholderKey : std::string_view(id), now);
     if (length(m.base - desired) <= state_detail::kSettled) continue;
     // A card already moving turns smoothly toward its new place.
     const Point current = motion_offset(m, now);
@@ -338,9 +341,8 @@ void animate_reflow(SortableState& state) {
   }
   // A card whose width changes (2 ↔ 4 columns) would slide oddly: everything snaps.
   const bool snap = duration == Duration::zero() ||
-                    std::any_of(moved.begin(), moved.end(), [](const Moved& r) {
-                      return std::fabs(width(r.was) - width(r.now)) > 0.5;
-                    });
+                    std::any_of(moved.begin(), moved.end(),
+                                [](const Moved& r) { return std::fabs(width(r.was) - width(r.now)) > 0.5; });
   bool any_moves = false;
   for (const Moved& r : moved) {
     ItemMotion& m = state_detail::motion_for(state, *r.id, now);

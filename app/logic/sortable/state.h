@@ -31,7 +31,7 @@ struct DragState {
   std::vector<std::string> others;  // the committed order without the dragged id
   std::vector<Rect> slot_rects;     // of the proposed order
   std::vector<std::string> proposed_order;
-  Rect origin_rect;  // the dragged item's slot when the press started
+  Rect origin_rect;                  // the dragged item's slot when the press started
   Point pointer_start, pointer_now;  // container coordinates
   Point pointer_window;
   size_t target_index = 0;  // the dragged id's position in the proposed order
@@ -76,8 +76,8 @@ struct SortableState : std::enable_shared_from_this<SortableState> {
   std::shared_ptr<ScrollHost> scroll_host;
   std::optional<reactive::Signal<ScrollRequest>> scroll_requests;
   uint64_t scroll_sequence = 0;
-  reactive::Signal<uint64_t> changes;                          // bumped after every change
-  reactive::Signal<std::optional<std::string>> dragging_id;    // set while a drag is active
+  reactive::Signal<uint64_t> changes;                        // bumped after every change
+  reactive::Signal<std::optional<std::string>> dragging_id;  // set while a drag is active
   reactive::Effect frame_step;
 };
 

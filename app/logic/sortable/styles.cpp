@@ -18,7 +18,8 @@ core::theme::Color scaled_alpha(core::theme::Color c, double factor) {
 }
 
 void set_border_color(theme::StyleRecord& style, core::theme::Color c) {
-  for (theme::BorderSide* side : {&style.border_top, &style.border_right, &style.border_bottom, &style.border_left})
+  for (theme::BorderSide* side :
+       {&style.border_top, &style.border_right, &style.border_bottom, &style.border_left})
     side->color = c;
 }
 
@@ -46,8 +47,9 @@ theme::StyleRecord item_offset(theme::StyleRecord style, const SortableState& st
   if (lift > 0.001) {
     style.scale = (100 + 3 * lift) / 100;
     style.z_index = 150;
-    style.shadow = theme::BoxShadow{28 * lift, std::nullopt, 0, 10 * lift,
-                                    styles_detail::scaled_alpha(theme::color(core::theme::ThemeToken::ShadowStrong), lift)};
+    style.shadow = theme::BoxShadow{
+        28 * lift, std::nullopt, 0, 10 * lift,
+        styles_detail::scaled_alpha(theme::color(core::theme::ThemeToken::ShadowStrong), lift)};
   }
   return style;
 }
@@ -114,7 +116,8 @@ theme::StyleRecord item_style(const SortableState& state, const std::string& id,
   placements.with([&](const std::map<std::string, GridCell>& cells) {
     const auto cell = cells.find(id);
     if (cell == cells.end()) return;
-    style.grid_column = theme::GridSpan{static_cast<uint16_t>(cell->second.column + 1), cell->second.column_span};
+    style.grid_column =
+        theme::GridSpan{static_cast<uint16_t>(cell->second.column + 1), cell->second.column_span};
     style.grid_row = theme::GridSpan{static_cast<uint16_t>(cell->second.row + 1), cell->second.row_span};
   });
   if (emphasis) styles_detail::set_border_color(style.hover.edit(), theme::color(ThemeToken::BorderFocus));
@@ -126,7 +129,8 @@ theme::StyleRecord item_style(const SortableState& state, const std::string& id,
   return item_offset(std::move(style), state, id);
 }
 
-theme::StyleRecord grid_item_style(const SortableState& state, const std::string& id, reactive::Signal<bool> interactive) {
+theme::StyleRecord grid_item_style(const SortableState& state, const std::string& id,
+                                   reactive::Signal<bool> interactive) {
   using core::theme::ThemeToken;
   theme::StyleRecord style;
   style.row_gap = 1;
@@ -135,7 +139,8 @@ theme::StyleRecord grid_item_style(const SortableState& state, const std::string
   style.set_border(1, theme::color(ThemeToken::BorderSubtle));
   style.radius = 8;
   // The theme's own entry: a missing one is not looked for along the key's chain.
-  style.background = core::theme::token_color(theme::current(), ThemeToken::BgPrimary).value_or(theme::kFallbackGrey);
+  style.background =
+      core::theme::token_color(theme::current(), ThemeToken::BgPrimary).value_or(theme::kFallbackGrey);
   style.min_width = theme::Length::px(108);
   styles_detail::set_border_color(style.hover.edit(), theme::color(ThemeToken::BorderStrong));
   if (interactive.get()) style.cursor = theme::Cursor::Pointer;
@@ -147,7 +152,8 @@ theme::StyleRecord grid_item_style(const SortableState& state, const std::string
   return style;
 }
 
-theme::StyleRecord metric_card_style(theme::StyleRecord style, const SortableState& state, const std::string& id) {
+theme::StyleRecord metric_card_style(theme::StyleRecord style, const SortableState& state,
+                                     const std::string& id) {
   state.changes.track();
   if (is_dragged(state, id))
     styles_detail::set_border_color(style, theme::color(core::theme::ThemeToken::BorderFocus));

@@ -35,11 +35,13 @@ theme::StyleRecord item_style(const SortableState& state, const std::string& id,
 
 // A compact tile inside the overview grid, on the theme's own primary background (no
 // fallback chain); the pointing hand while `interactive` holds.
-theme::StyleRecord grid_item_style(const SortableState& state, const std::string& id, reactive::Signal<bool> interactive);
+theme::StyleRecord grid_item_style(const SortableState& state, const std::string& id,
+                                   reactive::Signal<bool> interactive);
 
 // The performance page's metric card: the focus border while it is dragged, then its offset
 // and lift.
-theme::StyleRecord metric_card_style(theme::StyleRecord style, const SortableState& state, const std::string& id);
+theme::StyleRecord metric_card_style(theme::StyleRecord style, const SortableState& state,
+                                     const std::string& id);
 
 // An active drag of this id.
 bool is_dragged(const SortableState& state, const std::string& id);

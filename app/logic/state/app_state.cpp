@@ -84,8 +84,8 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.portfolio.accounts = b.signal("accounts", std::vector<core::Account>());
   s.portfolio.securities = b.signal("securities", std::vector<core::Security>());
   s.portfolio.base_currency = b.signal("base_currency", config::base_currency(layers));
-  s.portfolio.portfolio_snapshot =
-      b.signal("portfolio_snapshot", PortfolioSnapshot{full ? config::benchmark_symbol(layers) : std::string()});
+  s.portfolio.portfolio_snapshot = b.signal(
+      "portfolio_snapshot", PortfolioSnapshot{full ? config::benchmark_symbol(layers) : std::string()});
   s.portfolio.allocation_pairs = b.signal("allocation_pairs", std::move(start.allocation_pairs));
   s.portfolio.portfolio_not_ready = b.signal("portfolio_not_ready", false);
   s.portfolio.portfolio_load_error = b.signal("portfolio_load_error", std::optional<std::string>());
@@ -108,7 +108,8 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
 
   // Keymap and hotkey dialog: the built-in bindings until start-up loads the configured ones.
   s.keys.hotkey_request = b.signal("hotkey_request", std::optional<HotkeyRequest>());
-  s.keys.keymap = b.signal("keymap", std::make_shared<const core::keymap::Keymap>(core::keymap::initial_bindings()));
+  s.keys.keymap =
+      b.signal("keymap", std::make_shared<const core::keymap::Keymap>(core::keymap::initial_bindings()));
   s.keys.hotkey_dialog_open = b.signal("hotkey_dialog_open", false);
   s.keys.hotkey_capture = b.signal("hotkey_capture", HotkeyCapture{});
 
@@ -134,7 +135,8 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
 
   // Holdings page: a missing or unreadable table means the default settings.
   auto holdings = core::config::get_holdings(layers).value_or(core::config::HoldingsConfig{});
-  s.holdings.flat_view = b.signal("holdings_flat_view", holdings.default_view == core::config::HoldingsView::Flat);
+  s.holdings.flat_view =
+      b.signal("holdings_flat_view", holdings.default_view == core::config::HoldingsView::Flat);
   s.holdings.saved_views = b.signal("saved_views", std::vector<SavedViewRow>());
   s.holdings.session_filter = b.signal("session_filter", std::optional<SessionFilter>());
 
@@ -180,12 +182,14 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.status.release_status = b.signal("release_status", std::optional<ReleaseStatus>());
 
   // Pages built ahead of their first display.
-  for (View v : all_views()) s.nav.prebuild.emplace(v, b.signal(std::string("prebuild_") + std::string(view_name(v)), false));
+  for (View v : all_views())
+    s.nav.prebuild.emplace(v, b.signal(std::string("prebuild_") + std::string(view_name(v)), false));
 
   // The handles other threads may share.
   b.handle("runtime");
   b.handle("prefix_cache");
-  s.shared->prefix_cache = std::make_shared<SharedPrefixCache>(prefix_cache_from_config(layers, std::move(clock)));
+  s.shared->prefix_cache =
+      std::make_shared<SharedPrefixCache>(prefix_cache_from_config(layers, std::move(clock)));
   b.handle("side_caches");
   s.shared->side_caches = std::make_shared<SideCaches>();
   b.handle("background");

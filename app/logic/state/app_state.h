@@ -144,7 +144,7 @@ struct KeymapState {
 // Context menu, drawers and the note dialogs.
 struct OverlayState {
   Signal<std::vector<ContextMenuItem>> context_menu_items;
-  Signal<std::optional<WindowPoint>> context_menu_position;  // shown while present
+  Signal<std::optional<WindowPoint>> context_menu_position;                           // shown while present
   Signal<std::optional<std::pair<std::string, std::string>>> holdings_drawer_target;  // (account, security)
   Signal<std::optional<SecurityTarget>> security_drawer_target;
   Signal<std::optional<SecurityTarget>> drawer_selection;  // shared by both drawers
@@ -252,7 +252,8 @@ struct AppState {
 
   // With the start-up data of a run that has a data directory. Reads the configuration
   // files (base currency, benchmark, holdings, search cache, inspector tab) once.
-  static AppState create(StartupData startup, std::shared_ptr<const data::Clock> clock = data::SystemClock::shared());
+  static AppState create(StartupData startup,
+                         std::shared_ptr<const data::Clock> clock = data::SystemClock::shared());
   // The same members with empty values, for a run without a data directory; the benchmark
   // is not read.
   static AppState create_empty(std::shared_ptr<const data::Clock> clock = data::SystemClock::shared());

@@ -64,7 +64,8 @@ std::optional<std::vector<RemoteQuote>> PrefixCache::get(std::string_view query)
   if (it == entries_.end()) return std::nullopt;
   auto now = clock_->now();
   // A clock read before the insertion counts as no time elapsed.
-  auto age = now > it->second.inserted_at ? now - it->second.inserted_at : std::chrono::steady_clock::duration{};
+  auto age =
+      now > it->second.inserted_at ? now - it->second.inserted_at : std::chrono::steady_clock::duration{};
   if (age > ttl_) {
     entries_.erase(it);
     order_.erase(std::find(order_.begin(), order_.end(), key));
@@ -102,7 +103,8 @@ PrefixCache prefix_cache_from_config(const core::config::LayeredConfig& layers,
                                      std::shared_ptr<const data::Clock> clock) {
   using namespace prefix_cache_detail;
   uint64_t size = positive_or(core::config::get_search_prefix_cache_size(layers), kDefaultCapacity);
-  uint64_t ttl = positive_or(core::config::get_u64(layers, "search.prefix_cache_ttl_sec"), kDefaultTtlSeconds);
+  uint64_t ttl =
+      positive_or(core::config::get_u64(layers, "search.prefix_cache_ttl_sec"), kDefaultTtlSeconds);
   return PrefixCache(size, ttl, std::move(clock));
 }
 

@@ -12,10 +12,10 @@
 
 namespace vek::app::state {
 
-using TagMemberMap =
-    std::shared_ptr<const std::unordered_map<core::TagId, std::shared_ptr<const std::vector<core::SecurityId>>>>;
-using SymbolTagMap =
-    std::shared_ptr<const std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>>>;
+using TagMemberMap = std::shared_ptr<
+    const std::unordered_map<core::TagId, std::shared_ptr<const std::vector<core::SecurityId>>>>;
+using SymbolTagMap = std::shared_ptr<
+    const std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>>>;
 
 struct TagLook {
   std::string name;

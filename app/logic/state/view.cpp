@@ -70,7 +70,9 @@ std::string_view view_name(View view) { return view_detail::kViews[static_cast<s
 
 std::string_view view_label(View view) { return view_detail::kViews[static_cast<size_t>(view)].label; }
 
-bool view_needs_portfolio(View view) { return (view_detail::kNeedsPortfolio >> static_cast<uint32_t>(view)) & 1u; }
+bool view_needs_portfolio(View view) {
+  return (view_detail::kNeedsPortfolio >> static_cast<uint32_t>(view)) & 1u;
+}
 
 std::optional<View> view_from_name(std::string_view text) {
   if (text.empty()) return std::nullopt;

@@ -57,9 +57,10 @@ bool saving_indicator_shown(state::View current, const SaveStatus& status) {
 FxNotice fx_notice(const FxStatus& fx, std::chrono::year_month_day today) {
   FxNotice notice;
   notice.warning = !fx.missing.empty();
-  notice.tooltip = notice.warning
-                       ? "No exchange rate yet for these currencies; their value is left out of portfolio totals."
-                       : "Portfolio totals are converted to your base currency. Click to change it.";
+  notice.tooltip =
+      notice.warning
+          ? "No exchange rate yet for these currencies; their value is left out of portfolio totals."
+          : "Portfolio totals are converted to your base currency. Click to change it.";
   notice.shown = mixes_currencies(fx);
   if (!notice.shown) return notice;
   if (fx.refreshing) {
@@ -83,7 +84,8 @@ Glyph activity_glyph(uint8_t state, uint32_t tick) {
 }
 
 bool entry_failed(const activity::ActivityEntry& entry) {
-  return entry.state >= activity::kStateFailed || (entry.state != activity::kRunning && entry.outcome == activity::kFailed);
+  return entry.state >= activity::kStateFailed ||
+         (entry.state != activity::kRunning && entry.outcome == activity::kFailed);
 }
 
 }  // namespace vek::app::status

@@ -25,7 +25,8 @@ TEST(ActivityEntries, BuildersSetStateOutcomeAndGrowingSequences) {
   EXPECT_EQ(running.outcome, activity::kSucceeded);
   EXPECT_EQ(running.state, activity::kRunning);
   EXPECT_EQ(running.message, "Fetching AAPL");
-  const ActivityEntry failed = activity::activity_entry_with_outcome(ActivityKind::Sync, activity::kFailed, "x", clock);
+  const ActivityEntry failed =
+      activity::activity_entry_with_outcome(ActivityKind::Sync, activity::kFailed, "x", clock);
   EXPECT_EQ(failed.state, activity::kFinished);
   EXPECT_EQ(failed.outcome, activity::kFailed);
   EXPECT_GT(failed.sequence, running.sequence);
@@ -93,7 +94,8 @@ TEST(ActivityList, KeepsTheNewestFiftyAndWakesTheWindowForEach) {
   auto waker = std::make_shared<testing::CountingWaker>();
   activity::ActivityList list(waker, std::make_shared<data::ManualClock>());
   log::Capture capture;
-  for (int i = 1; i <= 51; ++i) activity::push_activity(list, ActivityKind::Fetch, activity::kSucceeded, std::to_string(i));
+  for (int i = 1; i <= 51; ++i)
+    activity::push_activity(list, ActivityKind::Fetch, activity::kSucceeded, std::to_string(i));
   const auto entries = list.snapshot();
   ASSERT_EQ(entries.size(), 50u);
   EXPECT_EQ(entries.front().message, "2");
@@ -164,23 +166,50 @@ TEST(StatusTexts, ExchangeRateNotice) {
   const Case cases[] = {
       {"base only", {{Currency::USD}, {Currency::EUR}, std::nullopt, true, Currency::USD}, false, true, ""},
       {"no base, one currency", {{Currency::EUR}, {}, std::nullopt, false, std::nullopt}, false, false, ""},
-      {"no base, two", {{Currency::USD, Currency::EUR}, {}, std::nullopt, false, std::nullopt}, true, false,
+      {"no base, two",
+       {{Currency::USD, Currency::EUR}, {}, std::nullopt, false, std::nullopt},
+       true,
+       false,
        "● FX USD, EUR"},
-      {"current today", {{Currency::USD, Currency::EUR}, {}, today, false, Currency::EUR}, true, false,
+      {"current today",
+       {{Currency::USD, Currency::EUR}, {}, today, false, Currency::EUR},
+       true,
+       false,
        "● FX USD · today"},
-      {"three days old", {{Currency::USD, Currency::EUR}, {}, year{2026} / 3 / 7, false, Currency::EUR}, true, false,
+      {"three days old",
+       {{Currency::USD, Currency::EUR}, {}, year{2026} / 3 / 7, false, Currency::EUR},
+       true,
+       false,
        "● FX USD · 3d"},
-      {"future date", {{Currency::USD, Currency::EUR}, {}, year{2026} / 3 / 12, false, Currency::EUR}, true, false,
+      {"future date",
+       {{Currency::USD, Currency::EUR}, {}, year{2026} / 3 / 12, false, Currency::EUR},
+       true,
+       false,
        "● FX USD · today"},
-      {"no date", {{Currency::USD, Currency::EUR}, {}, std::nullopt, false, Currency::EUR}, true, false, "● FX USD"},
+      {"no date",
+       {{Currency::USD, Currency::EUR}, {}, std::nullopt, false, Currency::EUR},
+       true,
+       false,
+       "● FX USD"},
       {"order, base left out",
-       {{Currency::USD, Currency::EUR, Currency::GBP}, {}, std::nullopt, false, Currency::USD}, true, false,
+       {{Currency::USD, Currency::EUR, Currency::GBP}, {}, std::nullopt, false, Currency::USD},
+       true,
+       false,
        "● FX EUR, GBP"},
-      {"refreshing wins", {{Currency::USD, Currency::EUR}, {Currency::EUR}, std::nullopt, true, Currency::USD}, true,
-       true, "● FX refreshing"},
-      {"missing", {{Currency::USD, Currency::EUR, Currency::JPY}, {Currency::EUR, Currency::JPY}, today, false,
-                   Currency::USD},
-       true, true, "● FX missing: EUR, JPY"},
+      {"refreshing wins",
+       {{Currency::USD, Currency::EUR}, {Currency::EUR}, std::nullopt, true, Currency::USD},
+       true,
+       true,
+       "● FX refreshing"},
+      {"missing",
+       {{Currency::USD, Currency::EUR, Currency::JPY},
+        {Currency::EUR, Currency::JPY},
+        today,
+        false,
+        Currency::USD},
+       true,
+       true,
+       "● FX missing: EUR, JPY"},
   };
   for (const auto& c : cases) {
     const auto n = status::fx_notice(c.fx, today);

@@ -22,7 +22,8 @@ struct StateFixture : ::testing::Test {
 
   AppState full() {
     StartupData d;
-    d.holding_rows = {{"AAPL", "acct", "Brokerage", "AAPL", "Apple"}, {"MSFT", "acct", "Brokerage", "MSFT", {}}};
+    d.holding_rows = {{"AAPL", "acct", "Brokerage", "AAPL", "Apple"},
+                      {"MSFT", "acct", "Brokerage", "MSFT", {}}};
     d.transaction_rows = {{"t1", "acct", "AAPL"}};
     d.total_value_text = "$1,234.00";
     d.change_text = "+$4.00 (0.32%)";

@@ -7,9 +7,9 @@
 #include "app/logic/tests/startup_fakes.h"
 #include "data/at_rest.h"
 #include "data/encrypt.h"
-#include "log/log.h"
 #include "data/sql.h"
 #include "data/tests/temp_dir.h"
+#include "log/log.h"
 
 namespace vek::app::main {
 namespace {
@@ -49,7 +49,8 @@ TEST(DataAtRest, QuittingLeavesACopyThatAgeDecryptsWithTheStoredIdentity) {
   auto key_file = home.home() / "identity.txt";
   std::ofstream(key_file) << identity->view() << "\n";
   auto plain = home.home() / "decrypted.db";
-  std::string cmd = "age -d -i '" + key_file.string() + "' -o '" + plain.string() + "' '" + blob.string() + "'";
+  std::string cmd =
+      "age -d -i '" + key_file.string() + "' -o '" + plain.string() + "' '" + blob.string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   EXPECT_EQ(read_bytes(plain).substr(0, 16), std::string("SQLite format 3\0", 16));
   auto c = data::sql::Connection::open(plain.string(), data::sql::OpenMode::ReadOnly);
@@ -88,8 +89,9 @@ std::vector<std::filesystem::path> declined_copies(const std::filesystem::path& 
 std::vector<std::string> accounts_in_copy(TempHome& home, const std::filesystem::path& copy) {
   auto identity = home.keystore->get(data::at_rest::kKeyService, data::at_rest::kKeyAccount);
   if (!identity) return {"<no identity>"};
-  auto plain = data::at_rest::decrypt(data::testing::read_bytes(copy), data::at_rest::AtRestKey{
-                                                                           data::at_rest::IdentityKey{std::move(*identity)}});
+  auto plain =
+      data::at_rest::decrypt(data::testing::read_bytes(copy),
+                             data::at_rest::AtRestKey{data::at_rest::IdentityKey{std::move(*identity)}});
   if (!plain) return {"<" + plain.error().fmt() + ">"};
   const auto opened = home.home() / "opened-copy.db";
   std::filesystem::remove(opened);
@@ -105,7 +107,7 @@ std::vector<std::string> accounts_in_copy(TempHome& home, const std::filesystem:
 
 TEST(DataAtRest, ADeclinedRecoveryKeepsTheCopyAsideThroughLaterRuns) {
   TempHome home;
-  leave_empty_working_db(home);  // run A kept acc-1 in the copy
+  leave_empty_working_db(home);                                 // run A kept acc-1 in the copy
   for (const char* answer : {"Keep the empty database", ""}) {  // the other button, or closing the alert
     SCOPED_TRACE(answer);
     TempHome second;
@@ -128,8 +130,9 @@ TEST(DataAtRest, ADeclinedRecoveryKeepsTheCopyAsideThroughLaterRuns) {
   home.host.during_loop = [](StartupContext& c) {
     auto conn = c.db_pool->acquire();
     ASSERT_TRUE(conn.ok());
-    ASSERT_TRUE((*conn)->execute("INSERT INTO accounts (id, institution, account_type, linked_via, created_at) "
-                                 "VALUES ('acc-B', 'Broker', 'brokerage', 'manual', '2026-02-02T03:04:05Z')")
+    ASSERT_TRUE((*conn)
+                    ->execute("INSERT INTO accounts (id, institution, account_type, linked_via, created_at) "
+                              "VALUES ('acc-B', 'Broker', 'brokerage', 'manual', '2026-02-02T03:04:05Z')")
                     .ok());
   };
   for (int r = 0; r < 3; ++r) {
@@ -170,8 +173,11 @@ TEST(DataAtRest, ALeftoverDatabaseWithAKeyThatDoesNotOpenTheCopyEndsTheRun) {
   };
   const Case cases[] = {
       {"the keychain item was lost: a new identity",
-       [](TempHome& h) { ASSERT_TRUE(h.keystore->remove(data::at_rest::kKeyService, data::at_rest::kKeyAccount).ok()); }},
-      {"a passphrase the copy was not made with", [](TempHome& h) { h.env.set("VEK_ENCRYPTION_PASSPHRASE", "typo"); }},
+       [](TempHome& h) {
+         ASSERT_TRUE(h.keystore->remove(data::at_rest::kKeyService, data::at_rest::kKeyAccount).ok());
+       }},
+      {"a passphrase the copy was not made with",
+       [](TempHome& h) { h.env.set("VEK_ENCRYPTION_PASSPHRASE", "typo"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,8 +268,9 @@ TEST(DataAtRest, ARefusedRestoreLeavesNoPlaintext) {
   home.host.during_loop = [](StartupContext& c) {
     auto conn = c.db_pool->acquire();
     ASSERT_TRUE(conn.ok());
-    ASSERT_TRUE((*conn)->execute("INSERT INTO schema_migrations (version, description, success, checksum, "
-                                 "execution_time) VALUES (99, 'from the future', 1, x'00', 1)")
+    ASSERT_TRUE((*conn)
+                    ->execute("INSERT INTO schema_migrations (version, description, success, checksum, "
+                              "execution_time) VALUES (99, 'from the future', 1, x'00', 1)")
                     .ok());
   };
   StartupContext first;
@@ -300,7 +307,8 @@ TEST(DataAtRest, ADamagedWorkingDatabaseIsNeverEncryptedOverTheCopy) {
     EXPECT_EQ(run(home.platform(), ctx), 0);
     ASSERT_EQ(home.alerts.errors.size(), 1u);
     EXPECT_EQ(home.alerts.errors[0].first, "Vek could not open its database");
-    EXPECT_EQ(cap.count("encrypted copy left untouched at exit: the working database could not be opened"), 1u);
+    EXPECT_EQ(cap.count("encrypted copy left untouched at exit: the working database could not be opened"),
+              1u);
     EXPECT_EQ(read_bytes(dir / "vek.db.age"), blob_before);
     EXPECT_EQ(read_bytes(dir / "vek.db.age.bak"), bak_before);
     EXPECT_EQ(read_bytes(dir / "vek.db"), damaged_before);
@@ -356,7 +364,8 @@ TEST(DataAtRest, AKeyInAPlainFileIsToldToTheUser) {
   auto file_store = std::make_shared<data::keychain::FileKeyStore>(home.data_dir() / "keyring");
   main::Platform p = home.platform();
   p.key_source = [file_store] {
-    return data::at_rest::KeySource{[] { return data::at_rest::passphrase_from_environment(); }, file_store, {}};
+    return data::at_rest::KeySource{
+        [] { return data::at_rest::passphrase_from_environment(); }, file_store, {}};
   };
   for (int launch = 1; launch <= 2; ++launch) {
     SCOPED_TRACE(launch);
@@ -364,7 +373,7 @@ TEST(DataAtRest, AKeyInAPlainFileIsToldToTheUser) {
     vek::log::Capture cap;
     EXPECT_EQ(run(p, ctx), 0);
     EXPECT_EQ(cap.count("the database key is kept in a plain file"), 1u);  // in the log at every start
-    EXPECT_EQ(home.host.runs, launch);                                      // the window still opens
+    EXPECT_EQ(home.host.runs, launch);                                     // the window still opens
   }
   // The alert comes once, not at every launch.
   ASSERT_EQ(home.alerts.errors.size(), 1u);

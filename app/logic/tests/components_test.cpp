@@ -46,7 +46,8 @@ TEST_F(Components, ButtonColoursByVariantAndState) {
   const Color negative = color(ThemeToken::TextNegative);
   const Case cases[] = {
       {ButtonVariant::Primary, false, accent, color(ThemeToken::TextInverse), std::nullopt, true},
-      {ButtonVariant::Primary, true, fade(accent, 0.35), fade(color(ThemeToken::TextInverse), 0.6), std::nullopt, false},
+      {ButtonVariant::Primary, true, fade(accent, 0.35), fade(color(ThemeToken::TextInverse), 0.6),
+       std::nullopt, false},
       {ButtonVariant::Secondary, true, color(ThemeToken::BgElevated), color(ThemeToken::TextTertiary),
        color(ThemeToken::BorderSubtle), false},
       {ButtonVariant::Ghost, false, std::nullopt, color(ThemeToken::TextSecondary), std::nullopt, true},
@@ -135,8 +136,9 @@ TEST_F(Components, FormEntryKeys) {
     EXPECT_EQ(form_entry_key(press(keymap::ToolkitKey::Enter, true), submit, state), EventFlow::Stop);
     EXPECT_EQ(submits, 1) << "Shift+Enter is Enter";
     EXPECT_EQ(form_entry_key(press(std::string("a")), submit, state), EventFlow::Continue);
-    EXPECT_EQ(form_entry_key(press(keymap::ToolkitKey::Escape, false, keymap::KeyEventKind::Up), submit, state),
-              EventFlow::Continue);
+    EXPECT_EQ(
+        form_entry_key(press(keymap::ToolkitKey::Escape, false, keymap::KeyEventKind::Up), submit, state),
+        EventFlow::Continue);
     EXPECT_EQ(state.get_untracked(), 2);
     EXPECT_EQ(form_entry_key(press(keymap::ToolkitKey::Escape), submit, state), EventFlow::Stop);
     EXPECT_EQ(state.get_untracked(), -1);
@@ -150,8 +152,9 @@ TEST_F(Components, InlineCommitSettersAndKeyedPositions) {
     const auto editor = reactive::create_signal<std::optional<uint64_t>>(7);
     std::vector<std::string> log;
     inline_edit_commit(
-        "new", field, [&](std::string t) { log.push_back("commit " + t + " field " + field.get_untracked()); },
-        editor, [&](uint64_t id) { log.push_back("drop " + std::to_string(id)); });
+        "new", field,
+        [&](std::string t) { log.push_back("commit " + t + " field " + field.get_untracked()); }, editor,
+        [&](uint64_t id) { log.push_back("drop " + std::to_string(id)); });
     EXPECT_EQ(log, (std::vector<std::string>{"commit new field new", "drop 7"}));
     EXPECT_EQ(editor.get_untracked(), std::nullopt);
     inline_edit_commit("again", field, nullptr, editor, [&](uint64_t) { log.push_back("dropped twice"); });

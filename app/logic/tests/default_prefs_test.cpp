@@ -48,7 +48,8 @@ TEST(DefaultLists, SizesAndWhatStartsShown) {
 TEST(ReconcilePrefs, TheFourMergeCases) {
   // Only unknown ids: the registered list as it is.
   const std::vector<MetricPref> unknown{{"gone", true, true}, {"also_gone", false, false}};
-  EXPECT_EQ(reconcile_metric_prefs(unknown, default_overview_metric_prefs()), default_overview_metric_prefs());
+  EXPECT_EQ(reconcile_metric_prefs(unknown, default_overview_metric_prefs()),
+            default_overview_metric_prefs());
 
   // A saved metric first with its own flags, the rest appended hidden.
   const std::vector<MetricPref> xirr{{"xirr", true, true}};
@@ -77,9 +78,11 @@ TEST(ReconcilePrefs, TheFourMergeCases) {
   const std::vector<MetricPref> registered{{"a", true, false}, {"b", true, true}, {"c", false, false}};
   const std::vector<MetricPref> saved{{"c", true, false}, {"x", true, false}, {"c", false, true}};
   EXPECT_EQ(reconcile_metric_prefs(saved, registered),
-            (std::vector<MetricPref>{{"c", true, false}, {"c", false, true}, {"a", false, false}, {"b", false, true}}));
+            (std::vector<MetricPref>{
+                {"c", true, false}, {"c", false, true}, {"a", false, false}, {"b", false, true}}));
   EXPECT_EQ(reconcile_module_prefs(saved, registered),
-            (std::vector<MetricPref>{{"c", true, false}, {"c", false, true}, {"a", true, false}, {"b", true, true}}));
+            (std::vector<MetricPref>{
+                {"c", true, false}, {"c", false, true}, {"a", true, false}, {"b", true, true}}));
 }
 
 TEST(OverviewLayouts, PresetsByExactName) {
@@ -89,8 +92,8 @@ TEST(OverviewLayouts, PresetsByExactName) {
     return out;
   };
   const auto def = default_overview_layout("Default");
-  EXPECT_EQ(kinds(def), (std::vector<std::string>{"w1:performance", "w2:allocation", "w3:market", "w4:holdings",
-                                                  "w5:tags", "w6:income", "w7:activity"}));
+  EXPECT_EQ(kinds(def), (std::vector<std::string>{"w1:performance", "w2:allocation", "w3:market",
+                                                  "w4:holdings", "w5:tags", "w6:income", "w7:activity"}));
   EXPECT_EQ(kinds(default_overview_layout("research")), kinds(def));
   EXPECT_EQ(kinds(default_overview_layout("")), kinds(def));
   EXPECT_EQ(default_overview_layout("Focus").size(), 4u);
@@ -128,7 +131,8 @@ TEST(SymbolNames, FirstNamedRowOfEachSymbol) {
     return HoldingRow{"sec", "acct", "label", ticker, std::move(name)};
   };
   using Pairs = std::vector<std::pair<std::string, std::string>>;
-  const std::vector<HoldingRow> three{row("AAPL", "Apple"), row("AAPL", "Apple Inc."), row("MSFT", std::nullopt)};
+  const std::vector<HoldingRow> three{row("AAPL", "Apple"), row("AAPL", "Apple Inc."),
+                                      row("MSFT", std::nullopt)};
   EXPECT_EQ(unique_symbol_names(three), (Pairs{{"AAPL", "Apple"}}));
   const std::vector<HoldingRow> unnamed_first{row("AAPL", ""), row("AAPL", "Apple")};
   EXPECT_EQ(unique_symbol_names(unnamed_first), (Pairs{{"AAPL", "Apple"}}));
@@ -149,10 +153,14 @@ TEST(PreferenceTexts, LotMethodAndDrawerRange) {
     core::LotMethod method;
   };
   const Lot lots[] = {
-      {"LIFO", core::LotMethod::Lifo},      {"Lifo", core::LotMethod::Lifo},
-      {"lifo", core::LotMethod::Lifo},      {" lifo", core::LotMethod::Fifo},
-      {"specific_id", core::LotMethod::SpecificId}, {"SpecificId", core::LotMethod::SpecificId},
-      {"fifo", core::LotMethod::Fifo},      {"", core::LotMethod::Fifo},
+      {"LIFO", core::LotMethod::Lifo},
+      {"Lifo", core::LotMethod::Lifo},
+      {"lifo", core::LotMethod::Lifo},
+      {" lifo", core::LotMethod::Fifo},
+      {"specific_id", core::LotMethod::SpecificId},
+      {"SpecificId", core::LotMethod::SpecificId},
+      {"fifo", core::LotMethod::Fifo},
+      {"", core::LotMethod::Fifo},
       {"average", core::LotMethod::Fifo},
   };
   for (const auto& l : lots) EXPECT_EQ(parse_lot_method(l.text), l.method) << l.text;
@@ -161,7 +169,7 @@ TEST(PreferenceTexts, LotMethodAndDrawerRange) {
     DrawerRange range;
   };
   const Range ranges[] = {
-      {"max", DrawerRange::Max}, {"5y", DrawerRange::FiveYears}, {"1Y", DrawerRange::OneYear},
+      {"max", DrawerRange::Max},  {"5y", DrawerRange::FiveYears}, {"1Y", DrawerRange::OneYear},
       {"", DrawerRange::OneYear}, {" MAX", DrawerRange::OneYear}, {"10Y", DrawerRange::OneYear},
   };
   for (const auto& r : ranges) EXPECT_EQ(parse_drawer_range(r.text), r.range) << r.text;

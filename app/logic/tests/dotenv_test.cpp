@@ -28,7 +28,10 @@ TEST(Dotenv, ParsesTheLineForms) {
       {"empty value", "EMPTY=\n", {{"EMPTY", ""}}, {}},
       {"bare value keeps inner # and quotes", "U=a#b \"c\" # trailing\n", {{"U", "a#b \"c\""}}, {}},
       {"single quotes are literal", "S='x \\n $HOME # y'\n", {{"S", "x \\n $HOME # y"}}, {}},
-      {"double quotes with escapes", "D=\"line1\\nline2 \\\"q\\\" \\\\ \\x\" # c\n", {{"D", "line1\nline2 \"q\" \\ \\x"}}, {}},
+      {"double quotes with escapes",
+       "D=\"line1\\nline2 \\\"q\\\" \\\\ \\x\" # c\n",
+       {{"D", "line1\nline2 \"q\" \\ \\x"}},
+       {}},
       {"equals sign inside the value", "URL=https://h/?a=b\n", {{"URL", "https://h/?a=b"}}, {}},
       {"last line without newline", "A=1\nB=2", {{"A", "1"}, {"B", "2"}}, {}},
       {"bad lines are skipped, the rest still counts",
@@ -66,7 +69,7 @@ TEST(Dotenv, FillsOnlyWhatTheEnvironmentLacks) {
              "VEK_DOTENV_T_NEW=from-file\nVEK_DOTENV_T_SET=from-file\nVEK_DOTENV_T_EMPTY=from-file\n"
              "VEK_DOTENV_T_BADUTF8=from-file\n");
   ::setenv("VEK_DOTENV_T_SET", "from-shell", 1);
-  ::setenv("VEK_DOTENV_T_EMPTY", "", 1);  // present, so it stays empty
+  ::setenv("VEK_DOTENV_T_EMPTY", "", 1);            // present, so it stays empty
   ::setenv("VEK_DOTENV_T_BADUTF8", "\xff\xfe", 1);  // not text: the file's value wins
   ::unsetenv("VEK_DOTENV_T_NEW");
   Outcome o = load(tmp.path());
@@ -76,7 +79,8 @@ TEST(Dotenv, FillsOnlyWhatTheEnvironmentLacks) {
   EXPECT_STREQ(std::getenv("VEK_DOTENV_T_SET"), "from-shell");
   EXPECT_STREQ(std::getenv("VEK_DOTENV_T_EMPTY"), "");
   EXPECT_STREQ(std::getenv("VEK_DOTENV_T_BADUTF8"), "from-file");
-  for (const char* n : {"VEK_DOTENV_T_NEW", "VEK_DOTENV_T_SET", "VEK_DOTENV_T_EMPTY", "VEK_DOTENV_T_BADUTF8"}) ::unsetenv(n);
+  for (const char* n : {"VEK_DOTENV_T_NEW", "VEK_DOTENV_T_SET", "VEK_DOTENV_T_EMPTY", "VEK_DOTENV_T_BADUTF8"})
+    ::unsetenv(n);
 }
 
 TEST(Dotenv, RefusesAFileOthersCouldHaveWritten) {

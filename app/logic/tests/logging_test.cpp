@@ -8,7 +8,8 @@ namespace {
 TEST(LogVariable, UnreadableDirectivesAreNamedAndTheDefaultStandsIn) {
   std::string complaints;
   const auto f = filter_from("garbage,vek_data=debug,loud=yes", &complaints);
-  EXPECT_NE(complaints.find("VEK_LOG: could not read \"garbage\", \"loud=yes\""), std::string::npos) << complaints;
+  EXPECT_NE(complaints.find("VEK_LOG: could not read \"garbage\", \"loud=yes\""), std::string::npos)
+      << complaints;
   EXPECT_TRUE(f.allows(vek::log::Level::Info, "vek::startup"));
   EXPECT_TRUE(f.allows(vek::log::Level::Debug, "vek_data::repo"));
   complaints.clear();

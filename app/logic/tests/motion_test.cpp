@@ -66,11 +66,17 @@ TEST(MotionKinds, ScaledDurationsClampTheFactor) {
     int64_t ms;
   };
   const Case cases[] = {
-      {120, 1.0, 120}, {120, 0.0, 0},   {120, 2.5, 300}, {120, 7.0, 480}, {120, -1.0, 0},
-      {120, std::nan(""), 0},           {120, std::numeric_limits<double>::infinity(), 480},
+      {120, 1.0, 120},
+      {120, 0.0, 0},
+      {120, 2.5, 300},
+      {120, 7.0, 480},
+      {120, -1.0, 0},
+      {120, std::nan(""), 0},
+      {120, std::numeric_limits<double>::infinity(), 480},
       {250, 0.002, 1},  // 0.5 rounds away from zero
   };
-  for (const auto& c : cases) EXPECT_EQ(scaled_duration(c.base, c.scale).count(), c.ms) << c.base << " × " << c.scale;
+  for (const auto& c : cases)
+    EXPECT_EQ(scaled_duration(c.base, c.scale).count(), c.ms) << c.base << " × " << c.scale;
   EXPECT_EQ(scaled_duration(MotionKind::Cubic250, 2.0), 500ms);
   EXPECT_EQ(easing_of(MotionKind::Quint120), Easing::EaseOutQuint);
   EXPECT_EQ(base_ms(MotionKind::Quad120), 120u);
@@ -181,8 +187,7 @@ class PresenceTest : public UiContextTest {
   }
   // Ticks until the frame clock stops by itself, with a generous bound.
   void run_out() {
-    for (int i = 0; i < 1000 && tick(); ++i) {
-    }
+    for (int i = 0; i < 1000 && tick(); ++i) {}
   }
 
   Follow follow_ = Follow::Enabled;
@@ -290,7 +295,8 @@ TEST_F(PresenceTest, BackdropStyleScalesTheBackdropAlpha) {
 class FakeRunner final : public ProgramRunner {
  public:
   explicit FakeRunner(std::optional<ProgramOutput> out) : out_(std::move(out)) {}
-  std::optional<ProgramOutput> run(const std::string& program, const std::vector<std::string>& args) const override {
+  std::optional<ProgramOutput> run(const std::string& program,
+                                   const std::vector<std::string>& args) const override {
     asked = program;
     for (const auto& a : args) asked += " " + a;
     return out_;

@@ -125,7 +125,8 @@ TEST(CopyFeedback, EachOutcomeTellsTheUser) {
   EXPECT_EQ(clipboard.calls, 0);
   EXPECT_EQ(clipboard.contents, "before");
 
-  EXPECT_TRUE(clipboard::copy_with_feedback(clipboard, clipboard::flatten_line_breaks("line one\nline\ttwo\r")));
+  EXPECT_TRUE(
+      clipboard::copy_with_feedback(clipboard, clipboard::flatten_line_breaks("line one\nline\ttwo\r")));
   EXPECT_EQ(clipboard.contents, "line one line two ");
   EXPECT_TRUE(clipboard::copy_with_feedback(clipboard, "again"));  // two copies, two toasts
 
@@ -185,7 +186,8 @@ TEST(CsvExport, FieldsHoldingSeparatorsOrLineBreaksAreQuoted) {
 
   EXPECT_EQ(csv_export::members_csv({}), "Ticker,Name,LastPrice,DayChange,Quantity,MarketValue\n");
   EXPECT_EQ(csv_export::members_csv({{"ACME", "Acme, \"The\" Co", "1.00", "-2%", "3", "3.00"}}),
-            "Ticker,Name,LastPrice,DayChange,Quantity,MarketValue\nACME,\"Acme, \"\"The\"\" Co\",1.00,-2%,3,3.00\n");
+            "Ticker,Name,LastPrice,DayChange,Quantity,MarketValue\nACME,\"Acme, \"\"The\"\" "
+            "Co\",1.00,-2%,3,3.00\n");
   EXPECT_EQ(csv_export::members_file_name(std::chrono::year{2026} / 3 / 7), "tag-members-2026-03-07.csv");
   EXPECT_EQ(csv_export::message_file_name("/tmp/x/out.csv"), "out.csv");
   EXPECT_EQ(csv_export::message_file_name("/"), "file");
@@ -205,7 +207,9 @@ TEST(CsvExport, CancelledOrEmptyExportsWriteAndSayNothing) {
   EXPECT_TRUE(produced);
   EXPECT_TRUE(chooser.asked.empty());
 
-  csv_export::ExportRequest some{"holdings", [] { return std::optional<csv_export::ExportFile>({"h.csv", "a\n"}); }};
+  csv_export::ExportRequest some{"holdings", [] {
+                                   return std::optional<csv_export::ExportFile>({"h.csv", "a\n"});
+                                 }};
   log::Capture capture;
   csv_export::run_export(some, chooser, {});  // the dialog answers none: cancelled
   csv_export::export_members_csv({}, chooser, {}, std::chrono::year{2026} / 1 / 2);
@@ -222,10 +226,12 @@ TEST(CsvExport, SuccessReplacesTheFileAndObeysTheSwitch) {
   chooser.answer = dir.path() / "out.csv";
   write_file(*chooser.answer, "old contents that are longer than the new ones\n");
   ::chmod(chooser.answer->c_str(), 0640);
-  csv_export::ExportRequest req{"holdings", [] { return std::optional<csv_export::ExportFile>({"h.csv", "a,b\n"}); }};
+  csv_export::ExportRequest req{"holdings", [] {
+                                  return std::optional<csv_export::ExportFile>({"h.csv", "a,b\n"});
+                                }};
   csv_export::run_export(req, chooser, {});
   EXPECT_EQ(read_file(*chooser.answer), "a,b\n");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(chooser.answer->c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);  // the user's file keeps its permissions
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary left
@@ -257,7 +263,9 @@ TEST(CsvExport, AFailedWriteLeavesTheOldFileAndIsAlwaysReported) {
 
   const auto muted = config_with("[notifications]\nexport = false\n");
   log::Capture capture;
-  csv_export::ExportRequest req{"holdings", [] { return std::optional<csv_export::ExportFile>({"h.csv", "new\n"}); }};
+  csv_export::ExportRequest req{"holdings", [] {
+                                  return std::optional<csv_export::ExportFile>({"h.csv", "new\n"});
+                                }};
   csv_export::run_export(req, chooser, muted);
   csv_export::export_members_csv({}, chooser, muted, std::chrono::year{2026} / 1 / 2);
   EXPECT_EQ(read_file(*chooser.answer), "precious\n");

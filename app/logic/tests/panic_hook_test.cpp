@@ -59,16 +59,18 @@ class PanicHook : public ::testing::Test {
 };
 
 TEST(CrashRecord, LinesInTheirOrder) {
-  std::string text = format_record({1700000000123, true, "chart", 2500, "app/x.cpp:10:5", "bad state\nsecond line", "  frame 1\n"});
+  std::string text = format_record(
+      {1700000000123, true, "chart", 2500, "app/x.cpp:10:5", "bad state\nsecond line", "  frame 1\n"});
   EXPECT_EQ(text,
-            "---\nts_ms: 1700000000123\ncascade: true\nview: chart\nsince_switch_ms: 2500\nlocation: app/x.cpp:10:5\n"
+            "---\nts_ms: 1700000000123\ncascade: true\nview: chart\nsince_switch_ms: 2500\nlocation: "
+            "app/x.cpp:10:5\n"
             "payload: bad state\nsecond line\nbacktrace:\n  frame 1\n\n");
 }
 
 TEST(CrashRecord, ViewNames) {
-  const std::pair<unsigned, std::string_view> cases[] = {{0, "overview"}, {4, "chart"},          {8, "security"},
-                                                         {9, "<unknown>"}, {10, "tag"},         {13, "import_review"},
-                                                         {14, "<unknown>"}, {255, "<unknown>"}};
+  const std::pair<unsigned, std::string_view> cases[] = {
+      {0, "overview"}, {4, "chart"},          {8, "security"},   {9, "<unknown>"},
+      {10, "tag"},     {13, "import_review"}, {14, "<unknown>"}, {255, "<unknown>"}};
   for (auto [code, name] : cases) EXPECT_EQ(view_name(code), name) << code;
 }
 
@@ -148,7 +150,8 @@ TEST_F(PanicHook, MainThreadPanicSoonAfterAnotherAborts) {
   std::thread([] { report_caught({"worker first", ""}); }).join();
   fake_now = 3'004'999;
   vek::log::set_sink(nullptr);  // the default sink prints, so the abort reason is visible
-  EXPECT_DEATH(report_caught({"main second", ""}), "panic cascade detected on main thread within 5000ms; aborting");
+  EXPECT_DEATH(report_caught({"main second", ""}),
+               "panic cascade detected on main thread within 5000ms; aborting");
   auto recs = records_in(read_file(log_file()));
   ASSERT_EQ(recs.size(), 2u);  // the dying child appended its record before aborting
   EXPECT_TRUE(has_line(recs[1], "cascade: true"));
@@ -202,7 +205,8 @@ void segfault(const std::filesystem::path& dir) {
 }
 
 TEST_F(CrashInChild, FatalSignalWritesARecordFromTheHandler) {
-  EXPECT_EXIT(segfault(tmp.path()), [](int) { return true; }, "panic captured: fatal signal SIGSEGV");
+  EXPECT_EXIT(
+      segfault(tmp.path()), [](int) { return true; }, "panic captured: fatal signal SIGSEGV");
   auto text = read_file(tmp.path() / "crashes.log");
   auto recs = records_in(text);
   ASSERT_EQ(recs.size(), 1u) << text;

@@ -70,8 +70,9 @@ TEST(PreferenceDefaults, TheRecordsCarryTheDocumentedDefaults) {
   EXPECT_EQ(h.default_view, core::config::HoldingsView::Grouped);
   EXPECT_EQ(h.default_sort, "market_value");
   EXPECT_EQ(h.allocation_mode, core::config::AllocationMode::Portfolio);
-  EXPECT_EQ(h.columns, (std::vector<std::string>{"ticker", "name", "quantity", "price", "market_value", "cost_basis",
-                                                 "day_change", "sparkline", "gain_loss", "gain_loss_pct", "weight"}));
+  EXPECT_EQ(h.columns,
+            (std::vector<std::string>{"ticker", "name", "quantity", "price", "market_value", "cost_basis",
+                                      "day_change", "sparkline", "gain_loss", "gain_loss_pct", "weight"}));
   EXPECT_TRUE(h.sticky_columns.empty());
   EXPECT_TRUE(h.drawer.enabled);
   EXPECT_EQ(h.drawer.default_range, "1Y");
@@ -110,10 +111,12 @@ TEST(PreferenceReaders, AnyBadValueGivesTheWholeRecordItsDefaults) {
   EXPECT_EQ(ui_config_from_config(parsed("[ui]\ntheme = \"Paper\"\nhide_amounts = \"yes\"\n")), ui_defaults);
   EXPECT_EQ(search_config_from_config(parsed("[search]\nprefix_cache_size = -1\n")), search_defaults);
   EXPECT_EQ(search_config_from_config(parsed("[search]\nprefix_cache_ttl_sec = 1.5\n")), search_defaults);
-  EXPECT_EQ(allocation_config_from_config(parsed("[allocation.targets]\nequity = \"60%\"\n")), alloc_defaults);
+  EXPECT_EQ(allocation_config_from_config(parsed("[allocation.targets]\nequity = \"60%\"\n")),
+            alloc_defaults);
   for (const char* pins : {"[{ symbol = \"AAPL\" }]", "[{ kind = \"Security\", symbol = \"AAPL\" }]",
                            "[{ kind = \"security\" }]"}) {
-    std::string toml = std::string("[sidebar]\nrecent_securities = [{ symbol = \"MSFT\" }]\npins = ") + pins + "\n";
+    std::string toml =
+        std::string("[sidebar]\nrecent_securities = [{ symbol = \"MSFT\" }]\npins = ") + pins + "\n";
     EXPECT_EQ(sidebar_config_from_config(parsed(toml)), sidebar_defaults) << pins;
   }
 }
@@ -130,8 +133,9 @@ TEST(PreferenceReaders, ValuesConvertAsTheirKeysSay) {
       allocation_config_from_config(parsed("[allocation]\ntargets = { other = 0.1, equity = 0.6 }\n"));
   EXPECT_EQ(inline_targets.targets, alloc.targets);
 
-  auto sidebar = sidebar_config_from_config(parsed(
-      "[sidebar]\npins = [{ kind = \"security\", symbol = \"AAPL\" }, { kind = \"workspace\", id = \"ws-1\" }]\n"));
+  auto sidebar =
+      sidebar_config_from_config(parsed("[sidebar]\npins = [{ kind = \"security\", symbol = \"AAPL\" }, { "
+                                        "kind = \"workspace\", id = \"ws-1\" }]\n"));
   ASSERT_EQ(sidebar.pins.size(), 2u);
   auto* sec = std::get_if<core::config::SidebarPinConfig::Security>(&sidebar.pins[0].pin);
   ASSERT_NE(sec, nullptr);
@@ -139,8 +143,8 @@ TEST(PreferenceReaders, ValuesConvertAsTheirKeysSay) {
   EXPECT_EQ(sec->name, "");
 
   // user.toml sets the theme, local.toml hide_amounts; local wins where both set a key.
-  auto layered = ui_config_from_config(
-      parsed("[ui]\ntheme = \"Paper\"\nfont_family = \"Inter\"\n", "[ui]\nhide_amounts = true\nfont_family = \"Mono\"\n"));
+  auto layered = ui_config_from_config(parsed("[ui]\ntheme = \"Paper\"\nfont_family = \"Inter\"\n",
+                                              "[ui]\nhide_amounts = true\nfont_family = \"Mono\"\n"));
   EXPECT_EQ(layered.theme, "Paper");
   EXPECT_TRUE(layered.hide_amounts);
   EXPECT_EQ(layered.font_family, "Mono");
@@ -161,10 +165,12 @@ TEST(PreferenceReaders, ATableMayBeWrittenAsItsValuesInFieldOrder) {
   EXPECT_EQ(search.prefix_cache_ttl_sec, 6u);
   EXPECT_FALSE(search.rebuild_on_mismatch);
   EXPECT_EQ(search.favorites, std::vector<std::string>{"AAPL"});
-  auto sidebar = sidebar_config_from_config(parsed("sidebar = [[{ symbol = \"MSFT\", name = \"Microsoft\" }]]\n"));
+  auto sidebar =
+      sidebar_config_from_config(parsed("sidebar = [[{ symbol = \"MSFT\", name = \"Microsoft\" }]]\n"));
   ASSERT_EQ(sidebar.recent_securities.size(), 1u);
   EXPECT_EQ(sidebar.recent_securities[0].name, "Microsoft");
-  EXPECT_EQ(search_config_from_config(parsed("search = [\"/idx\", \"five\"]\n")), core::config::SearchConfig{});
+  EXPECT_EQ(search_config_from_config(parsed("search = [\"/idx\", \"five\"]\n")),
+            core::config::SearchConfig{});
 }
 
 TEST(PreferenceReaders, LoadingReadsTheFilesAtEveryCall) {
@@ -173,7 +179,8 @@ TEST(PreferenceReaders, LoadingReadsTheFilesAtEveryCall) {
   folder.write("user.toml", "[notes]\nvault_dir = \"/v\"\n[palette]\nfavorites = [\"x\"]\n");
   EXPECT_EQ(load_notes_config().vault_dir, std::optional<std::string>("/v"));
   EXPECT_EQ(load_palette_config().favorites, std::vector<std::string>{"x"});
-  folder.write("local.toml", "[ui]\nhide_amounts = true\n[sidebar]\nrecent_securities = [{ symbol = \"A\" }]\n");
+  folder.write("local.toml",
+               "[ui]\nhide_amounts = true\n[sidebar]\nrecent_securities = [{ symbol = \"A\" }]\n");
   EXPECT_TRUE(load_ui_config().hide_amounts);
   EXPECT_EQ(load_sidebar_config().recent_securities.size(), 1u);
 }
@@ -186,8 +193,10 @@ TEST(AppWideSettings, BaseCurrencyAndBenchmarkFallBackSilently) {
   };
   const Case cases[] = {
       {"", core::Currency::USD, "SPY"},
-      {"[general]\nbase_currency = \" eur \"\n[charts]\nbenchmark_symbol = \" qqq \"\n", core::Currency::EUR, "QQQ"},
-      {"[general]\nbase_currency = \"XYZ\"\n[charts]\nbenchmark_symbol = \"   \"\n", core::Currency::USD, "SPY"},
+      {"[general]\nbase_currency = \" eur \"\n[charts]\nbenchmark_symbol = \" qqq \"\n", core::Currency::EUR,
+       "QQQ"},
+      {"[general]\nbase_currency = \"XYZ\"\n[charts]\nbenchmark_symbol = \"   \"\n", core::Currency::USD,
+       "SPY"},
       {"[general]\nbase_currency = \"\"\n[charts]\nbenchmark_symbol = \"\"\n", core::Currency::USD, "SPY"},
       {"[general]\nbase_currency = 978\n[charts]\nbenchmark_symbol = 5\n", core::Currency::USD, "SPY"},
   };
@@ -223,7 +232,8 @@ TEST(NotesVaultFolder, FollowsTheSettingThenTheDataDirectory) {
   };
   EXPECT_EQ(main::notes_vault_dir(env("/data", false)), std::filesystem::path("/data/notes"));
   EXPECT_EQ(main::notes_vault_dir(env("", false)), std::filesystem::path("notes"));
-  EXPECT_EQ(main::notes_vault_dir(env(std::nullopt, true)), std::filesystem::path("/home/u/.local/share/vek/notes"));
+  EXPECT_EQ(main::notes_vault_dir(env(std::nullopt, true)),
+            std::filesystem::path("/home/u/.local/share/vek/notes"));
   folder.write("user.toml", "[notes]\nvault_dir = \"  /srv/vault  \"\n");
   EXPECT_EQ(main::notes_vault_dir(env("/data", false)), std::filesystem::path("/srv/vault"));
   EXPECT_EQ(main::notes_vault_dir(env(std::nullopt, false)), std::nullopt);
@@ -248,8 +258,11 @@ TEST(HoldingsColumns, KnownIdsInOrderUnknownOnesWarned) {
       {"case and blanks matter", {"Ticker", " ticker"}, true, {}, 2},
       {"unknown between known keeps order", {"weight", "bogus", "pe"}, true, {C::Weight, C::Pe}, 1},
       {"repeats kept", {"name", "name"}, true, {C::Name, C::Name}, 0},
-      {"last identifiers", {"wk52_pos", "rev_cagr_3y", "market_value_native"}, true,
-       {C::Wk52Pos, C::RevCagr3y, C::MarketValueNative}, 0},
+      {"last identifiers",
+       {"wk52_pos", "rev_cagr_3y", "market_value_native"},
+       true,
+       {C::Wk52Pos, C::RevCagr3y, C::MarketValueNative},
+       0},
       {"empty", {}, true, {}, 0},
   };
   for (const auto& c : cases) {

@@ -10,7 +10,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::vector<RemoteQuote> quotes(std::string symbol) { return {RemoteQuote{std::move(symbol), "n", "NMS", "EQUITY"}}; }
+std::vector<RemoteQuote> quotes(std::string symbol) {
+  return {RemoteQuote{std::move(symbol), "n", "NMS", "EQUITY"}};
+}
 
 TEST(PrefixCacheKeys, TrimsAndFoldsOnlyAsciiLetters) {
   PrefixCache cache(10, 300);
@@ -131,7 +133,8 @@ TEST(SharedPrefixCache, EightThreadsInsertingAtOnceKeepTheCacheWhole) {
   for (int i = 0; i < 64; ++i) cache.insert("fresh" + std::to_string(i), quotes("F"));
   for (int i = 0; i < 64; ++i) EXPECT_TRUE(cache.get("fresh" + std::to_string(i)).has_value()) << i;
   for (int t = 0; t < kThreads; ++t)
-    for (int i = 0; i < kPerThread; ++i) EXPECT_FALSE(cache.get("q" + std::to_string(t) + "-" + std::to_string(i)));
+    for (int i = 0; i < kPerThread; ++i)
+      EXPECT_FALSE(cache.get("q" + std::to_string(t) + "-" + std::to_string(i)));
 }
 
 }  // namespace

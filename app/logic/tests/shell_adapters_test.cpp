@@ -14,14 +14,16 @@ using namespace std::chrono;
 
 TEST(QuoteSkipFilter, OnlyQuotesNewerThanTheCutoffLeave) {
   QuoteSkipContext ctx;
-  ctx.security_by_symbol = {{"AAPL", "sec-aapl"}, {"MSFT", "sec-msft"}, {"VTI", "sec-vti"}, {"NEW", "sec-new"}};
+  ctx.security_by_symbol = {
+      {"AAPL", "sec-aapl"}, {"MSFT", "sec-msft"}, {"VTI", "sec-vti"}, {"NEW", "sec-new"}};
   ctx.stored_at_by_security = {{"sec-aapl", 1001}, {"sec-msft", 1000}, {"sec-vti", 999}};
   ctx.cutoff = 1000;
   struct Case {
     const char* symbol;
     bool kept;
   };
-  const Case cases[] = {{"AAPL", false}, {"MSFT", true}, {"VTI", true}, {"NEW", true}, {"GOOG", true}, {"aapl", true}};
+  const Case cases[] = {{"AAPL", false}, {"MSFT", true}, {"VTI", true},
+                        {"NEW", true},   {"GOOG", true}, {"aapl", true}};
   for (const auto& c : cases) EXPECT_EQ(skip_current_quote(ctx, c.symbol), c.kept) << c.symbol;
   EXPECT_EQ(ctx.skipped, 1u);
   QuoteSkipContext empty;
@@ -83,7 +85,8 @@ TEST(MemberHistory, FiveYearsUpToNowOnlyWithASender) {
     std::array<bool, 2> flags;
   };
   std::vector<Sent> sent;
-  HistoryRequestSender sender = [&](auto members, core::Instant from, core::Instant to, std::array<bool, 2> flags) {
+  HistoryRequestSender sender = [&](auto members, core::Instant from, core::Instant to,
+                                    std::array<bool, 2> flags) {
     sent.push_back({std::move(members), from, to, flags});
   };
   request_member_history(sender, "sec-1", "AAPL", clock);
@@ -107,7 +110,9 @@ TEST_F(ChartOnlySecurity, ANewSecurityIsChartOnlyAndAHeldOneKeepsItsRow) {
   EXPECT_EQ((*fresh)->ticker, std::optional<std::string>("ZZZ"));
   EXPECT_EQ((*fresh)->name, "ZZZ");
 
-  exec("INSERT INTO securities (id, ticker, name, security_type, currency) VALUES ('SAP', 'SAP', 'SAP SE', 'etf', 'EUR')");
+  exec(
+      "INSERT INTO securities (id, ticker, name, security_type, currency) VALUES ('SAP', 'SAP', 'SAP SE', "
+      "'etf', 'EUR')");
   ensure_chart_only_security(*repo, core::SecurityId("SAP"), "SAP");
   auto held = data::repo::get_security(*repo, core::SecurityId("SAP"));
   ASSERT_TRUE(held.ok() && *held);
@@ -150,7 +155,9 @@ TEST(DisabledConnections, EachBrokerageOnceAndNoneStillWorking) {
       {"two disabled of one brokerage", {conn("Fidelity", true), conn("Fidelity", true)}, {"Fidelity"}},
       {"one disabled, one working", {conn("Fidelity", true), conn("Fidelity", false)}, {}},
       {"no name", {conn(std::nullopt, true), conn(std::nullopt, true)}, {"your brokerage"}},
-      {"no name, and a working one without a name", {conn(std::nullopt, true), conn(std::nullopt, false)}, {}},
+      {"no name, and a working one without a name",
+       {conn(std::nullopt, true), conn(std::nullopt, false)},
+       {}},
       {"none disabled", {conn("Fidelity", false)}, {}},
       {"order of first appearance",
        {conn("Schwab", true), conn("Fidelity", true), conn("Schwab", true), conn("fidelity", true)},
@@ -177,8 +184,9 @@ TEST(MemberPriceLines, OldestFirstFromTwoBarsUp) {
   bars["ONE"] = std::vector{bar(1, "10")};
   bars["NONE"] = std::nullopt;
   bars["TWO"] = std::vector{bar(2, "2"), bar(1, "1")};
-  const std::vector<std::pair<std::string, std::string>> members{
-      {"A", "Apple"}, {"ONE", "One"}, {"NONE", "None"}, {"MISSING", "Missing"}, {"A", "Again"}, {"TWO", "Two"}};
+  const std::vector<std::pair<std::string, std::string>> members{{"A", "Apple"},   {"ONE", "One"},
+                                                                 {"NONE", "None"}, {"MISSING", "Missing"},
+                                                                 {"A", "Again"},   {"TWO", "Two"}};
   auto lines = member_price_lines(members, bars);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].label, "Apple");

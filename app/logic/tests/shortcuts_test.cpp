@@ -167,7 +167,8 @@ TEST(ShortcutForAction, GlobalWinsThenTheLastBinding) {
   for (const auto& c : cases) EXPECT_EQ(shortcut_for_action(palette, c.bindings), c.shown) << c.what;
   EXPECT_EQ(shortcut_for_action(palette, std::vector{global_k, list_j}, ShortcutStyle::Glyphs), "\u2318K");
   // The argument is part of the action.
-  const KeyBinding open_chart{{ch('2')}, KeyContext::global(), KeymapAction::with_text(Kind::OpenView, "chart")};
+  const KeyBinding open_chart{
+      {ch('2')}, KeyContext::global(), KeymapAction::with_text(Kind::OpenView, "chart")};
   EXPECT_EQ(shortcut_for_action(KeymapAction::with_text(Kind::OpenView, "notes"), std::vector{open_chart}),
             std::nullopt);
 

@@ -13,9 +13,9 @@
 #include "app/logic/sortable/order.h"
 #include "app/logic/sortable/state.h"
 #include "app/logic/sortable/styles.h"
+#include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
-#include "app/logic/tests/ui_context_fixture.h"
 
 namespace vek::app::sortable {
 namespace {
@@ -40,19 +40,18 @@ class CardStripTest : public testing::UiContextTest {
     UiContextTest::SetUp();
     container = view_at(100, 50, 400, 40);
     views->container = container;
-    host = std::make_shared<CardGridHost>(
-        [this] { return order; },
-        [this](std::vector<std::string> ids) {
-          commits.push_back(ids);
-          order = std::move(ids);
-        },
-        views, CardGridLayout::Row);
+    host = std::make_shared<CardGridHost>([this] { return order; },
+                                          [this](std::vector<std::string> ids) {
+                                            commits.push_back(ids);
+                                            order = std::move(ids);
+                                          },
+                                          views, CardGridLayout::Row);
     scope.run([&] { state = new_sortable_state(host, views); });
-    for (size_t i = 0; i < order.size(); ++i) set_item_origin(*state, order[i], view_at(100 + 108.0 * i, 50, 100, 40));
+    for (size_t i = 0; i < order.size(); ++i)
+      set_item_origin(*state, order[i], view_at(100 + 108.0 * i, 50, 100, 40));
   }
   void run_out() {
-    for (int i = 0; i < 1000 && tick(); ++i) {
-    }
+    for (int i = 0; i < 1000 && tick(); ++i) {}
   }
 
   std::vector<std::string> order{"a", "b", "c"};
@@ -66,7 +65,8 @@ class CardStripTest : public testing::UiContextTest {
 TEST(SortableGeometry, CardStripSlots) {
   auto views = std::make_shared<ItemViews>();
   views->container = view_at(0, 0, 500, 40);
-  for (const auto& [id, w] : std::vector<std::pair<std::string, double>>{{"a", 200}, {"b", 200}, {"c", 200}, {"n", 50}, {"wide", 900}})
+  for (const auto& [id, w] : std::vector<std::pair<std::string, double>>{
+           {"a", 200}, {"b", 200}, {"c", 200}, {"n", 50}, {"wide", 900}})
     register_item(*views, id, view_at(0, 0, w, 40));
   const CardGridHost wrap(nullptr, nullptr, views, CardGridLayout::Wrap);
   EXPECT_EQ(wrap.slot_rects({"a", "b", "c"}),
@@ -100,7 +100,8 @@ TEST(SortableGeometry, OverviewCellsAndViewRects) {
 }
 
 TEST(SortableOrder, NamedItemsExchangePlacesAndOthersStay) {
-  EXPECT_EQ(reordered_positions({"a", "x", "b", "y", "c"}, {"c", "a", "b"}), (std::vector<size_t>{4, 1, 0, 3, 2}));
+  EXPECT_EQ(reordered_positions({"a", "x", "b", "y", "c"}, {"c", "a", "b"}),
+            (std::vector<size_t>{4, 1, 0, 3, 2}));
   EXPECT_EQ(reordered_positions({"a", "b"}, {"zz", "b", "a"}), (std::vector<size_t>{1, 0}));
 
   struct Item {
@@ -251,10 +252,8 @@ TEST_F(CardStripTest, DurationsFollowTheMotionPreference) {
     Duration move, lift;
   };
   const Case cases[] = {
-      {{1, true, true, false, false}, 260ms, 160ms},
-      {{2.5, true, true, false, false}, 650ms, 400ms},
-      {{9, true, true, false, false}, 1040ms, 640ms},
-      {{1, false, true, true, false}, 0ms, 0ms},
+      {{1, true, true, false, false}, 260ms, 160ms},  {{2.5, true, true, false, false}, 650ms, 400ms},
+      {{9, true, true, false, false}, 1040ms, 640ms}, {{1, false, true, true, false}, 0ms, 0ms},
       {{1, true, true, true, true}, 0ms, 0ms},
   };
   for (const auto& c : cases) {
@@ -339,9 +338,9 @@ TEST_F(CardStripTest, OverviewGridKeepsRoomForCardsPushedBelowItsEnd) {
   register_item(*wrap_views, "a", view_at(0, 0, 100, 40));
   register_item(*wrap_views, "b", view_at(108, 0, 100, 40));
   register_item(*wrap_views, "c", view_at(0, 48, 208, 40));
-  auto wrap = std::make_shared<CardGridHost>(
-      [this] { return order; }, [this](std::vector<std::string> ids) { order = std::move(ids); }, wrap_views,
-      CardGridLayout::Wrap);
+  auto wrap = std::make_shared<CardGridHost>([this] { return order; },
+                                             [this](std::vector<std::string> ids) { order = std::move(ids); },
+                                             wrap_views, CardGridLayout::Wrap);
   std::shared_ptr<SortableState> grid;
   reactive::Signal<double> width;
   scope.run([&] {

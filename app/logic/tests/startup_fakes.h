@@ -20,7 +20,8 @@ namespace vek::app::testing {
 class FakeAlerts : public main::Alerts {
  public:
   void error(const std::string& title, const std::string& body) override { errors.push_back({title, body}); }
-  std::string ask(const std::string& title, const std::string& text, const std::string&, const std::string&) override {
+  std::string ask(const std::string& title, const std::string& text, const std::string&,
+                  const std::string&) override {
     questions.push_back({title, text});
     return answer;
   }
@@ -51,13 +52,17 @@ class EnvGuard {
       const char* old = std::getenv(name.c_str());
       saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
     }
-    if (value) ::setenv(name.c_str(), value->c_str(), 1);
-    else ::unsetenv(name.c_str());
+    if (value)
+      ::setenv(name.c_str(), value->c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
   }
   ~EnvGuard() {
     for (auto& [name, value] : saved_) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
     }
   }
 
@@ -71,8 +76,8 @@ struct TempHome {
   TempHome() {
     std::filesystem::create_directories(work());
     env.set("HOME", tmp.path().string());
-    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "VEK_DATA_DIR", "VEK_CONFIG_DIR", "VEK_ENCRYPTION",
-                          "VEK_ENCRYPTION_PASSPHRASE", "VEK_LOG"})
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "VEK_DATA_DIR", "VEK_CONFIG_DIR",
+                          "VEK_ENCRYPTION", "VEK_ENCRYPTION_PASSPHRASE", "VEK_LOG"})
       env.set(v, std::nullopt);
   }
   std::filesystem::path home() const { return tmp.path(); }
@@ -91,7 +96,8 @@ struct TempHome {
     p.install_panic_hook = [this](std::optional<std::filesystem::path> dir) { crash_dir = dir; };
     p.runtime_workers = 2;
     p.key_source = [this] {
-      return data::at_rest::KeySource{[] { return data::at_rest::passphrase_from_environment(); }, keystore, {}};
+      return data::at_rest::KeySource{
+          [] { return data::at_rest::passphrase_from_environment(); }, keystore, {}};
     };
     p.open_secrets = [this](const std::filesystem::path& path, data::at_rest::AtRestKey, auto) {
       secrets_opened.push_back(path);
@@ -109,7 +115,8 @@ struct TempHome {
   std::vector<std::pair<bool, std::string>> logging_installs;
   std::optional<std::filesystem::path> crash_dir;
   std::vector<std::filesystem::path> secrets_opened;
-  std::shared_ptr<data::keychain::MemoryKeyStore> keystore = std::make_shared<data::keychain::MemoryKeyStore>();
+  std::shared_ptr<data::keychain::MemoryKeyStore> keystore =
+      std::make_shared<data::keychain::MemoryKeyStore>();
 };
 
 }  // namespace vek::app::testing

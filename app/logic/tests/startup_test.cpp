@@ -10,8 +10,8 @@
 #include "app/logic/main/startup.h"
 #include "app/logic/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "log/log.h"
 #include "data/sql.h"
+#include "log/log.h"
 
 namespace vek::app::main {
 namespace {
@@ -92,7 +92,8 @@ TEST(StartupSequence, DotenvFillsTheEnvironmentBeforeLoggingReadsIt) {
   StartupContext ctx;
   EXPECT_EQ(run(home.platform(), ctx), 0);
   ASSERT_EQ(home.logging_installs.size(), 1u);
-  EXPECT_EQ(home.logging_installs[0], std::make_pair(true, std::string("vek=debug")));  // empty NO_COLOR: colour
+  EXPECT_EQ(home.logging_installs[0],
+            std::make_pair(true, std::string("vek=debug")));  // empty NO_COLOR: colour
   EXPECT_STREQ(std::getenv("VEK_T_FROM_SHELL"), "shell");
   EXPECT_STREQ(std::getenv("VEK_T_FROM_FILE"), "file");
   home.env.set("VEK_LOG", std::nullopt);
@@ -333,11 +334,13 @@ TEST(DatabaseOpening, ADatabaseFromANewerBuildIsRefusedUnchanged) {
     first.db_pool->close();
   }
   {
-    auto c = data::sql::Connection::open((home.data_dir() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
+    auto c =
+        data::sql::Connection::open((home.data_dir() / "vek.db").string(), data::sql::OpenMode::ReadWrite);
     ASSERT_TRUE(c.ok());
-    ASSERT_TRUE(c->execute("INSERT INTO schema_migrations (version, description, success, checksum, execution_time) "
-                           "VALUES (99, 'from the future', 1, x'00', 1)")
-                    .ok());
+    ASSERT_TRUE(
+        c->execute("INSERT INTO schema_migrations (version, description, success, checksum, execution_time) "
+                   "VALUES (99, 'from the future', 1, x'00', 1)")
+            .ok());
     ASSERT_TRUE(c->execute("PRAGMA wal_checkpoint(TRUNCATE)").ok());
   }
   std::string before = file_bytes(home.data_dir() / "vek.db");

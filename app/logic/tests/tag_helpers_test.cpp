@@ -9,8 +9,8 @@ using core::SecurityId;
 using core::TagColor;
 using core::TagId;
 
-core::Tag tag(const char* id, const char* name, std::optional<TagColor> color = std::nullopt, bool pinned = false,
-              std::optional<uint32_t> sort_order = std::nullopt) {
+core::Tag tag(const char* id, const char* name, std::optional<TagColor> color = std::nullopt,
+              bool pinned = false, std::optional<uint32_t> sort_order = std::nullopt) {
   core::Tag t;
   t.id = TagId(id);
   t.name = name;
@@ -26,19 +26,19 @@ TEST(TagColors, AutomaticColourIsTheNameHashModEight) {
     TagColor color;
   };
   const Case cases[] = {
-      {"", TagColor::Blue},           // the offset basis alone: 5
+      {"", TagColor::Blue},            // the offset basis alone: 5
       {"dividends", TagColor::Green},  // 3
       {"Dividends", TagColor::Green},
       {"DIVIDENDS", TagColor::Green},
-      {"tech", TagColor::Orange},      // 1
-      {"growth", TagColor::Purple},    // 6
-      {"a", TagColor::Teal},           // 4
+      {"tech", TagColor::Orange},        // 1
+      {"growth", TagColor::Purple},      // 6
+      {"a", TagColor::Teal},             // 4
       {"\u00C4RZTE", TagColor::Orange},  // Unicode lower case: "ärzte", 1
   };
   for (const auto& c : cases) EXPECT_EQ(automatic_tag_color(c.name), c.color) << c.name;
 
-  const std::vector<core::Tag> tags{tag("t1", "Dividends"), tag("t2", "dividends"), tag("t3", "zzz", TagColor::Teal),
-                                    tag("t1", "Renamed", TagColor::Pink)};
+  const std::vector<core::Tag> tags{tag("t1", "Dividends"), tag("t2", "dividends"),
+                                    tag("t3", "zzz", TagColor::Teal), tag("t1", "Renamed", TagColor::Pink)};
   auto map = resolved_tag_colors(tags);
   ASSERT_EQ(map->size(), 3u);
   EXPECT_EQ(map->at(TagId("t1")), (TagLook{"Renamed", TagColor::Pink}));  // the later row wins
@@ -47,8 +47,10 @@ TEST(TagColors, AutomaticColourIsTheNameHashModEight) {
 }
 
 TEST(TagMembership, ExactIdsInBothDirections) {
-  auto members = std::make_shared<std::unordered_map<TagId, std::shared_ptr<const std::vector<SecurityId>>>>();
-  (*members)[TagId("t1")] = std::make_shared<std::vector<SecurityId>>(std::vector{SecurityId("AAPL"), SecurityId("MSFT")});
+  auto members =
+      std::make_shared<std::unordered_map<TagId, std::shared_ptr<const std::vector<SecurityId>>>>();
+  (*members)[TagId("t1")] =
+      std::make_shared<std::vector<SecurityId>>(std::vector{SecurityId("AAPL"), SecurityId("MSFT")});
   (*members)[TagId("t2")] = std::make_shared<std::vector<SecurityId>>(std::vector{SecurityId("AAPL")});
   (*members)[TagId("t3")] = std::make_shared<std::vector<SecurityId>>(std::vector{SecurityId("VTI")});
   TagMemberMap shared = members;
@@ -58,7 +60,8 @@ TEST(TagMembership, ExactIdsInBothDirections) {
   EXPECT_TRUE(tag_ids_containing(SecurityId("aapl"), shared).empty());
   EXPECT_TRUE(tag_ids_containing(SecurityId("AAPL"), nullptr).empty());
 
-  auto by_symbol = std::make_shared<std::unordered_map<SecurityId, std::shared_ptr<const std::vector<TagId>>>>();
+  auto by_symbol =
+      std::make_shared<std::unordered_map<SecurityId, std::shared_ptr<const std::vector<TagId>>>>();
   (*by_symbol)[SecurityId("AAPL")] =
       std::make_shared<std::vector<TagId>>(std::vector{TagId("b"), TagId("a"), TagId("missing"), TagId("c")});
   const std::vector<core::Tag> tags{tag("a", "Alpha"), tag("b", "beta"), tag("c", "alpha")};
@@ -69,7 +72,9 @@ TEST(TagMembership, ExactIdsInBothDirections) {
   // Alpha and alpha tie after lower-casing and keep their stored order (a before c).
   EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "alpha", "beta"}));
   EXPECT_TRUE(tags_of_symbol(SecurityId("MSFT"), by_symbol, colors).empty());
-  EXPECT_TRUE(tags_of_symbol(SecurityId("AAPL"), by_symbol, std::make_shared<std::unordered_map<TagId, TagLook>>()).empty());
+  EXPECT_TRUE(
+      tags_of_symbol(SecurityId("AAPL"), by_symbol, std::make_shared<std::unordered_map<TagId, TagLook>>())
+          .empty());
 }
 
 TEST(TagFilterQuery, SplitsTagFiltersFromWords) {
@@ -82,7 +87,9 @@ TEST(TagFilterQuery, SplitsTagFiltersFromWords) {
       {"tag:Tech   apple  #Growth pie", {"tech", "growth"}, "apple pie"},
       {"tag: # apple", {}, "apple"},
       {"Tag:Tech", {}, "Tag:Tech"},
-      {"#\u00C4RZTE\u3000tag:x\ttag:x", {"\u00E4rzte", "x", "x"}, ""},  // ideographic space and a tab split too
+      {"#\u00C4RZTE\u3000tag:x\ttag:x",
+       {"\u00E4rzte", "x", "x"},
+       ""},  // ideographic space and a tab split too
       {"", {}, ""},
       {"   ", {}, ""},
       {"tag:a:b #c#d", {"a:b", "c#d"}, ""},
@@ -101,11 +108,13 @@ TEST(TagOrder, PinnedBySortOrderThenNames) {
     return out;
   };
   const std::vector<core::Tag> tags{tag("1", "A", std::nullopt, true, 2), tag("2", "B", std::nullopt, true),
-                                    tag("3", "C", std::nullopt, true, 1), tag("4", "D", std::nullopt, false, 0)};
+                                    tag("3", "C", std::nullopt, true, 1),
+                                    tag("4", "D", std::nullopt, false, 0)};
   EXPECT_EQ(names(sorted_tags(tags)), (std::vector<std::string>{"C", "A", "B", "D"}));
   // Unpinned tags ignore their sort order; shorter names come first on a shared start.
-  const std::vector<core::Tag> unpinned{tag("1", "beta", std::nullopt, false, 0), tag("2", "Alpha", std::nullopt, false, 9),
-                                        tag("3", "alp"), tag("4", "ALPHA")};
+  const std::vector<core::Tag> unpinned{tag("1", "beta", std::nullopt, false, 0),
+                                        tag("2", "Alpha", std::nullopt, false, 9), tag("3", "alp"),
+                                        tag("4", "ALPHA")};
   EXPECT_EQ(names(sorted_tags(unpinned)), (std::vector<std::string>{"alp", "Alpha", "ALPHA", "beta"}));
   // Equal sort orders fall back to the name.
   EXPECT_TRUE(tag_order(tag("1", "a", std::nullopt, true, 3), tag("2", "b", std::nullopt, true, 3)));

@@ -140,7 +140,8 @@ TEST(ThemeColor, EveryKeyFollowsItsChain) {
     // step, a step's own chain is never followed.
     for (size_t i = 0; i < row.chain.size(); ++i) {
       std::vector<std::pair<ThemeToken, TokenValue>> later;
-      for (size_t j = i; j < row.chain.size(); ++j) later.emplace_back(row.chain[j], own_colour(row.chain[j]));
+      for (size_t j = i; j < row.chain.size(); ++j)
+        later.emplace_back(row.chain[j], own_colour(row.chain[j]));
       EXPECT_EQ(color(theme_with(later), row.key), own_colour(row.chain[i])) << "step " << i;
     }
   }
@@ -158,9 +159,11 @@ TEST(ThemeColor, ShadowsFallByKind) {
     ThemeKind kind;
     uint8_t soft, strong;
   };
-  for (Case c : {Case{ThemeKind::Dark, 46, 71}, Case{ThemeKind::HighContrast, 46, 71}, Case{ThemeKind::Light, 28, 46}}) {
+  for (Case c : {Case{ThemeKind::Dark, 46, 71}, Case{ThemeKind::HighContrast, 46, 71},
+                 Case{ThemeKind::Light, 28, 46}}) {
     // Other keys are never consulted for shadows.
-    Theme t = theme_with({{T::TextPrimary, Color{1, 1, 1, 255}}, {T::BgPrimary, Color{2, 2, 2, 255}}}, c.kind);
+    Theme t =
+        theme_with({{T::TextPrimary, Color{1, 1, 1, 255}}, {T::BgPrimary, Color{2, 2, 2, 255}}}, c.kind);
     EXPECT_EQ(color(t, T::ShadowSoft), (Color{0, 0, 0, c.soft}));
     EXPECT_EQ(color(t, T::ShadowStrong), (Color{0, 0, 0, c.strong}));
   }
@@ -209,7 +212,9 @@ TEST(ThemeContrast, BisectionFindsTheLeastMixThatReaches) {
   std::optional<Color> first;
   for (int k = 0; k <= (1 << 20) && !first; ++k) {
     double t = k / double(1 << 20);
-    auto ch = [&](uint8_t c) { return static_cast<uint8_t>(std::min(255.0, std::round(c + (255.0 - c) * t))); };
+    auto ch = [&](uint8_t c) {
+      return static_cast<uint8_t>(std::min(255.0, std::round(c + (255.0 - c) * t)));
+    };
     Color c{ch(fg.r), ch(fg.g), ch(fg.b), fg.a};
     if (contrast_ratio(c, bg) >= min) first = c;
   }
@@ -219,15 +224,18 @@ TEST(ThemeContrast, BisectionFindsTheLeastMixThatReaches) {
 }
 
 TEST(ThemeElevated, UnchangedWhenDistinctElseNudged) {
-  Theme distinct = theme_with(
-      {{T::BgElevated, Color{96, 96, 96, 255}}, {T::BgPrimary, Color{16, 16, 16, 255}}, {T::BgSurface, Color{32, 32, 32, 255}}});
+  Theme distinct = theme_with({{T::BgElevated, Color{96, 96, 96, 255}},
+                               {T::BgPrimary, Color{16, 16, 16, 255}},
+                               {T::BgSurface, Color{32, 32, 32, 255}}});
   EXPECT_EQ(elevated_background(distinct), (Color{96, 96, 96, 255}));
   // Raised surface equal to the card on a dark theme: 9 % toward white.
-  Theme dark = theme_with(
-      {{T::BgElevated, Color{45, 45, 48, 200}}, {T::BgPrimary, Color{30, 30, 30, 255}}, {T::BgSurface, Color{45, 45, 48, 255}}});
+  Theme dark = theme_with({{T::BgElevated, Color{45, 45, 48, 200}},
+                           {T::BgPrimary, Color{30, 30, 30, 255}},
+                           {T::BgSurface, Color{45, 45, 48, 255}}});
   EXPECT_EQ(elevated_background(dark), (Color{64, 64, 67, 200}));  // 45 + 210 × 0.09, 48 + 207 × 0.09
   // On a light theme: 9 % toward black.
-  Theme light = theme_with({{T::BgElevated, Color{255, 255, 255, 255}}, {T::BgPrimary, Color{250, 250, 250, 255}},
+  Theme light = theme_with({{T::BgElevated, Color{255, 255, 255, 255}},
+                            {T::BgPrimary, Color{250, 250, 250, 255}},
                             {T::BgSurface, Color{255, 255, 255, 255}}},
                            ThemeKind::Light);
   EXPECT_EQ(elevated_background(light), (Color{232, 232, 232, 255}));
@@ -342,7 +350,8 @@ class FakeFontCatalog : public FontCatalog {
 };
 
 TEST(ThemeFonts, ResolutionAgainstTheInstalledFamilies) {
-  auto catalog = std::make_shared<FakeFontCatalog>(std::vector<std::string>{"Inter", "JetBrains Mono", "DejaVu Sans"});
+  auto catalog =
+      std::make_shared<FakeFontCatalog>(std::vector<std::string>{"Inter", "JetBrains Mono", "DejaVu Sans"});
   install_font_catalog(catalog);
   register_built_in_fonts();
   register_built_in_fonts();
@@ -362,7 +371,8 @@ TEST(ThemeFonts, ResolutionAgainstTheInstalledFamilies) {
       {"JetBrains Mono", "JetBrains Mono"},
       {"  dejavu sans", "  dejavu sans"},
   };
-  for (const Case& c : cases) EXPECT_EQ(resolve_font_family(c.requested, "FALLBACK"), c.expected) << c.requested;
+  for (const Case& c : cases)
+    EXPECT_EQ(resolve_font_family(c.requested, "FALLBACK"), c.expected) << c.requested;
   EXPECT_EQ(catalog->listings, 1);  // the family set is built once
 }
 

@@ -280,7 +280,8 @@ TEST_F(ToastStackTest, SixPushedAtOnceKeepFourShown) {
   deliver();
   ASSERT_EQ(list().size(), 6u);
   const auto all = list();
-  EXPECT_EQ(shown_ids(), (std::vector<uint64_t>{all[2].toast.id, all[3].toast.id, all[4].toast.id, all[5].toast.id}));
+  EXPECT_EQ(shown_ids(),
+            (std::vector<uint64_t>{all[2].toast.id, all[3].toast.id, all[4].toast.id, all[5].toast.id}));
   // The two dismissed ones leave once their exit has played.
   scheduler->advance(239ms);
   EXPECT_EQ(list().size(), 6u);
@@ -371,7 +372,7 @@ TEST_F(ToastStackTest, DismissingTwiceActsOnceAndLateTimersDoNothing) {
   scheduler->advance(240ms);
   EXPECT_FALSE(is_listed(first));
   EXPECT_TRUE(is_shown(second));  // its own removal never takes another
-  scheduler->advance(10s);         // first's dismiss check finds it gone
+  scheduler->advance(10s);        // first's dismiss check finds it gone
   EXPECT_TRUE(list().empty());
 }
 
@@ -428,7 +429,8 @@ TEST_F(ToastStackTest, CardHeightIsMeasuredOnlyWhileShown) {
   struct Case {
     double top, bottom, want;
   };
-  for (const auto& c : {Case{10, 70, 60}, Case{0, 0, 60}, Case{5, 1, 60}, Case{0, std::nan(""), 60}, Case{0, 48, 48}}) {
+  for (const auto& c :
+       {Case{10, 70, 60}, Case{0, 0, 60}, Case{5, 1, 60}, Case{0, std::nan(""), 60}, Case{0, 48, 48}}) {
     record_card_height(measured, entry.visible, c.top, c.bottom);
     EXPECT_EQ(measured, c.want);
   }

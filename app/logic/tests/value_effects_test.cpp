@@ -30,7 +30,7 @@ TEST(FormatLike, WritesTheValueInTheTemplatesShape) {
       {"12.345", "1,234.5p", "12.3p"},
       {"7", "CHF 1,234.50", "CHF 7.00"},
       {"-7", "+€3.00", "-€7.00"},
-      {"2.5", "$4.", "$2"},  // nothing after the point: no decimals, half to even
+      {"2.5", "$4.", "$2"},                 // nothing after the point: no decimals, half to even
       {"1180000", "$1.2M", "$1180000.00"},  // decimals unreadable: 2
       {"949.6", "¥950", "¥950"},            // no point: written whole
       {"-0.001", "+$1.00", "+$0.00"},       // rounds to zero: no minus
@@ -43,8 +43,7 @@ TEST(FormatLike, WritesTheValueInTheTemplatesShape) {
 class ValueEffectsTest : public testing::UiContextTest {
  protected:
   void run_out() {
-    for (int i = 0; i < 1000 && tick(); ++i) {
-    }
+    for (int i = 0; i < 1000 && tick(); ++i) {}
   }
 };
 
@@ -223,7 +222,8 @@ TEST_F(VisibilityTest, ShownAmountsPassUnchangedAndLabelsFollowTheFlag) {
     EXPECT_EQ(visibility::mask_amounts_in_text(text), text);
   }
   std::string label;
-  scope.run([&] { reactive::create_effect([&] { label = visibility::mask_amounts_in_text("Cash $10.00"); }); });
+  scope.run(
+      [&] { reactive::create_effect([&] { label = visibility::mask_amounts_in_text("Cash $10.00"); }); });
   EXPECT_EQ(label, "Cash $10.00");
   hidden.set(true);
   EXPECT_EQ(label, "Cash •••••");
@@ -233,10 +233,10 @@ TEST_F(VisibilityTest, ShownAmountsPassUnchangedAndLabelsFollowTheFlag) {
 
 TEST(VisibilitySymbols, LongestFirstWithRunsOfEqualNeighboursOnce) {
   const std::vector<std::string> expected = {
-      "CHF ", "AED ", "SAR ", "CLP$", "COL$",                                    //
-      "CN¥", "HK$", "MX$", "kr ", "NZ$", "NT$", "Ft ", "RM ", "Rp ", "kr ",     //
-      "C$", "A$", "S$", "R$", "R ", "zł", "Kč", "S/",                            //
-      "$", "€", "£", "¥", "₹", "₩", "₪", "₺", "฿", "₱",
+      "CHF ", "AED ", "SAR ", "CLP$", "COL$",                                     //
+      "CN¥",  "HK$",  "MX$",  "kr ",  "NZ$",  "NT$", "Ft ", "RM ", "Rp ", "kr ",  //
+      "C$",   "A$",   "S$",   "R$",   "R ",   "zł",  "Kč",  "S/",                 //
+      "$",    "€",    "£",    "¥",    "₹",    "₩",   "₪",   "₺",   "฿",   "₱",
   };
   EXPECT_EQ(visibility::symbol_list(), expected);
 }

@@ -68,12 +68,14 @@ struct Portfolio {
   core::valuation::SecurityMap securities{{SecurityId("S"), security("S", "Stock Co")},
                                           {SecurityId("MM"), security("MM", "Money Market Fund")}};
   core::valuation::BarsMap bars{
-      {SecurityId("S"), {bar("S", 1, "10"), bar("S", 2, "11"), bar("S", 3, "12"), bar("S", 4, "13"), bar("S", 5, "14")}},
+      {SecurityId("S"),
+       {bar("S", 1, "10"), bar("S", 2, "11"), bar("S", 3, "12"), bar("S", 4, "13"), bar("S", 5, "14")}},
       {SecurityId("MM"), {bar("MM", 1, "1"), bar("MM", 3, "1")}},
       {SecurityId("X"), {bar("X", 1, "5"), bar("X", 3, "5"), bar("X", 5, "5")}},
   };
-  std::vector<core::Holding> holdings{holding("A", "S", "15"), holding("A", "MM", "100"), holding("B", "X", "2"),
-                                      holding("C", "MM", "50"), holding("D", "NOBARS", "3")};
+  std::vector<core::Holding> holdings{holding("A", "S", "15"), holding("A", "MM", "100"),
+                                      holding("B", "X", "2"), holding("C", "MM", "50"),
+                                      holding("D", "NOBARS", "3")};
   std::vector<core::Transaction> transactions{
       buy("A", "S", 1, "10", "100"), buy("A", "S", 3, "5", "60"), buy("A", "MM", 3, "100", "100"),
       buy("B", "X", 1, "1", "5"),    buy("B", "X", 3, "1", "5"),

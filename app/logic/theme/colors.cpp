@@ -76,7 +76,8 @@ Chain fallback_chain(ThemeToken token) {
     case T::EventNote: return chain_of({T::TextWarning, T::TextAccent, T::TextPrimary});
     case T::EventFiling: return chain_of({T::ChartCategoryCash, T::TextAccent, T::TextPrimary});
     case T::BrushWindow:
-    case T::BrushOverviewFill: return chain_of({T::ChartGrid, T::TextTertiary, T::TextSecondary, T::TextPrimary});
+    case T::BrushOverviewFill:
+      return chain_of({T::ChartGrid, T::TextTertiary, T::TextSecondary, T::TextPrimary});
     case T::BrushHandle: return chain_of({T::BorderFocus, T::BorderDefault});
     case T::ShadowSoft:
     case T::ShadowStrong: return chain_of({});

@@ -19,7 +19,8 @@ constexpr std::string_view kLogTarget = "vek";
 StartupThemeChoice choose_startup_theme(std::vector<core::theme::Theme> themes, std::string_view setting) {
   StartupThemeChoice choice;
   if (setting.empty()) return choice;
-  auto it = std::find_if(themes.begin(), themes.end(), [&](const core::theme::Theme& t) { return t.name == setting; });
+  auto it = std::find_if(themes.begin(), themes.end(),
+                         [&](const core::theme::Theme& t) { return t.name == setting; });
   if (it == themes.end()) {
     choice.missing = PersistedThemeMissing{std::string(setting)};
   } else {

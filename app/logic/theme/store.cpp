@@ -28,8 +28,9 @@ void install_font_family_signal(reactive::Signal<std::string> signal) { font_fam
 
 core::theme::Theme current() {
   if (theme_cell) return theme_cell->get();
-  std::call_once(uninstalled_theme_warning,
-                 [] { log::warn(store_detail::kLogTarget, "theme not initialized; falling back to one_dark_vek"); });
+  std::call_once(uninstalled_theme_warning, [] {
+    log::warn(store_detail::kLogTarget, "theme not initialized; falling back to one_dark_vek");
+  });
   return core::theme::built_in_default();
 }
 

@@ -132,7 +132,9 @@ void restart_dismiss_timer(const std::shared_ptr<steady_clock::time_point>& dead
   *hovered = false;
 }
 
-bool shows_action(const Toast& toast, bool has_handler) { return has_handler && toast.action != ToastAction::None; }
+bool shows_action(const Toast& toast, bool has_handler) {
+  return has_handler && toast.action != ToastAction::None;
+}
 
 void on_card_click(EntryList entries, const ToastEntry& entry, const ActionHandler* handler) {
   if (handler && *handler && shows_action(entry.toast, true)) (*handler)(entry.toast.action);

@@ -12,7 +12,9 @@ constexpr std::string_view kLogTarget = "vek";
 // Decodes the UTF-8 sequence at `i`; malformed bytes count as one character each.
 char32_t decode_at(std::string_view s, size_t i, size_t& len) {
   const auto b = static_cast<unsigned char>(s[i]);
-  auto cont = [&](size_t k) { return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
+  auto cont = [&](size_t k) {
+    return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+  };
   if (b < 0x80) {
     len = 1;
     return b;
@@ -36,7 +38,8 @@ char32_t decode_at(std::string_view s, size_t i, size_t& len) {
 // The Unicode White_Space property.
 bool is_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 std::optional<std::string> clip_body(std::optional<std::string_view> body) {
@@ -103,7 +106,8 @@ std::chrono::milliseconds display_time(ToastKind kind) {
 ToastSink::ToastSink(std::shared_ptr<platform::UiWaker> waker, std::shared_ptr<const data::Clock> clock)
     : waker_(std::move(waker)), clock_(clock ? std::move(clock) : data::SystemClock::shared()) {}
 
-void ToastSink::push(ToastKind kind, std::string_view title, std::optional<std::string_view> body, ToastAction action) {
+void ToastSink::push(ToastKind kind, std::string_view title, std::optional<std::string_view> body,
+                     ToastAction action) {
   Toast toast{clip_text(title, kTitleChars), clip_body(body), next_id_.fetch_add(1), action, kind};
   {
     std::lock_guard lock(queue_mu_);
@@ -113,8 +117,8 @@ void ToastSink::push(ToastKind kind, std::string_view title, std::optional<std::
   if (waker_) waker_->wake();
 }
 
-void ToastSink::push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, std::string_view title,
-                               std::optional<std::string_view> body) {
+void ToastSink::push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind,
+                               std::string_view title, std::optional<std::string_view> body) {
   const auto now = clock_->now();
   {
     std::lock_guard lock(throttle_mu_);
@@ -157,13 +161,20 @@ void push_throttled(std::string_view key, uint64_t min_seconds, ToastKind kind, 
   if (auto sink = installed()) sink->push_throttled(key, min_seconds, kind, title, body);
 }
 
-void info(std::string_view title, std::optional<std::string_view> body) { push(ToastKind::Info, title, body); }
+void info(std::string_view title, std::optional<std::string_view> body) {
+  push(ToastKind::Info, title, body);
+}
 
-void warn(std::string_view title, std::optional<std::string_view> body) { push(ToastKind::Warning, title, body); }
+void warn(std::string_view title, std::optional<std::string_view> body) {
+  push(ToastKind::Warning, title, body);
+}
 
-void accounts_synced(std::optional<std::string_view> body) { push(ToastKind::Success, "Accounts synced", body); }
+void accounts_synced(std::optional<std::string_view> body) {
+  push(ToastKind::Success, "Accounts synced", body);
+}
 
-void report_tag_change_failure(std::string_view title, std::string_view operation, std::string_view error_text) {
+void report_tag_change_failure(std::string_view title, std::string_view operation,
+                               std::string_view error_text) {
   log::warn(kLogTarget, "tag " + std::string(operation) + " failed: " + std::string(error_text));
   push_throttled("tag-mutation", 10, ToastKind::Error, title, "The change wasn't saved.");
 }

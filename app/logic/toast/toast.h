@@ -83,6 +83,7 @@ void info(std::string_view title, std::optional<std::string_view> body = std::nu
 void warn(std::string_view title, std::optional<std::string_view> body = std::nullopt);
 void accounts_synced(std::optional<std::string_view> body);
 // A failed tag change: a warning line each time, one shared throttled toast per 10 s.
-void report_tag_change_failure(std::string_view title, std::string_view operation, std::string_view error_text);
+void report_tag_change_failure(std::string_view title, std::string_view operation,
+                               std::string_view error_text);
 
 }  // namespace vek::app::toast

@@ -13,9 +13,8 @@ namespace visibility_detail {
 
 // Characters counted as code points, not bytes.
 size_t char_count(std::string_view text) {
-  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+  return static_cast<size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // Bytes of the UTF-8 character starting at `i` (1 for a stray byte).

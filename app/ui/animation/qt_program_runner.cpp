@@ -7,8 +7,8 @@ namespace vek::app::ui::animation {
 
 QtProgramRunner::QtProgramRunner(std::chrono::milliseconds limit) : limit_(limit) {}
 
-std::optional<app::animation::ProgramOutput> QtProgramRunner::run(const std::string& program,
-                                                                  const std::vector<std::string>& args) const {
+std::optional<app::animation::ProgramOutput> QtProgramRunner::run(
+    const std::string& program, const std::vector<std::string>& args) const {
   QStringList arguments;
   for (const std::string& a : args) arguments << QString::fromStdString(a);
   QProcess process;
@@ -22,7 +22,8 @@ std::optional<app::animation::ProgramOutput> QtProgramRunner::run(const std::str
   }
   if (process.exitStatus() != QProcess::NormalExit) return std::nullopt;
   const QByteArray out = process.readAllStandardOutput();
-  return app::animation::ProgramOutput{process.exitCode(), std::string(out.constData(), static_cast<size_t>(out.size()))};
+  return app::animation::ProgramOutput{process.exitCode(),
+                                       std::string(out.constData(), static_cast<size_t>(out.size()))};
 }
 
 }  // namespace vek::app::ui::animation

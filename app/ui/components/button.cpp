@@ -27,7 +27,8 @@ toolkit::View* button(ButtonSpec spec) {
     if (guard) guard->set_disabled_state(off);
     return app::components::button_style(variant, size, off, full);
   });
-  box->set_on_click([disabled, on_click = spec.on_click] { return app::components::button_click(disabled, on_click); });
+  box->set_on_click(
+      [disabled, on_click = spec.on_click] { return app::components::button_click(disabled, on_click); });
   return box;
 }
 

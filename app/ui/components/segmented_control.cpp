@@ -13,7 +13,8 @@ toolkit::View* segmented_option(const std::string& text, size_t index, reactive:
                                 bool is_selected, bool disabled) {
   auto* label = new toolkit::TextLabel(QString::fromStdString(text));
   label->set_alignment(Qt::AlignCenter);
-  toolkit::bind(label, [disabled, is_selected] { return logic::segmented_option_style(disabled, is_selected); });
+  toolkit::bind(label,
+                [disabled, is_selected] { return logic::segmented_option_style(disabled, is_selected); });
   label->set_on_click([selected, index, disabled] {
     if (!disabled) selected.set(index);
     return logic::EventFlow::Stop;

@@ -12,7 +12,8 @@ namespace vek::app::ui::components {
 
 namespace logic = app::components;
 
-TextInput::TextInput(reactive::Signal<std::string> buffer) : View(toolkit::Axis::Row), editor_(new QLineEdit) {
+TextInput::TextInput(reactive::Signal<std::string> buffer)
+    : View(toolkit::Axis::Row), editor_(new QLineEdit) {
   editor_->setFrame(false);
   editor_->setAttribute(Qt::WA_MacShowFocusRect, false);
   track_focus_of(editor_);
@@ -53,7 +54,8 @@ TextInput* text_input(reactive::Signal<std::string> buffer) { return new TextInp
 TextInput* form_field(reactive::Signal<std::string> buffer, const QString& placeholder, FormContext form) {
   TextInput* field = text_input(buffer);
   field->set_placeholder(placeholder);
-  toolkit::bind(field, [] { return logic::form_field_style(); }, 1);
+  toolkit::bind(
+      field, [] { return logic::form_field_style(); }, 1);
   field->set_on_key([form](const QKeyEvent& event) {
     return logic::form_entry_key(toolkit::to_key_press(event), form.submit, form.state);
   });

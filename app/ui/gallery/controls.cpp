@@ -49,7 +49,8 @@ const char* variant_name(ButtonVariant v) {
   return "";
 }
 
-c::ButtonSpec spec(std::string label, ButtonVariant v, ButtonSize size = ButtonSize::Medium, bool disabled = false) {
+c::ButtonSpec spec(std::string label, ButtonVariant v, ButtonSize size = ButtonSize::Medium,
+                   bool disabled = false) {
   c::ButtonSpec s;
   s.label = std::move(label);
   s.variant = v;
@@ -62,7 +63,8 @@ c::ButtonSpec spec(std::string label, ButtonVariant v, ButtonSize size = ButtonS
 
 void controls_sheet(toolkit::View& page) {
   auto* buttons = section(QStringLiteral("Buttons"));
-  for (const auto v : {ButtonVariant::Primary, ButtonVariant::Secondary, ButtonVariant::Ghost, ButtonVariant::Danger}) {
+  for (const auto v :
+       {ButtonVariant::Primary, ButtonVariant::Secondary, ButtonVariant::Ghost, ButtonVariant::Danger}) {
     auto* r = row();
     const QString name = QString::fromLatin1(variant_name(v));
     r->add(captioned(name + QStringLiteral(" normal"), c::button(spec("Save", v))));
@@ -94,13 +96,15 @@ void controls_sheet(toolkit::View& page) {
     return c::icon_button(std::move(s));
   };
   ir->add(captioned(QStringLiteral("icon normal"), icon(std::nullopt, std::nullopt)));
-  ir->add(captioned(QStringLiteral("icon hover"), pinned(icon(std::nullopt, std::nullopt), {.hovered = true})));
+  ir->add(
+      captioned(QStringLiteral("icon hover"), pinned(icon(std::nullopt, std::nullopt), {.hovered = true})));
   ir->add(captioned(QStringLiteral("icon active"), icon(std::nullopt, yes)));
   ir->add(captioned(QStringLiteral("active hover"), pinned(icon(std::nullopt, yes), {.hovered = true})));
   ir->add(captioned(QStringLiteral("hidden"), icon(no, std::nullopt)));
   ir->add(captioned(QStringLiteral("hidden hover"), pinned(icon(no, std::nullopt), {.hovered = true})));
   ir->add(captioned(QStringLiteral("glyph ×"), icon(std::nullopt, std::nullopt, c::GlyphSource{"×"})));
-  auto toggle = [&](std::optional<reactive::Signal<bool>> enabled, std::optional<reactive::Signal<bool>> active) {
+  auto toggle = [&](std::optional<reactive::Signal<bool>> enabled,
+                    std::optional<reactive::Signal<bool>> active) {
     c::IconToggleSpec s;
     s.enabled = enabled;
     s.active = active;
@@ -114,7 +118,8 @@ void controls_sheet(toolkit::View& page) {
   ir->add(captioned(QStringLiteral("toggle off hover"), pinned(toggle(std::nullopt, no), {.hovered = true})));
   ir->add(captioned(QStringLiteral("toggle on"), toggle(std::nullopt, yes)));
   ir->add(captioned(QStringLiteral("toggle on hover"), pinned(toggle(std::nullopt, yes), {.hovered = true})));
-  ir->add(captioned(QStringLiteral("toggle disabled"), pinned(toggle(no, yes), {.hovered = true, .disabled = true})));
+  ir->add(captioned(QStringLiteral("toggle disabled"),
+                    pinned(toggle(no, yes), {.hovered = true, .disabled = true})));
   icons->add(ir);
   page.add(icons);
 
@@ -131,7 +136,8 @@ void controls_sheet(toolkit::View& page) {
   tr->add(captioned(QStringLiteral("filled"), field("AAPL", QStringLiteral("Search symbols"))));
   tr->add(captioned(QStringLiteral("focused"),
                     pinned(field("AAPL", QStringLiteral("Search symbols")), {.focused = true})));
-  tr->add(captioned(QStringLiteral("hover"), pinned(field("", QStringLiteral("Search symbols")), {.hovered = true})));
+  tr->add(captioned(QStringLiteral("hover"),
+                    pinned(field("", QStringLiteral("Search symbols")), {.hovered = true})));
   tr->add(captioned(QStringLiteral("form entry"),
                     c::form_field(reactive::create_signal(std::string()), QStringLiteral("Account name"),
                                   {nullptr, reactive::create_signal<int64_t>(0)})));
@@ -139,22 +145,28 @@ void controls_sheet(toolkit::View& page) {
   auto* sr = row(24);
   sr->add(captioned(QStringLiteral("switch off"), c::toggle_switch(reactive::create_signal(false))));
   sr->add(captioned(QStringLiteral("switch on"), c::toggle_switch(reactive::create_signal(true))));
-  sr->add(captioned(QStringLiteral("off hover"), pinned(c::toggle_switch(reactive::create_signal(false)), {.hovered = true})));
-  sr->add(captioned(QStringLiteral("on hover"), pinned(c::toggle_switch(reactive::create_signal(true)), {.hovered = true})));
+  sr->add(captioned(QStringLiteral("off hover"),
+                    pinned(c::toggle_switch(reactive::create_signal(false)), {.hovered = true})));
+  sr->add(captioned(QStringLiteral("on hover"),
+                    pinned(c::toggle_switch(reactive::create_signal(true)), {.hovered = true})));
   inputs->add(sr);
   page.add(inputs);
 
   auto* rest = section(QStringLiteral("Legend items, segmented controls and tooltip text"));
   auto* lr = row(24);
-  lr->add(captioned(QStringLiteral("legend"), c::legend_item(QStringLiteral("Portfolio"), app::theme::series_color(0))));
-  lr->add(captioned(QStringLiteral("legend"), c::legend_item(QStringLiteral("MSCI World (benchmark)"), app::theme::series_color(1))));
+  lr->add(captioned(QStringLiteral("legend"),
+                    c::legend_item(QStringLiteral("Portfolio"), app::theme::series_color(0))));
+  lr->add(captioned(QStringLiteral("legend"),
+                    c::legend_item(QStringLiteral("MSCI World (benchmark)"), app::theme::series_color(1))));
   lr->add(captioned(QStringLiteral("legend, empty label"), c::legend_item({}, app::theme::series_color(2))));
   lr->add(captioned(QStringLiteral("segmented, 2nd selected"),
                     c::segmented_control({"Line", "Area", "Bars"}, reactive::create_signal<size_t>(1))));
   lr->add(captioned(QStringLiteral("segmented, none selected"),
                     c::segmented_control({"Ledger", "Snapshot"}, reactive::create_signal<size_t>(7))));
-  lr->add(captioned(QStringLiteral("segmented, empty"), c::segmented_control({}, reactive::create_signal<size_t>(0))));
-  lr->add(captioned(QStringLiteral("tooltip text"), c::tooltip_text(QStringLiteral("Refresh prices   Ctrl+R"))));
+  lr->add(captioned(QStringLiteral("segmented, empty"),
+                    c::segmented_control({}, reactive::create_signal<size_t>(0))));
+  lr->add(
+      captioned(QStringLiteral("tooltip text"), c::tooltip_text(QStringLiteral("Refresh prices   Ctrl+R"))));
   rest->add(lr);
   page.add(rest);
 }

@@ -2,6 +2,8 @@
 // <out>/<sheet>-<dark|light>.png. `--list` names the sheets, `--only <sheet>` renders one,
 // `--check` renders each twice and compares instead of writing.
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
@@ -12,8 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
-#include <sys/stat.h>
 
 #include "app/logic/animation/motion_prefs.h"
 #include "app/logic/components/entry.h"
@@ -108,10 +108,14 @@ int main(int argc, char** argv) {
   std::string only, out = "build/gallery";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--list") list = true;
-    else if (a == "--check") check = true;
-    else if (a == "--only" && i + 1 < argc) only = argv[++i];
-    else if (a == "--out" && i + 1 < argc) out = argv[++i];
+    if (a == "--list")
+      list = true;
+    else if (a == "--check")
+      check = true;
+    else if (a == "--only" && i + 1 < argc)
+      only = argv[++i];
+    else if (a == "--out" && i + 1 < argc)
+      out = argv[++i];
     else {
       std::fprintf(stderr, "usage: vek_gallery [--list] [--only SHEET] [--out DIR] [--check]\n");
       return 2;
@@ -122,7 +126,8 @@ int main(int argc, char** argv) {
     for (const auto& s : sheets) std::printf("%s\n", s.name.c_str());
     return 0;
   }
-  if (!only.empty() && std::none_of(sheets.begin(), sheets.end(), [&](const auto& s) { return s.name == only; })) {
+  if (!only.empty() &&
+      std::none_of(sheets.begin(), sheets.end(), [&](const auto& s) { return s.name == only; })) {
     std::fprintf(stderr, "vek_gallery: no sheet named \"%s\" (see --list)\n", only.c_str());
     return 2;
   }
@@ -136,12 +141,13 @@ int main(int argc, char** argv) {
   auto theme_signal = reactive::create_signal(core::theme::built_in_default());
   app::theme::install_theme_signal(theme_signal);
   app::theme::install_font_family_signal(reactive::create_signal(std::string("@theme-default")));
-  app::components::install_keymap_signal(reactive::create_signal(
-      std::shared_ptr<const core::keymap::Keymap>(std::make_shared<core::keymap::Keymap>(core::keymap::initial_bindings()))));
+  app::components::install_keymap_signal(reactive::create_signal(std::shared_ptr<const core::keymap::Keymap>(
+      std::make_shared<core::keymap::Keymap>(core::keymap::initial_bindings()))));
   app::animation::MotionPrefs still;
   still.enabled = false;
   still.os_reduce_motion = true;  // no colour runs either
-  app::ui_context::install({reactive::create_signal(still), std::nullopt, nullptr, std::make_shared<FixedClock>()});
+  app::ui_context::install(
+      {reactive::create_signal(still), std::nullopt, nullptr, std::make_shared<FixedClock>()});
 
   if (!check) QDir().mkpath(QString::fromStdString(out));
   int passed = 0, failed = 0;

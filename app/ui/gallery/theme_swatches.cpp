@@ -64,7 +64,7 @@ void theme_swatches_sheet(toolkit::View& page) {
   int row = 1;
   for (const ThemeToken token : core::theme::all_tokens()) {
     grid->addWidget(small_text(QString::fromUtf8(core::theme::token_name(token).data(),
-                                                  static_cast<int>(core::theme::token_name(token).size())),
+                                                 static_cast<int>(core::theme::token_name(token).size())),
                                false),
                     row, 0);
     for (size_t c = 0; c < themes.size(); ++c) {
@@ -78,12 +78,15 @@ void theme_swatches_sheet(toolkit::View& page) {
     grid->addWidget(small_text(QStringLiteral("Palette %1").arg(i + 1), false), row, 0);
     for (size_t c = 0; c < themes.size(); ++c) {
       const auto& pal = themes[c].chart_palette;
-      grid->addWidget(swatch(i < pal.size() ? std::optional(pal[i]) : std::nullopt), row, static_cast<int>(c) + 1);
+      grid->addWidget(swatch(i < pal.size() ? std::optional(pal[i]) : std::nullopt), row,
+                      static_cast<int>(c) + 1);
     }
     ++row;
   }
-  auto* body = section(QStringLiteral("Theme keys and series palette of the %1 built-in themes (an empty outlined cell: not set)")
-                           .arg(themes.size()));
+  auto* body =
+      section(QStringLiteral(
+                  "Theme keys and series palette of the %1 built-in themes (an empty outlined cell: not set)")
+                  .arg(themes.size()));
   body->add(grid_box);
   page.add(body);
 }

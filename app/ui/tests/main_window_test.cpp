@@ -11,14 +11,14 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
-#include <csignal>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/logic/main/startup.h"
 #include "app/logic/main/menu.h"
 #include "app/logic/main/quit_signals.h"
+#include "app/logic/main/startup.h"
 #include "app/logic/main/window.h"
 #include "app/logic/panic_hook.h"
 #include "app/ui/main_window.h"

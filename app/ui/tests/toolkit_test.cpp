@@ -249,7 +249,8 @@ TEST_F(Toolkit, IconButtonTooltipFollowsRebindingAndHiddenButtonStillClicks) {
   show(btn);
   EXPECT_EQ(btn->effective_style().color->a, 0) << "hidden";
   btn->pin_states(ViewStates{.hovered = true});
-  EXPECT_EQ(*btn->effective_style().color, app::theme::color(ThemeToken::TextPrimary)) << "visible under the pointer";
+  EXPECT_EQ(*btn->effective_style().color, app::theme::color(ThemeToken::TextPrimary))
+      << "visible under the pointer";
   btn->pin_states(std::nullopt);
   QTest::mouseClick(btn, Qt::LeftButton, {}, QPoint(4, 4));
   EXPECT_EQ(clicks, 1);
@@ -267,7 +268,8 @@ TEST_F(Toolkit, IconButtonTooltipFollowsRebindingAndHiddenButtonStillClicks) {
   keymap.set(bind_to(U'j'));
   EXPECT_EQ(label->text(), QStringLiteral("Palette   Ctrl+J")) << "rebinding relabels the open tooltip";
   tooltip->close();
-  app::components::install_keymap_signal(reactive::create_signal(std::shared_ptr<const core::keymap::Keymap>()));
+  app::components::install_keymap_signal(
+      reactive::create_signal(std::shared_ptr<const core::keymap::Keymap>()));
 }
 
 TEST_F(Toolkit, IconButtonWithoutTooltipIsBare) {
@@ -396,7 +398,8 @@ TEST_F(Toolkit, OnSwitchPaintsTheAccentTrackAndTheKnobOnTheRight) {
 TEST_F(Toolkit, StyleApplierLeavesBadFontSizesUnsetAndSumsLayers) {
   auto* label = build([] { return new TextLabel(QStringLiteral("x")); });
   const int inherited = label->font().pixelSize();
-  for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.0f, -3.0f}) {
+  for (const float bad :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.0f, -3.0f}) {
     app::theme::StyleRecord s;
     s.font_size = bad;
     label->set_layer(0, s);

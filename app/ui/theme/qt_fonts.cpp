@@ -23,8 +23,8 @@ namespace qt_fonts_detail {
 constexpr std::string_view kLogTarget = "vek::theme";
 
 constexpr std::array<std::string_view, 7> kBuiltInFontResources = {
-    ":/fonts/Inter-Regular.otf",         ":/fonts/Inter-Medium.otf",          ":/fonts/Inter-SemiBold.otf",
-    ":/fonts/Inter-Bold.otf",            ":/fonts/JetBrainsMono-Regular.ttf", ":/fonts/JetBrainsMono-Medium.ttf",
+    ":/fonts/Inter-Regular.otf",      ":/fonts/Inter-Medium.otf",          ":/fonts/Inter-SemiBold.otf",
+    ":/fonts/Inter-Bold.otf",         ":/fonts/JetBrainsMono-Regular.ttf", ":/fonts/JetBrainsMono-Medium.ttf",
     ":/fonts/JetBrainsMono-Bold.ttf",
 };
 
@@ -39,7 +39,8 @@ void QtFontCatalog::register_built_in_faces() {
     QString resource = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
     if (QFontDatabase::addApplicationFont(resource) < 0) {
       // The families stay available from the system when it has them; text still shows.
-      log::warn(qt_fonts_detail::kLogTarget, "built-in font could not be registered", {{"font", std::string(path)}});
+      log::warn(qt_fonts_detail::kLogTarget, "built-in font could not be registered",
+                {{"font", std::string(path)}});
     }
   }
 }
@@ -56,7 +57,8 @@ void use_built_in_fonts() {
   app::theme::install_font_catalog(std::make_shared<QtFontCatalog>());
   app::theme::register_built_in_fonts();
   // Until start-up installs the active theme, the window takes the default theme's family.
-  std::string family = app::theme::resolve_font_family(core::theme::built_in_default().fonts.ui, "sans-serif");
+  std::string family =
+      app::theme::resolve_font_family(core::theme::built_in_default().fonts.ui, "sans-serif");
   QFont font = QApplication::font();
   font.setFamily(QString::fromStdString(family));
   QApplication::setFont(font);

@@ -78,14 +78,13 @@ const QImage& ShadowCache::image(const ShadowKey& key) {
   return image_;
 }
 
-void paint_box(QPainter& p, const QRectF& rect, const app::theme::StyleRecord& style, const BoxColours& colours,
-               ShadowCache& shadows) {
+void paint_box(QPainter& p, const QRectF& rect, const app::theme::StyleRecord& style,
+               const BoxColours& colours, ShadowCache& shadows) {
   const double radius = style.radius.value_or(0);
   p.setRenderHint(QPainter::Antialiasing);
   if (style.shadow && style.shadow->color.a > 0) {
     const auto& sh = *style.shadow;
-    const QImage& img =
-        shadows.image({rect.size().toSize(), radius, sh.blur, to_qcolor(sh.color)});
+    const QImage& img = shadows.image({rect.size().toSize(), radius, sh.blur, to_qcolor(sh.color)});
     const int pad = static_cast<int>(std::ceil(sh.blur));
     p.drawImage(QPointF(rect.x() - pad + sh.offset_x, rect.y() - pad + sh.offset_y), img);
   }
@@ -115,7 +114,8 @@ void paint_box(QPainter& p, const QRectF& rect, const app::theme::StyleRecord& s
   side(style.border_top, QRectF(rect.left(), rect.top(), rect.width(), style.border_top.width.value_or(0)));
   const double bw = style.border_bottom.width.value_or(0);
   side(style.border_bottom, QRectF(rect.left(), rect.bottom() - bw, rect.width(), bw));
-  side(style.border_left, QRectF(rect.left(), rect.top(), style.border_left.width.value_or(0), rect.height()));
+  side(style.border_left,
+       QRectF(rect.left(), rect.top(), style.border_left.width.value_or(0), rect.height()));
   const double rw = style.border_right.width.value_or(0);
   side(style.border_right, QRectF(rect.right() - rw, rect.top(), rw, rect.height()));
 }

@@ -41,8 +41,8 @@ struct BoxColours {
 };
 
 // Draws shadow, background and borders of `style` into `rect`.
-void paint_box(QPainter& p, const QRectF& rect, const app::theme::StyleRecord& style, const BoxColours& colours,
-               ShadowCache& shadows);
+void paint_box(QPainter& p, const QRectF& rect, const app::theme::StyleRecord& style,
+               const BoxColours& colours, ShadowCache& shadows);
 
 class CardFrame : public View {
   Q_OBJECT

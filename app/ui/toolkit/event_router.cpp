@@ -100,7 +100,8 @@ bool EventRouter::route_key(QWidget* target, QKeyEvent& event) {
       if (top->spec.on_key(event) == app::components::EventFlow::Stop) return true;
     }
   }
-  if (dispatcher_ && dispatcher_->dispatch(to_key_press(event)) == app::components::EventFlow::Stop) return true;
+  if (dispatcher_ && dispatcher_->dispatch(to_key_press(event)) == app::components::EventFlow::Stop)
+    return true;
   return false;
 }
 

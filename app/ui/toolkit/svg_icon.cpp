@@ -20,7 +20,8 @@ QImage render_svg(const QByteArray& document, QSize size, const QColor& colour) 
   return img;
 }
 
-SvgIcon::SvgIcon(QByteArray document, QWidget* parent) : View(Axis::Row, parent), document_(std::move(document)) {
+SvgIcon::SvgIcon(QByteArray document, QWidget* parent)
+    : View(Axis::Row, parent), document_(std::move(document)) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -89,7 +89,8 @@ void TextLabel::paintEvent(QPaintEvent* event) {
   double y = area.top();
   if (alignment_ & Qt::AlignVCenter) y += (area.height() - total) / 2;
   for (const QString& line : lines) {
-    p.drawText(QRectF(area.left(), y, area.width(), lh), static_cast<int>((alignment_ & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), line);
+    p.drawText(QRectF(area.left(), y, area.width(), lh),
+               static_cast<int>((alignment_ & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), line);
     y += lh;
   }
 }

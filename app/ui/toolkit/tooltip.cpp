@@ -7,7 +7,11 @@ namespace vek::app::ui::toolkit {
 
 TooltipController::TooltipController(QWidget* anchor, std::function<QWidget*()> content,
                                      std::chrono::milliseconds delay, bool open_on_click)
-    : QObject(anchor), anchor_(anchor), content_(std::move(content)), delay_(delay), open_on_click_(open_on_click) {
+    : QObject(anchor),
+      anchor_(anchor),
+      content_(std::move(content)),
+      delay_(delay),
+      open_on_click_(open_on_click) {
   timer_.setSingleShot(true);
   timer_.setInterval(delay_);
   connect(&timer_, &QTimer::timeout, this, &TooltipController::open);
@@ -33,7 +37,8 @@ void TooltipController::open() {
   const QPoint below = anchor_->mapTo(window, QPoint(anchor_->width() / 2, anchor_->height() + 4));
   const int x = std::clamp(below.x() - view->width() / 2, 0, std::max(0, window->width() - view->width()));
   int y = below.y();
-  if (y + view->height() > window->height()) y = anchor_->mapTo(window, QPoint(0, 0)).y() - view->height() - 4;
+  if (y + view->height() > window->height())
+    y = anchor_->mapTo(window, QPoint(0, 0)).y() - view->height() - 4;
   view->move(x, std::max(0, y));
 }
 

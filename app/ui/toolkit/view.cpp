@@ -85,8 +85,7 @@ View::~View() { scope_.dispose(); }
 
 void View::add(QWidget* child) {
   child->setParent(this);
-  if (auto* v = qobject_cast<View*>(child);
-      v && v->base_style().position == app::theme::Position::Absolute) {
+  if (auto* v = qobject_cast<View*>(child); v && v->base_style().position == app::theme::Position::Absolute) {
     v->restyle();
     v->show();
     return;
@@ -105,9 +104,15 @@ void View::add(QWidget* child) {
   if (const auto a = base_.align_items; a && axis_ != Axis::Flow) {
     const bool row = axis_ == Axis::Row;
     switch (*a) {
-      case app::theme::AlignItems::Center: layout_->setAlignment(child, row ? Qt::AlignVCenter : Qt::AlignHCenter); break;
-      case app::theme::AlignItems::Start: layout_->setAlignment(child, row ? Qt::AlignTop : Qt::AlignLeft); break;
-      case app::theme::AlignItems::End: layout_->setAlignment(child, row ? Qt::AlignBottom : Qt::AlignRight); break;
+      case app::theme::AlignItems::Center:
+        layout_->setAlignment(child, row ? Qt::AlignVCenter : Qt::AlignHCenter);
+        break;
+      case app::theme::AlignItems::Start:
+        layout_->setAlignment(child, row ? Qt::AlignTop : Qt::AlignLeft);
+        break;
+      case app::theme::AlignItems::End:
+        layout_->setAlignment(child, row ? Qt::AlignBottom : Qt::AlignRight);
+        break;
       default: break;
     }
   }
@@ -180,14 +185,16 @@ void View::apply_geometry(const app::theme::StyleRecord& s) {
   setMaximumWidth(w ? *w : fixed(s.max_width).value_or(QWIDGETSIZE_MAX));
   setMinimumHeight(h ? *h : fixed(s.min_height).value_or(0));
   setMaximumHeight(h ? *h : fixed(s.max_height).value_or(QWIDGETSIZE_MAX));
-  const bool grow_w = (s.width && s.width->unit == app::theme::Length::Unit::Percent) || s.flex_grow.value_or(0) > 0;
+  const bool grow_w =
+      (s.width && s.width->unit == app::theme::Length::Unit::Percent) || s.flex_grow.value_or(0) > 0;
   const bool grow_h = s.height && s.height->unit == app::theme::Length::Unit::Percent;
   setSizePolicy(grow_w ? QSizePolicy::Expanding : QSizePolicy::Preferred,
                 grow_h ? QSizePolicy::Expanding : QSizePolicy::Preferred);
 
   const auto& pad = s.padding;
   const auto& bt = s.border_top;
-  auto edge = [](const std::optional<double>& p, const app::theme::BorderSide& b, const std::optional<double>& m) {
+  auto edge = [](const std::optional<double>& p, const app::theme::BorderSide& b,
+                 const std::optional<double>& m) {
     return px(p.value_or(0) + b.width.value_or(0) + m.value_or(0));
   };
   setContentsMargins(edge(pad.left, s.border_left, s.margin.left), edge(pad.top, bt, s.margin.top),
@@ -201,9 +208,12 @@ void View::apply_geometry(const app::theme::StyleRecord& s) {
       layout_->setSpacing(px(gap));
     }
     Qt::Alignment a;
-    if (s.justify_content == app::theme::JustifyContent::Center) a |= axis_ == Axis::Column ? Qt::AlignVCenter : Qt::AlignHCenter;
-    if (s.align_items == app::theme::AlignItems::Center) a |= axis_ == Axis::Column ? Qt::AlignHCenter : Qt::AlignVCenter;
-    if (s.justify_content == app::theme::JustifyContent::End) a |= axis_ == Axis::Column ? Qt::AlignBottom : Qt::AlignRight;
+    if (s.justify_content == app::theme::JustifyContent::Center)
+      a |= axis_ == Axis::Column ? Qt::AlignVCenter : Qt::AlignHCenter;
+    if (s.align_items == app::theme::AlignItems::Center)
+      a |= axis_ == Axis::Column ? Qt::AlignHCenter : Qt::AlignVCenter;
+    if (s.justify_content == app::theme::JustifyContent::End)
+      a |= axis_ == Axis::Column ? Qt::AlignBottom : Qt::AlignRight;
     layout_->setAlignment(a);
   }
   if (s.position == app::theme::Position::Absolute) {
@@ -239,7 +249,8 @@ void View::apply_paint(const app::theme::StyleRecord& s) {
   const QColor bc = s.border_top.color ? to_qcolor(*s.border_top.color) : QColor(0, 0, 0, 0);
   const QColor fg = s.color ? to_qcolor(*s.color) : QColor();
   const double ms = s.color_transition_ms.value_or(0);
-  const bool run = painted_once_ && ms > 0 && (bg_.to != bg || fg_.to != fg || border_.to != bc) && fg.isValid() == fg_.to.isValid();
+  const bool run = painted_once_ && ms > 0 && (bg_.to != bg || fg_.to != fg || border_.to != bc) &&
+                   fg.isValid() == fg_.to.isValid();
   for (auto [ch, target] : {std::pair{&bg_, bg}, std::pair{&fg_, fg}, std::pair{&border_, bc}}) {
     ch->from = run ? ch->now : target;
     ch->to = target;
