@@ -101,44 +101,34 @@ enum class DrawTool : uint8_t {
 };
 
 // The 77 actions in order, with the payload each carries.
-#define VEK_KEYMAP_ACTIONS(X)                                                                                \
-  X(OpenView, Text)                                                                                          \
-  X(NavigateBack, None) X(NavigateForward, None) X(TogglePalette, None) X(ClosePalette, None) X(             \
-      TogglePaletteSymbols, None) X(ChartOpenSymbolPicker, None) X(ToggleSidebar, None)                      \
-      X(ToggleActivityLog, None) X(CustomizeOverview, None) X(SyncNow, None) X(ChartAddSymbol, None) X(      \
-          ChartCycleRange, Cycle) X(ChartSelectPane, Pane) X(ChartExtendSelection, Pane)                     \
-          X(ChartToggleIndicatorPanel, None) X(ChartSetType, Chart) X(ChartCycleType, Cycle) X(              \
-              ChartCycleNormalize, None) X(ChartCycleTab, Cycle) X(ChartDrawTool, Tool)                      \
-              X(ChartClearTool, None) X(ChartDeleteSelectedDrawing, None) X(ChartCopyDrawings, None) X(      \
-                  ChartPasteDrawings, None) X(ChartUndoDrawing, None) X(ChartRedoDrawing, None)              \
-                  X(ListRowUp, None) X(ListRowDown, None) X(ListRowTop, None) X(ListRowBottom, None) X(      \
-                      ListRowOpen, None) X(ListRowOpenChart,                                                 \
-                                           None) X(ListPageDown,                                             \
-                                                   None) X(ListPageUp,                                       \
-                                                           None) X(ListHalfPageDown,                         \
-                                                                   None) X(ListHalfPageUp,                   \
-                                                                           None) X(ListClearFocus, None)     \
-                      X(HoldingsCloseDrawer, None) X(FilterFocus, None) X(SaveHoldingsView, None) X(         \
-                          RecallSavedView, Text) X(ToggleUiPref,                                             \
-                                                   Text) X(ResetUiPrefs,                                     \
-                                                           Text) X(ToggleAmountVisibility, None)             \
-                          X(ImportCsv, None) X(ImportCommit, None) X(ImportCancel, None) X(AddAccount, None) \
-                              X(OpenWorkspace, None) X(NewWorkspace, None) X(                                \
-                                  SaveWorkspace, None) X(ClearSessionFilter, None)                           \
-                                  X(AllocationBreadcrumbBack, None) X(ReplayOnboarding, None) X(             \
-                                      OpenTagPicker, None) X(OpenTag, Text)                                  \
-                                      X(OpenSettingsCategory, Text) X(OpenThemePicker, None) X(              \
-                                          ChartToggleTradeMarkers, None) X(ChartToggleDividendMarkers, None) \
-                                          X(ChartToggleEarningsBadges, None) X(ChartToggleSplitBadges, None) \
-                                              X(ChartToggleFilingBadges, None) X(ChartOpenIndicators, None)  \
-                                                  X(ChartOpenEvents, None) X(ChartOpenObjects, None) X(      \
-                                                      ChartToggleFocusMode,                                  \
-                                                      None) X(ChartPinNoteOnDate, None)                      \
-                                                      X(ChartToggleMyNotes, None)                            \
-                                                          X(OpenNote, Text) X(NotesToggleReadingView, None)  \
-                                                              X(NotesToggleList, None) X(NotesSaveNow, None) \
-                                                                  X(NotesFocusProperties, None)              \
-                                                                      X(NotesAddLink, None) X(Custom, Text)
+// clang-format off
+#define VEK_KEYMAP_ACTIONS(X)                                                                 \
+  X(OpenView, Text) X(NavigateBack, None) X(NavigateForward, None) X(TogglePalette, None)     \
+  X(ClosePalette, None) X(TogglePaletteSymbols, None) X(ChartOpenSymbolPicker, None)          \
+  X(ToggleSidebar, None) X(ToggleActivityLog, None) X(CustomizeOverview, None)                \
+  X(SyncNow, None) X(ChartAddSymbol, None) X(ChartCycleRange, Cycle)                          \
+  X(ChartSelectPane, Pane) X(ChartExtendSelection, Pane) X(ChartToggleIndicatorPanel, None)   \
+  X(ChartSetType, Chart) X(ChartCycleType, Cycle) X(ChartCycleNormalize, None)                \
+  X(ChartCycleTab, Cycle) X(ChartDrawTool, Tool) X(ChartClearTool, None)                      \
+  X(ChartDeleteSelectedDrawing, None) X(ChartCopyDrawings, None) X(ChartPasteDrawings, None)  \
+  X(ChartUndoDrawing, None) X(ChartRedoDrawing, None) X(ListRowUp, None) X(ListRowDown, None) \
+  X(ListRowTop, None) X(ListRowBottom, None) X(ListRowOpen, None) X(ListRowOpenChart, None)   \
+  X(ListPageDown, None) X(ListPageUp, None) X(ListHalfPageDown, None)                         \
+  X(ListHalfPageUp, None) X(ListClearFocus, None) X(HoldingsCloseDrawer, None)                \
+  X(FilterFocus, None) X(SaveHoldingsView, None) X(RecallSavedView, Text)                     \
+  X(ToggleUiPref, Text) X(ResetUiPrefs, Text) X(ToggleAmountVisibility, None)                 \
+  X(ImportCsv, None) X(ImportCommit, None) X(ImportCancel, None) X(AddAccount, None)          \
+  X(OpenWorkspace, None) X(NewWorkspace, None) X(SaveWorkspace, None)                         \
+  X(ClearSessionFilter, None) X(AllocationBreadcrumbBack, None) X(ReplayOnboarding, None)     \
+  X(OpenTagPicker, None) X(OpenTag, Text) X(OpenSettingsCategory, Text)                       \
+  X(OpenThemePicker, None) X(ChartToggleTradeMarkers, None)                                   \
+  X(ChartToggleDividendMarkers, None) X(ChartToggleEarningsBadges, None)                      \
+  X(ChartToggleSplitBadges, None) X(ChartToggleFilingBadges, None)                            \
+  X(ChartOpenIndicators, None) X(ChartOpenEvents, None) X(ChartOpenObjects, None)             \
+  X(ChartToggleFocusMode, None) X(ChartPinNoteOnDate, None) X(ChartToggleMyNotes, None)       \
+  X(OpenNote, Text) X(NotesToggleReadingView, None) X(NotesToggleList, None)                  \
+  X(NotesSaveNow, None) X(NotesFocusProperties, None) X(NotesAddLink, None) X(Custom, Text)
+// clang-format on
 
 struct KeymapAction {
   enum class Kind : uint8_t {
