@@ -20,6 +20,16 @@ const data::at_rest::KeySource& key_source(StartupContext& ctx, const Platform& 
   if (!ctx.key_source) {
     ctx.key_source = std::make_shared<data::at_rest::KeySource>(
         platform.key_source ? platform.key_source() : data::at_rest::KeySource{});
+    // An empty passphrase still opens what it encrypted before, but protects nothing.
+    if (ctx.key_source->passphrase) {
+      auto passphrase = ctx.key_source->passphrase();
+      if (passphrase && passphrase->empty())
+        vek::log::warn(
+            kLogTarget,
+            "VEK_ENCRYPTION_PASSPHRASE is set but empty: the data at rest is encrypted with an empty "
+            "passphrase and effectively unprotected; set a passphrase, or unset the variable to use "
+            "the keychain");
+    }
   }
   return *ctx.key_source;
 }

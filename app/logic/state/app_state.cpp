@@ -68,7 +68,9 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.layout.security_statement_freq = b.signal("security_statement_freq", uint8_t{1});
   s.layout.financials_metrics = b.signal("financials_metrics", main::default_financials_metrics());
   s.layout.valuation_multiple = b.signal("valuation_multiple", std::string("pe_ltm"));
-  s.layout.peer_sets = b.signal("peer_sets", std::map<std::string, std::vector<std::string>>());
+  s.layout.peer_sets = b.signal("peer_sets", std::map<std::string, PeerSetChoice>());
+  s.layout.scatter_x = b.signal("scatter_x", std::string("rev_cagr_3y"));
+  s.layout.scatter_y = b.signal("scatter_y", std::string("tev_ebitda"));
   s.layout.tag_detail_modules = b.signal("tag_detail_modules", main::default_tag_detail_modules());
   s.layout.performance_metrics_minimized = b.signal("performance_metrics_minimized", false);
   s.layout.performance_widgets_visible = b.signal("performance_widgets_visible", false);
@@ -180,6 +182,14 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   // Self-update.
   s.status.update_flow_state = b.signal("update_flow_state", uint8_t{0});
   s.status.release_status = b.signal("release_status", std::optional<ReleaseStatus>());
+
+  // Agent access and capabilities; main seeds them from the stored settings.
+  s.agent.enabled = b.signal("agent_enabled", false);
+  s.agent.cap_read_portfolio = b.signal("agent_cap_read_portfolio", false);
+  s.agent.cap_research = b.signal("agent_cap_research", false);
+  s.agent.cap_notes = b.signal("agent_cap_notes", false);
+  s.agent.cap_tags = b.signal("agent_cap_tags", false);
+  s.agent.cap_app = b.signal("agent_cap_app", false);
 
   // Pages built ahead of their first display.
   for (View v : all_views())

@@ -86,7 +86,9 @@ struct LayoutState {
   Signal<uint8_t> security_statement_freq;
   Signal<std::vector<std::string>> financials_metrics;
   Signal<std::string> valuation_multiple;
-  Signal<std::map<std::string, std::vector<std::string>>> peer_sets;
+  Signal<std::map<std::string, PeerSetChoice>> peer_sets;  // by upper-cased ticker
+  Signal<std::string> scatter_x;                           // scatter metric keys
+  Signal<std::string> scatter_y;
   Signal<std::vector<data::config::MetricPref>> tag_detail_modules;
   Signal<bool> performance_metrics_minimized;
   Signal<bool> performance_widgets_visible;
@@ -196,6 +198,16 @@ struct StatusState {
   Signal<std::optional<ReleaseStatus>> release_status;
 };
 
+// Agent access ("agent.enabled") and the five capability switches the user sets.
+struct AgentState {
+  Signal<bool> enabled;
+  Signal<bool> cap_read_portfolio;
+  Signal<bool> cap_research;
+  Signal<bool> cap_notes;
+  Signal<bool> cap_tags;
+  Signal<bool> cap_app;
+};
+
 // Three signals made together; the mailbox drain fills the set.
 struct SignalGroup {
   Signal<std::unordered_set<std::string>> lowered_texts;
@@ -245,6 +257,7 @@ struct AppState {
   ChartState chart;
   HoldingsState holdings;
   StatusState status;
+  AgentState agent;
   SignalGroup group;
   reactive::Trigger update_install_request;
   reactive::Trigger update_check_request;

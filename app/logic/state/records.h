@@ -79,6 +79,16 @@ struct SessionFilter {
   friend bool operator==(const SessionFilter&, const SessionFilter&) = default;
 };
 
+// The peer set chosen for one security on the security page: its related companies, the
+// members of a tag, or a list of tickers of the user's own.
+struct PeerSetChoice {
+  enum class Kind : uint8_t { Related, Tag, AdHoc };
+  Kind kind = Kind::Related;
+  std::string tag_id;                // Tag only
+  std::vector<std::string> tickers;  // AdHoc only, in order
+  friend bool operator==(const PeerSetChoice&, const PeerSetChoice&) = default;
+};
+
 // The chart time ranges; the state starts on the whole history.
 enum class TimeRange : uint8_t { Day1, Day5, Month1, Month3, Month6, Ytd, Year1, Year3, Year5, All };
 

@@ -245,6 +245,19 @@ TEST(DataAtRest, APassphraseKeyLeavesTheKeychainAlone) {
   EXPECT_EQ(home.secrets_opened, (std::vector<std::filesystem::path>{home.data_dir() / "secrets.age"}));
 }
 
+// An empty passphrase keeps opening what it encrypted, but the run says it protects nothing.
+TEST(DataAtRest, AnEmptyPassphraseIsWarnedAboutAtStartUp) {
+  for (const char* value : {"", "pw"}) {
+    TempHome home;
+    home.env.set("VEK_ENCRYPTION_PASSPHRASE", value);
+    vek::log::Capture log;
+    StartupContext ctx;
+    EXPECT_EQ(run(home.platform(), ctx), 0);
+    EXPECT_EQ(log.count("VEK_ENCRYPTION_PASSPHRASE is set but empty"), *value ? 0u : 1u)
+        << '"' << value << '"';
+  }
+}
+
 TEST(DataAtRest, AKeychainThatRefusesLeavesANoticeAndNoSecretsStore) {
   TempHome home;
   home.keystore->fail_get("access denied by the user");

@@ -1,0 +1,39 @@
+#pragma once
+// Work the window hands off so the main thread never waits: opening and revealing files
+// with the system, driving the UI bridge on a runtime of its own, shutting a runtime
+// down, and the refresh button's request to the background loop.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/logic/platform/opener.h"
+#include "app/logic/state/app_state.h"
+#include "data/runtime.h"
+
+namespace vek::app::main {
+
+// Opens the notes folder on a thread of its own; a failure is only logged.
+void reveal_notes_folder(std::shared_ptr<platform::Opener> opener, std::filesystem::path folder);
+// Opens an attachment on a thread of its own; a failure is only logged.
+void open_attachment(std::shared_ptr<platform::Opener> opener, std::filesystem::path file);
+// Shows classifications.toml in the file manager on a thread of its own; a failure is
+// logged and raises the error toast "Couldn't open classifications.toml" naming `shown`.
+void reveal_classifications(std::shared_ptr<platform::Opener> opener, std::filesystem::path path,
+                            std::string shown);
+// The body of reveal_classifications, on the calling thread.
+void reveal_classifications_now(platform::Opener& opener, const std::filesystem::path& path,
+                                const std::string& shown);
+
+// Runs `bridge` on a thread that owns `runtime`, to its end, then shuts that runtime down.
+void start_ui_bridge_thread(std::unique_ptr<data::Runtime> runtime,
+                            std::function<void(const data::RuntimeHandle&)> bridge);
+// Shuts the runtime down on a thread of its own; the caller never waits for its workers.
+void dispose_runtime_on_thread(std::unique_ptr<data::Runtime> runtime);
+
+// Asks the background loop for an immediate price refresh without waiting: when a
+// request is already pending, or the loop has gone, the press is dropped.
+void request_refresh(const state::AppState& s);
+
+}  // namespace vek::app::main

@@ -1,0 +1,48 @@
+#include "app/logic/perf/perf.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace vek::app::perf {
+
+void PerfMetric::add(uint64_t ms) {
+  count_.fetch_add(1, std::memory_order_relaxed);
+  total_ms_.fetch_add(ms, std::memory_order_relaxed);
+  last_ms_.store(ms, std::memory_order_relaxed);
+  uint64_t seen = max_ms_.load(std::memory_order_relaxed);
+  while (ms > seen && !max_ms_.compare_exchange_weak(seen, ms, std::memory_order_relaxed)) {}
+}
+
+PerfMetric& ui_mailbox_drain() {
+  static PerfMetric metric("UI mailbox drain");
+  return metric;
+}
+
+bool tracing_enabled(std::optional<std::string_view> value) { return value && *value != "0"; }
+
+bool tracing_on() {
+  static const bool on = [] {
+    const char* v = std::getenv("VEK_PERF_LOG");
+    return tracing_enabled(v ? std::optional<std::string_view>(v) : std::nullopt);
+  }();
+  return on;
+}
+
+uint64_t elapsed_ms(std::chrono::steady_clock::time_point t0, std::chrono::steady_clock::time_point t1) {
+  if (t1 <= t0) return 0;
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count();
+  return static_cast<uint64_t>(ns) / 1'000'000;
+}
+
+std::string trace_line(std::string_view label, uint64_t ms) {
+  return "[vek-perf] " + std::string(label) + ": " + std::to_string(ms) + "ms";
+}
+
+void record(PerfMetric& metric, uint64_t ms, bool trace) {
+  metric.add(ms);
+  if (!trace) return;
+  std::string line = trace_line(metric.label(), ms) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+}  // namespace vek::app::perf

@@ -1,0 +1,54 @@
+#pragma once
+// Session performance counters: how often a timed operation ran and how long it took, in
+// whole milliseconds, kept in lock-free atomics any thread may add to; and the trace line
+// each timing writes to standard error when VEK_PERF_LOG asks for it.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vek::app::perf {
+
+class PerfMetric {
+ public:
+  explicit constexpr PerfMetric(std::string_view label) : label_(label) {}
+
+  std::string_view label() const { return label_; }
+  uint64_t count() const { return count_.load(std::memory_order_relaxed); }
+  uint64_t total_ms() const { return total_ms_.load(std::memory_order_relaxed); }
+  uint64_t last_ms() const { return last_ms_.load(std::memory_order_relaxed); }
+  uint64_t max_ms() const { return max_ms_.load(std::memory_order_relaxed); }
+
+  // One run of `ms`; each of the four figures is its own atomic step, no lock.
+  void add(uint64_t ms);
+
+ private:
+  std::string_view label_;
+  std::atomic<uint64_t> count_{0};
+  std::atomic<uint64_t> total_ms_{0};
+  std::atomic<uint64_t> last_ms_{0};
+  std::atomic<uint64_t> max_ms_{0};
+};
+
+// The counter of the window's mailbox drain ("UI mailbox drain").
+PerfMetric& ui_mailbox_drain();
+
+// Tracing is on for any value but "0"; an empty value counts as on.
+bool tracing_enabled(std::optional<std::string_view> value);
+// VEK_PERF_LOG as read at the first call of the process.
+bool tracing_on();
+
+// Whole milliseconds from `t0` to `t1`; 0 when the clock went backwards.
+uint64_t elapsed_ms(std::chrono::steady_clock::time_point t0, std::chrono::steady_clock::time_point t1);
+
+// "[vek-perf] <label>: <ms>ms"
+std::string trace_line(std::string_view label, uint64_t ms);
+
+// Adds the run to the counter and, when `trace`, writes its trace line to standard error.
+void record(PerfMetric& metric, uint64_t ms, bool trace);
+inline void record(PerfMetric& metric, uint64_t ms) { record(metric, ms, tracing_on()); }
+
+}  // namespace vek::app::perf

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+#include "app/logic/main/config_followers.h"
+#include "app/logic/panic_hook.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "core/config/config.h"
+
+namespace vek::app::main {
+namespace {
+
+using core::config::LayeredConfig;
+
+LayeredConfig layers_of(std::string_view toml) {
+  auto table = core::config::parse_toml(toml);
+  EXPECT_TRUE(table.ok()) << toml;
+  LayeredConfig layers;
+  if (table.ok()) layers.user = *table;
+  return layers;
+}
+
+TEST(ConfigFollowerRules, RoundTheClockOnlyForTheExactText) {
+  const std::pair<const char*, bool> cases[] = {
+      {"network.market_hours = \"24/7\"", true},     {"network.market_hours = \"24/7 \"", false},
+      {"network.market_hours = \"24/7 ET\"", false}, {"network.market_hours = \"09:30-16:00 ET\"", false},
+      {"network.market_hours = 247", false},         {"", false},
+  };
+  for (const auto& [toml, on] : cases) EXPECT_EQ(round_the_clock_from_config(layers_of(toml)), on) << toml;
+}
+
+TEST(ConfigFollowerRules, IntervalAndDailyResyncFallBackQuietly) {
+  const std::pair<const char*, uint64_t> intervals[] = {
+      {"network.sync_interval_secs = 60", 60},
+      {"network.sync_interval_secs = 0", 300},
+      {"network.sync_interval_secs = -5", 300},
+      {"network.sync_interval_secs = \"60\"", 300},
+      {"", 300},
+  };
+  for (const auto& [toml, secs] : intervals)
+    EXPECT_EQ(sync_interval_from_config(layers_of(toml)), secs) << toml;
+  const std::pair<const char*, bool> resync[] = {
+      {"sync.snaptrade_auto_daily = false", false},
+      {"sync.snaptrade_auto_daily = true", true},
+      {"sync.snaptrade_auto_daily = \"no\"", true},
+      {"", true},
+  };
+  for (const auto& [toml, on] : resync) EXPECT_EQ(daily_resync_from_config(layers_of(toml)), on) << toml;
+}
+
+// The crash record names the page by its own code table, never by the page's number.
+TEST(CrashPageCodes, EveryPageHasItsCodeAndTheRecordedName) {
+  using state::View;
+  const std::tuple<View, uint8_t, const char*> cases[] = {
+      {View::Overview, 0, "overview"},
+      {View::Holdings, 1, "holdings"},
+      {View::Allocation, 2, "allocation"},
+      {View::Performance, 3, "performance"},
+      {View::Chart, 4, "chart"},
+      {View::Transactions, 5, "transactions"},
+      {View::Accounts, 6, "accounts"},
+      {View::Settings, 7, "settings"},
+      {View::Security, 8, "security"},
+      {View::Tag, 10, "tag"},
+      {View::Tags, 11, "tags"},
+      {View::Notes, 12, "notes"},
+      {View::ImportReview, 13, "import_review"},
+  };
+  ASSERT_EQ(std::size(cases), state::kViewCount);
+  for (const auto& [view, code, name] : cases) {
+    EXPECT_EQ(crash_page_code(view), code) << name;
+    EXPECT_EQ(panic_hook::view_name(code), name);
+  }
+}
+
+struct FollowerFixture : ::testing::Test {
+  void SetUp() override {
+    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+    scope = reactive::Scope::root().child();
+    s = scope.run([] { return state::AppState::create_empty(); });
+  }
+  void TearDown() override {
+    scope.dispose();
+    panic_hook::set_crash_dir(std::nullopt);
+    panic_hook::set_clock_for_tests(nullptr);
+    panic_hook::reset_for_tests();
+  }
+  testing::TempHome home;
+  reactive::Scope scope;
+  state::AppState s;
+};
+
+TEST_F(FollowerFixture, TheBaseCurrencyFollowsOnlyARealChange) {
+  ConfigFollowers f;
+  f.base_currency = std::make_shared<BaseCurrencyCell>();
+  std::vector<core::Currency> heard, rebuilt;
+  f.base_currency_listener = [&](core::Currency c) { heard.push_back(c); };
+  f.rebuild_snapshot = [&](core::Currency c) { rebuilt.push_back(c); };
+  scope.run([&] { install_config_followers(s, f); });
+  EXPECT_TRUE(rebuilt.empty()) << "the loaded currency is already the window's";
+
+  s.prefs.config.set(layers_of("general.base_currency = \"EUR\""));
+  s.prefs.config.set(layers_of("general.base_currency = \"EUR\"\nother = 1"));
+  EXPECT_EQ(s.portfolio.base_currency.get_untracked(), core::Currency::EUR);
+  EXPECT_EQ(f.base_currency->value, core::Currency::EUR);
+  EXPECT_EQ(heard, std::vector<core::Currency>{core::Currency::EUR});
+  EXPECT_EQ(rebuilt, std::vector<core::Currency>{core::Currency::EUR})
+      << "saving EUR again starts no rebuild";
+
+  s.prefs.config.set(layers_of("general.base_currency = \"XYZ\""));
+  EXPECT_EQ(s.portfolio.base_currency.get_untracked(), core::Currency::USD) << "an unknown code means USD";
+  EXPECT_EQ(rebuilt.size(), 2u);
+}
+
+TEST_F(FollowerFixture, TheLoopAndResyncCellsFollowWithoutARestart) {
+  ConfigFollowers f;
+  f.base_currency = std::make_shared<BaseCurrencyCell>();
+  f.sync_loop = std::make_shared<SyncLoopCells>();
+  f.daily_resync = std::make_shared<std::atomic<bool>>(false);
+  f.sync_loop->interval_secs = 1;
+  scope.run([&] { install_config_followers(s, f); });
+  EXPECT_EQ(f.sync_loop->interval_secs.load(), 300u) << "the installing run fills the cells";
+  EXPECT_TRUE(f.daily_resync->load());
+
+  s.prefs.config.set(layers_of(
+      "[network]\nsync_interval_secs = 60\nmarket_hours = \"24/7\"\n[sync]\nsnaptrade_auto_daily = false\n"));
+  EXPECT_EQ(f.sync_loop->interval_secs.load(), 60u);
+  EXPECT_TRUE(f.sync_loop->round_the_clock.load());
+  EXPECT_FALSE(f.daily_resync->load());
+
+  s.prefs.config.set(layers_of("[network]\nsync_interval_secs = 0\nmarket_hours = \"24/7 \"\n"));
+  EXPECT_EQ(f.sync_loop->interval_secs.load(), 300u);
+  EXPECT_FALSE(f.sync_loop->round_the_clock.load());
+  EXPECT_TRUE(f.daily_resync->load()) << "a removed switch means on";
+}
+
+// Far apart, so the records of one test are no cascade.
+std::atomic<int64_t> crash_clock_ms{1'000'000};
+int64_t crash_clock() { return crash_clock_ms.fetch_add(60'000); }
+
+TEST_F(FollowerFixture, ACrashRecordNamesThePageShown) {
+  panic_hook::reset_for_tests();
+  panic_hook::set_clock_for_tests(&crash_clock);
+  const auto crash_dir = home.home() / "crashes";
+  panic_hook::set_crash_dir(crash_dir);
+  auto record_view = [&] {
+    std::filesystem::remove(crash_dir / "crashes.log");
+    panic_hook::report_caught({"test", ""});
+    std::ifstream in(crash_dir / "crashes.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  EXPECT_NE(record_view().find("view: <unknown>"), std::string::npos) << "no page before the effect";
+  s.nav.current_view.set(state::View::Holdings);
+  scope.run([&] { install_crash_context_effect(s); });
+  EXPECT_NE(record_view().find("view: holdings\n"), std::string::npos) << "the page shown at installation";
+  s.nav.current_view.set(state::View::Notes);
+  EXPECT_NE(record_view().find("view: notes\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vek::app::main
