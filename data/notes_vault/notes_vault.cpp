@@ -7,7 +7,47 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/import.h"
+
 namespace vek::data::notes_vault {
+
+std::optional<std::string> NotesVault::digest_for(std::string_view relative) {
+  std::lock_guard lock(meta_mu_);
+  auto it = meta_.digests.find(std::string(relative));
+  if (it == meta_.digests.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> NotesVault::note_id_for_path(std::string_view relative) {
+  std::lock_guard lock(meta_mu_);
+  for (const auto& [id, path] : meta_.paths)
+    if (path == relative) return id;
+  return std::nullopt;
+}
+
+std::optional<std::string> NotesVault::note_path_of(std::string_view note_id) {
+  std::lock_guard lock(meta_mu_);
+  auto it = meta_.paths.find(std::string(note_id));
+  if (it == meta_.paths.end()) return std::nullopt;
+  return it->second;
+}
+
+void NotesVault::record_file(std::string_view note_id, std::string_view relative, std::string_view digest) {
+  std::lock_guard lock(meta_mu_);
+  meta_.paths[std::string(note_id)] = std::string(relative);
+  meta_.digests[std::string(relative)] = std::string(digest);
+  save_meta_if_due();
+}
+
+void NotesVault::save_meta_if_due() {
+  meta_.dirty = true;
+  const auto now = steady_now();
+  // A clock reading before the last save counts as no time passed.
+  const bool due = !meta_.last_save ||
+                   (now > *meta_.last_save &&
+                    std::chrono::duration_cast<std::chrono::seconds>(now - *meta_.last_save).count() > 4);
+  if (due) save_meta();
+}
 
 vek::Result<vek::Unit, DataError> NotesVault::write_atomic(std::string_view relative, std::string_view text) {
   namespace fs = std::filesystem;
@@ -62,6 +102,21 @@ void collect_markdown_files(const std::filesystem::path& folder, int depth,
 std::string note_key(std::string_view relative_path) {
   if (relative_path.ends_with(".md") || relative_path.ends_with(".MD")) relative_path.remove_suffix(3);
   return std::string(relative_path);
+}
+
+std::string file_stem(std::string_view relative_path) {
+  const size_t slash = relative_path.rfind('/');
+  if (slash != std::string_view::npos) relative_path.remove_prefix(slash + 1);
+  return note_key(relative_path);
+}
+
+std::string column_map_key(const std::vector<std::string>& header_cells) {
+  std::string joined;
+  for (size_t i = 0; i < header_cells.size(); ++i) {
+    if (i) joined.push_back('\x1f');
+    joined += core::import::normalize_header_cell(header_cells[i]);
+  }
+  return "import.column_map." + content_digest(joined);
 }
 
 std::string content_digest(std::string_view text) {

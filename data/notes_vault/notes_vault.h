@@ -24,7 +24,16 @@
 
 namespace vek::data::notes_vault {
 
+// What vault.json holds, and when it was last written.
 struct VaultMeta {
+  static constexpr uint32_t kVersion = 1;
+  static constexpr std::string_view kProfile = "vek";
+
+  uint32_t version = kVersion;
+  std::string profile = std::string(kProfile);  // the build that last wrote the vault
+  std::optional<core::Instant> last_reconcile;  // end of the last full pass
+  // Note id to the vault-relative path of its file ("/" between parts).
+  std::map<std::string, std::string> paths;
   // Vault-relative path ("/" between parts) to the SHA-256 of the text last written there.
   std::map<std::string, std::string> digests;
   bool dirty = false;
@@ -46,6 +55,17 @@ class NotesVault {
   // Guards meta(). Hold it for bookkeeping only, never while reading or writing notes.
   std::mutex& meta_mutex() { return meta_mu_; }
   VaultMeta& meta() { return meta_; }
+
+  // The digest recorded for the path, and the note whose recorded path it is.
+  std::optional<std::string> digest_for(std::string_view relative);
+  std::optional<std::string> note_id_for_path(std::string_view relative);
+  std::optional<std::string> note_path_of(std::string_view note_id);
+  // Records the note's file and its digest; the digest of an earlier path of the note
+  // stays for the caller to drop. Saves vault.json when due.
+  void record_file(std::string_view note_id, std::string_view relative, std::string_view digest);
+  // Marks the metadata dirty and saves it when the last save is at least 5 s old, so a
+  // burst of writes rewrites vault.json once. Call with meta_mutex() held.
+  void save_meta_if_due();
 
   // Writes `relative` under the root through a temporary file in the same folder
   // (".vek-write-<pid>-<counter>.tmp") renamed over the target; creates missing folders.
@@ -72,6 +92,10 @@ class NotesVault {
   virtual std::string with_note_file_tags(std::string_view text, std::string_view key, core::Date today,
                                           const std::vector<std::string>& tags) const = 0;
 
+ protected:
+  // The monotonic clock of the save timing; tests move a manual one.
+  virtual std::chrono::steady_clock::time_point steady_now() const { return std::chrono::steady_clock::now(); }
+
  private:
   std::filesystem::path root_;
   std::mutex meta_mu_;
@@ -90,5 +114,13 @@ std::string note_key(std::string_view relative_path);
 
 // SHA-256 of the text as 64 lower-case hexadecimal digits.
 std::string content_digest(std::string_view text);
+inline std::string sha256_hex(std::string_view bytes) { return content_digest(bytes); }
+
+// The last component of a vault-relative path without a final ".md" or ".MD".
+std::string file_stem(std::string_view relative_path);
+
+// The settings key of a remembered column mapping for a CSV header row: the same for
+// rows that differ only in letter case, blanks or quotes around their cells.
+std::string column_map_key(const std::vector<std::string>& header_cells);
 
 }  // namespace vek::data::notes_vault

@@ -1,0 +1,336 @@
+#include "data/notes_vault/disk_vault.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "core/note_file.h"
+#include "core/unicode.h"
+#include "data/notes_vault/vault.h"
+#include "data/notes_vault/log_target.h"
+#include "log/log.h"
+
+namespace vek::data::notes_vault {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Note names stay below the usual 255-byte limit with room for " (n).md".
+constexpr size_t kMaxStemBytes = 240;
+
+fs::path meta_file(const fs::path& root) { return root / ".vek" / "vault.json"; }
+
+std::optional<std::string> read_whole_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+// The stem of a note's file name: derived from the title, cut to whole characters
+// within the byte limit (a long title in a wide script would otherwise exceed it).
+std::string disk_vault_stem(std::string_view title) {
+  const std::string stem = core::note_file::file_name_for_title(title);
+  if (stem.size() <= kMaxStemBytes) return stem;
+  size_t n = core::unicode::count_scalars(stem);
+  std::string_view cut = stem;
+  while (cut.size() > kMaxStemBytes) cut = core::unicode::take_scalars(stem, --n);
+  return std::string(core::unicode::trim(cut));
+}
+
+core::NoteFile note_file_of(const core::UserEvent& note, const TagNameLookup& tag_name, bool agent) {
+  core::NoteFile file;
+  file.id = note.id.str();
+  file.title = note.title;
+  file.date = note.event_date;
+  file.end_date = note.end_date;
+  for (const core::NoteLinkTarget& link : note.effective_links()) {
+    if (auto s = link.as<core::NoteLinkTarget::Security>()) file.tickers.push_back(core::unicode::to_upper(s->id.str()));
+    else if (auto a = link.as<core::NoteLinkTarget::Account>()) file.accounts.push_back(a->id.str());
+    else if (auto t = link.as<core::NoteLinkTarget::Tag>()) {
+      if (auto name = tag_name(t->id)) file.tags.push_back(*name);
+    } else file.portfolio = true;
+  }
+  if (note.color && !core::unicode::trim(*note.color).empty()) file.color = note.color;
+  for (const core::NoteAttachment& a : note.attachments)
+    file.attachments.push_back({a.id, a.kind, a.target, a.title, a.added_at});
+  file.author_agent = agent;
+  file.created = note.created_at;
+  file.updated = note.updated_at;
+  file.body = note.body.value_or("");
+  return file;
+}
+
+std::string parent_folder(std::string_view relative) {
+  const size_t slash = relative.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(relative.substr(0, slash));
+}
+
+bool entry_exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+}  // namespace
+
+DiskVault::DiskVault(Private, fs::path root, std::shared_ptr<const Clock> clock)
+    : NotesVault(std::move(root)), clock_(std::move(clock)) {}
+
+vek::Result<std::shared_ptr<DiskVault>, DataError> DiskVault::open(const fs::path& folder,
+                                                                   std::shared_ptr<const Clock> clock) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return Err(DataError::io("cannot create " + folder.string() + ": " + ec.message()));
+  fs::path root = fs::canonical(folder, ec);
+  if (ec) root = folder;
+  for (const char* sub : {"attachments", ".vek", ".trash"}) {
+    fs::create_directories(root / sub, ec);
+    if (ec) return Err(DataError::io("cannot create " + (root / sub).string() + ": " + ec.message()));
+  }
+
+  VaultMeta meta;
+  if (auto text = read_whole_file(meta_file(root))) {
+    if (auto decoded = decode_meta(*text)) {
+      meta = std::move(*decoded);
+    } else {
+      log::warn(kLogTarget, "unreadable vault.json; starting with an empty digest cache",
+                {{"path", meta_file(root).string()}, {"error", decoded.error()}});
+    }
+  }
+  meta.version = VaultMeta::kVersion;
+  if (meta.profile != VaultMeta::kProfile) {
+    log::info(kLogTarget, "vault last written by a different Vek profile",
+              {{"previous", meta.profile}, {"current", std::string(VaultMeta::kProfile)}});
+    meta.profile = std::string(VaultMeta::kProfile);
+  }
+
+  auto vault = std::make_shared<DiskVault>(Private{}, root, std::move(clock));
+  meta.dirty = true;
+  meta.last_save = vault->clock_->now() - std::chrono::seconds(5);
+  vault->meta() = std::move(meta);
+  vault->flush();
+  return vault;
+}
+
+void DiskVault::flush() {
+  std::lock_guard lock(meta_mutex());
+  if (meta().dirty) save_meta();
+}
+
+void DiskVault::save_meta() {
+  std::error_code ec;
+  fs::create_directories(root() / ".vek", ec);
+  if (ec) {
+    log::warn(kLogTarget, "cannot create .vek", {{"error", ec.message()}});
+    return;
+  }
+  const std::string text = encode_meta(meta());
+  // Rewritten in place: other tools sync this folder and expect one file that changes.
+  std::ofstream out(meta_file(root()), std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  if (!out) {
+    log::warn(kLogTarget, "vault.json write failed", {{"error", "cannot write " + meta_file(root()).string()}});
+    return;
+  }
+  meta().dirty = false;
+  meta().last_save = clock_->now();
+}
+
+bool DiskVault::contains(const fs::path& path) const {
+  std::error_code ec;
+  const fs::path real_root = fs::weakly_canonical(root(), ec);
+  if (ec) return false;
+  const fs::path real = fs::weakly_canonical(path, ec);
+  if (ec) return false;
+  const fs::path rel = real.lexically_relative(real_root);
+  return !rel.empty() && *rel.begin() != ".." && rel != ".";
+}
+
+vek::Result<fs::path, DataError> DiskVault::write_note_file(const core::UserEvent& note,
+                                                            const TagNameLookup& tag_name, bool agent) {
+  core::NoteFile file = note_file_of(note, tag_name, agent);
+  std::optional<std::string> current = note_path_of(note.id.str());
+  if (current && !contains(root() / *current)) current.reset();
+
+  std::optional<std::string> old_stem;
+  if (current) {
+    if (auto text = read_whole_file(root() / *current); text && core::unicode::is_valid_utf8(*text)) {
+      const core::NoteFile old = core::note_file::parse(*text, file_stem(*current), note.event_date);
+      file.extra_lines = old.extra_lines;
+      file.author_agent = file.author_agent || old.author_agent;
+      old_stem = disk_vault_stem(old.title);
+    }
+  }
+
+  const std::string new_stem = disk_vault_stem(note.title);
+  std::optional<std::string> target;
+  std::error_code ec;
+  if (current && fs::exists(fs::status(root() / *current, ec))) {
+    const std::string current_stem = file_stem(*current);
+    // Only a name derived from the previous title follows the title: a suffixed or
+    // hand-chosen name stays.
+    if (current_stem != new_stem && old_stem && *old_stem == current_stem)
+      target = vault::unique_note_path(root(), parent_folder(*current), new_stem, current);
+    else
+      target = current;
+  } else {
+    target = vault::unique_note_path(root(), "", new_stem, std::nullopt);
+  }
+  if (!target || !contains(root() / *target))
+    return Err(DataError::io("no file name inside the vault for note " + note.id.str()));
+
+  const std::string text = core::note_file::serialize(file);
+  VEK_TRY(write_atomic(*target, text));
+
+  std::lock_guard lock(meta_mutex());
+  if (current && *current != *target) {
+    fs::remove(root() / *current, ec);  // a failure leaves a stray file, nothing worse
+    meta().digests.erase(*current);
+  }
+  meta().paths[note.id.str()] = *target;
+  meta().digests[*target] = sha256_hex(text);
+  save_meta_if_due();
+  return root() / *target;
+}
+
+vek::Result<vek::Unit, DataError> DiskVault::write_note(const core::UserEvent& note, const TagNameLookup& tag_name,
+                                                        bool agent_authored) {
+  VEK_TRY(write_note_file(note, tag_name, agent_authored));
+  return vek::Unit{};
+}
+
+vek::Result<vek::Unit, DataError> DiskVault::move_to_trash(const core::UserEventId& id) {
+  std::optional<std::string> relative;
+  {
+    std::lock_guard lock(meta_mutex());
+    if (auto it = meta().paths.find(id.str()); it != meta().paths.end()) {
+      relative = it->second;
+      meta().paths.erase(it);
+      meta().digests.erase(*relative);
+    }
+    save_meta_if_due();
+  }
+  if (!relative) return vek::Unit{};
+  const fs::path source = root() / *relative;
+  if (!entry_exists(source)) return vek::Unit{};
+  if (!contains(source)) {
+    log::warn(kLogTarget, "recorded note path leads outside the vault; file left alone", {{"path", *relative}});
+    return vek::Unit{};
+  }
+
+  const fs::path trash = root() / ".trash";
+  std::error_code ec;
+  fs::create_directories(trash, ec);
+  if (ec) return Err(DataError::io("cannot create " + trash.string() + ": " + ec.message()));
+  const std::string stem = file_stem(*relative);
+  fs::path dest = trash / (stem + ".md");
+  for (uint64_t n = 2; entry_exists(dest); ++n) dest = trash / (stem + " (" + std::to_string(n) + ").md");
+
+  fs::rename(source, dest, ec);
+  if (!ec) return vek::Unit{};
+  // Another volume: copy, then remove the original.
+  fs::copy_file(source, dest, ec);
+  if (ec) return Err(DataError::io("cannot copy " + source.string() + " to .trash: " + ec.message()));
+  fs::remove(source, ec);
+  if (ec) return Err(DataError::io("cannot remove " + source.string() + ": " + ec.message()));
+  return vek::Unit{};
+}
+
+vek::Result<vek::Unit, DataError> DiskVault::trash_note(const core::UserEventId& id) { return move_to_trash(id); }
+
+std::optional<std::vector<std::string>> DiskVault::note_file_tags(std::string_view text, std::string_view key,
+                                                                  core::Date today) const {
+  return core::note_file::parse(text, file_stem(key), today).tags;
+}
+
+std::string DiskVault::with_note_file_tags(std::string_view text, std::string_view key, core::Date today,
+                                           const std::vector<std::string>& tags) const {
+  core::NoteFile file = core::note_file::parse(text, file_stem(key), today);
+  file.tags = tags;
+  return core::note_file::serialize(file);
+}
+
+bool is_note_path(std::string_view relative) {
+  if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string_view::npos) return false;
+  if (!core::unicode::ascii_lower(relative).ends_with(".md")) return false;
+  size_t start = 0;
+  while (true) {
+    const size_t slash = relative.find('/', start);
+    const std::string_view part = relative.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    if (part.empty() || part.front() == '.') return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+
+std::string encode_meta(const VaultMeta& meta) {
+  nlohmann::ordered_json j;
+  j["version"] = meta.version;
+  j["profile"] = meta.profile;
+  j["last_reconcile"] = meta.last_reconcile ? nlohmann::ordered_json(core::format_rfc3339_z(*meta.last_reconcile))
+                                            : nlohmann::ordered_json(nullptr);
+  j["paths"] = nlohmann::ordered_json::object();
+  for (const auto& [id, path] : meta.paths) j["paths"][id] = path;
+  j["digests"] = nlohmann::ordered_json::object();
+  for (const auto& [path, digest] : meta.digests) j["digests"][path] = digest;
+  return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+vek::Result<VaultMeta, std::string> decode_meta(std::string_view text) {
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded()) return Err(std::string("not JSON"));
+  if (!j.is_object()) return Err(std::string("not a JSON object"));
+  VaultMeta meta;
+  const auto version = j.find("version");
+  if (version == j.end()) return Err(std::string("missing field `version`"));
+  if (!version->is_number_unsigned() || version->get<uint64_t>() > UINT32_MAX)
+    return Err(std::string("`version` is not an unsigned 32-bit integer"));
+  meta.version = static_cast<uint32_t>(version->get<uint64_t>());
+  meta.profile.clear();
+  if (auto p = j.find("profile"); p != j.end()) {
+    if (!p->is_string()) return Err(std::string("`profile` is not text"));
+    meta.profile = p->get<std::string>();
+  }
+  if (auto r = j.find("last_reconcile"); r != j.end() && !r->is_null()) {
+    if (!r->is_string()) return Err(std::string("`last_reconcile` is not text"));
+    auto t = core::parse_rfc3339(r->get<std::string>());
+    if (!t) return Err("`last_reconcile`: " + t.error());
+    meta.last_reconcile = *t;
+  }
+  for (const auto& [key, target] : {std::pair{"paths", &meta.paths}, std::pair{"digests", &meta.digests}}) {
+    auto m = j.find(key);
+    if (m == j.end()) continue;
+    if (!m->is_object()) return Err("`" + std::string(key) + "` is not an object");
+    for (const auto& [k, v] : m->items()) {
+      if (!v.is_string()) return Err("`" + std::string(key) + "` holds a value that is not text");
+      (*target)[k] = v.get<std::string>();
+    }
+  }
+  // A crafted entry must not steer a write, removal or trash move outside the vault.
+  std::erase_if(meta.paths, [](const auto& e) { return !is_note_path(e.second); });
+  std::erase_if(meta.digests, [](const auto& e) { return !is_note_path(e.first); });
+  return meta;
+}
+
+std::shared_ptr<NotesVault> CurrentVault::get() const {
+  std::lock_guard lock(mu_);
+  return vault_;
+}
+
+void CurrentVault::set(std::shared_ptr<NotesVault> vault) {
+  std::lock_guard lock(mu_);
+  vault_ = std::move(vault);
+}
+
+std::optional<std::string> CurrentVault::note_path_of(std::string_view note_id) const {
+  auto vault = get();
+  if (!vault) return std::nullopt;
+  return vault->note_path_of(note_id);
+}
+
+}  // namespace vek::data::notes_vault

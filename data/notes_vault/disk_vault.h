@@ -1,0 +1,82 @@
+#pragma once
+// The notes vault on disk: the folder with its hidden ".vek/vault.json", ".trash" and
+// "attachments", the note files written from database notes, and the slot that holds
+// the vault currently open.
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/note.h"
+#include "core/result.h"
+#include "data/clock.h"
+#include "data/error.h"
+#include "data/notes_vault/notes_vault.h"
+
+namespace vek::data::notes_vault {
+
+class DiskVault final : public NotesVault {
+  struct Private {};
+
+ public:
+  DiskVault(Private, std::filesystem::path root, std::shared_ptr<const Clock> clock);
+
+  // Creates the folder and its layout and reads vault.json (a missing or malformed one
+  // starts empty). DataError::Io when a folder cannot be created.
+  static vek::Result<std::shared_ptr<DiskVault>, DataError> open(
+      const std::filesystem::path& folder, std::shared_ptr<const Clock> clock = SystemClock::shared());
+
+  // Writes vault.json when anything changed since the last write.
+  void flush();
+
+  // Writes the note's file (named after its title at the root the first time, renamed
+  // with the title while its name is the derived one) and records it; keeps the extra
+  // front-matter lines of the existing file. The absolute path written.
+  vek::Result<std::filesystem::path, DataError> write_note_file(const core::UserEvent& note,
+                                                                const TagNameLookup& tag_name, bool agent);
+  // Moves the note's file into .trash under a free name and forgets it.
+  vek::Result<vek::Unit, DataError> move_to_trash(const core::UserEventId& id);
+
+  // Whether the path, symbolic links resolved, lies below the root.
+  bool contains(const std::filesystem::path& path) const;
+
+  vek::Result<vek::Unit, DataError> write_note(const core::UserEvent& note, const TagNameLookup& tag_name,
+                                               bool agent_authored) override;
+  vek::Result<vek::Unit, DataError> trash_note(const core::UserEventId& id) override;
+  void save_meta() override;
+  std::optional<std::vector<std::string>> note_file_tags(std::string_view text, std::string_view key,
+                                                         core::Date today) const override;
+  std::string with_note_file_tags(std::string_view text, std::string_view key, core::Date today,
+                                  const std::vector<std::string>& tags) const override;
+
+ protected:
+  std::chrono::steady_clock::time_point steady_now() const override { return clock_->now(); }
+
+ private:
+  std::shared_ptr<const Clock> clock_;
+};
+
+// vault.json's text, and the record read back from it. Entries of "paths" and "digests"
+// that are not plain relative ".md" paths are dropped: the file sits in a synced folder.
+std::string encode_meta(const VaultMeta& meta);
+vek::Result<VaultMeta, std::string> decode_meta(std::string_view text);
+// A relative path with non-empty, non-hidden components, ending in ".md" in any case.
+bool is_note_path(std::string_view relative);
+
+// The open vault, replaced whole when the notes folder moves.
+class CurrentVault {
+ public:
+  std::shared_ptr<NotesVault> get() const;
+  void set(std::shared_ptr<NotesVault> vault);
+  // The recorded path of the note's file in the current vault.
+  std::optional<std::string> note_path_of(std::string_view note_id) const;
+
+ private:
+  mutable std::mutex mu_;
+  std::shared_ptr<NotesVault> vault_;
+};
+
+}  // namespace vek::data::notes_vault

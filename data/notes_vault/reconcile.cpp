@@ -1,0 +1,265 @@
+#include "data/notes_vault/reconcile.h"
+
+#include <asio/post.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "core/note_file.h"
+#include "core/unicode.h"
+#include "data/notes_vault/ingest.h"
+#include "data/notes_vault/snapshot.h"
+#include "data/repo/notes.h"
+#include "data/notes_vault/log_target.h"
+#include "log/log.h"
+
+namespace vek::data::notes_vault {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> reconcile_read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+TagNameLookup snapshot_tag_names(const VaultSnapshot& snap) {
+  return [&snap](const core::TagId& id) { return vault::name_by_id(snap.tag_names, id.str()); };
+}
+
+// Whether the file still holds the bytes the decision was made on: an editor may have
+// saved it since, and its text must not be overwritten.
+bool still_as_read(const fs::path& path, const std::string& digest) {
+  auto now = reconcile_read(path);
+  return now && sha256_hex(*now) == digest;
+}
+
+// The outcome of one file: what it counts as, and the note it keeps present.
+enum class Outcome : uint8_t { None, Imported, Rewritten, Skipped };
+struct FileStep {
+  Outcome outcome = Outcome::None;
+  std::optional<std::string> present;
+};
+
+vek::Result<FileStep, DataError> settle_file(const fs::path& path, const VaultSnapshot& snap, DiskVault& vault,
+                                             const SqliteRepository& repo) {
+  const std::optional<std::string> key = vault_key(vault.root(), path);
+  if (!key || !vault.contains(path)) return FileStep{};
+  const std::optional<std::string> bytes = reconcile_read(path);
+  if (!bytes) return Err(DataError::io("cannot read " + path.string()));
+  if (bytes->empty()) return FileStep{Outcome::Skipped, vault.note_id_for_path(*key)};
+
+  const std::string text = core::unicode::to_valid_utf8(*bytes);
+  const std::string digest = sha256_hex(*bytes);
+  core::NoteFile file = core::note_file::parse(text, file_stem(*key), snap.today);
+
+  if (!file.id) {
+    file.id = core::UserEventId::mint().str();
+    VEK_TRY(ingest_note_file(repo, file, snap));
+    const std::string written = core::note_file::serialize(file);
+    if (!still_as_read(path, digest)) return FileStep{Outcome::Skipped, file.id};
+    VEK_TRY(vault.write_atomic(*key, written));
+    vault.record_file(*file.id, *key, sha256_hex(written));
+    return FileStep{Outcome::Imported, file.id};
+  }
+
+  auto row = snap.notes.find(*file.id);
+  if (row == snap.notes.end()) {
+    VEK_TRY(ingest_note_file(repo, file, snap));
+    vault.record_file(*file.id, *key, digest);
+    return FileStep{Outcome::Imported, file.id};
+  }
+
+  const core::UserEvent& note = row->second;
+  const bool unchanged = vault.digest_for(*key) == digest;
+  // Files carry `updated` to the second; the row's sub-second part must not make it
+  // newer than its own file.
+  const auto file_time = std::chrono::floor<std::chrono::seconds>(file.updated.value_or(note.updated_at));
+  const auto row_time = std::chrono::floor<std::chrono::seconds>(note.updated_at);
+  if (row_time > file_time) {
+    if (!still_as_read(path, digest)) return FileStep{Outcome::Skipped, file.id};
+    // The row goes over this very file, wherever the vault had recorded it.
+    vault.record_file(*file.id, *key, digest);
+    VEK_TRY(vault.write_note_file(note, snapshot_tag_names(snap), snap.agent_notes.contains(*file.id)));
+    return FileStep{Outcome::Rewritten, file.id};
+  }
+  if (unchanged) return FileStep{Outcome::Skipped, file.id};
+  VEK_TRY(ingest_note_file(repo, file, snap));
+  vault.record_file(*file.id, *key, digest);
+  return FileStep{Outcome::Imported, file.id};
+}
+
+void count(ReconcileReport& report, Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Imported: ++report.imported; break;
+    case Outcome::Rewritten: ++report.rewritten; break;
+    case Outcome::Skipped: ++report.skipped; break;
+    case Outcome::None: break;
+  }
+}
+
+void settle_files(const std::vector<fs::path>& files, const VaultSnapshot& snap, DiskVault& vault,
+                  const SqliteRepository& repo, ReconcileReport& report, std::set<std::string>& present) {
+  for (const fs::path& path : files) {
+    auto step = settle_file(path, snap, vault, repo);
+    if (step) {
+      count(report, step->outcome);
+      if (step->present) present.insert(*step->present);
+      continue;
+    }
+    ++report.failed;
+    log::warn(kLogTarget, "note file could not be reconciled", {{"path", path.string()}, {"error", step.error().fmt()}});
+    if (auto key = vault_key(vault.root(), path))
+      if (auto id = vault.note_id_for_path(*key)) present.insert(*id);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> vault_key(const fs::path& root, const fs::path& path) {
+  const fs::path rel = path.lexically_normal().lexically_relative(root.lexically_normal());
+  if (rel.empty() || rel == ".") return std::nullopt;
+  std::string key;
+  for (const fs::path& part : rel) {
+    const std::string name = part.string();
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    if (!key.empty()) key.push_back('/');
+    key += core::unicode::to_valid_utf8(name);
+  }
+  return key;
+}
+
+vek::Result<ReconcileReport, DataError> reconcile(DiskVault& vault, const SqliteRepository& repo) {
+  VEK_TRY(const VaultSnapshot snap, load_db_snapshot(repo));
+  std::vector<fs::path> files;
+  collect_markdown_files(vault.root(), 0, files);
+  ReconcileReport report;
+  std::set<std::string> present;
+  settle_files(files, snap, vault, repo, report, present);
+
+  const TagNameLookup names = snapshot_tag_names(snap);
+  for (const auto& [id, note] : snap.notes) {
+    if (present.contains(id)) continue;
+    if (auto w = vault.write_note_file(note, names, snap.agent_notes.contains(id)); w) {
+      ++report.exported;
+    } else {
+      ++report.failed;
+      log::warn(kLogTarget, "note could not be written to the vault", {{"note", id}, {"error", w.error().fmt()}});
+    }
+  }
+  {
+    std::lock_guard lock(vault.meta_mutex());
+    vault.meta().last_reconcile = core::now_utc();
+    vault.save_meta();
+  }
+  log::info(kLogTarget, "notes vault reconciled",
+            {{"root", vault.root().string()},
+             {"imported", std::to_string(report.imported)},
+             {"exported", std::to_string(report.exported)},
+             {"rewritten", std::to_string(report.rewritten)},
+             {"skipped", std::to_string(report.skipped)},
+             {"failed", std::to_string(report.failed)}});
+  return report;
+}
+
+vek::Result<ReconcileReport, DataError> reconcile_paths(const std::vector<fs::path>& paths, DiskVault& vault,
+                                                        const SqliteRepository& repo) {
+  std::vector<fs::path> files;
+  std::vector<fs::path> others;
+  for (const fs::path& p : paths) {
+    std::error_code ec;
+    (fs::is_regular_file(fs::status(p, ec)) ? files : others).push_back(p);
+  }
+  ReconcileReport report;
+  if (!files.empty()) {
+    VEK_TRY(const VaultSnapshot snap, load_db_snapshot(repo));
+    std::set<std::string> present;
+    settle_files(files, snap, vault, repo, report, present);
+  }
+  // Files first: a rename in one batch records the new key before the old one is looked at.
+  for (const fs::path& p : others) {
+    const auto key = vault_key(vault.root(), p);
+    if (!key) continue;
+    const auto id = vault.note_id_for_path(*key);
+    if (!id) continue;
+    if (auto d = repo::delete_note(repo, core::UserEventId(*id), AuditActor::Import, false); d)
+      ++report.deleted;
+    else
+      log::warn(kLogTarget, "deleting a note whose file disappeared failed", {{"note", *id}, {"error", d.error().fmt()}});
+    std::lock_guard lock(vault.meta_mutex());
+    vault.meta().paths.erase(*id);
+    vault.meta().digests.erase(*key);
+    vault.save_meta_if_due();
+  }
+  return report;
+}
+
+std::vector<fs::path> batch_paths(const fs::path& root, const std::vector<VaultEvent>& events) {
+  std::vector<fs::path> out;
+  std::set<fs::path> seen;
+  for (const VaultEvent& e : events) {
+    if (e.kind != VaultEventKind::Plain) continue;
+    const auto key = vault_key(root, e.path);
+    if (!key) continue;
+    bool hidden = false;
+    for (size_t start = 0; start <= key->size();) {
+      const size_t slash = key->find('/', start);
+      if ((*key)[start] == '.') hidden = true;
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    if (hidden || key->starts_with("attachments/") || !core::unicode::ascii_lower(*key).ends_with(".md")) continue;
+    if (seen.insert(e.path).second) out.push_back(e.path);
+  }
+  return out;
+}
+
+VaultReconciler::VaultReconciler(RuntimeHandle runtime, std::shared_ptr<DiskVault> vault,
+                                 std::weak_ptr<const SqliteRepository> repo, std::function<void()> on_change)
+    : runtime_(std::move(runtime)),
+      strand_(asio::make_strand(runtime_.io())),
+      vault_(std::move(vault)),
+      repo_(std::move(repo)),
+      on_change_(std::move(on_change)) {}
+
+std::future<vek::Result<ReconcileReport, DataError>> VaultReconciler::reconcile() {
+  auto promise = std::make_shared<std::promise<vek::Result<ReconcileReport, DataError>>>();
+  auto future = promise->get_future();
+  asio::post(strand_, [self = shared_from_this(), promise] {
+    auto repo = self->repo_.lock();
+    if (!repo) {
+      promise->set_value(Err(DataError::other("the database is closed")));
+      return;
+    }
+    promise->set_value(notes_vault::reconcile(*self->vault_, *repo));
+  });
+  return future;
+}
+
+void VaultReconciler::on_vault_events(const std::vector<VaultEvent>& events, bool watcher_error) {
+  if (watcher_error) return;
+  std::vector<fs::path> paths = batch_paths(vault_->root(), events);
+  if (paths.empty() || repo_.expired()) return;
+  asio::post(strand_, [self = shared_from_this(), paths = std::move(paths)]() mutable {
+    self->watch_batch(std::move(paths));
+  });
+}
+
+void VaultReconciler::watch_batch(std::vector<fs::path> paths) {
+  auto repo = repo_.lock();
+  if (!repo) return;
+  auto report = reconcile_paths(paths, *vault_, *repo);
+  if (!report) {
+    log::warn(kLogTarget, "vault watch batch failed", {{"error", report.error().fmt()}});
+    return;
+  }
+  if ((report->imported || report->rewritten || report->deleted) && on_change_) on_change_();
+}
+
+}  // namespace vek::data::notes_vault

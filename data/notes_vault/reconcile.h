@@ -1,0 +1,79 @@
+#pragma once
+// Bringing the vault and the database back into step: the full pass (every note file,
+// then a file for every note without one) and the watcher batch (the files among the
+// changed paths, then the notes whose files disappeared). A file wins unless its row is
+// strictly newer; a file that still matches its recorded digest is left alone.
+//
+// Passes and batches of one vault run one at a time on one strand: a new file seen by a
+// pass and a batch at once would otherwise get two ids and two rows.
+
+#include <asio/strand.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "data/error.h"
+#include "data/notes_vault/disk_vault.h"
+#include "data/repo/repository.h"
+#include "data/runtime.h"
+
+namespace vek::data::notes_vault {
+
+struct ReconcileReport {
+  uint64_t imported = 0;   // files taken into the database
+  uint64_t exported = 0;   // notes written to a new file
+  uint64_t rewritten = 0;  // files overwritten from a newer row
+  uint64_t skipped = 0;    // files left as they are
+  uint64_t failed = 0;
+  uint64_t deleted = 0;  // batches only: notes whose file disappeared
+  friend bool operator==(const ReconcileReport&, const ReconcileReport&) = default;
+};
+
+// The path below the root, "/" between components (invalid UTF-8 replaced); none
+// outside the root or for a component that is not a plain name.
+std::optional<std::string> vault_key(const std::filesystem::path& root, const std::filesystem::path& path);
+
+// The full pass. Fails only when the database cannot be read.
+vek::Result<ReconcileReport, DataError> reconcile(DiskVault& vault, const SqliteRepository& repo);
+// One batch of changed absolute paths. Fails only when the snapshot cannot be loaded.
+vek::Result<ReconcileReport, DataError> reconcile_paths(const std::vector<std::filesystem::path>& paths,
+                                                        DiskVault& vault, const SqliteRepository& repo);
+
+enum class VaultEventKind : uint8_t { Plain, Ongoing };
+struct VaultEvent {
+  std::filesystem::path path;
+  VaultEventKind kind = VaultEventKind::Plain;
+};
+
+// Runs passes and batches of one vault on its strand.
+class VaultReconciler : public std::enable_shared_from_this<VaultReconciler> {
+ public:
+  VaultReconciler(RuntimeHandle runtime, std::shared_ptr<DiskVault> vault,
+                  std::weak_ptr<const SqliteRepository> repo, std::function<void()> on_change);
+
+  std::future<vek::Result<ReconcileReport, DataError>> reconcile();
+  // One delivery of the debounced watcher; starts at most one batch.
+  void on_vault_events(const std::vector<VaultEvent>& events, bool watcher_error);
+  // The batch task: reconciles the paths and calls the change callback when anything changed.
+  void watch_batch(std::vector<std::filesystem::path> paths);
+
+ private:
+  RuntimeHandle runtime_;
+  asio::strand<asio::io_context::executor_type> strand_;
+  std::shared_ptr<DiskVault> vault_;
+  std::weak_ptr<const SqliteRepository> repo_;
+  std::function<void()> on_change_;
+};
+
+// The markdown paths of a delivery worth a batch, first occurrences in order.
+std::vector<std::filesystem::path> batch_paths(const std::filesystem::path& root,
+                                               const std::vector<VaultEvent>& events);
+
+}  // namespace vek::data::notes_vault

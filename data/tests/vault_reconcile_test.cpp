@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/note_file.h"
+#include "data/notes_vault/disk_vault.h"
+#include "data/notes_vault/ingest.h"
+#include "data/notes_vault/reconcile.h"
+#include "data/notes_vault/snapshot.h"
+#include "data/repo/notes.h"
+#include "data/repo/tags.h"
+#include "data/tests/temp_dir.h"
+#include "log/log.h"
+#include "store_fixture.h"
+
+namespace vek::data::notes_vault {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+using testing::read_text;
+using testing::write_bytes;
+
+struct VaultReconcile : store_testing::StoreFixture {
+  testing::TempDir root;
+  std::shared_ptr<DiskVault> vault;
+
+  void SetUp() override {
+    StoreFixture::SetUp();
+    auto v = DiskVault::open(root.path());
+    ASSERT_TRUE(v.ok());
+    vault = *v;
+  }
+
+  core::UserEvent note(const std::string& id, const std::string& title, const std::string& updated) {
+    auto n = core::UserEvent::create(core::UserEventId(id), core::NoteScope::portfolio(), 2024y / March / 5d,
+                                     std::nullopt, title, std::string("Row body\n"), std::nullopt,
+                                     *core::parse_rfc3339("2024-03-05T08:00:00Z"), *core::parse_rfc3339(updated));
+    EXPECT_TRUE(n.ok());
+    return *n;
+  }
+  void save(const core::UserEvent& n) { ASSERT_TRUE(repo::save_note(*repo, n, AuditActor::User, false).ok()); }
+  ReconcileReport pass() {
+    auto r = reconcile(*vault, *repo);
+    EXPECT_TRUE(r.ok()) << r.error().fmt();
+    return r.ok() ? *r : ReconcileReport{};
+  }
+  std::string body_of(const std::string& id) {
+    auto rows = lines("SELECT body FROM user_events WHERE id = ?", {id});
+    return rows.empty() ? "<none>" : rows[0];
+  }
+  VaultSnapshot snapshot() {
+    auto s = load_db_snapshot(*repo);
+    EXPECT_TRUE(s.ok());
+    return *s;
+  }
+};
+
+TEST_F(VaultReconcile, ExportThenSkipAndTheSecondRule) {
+  // The row is saved within the second its file is stamped with: still not newer.
+  save(note("ue-1", "Alpha", "2024-03-05T09:00:00.700Z"));
+  save(note("ue-2", "Beta", "2024-03-05T09:00:00Z"));
+  EXPECT_EQ(pass(), (ReconcileReport{.exported = 2}));
+  EXPECT_TRUE(fs::exists(root / "Alpha.md"));
+  EXPECT_TRUE(vault->meta().last_reconcile);
+  EXPECT_NE(read_text(root / ".vek/vault.json").find("\"ue-1\": \"Alpha.md\""), std::string::npos);
+  EXPECT_EQ(pass(), (ReconcileReport{.skipped = 2}));
+
+  // A plain edit in another program (updated untouched) is taken in.
+  const std::string edited = read_text(root / "Alpha.md") + "more\n";
+  write_bytes(root / "Alpha.md", edited);
+  EXPECT_EQ(pass(), (ReconcileReport{.imported = 1, .skipped = 1}));
+  EXPECT_EQ(body_of("ue-1"), "Row body\nmore\n");
+  EXPECT_EQ(vault->digest_for("Alpha.md"), sha256_hex(edited));
+
+  // A row newer than its unchanged file rewrites it.
+  save(note("ue-2", "Beta", "2024-03-05T10:00:00Z"));
+  EXPECT_EQ(pass(), (ReconcileReport{.rewritten = 1, .skipped = 1}));
+  EXPECT_NE(read_text(root / "Beta.md").find("updated: 2024-03-05T10:00:00Z"), std::string::npos);
+
+  // Lost bookkeeping: files tied with their rows are taken in again, then skipped.
+  vault->meta().digests.clear();
+  EXPECT_EQ(pass(), (ReconcileReport{.imported = 2}));
+  EXPECT_EQ(pass(), (ReconcileReport{.skipped = 2}));
+}
+
+TEST_F(VaultReconcile, NewFilesEmptyFilesAndFailures) {
+  write_bytes(root / "Fresh idea.md", "no front matter\n");
+  write_bytes(root / "Known.md", "---\nvek_id: ue-known\ntitle: Copied\n---\nfrom elsewhere\n");
+  fs::create_directories(root / "sub");
+  write_bytes(root / "sub/Empty.md", "");
+  save(note("ue-empty", "Held", "2024-03-05T09:00:00Z"));
+  vault->record_file("ue-empty", "sub/Empty.md", "x");
+  save(note("ue-bad", "Bad", "2024-03-05T09:00:00Z"));
+  write_bytes(root / "Bad.md", "---\nvek_id: ue-bad\ntitle: Bad\nupdated: 2024-03-05T09:00:00Z\n---\nedited\n");
+  vault->record_file("ue-bad", "Bad.md", "y");
+  for (const char* when : {"INSERT", "UPDATE"})
+    exec(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
+         " ON user_events WHEN NEW.id = 'ue-bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+  log::Capture capture;
+  const ReconcileReport r = pass();
+  EXPECT_EQ(r.imported, 2u);
+  EXPECT_EQ(r.skipped, 1u);
+  EXPECT_EQ(r.failed, 1u);
+  EXPECT_EQ(r.exported, 0u);  // neither the empty file's note nor the failed one is written over
+  EXPECT_EQ(read_text(root / "sub/Empty.md"), "");
+  EXPECT_EQ(capture.count("note file could not be reconciled"), 1u);
+
+  const std::string fresh = read_text(root / "Fresh idea.md");
+  const core::NoteFile parsed = core::note_file::parse(fresh, "x", 2024y / January / 1d);
+  ASSERT_TRUE(parsed.id);
+  EXPECT_EQ(parsed.title, "Fresh idea");
+  EXPECT_EQ(parsed.body, "no front matter\n");
+  EXPECT_EQ(vault->digest_for("Fresh idea.md"), sha256_hex(fresh));
+  EXPECT_EQ(lines("SELECT title FROM user_events WHERE id = ?", {*parsed.id}), std::vector<std::string>{"Fresh idea"});
+  EXPECT_EQ(lines("SELECT title FROM user_events WHERE id = 'ue-known'"), std::vector<std::string>{"Copied"});
+}
+
+TEST_F(VaultReconcile, CraftedMetadataTouchesNothingOutside) {
+  testing::TempDir outside;
+  write_bytes(outside / "x.md", "keep");
+  save(note("ue-1", "One", "2024-03-05T09:00:00Z"));
+  vault->meta().paths["ue-1"] = "../../" + (outside / "x.md").string();
+  vault->flush();
+  auto reopened = DiskVault::open(root.path());
+  ASSERT_TRUE(reopened.ok());
+  vault = *reopened;
+  EXPECT_EQ(pass(), (ReconcileReport{.exported = 1}));
+  EXPECT_EQ(read_text(outside / "x.md"), "keep");
+  EXPECT_EQ(vault->note_path_of("ue-1"), "One.md");
+}
+
+TEST_F(VaultReconcile, BatchesMovesAndRemovals) {
+  save(note("ue-1", "Alpha", "2024-03-05T09:00:00Z"));
+  save(note("ue-2", "Beta", "2024-03-05T09:00:00Z"));
+  EXPECT_EQ(pass().exported, 2u);
+
+  // A rename reported in one batch deletes nothing.
+  fs::rename(root / "Alpha.md", root / "Renamed.md");
+  auto moved = reconcile_paths({root / "Alpha.md", root / "Renamed.md"}, *vault, *repo);
+  ASSERT_TRUE(moved.ok());
+  EXPECT_EQ(moved->deleted, 0u);
+  EXPECT_EQ(moved->imported, 1u);
+  EXPECT_EQ(vault->note_path_of("ue-1"), "Renamed.md");
+  EXPECT_EQ(lines("SELECT id FROM user_events ORDER BY id"), (std::vector<std::string>{"ue-1", "ue-2"}));
+
+  // A removed file deletes its note, with no trash copy.
+  fs::remove(root / "Beta.md");
+  exec("DELETE FROM audit_log");
+  auto removed = reconcile_paths({root / "Beta.md"}, *vault, *repo);
+  ASSERT_TRUE(removed.ok());
+  EXPECT_EQ(removed->deleted, 1u);
+  EXPECT_EQ(lines("SELECT id FROM user_events"), std::vector<std::string>{"ue-1"});
+  EXPECT_EQ(audit().size(), 1u);
+  EXPECT_NE(audit()[0].find("|import"), std::string::npos) << audit()[0];
+  EXPECT_FALSE(fs::exists(root / ".trash/Beta.md"));
+  EXPECT_EQ(vault->note_path_of("ue-2"), std::nullopt);
+
+  // Its own writes come back as unchanged files.
+  auto echo = reconcile_paths({root / "Renamed.md"}, *vault, *repo);
+  ASSERT_TRUE(echo.ok());
+  EXPECT_EQ(*echo, (ReconcileReport{.skipped = 1}));
+}
+
+TEST_F(VaultReconcile, DeliveriesFormBatches) {
+  const fs::path r = vault->root();
+  std::vector<VaultEvent> events;
+  for (const char* p : {"attachments/x.md", ".trash/y.md", "notes/.hidden.md", "notes/a.txt", "Sub/attachments/z.md",
+                        "A.MD", "A.MD"})
+    events.push_back({r / p, VaultEventKind::Plain});
+  events.push_back({r / "B.md", VaultEventKind::Ongoing});
+  events.push_back({"/elsewhere/C.md", VaultEventKind::Plain});
+  EXPECT_EQ(batch_paths(r, events), (std::vector<fs::path>{r / "Sub/attachments/z.md", r / "A.MD"}));
+}
+
+TEST_F(VaultReconcile, IngestCutsLinksBeforeDuplicatesGo) {
+  core::NoteFile file;
+  file.id = "ue-9";
+  file.title = std::string(3, ' ');
+  file.date = 2024y / March / 5d;
+  file.end_date = 2024y / March / 1d;
+  for (int i = 0; i < 20; ++i) file.tickers.push_back("REP");
+  for (int i = 0; i < 15; ++i) file.tickers.push_back("T" + std::to_string(i));
+  file.tickers.push_back("UNKNOWN");
+  add_security("REP", "REP");
+  for (int i = 0; i < 15; ++i) add_security("T" + std::to_string(i), "T" + std::to_string(i));
+  file.tags = {"Growth", "Nope"};
+  file.color = "  ";
+  for (int i = 0; i < 25; ++i)
+    file.attachments.push_back({core::AttachmentId("att-" + std::to_string(i)), core::NoteAttachmentKind::Url,
+                                i < 2 ? " " : "https://x/" + std::to_string(i), std::nullopt, {}});
+  file.body = "\n\n";
+  log::Capture capture;
+  auto saved = ingest_note_file(*repo, file, snapshot());
+  ASSERT_TRUE(saved.ok()) << saved.error().fmt();
+  EXPECT_EQ(saved->title, "Untitled");
+  EXPECT_EQ(saved->links.size(), 13u);  // REP once, then T0..T11
+  EXPECT_EQ(saved->links.back(), core::NoteLinkTarget::security(core::SecurityId("T11")));
+  EXPECT_EQ(saved->attachments.size(), 20u);
+  EXPECT_EQ(saved->attachments[0].id.str(), "att-2");
+  EXPECT_FALSE(saved->body);
+  EXPECT_FALSE(saved->end_date);
+  EXPECT_FALSE(saved->color);
+  EXPECT_EQ(saved->created_at, saved->updated_at);
+  EXPECT_EQ(capture.count("does not have"), 1u);
+  EXPECT_EQ(capture.count("tags that do not exist yet"), 1u);
+
+  file.id.reset();
+  auto no_id = ingest_note_file(*repo, file, snapshot());
+  ASSERT_FALSE(no_id.ok());
+  EXPECT_NE(no_id.error().fmt().find("note file has no vek_id"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vek::data::notes_vault
