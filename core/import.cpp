@@ -168,20 +168,4 @@ std::optional<std::string> normalize_symbol_cell(std::string_view cell) {
   return symbol;
 }
 
-std::string normalize_header_cell(std::string_view cell) {
-  auto outer = [](char c) { return c == '"' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!cell.empty() && outer(cell.front())) cell.remove_prefix(1);
-  while (!cell.empty() && outer(cell.back())) cell.remove_suffix(1);
-  std::string out;
-  for (char c : cell) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    const bool keep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '&' || c == '.' || c == '/';
-    if (!keep) continue;
-    if (c == '.') c = ' ';
-    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-    out.push_back(c);
-  }
-  return out;
-}
-
 }  // namespace vek::core::import

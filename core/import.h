@@ -260,10 +260,5 @@ struct ImportPlan {
 // an empty cell and for placeholders such as N/A or CASH.
 std::optional<std::string> normalize_symbol_cell(std::string_view cell);
 
-// A header cell as remembered column mappings compare it: outer white space and quotes
-// gone, ASCII lower case, only letters, digits, blanks, "&" and "/" kept, each "." a
-// blank, runs of blanks collapsed.
-std::string normalize_header_cell(std::string_view cell);
-
 }  // namespace import
 }  // namespace vek::core

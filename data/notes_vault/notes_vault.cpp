@@ -7,7 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "core/import.h"
+#include "data/import_csv/cells.h"
 
 namespace vek::data::notes_vault {
 
@@ -114,7 +114,7 @@ std::string column_map_key(const std::vector<std::string>& header_cells) {
   std::string joined;
   for (size_t i = 0; i < header_cells.size(); ++i) {
     if (i) joined.push_back('\x1f');
-    joined += core::import::normalize_header_cell(header_cells[i]);
+    joined += import_csv::normalize_header(header_cells[i]);
   }
   return "import.column_map." + content_digest(joined);
 }
