@@ -1,6 +1,7 @@
 #include "data/error.h"
 
 #include "data/sql.h"
+#include "data/stored/error.h"
 
 namespace vek::data {
 
@@ -31,6 +32,9 @@ std::string sql_debug(const DataError::Db& e) {
 }  // namespace
 
 DataError::DataError(const sql::Error& e) : v(Db{e.message, e.code}) {}
+
+DataError::DataError(const stored::Error& e)
+    : v(e.kind == stored::Error::Kind::Domain ? Variant(Core{e.error}) : Variant(Db{e.fmt(), e.code})) {}
 
 std::string DataError::fmt() const {
   using error_detail::overloaded;

@@ -17,6 +17,9 @@ namespace vek::data {
 namespace sql {
 struct Error;
 }
+namespace stored {
+struct Error;
+}
 
 struct DataError {
   struct Db {  // the database layer's message
@@ -90,6 +93,9 @@ struct DataError {
   DataError(Variant variant) : v(std::move(variant)) {}  // NOLINT: each kind converts
   // A failed SQLite call: Db with its message and code.
   explicit DataError(const sql::Error& e);
+  // A failed repository operation: Db with SQLite's code, or the domain error it carried.
+  explicit DataError(const stored::Error& e);
+  explicit DataError(core::CoreError e) : v(Core{std::move(e)}) {}
   // A failed request: Http carrying the transport's error.
   explicit DataError(net::HttpError e) : v(Http{std::move(e)}) {}
 

@@ -175,11 +175,11 @@ vek::Result<fs::path, DataError> DiskVault::write_note_file(const core::UserEven
     // Only a name derived from the previous title follows the title: a suffixed or
     // hand-chosen name stays.
     if (current_stem != new_stem && old_stem && *old_stem == current_stem)
-      target = vault::unique_note_path(root(), parent_folder(*current), new_stem, current);
+      target = unique_note_path(root(), parent_folder(*current), new_stem, current);
     else
       target = current;
   } else {
-    target = vault::unique_note_path(root(), "", new_stem, std::nullopt);
+    target = unique_note_path(root(), "", new_stem, std::nullopt);
   }
   if (!target || !contains(root() / *target))
     return Err(DataError::io("no file name inside the vault for note " + note.id.str()));

@@ -19,8 +19,6 @@ std::string ingest_joined(const std::vector<std::string>& names) {
   return out;
 }
 
-DataError ingest_core_error(core::CoreError e) { return DataError::from_core(std::move(e)); }
-
 }  // namespace
 
 std::optional<core::NoteAttachment> convert_attachment(const core::NoteFileAttachment& entry) {
@@ -42,7 +40,7 @@ vek::Result<core::UserEvent, DataError> ingest_note_file(const SqliteRepository&
               {{"links", ingest_joined(unknown)}});
 
   const core::Instant now = core::now_utc();
-  if (!file.id) return Err(ingest_core_error(core::CoreError::invalid_input("note file has no vek_id; mint one before converting")));
+  if (!file.id) return Err(DataError::from_core(core::CoreError::invalid_input("note file has no vek_id; mint one before converting")));
   const core::UserEventId id(*file.id);
 
   std::vector<core::NoteLinkTarget> links;
@@ -74,22 +72,17 @@ vek::Result<core::UserEvent, DataError> ingest_note_file(const SqliteRepository&
   std::optional<std::string> color;
   if (file.color && !core::unicode::trim(*file.color).empty()) color = file.color;
 
-  auto note = core::UserEvent::create(id, scope, file.date, end_date, title, std::nullopt, color,
-                                      file.created.value_or(now), file.updated.value_or(now));
-  if (!note) return Err(ingest_core_error(std::move(note).error()));
-  auto linked = core::note::normalize_links(std::move(*note), std::move(links));
-  if (!linked) return Err(ingest_core_error(std::move(linked).error()));
-  auto attached = core::note::check_attachments(std::move(*linked), std::move(attachments));
-  if (!attached) return Err(ingest_core_error(std::move(attached).error()));
-  auto full = core::UserEvent::check_body(std::move(*attached), std::move(body));
-  if (!full) return Err(ingest_core_error(std::move(full).error()));
+  VEK_TRY(auto note, core::UserEvent::create(id, scope, file.date, end_date, title, std::nullopt, color,
+                                             file.created.value_or(now), file.updated.value_or(now)));
+  VEK_TRY(auto linked, core::note::normalize_links(std::move(note), std::move(links)));
+  VEK_TRY(auto attached, core::note::check_attachments(std::move(linked), std::move(attachments)));
+  VEK_TRY(auto full, core::UserEvent::check_body(std::move(attached), std::move(body)));
 
   if (!missing_tags.empty())
     log::info(kLogTarget, "note file names tags that do not exist yet",
               {{"note", id.str()}, {"tags", ingest_joined(missing_tags)}});
-  auto saved = repo::save_note(repo, *full, AuditActor::Import, false);
-  if (!saved) return Err(ingest_core_error(std::move(saved).error()));
-  return std::move(*full);
+  VEK_TRY(repo::save_note(repo, full, stored::AuditActor::Import, false));
+  return full;
 }
 
 }  // namespace vek::data::notes_vault

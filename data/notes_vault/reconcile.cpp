@@ -30,7 +30,7 @@ std::optional<std::string> reconcile_read(const fs::path& path) {
 }
 
 TagNameLookup snapshot_tag_names(const VaultSnapshot& snap) {
-  return [&snap](const core::TagId& id) { return vault::name_by_id(snap.tag_names, id.str()); };
+  return [&snap](const core::TagId& id) { return name_by_id(snap.tag_names, id.str()); };
 }
 
 // Whether the file still holds the bytes the decision was made on: an editor may have
@@ -188,7 +188,7 @@ vek::Result<ReconcileReport, DataError> reconcile_paths(const std::vector<fs::pa
     if (!key) continue;
     const auto id = vault.note_id_for_path(*key);
     if (!id) continue;
-    if (auto d = repo::delete_note(repo, core::UserEventId(*id), AuditActor::Import, false); d)
+    if (auto d = repo::delete_note(repo, core::UserEventId(*id), stored::AuditActor::Import, false); d)
       ++report.deleted;
     else
       log::warn(kLogTarget, "deleting a note whose file disappeared failed", {{"note", *id}, {"error", d.error().fmt()}});

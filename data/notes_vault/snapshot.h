@@ -13,13 +13,14 @@
 #include "data/error.h"
 #include "data/notes_vault/vault.h"
 #include "data/repo/notes.h"
+#include "data/repo/repository.h"
 
 namespace vek::data::notes_vault {
 
 struct VaultSnapshot {
   std::map<std::string, core::UserEvent> notes;  // by note id
   std::map<std::string, std::string> tag_names;   // tag id to name
-  vault::TagMap tag_ids;                          // lower-cased name to tag id
+  TagMap tag_ids;                          // lower-cased name to tag id
   std::set<std::string> security_ids;
   std::set<std::string> account_ids;
   repo::AgentNoteProvenance agent_notes;
@@ -27,7 +28,7 @@ struct VaultSnapshot {
 };
 
 // All of it on one connection, one query after the other.
-vek::Result<VaultSnapshot, DataError> load_db_snapshot(const SqliteRepository& repo);
+repo::RepoResult<VaultSnapshot> load_db_snapshot(const SqliteRepository& repo);
 
 // The tag of that name in any letter case, or none.
 std::optional<core::TagId> resolve_tag_id(const VaultSnapshot& snapshot, std::string_view name);

@@ -39,7 +39,7 @@ struct VaultReconcile : store_testing::StoreFixture {
     EXPECT_TRUE(n.ok());
     return *n;
   }
-  void save(const core::UserEvent& n) { ASSERT_TRUE(repo::save_note(*repo, n, AuditActor::User, false).ok()); }
+  void save(const core::UserEvent& n) { ASSERT_TRUE(repo::save_note(*repo, n, stored::AuditActor::User, false).ok()); }
   ReconcileReport pass() {
     auto r = reconcile(*vault, *repo);
     EXPECT_TRUE(r.ok()) << r.error().fmt();
