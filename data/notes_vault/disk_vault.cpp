@@ -1,7 +1,12 @@
 #include "data/notes_vault/disk_vault.h"
 
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -73,6 +78,26 @@ std::string parent_folder(std::string_view relative) {
 bool entry_exists(const fs::path& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
+}
+
+enum class Placed : uint8_t { Done, Taken, OtherVolume };
+
+// Moves `from` to `to` only when no entry named `to` exists, decided by the kernel in one
+// step: a file another program creates meanwhile is never replaced.
+vek::Result<Placed, DataError> rename_no_replace(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Placed::Done;
+  int err = errno;
+  if (err == EINVAL || err == ENOSYS) {
+    // A file system without the flag: a hard link fails on an existing name the same way.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      ::unlink(from.c_str());
+      return Placed::Done;
+    }
+    err = errno;
+  }
+  if (err == EEXIST) return Placed::Taken;
+  if (err == EXDEV) return Placed::OtherVolume;
+  return Err(DataError::io("cannot move " + from.string() + " to " + to.string() + ": " + std::strerror(err)));
 }
 
 }  // namespace
@@ -170,14 +195,17 @@ vek::Result<fs::path, DataError> DiskVault::write_note_file(const core::UserEven
   const std::string new_stem = disk_vault_stem(note.title);
   std::optional<std::string> target;
   std::error_code ec;
+  std::string folder;
   if (current && fs::exists(fs::status(root() / *current, ec))) {
     const std::string current_stem = file_stem(*current);
     // Only a name derived from the previous title follows the title: a suffixed or
     // hand-chosen name stays.
-    if (current_stem != new_stem && old_stem && *old_stem == current_stem)
-      target = unique_note_path(root(), parent_folder(*current), new_stem, current);
-    else
+    if (current_stem != new_stem && old_stem && *old_stem == current_stem) {
+      folder = parent_folder(*current);
+      target = unique_note_path(root(), folder, new_stem, current);
+    } else {
       target = current;
+    }
   } else {
     target = unique_note_path(root(), "", new_stem, std::nullopt);
   }
@@ -185,7 +213,11 @@ vek::Result<fs::path, DataError> DiskVault::write_note_file(const core::UserEven
     return Err(DataError::io("no file name inside the vault for note " + note.id.str()));
 
   const std::string text = core::note_file::serialize(file);
-  VEK_TRY(write_atomic(*target, text));
+  if (target == current) {
+    VEK_TRY(write_atomic(*target, text));
+  } else {
+    VEK_TRY(target, place_new_file(folder, new_stem, *target, text));
+  }
 
   std::lock_guard lock(meta_mutex());
   if (current && *current != *target) {
@@ -196,6 +228,33 @@ vek::Result<fs::path, DataError> DiskVault::write_note_file(const core::UserEven
   meta().digests[*target] = sha256_hex(text);
   save_meta_if_due();
   return root() / *target;
+}
+
+vek::Result<std::string, DataError> DiskVault::place_new_file(const std::string& folder, const std::string& stem,
+                                                              std::string candidate, std::string_view text) {
+  VEK_TRY(const fs::path tmp, write_temporary((root() / candidate).parent_path(), text));
+  std::vector<std::string> refused;
+  for (;;) {
+    const fs::path dest = root() / candidate;
+    auto placed = contains(dest) ? rename_no_replace(tmp, dest)
+                                 : vek::Result<Placed, DataError>(Err(DataError::io("note path leaves the vault")));
+    if (placed && *placed == Placed::Done) return candidate;
+    if (!placed || *placed != Placed::Taken) {
+      std::error_code ignored;
+      fs::remove(tmp, ignored);
+      if (!placed) return Err(std::move(placed).error());
+      return Err(DataError::io("cannot move " + tmp.string() + " into place"));
+    }
+    // Taken since the look: the next " (n)" name.
+    refused.push_back(candidate);
+    auto next = unique_note_path(root(), folder, stem, std::nullopt, refused);
+    if (!next) {
+      std::error_code ignored;
+      fs::remove(tmp, ignored);
+      return Err(DataError::io("no file name inside the vault for " + candidate));
+    }
+    candidate = std::move(*next);
+  }
 }
 
 vek::Result<vek::Unit, DataError> DiskVault::write_note(const core::UserEvent& note, const TagNameLookup& tag_name,
@@ -228,17 +287,19 @@ vek::Result<vek::Unit, DataError> DiskVault::move_to_trash(const core::UserEvent
   fs::create_directories(trash, ec);
   if (ec) return Err(DataError::io("cannot create " + trash.string() + ": " + ec.message()));
   const std::string stem = file_stem(*relative);
-  fs::path dest = trash / (stem + ".md");
-  for (uint64_t n = 2; entry_exists(dest); ++n) dest = trash / (stem + " (" + std::to_string(n) + ").md");
-
-  fs::rename(source, dest, ec);
-  if (!ec) return vek::Unit{};
-  // Another volume: copy, then remove the original.
-  fs::copy_file(source, dest, ec);
-  if (ec) return Err(DataError::io("cannot copy " + source.string() + " to .trash: " + ec.message()));
-  fs::remove(source, ec);
-  if (ec) return Err(DataError::io("cannot remove " + source.string() + ": " + ec.message()));
-  return vek::Unit{};
+  for (uint64_t n = 1;; ++n) {
+    const fs::path dest = trash / (n == 1 ? stem + ".md" : stem + " (" + std::to_string(n) + ").md");
+    VEK_TRY(const Placed placed, rename_no_replace(source, dest));
+    if (placed == Placed::Done) return vek::Unit{};
+    if (placed == Placed::Taken) continue;
+    // Another volume: copy (never over an existing file), then remove the original.
+    fs::copy_file(source, dest, fs::copy_options::none, ec);
+    if (ec == std::errc::file_exists) continue;
+    if (ec) return Err(DataError::io("cannot copy " + source.string() + " to .trash: " + ec.message()));
+    fs::remove(source, ec);
+    if (ec) return Err(DataError::io("cannot remove " + source.string() + ": " + ec.message()));
+    return vek::Unit{};
+  }
 }
 
 vek::Result<vek::Unit, DataError> DiskVault::trash_note(const core::UserEventId& id) { return move_to_trash(id); }

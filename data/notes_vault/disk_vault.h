@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/note.h"
 #include "core/result.h"
@@ -56,6 +57,11 @@ class DiskVault final : public NotesVault {
   std::chrono::steady_clock::time_point steady_now() const override { return clock_->now(); }
 
  private:
+  // Writes the text under `candidate` or, when another entry takes that name first, the
+  // next free " (n)" name of the stem in `folder`; the relative path written.
+  vek::Result<std::string, DataError> place_new_file(const std::string& folder, const std::string& stem,
+                                                     std::string candidate, std::string_view text);
+
   std::shared_ptr<const Clock> clock_;
 };
 

@@ -7,8 +7,6 @@
 #include <fstream>
 #include <system_error>
 
-#include "data/import_csv/cells.h"
-
 namespace vek::data::notes_vault {
 
 std::optional<std::string> NotesVault::digest_for(std::string_view relative) {
@@ -49,22 +47,31 @@ void NotesVault::save_meta_if_due() {
   if (due) save_meta();
 }
 
+vek::Result<std::filesystem::path, DataError> NotesVault::write_temporary(const std::filesystem::path& folder,
+                                                                          std::string_view text) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return Err(DataError::io(ec.message()));
+  const uint64_t n = write_counter_.fetch_add(1, std::memory_order_relaxed);
+  const fs::path tmp = folder / (".vek-write-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp");
+  std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+  if (!out) return Err(DataError::io("cannot create " + tmp.string()));
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  if (!out) {
+    out.close();
+    fs::remove(tmp, ec);
+    return Err(DataError::io("cannot write " + tmp.string()));
+  }
+  return tmp;
+}
+
 vek::Result<vek::Unit, DataError> NotesVault::write_atomic(std::string_view relative, std::string_view text) {
   namespace fs = std::filesystem;
   const fs::path target = root_ / fs::path(std::string(relative));
+  VEK_TRY(const fs::path tmp, write_temporary(target.parent_path(), text));
   std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  if (ec) return Err(DataError::io(ec.message()));
-  const uint64_t n = write_counter_.fetch_add(1, std::memory_order_relaxed);
-  const fs::path tmp =
-      target.parent_path() / (".vek-write-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp");
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return Err(DataError::io("cannot create " + tmp.string()));
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) return Err(DataError::io("cannot write " + tmp.string()));
-  }
   fs::rename(tmp, target, ec);
   if (ec) {
     std::error_code ignored;
@@ -108,15 +115,6 @@ std::string file_stem(std::string_view relative_path) {
   const size_t slash = relative_path.rfind('/');
   if (slash != std::string_view::npos) relative_path.remove_prefix(slash + 1);
   return note_key(relative_path);
-}
-
-std::string column_map_key(const std::vector<std::string>& header_cells) {
-  std::string joined;
-  for (size_t i = 0; i < header_cells.size(); ++i) {
-    if (i) joined.push_back('\x1f');
-    joined += import_csv::normalize_header(header_cells[i]);
-  }
-  return "import.column_map." + content_digest(joined);
 }
 
 std::string content_digest(std::string_view text) {

@@ -71,6 +71,10 @@ class NotesVault {
   // (".vek-write-<pid>-<counter>.tmp") renamed over the target; creates missing folders.
   // DataError::Io on failure, with the target unchanged.
   vek::Result<vek::Unit, DataError> write_atomic(std::string_view relative, std::string_view text);
+  // The text in a new temporary file of that folder (created when missing), for the
+  // caller to rename into place.
+  vek::Result<std::filesystem::path, DataError> write_temporary(const std::filesystem::path& folder,
+                                                                std::string_view text);
 
   // The note's markdown file: name from the title, front matter, body, tag names looked
   // up by id; "author: agent" when the agent saved it. Updates the metadata.
@@ -118,9 +122,5 @@ inline std::string sha256_hex(std::string_view bytes) { return content_digest(by
 
 // The last component of a vault-relative path without a final ".md" or ".MD".
 std::string file_stem(std::string_view relative_path);
-
-// The settings key of a remembered column mapping for a CSV header row: the same for
-// rows that differ only in letter case, blanks or quotes around their cells.
-std::string column_map_key(const std::vector<std::string>& header_cells);
 
 }  // namespace vek::data::notes_vault

@@ -35,7 +35,8 @@ TagNameLookup snapshot_tag_names(const VaultSnapshot& snap) {
 
 // Whether the file still holds the bytes the decision was made on: an editor may have
 // saved it since, and its text must not be overwritten.
-bool still_as_read(const fs::path& path, const std::string& digest) {
+bool still_as_read(const fs::path& path, const std::string& digest, const BeforeOverwrite& before_overwrite) {
+  if (before_overwrite) before_overwrite(path);
   auto now = reconcile_read(path);
   return now && sha256_hex(*now) == digest;
 }
@@ -48,7 +49,7 @@ struct FileStep {
 };
 
 vek::Result<FileStep, DataError> settle_file(const fs::path& path, const VaultSnapshot& snap, DiskVault& vault,
-                                             const SqliteRepository& repo) {
+                                             const SqliteRepository& repo, const BeforeOverwrite& before_overwrite) {
   const std::optional<std::string> key = vault_key(vault.root(), path);
   if (!key || !vault.contains(path)) return FileStep{};
   const std::optional<std::string> bytes = reconcile_read(path);
@@ -60,10 +61,12 @@ vek::Result<FileStep, DataError> settle_file(const fs::path& path, const VaultSn
   core::NoteFile file = core::note_file::parse(text, file_stem(*key), snap.today);
 
   if (!file.id) {
+    // Checked before the row is made: a file left for the next event must not leave a row
+    // behind, or that event would mint a second id for it.
+    if (!still_as_read(path, digest, before_overwrite)) return FileStep{Outcome::Skipped, std::nullopt};
     file.id = core::UserEventId::mint().str();
     VEK_TRY(ingest_note_file(repo, file, snap));
     const std::string written = core::note_file::serialize(file);
-    if (!still_as_read(path, digest)) return FileStep{Outcome::Skipped, file.id};
     VEK_TRY(vault.write_atomic(*key, written));
     vault.record_file(*file.id, *key, sha256_hex(written));
     return FileStep{Outcome::Imported, file.id};
@@ -83,7 +86,7 @@ vek::Result<FileStep, DataError> settle_file(const fs::path& path, const VaultSn
   const auto file_time = std::chrono::floor<std::chrono::seconds>(file.updated.value_or(note.updated_at));
   const auto row_time = std::chrono::floor<std::chrono::seconds>(note.updated_at);
   if (row_time > file_time) {
-    if (!still_as_read(path, digest)) return FileStep{Outcome::Skipped, file.id};
+    if (!still_as_read(path, digest, before_overwrite)) return FileStep{Outcome::Skipped, file.id};
     // The row goes over this very file, wherever the vault had recorded it.
     vault.record_file(*file.id, *key, digest);
     VEK_TRY(vault.write_note_file(note, snapshot_tag_names(snap), snap.agent_notes.contains(*file.id)));
@@ -105,9 +108,10 @@ void count(ReconcileReport& report, Outcome outcome) {
 }
 
 void settle_files(const std::vector<fs::path>& files, const VaultSnapshot& snap, DiskVault& vault,
-                  const SqliteRepository& repo, ReconcileReport& report, std::set<std::string>& present) {
+                  const SqliteRepository& repo, const BeforeOverwrite& before_overwrite, ReconcileReport& report,
+                  std::set<std::string>& present) {
   for (const fs::path& path : files) {
-    auto step = settle_file(path, snap, vault, repo);
+    auto step = settle_file(path, snap, vault, repo, before_overwrite);
     if (step) {
       count(report, step->outcome);
       if (step->present) present.insert(*step->present);
@@ -135,13 +139,14 @@ std::optional<std::string> vault_key(const fs::path& root, const fs::path& path)
   return key;
 }
 
-vek::Result<ReconcileReport, DataError> reconcile(DiskVault& vault, const SqliteRepository& repo) {
+vek::Result<ReconcileReport, DataError> reconcile(DiskVault& vault, const SqliteRepository& repo,
+                                                  const BeforeOverwrite& before_overwrite) {
   VEK_TRY(const VaultSnapshot snap, load_db_snapshot(repo));
   std::vector<fs::path> files;
   collect_markdown_files(vault.root(), 0, files);
   ReconcileReport report;
   std::set<std::string> present;
-  settle_files(files, snap, vault, repo, report, present);
+  settle_files(files, snap, vault, repo, before_overwrite, report, present);
 
   const TagNameLookup names = snapshot_tag_names(snap);
   for (const auto& [id, note] : snap.notes) {
@@ -169,7 +174,8 @@ vek::Result<ReconcileReport, DataError> reconcile(DiskVault& vault, const Sqlite
 }
 
 vek::Result<ReconcileReport, DataError> reconcile_paths(const std::vector<fs::path>& paths, DiskVault& vault,
-                                                        const SqliteRepository& repo) {
+                                                        const SqliteRepository& repo,
+                                                        const BeforeOverwrite& before_overwrite) {
   std::vector<fs::path> files;
   std::vector<fs::path> others;
   for (const fs::path& p : paths) {
@@ -180,7 +186,7 @@ vek::Result<ReconcileReport, DataError> reconcile_paths(const std::vector<fs::pa
   if (!files.empty()) {
     VEK_TRY(const VaultSnapshot snap, load_db_snapshot(repo));
     std::set<std::string> present;
-    settle_files(files, snap, vault, repo, report, present);
+    settle_files(files, snap, vault, repo, before_overwrite, report, present);
   }
   // Files first: a rename in one batch records the new key before the old one is looked at.
   for (const fs::path& p : others) {

@@ -40,11 +40,17 @@ struct ReconcileReport {
 // outside the root or for a component that is not a plain name.
 std::optional<std::string> vault_key(const std::filesystem::path& root, const std::filesystem::path& path);
 
+// Called with a file's path after its text was read and before the pass writes over it;
+// tests change the file there, as an editor saving at that moment would.
+using BeforeOverwrite = std::function<void(const std::filesystem::path&)>;
+
 // The full pass. Fails only when the database cannot be read.
-vek::Result<ReconcileReport, DataError> reconcile(DiskVault& vault, const SqliteRepository& repo);
+vek::Result<ReconcileReport, DataError> reconcile(DiskVault& vault, const SqliteRepository& repo,
+                                                  const BeforeOverwrite& before_overwrite = {});
 // One batch of changed absolute paths. Fails only when the snapshot cannot be loaded.
 vek::Result<ReconcileReport, DataError> reconcile_paths(const std::vector<std::filesystem::path>& paths,
-                                                        DiskVault& vault, const SqliteRepository& repo);
+                                                        DiskVault& vault, const SqliteRepository& repo,
+                                                        const BeforeOverwrite& before_overwrite = {});
 
 enum class VaultEventKind : uint8_t { Plain, Ongoing };
 struct VaultEvent {

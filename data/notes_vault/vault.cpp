@@ -1,5 +1,6 @@
 #include "data/notes_vault/vault.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "core/unicode.h"
@@ -53,8 +54,8 @@ bool stays_under(const std::filesystem::path& root, const std::filesystem::path&
 }  // namespace
 
 std::optional<std::string> unique_note_path(const std::filesystem::path& vault_root, std::string_view folder,
-                                            std::string_view stem,
-                                            const std::optional<std::string>& current_path) {
+                                            std::string_view stem, const std::optional<std::string>& current_path,
+                                            std::span<const std::string> also_taken) {
   if (!safe_folder(folder)) return std::nullopt;
   const std::string safe = safe_stem(stem);
   auto candidate_for = [&](const std::string& file_name) {
@@ -67,7 +68,8 @@ std::optional<std::string> unique_note_path(const std::filesystem::path& vault_r
     // Any failure to read the entry's status, above all a missing file, means free.
     std::error_code ec;
     const auto st = std::filesystem::status(full, ec);
-    const bool taken = !ec && std::filesystem::exists(st);
+    const bool taken = (!ec && std::filesystem::exists(st)) ||
+                       std::find(also_taken.begin(), also_taken.end(), candidate) != also_taken.end();
     if (!taken) return candidate;
     if (current_path && *current_path == candidate) return candidate;
     candidate = candidate_for(safe + " (" + std::to_string(n) + ").md");

@@ -26,9 +26,12 @@ namespace vek::data::notes_vault {
 // separators and NUL are dropped, runs of dots become one dot, leading and trailing dots
 // go, and a stem left empty becomes "Untitled". None when `folder` is absolute or has a "..", "." or empty
 // part, or when the joined path, with symbolic links resolved, leaves the vault root.
+//
+// `also_taken` lists names to pass over as well: those a no-replace rename found taken
+// (a dangling link, or a file created since the look).
 std::optional<std::string> unique_note_path(const std::filesystem::path& vault_root, std::string_view folder,
-                                            std::string_view stem,
-                                            const std::optional<std::string>& current_path);
+                                            std::string_view stem, const std::optional<std::string>& current_path,
+                                            std::span<const std::string> also_taken = {});
 
 // The name stored for the id, or none.
 std::optional<std::string> name_by_id(const std::map<std::string, std::string>& names, std::string_view id);

@@ -225,6 +225,30 @@ TEST(DiskVaultWriter, WritesRenamesAndKeepsHandEdits) {
   EXPECT_EQ(vault->note_path_of("ue-1"), "Third title.md");
 }
 
+TEST(DiskVaultWriter, ANameTakenByALinkIsNeverReplaced) {
+  // A dangling link looks free to a status look; the no-replace rename finds it taken,
+  // and both the link and whatever it would point at stay as they were.
+  TempDir dir;
+  TempDir outside;
+  auto vault = open_at(dir.path());
+  fs::create_symlink(outside / "target.md", dir / "Plan.md");
+  fs::create_symlink(outside / "trash-target.md", dir / ".trash/Plan.md");
+  auto written = vault->write_note_file(make_note("ue-1", "Plan"), kNoTags, false);
+  ASSERT_TRUE(written.ok()) << written.error().fmt();
+  EXPECT_EQ(vault->note_path_of("ue-1"), "Plan (2).md");
+  EXPECT_TRUE(fs::is_symlink(dir / "Plan.md"));
+  EXPECT_FALSE(fs::exists(outside / "target.md"));
+
+  ASSERT_TRUE(vault->move_to_trash(core::UserEventId("ue-1")).ok());
+  EXPECT_TRUE(fs::is_symlink(dir / ".trash/Plan.md"));
+  EXPECT_NE(read_text(dir / ".trash/Plan (2).md").find("vek_id: ue-1"), std::string::npos);
+  EXPECT_FALSE(fs::exists(outside / "trash-target.md"));
+  std::vector<std::string> leftovers;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().filename().string().starts_with(".vek-write-")) leftovers.push_back(e.path().string());
+  EXPECT_TRUE(leftovers.empty());
+}
+
 TEST(DiskVaultWriter, LongWideTitlesStillGetAFile) {
   TempDir dir;
   auto vault = open_at(dir.path());
@@ -246,17 +270,11 @@ TEST(DiskVaultTags, RenameGoesThroughTheNoteFormat) {
             "---\ntitle: T\ndate: 2024-03-05\ntags: [Value, \"long term\"]\nmine: kept\n---\nbody");
 }
 
-TEST(VaultBookkeeping, StemsDigestsAndColumnKeys) {
+TEST(VaultBookkeeping, StemsAndDigests) {
   const std::vector<std::pair<std::string, std::string>> stems = {
       {"a/b/Note.md", "Note"}, {"Note.MD", "Note"}, {"Note.Md", "Note.Md"}, {"dir/", ""}, {".md", ""}, {"x", "x"}};
   for (const auto& [path, stem] : stems) EXPECT_EQ(file_stem(path), stem) << path;
   EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-
-  const std::string key = column_map_key({"Date", "Symbol", "Net Amount"});
-  EXPECT_EQ(key, column_map_key({" \"DATE\" ", "symbol", "\"net   amount\""}));
-  EXPECT_TRUE(key.starts_with("import.column_map.")) << key;
-  EXPECT_EQ(key.size(), std::string("import.column_map.").size() + 64);
-  EXPECT_NE(key, column_map_key({"Date", "Symbol Net Amount"}));  // cells stay apart
 }
 
 TEST(CurrentVaultSlot, ReplacedWhole) {

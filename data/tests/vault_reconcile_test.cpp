@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <future>
+#include <map>
+#include <set>
 
 #include "core/note_file.h"
 #include "data/notes_vault/disk_vault.h"
@@ -9,6 +13,7 @@
 #include "data/notes_vault/snapshot.h"
 #include "data/repo/notes.h"
 #include "data/repo/tags.h"
+#include "data/runtime.h"
 #include "data/tests/temp_dir.h"
 #include "log/log.h"
 #include "store_fixture.h"
@@ -161,6 +166,72 @@ TEST_F(VaultReconcile, BatchesMovesAndRemovals) {
   auto echo = reconcile_paths({root / "Renamed.md"}, *vault, *repo);
   ASSERT_TRUE(echo.ok());
   EXPECT_EQ(*echo, (ReconcileReport{.skipped = 1}));
+}
+
+TEST_F(VaultReconcile, AFileChangedBeforeItIsWrittenOverIsLeftForTheNextEvent) {
+  // Both writes over a file: the id minted for a new file, and a newer row.
+  write_bytes(root / "Fresh.md", "first words\n");
+  save(note("ue-1", "Alpha", "2024-03-05T09:00:00Z"));
+  EXPECT_EQ(pass(), (ReconcileReport{.imported = 1, .exported = 1}));
+  save(note("ue-1", "Alpha", "2024-03-05T10:00:00Z"));
+  write_bytes(root / "Later.md", "typed\n");
+
+  const std::map<std::string, std::string> saved_meanwhile = {
+      {"Later.md", "typed, and saved by the editor meanwhile\n"},
+      {"Alpha.md", "---\nvek_id: ue-1\ntitle: Alpha\nupdated: 2024-03-05T11:00:00Z\n---\nedited elsewhere\n"}};
+  auto editor = [&](const fs::path& p) {
+    if (auto it = saved_meanwhile.find(p.filename().string()); it != saved_meanwhile.end()) write_bytes(p, it->second);
+  };
+  const ReconcileReport r = reconcile(*vault, *repo, editor).value_or(ReconcileReport{.failed = 99});
+  EXPECT_EQ(r.rewritten, 0u);
+  EXPECT_EQ(r.imported, 0u);
+  EXPECT_EQ(r.failed, 0u);
+  for (const auto& [name, text] : saved_meanwhile) EXPECT_EQ(read_text(root / name), text) << name;
+  // No row for the file left alone, so the next event gives it one id.
+  EXPECT_EQ(lines("SELECT count(*) FROM user_events"), std::vector<std::string>{"2"});
+  EXPECT_EQ(body_of("ue-1"), "Row body\n");
+
+  // The next event settles them: the new file gets its id, the edit goes into the row.
+  auto next = reconcile_paths({root / "Later.md", root / "Alpha.md"}, *vault, *repo);
+  ASSERT_TRUE(next.ok());
+  EXPECT_EQ(*next, (ReconcileReport{.imported = 2}));
+  EXPECT_EQ(body_of("ue-1"), "edited elsewhere\n");
+  EXPECT_TRUE(core::note_file::parse(read_text(root / "Later.md"), "x", 2024y / January / 1d).id);
+  EXPECT_EQ(lines("SELECT count(*) FROM user_events"), std::vector<std::string>{"3"});
+}
+
+TEST_F(VaultReconcile, OverlappingPassesAndBatchesGiveEachNewFileOneId) {
+  RuntimeOptions opts;
+  opts.workers = 4;
+  auto rt = Runtime::create(opts);
+  ASSERT_TRUE(rt.ok());
+  std::atomic<int> changes{0};
+  const std::shared_ptr<const SqliteRepository> shared_repo(repo.get(), [](const SqliteRepository*) {});
+  auto reconciler = std::make_shared<VaultReconciler>((*rt)->handle(), vault, shared_repo, [&] { ++changes; });
+
+  constexpr int kFiles = 12;
+  std::vector<std::future<vek::Result<ReconcileReport, DataError>>> passes;
+  for (int i = 0; i < kFiles; ++i) {
+    const fs::path p = root / ("New " + std::to_string(i) + ".md");
+    write_bytes(p, "note " + std::to_string(i) + "\n");
+    // The start-up pass and the watcher's batch see the same new file at once.
+    passes.push_back(reconciler->reconcile());
+    reconciler->on_vault_events({{p, VaultEventKind::Plain}}, false);
+  }
+  // Work on the strand runs in order: the last pass ends after every batch.
+  passes.push_back(reconciler->reconcile());
+  for (auto& f : passes) ASSERT_TRUE(f.get().ok());
+
+  std::set<std::string> ids;
+  for (int i = 0; i < kFiles; ++i) {
+    const auto id = core::note_file::parse(read_text(root / ("New " + std::to_string(i) + ".md")), "x",
+                                           2024y / January / 1d).id;
+    ASSERT_TRUE(id);
+    ids.insert(*id);
+  }
+  EXPECT_EQ(ids.size(), static_cast<size_t>(kFiles));
+  EXPECT_EQ(lines("SELECT count(*) FROM user_events"), std::vector<std::string>{std::to_string(kFiles)});
+  (*rt)->shutdown();
 }
 
 TEST_F(VaultReconcile, DeliveriesFormBatches) {
