@@ -45,6 +45,15 @@ bool StatementBuilder::record_header(core::StatementHeader header) {
   return true;
 }
 
+void StatementBuilder::rename_account(const std::string& from, const std::string& to) {
+  if (accounts_.erase(from) == 0) return;
+  accounts_.insert(to);
+  for (core::StatementRow& row : statement_.rows)
+    if (row.account == from) row.account = to;
+  for (core::StatementHolding& holding : statement_.holdings)
+    if (holding.account == from) holding.account = to;
+}
+
 void StatementBuilder::note_row_line(uint64_t row_number, uint64_t line) {
   statement_.row_lines[row_number] = line;
 }

@@ -29,6 +29,8 @@ class StatementBuilder {
   void push_warning(std::string text);
   // Keeps the header only when none was recorded yet; true when this one was kept.
   bool record_header(core::StatementHeader header);
+  // Gives every row and holding of account `from` the account `to`, in the account list too.
+  void rename_account(const std::string& from, const std::string& to);
   // Where the record of a row starts in the file (1-based line).
   void note_row_line(uint64_t row_number, uint64_t line);
 

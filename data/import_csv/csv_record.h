@@ -1,0 +1,28 @@
+#pragma once
+// The CSV record reader of statement files: "," between fields, a field may be quoted with
+// '"' (a doubled quote inside stands for one), no escape character and no comment lines.
+// A record ends at a line feed, a carriage return or both, quoted or not. White space
+// around every field is trimmed, and records may differ in their number of fields.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+
+namespace vek::data::import_csv {
+
+// One record: its cells, or the text of what made it unreadable.
+struct CsvRecord {
+  uint64_t line = 0;  // 1-based line of the text where the record starts
+  vek::Result<std::vector<std::string>, std::string> cells = std::vector<std::string>{};
+};
+
+// One line read as a single record (a line break in it ends the record there).
+vek::Result<std::vector<std::string>, std::string> split_line(std::string_view line);
+
+// Every record of the text in order; lines with nothing on them give no record.
+std::vector<CsvRecord> read_records(std::string_view text);
+
+}  // namespace vek::data::import_csv

@@ -1,0 +1,69 @@
+#include "data/import_csv/holdings.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/unicode.h"
+#include "data/import_csv/cells.h"
+#include "data/import_csv/csv_record.h"
+
+namespace vek::data::import_csv {
+
+namespace {
+
+// Words of a symbol or description cell that mark a line that is no position.
+constexpr std::array<std::string_view, 6> kNotAPosition = {"cash", "pending", "total", "account", "money market",
+                                                           "settlement"};
+
+bool names_no_position(std::string_view text) {
+  const std::string lower = core::unicode::ascii_lower(text);
+  return std::ranges::any_of(kNotAPosition, [&](std::string_view w) { return lower.find(w) != std::string::npos; });
+}
+
+bool all_blank(const std::vector<std::string>& cells) {
+  return std::ranges::all_of(cells, [](const std::string& c) { return core::unicode::trim(c).empty(); });
+}
+
+}  // namespace
+
+void read_holdings(const ReaderOptions& options, const TableText& table, const ColumnAssignment& columns,
+                   const std::optional<std::string>& block_account, StatementDraft& draft) {
+  const std::vector<CsvRecord> records = read_records(table.text);
+  uint64_t number = 0;
+  for (size_t r = 1; r < records.size(); ++r) {
+    ++number;
+    const CsvRecord& record = records[r];
+    if (!record.cells) {
+      draft.builder.push_warning("holdings row " + std::to_string(number) + ": malformed line (" +
+                                 record.cells.error() + ")");
+      continue;
+    }
+    const std::vector<std::string>& cells = *record.cells;
+    if (all_blank(cells)) continue;
+
+    const std::string_view symbol_text = field_cell(cells, columns, CsvField::Symbol);
+    const std::string_view description = field_cell(cells, columns, CsvField::Description);
+    const std::optional<std::string> symbol = holding_symbol(symbol_text);
+    if (!symbol) {
+      if (symbol_text.empty() || names_no_position(symbol_text) || names_no_position(description)) continue;
+      draft.builder.push_warning("holdings row " + std::to_string(number) + ": \"" + std::string(symbol_text) +
+                                 "\" is not a symbol");
+      continue;
+    }
+    const std::optional<core::Decimal> quantity = parse_number(field_cell(cells, columns, CsvField::Quantity));
+    if (!quantity || quantity->is_zero()) continue;
+
+    core::StatementHolding holding;
+    holding.symbol = *symbol;
+    holding.quantity = *quantity;
+    holding.cost_basis = parse_number(field_cell(cells, columns, CsvField::CostBasis)).value_or(core::Decimal()).abs();
+    const std::string_view account = field_cell(cells, columns, CsvField::Account);
+    holding.account = !account.empty() ? std::string(account) : block_account.value_or(options.default_account);
+    holding.currency =
+        parse_currency(field_cell(cells, columns, CsvField::Currency)).value_or(options.default_currency);
+    draft.builder.push_holding(std::move(holding), description.empty() ? std::nullopt
+                                                                       : std::optional<std::string_view>(description));
+  }
+}
+
+}  // namespace vek::data::import_csv

@@ -1,0 +1,201 @@
+#include "data/import_csv/reader.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/datetime.h"
+#include "core/unicode.h"
+#include "data/import_commit/basis_rebuild.h"
+#include "data/import_csv/cells.h"
+#include "data/import_csv/csv_record.h"
+#include "data/import_csv/holdings.h"
+#include "data/import_csv/ibkr.h"
+#include "data/import_csv/layout.h"
+#include "data/import_csv/log_target.h"
+#include "data/import_csv/transactions.h"
+#include "log/log.h"
+
+namespace vek::data::import_csv {
+
+namespace {
+
+constexpr size_t kIbkrProbeLines = 40;
+constexpr size_t kHeaderSearchLines = 6;
+
+struct TextLine {
+  std::string_view text;  // without its terminator
+  size_t offset = 0;      // where the line starts in the file text
+  uint64_t number = 1;    // 1-based
+};
+
+// Lines cut at line feeds; a carriage return before the feed belongs to the terminator.
+std::vector<TextLine> reader_lines(std::string_view text) {
+  std::vector<TextLine> lines;
+  size_t pos = 0;
+  uint64_t number = 1;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    const bool last = end == std::string_view::npos;
+    if (last) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    if (!last && line.ends_with('\r')) line.remove_suffix(1);
+    if (!(last && line.empty() && pos == text.size() && pos != 0)) lines.push_back({line, pos, number});
+    if (last) break;
+    pos = end + 1;
+    ++number;
+  }
+  return lines;
+}
+
+bool blank_line(std::string_view line) { return core::unicode::trim(line).empty(); }
+
+bool is_ibkr(const std::vector<TextLine>& lines) {
+  static constexpr std::string_view kStarts[] = {"Statement,Header,", "Trades,Header,", "Open Positions,Header,",
+                                                 "Account Information,Header,"};
+  for (size_t i = 0; i < lines.size() && i < kIbkrProbeLines; ++i) {
+    std::string_view line = lines[i].text;
+    while (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    if (std::ranges::any_of(kStarts, [&](std::string_view s) { return line.starts_with(s); })) return true;
+  }
+  return false;
+}
+
+enum class TableKind : uint8_t { Transactions, Holdings };
+
+std::optional<TableKind> header_kind(const ColumnAssignment& a) {
+  if (a.has(CsvField::Date) && (a.has(CsvField::Action) || a.has(CsvField::Description)) &&
+      (a.has(CsvField::Quantity) || a.has(CsvField::Amount)))
+    return TableKind::Transactions;
+  if (!a.has(CsvField::Date) && a.has(CsvField::Symbol) && a.has(CsvField::Quantity)) return TableKind::Holdings;
+  return std::nullopt;
+}
+
+bool ascii_case_find(std::string_view haystack, std::string_view needle, size_t& at) {
+  const std::string lower = core::unicode::ascii_lower(haystack);
+  at = lower.find(needle);
+  return at != std::string::npos;
+}
+
+}  // namespace
+
+std::optional<std::string> account_from_line(std::string_view line) {
+  size_t at = 0;
+  if (ascii_case_find(line, " as of ", at)) line = line.substr(0, at);
+  std::optional<std::string> found;
+  std::string word;
+  auto close_word = [&] {
+    std::string reduced;
+    int digits = 0;
+    for (char c : word) {
+      const bool digit = c >= '0' && c <= '9';
+      if (digit || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) reduced.push_back(c);
+      if (digit) ++digits;
+    }
+    if (digits >= 3) found = std::move(reduced);
+    word.clear();
+  };
+  for (char c : line) {
+    const bool separator = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == ',' ||
+                           c == ';' || c == ':' || c == '(' || c == ')' || c == '"';
+    if (separator)
+      close_word();
+    else
+      word.push_back(c);
+  }
+  close_word();
+  return found;
+}
+
+core::ParsedStatement parse_statement(const ReaderOptions& options, std::string_view text, std::string source_name,
+                                      std::string file_sha256) {
+  StatementDraft draft{StatementBuilder("csv", std::move(file_sha256), std::move(source_name))};
+  const std::vector<TextLine> lines = reader_lines(text);
+  std::string layout_key = "generic";
+
+  if (is_ibkr(lines)) {
+    read_ibkr(text, options.default_account, options.default_currency, draft);
+    layout_key = "ibkr";
+  } else {
+    std::optional<std::string> block_account;
+    struct Continuation {
+      std::string header_line;
+      size_t cells = 0;
+      TableKind kind = TableKind::Transactions;
+    };
+    std::optional<Continuation> context;
+
+    for (size_t i = 0; i < lines.size();) {
+      if (blank_line(lines[i].text)) {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < lines.size() && !blank_line(lines[end].text)) ++end;
+      const TextLine& last = lines[end - 1];
+      const std::string_view block = text.substr(lines[i].offset, last.offset + last.text.size() - lines[i].offset);
+
+      bool read = false;
+      for (size_t h = i; h < end && h < i + kHeaderSearchLines && !read; ++h) {
+        const auto cells = split_line(lines[h].text);
+        if (!cells) continue;
+        const ColumnAssignment columns = layout::assign_columns(*cells, options.column_map);
+        if (const auto kind = header_kind(columns)) {
+          if (const auto preset = layout::detect_preset(*cells); preset && layout_key == "generic")
+            layout_key = std::string(*preset);
+          draft.builder.record_header(layout::describe_header(columns, *cells));
+          const TableText table{text.substr(lines[h].offset, block.size() - (lines[h].offset - lines[i].offset)),
+                                lines[h].number};
+          if (*kind == TableKind::Transactions)
+            read_transactions(options, table, columns, block_account, draft);
+          else
+            read_holdings(options, table, columns, block_account, draft);
+          context = Continuation{std::string(lines[h].text), cells->size(), *kind};
+          read = true;
+        } else if (core::unicode::ascii_lower(lines[h].text).find("account") != std::string::npos) {
+          if (auto account = account_from_line(lines[h].text)) block_account = std::move(account);
+        }
+      }
+
+      if (!read) {
+        bool continued = false;
+        if (context && context->cells >= 2) {
+          const auto first = split_line(lines[i].text);
+          if (first && (first->size() == context->cells || first->size() + 1 == context->cells) &&
+              std::ranges::any_of(*first, [](const std::string& c) { return parse_number(c).has_value(); })) {
+            const std::string joined = context->header_line + "\n" + std::string(block);
+            const auto header_cells = split_line(context->header_line);
+            const ColumnAssignment columns =
+                layout::assign_columns(header_cells ? *header_cells : std::vector<std::string>{}, options.column_map);
+            const TableText table{joined, lines[i].number - 1};
+            if (context->kind == TableKind::Transactions)
+              read_transactions(options, table, columns, block_account, draft);
+            else
+              read_holdings(options, table, columns, block_account, draft);
+            continued = true;
+          }
+        }
+        if (!continued) {
+          context.reset();
+          log::debug(kLogTarget, "csv import: skipped a block with no recognisable header",
+                     {{"bytes", std::to_string(block.size())}});
+        }
+      }
+      i = end;
+    }
+  }
+
+  const std::optional<core::Date> latest = draft.builder.latest_trade_date();
+  core::ParsedStatement statement = std::move(draft.builder).finish(layout_key);
+  if (layout_key != "ibkr") {
+    // One time for every position: the end of the latest trade day, never past now.
+    const core::Instant now = core::now_utc();
+    core::Instant as_of = now;
+    if (latest)
+      as_of = std::min<core::Instant>(core::Instant(std::chrono::sys_days(*latest)) + std::chrono::seconds(86399), now);
+    for (core::StatementHolding& h : statement.holdings) h.as_of = core::LocalDateTime(as_of.time_since_epoch());
+  }
+  import_commit::rebuild_cost_basis(statement.rows, statement.holdings);
+  return statement;
+}
+
+}  // namespace vek::data::import_csv

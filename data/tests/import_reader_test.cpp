@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/datetime.h"
+#include "data/import_csv/reader.h"
+#include "data/import_csv/transactions.h"
+
+namespace vek::data::import_csv {
+namespace {
+
+using namespace std::chrono;
+using core::Decimal;
+
+Decimal dec(std::string_view text) { return *Decimal::parse(text); }
+
+std::string read_statement_fixture(const std::string& name) {
+  std::ifstream in(std::string(VEK_TEST_DATA_DIR) + "/import/csv/" + name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+core::ParsedStatement parse(std::string_view text, const ReaderOptions& options = {}) {
+  return parse_statement(options, text, "test.csv", std::string(64, '0'));
+}
+
+// "kind symbol quantity amount account" of each row, for compact comparisons.
+std::vector<std::string> row_lines(const core::ParsedStatement& s) {
+  std::vector<std::string> out;
+  for (const core::StatementRow& r : s.rows)
+    out.push_back(r.reference + " " + std::string(core::signature_name(r.kind)) + " " + r.symbol + " " +
+                  r.quantity.to_string() + " " + r.amount.to_string() + " " + r.account);
+  return out;
+}
+
+std::vector<std::string> holding_lines(const core::ParsedStatement& s) {
+  std::vector<std::string> out;
+  for (const core::StatementHolding& h : s.holdings)
+    out.push_back(h.symbol + " " + h.quantity.to_string() + " " + h.cost_basis.to_string() + " " + h.account);
+  return out;
+}
+
+// The summary line the import command prints after reading a file.
+std::string summary(const core::ParsedStatement& s, const std::string& file) {
+  return "Read " + std::to_string(s.rows.size()) + " transactions and " + std::to_string(s.holdings.size()) +
+         " holdings from " + file + " (" + s.layout + " layout) across " + std::to_string(s.accounts.size()) +
+         " accounts";
+}
+
+// ------------------------------------------------------------------ real and hand-made files
+
+TEST(StatementFiles, EachFixtureReadsAsExpected) {
+  struct Case {
+    std::string file;
+    std::string summary;
+    std::vector<std::string> accounts;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {"schwab-history-two-accounts.csv",
+       "Read 4 transactions and 0 holdings from schwab-history-two-accounts.csv (schwab layout) across 2 accounts",
+       {"234", "678"},
+       {"row 1: unrecognized transaction type \"Promotional Award\""}},
+      {"schwab-positions-individual.csv",
+       "Read 0 transactions and 1 holdings from schwab-positions-individual.csv (schwab layout) across 1 accounts",
+       {"234"},
+       {}},
+      {"fidelity-history-buy.csv",
+       "Read 1 transactions and 0 holdings from fidelity-history-buy.csv (fidelity layout) across 1 accounts",
+       {"MY TACTICAL (taxable) X00000000"},
+       {}},
+      {"fidelity-positions-header.csv",
+       "Read 0 transactions and 0 holdings from fidelity-positions-header.csv (fidelity layout) across 0 accounts",
+       {},
+       {}},
+      {"fidelity-history-disclaimer.csv",
+       "Read 2 transactions and 0 holdings from fidelity-history-disclaimer.csv (fidelity layout) across 1 accounts",
+       {"Individual Z12345678"},
+       {}},
+      {"vanguard-no-symbol-positions.csv",
+       "Read 2 transactions and 0 holdings from vanguard-no-symbol-positions.csv (vanguard layout) across 1 accounts",
+       {"12345678"},
+       {}},
+      {"ibkr-activity.csv",
+       "Read 8 transactions and 1 holdings from ibkr-activity.csv (ibkr layout) across 1 accounts",
+       {"U1234567"},
+       {"row 9: unparseable date in Deposits & Withdrawals"}},
+  };
+  for (const Case& c : cases) {
+    const core::ParsedStatement s = parse_statement({}, read_statement_fixture(c.file), c.file, std::string(64, 'a'));
+    EXPECT_EQ(summary(s, c.file), c.summary);
+    EXPECT_EQ(s.accounts, c.accounts) << c.file;
+    EXPECT_EQ(s.warnings, c.warnings) << c.file;
+    EXPECT_EQ(s.skipped, c.warnings.size()) << c.file;
+    EXPECT_EQ(s.format, "csv");
+    EXPECT_EQ(s.source_name, c.file);
+  }
+}
+
+TEST(StatementFiles, SchwabHistoryRows) {
+  const core::ParsedStatement s = parse(read_statement_fixture("schwab-history-two-accounts.csv"));
+  EXPECT_EQ(row_lines(s), (std::vector<std::string>{"2 Buy SCHB 961 100975.73 234", "3 Transfer CASH 0 -101000.00 234",
+                                                    "4 Sell VOO -10 -1370.12 678", "5 Interest CASH 0 -0.55 678"}));
+  ASSERT_EQ(s.rows.size(), 4u);
+  EXPECT_EQ(s.rows[3].trade_date, 2021y / June / 16d);  // "06/16/2021 as of 07/15/2021"
+  EXPECT_EQ(s.row_lines, (std::map<uint64_t, uint64_t>{{1, 3}, {2, 4}, {3, 5}, {4, 10}, {5, 11}}));
+  ASSERT_TRUE(s.header);
+  EXPECT_EQ(s.header->columns.front(), "Date");
+  ASSERT_EQ(s.securities.size(), 3u);
+  EXPECT_EQ(s.securities[1].symbol, "SCHB");
+  EXPECT_EQ(s.securities[1].name, "SCHWAB US BROAD MARKET ETF");
+}
+
+TEST(StatementFiles, PositionsGetOneAsOfAndCostBasis) {
+  const core::ParsedStatement s = parse(read_statement_fixture("schwab-positions-individual.csv"));
+  EXPECT_EQ(holding_lines(s), std::vector<std::string>{"SCHB 500 22951.97 234"});
+}
+
+TEST(StatementFiles, InteractiveBrokersRowsAndPositions) {
+  const core::ParsedStatement s = parse(read_statement_fixture("ibkr-activity.csv"));
+  EXPECT_EQ(row_lines(s), (std::vector<std::string>{
+                              "1 Buy AAPL 5 501 U1234567",
+                              "2 Sell MSFT -10 -1499 U1234567",
+                              "3 Buy SAP 3 511.25 U1234567",
+                              "4 Dividend AAPL 0 -1.20 U1234567",
+                              "5 Fee AAPL 0 0.18 U1234567",
+                              "6 Fee CASH 0 3.10 U1234567",
+                              "7 Interest CASH 0 -0.42 U1234567",
+                              "8 Transfer CASH 0 -10000 U1234567",
+                          }));
+  ASSERT_EQ(s.rows.size(), 8u);
+  EXPECT_EQ(s.rows[0].trade_date, 2024y / January / 10d);
+  EXPECT_EQ(s.rows[2].currency, core::Currency::EUR);
+  EXPECT_EQ(s.rows[6].currency, core::Currency::EUR);
+  EXPECT_EQ(s.row_lines.at(1), 5u);
+  EXPECT_EQ(s.row_lines.at(3), 9u);
+  EXPECT_EQ(holding_lines(s), std::vector<std::string>{"AAPL 5 501 U1234567"});
+  ASSERT_TRUE(s.header);
+  EXPECT_EQ(s.header->columns.front(), "datadiscriminator");
+  EXPECT_EQ(s.header->fields[4], "date");
+  EXPECT_EQ(s.header->fields[6], "price");
+}
+
+// ------------------------------------------------------------------ blocks and headers
+
+TEST(StatementBlocks, HeadersAccountLinesAndContinuations) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::vector<std::string> rows;
+    std::vector<std::string> holdings;
+  };
+  const std::vector<Case> cases = {
+      {"one block, header first", "Date,Action,Symbol,Quantity,Amount\n2024-01-02,Buy,AAPL,1,-100\n",
+       {"1 Buy AAPL 1 100 default"}, {}},
+      {"account line before the table",
+       "Title\nMore\nEven more\nPositions for account Brokerage XXXX-1234 as of 01:02 PM ET, 01/02/2024\n\n"
+       "Symbol,Quantity\nAAPL,3\n",
+       {}, {"AAPL 3 0 XXXX1234"}},
+      {"account line with a name in parentheses", "Account: 12345678 (Joint)\nSymbol,Quantity\nAAPL,3\n", {},
+       {"AAPL 3 0 12345678"}},
+      {"account words with too few digits", "Account AB12 of ours\nSymbol,Quantity\nAAPL,3\n", {},
+       {"AAPL 3 0 default"}},
+      {"header on the seventh line is not found", "a\nb\nc\nd\ne\nf\nSymbol,Quantity\nAAPL,3\n", {}, {}},
+      {"holdings continued after one blank line", "Symbol,Quantity,Cost Basis\nAAPL,3,300\n\nMSFT,2,200\n", {},
+       {"AAPL 3 300 default", "MSFT 2 200 default"}},
+      {"continuation with one cell fewer", "Symbol,Quantity,Cost Basis\nAAPL,3,300\n\nMSFT,2\n", {},
+       {"AAPL 3 300 default", "MSFT 2 0 default"}},
+      {"a one-word block ends the table",
+       "Symbol,Quantity,Cost Basis\nAAPL,3,300\n\nDisclaimer\n\nMSFT,2,200\n", {}, {"AAPL 3 300 default"}},
+      {"transactions continue with numbering",
+       "Date,Action,Symbol,Quantity,Amount\n2024-01-02,Buy,AAPL,1,-100\n\n2024-01-03,Sell,AAPL,1,110\n",
+       {"1 Buy AAPL 1 100 default", "2 Sell AAPL -1 -110 default"}, {}},
+  };
+  for (const Case& c : cases) {
+    const core::ParsedStatement s = parse(c.text);
+    EXPECT_EQ(row_lines(s), c.rows) << c.name;
+    EXPECT_EQ(holding_lines(s), c.holdings) << c.name;
+  }
+}
+
+TEST(StatementBlocks, InteractiveBrokersOnlyWithinTheFirstFortyLines) {
+  const std::string trades = "Trades,Header,DataDiscriminator,Symbol,Date/Time,Quantity,Proceeds\n"
+                             "Trades,Data,Order,AAPL,2024-01-10,1,-100\n";
+  EXPECT_EQ(parse(std::string(39, '\n') + trades).layout, "ibkr");
+  EXPECT_EQ(parse(std::string(40, '\n') + trades).layout, "generic");
+}
+
+TEST(StatementBlocks, AsOfIsTheEndOfTheLatestTradeDayButNeverLater) {
+  const std::string table = "Symbol,Quantity\nAAPL,3\n\nDate,Action,Symbol,Quantity,Amount\n";
+  const core::ParsedStatement past = parse(table + "2024-01-02,Buy,AAPL,3,-300\n");
+  ASSERT_EQ(past.holdings.size(), 1u);
+  EXPECT_EQ(core::format_local_datetime(past.holdings[0].as_of).substr(0, 19), "2024-01-02T23:59:59");
+  // Positions without cost take it from the buys of the same file.
+  EXPECT_EQ(past.holdings[0].cost_basis, dec("300"));
+
+  const auto before = core::now_utc();
+  const core::ParsedStatement future = parse(table + "2999-01-02,Buy,AAPL,3,-300\n");
+  ASSERT_EQ(future.holdings.size(), 1u);
+  EXPECT_GE(future.holdings[0].as_of.time_since_epoch(), before.time_since_epoch());
+  EXPECT_LE(future.holdings[0].as_of.time_since_epoch(), core::now_utc().time_since_epoch());
+}
+
+// ------------------------------------------------------------------ holdings rows
+
+TEST(HoldingsRows, WhatIsKeptDroppedOrWarned) {
+  const std::string text =
+      "Symbol,Description,Quantity,Cost Basis,Currency\n"
+      "SPAXX**,Fidelity Government Money Market,100,100,USD\n"
+      "Pending Activity,,,,\n"
+      "XYZW1,MONEY MARKET FUND,5,5,\n"
+      "BRK B,Berkshire Hathaway,2,600,\n"
+      "ZERO,Nothing,0,1,\n"
+      "EMPTY,Nothing,,1,\n"
+      "DASH,Nothing,--,1,\n"
+      "NEG,Negative basis,1,\"(1,234.00)\",XYZ\n"
+      ",,,,\n"
+      "\"open,1\n";
+  ReaderOptions options;
+  options.default_currency = core::Currency::EUR;
+  const core::ParsedStatement s = parse(text, options);
+  EXPECT_EQ(holding_lines(s), (std::vector<std::string>{"SPAXX 100 100 default", "XYZW1 5 5 default",
+                                                        "NEG 1 1234.00 default"}));
+  EXPECT_EQ(s.holdings[0].currency, core::Currency::USD);
+  EXPECT_EQ(s.holdings[2].currency, core::Currency::EUR);  // XYZ is no currency: no warning
+  ASSERT_EQ(s.warnings.size(), 2u);
+  EXPECT_EQ(s.warnings[0], "holdings row 4: \"BRK B\" is not a symbol");
+  EXPECT_TRUE(s.warnings[1].starts_with("holdings row 10: malformed line (")) << s.warnings[1];
+}
+
+TEST(HoldingsRows, TwoTablesNumberFromOne) {
+  const core::ParsedStatement s =
+      parse("Symbol,Quantity\nBAD ONE,1\n\nTitle line\n\nSymbol,Quantity\nBAD TWO,1\n");
+  EXPECT_EQ(s.warnings, (std::vector<std::string>{"holdings row 1: \"BAD ONE\" is not a symbol",
+                                                  "holdings row 1: \"BAD TWO\" is not a symbol"}));
+}
+
+// ------------------------------------------------------------------ transaction rows
+
+TEST(TransactionRows, KindsSymbolsAmountsAndWarnings) {
+  const std::string text =
+      "Date,Action,Symbol,Description,Quantity,Price,Fees & Comm,Amount\n"
+      "01/02/2024,Reinvest Dividend,,TOTAL STOCK MKT IDX (VTI),,,,$12.34\n"
+      "01/03/2024,Bank Interest,,,,,,$0.55\n"
+      "01/04/2024,Buy,AAPL,,10,150,,\n"
+      "01/05/2024,Buy,AAPL,,10,,,\n"
+      "01/06/2024,Sell,AAPL,,,150,,1500\n"
+      "01/07/2024,Sell,,,5,150,,750\n"
+      "Date,Action,Symbol,Description,Quantity,Price,Fees & Comm,Amount\n"
+      "01/08/2024,Frobnicate,XYZ,,1,1,,1\n"
+      "01/09/2024,,XYZ,Mystery text,1,1,,1\n"
+      "not a date,Buy,AAPL,,1,1,,-1\n"
+      "01/10/2024,Cash Dividend,MSFT,,,,,\n"
+      "01/11/2024,Journal,,,,,,\n"
+      "Transactions Total,,,,,,,$524.82\n";
+  const core::ParsedStatement s = parse(text);
+  EXPECT_EQ(row_lines(s), (std::vector<std::string>{"1 Dividend VTI 0 -12.34 default", "2 Interest CASH 0 -0.55 default",
+                                                    "3 Buy AAPL 10 1500 default"}));
+  EXPECT_EQ(s.warnings, (std::vector<std::string>{
+                            "row 4: buy without an amount (\"\")",
+                            "row 5: sell of AAPL without a share count (\"\")",
+                            "row 6: sell without a symbol (\"Sell\")",
+                            "row 7: unrecognized transaction type \"Frobnicate\"",
+                            "row 8: unrecognized transaction type \"Mystery text\"",
+                            "row 9: unparseable date \"not a date\"",
+                            "row 10: dividend without an amount (\"\")",
+                        }));
+  ASSERT_GE(s.rows.size(), 1u);
+  EXPECT_EQ(s.securities.back().symbol, "VTI");
+}
+
+TEST(TransactionRows, DayFirstIsDecidedOncePerTable) {
+  struct Case {
+    std::vector<std::string> dates;
+    core::CsvColumnMap map;
+    std::string format;
+  };
+  core::CsvColumnMap dotted;
+  dotted.date_format = "%d.%m.%Y";
+  const std::vector<Case> cases = {
+      {{"03/04/2024", "13/04/2024"}, {}, "%d/%m/%Y"},
+      {{"03/04/2024", "04/13/2024"}, {}, "%Y-%m-%d"},
+      {{"2024/01/31", "13/04/2024"}, {}, "%Y-%m-%d"},  // 2024 and 01: the first settles it
+      {{"x", "1/2", "13/1/2024"}, {}, "%d/%m/%Y"},
+      {{"31.01.2024"}, dotted, "%d.%m.%Y"},
+      {{}, {}, "%Y-%m-%d"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(preferred_date_format(c.map, c.dates), c.format) << c.dates.size();
+
+  const core::ParsedStatement day_first =
+      parse("Date,Action,Symbol,Quantity,Amount\n03/04/2024,Buy,A,1,1\n13/04/2024,Buy,A,1,1\n");
+  ASSERT_EQ(day_first.rows.size(), 2u);
+  EXPECT_EQ(day_first.rows[0].trade_date, 2024y / April / 3d);
+  ReaderOptions options;
+  options.column_map = dotted;
+  const core::ParsedStatement dots = parse("Date,Action,Symbol,Quantity,Amount\n31.01.2024,Buy,A,1,1\n", options);
+  ASSERT_EQ(dots.rows.size(), 1u);
+  EXPECT_EQ(dots.rows[0].trade_date, 2024y / January / 31d);
+}
+
+TEST(TransactionRows, ManyBadRowsKeepTwentyFiveWarnings) {
+  std::string text = "Date,Action,Symbol,Quantity,Amount\n";
+  for (int i = 0; i < 30; ++i) text += "2024-01-02,Frobnicate,A,1,1\n";
+  const core::ParsedStatement s = parse(text);
+  EXPECT_EQ(s.skipped, 30u);
+  ASSERT_EQ(s.warnings.size(), 25u);
+  EXPECT_TRUE(s.warnings.back().starts_with("row 25:")) << s.warnings.back();
+}
+
+// ------------------------------------------------------------------ Interactive Brokers
+
+TEST(InteractiveBrokers, HeadersSectionsAndDefaults) {
+  ReaderOptions options;
+  options.default_currency = core::Currency::GBP;
+  const std::string text =
+      "Open Positions,Header,DataDiscriminator,Symbol,Quantity,Cost Basis\n"
+      "Open Positions,Data,Summary,VOD,100,-80\n"
+      "Trades,Header,DataDiscriminator,Symbol,Date/Time,Quantity,Proceeds,Comm/Fee\n"
+      "Trades,Data,Order,VOD,2024-01-10,100,-80,0\n"
+      "Trades,Data,Order,,2024-01-11,1,-1,0\n"
+      "Trades,Data,Order,VOD,someday,1,-1,0\n"
+      "Dividends,Data,GBP,2024-02-01,VOD(GB00BH4HKS39) Cash Dividend,4\n"
+      "Dividends,Header,Currency,Date,Description,Amount\n"
+      "Dividends,Data,GBP,2024-02-01,Odd description,4\n"
+      "Trades,Header,DataDiscriminator,Symbol,Quantity\n"
+      "Trades,Data,Order,VOD,1\n";
+  const core::ParsedStatement s = parse(text, options);
+  EXPECT_EQ(row_lines(s), (std::vector<std::string>{"1 Buy VOD 100 80 default", "4 Dividend CASH 0 -4 default"}));
+  EXPECT_EQ(s.rows[0].currency, core::Currency::GBP);
+  EXPECT_EQ(s.warnings, (std::vector<std::string>{"row 2: trade without a symbol", "row 3: unparseable trade date",
+                                                  "row 5: unparseable trade date"}));
+  EXPECT_EQ(holding_lines(s), std::vector<std::string>{"VOD 100 80 default"});
+  ASSERT_TRUE(s.header);
+  EXPECT_EQ(s.header->columns, (std::vector<std::string>{"datadiscriminator", "symbol", "quantity", "cost basis"}));
+}
+
+}  // namespace
+}  // namespace vek::data::import_csv
