@@ -190,8 +190,9 @@ core::ParsedStatement parse_statement(const ReaderOptions& options, std::string_
     // One time for every position: the end of the latest trade day, never past now.
     const core::Instant now = core::now_utc();
     core::Instant as_of = now;
-    if (latest)
-      as_of = std::min<core::Instant>(core::Instant(std::chrono::sys_days(*latest)) + std::chrono::seconds(86399), now);
+    // Compared as dates first: a day far in the future does not fit the clock's range.
+    if (latest && *latest < core::utc_date(now))
+      as_of = core::Instant(std::chrono::sys_days(*latest)) + std::chrono::seconds(86399);
     for (core::StatementHolding& h : statement.holdings) h.as_of = core::LocalDateTime(as_of.time_since_epoch());
   }
   import_commit::rebuild_cost_basis(statement.rows, statement.holdings);

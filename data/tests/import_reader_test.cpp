@@ -268,6 +268,7 @@ TEST(TransactionRows, KindsSymbolsAmountsAndWarnings) {
                             "row 8: unrecognized transaction type \"Mystery text\"",
                             "row 9: unparseable date \"not a date\"",
                             "row 10: dividend without an amount (\"\")",
+                            "row 11: transfer without an amount (\"\")",
                         }));
   ASSERT_GE(s.rows.size(), 1u);
   EXPECT_EQ(s.securities.back().symbol, "VTI");
@@ -284,7 +285,9 @@ TEST(TransactionRows, DayFirstIsDecidedOncePerTable) {
   const std::vector<Case> cases = {
       {{"03/04/2024", "13/04/2024"}, {}, "%d/%m/%Y"},
       {{"03/04/2024", "04/13/2024"}, {}, "%Y-%m-%d"},
-      {{"2024/01/31", "13/04/2024"}, {}, "%Y-%m-%d"},  // 2024 and 01: the first settles it
+      // A year first counts as a first part of 13 or more; such dates still read by the
+      // fixed formats once the preferred one fails on them.
+      {{"2024/01/31", "04/13/2024"}, {}, "%d/%m/%Y"},
       {{"x", "1/2", "13/1/2024"}, {}, "%d/%m/%Y"},
       {{"31.01.2024"}, dotted, "%d.%m.%Y"},
       {{}, {}, "%Y-%m-%d"},
