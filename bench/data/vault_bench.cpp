@@ -21,6 +21,7 @@
 namespace {
 
 using namespace vek;
+using namespace std::chrono;
 namespace fs = std::filesystem;
 
 constexpr int kNotes = 2000;
@@ -43,7 +44,7 @@ core::UserEvent seeded_note(std::mt19937& rng, int i) {
   for (int w = words(rng); w > 0; --w) title += std::string(title.empty() ? "" : " ") + kWords[word(rng)];
   std::string body;
   for (int l = lines(rng); l > 0; --l) body += "Line " + std::to_string(l) + " about " + kWords[word(rng)] + ".\n";
-  const core::Date date = core::Date(std::chrono::sys_days(2020y / January / 1d) + std::chrono::days(day(rng)));
+  const core::Date date = core::Date(sys_days(2020y / January / 1d) + days(day(rng)));
   const core::Instant at = *core::parse_rfc3339("2024-03-05T09:00:00Z");
   auto note = core::UserEvent::create(core::UserEventId("ue-bench-" + std::to_string(i)),
                                       core::NoteScope::portfolio(), date, std::nullopt, title, body, std::nullopt, at,
