@@ -26,7 +26,9 @@ UChar32 note_file_scalar(string_view s, size_t& i) {
 }
 
 bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
-bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_ascii_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 string_view trim_end_ascii(string_view s) {
   while (!s.empty() && is_ascii_space(s.back())) s.remove_suffix(1);
@@ -344,7 +346,8 @@ bool needs_quoting(string_view v) {
   static constexpr string_view kIndicators = "!\"#%&'*>@[`{|}";
   if (kIndicators.find(v.front()) != string_view::npos) return true;
   if (is_number(v)) return true;
-  static constexpr std::array<string_view, 8> kWords = {"~", "null", "true", "false", "yes", "no", "on", "off"};
+  static constexpr std::array<string_view, 8> kWords = {"~",   "null", "true", "false",
+                                                        "yes", "no",   "on",   "off"};
   if (std::ranges::find(kWords, unicode::ascii_lower(v)) != kWords.end()) return true;
   return parse_date(v).ok();
 }
@@ -497,7 +500,8 @@ string file_name_for_title(string_view title) {
   for (size_t i = 0; i < title.size();) {
     const size_t start = i;
     const UChar32 c = note_file_scalar(title, i);
-    if (c >= 0 && c < 0x80 && string_view("\"\\*/:<>?|").find(static_cast<char>(c)) != string_view::npos) continue;
+    if (c >= 0 && c < 0x80 && string_view("\"\\*/:<>?|").find(static_cast<char>(c)) != string_view::npos)
+      continue;
     const bool control = c >= 0 && (c <= 0x1F || (c >= 0x7F && c <= 0x9F));
     const bool space = c >= 0 && unicode::is_white_space(static_cast<char32_t>(c));
     if (control && !space) continue;
@@ -518,7 +522,9 @@ string file_name_for_title(string_view title) {
   return stem;
 }
 
-string_view truncate_chars(string_view text, size_t max_chars) { return unicode::take_scalars(text, max_chars); }
+string_view truncate_chars(string_view text, size_t max_chars) {
+  return unicode::take_scalars(text, max_chars);
+}
 
 }  // namespace note_file
 

@@ -24,16 +24,17 @@ constexpr unsigned kStatementSeed = 20240214;
 
 std::string generated_export() {
   std::mt19937 rng(kStatementSeed);
-  std::uniform_int_distribution<int> symbol(0, 499), qty(1, 500), cents(100, 99'999), day(1, 28), month(1, 12),
-      action(0, 4);
+  std::uniform_int_distribution<int> symbol(0, 499), qty(1, 500), cents(100, 99'999), day(1, 28),
+      month(1, 12), action(0, 4);
   static const char* const kActions[] = {"Buy", "Sell", "Reinvest Dividend", "Bank Interest", "Journal"};
   std::string text = "\"Positions for account Brokerage XXXX-1234 as of 01:02 PM ET, 01/02/2024\"\n\n";
   text += "\"Symbol\",\"Description\",\"Quantity\",\"Price\",\"Market Value\",\"Cost Basis\"\n";
   char line[256];
   for (int i = 0; i < kPositionRows; ++i) {
     const int s = symbol(rng);
-    std::snprintf(line, sizeof line, "\"SYM%d\",\"Security number %d\",\"%d\",\"$%d.%02d\",\"$%d\",\"$%d.00\"\n", s, s,
-                  qty(rng), cents(rng) / 100, cents(rng) % 100, cents(rng), cents(rng));
+    std::snprintf(line, sizeof line,
+                  "\"SYM%d\",\"Security number %d\",\"%d\",\"$%d.%02d\",\"$%d\",\"$%d.00\"\n", s, s, qty(rng),
+                  cents(rng) / 100, cents(rng) % 100, cents(rng), cents(rng));
     text += line;
   }
   for (int table = 0; table < 2; ++table) {
@@ -41,7 +42,8 @@ std::string generated_export() {
     for (int i = 0; i < kActivityRows; ++i) {
       const int s = symbol(rng);
       const int c = cents(rng);
-      std::snprintf(line, sizeof line, "%02d/%02d/2023,%s,SYM%d,Security number %d,%d,$%d.%02d,,\"-$%d,%03d.%02d\"\n",
+      std::snprintf(line, sizeof line,
+                    "%02d/%02d/2023,%s,SYM%d,Security number %d,%d,$%d.%02d,,\"-$%d,%03d.%02d\"\n",
                     month(rng), day(rng), kActions[action(rng)], s, s, qty(rng), c / 100, c % 100, c / 1000,
                     c % 1000, c % 100);
       text += line;
@@ -62,8 +64,8 @@ core::ParsedStatement read_once(const data::import_csv::ReaderOptions& options) 
 }
 
 void report(benchmark::State& state, size_t peak, int reads) {
-  state.counters["rows_per_s"] =
-      benchmark::Counter(static_cast<double>(kStatementRows) * reads, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(kStatementRows) * reads,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
   state.counters["file_MB"] = static_cast<double>(export_text().size()) / (1024.0 * 1024.0);
 }

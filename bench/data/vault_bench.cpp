@@ -37,18 +37,19 @@ void vault_must(bool ok, const std::string& what) {
 // Titles repeat now and then, so some files take " (n)" names; bodies run from a line to
 // a few kilobytes.
 core::UserEvent seeded_note(std::mt19937& rng, int i) {
-  static const char* const kWords[] = {"apple", "margin", "thesis", "guidance", "capex", "dividend",
-                                       "buyback", "risk",  "moat",   "valuation", "cycle", "supply"};
+  static const char* const kWords[] = {"apple",   "margin", "thesis", "guidance",  "capex", "dividend",
+                                       "buyback", "risk",   "moat",   "valuation", "cycle", "supply"};
   std::uniform_int_distribution<int> word(0, 11), words(1, 5), lines(1, 60), day(0, 1500);
   std::string title;
   for (int w = words(rng); w > 0; --w) title += std::string(title.empty() ? "" : " ") + kWords[word(rng)];
   std::string body;
-  for (int l = lines(rng); l > 0; --l) body += "Line " + std::to_string(l) + " about " + kWords[word(rng)] + ".\n";
+  for (int l = lines(rng); l > 0; --l)
+    body += "Line " + std::to_string(l) + " about " + kWords[word(rng)] + ".\n";
   const core::Date date = core::Date(sys_days(2020y / January / 1d) + days(day(rng)));
   const core::Instant at = *core::parse_rfc3339("2024-03-05T09:00:00Z");
   auto note = core::UserEvent::create(core::UserEventId("ue-bench-" + std::to_string(i)),
-                                      core::NoteScope::portfolio(), date, std::nullopt, title, body, std::nullopt, at,
-                                      at);
+                                      core::NoteScope::portfolio(), date, std::nullopt, title, body,
+                                      std::nullopt, at, at);
   vault_must(note.ok(), "seeded note does not validate");
   return *note;
 }
@@ -66,7 +67,8 @@ SeededVaultDb& seeded() {
     s.db = std::move(*db);
     std::mt19937 rng(kVaultSeed);
     for (int i = 0; i < kNotes; ++i) {
-      auto saved = data::repo::save_note(s.db->repo(), seeded_note(rng, i), data::stored::AuditActor::User, false);
+      auto saved =
+          data::repo::save_note(s.db->repo(), seeded_note(rng, i), data::stored::AuditActor::User, false);
       vault_must(saved.ok(), saved.ok() ? "" : saved.error().fmt());
     }
     s.vault_root = s.db->folder() / "vault";

@@ -25,7 +25,7 @@ TEST(NoteFileParse, FencesLineEndsAndBody) {
   };
   const std::vector<Case> cases = {
       {"just text\n", false, "just text\n"},
-      {"---\ntitle: A\n", false, "---\ntitle: A\n"},              // no closing fence
+      {"---\ntitle: A\n", false, "---\ntitle: A\n"},                // no closing fence
       {"--- \ntitle: A\n---\nb", false, "--- \ntitle: A\n---\nb"},  // blank after the opening fence
       {"---\ntitle: A\n...\nbody", true, "body"},
       {"---\ntitle: A\n--- \nbody", true, "body"},
@@ -53,21 +53,35 @@ TEST(NoteFileParse, KeysFormsAndLeftOvers) {
   };
   const std::vector<Case> cases = {
       {"tags: ['#Growth', ' long term ', , value]",
-       [](const NoteFile& n) { EXPECT_EQ(n.tags, (std::vector<std::string>{"Growth", "long term", "value"})); },
+       [](const NoteFile& n) {
+         EXPECT_EQ(n.tags, (std::vector<std::string>{"Growth", "long term", "value"}));
+       },
        {}},
-      {"tags: [#Growth, value]", [](const NoteFile& n) { EXPECT_EQ(n.tags, std::vector<std::string>{"value"}); }, {}},
-      {"tags:\n  - #Growth\n  - value", [](const NoteFile& n) { EXPECT_EQ(n.tags, std::vector<std::string>{"value"}); },
+      {"tags: [#Growth, value]",
+       [](const NoteFile& n) { EXPECT_EQ(n.tags, std::vector<std::string>{"value"}); },
+       {}},
+      {"tags:\n  - #Growth\n  - value",
+       [](const NoteFile& n) { EXPECT_EQ(n.tags, std::vector<std::string>{"value"}); },
        {}},
       {"tags: growth", [](const NoteFile& n) { EXPECT_TRUE(n.tags.empty()); }, {"tags: growth"}},
-      {"title: [plan] ideas", [](const NoteFile& n) { EXPECT_EQ(n.title, "Fallback"); }, {"title: [plan] ideas"}},
+      {"title: [plan] ideas",
+       [](const NoteFile& n) { EXPECT_EQ(n.title, "Fallback"); },
+       {"title: [plan] ideas"}},
       {"title: #1 pick", [](const NoteFile& n) { EXPECT_EQ(n.title, "Fallback"); }, {"title: #1 pick"}},
       {"title: \"\"", [](const NoteFile& n) { EXPECT_EQ(n.title, "Fallback"); }, {"title: \"\""}},
       {"title: C# notes", [](const NoteFile& n) { EXPECT_EQ(n.title, "C# notes"); }, {}},
       {"title: plan # later", [](const NoteFile& n) { EXPECT_EQ(n.title, "plan"); }, {}},
-      {"title:\ntitle: First\ntitle: Second", [](const NoteFile& n) { EXPECT_EQ(n.title, "First"); },
+      {"title:\ntitle: First\ntitle: Second",
+       [](const NoteFile& n) { EXPECT_EQ(n.title, "First"); },
        {"title:", "title: Second"}},
       {"title: 'it''s' tail", [](const NoteFile& n) { EXPECT_EQ(n.title, "it's"); }, {}},
-      {"title: \"a\\\"b\\\\c\\nd\\qe\" tail", [](const NoteFile& n) { EXPECT_EQ(n.title, "a\"b\\c\nd" "qe"); }, {}},
+      {"title: \"a\\\"b\\\\c\\nd\\qe\" tail",
+       [](const NoteFile& n) {
+         EXPECT_EQ(n.title,
+                   "a\"b\\c\nd"
+                   "qe");
+       },
+       {}},
       {"title: 'open ", [](const NoteFile& n) { EXPECT_EQ(n.title, "open"); }, {}},  // trimmed as a title
       {"time: 10:30\nnote:x\n  stray\n\n# comment",
        [](const NoteFile& n) { EXPECT_EQ(n.title, "Fallback"); },
@@ -78,22 +92,27 @@ TEST(NoteFileParse, KeysFormsAndLeftOvers) {
          EXPECT_EQ(n.end_date, 2024y / March / 9d);
        },
        {}},
-      {"date: soon\ndate: 2024-01-02", [](const NoteFile& n) { EXPECT_EQ(n.date, 2024y / January / 2d); },
+      {"date: soon\ndate: 2024-01-02",
+       [](const NoteFile& n) { EXPECT_EQ(n.date, 2024y / January / 2d); },
        {"date: soon"}},
       {"portfolio: Yes", [](const NoteFile& n) { EXPECT_TRUE(n.portfolio); }, {}},
-      {"portfolio: maybe\nportfolio: true", [](const NoteFile& n) { EXPECT_FALSE(n.portfolio); },
+      {"portfolio: maybe\nportfolio: true",
+       [](const NoteFile& n) { EXPECT_FALSE(n.portfolio); },
        {"portfolio: true"}},
-      {"author: AGENT\ncolor: ' '", [](const NoteFile& n) {
+      {"author: AGENT\ncolor: ' '",
+       [](const NoteFile& n) {
          EXPECT_TRUE(n.author_agent);
          EXPECT_FALSE(n.color);
-       }, {}},
+       },
+       {}},
       {"tickers: [aapl, ' ß ']\naccounts:\n  - acc-1\n  - ' '",
        [](const NoteFile& n) {
          EXPECT_EQ(n.tickers, (std::vector<std::string>{"AAPL", "SS"}));
          EXPECT_EQ(n.accounts, std::vector<std::string>{"acc-1"});
        },
        {}},
-      {"accounts:\n  - a\n  - k: v", [](const NoteFile& n) { EXPECT_TRUE(n.accounts.empty()); },
+      {"accounts:\n  - a\n  - k: v",
+       [](const NoteFile& n) { EXPECT_TRUE(n.accounts.empty()); },
        {"accounts:", "  - a", "  - k: v"}},
       {"created: 2024-03-05\nupdated: 2024-03-05t10:00:00.123+02:00",
        [](const NoteFile& n) {
@@ -113,7 +132,8 @@ TEST(NoteFileParse, KeysFormsAndLeftOvers) {
 TEST(NoteFileParse, Attachments) {
   const NoteFile note = read(
       "---\ncreated: 2024-03-05T08:00:00Z\nattachments:\n"
-      "  - url: https://a.example/x\n    file: ignored.pdf\n    title: ' Doc '\n    id: att-1\n    extra: kept out\n"
+      "  - url: https://a.example/x\n    file: ignored.pdf\n    title: ' Doc '\n    id: att-1\n    extra: "
+      "kept out\n"
       "  - title: nothing to point at\n"
       "  - file: attachments/n/report.pdf\n    added: 2023-01-01T00:00:00Z\n    id: att-2\n"
       "  - url: https://b.example\n---\n");
@@ -130,9 +150,10 @@ TEST(NoteFileParse, Attachments) {
 
   // Without a created time an attachment's unknown added time stays at the epoch.
   const NoteFile bare = read("---\nattachments:\n  - url: x\n    id: a\n---\n");
-  EXPECT_EQ(note_file::serialize(bare),
-            "---\ntitle: Fallback\ndate: 2024-06-10\nattachments:\n  - url: x\n    added: 1970-01-01T00:00:00Z\n"
-            "    id: a\n---\n");
+  EXPECT_EQ(
+      note_file::serialize(bare),
+      "---\ntitle: Fallback\ndate: 2024-06-10\nattachments:\n  - url: x\n    added: 1970-01-01T00:00:00Z\n"
+      "    id: a\n---\n");
 }
 
 TEST(NoteFileSerialize, ExactBytes) {
@@ -146,8 +167,8 @@ TEST(NoteFileSerialize, ExactBytes) {
   note.tags = {"Growth", "long term", "O'Reilly", "say \"hi\""};
   note.portfolio = true;
   note.color = " blue ";
-  note.attachments = {{AttachmentId("att-1"), NoteAttachmentKind::File, "attachments/ue-1/a b.pdf", " Report ",
-                       at("2024-03-05T08:00:00.900Z")}};
+  note.attachments = {{AttachmentId("att-1"), NoteAttachmentKind::File, "attachments/ue-1/a b.pdf",
+                       " Report ", at("2024-03-05T08:00:00.900Z")}};
   note.author_agent = true;
   note.created = at("2024-03-05T10:00:00.123+02:00");
   note.updated = at("2024-03-06T00:00:00Z");
@@ -184,9 +205,11 @@ TEST(NoteFileSerialize, ExactBytes) {
 }
 
 TEST(NoteFileSerialize, QuotesOnlyWhatWouldReadBackDifferently) {
-  for (std::string_view v : {"007", "1e3", "-2.5", ".5", "inf", "-Infinity", "NaN", "yes", "null", "~", "Off",
-                             "2024-01-02", "", " x", "x ", "a: b", "ends:", "- item", "#tag", "x #y", "!x", "%x",
-                             "&x", "*x", ">x", "@x", "`x", "{x", "|x", "}x", "'x", "\"x", "[x", "tab\tin", "\x7f"}) {
+  for (std::string_view v :
+       {"007",  "1e3",  "-2.5",       ".5", "inf", "-Infinity", "NaN",     "yes",   "null",
+        "~",    "Off",  "2024-01-02", "",   " x",  "x ",        "a: b",    "ends:", "- item",
+        "#tag", "x #y", "!x",         "%x", "&x",  "*x",        ">x",      "@x",    "`x",
+        "{x",   "|x",   "}x",         "'x", "\"x", "[x",        "tab\tin", "\x7f"}) {
     NoteFile n;
     n.title = std::string(v);
     const std::string text = note_file::serialize(n);
@@ -201,9 +224,9 @@ TEST(NoteFileSerialize, QuotesOnlyWhatWouldReadBackDifferently) {
 
 // Round trip over generated notes whose values lean on the quoting rules.
 TEST(NoteFileSerialize, ParseOfSerializeIsIdentity) {
-  const std::vector<std::string> pieces = {"a", "Z", "0", "1e3", "yes", "null", "#", " #", ": ", ":", "- ", "'",
-                                           "\"", "\\", ",", "[", "]", "{", "|", "\t", "\n", "\r", "é", "漢",
-                                           "2024-01-02", "~", " ", "O'Reilly", "x", "."};
+  const std::vector<std::string> pieces = {
+      "a", "Z", "0", "1e3", "yes", "null", "#",  " #", ": ", ":",          "- ", "'", "\"",       "\\", ",",
+      "[", "]", "{", "|",   "\t",  "\n",   "\r", "é",  "漢", "2024-01-02", "~",  " ", "O'Reilly", "x",  "."};
   std::mt19937 rng(37);
   // List items are single-line names: the inline list has no escape for a line break
   // next to a double quote.
@@ -228,7 +251,8 @@ TEST(NoteFileSerialize, ParseOfSerializeIsIdentity) {
     n.title = text(true);
     n.date = 2024y / March / 5d;
     if (rng() % 2) n.end_date = 2025y / January / 1d;
-    for (int i = static_cast<int>(rng() % 3); i > 0; --i) n.tickers.push_back(unicode::to_upper(text(true, true)));
+    for (int i = static_cast<int>(rng() % 3); i > 0; --i)
+      n.tickers.push_back(unicode::to_upper(text(true, true)));
     for (int i = static_cast<int>(rng() % 3); i > 0; --i) n.accounts.push_back(text(true, true));
     for (int i = static_cast<int>(rng() % 3); i > 0; --i) n.tags.push_back(text(true, true));
     n.portfolio = rng() % 2;
@@ -236,9 +260,9 @@ TEST(NoteFileSerialize, ParseOfSerializeIsIdentity) {
     n.created = at("2024-03-05T08:00:00Z");
     if (rng() % 2) n.updated = at("2024-03-06T08:00:01Z");
     for (int i = static_cast<int>(rng() % 3); i > 0; --i)
-      n.attachments.push_back({AttachmentId(text(true)), rng() % 2 ? NoteAttachmentKind::Url : NoteAttachmentKind::File,
-                               text(true), rng() % 2 ? std::optional(text(true)) : std::nullopt,
-                               at("2024-01-01T00:00:00Z")});
+      n.attachments.push_back(
+          {AttachmentId(text(true)), rng() % 2 ? NoteAttachmentKind::Url : NoteAttachmentKind::File,
+           text(true), rng() % 2 ? std::optional(text(true)) : std::nullopt, at("2024-01-01T00:00:00Z")});
     n.author_agent = rng() % 2;
     if (rng() % 2) n.extra_lines = {"unknown: " + std::string("kept"), "# note to self"};
     n.body = "body " + std::to_string(round);

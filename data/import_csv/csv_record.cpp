@@ -34,7 +34,8 @@ vek::Result<std::vector<std::string>, std::string> read_one(std::string_view lin
           break;
         }
       }
-      if (!closed) return Err("quoted field opened at column " + std::to_string(opened + 1) + " is not closed");
+      if (!closed)
+        return Err("quoted field opened at column " + std::to_string(opened + 1) + " is not closed");
       // Text after the closing quote belongs to the field, as most readers keep it.
       const size_t comma = line.find(',', i);
       cell.append(line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i));
@@ -42,7 +43,8 @@ vek::Result<std::vector<std::string>, std::string> read_one(std::string_view lin
       cells.emplace_back(record_trim(cell));
     } else {
       const size_t comma = line.find(',', i);
-      const std::string_view raw = line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
+      const std::string_view raw =
+          line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
       cells.emplace_back(record_trim(raw));
       i = comma == std::string_view::npos ? line.size() : comma;
     }

@@ -12,12 +12,13 @@ namespace vek::data::import_csv {
 namespace {
 
 // Words of a symbol or description cell that mark a line that is no position.
-constexpr std::array<std::string_view, 6> kNotAPosition = {"cash", "pending", "total", "account", "money market",
-                                                           "settlement"};
+constexpr std::array<std::string_view, 6> kNotAPosition = {"cash",    "pending",      "total",
+                                                           "account", "money market", "settlement"};
 
 bool names_no_position(std::string_view text) {
   const std::string lower = core::unicode::ascii_lower(text);
-  return std::ranges::any_of(kNotAPosition, [&](std::string_view w) { return lower.find(w) != std::string::npos; });
+  return std::ranges::any_of(kNotAPosition,
+                             [&](std::string_view w) { return lower.find(w) != std::string::npos; });
 }
 
 bool all_blank(const std::vector<std::string>& cells) {
@@ -46,23 +47,27 @@ void read_holdings(const ReaderOptions& options, const TableText& table, const C
     const std::optional<std::string> symbol = holding_symbol(symbol_text);
     if (!symbol) {
       if (symbol_text.empty() || names_no_position(symbol_text) || names_no_position(description)) continue;
-      draft.builder.push_warning("holdings row " + std::to_string(number) + ": \"" + std::string(symbol_text) +
-                                 "\" is not a symbol");
+      draft.builder.push_warning("holdings row " + std::to_string(number) + ": \"" +
+                                 std::string(symbol_text) + "\" is not a symbol");
       continue;
     }
-    const std::optional<core::Decimal> quantity = parse_number(field_cell(cells, columns, CsvField::Quantity));
+    const std::optional<core::Decimal> quantity =
+        parse_number(field_cell(cells, columns, CsvField::Quantity));
     if (!quantity || quantity->is_zero()) continue;
 
     core::StatementHolding holding;
     holding.symbol = *symbol;
     holding.quantity = *quantity;
-    holding.cost_basis = parse_number(field_cell(cells, columns, CsvField::CostBasis)).value_or(core::Decimal()).abs();
+    holding.cost_basis =
+        parse_number(field_cell(cells, columns, CsvField::CostBasis)).value_or(core::Decimal()).abs();
     const std::string_view account = field_cell(cells, columns, CsvField::Account);
-    holding.account = !account.empty() ? std::string(account) : block_account.value_or(options.default_account);
+    holding.account =
+        !account.empty() ? std::string(account) : block_account.value_or(options.default_account);
     holding.currency =
         parse_currency(field_cell(cells, columns, CsvField::Currency)).value_or(options.default_currency);
-    draft.builder.push_holding(std::move(holding), description.empty() ? std::nullopt
-                                                                       : std::optional<std::string_view>(description));
+    draft.builder.push_holding(std::move(holding), description.empty()
+                                                       ? std::nullopt
+                                                       : std::optional<std::string_view>(description));
   }
 }
 

@@ -74,7 +74,8 @@ void read_ibkr_trade(const IbkrLine& line, uint64_t file_line, IbkrState& state,
     draft.builder.push_warning("row " + std::to_string(number) + ": trade amount out of range");
     return;
   }
-  const core::TransactionKind kind = quantity.is_negative() ? core::TransactionKind::Sell : core::TransactionKind::Buy;
+  const core::TransactionKind kind =
+      quantity.is_negative() ? core::TransactionKind::Sell : core::TransactionKind::Buy;
   const SignedCells signed_cells = apply_sign(kind, CashDirection::Unknown, quantity, *amount);
   core::StatementRow row;
   row.account = state.account;
@@ -88,15 +89,16 @@ void read_ibkr_trade(const IbkrLine& line, uint64_t file_line, IbkrState& state,
   draft.builder.push_row(number, std::move(row), std::nullopt);
 }
 
-void read_ibkr_cash(const IbkrCashSection& section, const IbkrLine& line, uint64_t file_line, IbkrState& state,
-                    StatementDraft& draft) {
+void read_ibkr_cash(const IbkrCashSection& section, const IbkrLine& line, uint64_t file_line,
+                    IbkrState& state, StatementDraft& draft) {
   const auto currency = core::parse_currency(clean_cell(line["currency"]));
   if (!currency) return;  // a placeholder or a total line
   const uint64_t number = draft.next_row();
   draft.builder.note_row_line(number, file_line);
   const auto date = parse_date(line[section.date_key]);
   if (!date) {
-    draft.builder.push_warning("row " + std::to_string(number) + ": unparseable date in " + std::string(section.name));
+    draft.builder.push_warning("row " + std::to_string(number) + ": unparseable date in " +
+                               std::string(section.name));
     return;
   }
   const core::Decimal amount = number_or_zero(line["amount"]);

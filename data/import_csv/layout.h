@@ -53,11 +53,13 @@ ColumnAssignment assign_columns(std::span<const std::string> header, const core:
 // "fidelity", "schwab", "etrade", "merrill" or "vanguard"; none for any other header.
 std::optional<std::string_view> detect_preset(std::span<const std::string> header);
 // The header cells as given, and the field key of each column.
-core::StatementHeader describe_header(const ColumnAssignment& assignment, std::span<const std::string> header);
+core::StatementHeader describe_header(const ColumnAssignment& assignment,
+                                      std::span<const std::string> header);
 
 }  // namespace layout
 
 // The trimmed cell under the field's column; "" without a column or past the record's end.
-std::string_view field_cell(std::span<const std::string> record, const ColumnAssignment& assignment, CsvField field);
+std::string_view field_cell(std::span<const std::string> record, const ColumnAssignment& assignment,
+                            CsvField field);
 
 }  // namespace vek::data::import_csv

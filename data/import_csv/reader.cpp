@@ -50,8 +50,8 @@ std::vector<TextLine> reader_lines(std::string_view text) {
 bool blank_line(std::string_view line) { return core::unicode::trim(line).empty(); }
 
 bool is_ibkr(const std::vector<TextLine>& lines) {
-  static constexpr std::string_view kStarts[] = {"Statement,Header,", "Trades,Header,", "Open Positions,Header,",
-                                                 "Account Information,Header,"};
+  static constexpr std::string_view kStarts[] = {"Statement,Header,", "Trades,Header,",
+                                                 "Open Positions,Header,", "Account Information,Header,"};
   for (size_t i = 0; i < lines.size() && i < kIbkrProbeLines; ++i) {
     std::string_view line = lines[i].text;
     while (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
@@ -66,7 +66,8 @@ std::optional<TableKind> header_kind(const ColumnAssignment& a) {
   if (a.has(CsvField::Date) && (a.has(CsvField::Action) || a.has(CsvField::Description)) &&
       (a.has(CsvField::Quantity) || a.has(CsvField::Amount)))
     return TableKind::Transactions;
-  if (!a.has(CsvField::Date) && a.has(CsvField::Symbol) && a.has(CsvField::Quantity)) return TableKind::Holdings;
+  if (!a.has(CsvField::Date) && a.has(CsvField::Symbol) && a.has(CsvField::Quantity))
+    return TableKind::Holdings;
   return std::nullopt;
 }
 
@@ -95,8 +96,8 @@ std::optional<std::string> account_from_line(std::string_view line) {
     word.clear();
   };
   for (char c : line) {
-    const bool separator = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == ',' ||
-                           c == ';' || c == ':' || c == '(' || c == ')' || c == '"';
+    const bool separator = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' ||
+                           c == ',' || c == ';' || c == ':' || c == '(' || c == ')' || c == '"';
     if (separator)
       close_word();
     else
@@ -106,8 +107,8 @@ std::optional<std::string> account_from_line(std::string_view line) {
   return found;
 }
 
-core::ParsedStatement parse_statement(const ReaderOptions& options, std::string_view text, std::string source_name,
-                                      std::string file_sha256) {
+core::ParsedStatement parse_statement(const ReaderOptions& options, std::string_view text,
+                                      std::string source_name, std::string file_sha256) {
   StatementDraft draft{StatementBuilder("csv", std::move(file_sha256), std::move(source_name))};
   const std::vector<TextLine> lines = reader_lines(text);
   std::string layout_key = "generic";
@@ -132,7 +133,8 @@ core::ParsedStatement parse_statement(const ReaderOptions& options, std::string_
       size_t end = i;
       while (end < lines.size() && !blank_line(lines[end].text)) ++end;
       const TextLine& last = lines[end - 1];
-      const std::string_view block = text.substr(lines[i].offset, last.offset + last.text.size() - lines[i].offset);
+      const std::string_view block =
+          text.substr(lines[i].offset, last.offset + last.text.size() - lines[i].offset);
 
       bool read = false;
       for (size_t h = i; h < end && h < i + kHeaderSearchLines && !read; ++h) {
@@ -143,8 +145,9 @@ core::ParsedStatement parse_statement(const ReaderOptions& options, std::string_
           if (const auto preset = layout::detect_preset(*cells); preset && layout_key == "generic")
             layout_key = std::string(*preset);
           draft.builder.record_header(layout::describe_header(columns, *cells));
-          const TableText table{text.substr(lines[h].offset, block.size() - (lines[h].offset - lines[i].offset)),
-                                lines[h].number};
+          const TableText table{
+              text.substr(lines[h].offset, block.size() - (lines[h].offset - lines[i].offset)),
+              lines[h].number};
           if (*kind == TableKind::Transactions)
             read_transactions(options, table, columns, block_account, draft);
           else
@@ -164,8 +167,8 @@ core::ParsedStatement parse_statement(const ReaderOptions& options, std::string_
               std::ranges::any_of(*first, [](const std::string& c) { return parse_number(c).has_value(); })) {
             const std::string joined = context->header_line + "\n" + std::string(block);
             const auto header_cells = split_line(context->header_line);
-            const ColumnAssignment columns =
-                layout::assign_columns(header_cells ? *header_cells : std::vector<std::string>{}, options.column_map);
+            const ColumnAssignment columns = layout::assign_columns(
+                header_cells ? *header_cells : std::vector<std::string>{}, options.column_map);
             const TableText table{joined, lines[i].number - 1};
             if (context->kind == TableKind::Transactions)
               read_transactions(options, table, columns, block_account, draft);
@@ -193,7 +196,8 @@ core::ParsedStatement parse_statement(const ReaderOptions& options, std::string_
     // Compared as dates first: a day far in the future does not fit the clock's range.
     if (latest && *latest < core::utc_date(now))
       as_of = core::Instant(std::chrono::sys_days(*latest)) + std::chrono::seconds(86399);
-    for (core::StatementHolding& h : statement.holdings) h.as_of = core::LocalDateTime(as_of.time_since_epoch());
+    for (core::StatementHolding& h : statement.holdings)
+      h.as_of = core::LocalDateTime(as_of.time_since_epoch());
   }
   import_commit::rebuild_cost_basis(statement.rows, statement.holdings);
   return statement;

@@ -32,8 +32,8 @@ struct StatementDraft {
 
 // Never fails: problems become warnings and skipped counts, and an unreadable file an
 // empty statement.
-core::ParsedStatement parse_statement(const ReaderOptions& options, std::string_view text, std::string source_name,
-                                      std::string file_sha256);
+core::ParsedStatement parse_statement(const ReaderOptions& options, std::string_view text,
+                                      std::string source_name, std::string file_sha256);
 
 // The account an account line names: the last word (up to " as of ") holding three or
 // more digits, reduced to its ASCII letters and digits; none when no word does.

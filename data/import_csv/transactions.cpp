@@ -98,7 +98,8 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
     if (!record.cells) {
       const uint64_t number = draft.next_row();
       draft.builder.note_row_line(number, file_line);
-      draft.builder.push_warning("row " + std::to_string(number) + ": malformed line (" + record.cells.error() + ")");
+      draft.builder.push_warning("row " + std::to_string(number) + ": malformed line (" +
+                                 record.cells.error() + ")");
       continue;
     }
     const std::vector<std::string>& cells = *record.cells;
@@ -133,7 +134,8 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
       continue;
     }
     std::optional<core::Date> settle_date;
-    if (columns.has(CsvField::SettleDate)) settle_date = parse_date(field_cell(cells, columns, CsvField::SettleDate), preferred);
+    if (columns.has(CsvField::SettleDate))
+      settle_date = parse_date(field_cell(cells, columns, CsvField::SettleDate), preferred);
 
     std::optional<std::string> symbol = holding_symbol(field_cell(cells, columns, CsvField::Symbol));
     if (!symbol) symbol = ticker_in_parens(action);
@@ -149,7 +151,8 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
     const std::string_view quantity_text = field_cell(cells, columns, CsvField::Quantity);
     std::optional<core::Decimal> quantity = parse_number(quantity_text);
     if (trade && (!quantity || quantity->is_zero())) {
-      warn(std::string(kind_word(kind)) + " of " + *symbol + " without a share count (" + quoted(quantity_text) + ")");
+      warn(std::string(kind_word(kind)) + " of " + *symbol + " without a share count (" +
+           quoted(quantity_text) + ")");
       continue;
     }
     const std::optional<core::Decimal> price = parse_number(field_cell(cells, columns, CsvField::Price));
@@ -165,8 +168,10 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
     const std::string_view account = field_cell(cells, columns, CsvField::Account);
     core::StatementRow row;
     row.account = !account.empty() ? std::string(account) : block_account.value_or(options.default_account);
-    row.currency = parse_currency(field_cell(cells, columns, CsvField::Currency)).value_or(options.default_currency);
-    const SignedCells signed_cells = apply_sign(kind, match->direction, quantity.value_or(core::Decimal()), *amount);
+    row.currency =
+        parse_currency(field_cell(cells, columns, CsvField::Currency)).value_or(options.default_currency);
+    const SignedCells signed_cells =
+        apply_sign(kind, match->direction, quantity.value_or(core::Decimal()), *amount);
     row.symbol = *symbol;
     row.quantity = signed_cells.quantity;
     row.price = price.value_or(core::Decimal());

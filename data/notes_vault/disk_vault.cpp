@@ -1,8 +1,8 @@
 #include "data/notes_vault/disk_vault.h"
 
 #include <fcntl.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,8 +13,8 @@
 
 #include "core/note_file.h"
 #include "core/unicode.h"
-#include "data/notes_vault/vault.h"
 #include "data/notes_vault/log_target.h"
+#include "data/notes_vault/vault.h"
 #include "log/log.h"
 
 namespace vek::data::notes_vault {
@@ -54,11 +54,14 @@ core::NoteFile note_file_of(const core::UserEvent& note, const TagNameLookup& ta
   file.date = note.event_date;
   file.end_date = note.end_date;
   for (const core::NoteLinkTarget& link : note.effective_links()) {
-    if (auto s = link.as<core::NoteLinkTarget::Security>()) file.tickers.push_back(core::unicode::to_upper(s->id.str()));
-    else if (auto a = link.as<core::NoteLinkTarget::Account>()) file.accounts.push_back(a->id.str());
+    if (auto s = link.as<core::NoteLinkTarget::Security>())
+      file.tickers.push_back(core::unicode::to_upper(s->id.str()));
+    else if (auto a = link.as<core::NoteLinkTarget::Account>())
+      file.accounts.push_back(a->id.str());
     else if (auto t = link.as<core::NoteLinkTarget::Tag>()) {
       if (auto name = tag_name(t->id)) file.tags.push_back(*name);
-    } else file.portfolio = true;
+    } else
+      file.portfolio = true;
   }
   if (note.color && !core::unicode::trim(*note.color).empty()) file.color = note.color;
   for (const core::NoteAttachment& a : note.attachments)
@@ -97,7 +100,8 @@ vek::Result<Placed, DataError> rename_no_replace(const fs::path& from, const fs:
   }
   if (err == EEXIST) return Placed::Taken;
   if (err == EXDEV) return Placed::OtherVolume;
-  return Err(DataError::io("cannot move " + from.string() + " to " + to.string() + ": " + std::strerror(err)));
+  return Err(
+      DataError::io("cannot move " + from.string() + " to " + to.string() + ": " + std::strerror(err)));
 }
 
 }  // namespace
@@ -159,7 +163,8 @@ void DiskVault::save_meta() {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.flush();
   if (!out) {
-    log::warn(kLogTarget, "vault.json write failed", {{"error", "cannot write " + meta_file(root()).string()}});
+    log::warn(kLogTarget, "vault.json write failed",
+              {{"error", "cannot write " + meta_file(root()).string()}});
     return;
   }
   meta().dirty = false;
@@ -230,14 +235,16 @@ vek::Result<fs::path, DataError> DiskVault::write_note_file(const core::UserEven
   return root() / *target;
 }
 
-vek::Result<std::string, DataError> DiskVault::place_new_file(const std::string& folder, const std::string& stem,
-                                                              std::string candidate, std::string_view text) {
+vek::Result<std::string, DataError> DiskVault::place_new_file(const std::string& folder,
+                                                              const std::string& stem, std::string candidate,
+                                                              std::string_view text) {
   VEK_TRY(const fs::path tmp, write_temporary((root() / candidate).parent_path(), text));
   std::vector<std::string> refused;
   for (;;) {
     const fs::path dest = root() / candidate;
-    auto placed = contains(dest) ? rename_no_replace(tmp, dest)
-                                 : vek::Result<Placed, DataError>(Err(DataError::io("note path leaves the vault")));
+    auto placed = contains(dest)
+                      ? rename_no_replace(tmp, dest)
+                      : vek::Result<Placed, DataError>(Err(DataError::io("note path leaves the vault")));
     if (placed && *placed == Placed::Done) return candidate;
     if (!placed || *placed != Placed::Taken) {
       std::error_code ignored;
@@ -257,8 +264,8 @@ vek::Result<std::string, DataError> DiskVault::place_new_file(const std::string&
   }
 }
 
-vek::Result<vek::Unit, DataError> DiskVault::write_note(const core::UserEvent& note, const TagNameLookup& tag_name,
-                                                        bool agent_authored) {
+vek::Result<vek::Unit, DataError> DiskVault::write_note(const core::UserEvent& note,
+                                                        const TagNameLookup& tag_name, bool agent_authored) {
   VEK_TRY(write_note_file(note, tag_name, agent_authored));
   return vek::Unit{};
 }
@@ -278,7 +285,8 @@ vek::Result<vek::Unit, DataError> DiskVault::move_to_trash(const core::UserEvent
   const fs::path source = root() / *relative;
   if (!entry_exists(source)) return vek::Unit{};
   if (!contains(source)) {
-    log::warn(kLogTarget, "recorded note path leads outside the vault; file left alone", {{"path", *relative}});
+    log::warn(kLogTarget, "recorded note path leads outside the vault; file left alone",
+              {{"path", *relative}});
     return vek::Unit{};
   }
 
@@ -302,7 +310,9 @@ vek::Result<vek::Unit, DataError> DiskVault::move_to_trash(const core::UserEvent
   }
 }
 
-vek::Result<vek::Unit, DataError> DiskVault::trash_note(const core::UserEventId& id) { return move_to_trash(id); }
+vek::Result<vek::Unit, DataError> DiskVault::trash_note(const core::UserEventId& id) {
+  return move_to_trash(id);
+}
 
 std::optional<std::vector<std::string>> DiskVault::note_file_tags(std::string_view text, std::string_view key,
                                                                   core::Date today) const {
@@ -317,12 +327,14 @@ std::string DiskVault::with_note_file_tags(std::string_view text, std::string_vi
 }
 
 bool is_note_path(std::string_view relative) {
-  if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string_view::npos) return false;
+  if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string_view::npos)
+    return false;
   if (!core::unicode::ascii_lower(relative).ends_with(".md")) return false;
   size_t start = 0;
   while (true) {
     const size_t slash = relative.find('/', start);
-    const std::string_view part = relative.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    const std::string_view part =
+        relative.substr(start, slash == std::string_view::npos ? slash : slash - start);
     if (part.empty() || part.front() == '.') return false;
     if (slash == std::string_view::npos) return true;
     start = slash + 1;
@@ -333,8 +345,9 @@ std::string encode_meta(const VaultMeta& meta) {
   nlohmann::ordered_json j;
   j["version"] = meta.version;
   j["profile"] = meta.profile;
-  j["last_reconcile"] = meta.last_reconcile ? nlohmann::ordered_json(core::format_rfc3339_z(*meta.last_reconcile))
-                                            : nlohmann::ordered_json(nullptr);
+  j["last_reconcile"] = meta.last_reconcile
+                            ? nlohmann::ordered_json(core::format_rfc3339_z(*meta.last_reconcile))
+                            : nlohmann::ordered_json(nullptr);
   j["paths"] = nlohmann::ordered_json::object();
   for (const auto& [id, path] : meta.paths) j["paths"][id] = path;
   j["digests"] = nlohmann::ordered_json::object();

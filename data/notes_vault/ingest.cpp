@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "core/unicode.h"
-#include "data/repo/notes.h"
 #include "data/notes_vault/log_target.h"
+#include "data/repo/notes.h"
 #include "log/log.h"
 
 namespace vek::data::notes_vault {
 
 namespace {
-
 
 std::string ingest_joined(const std::vector<std::string>& names) {
   std::string out;
@@ -27,7 +26,8 @@ std::optional<core::NoteAttachment> convert_attachment(const core::NoteFileAttac
 }
 
 vek::Result<core::UserEvent, DataError> ingest_note_file(const SqliteRepository& repo,
-                                                         const core::NoteFile& file, const VaultSnapshot& snapshot) {
+                                                         const core::NoteFile& file,
+                                                         const VaultSnapshot& snapshot) {
   std::vector<std::string> tickers;
   std::vector<std::string> accounts;
   std::vector<std::string> unknown;
@@ -40,25 +40,31 @@ vek::Result<core::UserEvent, DataError> ingest_note_file(const SqliteRepository&
               {{"links", ingest_joined(unknown)}});
 
   const core::Instant now = core::now_utc();
-  if (!file.id) return Err(DataError::from_core(core::CoreError::invalid_input("note file has no vek_id; mint one before converting")));
+  if (!file.id)
+    return Err(DataError::from_core(
+        core::CoreError::invalid_input("note file has no vek_id; mint one before converting")));
   const core::UserEventId id(*file.id);
 
   std::vector<core::NoteLinkTarget> links;
   std::vector<std::string> missing_tags;
-  for (const std::string& t : tickers) links.push_back(core::NoteLinkTarget::security(core::SecurityId(core::unicode::to_upper(t))));
+  for (const std::string& t : tickers)
+    links.push_back(core::NoteLinkTarget::security(core::SecurityId(core::unicode::to_upper(t))));
   for (const std::string& a : accounts) links.push_back(core::NoteLinkTarget::account(core::AccountId(a)));
   for (const std::string& name : file.tags) {
-    if (auto tag = resolve_tag_id(snapshot, name)) links.push_back(core::NoteLinkTarget::tag(*tag));
-    else missing_tags.push_back(name);
+    if (auto tag = resolve_tag_id(snapshot, name))
+      links.push_back(core::NoteLinkTarget::tag(*tag));
+    else
+      missing_tags.push_back(name);
   }
   if (file.portfolio) links.push_back(core::NoteLinkTarget::portfolio());
   // Cut before duplicates go, so the same file always keeps the same links.
   if (links.size() > core::note::kMaxLinks) links.resize(core::note::kMaxLinks);
 
   const std::string_view trimmed_title = core::unicode::trim(file.title);
-  const std::string title = trimmed_title.empty()
-                                ? std::string("Untitled")
-                                : std::string(core::note_file::truncate_chars(trimmed_title, core::UserEvent::kMaxTitleChars));
+  const std::string title =
+      trimmed_title.empty()
+          ? std::string("Untitled")
+          : std::string(core::note_file::truncate_chars(trimmed_title, core::UserEvent::kMaxTitleChars));
   std::optional<std::string> body;
   if (!core::unicode::trim(file.body).empty())
     body = std::string(core::note_file::truncate_chars(file.body, core::UserEvent::kMaxBodyChars));

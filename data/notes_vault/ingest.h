@@ -16,7 +16,8 @@ namespace vek::data::notes_vault {
 // Names the database lacks are dropped (and logged); limits are kept by cutting. Fails
 // without an id, on a domain validation error, or when the save fails.
 vek::Result<core::UserEvent, DataError> ingest_note_file(const SqliteRepository& repo,
-                                                         const core::NoteFile& file, const VaultSnapshot& snapshot);
+                                                         const core::NoteFile& file,
+                                                         const VaultSnapshot& snapshot);
 
 // None for an entry whose target is blank.
 std::optional<core::NoteAttachment> convert_attachment(const core::NoteFileAttachment& entry);

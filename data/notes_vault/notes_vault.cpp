@@ -54,7 +54,8 @@ vek::Result<std::filesystem::path, DataError> NotesVault::write_temporary(const 
   fs::create_directories(folder, ec);
   if (ec) return Err(DataError::io(ec.message()));
   const uint64_t n = write_counter_.fetch_add(1, std::memory_order_relaxed);
-  const fs::path tmp = folder / (".vek-write-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp");
+  const fs::path tmp =
+      folder / (".vek-write-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp");
   std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
   if (!out) return Err(DataError::io("cannot create " + tmp.string()));
   out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -98,7 +98,9 @@ class NotesVault {
 
  protected:
   // The monotonic clock of the save timing; tests move a manual one.
-  virtual std::chrono::steady_clock::time_point steady_now() const { return std::chrono::steady_clock::now(); }
+  virtual std::chrono::steady_clock::time_point steady_now() const {
+    return std::chrono::steady_clock::now();
+  }
 
  private:
   std::filesystem::path root_;

@@ -10,9 +10,9 @@
 #include "core/note_file.h"
 #include "core/unicode.h"
 #include "data/notes_vault/ingest.h"
+#include "data/notes_vault/log_target.h"
 #include "data/notes_vault/snapshot.h"
 #include "data/repo/notes.h"
-#include "data/notes_vault/log_target.h"
 #include "log/log.h"
 
 namespace vek::data::notes_vault {
@@ -48,8 +48,9 @@ struct FileStep {
   std::optional<std::string> present;
 };
 
-vek::Result<FileStep, DataError> settle_file(const fs::path& path, const VaultSnapshot& snap, DiskVault& vault,
-                                             const SqliteRepository& repo, const BeforeOverwrite& before_overwrite) {
+vek::Result<FileStep, DataError> settle_file(const fs::path& path, const VaultSnapshot& snap,
+                                             DiskVault& vault, const SqliteRepository& repo,
+                                             const BeforeOverwrite& before_overwrite) {
   const std::optional<std::string> key = vault_key(vault.root(), path);
   if (!key || !vault.contains(path)) return FileStep{};
   const std::optional<std::string> bytes = reconcile_read(path);
@@ -108,8 +109,8 @@ void count(ReconcileReport& report, Outcome outcome) {
 }
 
 void settle_files(const std::vector<fs::path>& files, const VaultSnapshot& snap, DiskVault& vault,
-                  const SqliteRepository& repo, const BeforeOverwrite& before_overwrite, ReconcileReport& report,
-                  std::set<std::string>& present) {
+                  const SqliteRepository& repo, const BeforeOverwrite& before_overwrite,
+                  ReconcileReport& report, std::set<std::string>& present) {
   for (const fs::path& path : files) {
     auto step = settle_file(path, snap, vault, repo, before_overwrite);
     if (step) {
@@ -118,7 +119,8 @@ void settle_files(const std::vector<fs::path>& files, const VaultSnapshot& snap,
       continue;
     }
     ++report.failed;
-    log::warn(kLogTarget, "note file could not be reconciled", {{"path", path.string()}, {"error", step.error().fmt()}});
+    log::warn(kLogTarget, "note file could not be reconciled",
+              {{"path", path.string()}, {"error", step.error().fmt()}});
     if (auto key = vault_key(vault.root(), path))
       if (auto id = vault.note_id_for_path(*key)) present.insert(*id);
   }
@@ -155,7 +157,8 @@ vek::Result<ReconcileReport, DataError> reconcile(DiskVault& vault, const Sqlite
       ++report.exported;
     } else {
       ++report.failed;
-      log::warn(kLogTarget, "note could not be written to the vault", {{"note", id}, {"error", w.error().fmt()}});
+      log::warn(kLogTarget, "note could not be written to the vault",
+                {{"note", id}, {"error", w.error().fmt()}});
     }
   }
   {
@@ -197,7 +200,8 @@ vek::Result<ReconcileReport, DataError> reconcile_paths(const std::vector<fs::pa
     if (auto d = repo::delete_note(repo, core::UserEventId(*id), stored::AuditActor::Import, false); d)
       ++report.deleted;
     else
-      log::warn(kLogTarget, "deleting a note whose file disappeared failed", {{"note", *id}, {"error", d.error().fmt()}});
+      log::warn(kLogTarget, "deleting a note whose file disappeared failed",
+                {{"note", *id}, {"error", d.error().fmt()}});
     std::lock_guard lock(vault.meta_mutex());
     vault.meta().paths.erase(*id);
     vault.meta().digests.erase(*key);
@@ -220,7 +224,8 @@ std::vector<fs::path> batch_paths(const fs::path& root, const std::vector<VaultE
       if (slash == std::string::npos) break;
       start = slash + 1;
     }
-    if (hidden || key->starts_with("attachments/") || !core::unicode::ascii_lower(*key).ends_with(".md")) continue;
+    if (hidden || key->starts_with("attachments/") || !core::unicode::ascii_lower(*key).ends_with(".md"))
+      continue;
     if (seen.insert(e.path).second) out.push_back(e.path);
   }
   return out;

@@ -19,8 +19,8 @@ namespace vek::data::notes_vault {
 
 struct VaultSnapshot {
   std::map<std::string, core::UserEvent> notes;  // by note id
-  std::map<std::string, std::string> tag_names;   // tag id to name
-  TagMap tag_ids;                          // lower-cased name to tag id
+  std::map<std::string, std::string> tag_names;  // tag id to name
+  TagMap tag_ids;                                // lower-cased name to tag id
   std::set<std::string> security_ids;
   std::set<std::string> account_ids;
   repo::AgentNoteProvenance agent_notes;

@@ -54,7 +54,8 @@ bool stays_under(const std::filesystem::path& root, const std::filesystem::path&
 }  // namespace
 
 std::optional<std::string> unique_note_path(const std::filesystem::path& vault_root, std::string_view folder,
-                                            std::string_view stem, const std::optional<std::string>& current_path,
+                                            std::string_view stem,
+                                            const std::optional<std::string>& current_path,
                                             std::span<const std::string> also_taken) {
   if (!safe_folder(folder)) return std::nullopt;
   const std::string safe = safe_stem(stem);

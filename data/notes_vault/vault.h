@@ -30,7 +30,8 @@ namespace vek::data::notes_vault {
 // `also_taken` lists names to pass over as well: those a no-replace rename found taken
 // (a dangling link, or a file created since the look).
 std::optional<std::string> unique_note_path(const std::filesystem::path& vault_root, std::string_view folder,
-                                            std::string_view stem, const std::optional<std::string>& current_path,
+                                            std::string_view stem,
+                                            const std::optional<std::string>& current_path,
                                             std::span<const std::string> also_taken = {});
 
 // The name stored for the id, or none.

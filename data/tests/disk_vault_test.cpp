@@ -20,7 +20,8 @@ using testing::TempDir;
 using testing::write_bytes;
 
 const std::string kDefaultMeta =
-    "{\n  \"version\": 1,\n  \"profile\": \"vek\",\n  \"last_reconcile\": null,\n  \"paths\": {},\n  \"digests\": {}\n}";
+    "{\n  \"version\": 1,\n  \"profile\": \"vek\",\n  \"last_reconcile\": null,\n  \"paths\": {},\n  "
+    "\"digests\": {}\n}";
 
 std::shared_ptr<DiskVault> open_at(const fs::path& root, std::shared_ptr<ManualClock> clock = nullptr) {
   auto vault = clock ? DiskVault::open(root, clock) : DiskVault::open(root);
@@ -59,20 +60,23 @@ TEST(DiskVaultOpen, LayoutAndDefaultMetadata) {
 TEST(DiskVaultOpen, AnotherProfileKeepsItsMapsAndIsRewritten) {
   TempDir dir;
   fs::create_directories(dir / ".vek");
-  write_bytes(dir / ".vek/vault.json",
-              R"({"version": 1, "profile": "vek-dev", "extra": true, "last_reconcile": "2024-03-05T10:00:00.250+02:00",
+  write_bytes(
+      dir / ".vek/vault.json",
+      R"({"version": 1, "profile": "vek-dev", "extra": true, "last_reconcile": "2024-03-05T10:00:00.250+02:00",
                   "paths": {"ue-1": "a.md"}, "digests": {"a.md": "00"}})");
   log::Capture capture;
   auto vault = open_at(dir.path());
   EXPECT_EQ(capture.count("vault last written by a different Vek profile"), 1u);
-  EXPECT_EQ(meta_text(dir.path()),
-            "{\n  \"version\": 1,\n  \"profile\": \"vek\",\n  \"last_reconcile\": \"2024-03-05T08:00:00.250Z\",\n"
-            "  \"paths\": {\n    \"ue-1\": \"a.md\"\n  },\n  \"digests\": {\n    \"a.md\": \"00\"\n  }\n}");
+  EXPECT_EQ(
+      meta_text(dir.path()),
+      "{\n  \"version\": 1,\n  \"profile\": \"vek\",\n  \"last_reconcile\": \"2024-03-05T08:00:00.250Z\",\n"
+      "  \"paths\": {\n    \"ue-1\": \"a.md\"\n  },\n  \"digests\": {\n    \"a.md\": \"00\"\n  }\n}");
 }
 
 TEST(DiskVaultOpen, UnreadableMetadataStartsFresh) {
-  for (std::string_view text : {"not json", R"({"profile": "vek", "paths": {"ue-1": "a.md"}})",
-                                R"({"version": -1})", R"({"version": 1, "paths": {"ue-1": 5}})", R"({"version": 1} x)"}) {
+  for (std::string_view text :
+       {"not json", R"({"profile": "vek", "paths": {"ue-1": "a.md"}})", R"({"version": -1})",
+        R"({"version": 1, "paths": {"ue-1": 5}})", R"({"version": 1} x)"}) {
     TempDir dir;
     fs::create_directories(dir / ".vek");
     write_bytes(dir / ".vek/vault.json", text);
@@ -92,13 +96,15 @@ TEST(DiskVaultOpen, CraftedPathsAreDropped) {
   write_bytes(dir / "x.md", "outside");
   write_bytes(dir / "victim.md", "outside");
   write_bytes(root / ".vek/vault.json", R"({"version": 1, "paths": {
-      "ue-1": "../x.md", "ue-2": ")" + (dir / "victim.md").string() + R"(", "ue-3": "a/../../x.md",
+      "ue-1": "../x.md", "ue-2": ")" + (dir / "victim.md").string() +
+                                            R"(", "ue-3": "a/../../x.md",
       "ue-4": ".hidden/n.md", "ue-5": "notes.txt", "ue-6": "sub//n.md", "ue-7": "sub/ok.MD"},
       "digests": {"../x.md": "1", "ok.md": "2"}})");
   auto vault = open_at(root);
   EXPECT_EQ(vault->meta().paths, (std::map<std::string, std::string>{{"ue-7", "sub/ok.MD"}}));
   EXPECT_EQ(vault->meta().digests, (std::map<std::string, std::string>{{"ok.md", "2"}}));
-  for (const char* id : {"ue-1", "ue-2", "ue-3"}) EXPECT_TRUE(vault->move_to_trash(core::UserEventId(id)).ok());
+  for (const char* id : {"ue-1", "ue-2", "ue-3"})
+    EXPECT_TRUE(vault->move_to_trash(core::UserEventId(id)).ok());
   EXPECT_EQ(read_text(dir / "x.md"), "outside");
   EXPECT_EQ(read_text(dir / "victim.md"), "outside");
 
@@ -163,8 +169,8 @@ TEST(DiskVaultTrash, FreeNamesAndVanishedFiles) {
 TEST(DiskVaultWalk, SkipRules) {
   TempDir dir;
   for (const char* d : {"sub/attachments", ".hidden", "attachments"}) fs::create_directories(dir / d);
-  for (const char* f : {"a.md", "b.MD", "sub/c.Md", "sub/attachments/z.md", ".hidden/x.md", "attachments/y.md",
-                        "notes.txt", ".dot.md"})
+  for (const char* f : {"a.md", "b.MD", "sub/c.Md", "sub/attachments/z.md", ".hidden/x.md",
+                        "attachments/y.md", "notes.txt", ".dot.md"})
     write_bytes(dir / f, "x");
   fs::create_symlink(dir / "a.md", dir / "link.md");
   std::vector<fs::path> found;
@@ -271,8 +277,12 @@ TEST(DiskVaultTags, RenameGoesThroughTheNoteFormat) {
 }
 
 TEST(VaultBookkeeping, StemsAndDigests) {
-  const std::vector<std::pair<std::string, std::string>> stems = {
-      {"a/b/Note.md", "Note"}, {"Note.MD", "Note"}, {"Note.Md", "Note.Md"}, {"dir/", ""}, {".md", ""}, {"x", "x"}};
+  const std::vector<std::pair<std::string, std::string>> stems = {{"a/b/Note.md", "Note"},
+                                                                  {"Note.MD", "Note"},
+                                                                  {"Note.Md", "Note.Md"},
+                                                                  {"dir/", ""},
+                                                                  {".md", ""},
+                                                                  {"x", "x"}};
   for (const auto& [path, stem] : stems) EXPECT_EQ(file_stem(path), stem) << path;
   EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }

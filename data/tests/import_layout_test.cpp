@@ -32,7 +32,13 @@ TEST(ColumnAssignment, SynonymsTakeFreeColumnsInFieldOrder) {
   };
   const std::vector<Case> cases = {
       {{"Date", "Action", "Symbol", "Description", "Quantity", "Price", "Fees & Comm", "Amount"},
-       {{"date", 0}, {"action", 1}, {"symbol", 2}, {"description", 3}, {"quantity", 4}, {"price", 5}, {"fees", 6},
+       {{"date", 0},
+        {"action", 1},
+        {"symbol", 2},
+        {"description", 3},
+        {"quantity", 4},
+        {"price", 5},
+        {"fees", 6},
         {"amount", 7}}},
       // The settle date is chosen first, so it is never the trade date.
       {{"Trade Date", "Settlement Date", "Type"}, {{"date", 0}, {"settledate", 1}, {"action", 2}}},
@@ -84,7 +90,8 @@ TEST(BrokerPresets, FirstRuleThatHoldsNamesTheLayout) {
       {{"Account Number", "Account Name", "Cost Basis"}, std::nullopt},
       {{"Date", "Action", "Amount"}, std::nullopt},
   };
-  for (const auto& [header, layout_key] : cases) EXPECT_EQ(layout::detect_preset(header), layout_key) << header[0];
+  for (const auto& [header, layout_key] : cases)
+    EXPECT_EQ(layout::detect_preset(header), layout_key) << header[0];
 }
 
 TEST(BrokerPresets, DescribedHeaderKeepsCellsAndNamesFields) {
@@ -140,9 +147,10 @@ TEST_F(RememberedMap, StoredFormsAndWhatIsIgnored) {
     EXPECT_EQ(remembered_column_map(*repo, header), c.expected) << c.stored;
     EXPECT_EQ(capture.count("ignoring an unreadable remembered column map"), c.warns ? 1u : 0u) << c.stored;
   }
-  ASSERT_TRUE(repo::set_setting(*repo, key,
-                                R"({"ticker":"t","kind":"k","quantity":"q","price":"p","amount":"a","date":"d"})")
-                  .ok());
+  ASSERT_TRUE(
+      repo::set_setting(*repo, key,
+                        R"({"ticker":"t","kind":"k","quantity":"q","price":"p","amount":"a","date":"d"})")
+          .ok());
   log::Capture capture;
   EXPECT_EQ(remembered_column_map(*repo, header), std::nullopt);
   std::string error;

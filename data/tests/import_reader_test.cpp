@@ -62,11 +62,13 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
   };
   const std::vector<Case> cases = {
       {"schwab-history-two-accounts.csv",
-       "Read 4 transactions and 0 holdings from schwab-history-two-accounts.csv (schwab layout) across 2 accounts",
+       "Read 4 transactions and 0 holdings from schwab-history-two-accounts.csv (schwab layout) across 2 "
+       "accounts",
        {"234", "678"},
        {"row 1: unrecognized transaction type \"Promotional Award\""}},
       {"schwab-positions-individual.csv",
-       "Read 0 transactions and 1 holdings from schwab-positions-individual.csv (schwab layout) across 1 accounts",
+       "Read 0 transactions and 1 holdings from schwab-positions-individual.csv (schwab layout) across 1 "
+       "accounts",
        {"234"},
        {}},
       {"fidelity-history-buy.csv",
@@ -74,15 +76,18 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
        {"MY TACTICAL (taxable) X00000000"},
        {}},
       {"fidelity-positions-header.csv",
-       "Read 0 transactions and 0 holdings from fidelity-positions-header.csv (fidelity layout) across 0 accounts",
+       "Read 0 transactions and 0 holdings from fidelity-positions-header.csv (fidelity layout) across 0 "
+       "accounts",
        {},
        {}},
       {"fidelity-history-disclaimer.csv",
-       "Read 2 transactions and 0 holdings from fidelity-history-disclaimer.csv (fidelity layout) across 1 accounts",
+       "Read 2 transactions and 0 holdings from fidelity-history-disclaimer.csv (fidelity layout) across 1 "
+       "accounts",
        {"Individual Z12345678"},
        {}},
       {"vanguard-no-symbol-positions.csv",
-       "Read 2 transactions and 0 holdings from vanguard-no-symbol-positions.csv (vanguard layout) across 1 accounts",
+       "Read 2 transactions and 0 holdings from vanguard-no-symbol-positions.csv (vanguard layout) across 1 "
+       "accounts",
        {"12345678"},
        {}},
       {"ibkr-activity.csv",
@@ -91,7 +96,8 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
        {"row 9: unparseable date in Deposits & Withdrawals"}},
   };
   for (const Case& c : cases) {
-    const core::ParsedStatement s = parse_statement({}, read_statement_fixture(c.file), c.file, std::string(64, 'a'));
+    const core::ParsedStatement s =
+        parse_statement({}, read_statement_fixture(c.file), c.file, std::string(64, 'a'));
     EXPECT_EQ(summary(s, c.file), c.summary);
     EXPECT_EQ(s.accounts, c.accounts) << c.file;
     EXPECT_EQ(s.warnings, c.warnings) << c.file;
@@ -103,8 +109,9 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
 
 TEST(StatementFiles, SchwabHistoryRows) {
   const core::ParsedStatement s = parse(read_statement_fixture("schwab-history-two-accounts.csv"));
-  EXPECT_EQ(row_lines(s), (std::vector<std::string>{"2 Buy SCHB 961 100975.73 234", "3 Transfer CASH 0 -101000.00 234",
-                                                    "4 Sell VOO -10 -1370.12 678", "5 Interest CASH 0 -0.55 678"}));
+  EXPECT_EQ(row_lines(s),
+            (std::vector<std::string>{"2 Buy SCHB 961 100975.73 234", "3 Transfer CASH 0 -101000.00 234",
+                                      "4 Sell VOO -10 -1370.12 678", "5 Interest CASH 0 -0.55 678"}));
   ASSERT_EQ(s.rows.size(), 4u);
   EXPECT_EQ(s.rows[3].trade_date, 2021y / June / 16d);  // "06/16/2021 as of 07/15/2021"
   EXPECT_EQ(s.row_lines, (std::map<uint64_t, uint64_t>{{1, 3}, {2, 4}, {3, 5}, {4, 10}, {5, 11}}));
@@ -155,26 +162,40 @@ TEST(StatementBlocks, HeadersAccountLinesAndContinuations) {
     std::vector<std::string> holdings;
   };
   const std::vector<Case> cases = {
-      {"one block, header first", "Date,Action,Symbol,Quantity,Amount\n2024-01-02,Buy,AAPL,1,-100\n",
-       {"1 Buy AAPL 1 100 default"}, {}},
+      {"one block, header first",
+       "Date,Action,Symbol,Quantity,Amount\n2024-01-02,Buy,AAPL,1,-100\n",
+       {"1 Buy AAPL 1 100 default"},
+       {}},
       {"account line before the table",
        "Title\nMore\nEven more\nPositions for account Brokerage XXXX-1234 as of 01:02 PM ET, 01/02/2024\n\n"
        "Symbol,Quantity\nAAPL,3\n",
-       {}, {"AAPL 3 0 XXXX1234"}},
-      {"account line with a name in parentheses", "Account: 12345678 (Joint)\nSymbol,Quantity\nAAPL,3\n", {},
+       {},
+       {"AAPL 3 0 XXXX1234"}},
+      {"account line with a name in parentheses",
+       "Account: 12345678 (Joint)\nSymbol,Quantity\nAAPL,3\n",
+       {},
        {"AAPL 3 0 12345678"}},
-      {"account words with too few digits", "Account AB12 of ours\nSymbol,Quantity\nAAPL,3\n", {},
+      {"account words with too few digits",
+       "Account AB12 of ours\nSymbol,Quantity\nAAPL,3\n",
+       {},
        {"AAPL 3 0 default"}},
       {"header on the seventh line is not found", "a\nb\nc\nd\ne\nf\nSymbol,Quantity\nAAPL,3\n", {}, {}},
-      {"holdings continued after one blank line", "Symbol,Quantity,Cost Basis\nAAPL,3,300\n\nMSFT,2,200\n", {},
+      {"holdings continued after one blank line",
+       "Symbol,Quantity,Cost Basis\nAAPL,3,300\n\nMSFT,2,200\n",
+       {},
        {"AAPL 3 300 default", "MSFT 2 200 default"}},
-      {"continuation with one cell fewer", "Symbol,Quantity,Cost Basis\nAAPL,3,300\n\nMSFT,2\n", {},
+      {"continuation with one cell fewer",
+       "Symbol,Quantity,Cost Basis\nAAPL,3,300\n\nMSFT,2\n",
+       {},
        {"AAPL 3 300 default", "MSFT 2 0 default"}},
       {"a one-word block ends the table",
-       "Symbol,Quantity,Cost Basis\nAAPL,3,300\n\nDisclaimer\n\nMSFT,2,200\n", {}, {"AAPL 3 300 default"}},
+       "Symbol,Quantity,Cost Basis\nAAPL,3,300\n\nDisclaimer\n\nMSFT,2,200\n",
+       {},
+       {"AAPL 3 300 default"}},
       {"transactions continue with numbering",
        "Date,Action,Symbol,Quantity,Amount\n2024-01-02,Buy,AAPL,1,-100\n\n2024-01-03,Sell,AAPL,1,110\n",
-       {"1 Buy AAPL 1 100 default", "2 Sell AAPL -1 -110 default"}, {}},
+       {"1 Buy AAPL 1 100 default", "2 Sell AAPL -1 -110 default"},
+       {}},
   };
   for (const Case& c : cases) {
     const core::ParsedStatement s = parse(c.text);
@@ -184,8 +205,9 @@ TEST(StatementBlocks, HeadersAccountLinesAndContinuations) {
 }
 
 TEST(StatementBlocks, InteractiveBrokersOnlyWithinTheFirstFortyLines) {
-  const std::string trades = "Trades,Header,DataDiscriminator,Symbol,Date/Time,Quantity,Proceeds\n"
-                             "Trades,Data,Order,AAPL,2024-01-10,1,-100\n";
+  const std::string trades =
+      "Trades,Header,DataDiscriminator,Symbol,Date/Time,Quantity,Proceeds\n"
+      "Trades,Data,Order,AAPL,2024-01-10,1,-100\n";
   EXPECT_EQ(parse(std::string(39, '\n') + trades).layout, "ibkr");
   EXPECT_EQ(parse(std::string(40, '\n') + trades).layout, "generic");
 }
@@ -258,8 +280,9 @@ TEST(TransactionRows, KindsSymbolsAmountsAndWarnings) {
       "01/11/2024,Journal,,,,,,\n"
       "Transactions Total,,,,,,,$524.82\n";
   const core::ParsedStatement s = parse(text);
-  EXPECT_EQ(row_lines(s), (std::vector<std::string>{"1 Dividend VTI 0 -12.34 default", "2 Interest CASH 0 -0.55 default",
-                                                    "3 Buy AAPL 10 1500 default"}));
+  EXPECT_EQ(row_lines(s),
+            (std::vector<std::string>{"1 Dividend VTI 0 -12.34 default", "2 Interest CASH 0 -0.55 default",
+                                      "3 Buy AAPL 10 1500 default"}));
   EXPECT_EQ(s.warnings, (std::vector<std::string>{
                             "row 4: buy without an amount (\"\")",
                             "row 5: sell of AAPL without a share count (\"\")",
@@ -300,7 +323,8 @@ TEST(TransactionRows, DayFirstIsDecidedOncePerTable) {
   EXPECT_EQ(day_first.rows[0].trade_date, 2024y / April / 3d);
   ReaderOptions options;
   options.column_map = dotted;
-  const core::ParsedStatement dots = parse("Date,Action,Symbol,Quantity,Amount\n31.01.2024,Buy,A,1,1\n", options);
+  const core::ParsedStatement dots =
+      parse("Date,Action,Symbol,Quantity,Amount\n31.01.2024,Buy,A,1,1\n", options);
   ASSERT_EQ(dots.rows.size(), 1u);
   EXPECT_EQ(dots.rows[0].trade_date, 2024y / January / 31d);
 }
@@ -332,13 +356,16 @@ TEST(InteractiveBrokers, HeadersSectionsAndDefaults) {
       "Trades,Header,DataDiscriminator,Symbol,Quantity\n"
       "Trades,Data,Order,VOD,1\n";
   const core::ParsedStatement s = parse(text, options);
-  EXPECT_EQ(row_lines(s), (std::vector<std::string>{"1 Buy VOD 100 80 default", "4 Dividend CASH 0 -4 default"}));
+  EXPECT_EQ(row_lines(s),
+            (std::vector<std::string>{"1 Buy VOD 100 80 default", "4 Dividend CASH 0 -4 default"}));
   EXPECT_EQ(s.rows[0].currency, core::Currency::GBP);
-  EXPECT_EQ(s.warnings, (std::vector<std::string>{"row 2: trade without a symbol", "row 3: unparseable trade date",
-                                                  "row 5: unparseable trade date"}));
+  EXPECT_EQ(s.warnings,
+            (std::vector<std::string>{"row 2: trade without a symbol", "row 3: unparseable trade date",
+                                      "row 5: unparseable trade date"}));
   EXPECT_EQ(holding_lines(s), std::vector<std::string>{"VOD 100 80 default"});
   ASSERT_TRUE(s.header);
-  EXPECT_EQ(s.header->columns, (std::vector<std::string>{"datadiscriminator", "symbol", "quantity", "cost basis"}));
+  EXPECT_EQ(s.header->columns,
+            (std::vector<std::string>{"datadiscriminator", "symbol", "quantity", "cost basis"}));
 }
 
 }  // namespace

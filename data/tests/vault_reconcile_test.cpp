@@ -38,13 +38,16 @@ struct VaultReconcile : store_testing::StoreFixture {
   }
 
   core::UserEvent note(const std::string& id, const std::string& title, const std::string& updated) {
-    auto n = core::UserEvent::create(core::UserEventId(id), core::NoteScope::portfolio(), 2024y / March / 5d,
-                                     std::nullopt, title, std::string("Row body\n"), std::nullopt,
-                                     *core::parse_rfc3339("2024-03-05T08:00:00Z"), *core::parse_rfc3339(updated));
+    auto n =
+        core::UserEvent::create(core::UserEventId(id), core::NoteScope::portfolio(), 2024y / March / 5d,
+                                std::nullopt, title, std::string("Row body\n"), std::nullopt,
+                                *core::parse_rfc3339("2024-03-05T08:00:00Z"), *core::parse_rfc3339(updated));
     EXPECT_TRUE(n.ok());
     return *n;
   }
-  void save(const core::UserEvent& n) { ASSERT_TRUE(repo::save_note(*repo, n, stored::AuditActor::User, false).ok()); }
+  void save(const core::UserEvent& n) {
+    ASSERT_TRUE(repo::save_note(*repo, n, stored::AuditActor::User, false).ok());
+  }
   ReconcileReport pass() {
     auto r = reconcile(*vault, *repo);
     EXPECT_TRUE(r.ok()) << r.error().fmt();
@@ -97,7 +100,8 @@ TEST_F(VaultReconcile, NewFilesEmptyFilesAndFailures) {
   save(note("ue-empty", "Held", "2024-03-05T09:00:00Z"));
   vault->record_file("ue-empty", "sub/Empty.md", "x");
   save(note("ue-bad", "Bad", "2024-03-05T09:00:00Z"));
-  write_bytes(root / "Bad.md", "---\nvek_id: ue-bad\ntitle: Bad\nupdated: 2024-03-05T09:00:00Z\n---\nedited\n");
+  write_bytes(root / "Bad.md",
+              "---\nvek_id: ue-bad\ntitle: Bad\nupdated: 2024-03-05T09:00:00Z\n---\nedited\n");
   vault->record_file("ue-bad", "Bad.md", "y");
   for (const char* when : {"INSERT", "UPDATE"})
     exec(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
@@ -118,7 +122,8 @@ TEST_F(VaultReconcile, NewFilesEmptyFilesAndFailures) {
   EXPECT_EQ(parsed.title, "Fresh idea");
   EXPECT_EQ(parsed.body, "no front matter\n");
   EXPECT_EQ(vault->digest_for("Fresh idea.md"), sha256_hex(fresh));
-  EXPECT_EQ(lines("SELECT title FROM user_events WHERE id = ?", {*parsed.id}), std::vector<std::string>{"Fresh idea"});
+  EXPECT_EQ(lines("SELECT title FROM user_events WHERE id = ?", {*parsed.id}),
+            std::vector<std::string>{"Fresh idea"});
   EXPECT_EQ(lines("SELECT title FROM user_events WHERE id = 'ue-known'"), std::vector<std::string>{"Copied"});
 }
 
@@ -178,9 +183,11 @@ TEST_F(VaultReconcile, AFileChangedBeforeItIsWrittenOverIsLeftForTheNextEvent) {
 
   const std::map<std::string, std::string> saved_meanwhile = {
       {"Later.md", "typed, and saved by the editor meanwhile\n"},
-      {"Alpha.md", "---\nvek_id: ue-1\ntitle: Alpha\nupdated: 2024-03-05T11:00:00Z\n---\nedited elsewhere\n"}};
+      {"Alpha.md",
+       "---\nvek_id: ue-1\ntitle: Alpha\nupdated: 2024-03-05T11:00:00Z\n---\nedited elsewhere\n"}};
   auto editor = [&](const fs::path& p) {
-    if (auto it = saved_meanwhile.find(p.filename().string()); it != saved_meanwhile.end()) write_bytes(p, it->second);
+    if (auto it = saved_meanwhile.find(p.filename().string()); it != saved_meanwhile.end())
+      write_bytes(p, it->second);
   };
   const ReconcileReport r = reconcile(*vault, *repo, editor).value_or(ReconcileReport{.failed = 99});
   EXPECT_EQ(r.rewritten, 0u);
@@ -207,7 +214,8 @@ TEST_F(VaultReconcile, OverlappingPassesAndBatchesGiveEachNewFileOneId) {
   ASSERT_TRUE(rt.ok());
   std::atomic<int> changes{0};
   const std::shared_ptr<const SqliteRepository> shared_repo(repo.get(), [](const SqliteRepository*) {});
-  auto reconciler = std::make_shared<VaultReconciler>((*rt)->handle(), vault, shared_repo, [&] { ++changes; });
+  auto reconciler =
+      std::make_shared<VaultReconciler>((*rt)->handle(), vault, shared_repo, [&] { ++changes; });
 
   constexpr int kFiles = 12;
   std::vector<std::future<vek::Result<ReconcileReport, DataError>>> passes;
@@ -225,7 +233,8 @@ TEST_F(VaultReconcile, OverlappingPassesAndBatchesGiveEachNewFileOneId) {
   std::set<std::string> ids;
   for (int i = 0; i < kFiles; ++i) {
     const auto id = core::note_file::parse(read_text(root / ("New " + std::to_string(i) + ".md")), "x",
-                                           2024y / January / 1d).id;
+                                           2024y / January / 1d)
+                        .id;
     ASSERT_TRUE(id);
     ids.insert(*id);
   }
@@ -237,8 +246,8 @@ TEST_F(VaultReconcile, OverlappingPassesAndBatchesGiveEachNewFileOneId) {
 TEST_F(VaultReconcile, DeliveriesFormBatches) {
   const fs::path r = vault->root();
   std::vector<VaultEvent> events;
-  for (const char* p : {"attachments/x.md", ".trash/y.md", "notes/.hidden.md", "notes/a.txt", "Sub/attachments/z.md",
-                        "A.MD", "A.MD"})
+  for (const char* p : {"attachments/x.md", ".trash/y.md", "notes/.hidden.md", "notes/a.txt",
+                        "Sub/attachments/z.md", "A.MD", "A.MD"})
     events.push_back({r / p, VaultEventKind::Plain});
   events.push_back({r / "B.md", VaultEventKind::Ongoing});
   events.push_back({"/elsewhere/C.md", VaultEventKind::Plain});
@@ -259,8 +268,11 @@ TEST_F(VaultReconcile, IngestCutsLinksBeforeDuplicatesGo) {
   file.tags = {"Growth", "Nope"};
   file.color = "  ";
   for (int i = 0; i < 25; ++i)
-    file.attachments.push_back({core::AttachmentId("att-" + std::to_string(i)), core::NoteAttachmentKind::Url,
-                                i < 2 ? " " : "https://x/" + std::to_string(i), std::nullopt, {}});
+    file.attachments.push_back({core::AttachmentId("att-" + std::to_string(i)),
+                                core::NoteAttachmentKind::Url,
+                                i < 2 ? " " : "https://x/" + std::to_string(i),
+                                std::nullopt,
+                                {}});
   file.body = "\n\n";
   log::Capture capture;
   auto saved = ingest_note_file(*repo, file, snapshot());
