@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "app/logic/config/preferences.h"
+#include "app/logic/main/navigation_effects.h"
+#include "app/logic/main/page_requests.h"
 #include "core/config/sections.h"
 
 namespace vek::app::main {
@@ -16,6 +18,7 @@ LoadedPreferences loaded_preferences(const core::config::LayeredConfig& layers) 
 
 void install_root_effects(const state::AppState& s, RootEffectsInput in) {
   if (!in.clock) in.clock = data::SystemClock::shared();
+  const std::optional<bool> trace = in.mailbox.trace;
   install_config_followers(s, in.followers);
   install_crash_context_effect(s);
   install_prefix_cache_effect(s, in.clock);
@@ -28,6 +31,10 @@ void install_root_effects(const state::AppState& s, RootEffectsInput in) {
   install_ui_mailbox_effect(in.mailbox_wake, std::move(in.drain), std::move(in.mailbox));
   install_window_publishing(s, std::move(in.published));
   if (in.agent_caps) install_agent_caps_default_effect(s, std::move(*in.agent_caps));
+  install_page_request_effects(s);
+  install_nav_history_effect(s);
+  install_page_switch_effect(s, std::move(in.clear_focus), trace);
+  install_page_warmup_effect(s, std::move(in.scheduler));
 }
 
 }  // namespace vek::app::main

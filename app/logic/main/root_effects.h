@@ -5,9 +5,11 @@
 // background work, and the agent capability defaults. Start-up calls this once, on the
 // main thread, inside the window's reactive scope; the effects live as long as it.
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/logic/animation/scheduler.h"
 #include "app/logic/main/config_followers.h"
 #include "app/logic/main/preference_effects.h"
 #include "app/logic/main/service_effects.h"
@@ -29,7 +31,9 @@ struct RootEffectsInput {
   reactive::Trigger mailbox_wake;               // notified on the main thread by the UiWaker
   MailboxDrain drain;
   UiMailboxEffectOptions mailbox;
-  std::shared_ptr<const data::Clock> clock;  // null: the system clock
+  std::shared_ptr<const data::Clock> clock;         // null: the system clock
+  std::function<void()> clear_focus;                // the window drops its keyboard focus
+  std::shared_ptr<animation::Scheduler> scheduler;  // the toolkit's one-shot timers
 };
 
 // The preference tables of the configuration as the write-back effects start from.

@@ -51,4 +51,9 @@ std::string trace_line(std::string_view label, uint64_t ms);
 void record(PerfMetric& metric, uint64_t ms, bool trace);
 inline void record(PerfMetric& metric, uint64_t ms) { record(metric, ms, tracing_on()); }
 
+// The monotonic instant of the last page switch on this thread (the main thread's), from
+// which a page that becomes visible times its "nav" trace line.
+void mark_page_switch(std::chrono::steady_clock::time_point at);
+std::optional<std::chrono::steady_clock::time_point> page_switch_instant();
+
 }  // namespace vek::app::perf

@@ -194,6 +194,8 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   // Pages built ahead of their first display.
   for (View v : all_views())
     s.nav.prebuild.emplace(v, b.signal(std::string("prebuild_") + std::string(view_name(v)), false));
+  s.nav.quick_warmup = b.signal("quick_warmup", false);
+  s.nav.warmup_done = b.signal("warmup_done", false);
 
   // The handles other threads may share.
   b.handle("runtime");

@@ -73,6 +73,8 @@ struct NavigationState {
   Signal<bool> search_open;
   // Setting a page's signal builds it before it is first shown.
   std::map<View, Signal<bool>> prebuild;
+  Signal<bool> quick_warmup;  // pages are built ahead sooner
+  Signal<bool> warmup_done;
 };
 
 // The customisable lists and the security page's research controls.
@@ -227,6 +229,12 @@ struct CallbackSlots {
   Slot<void(const std::vector<data::config::MetricPref>&)> save_performance_metric_prefs;
   Slot<void(const std::vector<data::config::MetricPref>&)> save_security_modules;
   Slot<void(const std::vector<data::config::MetricPref>&)> save_security_header_stats;
+  // Applies a saved holdings view to the holdings table, by id.
+  Slot<void(const std::string&)> apply_saved_view;
+  // Opens a new chart workspace for one ticker and shows the chart page.
+  Slot<void(const std::string&)> open_symbol_chart;
+  // Starts the self-update job on the runtime.
+  Slot<void()> start_self_update;
 };
 
 // Two caches whose users are not built yet; one thread only, no lock.

@@ -1,0 +1,79 @@
+#include "app/logic/main/page_requests.h"
+
+#include <memory>
+#include <optional>
+
+#include "core/config/sections.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::main {
+
+void install_saved_view_recall_effect(const state::AppState& s) {
+  auto applied = std::make_shared<bool>(false);
+  reactive::create_effect([views = s.holdings.saved_views, shared = s.shared, applied] {
+    const auto rows = views.get();
+    if (*applied) return;
+    for (const state::SavedViewRow& row : rows) {
+      if (!row.starred || row.scope != "holdings") continue;
+      if (const auto& apply = shared->callbacks.apply_saved_view; apply && *apply) (*apply)(row.id);
+      // A view that cannot be applied still counts as recalled.
+      *applied = true;
+      return;
+    }
+  });
+}
+
+void install_chart_side_panel_guard(const state::AppState& s) {
+  reactive::create_effect([view = s.nav.current_view, panel = s.chart.side_panel] {
+    if (view.get() == state::View::Chart) return;
+    if (panel.get_untracked() != state::kChartSidePanelClosed) panel.set(state::kChartSidePanelClosed);
+  });
+}
+
+void install_tag_page_guard(const state::AppState& s) {
+  reactive::create_effect([tags = s.subject.tags, nav = s.nav, selected = s.subject.selected_tag] {
+    const auto list = tags.get();
+    if (nav.current_view.get_untracked() != state::View::Tag) return;
+    const auto id = selected.get_untracked();
+    if (!id) return;
+    for (const core::Tag& tag : list)
+      if (tag.id == *id) return;
+    selected.set(std::nullopt);
+    nav.current_view.set(nav.previous_view.get_untracked().value_or(state::View::Overview));
+  });
+}
+
+void install_chart_symbol_request_effect(const state::AppState& s) {
+  reactive::create_effect([request = s.chart.symbol_request, shared = s.shared] {
+    auto symbol = request.get();
+    if (!symbol) return;
+    // Consumed first, so the same request never runs twice and a new equal one runs again.
+    request.set(std::nullopt);
+    if (const auto& open = shared->callbacks.open_symbol_chart; open && *open) (*open)(*symbol);
+  });
+}
+
+void install_update_install_effect(const state::AppState& s) {
+  auto ran = std::make_shared<bool>(false);
+  reactive::create_effect(
+      [request = s.update_install_request, flow = s.status.update_flow_state, shared = s.shared, ran] {
+        request.track();
+        if (!std::exchange(*ran, true)) return;
+        const uint8_t state = flow.get_untracked();
+        if (state >= 1 && state <= 3) return;
+        if (const auto& start = shared->callbacks.start_self_update; start && *start) (*start)();
+      });
+}
+
+void install_page_request_effects(const state::AppState& s) {
+  const bool recall = s.prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
+    return core::config::get_holdings(layers).value_or({}).saved_views.recall_default_on_start;
+  });
+  if (recall) install_saved_view_recall_effect(s);
+  install_chart_side_panel_guard(s);
+  install_tag_page_guard(s);
+  install_chart_symbol_request_effect(s);
+  install_update_install_effect(s);
+}
+
+}  // namespace vek::app::main

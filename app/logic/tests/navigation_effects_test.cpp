@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/logic/main/navigation_effects.h"
+#include "app/logic/main/page_requests.h"
+#include "app/logic/perf/perf.h"
+#include "app/logic/tests/startup_fakes.h"
+
+namespace vek::app::main {
+namespace {
+
+using namespace std::chrono_literals;
+using state::View;
+
+// One-shot timers kept with their delays and fired in order of time.
+class RecordingScheduler final : public animation::Scheduler {
+ public:
+  void schedule_once(std::chrono::milliseconds delay, std::function<void()> fn) override {
+    pending.push_back({delay, std::move(fn)});
+  }
+  void fire_all() {
+    std::stable_sort(pending.begin(), pending.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& [delay, fn] : std::exchange(pending, {})) fn();
+  }
+  std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> pending;
+};
+
+struct NavFixture : ::testing::Test {
+  void SetUp() override {
+    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+    scope = reactive::Scope::root().child();
+    s = scope.run([] { return state::AppState::create_empty(); });
+  }
+  void TearDown() override { scope.dispose(); }
+  template <class F>
+  void in_scope(F&& f) {
+    scope.run(std::forward<F>(f));
+  }
+  void go(std::initializer_list<View> views) {
+    for (View v : views) s.nav.current_view.set(v);
+  }
+  testing::TempHome home;
+  reactive::Scope scope;
+  state::AppState s;
+};
+
+TEST_F(NavFixture, OnlyARepeatOfTheLastHistoryEntryIsSuppressed) {
+  in_scope([&] { install_nav_history_effect(s); });
+  go({View::Holdings, View::Holdings});
+  EXPECT_EQ(s.nav.back_history.get_untracked(), std::vector<View>{View::Overview});
+  go({View::Overview, View::Holdings});
+  EXPECT_EQ(s.nav.back_history.get_untracked(),
+            (std::vector<View>{View::Overview, View::Holdings, View::Overview}));
+
+  // The back action moves the pages itself and marks the step.
+  s.nav.back_history.set({View::Overview, View::Holdings});
+  s.nav.forward_history.set({View::Holdings});
+  s.nav.history_step.set(true);
+  go({View::Overview});
+  EXPECT_EQ(s.nav.back_history.get_untracked(), (std::vector<View>{View::Overview, View::Holdings}));
+  EXPECT_EQ(s.nav.forward_history.get_untracked(), std::vector<View>{View::Holdings});
+  EXPECT_FALSE(s.nav.history_step.get_untracked()) << "the mark is reset";
+
+  go({View::Chart});
+  EXPECT_TRUE(s.nav.forward_history.get_untracked().empty())
+      << "an ordinary change empties the forward history";
+}
+
+TEST_F(NavFixture, TheFirstRunNeverClearsFocusAndTracingMarksEverySwitch) {
+  int cleared = 0;
+  in_scope([&] {
+    install_page_switch_effect(
+        s, [&] { ++cleared; }, true);
+  });
+  EXPECT_EQ(cleared, 0);
+  const auto first = perf::page_switch_instant();
+  ASSERT_TRUE(first) << "the first run marks the switch too";
+  go({View::Notes});
+  EXPECT_EQ(cleared, 1);
+  EXPECT_GE(*perf::page_switch_instant(), *first);
+  go({View::Notes});
+  EXPECT_EQ(cleared, 1) << "the same page again keeps the focus";
+}
+
+TEST_F(NavFixture, PagesWarmUpInOrderEachTimeThePortfolioBecomesReady) {
+  auto timers = std::make_shared<RecordingScheduler>();
+  s.portfolio.portfolio_not_ready.set(true);
+  in_scope([&] { install_page_warmup_effect(s, timers); });
+  EXPECT_TRUE(timers->pending.empty()) << "still loading";
+  s.portfolio.portfolio_load_error.set("failed");
+  s.portfolio.portfolio_not_ready.set(true);  // a failed load stays not ready
+  EXPECT_TRUE(timers->pending.empty()) << "a failed load issues no schedule";
+
+  s.portfolio.portfolio_not_ready.set(false);
+  ASSERT_EQ(timers->pending.size(), 13u);
+  EXPECT_EQ(timers->pending[0].first, 500ms) << "Holdings";
+  EXPECT_EQ(timers->pending[1].first, 700ms) << "Performance";
+  EXPECT_EQ(timers->pending[11].first, 2700ms) << "Overview";
+  EXPECT_EQ(timers->pending[12].first, 3200ms) << "done";
+  timers->fire_all();
+  for (View v : warmup_order()) EXPECT_TRUE(s.nav.prebuild.at(v).get_untracked());
+  EXPECT_FALSE(s.nav.prebuild.at(View::ImportReview).get_untracked());
+  EXPECT_TRUE(s.nav.warmup_done.get_untracked());
+
+  s.portfolio.portfolio_not_ready.set(false);
+  EXPECT_TRUE(timers->pending.empty()) << "already ready: nothing again";
+  s.nav.quick_warmup.set(true);
+  s.portfolio.portfolio_not_ready.set(true);
+  s.portfolio.portfolio_not_ready.set(false);
+  ASSERT_EQ(timers->pending.size(), 13u) << "ready again after a reload";
+  EXPECT_EQ(timers->pending[0].first, 100ms);
+  EXPECT_EQ(timers->pending[12].first, 850ms);
+}
+
+// ------------------------------------------------------------------ requests and guards
+
+template <class F>
+state::Slot<F> slot(std::function<F> fn) {
+  return std::make_shared<const std::function<F>>(std::move(fn));
+}
+
+TEST_F(NavFixture, AChartRequestIsConsumedFirstAndRunsOncePerRequest) {
+  std::vector<std::string> opened;
+  s.shared->callbacks.open_symbol_chart = slot<void(const std::string&)>([&](const std::string& symbol) {
+    EXPECT_FALSE(s.chart.symbol_request.get_untracked()) << "cleared before the work starts";
+    opened.push_back(symbol);
+  });
+  in_scope([&] { install_chart_symbol_request_effect(s); });
+  s.chart.symbol_request.set("AAPL");
+  s.chart.symbol_request.set("AAPL");
+  EXPECT_EQ(opened, (std::vector<std::string>{"AAPL", "AAPL"})) << "a new equal request runs again";
+}
+
+TEST_F(NavFixture, AnInstallRequestStartsTheUpdateOnlyWhenTheFlowIsIdle) {
+  int started = 0;
+  s.shared->callbacks.start_self_update = slot<void()>([&] { ++started; });
+  in_scope([&] { install_update_install_effect(s); });
+  EXPECT_EQ(started, 0) << "installing asks for nothing";
+  for (uint8_t flow : {1, 2, 3}) {
+    s.status.update_flow_state.set(flow);
+    s.update_install_request.notify();
+  }
+  EXPECT_EQ(started, 0);
+  for (uint8_t flow : {0, 4}) {
+    s.status.update_flow_state.set(flow);
+    s.update_install_request.notify();
+  }
+  EXPECT_EQ(started, 2);
+}
+
+TEST_F(NavFixture, GuardsResetPageStateWhenItsPageOrSubjectGoes) {
+  in_scope([&] {
+    install_chart_side_panel_guard(s);
+    install_tag_page_guard(s);
+  });
+  go({View::Chart});
+  s.chart.side_panel.set(0);
+  go({View::Holdings});
+  EXPECT_EQ(s.chart.side_panel.get_untracked(), state::kChartSidePanelClosed);
+  go({View::Chart});
+  EXPECT_EQ(s.chart.side_panel.get_untracked(), state::kChartSidePanelClosed) << "shown closed on return";
+
+  core::Tag tag;
+  tag.id = core::TagId("tag-1");
+  s.subject.tags.set({tag});
+  for (std::optional<View> before : {std::optional<View>(View::Holdings), std::optional<View>()}) {
+    s.nav.previous_view.set(before);
+    s.subject.selected_tag.set(tag.id);
+    go({View::Tag});
+    s.subject.tags.set({tag});
+    EXPECT_EQ(s.nav.current_view.get_untracked(), View::Tag) << "the tag still exists";
+    s.subject.tags.set({});
+    EXPECT_EQ(s.nav.current_view.get_untracked(), before.value_or(View::Overview));
+    EXPECT_FALSE(s.subject.selected_tag.get_untracked());
+    s.subject.tags.set({tag});
+  }
+}
+
+TEST_F(NavFixture, TheStarredHoldingsViewIsRecalledOnceWhenItAppears) {
+  std::vector<std::string> applied;
+  s.shared->callbacks.apply_saved_view =
+      slot<void(const std::string&)>([&](const std::string& id) { applied.push_back(id); });
+  in_scope([&] { install_saved_view_recall_effect(s); });
+  s.holdings.saved_views.set({{"v1", "holdings", false, ""}});
+  EXPECT_TRUE(applied.empty()) << "none starred yet";
+  s.holdings.saved_views.set(
+      {{"c1", "charts", true, ""}, {"v1", "holdings", true, ""}, {"v2", "holdings", true, ""}});
+  s.holdings.saved_views.set({{"v2", "holdings", true, ""}});
+  EXPECT_EQ(applied, std::vector<std::string>{"v1"});
+}
+
+}  // namespace
+}  // namespace vek::app::main
