@@ -62,7 +62,7 @@ StringListMap collect_string_list_map(const std::shared_ptr<const StringListMap>
 // ASCII case ignored: "lifo", "specific_id" or "specificid"; anything else is FIFO.
 core::LotMethod parse_lot_method(std::string_view text);
 
-enum class DrawerRange : uint8_t { OneYear, FiveYears, Max };
+using DrawerRange = state::DrawerRange;
 // ASCII case ignored: "5Y", "MAX"; anything else is one year.
 DrawerRange parse_drawer_range(std::string_view text);
 

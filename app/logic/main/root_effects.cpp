@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/logic/config/preferences.h"
+#include "app/logic/main/holdings_settings_sync.h"
 #include "app/logic/main/navigation_effects.h"
 #include "app/logic/main/page_requests.h"
 #include "core/config/sections.h"
@@ -32,6 +33,7 @@ void install_root_effects(const state::AppState& s, RootEffectsInput in) {
   install_window_publishing(s, std::move(in.published));
   if (in.agent_caps) install_agent_caps_default_effect(s, std::move(*in.agent_caps));
   install_page_request_effects(s);
+  install_holdings_settings_sync_effect(s);
   install_nav_history_effect(s);
   install_page_switch_effect(s, std::move(in.clear_focus), trace);
   install_page_warmup_effect(s, std::move(in.scheduler));

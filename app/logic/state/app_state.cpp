@@ -2,6 +2,7 @@
 
 #include "app/logic/config/config.h"
 #include "app/logic/main/default_prefs.h"
+#include "app/logic/main/holdings_settings_sync.h"
 #include "core/config/readers.h"
 #include "core/keymap/builtin.h"
 #include "core/unicode.h"
@@ -141,6 +142,19 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
       b.signal("holdings_flat_view", holdings.default_view == core::config::HoldingsView::Flat);
   s.holdings.saved_views = b.signal("saved_views", std::vector<SavedViewRow>());
   s.holdings.session_filter = b.signal("session_filter", std::optional<SessionFilter>());
+  s.holdings.search_text = b.signal("holdings_search_text", holdings.filters.free_text);
+  s.holdings.account_filter =
+      b.signal("holdings_account_filter", main::parse_filter_value(holdings.filters.default_account_filter));
+  s.holdings.type_filter =
+      b.signal("holdings_type_filter", main::parse_filter_value(holdings.filters.default_type_filter));
+  s.holdings.min_weight =
+      b.signal("holdings_min_weight", main::min_weight_text(holdings.filters.weight_threshold_pct));
+  s.holdings.drawer_lot_method =
+      b.signal("drawer_lot_method", main::parse_lot_method(holdings.drawer.default_lot_method));
+  s.holdings.holdings_drawer_range =
+      b.signal("holdings_drawer_range", main::parse_drawer_range(holdings.drawer.default_range));
+  s.holdings.security_drawer_range =
+      b.signal("security_drawer_range", main::parse_drawer_range(holdings.drawer.default_range));
 
   // Drawers, security subject and tags.
   s.overlays.holdings_drawer_target =

@@ -27,6 +27,7 @@
 #include "core/config/config.h"
 #include "core/config/sections.h"
 #include "core/keymap/keymap.h"
+#include "core/lots.h"
 #include "core/money.h"
 #include "core/overview.h"
 #include "core/records.h"
@@ -188,6 +189,14 @@ struct HoldingsState {
   Signal<bool> flat_view;
   Signal<std::vector<SavedViewRow>> saved_views;
   Signal<std::optional<SessionFilter>> session_filter;
+  // The holdings page's filters and its positions drawer, as the settings start them.
+  Signal<std::string> search_text;
+  Signal<std::vector<std::string>> account_filter;  // empty: every account
+  Signal<std::vector<std::string>> type_filter;     // empty: every type
+  Signal<std::string> min_weight;                   // the weight filter's text
+  Signal<core::LotMethod> drawer_lot_method;
+  Signal<DrawerRange> holdings_drawer_range;
+  Signal<DrawerRange> security_drawer_range;
 };
 
 // Connectivity, refresh and the self-update.
@@ -233,6 +242,8 @@ struct CallbackSlots {
   Slot<void(const std::string&)> apply_saved_view;
   // Opens a new chart workspace for one ticker and shows the chart page.
   Slot<void(const std::string&)> open_symbol_chart;
+  // Loads company fundamentals for the symbols, in the background.
+  Slot<void(const std::vector<std::string>&)> request_fundamentals;
   // Starts the self-update job on the runtime.
   Slot<void()> start_self_update;
 };

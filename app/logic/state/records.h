@@ -89,6 +89,9 @@ struct PeerSetChoice {
   friend bool operator==(const PeerSetChoice&, const PeerSetChoice&) = default;
 };
 
+// The price range of the positions drawers.
+enum class DrawerRange : uint8_t { OneYear, FiveYears, Max };
+
 // The chart time ranges; the state starts on the whole history.
 enum class TimeRange : uint8_t { Day1, Day5, Month1, Month3, Month6, Ytd, Year1, Year3, Year5, All };
 
