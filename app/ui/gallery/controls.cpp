@@ -2,6 +2,7 @@
 #include "app/logic/theme/colors.h"
 #include "app/ui/components/button.h"
 #include "app/ui/components/icon_button.h"
+#include "app/ui/components/menu_item.h"
 #include "app/ui/components/pictures.h"
 #include "app/ui/components/segmented_control.h"
 #include "app/ui/components/text_input.h"
@@ -152,7 +153,7 @@ void controls_sheet(toolkit::View& page) {
   inputs->add(sr);
   page.add(inputs);
 
-  auto* rest = section(QStringLiteral("Legend items, segmented controls and tooltip text"));
+  auto* rest = section(QStringLiteral("Legend items, segmented controls, tooltip text and menu rows"));
   auto* lr = row(24);
   lr->add(captioned(QStringLiteral("legend"),
                     c::legend_item(QStringLiteral("Portfolio"), app::theme::series_color(0))));
@@ -167,6 +168,14 @@ void controls_sheet(toolkit::View& page) {
                     c::segmented_control({}, reactive::create_signal<size_t>(0))));
   lr->add(
       captioned(QStringLiteral("tooltip text"), c::tooltip_text(QStringLiteral("Refresh prices   Ctrl+R"))));
+  auto* menu = c::menu_item({{"1m", "One month"}, {"1y", "One year"}, {"max", "All time"}},
+                            reactive::create_signal(std::string("1y")), nullptr, nullptr);
+  menu->setFixedWidth(160);
+  // The last row shown under the pointer.
+  menu->findChildren<toolkit::View*>(Qt::FindDirectChildrenOnly)
+      .back()
+      ->pin_states(ViewStates{.hovered = true});
+  lr->add(captioned(QStringLiteral("menu, 2nd selected, 3rd hover"), menu));
   rest->add(lr);
   page.add(rest);
 }

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "app/ui/components/menu_item.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/view.h"
+
+namespace vek::app::ui {
+namespace {
+
+using core::theme::ThemeToken;
+
+// Widgets under a UI context whose frame clock and time move only when the test says so.
+class Components : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() { test_support::ensure_offscreen_application("vek-ui-components"); }
+  void TearDown() override {
+    delete window_;
+    UiContextTest::TearDown();
+  }
+  void show(QWidget* content) {
+    window_ = new QWidget;
+    content->setParent(window_);
+    content->move(10, 10);
+    window_->resize(300, 200);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+  }
+  QWidget* window_ = nullptr;
+};
+
+TEST_F(Components, MenuRowClickStoresReportsThenClosesAndMovesTheSelection) {
+  const auto value = scope.run([] { return reactive::create_signal(std::string("1d")); });
+  std::vector<std::string> events;
+  toolkit::View* menu = scope.run([&] {
+    return components::menu_item(
+        {{"1d", "One day"}, {"1w", "One week"}, {"1m", "One month"}}, value,
+        [&](std::string v) { events.push_back("change " + v); }, [&] { events.push_back("close"); });
+  });
+  show(menu);
+  const auto rows = menu->findChildren<toolkit::TextLabel*>(Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[1]->text(), QStringLiteral("One week"));
+  const auto selected = app::theme::color(ThemeToken::BgSelected);
+  EXPECT_EQ(rows[0]->effective_style().background, selected);
+  EXPECT_NE(rows[1]->effective_style().background, selected);
+
+  QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(4, 4));
+  EXPECT_EQ(value.get_untracked(), "1w");
+  EXPECT_EQ(events, (std::vector<std::string>{"change 1w", "close"}));
+  EXPECT_NE(rows[0]->effective_style().background, selected);
+  EXPECT_EQ(rows[1]->effective_style().background, selected);
+  EXPECT_EQ(rows[0]->width(), rows[2]->width()) << "rows fill the menu's width";
+}
+
+TEST_F(Components, BackgroundChangeEasesOverTheFrameClockAndReleasesItsFrames) {
+  const QColor from(0, 0, 0), to(200, 100, 50);
+  auto* box = scope.run([] { return new toolkit::View; });
+  app::theme::StyleRecord s;
+  s.width = app::theme::Length::px(40);
+  s.height = app::theme::Length::px(20);
+  s.background = core::theme::Color{0, 0, 0, 255};
+  s.color_transition_ms = 120;
+  box->set_layer(0, s);
+  show(box);
+  EXPECT_EQ(box->grab().toImage().pixelColor(20, 10), from);
+
+  s.background = core::theme::Color{200, 100, 50, 255};
+  box->set_layer(0, s);
+  EXPECT_EQ(active(), 1u);
+  EXPECT_EQ(box->grab().toImage().pixelColor(20, 10), from) << "the first frame starts at the old colour";
+  ASSERT_TRUE(tick(std::chrono::milliseconds(60)));
+  const QColor mid = box->grab().toImage().pixelColor(20, 10);
+  // Ease-out: past the linear midpoint, short of the end.
+  EXPECT_GT(mid.red(), 100);
+  EXPECT_LT(mid.red(), 200);
+  ASSERT_TRUE(tick(std::chrono::milliseconds(60)));
+  EXPECT_EQ(box->grab().toImage().pixelColor(20, 10), to);
+  EXPECT_EQ(active(), 0u) << "a finished run gives its frame back";
+
+  s.background = core::theme::Color{0, 0, 0, 255};
+  s.color_transition_ms = 0;  // what transition_style gives under the system's flag
+  box->set_layer(0, s);
+  EXPECT_EQ(box->grab().toImage().pixelColor(20, 10), from) << "no run: the new colour at once";
+  EXPECT_EQ(active(), 0u);
+}
+
+}  // namespace
+}  // namespace vek::app::ui
