@@ -29,5 +29,6 @@ toolkit::View* section(const QString& title);
 void theme_swatches_sheet(toolkit::View& page);
 void controls_sheet(toolkit::View& page);
 void icons_sheet(toolkit::View& page);
+void sortable_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

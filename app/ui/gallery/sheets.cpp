@@ -9,8 +9,9 @@ namespace vek::app::ui::gallery {
 const std::vector<Sheet>& sheets() {
   static const std::vector<Sheet> all = {
       {"theme-swatches", QSize(1240, 1120), theme_swatches_sheet},
-      {"controls", QSize(1000, 760), controls_sheet},
+      {"controls", QSize(1000, 860), controls_sheet},
       {"icons", QSize(640, 360), icons_sheet},
+      {"sortable", QSize(520, 420), sortable_sheet},
   };
   return all;
 }

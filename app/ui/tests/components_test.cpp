@@ -7,6 +7,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/theme/colors.h"
 #include "app/ui/components/menu_item.h"
+#include "app/ui/sortable/card_strip.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/view.h"
@@ -69,7 +70,7 @@ TEST_F(Components, BackgroundChangeEasesOverTheFrameClockAndReleasesItsFrames) {
   s.color_transition_ms = 120;
   box->set_layer(0, s);
   show(box);
-  EXPECT_EQ(box->grab().toImage().pixelColor(20, 10), from);
+  EXPECT_EQ(box->grab().toImage().pixelColor(20, 10), from) << "a view's first colours are not faded in";
 
   s.background = core::theme::Color{200, 100, 50, 255};
   box->set_layer(0, s);
@@ -89,6 +90,56 @@ TEST_F(Components, BackgroundChangeEasesOverTheFrameClockAndReleasesItsFrames) {
   box->set_layer(0, s);
   EXPECT_EQ(box->grab().toImage().pixelColor(20, 10), from) << "no run: the new colour at once";
   EXPECT_EQ(active(), 0u);
+}
+
+TEST_F(Components, DraggingTheFirstCardOntoTheThirdSlotReordersTheStripWithoutAClick) {
+  const auto order = scope.run([] {
+    return reactive::create_signal(std::vector<std::string>{"a", "b", "c", "d"});
+  });
+  std::vector<std::vector<std::string>> reorders;
+  int clicks = 0;
+  sortable::CardStripSpec spec;
+  spec.order = order;
+  spec.card = [&](const std::string&) {
+    auto* card = new toolkit::View;
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::px(60);
+    s.height = app::theme::Length::px(30);
+    card->set_layer(0, s);
+    card->set_on_click([&] {
+      ++clicks;
+      return app::components::EventFlow::Stop;
+    });
+    return card;
+  };
+  spec.on_reorder = [&](const std::vector<std::string>& ids) { reorders.push_back(ids); };
+  auto* strip = scope.run([&] { return new sortable::CardStrip(std::move(spec)); });
+  show(strip);
+  ASSERT_EQ(strip->card("c")->pos(), QPoint(136, 0)) << "60 px cards, 8 px apart";
+
+  // Every event goes to the card that took the press, as the pointer grab would send it;
+  // positions are given in the strip and mapped into the moving card.
+  QWidget* a = strip->card("a");
+  auto at = [&](int x) { return a->mapFromGlobal(strip->mapToGlobal(QPoint(x, 15))); };
+  QTest::mousePress(a, Qt::LeftButton, {}, at(30));
+  for (int x = 34; x <= 166; x += 12) QTest::mouseMove(a, at(x));
+  EXPECT_EQ(strip->state()->dragging_id.get_untracked(), "a");
+  EXPECT_EQ(a->pos(), QPoint(136, 0)) << "the dragged card follows the pointer";
+  QTest::mouseRelease(a, Qt::LeftButton, {}, at(166));
+
+  const std::vector<std::string> dropped{"b", "c", "a", "d"};
+  EXPECT_EQ(order.get_untracked(), dropped);
+  EXPECT_EQ(reorders, std::vector<std::vector<std::string>>{dropped});
+  EXPECT_EQ(clicks, 0) << "a drop is not a click";
+  EXPECT_FALSE(strip->state()->dragging_id.get_untracked());
+  for (int i = 0; i < 100 && tick(); ++i) {}
+  EXPECT_EQ(strip->card("a")->pos(), QPoint(136, 0));
+  EXPECT_EQ(strip->card("b")->pos(), QPoint(0, 0));
+  EXPECT_FALSE(strip->card("a")->states().pressed);
+
+  QTest::mouseClick(strip->card("c"), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(clicks, 1) << "a press that never moved stays a click";
+  EXPECT_EQ(order.get_untracked(), dropped);
 }
 
 }  // namespace

@@ -256,7 +256,6 @@ void View::apply_paint(const app::theme::StyleRecord& s) {
     ch->to = target;
     if (!run) ch->now = target;
   }
-  painted_once_ = true;
   if (run) {
     run_start_ = app::animation::now();
     run_ms_ = ms;
@@ -318,6 +317,9 @@ QSize View::minimumSizeHint() const {
 }
 
 void View::paintEvent(QPaintEvent*) {
+  // Colours run only once there is something on screen to run from: a view's first styles
+  // (set while it is built) are drawn at once, not faded in.
+  painted_once_ = true;
   QPainter p(this);
   const auto& m = effective_.margin;
   const QRectF r = QRectF(rect()).adjusted(m.left.value_or(0), m.top.value_or(0), -m.right.value_or(0),
