@@ -1,0 +1,80 @@
+#include "app/ui/platform/desktop.h"
+
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QUrl>
+
+namespace vek::app::ui::platform {
+
+namespace {
+
+// xdg-open returns once the handler has the target; a stuck one is not waited for forever.
+constexpr int kHandOverMs = 30'000;
+constexpr int kBusCallMs = 3'000;
+
+QUrl local_file(const std::filesystem::path& path) {
+  return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+}
+
+}  // namespace
+
+Result<Unit, logic::OpenError> DesktopOpener::open(const logic::OpenTarget& target) {
+  const QUrl url = target.kind == logic::TargetKind::Path
+                       ? QUrl::fromLocalFile(QString::fromStdString(target.text))
+                       : QUrl(QString::fromStdString(target.text), QUrl::TolerantMode);
+  if (!url.isValid()) return Err(logic::OpenError{"not a valid link"});
+  return run(url.toString(QUrl::FullyEncoded));
+}
+
+Result<Unit, logic::OpenError> DesktopOpener::reveal(const std::filesystem::path& path) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected()) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{local_file(path).toString(QUrl::FullyEncoded)} << QString();
+    if (bus.call(call, QDBus::Block, kBusCallMs).type() == QDBusMessage::ReplyMessage) return Unit{};
+  }
+  return run(local_file(path.parent_path()).toString(QUrl::FullyEncoded));
+}
+
+Result<Unit, logic::OpenError> DesktopOpener::run(const QString& url) {
+  QProcess process;
+  process.setProgram(QString::fromStdString(program_));
+  process.setArguments({url});
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start();
+  if (!process.waitForStarted()) return Err(logic::OpenError{program_ + " could not be started"});
+  if (!process.waitForFinished(kHandOverMs)) {
+    process.kill();
+    process.waitForFinished();
+    return Err(logic::OpenError{program_ + " did not finish"});
+  }
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return Err(logic::OpenError{program_ + " exited with status " + std::to_string(process.exitCode())});
+  return Unit{};
+}
+
+std::optional<std::filesystem::path> DialogFileChooser::save_file(const std::string& default_name) {
+  const QString chosen =
+      QFileDialog::getSaveFileName(parent_, QStringLiteral("Save"), QString::fromStdString(default_name));
+  if (chosen.isEmpty()) return std::nullopt;
+  return std::filesystem::path(chosen.toStdString());
+}
+
+logic::ClipboardOutcome SystemClipboard::set_text(const std::string& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return logic::ClipboardOutcome::Unavailable;
+  const QString value = QString::fromStdString(text);
+  clipboard->setText(value);
+  // A clipboard that did not take the text (no owner on the display) says so by reading back.
+  return clipboard->text() == value ? logic::ClipboardOutcome::Copied : logic::ClipboardOutcome::Rejected;
+}
+
+}  // namespace vek::app::ui::platform

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/ui/platform/desktop.h"
+#include "app/ui/tests/offscreen_app.h"
+
+namespace vek::app::ui::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A stand-in for the desktop's opener that writes its arguments, one per line, and exits
+// with the status it was made with.
+class Desktop : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { test_support::ensure_offscreen_application("vek-ui-platform"); }
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vek-opener-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string fake_opener(int status) {
+    const fs::path script = dir_ / ("open-" + std::to_string(status));
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << (dir_ / "args").string()
+                          << "'\nexit " << status << "\n";
+    ::chmod(script.c_str(), 0700);
+    return script.string();
+  }
+  std::string args() const {
+    std::ifstream in(dir_ / "args");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(Desktop, TheOpenerGetsOneArgumentAndItsFailuresAreErrors) {
+  struct Case {
+    logic::OpenTarget target;
+    std::string args;
+  };
+  const Case cases[] = {
+      {{logic::TargetKind::Url, "https://example.com/a b?q=1"}, "1\nhttps://example.com/a%20b?q=1\n"},
+      {{logic::TargetKind::Url, "mailto:me@example.com"}, "1\nmailto:me@example.com\n"},
+      // A path is a local-file URL, so a leading "-" or a space can never become an option.
+      {{logic::TargetKind::Path, "/tmp/My Notes/-x.md"}, "1\nfile:///tmp/My%20Notes/-x.md\n"},
+  };
+  DesktopOpener ok(fake_opener(0));
+  for (const auto& c : cases) {
+    EXPECT_TRUE(ok.open(c.target)) << c.target.text;
+    EXPECT_EQ(args(), c.args) << c.target.text;
+  }
+  DesktopOpener failing(fake_opener(3));
+  const auto failed = failing.open({logic::TargetKind::Url, "https://example.com"});
+  ASSERT_FALSE(failed);
+  EXPECT_NE(failed.error().message.find("exited with status 3"), std::string::npos);
+  DesktopOpener missing((dir_ / "no-such-program").string());
+  const auto absent = missing.open({logic::TargetKind::Url, "https://example.com"});
+  ASSERT_FALSE(absent);
+  EXPECT_NE(absent.error().message.find("could not be started"), std::string::npos);
+}
+
+TEST_F(Desktop, RevealWithoutAFileManagerOnTheBusOpensTheFolder) {
+  // No session bus answers here, whatever the machine has.
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir_ / "no-bus").string()).c_str(), 1);
+  DesktopOpener opener(fake_opener(0));
+  EXPECT_TRUE(opener.reveal("/tmp/vault notes/a.md"));
+  EXPECT_EQ(args(), "1\nfile:///tmp/vault%20notes\n");
+}
+
+TEST_F(Desktop, ClipboardTakesMultiLineText) {
+  SystemClipboard clipboard;
+  EXPECT_EQ(clipboard.set_text("AAPL\t101.5\nMSFT\t402"), logic::ClipboardOutcome::Copied);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("AAPL\t101.5\nMSFT\t402"));
+}
+
+}  // namespace
+}  // namespace vek::app::ui::platform
