@@ -44,30 +44,31 @@ RepoResult<vek::Unit> upsert_transaction_on(sql::Connection& conn, const core::T
   const sql::Value fees = t.fees ? sql::Value(stored::money_to_json(*t.fees)) : sql::Value();
   const std::string currency(code(t.amount.currency));
 
-  VEK_TRY(auto updated,
-          conn.execute("UPDATE transactions SET account_id = ?, security_id = ?, kind = ?, quantity = ?, "
-                       "price = ?, amount = ?, "
-                       "trade_date = ?, settle_date = ?, source = ?, fees = ?, subtype = ?, "
-                       "iso_currency_code = ?, signature = ? "
-                       "WHERE id = ?",
-                       {t.account_id.str(), t.security_id.str(), kind, quantity, price, amount, trade_date,
-                        settle_date, t.source, fees, t.subtype, currency, signature, t.id.str()}));
-  int64_t changed = updated;
+  // Both statements stay prepared on the connection: an import runs them once per row.
+  VEK_TRY(sql::Statement * update,
+          conn.cached("UPDATE transactions SET account_id = ?, security_id = ?, kind = ?, quantity = ?, "
+                      "price = ?, amount = ?, "
+                      "trade_date = ?, settle_date = ?, source = ?, fees = ?, subtype = ?, "
+                      "iso_currency_code = ?, signature = ? "
+                      "WHERE id = ?"));
+  VEK_TRY(int64_t changed,
+          update->execute({t.account_id.str(), t.security_id.str(), kind, quantity, price, amount, trade_date,
+                           settle_date, t.source, fees, t.subtype, currency, signature, t.id.str()}));
   if (changed == 0) {
-    VEK_TRY(auto inserted,
-            conn.execute(
-                "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, "
-                "trade_date, "
-                "settle_date, source, fees, subtype, iso_currency_code, signature) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                "ON CONFLICT(signature) DO UPDATE SET account_id = excluded.account_id, "
-                "security_id = excluded.security_id, kind = excluded.kind, quantity = excluded.quantity, "
-                "price = excluded.price, amount = excluded.amount, trade_date = excluded.trade_date, "
-                "settle_date = excluded.settle_date, source = excluded.source, fees = excluded.fees, "
-                "subtype = excluded.subtype, iso_currency_code = excluded.iso_currency_code",
-                {t.id.str(), t.account_id.str(), t.security_id.str(), kind, quantity, price, amount,
-                 trade_date, settle_date, t.source, fees, t.subtype, currency, signature}));
-    changed = inserted;
+    VEK_TRY(
+        sql::Statement * insert,
+        conn.cached("INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, "
+                    "trade_date, "
+                    "settle_date, source, fees, subtype, iso_currency_code, signature) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                    "ON CONFLICT(signature) DO UPDATE SET account_id = excluded.account_id, "
+                    "security_id = excluded.security_id, kind = excluded.kind, quantity = excluded.quantity, "
+                    "price = excluded.price, amount = excluded.amount, trade_date = excluded.trade_date, "
+                    "settle_date = excluded.settle_date, source = excluded.source, fees = excluded.fees, "
+                    "subtype = excluded.subtype, iso_currency_code = excluded.iso_currency_code"));
+    VEK_TRY(changed, insert->execute({t.id.str(), t.account_id.str(), t.security_id.str(), kind, quantity,
+                                      price, amount, trade_date, settle_date, t.source, fees, t.subtype,
+                                      currency, signature}));
   }
   if (changed < 1) return vek::Unit{};
   return stored::insert_audit_on(conn, stored::AuditAction::Kind::Import,
