@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "data/repo/log_target.h"
 #include "data/repo/query_builder.h"
@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::string_view kBarColumns = "security_id, ts, open, high, low, close, adjclose, volume, source";
 constexpr size_t kSnapshotChunk = 500;  // ids per batch read
-constexpr size_t kDeleteChunk = 400;    // bars per same-day delete (2 binds each, plus the id)
 constexpr size_t kInsertChunk = 500;    // rows per insert (9 binds each)
 constexpr size_t kMarkerChunk = 500;    // ids per marker update
 
@@ -125,29 +124,24 @@ RepoResult<std::optional<core::Instant>> earliest_bar_ts(const SqliteRepository&
 RepoResult<uint64_t> store_bars(SqliteRepository& repo, std::span<const core::PriceBar> bars) {
   if (bars.empty()) return uint64_t{0};
   auto written = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<uint64_t> {
-    // Bars per security in input order, the groups in first-seen order.
+    // The securities in first-seen order, for their history markers.
     std::vector<std::string> order;
-    std::unordered_map<std::string, std::vector<const core::PriceBar*>> groups;
+    std::unordered_set<std::string> seen;
     for (const auto& b : bars) {
-      auto [it, inserted] = groups.try_emplace(b.security_id.str());
-      if (inserted) order.push_back(b.security_id.str());
-      it->second.push_back(&b);
+      if (seen.insert(b.security_id.str()).second) order.push_back(b.security_id.str());
     }
 
-    for (const auto& id : order) {
-      std::span<const core::PriceBar* const> group(groups[id]);
-      for (size_t start = 0; start < group.size(); start += kDeleteChunk) {
-        const auto chunk = group.subspan(start, std::min(kDeleteChunk, group.size() - start));
-        QueryBuilder q("DELETE FROM prices WHERE security_id = ");
-        q.push_bind(id);
-        q.push(" AND substr(ts, 1, 10) IN (");
-        q.push_bind_list(chunk,
-                         [](const core::PriceBar* b) { return sql::Value(bar_ts_text(*b).substr(0, 10)); });
-        q.push(") AND ts NOT IN (");
-        q.push_bind_list(chunk, [](const core::PriceBar* b) { return sql::Value(bar_ts_text(*b)); });
-        q.push(")");
-        VEK_TRY(conn.execute(q.sql(), q.params()));
-      }
+    // Another bar of the same day goes first. The day is a range on the key, so each delete
+    // is one index probe rather than a pass over the security's whole history.
+    VEK_TRY(sql::Statement * same_day,
+            conn.cached("DELETE FROM prices WHERE security_id = ? AND ts >= ? AND ts < ? AND ts <> ?"));
+    for (const auto& b : bars) {
+      const std::string ts = bar_ts_text(b);
+      const std::string day = ts.substr(0, 10);
+      const auto date = core::parse_date(day);
+      if (!date) return Err(stored::Error::decode("bar time " + ts + ": " + date.error()));
+      const std::string next = core::format_date(std::chrono::sys_days(*date) + std::chrono::days(1));
+      VEK_TRY(same_day->execute({b.security_id.str(), day, next, ts}));
     }
 
     for (size_t start = 0; start < bars.size(); start += kInsertChunk) {
