@@ -16,6 +16,7 @@
 
 #include "agent/error.h"
 #include "agent/json_value.h"
+#include "agent/tools/record.h"
 #include "core/json.h"
 #include "core/result.h"
 
@@ -42,6 +43,14 @@ struct PageMeta {
   std::optional<std::string> next_cursor;
   bool truncated = false;
   friend bool operator==(const PageMeta&, const PageMeta&) = default;
+
+  static constexpr record::RecordInfo kRecord{"PageMeta", "vek_agent::dto::PageMeta",
+                                              "Shared pagination metadata."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("next_cursor", s.next_cursor);
+    v.field("truncated", s.truncated);
+  }
 };
 
 // The member "page": {"next_cursor": text or null, "truncated": bool}.

@@ -2,12 +2,14 @@
 // What happened to one requested section of a consolidated answer, so that one failing
 // section does not fail the whole answer.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "agent/error.h"
 #include "agent/json_value.h"
+#include "agent/tools/record.h"
 #include "core/json.h"
 
 namespace vek::agent::selectors {
@@ -28,6 +30,15 @@ struct SectionStatusDto {
   static SectionStatusDto failed(std::string section, const AgentError& error);
 
   friend bool operator==(const SectionStatusDto&, const SectionStatusDto&) = default;
+
+  static constexpr record::RecordInfo kRecord{"SectionStatusDto", "vek_agent::dto::SectionStatusDto", ""};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("section", s.section);
+    v.field("status", s.status);
+    v.field("code", s.code, "", record::Absent::Omit);
+    v.field("message", s.message, "", record::Absent::Omit);
+  }
 };
 
 // Compact, in field order; an ok section writes neither code nor message.
@@ -36,3 +47,10 @@ void write_json(vek::core::json::Writer& w, const SectionStatusDto& status);
 JsonValue to_value(const SectionStatusDto& status);
 
 }  // namespace vek::agent::selectors
+
+namespace vek::agent::record {
+template <>
+struct EnumWords<selectors::SectionOutcome> {
+  static constexpr std::array<std::string_view, 3> words = {"ok", "error", "capability_disabled"};
+};
+}  // namespace vek::agent::record

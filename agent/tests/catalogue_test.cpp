@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <future>
 #include <map>
 #include <set>
@@ -93,6 +94,32 @@ TEST(SchemaGenerator, FollowsTheRecordConventions) {
       R"("b":{"type":["boolean","null"]}},"title":"Flat","type":"object"})");
 }
 
+constexpr std::array<std::string_view, 2> kSides = {"buy", "sell"};
+struct Words {
+  record::OneOf<kSides> side;
+  std::optional<record::OneOf<kSides>> maybe;
+  static constexpr RecordInfo kRecord{"Words", "test::Words", ""};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("side", s.side);
+    v.field("maybe", s.maybe);
+  }
+};
+
+TEST(SchemaGenerator, AClosedWordListIsAnEnumOnTheWayOutAndIn) {
+  EXPECT_EQ(
+      to_json_text(schema::root_schema<Words>()),
+      R"({"$schema":"https://json-schema.org/draft/2020-12/schema","properties":)"
+      R"({"maybe":{"enum":["buy","sell",null],"type":["string","null"]},)"
+      R"("side":{"enum":["buy","sell"],"type":"string"}},"required":["side"],"title":"Words","type":"object"})");
+  auto decoded = record::decode_params<Words>(*testing::parse_json(R"({"side":"sell","maybe":null})"));
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->side.text, "sell");
+  auto refused = record::decode_params<Words>(*testing::parse_json(R"({"side":"hold"})"));
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("hold"), std::string::npos) << refused.error();
+}
+
 TEST(SchemaGenerator, NullableWrapsEachShape) {
   struct Case {
     std::string_view in;
@@ -110,6 +137,7 @@ TEST(SchemaGenerator, NullableWrapsEachShape) {
                 R"({"anyOf":[{"oneOf":[{"type":"string"}],"title":"t"},{"type":"null"}]})"},
            Case{R"({"const":"x"})", R"({"enum":["x",null]})"},
            Case{R"({"enum":["x","y"]})", R"({"enum":["x","y",null]})"},
+           Case{R"({"enum":["x"],"type":"string"})", R"({"enum":["x",null],"type":["string","null"]})"},
        })
     EXPECT_EQ(to_json_text(schema::nullable(*testing::parse_json(c.in))), c.out) << c.in;
 }
@@ -246,7 +274,10 @@ TEST(Catalogue, ListsTwentyOneToolsInByteOrderWithTheirProfiles) {
 TEST(Catalogue, WithEveryCapabilityOffEachToolIsRefusedBeforeItsBody) {
   CatalogueBed bed;
   const std::map<std::string, std::string> needs = {
-      {"compare_companies", R"({"peers":{"tickers":["AAPL"]}})"}, {"delete_note", R"({"note_id":"n1"})"}};
+      {"compare_companies", R"({"peers":{"tickers":["AAPL"]}})"},
+      {"delete_note", R"({"note_id":"n1"})"},
+      {"list_filings", R"({"ticker":"AAPL"})"},
+      {"get_financials", R"({"ticker":"AAPL"})"}};
   size_t n = 0;
   for (const ToolRecord& t : bed.server.router->tools()) {
     auto it = needs.find(t.name);

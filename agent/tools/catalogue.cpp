@@ -5,8 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/tools/audit_log.h"
+#include "agent/tools/filings.h"
+#include "agent/tools/financials.h"
 #include "agent/tools/params.h"
 #include "agent/tools/schema.h"
+#include "agent/tools/transactions.h"
 #include "log/log.h"
 
 namespace vek::agent::tools {
@@ -74,6 +78,36 @@ void not_yet(SessionTools& session, const ToolRecord& tool, JsonValue arguments,
                                     std::move(reply), session.options);
 }
 
+// A tool whose body reads stored data only: it runs on the calling worker and answers
+// once it is done.
+template <class P, class R, AgentResult<R> (*Body)(const AgentContext&, const P&)>
+void stored_read(SessionTools& session, const ToolRecord& tool, JsonValue arguments, RequestContext ctx,
+                 RpcReply reply) {
+  const RouteDef* def = find_def(tool.name);
+  std::function<server::ToolBody<R>(P)> make = [context = session.context](P params) {
+    return server::ToolBody<R>([context, params = std::move(params)](CancelToken, AgentReply<R> done) {
+      done(Body(*context, params));
+    });
+  };
+  server::call_tool<P, R>(session.context, tool.name, def->capability, arguments, make, ctx.cancel,
+                          std::move(reply), session.options);
+}
+
+AgentResult<dto::TransactionsPageDto> list_transactions_call(const AgentContext& c,
+                                                             const ListTransactionsParams& p) {
+  return list_transactions_body(c.read_only, p);
+}
+AgentResult<dto::AuditLogDto> get_audit_log_call(const AgentContext& c, const GetAuditLogParams& p) {
+  return get_audit_log_body(c.read_only, p);
+}
+AgentResult<dto::FilingsDto> list_filings_call(const AgentContext& c, const ListFilingsParams& p) {
+  return list_filings_body(c.read_only, p);
+}
+AgentResult<dto::FinancialsDto> get_financials_call(const AgentContext& c, const GetFinancialsParams& p) {
+  const auto now = c.clock ? c.clock->wall() : std::chrono::system_clock::now();
+  return get_financials_body(c.read_only, p, std::chrono::time_point_cast<std::chrono::nanoseconds>(now));
+}
+
 // A stand-in parameter record for tools without one: any object decodes.
 struct AnyObject {
   static constexpr record::RecordInfo kRecord{"AnyObject", "vek_agent::tools::AnyObject", ""};
@@ -100,13 +134,15 @@ constexpr RouteDef kRoutes[] = {
      "`day_change` are in each position's native `currency`; their `_base` siblings restate them in the "
      "portfolio's base currency (`base_currency`) and are absent when that currency has no stored exchange "
      "rate"},
-    {"list_transactions", "List Transactions", Capability::ReadPortfolio, Profile::LocalRead, &open_input,
-     &schema::open_object_schema, &not_yet<AnyObject>,
+    {"list_transactions", "List Transactions", Capability::ReadPortfolio, Profile::LocalRead,
+     &input_of<ListTransactionsParams>, &schema::output_schema<dto::TransactionsPageDto>,
+     &stored_read<ListTransactionsParams, dto::TransactionsPageDto, &list_transactions_call>,
      "Transactions with optional account, ticker, kind, and date filters, paginated by cursor. `price`, "
      "`amount`, "
      "and `fees` are in each transaction's native `currency`"},
-    {"get_audit_log", "Audit Log", Capability::ReadPortfolio, Profile::LocalRead, &open_input,
-     &schema::open_object_schema, &not_yet<AnyObject>,
+    {"get_audit_log", "Audit Log", Capability::ReadPortfolio, Profile::LocalRead,
+     &input_of<GetAuditLogParams>, &schema::output_schema<dto::AuditLogDto>,
+     &stored_read<GetAuditLogParams, dto::AuditLogDto, &get_audit_log_call>,
      "Recent audit entries, newest first, optionally filtered to one actor. Filter to actor=agent to show "
      "the user "
      "everything an agent changed"},
@@ -134,7 +170,8 @@ constexpr RouteDef kRoutes[] = {
      "Search for ticker symbols in the local index, optionally also querying Yahoo Finance"},
     // financials
     {"get_financials", "Company Financials", Capability::Research, Profile::LocalRead,
-     &input_of<GetFinancialsParams>, &schema::open_object_schema, &not_yet<GetFinancialsParams>,
+     &input_of<GetFinancialsParams>, &schema::output_schema<dto::FinancialsDto>,
+     &stored_read<GetFinancialsParams, dto::FinancialsDto, &get_financials_call>,
      "Statement history, growth, margins, and valuation multiples for one company, from the locally synced "
      "fundamentals (Yahoo and SEC EDGAR). Every period carries its source and, when EDGAR-sourced, its "
      "accession "
@@ -147,7 +184,8 @@ constexpr RouteDef kRoutes[] = {
      "Vek "
      "tag, or a ticker's related-securities list"},
     {"list_filings", "List SEC Filings", Capability::Research, Profile::LocalRead,
-     &input_of<ListFilingsParams>, &schema::open_object_schema, &not_yet<ListFilingsParams>,
+     &input_of<ListFilingsParams>, &schema::output_schema<dto::FilingsDto>,
+     &stored_read<ListFilingsParams, dto::FilingsDto, &list_filings_call>,
      "The locally synced SEC EDGAR filing index for one company: form, dates, accession, and URLs. Vek "
      "serves the "
      "index only and never fetches document bodies \u2014 retrieve the document itself with your own web "

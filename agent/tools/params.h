@@ -3,6 +3,7 @@
 // the selecting list of the five broad read tools is here already so the listing can
 // publish its accepted values.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,48 @@ struct ListHoldingsParams {
     v.field("tag", s.tag);
     v.field("ticker", s.ticker);
     v.field("include_lots", s.include_lots);
+  }
+};
+
+struct ListTransactionsParams {
+  std::optional<std::string> account_id;
+  std::optional<std::string> ticker;
+  std::optional<std::vector<std::string>> kinds;
+  std::optional<std::string> start;
+  std::optional<std::string> end;
+  std::optional<uint32_t> limit;
+  std::optional<std::string> cursor;
+
+  static constexpr RecordInfo kRecord{"ListTransactionsParams",
+                                      "vek_agent::tools::portfolio::ListTransactionsParams", ""};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("account_id", s.account_id, "Account id as returned by `get_portfolio`. Omit for all accounts.");
+    v.field("ticker", s.ticker, "Restrict to one security by ticker symbol, e.g. \"VTI\".");
+    v.field(
+        "kinds", s.kinds,
+        "Restrict to these transaction kinds (any of buy, sell, dividend,\nsplit, interest, fee, transfer, "
+        "other; case-insensitive). Omit for\nall kinds.");
+    v.field("start", s.start, "Inclusive earliest trade date, format YYYY-MM-DD.");
+    v.field("end", s.end, "Inclusive latest trade date, format YYYY-MM-DD.");
+    v.field("limit", s.limit, "Transactions per page. Default 50, max 200.");
+    v.field("cursor", s.cursor,
+            "Opaque cursor from the previous page's `page.next_cursor`. Omit for\nthe first page.");
+  }
+};
+
+struct GetAuditLogParams {
+  std::optional<uint32_t> limit;
+  std::optional<std::string> actor;
+
+  static constexpr RecordInfo kRecord{"GetAuditLogParams", "vek_agent::tools::portfolio::GetAuditLogParams",
+                                      ""};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("limit", s.limit, "Entries returned, newest first. Default 50, max 200.");
+    v.field("actor", s.actor,
+            "Restrict to one actor: \"user\", \"agent\", \"sync\", or \"import\". Use\n\"agent\" to show "
+            "the user everything an agent has changed.");
   }
 };
 
@@ -123,25 +166,54 @@ struct GetCompanyParams {
   }
 };
 
+// Arguments reach the decoder keyed by name, so the fields are examined in byte order of
+// their names: a wrong `freq` is reported before a missing `ticker`.
 struct GetFinancialsParams {
+  std::optional<std::string> freq;
+  std::optional<std::vector<std::string>> metrics;
+  std::optional<uint32_t> periods;
+  std::string ticker;
   std::optional<std::vector<std::string>> view;
 
   static constexpr RecordInfo kRecord{"GetFinancialsParams",
                                       "vek_agent::tools::financials::GetFinancialsParams", ""};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
+    v.field(
+        "freq", s.freq,
+        "Reporting cadence: \"annual\" (default), \"quarterly\", or \"ttm\". \"ttm\"\nrolls the quarterly "
+        "history into trailing-twelve-month windows and\nrequires quarterly history to exist.");
+    v.field("metrics", s.metrics,
+            "Narrow every view to these metric ids, e.g. [\"revenue\", \"fcf\"]. Omit\nfor the full set. "
+            "Statement rows always carry every reported line.");
+    v.field(
+        "periods", s.periods,
+        "How many of the most recent periods to return. Defaults to 8 annual\nor 12 quarterly; max 40. "
+        "Growth, margins, and multiples are always\ncomputed over the full stored history and then trimmed "
+        "to this\nwindow, so a CAGR is never distorted by the trim.");
+    v.field("ticker", s.ticker, "Ticker symbol, e.g. \"AAPL\".");
     v.field("view", s.view, "Which views to compute; see the parameter description for values.");
   }
 };
 
 struct ListFilingsParams {
+  std::string ticker;
   std::optional<std::vector<std::string>> families;
+  std::optional<std::string> start;
+  std::optional<std::string> end;
+  std::optional<uint32_t> limit;
+  std::optional<std::string> cursor;
 
   static constexpr RecordInfo kRecord{"ListFilingsParams", "vek_agent::tools::financials::ListFilingsParams",
                                       ""};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
+    v.field("ticker", s.ticker, "Ticker symbol, e.g. \"AAPL\".");
     v.field("families", s.families, "Which filing families to include; see the parameter description.");
+    v.field("start", s.start, "Inclusive earliest filing date, format YYYY-MM-DD.");
+    v.field("end", s.end, "Inclusive latest filing date, format YYYY-MM-DD.");
+    v.field("limit", s.limit, "Filings per page. Default 25, max 50.");
+    v.field("cursor", s.cursor, "Opaque cursor from the previous page's `page.next_cursor`.");
   }
 };
 

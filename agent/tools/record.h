@@ -10,10 +10,13 @@
 //     v.field("note", self.note, "documentation", Absent::Omit);
 //   }
 // Field types: std::string, bool, uint32_t, uint64_t, int64_t, core::Decimal, core::Date,
-// core::Instant, std::vector<T>, std::optional<T> and nested records.
+// core::Instant, OneOf<words>, std::vector<T>, std::optional<T> and nested records.
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -49,6 +52,29 @@ std::string instant_text(vek::core::Instant t);
 template <class T>
 concept Record = requires {
   T::kRecord;
+};
+
+// A text from a closed list of words (an array of std::string_view with static storage);
+// the schema publishes the list as its "enum".
+template <const auto& Words>
+struct OneOf {
+  std::string text;
+  friend bool operator==(const OneOf&, const OneOf&) = default;
+};
+// A closed enum travels as one of its words: specialise EnumWords<E> with
+//   static constexpr std::array<std::string_view, N> words = {...};  // in the enum's order
+template <class E>
+struct EnumWords;
+template <class T>
+concept WordEnum = std::is_enum_v<T> && requires {
+  EnumWords<T>::words;
+};
+
+template <class T>
+struct is_one_of : std::false_type {};
+template <const auto& Words>
+struct is_one_of<OneOf<Words>> : std::true_type {
+  static constexpr const auto& words = Words;
 };
 
 template <class T>
@@ -99,6 +125,10 @@ void write_value(vek::core::json::Writer& w, const T& value) {
     w.end_object();
   } else if constexpr (std::is_same_v<T, std::string>) {
     w.string(value);
+  } else if constexpr (is_one_of<T>::value) {
+    w.string(value.text);
+  } else if constexpr (WordEnum<T>) {
+    w.string(EnumWords<T>::words[static_cast<size_t>(value)]);
   } else if constexpr (std::is_same_v<T, bool>) {
     w.boolean(value);
   } else if constexpr (std::is_same_v<T, int64_t>) {
@@ -147,6 +177,10 @@ JsonValue value_of(const T& value) {
     return std::move(fields.object);
   } else if constexpr (std::is_same_v<T, std::string>) {
     return json_string(value);
+  } else if constexpr (is_one_of<T>::value) {
+    return json_string(value.text);
+  } else if constexpr (WordEnum<T>) {
+    return json_string(std::string(EnumWords<T>::words[static_cast<size_t>(value)]));
   } else if constexpr (std::is_same_v<T, bool>) {
     return json_bool(value);
   } else if constexpr (std::is_same_v<T, int64_t>) {
@@ -185,7 +219,8 @@ template <class T>
 vek::Result<T, DecodeError> decode_value(const JsonValue& v);
 
 // Binds each declared key to its member: unknown keys are skipped, a key given twice is
-// refused, the first problem in declaration order is kept.
+// refused, the first problem in declaration order is kept; a missing required key is
+// reported only when every present key decoded.
 class FieldDecoder {
  public:
   explicit FieldDecoder(const JsonValue& object) : object_(object) {}
@@ -208,7 +243,7 @@ class FieldDecoder {
       }
     } else {
       if (!found) {
-        error_ = vek::core::json::missing_field(key);
+        if (!missing_) missing_ = vek::core::json::missing_field(key);
         return;
       }
     }
@@ -218,10 +253,13 @@ class FieldDecoder {
     else
       out = std::move(decoded).value();
   }
-  std::optional<DecodeError> error_;
+  // The first problem, a value's before a missing key's.
+  std::optional<DecodeError> problem() && { return error_ ? std::move(error_) : std::move(missing_); }
 
  private:
   const JsonValue& object_;
+  std::optional<DecodeError> error_;
+  std::optional<DecodeError> missing_;
 };
 
 template <class T>
@@ -248,10 +286,22 @@ vek::Result<T, DecodeError> decode_value(const JsonValue& v) {
     T out{};
     FieldDecoder fields(v);
     T::fields(out, fields);
-    if (fields.error_) return Err(std::move(*fields.error_));
+    if (auto problem = std::move(fields).problem()) return Err(std::move(*problem));
     return out;
   } else if constexpr (std::is_same_v<T, std::string>) {
     return json::read_string(v);
+  } else if constexpr (is_one_of<T>::value) {
+    VEK_TRY(std::string text, json::read_string(v));
+    const auto& words = is_one_of<T>::words;
+    if (std::find(std::begin(words), std::end(words), text) == std::end(words))
+      return Err(json::unknown_variant(text, std::span<const std::string_view>(words)));
+    return T{std::move(text)};
+  } else if constexpr (WordEnum<T>) {
+    VEK_TRY(std::string text, json::read_string(v));
+    const auto& words = EnumWords<T>::words;
+    for (size_t i = 0; i < words.size(); ++i)
+      if (words[i] == text) return static_cast<T>(i);
+    return Err(json::unknown_variant(text, std::span<const std::string_view>(words)));
   } else if constexpr (std::is_same_v<T, bool>) {
     return json::read_bool(v);
   } else if constexpr (std::is_same_v<T, uint32_t>) {

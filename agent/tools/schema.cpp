@@ -1,5 +1,6 @@
 #include "agent/tools/schema.h"
 
+#include <algorithm>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -70,6 +71,10 @@ JsonValue nullable(JsonValue inner) {
       both.items.push_back(std::move(*type));
       both.items.push_back(json_string("null"));
       *type = std::move(both);
+      // A closed list admits null only when the list says so.
+      if (JsonValue* e = find_array(inner, "enum");
+          e && std::none_of(e->items.begin(), e->items.end(), [](const JsonValue& v) { return v.is_null(); }))
+        e->items.push_back(JsonValue{});
       return inner;
     }
     if (type->kind == JsonValue::Kind::Array) {
@@ -116,6 +121,14 @@ JsonValue nullable(JsonValue inner) {
 JsonValue type_schema(std::string_view type) {
   JsonValue s = json_object();
   set_member(s, "type", json_string(std::string(type)));
+  return s;
+}
+
+JsonValue enum_schema(std::span<const std::string_view> words) {
+  JsonValue s = type_schema("string");
+  JsonValue values = json_array();
+  for (std::string_view w : words) values.items.push_back(json_string(std::string(w)));
+  set_member(s, "enum", std::move(values));
   return s;
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,8 @@ class FieldSchemas {
 
 JsonValue integer_schema(std::string_view format, bool unsigned_);
 JsonValue type_schema(std::string_view type);
+// A string schema admitting only the words.
+JsonValue enum_schema(std::span<const std::string_view> words);
 
 template <class T>
 JsonValue Generator::shape() {
@@ -84,6 +87,10 @@ JsonValue Generator::shape() {
     return s;
   } else if constexpr (record::Record<T>) {
     return reference<T>();
+  } else if constexpr (record::is_one_of<T>::value) {
+    return enum_schema(record::is_one_of<T>::words);
+  } else if constexpr (record::WordEnum<T>) {
+    return enum_schema(record::EnumWords<T>::words);
   } else if constexpr (std::is_same_v<T, bool>) {
     return type_schema("boolean");
   } else if constexpr (std::is_same_v<T, uint32_t>) {

@@ -3,7 +3,7 @@
 // application's agent socket. Every wait ends on an event (a reply, a close, an exit),
 // bounded by a generous deadline; nothing here reaches the network.
 import { spawn } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { chown, mkdtemp, rm } from 'node:fs/promises';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -20,6 +20,7 @@ const addFormats = addFormatsModule.default ?? addFormatsModule;
 if (!process.env.VEK_BUILD_DIR) throw new Error('VEK_BUILD_DIR must name the build folder');
 export const buildDir = path.resolve(process.env.VEK_BUILD_DIR);
 export const vekMcp = path.join(buildDir, 'mcp', 'vek-mcp');
+export const harnessProgram = path.join(buildDir, 'agent', 'vek-agent-harness');
 
 export const DEADLINE_MS = 30_000;
 
@@ -213,4 +214,38 @@ export const UNREACHABLE_MESSAGE =
 // as JSON text.
 export function unreachableLine(idJson) {
   return `{"error":{"code":-32000,"data":{"code":"app_unreachable"},"message":"${UNREACHABLE_MESSAGE}"},"id":${idJson},"jsonrpc":"2.0"}\n`;
+}
+
+// vek-agent-harness (the agent server without the window) on a fresh data folder, with
+// `args` added to its command line; `said` collects its report lines ("ready",
+// "stopped", "audit <action> <detail>"). Resolves once the socket is bound.
+export async function startHarness(t, { prefix = [], chownTo, args: extra = [] } = {}) {
+  const dataDir = await tempDir(t, 'vek-srv-');
+  if (chownTo !== undefined) await chown(dataDir, chownTo, chownTo);
+  const [cmd, ...args] = [...prefix, harnessProgram, '--data-dir', dataDir, ...extra];
+  const child = spawn(cmd, args, { stdio: ['pipe', 'pipe', 'pipe'] });
+  const said = new Collector(child.stdout);
+  const errors = new Collector(child.stderr);
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  t.after(async () => {
+    if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+    await exited;
+  });
+  const h = {
+    dataDir,
+    child,
+    said,
+    errors,
+    exited,
+    socketPath: path.join(dataDir, 'agent', 'agent.sock'),
+    count: (line) => said.lines().filter((l) => l === line).length,
+    // Waits until `line` has been said `n` times in all.
+    saw: (line, n = 1) => said.until((c) => c.lines().filter((l) => l === line).length >= n, `"${line}" x${n}`),
+    sawStarting: (prefix) => said.until((c) => c.lines().some((l) => l.startsWith(prefix)), `"${prefix}…"`),
+    tell: (line) => child.stdin.write(line + '\n'),
+  };
+  await h.saw('ready').catch((e) => {
+    throw new Error(`${e.message}; stderr: ${errors.text()}`);
+  });
+  return h;
 }

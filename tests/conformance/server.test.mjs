@@ -2,50 +2,14 @@
 // host meets it: through vek-mcp with raw lines and with the client library, and straight
 // on the socket for what vek-mcp hides (the session cap, the peer check).
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { access, chown } from 'node:fs/promises';
+import { access } from 'node:fs/promises';
 import net from 'node:net';
-import path from 'node:path';
 import { test } from 'node:test';
 
-import { buildDir, client, Collector, deadline, raw, startMcp, strictValidator, tempDir, unreachableLine } from './helpers.mjs';
+import { client, Collector, deadline, raw, startHarness, startMcp, strictValidator, unreachableLine } from './helpers.mjs';
 
-const harnessProgram = path.join(buildDir, 'agent', 'vek-agent-harness');
 const NOBODY = 65534;
 const REVISION = '2025-11-25';
-
-// The harness on a fresh data folder; `said` collects its report lines ("ready",
-// "stopped", "audit <action> <detail>"). Resolves once the socket is bound.
-async function startHarness(t, { prefix = [], chownTo } = {}) {
-  const dataDir = await tempDir(t, 'vek-srv-');
-  if (chownTo !== undefined) await chown(dataDir, chownTo, chownTo);
-  const [cmd, ...args] = [...prefix, harnessProgram, '--data-dir', dataDir];
-  const child = spawn(cmd, args, { stdio: ['pipe', 'pipe', 'pipe'] });
-  const said = new Collector(child.stdout);
-  const errors = new Collector(child.stderr);
-  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
-  t.after(async () => {
-    if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
-    await exited;
-  });
-  const h = {
-    dataDir,
-    child,
-    said,
-    errors,
-    exited,
-    socketPath: path.join(dataDir, 'agent', 'agent.sock'),
-    count: (line) => said.lines().filter((l) => l === line).length,
-    // Waits until `line` has been said `n` times in all.
-    saw: (line, n = 1) => said.until((c) => c.lines().filter((l) => l === line).length >= n, `"${line}" x${n}`),
-    sawStarting: (prefix) => said.until((c) => c.lines().some((l) => l.startsWith(prefix)), `"${prefix}…"`),
-    tell: (line) => child.stdin.write(line + '\n'),
-  };
-  await h.saw('ready').catch((e) => {
-    throw new Error(`${e.message}; stderr: ${errors.text()}`);
-  });
-  return h;
-}
 
 // A connection straight to the socket that records what it receives and when it closes.
 function connectRaw(socketPath) {
@@ -217,6 +181,8 @@ const SELECTORS = {
 const CALL_ARGUMENTS = {
   compare_companies: { peers: { tickers: ['AAPL'] } },
   delete_note: { note_id: 'n-1' },
+  get_financials: { ticker: 'AAPL' },
+  list_filings: { ticker: 'AAPL' },
 };
 
 test('the catalogue: 21 tools in byte order with valid 2020-12 schemas, every capability off', async (t) => {

@@ -8,6 +8,7 @@
 #include "core/records.h"
 #include "data/db/db.h"
 #include "data/repo/accounts.h"
+#include "data/repo/audit.h"
 #include "data/repo/holdings.h"
 #include "data/repo/notes.h"
 #include "data/repo/quotes.h"
@@ -174,6 +175,20 @@ vek::Result<vek::Unit, std::string> seed(const data::SqliteRepository& repo) {
                             "Cash is above target; trim SPAXX."));
   for (const auto* n : {&thesis, &review})
     VEK_TRY(text_error(repo_ops::save_note(repo, *n, data::stored::AuditActor::User, false)));
+
+  // A few changes of the other actors; one detail names a stored account id right before
+  // a long digit run, as a statement line can.
+  using data::stored::AuditAction;
+  using data::stored::AuditActor;
+  const std::vector<data::stored::AuditEntry> changes = {
+      {0, AuditAction(AuditAction::Kind::Sync), "synced 2 accounts", at(year{2026} / March / 12),
+       AuditActor::Sync},
+      {0, AuditAction(AuditAction::Kind::Import), "imported acct-ira123456789 statement for 2026-02",
+       at(year{2026} / March / 12, hours(22)), AuditActor::Import},
+      {0, AuditAction::custom("tag.create"), "created tag income", at(year{2026} / March / 13),
+       AuditActor::User},
+  };
+  for (const auto& change : changes) VEK_TRY(text_error(repo_ops::append_audit_entry(repo, change)));
   return vek::Unit{};
 }
 

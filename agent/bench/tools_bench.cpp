@@ -1,0 +1,164 @@
+// The first tool bodies end to end, as an agent meets them: one session straight on the
+// agent socket of a server over the generated M portfolio (20,000 transactions) with
+// 1,000 audit rows added, read_portfolio on. Each call is timed from writing its line to
+// reading its answer; p50 and p99 are reported.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "agent/bridge/supervisor.h"
+#include "agent/capabilities.h"
+#include "agent/tests/server_bed.h"
+#include "agent/tools/catalogue.h"
+#include "bench/portfolio.h"
+#include "bench/store.h"
+#include "data/repo/audit.h"
+
+namespace {
+namespace tools_bench_detail {
+
+using Clock = std::chrono::steady_clock;
+using vek::agent::testing::Client;
+
+double percentile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  size_t rank = static_cast<size_t>(q * static_cast<double>(v.size()) + 0.999999);
+  return v[std::clamp<size_t>(rank, 1, v.size()) - 1];
+}
+
+// Audit details as the window writes them, naming accounts and long numbers.
+vek::Result<vek::Unit, std::string> add_audit_rows(vek::data::SqliteRepository& repo,
+                                                   const vek::bench::Portfolio& p) {
+  using vek::data::stored::AuditAction;
+  using vek::data::stored::AuditActor;
+  const AuditActor actors[] = {AuditActor::User, AuditActor::Sync, AuditActor::Import, AuditActor::Agent};
+  for (int i = 0; i < 1000; ++i) {
+    vek::data::stored::AuditEntry e;
+    e.action = AuditAction::custom("bench.change");
+    const auto& account = p.accounts[static_cast<size_t>(i) % p.accounts.size()];
+    e.detail = "updated " + account.id.str() + " from statement 4410" + std::to_string(100000 + i);
+    e.created_at = vek::core::now_utc();
+    e.actor = actors[i % 4];
+    if (auto r = vek::data::repo::append_audit_entry(repo, e); !r) return Err(r.error().fmt());
+  }
+  return vek::Unit{};
+}
+
+struct Server {
+  std::unique_ptr<vek::bench::TempDatabase> db;
+  std::unique_ptr<vek::data::Runtime> runtime = vek::agent::testing::test_runtime();
+  std::shared_ptr<vek::agent::bridge::AgentServerSlot> slot =
+      std::make_shared<vek::agent::bridge::AgentServerSlot>();
+  std::shared_ptr<vek::agent::socket::AgentPresence> presence =
+      std::make_shared<vek::agent::socket::AgentPresence>();
+  std::optional<vek::agent::AgentAccess::Sender> access;
+  std::optional<vek::agent::AgentCapabilities::Sender> caps;
+  std::thread supervisor;
+  std::unique_ptr<Client> client;
+  int next_id = 10;
+};
+
+Server& server() {
+  static Server* s = [] {
+    auto* out = new Server;
+    const auto p = vek::bench::generate(vek::bench::Size::M);
+    auto db = vek::bench::TempDatabase::open();
+    if (!db) std::abort();
+    if (auto written = vek::bench::write_portfolio((*db)->repo(), p); !written) {
+      std::fprintf(stderr, "%s\n", written.error().c_str());
+      std::abort();
+    }
+    if (auto audited = add_audit_rows((*db)->repo(), p); !audited) {
+      std::fprintf(stderr, "%s\n", audited.error().c_str());
+      std::abort();
+    }
+    out->db = std::move(*db);
+    const auto folder = out->db->folder();
+    std::filesystem::create_directory(folder / "agent");
+    std::filesystem::permissions(folder / "agent", std::filesystem::perms::owner_all);
+
+    auto [tx, rx] = vek::agent::AgentAccess::make(false);
+    out->access.emplace(std::move(tx));
+    vek::agent::CapabilitySet on;
+    on.set(vek::agent::Capability::ReadPortfolio, true);
+    auto [caps_tx, caps_rx] = vek::agent::AgentCapabilities::make(on);
+    out->caps.emplace(std::move(caps_tx));
+    vek::agent::bridge::SupervisorInputs in;
+    in.runtime = out->runtime->handle();
+    const auto socket_path = folder / "agent" / "agent.sock";
+    in.socket_path = socket_path;
+    in.database_path = folder / "vek.db";
+    in.benchmark_symbol = "SPY";
+    in.slot = out->slot;
+    in.presence = out->presence;
+    in.activity = std::make_shared<vek::agent::ActivityLog>();
+    in.settings = std::make_shared<vek::agent::AgentSettings>(caps_rx);
+    in.build_router = [](const std::shared_ptr<const vek::agent::AgentContext>& context) {
+      return vek::agent::tools::build_tool_router(context);
+    };
+    out->supervisor = vek::agent::bridge::start_agent_server(std::move(rx), std::move(in));
+    out->access->send(true);
+    if (!out->presence->wait_for([](const auto& pr) { return pr.listening; }, std::chrono::seconds(30)))
+      std::abort();
+    out->client = vek::agent::testing::connect_to(socket_path);
+    if (!out->client || !out->client->send(vek::agent::testing::initialize_line()) ||
+        !out->client->read_line() ||
+        !out->client->send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"))
+      std::abort();
+    return out;
+  }();
+  return *s;
+}
+
+// One tools/call per iteration; a refused call or an error result ends the run.
+void timed_call(benchmark::State& state, const std::string& tool, const std::string& arguments) {
+  Server& s = server();
+  std::vector<double> ms;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string line = R"({"jsonrpc":"2.0","id":)" + std::to_string(s.next_id++) +
+                             R"(,"method":"tools/call","params":{"name":")" + tool + R"(","arguments":)" +
+                             arguments + "}}";
+    const auto t0 = Clock::now();
+    if (!s.client->send(line)) std::abort();
+    auto answer = s.client->read_line(std::chrono::seconds(60));
+    const double took = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    if (!answer || answer->find(R"("isError":true)") != std::string::npos ||
+        answer->find(R"("error":)") != std::string::npos) {
+      std::fprintf(stderr, "%s: %s\n", tool.c_str(), answer ? answer->substr(0, 300).c_str() : "no answer");
+      std::abort();
+    }
+    bytes = answer->size();
+    ms.push_back(took);
+    state.SetIterationTime(took / 1e3);
+  }
+  state.counters["p50_ms"] = percentile(ms, 0.50);
+  state.counters["p99_ms"] = percentile(ms, 0.99);
+  state.counters["answer_bytes"] = static_cast<double>(bytes);
+}
+
+void BM_ListTransactionsDefaultPage(benchmark::State& state) { timed_call(state, "list_transactions", "{}"); }
+BENCHMARK(BM_ListTransactionsDefaultPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+void BM_ListTransactionsFilteredPageOf200(benchmark::State& state) {
+  timed_call(state, "list_transactions", R"({"kinds":["buy"],"start":"2018-01-01","limit":200})");
+}
+BENCHMARK(BM_ListTransactionsFilteredPageOf200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
+
+void BM_GetAuditLog200(benchmark::State& state) { timed_call(state, "get_audit_log", R"({"limit":200})"); }
+BENCHMARK(BM_GetAuditLog200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+}  // namespace tools_bench_detail
+}  // namespace

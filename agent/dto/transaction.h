@@ -1,0 +1,70 @@
+#pragma once
+// The records of list_transactions: one page of the ledger and its paging record.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agent/cursor/cursor.h"
+#include "agent/tools/record.h"
+
+namespace vek::agent::dto {
+
+// The kind words, in the ledger's order of kinds.
+inline constexpr std::array<std::string_view, 8> kTransactionKindWords = {
+    "buy", "sell", "dividend", "split", "interest", "fee", "transfer", "other"};
+
+struct TransactionDto {
+  std::string id;
+  std::string account_id;  // the account's alias
+  std::string security_id;
+  std::optional<std::string> ticker;
+  record::OneOf<kTransactionKindWords> kind;
+  std::string quantity;
+  std::string price;
+  std::string amount;
+  std::optional<std::string> fees;
+  std::string currency;
+  std::string trade_date;
+  std::optional<std::string> settle_date;
+  std::string source;
+
+  static constexpr record::RecordInfo kRecord{
+      "TransactionDto", "vek_agent::dto::TransactionDto",
+      "Transaction data transfer object. `price`, `amount`, and `fees` are in\n`currency`, the security's "
+      "native currency at the time of the trade."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("id", s.id);
+    v.field("account_id", s.account_id);
+    v.field("security_id", s.security_id);
+    v.field("ticker", s.ticker);
+    v.field("kind", s.kind);
+    v.field("quantity", s.quantity);
+    v.field("price", s.price);
+    v.field("amount", s.amount);
+    v.field("fees", s.fees);
+    v.field("currency", s.currency, "ISO 4217 code `price`, `amount`, and `fees` are denominated in.");
+    v.field("trade_date", s.trade_date);
+    v.field("settle_date", s.settle_date);
+    v.field("source", s.source);
+  }
+};
+
+struct TransactionsPageDto {
+  std::vector<TransactionDto> transactions;
+  cursor::PageMeta page;
+
+  static constexpr record::RecordInfo kRecord{
+      "TransactionsPageDto", "vek_agent::dto::TransactionsPageDto",
+      "One page of transactions plus cursor metadata for continuing the scan."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("transactions", s.transactions);
+    v.field("page", s.page);
+  }
+};
+
+}  // namespace vek::agent::dto

@@ -1,0 +1,198 @@
+// list_transactions against a small stored ledger: the filters and their refusals, the
+// page sizes, paging by cursor, and the record each transaction becomes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "agent/alias/alias.h"
+#include "agent/tests/readonly_fixture.h"
+#include "agent/tools/record.h"
+#include "agent/tools/transactions.h"
+
+namespace vek::agent::testing {
+namespace {
+
+using tools::ListTransactionsParams;
+
+const char* const kTransactionsInsert =
+    "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+    "settle_date, source, fees, subtype, iso_currency_code) VALUES ";
+
+std::string money_json(const std::string& amount) {
+  return "'{\"amount\":\"" + amount + "\",\"currency\":\"USD\"}'";
+}
+
+std::string ledger_row(const std::string& id, const std::string& account, const std::string& security,
+                       const std::string& kind, const std::string& date) {
+  return std::string(kTransactionsInsert) + "('" + id + "', '" + account + "', '" + security + "', '" + kind +
+         "', '1', " + money_json("10") + ", " + money_json("-10") + ", '" + date +
+         "', NULL, 'manual', NULL, NULL, 'USD')";
+}
+
+std::string account_row(const std::string& id) {
+  return "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES ('" + id +
+         "', 'Bank', 'brokerage', 'manual', '2024-01-02T10:00:00Z')";
+}
+
+std::string security_row(const std::string& id, const std::string& ticker) {
+  return "INSERT INTO securities (id, ticker, name, security_type, currency, source) VALUES ('" + id + "', " +
+         (ticker.empty() ? std::string("NULL") : "'" + ticker + "'") + ", '" + id +
+         "', 'stock', 'USD', 'manual')";
+}
+
+// Newest first: t6, t5 (same day, id descending), t4, t3, t2, t1.
+std::vector<std::string> small_ledger() {
+  return {account_row("a1"),
+          account_row("a2"),
+          security_row("S-AAPL", "AAPL"),
+          security_row("S-VTI", "VTI"),
+          security_row("S-BOND", ""),
+          ledger_row("t1", "a1", "S-AAPL", "buy", "2024-01-10"),
+          ledger_row("t2", "a1", "S-AAPL", "dividend", "2024-02-10"),
+          ledger_row("t3", "a2", "S-VTI", "buy", "2024-03-10"),
+          ledger_row("t4", "a2", "S-VTI", "sell", "2024-04-10"),
+          ledger_row("t5", "a1", "S-BOND", "interest", "2024-05-10"),
+          ledger_row("t6", "a2", "S-AAPL", "fee", "2024-05-10")};
+}
+
+std::vector<std::string> ids_of(const dto::TransactionsPageDto& page) {
+  std::vector<std::string> ids;
+  for (const auto& t : page.transactions) ids.push_back(t.id);
+  return ids;
+}
+
+// Parameters with only what `set` gives them.
+template <class Set>
+ListTransactionsParams with(Set set) {
+  ListTransactionsParams p;
+  set(p);
+  return p;
+}
+
+struct FilterCase {
+  const char* name;
+  ListTransactionsParams params;
+  std::vector<std::string> ids = {};  // when it succeeds
+  ErrorCode code = ErrorCode::InvalidParams;
+  std::string message = {};  // empty: succeeds
+};
+
+TEST(ListTransactions, FiltersNarrowTheLedgerAndRefuseWhatNamesNothing) {
+  ReadOnlyDb db;
+  db.exec_all(small_ledger());
+  const std::string kinds_expected = "expected one of buy,sell,dividend,split,interest,fee,transfer,other";
+  std::vector<FilterCase> cases = {
+      {"no filter", {}, {"t6", "t5", "t4", "t3", "t2", "t1"}},
+      {"account alias", with([&](ListTransactionsParams& p) { p.account_id = alias::account_alias("a1"); }), {"t5", "t2", "t1"}},
+      {"stored account id", with([&](ListTransactionsParams& p) { p.account_id = "a1"; }), {}, ErrorCode::NotFound, "no account with id 'a1'"},
+      {"ticker in lower case", with([&](ListTransactionsParams& p) { p.ticker = "aapl"; }), {"t6", "t2", "t1"}},
+      {"unknown ticker", with([&](ListTransactionsParams& p) { p.ticker = "MSFT"; }), {}, ErrorCode::NotFound, "no security with ticker 'MSFT'"},
+      {"kinds in any case", with([&](ListTransactionsParams& p) { p.kinds = std::vector<std::string>{"BUY", "Sell", "buy"}; }), {"t4", "t3", "t1"}},
+      {"no kinds", with([&](ListTransactionsParams& p) { p.kinds = std::vector<std::string>{}; }), {}},
+      {"unknown kind", with([&](ListTransactionsParams& p) { p.kinds = std::vector<std::string>{"buy", "Bogus"}; }), {}, ErrorCode::InvalidParams,
+       "invalid kind 'Bogus', " + kinds_expected},
+      {"date window inclusive", with([&](ListTransactionsParams& p) { p.start = "2024-03-10"; p.end = "2024-04-10"; }), {"t4", "t3"}},
+      {"start after end", with([&](ListTransactionsParams& p) { p.start = "2024-04-10"; p.end = "2024-03-10"; }), {}},
+      {"impossible start", with([&](ListTransactionsParams& p) { p.start = "2024-02-30"; }), {}, ErrorCode::InvalidParams,
+       "invalid date '2024-02-30', expected YYYY-MM-DD"},
+      {"bad end", with([&](ListTransactionsParams& p) { p.end = "10/04/2024"; }), {}, ErrorCode::InvalidParams,
+       "invalid date '10/04/2024', expected YYYY-MM-DD"},
+      {"filters together", with([&](ListTransactionsParams& p) { p.account_id = alias::account_alias("a2"); p.ticker = "AAPL"; }), {"t6"}},
+      {"limit 0 gives one", with([&](ListTransactionsParams& p) { p.limit = 0u; }), {"t6"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = tools::list_transactions_body(db.pool(), c.params);
+    if (!c.message.empty()) {
+      ASSERT_FALSE(page.ok());
+      EXPECT_EQ(page.error().code, c.code);
+      EXPECT_EQ(page.error().message, c.message);
+      EXPECT_FALSE(page.error().retryable);
+      continue;
+    }
+    ASSERT_TRUE(page.ok()) << page.error().message;
+    EXPECT_EQ(ids_of(*page), c.ids);
+  }
+}
+
+TEST(ListTransactions, PageSizesAreClampedToTwoHundred) {
+  ReadOnlyDb db;
+  std::vector<std::string> rows = {account_row("a1"), security_row("S-AAPL", "AAPL")};
+  for (int i = 0; i < 250; ++i) rows.push_back(ledger_row("t" + std::to_string(1000 + i), "a1", "S-AAPL", "buy", "2024-01-10"));
+  db.exec_all(rows);
+  for (auto [limit, expected] : std::vector<std::pair<std::optional<uint32_t>, size_t>>{
+           {std::nullopt, 50}, {199u, 199}, {200u, 200}, {500u, 200}}) {
+    auto page = tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) { p.limit = limit; }));
+    ASSERT_TRUE(page.ok());
+    EXPECT_EQ(page->transactions.size(), expected);
+    EXPECT_TRUE(page->page.truncated);
+  }
+}
+
+TEST(ListTransactions, TheCursorOfThePageEndContinuesAfterItAndNothingElse) {
+  ReadOnlyDb db;
+  db.exec_all(small_ledger());
+  std::vector<std::vector<std::string>> pages;
+  std::optional<std::string> cursor;
+  std::optional<std::string> cursor_of_t5;
+  do {
+    auto page = tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) { p.limit = 2u; p.cursor = cursor; }));
+    ASSERT_TRUE(page.ok()) << page.error().message;
+    pages.push_back(ids_of(*page));
+    EXPECT_EQ(page->page.truncated, page->page.next_cursor.has_value());
+    if (!cursor_of_t5) cursor_of_t5 = page->page.next_cursor;
+    cursor = page->page.next_cursor;
+  } while (cursor);
+  EXPECT_EQ(pages, (std::vector<std::vector<std::string>>{{"t6", "t5"}, {"t4", "t3"}, {"t2", "t1"}}));
+
+  // The cursor names a transaction, not a position: under another filter that keeps it,
+  // the next page starts right after it; one that drops it refuses the cursor.
+  auto buys = tools::list_transactions_body(
+      db.pool(), with([&](ListTransactionsParams& p) { p.kinds = std::vector<std::string>{"interest", "buy"}; p.cursor = cursor_of_t5; }));
+  ASSERT_TRUE(buys.ok());
+  EXPECT_EQ(ids_of(*buys), (std::vector<std::string>{"t3", "t1"}));
+  const std::string mismatch = "cursor does not match the current result set; retry without a cursor";
+  for (const auto& params : std::vector<ListTransactionsParams>{
+           with([&](ListTransactionsParams& p) { p.kinds = std::vector<std::string>{"sell"}; p.cursor = cursor_of_t5; }),
+           with([&](ListTransactionsParams& p) { p.kinds = std::vector<std::string>{}; p.cursor = cursor_of_t5; }),
+           with([&](ListTransactionsParams& p) { p.cursor = cursor::encode_pair("2024-05-10", "t-gone"); }),
+           with([&](ListTransactionsParams& p) { p.cursor = cursor::encode_pair("2024-05-11", "t5"); })}) {
+    auto refused = tools::list_transactions_body(db.pool(), params);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, mismatch);
+  }
+  auto last = tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) { p.cursor = cursor::encode_pair("2024-01-10", "t1"); }));
+  ASSERT_TRUE(last.ok());
+  EXPECT_TRUE(last->transactions.empty());
+  EXPECT_EQ(last->page, cursor::PageMeta{});
+  auto garbage = tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) { p.cursor = "a+b="; }));
+  ASSERT_FALSE(garbage.ok());
+  EXPECT_EQ(garbage.error().message, "invalid cursor encoding");
+}
+
+TEST(ListTransactions, ARecordKeepsStoredScalesAndWritesEmptyValuesAsNull) {
+  ReadOnlyDb db;
+  db.exec_all({account_row("a1"), security_row("S-AAPL", "AAPL"),
+               std::string(kTransactionsInsert) + "('t1', 'a1', 'S-AAPL', 'buy', '3', " + money_json("10.50") +
+                   ", " + money_json("-31.50") + ", '2024-01-10', '2024-01-12', 'csv', " + money_json("0.99") +
+                   ", NULL, 'USD')",
+               std::string(kTransactionsInsert) + "('t0', 'a1', 'S-GONE', 'split', '-3', " + money_json("0") +
+                   ", " + money_json("0") + ", '2024-01-09', NULL, 'manual', NULL, NULL, 'USD')"});
+  auto page = tools::list_transactions_body(db.pool(), {});
+  ASSERT_TRUE(page.ok());
+  auto value = record::record_value(*page);
+  ASSERT_TRUE(value.ok());
+  const std::string alias = alias::account_alias("a1");
+  EXPECT_EQ(to_json_text(*value),
+            R"({"page":{"next_cursor":null,"truncated":false},"transactions":[)"
+            R"({"account_id":")" + alias + R"(","amount":"-31.50","currency":"USD","fees":"0.99","id":"t1",)"
+            R"("kind":"buy","price":"10.50","quantity":"3","security_id":"S-AAPL","settle_date":"2024-01-12",)"
+            R"("source":"csv","ticker":"AAPL","trade_date":"2024-01-10"},)"
+            R"({"account_id":")" + alias + R"(","amount":"0","currency":"USD","fees":null,"id":"t0",)"
+            R"("kind":"split","price":"0","quantity":"-3","security_id":"S-GONE","settle_date":null,)"
+            R"("source":"manual","ticker":null,"trade_date":"2024-01-09"}]})");
+}
+
+}  // namespace
+}  // namespace vek::agent::testing
