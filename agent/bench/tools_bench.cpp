@@ -1,7 +1,8 @@
-// The first tool bodies end to end, as an agent meets them: one session straight on the
-// agent socket of a server over the generated M portfolio (20,000 transactions) with
-// 1,000 audit rows added, read_portfolio on. Each call is timed from writing its line to
-// reading its answer; p50 and p99 are reported.
+// The stored-data tool bodies end to end, as an agent meets them: one session straight on
+// the agent socket of a server over the generated M portfolio (20,000 transactions) with
+// 1,000 audit rows, the fundamentals of a real SEC company-facts answer under SNOW with
+// 5,000 daily bars, and 2,000 filings under FILE; read_portfolio and research on. Each
+// call is timed from writing its line to reading its answer; p50 and p99 are reported.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,11 +18,14 @@
 
 #include "agent/bridge/supervisor.h"
 #include "agent/capabilities.h"
+#include "agent/tests/harness/company_facts.h"
 #include "agent/tests/server_bed.h"
 #include "agent/tools/catalogue.h"
 #include "bench/portfolio.h"
 #include "bench/store.h"
 #include "data/repo/audit.h"
+#include "data/repo/prices.h"
+#include "data/stored/error.h"
 
 namespace {
 namespace tools_bench_detail {
@@ -53,6 +57,44 @@ vek::Result<vek::Unit, std::string> add_audit_rows(vek::data::SqliteRepository& 
   return vek::Unit{};
 }
 
+// Weekday bars back from the day before the harness's own, so SNOW has 5,000 in all.
+vek::Result<vek::Unit, std::string> add_older_bars(vek::data::SqliteRepository& repo, size_t wanted) {
+  using namespace std::chrono;
+  auto stored = vek::data::repo::load_recent_prices(repo, vek::core::SecurityId("SNOW"), 100000);
+  if (!stored || stored->empty()) return Err(std::string("no SNOW bars"));
+  std::vector<vek::core::PriceBar> bars;
+  sys_days day = floor<days>(stored->back().ts) - days(1);
+  for (size_t have = stored->size(); have + bars.size() < wanted; day -= days(1)) {
+    if (weekday(day) == Saturday || weekday(day) == Sunday) continue;
+    vek::core::PriceBar b = stored->back();
+    b.ts = day + hours(21);
+    b.close = b.open = b.high = b.low = vek::core::Decimal(100 + static_cast<int64_t>(bars.size() % 40));
+    bars.push_back(std::move(b));
+  }
+  if (auto r = vek::data::repo::store_bars(repo, bars); !r) return Err(r.error().fmt());
+  return vek::Unit{};
+}
+
+vek::Result<vek::Unit, std::string> add_filings(vek::data::SqliteRepository& repo, int count) {
+  using namespace std::chrono;
+  auto written = repo.with_transaction([&](vek::data::sql::Connection& conn)
+                                           -> vek::data::repo::RepoResult<vek::Unit> {
+    for (int i = 0; i < count; ++i) {
+      const auto filed = year_month_day(sys_days(year{2000} / January / 3) + days(i * 3));
+      const char* forms[] = {"10-K", "10-Q", "10-Q", "8-K", "DEF 14A", "S-1", "10-Q/A"};
+      auto r = conn.execute(
+          "INSERT INTO filings (symbol, accession, cik, form, filing_date, report_date, primary_document, "
+          "description) VALUES ('FILE', ?, 1234567, ?, ?, NULL, 'doc.htm', 'report')",
+          {"0001234567-" + std::to_string(10 + i / 1000) + "-" + std::to_string(100000 + i),
+           std::string(forms[i % 7]), vek::core::format_date(filed)});
+      if (!r) return Err(vek::data::stored::Error(r.error()));
+    }
+    return vek::Unit{};
+  });
+  if (!written) return Err(written.error().fmt());
+  return vek::Unit{};
+}
+
 struct Server {
   std::unique_ptr<vek::bench::TempDatabase> db;
   std::unique_ptr<vek::data::Runtime> runtime = vek::agent::testing::test_runtime();
@@ -77,9 +119,17 @@ Server& server() {
       std::fprintf(stderr, "%s\n", written.error().c_str());
       std::abort();
     }
-    if (auto audited = add_audit_rows((*db)->repo(), p); !audited) {
-      std::fprintf(stderr, "%s\n", audited.error().c_str());
-      std::abort();
+    for (auto added :
+         {add_audit_rows((*db)->repo(), p),
+          vek::agent::harness::seed_company_facts(
+              (*db)->repo(),
+              std::filesystem::path(VEK_AGENT_TEST_DATA_DIR) / "sec/companyfacts-CIK0001640147.json", "SNOW",
+              1640147, vek::core::now_utc()),
+          add_older_bars((*db)->repo(), 5000), add_filings((*db)->repo(), 2000)}) {
+      if (!added) {
+        std::fprintf(stderr, "%s\n", added.error().c_str());
+        std::abort();
+      }
     }
     out->db = std::move(*db);
     const auto folder = out->db->folder();
@@ -90,6 +140,7 @@ Server& server() {
     out->access.emplace(std::move(tx));
     vek::agent::CapabilitySet on;
     on.set(vek::agent::Capability::ReadPortfolio, true);
+    on.set(vek::agent::Capability::Research, true);
     auto [caps_tx, caps_rx] = vek::agent::AgentCapabilities::make(on);
     out->caps.emplace(std::move(caps_tx));
     vek::agent::bridge::SupervisorInputs in;
@@ -159,6 +210,48 @@ BENCHMARK(BM_ListTransactionsFilteredPageOf200)
 
 void BM_GetAuditLog200(benchmark::State& state) { timed_call(state, "get_audit_log", R"({"limit":200})"); }
 BENCHMARK(BM_GetAuditLog200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+void BM_GetFinancialsAllViews(benchmark::State& state) {
+  timed_call(state, "get_financials",
+             R"({"ticker":"SNOW","freq":"quarterly","view":["statements","growth","margins","multiples"]})");
+}
+BENCHMARK(BM_GetFinancialsAllViews)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+// Every page of 50 from the newest filing to the oldest: 40 calls per iteration.
+void BM_ListFilingsPagingThrough2000(benchmark::State& state) {
+  Server& s = server();
+  std::vector<double> ms;
+  for (auto _ : state) {
+    std::optional<std::string> cursor;
+    size_t pages = 0;
+    const auto t0 = Clock::now();
+    do {
+      std::string args = R"({"ticker":"file","limit":50)";
+      if (cursor) args += R"(,"cursor":")" + *cursor + "\"";
+      args += "}";
+      const std::string line = R"({"jsonrpc":"2.0","id":)" + std::to_string(s.next_id++) +
+                               R"(,"method":"tools/call","params":{"name":"list_filings","arguments":)" +
+                               args + "}}";
+      const auto c0 = Clock::now();
+      if (!s.client->send(line)) std::abort();
+      auto answer = s.client->read_line(std::chrono::seconds(60));
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - c0).count());
+      if (!answer || answer->find(R"("isError":true)") != std::string::npos) std::abort();
+      ++pages;
+      cursor.reset();
+      const std::string key = R"("next_cursor":")";
+      if (const size_t at = answer->find(key); at != std::string::npos) {
+        const size_t from = at + key.size();
+        cursor = answer->substr(from, answer->find('"', from) - from);
+      }
+    } while (cursor);
+    if (pages != 40) std::abort();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  state.counters["page_p50_ms"] = percentile(ms, 0.50);
+  state.counters["page_p99_ms"] = percentile(ms, 0.99);
+}
+BENCHMARK(BM_ListFilingsPagingThrough2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace tools_bench_detail
 }  // namespace

@@ -49,7 +49,8 @@ struct PeriodDto {
   static constexpr record::RecordInfo kRecord{
       "PeriodDto", "vek_agent::dto::financials::PeriodDto",
       "One reported statement period, with the provenance an agent needs to\ncite it: which source reported "
-      "it, and \u2014 for EDGAR-sourced periods \u2014 the\naccession number and the filing's SEC index page."};
+      "it, and \u2014 for EDGAR-sourced periods \u2014 the\naccession number and the filing's SEC index "
+      "page."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("period_end", s.period_end, "Fiscal period end (statement date, not filing date), YYYY-MM-DD.");
@@ -60,9 +61,10 @@ struct PeriodDto {
     v.field("operating_income", s.operating_income);
     v.field("net_income", s.net_income);
     v.field("ebitda", s.ebitda, "EBITDA, reported or derived \u2014 see `ebitda_is_derived`.");
-    v.field("ebitda_is_derived", s.ebitda_is_derived,
-            "True when `ebitda` is `operating_income + dep_amort` rather than a\nreported figure. Never cite a "
-            "derived EBITDA as reported.");
+    v.field(
+        "ebitda_is_derived", s.ebitda_is_derived,
+        "True when `ebitda` is `operating_income + dep_amort` rather than a\nreported figure. Never cite a "
+        "derived EBITDA as reported.");
     v.field("dep_amort", s.dep_amort);
     v.field("eps_diluted", s.eps_diluted);
     v.field("shares_diluted", s.shares_diluted);
@@ -72,9 +74,10 @@ struct PeriodDto {
     v.field("fcf", s.fcf);
     v.field("source", s.source, "`yahoo` or `edgar`.");
     v.field("accession", s.accession, "SEC accession number, for EDGAR-sourced periods.");
-    v.field("filing_url", s.filing_url,
-            "The filing's SEC index page, when the accession and the registrant's\nCIK are both known. Fetch it "
-            "with your own web tools \u2014 Vek serves the\nindex only and never retrieves document bodies.");
+    v.field(
+        "filing_url", s.filing_url,
+        "The filing's SEC index page, when the accession and the registrant's\nCIK are both known. Fetch it "
+        "with your own web tools \u2014 Vek serves the\nindex only and never retrieves document bodies.");
   }
 };
 
@@ -112,9 +115,10 @@ struct GrowthMetricDto {
     v.field("yoy", s.yoy,
             "Year-over-year change per point, as a fraction. Points with no\neligible comparison (not enough "
             "history, or a non-positive prior)\nare omitted rather than reported as zero.");
-    v.field("cagr_1y", s.cagr_1y,
-            "Compound annual growth rate over 1, 3, and 5 years, as fractions.\nA window the history does not "
-            "actually cover is absent, never\nsilently clamped to the oldest point.");
+    v.field(
+        "cagr_1y", s.cagr_1y,
+        "Compound annual growth rate over 1, 3, and 5 years, as fractions.\nA window the history does not "
+        "actually cover is absent, never\nsilently clamped to the oldest point.");
     v.field("cagr_3y", s.cagr_3y);
     v.field("cagr_5y", s.cagr_5y);
   }
@@ -159,7 +163,8 @@ struct MultipleDto {
     v.field("p25", s.p25, "25th percentile of the sampled history.");
     v.field("median", s.median);
     v.field("p75", s.p75, "75th percentile of the sampled history.");
-    v.field("percentile_rank", s.percentile_rank, "Where `current` ranks within its own sampled history, 0-100.");
+    v.field("percentile_rank", s.percentile_rank,
+            "Where `current` ranks within its own sampled history, 0-100.");
   }
 };
 
@@ -172,8 +177,9 @@ struct TevBridgeDto {
   OptionalDecimal tev;
   vek::core::Date as_of{};
 
-  static constexpr record::RecordInfo kRecord{"TevBridgeDto", "vek_agent::dto::financials::TevBridgeDto",
-                                              "The market-cap-to-enterprise-value bridge at the latest close."};
+  static constexpr record::RecordInfo kRecord{
+      "TevBridgeDto", "vek_agent::dto::financials::TevBridgeDto",
+      "The market-cap-to-enterprise-value bridge at the latest close."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     v.field("price", s.price);
@@ -181,8 +187,7 @@ struct TevBridgeDto {
     v.field("market_cap", s.market_cap);
     v.field("total_debt", s.total_debt);
     v.field("cash", s.cash);
-    v.field("tev", s.tev,
-            "`market_cap + total_debt - cash`, treating a missing debt or cash\nline as zero.");
+    v.field("tev", s.tev, "`market_cap + total_debt - cash`, treating a missing debt or cash\nline as zero.");
     v.field("as_of", s.as_of);
   }
 };
@@ -214,9 +219,9 @@ struct FinancialsDto {
   std::optional<record::OneOf<kCoverageWords>> coverage;
   bool stale = true;
 
-  static constexpr record::RecordInfo kRecord{
-      "FinancialsDto", "vek_agent::dto::financials::FinancialsDto",
-      "`get_financials` output. Views the caller did not request are absent;\n`views` reports what was served."};
+  static constexpr record::RecordInfo kRecord{"FinancialsDto", "vek_agent::dto::financials::FinancialsDto",
+                                              "`get_financials` output. Views the caller did not request are "
+                                              "absent;\n`views` reports what was served."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
     using record::Absent;
@@ -230,7 +235,8 @@ struct FinancialsDto {
     v.field("views", s.views, "Per-view outcome, in the registry's declaration order.");
     v.field("fetched_at", s.fetched_at, "When the fundamentals sweep last refreshed this ticker.");
     v.field("coverage", s.coverage,
-            "Sweep coverage marker: `full`, `partial`, or `none`. `none` is a\ndeliberate negative-cache entry for "
+            "Sweep coverage marker: `full`, `partial`, or `none`. `none` is a\ndeliberate negative-cache "
+            "entry for "
             "a security with no income\nstatement (an ETF, a money-market fund), not a fetch failure.");
     v.field("stale", s.stale, "True when the stored history is past the sweep's staleness window.");
   }

@@ -31,15 +31,24 @@ TEST(RedactDetail, AccountIdsBecomeAliasesAndOtherLongDigitRunsAreMasked) {
   };
   const auto a = [](const char* id) { return alias::account_alias(id); };
   const std::vector<Case> cases = {
-      {"no id: long runs masked, short kept", {"acct-x"}, "moved 123456789 of 1234", "moved ****6789 of 1234"},
+      {"no id: long runs masked, short kept",
+       {"acct-x"},
+       "moved 123456789 of 1234",
+       "moved ****6789 of 1234"},
       {"an id inside a word", {"IRA7"}, "xIRA7y", "x" + a("IRA7") + "y"},
       {"the same id twice", {"IRA7"}, "IRA7->IRA7", a("IRA7") + "->" + a("IRA7")},
-      {"two different ids", {"brokerage-1", "ira-2"}, "from ira-2 to brokerage-1",
+      {"two different ids",
+       {"brokerage-1", "ira-2"},
+       "from ira-2 to brokerage-1",
        "from " + a("ira-2") + " to " + a("brokerage-1")},
-      {"an id that holds a long digit run", {"990012345"}, "acct 990012345 card 5551234567",
+      {"an id that holds a long digit run",
+       {"990012345"},
+       "acct 990012345 card 5551234567",
        "acct " + a("990012345") + " card ****4567"},
       {"a digit run touching an id is masked on its own", {"ID77"}, "ID77123456", a("ID77") + "****3456"},
-      {"the longer of two prefixed ids first", {"12345678", "1234"}, "12345678 and 1234",
+      {"the longer of two prefixed ids first",
+       {"12345678", "1234"},
+       "12345678 and 1234",
        a("12345678") + " and " + a("1234")},
       {"an id not on the list is only masked", {"a1"}, "old 5550001111", "old ****1111"},
   };
@@ -53,8 +62,8 @@ const char* const kAuditInsert = "INSERT INTO audit_log (id, action, detail, cre
 
 std::string audit_row(int id, const std::string& action, const std::string& detail, const std::string& actor,
                       const std::string& at = "2024-03-01T10:00:00Z") {
-  return std::string(kAuditInsert) + "(" + std::to_string(id) + ", '" + action + "', '" + detail + "', '" + at +
-         "', '" + actor + "')";
+  return std::string(kAuditInsert) + "(" + std::to_string(id) + ", '" + action + "', '" + detail + "', '" +
+         at + "', '" + actor + "')";
 }
 
 std::vector<int64_t> ids_of(const dto::AuditLogDto& log) {
@@ -67,14 +76,16 @@ class AuditLogTool : public ::testing::Test {
  protected:
   void SetUp() override {
     db.exec("DELETE FROM audit_log");
-    db.exec("INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
-            "('7700123456', 'Bank', 'brokerage', 'manual', '2024-01-02T10:00:00Z')");
+    db.exec(
+        "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
+        "('7700123456', 'Bank', 'brokerage', 'manual', '2024-01-02T10:00:00Z')");
   }
   ReadOnlyDb db;
 };
 
 TEST_F(AuditLogTool, TheActorFilterTakesTheFourWordsInAnyCaseAndRefusesTheRest) {
-  db.exec_all({audit_row(1, "sync", "s", "sync"), audit_row(2, "custom:agent.connected", "vek-conformance", "agent"),
+  db.exec_all({audit_row(1, "sync", "s", "sync"),
+               audit_row(2, "custom:agent.connected", "vek-conformance", "agent"),
                audit_row(3, "custom:tag.create", "t", "user"), audit_row(4, "import", "i", "Agent"),
                audit_row(5, "custom:note.save", "n", "agent")});
   struct Case {
@@ -108,9 +119,10 @@ TEST_F(AuditLogTool, TheActorFilterTakesTheFourWordsInAnyCaseAndRefusesTheRest) 
 }
 
 TEST_F(AuditLogTool, EntriesCarryTheBareActionUtcTimeAndRedactedDetail) {
-  db.exec_all({audit_row(1, "custom:", "moved 7700123456 and 123456789", "user", "2024-03-01 10:00:00.5+02:00"),
-               audit_row(2, "custom:agent.connected", "vek-conformance", "agent", "2024-03-01T10:00:00Z"),
-               audit_row(3, "account_created", "1234", "sync", "2024-03-01T10:00:00.000001-01:30")});
+  db.exec_all(
+      {audit_row(1, "custom:", "moved 7700123456 and 123456789", "user", "2024-03-01 10:00:00.5+02:00"),
+       audit_row(2, "custom:agent.connected", "vek-conformance", "agent", "2024-03-01T10:00:00Z"),
+       audit_row(3, "account_created", "1234", "sync", "2024-03-01T10:00:00.000001-01:30")});
   auto log = tools::get_audit_log_body(db.pool(), {});
   ASSERT_TRUE(log.ok()) << log.error().message;
   ASSERT_EQ(log->entries.size(), 3u);
@@ -131,16 +143,22 @@ TEST_F(AuditLogTool, LimitsClampAndTheActorFilterLooksAtTenPagesOnly) {
   // Ids 1..300: agent rows at 1..3, everything newer is the user's.
   for (int id = 1; id <= 300; ++id) rows.push_back(audit_row(id, "sync", "x", id <= 3 ? "agent" : "user"));
   db.exec_all(rows);
-  for (auto [limit, count] : std::vector<std::pair<std::optional<uint32_t>, size_t>>{
-           {std::nullopt, 50}, {0u, 1}, {1000u, 200}}) {
+  for (auto [limit, count] :
+       std::vector<std::pair<std::optional<uint32_t>, size_t>>{{std::nullopt, 50}, {0u, 1}, {1000u, 200}}) {
     auto log = tools::get_audit_log_body(db.pool(), with([&](GetAuditLogParams& p) { p.limit = limit; }));
     ASSERT_TRUE(log.ok());
     EXPECT_EQ(log->entries.size(), count);
   }
-  auto near = tools::get_audit_log_body(db.pool(), with([](GetAuditLogParams& p) { p.limit = 5u; p.actor = "agent"; }));
+  auto near = tools::get_audit_log_body(db.pool(), with([](GetAuditLogParams& p) {
+                                          p.limit = 5u;
+                                          p.actor = "agent";
+                                        }));
   ASSERT_TRUE(near.ok());
   EXPECT_TRUE(near->entries.empty());  // the 50 newest rows hold no agent row
-  auto wide = tools::get_audit_log_body(db.pool(), with([](GetAuditLogParams& p) { p.limit = 30u; p.actor = "agent"; }));
+  auto wide = tools::get_audit_log_body(db.pool(), with([](GetAuditLogParams& p) {
+                                          p.limit = 30u;
+                                          p.actor = "agent";
+                                        }));
   ASSERT_TRUE(wide.ok());
   EXPECT_EQ(ids_of(*wide), (std::vector<int64_t>{3, 2, 1}));
 }

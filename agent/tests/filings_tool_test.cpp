@@ -57,17 +57,25 @@ TEST(ListFilings, FamiliesDatesAndTickerNarrowTheIndex) {
   };
   const std::vector<Case> cases = {
       {"every family by default", filings_params([](auto&) {}), {"8", "7", "6", "5", "4", "3", "2", "1"}},
-      {"lower case and blanks around the ticker", filings_params([](auto& p) { p.ticker = " aapl "; }),
+      {"lower case and blanks around the ticker",
+       filings_params([](auto& p) { p.ticker = " aapl "; }),
        {"8", "7", "6", "5", "4", "3", "2", "1"}},
       {"annual keeps amendments; a lower-case form is other",
-       filings_params([](auto& p) { p.families = std::vector<std::string>{"annual"}; }), {"2", "1"}},
+       filings_params([](auto& p) { p.families = std::vector<std::string>{"annual"}; }),
+       {"2", "1"}},
       {"proxy with its amendment",
-       filings_params([](auto& p) { p.families = std::vector<std::string>{"proxy", "proxy"}; }), {"6", "5"}},
+       filings_params([](auto& p) {
+         p.families = std::vector<std::string>{"proxy", "proxy"};
+       }),
+       {"6", "5"}},
       {"other", filings_params([](auto& p) { p.families = std::vector<std::string>{"other"}; }), {"8", "7"}},
-      {"an empty list is every family", filings_params([](auto& p) { p.families = std::vector<std::string>{}; }),
+      {"an empty list is every family",
+       filings_params([](auto& p) { p.families = std::vector<std::string>{}; }),
        {"8", "7", "6", "5", "4", "3", "2", "1"}},
       {"a family in another case",
-       filings_params([](auto& p) { p.families = std::vector<std::string>{"quarterly", "Annual"}; }),
+       filings_params([](auto& p) {
+         p.families = std::vector<std::string>{"quarterly", "Annual"};
+       }),
        {},
        "unknown families value 'Annual'; accepted: annual, quarterly, current, proxy, other"},
       {"one day", filings_params([](auto& p) { p.start = p.end = "2024-03-05"; }), {"3"}},
@@ -77,7 +85,9 @@ TEST(ListFilings, FamiliesDatesAndTickerNarrowTheIndex) {
          p.end = "2024-01-01";
        }),
        {}},
-      {"bad date", filings_params([](auto& p) { p.end = "2024/03/05"; }), {},
+      {"bad date",
+       filings_params([](auto& p) { p.end = "2024/03/05"; }),
+       {},
        "invalid date '2024/03/05', expected YYYY-MM-DD"},
       {"limit 0 gives one", filings_params([](auto& p) { p.limit = 0u; }), {"8"}},
   };
@@ -114,40 +124,44 @@ TEST(ListFilings, PagesOfTwentyFiveAtMostFiftyFollowTheCursor) {
   std::vector<std::string> rows;
   for (int i = 0; i < 60; ++i) {
     const int day = 1 + i % 28, month = 1 + i / 28;
-    rows.push_back(filing_row("0000320193-24-" + std::to_string(100000 + i), "8-K",
-                              "2024-0" + std::to_string(month) + (day < 10 ? "-0" : "-") + std::to_string(day)));
+    rows.push_back(
+        filing_row("0000320193-24-" + std::to_string(100000 + i), "8-K",
+                   "2024-0" + std::to_string(month) + (day < 10 ? "-0" : "-") + std::to_string(day)));
   }
   db.exec_all(rows);
   auto first = tools::list_filings_body(db.pool(), filings_params([](auto&) {}));
   ASSERT_TRUE(first.ok());
   EXPECT_EQ(first->filings.size(), 25u);
   ASSERT_TRUE(first->page.truncated);
-  auto next = tools::list_filings_body(db.pool(), filings_params([&](auto& p) { p.cursor = first->page.next_cursor; }));
+  auto next = tools::list_filings_body(db.pool(),
+                                       filings_params([&](auto& p) { p.cursor = first->page.next_cursor; }));
   ASSERT_TRUE(next.ok());
   EXPECT_EQ(next->filings.front().accession, "0000320193-24-100034");  // right after the 25th newest
   auto widest = tools::list_filings_body(db.pool(), filings_params([](auto& p) { p.limit = 100u; }));
   ASSERT_TRUE(widest.ok());
   EXPECT_EQ(widest->filings.size(), 50u);
   auto stale = tools::list_filings_body(db.pool(), filings_params([&](auto& p) {
-    p.families = std::vector<std::string>{"annual"};
-    p.cursor = first->page.next_cursor;
-  }));
+                                          p.families = std::vector<std::string>{"annual"};
+                                          p.cursor = first->page.next_cursor;
+                                        }));
   ASSERT_FALSE(stale.ok());
   EXPECT_EQ(stale.error().message, "cursor does not match the current result set; retry without a cursor");
 }
 
 TEST(ListFilings, LinksPointIntoTheArchiveFolderOfTheAccession) {
   ReadOnlyDb db;
-  db.exec("INSERT INTO filings (symbol, accession, cik, form, filing_date, report_date, primary_document, "
-          "description) VALUES ('XYZ', '0001234567-24-000012', 1234567, '10-Q', '2024-05-01', '2024-03-31', "
-          "'doc.htm', 'Quarterly report')");
+  db.exec(
+      "INSERT INTO filings (symbol, accession, cik, form, filing_date, report_date, primary_document, "
+      "description) VALUES ('XYZ', '0001234567-24-000012', 1234567, '10-Q', '2024-05-01', '2024-03-31', "
+      "'doc.htm', 'Quarterly report')");
   auto out = tools::list_filings_body(db.pool(), filings_params([](auto& p) { p.ticker = "xyz"; }));
   ASSERT_TRUE(out.ok());
   ASSERT_EQ(out->filings.size(), 1u);
   const auto& f = out->filings[0];
   EXPECT_EQ(f.document_url, "https://www.sec.gov/Archives/edgar/data/1234567/000123456724000012/doc.htm");
-  EXPECT_EQ(f.index_url,
-            "https://www.sec.gov/Archives/edgar/data/1234567/000123456724000012/0001234567-24-000012-index.htm");
+  EXPECT_EQ(
+      f.index_url,
+      "https://www.sec.gov/Archives/edgar/data/1234567/000123456724000012/0001234567-24-000012-index.htm");
   EXPECT_EQ(f.family.text, "quarterly");
   EXPECT_EQ(f.report_date, "2024-03-31");
   EXPECT_EQ(f.description, "Quarterly report");

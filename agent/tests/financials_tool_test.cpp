@@ -38,9 +38,9 @@ std::string period_row(const std::string& symbol, const std::string& freq, const
   return "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, revenue, gross_profit, "
          "net_income, shares_diluted, total_debt, cash_and_equivalents, total_equity, operating_income, "
          "dep_amort, source, accession, fetched_at) VALUES ('" +
-         symbol + "', '" + freq + "', '" + end + "', 'P" + end.substr(0, 4) + "', " + revenue + ", " + revenue +
-         ", " + net_income + ", " + shares + ", " + debt + ", " + cash + ", '500', '30', '5', '" + source +
-         "', " + accession + ", '2025-01-01T00:00:00Z')";
+         symbol + "', '" + freq + "', '" + end + "', 'P" + end.substr(0, 4) + "', " + revenue + ", " +
+         revenue + ", " + net_income + ", " + shares + ", " + debt + ", " + cash + ", '500', '30', '5', '" +
+         source + "', " + accession + ", '2025-01-01T00:00:00Z')";
 }
 
 std::string quoted(const std::string& v) { return "'" + v + "'"; }
@@ -50,8 +50,8 @@ std::vector<std::string> doubling_company() {
   std::vector<std::string> rows;
   int revenue = 50;
   for (int year = 2018; year <= 2024; ++year, revenue *= 2)
-    rows.push_back(period_row("DBL", "annual", std::to_string(year) + "-12-31", quoted(std::to_string(revenue)),
-                              quoted("10")));
+    rows.push_back(period_row("DBL", "annual", std::to_string(year) + "-12-31",
+                              quoted(std::to_string(revenue)), quoted("10")));
   return rows;
 }
 
@@ -71,11 +71,13 @@ TEST(GetFinancials, RefusesBadArgumentsAndUnknownCompanies) {
       {financials_params("DBL", [](auto& p) { p.freq = ""; }), ErrorCode::InvalidParams,
        "invalid freq '', expected annual, quarterly, or ttm"},
       {financials_params("DBL", [](auto& p) { p.view = std::vector<std::string>{"Growth"}; }),
-       ErrorCode::InvalidParams, "unknown view value 'Growth'; accepted: statements, growth, margins, multiples"},
+       ErrorCode::InvalidParams,
+       "unknown view value 'Growth'; accepted: statements, growth, margins, multiples"},
       {financials_params("NOPE"), ErrorCode::NotFound,
        "no fundamentals on file for 'NOPE'. Vek syncs statement history for held and tagged securities; add "
        "NOPE to a tag to have it swept."},
-      {financials_params("qtr"), ErrorCode::InvalidParams, "no annual history on file for 'QTR'; try freq=annual"},
+      {financials_params("qtr"), ErrorCode::InvalidParams,
+       "no annual history on file for 'QTR'; try freq=annual"},
       {financials_params("DBL", [](auto& p) { p.freq = "ttm"; }), ErrorCode::InvalidParams,
        "no quarterly history on file for 'DBL'; try freq=annual"},
   };
@@ -93,13 +95,16 @@ TEST(GetFinancials, GrowthRatesUseTheWholeHistoryWhileSeriesAreCut) {
   db.exec_all(doubling_company());
   std::optional<vek::core::Decimal> cagr_5y_of_full_window;
   for (uint32_t periods : {40u, 2u}) {
-    auto out = tools::get_financials_body(db.pool(), financials_params(" dbl ", [&](auto& p) {
-                                            p.periods = periods;
-                                            p.freq = " Annual";
-                                            p.metrics = std::vector<std::string>{"revenue", "gross_margin"};
-                                            p.view = std::vector<std::string>{"margins", "growth", "statements"};
-                                          }),
-                                          kNow);
+    auto out = tools::get_financials_body(
+        db.pool(),
+        financials_params(" dbl ",
+                          [&](auto& p) {
+                            p.periods = periods;
+                            p.freq = " Annual";
+                            p.metrics = std::vector<std::string>{"revenue", "gross_margin"};
+                            p.view = std::vector<std::string>{"margins", "growth", "statements"};
+                          }),
+        kNow);
     ASSERT_TRUE(out.ok()) << out.error().message;
     EXPECT_EQ(out->ticker, "DBL");
     EXPECT_EQ(out->freq.text, "annual");
@@ -136,12 +141,15 @@ TEST(GetFinancials, TtmRollsFourQuartersAndStatementsStayQuarterly) {
                period_row("QTR", "quarterly", "2023-09-30", "'30'"),
                period_row("QTR", "quarterly", "2023-12-31", "'40'"),
                period_row("QTR", "quarterly", "2024-03-31", "'50'")});
-  auto out = tools::get_financials_body(db.pool(), financials_params("QTR", [](auto& p) {
-                                          p.freq = "TTM";
-                                          p.metrics = std::vector<std::string>{"revenue"};
-                                          p.view = std::vector<std::string>{"statements", "growth"};
-                                        }),
-                                        kNow);
+  auto out = tools::get_financials_body(
+      db.pool(),
+      financials_params("QTR",
+                        [](auto& p) {
+                          p.freq = "TTM";
+                          p.metrics = std::vector<std::string>{"revenue"};
+                          p.view = std::vector<std::string>{"statements", "growth"};
+                        }),
+      kNow);
   ASSERT_TRUE(out.ok()) << out.error().message;
   EXPECT_EQ(out->freq.text, "ttm");
   EXPECT_EQ(out->statements->size(), 5u);
@@ -156,26 +164,29 @@ TEST(GetFinancials, TtmRollsFourQuartersAndStatementsStayQuarterly) {
 // ACME: one annual period (net income 100, 10 diluted shares, no debt line, cash 50) and
 // five bars sampled at month starts plus the latest; P/E is price / 10.
 std::vector<std::string> priced_company() {
-  const std::string bar = "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) VALUES ";
-  return {period_row("ACME", "annual", "2023-12-31", "'1000'", "'100'", "'10'", "NULL", "'50'", "edgar",
-                     "'0000012345-24-000001'"),
-          "INSERT INTO securities (id, ticker, name, security_type, currency, source) VALUES ('S-ACME', 'acme', "
-          "'Acme', 'stock', 'USD', 'manual')",
-          bar + "('S-ACME', '2024-01-02T21:00:00Z', '1', '1', '1', '10', NULL, 1, 'yahoo')",
-          bar + "('S-ACME', '2024-02-01T21:00:00Z', '1', '1', '1', '20', NULL, 1, 'yahoo')",
-          bar + "('S-ACME', '2024-03-01T21:00:00Z', '1', '1', '1', '30', NULL, 1, 'yahoo')",
-          bar + "('S-ACME', '2024-04-01T21:00:00Z', '1', '1', '1', '40', NULL, 1, 'yahoo')",
-          bar + "('S-ACME', '2024-04-15T21:00:00Z', '1', '1', '1', '25', '24.9', 1, 'yahoo')",
-          "INSERT INTO filings (symbol, accession, cik, form, filing_date, report_date, primary_document, "
-          "description) VALUES ('ACME', '0000012345-24-000001', 12345, '10-K', '2024-02-20', NULL, 'a.htm', "
-          "NULL)"};
+  const std::string bar =
+      "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) VALUES ";
+  return {
+      period_row("ACME", "annual", "2023-12-31", "'1000'", "'100'", "'10'", "NULL", "'50'", "edgar",
+                 "'0000012345-24-000001'"),
+      "INSERT INTO securities (id, ticker, name, security_type, currency, source) VALUES ('S-ACME', 'acme', "
+      "'Acme', 'stock', 'USD', 'manual')",
+      bar + "('S-ACME', '2024-01-02T21:00:00Z', '1', '1', '1', '10', NULL, 1, 'yahoo')",
+      bar + "('S-ACME', '2024-02-01T21:00:00Z', '1', '1', '1', '20', NULL, 1, 'yahoo')",
+      bar + "('S-ACME', '2024-03-01T21:00:00Z', '1', '1', '1', '30', NULL, 1, 'yahoo')",
+      bar + "('S-ACME', '2024-04-01T21:00:00Z', '1', '1', '1', '40', NULL, 1, 'yahoo')",
+      bar + "('S-ACME', '2024-04-15T21:00:00Z', '1', '1', '1', '25', '24.9', 1, 'yahoo')",
+      "INSERT INTO filings (symbol, accession, cik, form, filing_date, report_date, primary_document, "
+      "description) VALUES ('ACME', '0000012345-24-000001', 12345, '10-K', '2024-02-20', NULL, 'a.htm', "
+      "NULL)"};
 }
 
 TEST(GetFinancials, MultiplesCarryTheirBandRankAndTheBridge) {
   ReadOnlyDb db;
   db.exec_all(priced_company());
   auto out = tools::get_financials_body(
-      db.pool(), financials_params("ACME", [](auto& p) { p.view = std::vector<std::string>{"multiples"}; }), kNow);
+      db.pool(), financials_params("ACME", [](auto& p) { p.view = std::vector<std::string>{"multiples"}; }),
+      kNow);
   ASSERT_TRUE(out.ok()) << out.error().message;
   ASSERT_TRUE(out->multiples.has_value());
   const auto& pe = out->multiples->multiples.at(0);
@@ -205,10 +216,13 @@ TEST(GetFinancials, AFailingViewLeavesTheOthersAndLinksNeedTheCik) {
   db.exec_all({period_row("ACME", "annual", "2023-12-31", "'1000'", "'100'", "'10'", "NULL", "NULL", "edgar",
                           "'0000012345-24-000001'"),
                period_row("ACME", "annual", "2022-12-31", "'900'")});
-  auto out = tools::get_financials_body(db.pool(), financials_params("ACME", [](auto& p) {
-                                          p.view = std::vector<std::string>{"multiples", "statements", "multiples"};
-                                        }),
-                                        kNow);
+  auto out = tools::get_financials_body(
+      db.pool(),
+      financials_params("ACME",
+                        [](auto& p) {
+                          p.view = std::vector<std::string>{"multiples", "statements", "multiples"};
+                        }),
+      kNow);
   ASSERT_TRUE(out.ok()) << out.error().message;
   EXPECT_FALSE(out->multiples.has_value());
   ASSERT_EQ(out->views.size(), 2u);
@@ -225,8 +239,9 @@ TEST(GetFinancials, AFailingViewLeavesTheOthersAndLinksNeedTheCik) {
   db.exec(priced_company().back());  // the filing index alone
   auto linked = tools::get_financials_body(db.pool(), financials_params("ACME"), kNow);
   ASSERT_TRUE(linked.ok());
-  EXPECT_EQ(linked->statements->back().filing_url,
-            "https://www.sec.gov/Archives/edgar/data/12345/000001234524000001/0000012345-24-000001-index.htm");
+  EXPECT_EQ(
+      linked->statements->back().filing_url,
+      "https://www.sec.gov/Archives/edgar/data/12345/000001234524000001/0000012345-24-000001-index.htm");
   EXPECT_EQ(linked->statements->front().filing_url, std::nullopt);  // a Yahoo period
 }
 
@@ -236,10 +251,9 @@ TEST(GetFinancials, StaleAfterSevenDaysOrThreeWithoutCoverage) {
     std::chrono::seconds age;
     bool stale;
   };
-  const std::vector<Case> cases = {{nullptr, 0s, true},        {"full", 604800s, false},
-                                   {"full", 604801s, true},    {"partial", 345600s, false},
-                                   {"none", 345600s, true},    {"none", 259200s, false},
-                                   {"full", -3600s, false}};
+  const std::vector<Case> cases = {
+      {nullptr, 0s, true},     {"full", 604800s, false}, {"full", 604801s, true}, {"partial", 345600s, false},
+      {"none", 345600s, true}, {"none", 259200s, false}, {"full", -3600s, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.coverage ? c.coverage : "no marker") + " " + std::to_string(c.age.count()));
     ReadOnlyDb db;
@@ -265,8 +279,9 @@ TEST(FinancialsHelpers, MetricFilterLastPointsAndScatterAxis) {
 
   std::vector<dto::MetricPointDto> points;
   for (int i = 1; i <= 5; ++i)
-    points.push_back({vek::core::Date{std::chrono::year{2020 + i}, std::chrono::month{1}, std::chrono::day{1}},
-                      vek::core::Decimal(i)});
+    points.push_back(
+        {vek::core::Date{std::chrono::year{2020 + i}, std::chrono::month{1}, std::chrono::day{1}},
+         vek::core::Decimal(i)});
   EXPECT_EQ(tools::last_points(points, 2).front().value.to_string(), "4");
   EXPECT_EQ(tools::last_points(points, 9).size(), 5u);
 
@@ -274,14 +289,15 @@ TEST(FinancialsHelpers, MetricFilterLastPointsAndScatterAxis) {
     std::optional<std::string> text;
     std::string key;  // empty: refused
   };
-  for (const auto& a : std::vector<Axis>{{std::nullopt, "tev_ebitda"}, {" pe ", "pe"}, {"tev_rev", "tev_rev"},
-                                         {"PE", ""}, {"", ""}}) {
+  for (const auto& a : std::vector<Axis>{
+           {std::nullopt, "tev_ebitda"}, {" pe ", "pe"}, {"tev_rev", "tev_rev"}, {"PE", ""}, {"", ""}}) {
     auto axis = tools::parse_scatter_y(a.text);
     if (a.key.empty()) {
       ASSERT_FALSE(axis.ok());
-      EXPECT_EQ(axis.error().message, "invalid scatter_y '" + *a.text +
-                                          "', expected one of rev_cagr_3y, rev_yoy, eps_growth, tev_ebitda, pe, "
-                                          "ps, tev_rev");
+      EXPECT_EQ(axis.error().message,
+                "invalid scatter_y '" + *a.text +
+                    "', expected one of rev_cagr_3y, rev_yoy, eps_growth, tev_ebitda, pe, "
+                    "ps, tev_rev");
     } else {
       ASSERT_TRUE(axis.ok());
       EXPECT_EQ(axis->key(), a.key);

@@ -84,21 +84,63 @@ TEST(ListTransactions, FiltersNarrowTheLedgerAndRefuseWhatNamesNothing) {
   const std::string kinds_expected = "expected one of buy,sell,dividend,split,interest,fee,transfer,other";
   std::vector<FilterCase> cases = {
       {"no filter", {}, {"t6", "t5", "t4", "t3", "t2", "t1"}},
-      {"account alias", with([&](ListTransactionsParams& p) { p.account_id = alias::account_alias("a1"); }), {"t5", "t2", "t1"}},
-      {"stored account id", with([&](ListTransactionsParams& p) { p.account_id = "a1"; }), {}, ErrorCode::NotFound, "no account with id 'a1'"},
-      {"ticker in lower case", with([&](ListTransactionsParams& p) { p.ticker = "aapl"; }), {"t6", "t2", "t1"}},
-      {"unknown ticker", with([&](ListTransactionsParams& p) { p.ticker = "MSFT"; }), {}, ErrorCode::NotFound, "no security with ticker 'MSFT'"},
-      {"kinds in any case", with([&](ListTransactionsParams& p) { p.kinds = std::vector<std::string>{"BUY", "Sell", "buy"}; }), {"t4", "t3", "t1"}},
+      {"account alias",
+       with([&](ListTransactionsParams& p) { p.account_id = alias::account_alias("a1"); }),
+       {"t5", "t2", "t1"}},
+      {"stored account id",
+       with([&](ListTransactionsParams& p) { p.account_id = "a1"; }),
+       {},
+       ErrorCode::NotFound,
+       "no account with id 'a1'"},
+      {"ticker in lower case",
+       with([&](ListTransactionsParams& p) { p.ticker = "aapl"; }),
+       {"t6", "t2", "t1"}},
+      {"unknown ticker",
+       with([&](ListTransactionsParams& p) { p.ticker = "MSFT"; }),
+       {},
+       ErrorCode::NotFound,
+       "no security with ticker 'MSFT'"},
+      {"kinds in any case",
+       with([&](ListTransactionsParams& p) {
+         p.kinds = std::vector<std::string>{"BUY", "Sell", "buy"};
+       }),
+       {"t4", "t3", "t1"}},
       {"no kinds", with([&](ListTransactionsParams& p) { p.kinds = std::vector<std::string>{}; }), {}},
-      {"unknown kind", with([&](ListTransactionsParams& p) { p.kinds = std::vector<std::string>{"buy", "Bogus"}; }), {}, ErrorCode::InvalidParams,
+      {"unknown kind",
+       with([&](ListTransactionsParams& p) {
+         p.kinds = std::vector<std::string>{"buy", "Bogus"};
+       }),
+       {},
+       ErrorCode::InvalidParams,
        "invalid kind 'Bogus', " + kinds_expected},
-      {"date window inclusive", with([&](ListTransactionsParams& p) { p.start = "2024-03-10"; p.end = "2024-04-10"; }), {"t4", "t3"}},
-      {"start after end", with([&](ListTransactionsParams& p) { p.start = "2024-04-10"; p.end = "2024-03-10"; }), {}},
-      {"impossible start", with([&](ListTransactionsParams& p) { p.start = "2024-02-30"; }), {}, ErrorCode::InvalidParams,
+      {"date window inclusive",
+       with([&](ListTransactionsParams& p) {
+         p.start = "2024-03-10";
+         p.end = "2024-04-10";
+       }),
+       {"t4", "t3"}},
+      {"start after end",
+       with([&](ListTransactionsParams& p) {
+         p.start = "2024-04-10";
+         p.end = "2024-03-10";
+       }),
+       {}},
+      {"impossible start",
+       with([&](ListTransactionsParams& p) { p.start = "2024-02-30"; }),
+       {},
+       ErrorCode::InvalidParams,
        "invalid date '2024-02-30', expected YYYY-MM-DD"},
-      {"bad end", with([&](ListTransactionsParams& p) { p.end = "10/04/2024"; }), {}, ErrorCode::InvalidParams,
+      {"bad end",
+       with([&](ListTransactionsParams& p) { p.end = "10/04/2024"; }),
+       {},
+       ErrorCode::InvalidParams,
        "invalid date '10/04/2024', expected YYYY-MM-DD"},
-      {"filters together", with([&](ListTransactionsParams& p) { p.account_id = alias::account_alias("a2"); p.ticker = "AAPL"; }), {"t6"}},
+      {"filters together",
+       with([&](ListTransactionsParams& p) {
+         p.account_id = alias::account_alias("a2");
+         p.ticker = "AAPL";
+       }),
+       {"t6"}},
       {"limit 0 gives one", with([&](ListTransactionsParams& p) { p.limit = 0u; }), {"t6"}},
   };
   for (const auto& c : cases) {
@@ -119,11 +161,13 @@ TEST(ListTransactions, FiltersNarrowTheLedgerAndRefuseWhatNamesNothing) {
 TEST(ListTransactions, PageSizesAreClampedToTwoHundred) {
   ReadOnlyDb db;
   std::vector<std::string> rows = {account_row("a1"), security_row("S-AAPL", "AAPL")};
-  for (int i = 0; i < 250; ++i) rows.push_back(ledger_row("t" + std::to_string(1000 + i), "a1", "S-AAPL", "buy", "2024-01-10"));
+  for (int i = 0; i < 250; ++i)
+    rows.push_back(ledger_row("t" + std::to_string(1000 + i), "a1", "S-AAPL", "buy", "2024-01-10"));
   db.exec_all(rows);
   for (auto [limit, expected] : std::vector<std::pair<std::optional<uint32_t>, size_t>>{
            {std::nullopt, 50}, {199u, 199}, {200u, 200}, {500u, 200}}) {
-    auto page = tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) { p.limit = limit; }));
+    auto page =
+        tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) { p.limit = limit; }));
     ASSERT_TRUE(page.ok());
     EXPECT_EQ(page->transactions.size(), expected);
     EXPECT_TRUE(page->page.truncated);
@@ -137,7 +181,10 @@ TEST(ListTransactions, TheCursorOfThePageEndContinuesAfterItAndNothingElse) {
   std::optional<std::string> cursor;
   std::optional<std::string> cursor_of_t5;
   do {
-    auto page = tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) { p.limit = 2u; p.cursor = cursor; }));
+    auto page = tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) {
+                                                p.limit = 2u;
+                                                p.cursor = cursor;
+                                              }));
     ASSERT_TRUE(page.ok()) << page.error().message;
     pages.push_back(ids_of(*page));
     EXPECT_EQ(page->page.truncated, page->page.next_cursor.has_value());
@@ -148,25 +195,36 @@ TEST(ListTransactions, TheCursorOfThePageEndContinuesAfterItAndNothingElse) {
 
   // The cursor names a transaction, not a position: under another filter that keeps it,
   // the next page starts right after it; one that drops it refuses the cursor.
-  auto buys = tools::list_transactions_body(
-      db.pool(), with([&](ListTransactionsParams& p) { p.kinds = std::vector<std::string>{"interest", "buy"}; p.cursor = cursor_of_t5; }));
+  auto buys = tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) {
+                                              p.kinds = std::vector<std::string>{"interest", "buy"};
+                                              p.cursor = cursor_of_t5;
+                                            }));
   ASSERT_TRUE(buys.ok());
   EXPECT_EQ(ids_of(*buys), (std::vector<std::string>{"t3", "t1"}));
   const std::string mismatch = "cursor does not match the current result set; retry without a cursor";
   for (const auto& params : std::vector<ListTransactionsParams>{
-           with([&](ListTransactionsParams& p) { p.kinds = std::vector<std::string>{"sell"}; p.cursor = cursor_of_t5; }),
-           with([&](ListTransactionsParams& p) { p.kinds = std::vector<std::string>{}; p.cursor = cursor_of_t5; }),
+           with([&](ListTransactionsParams& p) {
+             p.kinds = std::vector<std::string>{"sell"};
+             p.cursor = cursor_of_t5;
+           }),
+           with([&](ListTransactionsParams& p) {
+             p.kinds = std::vector<std::string>{};
+             p.cursor = cursor_of_t5;
+           }),
            with([&](ListTransactionsParams& p) { p.cursor = cursor::encode_pair("2024-05-10", "t-gone"); }),
            with([&](ListTransactionsParams& p) { p.cursor = cursor::encode_pair("2024-05-11", "t5"); })}) {
     auto refused = tools::list_transactions_body(db.pool(), params);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message, mismatch);
   }
-  auto last = tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) { p.cursor = cursor::encode_pair("2024-01-10", "t1"); }));
+  auto last = tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) {
+                                              p.cursor = cursor::encode_pair("2024-01-10", "t1");
+                                            }));
   ASSERT_TRUE(last.ok());
   EXPECT_TRUE(last->transactions.empty());
   EXPECT_EQ(last->page, cursor::PageMeta{});
-  auto garbage = tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) { p.cursor = "a+b="; }));
+  auto garbage =
+      tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) { p.cursor = "a+b="; }));
   ASSERT_FALSE(garbage.ok());
   EXPECT_EQ(garbage.error().message, "invalid cursor encoding");
 }
@@ -174,9 +232,9 @@ TEST(ListTransactions, TheCursorOfThePageEndContinuesAfterItAndNothingElse) {
 TEST(ListTransactions, ARecordKeepsStoredScalesAndWritesEmptyValuesAsNull) {
   ReadOnlyDb db;
   db.exec_all({account_row("a1"), security_row("S-AAPL", "AAPL"),
-               std::string(kTransactionsInsert) + "('t1', 'a1', 'S-AAPL', 'buy', '3', " + money_json("10.50") +
-                   ", " + money_json("-31.50") + ", '2024-01-10', '2024-01-12', 'csv', " + money_json("0.99") +
-                   ", NULL, 'USD')",
+               std::string(kTransactionsInsert) + "('t1', 'a1', 'S-AAPL', 'buy', '3', " +
+                   money_json("10.50") + ", " + money_json("-31.50") +
+                   ", '2024-01-10', '2024-01-12', 'csv', " + money_json("0.99") + ", NULL, 'USD')",
                std::string(kTransactionsInsert) + "('t0', 'a1', 'S-GONE', 'split', '-3', " + money_json("0") +
                    ", " + money_json("0") + ", '2024-01-09', NULL, 'manual', NULL, NULL, 'USD')"});
   auto page = tools::list_transactions_body(db.pool(), {});
@@ -184,14 +242,19 @@ TEST(ListTransactions, ARecordKeepsStoredScalesAndWritesEmptyValuesAsNull) {
   auto value = record::record_value(*page);
   ASSERT_TRUE(value.ok());
   const std::string alias = alias::account_alias("a1");
-  EXPECT_EQ(to_json_text(*value),
-            R"({"page":{"next_cursor":null,"truncated":false},"transactions":[)"
-            R"({"account_id":")" + alias + R"(","amount":"-31.50","currency":"USD","fees":"0.99","id":"t1",)"
-            R"("kind":"buy","price":"10.50","quantity":"3","security_id":"S-AAPL","settle_date":"2024-01-12",)"
-            R"("source":"csv","ticker":"AAPL","trade_date":"2024-01-10"},)"
-            R"({"account_id":")" + alias + R"(","amount":"0","currency":"USD","fees":null,"id":"t0",)"
-            R"("kind":"split","price":"0","quantity":"-3","security_id":"S-GONE","settle_date":null,)"
-            R"("source":"manual","ticker":null,"trade_date":"2024-01-09"}]})");
+  EXPECT_EQ(
+      to_json_text(*value),
+      R"({"page":{"next_cursor":null,"truncated":false},"transactions":[)"
+      R"({"account_id":")" +
+          alias +
+          R"(","amount":"-31.50","currency":"USD","fees":"0.99","id":"t1",)"
+          R"("kind":"buy","price":"10.50","quantity":"3","security_id":"S-AAPL","settle_date":"2024-01-12",)"
+          R"("source":"csv","ticker":"AAPL","trade_date":"2024-01-10"},)"
+          R"({"account_id":")" +
+          alias +
+          R"(","amount":"0","currency":"USD","fees":null,"id":"t0",)"
+          R"("kind":"split","price":"0","quantity":"-3","security_id":"S-GONE","settle_date":null,)"
+          R"("source":"manual","ticker":null,"trade_date":"2024-01-09"}]})");
 }
 
 }  // namespace

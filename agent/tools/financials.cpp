@@ -25,8 +25,8 @@ using vek::core::FundamentalPeriod;
 using vek::core::PeriodFreq;
 
 constexpr std::array<std::string_view, 12> kGrowthKeys = {
-    "revenue", "gross_profit", "ebitda", "operating_income", "net_income", "eps_diluted",
-    "fcf", "dep_amort", "total_debt", "cash_and_equivalents", "total_equity", "shares_diluted"};
+    "revenue", "gross_profit", "ebitda",     "operating_income",     "net_income",   "eps_diluted",
+    "fcf",     "dep_amort",    "total_debt", "cash_and_equivalents", "total_equity", "shares_diluted"};
 constexpr std::array<std::string_view, 4> kMarginKeys = {"gross_margin", "operating_margin", "net_margin",
                                                          "ebitda_margin"};
 constexpr std::array<vek::core::MultipleKind, 5> kMultiples = {
@@ -71,11 +71,13 @@ dto::PeriodDto period_dto(const FundamentalPeriod& p, std::optional<uint64_t> ci
 }
 
 AgentError no_prices(const std::string& ticker) {
-  return AgentError::not_found("no price history on file for '" + ticker + "'; multiples need a price series");
+  return AgentError::not_found("no price history on file for '" + ticker +
+                               "'; multiples need a price series");
 }
 
 dto::MultipleDto multiple_dto(vek::core::MultipleKind kind, std::span<const vek::core::PriceBar> bars,
-                              std::span<const FundamentalPeriod> by_end, std::span<const vek::core::Date> samples) {
+                              std::span<const FundamentalPeriod> by_end,
+                              std::span<const vek::core::Date> samples) {
   dto::MultipleDto d;
   d.multiple.text = std::string(kind.id());
   d.label = std::string(kind.agent_label());
@@ -99,7 +101,8 @@ dto::MultipleDto multiple_dto(vek::core::MultipleKind kind, std::span<const vek:
   return d;
 }
 
-AgentResult<dto::MultiplesViewDto> multiples_view(const readonly::ReadOnlyPool& pool, const std::string& ticker,
+AgentResult<dto::MultiplesViewDto> multiples_view(const readonly::ReadOnlyPool& pool,
+                                                  const std::string& ticker,
                                                   std::span<const FundamentalPeriod> periods) {
   VEK_TRY(const auto securities, readonly::list_securities(pool));
   const auto security = readonly::find_security_by_ticker(securities, ticker);
@@ -127,8 +130,8 @@ AgentResult<dto::MultiplesViewDto> multiples_view(const readonly::ReadOnlyPool& 
     const auto& latest = bars.back();
     if (auto b = vek::core::multiples::enterprise_value(latest.close, vek::core::utc_date(latest.ts),
                                                         *bridge_period))
-      view.tev_bridge = dto::TevBridgeDto{b->price, b->shares, b->market_cap, b->total_debt,
-                                          b->cash,  b->tev,    b->as_of};
+      view.tev_bridge =
+          dto::TevBridgeDto{b->price, b->shares, b->market_cap, b->total_debt, b->cash, b->tev, b->as_of};
   }
   return view;
 }
@@ -204,13 +207,15 @@ std::optional<dto::MarginLineDto> margin_line(std::string_view key,
 AgentResult<vek::core::ScatterMetric> parse_scatter_y(const std::optional<std::string>& text) {
   if (!text) return vek::core::ScatterMetric(vek::core::ScatterMetric::TevEbitda);
   if (auto metric = vek::core::ScatterMetric::parse(vek::core::unicode::trim(*text))) return *metric;
-  return Err(AgentError::invalid_params("invalid scatter_y '" + *text +
-                                        "', expected one of rev_cagr_3y, rev_yoy, eps_growth, tev_ebitda, pe, "
-                                        "ps, tev_rev"));
+  return Err(
+      AgentError::invalid_params("invalid scatter_y '" + *text +
+                                 "', expected one of rev_cagr_3y, rev_yoy, eps_growth, tev_ebitda, pe, "
+                                 "ps, tev_rev"));
 }
 
 AgentResult<dto::FinancialsDto> get_financials_body(const readonly::ReadOnlyPool& pool,
-                                                    const GetFinancialsParams& params, vek::core::Instant now) {
+                                                    const GetFinancialsParams& params,
+                                                    vek::core::Instant now) {
   using namespace financials_detail;
   dto::FinancialsDto out;
   out.ticker = vek::core::unicode::to_upper(vek::core::unicode::trim(params.ticker));
@@ -236,14 +241,16 @@ AgentResult<dto::FinancialsDto> get_financials_body(const readonly::ReadOnlyPool
     return Err(AgentError::not_found("no fundamentals on file for '" + out.ticker +
                                      "'. Vek syncs statement history for held and tagged securities; add " +
                                      out.ticker + " to a tag to have it swept."));
-  if (std::none_of(periods.begin(), periods.end(), [&](const FundamentalPeriod& p) { return p.freq == base; }))
-    return Err(AgentError::invalid_params("no " + std::string(vek::core::key(base)) + " history on file for '" +
-                                          out.ticker + "'; try freq=annual"));
+  if (std::none_of(periods.begin(), periods.end(),
+                   [&](const FundamentalPeriod& p) { return p.freq == base; }))
+    return Err(AgentError::invalid_params("no " + std::string(vek::core::key(base)) +
+                                          " history on file for '" + out.ticker + "'; try freq=annual"));
 
   auto repo = readonly::repository_over(pool);
   VEK_TRY(const auto markers, readonly::to_agent(vek::data::repo::list_fundamentals_meta(repo)));
-  const auto marker = std::find_if(markers.begin(), markers.end(),
-                                   [&](const vek::data::repo::FundamentalsMeta& m) { return m.symbol == out.ticker; });
+  const auto marker =
+      std::find_if(markers.begin(), markers.end(),
+                   [&](const vek::data::repo::FundamentalsMeta& m) { return m.symbol == out.ticker; });
   if (marker != markers.end()) {
     out.fetched_at = marker->fetched_at;
     out.coverage = record::OneOf<dto::kCoverageWords>{marker->coverage};
@@ -255,7 +262,8 @@ AgentResult<dto::FinancialsDto> get_financials_body(const readonly::ReadOnlyPool
 
   for (std::string_view view : views) {
     if (view == "statements") {
-      const auto rows = vek::core::fundamentals::periods_with_freq(periods, base, vek::core::ValuationWindow::Max);
+      const auto rows =
+          vek::core::fundamentals::periods_with_freq(periods, base, vek::core::ValuationWindow::Max);
       std::vector<dto::PeriodDto> kept;
       for (size_t i = rows.size() > n ? rows.size() - n : 0; i < rows.size(); ++i)
         kept.push_back(period_dto(rows[i], cik));

@@ -40,6 +40,7 @@ AgentResult<vek::core::ScatterMetric> parse_scatter_y(const std::optional<std::s
 
 // Blocks its thread on the read-only pool; `now` decides staleness.
 AgentResult<dto::FinancialsDto> get_financials_body(const readonly::ReadOnlyPool& pool,
-                                                    const GetFinancialsParams& params, vek::core::Instant now);
+                                                    const GetFinancialsParams& params,
+                                                    vek::core::Instant now);
 
 }  // namespace vek::agent::tools

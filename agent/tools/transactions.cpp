@@ -47,9 +47,12 @@ AgentResult<std::optional<vek::core::Date>> parse_bound(const std::optional<std:
   return std::optional<vek::core::Date>(*date);
 }
 
-cursor::Pair key_of(const vek::core::Transaction* t) { return {record::date_text(t->trade_date), t->id.str()}; }
+cursor::Pair key_of(const vek::core::Transaction* t) {
+  return {record::date_text(t->trade_date), t->id.str()};
+}
 
-dto::TransactionDto to_dto(const vek::core::Transaction& t, const std::unordered_map<std::string, std::string>& tickers,
+dto::TransactionDto to_dto(const vek::core::Transaction& t,
+                           const std::unordered_map<std::string, std::string>& tickers,
                            std::unordered_map<std::string, std::string>& aliases) {
   dto::TransactionDto d;
   d.id = t.id.str();

@@ -88,3 +88,49 @@ test('the portfolio tools are refused while read_portfolio is off', async (t) =>
     assert.equal(data.code, 'capability_disabled', name);
   }
 });
+
+test('list_filings and get_financials serve the stored index and statements, offline too', async (t) => {
+  for (const args of [['--caps', 'research'], ['--caps', 'research', '--offline']]) {
+    const h = await startHarness(t, { args });
+    const c = await listedClient(t, h);
+
+    const first = await c.callTool({ name: 'list_filings', arguments: { ticker: ' snow ', families: ['annual'], limit: 2 } });
+    assert.notEqual(first.isError, true, JSON.stringify(first));
+    const page = first.structuredContent;
+    assert.equal(page.ticker, 'SNOW');
+    assert.equal(page.cik, 1640147);
+    assert.equal(page.filings.length, 2);
+    assert.ok(page.filings.every((f) => f.family === 'annual' && f.form === '10-K'));
+    assert.equal(page.page.truncated, true);
+    const [newest] = page.filings;
+    const folder = `https://www.sec.gov/Archives/edgar/data/1640147/${newest.accession.replaceAll('-', '')}/`;
+    assert.equal(newest.index_url, `${folder}${newest.accession}-index.htm`);
+    assert.ok(newest.document_url.startsWith(folder), newest.document_url);
+    const next = await c.callTool({
+      name: 'list_filings',
+      arguments: { ticker: 'SNOW', families: ['annual'], limit: 2, cursor: page.page.next_cursor },
+    });
+    assert.ok(next.structuredContent.filings[0].filing_date <= page.filings[1].filing_date);
+    const unknown = await c.callTool({ name: 'list_filings', arguments: { ticker: 'NOPE' } });
+    assert.deepEqual(unknown.structuredContent, { cik: null, filings: [], page: { next_cursor: null, truncated: false }, ticker: 'NOPE' });
+
+    const all = await c.callTool({
+      name: 'get_financials',
+      arguments: { ticker: 'snow', freq: 'quarterly', periods: 4, view: ['multiples', 'margins', 'growth', 'statements'] },
+    });
+    assert.notEqual(all.isError, true, JSON.stringify(all));
+    const fin = all.structuredContent;
+    assert.deepEqual(fin.views, ['statements', 'growth', 'margins', 'multiples'].map((section) => ({ section, status: 'ok' })));
+    assert.equal(fin.periods_returned, 4);
+    assert.ok(fin.statements.every((p) => p.freq === 'quarterly' && p.source === 'edgar'));
+    assert.ok(fin.statements.every((p) => p.filing_url === `https://www.sec.gov/Archives/edgar/data/1640147/${p.accession.replaceAll('-', '')}/${p.accession}-index.htm`));
+    assert.equal(fin.growth.length, 12);
+    assert.equal(fin.margins.length, 4);
+    assert.deepEqual(fin.multiples.multiples.map((m) => m.multiple), ['pe_ltm', 'tev_revenue', 'tev_ebitda', 'price_book', 'price_sales']);
+    assert.equal(fin.coverage, 'full');
+    assert.equal(typeof fin.stale, 'boolean');
+
+    const weekly = refusal(await c.callTool({ name: 'get_financials', arguments: { ticker: 'SNOW', freq: 'weekly' } }));
+    assert.equal(weekly.message, "invalid freq 'weekly', expected annual, quarterly, or ttm");
+  }
+});

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "agent/tests/harness/company_facts.h"
 #include "core/decimal.h"
 #include "core/note.h"
 #include "core/records.h"
@@ -204,7 +205,12 @@ vek::Result<std::shared_ptr<data::SqliteRepository>, std::string> open_seeded(
   if (!pool) return Err(pool.error().fmt());
   auto repo = std::make_shared<data::SqliteRepository>(std::move(pool).value());
   VEK_TRY(auto accounts, fixture_detail::text_error(data::repo::list_accounts(*repo)));
-  if (accounts.empty()) VEK_TRY(fixture_detail::seed(*repo));
+  if (accounts.empty()) {
+    VEK_TRY(fixture_detail::seed(*repo));
+    VEK_TRY(seed_company_facts(
+        *repo, std::filesystem::path(VEK_AGENT_TEST_DATA_DIR) / "sec/companyfacts-CIK0001640147.json", "SNOW",
+        1640147, fixture_detail::at(fixture_detail::kDay)));
+  }
   return repo;
 }
 
