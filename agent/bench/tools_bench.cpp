@@ -52,7 +52,7 @@ vek::Result<vek::Unit, std::string> add_audit_rows(vek::data::SqliteRepository& 
     e.detail = "updated " + account.id.str() + " from statement 4410" + std::to_string(100000 + i);
     e.created_at = vek::core::now_utc();
     e.actor = actors[i % 4];
-    if (auto r = vek::data::repo::append_audit_entry(repo, e); !r) return Err(r.error().fmt());
+    if (auto r = vek::data::repo::append_audit_entry(repo, e); !r) return vek::Err(r.error().fmt());
   }
   return vek::Unit{};
 }
@@ -61,7 +61,7 @@ vek::Result<vek::Unit, std::string> add_audit_rows(vek::data::SqliteRepository& 
 vek::Result<vek::Unit, std::string> add_older_bars(vek::data::SqliteRepository& repo, size_t wanted) {
   using namespace std::chrono;
   auto stored = vek::data::repo::load_recent_prices(repo, vek::core::SecurityId("SNOW"), 100000);
-  if (!stored || stored->empty()) return Err(std::string("no SNOW bars"));
+  if (!stored || stored->empty()) return vek::Err(std::string("no SNOW bars"));
   std::vector<vek::core::PriceBar> bars;
   sys_days day = floor<days>(stored->back().ts) - days(1);
   for (size_t have = stored->size(); have + bars.size() < wanted; day -= days(1)) {
@@ -71,7 +71,7 @@ vek::Result<vek::Unit, std::string> add_older_bars(vek::data::SqliteRepository& 
     b.close = b.open = b.high = b.low = vek::core::Decimal(100 + static_cast<int64_t>(bars.size() % 40));
     bars.push_back(std::move(b));
   }
-  if (auto r = vek::data::repo::store_bars(repo, bars); !r) return Err(r.error().fmt());
+  if (auto r = vek::data::repo::store_bars(repo, bars); !r) return vek::Err(r.error().fmt());
   return vek::Unit{};
 }
 
@@ -87,11 +87,11 @@ vek::Result<vek::Unit, std::string> add_filings(vek::data::SqliteRepository& rep
           "description) VALUES ('FILE', ?, 1234567, ?, ?, NULL, 'doc.htm', 'report')",
           {"0001234567-" + std::to_string(10 + i / 1000) + "-" + std::to_string(100000 + i),
            std::string(forms[i % 7]), vek::core::format_date(filed)});
-      if (!r) return Err(vek::data::stored::Error(r.error()));
+      if (!r) return vek::Err(vek::data::stored::Error(r.error()));
     }
     return vek::Unit{};
   });
-  if (!written) return Err(written.error().fmt());
+  if (!written) return vek::Err(written.error().fmt());
   return vek::Unit{};
 }
 
