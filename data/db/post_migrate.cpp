@@ -12,6 +12,7 @@
 #include "data/db/log_target.h"
 #include "data/stored/audit.h"
 #include "data/stored/values.h"
+#include "data/text.h"
 #include "log/log.h"
 
 namespace vek::data::db {
@@ -126,18 +127,7 @@ std::vector<std::string> watchlist_tickers(std::string_view raw) {
       return out;
     }
   }
-  std::vector<std::string> out;
-  std::string piece;
-  for (char c : text) {
-    if (c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
-      if (!piece.empty()) out.push_back(std::move(piece));
-      piece.clear();
-    } else {
-      piece.push_back(c);
-    }
-  }
-  if (!piece.empty()) out.push_back(std::move(piece));
-  return out;
+  return text::split_list(text);
 }
 
 }  // namespace
