@@ -114,6 +114,26 @@ RepoResult<std::vector<core::Tag>> list_tags(const SqliteRepository& repo) {
   return list_tags_on(*conn);
 }
 
+RepoResult<std::vector<SecurityTagMembership>> list_security_tag_memberships(const SqliteRepository& repo) {
+  VEK_TRY(auto rows,
+          pooled_query(repo, "SELECT tag_id, entity_type, entity_id, added_at FROM tag_memberships"));
+  std::vector<SecurityTagMembership> out;
+  for (const sql::Row& row : rows) {
+    RowReader read(row);
+    if (read.text("entity_type") != "security") {
+      VEK_TRY(read.status());
+      continue;
+    }
+    SecurityTagMembership m;
+    m.tag_id = core::TagId(read.text("tag_id"));
+    m.security_id = core::SecurityId(read.text("entity_id"));
+    m.added_at = read.instant("added_at");
+    VEK_TRY(auto decoded, std::move(read).finish(std::move(m)));
+    out.push_back(std::move(decoded));
+  }
+  return out;
+}
+
 RepoResult<vek::Unit> create_tag(const SqliteRepository& repo, const core::Tag& tag,
                                  stored::AuditActor actor) {
   VEK_TRY(auto name, core::tag::normalize_name(tag.name));

@@ -22,6 +22,18 @@ RepoResult<core::Tag> tag_from_row(const sql::Row& row);
 // Every row or the first error: a listing fails as a whole.
 RepoResult<std::vector<core::Tag>> collect_tags(const std::vector<sql::Row>& rows);
 
+// A security's membership of a tag.
+struct SecurityTagMembership {
+  core::TagId tag_id;
+  core::SecurityId security_id;
+  core::Instant added_at{};
+  friend bool operator==(const SecurityTagMembership&, const SecurityTagMembership&) = default;
+};
+
+// The memberships whose entity type is exactly "security", in table order; an added_at
+// that does not read fails the listing.
+RepoResult<std::vector<SecurityTagMembership>> list_security_tag_memberships(const SqliteRepository& repo);
+
 // Every tag, by name without regard to letter case; the first row that does not decode
 // fails the listing.
 RepoResult<std::vector<core::Tag>> list_tags(const SqliteRepository& repo);

@@ -129,6 +129,29 @@ TEST_F(TagsStore, MembershipsAreAddedOnceAndLabelledByTicker) {
   EXPECT_EQ(security_label(*repo, core::SecurityId("gone")), "gone");
 }
 
+TEST_F(TagsStore, SecurityMembershipsAreReadAsStored) {
+  create("t1", "Growth");
+  exec(
+      "INSERT INTO tag_memberships (tag_id, entity_type, entity_id, added_at) VALUES "
+      "('t1', 'security', 'VTI', '2025-01-02T03:04:05+00:00'), "
+      "('t1', 'Security', 'BND', '2025-01-02T03:04:05+00:00'), "
+      "('t1', 'account', 'acc-1', 'not a time'), "
+      "('t1', 'security', 'VXUS', '2025-01-03 00:00:00Z')");
+  auto list = list_security_tag_memberships(*repo);
+  ASSERT_TRUE(list.ok()) << list.error().fmt();
+  ASSERT_EQ(list->size(), 2u);
+  EXPECT_EQ((*list)[0], (SecurityTagMembership{core::TagId("t1"), core::SecurityId("VTI"),
+                                               core::parse_rfc3339("2025-01-02T03:04:05Z").value()}));
+  EXPECT_EQ((*list)[1].security_id, core::SecurityId("VXUS"));
+
+  exec(
+      "INSERT INTO tag_memberships (tag_id, entity_type, entity_id, added_at) VALUES "
+      "('t1', 'security', 'BAD', 'yesterday')");
+  list = list_security_tag_memberships(*repo);
+  ASSERT_FALSE(list.ok());
+  EXPECT_EQ(list.error().fmt().rfind("malformed datetime value", 0), 0u) << list.error().fmt();
+}
+
 TEST_F(TagsStore, DeleteRemovesMembershipsInOneTransaction) {
   create("t1", "Tech");
   create("t2", "Keep");

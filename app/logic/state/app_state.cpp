@@ -87,8 +87,9 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.portfolio.accounts = b.signal("accounts", std::vector<core::Account>());
   s.portfolio.securities = b.signal("securities", std::vector<core::Security>());
   s.portfolio.base_currency = b.signal("base_currency", config::base_currency(layers));
-  s.portfolio.portfolio_snapshot = b.signal(
-      "portfolio_snapshot", PortfolioSnapshot{full ? config::benchmark_symbol(layers) : std::string()});
+  PortfolioSnapshot first_snapshot;
+  if (full) first_snapshot.benchmark_symbol = config::benchmark_symbol(layers);
+  s.portfolio.portfolio_snapshot = b.signal("portfolio_snapshot", std::move(first_snapshot));
   s.portfolio.allocation_pairs = b.signal("allocation_pairs", std::move(start.allocation_pairs));
   s.portfolio.portfolio_not_ready = b.signal("portfolio_not_ready", false);
   s.portfolio.portfolio_load_error = b.signal("portfolio_load_error", std::optional<std::string>());

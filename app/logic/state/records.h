@@ -2,6 +2,7 @@
 // The least forms of records the window state holds whose full form belongs to a page or
 // service built elsewhere (holdings table, transactions table, chart workspace, update
 // flow, background loop). Each carries only what the shell reads; the owner widens it.
+// The portfolio snapshot and its rows are in portfolio_snapshot.h.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "app/logic/state/portfolio_snapshot.h"
 
 namespace vek::app::state {
 
@@ -29,20 +32,6 @@ struct HoldingGroup {
   std::string key;
   std::vector<HoldingRow> rows;
   friend bool operator==(const HoldingGroup&, const HoldingGroup&) = default;
-};
-
-// One display row of the transactions table.
-struct TransactionRow {
-  std::string id;
-  std::string account_id;
-  std::string security_id;
-  friend bool operator==(const TransactionRow&, const TransactionRow&) = default;
-};
-
-// The portfolio figures the pages read; the rebuild job fills the rest.
-struct PortfolioSnapshot {
-  std::string benchmark_symbol;
-  friend bool operator==(const PortfolioSnapshot&, const PortfolioSnapshot&) = default;
 };
 
 // A recently opened security; `detail` stays in memory and is never written out.

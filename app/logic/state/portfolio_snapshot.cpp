@@ -1,0 +1,34 @@
+#include "app/logic/state/portfolio_snapshot.h"
+
+#include <tuple>
+
+namespace vek::app::state {
+
+namespace portfolio_snapshot_detail {
+namespace {
+
+// The sparkline handle compares by what it holds: two rebuilds from one cache entry and
+// from two equal entries are the same picture.
+bool same_sparklines(const std::shared_ptr<const SparklineMap>& a,
+                     const std::shared_ptr<const SparklineMap>& b) {
+  if (a == b) return true;
+  const SparklineMap empty;
+  return (a ? *a : empty) == (b ? *b : empty);
+}
+
+auto fields(const PortfolioSnapshot& s) {
+  return std::tie(s.base_currency, s.benchmark_symbol, s.tags, s.tag_memberships, s.notes, s.agent_note_ids,
+                  s.sector_profiles, s.holding_snapshots, s.positions, s.accounts, s.totals, s.texts,
+                  s.realized, s.currencies_in_use, s.fx_coverage, s.allocation, s.series, s.series_accounts,
+                  s.benchmark_series, s.series_fingerprint, s.transaction_rows, s.quote_rows);
+}
+
+}  // namespace
+}  // namespace portfolio_snapshot_detail
+
+bool operator==(const PortfolioSnapshot& a, const PortfolioSnapshot& b) {
+  using namespace portfolio_snapshot_detail;
+  return fields(a) == fields(b) && same_sparklines(a.sparklines, b.sparklines);
+}
+
+}  // namespace vek::app::state

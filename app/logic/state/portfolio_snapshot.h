@@ -1,0 +1,201 @@
+#pragma once
+// The portfolio snapshot: the one computed picture of the portfolio every page reads,
+// rebuilt from the database in the background and handed to the window whole (moved,
+// never shared; only its sparkline map is a shared read-only handle). Amounts are in the
+// base currency and texts are ready to show, unless a field says otherwise.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/currency.h"
+#include "core/decimal.h"
+#include "core/fx_rates.h"
+#include "core/note.h"
+#include "core/records.h"
+#include "core/region.h"
+#include "core/sector_profile.h"
+#include "data/repo/holding_snapshots.h"
+#include "data/repo/tags.h"
+
+namespace vek::app::state {
+
+// One display row of the transactions table.
+struct TransactionRow {
+  std::string id;
+  std::string account_id;
+  std::string security_id;
+  friend bool operator==(const TransactionRow&, const TransactionRow&) = default;
+};
+
+// One non-cash holding, valued.
+struct PositionRow {
+  std::string security_id;
+  std::string account_id;
+  std::string symbol;  // ticker, else CUSIP, else the security id; empty for a value-only holding
+  std::string name;
+  std::string account_name;
+  std::optional<std::string> account_color;
+  std::string source;
+  core::Currency price_currency = core::Currency::USD;
+  uint8_t security_type = 255;   // SecurityType in variant order; 255 without a security row
+  uint8_t asset_class_code = 4;  // 0 cash, 1 equity, 2 ETF, 3 fixed income, 4 other
+  core::Decimal value;           // in the base currency; the sort and weight key
+  bool priced = false;
+  bool not_converted = false;
+  bool gain_non_negative = false;
+  bool day_change_non_negative = false;
+  std::optional<core::Decimal> day_change_pct;
+  std::string quantity_text;
+  std::string price_text;
+  std::string value_text;
+  std::string local_value_text;
+  std::string cost_text;
+  std::string day_change_text;
+  std::string day_change_pct_text;
+  std::string gain_text;
+  std::string gain_pct_text;
+  std::string weight_text;
+  friend bool operator==(const PositionRow&, const PositionRow&) = default;
+};
+
+struct AccountSummary {
+  std::string account_id;
+  std::string display_name;
+  std::string kind_label;
+  std::optional<std::string> color;
+  core::Decimal value;
+  core::Decimal cash;
+  std::string value_text;
+  std::optional<std::string> cash_text;  // only when the cash is above zero
+  std::vector<PositionRow> positions;    // largest value first
+  friend bool operator==(const AccountSummary&, const AccountSummary&) = default;
+};
+
+struct SnapshotTotals {
+  core::Decimal value;
+  core::Decimal cash;
+  core::Decimal day_change;
+  core::Decimal cost_basis;
+  core::Decimal unrealized_gain;
+  core::Decimal day_change_pct;
+  bool day_change_non_negative = true;
+  bool gain_non_negative = true;
+  friend bool operator==(const SnapshotTotals&, const SnapshotTotals&) = default;
+};
+
+// Absent texts are not shown at all.
+struct SummaryTexts {
+  std::optional<std::string> total_value;
+  std::optional<std::string> day_change;
+  std::optional<std::string> day_change_pct;
+  std::optional<std::string> cash;
+  std::optional<std::string> cost;
+  std::optional<std::string> unrealized_gain;
+  std::optional<std::string> gain_pct;
+  friend bool operator==(const SummaryTexts&, const SummaryTexts&) = default;
+};
+
+struct RealizedAndIncome {
+  core::Decimal realized_gain;
+  std::string realized_gain_text;
+  bool realized_gain_non_negative = true;
+  core::Decimal total_gain;  // unrealized plus realized
+  std::string total_gain_text;
+  bool total_gain_non_negative = true;
+  core::Decimal annual_income;
+  std::string annual_income_text;
+  std::vector<std::string> income_excluded_ids;  // dividends without an exchange rate
+  uint64_t income_excluded_count = 0;
+  friend bool operator==(const RealizedAndIncome&, const RealizedAndIncome&) = default;
+};
+
+struct CustomGroupRef {
+  std::string id;  // the folded key
+  std::string label;
+  friend bool operator==(const CustomGroupRef&, const CustomGroupRef&) = default;
+};
+
+// One holding, or one account's cash balance ("__account_cash__<account id>").
+struct AllocationInput {
+  std::string id;
+  std::string symbol;
+  std::string name;
+  std::string account_id;
+  std::string account_type_key;
+  std::string account_type_label;
+  core::Currency currency = core::Currency::USD;
+  core::Decimal value;  // zero when it could not be converted
+  uint8_t asset_class_code = 4;
+  std::optional<std::string> region_label;
+  std::optional<std::vector<core::RegionWeight>> region_weights;
+  std::optional<CustomGroupRef> custom_group;
+  friend bool operator==(const AllocationInput&, const AllocationInput&) = default;
+};
+
+// A dated point of a snapshot series: unix seconds and the value.
+struct DatedPoint {
+  int64_t time = 0;
+  double value = 0;
+  friend bool operator==(const DatedPoint&, const DatedPoint&) = default;
+};
+using DatedSeries = std::vector<DatedPoint>;  // ascending time
+
+// Recent closes per security id, at most 120 points each, oldest first.
+using SparklineMap = std::unordered_map<std::string, DatedSeries>;
+
+struct QuoteRow {
+  std::string security_id;
+  std::string symbol;
+  std::string name;
+  std::optional<std::string> price_text;
+  std::optional<std::string> change_text;
+  std::optional<std::string> change_pct_text;
+  bool change_non_negative = true;
+  friend bool operator==(const QuoteRow&, const QuoteRow&) = default;
+};
+
+struct PortfolioSnapshot {
+  core::Currency base_currency = core::Currency::USD;
+  std::string benchmark_symbol;  // as received, untrimmed
+
+  // Loaded lists passed through unchanged.
+  std::vector<core::Tag> tags;
+  std::vector<data::repo::SecurityTagMembership> tag_memberships;
+  std::vector<core::UserEvent> notes;
+  std::set<std::string> agent_note_ids;
+  std::map<std::string, core::SectorProfile> sector_profiles;  // by security id
+  std::vector<data::repo::HoldingSnapshot> holding_snapshots;
+
+  std::vector<PositionRow> positions;  // every account's, largest value first
+  std::vector<AccountSummary> accounts;
+  SnapshotTotals totals;
+  SummaryTexts texts;
+  RealizedAndIncome realized;
+
+  std::vector<core::Currency> currencies_in_use;  // sorted, base included
+  core::FxCoverage fx_coverage;
+
+  std::vector<AllocationInput> allocation;
+
+  // "total", "__investment__", and per account its id (returns) and "__val__<id>" (values).
+  std::map<std::string, DatedSeries> series;
+  std::vector<std::pair<std::string, std::string>> series_accounts;  // (account id, display name)
+  DatedSeries benchmark_series;
+  uint64_t series_fingerprint = 0;
+
+  std::shared_ptr<const SparklineMap> sparklines = std::make_shared<const SparklineMap>();
+
+  std::vector<TransactionRow> transaction_rows;  // newest first
+  std::map<std::string, QuoteRow> quote_rows;    // by security id
+
+  friend bool operator==(const PortfolioSnapshot& a, const PortfolioSnapshot& b);
+};
+
+}  // namespace vek::app::state
