@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/unicode.h"
 #include "data/repo/log_target.h"
 #include "data/repo/query_builder.h"
 #include "data/repo/row_reader.h"
@@ -42,6 +43,10 @@ RepoResult<core::PriceBar> price_bar_from_row(const sql::Row& row) {
   b.source = r.text("source");
   VEK_TRY(r.status());
   return b;
+}
+
+core::SecurityId benchmark_series_id(std::string_view symbol) {
+  return core::SecurityId("__benchmark_" + core::unicode::ascii_upper(core::unicode::trim(symbol)) + "__");
 }
 
 RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(

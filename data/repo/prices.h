@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/datetime.h"
@@ -16,6 +17,10 @@
 #include "data/repo/repository.h"
 
 namespace vek::data::repo {
+
+// The reserved security id the benchmark's bars are stored under: "__benchmark_", the
+// symbol trimmed and upper-cased, "__".
+core::SecurityId benchmark_series_id(std::string_view symbol);
 
 // Security id to its bars, newest first, at most `limit` each; a security without bars
 // has no entry. Rows that do not decode are skipped and counted in a warning.

@@ -3,6 +3,8 @@
 // and the two classification columns of securities that market data keeps current by
 // ticker: the listing region and the trading currency.
 
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "core/currency.h"
@@ -10,6 +12,10 @@
 #include "data/repo/repository.h"
 
 namespace vek::data::repo {
+
+// Security id to its profile. A payload that does not read as a profile is skipped with a
+// warning naming the security; the others are kept.
+RepoResult<std::map<std::string, core::SectorProfile>> load_sector_profiles(const SqliteRepository& repo);
 
 // Inserts or replaces the security's profile; fetched_at is the time of the write, so
 // text order of the column is time order. The security must exist (foreign key).

@@ -1,5 +1,7 @@
 #include "data/repo/transactions.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -125,6 +127,13 @@ RepoResult<core::Transaction> transaction_from_row(const sql::Row& row) {
   }
   VEK_TRY(r.status());
   return t;
+}
+
+RepoResult<std::vector<core::Transaction>> list_recent_transactions(const SqliteRepository& repo,
+                                                                    uint64_t limit) {
+  const auto bound = static_cast<int64_t>(std::min<uint64_t>(limit, std::numeric_limits<int64_t>::max()));
+  VEK_TRY(auto conn, repo.connection());
+  return query_transactions(*conn, " ORDER BY trade_date DESC, id DESC LIMIT ?", {bound});
 }
 
 RepoResult<std::vector<core::Transaction>> list_transactions_for_account(sql::Connection& conn,

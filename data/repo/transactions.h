@@ -40,6 +40,12 @@ RepoResult<vek::Unit> upsert_transactions(const SqliteRepository& repo,
 // trade_date, settle_date, source, fees, subtype. An unknown kind reads as Other.
 RepoResult<core::Transaction> transaction_from_row(const sql::Row& row);
 
+// The newest `limit` transactions: latest trade date first, ties by the larger id; a
+// limit past the signed 64-bit range binds as its largest value. One row that does not
+// decode fails the whole list.
+RepoResult<std::vector<core::Transaction>> list_recent_transactions(const SqliteRepository& repo,
+                                                                    uint64_t limit);
+
 // In the engine's order.
 RepoResult<std::vector<core::Transaction>> list_transactions_for_account(sql::Connection& conn,
                                                                          const core::AccountId& account_id);

@@ -26,11 +26,29 @@
 
 namespace vek::app::state {
 
-// One display row of the transactions table.
+// One display row of the transactions table and its CSV export.
 struct TransactionRow {
   std::string id;
   std::string account_id;
+  std::string account_label;
+  std::string date_text;   // "Mar 05, 2024"
+  std::string kind_label;  // "Buy", "Sell", "Div", "Split", "Int", "Fee", "Xfer", "Other", "Sweep"
+  std::string security_label;
+  std::string security_detail;  // the ticker when it adds to the label
   std::string security_id;
+  std::string quantity_text;
+  std::string price_text;
+  std::string amount_text;  // the absolute amount with "+" or "-" by direction
+  std::string source;
+  std::optional<std::string> subtype;
+  core::Decimal quantity;
+  core::Decimal price;
+  core::Decimal amount;
+  std::optional<core::Decimal> amount_in_base;  // on the trade date; none without a rate
+  core::Date trade_date{};
+  core::TransactionKind kind = core::TransactionKind::Other;
+  core::Currency currency = core::Currency::USD;
+  int8_t direction = 0;  // +1 money in, -1 money out, 0 neither
   friend bool operator==(const TransactionRow&, const TransactionRow&) = default;
 };
 

@@ -24,7 +24,11 @@ struct StateFixture : ::testing::Test {
     StartupData d;
     d.holding_rows = {{"AAPL", "acct", "Brokerage", "AAPL", "Apple"},
                       {"MSFT", "acct", "Brokerage", "MSFT", {}}};
-    d.transaction_rows = {{"t1", "acct", "AAPL"}};
+    TransactionRow row;
+    row.id = "t1";
+    row.account_id = "acct";
+    row.security_id = "AAPL";
+    d.transaction_rows = {row};
     d.total_value_text = "$1,234.00";
     d.change_text = "+$4.00 (0.32%)";
     d.brokerage_linking_configured = true;

@@ -1,64 +1,10 @@
 #include "app/logic/components/table/row_keys.h"
 
-#include <array>
-#include <cstddef>
+#include "core/siphash.h"
 
 namespace vek::app::components::table {
 
 namespace {
-
-constexpr uint64_t rotl(uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
-
-// SipHash with one compression round per block and three finalisation rounds, fed byte by
-// byte so texts and separators stream in without being joined first.
-class SipHash13 {
- public:
-  void feed(std::string_view bytes) {
-    for (char c : bytes) feed_byte(static_cast<uint8_t>(c));
-  }
-  void feed_byte(uint8_t b) {
-    block_ |= uint64_t{b} << (8 * fill_);
-    ++length_;
-    if (++fill_ == 8) {
-      compress(block_);
-      block_ = 0;
-      fill_ = 0;
-    }
-  }
-  uint64_t finish() {
-    compress(block_ | (uint64_t{length_ & 0xFF} << 56));
-    v_[2] ^= 0xFF;
-    for (int i = 0; i < 3; ++i) round();
-    return v_[0] ^ v_[1] ^ v_[2] ^ v_[3];
-  }
-
- private:
-  void round() {
-    auto& [v0, v1, v2, v3] = v_;
-    v0 += v1;
-    v1 = rotl(v1, 13) ^ v0;
-    v0 = rotl(v0, 32);
-    v2 += v3;
-    v3 = rotl(v3, 16) ^ v2;
-    v0 += v3;
-    v3 = rotl(v3, 21) ^ v0;
-    v2 += v1;
-    v1 = rotl(v1, 17) ^ v2;
-    v2 = rotl(v2, 32);
-  }
-  void compress(uint64_t m) {
-    v_[3] ^= m;
-    round();
-    v_[0] ^= m;
-  }
-
-  // The zero key leaves the initial words as the constants.
-  std::array<uint64_t, 4> v_{0x736f6d6570736575ULL, 0x646f72616e646f6dULL, 0x6c7967656e657261ULL,
-                             0x7465646279746573ULL};
-  uint64_t block_ = 0;
-  uint64_t length_ = 0;
-  size_t fill_ = 0;
-};
 
 std::string hashed_key(std::string_view prefix, std::string_view id,
                        const std::vector<std::string_view>& texts) {
@@ -72,7 +18,7 @@ std::string hashed_key(std::string_view prefix, std::string_view id,
 }  // namespace
 
 uint64_t hash_texts(const std::vector<std::string_view>& texts) {
-  SipHash13 h;
+  core::SipHash13 h;
   for (std::string_view t : texts) {
     h.feed(t);
     h.feed_byte(0xFF);

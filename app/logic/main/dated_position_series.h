@@ -1,0 +1,45 @@
+#pragma once
+// Value series of the accounts known only through dated positions (holding snapshot
+// rows), and their part of the portfolio's value series. Pure; sums and products are
+// decimal, and only the points written are floating point.
+
+#include <map>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/state/portfolio_snapshot.h"
+#include "core/fx_rates.h"
+#include "core/records.h"
+#include "core/valuation.h"
+#include "data/repo/holding_snapshots.h"
+
+namespace vek::app::main {
+
+using Legend = std::vector<std::pair<std::string, std::string>>;  // (account id, display name)
+using BarsBySecurity = core::valuation::BarsMap;                  // each list newest first
+
+struct CombinedSeries {
+  state::DatedSeries total;
+  Legend legend;  // the accounts valued here, in account order
+  friend bool operator==(const CombinedSeries&, const CombinedSeries&) = default;
+};
+
+// The portfolio series with the accounts' values added. The date grid is the UTC dates
+// of the portfolio's points, or, when it has none, the rows' dates and `today`. On each
+// date an account's value is the sum, per security, of its latest row on or before the
+// date: the row's stored value, else quantity × the close of the newest bar dated on or
+// before the date; converted at that date's rate (no bar or no rate: nothing). Writes
+// "__val__<id>" (every grid date) and, once the account has a value above 0, "<id>"
+// (values over the first one above 0) into `series`, and adds each account to `shared`
+// unless an entry has its id. Accounts without rows, and rows of unknown accounts, are
+// skipped; with no account or no row the portfolio series comes back as it is.
+CombinedSeries combine_total_series(const state::DatedSeries& portfolio,
+                                    std::span<const core::Account> accounts,
+                                    std::span<const data::repo::HoldingSnapshot> rows,
+                                    const BarsBySecurity& bars, const core::FxRates& fx, core::Currency base,
+                                    core::Date today, std::map<std::string, state::DatedSeries>& series,
+                                    Legend& shared);
+
+}  // namespace vek::app::main

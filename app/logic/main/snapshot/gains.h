@@ -1,0 +1,46 @@
+#pragma once
+// Realized gain over the loaded transactions and the income of the last year, in the base
+// currency. A group or dividend without an exchange rate is left out and counted, never a
+// failure.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/state/portfolio_snapshot.h"
+#include "core/fx_rates.h"
+#include "core/lots.h"
+#include "core/records.h"
+
+namespace vek::app::main::snapshot {
+
+// "specific_id" or "specificid" SpecificId, "lifo" Lifo, anything else Fifo; any case.
+core::LotMethod lot_method_from_setting(std::string_view text);
+
+struct RealizedGain {
+  core::Decimal gain;
+  uint64_t groups_without_rate = 0;
+};
+
+// Per (account, security) group, in load order, the lots' realized gain in the currency of
+// the group's first amount, converted at the latest rate.
+RealizedGain realized_gain(std::span<const core::Transaction> transactions, core::LotMethod method,
+                           std::span<const core::LotDisposal> disposals, const core::FxRates& fx,
+                           core::Currency base);
+
+struct AnnualIncome {
+  core::Decimal income;
+  std::vector<std::string> excluded_ids;  // dividends without a rate on their date
+};
+
+// The absolute amounts of the dividends dated from 365 days before `today` on, each at
+// its trade date's rate.
+AnnualIncome annual_income(std::span<const core::Transaction> transactions, const core::FxRates& fx,
+                           core::Currency base, core::Date today);
+
+// The realized and income fields of the snapshot; the total gain adds `unrealized`.
+state::RealizedAndIncome realized_and_income(const RealizedGain& realized, const core::Decimal& unrealized,
+                                             AnnualIncome income, core::Currency base);
+
+}  // namespace vek::app::main::snapshot

@@ -1,0 +1,58 @@
+#include "app/logic/main/snapshot/inputs.h"
+
+#include <future>
+
+#include "data/repo/accounts.h"
+#include "data/repo/fx_rates.h"
+#include "data/repo/holdings.h"
+#include "data/repo/notes.h"
+#include "data/repo/prices.h"
+#include "data/repo/quotes.h"
+#include "data/repo/sector_profiles.h"
+#include "data/repo/securities.h"
+#include "data/repo/transactions.h"
+
+namespace vek::app::main::snapshot {
+
+namespace inputs_detail {
+namespace {
+
+template <class F>
+auto start(F&& read) {
+  return std::async(std::launch::async, std::forward<F>(read));
+}
+
+Input<std::set<std::string>> agent_note_ids(const data::SqliteRepository& repo) {
+  VEK_TRY(auto provenance, data::repo::agent_note_provenance(repo));
+  std::set<std::string> ids;
+  for (const auto& [id, origin] : provenance) ids.insert(id);
+  return ids;
+}
+
+}  // namespace
+}  // namespace inputs_detail
+
+SnapshotInputs load_snapshot_inputs(const data::SqliteRepository& repo, std::string_view benchmark_symbol) {
+  using inputs_detail::start;
+  namespace r = data::repo;
+  const core::SecurityId benchmark = r::benchmark_series_id(benchmark_symbol);
+  auto accounts = start([&] { return r::list_accounts(repo); });
+  auto holdings = start([&] { return r::list_holdings(repo); });
+  auto securities = start([&] { return r::list_securities(repo); });
+  auto quotes = start([&] { return r::list_live_quotes(repo); });
+  auto transactions = start([&] { return r::list_recent_transactions(repo, kTransactionLimit); });
+  auto sector_profiles = start([&] { return r::load_sector_profiles(repo); });
+  auto tags = start([&] { return r::list_tags(repo); });
+  auto memberships = start([&] { return r::list_security_tag_memberships(repo); });
+  auto benchmark_bars = start([&] { return r::load_recent_prices(repo, benchmark, kBenchmarkBarLimit); });
+  auto notes = start([&] { return r::list_user_events(repo); });
+  auto agent_notes = start([&] { return inputs_detail::agent_note_ids(repo); });
+  auto fx_rates = start([&] { return r::load_fx_rates_since(repo, std::nullopt); });
+  auto holding_snapshots = start([&] { return r::list_holding_snapshots(repo); });
+  return SnapshotInputs{accounts.get(),         holdings.get(),        securities.get(),  quotes.get(),
+                        transactions.get(),     sector_profiles.get(), tags.get(),        memberships.get(),
+                        benchmark_bars.get(),   notes.get(),           agent_notes.get(), fx_rates.get(),
+                        holding_snapshots.get()};
+}
+
+}  // namespace vek::app::main::snapshot

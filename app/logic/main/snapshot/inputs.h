@@ -1,0 +1,53 @@
+#pragma once
+// Everything the portfolio snapshot is computed from, read from the database in one step:
+// thirteen reads issued together, so the rebuild waits for the slowest of them rather
+// than their sum. Each read fails on its own; the others still complete.
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/fx_rates.h"
+#include "core/note.h"
+#include "core/records.h"
+#include "core/sector_profile.h"
+#include "data/repo/holding_snapshots.h"
+#include "data/repo/repository.h"
+#include "data/repo/tags.h"
+
+namespace vek::app::main::snapshot {
+
+template <class T>
+using Input = data::repo::RepoResult<T>;
+
+inline constexpr uint64_t kTransactionLimit = 50'000;
+inline constexpr uint32_t kBenchmarkBarLimit = 2'000;
+
+struct SnapshotInputs {
+  Input<std::vector<core::Account>> accounts;
+  Input<std::vector<core::Holding>> holdings;
+  Input<std::vector<core::Security>> securities;
+  Input<std::vector<core::Quote>> quotes;              // rows with a time stamp only
+  Input<std::vector<core::Transaction>> transactions;  // newest first, at most kTransactionLimit
+  Input<std::map<std::string, core::SectorProfile>> sector_profiles;
+  Input<std::vector<core::Tag>> tags;
+  Input<std::vector<data::repo::SecurityTagMembership>> tag_memberships;
+  Input<std::vector<core::PriceBar>> benchmark_bars;  // newest first, at most kBenchmarkBarLimit
+  Input<std::vector<core::UserEvent>> notes;          // with their links and attachments
+  Input<std::set<std::string>> agent_note_ids;        // notes an agent created
+  Input<std::vector<core::FxRateRow>> fx_rates;
+  Input<std::vector<data::repo::HoldingSnapshot>> holding_snapshots;
+};
+
+// Runs the thirteen reads at once on the repository's pool and returns when all are done.
+SnapshotInputs load_snapshot_inputs(const data::SqliteRepository& repo, std::string_view benchmark_symbol);
+
+// The value of a read, or an empty one when it failed (the error is dropped).
+template <class T>
+T or_empty(Input<T>&& input) {
+  return input.ok() ? std::move(input).value() : T{};
+}
+
+}  // namespace vek::app::main::snapshot

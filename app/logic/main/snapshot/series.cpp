@@ -1,0 +1,199 @@
+#include "app/logic/main/snapshot/series.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "app/logic/main/account_labels.h"
+#include "app/logic/main/value_series.h"
+#include "core/siphash.h"
+#include "data/repo/prices.h"
+
+namespace vek::app::main::snapshot {
+
+namespace series_detail {
+namespace {
+
+int64_t unix_seconds(core::Instant t) {
+  return std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count();
+}
+
+state::DatedSeries dated(const std::vector<SeriesPoint>& points) {
+  state::DatedSeries out;
+  out.reserve(points.size());
+  for (const SeriesPoint& p : points) out.push_back({static_cast<int64_t>(std::llround(p.x)), p.y});
+  return out;
+}
+
+void feed_text(core::SipHash13& h, std::string_view text) {
+  h.feed(text);
+  h.feed_byte(0xFF);
+}
+
+void feed_points(core::SipHash13& h, const state::DatedSeries& points) {
+  h.feed_u64(points.size());
+  for (const auto& p : points) {
+    h.feed_u64(static_cast<uint64_t>(p.time));
+    h.feed_u64(std::bit_cast<uint64_t>(p.value));
+  }
+}
+
+std::string account_sort_name(const core::Account& a) {
+  return a.nickname ? *a.nickname : account_kind_label(a.account_type);
+}
+
+}  // namespace
+}  // namespace series_detail
+
+BarsHandle SparklineCache::find(uint64_t generation, uint64_t fingerprint) const {
+  std::lock_guard lock(mu_);
+  if (entry_ && entry_->generation == generation && entry_->fingerprint == fingerprint) return entry_->bars;
+  return nullptr;
+}
+
+void SparklineCache::store(uint64_t generation, uint64_t fingerprint, BarsHandle bars) {
+  std::lock_guard lock(mu_);
+  entry_ = Entry{generation, fingerprint, std::move(bars)};
+}
+
+uint64_t ids_fingerprint(std::vector<std::string> ids) {
+  std::sort(ids.begin(), ids.end());
+  core::SipHash13 h;
+  for (const auto& id : ids) series_detail::feed_text(h, id);
+  return h.finish();
+}
+
+BarsHandle load_bars(const data::SqliteRepository& repo, SparklineCache& cache,
+                     std::span<const core::Security> securities) {
+  std::vector<std::string> ids;
+  std::vector<core::SecurityId> keys;
+  for (const auto& s : securities) {
+    ids.push_back(s.id.str());
+    keys.push_back(s.id);
+  }
+  const uint64_t fingerprint = ids_fingerprint(ids);
+  const uint64_t generation = repo.price_generation();
+  if (auto hit = cache.find(generation, fingerprint)) return hit;
+  auto bars = std::make_shared<core::valuation::BarsMap>();
+  if (!keys.empty()) {
+    auto loaded = data::repo::load_snapshot(repo, keys, kBarsPerSecurity);
+    if (loaded)
+      for (auto& [id, list] : *loaded) bars->emplace(core::SecurityId(id), std::move(list));
+  }
+  BarsHandle handle = std::move(bars);
+  cache.store(generation, fingerprint, handle);
+  return handle;
+}
+
+state::SparklineMap sparklines(const core::valuation::BarsMap& bars) {
+  state::SparklineMap out;
+  for (const auto& [id, list] : bars) {
+    if (list.empty()) continue;
+    const size_t n = std::min(list.size(), kSparklinePoints);
+    state::DatedSeries points;
+    points.reserve(n);
+    for (size_t i = n; i-- > 0;)
+      points.push_back({series_detail::unix_seconds(list[i].ts), list[i].close.to_double()});
+    out.emplace(id.str(), std::move(points));
+  }
+  return out;
+}
+
+state::DatedSeries benchmark_series(std::vector<core::PriceBar> bars) {
+  std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
+  state::DatedSeries out;
+  out.reserve(bars.size());
+  for (const auto& bar : bars) out.push_back({series_detail::unix_seconds(bar.ts), bar.price().to_double()});
+  return out;
+}
+
+uint64_t series_fingerprint(const std::map<std::string, state::DatedSeries>& series,
+                            const std::vector<std::pair<std::string, std::string>>& pairs,
+                            const state::DatedSeries& benchmark) {
+  using namespace series_detail;
+  core::SipHash13 h;
+  h.feed_u64(series.size());
+  for (const auto& [key, points] : series) {
+    feed_text(h, key);
+    feed_points(h, points);
+  }
+  h.feed_u64(pairs.size());
+  for (const auto& [id, name] : pairs) {
+    feed_text(h, id);
+    feed_text(h, name);
+  }
+  feed_points(h, benchmark);
+  return h.finish();
+}
+
+Result<ReturnSeries, std::string> return_series(const ReturnSeriesInputs& in) {
+  using namespace series_detail;
+  std::vector<const core::Account*> order;
+  std::vector<core::Account> tracked;
+  for (const auto& a : in.accounts) {
+    order.push_back(&a);
+    if (a.tracking == core::Tracking::Snapshot) tracked.push_back(a);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const core::Account* a, const core::Account* b) {
+    const std::string na = account_sort_name(*a), nb = account_sort_name(*b);
+    if (na != nb) return na < nb;
+    return a->id.str() < b->id.str();
+  });
+  std::vector<core::Holding> total_holdings;
+  for (const auto& h : in.holdings) {
+    const bool of_tracked =
+        std::any_of(tracked.begin(), tracked.end(), [&](const auto& a) { return a.id == h.account_id; });
+    if (tracked.empty() || !of_tracked) total_holdings.push_back(h);
+  }
+
+  std::optional<TwrSeries> total;
+  bool total_failed = false;
+  std::thread total_thread([&] {
+    try {
+      total = total_twr_series(total_holdings, in.transactions, in.securities, in.bars, in.fx, in.base);
+    } catch (...) {
+      total_failed = true;
+    }
+  });
+  struct AccountRun {
+    std::optional<AccountTwrSeries> result;
+    bool failed = false;
+  };
+  std::vector<AccountRun> runs(order.size());
+  std::vector<std::thread> threads;
+  threads.reserve(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    threads.emplace_back([&, i] {
+      try {
+        runs[i].result = account_twr_series(in.holdings, order[i]->id, in.transactions, in.securities,
+                                            in.bars, *order[i], in.fx, in.base);
+      } catch (...) {
+        runs[i].failed = true;
+      }
+    });
+  }
+  total_thread.join();
+  for (auto& t : threads) t.join();
+  if (total_failed) return Err(std::string("total TWR thread panicked"));
+  if (std::any_of(runs.begin(), runs.end(), [](const AccountRun& r) { return r.failed; }))
+    return Err(std::string("account TWR thread panicked"));
+
+  ReturnSeries out;
+  for (const AccountRun& run : runs) {
+    if (!run.result) continue;
+    out.series[run.result->account_id] = dated(run.result->return_points);
+    out.series["__val__" + run.result->account_id] = dated(run.result->value_points);
+    out.pairs.emplace_back(run.result->account_id, run.result->display_name);
+  }
+  Legend shared = out.pairs;
+  auto combined = combine_total_series(dated(total->value_points), tracked, in.holding_snapshots, in.bars,
+                                       in.fx, in.base, in.today, out.series, shared);
+  out.series["total"] = std::move(combined.total);
+  out.series["__investment__"] = dated(total->return_points);
+  out.pairs = std::move(shared);
+  return out;
+}
+
+}  // namespace vek::app::main::snapshot

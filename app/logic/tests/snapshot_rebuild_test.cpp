@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/logic/main/perf.h"
+#include "app/logic/main/snapshot/rebuild.h"
+#include "data/tests/fake_env.h"
+#include "data/tests/store_fixture.h"
+#include "data/tests/temp_dir.h"
+
+namespace vek::app::main::snapshot {
+namespace {
+
+using namespace std::chrono;
+using core::Currency;
+
+const core::Date kToday = 2025y / June / 30d;
+
+struct SnapshotRebuild : data::store_testing::StoreFixture {
+  data::testing::TempDir config;
+  SparklineCache cache;
+
+  BuildEnvironment environment() {
+    return {kToday, data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
+  }
+  state::PortfolioSnapshot build(const char* benchmark = "SPY") {
+    auto s = build_portfolio_snapshot(*repo, cache, benchmark, Currency::USD, environment());
+    EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.error());
+    return s.ok() ? std::move(*s) : state::PortfolioSnapshot{};
+  }
+  void security(const char* id, const char* type, const char* currency, const char* name,
+                std::optional<const char*> region = std::nullopt) {
+    exec(
+        "INSERT INTO securities (id, ticker, name, security_type, currency, region) VALUES (?, ?, ?, ?, ?, "
+        "?)",
+        {id, id, name, type, currency, region ? data::sql::Value(*region) : data::sql::Value()});
+  }
+  void holding(const char* security, const char* quantity, const char* cost, const char* currency) {
+    exec(
+        "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of) VALUES "
+        "(?, 'acc', ?, ?, ?, '2025-06-01T00:00:00+00:00')",
+        {std::string("acc-") + security, security, quantity,
+         std::string("{\"amount\":\"") + cost + "\",\"currency\":\"" + currency + "\"}"});
+  }
+  void quote(const char* security, const char* last, const char* change, const char* previous) {
+    exec(
+        "INSERT INTO quotes_live (security_id, ts, last, day_change, source, previous_close) VALUES "
+        "(?, '2025-06-30T20:00:00+00:00', ?, ?, 'yahoo', ?)",
+        {security, last, change, previous});
+  }
+  void dividend(const char* id, const char* date, const char* amount, const char* currency) {
+    exec(
+        "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+        "source) "
+        "VALUES (?, 'acc', 'VTI', 'dividend', '0', '{\"amount\":\"0\",\"currency\":\"USD\"}', ?, ?, "
+        "'manual')",
+        {id, std::string("{\"amount\":\"") + amount + "\",\"currency\":\"" + currency + "\"}", date});
+  }
+};
+
+TEST_F(SnapshotRebuild, AnEmptyDatabaseGivesAnEmptyPicture) {
+  exec("DELETE FROM accounts");
+  exec("DELETE FROM securities");
+  const uint64_t runs = perf_counter(PerfPhase::PortfolioSnapshotRebuild).runs.load();
+  auto rebuilt = rebuild_portfolio_snapshot(*repo, cache, " spy ", Currency::USD, environment());
+  ASSERT_TRUE(rebuilt.ok());
+  EXPECT_EQ(perf_counter(PerfPhase::PortfolioSnapshotRebuild).runs.load(), runs + 1);
+  const state::PortfolioSnapshot& s = *rebuilt;
+  EXPECT_EQ(s.benchmark_symbol, " spy ");
+  EXPECT_TRUE(s.positions.empty());
+  EXPECT_TRUE(s.accounts.empty());
+  EXPECT_TRUE(s.allocation.empty());
+  EXPECT_TRUE(s.transaction_rows.empty());
+  EXPECT_EQ(s.texts.cost, "—");
+  EXPECT_EQ(s.texts.unrealized_gain, "—");
+  EXPECT_EQ(s.texts.gain_pct, "—");
+  ASSERT_TRUE(s.series.contains("total"));
+  ASSERT_TRUE(s.series.contains("__investment__"));
+  EXPECT_TRUE(s.series.at("total").empty());
+  EXPECT_TRUE(s.series.at("__investment__").empty());
+  EXPECT_EQ(s.currencies_in_use, std::vector<Currency>{Currency::USD});
+}
+
+TEST_F(SnapshotRebuild, ASmallPortfolioIsValuedAndPlaced) {
+  add_account("acc");
+  exec("UPDATE accounts SET cash_balance = '100', display_name = 'Main' WHERE id = 'acc'");
+  security("VTI", "etf", "USD", "Total Market");
+  security("SAP", "stock", "EUR", "SAP SE", "Germany");
+  security("SPAXX", "mutual_fund", "USD", "Government Money Market");
+  exec(
+      "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES "
+      "('EUR', '2025-01-01', '1.1', '2025-01-01T00:00:00+00:00')");
+  holding("VTI", "10", "1500", "USD");
+  holding("SAP", "2", "200", "EUR");
+  holding("SPAXX", "50", "50", "USD");
+  quote("VTI", "200", "2", "198");
+  quote("SAP", "120", "-1", "121");
+  dividend("d-in", "2024-06-30", "4", "USD");     // exactly 365 days back: counted
+  dividend("d-out", "2024-06-29", "8", "USD");    // 366 days back: not
+  dividend("d-jpy", "2025-03-01", "500", "JPY");  // no rate: left out and listed
+  data::testing::write_bytes(config / "classifications.toml",
+                             "[[map]]\nmatch = { ticker = \"VTI\" }\ncustom = \"Core Holdings\"\n"
+                             "[[map]]\nmatch = { security_kind = \"stock\" }\n"
+                             "region_weights = [{ region = \"Japan\", weight = 0 }]\n");
+
+  const state::PortfolioSnapshot s = build();
+  // 100 cash + 10 × 200 + 2 × 120 EUR at 1.1 + 50 in the money-market fund.
+  EXPECT_EQ(s.totals.value, core::Decimal(2414));
+  EXPECT_EQ(s.totals.cash, core::Decimal(150));
+  EXPECT_EQ(s.totals.cost_basis, core::Decimal(1720));
+  EXPECT_EQ(s.totals.unrealized_gain, core::Decimal(544));
+  EXPECT_EQ(s.totals.day_change, core::Decimal::parse("17.8").value());
+  EXPECT_EQ(s.texts.total_value, "$2,414.00");
+  EXPECT_EQ(s.texts.cash, "$150.00");
+  EXPECT_EQ(s.texts.cost, "$1,720.00");
+  EXPECT_EQ(s.texts.day_change, "+$17.80 (+0.74%)");
+  EXPECT_EQ(s.texts.unrealized_gain, "+$544.00 (+31.63%)");
+  EXPECT_EQ(s.texts.gain_pct, "+31.63%");
+
+  ASSERT_EQ(s.positions.size(), 2u);  // the money-market fund is cash, not a row
+  const state::PositionRow& vti = s.positions[0];
+  EXPECT_EQ(vti.symbol, "VTI");
+  EXPECT_EQ(vti.account_name, "Main");
+  EXPECT_EQ(vti.value_text, "$2,000.00");
+  EXPECT_EQ(vti.gain_text, "+$500.00");
+  EXPECT_EQ(vti.gain_pct_text, "+33.33%");
+  EXPECT_EQ(vti.day_change_pct_text, "+1.01%");
+  EXPECT_EQ(vti.weight_text, "82.9%");
+  const state::PositionRow& sap = s.positions[1];
+  EXPECT_EQ(sap.price_currency, Currency::EUR);
+  EXPECT_EQ(sap.local_value_text, "€240.00");
+  EXPECT_EQ(sap.value_text, "$264.00");
+  EXPECT_EQ(sap.day_change_text, "-$2.20");
+  EXPECT_EQ(sap.weight_text, "10.9%");
+  ASSERT_EQ(s.accounts.size(), 1u);
+  EXPECT_EQ(s.accounts[0].cash_text, "$150.00");
+  EXPECT_EQ(s.accounts[0].positions.size(), 2u);
+
+  EXPECT_EQ(s.realized.annual_income, core::Decimal(4));
+  EXPECT_EQ(s.realized.income_excluded_ids, std::vector<std::string>{"d-jpy"});
+  EXPECT_EQ(s.realized.total_gain_text, "+$544.00");
+
+  // Allocation: the rule's group for VTI, the zero-weight rule falls through for SAP to its
+  // own region, the fund is cash, and the account's cash balance comes last.
+  ASSERT_EQ(s.allocation.size(), 4u);
+  EXPECT_EQ(s.allocation[0].custom_group, (state::CustomGroupRef{"core_holdings", "Core Holdings"}));
+  ASSERT_TRUE(s.allocation[0].region_weights);
+  EXPECT_EQ(*s.allocation[0].region_weights,
+            (std::vector<core::RegionWeight>{{"United States", core::Decimal::parse("1.0").value()}}));
+  EXPECT_EQ(*s.allocation[1].region_weights,
+            (std::vector<core::RegionWeight>{{"Germany", core::Decimal(1)}}));
+  EXPECT_EQ(s.allocation[1].value, core::Decimal(264));
+  EXPECT_EQ(s.allocation[2].asset_class_code, 0);
+  EXPECT_EQ(s.allocation[3].id, "__account_cash__acc");
+  EXPECT_EQ(s.allocation[3].value, core::Decimal(100));
+
+  EXPECT_EQ(s.currencies_in_use, (std::vector<Currency>{Currency::USD, Currency::EUR}));
+  EXPECT_EQ(s.quote_rows.at("SAP").change_text, "-€1.00");
+  EXPECT_EQ(s.transaction_rows.size(), 3u);
+  EXPECT_EQ(s.transaction_rows[0].id, "d-jpy");
+}
+
+TEST_F(SnapshotRebuild, AFailedTransactionsReadStillValuesThePositions) {
+  add_account("acc");
+  security("VTI", "etf", "USD", "Total Market");
+  holding("VTI", "10", "1500", "USD");
+  quote("VTI", "200", "2", "198");
+  dividend("d-1", "2025-06-01", "4", "USD");
+  exec(
+      "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+      "source) "
+      "VALUES ('bad', 'acc', 'VTI', 'buy', 'x', '1', '1', '2025-06-02', 'manual')");
+  const state::PortfolioSnapshot s = build();
+  EXPECT_EQ(s.totals.value, core::Decimal(2000));
+  EXPECT_TRUE(s.transaction_rows.empty());
+  EXPECT_TRUE(s.realized.annual_income.is_zero());
+  EXPECT_TRUE(s.realized.realized_gain.is_zero());
+}
+
+}  // namespace
+}  // namespace vek::app::main::snapshot

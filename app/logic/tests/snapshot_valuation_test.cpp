@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/logic/main/snapshot/valuation.h"
+
+namespace vek::app::main::snapshot {
+namespace {
+
+using core::Currency;
+using core::Decimal;
+
+Decimal dec(const char* s) { return Decimal::parse(s).value(); }
+
+core::Holding holding(const char* account, const char* security, const char* quantity, const char* cost,
+                      Currency currency = Currency::USD) {
+  core::Holding h;
+  h.account_id = core::AccountId(account);
+  h.security_id = core::SecurityId(security);
+  h.quantity = dec(quantity);
+  h.cost_basis = core::Money{dec(cost), currency};
+  return h;
+}
+
+core::Quote quote(const char* security, const char* last) {
+  core::Quote q;
+  q.security_id = core::SecurityId(security);
+  q.last = dec(last);
+  return q;
+}
+
+struct Book {
+  std::vector<core::Account> accounts;
+  std::vector<core::Security> securities;
+  std::vector<core::Quote> quotes;
+  core::FxRates fx;
+  Valuation value(const std::vector<core::Holding>& holdings) {
+    AccountsById a;
+    for (const auto& x : accounts) a[x.id.str()] = &x;
+    SecuritiesById s;
+    for (const auto& x : securities) s[x.id.str()] = &x;
+    QuotesById q;
+    for (const auto& x : quotes) q[x.security_id.str()] = &x;
+    return value_portfolio(a, holdings, s, q, fx, Currency::USD);
+  }
+};
+
+TEST(SnapshotValuation, RowsKeepTheirFallbacksAndLeaveUnconvertibleValuesOut) {
+  Book book;
+  core::Account acc;
+  acc.id = core::AccountId("acc");
+  book.accounts = {acc};
+  core::Security jp;
+  jp.id = core::SecurityId("7203.T");
+  jp.ticker = "7203.T";
+  jp.currency = Currency::JPY;
+  book.securities = {jp};
+  book.quotes = {quote("7203.T", "3000"), quote("acc:VALUE", "1"), quote("FREE", "10")};
+
+  auto v = book.value({holding("acc", "7203.T", "10", "25000", Currency::JPY),
+                       holding("acc", "acc:VALUE", "500", "0"), holding("acc", "FREE", "1", "0"),
+                       holding("acc", "NOQUOTE", "3", "30")});
+  ASSERT_EQ(v.positions.size(), 4u);
+  // Only the value-only holding (500) and FREE (10) convert; the yen row has no rate.
+  EXPECT_EQ(v.totals.value, Decimal(510));
+  const auto find = [&](const char* id) {
+    return *std::find_if(v.positions.begin(), v.positions.end(),
+                         [&](const auto& r) { return r.security_id == id; });
+  };
+  const auto yen = find("7203.T");
+  EXPECT_TRUE(yen.not_converted);
+  EXPECT_TRUE(yen.value_text.empty());
+  EXPECT_TRUE(yen.weight_text.empty());
+  EXPECT_EQ(yen.local_value_text, "¥30,000");
+  const auto value_only = find("acc:VALUE");
+  EXPECT_EQ(value_only.symbol, "");
+  EXPECT_EQ(value_only.name, "Account value");
+  EXPECT_EQ(value_only.security_type, 255);
+  const auto free = find("FREE");
+  EXPECT_EQ(free.gain_text, "+$10.00");
+  EXPECT_TRUE(free.gain_pct_text.empty());  // a zero cost has no percentage
+  const auto unquoted = find("NOQUOTE");
+  EXPECT_FALSE(unquoted.priced);
+  EXPECT_TRUE(unquoted.price_text.empty());
+  EXPECT_EQ(unquoted.symbol, "NOQUOTE");
+  EXPECT_EQ(unquoted.name, "NOQUOTE");
+  EXPECT_TRUE(v.currencies_in_use.contains(Currency::JPY));
+}
+
+TEST(SnapshotValuation, NoWeightsWithoutValueAndCashBelowZeroIsIgnored) {
+  Book book;
+  core::Account acc;
+  acc.id = core::AccountId("acc");
+  acc.cash_balance = dec("-20");
+  book.accounts = {acc};
+  auto v = book.value({holding("acc", "NOQUOTE", "3", "30")});
+  EXPECT_TRUE(v.totals.value.is_zero());
+  EXPECT_TRUE(v.positions[0].weight_text.empty());
+  ASSERT_EQ(v.accounts.size(), 1u);
+  EXPECT_FALSE(v.accounts[0].cash_text);
+  EXPECT_TRUE(v.accounts[0].positions[0].weight_text.empty());
+  EXPECT_EQ(v.texts.day_change, "+$0.00 (+0.00%)");
+}
+
+}  // namespace
+}  // namespace vek::app::main::snapshot
