@@ -178,5 +178,35 @@ TEST_F(SnapshotRebuild, AFailedTransactionsReadStillValuesThePositions) {
   EXPECT_TRUE(s.realized.realized_gain.is_zero());
 }
 
+TEST_F(SnapshotRebuild, BarsAreReadAgainOnlyWhenPricesOrSecuritiesChange) {
+  security("VTI", "etf", "USD", "Total Market");
+  for (int i = 0; i < 150; ++i) {
+    const auto ts = sys_days(2025y / January / 1d) + days(i);
+    exec(
+        "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) "
+        "VALUES ('VTI', ?, '1', '1', '1', ?, 0, 'yahoo')",
+        {core::format_rfc3339_offset(core::Instant(ts)), std::to_string(i)});
+  }
+  auto closes = [&](const state::PortfolioSnapshot& s) {
+    std::vector<double> out;
+    for (const auto& p : s.sparklines->at("VTI")) out.push_back(p.value);
+    return out;
+  };
+  const auto first = closes(build());
+  ASSERT_EQ(first.size(), kSparklinePoints);
+  EXPECT_EQ(first.front(), 30);  // the 120 newest of 150, oldest first
+  EXPECT_EQ(first.back(), 149);
+
+  // A bar written behind the repository's back is not seen while the generation stands.
+  exec("UPDATE prices SET close = '999' WHERE security_id = 'VTI' AND close = '149'");
+  EXPECT_EQ(closes(build()).back(), 149);
+  repo->bump_price_generation();
+  EXPECT_EQ(closes(build()).back(), 999);
+  // So is a new security.
+  exec("UPDATE prices SET close = '998' WHERE security_id = 'VTI' AND close = '999'");
+  security("BND", "bond", "USD", "Bonds");
+  EXPECT_EQ(closes(build()).back(), 998);
+}
+
 }  // namespace
 }  // namespace vek::app::main::snapshot
