@@ -81,7 +81,7 @@ void install_holdings_settings_sync_effect(const state::AppState& s) {
           });
           std::sort(symbols.begin(), symbols.end());
           symbols.erase(std::unique(symbols.begin(), symbols.end()), symbols.end());
-          if (!symbols.empty()) (*request)(symbols);
+          if (!symbols.empty()) (*request)(state::FundamentalsRequest(std::move(symbols)));
         }
         *last = std::move(now);
       });

@@ -6,6 +6,8 @@
 #include "app/logic/main/holdings_settings_sync.h"
 #include "app/logic/main/navigation_effects.h"
 #include "app/logic/main/page_requests.h"
+#include "app/logic/main/security_requests.h"
+#include "app/logic/main/tag_requests.h"
 #include "core/config/sections.h"
 
 namespace vek::app::main {
@@ -34,6 +36,9 @@ void install_root_effects(const state::AppState& s, RootEffectsInput in) {
   if (in.agent_caps) install_agent_caps_default_effect(s, std::move(*in.agent_caps));
   install_page_request_effects(s);
   install_holdings_settings_sync_effect(s);
+  install_security_open_effect(s);
+  install_security_research_effect(s);
+  install_tag_research_effect(s);
   install_nav_history_effect(s);
   install_page_switch_effect(s, std::move(in.clear_focus), trace);
   install_page_warmup_effect(s, std::move(in.scheduler));

@@ -243,7 +243,11 @@ struct CallbackSlots {
   // Opens a new chart workspace for one ticker and shows the chart page.
   Slot<void(const std::string&)> open_symbol_chart;
   // Loads company fundamentals for the symbols, in the background.
-  Slot<void(const std::vector<std::string>&)> request_fundamentals;
+  Slot<void(const FundamentalsRequest&)> request_fundamentals;
+  // Loads company insights for the tag pages.
+  Slot<void(const TagInsightsRequest&)> request_tag_insights;
+  // Starts the security-open load (price history, company overview, holders).
+  Slot<void(const RecentSecurity&)> open_security;
   // Starts the self-update job on the runtime.
   Slot<void()> start_self_update;
 };

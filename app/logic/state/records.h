@@ -78,6 +78,14 @@ struct PeerSetChoice {
   friend bool operator==(const PeerSetChoice&, const PeerSetChoice&) = default;
 };
 
+// What the fundamentals loader is asked for: one security's symbol, or a list of them.
+using FundamentalsRequest = std::variant<std::string, std::vector<std::string>>;
+
+// What the tag insights loader is asked for: tickers, or at most twelve (security id,
+// ticker) pairs of one tag's members.
+using TagInsightsRequest =
+    std::variant<std::vector<std::string>, std::vector<std::pair<std::string, std::string>>>;
+
 // The price range of the positions drawers.
 enum class DrawerRange : uint8_t { OneYear, FiveYears, Max };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/logic/main/holdings_settings_sync.h"
@@ -28,8 +29,10 @@ struct SyncFixture : ::testing::Test {
     scope = reactive::Scope::root().child();
     s = scope.run([] { return state::AppState::create_empty(); });
     s.shared->callbacks.request_fundamentals =
-        std::make_shared<const std::function<void(const std::vector<std::string>&)>>(
-            [this](const std::vector<std::string>& symbols) { requests.push_back(symbols); });
+        std::make_shared<const std::function<void(const state::FundamentalsRequest&)>>(
+            [this](const state::FundamentalsRequest& r) {
+              requests.push_back(std::get<std::vector<std::string>>(r));
+            });
     s.portfolio.holding_rows.set({{"a", "x", "", "aapl", {}},
                                   {"b", "x", "", "AAPL", {}},
                                   {"c", "y", "", "msft", {}},
