@@ -1,5 +1,9 @@
 #include "data/clock.h"
 
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
+
 #include <algorithm>
 #include <thread>
 
@@ -25,6 +29,14 @@ uint64_t CancelToken::on_cancel(std::function<void()> wake) const {
 void CancelToken::remove(uint64_t id) const {
   std::lock_guard lock(mu_);
   std::erase_if(wakers_, [id](const auto& w) { return w.first == id; });
+}
+
+void Clock::call_at(asio::io_context& io, TimePoint until, std::function<void()> wake) const {
+  auto timer = std::make_shared<asio::steady_timer>(io);
+  timer->expires_after(until - now());
+  timer->async_wait([timer, wake = std::move(wake)](const std::error_code& ec) {
+    if (!ec) wake();
+  });
 }
 
 Wake SystemClock::sleep_until(TimePoint until, const CancelToken* cancel) const {
@@ -69,19 +81,55 @@ Wake ManualClock::sleep_until(TimePoint until, const CancelToken* cancel) const 
   return cancelled ? Wake::Cancelled : Wake::Reached;
 }
 
-void ManualClock::advance(std::chrono::nanoseconds d) {
+void ManualClock::call_at(asio::io_context& io, TimePoint until, std::function<void()> wake) const {
   std::lock_guard lock(mu_);
-  steady_ += d;
-  wall_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(d);
-  cv_.notify_all();
+  if (steady_ >= until) {
+    // Never inline: the caller may hold what `wake` takes.
+    asio::post(io, std::move(wake));
+    return;
+  }
+  pending_.push_back({until, std::move(wake)});
+  cv_.notify_all();  // wait_for_sleepers watches these too
+}
+
+std::vector<std::function<void()>> ManualClock::take_due_locked() {
+  std::stable_sort(pending_.begin(), pending_.end(),
+                   [](const Pending& a, const Pending& b) { return a.at < b.at; });
+  std::vector<std::function<void()>> due;
+  auto first_later =
+      std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.at > steady_; });
+  for (auto it = pending_.begin(); it != first_later; ++it) due.push_back(std::move(it->wake));
+  pending_.erase(pending_.begin(), first_later);
+  return due;
+}
+
+void ManualClock::run_due(std::vector<std::function<void()>> due) {
+  for (auto& wake : due) wake();
+}
+
+void ManualClock::advance(std::chrono::nanoseconds d) {
+  std::vector<std::function<void()>> due;
+  {
+    std::lock_guard lock(mu_);
+    steady_ += d;
+    wall_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(d);
+    cv_.notify_all();
+    due = take_due_locked();
+  }
+  run_due(std::move(due));
 }
 
 void ManualClock::advance_to(TimePoint t) {
-  std::lock_guard lock(mu_);
-  if (t <= steady_) return;
-  wall_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(t - steady_);
-  steady_ = t;
-  cv_.notify_all();
+  std::vector<std::function<void()>> due;
+  {
+    std::lock_guard lock(mu_);
+    if (t <= steady_) return;
+    wall_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(t - steady_);
+    steady_ = t;
+    cv_.notify_all();
+    due = take_due_locked();
+  }
+  run_due(std::move(due));
 }
 
 bool ManualClock::advance_to_next_sleeper() {
@@ -91,6 +139,9 @@ bool ManualClock::advance_to_next_sleeper() {
     for (TimePoint t : sleeping_) {
       if (t > steady_ && (!next || t < *next)) next = t;
     }
+    for (const Pending& p : pending_) {
+      if (p.at > steady_ && (!next || p.at < *next)) next = p.at;
+    }
   }
   if (!next) return false;
   advance_to(*next);
@@ -99,7 +150,8 @@ bool ManualClock::advance_to_next_sleeper() {
 
 size_t ManualClock::sleepers_locked() const {
   return static_cast<size_t>(
-      std::count_if(sleeping_.begin(), sleeping_.end(), [&](TimePoint t) { return t > steady_; }));
+             std::count_if(sleeping_.begin(), sleeping_.end(), [&](TimePoint t) { return t > steady_; })) +
+         pending_.size();
 }
 
 size_t ManualClock::sleepers() const {

@@ -14,6 +14,10 @@
 #include <optional>
 #include <vector>
 
+namespace asio {
+class io_context;
+}
+
 namespace vek::data {
 
 // Set once by whoever gives up on a piece of work; waits and transfers that watch it end
@@ -49,6 +53,10 @@ class Clock {
   virtual std::chrono::system_clock::time_point wall() const = 0;
   // Blocks the calling thread until now() reaches `until`, or until `cancel` is cancelled.
   virtual Wake sleep_until(TimePoint until, const CancelToken* cancel = nullptr) const = 0;
+  // Calls `wake` once now() has reached `until`, holding no thread meanwhile. This arms an
+  // Asio timer on `io` for the distance from now(), so `wake` runs on a worker of `io`
+  // and is dropped with it; a manual clock overrides it.
+  virtual void call_at(asio::io_context& io, TimePoint until, std::function<void()> wake) const;
 };
 
 class SystemClock final : public Clock {
@@ -60,7 +68,8 @@ class SystemClock final : public Clock {
 };
 
 // Starts at the given wall time; moves only when told to. Sleepers wake when the test
-// moves the clock past their time.
+// moves the clock past their time; a call_at callback counts as a sleeper and runs on the
+// thread that moves the clock there, after the move.
 class ManualClock final : public Clock {
  public:
   explicit ManualClock(std::chrono::system_clock::time_point wall_start = {}) : wall_(wall_start) {}
@@ -73,6 +82,7 @@ class ManualClock final : public Clock {
     return wall_;
   }
   Wake sleep_until(TimePoint until, const CancelToken* cancel = nullptr) const override;
+  void call_at(asio::io_context& io, TimePoint until, std::function<void()> wake) const override;
 
   void advance(std::chrono::nanoseconds d);
   // Moves to `t` (never backwards).
@@ -87,11 +97,19 @@ class ManualClock final : public Clock {
 
  private:
   size_t sleepers_locked() const;
+  // Takes the callbacks whose time has come, to run without the lock.
+  std::vector<std::function<void()>> take_due_locked();
+  void run_due(std::vector<std::function<void()>> due);
   mutable std::mutex mu_;
   mutable std::condition_variable cv_;
   TimePoint steady_{};
   std::chrono::system_clock::time_point wall_;
   mutable std::vector<TimePoint> sleeping_;  // one entry per sleeping thread
+  struct Pending {
+    TimePoint at;
+    std::function<void()> wake;
+  };
+  mutable std::vector<Pending> pending_;  // call_at callbacks not yet due
 };
 
 }  // namespace vek::data

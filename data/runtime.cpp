@@ -6,6 +6,41 @@
 
 namespace vek::data {
 
+namespace {
+
+// A periodic task between two ticks: nothing but what the next tick needs. The runtime
+// and the clock are held weakly, so a pending tick keeps neither alive.
+struct EveryState {
+  std::weak_ptr<asio::io_context> io;
+  std::weak_ptr<const Clock> clock;
+  std::chrono::nanoseconds period{};
+  std::function<void()> tick;
+  Clock::TimePoint next{};
+};
+
+void every_tick(const std::shared_ptr<EveryState>& state) {
+  auto io = state->io.lock();
+  auto clock = state->clock.lock();
+  if (!io || !clock || io->stopped()) return;
+  state->tick();
+  const Clock::TimePoint now = clock->now();
+  state->next += state->period;
+  if (state->next <= now) state->next = now + state->period;
+  clock->call_at(*io, state->next, [state] { every_tick(state); });
+}
+
+}  // namespace
+
+void RuntimeHandle::run_every(std::chrono::nanoseconds period, std::function<void()> tick) const {
+  auto state = std::make_shared<EveryState>();
+  state->io = io_;
+  state->clock = clock_;
+  state->period = period;
+  state->tick = std::move(tick);
+  state->next = clock_->now();
+  asio::post(*io_, [state] { every_tick(state); });
+}
+
 std::shared_ptr<const Clock> SystemClock::shared() {
   static const auto clock = std::make_shared<const SystemClock>();
   return clock;

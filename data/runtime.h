@@ -6,6 +6,7 @@
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
 
+#include <chrono>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -38,6 +39,11 @@ class RuntimeHandle {
   void spawn(F&& f) const {
     asio::post(*io_, std::forward<F>(f));
   }
+
+  // Calls `tick` on a worker at once, then every `period` of the runtime's clock until the
+  // runtime stops; a tick late by more than a period skips the ones it missed. No thread
+  // is held between ticks.
+  void run_every(std::chrono::nanoseconds period, std::function<void()> tick) const;
 
   // Runs `f` on a worker and waits for its result. Never call it from a worker of the same
   // runtime. An exception thrown by `f` comes back here.

@@ -3,6 +3,8 @@
 #include <asio/steady_timer.hpp>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -79,6 +81,55 @@ TEST(Runtime, ServicesReadTheInjectedClock) {
   clock->advance(std::chrono::seconds(8));
   EXPECT_EQ(h.clock().now() - t0, std::chrono::seconds(8));
   EXPECT_EQ(h.clock().wall(), std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'008)));
+}
+
+TEST(Runtime, PeriodicWorkTicksAtOnceThenOncePerPeriodOfTheClock) {
+  auto clock = std::make_shared<ManualClock>();
+  RuntimeOptions opts;
+  opts.workers = 1;
+  opts.clock = clock;
+  auto rt = Runtime::create(opts);
+  ASSERT_TRUE(rt.ok());
+  std::atomic<int> ticks{0};
+  (*rt)->handle().run_every(std::chrono::milliseconds(200), [&] { ++ticks; });
+  // The first tick has run once the next one waits.
+  ASSERT_TRUE(clock->wait_for_sleepers(1));
+  EXPECT_EQ(ticks.load(), 1);
+  clock->advance(std::chrono::milliseconds(199));
+  EXPECT_EQ(ticks.load(), 1);
+  clock->advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(ticks.load(), 2);
+  // Far behind: one tick, the missed ones skipped.
+  clock->advance(std::chrono::seconds(2));
+  EXPECT_EQ(ticks.load(), 3);
+  EXPECT_EQ(clock->sleepers(), 1u);
+  (*rt)->shutdown();
+  clock->advance(std::chrono::seconds(1));
+  EXPECT_EQ(ticks.load(), 3);
+}
+
+TEST(Runtime, PeriodicWorkOnTheSystemClockEndsWithTheRuntime) {
+  RuntimeOptions opts;
+  opts.workers = 2;
+  auto rt = Runtime::create(opts);
+  ASSERT_TRUE(rt.ok());
+  auto token = std::make_shared<int>(0);
+  const std::weak_ptr<int> alive = token;
+  std::mutex mu;
+  std::condition_variable cv;
+  int ticks = 0;
+  (*rt)->handle().run_every(std::chrono::milliseconds(1), [&, token = std::move(token)] {
+    std::lock_guard lock(mu);
+    ++ticks;
+    cv.notify_all();
+  });
+  {
+    std::unique_lock lock(mu);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return ticks >= 3; }));
+  }
+  rt->reset();
+  // Nothing holds the work once the runtime is gone.
+  EXPECT_TRUE(alive.expired());
 }
 
 }  // namespace
