@@ -7,7 +7,10 @@
 namespace vek::data::repo {
 
 void refresh_account_document(const SqliteRepository& repo, const core::Account& account) {
-  if (auto index = repo.search_index()) index->upsert_account(account);
+  auto index = repo.search_index();
+  if (!index) return;
+  auto r = index->upsert_account(account);
+  if (!r) log::debug(kLogTarget, "search index upsert_account failed: " + r.error().fmt());
 }
 
 void refresh_security_document(const SqliteRepository& repo, const core::Security& security) {
@@ -16,6 +19,14 @@ void refresh_security_document(const SqliteRepository& repo, const core::Securit
   const std::string& label = security.ticker ? *security.ticker : security.id.str();
   auto r = index->upsert_security(security.id.str(), label, security.name, core::key(security.kind));
   if (!r) log::debug(kLogTarget, "search index upsert_security failed: " + r.error().fmt());
+}
+
+void refresh_tag_document(const SqliteRepository& repo, const core::TagId& id, std::string_view name,
+                          const std::vector<std::string>& tickers) {
+  auto index = repo.search_index();
+  if (!index) return;
+  auto r = index->upsert_tag(id, name, tickers);
+  if (!r) log::debug(kLogTarget, "search index upsert_tag failed: " + r.error().fmt());
 }
 
 }  // namespace vek::data::repo

@@ -1,7 +1,12 @@
 #pragma once
-// The search documents that follow account and security writes. A refresh never fails
+// The search documents that follow account, security and tag writes. A refresh never fails
 // the write it follows; without a search index nothing happens.
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ids.h"
 #include "core/records.h"
 #include "data/repo/repository.h"
 
@@ -10,5 +15,8 @@ namespace vek::data::repo {
 void refresh_account_document(const SqliteRepository& repo, const core::Account& account);
 // Labelled with the ticker, or the id without one; the kind is the record's as given.
 void refresh_security_document(const SqliteRepository& repo, const core::Security& security);
+// The tag's member tickers (or ids), sorted; a new tag has none.
+void refresh_tag_document(const SqliteRepository& repo, const core::TagId& id, std::string_view name,
+                          const std::vector<std::string>& tickers);
 
 }  // namespace vek::data::repo

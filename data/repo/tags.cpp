@@ -10,6 +10,7 @@
 #include "data/repo/log_target.h"
 #include "data/repo/pooled_statement.h"
 #include "data/repo/row_reader.h"
+#include "data/repo/search_refresh.h"
 #include "data/search_index.h"
 #include "log/log.h"
 
@@ -147,7 +148,7 @@ RepoResult<vek::Unit> create_tag(const SqliteRepository& repo, const core::Tag& 
                          {tag.id.str(), name, color, tag.description, tag.pinned ? 1 : 0, order,
                           stored::timestamp_text(tag.created_at)}));
   VEK_TRY(record_audit(repo, tag_action("tag.create"), "created tag '#" + name + "'", actor));
-  if (auto index = repo.search_index()) index->upsert_tag(tag.id, name, {});
+  refresh_tag_document(repo, tag.id, name, {});
   return vek::Unit{};
 }
 
@@ -255,12 +256,11 @@ RepoResult<std::vector<std::string>> tag_member_tickers(const SqliteRepository& 
 }
 
 void reindex_tag(const SqliteRepository& repo, const core::TagId& id) {
-  auto index = repo.search_index();
-  if (!index) return;
+  if (!repo.search_index()) return;
   auto name = stored_name(repo, id);
   if (!name || !*name) return;
   auto tickers = tag_member_tickers(repo, id);
-  index->upsert_tag(id, **name, tickers ? *tickers : std::vector<std::string>{});
+  refresh_tag_document(repo, id, **name, tickers ? *tickers : std::vector<std::string>{});
 }
 
 std::string tag_label(const SqliteRepository& repo, const core::TagId& id) {

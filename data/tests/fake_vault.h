@@ -78,14 +78,15 @@ class FakeSearchIndex : public SearchIndex {
   std::map<std::string, std::pair<std::string, std::vector<std::string>>> tags;  // id -> name, tickers
   std::vector<std::string> deleted;
 
-  void upsert_account(const core::Account&) override {}
+  vek::Result<vek::Unit, DataError> upsert_account(const core::Account&) override { return vek::Unit{}; }
   vek::Result<vek::Unit, DataError> upsert_security(std::string_view, std::string_view, std::string_view,
                                                     std::string_view) override {
     return vek::Unit{};
   }
-  void upsert_tag(const core::TagId& id, std::string_view name,
-                  const std::vector<std::string>& tickers) override {
+  vek::Result<vek::Unit, DataError> upsert_tag(const core::TagId& id, std::string_view name,
+                                               const std::vector<std::string>& tickers) override {
     tags[id.str()] = {std::string(name), tickers};
+    return vek::Unit{};
   }
   void delete_tag(const core::TagId& id) override {
     tags.erase(id.str());

@@ -29,9 +29,10 @@ class RecordingSearchIndex final : public SearchIndex {
     std::string id, label, name, kind;
     friend bool operator==(const SecurityDoc&, const SecurityDoc&) = default;
   };
-  void upsert_account(const core::Account& account) override {
+  vek::Result<vek::Unit, DataError> upsert_account(const core::Account& account) override {
     std::lock_guard lock(mu);
     accounts.push_back(account.id.str());
+    return vek::Unit{};
   }
   vek::Result<vek::Unit, DataError> upsert_security(std::string_view id, std::string_view label,
                                                     std::string_view name, std::string_view kind) override {
@@ -40,7 +41,10 @@ class RecordingSearchIndex final : public SearchIndex {
     securities.push_back({std::string(id), std::string(label), std::string(name), std::string(kind)});
     return vek::Unit{};
   }
-  void upsert_tag(const core::TagId&, std::string_view, const std::vector<std::string>&) override {}
+  vek::Result<vek::Unit, DataError> upsert_tag(const core::TagId&, std::string_view,
+                                               const std::vector<std::string>&) override {
+    return vek::Unit{};
+  }
   void delete_tag(const core::TagId&) override {}
 
   std::mutex mu;

@@ -14,8 +14,10 @@ namespace vek::data::testing {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vek-test-XXXXXX").string();
+  TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+  // Inside `base`, for a test that needs a particular file system.
+  explicit TempDir(const std::filesystem::path& base) {
+    std::string tmpl = (base / "vek-test-XXXXXX").string();
     path_ = mkdtemp(tmpl.data());
   }
   ~TempDir() {

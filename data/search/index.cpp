@@ -1,0 +1,345 @@
+#include "data/search/index.h"
+
+#include <xapian.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "core/unicode.h"
+#include "data/search/document.h"
+#include "data/search/log_target.h"
+#include "data/search/query.h"
+#include "log/log.h"
+
+namespace vek::data::search {
+
+struct Index::Impl {
+  // A committed state as searches read it. An engine reader serves one thread at a time,
+  // so searches of one snapshot take turns; a reload swaps in a new snapshot and never
+  // waits for the searches of the old one.
+  struct Snapshot {
+    std::mutex mu;
+    Xapian::Database db;
+  };
+
+  // The engine reuses the blocks of revision N once N+1 is committed, and a reader still
+  // on N may then read blocks being rewritten. So every search counts itself in the
+  // epoch it starts in, and a commit, before the writer may write again, opens a new
+  // epoch and waits for the searches of the old one. Searches never wait for this.
+  struct ReadEpochs {
+    std::mutex mu;
+    std::condition_variable drained;
+    uint64_t epoch = 0;
+    size_t active[2] = {0, 0};  // by epoch parity: only the current and the previous run
+  };
+
+  std::filesystem::path folder;
+  ReaderMode mode = ReaderMode::Shared;
+  mutable ReadEpochs epochs;
+  std::mutex writer_mu;  // the writer lock: every change, commit and reader reload
+  Xapian::WritableDatabase writer;
+  mutable std::mutex snapshot_mu;  // guards the pointer only
+  std::shared_ptr<Snapshot> snapshot;
+
+  std::shared_ptr<Snapshot> current() const {
+    std::lock_guard lock(snapshot_mu);
+    return snapshot;
+  }
+};
+
+namespace {
+
+DataError engine_error(const Xapian::Error& e) { return DataError::search(e.get_description()); }
+
+vek::Result<vek::Unit, DataError> make_folder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return Err(DataError::io("cannot create " + folder.string() + ": " + ec.message()));
+  return vek::Unit{};
+}
+
+// The engine keeps its files in the folder; one that cannot be listed cannot hold them.
+vek::Result<vek::Unit, DataError> check_folder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return Err(DataError::search_dir(folder.string() + ": " + ec.message()));
+  return vek::Unit{};
+}
+
+// Removes what is inside; the folder itself stays (a missing one counts as empty).
+vek::Result<vek::Unit, DataError> empty_folder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec == std::errc::no_such_file_or_directory) return vek::Unit{};
+  if (ec) return Err(DataError::io("cannot list " + folder.string() + ": " + ec.message()));
+  for (const auto& entry : it) {
+    std::filesystem::remove_all(entry.path(), ec);
+    if (ec) return Err(DataError::io("cannot remove " + entry.path().string() + ": " + ec.message()));
+  }
+  return vek::Unit{};
+}
+
+vek::Result<Xapian::WritableDatabase, DataError> create_database(const std::filesystem::path& folder) {
+  try {
+    return Xapian::WritableDatabase(folder.string(), Xapian::DB_CREATE_OR_OVERWRITE);
+  } catch (const Xapian::Error& e) {
+    return Err(engine_error(e));
+  }
+}
+
+// The marker is found by its unique term; the index is current when its stored ref_id
+// names this schema version.
+bool marker_is_current(const Xapian::Database& db) {
+  try {
+    const std::string term = document::unique_term(document::marker_key());
+    Xapian::PostingIterator it = db.postlist_begin(term);
+    if (it == db.postlist_end(term)) return false;
+    return db.get_document(*it).get_value(document::kRefId) == document::marker_ref_id();
+  } catch (const Xapian::Error&) {
+    return false;
+  }
+}
+
+document::Fields security_fields(std::string_view id, std::string_view ticker, std::string_view name,
+                                 std::string_view kind) {
+  return document::entry_fields(std::string(ticker), std::string(name), std::string(kind), "ticker",
+                                std::string(id));
+}
+
+document::Fields account_fields(const core::AccountId& id, std::string_view label) {
+  return document::entry_fields(std::string(label), std::string(label), "account", "account", id.str());
+}
+
+std::string tag_key(const core::TagId& id) { return document::ref_key("tag", id.str()); }
+
+// Opens the committed state as the next snapshot; the caller holds the writer lock.
+vek::Result<vek::Unit, DataError> reload_locked(Index::Impl& impl) {
+  if (impl.mode != ReaderMode::Shared) return vek::Unit{};
+  auto fresh = std::make_shared<Index::Impl::Snapshot>();
+  try {
+    fresh->db = Xapian::Database(impl.folder.string());
+  } catch (const Xapian::Error& e) {
+    return Err(engine_error(e));
+  }
+  std::lock_guard lock(impl.snapshot_mu);
+  impl.snapshot = std::move(fresh);
+  return vek::Unit{};
+}
+
+// One add (or replace, by the document's unique term) under the writer lock.
+vek::Result<vek::Unit, DataError> write_document(Index::Impl& impl, std::atomic<bool>& dirty,
+                                                 const document::Fields& fields, bool replace) {
+  const Xapian::Document doc = document::build(fields);
+  std::lock_guard lock(impl.writer_mu);
+  try {
+    if (replace)
+      impl.writer.replace_document(document::unique_term(fields.ref_key), doc);
+    else
+      impl.writer.add_document(doc);
+  } catch (const Xapian::Error& e) {
+    return Err(engine_error(e));
+  }
+  dirty.store(true, std::memory_order_release);
+  return vek::Unit{};
+}
+
+// Waits until no search can still read a revision older than the last commit; the
+// caller holds the writer lock.
+void retire_old_readers_locked(Index::Impl& impl) {
+  std::unique_lock lock(impl.epochs.mu);
+  const uint64_t old = impl.epochs.epoch++;
+  impl.epochs.drained.wait(lock, [&] { return impl.epochs.active[old & 1] == 0; });
+}
+
+// Commits the writer and reloads the reader; the caller holds the writer lock.
+vek::Result<vek::Unit, DataError> commit_locked(Index::Impl& impl) {
+  try {
+    impl.writer.commit();
+  } catch (const Xapian::Error& e) {
+    return Err(engine_error(e));
+  }
+  auto reloaded = reload_locked(impl);
+  retire_old_readers_locked(impl);
+  return reloaded;
+}
+
+// Counts a search in the epoch it starts in, for as long as it reads.
+class SearchEpochGuard {
+ public:
+  explicit SearchEpochGuard(Index::Impl::ReadEpochs& epochs) : epochs_(epochs) {
+    std::lock_guard lock(epochs_.mu);
+    parity_ = epochs_.epoch & 1;
+    ++epochs_.active[parity_];
+  }
+  ~SearchEpochGuard() {
+    std::lock_guard lock(epochs_.mu);
+    if (--epochs_.active[parity_] == 0) epochs_.drained.notify_all();
+  }
+  SearchEpochGuard(const SearchEpochGuard&) = delete;
+  SearchEpochGuard& operator=(const SearchEpochGuard&) = delete;
+
+ private:
+  Index::Impl::ReadEpochs& epochs_;
+  size_t parity_ = 0;
+};
+
+}  // namespace
+
+Index::Index(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Index::~Index() = default;
+
+std::filesystem::path Index::folder(const std::filesystem::path& data_dir) { return data_dir / "index"; }
+
+vek::Result<Index::Opened, DataError> Index::open(const std::filesystem::path& data_dir, ReaderMode mode) {
+  const std::filesystem::path dir = folder(data_dir);
+  VEK_TRY(make_folder(dir));
+  VEK_TRY(check_folder(dir));
+
+  bool created = false;
+  Xapian::WritableDatabase writer;
+  try {
+    writer = Xapian::WritableDatabase(dir.string(), Xapian::DB_OPEN);
+  } catch (const Xapian::DatabaseLockError& e) {
+    // Another writer holds the folder: replacing its index is not ours to do.
+    return Err(engine_error(e));
+  } catch (const Xapian::Error&) {
+    // No index there, or one that cannot be read: a new one takes its place.
+    VEK_TRY(writer, create_database(dir));
+    created = true;
+  }
+  if (!created && !marker_is_current(writer)) {
+    writer.close();
+    writer = Xapian::WritableDatabase();
+    VEK_TRY(empty_folder(dir));
+    VEK_TRY(writer, create_database(dir));
+    created = true;
+  }
+
+  auto impl = std::make_unique<Impl>();
+  impl->folder = dir;
+  impl->mode = mode;
+  impl->writer = std::move(writer);
+  std::shared_ptr<Index> index(new Index(std::move(impl)));
+  if (created) {
+    VEK_TRY(index->write_schema_version());
+    VEK_TRY(index->commit());
+  } else if (mode == ReaderMode::Shared) {
+    std::lock_guard lock(index->impl_->writer_mu);
+    VEK_TRY(reload_locked(*index->impl_));
+  }
+  return Opened{std::move(index), created};
+}
+
+vek::Result<vek::Unit, DataError> Index::write_schema_version() {
+  const Xapian::Document doc = document::build(document::marker_fields());
+  std::lock_guard lock(impl_->writer_mu);
+  try {
+    impl_->writer.replace_document(document::unique_term(document::marker_key()), doc);
+  } catch (const Xapian::Error& e) {
+    return Err(engine_error(e));
+  }
+  return vek::Unit{};
+}
+
+void Index::clear() {
+  std::lock_guard lock(impl_->writer_mu);
+  try {
+    impl_->writer.delete_document(std::string(document::kAllTerm));
+  } catch (const Xapian::Error& e) {
+    log::debug(kLogTarget, "search index clear failed: " + e.get_description());
+  }
+}
+
+vek::Result<vek::Unit, DataError> Index::add_security_doc(const core::SecurityId& id, std::string_view ticker,
+                                                          std::string_view name, core::SecurityKind kind) {
+  return write_document(*impl_, dirty_, security_fields(id.str(), ticker, name, core::key(kind)), false);
+}
+
+vek::Result<vek::Unit, DataError> Index::add_account_doc(const core::AccountId& id, std::string_view label) {
+  return write_document(*impl_, dirty_, account_fields(id, label), false);
+}
+
+vek::Result<vek::Unit, DataError> Index::commit() {
+  std::lock_guard lock(impl_->writer_mu);
+  VEK_TRY(commit_locked(*impl_));
+  dirty_.store(false, std::memory_order_release);
+  return vek::Unit{};
+}
+
+void Index::commit_if_dirty() {
+  // Cleared before the commit: a change made during it is committed on a later tick.
+  if (!dirty_.exchange(false, std::memory_order_acq_rel)) return;
+  std::lock_guard lock(impl_->writer_mu);
+  if (auto r = commit_locked(*impl_); !r)
+    log::debug(kLogTarget, "symbol index debounced commit failed: " + r.error().fmt());
+}
+
+vek::Result<vek::Unit, DataError> Index::upsert_account(const core::Account& account) {
+  const std::string& label = account.nickname ? *account.nickname : account.id.str();
+  return write_document(*impl_, dirty_, account_fields(account.id, label), true);
+}
+
+vek::Result<vek::Unit, DataError> Index::upsert_security(std::string_view security_id, std::string_view label,
+                                                         std::string_view name, std::string_view kind) {
+  return write_document(*impl_, dirty_, security_fields(security_id, label, name, kind), true);
+}
+
+vek::Result<vek::Unit, DataError> Index::upsert_tag(const core::TagId& id, std::string_view name,
+                                                    const std::vector<std::string>& tickers) {
+  std::string joined;
+  for (const std::string& t : tickers) {
+    if (!joined.empty()) joined += ' ';
+    joined += t;
+  }
+  return write_document(*impl_, dirty_,
+                        document::entry_fields(std::move(joined), std::string(name), "tag", "tag", id.str()),
+                        true);
+}
+
+void Index::delete_tag(const core::TagId& id) {
+  std::lock_guard lock(impl_->writer_mu);
+  try {
+    impl_->writer.delete_document(document::unique_term(tag_key(id)));
+  } catch (const Xapian::Error& e) {
+    log::debug(kLogTarget, "search index delete_tag failed: " + e.get_description());
+  }
+  dirty_.store(true, std::memory_order_release);
+}
+
+std::vector<core::SearchHit> Index::search(std::string_view text, size_t limit) const {
+  if (limit == 0) return {};
+  const std::optional<Xapian::Query> q = query::parse(text);
+  if (!q) return {};
+  // A reader left two commits behind may find its blocks reused: reopen once and retry.
+  auto attempt = [&](Xapian::Database& db) -> std::vector<core::SearchHit> {
+    try {
+      return query::run(db, *q, limit);
+    } catch (const Xapian::DatabaseModifiedError&) {
+      db.reopen();
+      return query::run(db, *q, limit);
+    }
+  };
+  SearchEpochGuard reading(impl_->epochs);
+  try {
+    if (impl_->mode == ReaderMode::PerSearch) {
+      Xapian::Database db(impl_->folder.string());
+      return attempt(db);
+    }
+    const std::shared_ptr<Impl::Snapshot> snapshot = impl_->current();
+    if (!snapshot) return {};
+    std::lock_guard lock(snapshot->mu);
+    return attempt(snapshot->db);
+  } catch (const Xapian::Error&) {
+    return {};
+  }
+}
+
+void run_commit_loop(const RuntimeHandle& runtime, std::shared_ptr<Index> index) {
+  runtime.run_every(std::chrono::milliseconds(200), [index = std::move(index)] { index->commit_if_dirty(); });
+}
+
+}  // namespace vek::data::search

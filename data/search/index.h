@@ -1,0 +1,95 @@
+#pragma once
+// The symbol search index on disk: one document per security, account and tag in the
+// folder `index` of the data directory. It is a cache of the database, emptied and rebuilt
+// whenever its schema marker is not the current one.
+//
+// Writes go through one writer behind the writer lock and only mark the index dirty; a
+// commit (explicit, or the commit loop's within 200 ms) makes them durable and visible.
+// Searches read the last committed state and never wait for the writer.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ids.h"
+#include "core/records.h"
+#include "core/result.h"
+#include "core/search_hit.h"
+#include "data/error.h"
+#include "data/runtime.h"
+#include "data/search_index.h"
+
+namespace vek::data::search {
+
+inline constexpr int kSchemaVersion = 3;
+
+// How searches read the committed state: one reader shared behind a mutex and reopened
+// after each commit, or a reader opened for each search.
+enum class ReaderMode : uint8_t { Shared, PerSearch };
+
+class Index final : public SearchIndex {
+ public:
+  struct Opened {
+    std::shared_ptr<Index> index;
+    bool created = false;  // new or rebuilt: empty until seeded
+  };
+
+  // Opens <data dir>/index, creating it, or emptying and recreating it when its marker is
+  // missing or names another schema version. Io when the folder cannot be made or
+  // emptied, SearchDir when it cannot be read as a folder, Search when the engine fails
+  // (also when another writer holds the folder).
+  static vek::Result<Opened, DataError> open(const std::filesystem::path& data_dir,
+                                             ReaderMode mode = ReaderMode::Shared);
+  static std::filesystem::path folder(const std::filesystem::path& data_dir);
+
+  ~Index() override;
+  Index(const Index&) = delete;
+  Index& operator=(const Index&) = delete;
+
+  // The marker document; no dirty mark, the caller commits next.
+  vek::Result<vek::Unit, DataError> write_schema_version();
+  // Removes every document, committed or pending; searches see the old state until the
+  // next commit.
+  void clear();
+  // Adds without removing an older document of the same key: for a new or cleared index.
+  vek::Result<vek::Unit, DataError> add_security_doc(const core::SecurityId& id, std::string_view ticker,
+                                                     std::string_view name, core::SecurityKind kind);
+  vek::Result<vek::Unit, DataError> add_account_doc(const core::AccountId& id, std::string_view label);
+  // Makes every change durable and visible to searches, then clears the dirty mark.
+  vek::Result<vek::Unit, DataError> commit();
+  // The commit loop's step: when the dirty mark was set, clears it and commits. A failure
+  // is logged; the mark stays clear until the next change.
+  void commit_if_dirty();
+  bool dirty() const { return dirty_.load(std::memory_order_acquire); }
+
+  // At most `limit` hits for a typed query: ticker and name words, the last word as a
+  // prefix, held securities first, then chart-only, accounts and tags, each group in
+  // relevance order. Every failure gives fewer hits or none.
+  std::vector<core::SearchHit> search(std::string_view query, size_t limit) const;
+
+  // The documents the repository's writes replace; none of them commits.
+  vek::Result<vek::Unit, DataError> upsert_account(const core::Account& account) override;
+  vek::Result<vek::Unit, DataError> upsert_security(std::string_view security_id, std::string_view label,
+                                                    std::string_view name, std::string_view kind) override;
+  vek::Result<vek::Unit, DataError> upsert_tag(const core::TagId& id, std::string_view name,
+                                               const std::vector<std::string>& tickers) override;
+  void delete_tag(const core::TagId& id) override;
+
+  struct Impl;
+
+ private:
+  explicit Index(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+  std::atomic<bool> dirty_{false};
+};
+
+// Commits the index's pending writes every 200 ms of the runtime's clock, the first tick
+// at once, until the runtime stops.
+void run_commit_loop(const RuntimeHandle& runtime, std::shared_ptr<Index> index);
+
+}  // namespace vek::data::search
