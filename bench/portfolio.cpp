@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -428,6 +429,58 @@ std::vector<core::Transaction> lot_position(int n, uint64_t seed) {
     d += std::chrono::days{1};
   }
   return out;
+}
+
+SymbolUniverse symbol_universe(int securities, int accounts, uint64_t seed) {
+  static constexpr const char* kWords[] = {
+      "Apple",       "Global",   "Energy",    "American",  "Pacific",  "Capital",  "Bank",     "Health",
+      "Systems",     "Tech",     "Software",  "Micro",     "Power",    "Royal",    "Mining",   "Gold",
+      "Silver",      "Water",    "Motors",    "Air",       "Lines",    "Foods",    "Pharma",   "Bio",
+      "Digital",     "Networks", "Semi",      "Realty",    "Trust",    "Income",   "Growth",   "Value",
+      "Dividend",    "Nordic",   "Alpine",    "Atlantic",  "Union",    "National", "First",    "United",
+      "Steel",       "Chemical", "Retail",    "Brands",    "Media",    "Gaming",   "Solar",    "Wind",
+      "Ocean",       "Rail",     "Logistics", "Insurance", "Partners", "Holdings", "Ventures", "Labs",
+      "Électricité", "Société",  "Générale",  "Nestlé",    "Zürich",   "Deutsche", "Сбербанк", "Газпром"};
+  static constexpr const char* kForms[] = {"Inc.", "Corp", "plc", "AG", "SA", "ETF", "Fund", "Ltd"};
+  constexpr size_t kWordCount = sizeof kWords / sizeof kWords[0];
+  constexpr size_t kFormCount = sizeof kForms / sizeof kForms[0];
+
+  Rng rng(seed);
+  SymbolUniverse u;
+  std::set<std::string> taken;
+  u.securities.reserve(static_cast<size_t>(securities));
+  while (static_cast<int>(u.securities.size()) < securities) {
+    std::string ticker;
+    const int letters = static_cast<int>(rng.between(1, 5));
+    for (int i = 0; i < letters; ++i) ticker += static_cast<char>('A' + rng.between(0, 25));
+    if (rng.per_mille() < 30) ticker += rng.per_mille() < 500 ? ".B" : ".A";
+    if (!taken.insert(ticker).second) continue;
+    core::Security s;
+    s.id = core::SecurityId(ticker);
+    s.ticker = ticker;
+    const int words = static_cast<int>(rng.between(2, 3));
+    for (int i = 0; i < words; ++i) {
+      if (i) s.name += ' ';
+      s.name += kWords[rng.next() % kWordCount];
+    }
+    s.name += ' ';
+    s.name += kForms[rng.next() % kFormCount];
+    s.currency = currency_of(static_cast<int>(u.securities.size()));
+    s.source = "manual";
+    s.kind = rng.per_mille() < 100 ? core::SecurityKind::ChartOnly : core::SecurityKind::Held;
+    u.securities.push_back(std::move(s));
+  }
+  for (int i = 0; i < accounts; ++i) {
+    core::Account a;
+    a.id = core::AccountId("acct" + std::to_string(i + 1));
+    a.institution = "Broker " + std::to_string(i % 4 + 1);
+    a.account_type = core::AccountType::Brokerage;
+    if (rng.per_mille() < 800)
+      a.nickname = std::string(kWords[rng.next() % kWordCount]) + " " + std::to_string(i + 1);
+    a.source = "manual";
+    u.accounts.push_back(std::move(a));
+  }
+  return u;
 }
 
 }  // namespace vek::bench

@@ -53,6 +53,16 @@ struct Portfolio {
 Portfolio generate(const Shape& shape, uint64_t seed = 65);
 inline Portfolio generate(Size size, uint64_t seed = 65) { return generate(shape_of(size), seed); }
 
+// What a symbol search runs over: `securities` securities with distinct tickers of one
+// to five letters (some with a class suffix such as ".B") and names of two or three words
+// from a fixed list with a legal-form word, about one in ten chart-only; `accounts`
+// accounts, most with a nickname.
+struct SymbolUniverse {
+  std::vector<core::Security> securities;
+  std::vector<core::Account> accounts;
+};
+SymbolUniverse symbol_universe(int securities, int accounts, uint64_t seed = 65);
+
 // One position of `n` transactions for the tax-lot benchmark: buys, sells that close
 // older lots part by part, and an occasional split, in one account and one security.
 std::vector<core::Transaction> lot_position(int n, uint64_t seed = 65);
