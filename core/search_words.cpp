@@ -1,25 +1,10 @@
 #include "core/search_words.h"
 
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include "core/unicode.h"
 
 namespace vek::core::search_words {
-
-namespace {
-
-// The scalar at byte offset i; an ill-formed byte gives a negative value and one byte of
-// progress.
-UChar32 next_word_scalar(std::string_view s, size_t& i) {
-  UChar32 c;
-  int32_t pos = static_cast<int32_t>(i);
-  U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), pos, static_cast<int32_t>(s.size()), c);
-  i = static_cast<size_t>(pos);
-  return c;
-}
-
-}  // namespace
 
 bool is_word_char(char32_t c) {
   const auto u = static_cast<UChar32>(c);
@@ -36,7 +21,7 @@ std::vector<std::string> words(std::string_view text) {
   };
   for (size_t i = 0; i < text.size();) {
     const size_t at = i;
-    const UChar32 c = next_word_scalar(text, i);
+    const UChar32 c = unicode::next_scalar(text, i);
     if (c >= 0 && is_word_char(static_cast<char32_t>(c))) continue;
     flush(at);
     start = i;
@@ -50,7 +35,7 @@ std::string clean_query(std::string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     const size_t at = i;
-    const UChar32 c = next_word_scalar(text, i);
+    const UChar32 c = unicode::next_scalar(text, i);
     if (c < 0) continue;
     const auto scalar = static_cast<char32_t>(c);
     if (is_word_char(scalar) || unicode::is_white_space(scalar)) out.append(text, at, i - at);

@@ -7,19 +7,13 @@
 
 namespace vek::core::unicode {
 
-namespace {
-
-// Decodes the scalar at byte offset i; malformed bytes give a negative value and one
-// byte of progress.
-UChar32 next_scalar(std::string_view s, size_t& i) {
+int32_t next_scalar(std::string_view s, size_t& i) {
   UChar32 c;
   int32_t pos = static_cast<int32_t>(i);
   U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), pos, static_cast<int32_t>(s.size()), c);
   i = static_cast<size_t>(pos);
   return c;
 }
-
-}  // namespace
 
 bool is_valid_utf8(std::string_view text) {
   for (size_t i = 0; i < text.size();)

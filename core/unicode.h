@@ -2,6 +2,7 @@
 // Unicode helpers for the rules that count, trim or case-map text.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ bool is_valid_utf8(std::string_view text);
 // The text with every ill-formed UTF-8 sequence replaced by U+FFFD, for writers whose
 // readers accept only UTF-8: what they write then reads back as written.
 std::string to_valid_utf8(std::string_view text);
+// The scalar at byte offset `i`, moving `i` past it; an ill-formed byte gives a negative
+// value and one byte of progress.
+int32_t next_scalar(std::string_view text, size_t& i);
 // The first `n` scalar values of the text.
 std::string_view take_scalars(std::string_view text, size_t n);
 
