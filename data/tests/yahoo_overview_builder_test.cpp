@@ -16,8 +16,8 @@ namespace vek::data::yahoo_overview {
 namespace {
 
 using core::Date;
-using core::Decimal;
 using core::dec;
+using core::Decimal;
 using namespace std::chrono;
 
 const core::Instant kFetched = sys_days(year(2025) / 1 / 15) + 12h;
@@ -127,8 +127,10 @@ TEST(OverviewBuilder, NameExchangeAndCurrency) {
   const Case cases[] = {
       {R"({"longName":"","shortName":"Acme Corp"})", "Acme Corp", "missing", core::Currency::USD, 0},
       {R"({})", "ACME", "missing", core::Currency::USD, 0},
-      {R"({"longName":"Acme Inc.","shortName":"Acme","exchange":"NMS"})", "Acme Inc.", "NMS", core::Currency::USD, 0},
-      {R"({"exchangeName":"NasdaqGS","exchange":"NMS","currency":"GBp"})", "ACME", "NasdaqGS", core::Currency::GBX, 0},
+      {R"({"longName":"Acme Inc.","shortName":"Acme","exchange":"NMS"})", "Acme Inc.", "NMS",
+       core::Currency::USD, 0},
+      {R"({"exchangeName":"NasdaqGS","exchange":"NMS","currency":"GBp"})", "ACME", "NasdaqGS",
+       core::Currency::GBX, 0},
       {R"({"currency":"usd"})", "ACME", "missing", core::Currency::USD, 0},
       {R"({"currency":"XYZ"})", "ACME", "missing", core::Currency::USD, 1},
       {R"({"currency":" "})", "ACME", "missing", core::Currency::USD, 1},
@@ -157,7 +159,8 @@ TEST(OverviewBuilder, DerivedDecimalFigures) {
       {R"("price":{"marketCap":{"raw":0},"regularMarketPrice":10},"summaryDetail":{"marketCap":5},
           "defaultKeyStatistics":{"sharesOutstanding":1000})",
        &core::CompanyOverview::market_cap, "10000"},
-      {R"("summaryDetail":{"nonDilutedMarketCap":{"raw":7.5e9}})", &core::CompanyOverview::market_cap, "7500000000"},
+      {R"("summaryDetail":{"nonDilutedMarketCap":{"raw":7.5e9}})", &core::CompanyOverview::market_cap,
+       "7500000000"},
       {R"("price":{"regularMarketPrice":10})", &core::CompanyOverview::market_cap, "missing"},
       {R"("price":{"marketCap":-5,"regularMarketPrice":0},"defaultKeyStatistics":{"sharesOutstanding":10})",
        &core::CompanyOverview::market_cap, "missing"},
@@ -199,10 +202,12 @@ TEST(OverviewBuilder, DerivedDecimalFigures) {
        &core::CompanyOverview::price_to_sales, "4"},
       {R"("summaryDetail":{"beta":{"raw":1.2,"fmt":"9.99"}})", &core::CompanyOverview::beta, "1.2"},
       {R"("summaryDetail":{"beta":1.2})", &core::CompanyOverview::beta, "1.2"},
-      {R"("summaryDetail":{"beta":"1.2"},"defaultKeyStatistics":{"beta":0.8})", &core::CompanyOverview::beta, "0.8"},
+      {R"("summaryDetail":{"beta":"1.2"},"defaultKeyStatistics":{"beta":0.8})", &core::CompanyOverview::beta,
+       "0.8"},
       {R"("summaryDetail":{"forwardPE":0},"defaultKeyStatistics":{"forwardPE":20})",
        &core::CompanyOverview::forward_pe, "0"},
-      {R"("price":{"regularMarketOpen":null},"summaryDetail":{"open":12.5})", &core::CompanyOverview::open, "12.5"},
+      {R"("price":{"regularMarketOpen":null},"summaryDetail":{"open":12.5})", &core::CompanyOverview::open,
+       "12.5"},
   };
   for (const Case& c : cases) {
     auto o = build(c.modules);
@@ -333,17 +338,20 @@ TEST(OverviewEarnings, SummaryFallbacks) {
       // Empty chart: the last history row, then the trend's 0q row for what is still missing.
       {std::string(R"("earnings":{"earningsChart":{"quarterly":[]}},
           "earningsHistory":{"history":[{"quarter":{"fmt":"2024-09-30"},"epsActual":9},
-          {"quarter":{"raw":1735603200,"fmt":"2024-12-31"},"period":"-1q","epsActual":{"raw":1.1}}]},)") + trend_0q,
+          {"quarter":{"raw":1735603200,"fmt":"2024-12-31"},"period":"-1q","epsActual":{"raw":1.1}}]},)") +
+           trend_0q,
        "2024-12-31", "1.1", "1.25", "700", "5.1"},
       // Four financials quarters: revenue from the last, the change only from the trend.
-      {std::string(R"("earnings":{"financialsChart":{"quarterly":[{"date":"a","revenue":1},{"date":"b","revenue":2},
-          {"date":"c","revenue":3},{"date":"d","revenue":4}]}},)") + trend_0q,
+      {std::string(
+           R"("earnings":{"financialsChart":{"quarterly":[{"date":"a","revenue":1},{"date":"b","revenue":2},
+          {"date":"c","revenue":3},{"date":"d","revenue":4}]}},)") +
+           trend_0q,
        "2025-03-31", "missing", "1.25", "4", "5.1"},
       {R"("earnings":{"financialsChart":{"quarterly":[{"revenue":-50},{"revenue":1},{"revenue":1},{"revenue":1},
           {"revenue":25}]}})",
        "", "missing", "missing", "25", "150"},
-      {R"("earnings":{"financialsChart":{"quarterly":[{"revenue":0},{},{},{},{"revenue":25}]}})", "", "missing",
-       "missing", "25", "missing"},
+      {R"("earnings":{"financialsChart":{"quarterly":[{"revenue":0},{},{},{},{"revenue":25}]}})", "",
+       "missing", "missing", "25", "missing"},
       // Without a 0q row the first row feeds the fallback.
       {R"("earningsTrend":{"trend":[{"period":"+1q","endDate":"2025-06-30","earningsEstimate":{"avg":1.4}},
           {"period":"0y","earningsEstimate":{"avg":7}}]})",
@@ -428,19 +436,20 @@ TEST(OverviewOwnership, TheFixtureGivesEveryList) {
 
   // The empty organization and the non-object are skipped; both Blackrock rows are kept.
   ASSERT_EQ(o->institutions.size(), 3u);
-  EXPECT_EQ(o->institutions[0], (core::HolderRow{"Vanguard Group Inc", 1338017206, dec("0.0884"),
-                                                 dec("244188140095"), Date(year(2024) / 9 / 30), dec("0.0102")}));
+  EXPECT_EQ(o->institutions[0],
+            (core::HolderRow{"Vanguard Group Inc", 1338017206, dec("0.0884"), dec("244188140095"),
+                             Date(year(2024) / 9 / 30), dec("0.0102")}));
   // A float position is no count, a bare-number date no date; the row stays.
-  EXPECT_EQ(o->institutions[1],
-            (core::HolderRow{"Blackrock Inc.", std::nullopt, dec("0.0661"), std::nullopt, std::nullopt, std::nullopt}));
+  EXPECT_EQ(o->institutions[1], (core::HolderRow{"Blackrock Inc.", std::nullopt, dec("0.0661"), std::nullopt,
+                                                 std::nullopt, std::nullopt}));
   EXPECT_EQ(o->institutions[2].holder, "Blackrock Inc.");
   EXPECT_EQ(text(o->institutions[2].report_date), "2024-09-30");
   ASSERT_EQ(o->funds.size(), 1u);
   EXPECT_EQ(o->funds[0].shares, 420000000u);
 
   ASSERT_EQ(o->insider_holders.size(), 1u);
-  EXPECT_EQ(o->insider_holders[0], (core::InsiderHolder{"JANE ROE", "Chief Executive Officer", 3280180, "Sale",
-                                                        Date(year(2024) / 10 / 31)}));
+  EXPECT_EQ(o->insider_holders[0], (core::InsiderHolder{"JANE ROE", "Chief Executive Officer", 3280180,
+                                                        "Sale", Date(year(2024) / 10 / 31)}));
   ASSERT_EQ(o->insider_transactions.size(), 2u);
   EXPECT_EQ(o->insider_transactions[0].text, "Sale at price 225.00 per share.");
   EXPECT_EQ(o->insider_transactions[0].value, Decimal(22500000));
@@ -448,8 +457,9 @@ TEST(OverviewOwnership, TheFixtureGivesEveryList) {
             (core::InsiderTransaction{"JOHN DOE", std::nullopt, "", 5000, std::nullopt, std::nullopt}));
 
   EXPECT_EQ(o->net_insider, (core::NetInsiderActivity{"6m", 1500, 13500, -12000, dec("-0.003")}));
-  EXPECT_EQ(o->short_interest, (core::ShortInterest{41000000, 39500000, dec("0.0068"), Date(year(2024) / 11 / 15),
-                                                    Date(year(2024) / 10 / 15), dec("2.1")}));
+  EXPECT_EQ(o->short_interest,
+            (core::ShortInterest{41000000, 39500000, dec("0.0068"), Date(year(2024) / 11 / 15),
+                                 Date(year(2024) / 10 / 15), dec("2.1")}));
   EXPECT_EQ(o->short_ratio, dec("2.1"));
 }
 
@@ -467,12 +477,14 @@ TEST(OverviewOwnership, RecordsPresentOnlyWithTheirKeyFields) {
   EXPECT_EQ(text(build(R"("netSharePurchaseActivity":{"period":"6m","netShares":9223372036854775807})")
                      .net_insider->net_shares),
             "9223372036854775807");
-  EXPECT_EQ(text(build(R"("netSharePurchaseActivity":{"period":"6m","netShares":-1.5})").net_insider->net_shares),
-            "missing");
+  EXPECT_EQ(
+      text(build(R"("netSharePurchaseActivity":{"period":"6m","netShares":-1.5})").net_insider->net_shares),
+      "missing");
 
   EXPECT_EQ(build(R"("defaultKeyStatistics":{"beta":1})").short_interest, std::nullopt);
   EXPECT_EQ(build(R"("defaultKeyStatistics":{"shortRatio":2.1})").short_interest,
-            (core::ShortInterest{std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, dec("2.1")}));
+            (core::ShortInterest{std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                 dec("2.1")}));
 }
 
 // ---- related securities ----
@@ -483,27 +495,30 @@ TEST(RelatedSecurities, RecommendedSymbols) {
             (std::vector<std::string>{"MSFT", "^GSPC", "BRK-B", "EURUSD=X", "SHOP.TO", "amzn"}));
 
   std::string ten = R"({"finance":{"result":[{"recommendedSymbols":[)";
-  for (int i = 0; i < 10; ++i) ten += std::string(i ? "," : "") + R"({"symbol":"S)" + std::to_string(i) + "\"}";
+  for (int i = 0; i < 10; ++i)
+    ten += std::string(i ? "," : "") + R"({"symbol":"S)" + std::to_string(i) + "\"}";
   ten += "]}]}}";
   EXPECT_EQ(parse_recommended_symbols(ten), (std::vector<std::string>{"S0", "S1", "S2", "S3", "S4", "S5"}));
 
-  for (const char* body : {R"({"finance":{"result":[]}})", R"({"finance":{"result":[{"recommendedSymbols":{}}]}})",
-                           R"({"finance":{"result":null,"error":{"code":"Not Found"}}})", "<html>", R"([])",
-                           R"({"finance":{"result":[{"recommendedSymbols":[{"symbol":"A/B"},{"symbol":"A B"}]}]}})"}) {
+  for (const char* body :
+       {R"({"finance":{"result":[]}})", R"({"finance":{"result":[{"recommendedSymbols":{}}]}})",
+        R"({"finance":{"result":null,"error":{"code":"Not Found"}}})", "<html>", R"([])",
+        R"({"finance":{"result":[{"recommendedSymbols":[{"symbol":"A/B"},{"symbol":"A B"}]}]}})"}) {
     EXPECT_TRUE(parse_recommended_symbols(body).empty()) << body;
   }
-  EXPECT_TRUE(valid_symbol("JPMG.L") && valid_symbol("^VIX") && valid_symbol("BTC-USD") && valid_symbol("EURUSD=X"));
+  EXPECT_TRUE(valid_symbol("JPMG.L") && valid_symbol("^VIX") && valid_symbol("BTC-USD") &&
+              valid_symbol("EURUSD=X"));
   EXPECT_FALSE(valid_symbol("") || valid_symbol("AAPL ") || valid_symbol("BRK/B") || valid_symbol("ÄPL"));
 }
 
 TEST(RelatedSecurities, QuotesFollowTheRequestedOrder) {
   log::Capture logs;
-  auto related = parse_related_quotes(fixture("related_quotes.json"),
-                                      {"MSFT", "^GSPC", "BRK-B", "EURUSD=X", "SHOP.TO", "AMZN", "MSFT", "brk-b"});
+  auto related = parse_related_quotes(fixture("related_quotes.json"), {"MSFT", "^GSPC", "BRK-B", "EURUSD=X",
+                                                                       "SHOP.TO", "AMZN", "MSFT", "brk-b"});
   ASSERT_EQ(related.size(), 5u);
   // The second MSFT quote wins; a symbol requested twice appears once.
-  EXPECT_EQ(related[0], (core::RelatedSecurity{"MSFT", "Microsoft Corporation", dec("421.5"), core::Currency::USD,
-                                               dec("0.86")}));
+  EXPECT_EQ(related[0], (core::RelatedSecurity{"MSFT", "Microsoft Corporation", dec("421.5"),
+                                               core::Currency::USD, dec("0.86")}));
   EXPECT_EQ(related[1].symbol, "^GSPC");
   EXPECT_EQ(related[1].name, "S&P 500");
   // "longName" null decides alone: the symbol is the name. No currency: USD, no warning.

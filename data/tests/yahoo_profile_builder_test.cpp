@@ -39,7 +39,8 @@ FetchedSectorProfile unknown(std::optional<std::string> country = std::nullopt) 
   return p;
 }
 
-FetchedSectorProfile full(std::vector<SectorEntry> entries, std::optional<std::string> country = std::nullopt) {
+FetchedSectorProfile full(std::vector<SectorEntry> entries,
+                          std::optional<std::string> country = std::nullopt) {
   FetchedSectorProfile p;
   p.profile.entries = std::move(entries);
   p.profile.coverage = Coverage::Full;
@@ -72,16 +73,19 @@ TEST(SectorProfileBuilder, WeightingRules) {
   const Case cases[] = {
       // The zero is dropped and the sum 0.5 scaled to 1, Technology before Healthcare.
       {weights(R"({"healthcare":{"raw":0.25}},{"technology":{"raw":0.25,"fmt":"25%"}},{"energy":{"raw":0}})"),
-       full({{Sector::Technology, std::nullopt, dec("0.5")}, {Sector::Healthcare, std::nullopt, dec("0.5")}})},
+       full(
+           {{Sector::Technology, std::nullopt, dec("0.5")}, {Sector::Healthcare, std::nullopt, dec("0.5")}})},
       {weights(R"({"technology":{"raw":0.5}},{"energy":{"raw":0.48}})"),
        full({{Sector::Technology, std::nullopt, dec("0.5102040816326530612244897959")},
              {Sector::Energy, std::nullopt, dec("0.4897959183673469387755102041")}})},
       // Of two keys only the smaller in byte order counts; a repeated key keeps its last value.
-      {weights(R"({"utilities":{"raw":0.3},"energy":{"raw":0.7}},{"technology":{"raw":0.1},"technology":{"raw":0.7}})"),
+      {weights(
+           R"({"utilities":{"raw":0.3},"energy":{"raw":0.7}},{"technology":{"raw":0.1},"technology":{"raw":0.7}})"),
        full({{Sector::Technology, std::nullopt, dec("0.5")}, {Sector::Energy, std::nullopt, dec("0.5")}})},
       // Unknown keys are Unclassified and kept; negative weights are kept and scaled.
       {weights(R"({"technology":{"raw":0.6}},{"widgets":{"raw":-0.1}})"),
-       full({{Sector::Technology, std::nullopt, dec("1.2")}, {Sector::Unclassified, std::nullopt, dec("-0.2")}})},
+       full({{Sector::Technology, std::nullopt, dec("1.2")},
+             {Sector::Unclassified, std::nullopt, dec("-0.2")}})},
       // Malformed elements are skipped one by one.
       {weights(R"({"technology":0.4},{},[],"energy",{"energy":{"raw":"0.2"}},{"energy":{"fmt":"2%"}},
                  {"utilities":{"raw":0.25}})"),
@@ -90,9 +94,11 @@ TEST(SectorProfileBuilder, WeightingRules) {
       {answer(R"("assetProfile":{"sector":"Energy","industry":"","country":" US"},
                  "topHoldings":{"sectorWeightings":[{"technology":{"raw":0}},{"x":1}]})"),
        full({{Sector::Energy, std::nullopt, Decimal(1)}}, " US")},
-      {answer(R"("assetProfile":{"sector":"Technology","industry":"Consumer Electronics","country":"United States"})"),
+      {answer(
+           R"("assetProfile":{"sector":"Technology","industry":"Consumer Electronics","country":"United States"})"),
        full({{Sector::Technology, "Consumer Electronics", Decimal(1)}}, "United States")},
-      {answer(R"("assetProfile":{"sector":"Widgets","industry":"Gadgets","country":"Canada"})"), unknown("Canada")},
+      {answer(R"("assetProfile":{"sector":"Widgets","industry":"Gadgets","country":"Canada"})"),
+       unknown("Canada")},
       {answer(R"("assetProfile":{"sector":"","country":"   "})"), unknown()},
       {answer(R"("assetProfile":null,"topHoldings":{"sectorWeightings":null})"), unknown()},
       // The last result block is the one read.

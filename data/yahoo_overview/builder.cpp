@@ -14,7 +14,8 @@ namespace builder_detail {
 
 using core::Decimal;
 
-std::optional<Decimal> first_decimal(const Value* a, std::string_view ka, const Value* b, std::string_view kb) {
+std::optional<Decimal> first_decimal(const Value* a, std::string_view ka, const Value* b,
+                                     std::string_view kb) {
   if (auto v = decimal_member(a, ka)) return v;
   return decimal_member(b, kb);
 }
@@ -52,7 +53,8 @@ Valuation market_cap_and_shares(const Value* price, const Value* summary, const 
   if (explicit_shares) {
     out.shares_outstanding = explicit_shares;
   } else if (cap_given && positive_price) {
-    if (auto q = out.market_cap->checked_div(*positive_price)) out.shares_outstanding = q->round_dp(0).to_u64();
+    if (auto q = out.market_cap->checked_div(*positive_price))
+      out.shares_outstanding = q->round_dp(0).to_u64();
   }
   return out;
 }
@@ -104,7 +106,8 @@ std::optional<core::CompanyOverview> parse_overview(std::string_view body, std::
   o.employees = count_member(profile, "fullTimeEmployees");
   o.website = text_member(profile, "website");
 
-  std::optional<Decimal> positive_price = first_decimal(price, "regularMarketPrice", financial, "currentPrice");
+  std::optional<Decimal> positive_price =
+      first_decimal(price, "regularMarketPrice", financial, "currentPrice");
   if (positive_price && !positive_price->is_positive()) positive_price.reset();
 
   const Valuation valuation = market_cap_and_shares(price, summary, stats, positive_price);

@@ -45,7 +45,8 @@ const Value* current_quarter_trend(const std::vector<Value>& trend) {
   return &trend.front();
 }
 
-std::optional<Decimal> percent_change(const std::optional<Decimal>& cur, const std::optional<Decimal>& prior) {
+std::optional<Decimal> percent_change(const std::optional<Decimal>& cur,
+                                      const std::optional<Decimal>& prior) {
   if (!cur || !prior || prior->is_zero()) return std::nullopt;
   auto diff = cur->checked_sub(*prior);
   if (!diff) return std::nullopt;
@@ -117,20 +118,24 @@ std::optional<core::EarningsSummary> earnings_summary(const Value* r) {
   core::EarningsSummary s;
   if (!quarterly.empty()) {
     const Value& last = quarterly.back();
-    if (const Value* date = member(&last, "date"); date && date->kind == Value::Kind::String) period = date->text;
+    if (const Value* date = member(&last, "date"); date && date->kind == Value::Kind::String)
+      period = date->text;
     s.eps_actual = decimal_member(&last, "actual");
     s.eps_estimate = decimal_member(&last, "estimate");
   }
-  if (!s.eps_estimate && is_object(earnings)) s.eps_estimate = decimal_member(chart, "currentQuarterEstimate");
+  if (!s.eps_estimate && is_object(earnings))
+    s.eps_estimate = decimal_member(chart, "currentQuarterEstimate");
 
   if (!financials.empty()) {
     s.revenue = decimal_member(&financials.back(), "revenue");
     if (financials.size() >= 5) {
-      s.revenue_yoy_pct = percent_change(s.revenue, decimal_member(&financials[financials.size() - 5], "revenue"));
+      s.revenue_yoy_pct =
+          percent_change(s.revenue, decimal_member(&financials[financials.size() - 5], "revenue"));
     }
   }
 
-  const std::vector<Value>& dates = items(member(member(member(r, "calendarEvents"), "earnings"), "earningsDate"));
+  const std::vector<Value>& dates =
+      items(member(member(member(r, "calendarEvents"), "earnings"), "earningsDate"));
   if (!dates.empty()) {
     const Value* first = &dates.front();
     if (const Value* raw = member(first, "raw")) first = raw;

@@ -9,7 +9,6 @@ using core::json::Value;
 namespace {
 namespace ownership_detail {
 
-
 template <class Row, class Read>
 std::vector<Row> rows_of(const Value* list, Read read) {
   std::vector<Row> out;

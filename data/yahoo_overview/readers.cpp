@@ -14,7 +14,6 @@ namespace readers_detail {
 
 constexpr std::string_view kLogTarget = "vek_data::yahoo_overview";
 
-
 constexpr int64_t kSecondsPerDay = 86400;
 
 // The calendar type holds years -32767 to 32767.
@@ -67,7 +66,8 @@ std::optional<uint64_t> count_value(const Value* v) {
 std::optional<int64_t> integer_value(const Value* v) {
   if (!v) return std::nullopt;
   if (v->kind == Value::Kind::Int) return v->int_value;
-  if (v->kind == Value::Kind::UInt && v->uint_value <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+  if (v->kind == Value::Kind::UInt &&
+      v->uint_value <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
     return static_cast<int64_t>(v->uint_value);
   return std::nullopt;
 }

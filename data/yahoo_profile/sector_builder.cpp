@@ -106,7 +106,8 @@ std::optional<std::vector<core::SectorEntry>> look_through(const Value& weightin
   for (const Value& element : weightings.items) {
     if (auto entry = weighting_entry(element)) entries.push_back(std::move(*entry));
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.sector < b.sector; });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return a.sector < b.sector; });
   std::vector<core::SectorEntry> merged;
   for (core::SectorEntry& e : entries) {
     if (!merged.empty() && merged.back().sector == e.sector) {
