@@ -3,8 +3,8 @@
 #include "core/json.h"
 #include "data/import_csv/cells.h"
 #include "data/import_csv/log_target.h"
-#include "data/notes_vault/notes_vault.h"
 #include "data/repo/settings.h"
+#include "data/sha256.h"
 #include "log/log.h"
 
 namespace vek::data::import_csv {
@@ -15,7 +15,7 @@ std::string column_map_key(std::span<const std::string> header_cells) {
     if (i) joined.push_back('\x1f');
     joined += normalize_header(header_cells[i]);
   }
-  return "import.column_map." + notes_vault::content_digest(joined);
+  return "import.column_map." + sha256_hex(joined);
 }
 
 std::optional<core::CsvColumnMap> remembered_column_map(const SqliteRepository& repo,

@@ -1,6 +1,5 @@
 #include "data/notes_vault/notes_vault.h"
 
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -116,20 +115,6 @@ std::string file_stem(std::string_view relative_path) {
   const size_t slash = relative_path.rfind('/');
   if (slash != std::string_view::npos) relative_path.remove_prefix(slash + 1);
   return note_key(relative_path);
-}
-
-std::string content_digest(std::string_view text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(text.data(), text.size(), digest, &len, EVP_sha256(), nullptr);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(len * 2);
-  for (unsigned int i = 0; i < len; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 0xf]);
-  }
-  return out;
 }
 
 }  // namespace vek::data::notes_vault

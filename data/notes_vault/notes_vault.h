@@ -21,6 +21,7 @@
 #include "core/note.h"
 #include "core/result.h"
 #include "data/error.h"
+#include "data/sha256.h"
 
 namespace vek::data::notes_vault {
 
@@ -118,9 +119,8 @@ void collect_markdown_files(const std::filesystem::path& folder, int depth,
 // A vault-relative path without a final ".md" or ".MD".
 std::string note_key(std::string_view relative_path);
 
-// SHA-256 of the text as 64 lower-case hexadecimal digits.
-std::string content_digest(std::string_view text);
-inline std::string sha256_hex(std::string_view bytes) { return content_digest(bytes); }
+// The digest the bookkeeping keeps per note: SHA-256 of the text.
+inline std::string content_digest(std::string_view text) { return sha256_hex(text); }
 
 // The last component of a vault-relative path without a final ".md" or ".MD".
 std::string file_stem(std::string_view relative_path);
