@@ -117,4 +117,9 @@ std::optional<DataError::Cause> DataError::cause() const {
                     v);
 }
 
+core::CoreError DataError::to_string() const {
+  if (const auto* core = as<Core>()) return core->error;
+  return core::CoreError::invalid_input(fmt());
+}
+
 }  // namespace vek::data

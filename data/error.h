@@ -141,6 +141,11 @@ struct DataError {
   };
   std::optional<Cause> cause() const;
 
+  // This error as the domain error that market-data and research callers return: the
+  // error a Core variant carries, unchanged; any other kind as InvalidInput holding the
+  // display text (hence the name: what crosses over is the text).
+  core::CoreError to_string() const;
+
   friend bool operator==(const DataError&, const DataError&) = default;
 };
 

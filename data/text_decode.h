@@ -1,0 +1,18 @@
+#pragma once
+// Statement files arrive as UTF-8 or in the Windows code page older exports still use;
+// both the CSV and the OFX path read them through these decoders.
+
+#include <string>
+#include <string_view>
+
+namespace vek::data {
+
+// Every byte one character of Windows-1252 (the WHATWG table): 0x80-0x9F through the
+// table, the five bytes it leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) as U+FFFD,
+// every other byte the code point of the same value.
+std::string decode_windows_1252(std::string_view bytes);
+
+// The bytes as they are when they are valid UTF-8, else decoded as Windows-1252.
+std::string decode_utf8_or_windows_1252(std::string_view bytes);
+
+}  // namespace vek::data
