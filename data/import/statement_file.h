@@ -1,0 +1,26 @@
+#pragma once
+// Reading a statement file whole, with the size cap both statement readers share: a
+// brokerage export is far below it, and a larger file is refused before it is read.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "core/error.h"
+#include "core/result.h"
+
+namespace vek::data::import {
+
+inline constexpr uint64_t kMaxStatementBytes = 268'435'456;  // 256 MiB
+
+// The file's bytes as stored. Errors are plain messages: "failed to read {path}: {why}",
+// or "{path} is {n} MB; brokerage exports are far smaller, so this is probably not a
+// statement" for a file over the cap.
+Result<std::string, core::CoreError> read_statement_bytes(const std::filesystem::path& path,
+                                                          uint64_t max_bytes = kMaxStatementBytes);
+
+// The path's last component as text, invalid UTF-8 replaced; "" when it has no final
+// normal component.
+std::string statement_source_name(const std::filesystem::path& path);
+
+}  // namespace vek::data::import

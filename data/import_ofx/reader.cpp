@@ -1,0 +1,368 @@
+#include "data/import_ofx/reader.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/unicode.h"
+#include "data/import/statement_file.h"
+#include "data/import_commit/basis_rebuild.h"
+#include "data/import_ofx/log_target.h"
+#include "data/import_ofx/scan.h"
+#include "data/import_ofx/values.h"
+#include "data/sha256.h"
+#include "data/text_decode.h"
+#include "log/log.h"
+
+namespace vek::data::import_ofx {
+
+namespace {
+
+using core::Decimal;
+using core::TransactionKind;
+
+constexpr size_t kKeptWarnings = 25;
+
+// The transaction aggregates, in the order their rows are listed within a statement.
+constexpr std::array<std::string_view, 21> kAggregates = {
+    "BUYSTOCK",    "BUYMF",          "BUYOTHER", "BUYDEBT",    "BUYOPT",         "SELLSTOCK", "SELLMF",
+    "SELLOTHER",   "SELLDEBT",       "SELLOPT",  "INCOME",     "REINVEST",       "INVBANKTRAN", "TRANSFER",
+    "JRNLSEC",     "JRNLFUND",       "MARGININTEREST", "INVEXPENSE", "RETOFCAP", "SPLIT",     "CLOSUREOPT",
+};
+
+struct Statement {
+  std::string account;
+  std::string_view block;
+  core::Currency currency = core::Currency::USD;
+};
+
+std::string upper_value(std::string_view block, std::string_view name) {
+  return core::unicode::ascii_upper(element_value(block, name).value_or(""));
+}
+
+TransactionKind kind_of(std::string_view aggregate, std::string_view block) {
+  if (aggregate.find("BUY") != std::string_view::npos) return TransactionKind::Buy;
+  if (aggregate.find("SELL") != std::string_view::npos) return TransactionKind::Sell;
+  if (aggregate == "INCOME") {
+    return upper_value(block, "INCOMETYPE") == "INTEREST" ? TransactionKind::Interest : TransactionKind::Dividend;
+  }
+  if (aggregate == "INVBANKTRAN") {
+    const std::string type = upper_value(block, "TRNTYPE");
+    if (type == "SRVCHG" || type == "FEE") return TransactionKind::Fee;
+    if (type == "INT") return TransactionKind::Interest;
+    if (type == "DIV") return TransactionKind::Dividend;
+    return TransactionKind::Transfer;
+  }
+  if (aggregate == "TRANSFER") return TransactionKind::Transfer;
+  if (aggregate == "MARGININTEREST" || aggregate == "INVEXPENSE") return TransactionKind::Fee;
+  if (aggregate == "RETOFCAP") return TransactionKind::Dividend;
+  return TransactionKind::Other;  // JRNLSEC, JRNLFUND, SPLIT, CLOSUREOPT
+}
+
+std::optional<Decimal> decimal_of(std::string_view block, std::string_view name) {
+  const auto value = element_value(block, name);
+  if (!value) return std::nullopt;
+  return parse_decimal(*value);
+}
+
+SecInfoMap security_list(std::string_view document) {
+  SecInfoMap out;
+  for (std::string_view info : elements(document, "SECINFO")) {
+    auto unique_id = element_value(info, "UNIQUEID");
+    if (!unique_id) continue;
+    SecInfo sec{*unique_id, element_value(info, "TICKER").value_or(*unique_id), element_value(info, "SECNAME")};
+    out.insert_or_assign(*unique_id, std::move(sec));
+  }
+  return out;
+}
+
+core::Currency document_currency(std::string_view document) {
+  auto code = element_value(document, "CURDEF");
+  if (!code) code = element_value(document, "CURRENCY");
+  if (!code) return core::Currency::USD;
+  if (auto currency = core::parse_currency(*code)) return *currency;
+  log::warn(kLogTarget, "unrecognized ofx currency code; falling back", {{"code", *code}});
+  return core::Currency::USD;
+}
+
+std::vector<Statement> statements_of(std::string_view document) {
+  std::vector<std::string_view> blocks = elements(document, "INVSTMTRS");
+  if (blocks.empty()) blocks.push_back(document);
+  std::vector<Statement> out;
+  for (std::string_view block : blocks) {
+    Statement st;
+    st.block = block;
+    std::optional<std::string> account;
+    if (auto from = elements(block, "INVACCTFROM"); !from.empty()) account = element_value(from.front(), "ACCTID");
+    if (!account) account = element_value(block, "ACCTID");
+    st.account = account.value_or("");
+    const auto own = element_value(block, "CURDEF");
+    const auto parsed = own ? core::parse_currency(*own) : std::nullopt;
+    st.currency = parsed ? *parsed : document_currency(document);
+    out.push_back(std::move(st));
+  }
+  return out;
+}
+
+// FITIDs that appear in two or more statements: their references carry the account.
+std::set<std::string, std::less<>> shared_fitids(const std::vector<Statement>& statements) {
+  std::map<std::string, std::set<size_t>, std::less<>> seen;
+  for (size_t i = 0; i < statements.size(); ++i) {
+    for (std::string_view aggregate : kAggregates) {
+      for (std::string_view block : elements(statements[i].block, aggregate)) {
+        if (auto fitid = element_value(block, "FITID")) seen[*fitid].insert(i);
+      }
+    }
+  }
+  std::set<std::string, std::less<>> shared;
+  for (auto& [fitid, where] : seen) {
+    if (where.size() >= 2) shared.insert(fitid);
+  }
+  return shared;
+}
+
+// Rows become transactions keyed by their reference, and the store updates a row it finds
+// by key: a FITID a broker repeats must not make one row overwrite another, so later
+// repeats of a reference get "#2", "#3", … (the same on every read of the same file).
+class References {
+ public:
+  std::string take(const std::string& reference) {
+    if (taken_.insert(reference).second) return reference;
+    for (int n = 2;; ++n) {
+      std::string candidate = reference + "#" + std::to_string(n);
+      if (taken_.insert(candidate).second) return candidate;
+    }
+  }
+
+ private:
+  std::set<std::string> taken_;
+};
+
+class Reader {
+ public:
+  Reader(std::string_view document, core::LocalDateTime now)
+      : document_(document), now_(now), securities_(security_list(document)) {}
+
+  void read(core::ParsedStatement& out) {
+    const std::vector<Statement> statements = statements_of(document_);
+    shared_ = shared_fitids(statements);
+    for (const Statement& st : statements) {
+      if (!st.account.empty() && std::find(out.accounts.begin(), out.accounts.end(), st.account) == out.accounts.end()) {
+        out.accounts.push_back(st.account);
+      }
+      for (std::string_view aggregate : kAggregates) {
+        for (std::string_view block : elements(st.block, aggregate)) read_transaction(st, aggregate, block, out.rows);
+      }
+      for (std::string_view position : elements(st.block, "INVPOS")) read_position(st, position, out.holdings);
+    }
+    import_commit::rebuild_cost_basis(out.rows, out.holdings);
+    list_symbols(out);
+    out.skipped = warnings_.size();
+    if (warnings_.size() > kKeptWarnings) warnings_.resize(kKeptWarnings);
+    out.warnings = std::move(warnings_);
+  }
+
+ private:
+  void warn(std::string text) { warnings_.push_back(std::move(text)); }
+
+  void read_transaction(const Statement& st, std::string_view aggregate, std::string_view block,
+                        std::vector<core::StatementRow>& rows) {
+    const auto fitid = element_value(block, "FITID");
+    if (!fitid) {
+      warn("ofx: skipping " + std::string(aggregate) + " row with no FITID");
+      return;
+    }
+    auto traded = element_value(block, "DTTRADE");
+    if (!traded) traded = element_value(block, "DTPOSTED");
+    const auto trade_at = traded ? parse_ofx_date(*traded) : std::nullopt;
+    if (!trade_at) {
+      warn("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) + ") with no parseable date");
+      return;
+    }
+    core::StatementRow row;
+    row.account = st.account;
+    row.trade_date = core::local_date(*trade_at);
+    if (auto settle = element_value(block, "DTSETTLE")) {
+      if (auto at = parse_ofx_date(*settle)) row.settle_date = core::local_date(*at);
+    }
+    row.currency = resolve_currency(block, st.currency);
+    const std::string reference = shared_.contains(*fitid) ? st.account + ":" + *fitid : *fitid;
+
+    if (aggregate == "REINVEST") {
+      auto total_given = decimal_of(block, "TOTAL");
+      if (!total_given) total_given = decimal_of(block, "TRNAMT");
+      const Decimal total = total_given.value_or(Decimal{});
+      const Decimal units = decimal_of(block, "UNITS").value_or(Decimal{});
+      const Decimal price = decimal_of(block, "UNITPRICE").value_or(Decimal{});
+      row.symbol = symbol_or_cash(block);
+      core::StatementRow income = row;
+      income.reference = references_.take(reference);
+      income.kind = kind_of("INCOME", block);
+      income.amount = -total.abs();
+      core::StatementRow purchase = row;
+      purchase.reference = references_.take(reference + "-reinvest");
+      purchase.kind = TransactionKind::Buy;
+      purchase.quantity = units.abs();
+      purchase.price = price;
+      purchase.amount = total.abs();
+      rows.push_back(std::move(income));
+      rows.push_back(std::move(purchase));
+      return;
+    }
+    if (aggregate == "TRANSFER") {
+      const Decimal units = decimal_of(block, "UNITS").value_or(Decimal{});
+      row.symbol = symbol_or_cash(block);
+      row.kind = TransactionKind::Transfer;
+      row.quantity = upper_value(block, "TFERACTION") == "OUT" ? -units.abs() : units.abs();
+      row.reference = references_.take(reference);
+      rows.push_back(std::move(row));
+      return;
+    }
+
+    row.kind = kind_of(aggregate, block);
+    Decimal units;
+    if (aggregate == "SPLIT") {
+      const auto new_units = decimal_of(block, "NEWUNITS");
+      const auto old_units = decimal_of(block, "OLDUNITS");
+      if (new_units && old_units) {
+        const auto change = new_units->checked_sub(*old_units);
+        if (!change) {
+          warn("ofx: skipping FITID " + *fitid + " (SPLIT) with a unit change out of range");
+          return;
+        }
+        units = *change;
+      }
+    } else {
+      units = decimal_of(block, "UNITS").value_or(Decimal{});
+    }
+    const Decimal price = decimal_of(block, "UNITPRICE").value_or(Decimal{});
+    auto total = decimal_of(block, "TOTAL");
+    if (!total) total = decimal_of(block, "TRNAMT");
+    const bool trade = row.kind == TransactionKind::Buy || row.kind == TransactionKind::Sell;
+    if (!total) {
+      total = Decimal{};
+      if (trade && !units.is_zero() && !price.is_zero()) {
+        total = units.checked_mul(price);
+        if (!total) {
+          warn("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) + ") with an amount out of range");
+          return;
+        }
+      }
+    }
+    row.symbol = resolve_symbol(block, securities_, symbols_);
+    if (!trade && row.symbol.empty()) row.symbol = "CASH";
+    row.price = price;
+    switch (row.kind) {
+      case TransactionKind::Buy:
+        row.quantity = units.abs();
+        row.amount = total->abs();
+        break;
+      case TransactionKind::Sell:
+        row.quantity = -units.abs();
+        row.amount = -total->abs();
+        break;
+      case TransactionKind::Dividend:
+      case TransactionKind::Interest:
+        row.quantity = units.abs();
+        row.amount = -total->abs();
+        break;
+      case TransactionKind::Fee:
+        row.quantity = units.abs();
+        row.amount = total->abs();
+        break;
+      default:
+        row.quantity = units;
+        row.amount = -*total;
+        break;
+    }
+    row.reference = references_.take(reference);
+    rows.push_back(std::move(row));
+  }
+
+  std::string symbol_or_cash(std::string_view block) {
+    std::string symbol = resolve_symbol(block, securities_, symbols_);
+    return symbol.empty() ? "CASH" : symbol;
+  }
+
+  void read_position(const Statement& st, std::string_view block, std::vector<core::StatementHolding>& holdings) {
+    const std::string symbol = resolve_symbol(block, securities_, symbols_);
+    if (symbol.empty()) {
+      warn("ofx: skipping position with no <SECID>");
+      return;
+    }
+    const auto units_text = element_value(block, "UNITS");
+    if (!units_text) {
+      warn("ofx: skipping position for " + symbol + " with no UNITS");
+      return;
+    }
+    const auto units = Decimal::parse_plain(core::unicode::trim(*units_text));
+    if (!units) {
+      warn("ofx: skipping position for " + symbol + " with unparseable UNITS");
+      return;
+    }
+    if (units->is_zero()) {
+      warn("ofx: skipping position for " + symbol + " with zero units");
+      return;
+    }
+    core::StatementHolding holding;
+    holding.account = st.account;
+    holding.symbol = symbol;
+    holding.quantity = upper_value(block, "POSTYPE") == "SHORT" ? -units->abs() : *units;
+    holding.currency = resolve_currency(block, st.currency);
+    std::optional<core::LocalDateTime> as_of;
+    if (auto priced = element_value(block, "DTPRICEASOF")) as_of = parse_ofx_date(*priced);
+    holding.as_of = as_of.value_or(now_);
+    holdings.push_back(std::move(holding));
+  }
+
+  void list_symbols(core::ParsedStatement& out) const {
+    for (const auto& [symbol, from_ticker] : symbols_) {
+      if (from_ticker) {
+        out.tickers.push_back(symbol);  // the register is ordered by bytes already
+        continue;
+      }
+      core::StatementSecurity security{symbol, std::nullopt, std::nullopt};
+      for (const auto& [unique_id, info] : securities_) {
+        if (unique_id == symbol || core::import::normalize_symbol_cell(info.ticker) == symbol) {
+          security.name = info.name;
+          security.cusip = info.unique_id;
+          break;
+        }
+      }
+      out.securities.push_back(std::move(security));
+    }
+  }
+
+  std::string_view document_;
+  core::LocalDateTime now_;
+  SecInfoMap securities_;
+  SymbolRegister symbols_;
+  std::set<std::string, std::less<>> shared_;
+  References references_;
+  std::vector<std::string> warnings_;
+};
+
+}  // namespace
+
+core::ParsedStatement parse_document(std::string_view bytes, std::string source_name, core::LocalDateTime now) {
+  core::ParsedStatement out;
+  out.format = "ofx";
+  out.layout = "ofx";
+  out.file_sha256 = sha256_hex(bytes);
+  out.source_name = std::move(source_name);
+  const std::string document = decode_utf8_or_windows_1252(bytes);
+  Reader(document, now).read(out);
+  return out;
+}
+
+Result<core::ParsedStatement, core::CoreError> read_statement(const std::filesystem::path& path) {
+  VEK_TRY(const std::string bytes, import::read_statement_bytes(path));
+  const core::LocalDateTime now{core::now_utc().time_since_epoch()};
+  return parse_document(bytes, import::statement_source_name(path), now);
+}
+
+}  // namespace vek::data::import_ofx

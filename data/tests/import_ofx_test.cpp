@@ -1,0 +1,414 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/datetime.h"
+#include "data/error.h"
+#include "data/import_ofx/reader.h"
+#include "data/import_ofx/scan.h"
+#include "data/import_ofx/values.h"
+#include "data/text_decode.h"
+#include "log/log.h"
+
+namespace vek::data::import_ofx {
+namespace {
+
+using namespace std::chrono;
+using core::Decimal;
+
+const core::LocalDateTime kNow = core::start_of_day(2026y / December / 17) + hours{9};
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(VEK_TEST_DATA_DIR) + "/import/ofx/" + name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+core::ParsedStatement parse(std::string_view text) { return parse_document(text, "test.ofx", kNow); }
+
+// "reference kind symbol quantity amount account" of each row.
+std::vector<std::string> row_lines(const core::ParsedStatement& s) {
+  std::vector<std::string> out;
+  for (const core::StatementRow& r : s.rows)
+    out.push_back(r.reference + " " + std::string(core::signature_name(r.kind)) + " " + r.symbol + " " +
+                  r.quantity.to_string() + " " + r.amount.to_string() + " " + r.account);
+  return out;
+}
+
+std::vector<std::string> holding_lines(const core::ParsedStatement& s) {
+  std::vector<std::string> out;
+  for (const core::StatementHolding& h : s.holdings)
+    out.push_back(h.account + " " + h.symbol + " " + h.quantity.to_string() + " " + h.cost_basis.to_string() + " " +
+                  core::format_local_datetime(h.as_of) + " " + std::string(core::code(h.currency)));
+  return out;
+}
+
+// One investment statement around the given transaction list.
+std::string statement(std::string_view transactions, std::string_view positions = "",
+                      std::string_view account = "A1") {
+  return "<OFX><INVSTMTRS><CURDEF>USD<INVACCTFROM><ACCTID>" + std::string(account) + "</INVACCTFROM><INVTRANLIST>" +
+         std::string(transactions) + "</INVTRANLIST><INVPOSLIST>" + std::string(positions) +
+         "</INVPOSLIST></INVSTMTRS></OFX>";
+}
+
+// ------------------------------------------------------------------ scanning
+
+TEST(OfxScan, LeafValuesReadAlikeInEveryForm) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"<TOTAL>12.50\n<UNITS>3", "12.50"},               // SGML, value ends at the line
+      {"<TOTAL>12.50</TOTAL>", "12.50"},                 // XML, value ends at the closing tag
+      {"<A><TOTAL>12.50<UNITS>3</A>", "12.50"},          // one-line SGML
+      {"<TOTAL> 12.50 <!-- fee included -->", "12.50"},  // comment after the value
+      {"<TOTAL>12.50", "12.50"},                         // value runs to the end
+      {"<TOTAL>12.50\r\n", "12.50"},
+      {"<TOTAL></TOTAL>", std::nullopt},                 // empty leaf
+      {"<TOTAL>   \n<UNITS>3", std::nullopt},            // blank leaf
+      {"<UNITS>3", std::nullopt},                        // no such element
+      {"<TOTALS>3", std::nullopt},
+      {"<TOTAL>AT&amp;T &lt;A&gt; &quot;B&quot; &apos;C&apos; &copy; R&D", "AT&T <A> \"B\" 'C' &copy; R&D"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(element_value(c.text, "TOTAL"), c.expected) << c.text;
+}
+
+TEST(OfxScan, AggregatesEndAtTheirClosingTagAndAnUnclosedOneStopsTheList) {
+  const std::string text = "<B>one</B> x <B>two<C>2</C></B><B>three";
+  const auto found = elements(text, "B");
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], "one");
+  EXPECT_EQ(found[1], "two<C>2</C>");
+  EXPECT_TRUE(elements("<BX>no</BX>", "B").empty());  // names match exactly
+}
+
+// ------------------------------------------------------------------ values
+
+TEST(OfxValues, Dates) {
+  struct Case {
+    std::string value;
+    std::optional<std::string> expected;  // local date-time text
+  };
+  const std::vector<Case> cases = {
+      {"20240115", "2024-01-15T00:00:00"},
+      {"20240115120000.000[-5:EST]", "2024-01-15T12:00:00"},  // zone written, never applied
+      {"20240115235959[+9:JST]", "2024-01-15T23:59:59"},
+      {"2024011", std::nullopt},                 // seven bytes
+      {"202401151", "2024-01-15T00:00:00"},      // nine: the date alone
+      {"2024011512", "2024-01-15T00:00:00"},     // thirteen or fewer: the date alone
+      {"20240115240000", std::nullopt},          // hour 24, no fall-back to the date
+      {"20240115126000", std::nullopt},          // minute 60
+      {"20240230", std::nullopt},                // no such day
+      {"2024-01-", std::nullopt},
+      {"[-5:EST]", std::nullopt},
+      {"2024011\xC3\xA9", std::nullopt},         // the cut falls inside a character
+      {"  20240115  ", "2024-01-15T00:00:00"},
+  };
+  for (const Case& c : cases) {
+    const auto got = parse_ofx_date(c.value);
+    EXPECT_EQ(got ? std::optional(core::format_local_datetime(*got)) : std::nullopt, c.expected) << c.value;
+  }
+}
+
+TEST(OfxValues, DecimalsAcceptOnlyPlainNumbers) {
+  struct Case {
+    std::string value;
+    std::string expected;
+    bool warns;
+  };
+  const std::vector<Case> cases = {
+      {"-1234.56", "-1234.56", false},
+      {"+0000000000050.00000", "50.00000", false},
+      {" 12 ", "12", false},
+      {"1,234.56", "0", true},
+      {"12,5", "0", true},
+      {"abc", "0", true},
+  };
+  for (const Case& c : cases) {
+    log::Capture logs;
+    EXPECT_EQ(parse_decimal(c.value).to_string(), c.expected) << c.value;
+    EXPECT_EQ(logs.count("failed to parse decimal from OFX"), c.warns ? 1u : 0u) << c.value;
+  }
+}
+
+TEST(OfxValues, CurrencyOfABlock) {
+  struct Case {
+    std::string block;
+    core::Currency expected;
+    size_t warnings;
+  };
+  const std::vector<Case> cases = {
+      {"<UNITS>1", core::Currency::CAD, 0},
+      {"<CURRENCY><CURRATE>1.1<CURSYM>EUR</CURRENCY>", core::Currency::EUR, 0},
+      {"<CURRENCY><CURSYM>XXX</CURRENCY><ORIGCURRENCY><CURSYM>EUR</ORIGCURRENCY>", core::Currency::EUR, 1},
+      {"<CURRENCY>GBP\n<UNITS>1", core::Currency::GBP, 0},  // written as a bare leaf
+      {"<ORIGCURRENCY>JPY</ORIGCURRENCY>", core::Currency::JPY, 0},
+      {"<CURRENCY>ZZZ</CURRENCY>", core::Currency::CAD, 1},
+  };
+  for (const Case& c : cases) {
+    log::Capture logs;
+    EXPECT_EQ(resolve_currency(c.block, core::Currency::CAD), c.expected) << c.block;
+    EXPECT_EQ(logs.count("falling back"), c.warnings) << c.block;
+  }
+}
+
+TEST(OfxValues, SymbolsThroughTheSecurityListAndTheRegister) {
+  SecInfoMap securities;
+  securities.emplace("037833100", SecInfo{"037833100", "aapl", "Apple"});
+  securities.emplace("abc123", SecInfo{"abc123", "abc123", std::nullopt});  // no TICKER given
+  securities.emplace("999999999", SecInfo{"999999999", "N/A", std::string("Placeholder")});
+  SymbolRegister symbols;
+  EXPECT_EQ(resolve_symbol("<SECID><UNIQUEID>037833100</SECID>", securities, symbols), "AAPL");
+  EXPECT_EQ(resolve_symbol("<UNIQUEID>123456789", securities, symbols), "123456789");
+  EXPECT_EQ(resolve_symbol("<UNIQUEID>abc123", securities, symbols), "ABC123");
+  EXPECT_EQ(resolve_symbol("<UNIQUEID>999999999", securities, symbols), "999999999");
+  EXPECT_EQ(resolve_symbol("<UNITS>3", securities, symbols), "");
+  EXPECT_EQ(symbols, (SymbolRegister{{"AAPL", true}, {"123456789", false}, {"ABC123", true}, {"999999999", false}}));
+}
+
+TEST(TextDecode, Windows1252) {
+  EXPECT_EQ(decode_windows_1252("caf\xE9"), "caf\xC3\xA9");
+  EXPECT_EQ(decode_windows_1252("\x80"), "\xE2\x82\xAC");
+  EXPECT_EQ(decode_windows_1252("\x96\x99"), "\xE2\x80\x93\xE2\x84\xA2");
+  for (const char* undefined : {"\x81", "\x8D", "\x8F", "\x90", "\x9D"})
+    EXPECT_EQ(decode_windows_1252(undefined), "\xEF\xBF\xBD");
+  EXPECT_EQ(decode_utf8_or_windows_1252("caf\xC3\xA9"), "caf\xC3\xA9");  // valid UTF-8 stays
+  EXPECT_EQ(decode_utf8_or_windows_1252("\xC3\xA9\xE9"), "\xC3\x83\xC2\xA9\xC3\xA9");
+}
+
+// ------------------------------------------------------------------ the reader
+
+TEST(OfxReader, TradesIncomeBankAndSplitRows) {
+  const std::string text = statement(
+      "<BUYSTOCK><INVBUY><INVTRAN><FITID>1<DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>AAA</SECID>"
+      "<UNITS>10<UNITPRICE>5<TOTAL>-50.00</INVBUY></BUYSTOCK>"
+      "<BUYSTOCK><INVBUY><INVTRAN><FITID>2<DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>AAA</SECID>"
+      "<UNITS>10<UNITPRICE>5</INVBUY></BUYSTOCK>"
+      "<SELLSTOCK><INVSELL><INVTRAN><FITID>3<DTTRADE>20240103</INVTRAN><SECID><UNIQUEID>AAA</SECID>"
+      "<UNITS>-10<UNITPRICE>5<TOTAL>49.95</INVSELL></SELLSTOCK>"
+      "<INCOME><INVTRAN><FITID>4<DTTRADE>20240104</INVTRAN><INCOMETYPE>DIV<TOTAL>12.34</INCOME>"
+      "<INCOME><INVTRAN><FITID>5<DTTRADE>20240104</INVTRAN><INCOMETYPE>interest<TOTAL>1</INCOME>"
+      "<INVBANKTRAN><STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240105<TRNAMT>1000<FITID>6</STMTTRN></INVBANKTRAN>"
+      "<INVBANKTRAN><STMTTRN><TRNTYPE>SRVCHG<DTPOSTED>20240105<TRNAMT>-5<FITID>7</STMTTRN></INVBANKTRAN>"
+      "<INVBANKTRAN><STMTTRN><TRNTYPE>DIV<DTPOSTED>20240105<TRNAMT>2<FITID>8</STMTTRN></INVBANKTRAN>"
+      "<MARGININTEREST><INVTRAN><FITID>9<DTTRADE>20240106</INVTRAN><TOTAL>-3</MARGININTEREST>"
+      "<RETOFCAP><INVTRAN><FITID>10<DTTRADE>20240106</INVTRAN><SECID><UNIQUEID>AAA</SECID><TOTAL>7</RETOFCAP>"
+      "<SPLIT><INVTRAN><FITID>11<DTTRADE>20240107</INVTRAN><SECID><UNIQUEID>AAA</SECID>"
+      "<OLDUNITS>100<NEWUNITS>200</SPLIT>"
+      "<JRNLFUND><INVTRAN><FITID>12<DTTRADE>20240108</INVTRAN><TOTAL>-40</JRNLFUND>"
+      "<BUYOPT><INVBUY><INVTRAN><FITID>13<DTTRADE>20240109</INVTRAN><UNITS>1<UNITPRICE>2</INVBUY></BUYOPT>");
+  EXPECT_EQ(row_lines(parse(text)), (std::vector<std::string>{
+                                        "1 Buy AAA 10 50.00 A1",
+                                        "2 Buy AAA 10 50 A1",
+                                        "13 Buy  1 2 A1",  // a trade keeps its empty symbol
+                                        "3 Sell AAA -10 -49.95 A1",
+                                        "4 Dividend CASH 0 -12.34 A1",
+                                        "5 Interest CASH 0 -1 A1",
+                                        "6 Transfer CASH 0 -1000 A1",
+                                        "7 Fee CASH 0 5 A1",
+                                        "8 Dividend CASH 0 -2 A1",
+                                        "12 Other CASH 0 40 A1",
+                                        "9 Fee CASH 0 3 A1",
+                                        "10 Dividend AAA 0 -7 A1",
+                                        "11 Other AAA 100 0 A1",
+                                    }));
+}
+
+TEST(OfxReader, OwnXmlFileWithEveryRule) {
+  const auto s = parse(fixture("xml-v2-investments.ofx"));
+  EXPECT_EQ(row_lines(s), (std::vector<std::string>{
+                              "B1 Buy AAPL 10 1855.00 111",
+                              "B1#2 Buy AAPL 5 500 111",  // a repeat within one statement keeps its row
+                              "I1 Interest CASH 0 -4.20 111",
+                              "R1 Dividend VTI 0 -25.00 111",
+                              "R1-reinvest Buy VTI 0.5 25.00 111",
+                              "111:X1 Transfer CASH 0 -1000 111",  // shared with the other statement
+                              "T1 Transfer AAPL -20 0 111",
+                              "S1 Other AAPL 100 0 111",
+                              "222:X1 Fee CASH 0 5 222",
+                          }));
+  ASSERT_FALSE(s.rows.empty());
+  EXPECT_EQ(s.rows[0].settle_date, std::optional(core::Date{2024y / January / 4}));
+  EXPECT_EQ(s.rows[0].price.to_string(), "185.50");
+  EXPECT_EQ(s.rows[3].price.to_string(), "0");
+  EXPECT_EQ(s.rows[4].price.to_string(), "50");
+  EXPECT_EQ(holding_lines(s), (std::vector<std::string>{
+                                  "111 AAPL -100 2355.00 2024-01-31T12:00:00 USD",  // cost rebuilt from the buys
+                                  "111 00206R102 3 0 2024-01-31T00:00:00 USD",
+                              }));
+  EXPECT_EQ(s.accounts, (std::vector<std::string>{"111", "222"}));
+  EXPECT_EQ(s.tickers, (std::vector<std::string>{"AAPL", "VTI"}));
+  EXPECT_EQ(s.securities, (std::vector<core::StatementSecurity>{{"00206R102", "AT&T Inc.", "00206R102"}}));
+  EXPECT_TRUE(s.warnings.empty());
+  EXPECT_EQ(s.format, "ofx");
+  EXPECT_EQ(s.layout, "ofx");
+  EXPECT_EQ(s.header, std::nullopt);
+  // The same file gives the same references on every read.
+  EXPECT_EQ(row_lines(parse(fixture("xml-v2-investments.ofx"))), row_lines(s));
+}
+
+TEST(OfxReader, ReferencesStayUniqueWhenARepeatCollidesWithAWrittenSuffix) {
+  const std::string buy = "<INVBUY><UNITS>1<UNITPRICE>1<TOTAL>1<DTTRADE>20240102</INVBUY>";
+  const auto s = parse(statement("<BUYSTOCK><FITID>X" + buy + "</BUYSTOCK><BUYSTOCK><FITID>X#2" + buy +
+                                 "</BUYSTOCK><BUYSTOCK><FITID>X" + buy + "</BUYSTOCK>"));
+  std::vector<std::string> refs;
+  for (const auto& r : s.rows) refs.push_back(r.reference);
+  EXPECT_EQ(refs, (std::vector<std::string>{"X", "X#2", "X#3"}));
+}
+
+TEST(OfxReader, StatementsAccountsAndCurrencies) {
+  // No INVSTMTRS: the whole document is one statement.
+  const auto bare = parse("<OFX><ACCTID>9</ACCTID><CURDEF>EUR<BUYSTOCK><FITID>1<DTTRADE>20240102<UNITS>1"
+                          "<UNITPRICE>2</BUYSTOCK></OFX>");
+  EXPECT_EQ(row_lines(bare), (std::vector<std::string>{"1 Buy  1 2 9"}));
+  EXPECT_EQ(bare.rows.at(0).currency, core::Currency::EUR);
+
+  // No account: rows carry "", the list leaves it out.
+  const auto anonymous = parse(statement("<INCOME><FITID>1<DTTRADE>20240102<TOTAL>3</INCOME>", "", ""));
+  EXPECT_EQ(row_lines(anonymous), (std::vector<std::string>{"1 Dividend CASH 0 -3 "}));
+  EXPECT_TRUE(anonymous.accounts.empty());
+
+  // An unknown statement currency falls back to USD with a log warning.
+  log::Capture logs;
+  const auto unknown = parse("<INVSTMTRS><CURDEF>QQQ<ACCTID>1<INCOME><FITID>1<DTTRADE>20240102<TOTAL>3</INCOME>"
+                             "</INVSTMTRS>");
+  EXPECT_EQ(unknown.rows.at(0).currency, core::Currency::USD);
+  EXPECT_EQ(logs.count("unrecognized ofx currency code; falling back"), 1u);
+}
+
+TEST(OfxReader, WarningsAreCountedAndTheFirst25Kept) {
+  std::string transactions;
+  for (int i = 0; i < 10; ++i) transactions += "<BUYSTOCK><UNITS>1</BUYSTOCK>";                     // no FITID
+  for (int i = 0; i < 10; ++i) transactions += "<BUYSTOCK><FITID>d" + std::to_string(i) + "<DTTRADE>2024</BUYSTOCK>";
+  std::string positions;
+  for (int i = 0; i < 10; ++i) positions += "<INVPOS><UNIQUEID>Z<UNITS>0</INVPOS>";
+  positions += "<INVPOS><UNITS>1</INVPOS><INVPOS><UNIQUEID>Y</INVPOS><INVPOS><UNIQUEID>Y<UNITS>1,5</INVPOS>";
+  const auto s = parse(statement(transactions, positions));
+  EXPECT_EQ(s.skipped, 33u);
+  ASSERT_EQ(s.warnings.size(), 25u);
+  EXPECT_EQ(s.warnings[0], "ofx: skipping BUYSTOCK row with no FITID");
+  EXPECT_EQ(s.warnings[10], "ofx: skipping FITID d0 (BUYSTOCK) with no parseable date");
+  EXPECT_EQ(s.warnings[20], "ofx: skipping position for Z with zero units");
+
+  const auto few = parse(statement("", "<INVPOS><UNITS>1</INVPOS><INVPOS><UNIQUEID>Y</INVPOS>"
+                                       "<INVPOS><UNIQUEID>Y<UNITS>1,5</INVPOS>"));
+  EXPECT_EQ(few.warnings, (std::vector<std::string>{"ofx: skipping position with no <SECID>",
+                                                    "ofx: skipping position for Y with no UNITS",
+                                                    "ofx: skipping position for Y with unparseable UNITS"}));
+}
+
+TEST(OfxReader, PositionsWithoutPriceDateAreDatedNow) {
+  const auto s = parse(statement("", "<INVPOS><UNIQUEID>q<POSTYPE>short<UNITS>-4</INVPOS>"));
+  EXPECT_EQ(holding_lines(s), (std::vector<std::string>{"A1 Q -4 0 2026-12-17T09:00:00 USD"}));
+}
+
+TEST(OfxReader, AnAmountOutOfRangeSkipsTheRowWithAWarning) {
+  const std::string huge = "79228162514264337593543950335";
+  const auto s = parse(statement("<BUYSTOCK><FITID>1<DTTRADE>20240102<UNITS>" + huge + "<UNITPRICE>" + huge +
+                                 "</BUYSTOCK><SPLIT><FITID>2<DTTRADE>20240102<NEWUNITS>" + huge + "<OLDUNITS>-" +
+                                 huge + "</SPLIT>"));
+  EXPECT_TRUE(s.rows.empty());
+  EXPECT_EQ(s.skipped, 2u);
+}
+
+TEST(OfxReader, RealStatements) {
+  const auto vanguard = parse(fixture("vanguard.ofx"));
+  EXPECT_EQ(vanguard.accounts, (std::vector<std::string>{"01234567890"}));
+  EXPECT_EQ(row_lines(vanguard),
+            (std::vector<std::string>{"01234567890.0123.07152011.0 Sell VFIAX -42.123 -4212.3 01234567890"}));
+  EXPECT_EQ(holding_lines(vanguard), (std::vector<std::string>{
+                                         "01234567890 VFIAX 102.0 0 2011-07-26T16:00:00 USD",
+                                         "01234567890 VFIAX 142.2 0 2011-07-26T16:00:00 USD",
+                                     }));
+  EXPECT_EQ(vanguard.tickers, (std::vector<std::string>{"VFIAX"}));
+  EXPECT_TRUE(vanguard.securities.empty());
+
+  const auto fidelity = parse(fixture("fidelity-brokerage.ofx"));
+  EXPECT_EQ(row_lines(fidelity), (std::vector<std::string>{
+                                     "FIT_ID_1 Buy FCASH 50.00000 50.0000 SomeAccountId",
+                                     "FIT_ID_2 Sell FCASH -50.01000 -50.0100 SomeAccountId",
+                                     "FIT_ID_3 Transfer CASH 0 -50.0000 SomeAccountId",
+                                     "FIT_ID_4 Transfer CASH 0 50.0100 SomeAccountId",
+                                 }));
+  EXPECT_EQ(fidelity.rows.at(0).price.to_string(), "1.000000000");
+
+  const auto medium = parse(fixture("investment_medium.ofx"));
+  EXPECT_EQ(row_lines(medium), (std::vector<std::string>{
+                                   "20091215.U489357.e.USD.1510480481 Transfer CASH 0 3.65 ABC123",
+                                   "20091215.U489357.e.USD.1510982018 Transfer CASH 0 -3.35 ABC123",
+                                   "20091215.U489357.e.USD.1511863617 Transfer CASH 0 3.65 ABC123",
+                               }));
+  for (const auto& r : medium.rows) EXPECT_EQ(r.currency, core::Currency::USD);  // the CURRENCY aggregate wins
+
+  const auto tiaa = parse(fixture("tiaacref.ofx"));
+  EXPECT_EQ(tiaa.accounts, (std::vector<std::string>{"111A1111 22B222 33C333"}));
+  EXPECT_EQ(row_lines(tiaa),
+            (std::vector<std::string>{
+                "TIAA#20170307160000.000[-4:EDT]160000.000[-4:EDT] Transfer TIAATRAD 0 0 111A1111 22B222 33C333"}));
+  EXPECT_EQ(tiaa.holdings.size(), 6u);
+  EXPECT_EQ(tiaa.tickers, (std::vector<std::string>{"QCBMIX", "QREARX", "TIAATRAD"}));
+  EXPECT_EQ(tiaa.securities, (std::vector<core::StatementSecurity>{{"222222126", std::nullopt, std::nullopt},
+                                                                   {"222222217", std::nullopt, std::nullopt},
+                                                                   {"222222258", std::nullopt, std::nullopt}}));
+}
+
+TEST(OfxReader, NotUtf8ReadsAsWindows1252AndTheFingerprintCoversTheBytes) {
+  const std::string bytes = "<SECINFO><UNIQUEID>X1<TICKER>N/A<SECNAME>Fonds \x80 caf\xE9</SECINFO>" +
+                            statement("", "<INVPOS><UNIQUEID>X1<UNITS>2</INVPOS>");
+  const auto s = parse(bytes);
+  ASSERT_EQ(s.securities.size(), 1u);
+  EXPECT_EQ(s.securities[0].name, std::optional<std::string>("Fonds \xE2\x82\xAC caf\xC3\xA9"));
+  EXPECT_EQ(s.file_sha256.size(), 64u);
+  EXPECT_EQ(parse(bytes).file_sha256, s.file_sha256);
+  EXPECT_NE(parse(bytes + " ").file_sha256, s.file_sha256);
+}
+
+TEST(OfxReader, MutilatedInputsNeverCrash) {
+  std::vector<std::string> inputs = {"", "<", "<<<>>>", "<OFX><INVSTMTRS><BUYSTOCK>", "<FITID>", "</INVSTMTRS>",
+                                     "<INVSTMTRS><BUYSTOCK><FITID><DTTRADE><UNITS><TOTAL></BUYSTOCK></INVSTMTRS>",
+                                     "<INVPOS><UNIQUEID><UNITS></INVPOS>", "<SECINFO></SECINFO><SECINFO>"};
+  for (const char* name : {"vanguard.ofx", "fidelity-brokerage.ofx", "xml-v2-investments.ofx"}) {
+    const std::string whole = fixture(name);
+    for (size_t cut = 0; cut < whole.size(); cut += 97) inputs.push_back(whole.substr(0, cut));
+  }
+  std::mt19937 random(17);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int n = 0; n < 20; ++n) {
+    std::string noise(512, '\0');
+    for (char& c : noise) c = static_cast<char>(byte(random));
+    inputs.push_back(noise);
+    inputs.push_back(statement(noise));
+  }
+  for (const std::string& input : inputs) {
+    const auto s = parse(input);
+    EXPECT_EQ(s.format, "ofx");
+    EXPECT_LE(s.warnings.size(), 25u);
+    EXPECT_GE(s.skipped, s.warnings.size());
+  }
+}
+
+TEST(OfxReader, UnreadableFileIsAnError) {
+  const auto missing = read_statement("/nonexistent/folder/statement.ofx");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().fmt(),
+            "failed to read /nonexistent/folder/statement.ofx: No such file or directory");
+  const auto real = read_statement(std::string(VEK_TEST_DATA_DIR) + "/import/ofx/vanguard.ofx");
+  ASSERT_TRUE(real.ok());
+  EXPECT_EQ(real->source_name, "vanguard.ofx");
+}
+
+TEST(DataErrorToCore, CoreErrorsPassThroughOthersBecomeTheirText) {
+  const auto core = core::CoreError::invalid_input("bad");
+  EXPECT_EQ(DataError::from_core(core).to_string(), core);
+  EXPECT_EQ(DataError::io("disk gone").to_string(), core::CoreError::invalid_input(DataError::io("disk gone").fmt()));
+}
+
+}  // namespace
+}  // namespace vek::data::import_ofx
