@@ -1,0 +1,42 @@
+#pragma once
+// Turning the file the user chose into a parsed statement: OFX and QFX files by the OFX
+// reader, everything else as a CSV export, decoded, fingerprinted, and read again under
+// the column map the user remembered for its header row.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/currency.h"
+#include "core/error.h"
+#include "core/import.h"
+#include "core/result.h"
+#include "data/repo/repository.h"
+
+namespace vek::app::import_flow {
+
+enum class StatementKind : uint8_t { Ofx, Csv };
+
+struct StatementFile {
+  core::ParsedStatement statement;
+  // The decoded text of a CSV file, kept so its columns can be mapped again; none for OFX.
+  std::shared_ptr<const std::string> raw_text;
+  uint64_t file_size = 0;  // 0 when the size could not be read
+};
+
+// OFX when the head (the first 4 KiB) names it in any letter case; CSV when one of its
+// first ten lines has two commas; otherwise by the extension (ofx, qfx, ofc are OFX).
+StatementKind detect_kind(std::string_view head, const std::filesystem::path& path);
+
+// The file as text: a leading byte-order mark dropped, then UTF-8, else Windows-1252.
+std::string decode_csv_text(std::string_view bytes);
+
+// Blocks the calling thread for the whole read. `base_currency` is the configured base
+// currency, given to rows whose file names none. Errors are plain messages the caller puts
+// into its own failure report.
+Result<StatementFile, core::CoreError> read_statement(const data::SqliteRepository& repo, core::Currency base_currency,
+                                                      const std::filesystem::path& path);
+
+}  // namespace vek::app::import_flow
