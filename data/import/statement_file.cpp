@@ -15,12 +15,14 @@ namespace vek::data::import {
 namespace {
 
 core::CoreError read_failure(const std::filesystem::path& path, int err) {
-  return core::CoreError::invalid_input("failed to read " + path.string() + ": " + std::error_code(err, std::generic_category()).message());
+  return core::CoreError::invalid_input("failed to read " + path.string() + ": " +
+                                        std::error_code(err, std::generic_category()).message());
 }
 
 }  // namespace
 
-Result<std::string, core::CoreError> read_statement_bytes(const std::filesystem::path& path, uint64_t max_bytes) {
+Result<std::string, core::CoreError> read_statement_bytes(const std::filesystem::path& path,
+                                                          uint64_t max_bytes) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.is_open()) return Err(read_failure(path, errno));
   struct stat st {};
@@ -28,9 +30,10 @@ Result<std::string, core::CoreError> read_statement_bytes(const std::filesystem:
   if (S_ISDIR(st.st_mode)) return Err(read_failure(path, EISDIR));
   const auto length = static_cast<uint64_t>(st.st_size);
   if (length > max_bytes) {
-    return Err(core::CoreError::invalid_input(path.string() + " is " + std::to_string(length / 1'048'576) +
-                                              " MB; brokerage exports are far smaller, so this is probably not a "
-                                              "statement"));
+    return Err(
+        core::CoreError::invalid_input(path.string() + " is " + std::to_string(length / 1'048'576) +
+                                       " MB; brokerage exports are far smaller, so this is probably not a "
+                                       "statement"));
   }
   std::string bytes;
   bytes.reserve(length);
@@ -44,9 +47,10 @@ Result<std::string, core::CoreError> read_statement_bytes(const std::filesystem:
     if (n == 0) break;
     // A file that grows while it is read is still held to the cap.
     if (bytes.size() + static_cast<uint64_t>(n) > max_bytes) {
-      return Err(core::CoreError::invalid_input(path.string() + " is over " + std::to_string(max_bytes / 1'048'576) +
-                                                " MB; brokerage exports are far smaller, so this is probably not a "
-                                                "statement"));
+      return Err(
+          core::CoreError::invalid_input(path.string() + " is over " + std::to_string(max_bytes / 1'048'576) +
+                                         " MB; brokerage exports are far smaller, so this is probably not a "
+                                         "statement"));
     }
     bytes.append(buffer, static_cast<size_t>(n));
   }

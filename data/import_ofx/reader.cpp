@@ -29,9 +29,9 @@ constexpr size_t kKeptWarnings = 25;
 
 // The transaction aggregates, in the order their rows are listed within a statement.
 constexpr std::array<std::string_view, 21> kAggregates = {
-    "BUYSTOCK",    "BUYMF",          "BUYOTHER", "BUYDEBT",    "BUYOPT",         "SELLSTOCK", "SELLMF",
-    "SELLOTHER",   "SELLDEBT",       "SELLOPT",  "INCOME",     "REINVEST",       "INVBANKTRAN", "TRANSFER",
-    "JRNLSEC",     "JRNLFUND",       "MARGININTEREST", "INVEXPENSE", "RETOFCAP", "SPLIT",     "CLOSUREOPT",
+    "BUYSTOCK",  "BUYMF",    "BUYOTHER",       "BUYDEBT",    "BUYOPT",   "SELLSTOCK",   "SELLMF",
+    "SELLOTHER", "SELLDEBT", "SELLOPT",        "INCOME",     "REINVEST", "INVBANKTRAN", "TRANSFER",
+    "JRNLSEC",   "JRNLFUND", "MARGININTEREST", "INVEXPENSE", "RETOFCAP", "SPLIT",       "CLOSUREOPT",
 };
 
 struct Statement {
@@ -48,7 +48,8 @@ TransactionKind kind_of(std::string_view aggregate, std::string_view block) {
   if (aggregate.find("BUY") != std::string_view::npos) return TransactionKind::Buy;
   if (aggregate.find("SELL") != std::string_view::npos) return TransactionKind::Sell;
   if (aggregate == "INCOME") {
-    return upper_value(block, "INCOMETYPE") == "INTEREST" ? TransactionKind::Interest : TransactionKind::Dividend;
+    return upper_value(block, "INCOMETYPE") == "INTEREST" ? TransactionKind::Interest
+                                                          : TransactionKind::Dividend;
   }
   if (aggregate == "INVBANKTRAN") {
     const std::string type = upper_value(block, "TRNTYPE");
@@ -74,7 +75,8 @@ SecInfoMap security_list(std::string_view document) {
   for (std::string_view info : elements(document, "SECINFO")) {
     auto unique_id = element_value(info, "UNIQUEID");
     if (!unique_id) continue;
-    SecInfo sec{*unique_id, element_value(info, "TICKER").value_or(*unique_id), element_value(info, "SECNAME")};
+    SecInfo sec{*unique_id, element_value(info, "TICKER").value_or(*unique_id),
+                element_value(info, "SECNAME")};
     out.insert_or_assign(*unique_id, std::move(sec));
   }
   return out;
@@ -97,7 +99,8 @@ std::vector<Statement> statements_of(std::string_view document) {
     Statement st;
     st.block = block;
     std::optional<std::string> account;
-    if (auto from = elements(block, "INVACCTFROM"); !from.empty()) account = element_value(from.front(), "ACCTID");
+    if (auto from = elements(block, "INVACCTFROM"); !from.empty())
+      account = element_value(from.front(), "ACCTID");
     if (!account) account = element_value(block, "ACCTID");
     st.account = account.value_or("");
     const auto own = element_value(block, "CURDEF");
@@ -151,13 +154,16 @@ class Reader {
     const std::vector<Statement> statements = statements_of(document_);
     shared_ = shared_fitids(statements);
     for (const Statement& st : statements) {
-      if (!st.account.empty() && std::find(out.accounts.begin(), out.accounts.end(), st.account) == out.accounts.end()) {
+      if (!st.account.empty() &&
+          std::find(out.accounts.begin(), out.accounts.end(), st.account) == out.accounts.end()) {
         out.accounts.push_back(st.account);
       }
       for (std::string_view aggregate : kAggregates) {
-        for (std::string_view block : elements(st.block, aggregate)) read_transaction(st, aggregate, block, out.rows);
+        for (std::string_view block : elements(st.block, aggregate))
+          read_transaction(st, aggregate, block, out.rows);
       }
-      for (std::string_view position : elements(st.block, "INVPOS")) read_position(st, position, out.holdings);
+      for (std::string_view position : elements(st.block, "INVPOS"))
+        read_position(st, position, out.holdings);
     }
     import_commit::rebuild_cost_basis(out.rows, out.holdings);
     list_symbols(out);
@@ -248,7 +254,8 @@ class Reader {
       if (trade && !units.is_zero() && !price.is_zero()) {
         total = units.checked_mul(price);
         if (!total) {
-          warn("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) + ") with an amount out of range");
+          warn("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) +
+               ") with an amount out of range");
           return;
         }
       }
@@ -288,7 +295,8 @@ class Reader {
     return symbol.empty() ? "CASH" : symbol;
   }
 
-  void read_position(const Statement& st, std::string_view block, std::vector<core::StatementHolding>& holdings) {
+  void read_position(const Statement& st, std::string_view block,
+                     std::vector<core::StatementHolding>& holdings) {
     const std::string symbol = resolve_symbol(block, securities_, symbols_);
     if (symbol.empty()) {
       warn("ofx: skipping position with no <SECID>");
@@ -348,7 +356,8 @@ class Reader {
 
 }  // namespace
 
-core::ParsedStatement parse_document(std::string_view bytes, std::string source_name, core::LocalDateTime now) {
+core::ParsedStatement parse_document(std::string_view bytes, std::string source_name,
+                                     core::LocalDateTime now) {
   core::ParsedStatement out;
   out.format = "ofx";
   out.layout = "ofx";

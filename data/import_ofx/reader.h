@@ -23,6 +23,7 @@ Result<core::ParsedStatement, core::CoreError> read_statement(const std::filesys
 
 // The statement of a document already in memory; `now` dates positions that carry no
 // readable price date.
-core::ParsedStatement parse_document(std::string_view bytes, std::string source_name, core::LocalDateTime now);
+core::ParsedStatement parse_document(std::string_view bytes, std::string source_name,
+                                     core::LocalDateTime now);
 
 }  // namespace vek::data::import_ofx

@@ -66,7 +66,8 @@ std::optional<std::string> element_value(std::string_view text, std::string_view
   const size_t body = start + open.size();
   size_t end = text.find('<', body);
   if (end == std::string_view::npos) end = text.find('\n', body);
-  const std::string_view raw = text.substr(body, end == std::string_view::npos ? std::string_view::npos : end - body);
+  const std::string_view raw =
+      text.substr(body, end == std::string_view::npos ? std::string_view::npos : end - body);
   const std::string_view trimmed = core::unicode::trim(raw);
   if (trimmed.empty()) return std::nullopt;
   return decode_entities(trimmed);

@@ -44,17 +44,17 @@ std::vector<std::string> row_lines(const core::ParsedStatement& s) {
 std::vector<std::string> holding_lines(const core::ParsedStatement& s) {
   std::vector<std::string> out;
   for (const core::StatementHolding& h : s.holdings)
-    out.push_back(h.account + " " + h.symbol + " " + h.quantity.to_string() + " " + h.cost_basis.to_string() + " " +
-                  core::format_local_datetime(h.as_of) + " " + std::string(core::code(h.currency)));
+    out.push_back(h.account + " " + h.symbol + " " + h.quantity.to_string() + " " + h.cost_basis.to_string() +
+                  " " + core::format_local_datetime(h.as_of) + " " + std::string(core::code(h.currency)));
   return out;
 }
 
 // One investment statement around the given transaction list.
 std::string statement(std::string_view transactions, std::string_view positions = "",
                       std::string_view account = "A1") {
-  return "<OFX><INVSTMTRS><CURDEF>USD<INVACCTFROM><ACCTID>" + std::string(account) + "</INVACCTFROM><INVTRANLIST>" +
-         std::string(transactions) + "</INVTRANLIST><INVPOSLIST>" + std::string(positions) +
-         "</INVPOSLIST></INVSTMTRS></OFX>";
+  return "<OFX><INVSTMTRS><CURDEF>USD<INVACCTFROM><ACCTID>" + std::string(account) +
+         "</INVACCTFROM><INVTRANLIST>" + std::string(transactions) + "</INVTRANLIST><INVPOSLIST>" +
+         std::string(positions) + "</INVPOSLIST></INVSTMTRS></OFX>";
 }
 
 // ------------------------------------------------------------------ scanning
@@ -71,9 +71,9 @@ TEST(OfxScan, LeafValuesReadAlikeInEveryForm) {
       {"<TOTAL> 12.50 <!-- fee included -->", "12.50"},  // comment after the value
       {"<TOTAL>12.50", "12.50"},                         // value runs to the end
       {"<TOTAL>12.50\r\n", "12.50"},
-      {"<TOTAL></TOTAL>", std::nullopt},                 // empty leaf
-      {"<TOTAL>   \n<UNITS>3", std::nullopt},            // blank leaf
-      {"<UNITS>3", std::nullopt},                        // no such element
+      {"<TOTAL></TOTAL>", std::nullopt},       // empty leaf
+      {"<TOTAL>   \n<UNITS>3", std::nullopt},  // blank leaf
+      {"<UNITS>3", std::nullopt},              // no such element
       {"<TOTALS>3", std::nullopt},
       {"<TOTAL>AT&amp;T &lt;A&gt; &quot;B&quot; &apos;C&apos; &copy; R&D", "AT&T <A> \"B\" 'C' &copy; R&D"},
   };
@@ -100,15 +100,15 @@ TEST(OfxValues, Dates) {
       {"20240115", "2024-01-15T00:00:00"},
       {"20240115120000.000[-5:EST]", "2024-01-15T12:00:00"},  // zone written, never applied
       {"20240115235959[+9:JST]", "2024-01-15T23:59:59"},
-      {"2024011", std::nullopt},                 // seven bytes
-      {"202401151", "2024-01-15T00:00:00"},      // nine: the date alone
-      {"2024011512", "2024-01-15T00:00:00"},     // thirteen or fewer: the date alone
-      {"20240115240000", std::nullopt},          // hour 24, no fall-back to the date
-      {"20240115126000", std::nullopt},          // minute 60
-      {"20240230", std::nullopt},                // no such day
+      {"2024011", std::nullopt},              // seven bytes
+      {"202401151", "2024-01-15T00:00:00"},   // nine: the date alone
+      {"2024011512", "2024-01-15T00:00:00"},  // thirteen or fewer: the date alone
+      {"20240115240000", std::nullopt},       // hour 24, no fall-back to the date
+      {"20240115126000", std::nullopt},       // minute 60
+      {"20240230", std::nullopt},             // no such day
       {"2024-01-", std::nullopt},
       {"[-5:EST]", std::nullopt},
-      {"2024011\xC3\xA9", std::nullopt},         // the cut falls inside a character
+      {"2024011\xC3\xA9", std::nullopt},  // the cut falls inside a character
       {"  20240115  ", "2024-01-15T00:00:00"},
   };
   for (const Case& c : cases) {
@@ -170,7 +170,8 @@ TEST(OfxValues, SymbolsThroughTheSecurityListAndTheRegister) {
   EXPECT_EQ(resolve_symbol("<UNIQUEID>abc123", securities, symbols), "ABC123");
   EXPECT_EQ(resolve_symbol("<UNIQUEID>999999999", securities, symbols), "999999999");
   EXPECT_EQ(resolve_symbol("<UNITS>3", securities, symbols), "");
-  EXPECT_EQ(symbols, (SymbolRegister{{"AAPL", true}, {"123456789", false}, {"ABC123", true}, {"999999999", false}}));
+  EXPECT_EQ(symbols,
+            (SymbolRegister{{"AAPL", true}, {"123456789", false}, {"ABC123", true}, {"999999999", false}}));
 }
 
 TEST(TextDecode, Windows1252) {
@@ -239,10 +240,11 @@ TEST(OfxReader, OwnXmlFileWithEveryRule) {
   EXPECT_EQ(s.rows[0].price.to_string(), "185.50");
   EXPECT_EQ(s.rows[3].price.to_string(), "0");
   EXPECT_EQ(s.rows[4].price.to_string(), "50");
-  EXPECT_EQ(holding_lines(s), (std::vector<std::string>{
-                                  "111 AAPL -100 2355.00 2024-01-31T12:00:00 USD",  // cost rebuilt from the buys
-                                  "111 00206R102 3 0 2024-01-31T00:00:00 USD",
-                              }));
+  EXPECT_EQ(holding_lines(s),
+            (std::vector<std::string>{
+                "111 AAPL -100 2355.00 2024-01-31T12:00:00 USD",  // cost rebuilt from the buys
+                "111 00206R102 3 0 2024-01-31T00:00:00 USD",
+            }));
   EXPECT_EQ(s.accounts, (std::vector<std::string>{"111", "222"}));
   EXPECT_EQ(s.tickers, (std::vector<std::string>{"AAPL", "VTI"}));
   EXPECT_EQ(s.securities, (std::vector<core::StatementSecurity>{{"00206R102", "AT&T Inc.", "00206R102"}}));
@@ -265,8 +267,9 @@ TEST(OfxReader, ReferencesStayUniqueWhenARepeatCollidesWithAWrittenSuffix) {
 
 TEST(OfxReader, StatementsAccountsAndCurrencies) {
   // No INVSTMTRS: the whole document is one statement.
-  const auto bare = parse("<OFX><ACCTID>9</ACCTID><CURDEF>EUR<BUYSTOCK><FITID>1<DTTRADE>20240102<UNITS>1"
-                          "<UNITPRICE>2</BUYSTOCK></OFX>");
+  const auto bare = parse(
+      "<OFX><ACCTID>9</ACCTID><CURDEF>EUR<BUYSTOCK><FITID>1<DTTRADE>20240102<UNITS>1"
+      "<UNITPRICE>2</BUYSTOCK></OFX>");
   EXPECT_EQ(row_lines(bare), (std::vector<std::string>{"1 Buy  1 2 9"}));
   EXPECT_EQ(bare.rows.at(0).currency, core::Currency::EUR);
 
@@ -277,16 +280,18 @@ TEST(OfxReader, StatementsAccountsAndCurrencies) {
 
   // An unknown statement currency falls back to USD with a log warning.
   log::Capture logs;
-  const auto unknown = parse("<INVSTMTRS><CURDEF>QQQ<ACCTID>1<INCOME><FITID>1<DTTRADE>20240102<TOTAL>3</INCOME>"
-                             "</INVSTMTRS>");
+  const auto unknown = parse(
+      "<INVSTMTRS><CURDEF>QQQ<ACCTID>1<INCOME><FITID>1<DTTRADE>20240102<TOTAL>3</INCOME>"
+      "</INVSTMTRS>");
   EXPECT_EQ(unknown.rows.at(0).currency, core::Currency::USD);
   EXPECT_EQ(logs.count("unrecognized ofx currency code; falling back"), 1u);
 }
 
 TEST(OfxReader, WarningsAreCountedAndTheFirst25Kept) {
   std::string transactions;
-  for (int i = 0; i < 10; ++i) transactions += "<BUYSTOCK><UNITS>1</BUYSTOCK>";                     // no FITID
-  for (int i = 0; i < 10; ++i) transactions += "<BUYSTOCK><FITID>d" + std::to_string(i) + "<DTTRADE>2024</BUYSTOCK>";
+  for (int i = 0; i < 10; ++i) transactions += "<BUYSTOCK><UNITS>1</BUYSTOCK>";  // no FITID
+  for (int i = 0; i < 10; ++i)
+    transactions += "<BUYSTOCK><FITID>d" + std::to_string(i) + "<DTTRADE>2024</BUYSTOCK>";
   std::string positions;
   for (int i = 0; i < 10; ++i) positions += "<INVPOS><UNIQUEID>Z<UNITS>0</INVPOS>";
   positions += "<INVPOS><UNITS>1</INVPOS><INVPOS><UNIQUEID>Y</INVPOS><INVPOS><UNIQUEID>Y<UNITS>1,5</INVPOS>";
@@ -297,8 +302,9 @@ TEST(OfxReader, WarningsAreCountedAndTheFirst25Kept) {
   EXPECT_EQ(s.warnings[10], "ofx: skipping FITID d0 (BUYSTOCK) with no parseable date");
   EXPECT_EQ(s.warnings[20], "ofx: skipping position for Z with zero units");
 
-  const auto few = parse(statement("", "<INVPOS><UNITS>1</INVPOS><INVPOS><UNIQUEID>Y</INVPOS>"
-                                       "<INVPOS><UNIQUEID>Y<UNITS>1,5</INVPOS>"));
+  const auto few = parse(statement("",
+                                   "<INVPOS><UNITS>1</INVPOS><INVPOS><UNIQUEID>Y</INVPOS>"
+                                   "<INVPOS><UNIQUEID>Y<UNITS>1,5</INVPOS>"));
   EXPECT_EQ(few.warnings, (std::vector<std::string>{"ofx: skipping position with no <SECID>",
                                                     "ofx: skipping position for Y with no UNITS",
                                                     "ofx: skipping position for Y with unparseable UNITS"}));
@@ -312,8 +318,8 @@ TEST(OfxReader, PositionsWithoutPriceDateAreDatedNow) {
 TEST(OfxReader, AnAmountOutOfRangeSkipsTheRowWithAWarning) {
   const std::string huge = "79228162514264337593543950335";
   const auto s = parse(statement("<BUYSTOCK><FITID>1<DTTRADE>20240102<UNITS>" + huge + "<UNITPRICE>" + huge +
-                                 "</BUYSTOCK><SPLIT><FITID>2<DTTRADE>20240102<NEWUNITS>" + huge + "<OLDUNITS>-" +
-                                 huge + "</SPLIT>"));
+                                 "</BUYSTOCK><SPLIT><FITID>2<DTTRADE>20240102<NEWUNITS>" + huge +
+                                 "<OLDUNITS>-" + huge + "</SPLIT>"));
   EXPECT_TRUE(s.rows.empty());
   EXPECT_EQ(s.skipped, 2u);
 }
@@ -345,18 +351,21 @@ TEST(OfxReader, RealStatements) {
                                    "20091215.U489357.e.USD.1510982018 Transfer CASH 0 -3.35 ABC123",
                                    "20091215.U489357.e.USD.1511863617 Transfer CASH 0 3.65 ABC123",
                                }));
-  for (const auto& r : medium.rows) EXPECT_EQ(r.currency, core::Currency::USD);  // the CURRENCY aggregate wins
+  for (const auto& r : medium.rows)
+    EXPECT_EQ(r.currency, core::Currency::USD);  // the CURRENCY aggregate wins
 
   const auto tiaa = parse(fixture("tiaacref.ofx"));
   EXPECT_EQ(tiaa.accounts, (std::vector<std::string>{"111A1111 22B222 33C333"}));
-  EXPECT_EQ(row_lines(tiaa),
-            (std::vector<std::string>{
-                "TIAA#20170307160000.000[-4:EDT]160000.000[-4:EDT] Transfer TIAATRAD 0 0 111A1111 22B222 33C333"}));
+  EXPECT_EQ(
+      row_lines(tiaa),
+      (std::vector<std::string>{
+          "TIAA#20170307160000.000[-4:EDT]160000.000[-4:EDT] Transfer TIAATRAD 0 0 111A1111 22B222 33C333"}));
   EXPECT_EQ(tiaa.holdings.size(), 6u);
   EXPECT_EQ(tiaa.tickers, (std::vector<std::string>{"QCBMIX", "QREARX", "TIAATRAD"}));
-  EXPECT_EQ(tiaa.securities, (std::vector<core::StatementSecurity>{{"222222126", std::nullopt, std::nullopt},
-                                                                   {"222222217", std::nullopt, std::nullopt},
-                                                                   {"222222258", std::nullopt, std::nullopt}}));
+  EXPECT_EQ(tiaa.securities,
+            (std::vector<core::StatementSecurity>{{"222222126", std::nullopt, std::nullopt},
+                                                  {"222222217", std::nullopt, std::nullopt},
+                                                  {"222222258", std::nullopt, std::nullopt}}));
 }
 
 TEST(OfxReader, NotUtf8ReadsAsWindows1252AndTheFingerprintCoversTheBytes) {
@@ -371,9 +380,16 @@ TEST(OfxReader, NotUtf8ReadsAsWindows1252AndTheFingerprintCoversTheBytes) {
 }
 
 TEST(OfxReader, MutilatedInputsNeverCrash) {
-  std::vector<std::string> inputs = {"", "<", "<<<>>>", "<OFX><INVSTMTRS><BUYSTOCK>", "<FITID>", "</INVSTMTRS>",
-                                     "<INVSTMTRS><BUYSTOCK><FITID><DTTRADE><UNITS><TOTAL></BUYSTOCK></INVSTMTRS>",
-                                     "<INVPOS><UNIQUEID><UNITS></INVPOS>", "<SECINFO></SECINFO><SECINFO>"};
+  std::vector<std::string> inputs = {
+      "",
+      "<",
+      "<<<>>>",
+      "<OFX><INVSTMTRS><BUYSTOCK>",
+      "<FITID>",
+      "</INVSTMTRS>",
+      "<INVSTMTRS><BUYSTOCK><FITID><DTTRADE><UNITS><TOTAL></BUYSTOCK></INVSTMTRS>",
+      "<INVPOS><UNIQUEID><UNITS></INVPOS>",
+      "<SECINFO></SECINFO><SECINFO>"};
   for (const char* name : {"vanguard.ofx", "fidelity-brokerage.ofx", "xml-v2-investments.ofx"}) {
     const std::string whole = fixture(name);
     for (size_t cut = 0; cut < whole.size(); cut += 97) inputs.push_back(whole.substr(0, cut));
@@ -407,7 +423,8 @@ TEST(OfxReader, UnreadableFileIsAnError) {
 TEST(DataErrorToCore, CoreErrorsPassThroughOthersBecomeTheirText) {
   const auto core = core::CoreError::invalid_input("bad");
   EXPECT_EQ(DataError::from_core(core).to_string(), core);
-  EXPECT_EQ(DataError::io("disk gone").to_string(), core::CoreError::invalid_input(DataError::io("disk gone").fmt()));
+  EXPECT_EQ(DataError::io("disk gone").to_string(),
+            core::CoreError::invalid_input(DataError::io("disk gone").fmt()));
 }
 
 }  // namespace

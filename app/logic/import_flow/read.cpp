@@ -47,7 +47,8 @@ bool has_two_commas_early(std::string_view text) {
   size_t start = 0;
   for (size_t line = 0; line < kHeadLines && start <= text.size(); ++line) {
     const size_t end = text.find('\n', start);
-    std::string_view current = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string_view current =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (current.ends_with('\r')) current.remove_suffix(1);
     if (std::count(current.begin(), current.end(), ',') >= 2) return true;
     if (end == std::string_view::npos) break;
@@ -74,7 +75,8 @@ std::string decode_csv_text(std::string_view bytes) {
   return data::decode_utf8_or_windows_1252(bytes);
 }
 
-Result<StatementFile, core::CoreError> read_statement(const data::SqliteRepository& repo, core::Currency base_currency,
+Result<StatementFile, core::CoreError> read_statement(const data::SqliteRepository& repo,
+                                                      core::Currency base_currency,
                                                       const std::filesystem::path& path) {
   const uint64_t file_size = file_size_of(path);
   if (detect_kind(read_head(path), path) == StatementKind::Ofx) {
@@ -88,7 +90,8 @@ Result<StatementFile, core::CoreError> read_statement(const data::SqliteReposito
   const std::string source_name = data::import::statement_source_name(path);
 
   data::import_csv::ReaderOptions options{core::CsvColumnMap::defaults(), "default", base_currency};
-  core::ParsedStatement statement = data::import_csv::parse_statement(options, *text, source_name, fingerprint);
+  core::ParsedStatement statement =
+      data::import_csv::parse_statement(options, *text, source_name, fingerprint);
   if (statement.header) {
     if (auto remembered = data::import_csv::remembered_column_map(repo, statement.header->columns)) {
       options.column_map = std::move(*remembered);

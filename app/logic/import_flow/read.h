@@ -36,7 +36,8 @@ std::string decode_csv_text(std::string_view bytes);
 // Blocks the calling thread for the whole read. `base_currency` is the configured base
 // currency, given to rows whose file names none. Errors are plain messages the caller puts
 // into its own failure report.
-Result<StatementFile, core::CoreError> read_statement(const data::SqliteRepository& repo, core::Currency base_currency,
+Result<StatementFile, core::CoreError> read_statement(const data::SqliteRepository& repo,
+                                                      core::Currency base_currency,
                                                       const std::filesystem::path& path);
 
 }  // namespace vek::app::import_flow

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 // The statement files the data library's readers are tested on, read here as the import
 // command reads them.
-const fs::path kStatements = fs::path(VEK_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data" / "tests" / "data" / "import";
+const fs::path kStatements =
+    fs::path(VEK_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data" / "tests" / "data" / "import";
 
 void write_file(const fs::path& path, std::string_view bytes) { data::testing::write_bytes(path, bytes); }
 
@@ -53,30 +54,36 @@ TEST(StatementKindDetection, HeadMarkersCommasAndExtensions) {
       {"OFXHEADER:100\nDATA:OFXSGML\n", "x.qfx", StatementKind::Ofx},
       {"<?xml version=\"1.0\"?>\n<?ofx OFXHEADER=\"200\"?>", "x.csv", StatementKind::Ofx},
       {"junk\n<ofx><signonmsgsrsv1>", "export.csv", StatementKind::Ofx},  // any letter case, any extension
-      {table, "export.ofx", StatementKind::Csv},                         // two commas early: CSV
+      {table, "export.ofx", StatementKind::Csv},                          // two commas early: CSV
       {"a\tb\tc\n1\t2\t3\n", "export.txt", StatementKind::Csv},
-      {"a\tb\tc\n1\t2\t3\n", "export.QFX", StatementKind::Ofx},          // no markers, no commas
+      {"a\tb\tc\n1\t2\t3\n", "export.QFX", StatementKind::Ofx},  // no markers, no commas
       {"a\tb\n", "export.ofc", StatementKind::Ofx},
       {"a\tb\n", "export", StatementKind::Csv},
-      {"", "statement.ofx", StatementKind::Ofx},                         // an unreadable head
+      {"", "statement.ofx", StatementKind::Ofx},  // an unreadable head
       {"x,1\nx,2\nx,3\nx,4\nx,5\nx,6\nx,7\nx,8\nx,9\nx,10\n" + table, "late.ofx", StatementKind::Ofx},
       {"x,1\nx,2\nx,3\nx,4\nx,5\nx,6\nx,7\nx,8\nx,9\n" + table, "ninth.ofx", StatementKind::Csv},
       {"x,1\r\ny,,2\r\n", "crlf.ofx", StatementKind::Csv},
-      {"\"a,b\",c\n", "quoted.ofx", StatementKind::Csv},                 // commas counted quoted or not
+      {"\"a,b\",c\n", "quoted.ofx", StatementKind::Csv},  // commas counted quoted or not
   };
   for (const Case& c : cases) EXPECT_EQ(detect_kind(c.head, c.path), c.expected) << c.head << " / " << c.path;
 }
 
 TEST(StatementText, ByteOrderMarkUtf8AndWindows1252) {
-  EXPECT_EQ(decode_csv_text("\xEF\xBB\xBF" "a,b"), "a,b");
+  EXPECT_EQ(decode_csv_text("\xEF\xBB\xBF"
+                            "a,b"),
+            "a,b");
   EXPECT_EQ(decode_csv_text("caf\xE9"), "caf\xC3\xA9");
   EXPECT_EQ(decode_csv_text("\x80"), "\xE2\x82\xAC");
   EXPECT_EQ(decode_csv_text("\x81"), "\xEF\xBF\xBD");
-  EXPECT_EQ(decode_csv_text("\xEF\xBB\xBF" "caf\xE9"), "caf\xC3\xA9");
+  EXPECT_EQ(decode_csv_text("\xEF\xBB\xBF"
+                            "caf\xE9"),
+            "caf\xC3\xA9");
 }
 
 TEST_F(ReadFixture, CsvFileKeepsItsTextAndTheFingerprintCoversTheMark) {
-  const std::string bytes = "\xEF\xBB\xBF" "Date,Symbol,Action,Quantity,Price,Amount\n2024-01-02,AAPL,Buy,10,5,-50\n";
+  const std::string bytes =
+      "\xEF\xBB\xBF"
+      "Date,Symbol,Action,Quantity,Price,Amount\n2024-01-02,AAPL,Buy,10,5,-50\n";
   write_file(file_at("export.csv"), bytes);
   const auto file = read(file_at("export.csv"));
   ASSERT_TRUE(file.ok()) << file.error().fmt();
@@ -92,7 +99,8 @@ TEST_F(ReadFixture, CsvFileKeepsItsTextAndTheFingerprintCoversTheMark) {
 }
 
 TEST_F(ReadFixture, RememberedColumnMapReadsTheFileAgain) {
-  const std::string text = "Date,Symbol,Action,Quantity,Price,Amount,Fund\n2024-01-02,AAPL,Buy,10,5,-50,MSFT\n";
+  const std::string text =
+      "Date,Symbol,Action,Quantity,Price,Amount,Fund\n2024-01-02,AAPL,Buy,10,5,-50,MSFT\n";
   write_file(file_at("mapped.csv"), text);
   const auto first = read(file_at("mapped.csv"));
   ASSERT_TRUE(first.ok());
@@ -130,7 +138,8 @@ TEST_F(ReadFixture, OfxFilesKeepNoTextAndPassTheirErrorsOn) {
 
   const auto missing = read(file_at("gone.csv"));
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error().fmt(), "failed to read " + file_at("gone.csv").string() + ": No such file or directory");
+  EXPECT_EQ(missing.error().fmt(),
+            "failed to read " + file_at("gone.csv").string() + ": No such file or directory");
   const auto folder = read(dir.path());
   EXPECT_FALSE(folder.ok());
 }
@@ -148,8 +157,9 @@ TEST_F(ReadFixture, SizeCap) {
     ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(data::import::kMaxStatementBytes + 1)), 0);
     const auto refused = read(path);
     ASSERT_FALSE(refused.ok()) << name;
-    EXPECT_EQ(refused.error().fmt(),
-              path.string() + " is 256 MB; brokerage exports are far smaller, so this is probably not a statement");
+    EXPECT_EQ(
+        refused.error().fmt(),
+        path.string() + " is 256 MB; brokerage exports are far smaller, so this is probably not a statement");
   }
 }
 
