@@ -9,8 +9,36 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace vek::data {
+
+// Lets one thread wait for a change of any of several values: each value it watches rings
+// the bell when it is sent or its last sender goes.
+class ChangeBell {
+ public:
+  uint64_t rings() const {
+    std::lock_guard lock(mu_);
+    return rings_;
+  }
+  void ring() {
+    {
+      std::lock_guard lock(mu_);
+      ++rings_;
+    }
+    cv_.notify_all();
+  }
+  // Blocks until the bell has rung more than `seen` times.
+  void wait_past(uint64_t seen) const {
+    std::unique_lock lock(mu_);
+    cv_.wait(lock, [&] { return rings_ != seen; });
+  }
+
+ private:
+  mutable std::mutex mu_;
+  mutable std::condition_variable cv_;
+  uint64_t rings_ = 0;
+};
 
 template <class T>
 class LatestValue {
@@ -21,7 +49,11 @@ class LatestValue {
     uint64_t version = 0;
     int receivers = 0;
     int senders = 0;
+    std::vector<std::shared_ptr<ChangeBell>> bells;
     explicit State(T v) : value(std::move(v)) {}
+    void ring_bells() {
+      for (const auto& b : bells) b->ring();
+    }
   };
 
  public:
@@ -56,6 +88,16 @@ class LatestValue {
     bool has_changed() const {
       std::lock_guard lock(state_->mu);
       return state_->version != seen_;
+    }
+    // True once no sender is left.
+    bool closed() const {
+      std::lock_guard lock(state_->mu);
+      return state_->senders == 0;
+    }
+    // Rings `bell` on every later send and when the last sender goes.
+    void watch_with(std::shared_ptr<ChangeBell> bell) {
+      std::lock_guard lock(state_->mu);
+      state_->bells.push_back(std::move(bell));
     }
     // Waits until a value newer than the last one seen arrives; false on time-out.
     bool wait_changed(std::chrono::milliseconds timeout) {
@@ -104,6 +146,7 @@ class LatestValue {
         if (state_->receivers == 0) return false;
         state_->value = std::move(value);
         ++state_->version;
+        state_->ring_bells();
       }
       state_->cv.notify_all();
       return true;
@@ -121,7 +164,7 @@ class LatestValue {
       if (!state_) return;
       {
         std::lock_guard lock(state_->mu);
-        --state_->senders;
+        if (--state_->senders == 0) state_->ring_bells();
       }
       state_->cv.notify_all();
     }

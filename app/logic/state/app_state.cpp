@@ -212,6 +212,68 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.nav.quick_warmup = b.signal("quick_warmup", false);
   s.nav.warmup_done = b.signal("warmup_done", false);
 
+  // What the mailbox drain fills: status lines, price history, loader results, flows.
+  s.portfolio.change_non_negative = b.signal("change_non_negative", true);
+  s.portfolio.sync_flag = b.signal("sync_flag", std::optional<bool>());
+  s.subject.notes = b.signal("notes", std::vector<core::UserEvent>());
+  s.subject.agent_note_ids = b.signal("agent_note_ids", std::set<std::string>());
+  s.status.last_sync_label = b.signal("last_sync_label", std::optional<std::string>());
+  s.status.last_sync_at = b.signal("last_sync_at", std::optional<std::string>());
+  s.status.activity = b.signal("activity", std::vector<activity::ActivityEntry>());
+  s.status.startup_state = b.signal("startup_state", StartupState{});
+  s.status.startup_time_line = b.signal("startup_time_line", std::optional<std::string>());
+  s.status.connection_notice = b.signal("connection_notice", std::optional<std::string>());
+  s.history.tick = b.signal("history_tick", uint32_t{0});
+  s.history.loading = b.signal("history_loading", std::set<std::string>());
+  s.history.no_history = b.signal("no_history", std::set<std::string>());
+  s.history.unavailable = b.signal("history_unavailable", std::set<std::string>());
+  s.history.notice = b.signal("history_notice", std::optional<std::string>());
+  s.history.series = b.signal("series_cache", std::make_shared<const SeriesCache::element_type>());
+  s.history.series_version = b.signal("series_version", uint64_t{0});
+  s.history.first_dates =
+      b.signal("first_history_dates", std::make_shared<const FirstHistoryDates::element_type>());
+  s.loaded.position_detail = b.signal("position_detail", std::optional<PositionDetail>());
+  s.loaded.position_detail_all = b.signal("position_detail_all", std::optional<PositionDetail>());
+  s.loaded.transactions_page = b.signal("transactions_page", std::optional<TransactionsPageResult>());
+  s.loaded.transactions_loading = b.signal("transactions_loading", false);
+  s.loaded.security_research = b.signal("security_research", std::shared_ptr<const SecurityResearch>());
+  s.loaded.overviews = b.signal("overviews", std::make_shared<const OverviewCache::element_type>());
+  s.loaded.tag_insights = b.signal("tag_insights", std::optional<TagInsights>());
+  s.loaded.market_events = b.signal("market_events", std::make_shared<const MarketEventMap::element_type>());
+  s.loaded.market_snapshots =
+      b.signal("market_snapshots", std::make_shared<const MarketSnapshotMap::element_type>());
+  s.loaded.fundamentals_periods =
+      b.signal("fundamentals_periods", std::make_shared<const PeriodsCache::element_type>());
+  s.loaded.fundamentals_filings =
+      b.signal("fundamentals_filings", std::make_shared<const FilingsCache::element_type>());
+  s.flows.storage_stats = b.signal("storage_stats", std::shared_ptr<const StorageStats>());
+  s.flows.maintenance_running = b.signal("maintenance_running", false);
+  s.flows.maintenance_message = b.signal("maintenance_message", std::optional<std::string>());
+  s.flows.reset_running = b.signal("reset_running", false);
+  s.flows.review_session = b.signal("review_session", uint64_t{0});
+  s.flows.staged_import = b.signal("staged_import", std::optional<StagedImport>());
+  s.flows.review_message = b.signal("review_message", std::optional<std::string>());
+  s.flows.review_loading = b.signal("review_loading", false);
+  s.flows.commit_running = b.signal("commit_running", false);
+  s.flows.import_summary = b.signal("import_summary", std::optional<ImportSummary>());
+  s.flows.account_form_error = b.signal("account_form_error", std::optional<std::string>());
+  s.flows.account_form_pending = b.signal("account_form_pending", std::optional<std::string>());
+  s.flows.selected_account = b.signal("selected_account", std::optional<std::string>());
+  s.flows.release_details = b.signal("release_details", std::optional<ReleaseDetails>());
+  s.flows.update_checking = b.signal("update_checking", false);
+  s.flows.update_check_message = b.signal("update_check_message", std::optional<std::string>());
+  s.flows.update_progress = b.signal("update_progress", UpdateProgress{});
+  s.flows.linking = b.signal("linking", false);
+  s.flows.link_status = b.signal("link_status", std::optional<std::string>());
+  s.flows.brokerage_result = b.signal("brokerage_result", std::optional<Outcome<Unit>>());
+  s.flows.linked_accounts = b.signal("linked_accounts", std::vector<LinkedAccount>());
+  s.flows.syncing = b.signal("syncing", false);
+  s.flows.reconnect_notice = b.signal("reconnect_notice", std::optional<std::string>());
+  s.flows.connection_statuses = b.signal("connection_statuses", std::vector<ConnectionStatus>());
+  s.flows.sync_details = b.signal("sync_details", std::optional<SyncDetails>());
+  s.flows.last_synced_raw = b.signal("last_synced_raw", std::optional<std::string>());
+  s.flows.last_synced_text = b.signal("last_synced_text", std::string());
+
   // The handles other threads may share.
   b.handle("runtime");
   b.handle("prefix_cache");

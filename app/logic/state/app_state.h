@@ -12,12 +12,15 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "app/logic/activity/activity.h"
+#include "app/logic/state/flow_records.h"
 #include "app/logic/state/overlays.h"
 #include "app/logic/state/pane_selection.h"
 #include "app/logic/state/prefix_cache.h"
@@ -117,6 +120,8 @@ struct PortfolioState {
   Signal<std::optional<std::string>> portfolio_load_error;
   Signal<bool> demo;
   Signal<bool> demo_loading;
+  Signal<bool> change_non_negative;       // the sign of change_text
+  Signal<std::optional<bool>> sync_flag;  // the background sync's flag for the header
 };
 
 // Preferences kept in the configuration's ui, palette, sidebar, search and motion tables.
@@ -166,6 +171,8 @@ struct SubjectState {
   Signal<SymbolTagMap> symbol_tags;
   Signal<TagColorMap> tag_colors;
   Signal<std::optional<core::TagId>> selected_tag;
+  Signal<std::vector<core::UserEvent>> notes;
+  Signal<std::set<std::string>> agent_note_ids;  // notes the agent wrote
 };
 
 inline constexpr uint8_t kChartSidePanelClosed = 2;
@@ -207,6 +214,71 @@ struct StatusState {
   Signal<SymbolSearchState> symbol_search;
   Signal<uint8_t> update_flow_state;  // 1 to 3 busy, 4 ready to restart
   Signal<std::optional<ReleaseStatus>> release_status;
+  Signal<std::optional<std::string>> last_sync_label;     // "Last sync: 14:03:09"
+  Signal<std::optional<std::string>> last_sync_at;        // RFC 3339, UTC
+  Signal<std::vector<activity::ActivityEntry>> activity;  // the last 50, oldest first
+  Signal<StartupState> startup_state;
+  Signal<std::optional<std::string>> startup_time_line;  // "812 ms — 2026-03-05 09:14"
+  Signal<std::optional<std::string>> connection_notice;
+};
+
+// The price history the charts draw and its loading state.
+struct HistoryState {
+  Signal<uint32_t> tick;                      // moves while history requests run
+  Signal<std::set<std::string>> loading;      // security ids
+  Signal<std::set<std::string>> no_history;   // the fetch worker's copy
+  Signal<std::set<std::string>> unavailable;  // security ids without history
+  Signal<std::optional<std::string>> notice;
+  Signal<SeriesCache> series;
+  Signal<uint64_t> series_version;  // the snapshot's at the last series rebuild
+  Signal<FirstHistoryDates> first_dates;
+};
+
+// Results of the loaders the pages start.
+struct LoadedState {
+  Signal<std::optional<PositionDetail>> position_detail;            // one account
+  Signal<std::optional<PositionDetail>> position_detail_all;        // across accounts
+  Signal<std::optional<TransactionsPageResult>> transactions_page;  // the newest query's
+  Signal<bool> transactions_loading;
+  Signal<std::shared_ptr<const SecurityResearch>> security_research;
+  Signal<OverviewCache> overviews;  // by symbol
+  Signal<std::optional<TagInsights>> tag_insights;
+  Signal<MarketEventMap> market_events;
+  Signal<MarketSnapshotMap> market_snapshots;
+  Signal<PeriodsCache> fundamentals_periods;
+  Signal<FilingsCache> fundamentals_filings;
+};
+
+// Outcomes of user-visible flows: maintenance, reset, import, accounts, self-update and
+// the brokerage link and sync.
+struct FlowState {
+  Signal<std::shared_ptr<const StorageStats>> storage_stats;
+  Signal<bool> maintenance_running;
+  Signal<std::optional<std::string>> maintenance_message;  // of the last result
+  Signal<bool> reset_running;
+  Signal<uint64_t> review_session;  // a new staged import starts a fresh review
+  Signal<std::optional<StagedImport>> staged_import;
+  Signal<std::optional<std::string>> review_message;
+  Signal<bool> review_loading;
+  Signal<bool> commit_running;
+  Signal<std::optional<ImportSummary>> import_summary;
+  Signal<std::optional<std::string>> account_form_error;
+  Signal<std::optional<std::string>> account_form_pending;
+  Signal<std::optional<std::string>> selected_account;
+  Signal<std::optional<ReleaseDetails>> release_details;
+  Signal<bool> update_checking;
+  Signal<std::optional<std::string>> update_check_message;
+  Signal<UpdateProgress> update_progress;
+  Signal<bool> linking;
+  Signal<std::optional<std::string>> link_status;
+  Signal<std::optional<Outcome<Unit>>> brokerage_result;
+  Signal<std::vector<LinkedAccount>> linked_accounts;
+  Signal<bool> syncing;
+  Signal<std::optional<std::string>> reconnect_notice;
+  Signal<std::vector<ConnectionStatus>> connection_statuses;
+  Signal<std::optional<SyncDetails>> sync_details;
+  Signal<std::optional<std::string>> last_synced_raw;
+  Signal<std::string> last_synced_text;  // local "%Y-%m-%d %H:%M", empty when unreadable
 };
 
 // Agent access ("agent.enabled") and the five capability switches the user sets.
@@ -281,6 +353,9 @@ struct AppState {
   HoldingsState holdings;
   StatusState status;
   AgentState agent;
+  HistoryState history;
+  LoadedState loaded;
+  FlowState flows;
   SignalGroup group;
   reactive::Trigger update_install_request;
   reactive::Trigger update_check_request;

@@ -1,0 +1,235 @@
+#include "app/logic/main/mailbox_drain.h"
+
+#include <map>
+#include <utility>
+
+#include "app/logic/main/flow_notices.h"
+#include "app/logic/main/snapshot_apply.h"
+#include "log/log.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace mailbox_drain_detail {
+
+constexpr std::string_view kLogTarget = "vek";
+
+template <class T>
+void set_if_changed(const state::Signal<T>& signal, T value) {
+  const bool same = signal.with_untracked([&](const T& current) { return current == value; });
+  if (!same) signal.set(std::move(value));
+}
+
+void apply_activity_post(DrainContext& ctx, ActivityPost post) {
+  if (auto* entry = std::get_if<activity::ActivityEntry>(&post)) {
+    ctx.app.status.activity.update([&](auto& list) { activity::append_trimmed(list, std::move(*entry)); });
+    return;
+  }
+  auto& update = std::get<ActivityUpdate>(post);
+  const bool known = ctx.app.status.activity.with_untracked([&](const auto& list) {
+    for (const auto& e : list)
+      if (e.sequence == update.sequence) return true;
+    return false;
+  });
+  // An update for an entry never applied, or already rotated out, changes nothing.
+  if (!known) return;
+  std::string now = activity::local_time_text(ctx.clock->wall());
+  ctx.app.status.activity.update([&](auto& list) {
+    for (auto& e : list) {
+      if (e.sequence != update.sequence) continue;
+      e.state = update.status;
+      if (update.message) e.message = std::move(*update.message);
+      if (update.outcome != ActivityUpdate::kOutcomeUnchanged) e.outcome = update.outcome;
+      e.time = std::move(now);
+      break;
+    }
+  });
+}
+
+void apply_history_loading(DrainContext& ctx, UiMailbox& m) {
+  auto add = std::exchange(m.history_loading_add, {});
+  auto remove = std::exchange(m.history_loading_remove, {});
+  if (!add.empty() || !remove.empty()) {
+    ctx.app.history.loading.update([&](auto& set) {
+      for (auto& id : add) set.insert(std::move(id));
+      for (const auto& id : remove) set.erase(id);
+    });
+  }
+  if (ctx.no_history) {
+    std::set<std::string> copy;
+    {
+      std::lock_guard lock(ctx.no_history->mu);
+      copy = ctx.no_history->value;
+    }
+    set_if_changed(ctx.app.history.no_history, std::move(copy));
+  }
+}
+
+// Points replace their key's points; bars merge by time, a newer bar replacing one at the
+// same time.
+void apply_series(DrainContext& ctx, UiMailbox& m) {
+  auto points = std::exchange(m.series_points, {});
+  auto bars = std::exchange(m.series_bars, {});
+  if (points.empty() && bars.empty()) return;
+  auto next = std::make_shared<std::map<state::SeriesKey, state::CachedSeries>>(
+      *ctx.app.history.series.get_untracked());
+  for (auto& p : points) (*next)[std::move(p.key)].points = std::move(p.points);
+  for (auto& b : bars) {
+    auto& stored = (*next)[std::move(b.key)].bars;
+    std::map<int64_t, state::SeriesBar> by_time;
+    for (auto& bar : stored) by_time.insert_or_assign(bar.time, bar);
+    for (auto& bar : b.bars) by_time.insert_or_assign(bar.time, bar);
+    stored.clear();
+    stored.reserve(by_time.size());
+    for (auto& [time, bar] : by_time) stored.push_back(bar);
+  }
+  ctx.app.history.series.set(std::move(next));
+}
+
+void apply_unavailable(DrainContext& ctx, UiMailbox& m) {
+  auto add = std::exchange(m.history_unavailable_add, {});
+  auto remove = std::exchange(m.history_unavailable_remove, {});
+  if (add.empty() && remove.empty()) return;
+  ctx.app.history.unavailable.update([&](auto& set) {
+    for (auto& id : add) set.insert(std::move(id));
+    for (const auto& id : remove) set.erase(id);
+  });
+}
+
+void apply_history_starts(DrainContext& ctx, UiMailbox& m) {
+  auto starts = std::exchange(m.history_start_updates, {});
+  if (starts.empty()) return;
+  auto next =
+      std::make_shared<std::map<std::string, core::Instant>>(*ctx.app.history.first_dates.get_untracked());
+  for (auto& [id, at] : starts) next->insert_or_assign(std::move(id), at);
+  ctx.app.history.first_dates.set(std::move(next));
+}
+
+template <class Map, class Entries, class Key, class Value>
+void merge_by_symbol(const state::Signal<Map>& signal, Entries entries, Key key, Value value) {
+  if (entries.empty()) return;
+  auto next = std::make_shared<std::remove_const_t<typename Map::element_type>>(*signal.get_untracked());
+  for (auto& e : entries) {
+    std::string k = key(e);
+    next->insert_or_assign(std::move(k), value(e));
+  }
+  signal.set(std::move(next));
+}
+
+void apply_market_data(DrainContext& ctx, UiMailbox& m) {
+  const auto& loaded = ctx.app.loaded;
+  auto symbol = [](const auto& e) { return e.symbol; };
+  auto itself = [](auto& e) { return std::move(e); };
+
+  if (auto detail = m.position_detail_a.take()) loaded.position_detail.set(std::move(*detail));
+  if (auto page = m.transactions_page.take()) {
+    const bool older = loaded.transactions_page.with_untracked(
+        [&](const auto& shown) { return shown && page->sequence < shown->sequence; });
+    if (!older) loaded.transactions_page.set(std::move(*page));
+    loaded.transactions_loading.set(false);
+  }
+  if (auto research = m.security_research.take()) loaded.security_research.set(std::move(*research));
+  if (auto detail = m.position_detail_b.take()) loaded.position_detail_all.set(std::move(*detail));
+  if (auto batch = m.tag_overview_batch.take())
+    merge_by_symbol(loaded.overviews, std::move(*batch), symbol, itself);
+  if (auto insights = m.tag_insights.take()) loaded.tag_insights.set(std::move(*insights));
+  merge_by_symbol(loaded.market_events, std::exchange(m.market_events, {}), symbol, itself);
+  merge_by_symbol(loaded.market_snapshots, std::exchange(m.market_snapshots, {}), symbol, itself);
+
+  if (auto periods = std::exchange(m.fundamentals_periods, std::nullopt))
+    merge_by_symbol(loaded.fundamentals_periods, std::move(*periods), symbol,
+                    [](auto& e) { return std::move(e.periods); });
+  if (auto overviews = std::exchange(m.fundamentals_overviews, std::nullopt)) {
+    std::vector<core::CompanyOverview> found;
+    for (auto& o : *overviews)
+      if (o.overview) found.push_back(std::move(*o.overview));
+    merge_by_symbol(loaded.overviews, std::move(found), symbol, itself);
+  }
+  if (auto filings = std::exchange(m.fundamentals_filings, std::nullopt))
+    merge_by_symbol(loaded.fundamentals_filings, std::move(*filings), symbol,
+                    [](auto& e) { return std::move(e.filings); });
+}
+
+void handle_agent_requests(DrainContext& ctx, std::vector<UiPrefRequest> requests) {
+  for (auto& r : requests) {
+    if (ctx.agent.ui_pref)
+      ctx.agent.ui_pref(ctx.app, std::move(r));
+    else
+      log::warn(kLogTarget, "agent UI preference request dropped: no handler", {{"surface", r.surface}});
+  }
+}
+
+void handle_show_requests(DrainContext& ctx, std::vector<ShowRequest> requests) {
+  for (auto& r : requests) {
+    if (ctx.agent.show)
+      ctx.agent.show(ctx.app, std::move(r));
+    else if (r.reply)
+      r.reply(Err(std::string("the window cannot show pages for the agent yet")));
+  }
+}
+
+// Everything under the UiMailbox lock, in the record's field order.
+void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
+  const auto& s = ctx.app;
+
+  if (auto snapshot = m.snapshot.take()) {
+    reactive::batch([&] {
+      if (ctx.apply_snapshot)
+        ctx.apply_snapshot(s, std::move(*snapshot));
+      else
+        apply_portfolio_snapshot(s, std::move(*snapshot));
+    });
+  }
+  handle_agent_requests(ctx, std::exchange(m.ui_pref_requests, {}));
+  if (auto widgets = m.overview_widgets.take()) s.layout.overview_layout.set(std::move(*widgets));
+  handle_show_requests(ctx, std::exchange(m.show_requests, {}));
+  if (auto notes = m.notes.take()) {
+    reactive::batch([&] {
+      set_if_changed(s.subject.notes, std::move(notes->notes));
+      set_if_changed(s.subject.agent_note_ids, std::move(notes->agent_note_ids));
+    });
+  }
+
+  s.status.last_sync_label.set(m.last_sync_label);
+  if (auto at = m.last_sync_at.take()) s.status.last_sync_at.set(std::move(*at));
+  if (auto entries = std::exchange(m.activity, {}); !entries.empty()) {
+    s.status.activity.update([&](auto& list) {
+      for (auto& e : entries) activity::append_trimmed(list, std::move(e));
+    });
+  }
+  for (auto& post : std::exchange(m.activity_posts, {})) apply_activity_post(ctx, std::move(post));
+  set_if_changed(s.history.tick, m.tick);
+  apply_history_loading(ctx, m);
+  apply_refresh_and_connection(ctx, m.prices_refreshing, m.sync_flag.take(), m.online);
+  if (auto notice = m.history_notice.take()) s.history.notice.set(std::move(*notice));
+  apply_series(ctx, m);
+  apply_unavailable(ctx, m);
+  apply_history_starts(ctx, m);
+
+  if (auto startup = m.startup_state.take()) s.status.startup_state.set(std::move(*startup));
+  if (auto ms = m.startup_ms.take())
+    s.status.startup_time_line.set(std::to_string(*ms) + " ms — " +
+                                   local_time_format(ctx.clock->wall(), "%Y-%m-%d %H:%M"));
+  apply_market_data(ctx, m);
+  apply_flow_results(ctx, m);
+}
+
+}  // namespace mailbox_drain_detail
+}  // namespace
+
+void drain_ui_mailbox(DrainContext& ctx) {
+  namespace d = mailbox_drain_detail;
+  {
+    std::lock_guard lock(ctx.mailbox.ui->mu);
+    d::drain_ui_record(ctx, ctx.mailbox.ui->value);
+  }
+  std::lock_guard lock(ctx.mailbox.sync->mu);
+  apply_sync_results(ctx, ctx.mailbox.sync->value);
+}
+
+MailboxDrain make_mailbox_drain(DrainContext ctx) {
+  auto shared = std::make_shared<DrainContext>(std::move(ctx));
+  return [shared] { drain_ui_mailbox(*shared); };
+}
+
+}  // namespace vek::app::main

@@ -1,0 +1,23 @@
+#pragma once
+// The window's side of a portfolio snapshot: copied into the signals the pages read, in
+// one reactive batch, so each dependent view recomputes once. Large groups are compared
+// first and written only when they changed, since a snapshot arrives after every sync
+// cycle whether or not anything moved.
+
+#include <optional>
+#include <string_view>
+
+#include "app/logic/state/app_state.h"
+
+namespace vek::app::main {
+
+// The series cache key of a snapshot series name: "total", "__investment__", any other
+// name as itself; none for the per-account value series ("__val__…").
+std::optional<state::SeriesKey> snapshot_series_key(std::string_view name);
+// "__benchmark_{symbol}__".
+state::SeriesKey benchmark_series_key(std::string_view symbol);
+state::SeriesKey security_series_key(std::string_view security_id);
+
+void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot snapshot);
+
+}  // namespace vek::app::main

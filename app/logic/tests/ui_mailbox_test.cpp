@@ -1,0 +1,907 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "app/logic/main/flow_notices.h"
+#include "app/logic/main/mailbox_drain.h"
+#include "app/logic/main/snapshot_apply.h"
+#include "app/logic/main/ui_bridge.h"
+#include "app/logic/panic_hook.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/tests/toast_fixture.h"
+#include "log/log.h"
+
+namespace vek::app::main {
+namespace {
+
+using namespace std::chrono_literals;
+using toast::ToastKind;
+
+// Names each watched signal as it is written, after the first (installing) run.
+struct Recorder {
+  std::vector<std::string> writes;
+
+  template <class T>
+  void watch(const state::Signal<T>& signal, std::string name) {
+    auto first = std::make_shared<bool>(true);
+    reactive::create_effect([this, signal, name, first] {
+      signal.track();
+      if (std::exchange(*first, false)) return;
+      writes.push_back(name);
+    });
+  }
+  // Each name once, where it was first written.
+  std::vector<std::string> first_writes() const {
+    std::vector<std::string> out;
+    for (const auto& w : writes)
+      if (std::find(out.begin(), out.end(), w) == out.end()) out.push_back(w);
+    return out;
+  }
+  size_t count(std::string_view name) const { return std::count(writes.begin(), writes.end(), name); }
+};
+
+struct DrainFixture : ::testing::Test {
+  void SetUp() override {
+    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+    scope = reactive::Scope::root().child();
+    s = scope.run([] { return state::AppState::create_empty(); });
+    ctx.app = s;
+    ctx.clock = clock;
+    ctx.refresh_requested = std::make_shared<std::atomic<bool>>(false);
+    s.shared->callbacks.refresh_prices =
+        std::make_shared<const std::function<void()>>([this] { ++refreshes; });
+    testing::drain_toasts();
+  }
+  void TearDown() override { scope.dispose(); }
+
+  template <class F>
+  void post(F&& f) {
+    ctx.mailbox.write(std::forward<F>(f));
+  }
+  template <class F>
+  void post_sync(F&& f) {
+    ctx.mailbox.write_sync(std::forward<F>(f));
+  }
+  void drain() {
+    scope.run([&] { drain_ui_mailbox(ctx); });
+  }
+  template <class F>
+  void in_scope(F&& f) {
+    scope.run(std::forward<F>(f));
+  }
+  void set_config(std::string_view toml) {
+    auto table = core::config::parse_toml(toml);
+    ASSERT_TRUE(table.ok()) << toml;
+    core::config::LayeredConfig layers;
+    layers.user = table.value();
+    s.prefs.config.set(layers);
+  }
+
+  testing::TempHome home;
+  std::shared_ptr<data::ManualClock> clock =
+      std::make_shared<data::ManualClock>(std::chrono::system_clock::time_point{} + 20000h);
+  reactive::Scope scope;
+  state::AppState s;
+  DrainContext ctx;
+  int refreshes = 0;
+};
+
+state::PortfolioSnapshot snapshot_named(std::string benchmark) {
+  state::PortfolioSnapshot snap;
+  snap.benchmark_symbol = std::move(benchmark);
+  return snap;
+}
+
+activity::ActivityEntry entry(const data::Clock& clock, std::string message) {
+  return activity::activity_entry(activity::ActivityKind::Fetch, std::move(message), clock);
+}
+
+// ------------------------------------------------------------------------ drain order
+
+TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
+  Recorder rec;
+  const std::vector<std::pair<std::string, std::function<void()>>> watched = {
+      {"snapshot", [&] { rec.watch(s.portfolio.portfolio_snapshot, "snapshot"); }},
+      {"overview_widgets", [&] { rec.watch(s.layout.overview_layout, "overview_widgets"); }},
+      {"notes", [&] { rec.watch(s.subject.notes, "notes"); }},
+      {"last_sync_label", [&] { rec.watch(s.status.last_sync_label, "last_sync_label"); }},
+      {"last_sync_at", [&] { rec.watch(s.status.last_sync_at, "last_sync_at"); }},
+      {"activity", [&] { rec.watch(s.status.activity, "activity"); }},
+      {"tick", [&] { rec.watch(s.history.tick, "tick"); }},
+      {"history_loading", [&] { rec.watch(s.history.loading, "history_loading"); }},
+      {"prices_refreshing", [&] { rec.watch(s.status.prices_refreshing, "prices_refreshing"); }},
+      {"sync_flag", [&] { rec.watch(s.portfolio.sync_flag, "sync_flag"); }},
+      {"online", [&] { rec.watch(s.status.network_state, "online"); }},
+      {"history_notice", [&] { rec.watch(s.history.notice, "history_notice"); }},
+      {"series", [&] { rec.watch(s.history.series, "series"); }},
+      {"unavailable", [&] { rec.watch(s.history.unavailable, "unavailable"); }},
+      {"history_starts", [&] { rec.watch(s.history.first_dates, "history_starts"); }},
+      {"startup_state", [&] { rec.watch(s.status.startup_state, "startup_state"); }},
+      {"startup_ms", [&] { rec.watch(s.status.startup_time_line, "startup_ms"); }},
+      {"position_detail_a", [&] { rec.watch(s.loaded.position_detail, "position_detail_a"); }},
+      {"transactions_page", [&] { rec.watch(s.loaded.transactions_page, "transactions_page"); }},
+      {"security_research", [&] { rec.watch(s.loaded.security_research, "security_research"); }},
+      {"position_detail_b", [&] { rec.watch(s.loaded.position_detail_all, "position_detail_b"); }},
+      {"tag_insights", [&] { rec.watch(s.loaded.tag_insights, "tag_insights"); }},
+      {"market_events", [&] { rec.watch(s.loaded.market_events, "market_events"); }},
+      {"market_snapshots", [&] { rec.watch(s.loaded.market_snapshots, "market_snapshots"); }},
+      {"fundamentals_filings", [&] { rec.watch(s.loaded.fundamentals_filings, "fundamentals_filings"); }},
+      {"storage_stats", [&] { rec.watch(s.flows.storage_stats, "storage_stats"); }},
+      {"maintenance_result", [&] { rec.watch(s.flows.maintenance_message, "maintenance_result"); }},
+      {"demo_result", [&] { rec.watch(s.portfolio.demo, "demo_result"); }},
+      {"staged_import", [&] { rec.watch(s.flows.review_session, "staged_import"); }},
+      {"import_summary", [&] { rec.watch(s.flows.import_summary, "import_summary"); }},
+      {"account_created", [&] { rec.watch(s.flows.selected_account, "account_created"); }},
+      {"update_available", [&] { rec.watch(s.flows.release_details, "update_available"); }},
+      {"update_state", [&] { rec.watch(s.flows.update_progress, "update_state"); }},
+      {"connection_notice", [&] { rec.watch(s.status.connection_notice, "connection_notice"); }},
+      {"linking", [&] { rec.watch(s.flows.linking, "linking"); }},
+      {"linked_accounts", [&] { rec.watch(s.flows.linked_accounts, "linked_accounts"); }},
+      {"last_synced_at", [&] { rec.watch(s.flows.last_synced_text, "last_synced_at"); }},
+  };
+  in_scope([&] {
+    for (const auto& [name, install] : watched) install();
+  });
+
+  // Posted in reverse, so the order seen is the drain's, not the posting's.
+  post_sync([&](SyncMailbox& m) {
+    m.last_synced_at.put("2026-03-05T14:03:09Z");
+    m.linked_accounts.put({{"a1", "Broker"}});
+    m.linking.put(true);
+  });
+  post([&](UiMailbox& m) {
+    m.connection_notice.put("Connection restored");
+    m.update_state.put({state::UpdateProgress::Phase::Downloading, {}});
+    m.update_available.put({"2.0.0", "notes", false});
+    m.account_created.put(std::string("acct-1"));
+    m.import_summary.put({"12 transactions"});
+    m.staged_import.put({3, true, state::View::Accounts, nullptr});
+    m.demo_result.put(std::optional<std::string>());
+    m.maintenance_result.put(state::Pruned{1, 2, 3, 4});
+    m.storage_stats.put({});
+    m.fundamentals_filings = std::vector<state::FundamentalsFilings>{{"AAPL", {}}};
+    m.market_snapshots.push_back({"AAPL", {}});
+    m.market_events.push_back({"AAPL", {}});
+    m.tag_insights.put({{"AAPL"}});
+    m.position_detail_b.put({"SEC", std::nullopt, {}});
+    m.security_research.put(std::make_shared<const state::SecurityResearch>());
+    m.transactions_page.put({1, {}, 0});
+    m.position_detail_a.put({"SEC", "ACC", {}});
+    m.startup_ms.put(812);
+    m.startup_state.put({state::StartupState::Phase::Complete, {}});
+    m.history_start_updates.emplace_back("SEC", core::Instant{});
+    m.history_unavailable_add.push_back("SEC");
+    m.series_points.push_back({security_series_key("SEC"), {{1, 2.0}}});
+    m.history_notice.put(std::string("Fetching AAPL history"));
+    m.online = kOnline;
+    m.sync_flag.put(true);
+    m.prices_refreshing = true;
+    m.history_loading_add.push_back("SEC");
+    m.tick = 4;
+    m.activity.push_back(entry(*clock, "synced"));
+    m.last_sync_at.put("2026-03-05T14:03:09+00:00");
+    m.last_sync_label = "Last sync: 14:03:09";
+    m.notes.put({{core::UserEvent{}}, {"n1"}});
+    m.overview_widgets.put({});
+    m.snapshot.put(snapshot_named("SPY"));
+  });
+  drain();
+
+  std::vector<std::string> expected;
+  for (const auto& w : watched) expected.push_back(w.first);
+  EXPECT_EQ(rec.first_writes(), expected);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Accounts)
+      << "the summary returns to the recorded page";
+  testing::drain_toasts();
+
+  // Nothing pending: only the last-sync label and the refreshing flag are written again.
+  rec.writes.clear();
+  drain();
+  EXPECT_EQ(rec.writes, (std::vector<std::string>{"last_sync_label", "prices_refreshing"}));
+  EXPECT_TRUE(testing::drain_toasts().empty());
+}
+
+TEST_F(DrainFixture, OnlyTheNewestOfTwoSnapshotsReachesTheWindow) {
+  Recorder rec;
+  in_scope([&] { rec.watch(s.portfolio.portfolio_snapshot, "snapshot"); });
+  post([](UiMailbox& m) { m.snapshot.put(snapshot_named("FIRST")); });
+  post([](UiMailbox& m) { m.snapshot.put(snapshot_named("SECOND")); });
+  drain();
+  EXPECT_EQ(rec.count("snapshot"), 1u);
+  EXPECT_EQ(s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol, "SECOND");
+}
+
+TEST_F(DrainFixture, ASnapshotApplierThatThrowsLeavesTheLaterFieldsForTheNextWake) {
+  panic_hook::reset_for_tests();
+  bool fail = true;
+  ctx.apply_snapshot = [&](const state::AppState& app, state::PortfolioSnapshot snap) {
+    if (fail) throw std::runtime_error("borrowed twice");
+    apply_portfolio_snapshot(app, std::move(snap));
+  };
+  reactive::Trigger wake;
+  in_scope([&] {
+    wake = reactive::create_trigger();
+    install_ui_mailbox_effect(wake, make_mailbox_drain(ctx), {clock, nullptr, false});
+  });
+
+  vek::log::Capture log;
+  post([&](UiMailbox& m) {
+    m.snapshot.put(snapshot_named("LOST"));
+    m.activity.push_back(entry(*clock, "kept for the next run"));
+    m.history_notice.put(std::string("Fetching AAPL history"));
+  });
+  wake.notify();
+  EXPECT_EQ(log.count("ui bridge effect body panicked; skipping this tick (panic hook has details)"), 1u);
+  EXPECT_TRUE(s.status.activity.get_untracked().empty());
+  EXPECT_EQ(s.history.notice.get_untracked(), std::nullopt);
+
+  fail = false;
+  post([&](UiMailbox& m) { m.tick = 1; });
+  wake.notify();
+  ASSERT_EQ(s.status.activity.get_untracked().size(), 1u);
+  EXPECT_EQ(s.status.activity.get_untracked()[0].message, "kept for the next run");
+  EXPECT_EQ(s.history.notice.get_untracked(), "Fetching AAPL history");
+  EXPECT_EQ(s.history.tick.get_untracked(), 1u);
+  EXPECT_EQ(s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol, "")
+      << "the snapshot taken by the failed run is gone";
+  EXPECT_EQ(log.count("ui bridge effect body panicked"), 1u);
+}
+
+// ------------------------------------------------------------------------ activity posts
+
+TEST_F(DrainFixture, ANewEntryAndItsUpdateInOneRunLeaveOneFailedEntryWithAFreshTime) {
+  auto a = entry(*clock, "Pulling data for AAPL…");
+  const uint64_t seq = a.sequence;
+  post([&](UiMailbox& m) {
+    m.activity_posts.push_back(a);
+    m.activity_posts.push_back(ActivityUpdate{"History fetch failed for AAPL: network error: down", seq,
+                                              activity::kFailed, activity::kStateFailed});
+  });
+  clock->advance(65s);
+  drain();
+  const auto list = s.status.activity.get_untracked();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].message, "History fetch failed for AAPL: network error: down");
+  EXPECT_EQ(list[0].outcome, activity::kFailed);
+  EXPECT_EQ(list[0].state, activity::kStateFailed);
+  EXPECT_EQ(list[0].time, activity::local_time_text(clock->wall()));
+  EXPECT_NE(list[0].time, a.time);
+
+  // Outcome 2 leaves the outcome alone; an update for an unknown sequence is dropped.
+  post([&](UiMailbox& m) {
+    m.activity_posts.push_back(
+        ActivityUpdate{std::nullopt, seq, ActivityUpdate::kOutcomeUnchanged, activity::kFinished});
+    m.activity_posts.push_back(
+        ActivityUpdate{"never shown", seq + 1000, activity::kSucceeded, activity::kFinished});
+  });
+  drain();
+  const auto after = s.status.activity.get_untracked();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].outcome, activity::kFailed);
+  EXPECT_EQ(after[0].state, activity::kFinished);
+  EXPECT_EQ(after[0].message, "History fetch failed for AAPL: network error: down");
+}
+
+TEST_F(DrainFixture, TheActivityLogKeepsTheLastFifty) {
+  std::vector<uint64_t> sequences;
+  post([&](UiMailbox& m) {
+    for (int i = 0; i < 60; ++i) {
+      auto e = entry(*clock, "entry " + std::to_string(i));
+      sequences.push_back(e.sequence);
+      if (i % 2)
+        m.activity.push_back(std::move(e));
+      else
+        m.activity_posts.push_back(std::move(e));
+    }
+  });
+  drain();
+  auto list = s.status.activity.get_untracked();
+  ASSERT_EQ(list.size(), 50u);
+  EXPECT_EQ(list.back().message, "entry 58") << "activity entries come before the posts of the same run";
+
+  // An update of an entry that has been rotated out changes nothing.
+  post([&](UiMailbox& m) { m.activity_posts.push_back(ActivityUpdate{"late", sequences[1], 1, 3}); });
+  drain();
+  EXPECT_EQ(s.status.activity.get_untracked(), list);
+}
+
+// ------------------------------------------------------------------------ page results and series
+
+TEST_F(DrainFixture, AnOlderTransactionsPageIsDroppedButStillEndsTheLoading) {
+  post([](UiMailbox& m) { m.transactions_page.put({5, {}, 50}); });
+  drain();
+  s.loaded.transactions_loading.set(true);
+  post([](UiMailbox& m) { m.transactions_page.put({3, {}, 30}); });
+  drain();
+  EXPECT_EQ(s.loaded.transactions_page.get_untracked()->total, 50u);
+  EXPECT_FALSE(s.loaded.transactions_loading.get_untracked());
+  post([](UiMailbox& m) { m.transactions_page.put({5, {}, 55}); });
+  drain();
+  EXPECT_EQ(s.loaded.transactions_page.get_untracked()->total, 55u) << "the same sequence replaces";
+}
+
+TEST_F(DrainFixture, SeriesBarsMergeByTimeAndPointsReplace) {
+  const auto key = security_series_key("AAPL");
+  auto bar = [](int64_t t, double close) { return state::SeriesBar{t, close, close, close, close, 10}; };
+  post([&](UiMailbox& m) {
+    m.series_bars.push_back({key, {bar(200, 2), bar(100, 1)}});
+    m.series_points.push_back({key, {{100, 1}, {200, 2}}});
+  });
+  drain();
+  auto held = s.history.series.get_untracked();
+  post([&](UiMailbox& m) {
+    m.series_bars.push_back({key, {bar(300, 3), bar(200, 2.5)}});
+    m.series_points.push_back({key, {{300, 3}}});
+  });
+  drain();
+  const auto& cached = s.history.series.get_untracked()->at(key);
+  EXPECT_EQ(cached.bars, (std::vector<state::SeriesBar>{bar(100, 1), bar(200, 2.5), bar(300, 3)}));
+  EXPECT_EQ(cached.points, (state::DatedSeries{{300, 3}}));
+  EXPECT_EQ(held->at(key).bars.size(), 2u) << "a reader's copy of the cache is never changed";
+}
+
+TEST_F(DrainFixture, OnlineAndTickAreWrittenOnlyWhenTheyChange) {
+  Recorder rec;
+  in_scope([&] {
+    rec.watch(s.status.network_state, "online");
+    rec.watch(s.history.tick, "tick");
+  });
+  for (int i = 0; i < 2; ++i) {
+    post([](UiMailbox& m) {
+      m.online = kOnline;
+      m.tick = 7;
+    });
+    drain();
+  }
+  EXPECT_EQ(rec.count("online"), 1u);
+  EXPECT_EQ(rec.count("tick"), 1u);
+}
+
+// ------------------------------------------------------------------------ snapshot application
+
+TEST_F(DrainFixture, ApplyingTheSameSnapshotTwiceRewritesOnlyTheHeaderTexts) {
+  state::PortfolioSnapshot snap = snapshot_named("SPY");
+  snap.texts.total_value = "$1,000.00";
+  snap.positions.push_back({});
+  snap.positions[0].security_id = "AAPL";
+  snap.transaction_rows.push_back({});
+  snap.tags.push_back({core::TagId("t1"), "growth", std::nullopt, std::nullopt, false, std::nullopt, {}});
+  snap.series["total"] = {{1, 1.0}};
+  snap.series["__investment__"] = {{1, 0.5}};
+  snap.series["acct-1"] = {{1, 0.1}};
+  snap.series["__val__acct-1"] = {{1, 9.0}};
+  snap.benchmark_series = {{1, 2.0}};
+  snap.series_fingerprint = 42;
+  snap.notes.push_back({});
+  snap.agent_note_ids = {"n1"};
+
+  Recorder rec;
+  in_scope([&] {
+    rec.watch(s.portfolio.holding_rows, "rows");
+    rec.watch(s.portfolio.transaction_rows, "transactions");
+    rec.watch(s.subject.tag_colors, "tag_colors");
+    rec.watch(s.subject.notes, "notes");
+    rec.watch(s.subject.agent_note_ids, "agent_notes");
+    rec.watch(s.history.series, "series");
+    rec.watch(s.portfolio.portfolio_snapshot, "snapshot");
+    rec.watch(s.portfolio.total_value_text, "total");
+  });
+  apply_portfolio_snapshot(s, snap);
+  const auto once = rec.writes;
+  EXPECT_EQ(rec.first_writes().size(), 8u);
+  apply_portfolio_snapshot(s, snap);
+  std::vector<std::string> second(rec.writes.begin() + once.size(), rec.writes.end());
+  EXPECT_EQ(second, std::vector<std::string>{"total"});
+
+  const auto cache = s.history.series.get_untracked();
+  EXPECT_TRUE(cache->contains({state::SeriesKind::Total, ""}));
+  EXPECT_TRUE(cache->contains({state::SeriesKind::Investment, ""}));
+  EXPECT_TRUE(cache->contains({state::SeriesKind::Named, "acct-1"}));
+  EXPECT_TRUE(cache->contains(benchmark_series_key("SPY")));
+  EXPECT_EQ(cache->at(benchmark_series_key("SPY")).points, (state::DatedSeries{{1, 2.0}}));
+  EXPECT_EQ(cache->size(), 4u) << "no per-account value series";
+  EXPECT_EQ(s.portfolio.total_value_text.get_untracked(), "$1,000.00");
+  EXPECT_EQ(s.portfolio.snapshot_row_count.get_untracked(), 1u);
+}
+
+// ------------------------------------------------------------------------ flow notices
+
+struct ExpectedToast {
+  ToastKind kind;
+  std::string title;
+  std::optional<std::string> body;
+  friend bool operator==(const ExpectedToast&, const ExpectedToast&) = default;
+};
+
+std::vector<ExpectedToast> shown_toasts() {
+  std::vector<ExpectedToast> out;
+  for (auto& t : testing::drain_toasts()) out.push_back({t.kind, t.title, t.body});
+  return out;
+}
+
+TEST_F(DrainFixture, FlowOutcomesRaiseTheirToastsBehindTheirSwitches) {
+  state::DataResetReport report;
+  report.failed_keychain_entries = {"a", "b"};
+  report.rows_deleted = 120;
+  report.keychain_removed = 3;
+  report.brokerage = state::BrokerageDelete::Failed;
+  const std::string reset_message =
+      "All user data deleted (120 rows, 3 keychain entries) SnapTrade server-side delete failed; Vek retries "
+      "it "
+      "in the background, and relinking registers a fresh user.";
+  const std::string incomplete =
+      "2 keychain entries could not be removed; they may still exist on this machine";
+
+  struct Case {
+    const char* name;
+    const char* config;
+    std::function<void(UiMailbox&, SyncMailbox&)> post;
+    std::vector<ExpectedToast> toasts;
+    int refreshes = 0;
+  };
+  const Case cases[] = {
+      {"maintenance failed",
+       "",
+       [](auto& m, auto&) { m.maintenance_result.put(state::MaintenanceFailed{"disk full"}); },
+       {{ToastKind::Error, "Maintenance failed", "Action failed: disk full"}}},
+      {"compaction is only logged",
+       "",
+       [](auto& m, auto&) {
+         m.maintenance_result.put(state::Compacted{4096, 1024, 1.25});
+       },
+       {}},
+      {"demo failed",
+       "",
+       [](auto& m, auto&) { m.demo_result.put(Err(std::string("no file"))); },
+       {{ToastKind::Error, "Could not load the demo", "no file"}}},
+      {"demo loaded",
+       "",
+       [](auto& m, auto&) { m.demo_result.put(std::optional<std::string>("3 accounts")); },
+       {{ToastKind::Success, "Demo portfolio loaded", "3 accounts"}}},
+      {"reset with failures",
+       "",
+       [&](auto& m, auto&) { m.data_reset.put(report); },
+       {{ToastKind::Success, "All data reset", reset_message},
+        {ToastKind::Warning, "Reset incomplete", incomplete}}},
+      {"reset with its switch off",
+       "notifications.data_reset = false",
+       [&](auto& m, auto&) { m.data_reset.put(report); },
+       {{ToastKind::Warning, "Reset incomplete", incomplete}}},
+      {"reset failed",
+       "notifications.data_reset = false",
+       [](auto& m, auto&) { m.data_reset.put(Err(std::string("locked"))); },
+       {{ToastKind::Error, "Data reset failed", "Reset failed: locked"}}},
+      {"import started",
+       "",
+       [](auto& m, auto&) { m.import_started.put(std::string("statement.ofx")); },
+       {{ToastKind::Info, "Import started", "statement.ofx"}}},
+      {"import started, switch off",
+       "notifications.import = false",
+       [](auto& m, auto&) { m.import_started.put(std::string("statement.ofx")); },
+       {}},
+      {"import with warnings, switch off",
+       "notifications.import = false",
+       [](auto& m, auto&) {
+         m.import_outcome.put(state::ImportCompleted{"12 rows", "2 skipped"});
+       },
+       {}},
+      {"import with warnings",
+       "",
+       [](auto& m, auto&) {
+         m.import_outcome.put(state::ImportCompleted{"12 rows", "2 skipped"});
+       },
+       {{ToastKind::Warning, "Import finished with warnings", "12 rows. 2 skipped"}}},
+      {"import complete",
+       "",
+       [](auto& m, auto&) {
+         m.import_outcome.put(state::ImportCompleted{"12 rows", {}});
+       },
+       {{ToastKind::Success, "Import complete", "12 rows"}}},
+      {"import failed, switch off",
+       "notifications.import = false",
+       [](auto& m, auto&) { m.import_outcome.put(state::ImportFailed{"bad file"}); },
+       {{ToastKind::Error, "Import failed", "bad file"}}},
+      {"account not created",
+       "",
+       [](auto& m, auto&) { m.account_created.put(Err(std::string("name taken"))); },
+       {{ToastKind::Error, "Could not create the account", "name taken"}}},
+      {"account updated",
+       "",
+       [](auto& m, auto&) { m.account_update.put(std::optional<std::string>("Saved")); },
+       {{ToastKind::Success, "Accounts", "Saved"}}},
+      {"refresh after import", "", [](auto& m, auto&) { m.refresh_after_import = true; }, {}, 1},
+      {"workspace imported",
+       "",
+       [](auto& m, auto&) { m.workspace_import.put(core::ChartWorkspace{}); },
+       {{ToastKind::Success, "Workspace imported", "Opened as the active chart tab."}}},
+      {"update available",
+       "",
+       [](auto& m, auto&) {
+         m.update_available.put({"2.1.0", "", true});
+       },
+       {{ToastKind::Info, "Vek 2.1.0 is available", "Click to open Settings > About and install it."}}},
+      {"update without notify",
+       "",
+       [](auto& m, auto&) {
+         m.update_available.put({"2.1.0", "", false});
+       },
+       {}},
+      {"account connected",
+       "",
+       [](auto&, auto& y) {
+         y.link_user_initiated = true;
+         y.imported_summary.put(std::string("2 accounts"));
+         y.link_result.put(Unit{});
+       },
+       {{ToastKind::Success, "Account connected", "Imported 2 accounts. Fetching the latest prices now."}}},
+      {"connected, then holdings changed",
+       "",
+       [](auto&, auto& y) {
+         y.link_user_initiated = true;
+         y.link_result.put(Unit{});
+         y.refresh_prices = true;
+       },
+       {{ToastKind::Success, "Account connected", "Fetching the latest prices now."}},
+       1},
+      {"link not user-initiated", "", [](auto&, auto& y) { y.link_result.put(Unit{}); }, {}},
+      {"link failed",
+       "notifications.account_sync = false",
+       [](auto&, auto& y) { y.link_result.put(Err(std::string("denied"))); },
+       {{ToastKind::Error, "Account link failed", "denied"}}},
+      {"sync needs reconnecting and misses transactions",
+       "",
+       [](auto&, auto& y) {
+         y.sync_user_initiated = true;
+         y.reconnect_notice.put(std::string("Schwab"));
+         y.missing_transactions_notice.put(std::string("3 missing"));
+         y.sync_result.put(Unit{});
+       },
+       {{ToastKind::Warning, "Synced, but needs reconnecting", "Schwab"}}},
+      {"sync misses transactions",
+       "",
+       [](auto&, auto& y) {
+         y.sync_user_initiated = true;
+         y.reconnect_notice.put(state::ClearedNotice{});
+         y.missing_transactions_notice.put(std::string("3 missing"));
+         y.sync_result.put(Unit{});
+       },
+       {{ToastKind::Warning, "Synced, some transactions missing", "3 missing"}}},
+      {"sync done",
+       "",
+       [](auto&, auto& y) {
+         y.sync_user_initiated = true;
+         y.sync_summary.put(std::string("2 accounts"));
+         y.sync_result.put(Unit{});
+       },
+       {{ToastKind::Success, "Accounts synced", "2 accounts"}}},
+      {"sync done, switch off",
+       "notifications.account_sync = false",
+       [](auto&, auto& y) {
+         y.sync_user_initiated = true;
+         y.sync_result.put(Unit{});
+       },
+       {}},
+      {"sync failed",
+       "",
+       [](auto&, auto& y) { y.sync_result.put(Err(std::string("timeout"))); },
+       {{ToastKind::Error, "Account sync failed", "timeout"}}},
+      {"holdings changed",
+       "",
+       [](auto&, auto& y) { y.refresh_prices = true; },
+       {{ToastKind::Info, "Updating prices", "Holdings synced. Keep Vek open while the latest prices load."}},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_config(c.config);
+    refreshes = 0;
+    ctx.mailbox.write([&](UiMailbox& m) {
+      std::lock_guard lock(ctx.mailbox.sync->mu);
+      c.post(m, ctx.mailbox.sync->value);
+    });
+    drain();
+    EXPECT_EQ(shown_toasts(), c.toasts);
+    EXPECT_EQ(refreshes, c.refreshes);
+  }
+}
+
+TEST_F(DrainFixture, ADataResetLeavesTwoActivityEntriesAndAnEmptyPortfolio) {
+  state::DataResetReport report;
+  report.failed_keychain_entries = {"a", "b"};
+  report.brokerage = state::BrokerageDelete::Deleted;
+  s.portfolio.total_value_text.set("$5.00");
+  s.flows.reset_running.set(true);
+  post([&](UiMailbox& m) { m.data_reset.put(report); });
+  drain();
+  testing::drain_toasts();
+  const auto list = s.status.activity.get_untracked();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].message,
+            "All user data deleted (0 rows, 0 keychain entries) SnapTrade user deleted server-side.");
+  EXPECT_EQ(list[0].outcome, activity::kSucceeded);
+  EXPECT_EQ(list[1].outcome, activity::kFailed);
+  EXPECT_EQ(s.portfolio.total_value_text.get_untracked(), "$0.00");
+  EXPECT_EQ(s.portfolio.change_text.get_untracked(), "$0.00 (0.00%)");
+  EXPECT_FALSE(s.flows.reset_running.get_untracked());
+}
+
+TEST(MaintenanceMessage, SizesInBytesAndTheDurationToOneDecimal) {
+  EXPECT_EQ(maintenance_message(state::Compacted{2048, 1024, 1.25}),
+            "Compacted database: 2.0 KB to 1.0 KB (1.0 KB reclaimed, 1.2s)");
+  EXPECT_EQ(maintenance_message(state::Compacted{1024, 2048, 0.04}),
+            "Compacted database: 1.0 KB to 2.0 KB (0 B reclaimed, 0.0s)");
+  EXPECT_EQ(maintenance_message(state::Pruned{1, 2, 3, 4}),
+            "Pruned 1 price rows, 2 live quotes, 3 intraday bars");
+}
+
+TEST_F(DrainFixture, OnlyARequestedRefreshEndsWithPricesUpdatedOnce) {
+  struct Step {
+    bool refreshing;
+    bool request_before;
+  };
+  auto run = [&](std::initializer_list<Step> steps) {
+    std::vector<ExpectedToast> all;
+    for (const Step& step : steps) {
+      if (step.request_before) ctx.refresh_requested->store(true);
+      post([&](UiMailbox& m) { m.prices_refreshing = step.refreshing; });
+      drain();
+      for (auto& t : shown_toasts()) all.push_back(t);
+    }
+    return all;
+  };
+  const std::vector<ExpectedToast> updated = {{ToastKind::Success, "Prices updated", std::nullopt}};
+  EXPECT_TRUE(run({{true, false}, {false, false}}).empty()) << "a background refresh";
+  EXPECT_EQ(run({{true, true}, {false, false}, {false, false}}), updated);
+  // A request made while a refresh runs lasts until that refresh ends.
+  EXPECT_EQ(run({{true, false}, {true, true}, {false, false}}), updated);
+  EXPECT_FALSE(ctx.refresh_requested->load());
+  set_config("notifications.price_refresh = false");
+  EXPECT_TRUE(run({{true, true}, {false, false}}).empty());
+  EXPECT_FALSE(ctx.refresh_requested->load()) << "the request is used up all the same";
+}
+
+TEST_F(DrainFixture, ConnectionToastsOnlyBetweenKnownStates) {
+  const std::pair<std::vector<uint8_t>, std::vector<std::string>> cases[] = {
+      {{kOnline}, {}},
+      {{kOffline}, {}},
+      {{kOnline, kOffline}, {"You're offline"}},
+      {{kOffline, kOnline}, {"Back online"}},
+      {{kOnline, kOnline, kOffline, kOffline, kOnline}, {"You're offline", "Back online"}},
+  };
+  for (const auto& [states, titles] : cases) {
+    s.status.network_state.set(kOnlineUnknown);
+    std::vector<std::string> shown;
+    for (uint8_t online : states) {
+      post([&](UiMailbox& m) { m.online = online; });
+      drain();
+      for (auto& t : testing::drain_toasts()) shown.push_back(t.title);
+    }
+    EXPECT_EQ(shown, titles);
+    EXPECT_EQ(s.status.network_state.get_untracked(), states.back());
+  }
+  post([](UiMailbox& m) { m.online = kOffline; });
+  s.status.network_state.set(kOnline);
+  drain();
+  auto toasts = testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].kind, ToastKind::Warning);
+  EXPECT_EQ(toasts[0].body, "Prices and sync paused. Retrying automatically.");
+}
+
+// ------------------------------------------------------------------------ producers
+
+TEST_F(DrainFixture, FourProducersPostingWhileTheDrainRunsArriveOnceAndInOrder) {
+  constexpr int kProducers = 4;
+  constexpr int kPosts = 400;
+  std::vector<std::vector<int>> seen(kProducers);
+  ctx.agent.ui_pref = [&](const state::AppState&, UiPrefRequest r) {
+    const int producer = r.surface[0] - '0';
+    seen[producer].push_back(std::stoi(r.surface.substr(2)));
+  };
+  std::atomic<int> done{0};
+  std::vector<std::thread> threads;
+  for (int p = 0; p < kProducers; ++p) {
+    threads.emplace_back([&, p] {
+      for (int k = 0; k < kPosts; ++k) {
+        UiPrefRequest r{std::to_string(p) + ":" + std::to_string(k), {}};
+        ctx.mailbox.write([&](UiMailbox& m) { m.ui_pref_requests.push_back(std::move(r)); });
+      }
+      done.fetch_add(1);
+    });
+  }
+  while (done.load() < kProducers) drain();
+  for (auto& t : threads) t.join();
+  drain();
+  for (int p = 0; p < kProducers; ++p) {
+    ASSERT_EQ(seen[p].size(), size_t{kPosts}) << "producer " << p;
+    for (int k = 0; k < kPosts; ++k) ASSERT_EQ(seen[p][k], k) << "producer " << p;
+  }
+}
+
+TEST(UiMailboxPost, AppendsThePostAndWakesTheWindow) {
+  auto waker = std::make_shared<testing::CountingWaker>();
+  MailboxHandle mailbox;
+  mailbox.waker = waker;
+  post(mailbox, ActivityUpdate{"done", 7, activity::kSucceeded, activity::kFinished});
+  EXPECT_EQ(waker->wakes.load(), 1);
+  std::lock_guard lock(mailbox.ui->mu);
+  ASSERT_EQ(mailbox.ui->value.activity_posts.size(), 1u);
+  EXPECT_EQ(std::get<ActivityUpdate>(mailbox.ui->value.activity_posts[0]).sequence, 7u);
+}
+
+// ------------------------------------------------------------------------ bridge and ticker
+
+// Counts mailbox writes so a test can wait for the bridge's next round.
+class SignallingWaker final : public platform::UiWaker {
+ public:
+  void wake() override {
+    {
+      std::lock_guard lock(mu_);
+      ++wakes_;
+    }
+    cv_.notify_all();
+  }
+  bool wait_for(int n) {
+    std::unique_lock lock(mu_);
+    return cv_.wait_for(lock, 30s, [&] { return wakes_ >= n; });
+  }
+  int wakes() {
+    std::lock_guard lock(mu_);
+    return wakes_;
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  int wakes_ = 0;
+};
+
+struct BridgeFixture : ::testing::Test {
+  BridgeFixture() {
+    auto [status_tx, status_rx] = data::LatestValue<SyncStatus>::make({});
+    auto [refresh_tx, refresh_rx] = data::LatestValue<bool>::make(false);
+    auto [online_tx, online_rx] = data::LatestValue<uint8_t>::make(kOnlineUnknown);
+    auto [flag_tx, flag_rx] = data::LatestValue<uint8_t>::make(kSyncFlagNone);
+    status.emplace(std::move(status_tx));
+    refreshing.emplace(std::move(refresh_tx));
+    online.emplace(std::move(online_tx));
+    flag.emplace(std::move(flag_tx));
+    mailbox.waker = waker;
+    auto benchmark = std::make_shared<Locked<std::string>>();
+    benchmark->value = "SPY";
+    inputs.emplace(UiBridgeInputs{status_rx, refresh_rx, online_rx, flag_rx,
+                                  std::make_shared<Locked<std::vector<activity::ActivityEntry>>>(), benchmark,
+                                  std::make_shared<Locked<core::Currency>>(), nullptr, mailbox, nullptr});
+    inputs->rebuild = [this](const std::string& benchmark, core::Currency) {
+      return snapshot_named(benchmark + "#" + std::to_string(++rebuilds));
+    };
+    inputs->start_workers = [this] { ++starts; };
+  }
+  void start() {
+    thread = std::thread([in = std::move(*inputs)]() mutable { run_ui_bridge(std::move(in)); });
+  }
+  // Closes every input and waits for the bridge to end.
+  void finish() {
+    status.reset();
+    refreshing.reset();
+    online.reset();
+    flag.reset();
+    if (thread.joinable()) thread.join();
+  }
+  ~BridgeFixture() override { finish(); }
+
+  // Waits for the next round and takes what it posted.
+  UiMailbox next_round() {
+    EXPECT_TRUE(waker->wait_for(++rounds));
+    std::lock_guard lock(mailbox.ui->mu);
+    UiMailbox taken = std::move(mailbox.ui->value);
+    mailbox.ui->value = UiMailbox{};
+    return taken;
+  }
+
+  std::shared_ptr<SignallingWaker> waker = std::make_shared<SignallingWaker>();
+  MailboxHandle mailbox;
+  std::optional<data::LatestValue<SyncStatus>::Sender> status;
+  std::optional<data::LatestValue<bool>::Sender> refreshing;
+  std::optional<data::LatestValue<uint8_t>::Sender> online;
+  std::optional<data::LatestValue<uint8_t>::Sender> flag;
+  std::optional<UiBridgeInputs> inputs;
+  std::atomic<int> rebuilds{0};
+  std::atomic<int> starts{0};
+  int rounds = 0;
+  std::thread thread;
+};
+
+TEST_F(BridgeFixture, EachChangeRebuildsAndPostsExceptWhenTheSyncFlagTurnsTrue) {
+  inputs->activity_buffer->value.push_back(
+      activity::activity_entry(activity::ActivityKind::Sync, "synced", *data::SystemClock::shared()));
+  start();
+
+  // No sync yet: an empty label, no time.
+  refreshing->send(true);
+  UiMailbox first = next_round();
+  EXPECT_EQ(starts.load(), 1);
+  EXPECT_EQ(first.snapshot.take()->benchmark_symbol, "SPY#1");
+  EXPECT_EQ(first.last_sync_label, std::nullopt);
+  EXPECT_FALSE(first.last_sync_at.pending());
+  EXPECT_TRUE(first.prices_refreshing);
+  ASSERT_EQ(first.activity.size(), 1u);
+  EXPECT_FALSE(first.sync_flag.pending()) << "a flag of none posts nothing";
+
+  const core::Instant at = core::parse_rfc3339("2026-03-05T14:03:09Z").value();
+  status->send({at});
+  UiMailbox second = next_round();
+  EXPECT_EQ(second.snapshot.take()->benchmark_symbol, "SPY#2");
+  EXPECT_EQ(second.last_sync_label, last_sync_texts(at).label);
+  EXPECT_EQ(second.last_sync_at.take(), "2026-03-05T14:03:09+00:00");
+  EXPECT_TRUE(second.activity.empty());
+
+  flag->send(kSyncFlagTrue);
+  UiMailbox held = next_round();
+  EXPECT_FALSE(held.snapshot.pending()) << "the round the flag turns true holds the rebuild back";
+  EXPECT_EQ(held.sync_flag.take(), true);
+  EXPECT_EQ(held.last_sync_label, last_sync_texts(at).label);
+
+  online->send(kOffline);
+  UiMailbox later = next_round();
+  EXPECT_EQ(later.snapshot.take()->benchmark_symbol, "SPY#3") << "another input's change rebuilds";
+  EXPECT_EQ(later.online, kOffline);
+  EXPECT_EQ(later.sync_flag.take(), true);
+
+  flag->send(kSyncFlagFalse);
+  EXPECT_EQ(next_round().snapshot.take()->benchmark_symbol, "SPY#4");
+  finish();
+  EXPECT_EQ(waker->wakes(), rounds) << "closing the inputs ends the bridge without another round";
+}
+
+TEST(LastSyncTexts, LocalTimeOfDayAndUtcText) {
+  const core::Instant at = core::parse_rfc3339("2026-03-05T14:03:09Z").value();
+  const auto texts = last_sync_texts(at);
+  const auto wall = std::chrono::time_point_cast<std::chrono::system_clock::duration>(at);
+  EXPECT_EQ(texts.label, "Last sync: " + activity::local_time_text(wall));
+  EXPECT_EQ(texts.utc, "2026-03-05T14:03:09+00:00");
+  EXPECT_EQ(last_sync_texts(std::nullopt).label, std::nullopt);
+}
+
+TEST(BusyTicker, MovesTheTickOnlyWhileHistoryRequestsRun) {
+  auto clock = std::make_shared<data::ManualClock>();
+  data::RuntimeOptions opts;
+  opts.workers = 1;
+  opts.clock = clock;
+  auto rt = data::Runtime::create(opts);
+  ASSERT_TRUE(rt.ok());
+  auto waker = std::make_shared<testing::CountingWaker>();
+  MailboxHandle mailbox;
+  mailbox.waker = waker;
+  auto in_flight = std::make_shared<std::atomic<uint32_t>>(0);
+  start_busy_ticker((*rt)->handle(), in_flight, mailbox);
+  ASSERT_TRUE(clock->wait_for_sleepers(1));
+  auto tick = [&] {
+    std::lock_guard lock(mailbox.ui->mu);
+    return mailbox.ui->value.tick;
+  };
+  for (int i = 0; i < 5; ++i) clock->advance(kBusyTickPeriod);
+  EXPECT_EQ(tick(), 0u);
+  EXPECT_EQ(waker->wakes.load(), 0) << "an idle ticker never touches the mailbox";
+
+  in_flight->store(1);
+  for (int i = 0; i < 12; ++i) clock->advance(kBusyTickPeriod);
+  EXPECT_EQ(tick(), 12u);
+  clock->advance(kBusyTickPeriod - 1ms);
+  EXPECT_EQ(tick(), 12u);
+
+  in_flight->store(0);
+  clock->advance(10 * kBusyTickPeriod);
+  EXPECT_EQ(tick(), 12u);
+  (*rt)->shutdown();
+}
+
+}  // namespace
+}  // namespace vek::app::main
