@@ -1,0 +1,130 @@
+#pragma once
+// The one queue of daily price-history requests: bounded at 64, many senders, served by
+// the price-history worker one request at a time in arrival order. Sends never wait; a
+// full or closed queue refuses the request at once. The window's three ways to ask
+// (ordinary window loads with de-duplication, stale refreshes, forced full fetches) are
+// built here once, at start-up.
+//
+// HistoryRequest is the one request record: the worker's "forced" flag is `mode ==
+// kModeForced`, its "origin" is `mode`, and a request with `is_refresh` set never gets a
+// forced repair.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "app/logic/main/mailbox_drain.h"
+#include "app/logic/state/app_state.h"
+#include "core/datetime.h"
+#include "core/result.h"
+#include "data/clock.h"
+#include "data/repo/repository.h"
+#include "data/runtime.h"
+
+namespace vek::app::main {
+
+inline constexpr uint8_t kModeOrdinary = 0;
+inline constexpr uint8_t kModeForced = 2;
+
+struct HistoryRequest {
+  std::string security_id;
+  std::string ticker;
+  // The window's request generation and its value when the request was made: a later
+  // raise makes the request's bars worthless.
+  std::shared_ptr<const std::atomic<uint64_t>> generation;
+  uint64_t generation_at_enqueue = 0;
+  core::Instant from{};
+  core::Instant to{};
+  std::optional<core::Instant> history_start_hint;
+  bool is_refresh = false;
+  uint8_t mode = kModeOrdinary;
+
+  bool forced() const { return mode == kModeForced; }
+};
+
+enum class SendError : uint8_t { Full, Closed };
+std::string_view send_error_text(SendError e);  // "full", "closed"
+
+inline constexpr size_t kHistoryQueueCapacity = 64;
+
+// The queue itself; senders and the worker share it. The worker holds no thread while
+// the queue is empty: the send that finds it idle schedules the worker's next pass.
+class HistoryQueue {
+ public:
+  explicit HistoryQueue(size_t capacity = kHistoryQueueCapacity) : capacity_(capacity) {}
+
+  Result<Unit, SendError> try_send(HistoryRequest request);
+  // Installs the consumer's pass; scheduled at once when requests are already waiting.
+  void set_consumer(std::function<void()> schedule);
+  // Every request waiting now. When none waits the consumer counts as idle, so the next
+  // send schedules it again.
+  std::vector<HistoryRequest> take_waiting_or_idle();
+  // Refuses later sends.
+  void close();
+  size_t waiting() const;
+
+ private:
+  const size_t capacity_;
+  mutable std::mutex mu_;
+  std::deque<HistoryRequest> items_;
+  std::function<void()> schedule_;
+  bool idle_ = true;
+  bool closed_ = false;
+};
+
+// De-duplication of ordinary requests: (security id, from seconds, to seconds) to the
+// monotonic instant it was last sent.
+using RecentRequestKey = std::tuple<std::string, int64_t, int64_t>;
+using RecentRequests = Locked<std::map<RecentRequestKey, data::Clock::TimePoint>>;
+
+inline constexpr std::chrono::milliseconds kDuplicateWindow{200};
+inline constexpr std::chrono::hours kForcedWindow{24 * 1855};
+
+// Unix seconds of an instant, rounded down.
+int64_t unix_seconds(core::Instant t);
+
+using HistoryItems = std::vector<std::pair<std::string, std::string>>;  // (security id, ticker)
+
+// What the three operations need; created once at start-up.
+struct HistoryEnqueueContext {
+  std::shared_ptr<HistoryQueue> queue;
+  std::shared_ptr<std::atomic<uint64_t>> generation;  // starts at 1
+  std::shared_ptr<RecentRequests> recent = std::make_shared<RecentRequests>();
+  std::shared_ptr<SharedIdSet> unavailable_markers;  // shared with the worker
+  std::shared_ptr<const data::Clock> clock = data::SystemClock::shared();
+  data::RuntimeHandle runtime;                   // runs the marker clean-ups
+  std::shared_ptr<data::SqliteRepository> repo;  // null: no database
+};
+
+// The ordinary request for a window: duplicates within 200 ms dropped, the history start
+// as a hint, the generation attached.
+void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const state::AppState& s, HistoryItems items,
+                           core::Instant from, core::Instant to);
+// A refresh of series found stale: no de-duplication, no hint, no generation.
+void enqueue_stale_history_refresh(const HistoryEnqueueContext& ctx, HistoryItems items, core::Instant from,
+                                   core::Instant to);
+// A forced fetch of the last 1,855 days that first forgets every unavailable marker of
+// the securities.
+void enqueue_forced_history_fetch(const HistoryEnqueueContext& ctx, const state::AppState& s,
+                                  HistoryItems items);
+
+// The three operations as closures over one context, for the window and its views.
+struct HistoryEnqueue {
+  std::function<void(HistoryItems, core::Instant, core::Instant)> fetch;
+  std::function<void(HistoryItems, core::Instant, core::Instant)> stale_refresh;
+  std::function<void(HistoryItems)> forced_fetch;
+};
+HistoryEnqueue make_history_enqueue(HistoryEnqueueContext ctx, state::AppState s);
+
+}  // namespace vek::app::main

@@ -1,0 +1,361 @@
+#include "app/logic/main/history_worker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "app/logic/activity/activity.h"
+#include "app/logic/main/snapshot_apply.h"
+#include "app/logic/main/ui_bridge.h"
+#include "app/logic/toast/toast.h"
+#include "data/repo/prices.h"
+#include "data/repo/quotes.h"
+#include "data/repo/securities.h"
+#include "log/log.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace history_worker_detail {
+
+constexpr std::string_view kLogTarget = "vek::fetch";
+constexpr uint32_t kStoredRowLimit = 10000;
+constexpr std::chrono::seconds kRecentWindow{300};
+constexpr std::chrono::seconds kHistoryStartGap{604800};
+constexpr int kAttempts = 3;
+constexpr std::chrono::milliseconds kRetryWaits[] = {std::chrono::milliseconds(300),
+                                                     std::chrono::milliseconds(800)};
+
+core::Instant now_utc(const data::Clock& clock) {
+  return std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
+}
+
+std::string date_text(core::Instant t) { return core::format_date(core::utc_date(t)); }
+
+bool finite(double v) { return std::isfinite(v); }
+
+// Holds one permit for as long as it lives.
+class Permit {
+ public:
+  explicit Permit(std::counting_semaphore<kHistoryPermits>& pool) : pool_(pool) { pool_.acquire(); }
+  ~Permit() { pool_.release(); }
+  Permit(const Permit&) = delete;
+  Permit& operator=(const Permit&) = delete;
+
+ private:
+  std::counting_semaphore<kHistoryPermits>& pool_;
+};
+
+std::string failure_toast_body(std::string_view ticker, const std::string& error) {
+  if (error.find("symbol may be delisted") != std::string::npos ||
+      error.find("Not Found") != std::string::npos)
+    return std::string(ticker) + " may be delisted or unavailable on Yahoo Finance.";
+  return "Couldn't load history: " + error;
+}
+
+}  // namespace history_worker_detail
+}  // namespace
+
+HistorySeries history_series(const std::vector<core::PriceBar>& rows) {
+  namespace d = history_worker_detail;
+  std::vector<const core::PriceBar*> sorted;
+  sorted.reserve(rows.size());
+  for (const auto& r : rows) sorted.push_back(&r);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->ts < b->ts; });
+  HistorySeries out;
+  for (const core::PriceBar* r : sorted) {
+    const int64_t t = unix_seconds(r->ts);
+    const double value = r->price().to_double();
+    if (d::finite(value)) out.points.push_back({t, value});
+    state::SeriesBar bar{
+        t, r->open.to_double(), r->high.to_double(), r->low.to_double(), r->close.to_double(), r->volume};
+    if (d::finite(bar.open) && d::finite(bar.high) && d::finite(bar.low) && d::finite(bar.close))
+      out.bars.push_back(bar);
+  }
+  return out;
+}
+
+void HistoryWorker::run_pending() {
+  for (;;) {
+    auto batch = ctx_.queue->take_waiting_or_idle();
+    if (batch.empty()) return;
+    serve_batch(std::move(batch));
+  }
+}
+
+void HistoryWorker::serve_batch(std::vector<HistoryRequest> batch) {
+  std::string notice = batch.size() == 1
+                           ? "Fetching " + batch[0].ticker + " history"
+                           : "Fetching history (" + std::to_string(batch.size()) + " securities)";
+  ctx_.mailbox.write([&](UiMailbox& m) { m.history_notice.put(std::move(notice)); });
+  bool fetched = false;
+  // Requests that arrive meanwhile wait for the next batch, as the worker's own repairs do.
+  for (const HistoryRequest& request : batch) fetched = serve(request) || fetched;
+  if (fetched && ctx_.notify_background) ctx_.notify_background();
+  ctx_.mailbox.write([](UiMailbox& m) { m.history_notice.put(std::nullopt); });
+}
+
+void HistoryWorker::ensure_security(const HistoryRequest& request) {
+  namespace d = history_worker_detail;
+  core::Security security;
+  security.id = core::SecurityId(request.security_id);
+  security.name = request.ticker;
+  security.ticker = request.ticker;
+  security.source = "yahoo";
+  security.kind = core::SecurityKind::ChartOnly;
+  security.security_type = core::SecurityType::Stock;
+  auto stored = data::repo::get_security(*ctx_.repo, security.id);
+  if (stored && stored.value()) security.currency = stored.value()->currency;
+  auto upserted = data::repo::upsert_security(*ctx_.repo, security);
+  if (!upserted)
+    log::debug(d::kLogTarget,
+               "chart-only security upsert failed for " + request.ticker + ": " + upserted.error().fmt());
+}
+
+HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request) {
+  namespace d = history_worker_detail;
+  HistorySync& sync = *ctx_.sync;
+  const core::SecurityId id(request.security_id);
+  const core::Instant start =
+      request.history_start_hint ? std::max(request.from, *request.history_start_hint) : request.from;
+  if (!request.forced()) {
+    auto earliest = sync.bars->earliest_bar_ts(id);
+    if (!earliest) return Failed{earliest.error().fmt()};
+    if (earliest.value() && *earliest.value() <= start) return Covered{};
+    std::lock_guard lock(sync.recent->mu);
+    auto found = sync.recent->value.find(request.security_id);
+    if (found != sync.recent->value.end() && request.from >= found->second.window_start) {
+      const auto age = d::now_utc(*ctx_.clock) - found->second.fetched_at;
+      if (age >= std::chrono::nanoseconds(0) && age < d::kRecentWindow) return Recent{};
+    }
+  }
+  const std::pair<std::string, core::Date> key{request.security_id, core::utc_date(request.from)};
+  {
+    std::lock_guard lock(sync.in_flight->mu);
+    if (!sync.in_flight->value.insert(key).second) return Recent{};
+  }
+
+  vek::Result<std::vector<core::PriceBar>, core::CoreError> answer = std::vector<core::PriceBar>{};
+  {
+    d::Permit permit(*sync.permits);
+    for (int attempt = 1; attempt <= d::kAttempts; ++attempt) {
+      answer = sync.source->fetch_daily_bars(request.ticker, request.from, request.to);
+      const bool transient =
+          answer ? answer.value().empty() : answer.error().as<core::CoreError::Network>() != nullptr;
+      if (!transient || attempt == d::kAttempts) break;
+      log::debug(d::kLogTarget, "transient empty/error from price-history source, retrying",
+                 {{"ticker", request.ticker}, {"attempt", std::to_string(attempt)}});
+      ctx_.clock->sleep_until(ctx_.clock->now() + d::kRetryWaits[attempt - 1]);
+    }
+    {
+      std::lock_guard lock(sync.in_flight->mu);
+      sync.in_flight->value.erase(key);
+    }
+    if (!answer) return Failed{answer.error().fmt()};
+    std::vector<core::PriceBar> rows = std::move(answer).value();
+    if (rows.empty()) {
+      log::warn(d::kLogTarget, "price-history source returned no rows after retries",
+                {{"security_id", request.security_id},
+                 {"ticker", request.ticker},
+                 {"from", core::format_rfc3339_offset(request.from)},
+                 {"to", core::format_rfc3339_offset(request.to)},
+                 {"attempts", std::to_string(d::kAttempts)}});
+      return NoRows{};
+    }
+    for (auto& r : rows) r.security_id = id;
+    if (request.generation &&
+        request.generation->load(std::memory_order_acquire) > request.generation_at_enqueue)
+      return Superseded{};
+    Fetched fetched;
+    fetched.series = history_series(rows);
+    const auto first =
+        std::min_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.ts < b.ts; });
+    if (first->ts > request.from + d::kHistoryStartGap) fetched.history_start = first->ts;
+    auto stored = sync.store(std::move(rows))();
+    if (!stored) return Failed{stored.error().fmt()};
+    fetched.rows = stored.value();
+    mark_fetched(*sync.recent, request.security_id, request.from, *ctx_.clock);
+    return fetched;
+  }
+}
+
+bool HistoryWorker::serve(const HistoryRequest& request) {
+  namespace d = history_worker_detail;
+  const std::string& id = request.security_id;
+  const std::string& ticker = request.ticker;
+  ensure_security(request);
+
+  bool quiet;
+  {
+    std::lock_guard lock(ctx_.no_history->mu);
+    quiet = ctx_.no_history->value.contains(id);
+  }
+  uint64_t sequence = 0;
+  if (!quiet) {
+    auto entry = activity::activity_entry(activity::ActivityKind::Fetch, "Pulling data for " + ticker + "…",
+                                          *ctx_.clock);
+    sequence = entry.sequence;
+    ctx_.mailbox.write([&](UiMailbox& m) {
+      m.activity_posts.push_back(std::move(entry));
+      m.history_loading_add.push_back(id);
+    });
+    ctx_.in_flight->fetch_add(1, std::memory_order_relaxed);
+  }
+
+  auto set_state = [&](auto change) {
+    std::lock_guard lock(ctx_.history_state->mu);
+    change(ctx_.history_state->value);
+  };
+  auto forget_missing = [&] {
+    set_state([&](auto& map) { map.erase(id); });
+    {
+      std::lock_guard lock(ctx_.no_history->mu);
+      ctx_.no_history->value.erase(id);
+    }
+    auto cleared = data::repo::clear_quote_unavailable(*ctx_.repo, core::SecurityId(id));
+    if (!cleared)
+      log::warn(d::kLogTarget,
+                "failed to clear unavailable marker for " + ticker + ": " + cleared.error().fmt());
+  };
+  auto give_up = [&] {
+    set_state([&](auto& map) { map[id] = kHistoryGaveUp; });
+    std::lock_guard lock(ctx_.no_history->mu);
+    ctx_.no_history->value.insert(id);
+  };
+
+  Outcome outcome = history_step(request);
+  std::string message;
+  bool failed = false;
+  bool publish = true;
+  bool fetched_rows = false;
+  HistorySeries series;
+  std::vector<std::string> unavailable_add, unavailable_remove;
+  std::optional<core::Instant> history_start;
+
+  if (std::holds_alternative<Covered>(outcome) || std::holds_alternative<Recent>(outcome)) {
+    log::debug(d::kLogTarget, "noop for " + ticker);
+    auto rows = data::repo::load_recent_prices(*ctx_.repo, core::SecurityId(id), d::kStoredRowLimit);
+    if (!rows)
+      log::debug(d::kLogTarget, "failed to read prices for chart_store after fetch of " + ticker + ": " +
+                                    rows.error().fmt());
+    else
+      series = history_series(rows.value());
+    if (!series.points.empty()) {
+      forget_missing();
+      unavailable_remove.push_back(id);
+      message = "Loaded cached history for " + ticker;
+    } else {
+      // One forced repair per security and worker lifetime, never for a refresh.
+      bool queued = false;
+      if (!request.forced() && !request.is_refresh && repaired_once_.insert(id).second) {
+        HistoryRequest repair{id,         ticker,       nullptr, 0,          request.from,
+                              request.to, std::nullopt, true,    kModeForced};
+        auto sent = ctx_.queue->try_send(std::move(repair));
+        if (sent) {
+          queued = true;
+        } else {
+          log::warn(d::kLogTarget, "forced repair enqueue failed for " + ticker,
+                    {{"error", std::string(send_error_text(sent.error()))}});
+        }
+      }
+      if (queued) {
+        set_state([&](auto& map) { map[id] = kHistoryRepairQueued; });
+        message = "Retrying " + ticker + " with a forced refresh…";
+        publish = false;
+      } else {
+        give_up();
+        message = "No history available for " + ticker;
+      }
+    }
+  } else if (auto* f = std::get_if<Fetched>(&outcome)) {
+    fetched_rows = true;
+    message = "Fetched " + std::to_string(f->rows) + " price points for " + ticker + " (" +
+              d::date_text(request.from) + " → " + d::date_text(request.to) + ")";
+    activity::log_activity(activity::ActivityKind::Fetch, false, message);
+    if (f->rows != 0 && f->series.points.empty())
+      log::debug(d::kLogTarget,
+                 "fetched " + std::to_string(f->rows) + " rows for " + ticker +
+                     " but in-memory points are empty — likely Decimal→f64 conversion failure");
+    forget_missing();
+    unavailable_remove.push_back(id);
+    series = std::move(f->series);
+    if (f->history_start) {
+      auto marked =
+          data::repo::record_history_start(*ctx_.repo, core::SecurityId(id), unix_seconds(*f->history_start));
+      if (!marked)
+        log::warn(d::kLogTarget,
+                  "failed to persist history-start for " + ticker + ": " + marked.error().fmt());
+      history_start = f->history_start;
+    }
+  } else if (std::holds_alternative<NoRows>(outcome)) {
+    auto marked = data::repo::mark_quote_unavailable(*ctx_.repo, core::SecurityId(id));
+    if (!marked)
+      log::warn(d::kLogTarget,
+                "failed to persist unavailable marker for " + ticker + ": " + marked.error().fmt());
+    give_up();
+    unavailable_add.push_back(id);
+    message = "Yahoo Finance reports no history for " + ticker;
+    activity::log_activity(activity::ActivityKind::Fetch, false, message);
+  } else if (std::holds_alternative<Superseded>(outcome)) {
+    log::debug(d::kLogTarget, "superseded stale fetch for " + ticker);
+    message = "Skipped " + ticker + " (range changed)";
+    publish = false;
+  } else {
+    const std::string& error = std::get<Failed>(outcome).error;
+    failed = true;
+    publish = false;
+    message = "History fetch failed for " + ticker + ": " + error;
+    activity::log_activity(activity::ActivityKind::Fetch, true, message);
+    set_state([&](auto& map) {
+      uint8_t& count = map[id];
+      count = static_cast<uint8_t>(std::min<int>(count + 1, kHistoryGaveUp));
+    });
+    toast::push_throttled("history-fetch-fail:" + ticker, 60, toast::ToastKind::Error,
+                          "Couldn't load “" + ticker + "”", d::failure_toast_body(ticker, error));
+  }
+
+  // Marker changes and the history start go out with the request's end.
+  ctx_.mailbox.write([&](UiMailbox& m) {
+    for (auto& i : unavailable_add) m.history_unavailable_add.push_back(std::move(i));
+    for (auto& i : unavailable_remove) m.history_unavailable_remove.push_back(std::move(i));
+    if (history_start) m.history_start_updates.emplace_back(id, *history_start);
+    if (!quiet) {
+      m.activity_posts.push_back(ActivityUpdate{message, sequence,
+                                                failed ? activity::kFailed : activity::kSucceeded,
+                                                failed ? activity::kStateFailed : activity::kFinished});
+      m.history_loading_remove.push_back(id);
+    }
+  });
+  if (!quiet) ctx_.in_flight->fetch_sub(1, std::memory_order_relaxed);
+
+  if (publish) {
+    const auto key = security_series_key(id);
+    ctx_.mailbox.write([&](UiMailbox& m) {
+      m.series_points.push_back({key, std::move(series.points)});
+      m.series_bars.push_back({key, std::move(series.bars)});
+    });
+  }
+  return fetched_rows;
+}
+
+std::shared_ptr<HistoryWorker> start_history_worker(const data::RuntimeHandle& runtime,
+                                                    HistoryWorkerContext ctx) {
+  auto queue = ctx.queue;
+  auto worker = std::make_shared<HistoryWorker>(std::move(ctx));
+  queue->set_consumer([runtime, weak = std::weak_ptr<HistoryWorker>(worker)] {
+    runtime.spawn([weak] {
+      if (auto w = weak.lock()) w->run_pending();
+    });
+  });
+  return worker;
+}
+
+std::shared_ptr<HistoryWorker> start_bridge_workers(const data::RuntimeHandle& runtime,
+                                                    HistoryWorkerContext ctx,
+                                                    std::shared_ptr<data::yahoo::DailyBarSource> source) {
+  start_busy_ticker(runtime, ctx.in_flight, ctx.mailbox);
+  ctx.sync = make_history_sync(std::move(source), ctx.repo);
+  return start_history_worker(runtime, std::move(ctx));
+}
+
+}  // namespace vek::app::main

@@ -1,0 +1,99 @@
+#pragma once
+// The price-history worker: serves the history queue one request at a time, in arrival
+// order, for the life of the runtime. For each request it makes sure the security has a
+// row, skips the fetch when stored bars already reach the start or the same fetch ran
+// lately, fetches daily bars with a short retry, stores them, keeps the "unavailable" and
+// "history start" markers, and hands the series, a status line and activity lines to the
+// window through the mailbox.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/logic/main/history_queue.h"
+#include "app/logic/main/history_sync.h"
+#include "app/logic/main/mailbox_drain.h"
+#include "app/logic/main/ui_mailbox.h"
+#include "core/error.h"
+#include "data/clock.h"
+#include "data/repo/repository.h"
+#include "data/runtime.h"
+
+namespace vek::app::main {
+
+// history_state values: a forced repair was queued; no history or repeated failures.
+inline constexpr uint8_t kHistoryRepairQueued = 1;
+inline constexpr uint8_t kHistoryGaveUp = 3;
+using HistoryStateMap = Locked<std::map<std::string, uint8_t>>;
+
+struct HistoryWorkerContext {
+  std::shared_ptr<HistoryQueue> queue;
+  // Tells the background sync that bars were stored (one message, waiting for room).
+  std::function<void()> notify_background;
+  MailboxHandle mailbox;
+  std::shared_ptr<data::SqliteRepository> repo;
+  std::shared_ptr<std::atomic<uint32_t>> in_flight = std::make_shared<std::atomic<uint32_t>>(0);
+  std::shared_ptr<SharedIdSet> no_history = std::make_shared<SharedIdSet>();
+  std::shared_ptr<HistoryStateMap> history_state = std::make_shared<HistoryStateMap>();
+  std::shared_ptr<HistorySync> sync;
+  std::shared_ptr<const data::Clock> clock = data::SystemClock::shared();
+};
+
+// The series handed to the window, built from stored or fetched bars.
+struct HistorySeries {
+  state::DatedSeries points;
+  std::vector<state::SeriesBar> bars;
+};
+// Sorted by time; the value is the adjusted close when present; a bar with a number that
+// is not finite is left out of the bars.
+HistorySeries history_series(const std::vector<core::PriceBar>& rows);
+
+class HistoryWorker {
+ public:
+  explicit HistoryWorker(HistoryWorkerContext ctx) : ctx_(std::move(ctx)) {}
+  // Serves batches until the queue is empty.
+  void run_pending();
+  // Serves one batch: the notice, each request, the background message, the cleared notice.
+  void serve_batch(std::vector<HistoryRequest> batch);
+
+ private:
+  struct Covered {};
+  struct Recent {};
+  struct Fetched {
+    HistorySeries series;
+    uint64_t rows = 0;
+    std::optional<core::Instant> history_start;
+  };
+  struct Superseded {};
+  struct NoRows {};
+  struct Failed {
+    std::string error;  // its display text
+  };
+  using Outcome = std::variant<Covered, Recent, Fetched, Superseded, NoRows, Failed>;
+
+  bool serve(const HistoryRequest& request);  // true when bars were fetched and stored
+  Outcome history_step(const HistoryRequest& request);
+  void ensure_security(const HistoryRequest& request);
+
+  HistoryWorkerContext ctx_;
+  std::set<std::string> repaired_once_;
+};
+
+// Installs the worker as the queue's consumer: each pass runs as a job on the runtime.
+// The caller keeps the worker alive for as long as it should serve.
+std::shared_ptr<HistoryWorker> start_history_worker(const data::RuntimeHandle& runtime,
+                                                    HistoryWorkerContext ctx);
+
+// The UI bridge's first step: the busy ticker over the worker's in-flight count, then the
+// worker over a fresh fetch side built on the daily-bar source and the worker's database.
+std::shared_ptr<HistoryWorker> start_bridge_workers(const data::RuntimeHandle& runtime,
+                                                    HistoryWorkerContext ctx,
+                                                    std::shared_ptr<data::yahoo::DailyBarSource> source);
+
+}  // namespace vek::app::main

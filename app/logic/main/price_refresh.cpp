@@ -1,0 +1,28 @@
+#include "app/logic/main/price_refresh.h"
+
+#include "app/logic/toast/toast.h"
+
+namespace vek::app::main {
+
+void refresh_prices_now(const state::AppState& s, const BackgroundLinks& links) {
+  if (s.status.network_state.get_untracked() == kOffline) {
+    toast::push(toast::ToastKind::Warning, "You're offline",
+                "Can't refresh prices until your connection is back.");
+    return;
+  }
+  links.refresh_pending->store(true);
+  // A full queue means a request is already waiting; the wake is sent either way.
+  if (links.request_refresh) (void)links.request_refresh();
+  if (links.wake) (void)links.wake();
+}
+
+void apply_base_currency(const BackgroundLinks& links, core::Currency base) {
+  {
+    std::lock_guard lock(links.base_currency->mu);
+    links.base_currency->value = base;
+  }
+  if (links.request_fx) (void)links.request_fx(base);
+  if (links.wake) (void)links.wake();
+}
+
+}  // namespace vek::app::main

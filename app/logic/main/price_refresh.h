@@ -1,0 +1,33 @@
+#pragma once
+// The window's two requests to the background sync loop: refresh prices now (refused
+// while offline) and "the base currency changed". Both only send on the loop's small
+// queues and never wait: a full queue means the same request is already pending.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "app/logic/main/ui_mailbox.h"
+#include "app/logic/state/app_state.h"
+#include "core/currency.h"
+
+namespace vek::app::main {
+
+// The window's ends of the loop's inputs. Each send answers false when its queue is full
+// or closed.
+struct BackgroundLinks {
+  std::function<bool()> request_refresh;           // capacity 1
+  std::function<bool()> wake;                      // capacity 1
+  std::function<bool(core::Currency)> request_fx;  // capacity 4
+  std::shared_ptr<Locked<core::Currency>> base_currency = std::make_shared<Locked<core::Currency>>();
+  std::shared_ptr<std::atomic<bool>> refresh_pending = std::make_shared<std::atomic<bool>>(false);
+};
+
+// Offline: the "You're offline" toast and nothing else. Otherwise marks the refresh as
+// the user's (so its end raises "Prices updated"), asks for it, then wakes the loop.
+void refresh_prices_now(const state::AppState& s, const BackgroundLinks& links);
+
+// Stores the currency for the loop, asks for its exchange rates and wakes the loop.
+void apply_base_currency(const BackgroundLinks& links, core::Currency base);
+
+}  // namespace vek::app::main

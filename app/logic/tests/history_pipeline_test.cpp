@@ -1,0 +1,569 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+#include "app/logic/main/history_queue.h"
+#include "app/logic/main/history_sync.h"
+#include "app/logic/main/history_worker.h"
+#include "app/logic/main/price_refresh.h"
+#include "app/logic/main/snapshot_apply.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/tests/toast_fixture.h"
+#include "data/repo/prices.h"
+#include "data/repo/quotes.h"
+#include "data/repo/securities.h"
+#include "data/tests/store_fixture.h"
+#include "log/log.h"
+
+namespace vek::app::main {
+namespace {
+
+using namespace std::chrono_literals;
+using core::Instant;
+
+// A clock whose sleeps return at once, moving it to the time slept for: the worker's
+// waits show up as a timeline without a thread waiting.
+class SteppingClock final : public data::Clock {
+ public:
+  TimePoint now() const override {
+    std::lock_guard lock(mu_);
+    return now_;
+  }
+  std::chrono::system_clock::time_point wall() const override {
+    std::lock_guard lock(mu_);
+    return wall_start_ + (now_ - TimePoint{});
+  }
+  data::Wake sleep_until(TimePoint until, const data::CancelToken* = nullptr) const override {
+    std::lock_guard lock(mu_);
+    if (until > now_) now_ = until;
+    return data::Wake::Reached;
+  }
+  void advance(std::chrono::nanoseconds d) {
+    std::lock_guard lock(mu_);
+    now_ += d;
+  }
+
+ private:
+  mutable std::mutex mu_;
+  mutable TimePoint now_{};
+  std::chrono::system_clock::time_point wall_start_ = std::chrono::system_clock::time_point{} + 490000h;
+};
+
+Instant day(int n) { return Instant{} + std::chrono::hours(24 * (20000 + n)); }
+
+core::PriceBar bar(int n, int close) {
+  core::PriceBar b;
+  b.ts = day(n);
+  b.open = b.high = b.low = b.close = core::Decimal(close);
+  b.volume = 100;
+  b.source = "yahoo";
+  return b;
+}
+
+using Answer = vek::Result<std::vector<core::PriceBar>, core::CoreError>;
+
+struct FakeSource final : data::yahoo::DailyBarSource {
+  Answer fetch_daily_bars(std::string_view symbol, Instant, Instant) override {
+    const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(clock->now().time_since_epoch());
+    calls.push_back({std::string(symbol), at});
+    return answer(static_cast<int>(calls.size()));
+  }
+  std::shared_ptr<const data::Clock> clock;
+  std::function<Answer(int)> answer = [](int) { return std::vector<core::PriceBar>{}; };
+  std::vector<std::pair<std::string, std::chrono::milliseconds>> calls;
+};
+
+// ------------------------------------------------------------------------ the queue
+
+struct QueueFixture : ::testing::Test {
+  void SetUp() override {
+    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+    scope = reactive::Scope::root().child();
+    s = scope.run([] { return state::AppState::create_empty(); });
+    ctx.queue = std::make_shared<HistoryQueue>();
+    ctx.generation = std::make_shared<std::atomic<uint64_t>>(1);
+    ctx.unavailable_markers = std::make_shared<SharedIdSet>();
+    ctx.clock = clock;
+  }
+  void TearDown() override { scope.dispose(); }
+  std::vector<HistoryRequest> sent() { return ctx.queue->take_waiting_or_idle(); }
+
+  testing::TempHome home;
+  std::shared_ptr<data::ManualClock> clock =
+      std::make_shared<data::ManualClock>(std::chrono::system_clock::time_point{} + 490000h);
+  reactive::Scope scope;
+  state::AppState s;
+  HistoryEnqueueContext ctx;
+};
+
+TEST_F(QueueFixture, OrdinaryRequestsWithinTwoHundredMillisecondsAreSentOnce) {
+  const HistoryItems aapl = {{"AAPL", "AAPL"}};
+  struct Case {
+    std::chrono::milliseconds gap;
+    size_t sent;
+  };
+  for (const Case c : {Case{100ms, 1}, Case{199ms, 1}, Case{200ms, 2}, Case{250ms, 2}}) {
+    SCOPED_TRACE(c.gap.count());
+    clock->advance(1s);  // past every earlier key
+    enqueue_history_fetch(ctx, s, aapl, day(0), day(10));
+    clock->advance(c.gap);
+    enqueue_history_fetch(ctx, s, aapl, day(0), day(10));
+    EXPECT_EQ(sent().size(), c.sent);
+  }
+  clock->advance(1s);
+  enqueue_history_fetch(ctx, s, {{"AAPL", "AAPL"}, {"AAPL", "AAPL"}}, day(0), day(10));
+  EXPECT_EQ(sent().size(), 1u) << "the same item twice in one call";
+  enqueue_history_fetch(ctx, s, aapl, day(0), day(10) + 1s);
+  EXPECT_EQ(sent().size(), 1u) << "a window a second longer is another key";
+}
+
+TEST_F(QueueFixture, RequestsCarryTheGenerationAndTheKnownHistoryStart) {
+  s.history.first_dates.set(std::make_shared<const std::map<std::string, Instant>>(
+      std::map<std::string, Instant>{{"OLD", Instant{}}}));
+  ctx.generation->store(7);
+  enqueue_history_fetch(ctx, s, {{"OLD", "OLD"}, {"NEW", "NEW"}}, day(0), day(10));
+  enqueue_stale_history_refresh(ctx, {{"OLD", "OLD"}}, day(0), day(10));
+  auto requests = sent();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].history_start_hint, Instant{}) << "a start of 0 is 1970-01-01";
+  EXPECT_EQ(requests[1].history_start_hint, std::nullopt);
+  EXPECT_EQ(requests[0].generation, ctx.generation);
+  EXPECT_EQ(requests[0].generation_at_enqueue, 7u);
+  EXPECT_FALSE(requests[0].is_refresh);
+  EXPECT_EQ(requests[2].generation, nullptr);
+  EXPECT_EQ(requests[2].history_start_hint, std::nullopt);
+  EXPECT_TRUE(requests[2].is_refresh);
+  EXPECT_EQ(requests[2].mode, kModeOrdinary);
+}
+
+TEST_F(QueueFixture, AFullQueueDropsWithAWarningAndLaterItemsAreStillTried) {
+  for (int i = 0; i < 63; ++i)
+    enqueue_stale_history_refresh(ctx, {{"S" + std::to_string(i), "S"}}, day(0), day(1));
+  vek::log::Capture log;
+  enqueue_history_fetch(ctx, s, {{"A", "A"}, {"B", "B"}, {"C", "C"}}, day(0), day(1));
+  EXPECT_EQ(ctx.queue->waiting(), 64u);
+  EXPECT_EQ(log.count("history fetch queue full or closed"), 2u);
+  enqueue_stale_history_refresh(ctx, {{"D", "D"}}, day(0), day(1));
+  enqueue_forced_history_fetch(ctx, s, {{"E", "E"}});
+  EXPECT_EQ(log.count("stale-history refresh queue full or closed"), 1u);
+  EXPECT_EQ(log.count("forced history fetch queue full or closed"), 1u);
+  for (const auto& r : log.records()) {
+    if (r.message.find("queue full or closed") != std::string::npos) {
+      EXPECT_EQ(r.fields, (std::vector<std::pair<std::string, std::string>>{{"error", "full"}}));
+    }
+  }
+  // A dropped ordinary request still counts for de-duplication.
+  sent();
+  enqueue_history_fetch(ctx, s, {{"B", "B"}}, day(0), day(1));
+  EXPECT_EQ(ctx.queue->waiting(), 0u);
+}
+
+TEST_F(QueueFixture, AForcedFetchForgetsTheMarkersAndAsksForTheLastEighteenHundredFiftyFiveDays) {
+  s.history.unavailable.set({"A", "B", "Z"});
+  ctx.unavailable_markers->value = {"A", "Z"};
+  enqueue_forced_history_fetch(ctx, s, {});
+  EXPECT_EQ(ctx.queue->waiting(), 0u);
+  EXPECT_EQ(s.history.unavailable.get_untracked().size(), 3u);
+
+  for (int i = 0; i < 64; ++i) enqueue_stale_history_refresh(ctx, {{"S", "S"}}, day(0), day(1));
+  enqueue_forced_history_fetch(ctx, s, {{"A", "A"}, {"B", "B"}});
+  EXPECT_EQ(s.history.unavailable.get_untracked(), (std::set<std::string>{"Z"}))
+      << "even when the queue is full";
+  EXPECT_EQ(ctx.unavailable_markers->value, (std::set<std::string>{"Z"}));
+
+  sent();
+  enqueue_forced_history_fetch(ctx, s, {{"A", "A"}});
+  auto requests = sent();
+  ASSERT_EQ(requests.size(), 1u);
+  const Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(clock->wall());
+  EXPECT_EQ(requests[0].to, now);
+  EXPECT_EQ(requests[0].to - requests[0].from, std::chrono::seconds(160272000));
+  EXPECT_TRUE(requests[0].forced());
+  EXPECT_TRUE(requests[0].is_refresh);
+  EXPECT_EQ(requests[0].generation, nullptr);
+}
+
+// ------------------------------------------------------------------------ the worker
+
+struct WorkerFixture : data::store_testing::StoreFixture {
+  void SetUp() override {
+    StoreFixture::SetUp();
+    shared_repo = std::shared_ptr<data::SqliteRepository>(repo.get(), [](auto*) {});
+    source->clock = clock;
+    ctx.queue = std::make_shared<HistoryQueue>();
+    ctx.repo = shared_repo;
+    ctx.clock = clock;
+    ctx.sync = make_history_sync(source, shared_repo);
+    ctx.notify_background = [this] { ++background_notices; };
+    worker = std::make_unique<HistoryWorker>(ctx);
+    testing::drain_toasts();
+  }
+
+  HistoryRequest request(std::string ticker, bool refresh = false) {
+    return {ticker, ticker, nullptr, 0, day(0), day(30), std::nullopt, refresh, kModeOrdinary};
+  }
+  // Sends and serves until the queue is empty.
+  void serve(std::vector<HistoryRequest> requests) {
+    for (auto& r : requests) ASSERT_TRUE(ctx.queue->try_send(std::move(r)));
+    worker->run_pending();
+  }
+  UiMailbox taken() {
+    std::lock_guard lock(ctx.mailbox.ui->mu);
+    UiMailbox out = std::move(ctx.mailbox.ui->value);
+    ctx.mailbox.ui->value = UiMailbox{};
+    return out;
+  }
+  // Messages of the activity updates, in order.
+  static std::vector<std::string> update_messages(const UiMailbox& m) {
+    std::vector<std::string> out;
+    for (const auto& p : m.activity_posts)
+      if (const auto* u = std::get_if<ActivityUpdate>(&p)) out.push_back(u->message.value_or(""));
+    return out;
+  }
+  void add_security(const std::string& id) {
+    core::Security security;
+    security.id = core::SecurityId(id);
+    security.ticker = id;
+    security.name = id;
+    auto added = data::repo::upsert_security(*repo, security);
+    ASSERT_TRUE(added.ok()) << added.error().fmt();
+  }
+  size_t stored_rows(const std::string& id) {
+    return query("SELECT ts FROM prices WHERE security_id = ?", {data::sql::Value(id)}).size();
+  }
+
+  std::shared_ptr<SteppingClock> clock = std::make_shared<SteppingClock>();
+  std::shared_ptr<FakeSource> source = std::make_shared<FakeSource>();
+  std::shared_ptr<data::SqliteRepository> shared_repo;
+  HistoryWorkerContext ctx;
+  std::unique_ptr<HistoryWorker> worker;
+  int background_notices = 0;
+};
+
+TEST_F(WorkerFixture, TransientAnswersAreRetriedAfterThreeHundredAndEightHundredMilliseconds) {
+  source->answer = [](int call) -> Answer {
+    if (call == 1) return Err(core::CoreError::network("connection reset"));
+    if (call == 2) return std::vector<core::PriceBar>{};
+    return std::vector<core::PriceBar>{bar(1, 10), bar(2, 11)};
+  };
+  vek::log::Capture log;
+  serve({request("AAPL")});
+  ASSERT_EQ(source->calls.size(), 3u);
+  EXPECT_EQ(source->calls[0].second, 0ms);
+  EXPECT_EQ(source->calls[1].second, 300ms);
+  EXPECT_EQ(source->calls[2].second, 1100ms);
+  EXPECT_EQ(log.count("transient empty/error from price-history source, retrying"), 2u);
+  EXPECT_EQ(stored_rows("AAPL"), 2u);
+  EXPECT_EQ(background_notices, 1);
+  auto m = taken();
+  EXPECT_EQ(update_messages(m),
+            std::vector<std::string>{"Fetched 2 price points for AAPL (2024-10-04 → 2024-11-03)"});
+
+  // Another kind of error is not retried.
+  source->calls.clear();
+  source->answer = [](int) -> Answer {
+    return Err(core::CoreError::invalid_input("symbol may be delisted"));
+  };
+  serve({request("MSFT")});
+  EXPECT_EQ(source->calls.size(), 1u);
+}
+
+TEST_F(WorkerFixture, ThreeEmptyAnswersMarkTheSecurityUnavailable) {
+  vek::log::Capture log;
+  serve({request("GONE")});
+  EXPECT_EQ(source->calls.size(), 3u);
+  EXPECT_EQ(log.count("price-history source returned no rows after retries"), 1u);
+  auto m = taken();
+  EXPECT_EQ(update_messages(m), std::vector<std::string>{"Yahoo Finance reports no history for GONE"});
+  EXPECT_EQ(m.history_unavailable_add, std::vector<std::string>{"GONE"});
+  ASSERT_EQ(m.series_points.size(), 1u) << "empty series are published all the same";
+  EXPECT_TRUE(m.series_points[0].points.empty());
+  auto ids = data::repo::load_unavailable_ids(*repo);
+  ASSERT_TRUE(ids.ok());
+  EXPECT_TRUE(ids.value().contains("GONE"));
+  EXPECT_EQ(ctx.history_state->value.at("GONE"), kHistoryGaveUp);
+  EXPECT_TRUE(ctx.no_history->value.contains("GONE"));
+
+  // Now quiet: no activity entry, no loading change, no count in flight.
+  serve({request("GONE")});
+  auto quiet = taken();
+  EXPECT_TRUE(quiet.activity_posts.empty());
+  EXPECT_TRUE(quiet.history_loading_add.empty());
+  EXPECT_EQ(ctx.in_flight->load(), 0u);
+}
+
+TEST_F(WorkerFixture, ARaisedGenerationDropsTheFetchedBars) {
+  auto generation = std::make_shared<std::atomic<uint64_t>>(4);
+  source->answer = [&](int) -> Answer {
+    generation->fetch_add(1);  // the pane's range changed while the fetch ran
+    return std::vector<core::PriceBar>{bar(1, 10)};
+  };
+  HistoryRequest r = request("AAPL");
+  r.generation = generation;
+  r.generation_at_enqueue = 4;
+  serve({r});
+  EXPECT_EQ(stored_rows("AAPL"), 0u);
+  auto m = taken();
+  EXPECT_EQ(update_messages(m), std::vector<std::string>{"Skipped AAPL (range changed)"});
+  EXPECT_TRUE(m.series_points.empty());
+  EXPECT_EQ(background_notices, 0);
+}
+
+TEST_F(WorkerFixture, EmptyStoredHistoryGetsOneForcedRepairThenGivesUp) {
+  // Fetched a moment ago, yet nothing stored: the chart load finds nothing to show.
+  mark_fetched(*ctx.sync->recent, "EMPTY", day(0), *clock);
+  serve({request("EMPTY")});
+  auto m = taken();
+  EXPECT_EQ(update_messages(m), (std::vector<std::string>{"Retrying EMPTY with a forced refresh…",
+                                                          "Yahoo Finance reports no history for EMPTY"}));
+  EXPECT_EQ(ctx.history_state->value.at("EMPTY"), kHistoryGaveUp);
+  EXPECT_TRUE(ctx.no_history->value.contains("EMPTY"));
+  ASSERT_EQ(m.series_points.size(), 1u) << "nothing published while the repair is queued";
+
+  // A refresh request never schedules a repair.
+  mark_fetched(*ctx.sync->recent, "STALE", day(0), *clock);
+  serve({request("STALE", true)});
+  EXPECT_EQ(update_messages(taken()), std::vector<std::string>{"No history available for STALE"});
+  EXPECT_EQ(source->calls.size(), 3u) << "only the repair of EMPTY fetched";
+}
+
+TEST_F(WorkerFixture, CoveredHistoryIsReadFromTheStoreAndABatchSharesOneNotice) {
+  std::vector<core::PriceBar> stored = {bar(-5, 9), bar(1, 10)};
+  for (auto& b : stored) b.security_id = core::SecurityId("HELD");
+  add_security("HELD");
+  auto written = data::repo::store_bars(*repo, stored);
+  ASSERT_TRUE(written.ok()) << written.error().fmt();
+  serve({request("HELD"), request("HELD"), request("HELD")});
+  EXPECT_TRUE(source->calls.empty());
+  auto m = taken();
+  EXPECT_EQ(update_messages(m), std::vector<std::string>(3, "Loaded cached history for HELD"));
+  auto notice = m.history_notice.take();
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ(*notice, std::nullopt) << "cleared after the batch";
+  ASSERT_FALSE(m.series_points.empty());
+  EXPECT_EQ(m.series_points[0].key, security_series_key("HELD"));
+  EXPECT_EQ(m.series_points[0].points.size(), 2u);
+  EXPECT_LT(m.series_points[0].points[0].time, m.series_points[0].points[1].time);
+}
+
+TEST_F(WorkerFixture, TheBatchNoticeNamesOneTickerOrCountsTheRequests) {
+  std::vector<std::string> notices;
+  ASSERT_TRUE(ctx.queue->try_send(request("AAPL")));
+  struct Seen final : platform::UiWaker {
+    std::function<void()> f;
+    void wake() override { f(); }
+  };
+  auto waker = std::make_shared<Seen>();
+  HistoryWorkerContext c = ctx;
+  c.mailbox.waker = waker;
+  waker->f = [&] {
+    // Called after each write, outside the lock.
+    std::lock_guard lock(c.mailbox.ui->mu);
+    if (auto n = c.mailbox.ui->value.history_notice.take()) notices.push_back(n->value_or("(none)"));
+  };
+  HistoryWorker w(c);
+  w.run_pending();
+  for (const char* t : {"A", "B", "C"}) ASSERT_TRUE(c.queue->try_send(request(t)));
+  w.run_pending();
+  EXPECT_EQ(notices, (std::vector<std::string>{"Fetching AAPL history", "(none)",
+                                               "Fetching history (3 securities)", "(none)"}));
+}
+
+TEST_F(WorkerFixture, AFailureToastsOncePerMinuteAndSaysWhenTheSymbolMayBeDelisted) {
+  source->answer = [](int) -> Answer { return Err(core::CoreError::invalid_input("HTTP 404 Not Found")); };
+  serve({request("DEAD")});
+  serve({request("DEAD")});
+  auto toasts = testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, "Couldn't load “DEAD”");
+  EXPECT_EQ(toasts[0].body, "DEAD may be delisted or unavailable on Yahoo Finance.");
+  auto m = taken();
+  EXPECT_EQ(update_messages(m),
+            std::vector<std::string>(2, "History fetch failed for DEAD: HTTP 404 Not Found"));
+  EXPECT_EQ(ctx.history_state->value.at("DEAD"), 2);
+
+  source->answer = [](int) -> Answer { return Err(core::CoreError::invalid_input("bad answer")); };
+  serve({request("ODD")});
+  toasts = testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].body, "Couldn't load history: bad answer");
+}
+
+TEST_F(WorkerFixture, AHistoryStartIsRecordedOnlyWhenTheFirstBarIsAWeekLate) {
+  struct Case {
+    const char* ticker;
+    int first_day;
+    bool marker;
+  };
+  for (const Case c : {Case{"LATE", 10, true}, Case{"SOON", 5, false}}) {
+    SCOPED_TRACE(c.ticker);
+    source->answer = [&](int) -> Answer { return std::vector<core::PriceBar>{bar(c.first_day, 10)}; };
+    serve({request(c.ticker)});
+    auto m = taken();
+    auto starts = data::repo::load_history_start_map(*repo);
+    ASSERT_TRUE(starts.ok());
+    EXPECT_EQ(starts.value().contains(c.ticker), c.marker);
+    EXPECT_EQ(m.history_start_updates.size(), c.marker ? 1u : 0u);
+    if (c.marker) {
+      EXPECT_EQ(starts.value().at(c.ticker), unix_seconds(day(c.first_day)));
+    }
+  }
+}
+
+// ------------------------------------------------------------------------ end to end
+
+// Lets a test wait for a condition that the mailbox's writers make true.
+class NotifyingWaker final : public platform::UiWaker {
+ public:
+  void wake() override {
+    {
+      std::lock_guard lock(mu_);
+      ++wakes_;
+    }
+    cv_.notify_all();
+  }
+  template <class P>
+  bool wait_until(P done) {
+    std::unique_lock lock(mu_);
+    return cv_.wait_for(lock, 30s, [&] { return done(); });
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  int wakes_ = 0;
+};
+
+// The notice slot holds "no text": the batch has ended.
+bool notice_cleared(UiMailbox& m) {
+  auto notice = m.history_notice.take();
+  if (!notice) return false;
+  const bool cleared = !notice->has_value();
+  m.history_notice.put(std::move(*notice));
+  return cleared;
+}
+
+TEST_F(WorkerFixture, AChartRequestFlowsFromTheEnqueueClosureIntoTheMailbox) {
+  source->answer = [](int) -> Answer {
+    return std::vector<core::PriceBar>{bar(1, 10), bar(2, 12), bar(3, 11)};
+  };
+  testing::TempHome home;
+  home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+  auto scope = reactive::Scope::root().child();
+  auto s = scope.run([] { return state::AppState::create_empty(); });
+
+  auto rt = data::Runtime::create({1, clock, nullptr});
+  ASSERT_TRUE(rt.ok());
+  auto waker = std::make_shared<NotifyingWaker>();
+  ctx.mailbox.waker = waker;
+  auto live = start_history_worker((*rt)->handle(), ctx);
+  HistoryEnqueueContext q;
+  q.queue = ctx.queue;
+  q.generation = std::make_shared<std::atomic<uint64_t>>(1);
+  q.clock = clock;
+  auto enqueue = make_history_enqueue(q, s);
+  const uint64_t generation_before = repo->price_generation();
+
+  enqueue.fetch({{"AAPL", "AAPL"}}, day(0), day(30));
+  // The batch's last write clears the notice, after the series went out.
+  ASSERT_TRUE(waker->wait_until([&] {
+    std::lock_guard lock(ctx.mailbox.ui->mu);
+    auto& m = ctx.mailbox.ui->value;
+    return !m.series_points.empty() && !m.history_loading_remove.empty() && ctx.queue->waiting() == 0 &&
+           ctx.in_flight->load() == 0 && notice_cleared(m);
+  }));
+  (*rt)->shutdown();
+  auto m = taken();
+  ASSERT_EQ(m.series_points.size(), 1u);
+  EXPECT_EQ(m.series_points[0].points.size(), 3u);
+  EXPECT_EQ(m.series_bars[0].bars.size(), 3u);
+  EXPECT_EQ(m.history_loading_add, std::vector<std::string>{"AAPL"});
+  EXPECT_EQ(stored_rows("AAPL"), 3u);
+  EXPECT_EQ(source->calls.size(), 1u);
+  EXPECT_EQ(repo->price_generation(), generation_before + 1);
+  auto security = data::repo::get_security(*repo, core::SecurityId("AAPL"));
+  ASSERT_TRUE(security.ok() && security.value());
+  EXPECT_EQ(security.value()->kind, core::SecurityKind::ChartOnly);
+  scope.dispose();
+}
+
+// ------------------------------------------------------------------------ memo, refresh, base currency
+
+TEST(HistoryFetchMemo, ASecondRecordReplacesTheFirstAndCaseMatters) {
+  data::ManualClock clock(std::chrono::system_clock::time_point{} + 490000h);
+  HistoryFetchMemo memo;
+  mark_fetched(memo, "AAPL", day(10), clock);
+  clock.advance(5s);
+  mark_fetched(memo, "AAPL", day(20), clock);
+  mark_fetched(memo, "aapl", day(1), clock);
+  ASSERT_EQ(memo.value.size(), 2u);
+  EXPECT_EQ(memo.value.at("AAPL").window_start, day(20));
+  EXPECT_EQ(memo.value.at("AAPL").fetched_at,
+            std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall()));
+}
+
+TEST_F(WorkerFixture, TheStoreCallbackWritesNothingUntilItsTaskRuns) {
+  auto b = bar(1, 10);
+  b.security_id = core::SecurityId("AAPL");
+  add_security("AAPL");
+  auto task = store_bars_callback(shared_repo)({b});
+  EXPECT_EQ(stored_rows("AAPL"), 0u);
+  auto written = task();
+  ASSERT_TRUE(written.ok()) << written.error().fmt();
+  EXPECT_EQ(written.value(), 1u);
+  EXPECT_EQ(stored_rows("AAPL"), 1u);
+}
+
+struct RefreshFixture : QueueFixture {
+  void SetUp() override {
+    QueueFixture::SetUp();
+    links.request_refresh = [this] {
+      sends.push_back("refresh");
+      return refresh_room-- > 0;
+    };
+    links.wake = [this] {
+      sends.push_back("wake");
+      return true;
+    };
+    links.request_fx = [this](core::Currency c) {
+      sends.push_back("fx " + std::string(core::code(c)));
+      return true;
+    };
+    testing::drain_toasts();
+  }
+  BackgroundLinks links;
+  std::vector<std::string> sends;
+  int refresh_room = 1;
+};
+
+TEST_F(RefreshFixture, OfflineRefusesWithAToastAndOtherwiseAsksBeforeWaking) {
+  s.status.network_state.set(kOffline);
+  refresh_prices_now(s, links);
+  EXPECT_TRUE(sends.empty());
+  EXPECT_FALSE(links.refresh_pending->load());
+  auto toasts = testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, "You're offline");
+  EXPECT_EQ(toasts[0].body, "Can't refresh prices until your connection is back.");
+
+  for (uint8_t state : {kOnlineUnknown, kOnline}) {
+    s.status.network_state.set(state);
+    refresh_prices_now(s, links);
+  }
+  EXPECT_EQ(sends, (std::vector<std::string>{"refresh", "wake", "refresh", "wake"}))
+      << "a full refresh queue still wakes the loop";
+  EXPECT_TRUE(links.refresh_pending->load());
+  EXPECT_TRUE(testing::drain_toasts().empty());
+}
+
+TEST_F(RefreshFixture, ABaseCurrencyChangeIsStoredThenAskedForThenWakes) {
+  apply_base_currency(links, core::Currency::EUR);
+  EXPECT_EQ(links.base_currency->value, core::Currency::EUR);
+  EXPECT_EQ(sends, (std::vector<std::string>{"fx EUR", "wake"}));
+}
+
+}  // namespace
+}  // namespace vek::app::main
