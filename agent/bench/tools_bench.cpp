@@ -1,8 +1,9 @@
 // The stored-data tool bodies end to end, as an agent meets them: one session straight on
-// the agent socket of a server over the generated M portfolio (20,000 transactions) with
-// 1,000 audit rows, the fundamentals of a real SEC company-facts answer under SNOW with
-// 5,000 daily bars, and 2,000 filings under FILE; read_portfolio and research on. Each
-// call is timed from writing its line to reading its answer; p50 and p99 are reported.
+// the agent socket of a server over a generated portfolio; read_portfolio and research on.
+// The ledger and research tools run over the M portfolio (20,000 transactions) with 1,000
+// audit rows, the fundamentals of a real SEC company-facts answer under SNOW with 5,000
+// daily bars, and 2,000 filings under FILE; the portfolio tools over 10,000 transactions.
+// Each call is timed from writing its line to reading its answer; p50 and p99 are reported.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,70 +111,90 @@ struct Server {
   int next_id = 10;
 };
 
-Server& server() {
-  static Server* s = [] {
-    auto* out = new Server;
-    const auto p = vek::bench::generate(vek::bench::Size::M);
-    auto db = vek::bench::TempDatabase::open();
-    if (!db) std::abort();
-    if (auto written = vek::bench::write_portfolio((*db)->repo(), p); !written) {
-      std::fprintf(stderr, "%s\n", written.error().c_str());
-      std::abort();
-    }
-    for (auto added :
-         {add_audit_rows((*db)->repo(), p),
-          vek::agent::harness::seed_company_facts(
-              (*db)->repo(),
-              std::filesystem::path(VEK_AGENT_TEST_DATA_DIR) / "sec/companyfacts-CIK0001640147.json", "SNOW",
-              1640147, vek::core::now_utc()),
-          add_older_bars((*db)->repo(), 5000), add_filings((*db)->repo(), 2000)}) {
-      if (!added) {
-        std::fprintf(stderr, "%s\n", added.error().c_str());
-        std::abort();
-      }
-    }
-    out->db = std::move(*db);
-    const auto folder = out->db->folder();
-    std::filesystem::create_directory(folder / "agent");
-    std::filesystem::permissions(folder / "agent", std::filesystem::perms::owner_all);
+using Extras = std::function<vek::Result<vek::Unit, std::string>(vek::data::SqliteRepository&,
+                                                                 const vek::bench::Portfolio&)>;
 
-    auto [tx, rx] = vek::agent::AgentAccess::make(false);
-    out->access.emplace(std::move(tx));
-    vek::agent::CapabilitySet on;
-    on.set(vek::agent::Capability::ReadPortfolio, true);
-    on.set(vek::agent::Capability::Research, true);
-    auto [caps_tx, caps_rx] = vek::agent::AgentCapabilities::make(on);
-    out->caps.emplace(std::move(caps_tx));
-    vek::agent::bridge::SupervisorInputs in;
-    in.runtime = out->runtime->handle();
-    const auto socket_path = folder / "agent" / "agent.sock";
-    in.socket_path = socket_path;
-    in.database_path = folder / "vek.db";
-    in.benchmark_symbol = "SPY";
-    in.slot = out->slot;
-    in.presence = out->presence;
-    in.activity = std::make_shared<vek::agent::ActivityLog>();
-    in.settings = std::make_shared<vek::agent::AgentSettings>(caps_rx);
-    in.build_router = [](const std::shared_ptr<const vek::agent::AgentContext>& context) {
-      return vek::agent::tools::build_tool_router(context);
-    };
-    out->supervisor = vek::agent::bridge::start_agent_server(std::move(rx), std::move(in));
-    out->access->send(true);
-    if (!out->presence->wait_for([](const auto& pr) { return pr.listening; }, std::chrono::seconds(30)))
-      std::abort();
-    out->client = vek::agent::testing::connect_to(socket_path);
-    if (!out->client || !out->client->send(vek::agent::testing::initialize_line()) ||
-        !out->client->read_line() ||
-        !out->client->send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"))
-      std::abort();
-    return out;
-  }();
+// A server over the portfolio written into a fresh vek.db, with `extras` added, and one
+// initialized session on its socket.
+Server* start_server(const vek::bench::Portfolio& p, const Extras& extras) {
+  auto* out = new Server;
+  auto db = vek::bench::TempDatabase::open();
+  if (!db) std::abort();
+  if (auto written = vek::bench::write_portfolio((*db)->repo(), p); !written) {
+    std::fprintf(stderr, "%s\n", written.error().c_str());
+    std::abort();
+  }
+  if (auto added = extras((*db)->repo(), p); !added) {
+    std::fprintf(stderr, "%s\n", added.error().c_str());
+    std::abort();
+  }
+  out->db = std::move(*db);
+  const auto folder = out->db->folder();
+  std::filesystem::create_directory(folder / "agent");
+  std::filesystem::permissions(folder / "agent", std::filesystem::perms::owner_all);
+
+  auto [tx, rx] = vek::agent::AgentAccess::make(false);
+  out->access.emplace(std::move(tx));
+  vek::agent::CapabilitySet on;
+  on.set(vek::agent::Capability::ReadPortfolio, true);
+  on.set(vek::agent::Capability::Research, true);
+  auto [caps_tx, caps_rx] = vek::agent::AgentCapabilities::make(on);
+  out->caps.emplace(std::move(caps_tx));
+  vek::agent::bridge::SupervisorInputs in;
+  in.runtime = out->runtime->handle();
+  const auto socket_path = folder / "agent" / "agent.sock";
+  in.socket_path = socket_path;
+  in.database_path = folder / "vek.db";
+  in.benchmark_symbol = "SPY";
+  in.slot = out->slot;
+  in.presence = out->presence;
+  in.activity = std::make_shared<vek::agent::ActivityLog>();
+  in.settings = std::make_shared<vek::agent::AgentSettings>(caps_rx);
+  in.build_router = [](const std::shared_ptr<const vek::agent::AgentContext>& context) {
+    return vek::agent::tools::build_tool_router(context);
+  };
+  out->supervisor = vek::agent::bridge::start_agent_server(std::move(rx), std::move(in));
+  out->access->send(true);
+  if (!out->presence->wait_for([](const auto& pr) { return pr.listening; }, std::chrono::seconds(30)))
+    std::abort();
+  out->client = vek::agent::testing::connect_to(socket_path);
+  if (!out->client || !out->client->send(vek::agent::testing::initialize_line()) ||
+      !out->client->read_line() ||
+      !out->client->send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"))
+    std::abort();
+  return out;
+}
+
+// The M portfolio (20,000 transactions) with audit rows, SNOW's fundamentals and 5,000
+// bars, and 2,000 filings under FILE.
+Server& server() {
+  static Server* s = start_server(
+      vek::bench::generate(vek::bench::Size::M),
+      [](vek::data::SqliteRepository& repo,
+         const vek::bench::Portfolio& p) -> vek::Result<vek::Unit, std::string> {
+        VEK_TRY(add_audit_rows(repo, p));
+        VEK_TRY(vek::agent::harness::seed_company_facts(
+            repo, std::filesystem::path(VEK_AGENT_TEST_DATA_DIR) / "sec/companyfacts-CIK0001640147.json",
+            "SNOW", 1640147, vek::core::now_utc()));
+        VEK_TRY(add_older_bars(repo, 5000));
+        return add_filings(repo, 2000);
+      });
   return *s;
 }
 
-// One tools/call per iteration; a refused call or an error result ends the run.
-void timed_call(benchmark::State& state, const std::string& tool, const std::string& arguments) {
-  Server& s = server();
+// 10 accounts, 200 securities, 10,000 transactions over five years of bars.
+Server& book_server() {
+  static Server* s = start_server(vek::bench::generate(vek::bench::Shape{10, 200, 10'000, 5}),
+                                  [](vek::data::SqliteRepository&, const vek::bench::Portfolio&) {
+                                    return vek::Result<vek::Unit, std::string>(vek::Unit{});
+                                  });
+  return *s;
+}
+
+// One tools/call per iteration; a refused call, an error result or a failed section ends
+// the run.
+void timed_call(benchmark::State& state, const std::string& tool, const std::string& arguments,
+                Server& s = server()) {
   std::vector<double> ms;
   size_t bytes = 0;
   for (auto _ : state) {
@@ -183,8 +205,10 @@ void timed_call(benchmark::State& state, const std::string& tool, const std::str
     if (!s.client->send(line)) std::abort();
     auto answer = s.client->read_line(std::chrono::seconds(60));
     const double took = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    // A failed section would measure its early return.
     if (!answer || answer->find(R"("isError":true)") != std::string::npos ||
-        answer->find(R"("error":)") != std::string::npos) {
+        answer->find(R"("error":)") != std::string::npos ||
+        answer->find(R"("status":"error")") != std::string::npos) {
       std::fprintf(stderr, "%s: %s\n", tool.c_str(), answer ? answer->substr(0, 300).c_str() : "no answer");
       std::abort();
     }
@@ -216,6 +240,19 @@ void BM_GetFinancialsAllViews(benchmark::State& state) {
              R"({"ticker":"SNOW","freq":"quarterly","view":["statements","growth","margins","multiples"]})");
 }
 BENCHMARK(BM_GetFinancialsAllViews)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+void BM_GetPortfolioEverything(benchmark::State& state) {
+  timed_call(state, "get_portfolio",
+             R"({"include":["summary","accounts","tags"],"include_tag_members":true,)"
+             R"("allocation":["security","account","asset_class","sector","region"]})",
+             book_server());
+}
+BENCHMARK(BM_GetPortfolioEverything)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+void BM_ListHoldingsWithLots(benchmark::State& state) {
+  timed_call(state, "list_holdings", R"({"include_lots":true})", book_server());
+}
+BENCHMARK(BM_ListHoldingsWithLots)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 // Every page of 50 from the newest filing to the oldest: 40 calls per iteration.
 void BM_ListFilingsPagingThrough2000(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // The tag record of the portfolio, company and tag tools, made from a stored tag the
 // same way wherever a tag is answered.
 
+#include <array>
 #include <map>
 #include <optional>
 #include <span>
@@ -11,15 +12,20 @@
 
 #include "agent/json_value.h"
 #include "agent/readonly/reference.h"
+#include "agent/tools/record.h"
 #include "core/json.h"
 #include "core/records.h"
 
 namespace vek::agent::dto {
 
+// The colour keys, in the palette's order.
+inline constexpr std::array<std::string_view, 8> kTagColorWords = {"red",  "orange", "yellow", "green",
+                                                                   "teal", "blue",   "purple", "pink"};
+
 struct TagDto {
   std::string id;
   std::string name;
-  std::optional<std::string> color;  // the colour key; none for the automatic colour
+  std::optional<record::OneOf<kTagColorWords>> color;  // none for the automatic colour
   std::optional<std::string> description;
   bool pinned = false;
   // None unless the answering tool reports members; then every member, maybe none.
@@ -34,6 +40,18 @@ struct TagDto {
                                           const std::map<std::string, vek::core::Tag>& tags_by_id);
 
   friend bool operator==(const TagDto&, const TagDto&) = default;
+
+  static constexpr record::RecordInfo kRecord{"TagDto", "vek_agent::dto::TagDto",
+                                              "Tag data transfer object."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("id", s.id);
+    v.field("name", s.name);
+    v.field("color", s.color);
+    v.field("description", s.description);
+    v.field("pinned", s.pinned);
+    v.field("members", s.members);
+  }
 };
 
 // Compact, every key present in field order, absent values as null.

@@ -8,9 +8,12 @@
 #include "agent/tools/audit_log.h"
 #include "agent/tools/filings.h"
 #include "agent/tools/financials.h"
+#include "agent/tools/holdings.h"
 #include "agent/tools/params.h"
+#include "agent/tools/portfolio.h"
 #include "agent/tools/schema.h"
 #include "agent/tools/transactions.h"
+#include "data/config/config_store.h"
 #include "log/log.h"
 
 namespace vek::agent::tools {
@@ -93,6 +96,21 @@ void stored_read(SessionTools& session, const ToolRecord& tool, JsonValue argume
                           std::move(reply), session.options);
 }
 
+vek::core::Instant wall_now(const AgentContext& c) {
+  const auto now = c.clock ? c.clock->wall() : std::chrono::system_clock::now();
+  return std::chrono::time_point_cast<std::chrono::nanoseconds>(now);
+}
+
+PortfolioSource portfolio_source(const AgentContext& c) {
+  return {c.read_only, vek::data::config::config_folder(), [&c] { return wall_now(c); }};
+}
+
+AgentResult<dto::PortfolioDto> get_portfolio_call(const AgentContext& c, const GetPortfolioParams& p) {
+  return get_portfolio_body(portfolio_source(c), p);
+}
+AgentResult<dto::HoldingListDto> list_holdings_call(const AgentContext& c, const ListHoldingsParams& p) {
+  return list_holdings_body(portfolio_source(c), p);
+}
 AgentResult<dto::TransactionsPageDto> list_transactions_call(const AgentContext& c,
                                                              const ListTransactionsParams& p) {
   return list_transactions_body(c.read_only, p);
@@ -104,8 +122,7 @@ AgentResult<dto::FilingsDto> list_filings_call(const AgentContext& c, const List
   return list_filings_body(c.read_only, p);
 }
 AgentResult<dto::FinancialsDto> get_financials_call(const AgentContext& c, const GetFinancialsParams& p) {
-  const auto now = c.clock ? c.clock->wall() : std::chrono::system_clock::now();
-  return get_financials_body(c.read_only, p, std::chrono::time_point_cast<std::chrono::nanoseconds>(now));
+  return get_financials_body(c.read_only, p, wall_now(c));
 }
 
 // A stand-in parameter record for tools without one: any object decodes.
@@ -118,7 +135,8 @@ struct AnyObject {
 constexpr RouteDef kRoutes[] = {
     // portfolio
     {"get_portfolio", "Portfolio Snapshot", Capability::ReadPortfolio, Profile::LocalRead,
-     &input_of<GetPortfolioParams>, &schema::open_object_schema, &not_yet<GetPortfolioParams>,
+     &input_of<GetPortfolioParams>, &schema::output_schema<dto::PortfolioDto>,
+     &stored_read<GetPortfolioParams, dto::PortfolioDto, &get_portfolio_call>,
      "One snapshot of the portfolio: totals, accounts, tags, and allocation weights by any dimension. Totals "
      "and "
      "allocation values are in the portfolio's base currency (`base_currency`); a held currency with no "
@@ -127,7 +145,8 @@ constexpr RouteDef kRoutes[] = {
      "dimensions "
      "with `allocation`"},
     {"list_holdings", "List Holdings", Capability::ReadPortfolio, Profile::LocalRead,
-     &input_of<ListHoldingsParams>, &schema::open_object_schema, &not_yet<ListHoldingsParams>,
+     &input_of<ListHoldingsParams>, &schema::output_schema<dto::HoldingListDto>,
+     &stored_read<ListHoldingsParams, dto::HoldingListDto, &list_holdings_call>,
      "Positions with their security, latest quote, and market value, filterable by account, tag, or ticker, "
      "and "
      "optionally carrying ledger-derived and broker-reported cost basis. `market_value`, `cost_basis`, and "

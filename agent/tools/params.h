@@ -38,10 +38,11 @@ struct ListHoldingsParams {
                                       ""};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
-    v.field("account_id", s.account_id);
-    v.field("tag", s.tag);
-    v.field("ticker", s.ticker);
-    v.field("include_lots", s.include_lots);
+    v.field("account_id", s.account_id, "Account id as returned by `get_portfolio`. Omit for all accounts.");
+    v.field("tag", s.tag, "Restrict to securities carrying this tag name.");
+    v.field("ticker", s.ticker, "Restrict to one security by ticker symbol, e.g. \"VTI\".");
+    v.field("include_lots", s.include_lots,
+            "Include ledger-derived and broker-reported cost basis per holding.\nDefault false.");
   }
 };
 
@@ -135,6 +136,8 @@ struct DeleteNoteParams {
 
 struct GetPortfolioParams {
   std::optional<std::vector<std::string>> include;
+  std::optional<std::vector<std::string>> allocation;
+  std::optional<bool> include_tag_members;
 
   static constexpr RecordInfo kRecord{"GetPortfolioParams", "vek_agent::tools::portfolio::GetPortfolioParams",
                                       ""};
@@ -142,6 +145,11 @@ struct GetPortfolioParams {
   static void fields(Self& s, V& v) {
     v.field("include", s.include,
             "Which parts of the snapshot to assemble; see the parameter\ndescription for values.");
+    v.field("allocation", s.allocation,
+            "Also compute allocation weights for these dimensions: any of\n\"security\", \"account\", "
+            "\"asset_class\", \"sector\", \"region\". Omit for no\nallocation.");
+    v.field("include_tag_members", s.include_tag_members,
+            "When the `tags` part is included, list each tag's member securities.\nDefault false.");
   }
 };
 

@@ -80,10 +80,95 @@ test('get_audit_log shows earlier agent sessions and redacts stored account ids'
   assert.equal(robot.message, "unknown actor 'robot', expected user, agent, sync, or import");
 });
 
+test('get_portfolio assembles the parts asked for and fails a dimension alone', async (t) => {
+  const h = await startHarness(t, { args: ['--caps', 'read_portfolio'] });
+  const c = await listedClient(t, h);
+
+  const plain = await c.callTool({ name: 'get_portfolio', arguments: {} });
+  assert.notEqual(plain.isError, true, JSON.stringify(plain));
+  assert.deepEqual(Object.keys(plain.structuredContent).sort(),
+    ['allocation', 'as_of', 'base_currency', 'excluded_from_return', 'fx_missing', 'include', 'summary']);
+  assert.deepEqual(plain.structuredContent.include, [{ section: 'summary', status: 'ok' }]);
+  assert.equal(plain.structuredContent.base_currency, 'USD');
+  // NESN is priced in francs, which have no stored rate.
+  assert.deepEqual(plain.structuredContent.fx_missing, ['CHF']);
+  assert.deepEqual(plain.structuredContent.summary.fx_missing, ['CHF']);
+  assert.deepEqual(plain.structuredContent.excluded_from_return, [{ id: alias('acct-pension'), label: 'Pension ****4321' }]);
+  assert.match(plain.structuredContent.as_of, /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?\+00:00$/);
+
+  const all = await c.callTool({
+    name: 'get_portfolio',
+    arguments: { include: ['tags', 'accounts', 'summary'], allocation: ['Sector', 'account', 'security'], include_tag_members: true, other: 1 },
+  });
+  assert.notEqual(all.isError, true, JSON.stringify(all));
+  const p = all.structuredContent;
+  assert.deepEqual(p.include, [
+    { section: 'summary', status: 'ok' },
+    { section: 'accounts', status: 'ok' },
+    { section: 'tags', status: 'ok' },
+    { section: 'allocation:Sector', status: 'error', code: 'invalid_params', message: "unknown allocation dimension 'Sector'" },
+    { section: 'allocation:account', status: 'ok' },
+    // VXUS has no quote.
+    { section: 'allocation:security', status: 'error', code: 'not_found', message: 'unknown security: VXUS' },
+  ]);
+  assert.ok(p.accounts.every((a) => /^acct-[0-9a-f]{10}$/.test(a.id)), JSON.stringify(p.accounts));
+  const ira = p.accounts.find((a) => a.id === alias('acct-ira'));
+  assert.equal(ira.name, 'IRA ****6789');
+  assert.equal(ira.number_mask, '****6789');
+  assert.equal(ira.account_type, 'roth_ira');
+  assert.equal(p.accounts.find((a) => a.id === alias('acct-pension')).tracking, 'snapshot');
+  assert.doesNotMatch(JSON.stringify(p.accounts), /\d{5}/);
+  assert.deepEqual(p.tags.map((x) => [x.name, x.members]), [['core', ['AAPL']], ['income', ['VOD.L']], ['Watching', []]]);
+  assert.deepEqual(p.allocation.map((a) => a.dimension), ['account']);
+  assert.deepEqual(p.allocation[0].slices.map((s) => s.key), ['acct-taxable', 'acct-ira', 'acct-pension'].map(alias));
+
+  const refused = refusal(await c.callTool({ name: 'get_portfolio', arguments: { include: ['Summary'] } }));
+  assert.equal(refused.message, "unknown include value 'Summary'; accepted: summary, accounts, tags");
+});
+
+test('list_holdings filters by alias, tag and ticker and carries the cost basis on request', async (t) => {
+  const h = await startHarness(t, { args: ['--caps', 'read_portfolio'] });
+  const c = await listedClient(t, h);
+  const holdings = async (args) => {
+    const r = await c.callTool({ name: 'list_holdings', arguments: args });
+    assert.notEqual(r.isError, true, JSON.stringify(r));
+    return r.structuredContent;
+  };
+
+  const all = await holdings({ whatever: 1 });
+  assert.equal(all.base_currency, 'USD');
+  assert.deepEqual(all.holdings.map((x) => x.security_id).sort(), ['AAPL', 'NESN', 'SPAXX', 'VOD.L', 'VXUS']);
+  assert.ok(all.holdings.every((x) => !('lots' in x)));
+  const vod = all.holdings.find((x) => x.security_id === 'VOD.L');
+  assert.equal(vod.currency, 'GBX');
+  assert.equal(vod.market_value, '72500.00');
+  assert.equal(Number(vod.market_value_base), 72500 * 0.01271);
+  const nesn = all.holdings.find((x) => x.security_id === 'NESN');
+  assert.equal(nesn.market_value, '1970.00');
+  assert.equal(nesn.market_value_base, null);
+  const vxus = all.holdings.find((x) => x.security_id === 'VXUS');
+  assert.equal(vxus.last_price, null);
+  assert.equal(vxus.cost_basis_base, '1800.00');
+
+  assert.deepEqual((await holdings({ account_id: alias('acct-ira') })).holdings.map((x) => x.security_id), ['VOD.L', 'SPAXX']);
+  assert.deepEqual((await holdings({ tag: ' CORE ' })).holdings.map((x) => x.security_id), ['AAPL']);
+  assert.deepEqual((await holdings({ ticker: 'vod.l' })).holdings.map((x) => x.account_id), [alias('acct-ira')]);
+
+  const lots = await holdings({ ticker: 'AAPL', include_lots: true });
+  const [aapl] = lots.holdings;
+  assert.equal(aapl.lots.ticker, 'AAPL');
+  assert.equal(aapl.lots.quantity, '10');
+  assert.equal(typeof aapl.lots.computed_basis_at, 'string');
+
+  const stored = refusal(await c.callTool({ name: 'list_holdings', arguments: { account_id: 'acct-ira' } }));
+  assert.deepEqual(stored, { code: 'not_found', message: "no account with id 'acct-ira'", retryable: false });
+  await assert.rejects(c.callTool({ name: 'list_holdings', arguments: { include_lots: 'yes' } }), (e) => e.code === -32602);
+});
+
 test('the portfolio tools are refused while read_portfolio is off', async (t) => {
   const h = await startHarness(t, { args: ['--caps', 'research,notes,tags,app,charts'] });
   const c = await listedClient(t, h);
-  for (const name of ['list_transactions', 'get_audit_log']) {
+  for (const name of ['list_transactions', 'get_audit_log', 'get_portfolio', 'list_holdings']) {
     const data = refusal(await c.callTool({ name, arguments: {} }));
     assert.equal(data.code, 'capability_disabled', name);
   }

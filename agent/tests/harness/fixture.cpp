@@ -10,6 +10,7 @@
 #include "data/db/db.h"
 #include "data/repo/accounts.h"
 #include "data/repo/audit.h"
+#include "data/repo/holding_snapshots.h"
 #include "data/repo/holdings.h"
 #include "data/repo/notes.h"
 #include "data/repo/quotes.h"
@@ -132,17 +133,40 @@ vek::Result<vek::Unit, std::string> seed(const data::SqliteRepository& repo) {
   const auto aapl = security("AAPL", "Apple Inc.", SecurityType::Stock, Currency::USD);
   const auto vod = security("VOD.L", "Vodafone Group Plc", SecurityType::Stock, Currency::GBX);
   const auto spaxx = security("SPAXX", "Fidelity Government Money Market", SecurityType::Cash, Currency::USD);
+  // Tracked by dated snapshots; holds a currency without any stored rate and a fund
+  // without a quote.
+  const auto pension = [] {
+    auto a = account("acct-pension", core::AccountType::custom("pension"), "Pension", "", "0");
+    a.tracking = core::Tracking::Snapshot;
+    a.display_name = "Pension 987654321";
+    return a;
+  }();
+  const auto nesn = security("NESN", "Nestle SA", SecurityType::Stock, Currency::CHF);
+  const auto vxus =
+      security("VXUS", "Vanguard Total International Stock ETF", SecurityType::Etf, Currency::USD);
 
   VEK_TRY(text_error(repo.with_transaction([&](data::sql::Connection& conn)
                                                -> data::repo::RepoResult<vek::Unit> {
-    for (const auto* a : {&taxable, &ira}) VEK_TRY(repo_ops::insert_account(repo, conn, *a));
-    for (const auto* s : {&aapl, &vod, &spaxx}) VEK_TRY(repo_ops::upsert_security_on(repo, conn, *s));
+    for (const auto* a : {&taxable, &ira, &pension}) VEK_TRY(repo_ops::insert_account(repo, conn, *a));
+    for (const auto* s : {&aapl, &vod, &spaxx, &nesn, &vxus})
+      VEK_TRY(repo_ops::upsert_security_on(repo, conn, *s));
     VEK_TRY(repo_ops::upsert_holding_on(conn, holding(taxable, aapl, "10", money("1500.00", Currency::USD))));
     VEK_TRY(repo_ops::upsert_holding_on(conn, holding(ira, vod, "1000", money("80000", Currency::GBX))));
     VEK_TRY(repo_ops::upsert_holding_on(conn, holding(ira, spaxx, "2500", money("2500.00", Currency::USD))));
     VEK_TRY(repo_ops::upsert_quote_on(conn, quote(aapl, "190.12", "1.37", "188.75")));
     VEK_TRY(repo_ops::upsert_quote_on(conn, quote(vod, "72.50", "-0.40", "72.90")));
     VEK_TRY(repo_ops::upsert_quote_on(conn, quote(spaxx, "1.00", "0", "1.00")));
+    VEK_TRY(repo_ops::upsert_holding_on(conn, holding(pension, nesn, "20", money("1900.00", Currency::CHF))));
+    VEK_TRY(repo_ops::upsert_holding_on(conn, holding(pension, vxus, "30", money("1800.00", Currency::USD))));
+    VEK_TRY(repo_ops::upsert_quote_on(conn, quote(nesn, "98.50", "0.75", "97.75")));
+    std::vector<data::repo::HoldingSnapshot> snapshots;
+    for (auto day : {year{2026} / February / 27, kDay}) {
+      snapshots.push_back(
+          {pension.id, nesn.id, day, dec("20"), dec("1900.00"), Currency::CHF, std::nullopt, "statement"});
+      snapshots.push_back(
+          {pension.id, vxus.id, day, dec("30"), dec("1800.00"), Currency::USD, std::nullopt, "statement"});
+    }
+    VEK_TRY(repo_ops::upsert_holding_snapshots(repo, conn, snapshots));
     const std::vector<core::Transaction> trades = {
         trade("txn-1", taxable, aapl, TransactionKind::Buy, "10", money("150.00", Currency::USD),
               money("1500.00", Currency::USD), year{2025} / January / 15),

@@ -1,0 +1,180 @@
+#pragma once
+// The records of get_portfolio: totals, accounts, allocation breakdowns and the snapshot
+// that carries them with one outcome per part.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agent/dto/tag.h"
+#include "agent/selectors/section_status.h"
+#include "agent/tools/record.h"
+#include "core/datetime.h"
+#include "core/decimal.h"
+
+namespace vek::agent::dto {
+
+inline constexpr std::array<std::string_view, 2> kTrackingWords = {"ledger", "snapshot"};
+inline constexpr std::array<std::string_view, 5> kAllocationDimensionWords = {
+    "security", "account", "asset_class", "sector", "region"};
+
+struct PortfolioSummaryDto {
+  vek::core::Decimal total_value;
+  vek::core::Decimal day_change;
+  vek::core::Decimal day_change_pct;
+  vek::core::Decimal cash;
+  vek::core::Decimal cost_basis;
+  vek::core::Decimal unrealized_gain;
+  std::string base_currency;
+  std::vector<std::string> fx_missing;
+  vek::core::Instant as_of{};
+
+  static constexpr record::RecordInfo kRecord{
+      "PortfolioSummaryDto", "vek_agent::dto::PortfolioSummaryDto",
+      "Portfolio totals data transfer object. Every amount is formatted at the\nedge as a Decimal string in "
+      "`base_currency`; `day_change_pct` is a\nfraction (0.01 == 1%), matching the house convention in\n"
+      "`vek_core::perf_widgets`."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("total_value", s.total_value);
+    v.field("day_change", s.day_change);
+    v.field("day_change_pct", s.day_change_pct);
+    v.field("cash", s.cash);
+    v.field("cost_basis", s.cost_basis);
+    v.field("unrealized_gain", s.unrealized_gain);
+    v.field("base_currency", s.base_currency, "ISO 4217 code every amount above is denominated in.");
+    v.field("fx_missing", s.fx_missing,
+            "Held currencies with no stored FX rate against `base_currency`; the\ntotals above exclude them "
+            "rather than reporting a false 1:1 value.");
+    v.field("as_of", s.as_of);
+  }
+};
+
+struct AccountDto {
+  std::string id;  // the alias
+  std::string name;
+  std::string institution;
+  std::string account_type;
+  std::optional<std::string> number_mask;
+  vek::core::Decimal cash_balance;
+  std::string cash_currency;
+  vek::core::Instant created_at{};
+  record::OneOf<kTrackingWords> tracking;
+
+  static constexpr record::RecordInfo kRecord{"AccountDto", "vek_agent::dto::AccountDto",
+                                              "Account data transfer object."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("id", s.id);
+    v.field("name", s.name);
+    v.field("institution", s.institution);
+    v.field("account_type", s.account_type);
+    v.field("number_mask", s.number_mask,
+            "Masked account-number reference like `****1234`, when the account\ncarries one. The full number "
+            "never crosses the MCP boundary.");
+    v.field("cash_balance", s.cash_balance);
+    v.field("cash_currency", s.cash_currency);
+    v.field("created_at", s.created_at);
+    v.field("tracking", s.tracking,
+            "`\"ledger\"` (transactions drive positions, cost basis, and return) or\n`\"snapshot\"` (dated "
+            "position snapshots drive value; no time-weighted\nreturn \u2014 see "
+            "[`PortfolioDto::excluded_from_return`]).");
+  }
+};
+
+struct AllocationSliceDto {
+  std::string key;
+  std::string label;
+  vek::core::Decimal weight_pct;
+  vek::core::Decimal value;
+
+  friend bool operator==(const AllocationSliceDto&, const AllocationSliceDto&) = default;
+
+  static constexpr record::RecordInfo kRecord{
+      "AllocationSliceDto", "vek_agent::dto::AllocationSliceDto",
+      "One slice of an allocation breakdown under some dimension (security,\naccount, asset_class, sector, "
+      "region)."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("key", s.key);
+    v.field("label", s.label);
+    v.field("weight_pct", s.weight_pct);
+    v.field("value", s.value);
+  }
+};
+
+struct AllocationDto {
+  record::OneOf<kAllocationDimensionWords> dimension;
+  std::vector<AllocationSliceDto> slices;
+  std::string base_currency;
+  vek::core::Instant as_of{};
+
+  static constexpr record::RecordInfo kRecord{
+      "AllocationDto", "vek_agent::dto::AllocationDto",
+      "Full allocation breakdown for one dimension. Every slice's `value` is in\n`base_currency`."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("dimension", s.dimension);
+    v.field("slices", s.slices);
+    v.field("base_currency", s.base_currency, "ISO 4217 code every slice's `value` is denominated in.");
+    v.field("as_of", s.as_of);
+  }
+};
+
+struct AccountSummaryRef {
+  std::string id;  // the alias
+  std::string label;
+
+  friend bool operator==(const AccountSummaryRef&, const AccountSummaryRef&) = default;
+
+  static constexpr record::RecordInfo kRecord{
+      "AccountSummaryRef", "vek_agent::dto::AccountSummaryRef",
+      "Minimal `(id, label)` reference to an account, used where a full\n[`AccountDto`] is not needed."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("id", s.id);
+    v.field("label", s.label);
+  }
+};
+
+struct PortfolioDto {
+  std::optional<PortfolioSummaryDto> summary;
+  std::optional<std::vector<AccountDto>> accounts;
+  std::optional<std::vector<TagDto>> tags;
+  std::vector<AllocationDto> allocation;
+  std::string base_currency;
+  std::vector<std::string> fx_missing;
+  std::vector<AccountSummaryRef> excluded_from_return;
+  std::vector<selectors::SectionStatusDto> include;
+  vek::core::Instant as_of{};
+
+  static constexpr record::RecordInfo kRecord{
+      "PortfolioDto", "vek_agent::dto::PortfolioDto",
+      "`get_portfolio` output. Parts the caller did not request are absent;\n`include` reports what was "
+      "served, including one entry per requested\nallocation dimension (`allocation:sector`)."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("summary", s.summary, "", record::Absent::Omit);
+    v.field("accounts", s.accounts, "", record::Absent::Omit);
+    v.field("tags", s.tags, "", record::Absent::Omit);
+    v.field("allocation", s.allocation, "One entry per requested allocation dimension, in request order.");
+    v.field(
+        "base_currency", s.base_currency,
+        "ISO 4217 code every aggregate figure in this response (`summary`,\n`allocation` slice values) is "
+        "denominated in.");
+    v.field("fx_missing", s.fx_missing,
+            "Held currencies with no stored FX rate against `base_currency`, so\n`summary` and `allocation` "
+            "under-report by excluding them. Empty\nwhen every held currency converts.");
+    v.field("excluded_from_return", s.excluded_from_return,
+            "Snapshot-tracked accounts (`AccountDto::tracking == \"snapshot\"`)\ncarrying at least one "
+            "snapshot row. They contribute to `summary` and\n`allocation` but have no ledger, so a "
+            "time-weighted return over them\nhas no meaning; `get_performance` excludes them from any "
+            "portfolio-\nor account-scoped TWR. Empty when the portfolio has none.");
+    v.field("include", s.include, "Per-part outcome.");
+    v.field("as_of", s.as_of);
+  }
+};
+
+}  // namespace vek::agent::dto

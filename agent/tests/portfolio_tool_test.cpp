@@ -1,0 +1,555 @@
+// get_portfolio and list_holdings against small stored portfolios: every allocation
+// dimension with its edge cases, the parts of the snapshot and their outcomes, the
+// account texts an agent may see, and the holdings with their filters and cost basis.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "agent/alias/alias.h"
+#include "agent/tests/readonly_fixture.h"
+#include "agent/tools/holdings.h"
+#include "agent/tools/portfolio.h"
+#include "core/decimal.h"
+#include "data/tests/temp_dir.h"
+
+namespace vek::agent::testing {
+namespace {
+
+using vek::core::dec;
+using vek::core::Decimal;
+
+const vek::core::Instant kNow = vek::core::parse_rfc3339("2026-03-14T12:00:00Z").value();
+
+tools::PortfolioSource source_of(const ReadOnlyDb& db) {
+  return {db.pool(), db.folder(), [] { return kNow; }};
+}
+
+std::string q(const std::string& text) { return "'" + text + "'"; }
+std::string money(const std::string& amount, const std::string& currency) {
+  return "'{\"amount\":\"" + amount + "\",\"currency\":\"" + currency + "\"}'";
+}
+
+std::string account(const std::string& id, const std::string& nickname, const std::string& cash,
+                    const std::string& currency = "USD", const std::string& tracking = "ledger",
+                    const std::string& display = "NULL") {
+  return "INSERT INTO accounts (id, institution, account_type, nickname, linked_via, created_at, "
+         "cash_balance, "
+         "cash_currency, source, display_name, color, tracking, account_number) VALUES (" +
+         q(id) + ", 'Bank 1234567', 'brokerage', " + (nickname.empty() ? "NULL" : q(nickname)) +
+         ", 'manual', '2024-01-02T10:00:00Z', " + q(cash) + ", " + q(currency) + ", 'manual', " + display +
+         ", NULL, " + q(tracking) + ", '99887766')";
+}
+
+std::string security(const std::string& id, const std::string& type, const std::string& currency,
+                     const std::string& name = "") {
+  return "INSERT INTO securities (id, ticker, cusip, name, security_type, currency, source, kind, region) "
+         "VALUES (" +
+         q(id) + ", " + q(id) + ", NULL, " + q(name.empty() ? id + " Inc." : name) + ", " + q(type) + ", " +
+         q(currency) + ", 'manual', 'held', NULL)";
+}
+
+std::string holding(const std::string& account, const std::string& security, const std::string& quantity,
+                    const std::string& basis, const std::string& basis_currency = "USD",
+                    const std::string& reported = "NULL") {
+  return "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source, "
+         "basis_reported) VALUES (" +
+         q(account + "-" + security) + ", " + q(account) + ", " + q(security) + ", " + q(quantity) + ", " +
+         money(basis, basis_currency) + ", '2026-03-13T21:00:00Z', 'manual', " + reported + ")";
+}
+
+std::string quote(const std::string& security, const std::string& last, const std::string& change = "0") {
+  return "INSERT INTO quotes_live (security_id, ts, last, bid, ask, day_change, source, previous_close) "
+         "VALUES (" +
+         q(security) + ", '2026-03-13T21:00:00Z', " + q(last) + ", NULL, NULL, " + q(change) +
+         ", 'yahoo', NULL)";
+}
+
+std::string rate(const std::string& currency, const std::string& usd_per_unit) {
+  return "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES (" + q(currency) +
+         ", '2026-03-13', " + q(usd_per_unit) + ", '2026-03-13T21:00:00Z')";
+}
+
+std::string sector_profile(const std::string& security, const std::string& entries) {
+  return "INSERT INTO sector_profiles (security_id, fetched_at, coverage, payload_json) VALUES (" +
+         q(security) + ", '2026-03-13T21:00:00Z', 'full', '{\"coverage\":\"Full\",\"entries\":[" + entries +
+         "]}')";
+}
+
+// 400 in holdings: AAPL 150 (a stock with a tech profile), VOD.L 60 (priced in pence, no
+// profile), a money-market fund 90 (recognised by its name, whatever its type and
+// profile) and VTI 100 (a fund in the region dataset, its profile weights adding up to
+// 0.9); and 100 of cash in a1. a2 holds nothing.
+std::vector<std::string> small_book() {
+  return {account("a1", "Taxable", "100"),
+          account("a2", "IRA 123456789", "0"),
+          security("AAPL", "stock", "USD"),
+          security("VOD.L", "stock", "GBX"),
+          security("MMF", "mutual_fund", "USD", "Treasury Money Market Fund"),
+          security("VTI", "etf", "USD"),
+          holding("a1", "AAPL", "10", "100.00"),
+          holding("a1", "VOD.L", "100", "4000", "GBX"),
+          holding("a1", "MMF", "90", "90.00"),
+          holding("a1", "VTI", "10", "80.00"),
+          quote("AAPL", "15", "0.5"),
+          quote("VOD.L", "50", "-1"),
+          quote("MMF", "1"),
+          quote("VTI", "10", "0.2"),
+          rate("GBP", "1.2"),
+          sector_profile("AAPL", R"({"sector":"Technology","industry":"Consumer Electronics","weight":"1"})"),
+          sector_profile("VTI", R"({"sector":"Technology","weight":"0.5"},)"
+                                R"({"sector":"FinancialServices","weight":"0.4"})"),
+          sector_profile("MMF", R"({"sector":"Technology","weight":"1"})")};
+}
+
+struct Slice {
+  std::string key;
+  std::string label;
+  Decimal weight_pct;
+  Decimal value;
+  friend bool operator==(const Slice&, const Slice&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Slice& s) {
+  return os << s.key << "/" << s.label << "/" << s.weight_pct.to_string() << "/" << s.value.to_string();
+}
+
+std::vector<Slice> slices_of(const dto::AllocationDto& a) {
+  std::vector<Slice> out;
+  for (const auto& s : a.slices) out.push_back({s.key, s.label, s.weight_pct, s.value});
+  return out;
+}
+
+TEST(Allocation, EachDimensionSplitsTheSmallBook) {
+  struct Case {
+    const char* dimension;
+    std::vector<Slice> slices;
+  };
+  const std::string a1 = alias::account_alias("a1");
+  const std::string a2 = alias::account_alias("a2");
+  const Case cases[] = {
+      {"security",
+       {{"AAPL", "AAPL", dec("37.5"), dec("150")},
+        {"MMF", "MMF", dec("22.5"), dec("90")},
+        {"VOD.L", "VOD.L", dec("15"), dec("60")},
+        {"VTI", "VTI", dec("25"), dec("100")}}},
+      // Cash counts here alone; the account without anything still has its slice.
+      {"account", {{a1, "Taxable", dec("100"), dec("500")}, {a2, "IRA ****6789", dec("0"), dec("0")}}},
+      {"asset_class",
+       {{"cash", "Cash", dec("22.5"), dec("90")},
+        {"equity", "Equity", dec("52.5"), dec("210")},
+        {"etf", "ETF", dec("25"), dec("100")}}},
+      // The fund's profile leaves a tenth of it in no sector.
+      {"sector",
+       {{"technology", "Technology", dec("50"), dec("200")},
+        {"financial_services", "Financial Services", dec("10"), dec("40")},
+        {"cash", "Cash", dec("22.5"), dec("90")},
+        {"unclassified", "Unclassified", dec("15"), dec("60")}}},
+      // VTI is in the dataset; the stocks are not, whatever their stored region.
+      {"region",
+       {{"cash", "Cash", dec("22.5"), dec("90")},
+        {"united_states", "United States", dec("25"), dec("100")},
+        {"unknown", "Unknown", dec("52.5"), dec("210")}}},
+  };
+  ReadOnlyDb db;
+  db.exec_all(small_book());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dimension);
+    auto got = tools::compute_allocation(source_of(db), c.dimension);
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(got->dimension.text, c.dimension);
+    EXPECT_EQ(slices_of(*got), c.slices);
+    EXPECT_EQ(got->base_currency, "USD");
+    EXPECT_EQ(got->as_of, kNow);
+  }
+}
+
+TEST(Allocation, FailuresBelongToTheDimension) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> extra;
+    const char* dimension;
+    ErrorCode code;
+    std::string message;  // empty: succeeds
+  };
+  const std::string zero = "total portfolio value is zero, cannot compute allocation";
+  const Case cases[] = {
+      {"capital letter", {}, "Sector", ErrorCode::InvalidParams, "unknown allocation dimension 'Sector'"},
+      {"blank", {}, " sector", ErrorCode::InvalidParams, "unknown allocation dimension ' sector'"},
+      {"missing quote",
+       {security("NOQ", "stock", "USD"), holding("a1", "NOQ", "1", "5")},
+       "security",
+       ErrorCode::NotFound,
+       "unknown security: NOQ"},
+      {"missing quote by class",
+       {security("NOQ", "stock", "USD"), holding("a1", "NOQ", "1", "5")},
+       "asset_class",
+       ErrorCode::NotFound,
+       "unknown security: NOQ"},
+      {"missing quote by sector",
+       {security("NOQ", "stock", "USD"), holding("a1", "NOQ", "1", "5")},
+       "sector",
+       ErrorCode::NotFound,
+       "unknown security: NOQ"},
+      {"missing quote by region",
+       {security("NOQ", "stock", "USD"), holding("a1", "NOQ", "1", "5")},
+       "region",
+       ErrorCode::NotFound,
+       "unknown security: NOQ"},
+      {"missing quote by account",
+       {security("NOQ", "stock", "USD"), holding("a1", "NOQ", "1", "5")},
+       "account",
+       ErrorCode::InvalidParams,
+       ""},
+      {"beyond the decimal range",
+       {security("BIG", "stock", "USD"), holding("a2", "BIG", "79228162514264337593543950335", "1"),
+        quote("BIG", "2")},
+       "sector",
+       ErrorCode::InvalidParams,
+       "portfolio value out of range, cannot compute allocation"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadOnlyDb db;
+    db.exec_all(small_book());
+    db.exec_all(c.extra);
+    auto got = tools::compute_allocation(source_of(db), c.dimension);
+    if (c.message.empty()) {
+      EXPECT_TRUE(got) << got.error().message;
+      continue;
+    }
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().code, c.code);
+    EXPECT_EQ(got.error().message, c.message);
+  }
+
+  // Nothing held: the four holding dimensions have nothing to split, while cash still
+  // splits by account; without accounts there is nothing at all.
+  ReadOnlyDb empty;
+  empty.exec_all({account("a1", "", "50"), account("a2", "", "150")});
+  for (const char* dimension : {"security", "asset_class", "sector", "region"}) {
+    auto got = tools::compute_allocation(source_of(empty), dimension);
+    ASSERT_FALSE(got) << dimension;
+    EXPECT_EQ(got.error().message, zero);
+  }
+  auto by_account = tools::compute_allocation(source_of(empty), "account");
+  ASSERT_TRUE(by_account);
+  EXPECT_EQ(by_account->slices.at(0).weight_pct, dec("25"));
+  ReadOnlyDb none;
+  EXPECT_EQ(tools::compute_allocation(source_of(none), "account").error().message, zero);
+}
+
+TEST(Allocation, WeightsKeepTheFullPrecisionAndACurrencyWithoutRateDropsOut) {
+  ReadOnlyDb db;
+  db.exec_all({account("a1", "", "0"), security("A", "stock", "USD"), security("B", "stock", "USD"),
+               security("C", "stock", "CHF"), holding("a1", "A", "1", "1"), holding("a1", "B", "2", "1"),
+               holding("a1", "C", "5", "1", "CHF"), quote("A", "100"), quote("B", "100"), quote("C", "7")});
+  auto got = tools::compute_allocation(source_of(db), "security");
+  ASSERT_TRUE(got) << got.error().message;
+  ASSERT_EQ(got->slices.size(), 2u);  // C has no rate, so it is in no sum
+  EXPECT_EQ(record::decimal_text(got->slices[0].weight_pct), "33.333333333333333333333333330");
+  EXPECT_EQ(record::decimal_text(got->slices[1].weight_pct), "66.666666666666666666666666670");
+  EXPECT_EQ(tools::region_slug(" Developed ex-US "), "developed_ex_us");
+}
+
+std::vector<std::string> sections_of(const dto::PortfolioDto& p) {
+  std::vector<std::string> out;
+  for (const auto& s : p.include)
+    out.push_back(s.section + "=" + std::string(selectors::as_str(s.status)) +
+                  (s.message ? ":" + *s.message : ""));
+  return out;
+}
+
+TEST(GetPortfolio, PartsResolveOnceInTheirOrderAndDimensionsFailAlone) {
+  ReadOnlyDb db;
+  db.exec_all(small_book());
+  auto call = [&](const tools::GetPortfolioParams& p) { return tools::get_portfolio_body(source_of(db), p); };
+
+  auto plain = call({});
+  ASSERT_TRUE(plain) << plain.error().message;
+  EXPECT_EQ(sections_of(*plain), (std::vector<std::string>{"summary=ok"}));
+  EXPECT_FALSE(plain->accounts);
+  EXPECT_FALSE(plain->tags);
+  EXPECT_TRUE(plain->allocation.empty());
+  EXPECT_EQ(plain->as_of, kNow);
+
+  tools::GetPortfolioParams p;
+  p.include = std::vector<std::string>{"tags", "summary", "tags", "accounts"};
+  p.allocation = std::vector<std::string>{"Sector", "account", "sector"};
+  auto all = call(p);
+  ASSERT_TRUE(all) << all.error().message;
+  EXPECT_EQ(sections_of(*all),
+            (std::vector<std::string>{"summary=ok", "accounts=ok", "tags=ok",
+                                      "allocation:Sector=error:unknown allocation dimension "
+                                      "'Sector'",
+                                      "allocation:account=ok", "allocation:sector=ok"}));
+  EXPECT_EQ(all->include.at(3).code, "invalid_params");
+  ASSERT_EQ(all->allocation.size(), 2u);
+  EXPECT_EQ(all->allocation[0].dimension.text, "account");
+  EXPECT_EQ(all->allocation[1].dimension.text, "sector");
+
+  p.include = std::vector<std::string>{"summary", "allocation"};
+  auto refused = call(p);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "unknown include value 'allocation'; accepted: summary, accounts, tags");
+}
+
+TEST(GetPortfolio, SummaryValuesInTheBaseCurrencyAndNamesWhatCannotConvert) {
+  ReadOnlyDb db;
+  db.exec_all(small_book());
+  db.exec_all({security("NESN", "stock", "CHF"), holding("a2", "NESN", "3", "200", "CHF"),
+               quote("NESN", "90", "1"), security("NOQ", "stock", "USD"), holding("a2", "NOQ", "1", "25")});
+  auto got = tools::get_portfolio_body(source_of(db), {});
+  ASSERT_TRUE(got) << got.error().message;
+  ASSERT_TRUE(got->summary);
+  const auto& s = *got->summary;
+  // 400 in quoted holdings and 100 cash; NESN has no rate; NOQ has no quote but its cost.
+  EXPECT_EQ(s.total_value, dec("500"));
+  // 10 × 0.5 − 100 pence × 0.012 + 10 × 0.2
+  EXPECT_EQ(s.day_change, dec("5.8"));
+  EXPECT_EQ(s.day_change_pct, dec("5.8") / dec("494.2"));
+  EXPECT_EQ(s.cash, dec("100"));
+  // 100 + 4000 pence + 90 + 80 + 25
+  EXPECT_EQ(s.cost_basis, dec("343"));
+  // The fund is cash-like: 310 − 253
+  EXPECT_EQ(s.unrealized_gain, dec("57"));
+  EXPECT_EQ(s.fx_missing, (std::vector<std::string>{"CHF"}));
+  EXPECT_EQ(got->fx_missing, (std::vector<std::string>{"CHF"}));
+}
+
+TEST(GetPortfolio, AccountsShowAliasesMaskedTextsAndSnapshotAccountsAreNamed) {
+  ReadOnlyDb db;
+  db.exec_all(small_book());
+  db.exec_all(
+      {account("snap", "Pension", "0", "EUR", "snapshot", "'Pension 987654321'"),
+       account("snap-empty", "Old pension", "0", "USD", "snapshot"),
+       "INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, currency, "
+       "value, source, created_at) VALUES ('snap', 'VTI', '2026-03-01', '1', '1', 'USD', NULL, "
+       "'statement', '2026-03-01T00:00:00Z'), ('a1', 'VTI', '2026-03-01', '1', '1', 'USD', NULL, "
+       "'statement', '2026-03-01T00:00:00Z')"});
+  tools::GetPortfolioParams p;
+  p.include = std::vector<std::string>{"accounts"};
+  auto got = tools::get_portfolio_body(source_of(db), p);
+  ASSERT_TRUE(got) << got.error().message;
+  ASSERT_TRUE(got->accounts);
+  ASSERT_EQ(got->accounts->size(), 4u);
+  // ^acct-[0-9a-f]{10}$
+  auto alias_form = [](const std::string& id) {
+    return id.size() == 15 && id.starts_with("acct-") &&
+           id.find_first_not_of("0123456789abcdef", 5) == std::string::npos;
+  };
+  for (const auto& a : *got->accounts) EXPECT_TRUE(alias_form(a.id)) << a.id;
+  const auto& ira = got->accounts->at(1);
+  EXPECT_EQ(ira.id, alias::account_alias("a2"));
+  EXPECT_EQ(ira.name, "IRA ****6789");
+  EXPECT_EQ(ira.number_mask, "****6789");
+  EXPECT_EQ(ira.institution, "Bank ****4567");
+  EXPECT_EQ(ira.tracking.text, "ledger");
+  EXPECT_EQ(got->accounts->at(2).name, "Pension ****4321");
+  EXPECT_EQ(got->accounts->at(2).tracking.text, "snapshot");
+  // Only the snapshot account with rows; its label is masked like every account text.
+  EXPECT_EQ(got->excluded_from_return,
+            (std::vector<dto::AccountSummaryRef>{{alias::account_alias("snap"), "Pension ****4321"}}));
+  // EUR cash without a rate.
+  EXPECT_EQ(got->fx_missing, (std::vector<std::string>{"EUR"}));
+}
+
+TEST(GetPortfolio, NumberMaskComesFromTheNicknameOrTheId) {
+  struct Case {
+    const char* nickname;
+    const char* id;
+    std::optional<std::string> mask;
+  };
+  const Case cases[] = {
+      {"Joint ****1234", "a1", "****1234"},
+      {"x*1234", "a1", "****1234"},
+      {"*12345", "a1", "****2345"},
+      {"IRA 12345678", "a1", "****5678"},
+      {"Main", "snap-00123456", "****3456"},
+      {"Joint 1234", "a-1234", std::nullopt},
+      {"a*b1234", "a1", std::nullopt},
+      {"", "", std::nullopt},
+      {"12 123456 1234567", "a1", "****4567"},
+      {"12345 67890", "a1", "****2345"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tools::number_mask(c.nickname, c.id), c.mask) << c.nickname;
+}
+
+TEST(GetPortfolio, TagsListTheirMembersOnlyWhenAsked) {
+  ReadOnlyDb db;
+  db.exec_all(small_book());
+  db.exec_all(
+      {"INSERT INTO tags (id, name, color, description, pinned, sort_order, created_at) VALUES "
+       "('t1', 'income', 'green', NULL, 0, NULL, '2024-01-02T10:00:00Z'), "
+       "('t2', 'Core', NULL, 'long term', 1, NULL, '2024-01-02T10:00:00Z')",
+       "INSERT INTO tag_memberships (tag_id, entity_type, entity_id, added_at) VALUES "
+       "('t2', 'security', 'AAPL', '2024-01-02T10:00:00Z'), ('t2', 'security', 'VTI', "
+       "'2024-01-02T10:00:00Z')"});
+  tools::GetPortfolioParams p;
+  p.include = std::vector<std::string>{"tags"};
+  auto plain = tools::get_portfolio_body(source_of(db), p);
+  ASSERT_TRUE(plain && plain->tags);
+  ASSERT_EQ(plain->tags->size(), 2u);
+  EXPECT_EQ(plain->tags->at(0).name, "Core");
+  EXPECT_FALSE(plain->tags->at(0).members);
+  p.include_tag_members = true;
+  auto members = tools::get_portfolio_body(source_of(db), p);
+  ASSERT_TRUE(members && members->tags);
+  EXPECT_EQ(members->tags->at(0).members, (std::vector<std::string>{"AAPL", "VTI"}));
+  EXPECT_EQ(members->tags->at(1).members, std::vector<std::string>{});
+}
+
+std::vector<std::string> holding_ids(const dto::HoldingListDto& list) {
+  std::vector<std::string> out;
+  for (const auto& h : list.holdings) out.push_back(h.security_id);
+  return out;
+}
+
+TEST(ListHoldings, FiltersNarrowThePositionsAndRefuseWhatNamesNothing) {
+  ReadOnlyDb db;
+  db.exec_all(small_book());
+  db.exec_all(
+      {holding("a2", "AAPL", "2", "30"),
+       "INSERT INTO tags (id, name, color, description, pinned, sort_order, created_at) VALUES "
+       "('t1', 'Income', NULL, NULL, 0, NULL, '2024-01-02T10:00:00Z'), ('t2', 'empty', NULL, NULL, 0, "
+       "NULL, '2024-01-02T10:00:00Z')",
+       "INSERT INTO tag_memberships (tag_id, entity_type, entity_id, added_at) VALUES "
+       "('t1', 'security', 'VOD.L', '2024-01-02T10:00:00Z'), ('t1', 'security', 'AAPL', "
+       "'2024-01-02T10:00:00Z')"});
+  struct Case {
+    const char* name;
+    tools::ListHoldingsParams params;
+    std::vector<std::string> ids = {};
+    ErrorCode code = ErrorCode::InvalidParams;
+    std::string message = {};  // empty: succeeds
+  };
+  auto with = [](auto set) {
+    tools::ListHoldingsParams p;
+    set(p);
+    return p;
+  };
+  const Case cases[] = {
+      {"none", {}, {"AAPL", "VOD.L", "MMF", "VTI", "AAPL"}},
+      {"alias", with([](auto& p) { p.account_id = alias::account_alias("a2"); }), {"AAPL"}},
+      {"stored id",
+       with([](auto& p) { p.account_id = "a1"; }),
+       {},
+       ErrorCode::NotFound,
+       "no account with id 'a1'"},
+      {"ticker any case", with([](auto& p) { p.ticker = "aapl"; }), {"AAPL", "AAPL"}},
+      {"unknown ticker",
+       with([](auto& p) { p.ticker = "MSFT"; }),
+       {},
+       ErrorCode::NotFound,
+       "no security with ticker 'MSFT'"},
+      {"account before ticker",
+       with([](auto& p) {
+         p.account_id = "nope";
+         p.ticker = "MSFT";
+       }),
+       {},
+       ErrorCode::NotFound,
+       "no account with id 'nope'"},
+      {"tag with blanks and case", with([](auto& p) { p.tag = " income "; }), {"AAPL", "VOD.L", "AAPL"}},
+      {"unknown tag",
+       with([](auto& p) { p.tag = " growth "; }),
+       {},
+       ErrorCode::NotFound,
+       "no tag named ' growth '"},
+      {"empty tag", with([](auto& p) { p.tag = "EMPTY"; }), {}},
+      {"together",
+       with([](auto& p) {
+         p.account_id = alias::account_alias("a1");
+         p.tag = "income";
+         p.ticker = "vod.l";
+       }),
+       {"VOD.L"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto got = tools::list_holdings_body(source_of(db), c.params);
+    if (c.message.empty()) {
+      ASSERT_TRUE(got) << got.error().message;
+      EXPECT_EQ(holding_ids(*got), c.ids);
+      continue;
+    }
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().code, c.code);
+    EXPECT_EQ(got.error().message, c.message);
+  }
+}
+
+TEST(ListHoldings, ValuesInTheNativeAndTheBaseCurrency) {
+  ReadOnlyDb db;
+  db.exec_all(small_book());
+  db.exec_all({security("NESN", "stock", "CHF"), holding("a2", "NESN", "3", "200", "CHF"),
+               quote("NESN", "90", "1"), security("NOQ", "stock", "USD"), holding("a2", "NOQ", "1", "25")});
+  auto got = tools::list_holdings_body(source_of(db), {});
+  ASSERT_TRUE(got) << got.error().message;
+  EXPECT_EQ(got->base_currency, "USD");
+  auto find = [&](const std::string& id) -> const dto::HoldingDto& {
+    for (const auto& h : got->holdings)
+      if (h.security_id == id) return h;
+    ADD_FAILURE() << id;
+    return got->holdings.front();
+  };
+  const auto& vod = find("VOD.L");
+  EXPECT_EQ(vod.account_id, alias::account_alias("a1"));
+  EXPECT_EQ(vod.currency, "GBX");
+  EXPECT_EQ(vod.market_value, dec("5000"));
+  EXPECT_EQ(vod.market_value_base, dec("60"));
+  EXPECT_EQ(vod.day_change, dec("-100"));
+  EXPECT_EQ(vod.day_change_base, dec("-1.2"));
+  EXPECT_EQ(vod.cost_basis_base, dec("48"));
+  EXPECT_EQ(record::instant_text(vod.as_of), "2026-03-13T21:00:00+00:00");
+  const auto& aapl = find("AAPL");
+  EXPECT_EQ(aapl.market_value_base, aapl.market_value);
+  EXPECT_EQ(record::decimal_text(*aapl.market_value), "150");
+  const auto& nesn = find("NESN");
+  EXPECT_EQ(nesn.market_value, dec("270"));
+  EXPECT_FALSE(nesn.market_value_base);
+  EXPECT_FALSE(nesn.cost_basis_base);
+  const auto& noq = find("NOQ");
+  EXPECT_FALSE(noq.last_price || noq.market_value || noq.market_value_base || noq.day_change ||
+               noq.day_change_base);
+  EXPECT_EQ(noq.cost_basis_base, dec("25"));
+  for (const auto& h : got->holdings) EXPECT_FALSE(h.lots) << h.security_id;
+}
+
+TEST(ListHoldings, LotsCarryTheSecuritysBasisAcrossAccounts) {
+  ReadOnlyDb db;
+  const std::string txn =
+      "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+      "settle_date, source, fees, subtype, iso_currency_code) VALUES ";
+  db.exec_all(
+      {account("a1", "", "0"), account("a2", "", "0"), security("AAPL", "stock", "USD"),
+       security("VTI", "etf", "USD"), holding("a1", "AAPL", "10", "100.00", "USD", money("110.00", "USD")),
+       holding("a2", "AAPL", "5", "60.00", "USD", money("55.00", "USD")), holding("a1", "VTI", "1", "9"),
+       txn + "('t1', 'a1', 'AAPL', 'buy', '10', " + money("10", "USD") + ", " + money("100.00", "USD") +
+           ", '2025-01-10', NULL, 'manual', NULL, NULL, 'USD')",
+       txn + "('t2', 'a2', 'AAPL', 'buy', '5', " + money("12", "USD") + ", " + money("60.00", "USD") +
+           ", '2025-02-10', NULL, 'manual', NULL, NULL, 'USD')",
+       // After the current date: not yet in force.
+       txn + "('t3', 'a2', 'AAPL', 'buy', '5', " + money("12", "USD") + ", " + money("60.00", "USD") +
+           ", '2026-05-10', NULL, 'manual', NULL, NULL, 'USD')"});
+  tools::ListHoldingsParams p;
+  p.include_lots = true;
+  auto got = tools::list_holdings_body(source_of(db), p);
+  ASSERT_TRUE(got) << got.error().message;
+  ASSERT_EQ(got->holdings.size(), 3u);
+  const auto& a1 = got->holdings[0].lots;
+  ASSERT_TRUE(a1);
+  EXPECT_EQ(a1->ticker, "AAPL");
+  EXPECT_EQ(a1->quantity, dec("15"));
+  EXPECT_EQ(a1->cost_basis, dec("160"));
+  EXPECT_EQ(a1->basis_reported, dec("165"));
+  EXPECT_EQ(a1->computed_basis_at, dec("160"));
+  EXPECT_EQ(got->holdings[1].lots, a1);  // the same entry in every account
+  const auto& vti = got->holdings[2].lots;
+  ASSERT_TRUE(vti);
+  EXPECT_FALSE(vti->basis_reported);
+  EXPECT_FALSE(vti->computed_basis_at);  // no ledger
+}
+
+}  // namespace
+}  // namespace vek::agent::testing

@@ -1,0 +1,312 @@
+#include "agent/tools/allocation.h"
+
+#include <array>
+#include <map>
+#include <utility>
+
+#include "agent/alias/alias.h"
+#include "agent/mask/mask.h"
+#include "agent/readonly/market.h"
+#include "agent/readonly/reference.h"
+#include "core/checked_math.h"
+#include "core/region.h"
+#include "core/sector_profile.h"
+#include "core/unicode.h"
+#include "data/regions/dataset.h"
+
+namespace vek::agent::tools {
+
+namespace {
+namespace allocation_detail {
+
+namespace checked = vek::core::checked;
+using vek::core::Decimal;
+using Slices = std::vector<dto::AllocationSliceDto>;
+
+AgentError zero_total() { return AgentError::invalid_params(std::string(vek::core::allocation::kZeroTotal)); }
+
+AgentError unknown_security(const vek::core::SecurityId& id) {
+  return AgentError::from_core(vek::core::CoreError::unknown_security(id.str()));
+}
+
+// The snake-case keys of the sectors, in the sectors' order.
+constexpr std::array<std::string_view, vek::core::Sector::kCount> kSectorKeys = {"technology",
+                                                                                 "financial_services",
+                                                                                 "healthcare",
+                                                                                 "consumer_cyclical",
+                                                                                 "consumer_defensive",
+                                                                                 "industrials",
+                                                                                 "energy",
+                                                                                 "utilities",
+                                                                                 "real_estate",
+                                                                                 "basic_materials",
+                                                                                 "communication_services",
+                                                                                 "cash",
+                                                                                 "fixed_income",
+                                                                                 "unclassified"};
+
+struct AssetClass {
+  std::string_view key;
+  std::string_view label;
+};
+
+AssetClass asset_class_of(const vek::core::Security* security) {
+  using vek::core::SecurityType;
+  if (!security) return {"other", "Other"};
+  if (vek::core::sweep::is_cash_like_security(*security)) return {"cash", "Cash"};
+  switch (security->security_type) {
+    case SecurityType::Cash: return {"cash", "Cash"};
+    case SecurityType::Stock:
+    case SecurityType::MutualFund: return {"equity", "Equity"};
+    case SecurityType::Etf: return {"etf", "ETF"};
+    case SecurityType::Bond: return {"fixed_income", "Fixed Income"};
+    case SecurityType::Option:
+    case SecurityType::Other: return {"other", "Other"};
+  }
+  return {"other", "Other"};
+}
+
+const vek::core::Security* stored(const PortfolioBook& book, const vek::core::SecurityId& id) {
+  auto it = book.securities_by_id.find(id);
+  return it == book.securities_by_id.end() ? nullptr : &it->second;
+}
+
+// Quantity times the quote's last price, in the quote's own currency, else the stored
+// security's, else already in the base currency.
+std::optional<Decimal> position_value(const PortfolioBook& book, const vek::core::Holding& h,
+                                      const vek::core::Quote& quote) {
+  const Decimal amount = checked::mul(h.quantity, quote.last);
+  vek::core::Currency currency = book.fx.base;
+  if (quote.currency)
+    currency = *quote.currency;
+  else if (const auto* s = stored(book, h.security_id))
+    currency = s->currency;
+  return in_base(book.fx, amount, currency);
+}
+
+// The sum of the holdings' priced values.
+Decimal holdings_market_value(const PortfolioBook& book) {
+  Decimal total;
+  for (const auto& h : book.holdings)
+    if (auto v = priced_value(book, h)) total = checked::add(total, *v);
+  return total;
+}
+
+Decimal percent(const Decimal& part, const Decimal& total) {
+  return checked::mul(checked::div(part, total), Decimal(100));
+}
+
+AgentResult<Slices> security_slices(const PortfolioBook& book) {
+  auto weights = vek::core::allocation::by_security(book.holdings, book.quotes, book.securities_by_id,
+                                                    book.fx.rates, book.fx.base);
+  if (!weights) return Err(AgentError::from_core(std::move(weights).error()));
+  std::map<std::string, Decimal> values;
+  for (const auto& h : book.holdings) {
+    if (auto v = priced_value(book, h)) {
+      Decimal& sum = values[h.security_id.str()];
+      sum = checked::add(sum, *v);
+    }
+  }
+  Slices out;
+  for (const auto& [id, weight] : *weights) {
+    const auto* s = stored(book, vek::core::SecurityId(id));
+    const auto value = values.find(id);
+    out.push_back({id, s && s->ticker ? *s->ticker : id, checked::mul(weight, Decimal(100)),
+                   value == values.end() ? Decimal() : value->second});
+  }
+  return out;
+}
+
+AgentResult<Slices> account_slices(const PortfolioBook& book) {
+  if (book.accounts.empty()) return Err(zero_total());
+  std::vector<Decimal> values;
+  Decimal total;
+  for (const auto& a : book.accounts) {
+    Decimal value = in_base(book.fx, a.cash_balance, a.cash_currency).value_or(Decimal());
+    for (const auto& h : book.holdings) {
+      if (h.account_id != a.id) continue;
+      if (auto v = priced_value(book, h)) value = checked::add(value, *v);
+    }
+    total = checked::add(total, value);
+    values.push_back(value);
+  }
+  if (total.is_zero()) return Err(zero_total());
+  Slices out;
+  for (size_t i = 0; i < book.accounts.size(); ++i) {
+    const auto& a = book.accounts[i];
+    out.push_back(
+        {alias::account_alias(a.id.str()), masked_account_name(a), percent(values[i], total), values[i]});
+  }
+  return out;
+}
+
+AgentResult<Slices> asset_class_slices(const PortfolioBook& book) {
+  std::map<std::string_view, std::pair<std::string_view, Decimal>> sums;  // key: label, sum
+  Decimal total;
+  for (const auto& h : book.holdings) {
+    if (!book.quotes_by_id.count(h.security_id)) return Err(unknown_security(h.security_id));
+    const auto value = priced_value(book, h);
+    if (!value) continue;
+    const AssetClass c = asset_class_of(stored(book, h.security_id));
+    auto [it, fresh] = sums.try_emplace(c.key, c.label, Decimal());
+    it->second.second = checked::add(it->second.second, *value);
+    total = checked::add(total, *value);
+  }
+  if (total.is_zero()) return Err(zero_total());
+  Slices out;
+  for (const auto& [key, entry] : sums)
+    out.push_back({std::string(key), std::string(entry.first), percent(entry.second, total), entry.second});
+  return out;
+}
+
+AgentResult<Slices> sector_slices(const PortfolioSource& source, const PortfolioBook& book) {
+  VEK_TRY(const auto profiles, readonly::list_sector_profiles(source.pool));
+  std::array<std::optional<Decimal>, vek::core::Sector::kCount> sums;
+  auto add_to = [&](vek::core::Sector sector, const Decimal& amount) {
+    auto& sum = sums[sector.kind];
+    sum = checked::add(sum.value_or(Decimal()), amount);
+  };
+  Decimal total;
+  for (const auto& h : book.holdings) {
+    const auto quote = book.quotes_by_id.find(h.security_id);
+    if (quote == book.quotes_by_id.end()) return Err(unknown_security(h.security_id));
+    const auto value = position_value(book, h, *quote->second);
+    if (!value) continue;
+    total = checked::add(total, *value);
+    const auto* s = stored(book, h.security_id);
+    const auto profile = profiles.find(h.security_id.str());
+    if (s && vek::core::sweep::is_cash_like_security(*s)) {
+      add_to(vek::core::Sector::Cash, *value);
+    } else if (profile != profiles.end() && !profile->second.entries.empty()) {
+      for (const auto& e : profile->second.entries) add_to(e.sector, checked::mul(*value, e.weight));
+    } else {
+      add_to(vek::core::Sector::Unclassified, *value);
+    }
+  }
+  if (total.is_zero()) return Err(zero_total());
+  const Decimal market_value = holdings_market_value(book);
+  Slices out;
+  for (size_t i = 0; i < sums.size(); ++i) {
+    if (!sums[i]) continue;
+    const vek::core::Sector sector(static_cast<vek::core::Sector::Kind>(i));
+    const Decimal weight = checked::div(*sums[i], total);
+    out.push_back({std::string(kSectorKeys[i]), std::string(sector.label()),
+                   checked::mul(weight, Decimal(100)), checked::mul(weight, market_value)});
+  }
+  return out;
+}
+
+// Parsed once and shared: the compiled-in text never changes while the program runs.
+const vek::data::regions::RegionDataset& region_dataset() {
+  static const vek::data::regions::RegionDataset dataset = vek::data::regions::dataset();
+  return dataset;
+}
+
+// The fund's country weights from the built-in dataset, by ticker, then by CUSIP.
+std::optional<std::vector<vek::core::RegionWeight>> fund_regions(const vek::core::Security& security) {
+  auto profile = vek::data::regions::lookup_by_ticker_or_cusip(region_dataset(), security);
+  if (!profile) return std::nullopt;
+  return std::move(profile->weights);
+}
+
+AgentResult<Slices> region_slices(const PortfolioBook& book) {
+  namespace allocation = vek::core::allocation;
+  const auto look_through = allocation::look_through_in(book.securities_by_id, &fund_regions);
+  auto weights =
+      allocation::by_region(book.holdings, book.quotes, book.securities_by_id, book.fx.rates, book.fx.base,
+                            look_through, allocation::cash_like_in(book.securities_by_id));
+  if (!weights) return Err(AgentError::from_core(std::move(weights).error()));
+  const Decimal market_value = holdings_market_value(book);
+  Slices out;
+  for (const auto& [label, weight] : *weights)
+    out.push_back(
+        {region_slug(label), label, checked::mul(weight, Decimal(100)), checked::mul(weight, market_value)});
+  return out;
+}
+
+AgentResult<Slices> slices_of(const PortfolioSource& source, const PortfolioBook& book,
+                              std::string_view dimension) {
+  if (dimension == "security") return security_slices(book);
+  if (dimension == "account") return account_slices(book);
+  if (dimension == "asset_class") return asset_class_slices(book);
+  if (dimension == "sector") return sector_slices(source, book);
+  if (dimension == "region") return region_slices(book);
+  return Err(AgentError::invalid_params("unknown allocation dimension '" + std::string(dimension) + "'"));
+}
+
+}  // namespace allocation_detail
+}  // namespace
+
+AgentResult<PortfolioBook> load_book(const PortfolioSource& source) {
+  PortfolioBook book;
+  VEK_TRY(book.accounts, readonly::list_accounts(source.pool));
+  VEK_TRY(book.holdings, readonly::list_holdings(source.pool));
+  VEK_TRY(book.securities, readonly::list_securities(source.pool));
+  VEK_TRY(book.quotes, readonly::list_live_quotes(source.pool));
+  VEK_TRY(book.fx, readonly::load_fx(source.pool, source.config_folder));
+  book.securities_by_id.reserve(book.securities.size());
+  for (const auto& s : book.securities) book.securities_by_id.insert_or_assign(s.id, s);
+  book.quotes_by_id.reserve(book.quotes.size());
+  for (const auto& q : book.quotes) book.quotes_by_id.insert_or_assign(q.security_id, &q);
+  return book;
+}
+
+AgentError value_out_of_range(std::string_view what) {
+  return AgentError::invalid_params("portfolio value out of range, cannot compute " + std::string(what));
+}
+
+std::optional<vek::core::Decimal> in_base(const readonly::FxContext& fx, const vek::core::Decimal& amount,
+                                          vek::core::Currency from) {
+  if (from == fx.base) return amount;
+  const auto rate = fx.rates.cross_rate(from, fx.base);
+  if (!rate) return std::nullopt;
+  return vek::core::checked::mul(amount, *rate);
+}
+
+std::optional<vek::core::Decimal> priced_value(const PortfolioBook& book, const vek::core::Holding& holding) {
+  const auto quote = book.quotes_by_id.find(holding.security_id);
+  if (quote == book.quotes_by_id.end()) return std::nullopt;
+  const auto* security = allocation_detail::stored(book, holding.security_id);
+  const auto currency = security ? security->currency : vek::core::Currency::USD;
+  return in_base(book.fx, vek::core::checked::mul(holding.quantity, quote->second->last), currency);
+}
+
+std::string masked_account_name(const vek::core::Account& account) {
+  if (account.display_name) return mask::mask_digit_runs(*account.display_name);
+  if (account.nickname) return mask::mask_digit_runs(*account.nickname);
+  return {};
+}
+
+std::string region_slug(std::string_view label) {
+  const std::string lower = vek::core::unicode::to_lower(vek::core::unicode::trim(label));
+  std::string out;
+  for (size_t i = 0; i < lower.size();) {
+    const size_t start = i;
+    vek::core::unicode::next_scalar(lower, i);
+    const char c = lower[start];
+    const bool plain = i == start + 1 && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
+    out += plain ? c : '_';
+  }
+  return out;
+}
+
+AgentResult<dto::AllocationDto> compute_allocation(const PortfolioSource& source,
+                                                   std::string_view dimension) {
+  VEK_TRY(const PortfolioBook book, load_book(source));
+  auto run = [&]() -> AgentResult<allocation_detail::Slices> {
+    try {
+      return allocation_detail::slices_of(source, book, dimension);
+    } catch (const vek::core::checked::Overflow&) {
+      return Err(value_out_of_range("allocation"));
+    }
+  };
+  VEK_TRY(auto slices, run());
+  dto::AllocationDto out;
+  out.dimension.text = std::string(dimension);
+  out.slices = std::move(slices);
+  out.base_currency = std::string(vek::core::code(book.fx.base));
+  out.as_of = source.now();
+  return out;
+}
+
+}  // namespace vek::agent::tools

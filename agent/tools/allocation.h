@@ -1,0 +1,70 @@
+#pragma once
+// One allocation breakdown of the user's holdings for get_portfolio: weights and
+// base-currency values by security, account, asset class, sector or region. Every
+// dimension reads its tables afresh; its failure is its own.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "agent/dto/portfolio.h"
+#include "agent/readonly/access.h"
+#include "agent/readonly/fx.h"
+#include "agent/reply.h"
+#include "core/allocation.h"
+#include "core/records.h"
+
+namespace vek::agent::tools {
+
+// What the portfolio tools read: the read-only pool, the folder whose settings name the
+// base currency, and the wall clock that stamps their answers.
+struct PortfolioSource {
+  readonly::ReadOnlyPool pool;
+  std::filesystem::path config_folder;
+  std::function<vek::core::Instant()> now;
+};
+
+// Accounts, holdings, securities, live quotes and exchange rates, read in that order, with
+// the securities and the quotes' last prices indexed by security id.
+struct PortfolioBook {
+  std::vector<vek::core::Account> accounts;
+  std::vector<vek::core::Holding> holdings;
+  std::vector<vek::core::Security> securities;
+  std::vector<vek::core::Quote> quotes;
+  readonly::FxContext fx;
+  vek::core::allocation::SecurityMap securities_by_id;
+  std::unordered_map<vek::core::SecurityId, const vek::core::Quote*> quotes_by_id;
+};
+AgentResult<PortfolioBook> load_book(const PortfolioSource& source);
+
+// The error of a sum or product beyond the decimal range, naming what could not be
+// computed.
+AgentError value_out_of_range(std::string_view what);
+
+// The holding's quantity times its security's last price, converted from the security's
+// currency (USD when the security is not stored) at the latest cross rate. None without a
+// quote or a rate; throws core::checked::Overflow beyond the decimal range.
+std::optional<vek::core::Decimal> priced_value(const PortfolioBook& book, const vek::core::Holding& holding);
+// An amount in `from` in the base currency: unchanged for the same currency, none without
+// a rate; throws core::checked::Overflow beyond the decimal range.
+std::optional<vek::core::Decimal> in_base(const readonly::FxContext& fx, const vek::core::Decimal& amount,
+                                          vek::core::Currency from);
+
+// The account's own name for display, digit runs masked: its display name when it has one
+// (even an empty one), else its nickname, else the empty text.
+std::string masked_account_name(const vek::core::Account& account);
+
+// A region label's key: trimmed, lower-cased, each character other than an ASCII letter or
+// digit written as "_".
+std::string region_slug(std::string_view label);
+
+// Blocks its thread on the read-only pool. An unknown dimension (compared exactly), a
+// holding without a quote (except by account), a zero total or a value beyond the decimal
+// range fails this dimension alone.
+AgentResult<dto::AllocationDto> compute_allocation(const PortfolioSource& source, std::string_view dimension);
+
+}  // namespace vek::agent::tools

@@ -1,0 +1,152 @@
+#include "agent/tools/holdings.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "agent/alias/alias.h"
+#include "agent/readonly/market.h"
+#include "agent/readonly/reference.h"
+#include "agent/tools/transactions.h"
+#include "core/checked_math.h"
+#include "core/cost_basis.h"
+#include "core/unicode.h"
+
+namespace vek::agent::tools {
+
+namespace {
+namespace holdings_detail {
+
+namespace checked = vek::core::checked;
+using vek::core::Decimal;
+
+AgentResult<const vek::core::Tag*> find_tag(const std::vector<vek::core::Tag>& tags, const std::string& name) {
+  const std::string wanted = vek::core::unicode::ascii_lower(vek::core::unicode::trim(name));
+  for (const auto& t : tags)
+    if (vek::core::unicode::ascii_lower(t.name) == wanted) return &t;
+  return Err(AgentError::not_found("no tag named '" + name + "'"));
+}
+
+dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::Holding& h) {
+  const auto security = book.securities_by_id.find(h.security_id);
+  const vek::core::Security* s = security == book.securities_by_id.end() ? nullptr : &security->second;
+  dto::HoldingDto d;
+  d.account_id = alias::account_alias(h.account_id.str());
+  if (s) d.ticker = s->ticker;
+  d.security_id = h.security_id.str();
+  d.name = s ? s->name : std::string();
+  const auto currency = s ? s->currency : vek::core::Currency::USD;
+  d.currency = std::string(vek::core::code(currency));
+  d.quantity = h.quantity;
+  d.cost_basis = h.cost_basis.amount;
+  d.cost_basis_base = in_base(book.fx, h.cost_basis.amount, h.cost_basis.currency);
+  if (const auto quote = book.quotes_by_id.find(h.security_id); quote != book.quotes_by_id.end()) {
+    d.last_price = quote->second->last;
+    d.market_value = checked::mul(h.quantity, quote->second->last);
+    d.market_value_base = in_base(book.fx, *d.market_value, currency);
+    d.day_change = checked::mul(h.quantity, quote->second->day_change);
+    d.day_change_base = in_base(book.fx, *d.day_change, currency);
+  }
+  d.as_of = h.as_of;
+  return d;
+}
+
+// One entry per security over its holdings in every account: the named security, or
+// every security a holding refers to. Keyed by the entry's ticker.
+AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
+    const PortfolioSource& source, const std::optional<vek::core::SecurityId>& only) {
+  VEK_TRY(const auto holdings, readonly::list_holdings(source.pool));
+  VEK_TRY(const auto securities, readonly::list_securities(source.pool));
+  VEK_TRY(const auto ledger, readonly::list_transactions(source.pool, kLedgerWindow));
+  VEK_TRY(const auto fx, readonly::load_fx(source.pool, source.config_folder));
+  const auto history = vek::core::cost_basis::position_lots(ledger, fx.rates, fx.base);
+  const vek::core::Date today = std::chrono::floor<std::chrono::days>(source.now());
+
+  std::set<vek::core::SecurityId> ids;
+  if (only)
+    ids.insert(*only);
+  else
+    for (const auto& h : holdings) ids.insert(h.security_id);
+
+  std::map<std::string, dto::CostBasisEntryDto> out;
+  for (const auto& id : ids) {
+    dto::CostBasisEntryDto e;
+    const auto s = std::find_if(securities.begin(), securities.end(), [&](const auto& x) { return x.id == id; });
+    e.ticker = s != securities.end() && s->ticker ? *s->ticker : id.str();
+    for (const auto& h : holdings) {
+      if (h.security_id != id) continue;
+      e.quantity = checked::add(e.quantity, h.quantity);
+      e.cost_basis = checked::add(e.cost_basis, h.cost_basis.amount);
+      if (h.basis_reported) e.basis_reported = checked::add(e.basis_reported.value_or(Decimal()), h.basis_reported->amount);
+    }
+    if (const auto points = history.find(id); points != history.end()) {
+      for (const auto& p : points->second)
+        if (p.trade_date <= today) e.computed_basis_at = p.cost_basis;
+    }
+    out.emplace(e.ticker, std::move(e));
+  }
+  return out;
+}
+
+AgentResult<dto::HoldingListDto> list(const PortfolioSource& source, const ListHoldingsParams& params) {
+  std::optional<vek::core::AccountId> account;
+  if (params.account_id) {
+    VEK_TRY(account, alias::resolve_account(source.pool, *params.account_id));
+  }
+  PortfolioBook book;
+  VEK_TRY(book.holdings, readonly::list_holdings(source.pool));
+  VEK_TRY(book.securities, readonly::list_securities(source.pool));
+  VEK_TRY(book.quotes, readonly::list_live_quotes(source.pool));
+  VEK_TRY(book.fx, readonly::load_fx(source.pool, source.config_folder));
+  for (const auto& s : book.securities) book.securities_by_id.insert_or_assign(s.id, s);
+  for (const auto& q : book.quotes) book.quotes_by_id.insert_or_assign(q.security_id, &q);
+
+  std::optional<vek::core::SecurityId> security;
+  if (params.ticker) {
+    auto found = readonly::find_security_by_ticker(book.securities, *params.ticker);
+    if (!found) return Err(AgentError::not_found("no security with ticker '" + *params.ticker + "'"));
+    security = found->id;
+  }
+  std::optional<std::set<std::string>> members;
+  if (params.tag) {
+    VEK_TRY(const auto tags, readonly::list_tags(source.pool));
+    VEK_TRY(const vek::core::Tag* tag, find_tag(tags, *params.tag));
+    VEK_TRY(const auto memberships, readonly::list_tag_memberships(source.pool));
+    members.emplace();
+    for (const auto& m : memberships)
+      if (m.tag_id == tag->id.str()) members->insert(m.security_id);
+  }
+
+  dto::HoldingListDto out;
+  for (const auto& h : book.holdings) {
+    if (account && h.account_id != *account) continue;
+    if (security && h.security_id != *security) continue;
+    if (members && !members->count(h.security_id.str())) continue;
+    out.holdings.push_back(holding_dto(book, h));
+  }
+  if (params.include_lots.value_or(false)) {
+    VEK_TRY(const auto entries, cost_basis_entries(source, security));
+    for (auto& d : out.holdings) {
+      if (!d.ticker) continue;
+      if (auto e = entries.find(*d.ticker); e != entries.end()) d.lots = e->second;
+    }
+  }
+  out.base_currency = std::string(vek::core::code(book.fx.base));
+  return out;
+}
+
+}  // namespace holdings_detail
+}  // namespace
+
+AgentResult<dto::HoldingListDto> list_holdings_body(const PortfolioSource& source,
+                                                    const ListHoldingsParams& params) {
+  try {
+    return holdings_detail::list(source, params);
+  } catch (const vek::core::checked::Overflow&) {
+    return Err(value_out_of_range("holding values"));
+  }
+}
+
+}  // namespace vek::agent::tools

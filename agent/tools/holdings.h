@@ -1,0 +1,18 @@
+#pragma once
+// list_holdings: the stored positions with their latest quote, valued in the position's own
+// currency and in the base currency, narrowed by account, tag or ticker, and on request
+// with the per-security cost-basis entry.
+
+#include "agent/dto/holding.h"
+#include "agent/reply.h"
+#include "agent/tools/allocation.h"
+#include "agent/tools/params.h"
+
+namespace vek::agent::tools {
+
+// Blocks its thread on the read-only pool; `include_lots` adds a pass over the newest
+// 50,000 transactions.
+AgentResult<dto::HoldingListDto> list_holdings_body(const PortfolioSource& source,
+                                                    const ListHoldingsParams& params);
+
+}  // namespace vek::agent::tools

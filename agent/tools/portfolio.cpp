@@ -1,0 +1,223 @@
+#include "agent/tools/portfolio.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "agent/alias/alias.h"
+#include "agent/mask/mask.h"
+#include "agent/readonly/reference.h"
+#include "agent/selectors/resolve.h"
+#include "agent/vocabulary.h"
+#include "core/checked_math.h"
+#include "data/repo/holding_snapshots.h"
+
+namespace vek::agent::tools {
+
+namespace {
+namespace portfolio_detail {
+
+namespace checked = vek::core::checked;
+using vek::core::Decimal;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The first of the longest runs of ASCII digits.
+std::string_view longest_digit_run(std::string_view text) {
+  std::string_view best;
+  for (size_t i = 0; i < text.size();) {
+    if (!is_digit(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && is_digit(text[end])) ++end;
+    if (end - i > best.size()) best = text.substr(i, end - i);
+    i = end;
+  }
+  return best;
+}
+
+// The held currencies' codes without any stored rate, the base's own included.
+std::vector<std::string> fx_missing(const PortfolioBook& book) {
+  std::set<vek::core::Currency> held;
+  for (const auto& h : book.holdings)
+    if (auto s = book.securities_by_id.find(h.security_id); s != book.securities_by_id.end())
+      held.insert(s->second.currency);
+  for (const auto& a : book.accounts) held.insert(a.cash_currency);
+  const std::vector<vek::core::Currency> currencies(held.begin(), held.end());
+  std::vector<std::string> out;
+  for (auto c : book.fx.rates.coverage(currencies, book.fx.base).missing)
+    out.emplace_back(vek::core::code(c));
+  return out;
+}
+
+AgentResult<dto::PortfolioSummaryDto> summary_part(const PortfolioSource& source) {
+  VEK_TRY(const PortfolioBook book, load_book(source));
+  Decimal market_value, day_change, cost_basis, non_cash_value, non_cash_cost, cash;
+  try {
+    for (const auto& h : book.holdings) {
+      const auto security = book.securities_by_id.find(h.security_id);
+      const bool stored = security != book.securities_by_id.end();
+      const bool cash_like = stored && vek::core::sweep::is_cash_like_security(security->second);
+      if (auto basis = in_base(book.fx, h.cost_basis.amount, h.cost_basis.currency)) {
+        cost_basis = checked::add(cost_basis, *basis);
+        if (!cash_like) non_cash_cost = checked::add(non_cash_cost, *basis);
+      }
+      const auto quote = book.quotes_by_id.find(h.security_id);
+      if (quote == book.quotes_by_id.end()) continue;
+      const auto& q = *quote->second;
+      const auto currency = q.currency ? *q.currency
+                            : stored   ? security->second.currency
+                                       : vek::core::Currency::USD;
+      const auto value = in_base(book.fx, checked::mul(q.last, h.quantity), currency);
+      const auto change = in_base(book.fx, checked::mul(q.day_change, h.quantity), currency);
+      if (!value || !change) continue;
+      market_value = checked::add(market_value, *value);
+      if (!cash_like) non_cash_value = checked::add(non_cash_value, *value);
+      day_change = checked::add(day_change, *change);
+    }
+    for (const auto& a : book.accounts)
+      if (auto balance = in_base(book.fx, a.cash_balance, a.cash_currency))
+        cash = checked::add(cash, *balance);
+    dto::PortfolioSummaryDto out;
+    out.total_value = checked::add(market_value, cash);
+    out.day_change = day_change;
+    const Decimal before = checked::sub(out.total_value, day_change);
+    out.day_change_pct = before.is_zero() ? Decimal() : checked::div(day_change, before);
+    out.cash = cash;
+    out.cost_basis = cost_basis;
+    out.unrealized_gain = checked::sub(non_cash_value, non_cash_cost);
+    out.base_currency = std::string(vek::core::code(book.fx.base));
+    out.fx_missing = fx_missing(book);
+    out.as_of = source.now();
+    return out;
+  } catch (const checked::Overflow&) {
+    return Err(value_out_of_range("totals"));
+  }
+}
+
+AgentResult<std::vector<dto::AccountDto>> accounts_part(const PortfolioSource& source) {
+  VEK_TRY(const auto accounts, readonly::list_accounts(source.pool));
+  std::vector<dto::AccountDto> out;
+  out.reserve(accounts.size());
+  for (const auto& a : accounts) {
+    dto::AccountDto d;
+    d.id = alias::account_alias(a.id.str());
+    d.name = masked_account_name(a);
+    d.institution = mask::mask_digit_runs(a.institution);
+    d.account_type = a.account_type.key();
+    d.number_mask = number_mask(a.nickname.value_or(""), a.id.str());
+    d.cash_balance = a.cash_balance;
+    d.cash_currency = std::string(vek::core::code(a.cash_currency));
+    d.created_at = a.created_at;
+    d.tracking.text = std::string(vek::core::key(a.tracking));
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+AgentResult<std::vector<dto::TagDto>> tags_part(const PortfolioSource& source, bool with_members) {
+  VEK_TRY(const auto tags, readonly::list_tags(source.pool));
+  std::vector<dto::TagDto> out;
+  out.reserve(tags.size());
+  for (const auto& t : tags) out.push_back(dto::TagDto::from_tag(t));
+  if (!with_members) return out;
+  VEK_TRY(const auto memberships, readonly::list_tag_memberships(source.pool));
+  for (size_t i = 0; i < tags.size(); ++i) {
+    out[i].members.emplace();
+    for (const auto& m : memberships)
+      if (m.tag_id == tags[i].id.str()) out[i].members->push_back(m.security_id);
+  }
+  return out;
+}
+
+// Snapshot-tracked accounts with at least one dated row; their labels are masked like
+// every account text an agent sees.
+AgentResult<std::vector<dto::AccountSummaryRef>> excluded_from_return(const PortfolioSource& source,
+                                                                      const PortfolioBook& book) {
+  VEK_TRY(
+      const auto rows,
+      readonly::to_agent(vek::data::repo::list_holding_snapshots(readonly::repository_over(source.pool))));
+  std::set<std::string> with_rows;
+  for (const auto& r : rows) with_rows.insert(r.account_id.str());
+  std::vector<dto::AccountSummaryRef> out;
+  for (const auto& a : book.accounts) {
+    if (a.tracking != vek::core::Tracking::Snapshot || !with_rows.count(a.id.str())) continue;
+    const std::string& label = a.display_name ? *a.display_name : a.nickname ? *a.nickname : a.institution;
+    out.push_back({alias::account_alias(a.id.str()), mask::mask_digit_runs(label)});
+  }
+  return out;
+}
+
+}  // namespace portfolio_detail
+}  // namespace
+
+std::optional<std::string> number_mask(std::string_view nickname, std::string_view account_id) {
+  using portfolio_detail::is_digit;
+  if (const size_t star = nickname.find('*'); star != std::string_view::npos) {
+    size_t digit = star;
+    while (digit < nickname.size() && !is_digit(nickname[digit])) ++digit;
+    if (digit < nickname.size() &&
+        nickname.substr(star, digit - star).find_first_not_of('*') == std::string_view::npos) {
+      size_t end = digit;
+      while (end < nickname.size() && is_digit(nickname[end])) ++end;
+      if (end - digit == 4) return "****" + std::string(nickname.substr(digit, 4));
+    }
+  }
+  for (std::string_view text : {nickname, account_id}) {
+    const std::string_view run = portfolio_detail::longest_digit_run(text);
+    if (run.size() >= 5) return "****" + std::string(run.substr(run.size() - 4));
+  }
+  return std::nullopt;
+}
+
+AgentResult<dto::PortfolioDto> get_portfolio_body(const PortfolioSource& source,
+                                                  const GetPortfolioParams& params) {
+  using namespace portfolio_detail;
+  const ParamVocabulary* row = find_vocabulary("get_portfolio");
+  if (!row) return Err(AgentError::invalid_params("get_portfolio has no part list"));
+  VEK_TRY(const auto parts, selectors::resolve(*row, params.include));
+
+  // The whole call stands on these four reads; the parts read again for themselves.
+  PortfolioBook book;
+  VEK_TRY(book.fx, readonly::load_fx(source.pool, source.config_folder));
+  VEK_TRY(book.accounts, readonly::list_accounts(source.pool));
+  VEK_TRY(book.holdings, readonly::list_holdings(source.pool));
+  VEK_TRY(book.securities, readonly::list_securities(source.pool));
+  for (const auto& s : book.securities) book.securities_by_id.insert_or_assign(s.id, s);
+
+  dto::PortfolioDto out;
+  out.fx_missing = fx_missing(book);
+  VEK_TRY(out.excluded_from_return, excluded_from_return(source, book));
+  out.base_currency = std::string(vek::core::code(book.fx.base));
+  out.as_of = source.now();
+
+  auto record = [&out](std::string section, const auto& result) {
+    out.include.push_back(result ? selectors::SectionStatusDto::ok(std::move(section))
+                                 : selectors::SectionStatusDto::failed(std::move(section), result.error()));
+  };
+  for (std::string_view part : parts) {
+    if (part == "summary") {
+      auto summary = summary_part(source);
+      record("summary", summary);
+      if (summary) out.summary = std::move(summary).value();
+    } else if (part == "accounts") {
+      auto accounts = accounts_part(source);
+      record("accounts", accounts);
+      if (accounts) out.accounts = std::move(accounts).value();
+    } else if (part == "tags") {
+      auto tags = tags_part(source, params.include_tag_members.value_or(false));
+      record("tags", tags);
+      if (tags) out.tags = std::move(tags).value();
+    }
+  }
+  for (const std::string& dimension : params.allocation.value_or(std::vector<std::string>{})) {
+    auto allocation = compute_allocation(source, dimension);
+    record("allocation:" + dimension, allocation);
+    if (allocation) out.allocation.push_back(std::move(allocation).value());
+  }
+  return out;
+}
+
+}  // namespace vek::agent::tools
