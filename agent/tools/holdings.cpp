@@ -22,7 +22,8 @@ namespace holdings_detail {
 namespace checked = vek::core::checked;
 using vek::core::Decimal;
 
-AgentResult<const vek::core::Tag*> find_tag(const std::vector<vek::core::Tag>& tags, const std::string& name) {
+AgentResult<const vek::core::Tag*> find_tag(const std::vector<vek::core::Tag>& tags,
+                                            const std::string& name) {
   const std::string wanted = vek::core::unicode::ascii_lower(vek::core::unicode::trim(name));
   for (const auto& t : tags)
     if (vek::core::unicode::ascii_lower(t.name) == wanted) return &t;
@@ -37,12 +38,16 @@ dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::Holding&
   if (s) d.ticker = s->ticker;
   d.security_id = h.security_id.str();
   d.name = s ? s->name : std::string();
-  const auto currency = s ? s->currency : vek::core::Currency::USD;
+  const auto quote = book.quotes_by_id.find(h.security_id);
+  const bool quoted = quote != book.quotes_by_id.end();
+  const auto currency = quoted && quote->second->currency ? *quote->second->currency
+                        : s                               ? s->currency
+                                                          : vek::core::Currency::USD;
   d.currency = std::string(vek::core::code(currency));
   d.quantity = h.quantity;
   d.cost_basis = h.cost_basis.amount;
   d.cost_basis_base = in_base(book.fx, h.cost_basis.amount, h.cost_basis.currency);
-  if (const auto quote = book.quotes_by_id.find(h.security_id); quote != book.quotes_by_id.end()) {
+  if (quoted) {
     d.last_price = quote->second->last;
     d.market_value = checked::mul(h.quantity, quote->second->last);
     d.market_value_base = in_base(book.fx, *d.market_value, currency);
@@ -53,10 +58,11 @@ dto::HoldingDto holding_dto(const PortfolioBook& book, const vek::core::Holding&
   return d;
 }
 
-// One entry per security over its holdings in every account: the named security, or
-// every security a holding refers to. Keyed by the entry's ticker.
+// One entry per security over its holdings in every account: the security of the ticker,
+// or every security a holding refers to, by id. Keyed by the entry's ticker; a later
+// entry of the same ticker replaces an earlier one.
 AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
-    const PortfolioSource& source, const std::optional<vek::core::SecurityId>& only) {
+    const PortfolioSource& source, const std::optional<std::string>& ticker) {
   VEK_TRY(const auto holdings, readonly::list_holdings(source.pool));
   VEK_TRY(const auto securities, readonly::list_securities(source.pool));
   VEK_TRY(const auto ledger, readonly::list_transactions(source.pool, kLedgerWindow));
@@ -65,27 +71,32 @@ AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
   const vek::core::Date today = std::chrono::floor<std::chrono::days>(source.now());
 
   std::set<vek::core::SecurityId> ids;
-  if (only)
-    ids.insert(*only);
-  else
+  if (ticker) {
+    // Read again: the security may be gone since the body looked for it.
+    auto found = readonly::find_security_by_ticker(securities, *ticker);
+    if (!found) return Err(AgentError::not_found("no security with ticker '" + *ticker + "'"));
+    ids.insert(found->id);
+  } else
     for (const auto& h : holdings) ids.insert(h.security_id);
 
   std::map<std::string, dto::CostBasisEntryDto> out;
   for (const auto& id : ids) {
     dto::CostBasisEntryDto e;
-    const auto s = std::find_if(securities.begin(), securities.end(), [&](const auto& x) { return x.id == id; });
+    const auto s =
+        std::find_if(securities.begin(), securities.end(), [&](const auto& x) { return x.id == id; });
     e.ticker = s != securities.end() && s->ticker ? *s->ticker : id.str();
     for (const auto& h : holdings) {
       if (h.security_id != id) continue;
       e.quantity = checked::add(e.quantity, h.quantity);
       e.cost_basis = checked::add(e.cost_basis, h.cost_basis.amount);
-      if (h.basis_reported) e.basis_reported = checked::add(e.basis_reported.value_or(Decimal()), h.basis_reported->amount);
+      if (h.basis_reported)
+        e.basis_reported = checked::add(e.basis_reported.value_or(Decimal()), h.basis_reported->amount);
     }
     if (const auto points = history.find(id); points != history.end()) {
       for (const auto& p : points->second)
         if (p.trade_date <= today) e.computed_basis_at = p.cost_basis;
     }
-    out.emplace(e.ticker, std::move(e));
+    out.insert_or_assign(e.ticker, std::move(e));
   }
   return out;
 }
@@ -127,7 +138,7 @@ AgentResult<dto::HoldingListDto> list(const PortfolioSource& source, const ListH
     out.holdings.push_back(holding_dto(book, h));
   }
   if (params.include_lots.value_or(false)) {
-    VEK_TRY(const auto entries, cost_basis_entries(source, security));
+    VEK_TRY(const auto entries, cost_basis_entries(source, params.ticker));
     for (auto& d : out.holdings) {
       if (!d.ticker) continue;
       if (auto e = entries.find(*d.ticker); e != entries.end()) d.lots = e->second;
