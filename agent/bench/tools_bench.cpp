@@ -5,6 +5,7 @@
 // daily bars, and 2,000 filings under FILE; the portfolio tools over 10,000 transactions.
 // Each call is timed from writing its line to reading its answer; p50 and p99 are reported.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "agent/alias/alias.h"
 #include "agent/bridge/supervisor.h"
 #include "agent/capabilities.h"
 #include "agent/tests/harness/company_facts.h"
@@ -27,6 +29,7 @@
 #include "bench/store.h"
 #include "data/repo/audit.h"
 #include "data/repo/prices.h"
+#include "data/repo/securities.h"
 #include "data/stored/error.h"
 
 namespace {
@@ -182,13 +185,40 @@ Server& server() {
   return *s;
 }
 
-// 10 accounts, 200 securities, 10,000 transactions over five years of bars.
+// 10 accounts, 200 securities, 10,000 transactions over five years of bars, and the
+// benchmark SPY with the bars of the first security.
+const vek::bench::Portfolio& book() {
+  static const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Shape{10, 200, 10'000, 5});
+  return p;
+}
+
 Server& book_server() {
-  static Server* s = start_server(vek::bench::generate(vek::bench::Shape{10, 200, 10'000, 5}),
-                                  [](vek::data::SqliteRepository&, const vek::bench::Portfolio&) {
-                                    return vek::Result<vek::Unit, std::string>(vek::Unit{});
+  static Server* s = start_server(book(),
+                                  [](vek::data::SqliteRepository& repo,
+                                     const vek::bench::Portfolio& p) -> vek::Result<vek::Unit, std::string> {
+                                    if (p.bars.empty()) return vek::Err(std::string("no bars"));
+                                    vek::core::Security benchmark;
+                                    benchmark.id = vek::data::repo::benchmark_series_id("SPY");
+                                    benchmark.name = "SPY benchmark";
+                                    benchmark.kind = vek::core::SecurityKind::ChartOnly;
+                                    benchmark.source = "yahoo";
+                                    if (auto r = vek::data::repo::upsert_security(repo, benchmark); !r)
+                                      return vek::Err(r.error().fmt());
+                                    std::vector<vek::core::PriceBar> bars = p.bars.begin()->second;
+                                    for (auto& b : bars)
+                                      b.security_id = vek::data::repo::benchmark_series_id("SPY");
+                                    if (auto r = vek::data::repo::store_bars(repo, bars); !r)
+                                      return vek::Err(r.error().fmt());
+                                    return vek::Unit{};
                                   });
   return *s;
+}
+
+// The process's peak resident memory so far, in MiB.
+double peak_rss_mib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // One tools/call per iteration; a refused call, an error result or a failed section ends
@@ -249,10 +279,35 @@ void BM_GetPortfolioEverything(benchmark::State& state) {
 }
 BENCHMARK(BM_GetPortfolioEverything)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
+// One account's holdings: all of them at once pass the result cap.
 void BM_ListHoldingsWithLots(benchmark::State& state) {
-  timed_call(state, "list_holdings", R"({"include_lots":true})", book_server());
+  Server& s = book_server();
+  const std::string account = vek::agent::alias::account_alias(book().accounts.at(0).id.str());
+  timed_call(state, "list_holdings", R"({"include_lots":true,"account_id":")" + account + "\"}", s);
 }
 BENCHMARK(BM_ListHoldingsWithLots)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+const char* const kEveryView =
+    R"("range":"all","include":["returns","metrics","valuation_series","benchmark"])";
+
+void BM_GetPerformanceEveryViewPortfolio(benchmark::State& state) {
+  Server& s = book_server();
+  timed_call(state, "get_performance", std::string("{") + kEveryView + "}", s);
+  state.counters["peak_rss_mib"] = peak_rss_mib();
+}
+BENCHMARK(BM_GetPerformanceEveryViewPortfolio)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(50);
+
+void BM_GetPerformanceEveryViewAccount(benchmark::State& state) {
+  Server& s = book_server();
+  const std::string account = vek::agent::alias::account_alias(book().accounts.at(0).id.str());
+  timed_call(state, "get_performance",
+             std::string(R"({"scope":"account","id":")") + account + "\"," + kEveryView + "}", s);
+  state.counters["peak_rss_mib"] = peak_rss_mib();
+}
+BENCHMARK(BM_GetPerformanceEveryViewAccount)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 
 // Every page of 50 from the newest filing to the oldest: 40 calls per iteration.
 void BM_ListFilingsPagingThrough2000(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include "agent/tools/financials.h"
 #include "agent/tools/holdings.h"
 #include "agent/tools/params.h"
+#include "agent/tools/performance.h"
 #include "agent/tools/portfolio.h"
 #include "agent/tools/schema.h"
 #include "agent/tools/transactions.h"
@@ -108,6 +109,9 @@ PortfolioSource portfolio_source(const AgentContext& c) {
 AgentResult<dto::PortfolioDto> get_portfolio_call(const AgentContext& c, const GetPortfolioParams& p) {
   return get_portfolio_body(portfolio_source(c), p);
 }
+AgentResult<dto::PerformanceDto> get_performance_call(const AgentContext& c, const GetPerformanceParams& p) {
+  return get_performance_body(portfolio_source(c), c.benchmark_symbol, p);
+}
 AgentResult<dto::HoldingListDto> list_holdings_call(const AgentContext& c, const ListHoldingsParams& p) {
   return list_holdings_body(portfolio_source(c), p);
 }
@@ -167,7 +171,8 @@ constexpr RouteDef kRoutes[] = {
      "everything an agent changed"},
     // analytics
     {"get_performance", "Performance", Capability::ReadPortfolio, Profile::LocalRead,
-     &input_of<GetPerformanceParams>, &schema::open_object_schema, &not_yet<GetPerformanceParams>,
+     &input_of<GetPerformanceParams>, &schema::output_schema<dto::PerformanceDto>,
+     &stored_read<GetPerformanceParams, dto::PerformanceDto, &get_performance_call>,
      "Time-weighted and money-weighted returns, risk metrics, the value series, and a benchmark overlay for "
      "the "
      "whole portfolio, one account, or one security over a time window. The reconstructed value series (and "

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "agent/json_value.h"
 #include "agent/tools/record.h"
+#include "agent/tools/schema.h"
+#include "core/datetime.h"
+#include "core/json.h"
+#include "core/result.h"
 
 namespace vek::agent::tools {
 
@@ -153,14 +158,68 @@ struct GetPortfolioParams {
   }
 };
 
+// A preset label, or a custom window of two dates: a JSON string is always the label
+// (checked later, against the range labels), a JSON object with both dates the window.
+struct RangeParam {
+  std::optional<std::string> label;  // none: the custom window
+  vek::core::Date from{};
+  vek::core::Date to{};
+
+  static constexpr RecordInfo kRecord{
+      "RangeParam", "vek_agent::tools::analytics::RangeParam",
+      "Range parameter accepted by every analytics tool with a `range` field:\neither a preset/short label "
+      "(`\"1y\"`, `\"YTD\"`, ...) parsed via\n`TimeRange::from_label`, or an explicit `{from, to}` custom "
+      "window.\nThe label form is tried first and matches a bare JSON string; the custom\nform is tried "
+      "second and matches a JSON object whose `{from,to}` becomes the `Custom` range."};
+  // Anything else, an object without both dates or a date that does not parse: "data did
+  // not match any variant of untagged enum RangeParam".
+  static vek::Result<RangeParam, vek::core::json::Error> decode(const JsonValue& v);
+  static JsonValue json_schema(schema::Generator& g);
+};
+
+struct SeriesPageParams {
+  std::optional<std::string> granularity;
+  std::optional<uint32_t> limit;
+  std::optional<std::string> cursor;
+
+  static constexpr RecordInfo kRecord{
+      "SeriesPageParams", "vek_agent::tools::analytics::SeriesPageParams",
+      "Pagination and granularity for the `valuation_series` view. Only that\nview paginates; the rest of a "
+      "`get_performance` response is bounded."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("granularity", s.granularity, "\"daily\" (default) or \"weekly\".");
+    v.field("limit", s.limit, "Points per page. Default 500, max 1000.");
+    v.field("cursor", s.cursor,
+            "Opaque cursor from the previous page's `valuation_series.page.next_cursor`.");
+  }
+  // An object by its keys, or an array of the three values in field order.
+  static vek::Result<SeriesPageParams, vek::core::json::Error> decode(const JsonValue& v);
+};
+
 struct GetPerformanceParams {
+  std::optional<std::string> scope;
+  std::optional<std::string> id;
+  std::optional<RangeParam> range;
   std::optional<std::vector<std::string>> include;
+  std::optional<std::string> benchmark;
+  std::optional<SeriesPageParams> series;
 
   static constexpr RecordInfo kRecord{"GetPerformanceParams",
                                       "vek_agent::tools::analytics::GetPerformanceParams", ""};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
+    v.field("scope", s.scope, "What to measure: \"portfolio\" (default), \"account\", or \"security\".");
+    v.field("id", s.id,
+            "Account id from `get_portfolio` when scope is \"account\", or a ticker\nsymbol when scope is "
+            "\"security\". Ignored for portfolio scope.");
+    v.field("range", s.range,
+            "Time window: a preset label like \"1y\" or \"ytd\", or a custom\n`{from, to}` object with "
+            "YYYY-MM-DD dates. Default \"1y\".");
     v.field("include", s.include, "Which views to compute; see the parameter description for values.");
+    v.field("benchmark", s.benchmark,
+            "Benchmark ticker for the `benchmark` view. Default is the configured\nbenchmark.");
+    v.field("series", s.series, "Pagination for the `valuation_series` view.");
   }
 };
 

@@ -13,6 +13,7 @@
 // core::Instant, OneOf<words>, std::vector<T>, std::optional<T> and nested records.
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -52,6 +53,15 @@ std::string instant_text(vek::core::Instant t);
 template <class T>
 concept Record = requires {
   T::kRecord;
+};
+
+// A parameter record whose JSON forms the field list cannot say (an untagged choice
+// between a string and an object): it reads itself with
+//   static vek::Result<T, vek::core::json::Error> decode(const JsonValue& v);
+// and its schema with `static JsonValue json_schema(schema::Generator&)`.
+template <class T>
+concept SelfDecoding = Record<T> && requires(const JsonValue& v) {
+  { T::decode(v) } -> std::same_as<vek::Result<T, vek::core::json::Error>>;
 };
 
 // A text from a closed list of words (an array of std::string_view with static storage);
@@ -280,6 +290,8 @@ vek::Result<T, DecodeError> decode_value(const JsonValue& v) {
       out.push_back(std::move(decoded));
     }
     return out;
+  } else if constexpr (SelfDecoding<T>) {
+    return T::decode(v);
   } else if constexpr (Record<T>) {
     if (v.kind != JsonValue::Kind::Object)
       return Err(json::invalid_type(v, "struct " + std::string(T::kRecord.name)));

@@ -8,6 +8,7 @@
 // (checked to be an object schema) and its published output form; a schema is generated
 // at most once per record type, outside the cache's lock.
 
+#include <concepts>
 #include <map>
 #include <memory>
 #include <set>
@@ -110,10 +111,17 @@ JsonValue Generator::shape() {
 
 template <record::Record R>
 JsonValue Generator::own_schema() {
-  const R probe{};
-  FieldSchemas fields(*this);
-  R::fields(probe, fields);
-  return fields.finish(R::kRecord.doc);
+  // A record whose JSON forms its field list cannot say builds its own.
+  if constexpr (requires(Generator & g) {
+                  { R::json_schema(g) } -> std::same_as<JsonValue>;
+                }) {
+    return R::json_schema(*this);
+  } else {
+    const R probe{};
+    FieldSchemas fields(*this);
+    R::fields(probe, fields);
+    return fields.finish(R::kRecord.doc);
+  }
 }
 
 template <record::Record R>

@@ -165,10 +165,53 @@ test('list_holdings filters by alias, tag and ticker and carries the cost basis 
   await assert.rejects(c.callTool({ name: 'list_holdings', arguments: { include_lots: 'yes' } }), (e) => e.code === -32602);
 });
 
+test('get_performance serves its default views and the benchmark, and refuses a bad range', async (t) => {
+  const h = await startHarness(t, { args: ['--caps', 'read_portfolio'] });
+  const c = await listedClient(t, h);
+
+  const plain = await c.callTool({ name: 'get_performance', arguments: {} });
+  assert.notEqual(plain.isError, true, JSON.stringify(plain));
+  const p = plain.structuredContent;
+  assert.deepEqual(Object.keys(p).sort(), ['as_of', 'base_currency', 'id', 'include', 'metrics', 'range', 'returns', 'scope']);
+  assert.equal(p.scope, 'portfolio');
+  assert.equal(p.id, null);
+  assert.equal(p.range, '1Y');
+  assert.deepEqual(p.include, [{ section: 'returns', status: 'ok' }, { section: 'metrics', status: 'ok' }]);
+  assert.equal(typeof p.returns.twr_pct, 'string');
+  assert.equal(typeof p.metrics.total_return_pct, 'string');
+
+  const bench = await c.callTool({
+    name: 'get_performance',
+    arguments: { scope: 'security', id: 'aapl', range: 'ALL', include: ['benchmark', 'valuation_series'], series: { limit: 3 } },
+  });
+  assert.notEqual(bench.isError, true, JSON.stringify(bench));
+  const b = bench.structuredContent;
+  assert.equal(b.id, 'aapl');
+  assert.deepEqual(b.include, [{ section: 'valuation_series', status: 'ok' }, { section: 'benchmark', status: 'ok' }]);
+  assert.equal(b.benchmark.benchmark_symbol, 'SPY');
+  assert.equal(Number(b.benchmark.benchmark_series[0].value), 1);
+  assert.equal(Number(b.benchmark.portfolio_series[0].value), 1);
+  assert.ok(b.benchmark.benchmark_series.every((x) => x.basis === null));
+  assert.equal(b.valuation_series.points.length, 3);
+  assert.equal(b.valuation_series.page.truncated, true);
+
+  const months = await c.callTool({ name: 'get_performance', arguments: { range: '6mo' } });
+  assert.equal(months.structuredContent.range, '6M');
+
+  const twoYears = refusal(await c.callTool({ name: 'get_performance', arguments: { range: '2y' } }));
+  assert.deepEqual(twoYears, {
+    code: 'invalid_params',
+    message: "invalid range '2y', expected one of 1d,5d,1m,3m,6m,ytd,1y,3y,5y,all or {from,to}",
+    retryable: false,
+  });
+  await assert.rejects(c.callTool({ name: 'get_performance', arguments: { range: 5 } }), (e) =>
+    e.code === -32602 && /data did not match any variant of untagged enum RangeParam/.test(e.message));
+});
+
 test('the portfolio tools are refused while read_portfolio is off', async (t) => {
   const h = await startHarness(t, { args: ['--caps', 'research,notes,tags,app,charts'] });
   const c = await listedClient(t, h);
-  for (const name of ['list_transactions', 'get_audit_log', 'get_portfolio', 'list_holdings']) {
+  for (const name of ['list_transactions', 'get_audit_log', 'get_portfolio', 'list_holdings', 'get_performance']) {
     const data = refusal(await c.callTool({ name, arguments: {} }));
     assert.equal(data.code, 'capability_disabled', name);
   }

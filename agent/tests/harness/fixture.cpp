@@ -13,6 +13,7 @@
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/holdings.h"
 #include "data/repo/notes.h"
+#include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/repo/repository.h"
 #include "data/repo/securities.h"
@@ -167,6 +168,16 @@ vek::Result<vek::Unit, std::string> seed(const data::SqliteRepository& repo) {
           {pension.id, vxus.id, day, dec("30"), dec("1800.00"), Currency::USD, std::nullopt, "statement"});
     }
     VEK_TRY(repo_ops::upsert_holding_snapshots(repo, conn, snapshots));
+    // The history before: bought in 2024, split two for one, all sold before the 2025 buy.
+    const std::vector<core::Transaction> earlier = {
+        trade("txn-0a", taxable, aapl, TransactionKind::Buy, "20", money("170.00", Currency::USD),
+              money("3400.00", Currency::USD), year{2024} / March / 4),
+        trade("txn-0b", taxable, aapl, TransactionKind::Split, "2", money("0", Currency::USD),
+              money("0", Currency::USD), year{2024} / June / 10),
+        trade("txn-0c", taxable, aapl, TransactionKind::Sell, "40", money("110.00", Currency::USD),
+              money("-4400.00", Currency::USD), year{2024} / November / 4),
+    };
+    VEK_TRY(repo_ops::upsert_transactions_on(conn, earlier));
     const std::vector<core::Transaction> trades = {
         trade("txn-1", taxable, aapl, TransactionKind::Buy, "10", money("150.00", Currency::USD),
               money("1500.00", Currency::USD), year{2025} / January / 15),
@@ -217,6 +228,39 @@ vek::Result<vek::Unit, std::string> seed(const data::SqliteRepository& repo) {
   return vek::Unit{};
 }
 
+// Weekly bars of the held securities and of the benchmark, from March 2024 to the
+// harness's day.
+vek::Result<vek::Unit, std::string> seed_bars(data::SqliteRepository& repo) {
+  // The benchmark's bars are kept under a chart-only security of their own.
+  core::Security benchmark;
+  benchmark.id = data::repo::benchmark_series_id("SPY");
+  benchmark.name = "SPY benchmark";
+  benchmark.kind = core::SecurityKind::ChartOnly;
+  benchmark.security_type = core::SecurityType::Etf;
+  benchmark.source = "yahoo";
+  VEK_TRY(text_error(data::repo::upsert_security(repo, benchmark)));
+  std::vector<core::PriceBar> bars;
+  int week = 0;
+  for (sys_days day = sys_days(year{2024} / March / 1); day <= sys_days(kDay); day += days(7), ++week) {
+    const bool split = day >= sys_days(year{2024} / June / 10);
+    auto add = [&](const char* id, int64_t price) {
+      core::PriceBar b;
+      b.security_id = core::SecurityId(id);
+      b.ts = at(year_month_day(day));
+      b.open = b.high = b.low = b.close = core::Decimal(price);
+      b.volume = 1000;
+      b.source = "yahoo";
+      bars.push_back(std::move(b));
+    };
+    add("AAPL", split ? 90 + week % 7 : 170 + week % 5);
+    add("VOD.L", 70 + week % 4);
+    add("NESN", 95 + week % 3);
+    add(data::repo::benchmark_series_id("SPY").str().c_str(), 500 + week);
+  }
+  VEK_TRY(text_error(data::repo::store_bars(repo, bars)));
+  return vek::Unit{};
+}
+
 }  // namespace fixture_detail
 }  // namespace
 
@@ -231,6 +275,7 @@ vek::Result<std::shared_ptr<data::SqliteRepository>, std::string> open_seeded(
   VEK_TRY(auto accounts, fixture_detail::text_error(data::repo::list_accounts(*repo)));
   if (accounts.empty()) {
     VEK_TRY(fixture_detail::seed(*repo));
+    VEK_TRY(fixture_detail::seed_bars(*repo));
     VEK_TRY(seed_company_facts(
         *repo, std::filesystem::path(VEK_AGENT_TEST_DATA_DIR) / "sec/companyfacts-CIK0001640147.json", "SNOW",
         1640147, fixture_detail::at(fixture_detail::kDay)));

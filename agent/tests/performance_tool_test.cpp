@@ -1,0 +1,409 @@
+// get_performance against small stored histories: the parameters and their refusals, the
+// views and their own failures, the reconstruction checked against a hand-computed
+// two-year history, and the paging of the valuation series.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "agent/alias/alias.h"
+#include "agent/tests/fake_router.h"
+#include "agent/tests/readonly_fixture.h"
+#include "agent/tools/performance.h"
+#include "core/decimal.h"
+
+namespace vek::agent::testing {
+namespace {
+
+using tools::GetPerformanceParams;
+
+const vek::core::Instant kNow = vek::core::parse_rfc3339("2026-01-05T12:00:00Z").value();
+
+tools::PortfolioSource source_of(const ReadOnlyDb& db) {
+  return {db.pool(), db.folder(), [] { return kNow; }};
+}
+
+std::string q(const std::string& text) { return "'" + text + "'"; }
+std::string money(const std::string& amount) {
+  return "'{\"amount\":\"" + amount + "\",\"currency\":\"USD\"}'";
+}
+
+std::string account(const std::string& id) {
+  return "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES (" + q(id) +
+         ", 'Bank', 'brokerage', 'manual', '2024-01-02T10:00:00Z')";
+}
+std::string security(const std::string& id) {
+  return "INSERT INTO securities (id, ticker, name, security_type, currency, source) VALUES (" + q(id) +
+         ", " + q(id) + ", " + q(id) + ", 'stock', 'USD', 'manual')";
+}
+std::string holding(const std::string& account, const std::string& security, const std::string& quantity) {
+  return "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source) VALUES (" +
+         q(account + "-" + security) + ", " + q(account) + ", " + q(security) + ", " + q(quantity) + ", " +
+         money("0") + ", '2026-01-01T21:00:00Z', 'manual')";
+}
+std::string bar(const std::string& security, const std::string& day, const std::string& close,
+                const std::string& adjclose = "NULL") {
+  return "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) VALUES (" +
+         q(security) + ", " + q(day + "T21:00:00Z") + ", " + q(close) + ", " + q(close) + ", " + q(close) +
+         ", " + q(close) + ", " + adjclose + ", 100, 'yahoo')";
+}
+std::string txn(const std::string& id, const std::string& account, const std::string& security,
+                const std::string& kind, const std::string& quantity, const std::string& amount,
+                const std::string& day) {
+  return "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+         "settle_date, source, fees, subtype, iso_currency_code) VALUES (" +
+         q(id) + ", " + q(account) + ", " + q(security) + ", " + q(kind) + ", " + q(quantity) + ", " +
+         money("0") + ", " + money(amount) + ", " + q(day) + ", NULL, 'manual', NULL, NULL, 'USD')";
+}
+
+// Two years of one stock, S, in a1: 10 bought at 100, 10 more at 90, 5 sold at 110, then
+// split two for one; the bars after the split are in the new shares. a2 holds T, never
+// traded. Values: 1000, 1200, 1800, 1650, 1950.
+std::vector<std::string> two_years() {
+  return {account("a1"),
+          account("a2"),
+          security("S"),
+          security("T"),
+          holding("a1", "S", "30"),
+          holding("a2", "T", "1"),
+          bar("S", "2024-01-02", "100"),
+          bar("S", "2024-07-01", "999", "120"),  // the adjusted close counts
+          bar("S", "2025-01-02", "90"),
+          bar("S", "2025-07-01", "110"),
+          bar("S", "2025-12-31", "65"),
+          bar("T", "2025-12-31", "7"),
+          txn("t1", "a1", "S", "buy", "10", "1000", "2024-01-02"),
+          txn("t2", "a1", "S", "buy", "10", "900", "2025-01-02"),
+          txn("t3", "a1", "S", "sell", "5", "-550", "2025-07-01"),
+          txn("t4", "a1", "S", "split", "2", "0", "2025-10-01")};
+}
+
+AgentResult<dto::PerformanceDto> call(const ReadOnlyDb& db, const GetPerformanceParams& p) {
+  return tools::get_performance_body(source_of(db), "SPY", p);
+}
+
+template <class Set>
+GetPerformanceParams with(Set set) {
+  GetPerformanceParams p;
+  set(p);
+  return p;
+}
+
+tools::RangeParam label(const std::string& text) { return {text, {}, {}}; }
+tools::RangeParam window(const char* from, const char* to) {
+  return {std::nullopt, vek::core::parse_date(from).value(), vek::core::parse_date(to).value()};
+}
+
+std::vector<std::string> sections_of(const dto::PerformanceDto& p) {
+  std::vector<std::string> out;
+  for (const auto& s : p.include)
+    out.push_back(s.section + "=" + std::string(selectors::as_str(s.status)) +
+                  (s.message ? ":" + *s.message : ""));
+  return out;
+}
+
+double number(const std::string& text) { return std::stod(text); }
+
+TEST(PerformanceParams, RangesScopesAndViewsAreCheckedInThatOrder) {
+  ReadOnlyDb db;
+  db.exec_all(two_years());
+  const std::string expected = "', expected one of 1d,5d,1m,3m,6m,ytd,1y,3y,5y,all or {from,to}";
+  struct Case {
+    const char* name;
+    GetPerformanceParams params;
+    std::string range = {};    // the label answered
+    std::string message = {};  // the refusal
+  };
+  const Case cases[] = {
+      {"default", {}, "1Y"},
+      {"upper", with([](auto& p) { p.range = label("1Y"); }), "1Y"},
+      {"blanks", with([](auto& p) { p.range = label(" 1y "); }), "1Y"},
+      {"max", with([](auto& p) { p.range = label("max"); }), "MAX"},
+      {"all", with([](auto& p) { p.range = label("ALL"); }), "MAX"},
+      {"one month the long way", with([](auto& p) { p.range = label("1mo"); }), "1M"},
+      {"three months", with([](auto& p) { p.range = label("3MO"); }), "3M"},
+      {"six months", with([](auto& p) { p.range = label(" 6mo "); }), "6M"},
+      {"custom, either order", with([](auto& p) { p.range = window("2025-02-03", "2024-01-01"); }), "Custom"},
+      {"two years", with([](auto& p) { p.range = label("2y"); }), "", "invalid range '2y" + expected},
+      {"empty", with([](auto& p) { p.range = label(""); }), "", "invalid range '" + expected},
+      {"twelve months", with([](auto& p) { p.range = label("12mo"); }), "", "invalid range '12mo" + expected},
+      {"capitalised scope", with([](auto& p) { p.scope = "Portfolio"; }), "",
+       "unknown scope 'Portfolio', expected 'portfolio', 'account', or 'security'"},
+      {"account without id", with([](auto& p) { p.scope = "account"; }), "", "scope 'account' requires 'id'"},
+      {"stored account id", with([](auto& p) {
+         p.scope = "account";
+         p.id = "a1";
+       }),
+       "", "no account with id 'a1'"},
+      {"unknown ticker", with([](auto& p) {
+         p.scope = "security";
+         p.id = "nope";
+       }),
+       "", "no security with ticker 'nope'"},
+      {"scope before range", with([](auto& p) {
+         p.scope = "";
+         p.range = label("2y");
+         p.include = std::vector<std::string>{"risk"};
+       }),
+       "", "unknown scope '', expected 'portfolio', 'account', or 'security'"},
+      {"range before include", with([](auto& p) {
+         p.range = label("2y");
+         p.include = std::vector<std::string>{"risk"};
+       }),
+       "", "invalid range '2y" + expected},
+      {"include", with([](auto& p) { p.include = std::vector<std::string>{"Returns"}; }), "",
+       "unknown include value 'Returns'; accepted: returns, metrics, valuation_series, benchmark"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto got = call(db, c.params);
+    if (c.message.empty()) {
+      ASSERT_TRUE(got) << got.error().message;
+      EXPECT_EQ(got->range, c.range);
+    } else {
+      ASSERT_FALSE(got);
+      EXPECT_EQ(got.error().message, c.message);
+    }
+  }
+
+  // What does not fit a record fails to decode, before the body.
+  const std::string untagged = "data did not match any variant of untagged enum RangeParam";
+  for (const char* args : {R"({"range":5})", R"({"range":true})", R"({"range":{"from":"2024-01-02"}})",
+                           R"({"range":{"from":"2024-13-01","to":"2025-01-01"}})"}) {
+    auto decoded = record::decode_params<GetPerformanceParams>(*parse_json(args));
+    ASSERT_FALSE(decoded) << args;
+    EXPECT_EQ(decoded.error(), untagged) << args;
+  }
+  auto custom = record::decode_params<GetPerformanceParams>(
+      *parse_json(R"({"range":{"to":"2024-01-01","from":"2025-02-03","x":1},"series":["weekly",0,null]})"));
+  ASSERT_TRUE(custom) << custom.error();
+  EXPECT_FALSE(custom->range->label);
+  EXPECT_EQ(custom->series->granularity, "weekly");
+  EXPECT_EQ(custom->series->limit, 0u);
+  for (const char* args : {R"({"series":{"limit":-1}})", R"({"series":["daily"]})"})
+    EXPECT_FALSE(record::decode_params<GetPerformanceParams>(*parse_json(args))) << args;
+}
+
+TEST(PerformanceViews, ServeWhatIsAskedInTheirOrderAndFailAlone) {
+  ReadOnlyDb db;
+  db.exec_all(two_years());
+  auto plain = call(db, {});
+  ASSERT_TRUE(plain) << plain.error().message;
+  EXPECT_EQ(sections_of(*plain), (std::vector<std::string>{"returns=ok", "metrics=ok"}));
+  EXPECT_TRUE(plain->returns && plain->metrics);
+  EXPECT_FALSE(plain->valuation_series || plain->benchmark);
+  EXPECT_EQ(plain->scope.text, "portfolio");
+  EXPECT_FALSE(plain->id);
+  EXPECT_EQ(plain->as_of, kNow);
+
+  auto ordered = call(db, with([](auto& p) {
+                        p.include = std::vector<std::string>{"benchmark", "returns", "returns"};
+                        p.range = label("1d");
+                        p.scope = "security";
+                        p.id = "s";
+                      }));
+  ASSERT_TRUE(ordered) << ordered.error().message;
+  EXPECT_EQ(ordered->id, "s");  // as sent
+  EXPECT_EQ(
+      sections_of(*ordered),
+      (std::vector<std::string>{"returns=error:not enough data in the selected range to compute returns",
+                                "benchmark=error:no portfolio valuation data in the selected range"}));
+}
+
+TEST(PerformanceViews, TheBenchmarkIsReadUnderItsSeriesIdAndFailsAlone) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> bars;
+    std::optional<std::string> symbol;
+    std::string outcome;
+    std::vector<std::string> values = {};
+  };
+  const Case cases[] = {
+      {"default symbol, a bar without adjusted close uses its close",
+       {bar("__benchmark_SPY__", "2024-12-31", "1"), bar("__benchmark_SPY__", "2025-01-02", "50"),
+        bar("__benchmark_SPY__", "2025-06-30", "999", "55"), bar("__benchmark_SPY__", "2025-12-31", "60")},
+       std::nullopt,
+       "benchmark=ok",
+       {"1", "1.1", "1.2"}},
+      {"symbol trimmed and upper-cased",
+       {bar("__benchmark_QQQ__", "2025-12-31", "60")},
+       " qqq ",
+       "benchmark=ok",
+       {"1"}},
+      {"no bars at all", {}, std::nullopt, "benchmark=error:no price history for benchmark 'SPY'"},
+      {"bars only before the window",
+       {bar("__benchmark_SPY__", "2024-12-30", "50")},
+       std::nullopt,
+       "benchmark=error:no price history for benchmark 'SPY' in the selected range"},
+      {"empty text",
+       {bar("__benchmark_SPY__", "2025-12-31", "60")},
+       "",
+       "benchmark=error:no price history for benchmark ''"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadOnlyDb db;
+    db.exec_all(two_years());
+    db.exec_all(c.bars);
+    auto got = call(db, with([&](auto& p) {
+                      p.include = std::vector<std::string>{"benchmark", "metrics"};
+                      p.benchmark = c.symbol;
+                      p.range = window("2025-01-01", "2025-12-31");
+                    }));
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(sections_of(*got), (std::vector<std::string>{"metrics=ok", c.outcome}));
+    if (c.values.empty()) continue;
+    ASSERT_TRUE(got->benchmark);
+    std::vector<std::string> values;
+    for (const auto& point : got->benchmark->benchmark_series) {
+      values.push_back(vek::core::Decimal::parse(point.value)->normalize().to_string());
+      EXPECT_FALSE(point.basis);
+    }
+    EXPECT_EQ(values, c.values);
+    // The portfolio's year: 2025-01-02 (after its buy), 2025-07-01 and 2025-12-31.
+    ASSERT_EQ(got->benchmark->portfolio_series.size(), 3u);
+    EXPECT_EQ(vek::core::Decimal::parse(got->benchmark->portfolio_series[0].value)->normalize().to_string(),
+              "1");
+    EXPECT_EQ(got->benchmark->benchmark_symbol, c.symbol.value_or("SPY"));
+  }
+}
+
+TEST(PerformanceReconstruction, MatchesTheHandComputedHistory) {
+  ReadOnlyDb db;
+  db.exec_all(two_years());
+  auto got = call(db, with([](auto& p) {
+                    p.scope = "account";
+                    p.id = alias::account_alias("a1");
+                    p.range = label("all");
+                    p.include = std::vector<std::string>{"metrics", "returns", "valuation_series"};
+                  }));
+  ASSERT_TRUE(got) << got.error().message;
+  ASSERT_TRUE(got->returns && got->metrics && got->valuation_series);
+
+  // Values 1000, 1200, 1800, 1650, 1950 with 900 in on the third day and 550 out on the
+  // fourth: growth 1, 1.2, 1.2 × 1800 / 2100, × 1650 / 1250, × 1950 / 1650.
+  const std::vector<double> growth = {1, 1.2, 1.2 * 1800 / 2100, 1.2 * 1800 / 2100 * 1650 / 1250,
+                                      1.2 * 1800 / 2100 * 1950 / 1250};
+  const double total = growth.back() - 1;
+  EXPECT_NEAR(number(got->returns->twr_pct), total * 100, 1e-9);
+  EXPECT_NEAR(number(got->metrics->total_return_pct), total * 100, 1e-9);
+  EXPECT_EQ(record::instant_text(got->returns->as_of), "2025-12-31T21:00:00+00:00");
+
+  // 729 days from the first value to the last.
+  EXPECT_NEAR(number(*got->metrics->annualized_return_pct), (std::pow(1 + total, 365.25 / 729) - 1) * 100,
+              1e-9);
+  std::vector<double> r;
+  for (size_t i = 1; i < growth.size(); ++i) r.push_back(growth[i] / growth[i - 1] - 1);
+  double mean = 0;
+  for (double x : r) mean += x / static_cast<double>(r.size());
+  double squares = 0;
+  for (double x : r) squares += (x - mean) * (x - mean);
+  EXPECT_NEAR(number(*got->metrics->annualized_volatility_pct),
+              std::sqrt(squares / static_cast<double>(r.size() - 1)) * std::sqrt(252.0) * 100, 1e-9);
+  EXPECT_NEAR(number(*got->metrics->max_drawdown_pct), (growth[2] - 1.2) / 1.2 * 100, 1e-9);
+
+  // No transfers: the money-weighted rate grows 1000 into 1950 over 729 days.
+  ASSERT_TRUE(got->returns->mwr_pct);
+  EXPECT_NEAR(number(*got->returns->mwr_pct), (std::pow(1.95, 365.25 / 729) - 1) * 100, 1e-4);
+  EXPECT_EQ(got->metrics->mwr_pct, got->returns->mwr_pct);
+
+  // The series with the running basis: 1000, still 1000, 1900, 1900 less the sold
+  // quarter's 475, the same after the split.
+  std::vector<std::string> points;
+  for (const auto& p : got->valuation_series->points)
+    points.push_back(p.date + " " + vek::core::Decimal::parse(p.value)->normalize().to_string() + " " +
+                     vek::core::Decimal::parse(*p.basis)->normalize().to_string());
+  EXPECT_EQ(points,
+            (std::vector<std::string>{"2024-01-02 1000 1000", "2024-07-01 1200 1000", "2025-01-02 1800 1900",
+                                      "2025-07-01 1650 1425", "2025-12-31 1950 1425"}));
+}
+
+TEST(PerformanceReconstruction, TheSecuritysOwnTradesAreItsMoneyFlowsAfterTheFirstValue) {
+  ReadOnlyDb db;
+  db.exec_all(two_years());
+  auto got = call(db, with([](auto& p) {
+                    p.scope = "security";
+                    p.id = "S";
+                    p.range = label("max");
+                  }));
+  ASSERT_TRUE(got) << got.error().message;
+  ASSERT_TRUE(got->returns && got->returns->mwr_pct);
+  // The first buy is in the first value already; then 900 in and 550 out. The rate
+  // solves −1000 − 900 v^t2 + 550 v^t3 + 1950 v^t4 = 0, t in years of 365.25 days.
+  const double rate = number(*got->returns->mwr_pct) / 100;
+  auto years = [](int days) { return days / 365.25; };
+  const double npv = -1000 - 900 / std::pow(1 + rate, years(366)) + 550 / std::pow(1 + rate, years(546)) +
+                     1950 / std::pow(1 + rate, years(729));
+  EXPECT_NEAR(npv, 0, 0.5) << rate;
+}
+
+TEST(PerformanceReconstruction, AZeroFirstGrowthValueGivesAZeroReturn) {
+  ReadOnlyDb db;
+  db.exec_all({account("a1"), security("Z"), holding("a1", "Z", "10"), bar("Z", "2025-03-03", "5"),
+               bar("Z", "2025-03-04", "0"), bar("Z", "2025-03-05", "4")});
+  auto got = call(db, with([](auto& p) {
+                    p.range = window("2025-03-04", "2025-03-05");
+                    p.include = std::vector<std::string>{"returns"};
+                  }));
+  ASSERT_TRUE(got) << got.error().message;
+  ASSERT_TRUE(got->returns) << sections_of(*got).at(0);
+  EXPECT_EQ(got->returns->twr_pct, "0");
+}
+
+TEST(ValuationSeries, PagesOf500FollowTheCursorAndWeeksKeepTheirLastPoint) {
+  ReadOnlyDb db;
+  // 1,200 days of bars from Monday 2022-01-03.
+  db.exec_all(
+      {account("a1"), security("D"), holding("a1", "D", "2"),
+       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) "
+       "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "
+       "SELECT 'D', strftime('%Y-%m-%dT21:00:00Z', '2022-01-03', '+' || i || ' days'), '1', '1', '1', "
+       "CAST(10 + i % 7 AS TEXT), NULL, 1, 'yahoo' FROM n"});
+  auto page = [&](std::optional<std::string> cursor, std::optional<tools::RangeParam> range = label("all"),
+                  std::string granularity = "daily") {
+    return call(db, with([&](auto& p) {
+                  p.include = std::vector<std::string>{"valuation_series"};
+                  p.range = range;
+                  p.series = tools::SeriesPageParams{granularity, std::nullopt, cursor};
+                }));
+  };
+  std::vector<size_t> sizes;
+  std::optional<std::string> cursor;
+  std::string first_cursor;
+  do {
+    auto got = page(cursor);
+    ASSERT_TRUE(got && got->valuation_series) << (got ? sections_of(*got).at(0) : got.error().message);
+    const auto& s = *got->valuation_series;
+    sizes.push_back(s.points.size());
+    EXPECT_EQ(s.page.truncated, s.page.next_cursor.has_value());
+    cursor = s.page.next_cursor;
+    if (first_cursor.empty() && cursor) first_cursor = *cursor;
+    ASSERT_LT(sizes.size(), 4u);
+  } while (cursor);
+  EXPECT_EQ(sizes, (std::vector<size_t>{500, 500, 200}));
+
+  // The first page's cursor names a point outside another window.
+  auto other = page(first_cursor, window("2024-01-01", "2024-12-31"));
+  ASSERT_TRUE(other);
+  EXPECT_EQ(sections_of(*other),
+            (std::vector<std::string>{"valuation_series=error:cursor does not match the current "
+                                      "result set; retry without a cursor"}));
+
+  auto weekly = page(std::nullopt, label("all"), "weekly");
+  ASSERT_TRUE(weekly && weekly->valuation_series);
+  const auto& weeks = weekly->valuation_series->points;
+  ASSERT_EQ(weeks.size(), 172u);           // 171 whole weeks and three days
+  EXPECT_EQ(weeks[0].date, "2022-01-09");  // the first Sunday
+  EXPECT_EQ(weeks[0].basis, "0");          // no ledger
+  EXPECT_EQ(weeks.back().date, "2025-04-16");
+
+  auto bad = page(std::nullopt, label("all"), "monthly");
+  ASSERT_TRUE(bad);
+  EXPECT_EQ(sections_of(*bad),
+            (std::vector<std::string>{
+                "valuation_series=error:invalid granularity 'monthly', expected 'daily' or 'weekly'"}));
+}
+
+}  // namespace
+}  // namespace vek::agent::testing

@@ -1,0 +1,76 @@
+#include "agent/tools/reconstruction.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_set>
+#include <utility>
+
+#include "agent/readonly/market.h"
+#include "agent/readonly/reference.h"
+#include "agent/tools/transactions.h"
+#include "core/valuation.h"
+#include "data/repo/prices.h"
+
+namespace vek::agent::tools {
+
+namespace {
+namespace reconstruction_detail {
+
+template <class T>
+bool in_scope(const PerformanceScope& scope, const T& row) {
+  switch (scope.kind) {
+    case PerformanceScope::Kind::Portfolio: return true;
+    case PerformanceScope::Kind::Account: return row.account_id.str() == scope.id;
+    case PerformanceScope::Kind::Security: return row.security_id.str() == scope.id;
+  }
+  return false;
+}
+
+template <class T>
+std::vector<T> scoped(const PerformanceScope& scope, std::vector<T> rows) {
+  std::erase_if(rows, [&](const T& row) { return !in_scope(scope, row); });
+  return rows;
+}
+
+}  // namespace reconstruction_detail
+}  // namespace
+
+AgentResult<Reconstruction> reconstruct_performance(const readonly::ReadOnlyPool& pool,
+                                                    const PerformanceScope& scope,
+                                                    const readonly::FxContext& fx) {
+  using namespace reconstruction_detail;
+  namespace valuation = vek::core::valuation;
+  VEK_TRY(auto all_holdings, readonly::list_holdings(pool));
+  VEK_TRY(auto all_transactions, readonly::list_transactions(pool, kLedgerWindow));
+  VEK_TRY(const auto securities, readonly::list_securities(pool));
+  const auto holdings = scoped(scope, std::move(all_holdings));
+  const auto transactions = scoped(scope, std::move(all_transactions));
+
+  valuation::SecurityMap by_id;
+  std::vector<vek::core::SecurityId> ids;
+  ids.reserve(securities.size());
+  for (const auto& s : securities) {
+    by_id.insert_or_assign(s.id, s);
+    ids.push_back(s.id);
+  }
+  // Every stored security's bars, held or not: together they make the date axis.
+  VEK_TRY(auto newest_first, readonly::to_agent(vek::data::repo::load_snapshot(
+                                 readonly::repository_over(pool), ids, kBarsPerSecurity)));
+  valuation::BarsMap bars;
+  for (auto& [id, list] : newest_first) {
+    std::reverse(list.begin(), list.end());  // ascending lets the valuation search by date
+    bars.emplace(vek::core::SecurityId(id), std::move(list));
+  }
+
+  Reconstruction out;
+  out.values = valuation::portfolio_value_history(holdings, transactions, by_id, bars, fx.rates, fx.base);
+  std::unordered_set<vek::core::SecurityId> held;
+  for (const auto& h : valuation::value_history_holdings(holdings, by_id)) held.insert(h.security_id);
+  std::set<vek::core::Date> days;
+  for (const auto& p : out.values) days.insert(vek::core::local_date(p.at));
+  out.flows = valuation::trade_flows(transactions, held, days, by_id, bars, fx.rates, fx.base);
+  out.growth = vek::core::time_weighted_return_with_flows(out.values, out.flows);
+  return out;
+}
+
+}  // namespace vek::agent::tools

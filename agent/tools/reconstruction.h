@@ -1,0 +1,37 @@
+#pragma once
+// The scope's valuation history, rebuilt on every get_performance call from what is
+// stored: today's holdings replayed back through the newest 50,000 transactions over the
+// newest 2,000 bars of every security, with the buys and sells between valuation days as
+// flows and the time-weighted growth index they give. Cash takes no part.
+
+#include <string>
+#include <vector>
+
+#include "agent/readonly/access.h"
+#include "agent/readonly/fx.h"
+#include "agent/reply.h"
+#include "core/returns.h"
+
+namespace vek::agent::tools {
+
+struct PerformanceScope {
+  enum class Kind { Portfolio, Account, Security };
+  Kind kind = Kind::Portfolio;
+  std::string id;  // the stored account or security id; empty for the portfolio
+};
+
+// The most bars of one security the reconstruction reads, newest first.
+inline constexpr uint32_t kBarsPerSecurity = 2000;
+
+struct Reconstruction {
+  std::vector<vek::core::ValuePoint> values;  // ascending, in the base currency
+  std::vector<vek::core::DatedFlow> flows;    // ascending
+  std::vector<vek::core::ValuePoint> growth;  // one point per value, starting at 1
+};
+
+// Blocks its thread on the read-only pool; nothing to value is no error.
+AgentResult<Reconstruction> reconstruct_performance(const readonly::ReadOnlyPool& pool,
+                                                    const PerformanceScope& scope,
+                                                    const readonly::FxContext& fx);
+
+}  // namespace vek::agent::tools
