@@ -45,12 +45,6 @@ float scaled(double size) {
 
 }  // namespace
 
-Color fade(Color c, double factor) {
-  const double a = std::round(c.a * factor);
-  c.a = static_cast<uint8_t>(a < 0 ? 0 : (a > 255 ? 255 : a));
-  return c;
-}
-
 StyleRecord button_style(ButtonVariant variant, ButtonSize size, bool disabled, bool full_width) {
   const ButtonMetrics m = metrics(size);
   StyleRecord s;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/logic/theme/colors.h"
 #include "app/logic/theme/style_record.h"
 #include "core/theme/color.h"
 
@@ -15,8 +16,7 @@ namespace vek::app::components {
 enum class ButtonSize : uint8_t { Small, Medium, Large };
 enum class ButtonVariant : uint8_t { Primary, Secondary, Ghost, Danger };
 
-// The colour with its alpha multiplied by `factor`, rounded.
-core::theme::Color fade(core::theme::Color c, double factor);
+using theme::fade;
 
 // Padding and font size by size, colours by variant; an enabled button carries its hover
 // layer, a disabled one none and the arrow cursor.

@@ -192,4 +192,10 @@ Color event_dividend() { return color(T::EventDividend); }
 Color event_earnings() { return color(T::EventEarnings); }
 Color text_secondary() { return color(T::TextSecondary); }
 
+Color fade(Color c, double factor) {
+  const double a = std::round(c.a * factor);
+  c.a = static_cast<uint8_t>(a < 0 ? 0 : (a > 255 ? 255 : a));
+  return c;
+}
+
 }  // namespace vek::app::theme

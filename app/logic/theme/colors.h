@@ -46,6 +46,10 @@ double contrast_ratio(Color a, Color b);
 // that falls short. The foreground's alpha is kept.
 Color ensure_contrast(Color fg, Color bg, double min_ratio);
 
+// The colour with its alpha multiplied by `factor`, rounded to the nearest integer and kept
+// within 0..255; the colour channels are kept.
+Color fade(Color c, double factor);
+
 // Keys that tables elsewhere hold as functions (event legends, status kinds).
 Color event_note();
 Color event_split();

@@ -35,19 +35,6 @@ StyleRecord switch_knob_style(bool on, double on_left) {
   return s;
 }
 
-StyleRecord tooltip_text_style() {
-  const Theme t = current();
-  const Color bg = elevated_background(t);
-  StyleRecord s;
-  s.font_size = static_cast<float>(t.fonts.size_caption * t.fonts.scale);
-  s.color = ensure_contrast(color(t, ThemeToken::TextPrimary), bg, 7.0);
-  s.set_padding(8, 4);
-  s.background = bg;
-  s.set_border(1, color(t, ThemeToken::BorderSubtle));
-  s.radius = 5;
-  return s;
-}
-
 StyleRecord segmented_group_style() {
   StyleRecord s;
   s.row_gap = 0;
@@ -56,14 +43,6 @@ StyleRecord segmented_group_style() {
   s.radius = 6;
   s.background = color(ThemeToken::BgSurface);
   s.set_border(1, color(ThemeToken::BorderDefault));
-  return s;
-}
-
-StyleRecord caption_secondary_style() {
-  const Theme t = current();
-  StyleRecord s;
-  s.font_size = static_cast<float>(t.fonts.size_caption * t.fonts.scale);
-  s.color = color(t, ThemeToken::TextSecondary);
   return s;
 }
 

@@ -1,8 +1,8 @@
 #include "app/ui/components/pictures.h"
 
 #include "app/logic/components/styles.h"
-#include "app/logic/theme/control_styles.h"
 #include "app/logic/theme/store.h"
+#include "app/logic/theme/surface_styles.h"
 #include "app/ui/toolkit/bindings.h"
 
 namespace vek::app::ui::components {
@@ -41,7 +41,7 @@ toolkit::ImageView* brand_mark(double side) {
 
 toolkit::TextLabel* tooltip_text(const QString& text) {
   auto* label = new toolkit::TextLabel(text);
-  toolkit::bind(label, [] { return app::theme::tooltip_text_style(); });
+  toolkit::bind(label, [] { return app::theme::contrast_tooltip_style(); });
   return label;
 }
 

@@ -17,7 +17,7 @@ toolkit::ImageView* brand_mark(double side);
 // The mark's picture at its stored size; empty when it cannot be drawn.
 QImage brand_mark_image(app::components::MarkVariant variant);
 
-// A label in the tooltip text style, restyled with the theme.
+// A label in the contrast-checked tooltip look, restyled with the theme.
 toolkit::TextLabel* tooltip_text(const QString& text);
 
 }  // namespace vek::app::ui::components

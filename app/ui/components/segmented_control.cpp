@@ -2,6 +2,7 @@
 
 #include "app/logic/components/styles.h"
 #include "app/logic/theme/control_styles.h"
+#include "app/logic/theme/text_styles.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/text_label.h"
 

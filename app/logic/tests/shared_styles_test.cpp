@@ -1,0 +1,521 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/components/card_styles.h"
+#include "app/logic/components/chips.h"
+#include "app/logic/components/entry.h"
+#include "app/logic/components/sidebar.h"
+#include "app/logic/components/small_views.h"
+#include "app/logic/components/tooltips.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/fonts.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/theme/surface_styles.h"
+#include "app/logic/theme/text_styles.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "core/theme/theme.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::theme {
+namespace {
+
+using core::keymap::Key;
+using core::keymap::KeyBinding;
+using core::keymap::KeyChord;
+using core::keymap::KeyContext;
+using core::keymap::Keymap;
+using core::keymap::KeymapAction;
+using T = ThemeToken;
+using namespace std::chrono_literals;
+
+// A text engine that knows no family, so every named family falls back.
+class NoFonts final : public FontCatalog {
+ public:
+  void register_built_in_faces() override {}
+  std::vector<std::string> installed_families() override { return {}; }
+};
+
+// The theme, font-family and keymap cells the styles read, one set for the whole suite;
+// each test starts from the built-in theme.
+class SharedStyles : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() {
+    reactive::Scope::root().run([] {
+      theme_signal() = reactive::create_signal(core::theme::built_in_default());
+      family_signal() = reactive::create_signal(std::string());
+      keymap_signal() = reactive::create_signal(std::shared_ptr<const Keymap>(std::make_shared<Keymap>()));
+    });
+    install_theme_signal(theme_signal());
+    install_font_family_signal(family_signal());
+    components::install_keymap_signal(keymap_signal());
+    install_font_catalog(std::make_shared<NoFonts>());
+  }
+  void SetUp() override {
+    UiContextTest::SetUp();
+    theme_signal().set(core::theme::built_in_default());
+    family_signal().set("");
+    keymap_signal().set(std::make_shared<Keymap>());
+  }
+  static reactive::Signal<Theme>& theme_signal() {
+    static reactive::Signal<Theme> s;
+    return s;
+  }
+  static reactive::Signal<std::string>& family_signal() {
+    static reactive::Signal<std::string> s;
+    return s;
+  }
+  static reactive::Signal<std::shared_ptr<const Keymap>>& keymap_signal() {
+    static reactive::Signal<std::shared_ptr<const Keymap>> s;
+    return s;
+  }
+  static void set_scale(double scale) {
+    theme_signal().update([scale](Theme& t) { t.fonts.scale = scale; });
+  }
+  static void bind_keys(const KeymapAction& action, std::vector<KeyChord> keys) {
+    auto map = std::make_shared<Keymap>();
+    map->bindings.push_back(KeyBinding{std::move(keys), KeyContext::global(), action});
+    keymap_signal().set(map);
+  }
+};
+
+KeyChord key(char32_t c) { return KeyChord{Key::character(c)}; }
+
+// Every style with a text size, by name; the fixed rows are listed apart.
+struct Sized {
+  std::string name;
+  std::function<StyleRecord()> style;
+};
+
+std::vector<Sized> scaled_styles() {
+  std::vector<Sized> all;
+  for (const NamedStyle& n : shared_text_styles()) all.push_back({std::string(n.name), n.style});
+  const std::vector<Sized> more = {
+      {"body_strong_style", [] { return body_strong_style(Color{1, 2, 3, 255}); }},
+      {"caption_warning_note_style", [] { return caption_warning_note_style(false); }},
+      {"caption_note_style", [] { return caption_note_style(true); }},
+      {"selected_caption_text_style", [] { return selected_caption_text_style(true, false); }},
+      {"import_explanation_style", import_explanation_style},
+      {"tour_title_style", tour_title_style},
+      {"tour_hint_style", tour_hint_style},
+      {"tour_link_style", tour_link_style},
+      {"tour_note_style", tour_note_style},
+      {"metric_value_style", [] { return metric_value_style("1.2", false, false); }},
+      {"note_group_header_style", note_group_header_style},
+      {"key_stat_value_style", [] { return key_stat_value_style("—"); }},
+      {"accent_banner_row_style", [] { return accent_banner_row_style(true, true); }},
+      {"ghost_pill_button_style", ghost_pill_button_style},
+      {"tile_button_style", tile_button_style},
+      {"icon_button_style", [] { return icon_button_style(true); }},
+      {"badge_style", badge_style},
+      {"inline_input_style", inline_input_style},
+      {"tooltip_style", tooltip_style},
+      {"contrast_tooltip_style", contrast_tooltip_style},
+      {"value_source_tooltip_style", value_source_tooltip_style},
+      {"accent_text_button_style", accent_text_button_style},
+      {"chip_style", [] { return components::chip_style({}, false); }},
+      {"filter_chip_label_style", [] { return components::filter_chip_label_style(std::nullopt); }},
+      {"chip_value_text_style", components::chip_value_text_style},
+      {"choice_pill_style", [] { return components::choice_pill_style("a", "b"); }},
+      {"text_chip_style", [] { return components::text_chip_style(Color{}); }},
+      {"popover_card_style", [] { return components::popover_card_style({}); }},
+      {"tooltip_text_style", components::tooltip_text_style},
+      {"info_card_style", components::info_card_style},
+      {"card_value_style", components::card_value_style},
+      {"help_card_secondary_style", components::help_card_secondary_style},
+      {"key_cap_style", [] { return components::key_cap_style(true); }},
+      {"sidebar_caption_style", [] { return components::sidebar_caption_style(false); }},
+      {"sidebar_title_style", [] {
+         return components::sidebar_title_style(components::SidebarRowKind::Primary, false, false, false);
+       }},
+  };
+  all.insert(all.end(), more.begin(), more.end());
+  return all;
+}
+
+TEST_F(SharedStyles, EveryTextSizeFollowsTheScaleAndTheFixedRowsDoNot) {
+  const std::vector<Sized> styles = scaled_styles();
+  std::vector<float> at_one;
+  for (const Sized& s : styles) {
+    const StyleRecord r = s.style();
+    ASSERT_TRUE(r.font_size) << s.name;
+    at_one.push_back(*r.font_size);
+  }
+  set_scale(1.5);
+  for (size_t i = 0; i < styles.size(); ++i) {
+    EXPECT_FLOAT_EQ(*styles[i].style().font_size, at_one[i] * 1.5F) << styles[i].name;
+  }
+  // Fixed rows keep their literal sizes.
+  EXPECT_EQ(notice_text_style(true, true).font_size, 11.0F);
+  EXPECT_EQ(notice_action_style(false, true).font_size, 11.0F);
+  EXPECT_EQ(activity_time_style().font_size, 11.0F);
+  EXPECT_EQ(components::caption_label_style().font_size, 10.0F);
+  EXPECT_EQ(components::trend_card_value_style().font_size, 17.0F);
+  EXPECT_EQ(components::sidebar_disclosure_glyph_style().font_size, 11.0F);
+
+  set_scale(1.25);
+  EXPECT_EQ(caption_tertiary_style().font_size, 13.75F);
+  set_scale(0.0);
+  EXPECT_EQ(caption_tertiary_style().font_size, 0.0F);
+}
+
+TEST_F(SharedStyles, NoTwoSharedTextStylesLookTheSame) {
+  const auto styles = shared_text_styles();
+  for (size_t i = 0; i < styles.size(); ++i) {
+    for (size_t j = i + 1; j < styles.size(); ++j) {
+      EXPECT_NE(styles[i].style(), styles[j].style()) << styles[i].name << " and " << styles[j].name;
+    }
+  }
+}
+
+TEST_F(SharedStyles, AStyleEffectFollowsTheThemeAndAMissingColourIsGrey) {
+  int runs = 0;
+  std::optional<Color> seen;
+  scope.run([&] {
+    reactive::create_effect([&] {
+      ++runs;
+      seen = caption_secondary_style().color;
+    });
+  });
+  Theme next = core::theme::built_in_default();
+  next.tokens[T::TextSecondary] = Color{1, 2, 3, 255};
+  next.tokens[T::TextPrimary] = core::theme::TokenPixels{12};
+  theme_signal().set(next);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(seen, (Color{1, 2, 3, 255}));
+  EXPECT_EQ(caption_primary_style().color, kFallbackGrey);
+}
+
+TEST_F(SharedStyles, LinksChangeColourOnlyWhileHovered) {
+  const StyleRecord remove = small_remove_link_style();
+  EXPECT_EQ(remove.color, color(T::TextTertiary));
+  ASSERT_TRUE(remove.hover);
+  EXPECT_EQ(remove.hover->color, color(T::TextNegative));
+  EXPECT_FALSE(remove.hover->font_size);
+  EXPECT_EQ(remove.cursor, Cursor::Pointer);
+}
+
+TEST_F(SharedStyles, ValueTextsChooseTheirColourByTheWholeText) {
+  struct Case {
+    const char* text;
+    T key_stat;
+  };
+  for (const Case& c : {Case{"—", T::TextTertiary}, Case{"-", T::TextPrimary}, Case{"—x", T::TextPrimary},
+                        Case{"12.5", T::TextPrimary}}) {
+    EXPECT_EQ(key_stat_value_style(c.text).color, color(c.key_stat)) << c.text;
+  }
+  EXPECT_EQ(metric_value_style("—", true, true).color, color(T::TextTertiary));
+  EXPECT_EQ(metric_value_style("4%", true, true).color, color(T::TextPositive));
+  EXPECT_EQ(metric_value_style("-4%", true, false).color, color(T::TextNegative));
+  EXPECT_EQ(metric_value_style("4", false, false).color, color(T::TextPrimary));
+  // No monospace family is installed here: the generic one.
+  EXPECT_EQ(metric_value_style("4", false, false).font_family, "monospace");
+}
+
+TEST_F(SharedStyles, CalendarDaysOutsideTheMonthStayDimEvenWhenSelected) {
+  Theme t = core::theme::built_in_default();
+  t.tokens[T::TextTertiary] = Color{100, 110, 120, 200};
+  theme_signal().set(t);
+  const Color dim{100, 110, 120, 80};
+  EXPECT_EQ(selected_caption_text_style(false, true).color, dim);
+  EXPECT_EQ(selected_caption_text_style(false, false).color, dim);
+  EXPECT_EQ(selected_caption_text_style(true, true).color, color(T::TextInverse));
+  EXPECT_EQ(selected_caption_text_style(true, false).color, color(T::TextPrimary));
+}
+
+TEST_F(SharedStyles, VisibilityRulesOfWatchedValues) {
+  EXPECT_EQ(caption_warning_note_style(false).display, std::nullopt);
+  EXPECT_EQ(caption_warning_note_style(true).display, Display::None);
+  EXPECT_EQ(caption_note_style(true).color, color(T::TextWarning));
+  EXPECT_EQ(caption_note_style(false).color, color(T::TextSecondary));
+  EXPECT_EQ(notice_text_style(true, true).display, std::nullopt);
+  EXPECT_EQ(notice_text_style(true, false).display, Display::None);
+  EXPECT_EQ(notice_text_style(false, true).display, Display::None);
+  EXPECT_EQ(notice_action_style(true, false).display, Display::None);
+  EXPECT_EQ(notice_action_style(true, true).color, color(T::TextWarning));
+  EXPECT_EQ(hide_when_blank_style("   ").display, Display::None);
+  EXPECT_EQ(hide_when_blank_style("").display, Display::None);
+  EXPECT_EQ(hide_when_blank_style(" a ").display, std::nullopt);
+  EXPECT_EQ(hide_when_blank_style(" a ").align_items, AlignItems::Center);
+  EXPECT_EQ(accent_banner_row_style(true, false).display, Display::None);
+  EXPECT_EQ(accent_banner_row_style(false, true).display, Display::None);
+  EXPECT_EQ(accent_banner_row_style(true, true).display, std::nullopt);
+  EXPECT_EQ(modal_backdrop_style(false).display, Display::None);
+  EXPECT_EQ(modal_backdrop_style(true).background, color(T::BgBackdrop));
+}
+
+TEST_F(SharedStyles, FilterChipLabelPadsOnlyWhenASummaryIsPresent) {
+  EXPECT_EQ(components::filter_chip_label_style(std::nullopt).padding.left, std::nullopt);
+  EXPECT_EQ(components::filter_chip_label_style(std::string()).padding.left, 6);
+  EXPECT_EQ(components::filter_chip_label_style(std::string("3 accounts")).padding.left, 6);
+  EXPECT_EQ(components::filter_chip_label_style(std::nullopt).hover->color, color(T::TextPrimary));
+}
+
+TEST_F(SharedStyles, PopoverCardOffsetScaleAndPlace) {
+  const StyleRecord half = popover_card_look(0.5, 800);
+  EXPECT_DOUBLE_EQ(*half.translate_y, -4.0);
+  EXPECT_DOUBLE_EQ(*half.scale, 0.985);
+  const StyleRecord open = popover_card_look(0.9995, 800);
+  EXPECT_FALSE(open.translate_y);
+  EXPECT_FALSE(open.scale);
+  EXPECT_DOUBLE_EQ(*popover_card_look(1, 200).margin.top, 48);
+  EXPECT_DOUBLE_EQ(*popover_card_look(1, 1000).margin.top, 180);
+  EXPECT_EQ(popover_card_look(1, 1000).width, Length::px(520));
+}
+
+TEST_F(SharedStyles, PopoverProgressJumpsWithoutMotionAndWaitsForATweenWithIt) {
+  const animation::Instant t0 = clock->now();
+  animation::MotionPrefs reduce;
+  reduce.os_reduce_motion = true;
+  PopoverMotion m;
+  EXPECT_EQ(popover_progress_step(m, true, reduce, true, t0), PopoverStep::Settled);
+  EXPECT_EQ(m.progress, 1.0);
+
+  // Motion allowed: the progress waits for the top bar's tween; a change of 0.001 is none.
+  PopoverMotion waiting;
+  EXPECT_EQ(popover_progress_step(waiting, true, animation::MotionPrefs{}, true, t0), PopoverStep::AwaitTween);
+  EXPECT_EQ(waiting.progress, 0.0);
+  PopoverMotion close{0.9995, std::nullopt};
+  EXPECT_EQ(popover_progress_step(close, true, animation::MotionPrefs{}, true, t0), PopoverStep::Settled);
+  EXPECT_EQ(close.progress, 0.9995);
+  // Without the captured flag the transitions switch decides, and it is off by default.
+  PopoverMotion plain;
+  EXPECT_EQ(popover_progress_step(plain, true, animation::MotionPrefs{}, false, t0), PopoverStep::Settled);
+  EXPECT_EQ(plain.progress, 1.0);
+}
+
+TEST_F(SharedStyles, PopoverStyleFollowsItsTweenAndGivesTheFrameBackOnce) {
+  PopoverMotion m;
+  animation::request_frame();  // the top bar's hold for the tween it starts
+  ASSERT_EQ(active(), 1U);
+  m.tween = animation::Tween{clock->now(), 100ms, 0.0, 1.0, false, animation::Easing::Linear};
+  int runs = 0;
+  StyleRecord last;
+  scope.run([&] {
+    reactive::create_effect([&] {
+      ++runs;
+      last = popover_card_style(m, true, 1000, true);
+    });
+  });
+  EXPECT_EQ(m.progress, 0.0);
+  ASSERT_TRUE(tick(50ms));
+  EXPECT_DOUBLE_EQ(m.progress, 0.5);
+  EXPECT_DOUBLE_EQ(*last.translate_y, -4.0);
+  ASSERT_TRUE(tick(50ms));
+  EXPECT_EQ(m.progress, 1.0);
+  EXPECT_FALSE(m.tween);
+  EXPECT_FALSE(last.scale);
+  EXPECT_EQ(active(), 0U);
+  const int settled = runs;
+  tick();
+  EXPECT_EQ(runs, settled);
+  EXPECT_EQ(active(), 0U);
+}
+
+TEST_F(SharedStyles, BoxesThatDependOnTheWindowOrTheCaller) {
+  EXPECT_EQ(tour_card_style(560, 400).width, Length::px(376));
+  EXPECT_EQ(tour_card_style(560, 200).width, Length::px(240));
+  EXPECT_EQ(tour_card_style(300, 1400).width, Length::px(300));
+  const StyleRecord narrow = dropdown_popup_style(false, 120);
+  EXPECT_EQ(narrow.dropdown_class->scroll_view_class->min_width, Length::px(160));
+  EXPECT_EQ(narrow.dropdown_class->min_width, Length::px(120));
+  EXPECT_EQ(narrow.dropdown_class->width, Length::automatic());
+  EXPECT_FALSE(narrow.width);
+  const StyleRecord wide = dropdown_popup_style(true, 300);
+  EXPECT_EQ(wide.dropdown_class->scroll_view_class->min_width, Length::px(300));
+  EXPECT_EQ(wide.width, Length::percent(100));
+}
+
+TEST_F(SharedStyles, RootScrollHandlesTooltipsAndFamily) {
+  Theme t = core::theme::built_in_default();
+  t.tokens[T::TextTertiary] = Color{200, 200, 200, 255};
+  t.tokens[T::TextSecondary] = Color{150, 150, 150, 255};
+  t.tokens.erase(T::ShadowSoft);
+  t.fonts.ui = "Not Installed Sans";
+  theme_signal().set(t);
+  const StyleRecord root = root_style();
+  const ScrollBars& bars = *root.scroll_view_class->scroll_bars;
+  EXPECT_EQ(bars.handle->background, (Color{200, 200, 200, 41}));
+  EXPECT_EQ(bars.handle->hover->background, (Color{150, 150, 150, 153}));
+  EXPECT_EQ(bars.thickness, 6);
+  // A missing shadow key falls to black.
+  const Color shadow = root.tooltip_class->shadow->color;
+  EXPECT_EQ(shadow.r + shadow.g + shadow.b, 0);
+  EXPECT_EQ(root.tooltip_class->z_index, 2000);
+  EXPECT_GE(contrast_ratio(*root.tooltip_class->color, *root.tooltip_class->background), 7.0 - 1e-9);
+
+  EXPECT_FALSE(root.font_family);  // empty setting: the toolkit's default
+  family_signal().set("@theme-default");
+  EXPECT_EQ(root_style().font_family, "sans-serif");
+  family_signal().set("serif");
+  EXPECT_EQ(root_style().font_family, "serif");
+}
+
+TEST_F(SharedStyles, ChipsCaptionsAndDots) {
+  using std::chrono::year_month_day;
+  const year_month_day march5{std::chrono::year{2025}, std::chrono::March, std::chrono::day{5}};
+  EXPECT_EQ(components::relative_day_text(0), "today");
+  EXPECT_EQ(components::relative_day_text(1), "tomorrow");
+  EXPECT_EQ(components::relative_day_text(2), "in 2d");
+  EXPECT_EQ(components::name_date_caption_text(std::string("Earnings"), march5, 3), "Earnings · Mar 5 · in 3d");
+  EXPECT_EQ(components::name_date_caption_text(std::nullopt, march5, 0), "Mar 5 · today");
+  EXPECT_EQ(components::name_date_caption_color(7), color(T::EventEarnings));
+  EXPECT_EQ(components::name_date_caption_color(8), color(T::TextSecondary));
+  EXPECT_EQ(components::color_dot_style(Color{}, 7).radius, 3.5);
+  EXPECT_EQ(components::pill_look_style().flex_shrink, 0);
+
+  // A chip turned active loses its hover-only colour and gains the hover background.
+  const StyleRecord inactive = components::chip_style({}, false);
+  const StyleRecord active = components::chip_style({}, true);
+  EXPECT_TRUE(inactive.hover);
+  EXPECT_FALSE(active.hover);
+  EXPECT_EQ(active.background, color(T::BgHover));
+  EXPECT_EQ(active.color, color(T::TextPrimary));
+}
+
+TEST_F(SharedStyles, ShortcutTextsFollowARebinding) {
+  using state::View;
+  EXPECT_EQ(components::nav_item_label(View::Chart), "Charts");
+  bind_keys(components::open_view_action(View::Chart), {key('g'), key('c')});
+  EXPECT_EQ(components::nav_item_label(View::Chart), "Charts   G C");
+  EXPECT_EQ(components::nav_item_label(View::Notes), "Notes");
+
+  const KeymapAction palette = KeymapAction::plain(KeymapAction::Kind::TogglePalette);
+  EXPECT_EQ(components::label_with_shortcut_hint("Search", palette), "Search");
+  EXPECT_EQ(components::shortcut_key_cap_text(palette), "");
+  EXPECT_EQ(components::key_cap_style(false).display, Display::None);
+  bind_keys(palette, {KeyChord{Key::character('k'), false, false, false, true}});
+  EXPECT_EQ(components::label_with_shortcut_hint("Search", palette), "Search · Ctrl+K");
+  EXPECT_EQ(components::shortcut_key_cap_text(palette), "Ctrl+K");
+
+  // A label bound in an effect follows the keymap signal.
+  std::string shown;
+  scope.run([&] { reactive::create_effect([&] { shown = components::nav_item_label(View::Overview); }); });
+  EXPECT_EQ(shown, "Overview");
+  bind_keys(components::open_view_action(View::Overview), {key('g'), key('o')});
+  EXPECT_EQ(shown, "Overview   G O");
+}
+
+TEST_F(SharedStyles, SnapshotTooltipNamesTheLatestDateOfTheHolding) {
+  using std::chrono::year;
+  using std::chrono::year_month_day;
+  const components::SnapshotEntry jan{"ACME", "acct", year_month_day{year{2025}, std::chrono::January, std::chrono::day{31}}};
+  const components::SnapshotEntry mar{"ACME", "acct", year_month_day{year{2025}, std::chrono::March, std::chrono::day{5}}};
+  const components::SnapshotEntry other{"ACME", "other", year_month_day{year{2026}, std::chrono::May, std::chrono::day{1}}};
+  EXPECT_EQ(components::snapshot_tooltip_text("ACME", "acct", std::vector{jan, mar, other}), "As of Mar 05, 2025");
+  EXPECT_EQ(components::snapshot_tooltip_text("ACME", "acct", std::vector{mar, jan}), "As of Mar 05, 2025");
+  EXPECT_EQ(components::snapshot_tooltip_text("ACME", "acct", std::vector{other}), "Snapshot");
+}
+
+TEST_F(SharedStyles, HintTooltipsOpenAfterTheRestOrAtOnceOnAClick) {
+  auto timing = std::make_shared<components::TooltipTiming>();
+  timing->delay = components::kHintTooltipDelay;
+  timing->open_on_click = true;
+  int shows = 0;
+  int hides = 0;
+  timing->show = [&] { ++shows; };
+  timing->hide = [&] { ++hides; };
+
+  components::tooltip_pointer_entered(timing, *scheduler);
+  ASSERT_EQ(scheduler->pending.size(), 1U);
+  EXPECT_EQ(scheduler->pending[0].delay, 220ms);
+  EXPECT_EQ(shows, 0);
+  scheduler->fire();
+  EXPECT_EQ(shows, 1);
+  components::tooltip_pointer_left(*timing);
+  EXPECT_EQ(hides, 1);
+
+  // Leaving before the delay drops the waiting opening.
+  components::tooltip_pointer_entered(timing, *scheduler);
+  components::tooltip_pointer_left(*timing);
+  scheduler->fire();
+  EXPECT_EQ(shows, 1);
+  EXPECT_EQ(hides, 1);
+
+  // A click opens at once; the delayed opening then finds it open.
+  components::tooltip_pointer_entered(timing, *scheduler);
+  components::tooltip_pressed(*timing);
+  EXPECT_EQ(shows, 2);
+  scheduler->fire();
+  EXPECT_EQ(shows, 2);
+
+  timing->open_on_click = false;
+  components::tooltip_pointer_left(*timing);
+  components::tooltip_pressed(*timing);
+  EXPECT_EQ(shows, 2);
+}
+
+TEST_F(SharedStyles, CardTextsReachTheirContrastOnTheTooltipSurface) {
+  Theme light = core::theme::built_in_default();
+  light.kind = ThemeKind::Light;
+  light.tokens[T::BgElevated] = Color{250, 250, 250, 255};
+  light.tokens[T::TextTertiary] = Color{235, 235, 235, 255};
+  light.tokens[T::TextSecondary] = Color{220, 220, 220, 255};
+  theme_signal().set(light);
+  const Color bg = elevated_background();
+  EXPECT_GE(contrast_ratio(*components::help_card_note_style().color, bg), 3.2 - 1e-9);
+  EXPECT_LT(contrast_ratio(*components::help_card_note_style().color, bg), 3.5);
+  EXPECT_GE(contrast_ratio(*components::card_footnote_style().color, bg), 3.2 - 1e-9);
+  EXPECT_GE(contrast_ratio(*components::help_card_secondary_style().color, bg), 4.5 - 1e-9);
+  EXPECT_GE(contrast_ratio(*components::card_value_style().color, bg), 7.0 - 1e-9);
+
+  theme_signal().set(core::theme::built_in_default());
+  EXPECT_EQ(components::help_card_note_style().font_size, 10.0F);
+  EXPECT_EQ(components::help_card_hint_style().font_size, 11.0F);
+  EXPECT_EQ(components::card_note_style().font_size, 10.0F);
+
+  // A theme without its own TextPrimary writes formulas in grey, not along the chain.
+  Theme bare = core::theme::built_in_default();
+  bare.tokens.erase(T::TextPrimary);
+  theme_signal().set(bare);
+  EXPECT_EQ(components::trend_card_value_style().color, kFallbackGrey);
+}
+
+TEST_F(SharedStyles, InfoNotesAndTrendCaptionRoom) {
+  using components::note_text;
+  EXPECT_EQ(note_text(std::string("a"), std::string("b")), "a · b");
+  EXPECT_EQ(note_text(std::nullopt, std::string("b")), "b");
+  EXPECT_EQ(note_text(std::string(), std::nullopt), "");
+  EXPECT_EQ(note_text(std::nullopt, std::nullopt), std::nullopt);
+
+  EXPECT_EQ(components::trend_card_caption_style(30, 120, 60).display, std::nullopt);
+  EXPECT_EQ(components::trend_card_caption_style(40, 120, 60).display, Display::None);
+  EXPECT_EQ(components::trend_card_caption_style(0, 0, 0).display, std::nullopt);
+  EXPECT_EQ(components::trend_card_change_style(false).color, color(T::TextNegative));
+  EXPECT_EQ(components::trend_card_change_text("12 (3.1%)"), "12 3.1%");
+}
+
+TEST_F(SharedStyles, SidebarRowsByKindAndState) {
+  using components::SidebarRowKind;
+  EXPECT_EQ(components::sidebar_title_text(SidebarRowKind::SectionHeader, "Pinned"), "PINNED");
+  EXPECT_EQ(components::sidebar_title_text(SidebarRowKind::Primary, "Pinned"), "Pinned");
+  EXPECT_EQ(components::sidebar_title_text(SidebarRowKind::SectionHeader, "straße"), "STRASSE");
+
+  const StyleRecord header = components::sidebar_row_style(SidebarRowKind::SectionHeader, true, false);
+  EXPECT_FALSE(header.background);
+  EXPECT_FALSE(header.hover);
+  EXPECT_EQ(header.column_gap, 5);
+  EXPECT_EQ(components::sidebar_title_style(SidebarRowKind::SectionHeader, true, false, false).color,
+            color(T::TextSecondary));
+  EXPECT_EQ(components::sidebar_title_style(SidebarRowKind::SectionHeader, false, false, false).font_size, 10.5F);
+
+  const StyleRecord selected = components::sidebar_row_style(SidebarRowKind::Primary, true, false);
+  EXPECT_EQ(selected.background, color(T::BgSelected));
+  EXPECT_FALSE(selected.hover);
+  EXPECT_EQ(components::sidebar_row_style(SidebarRowKind::Secondary, false, true).column_gap, 7);
+  EXPECT_EQ(components::sidebar_row_style(SidebarRowKind::Secondary, false, false).column_gap, 8);
+  EXPECT_EQ(components::sidebar_row_style(SidebarRowKind::Secondary, false, false).hover->background,
+            color(T::BgHover));
+  EXPECT_EQ(components::sidebar_title_style(SidebarRowKind::Primary, false, false, true).flex_shrink, 0);
+  EXPECT_EQ(components::sidebar_disclosure_box_style(true, false).display, Display::None);
+  EXPECT_EQ(components::sidebar_disclosure_box_style(true, true).display, std::nullopt);
+  EXPECT_EQ(components::sidebar_disclosure_box_style(false, false).display, std::nullopt);
+}
+
+}  // namespace
+}  // namespace vek::app::theme
