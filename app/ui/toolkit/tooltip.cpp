@@ -3,18 +3,34 @@
 #include <QEvent>
 #include <algorithm>
 
+#include "app/logic/ui_context/ui_context.h"
+#include "app/ui/animation/qt_scheduler.h"
+
 namespace vek::app::ui::toolkit {
 
+namespace {
+
+std::shared_ptr<app::animation::Scheduler> tooltip_scheduler(
+    std::shared_ptr<app::animation::Scheduler> given) {
+  if (given) return given;
+  if (const auto* ctx = app::ui_context::current(); ctx && ctx->scheduler) return ctx->scheduler;
+  return std::make_shared<ui::animation::QtScheduler>();
+}
+
+}  // namespace
+
 TooltipController::TooltipController(QWidget* anchor, std::function<QWidget*()> content,
-                                     std::chrono::milliseconds delay, bool open_on_click)
+                                     std::chrono::milliseconds delay, bool open_on_click,
+                                     std::shared_ptr<app::animation::Scheduler> scheduler)
     : QObject(anchor),
       anchor_(anchor),
       content_(std::move(content)),
-      delay_(delay),
-      open_on_click_(open_on_click) {
-  timer_.setSingleShot(true);
-  timer_.setInterval(delay_);
-  connect(&timer_, &QTimer::timeout, this, &TooltipController::open);
+      timing_(std::make_shared<app::components::TooltipTiming>()),
+      scheduler_(tooltip_scheduler(std::move(scheduler))) {
+  timing_->delay = delay;
+  timing_->open_on_click = open_on_click;
+  timing_->show = [this] { show_content(); };
+  timing_->hide = [this] { remove_content(); };
   anchor->installEventFilter(this);
 }
 
@@ -24,9 +40,22 @@ bool TooltipController::is_open() const {
   return host && host->contains(*shown_);
 }
 
+void TooltipController::forget_stale_opening() {
+  if (timing_->open && !is_open()) {
+    timing_->open = false;
+    shown_.reset();
+  }
+}
+
 void TooltipController::open() {
-  timer_.stop();
-  if (!anchor_ || is_open() || !content_) return;
+  forget_stale_opening();
+  app::components::tooltip_open(*timing_);
+}
+
+void TooltipController::close() { app::components::tooltip_close(*timing_); }
+
+void TooltipController::show_content() {
+  if (!anchor_ || !content_) return;
   QWidget* window = anchor_->window();
   QWidget* view = content_();
   if (!view) return;
@@ -42,8 +71,7 @@ void TooltipController::open() {
   view->move(x, std::max(0, y));
 }
 
-void TooltipController::close() {
-  timer_.stop();
+void TooltipController::remove_content() {
   if (!shown_ || !anchor_) return;
   if (OverlayHost* host = OverlayHost::find(anchor_->window())) host->remove(*shown_);
   shown_.reset();
@@ -52,11 +80,15 @@ void TooltipController::close() {
 bool TooltipController::eventFilter(QObject* watched, QEvent* event) {
   if (watched == anchor_) {
     switch (event->type()) {
-      case QEvent::Enter: timer_.start(); break;
+      case QEvent::Enter:
+        forget_stale_opening();
+        app::components::tooltip_pointer_entered(timing_, *scheduler_);
+        break;
       case QEvent::Leave:
-      case QEvent::Hide: close(); break;
+      case QEvent::Hide: app::components::tooltip_pointer_left(*timing_); break;
       case QEvent::MouseButtonPress:
-        if (open_on_click_) open();
+        forget_stale_opening();
+        app::components::tooltip_pressed(*timing_);
         break;
       default: break;
     }

@@ -1,14 +1,18 @@
 #pragma once
 // A tooltip over a view: after the pointer rests on the anchor for the delay (or at once on
 // a click, where asked) the content is built and shown as a window overlay at z 2000 below
-// the anchor; leaving the anchor removes it.
+// the anchor; leaving the anchor removes it. When it opens is the logic's TooltipTiming; the
+// delay runs on the given scheduler, else the installed UI context's, else a Qt timer.
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include "app/logic/animation/scheduler.h"
+#include "app/logic/components/tooltips.h"
 
 #include "app/ui/toolkit/overlay_host.h"
 
@@ -24,22 +28,28 @@ class TooltipController final : public QObject {
  public:
   // Watches `anchor` and lives as long as it.
   TooltipController(QWidget* anchor, std::function<QWidget*()> content,
-                    std::chrono::milliseconds delay = kTooltipDelay, bool open_on_click = false);
+                    std::chrono::milliseconds delay = kTooltipDelay, bool open_on_click = false,
+                    std::shared_ptr<app::animation::Scheduler> scheduler = nullptr);
 
   void open();
   void close();
   bool is_open() const;
-  std::chrono::milliseconds delay() const { return delay_; }
+  std::chrono::milliseconds delay() const { return timing_->delay; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void show_content();
+  void remove_content();
+  // Forgets an opening whose overlay was taken down by someone else (the window closing
+  // its overlays), so the next rest or click opens it again.
+  void forget_stale_opening();
+
   QPointer<QWidget> anchor_;
   std::function<QWidget*()> content_;
-  std::chrono::milliseconds delay_;
-  bool open_on_click_;
-  QTimer timer_;
+  std::shared_ptr<app::components::TooltipTiming> timing_;
+  std::shared_ptr<app::animation::Scheduler> scheduler_;
   std::optional<OverlayId> shown_;
 };
 

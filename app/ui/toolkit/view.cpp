@@ -87,7 +87,7 @@ void View::add(QWidget* child) {
   child->setParent(this);
   if (auto* v = qobject_cast<View*>(child); v && v->base_style().position == app::theme::Position::Absolute) {
     v->restyle();
-    v->show();
+    if (!v->hidden_by_style_) v->show();
     return;
   }
   if (!layout_) {
@@ -116,7 +116,9 @@ void View::add(QWidget* child) {
       default: break;
     }
   }
-  child->show();
+  // A view its style hides stays hidden until the style shows it.
+  const auto* view = qobject_cast<View*>(child);
+  if (!view || !view->hidden_by_style_) child->show();
 }
 
 void View::set_layer(int layer, app::theme::StyleRecord record) {
@@ -222,7 +224,21 @@ void View::apply_geometry(const app::theme::StyleRecord& s) {
     if (w && h) resize(*w, *h);
     raise();
   }
-  if (s.display == app::theme::Display::None) hide();
+  // A style that hides the view shows it again once it no longer does; views hidden by
+  // anything else are left hidden.
+  if (s.display == app::theme::Display::None) {
+    hide();
+    hidden_by_style_ = true;
+  } else if (hidden_by_style_) {
+    hidden_by_style_ = false;
+    // Without a parent, showing would open a window: drop the explicit hide instead, so the
+    // layout that takes the view shows it.
+    if (parentWidget()) {
+      show();
+    } else {
+      setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+    }
+  }
   setCursor(cursor_shape(s.cursor.value_or(app::theme::Cursor::Default)));
 
   QFont f = font();
