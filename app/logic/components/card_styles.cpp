@@ -88,7 +88,8 @@ StyleRecord info_row_style() {
   return s;
 }
 
-std::optional<std::string> note_text(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+std::optional<std::string> note_text(const std::optional<std::string>& a,
+                                     const std::optional<std::string>& b) {
   if (a && b) return *a + " · " + *b;
   if (a) return a;
   return b;

@@ -62,7 +62,8 @@ theme::StyleRecord info_value_stack_style();
 // A row: full width, label at the left and values at the right, items at the top, gaps 10.
 theme::StyleRecord info_row_style();
 // The note under a value: both parts joined by " · ", the one present, or none.
-std::optional<std::string> note_text(const std::optional<std::string>& a, const std::optional<std::string>& b);
+std::optional<std::string> note_text(const std::optional<std::string>& a,
+                                     const std::optional<std::string>& b);
 
 // Trend card: the value, the change, the caption after it and the card.
 theme::StyleRecord trend_card_value_style();

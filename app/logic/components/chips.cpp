@@ -14,7 +14,7 @@ using theme::color;
 using theme::StyleRecord;
 
 constexpr std::array<std::string_view, 12> kMonthAbbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+                                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 }  // namespace
 
@@ -38,7 +38,9 @@ StyleRecord chip_text_style(core::theme::Color colour) {
   return s;
 }
 
-StyleRecord text_chip_style(core::theme::Color colour) { return theme::layered(pill_look_style(), chip_text_style(colour)); }
+StyleRecord text_chip_style(core::theme::Color colour) {
+  return theme::layered(pill_look_style(), chip_text_style(colour));
+}
 
 StyleRecord calendar_icon_style(core::theme::Color colour) {
   StyleRecord s;
@@ -70,8 +72,8 @@ std::string name_date_caption_text(const std::optional<std::string>& name, std::
                                    int64_t days) {
   std::string out;
   if (name) out = *name + " · ";
-  out += std::string(month_abbreviation(date.month())) + " " + std::to_string(static_cast<unsigned>(date.day())) + " · " +
-         relative_day_text(days);
+  out += std::string(month_abbreviation(date.month())) + " " +
+         std::to_string(static_cast<unsigned>(date.day())) + " · " + relative_day_text(days);
   return out;
 }
 

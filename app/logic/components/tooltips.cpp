@@ -13,8 +13,8 @@ namespace vek::app::components {
 
 namespace {
 
-using core::theme::ThemeToken;
 using core::keymap::KeymapAction;
+using core::theme::ThemeToken;
 
 std::optional<std::string> bound_shortcut(const KeymapAction& action) {
   const auto map = current_keymap();

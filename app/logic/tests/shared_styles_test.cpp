@@ -13,12 +13,12 @@
 #include "app/logic/components/sidebar.h"
 #include "app/logic/components/small_views.h"
 #include "app/logic/components/tooltips.h"
+#include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/fonts.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
-#include "app/logic/tests/ui_context_fixture.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
 
@@ -96,7 +96,10 @@ std::vector<Sized> scaled_styles() {
   std::vector<Sized> all;
   for (const NamedStyle& n : shared_text_styles()) all.push_back({std::string(n.name), n.style});
   const std::vector<Sized> more = {
-      {"body_strong_style", [] { return body_strong_style(Color{1, 2, 3, 255}); }},
+      {"body_strong_style",
+       [] {
+         return body_strong_style(Color{1, 2, 3, 255});
+       }},
       {"caption_warning_note_style", [] { return caption_warning_note_style(false); }},
       {"caption_note_style", [] { return caption_note_style(true); }},
       {"selected_caption_text_style", [] { return selected_caption_text_style(true, false); }},
@@ -130,7 +133,8 @@ std::vector<Sized> scaled_styles() {
       {"help_card_secondary_style", components::help_card_secondary_style},
       {"key_cap_style", [] { return components::key_cap_style(true); }},
       {"sidebar_caption_style", [] { return components::sidebar_caption_style(false); }},
-      {"sidebar_title_style", [] {
+      {"sidebar_title_style",
+       [] {
          return components::sidebar_title_style(components::SidebarRowKind::Primary, false, false, false);
        }},
   };
@@ -278,7 +282,8 @@ TEST_F(SharedStyles, PopoverProgressJumpsWithoutMotionAndWaitsForATweenWithIt) {
 
   // Motion allowed: the progress waits for the top bar's tween; a change of 0.001 is none.
   PopoverMotion waiting;
-  EXPECT_EQ(popover_progress_step(waiting, true, animation::MotionPrefs{}, true, t0), PopoverStep::AwaitTween);
+  EXPECT_EQ(popover_progress_step(waiting, true, animation::MotionPrefs{}, true, t0),
+            PopoverStep::AwaitTween);
   EXPECT_EQ(waiting.progress, 0.0);
   PopoverMotion close{0.9995, std::nullopt};
   EXPECT_EQ(popover_progress_step(close, true, animation::MotionPrefs{}, true, t0), PopoverStep::Settled);
@@ -362,7 +367,8 @@ TEST_F(SharedStyles, ChipsCaptionsAndDots) {
   EXPECT_EQ(components::relative_day_text(0), "today");
   EXPECT_EQ(components::relative_day_text(1), "tomorrow");
   EXPECT_EQ(components::relative_day_text(2), "in 2d");
-  EXPECT_EQ(components::name_date_caption_text(std::string("Earnings"), march5, 3), "Earnings · Mar 5 · in 3d");
+  EXPECT_EQ(components::name_date_caption_text(std::string("Earnings"), march5, 3),
+            "Earnings · Mar 5 · in 3d");
   EXPECT_EQ(components::name_date_caption_text(std::nullopt, march5, 0), "Mar 5 · today");
   EXPECT_EQ(components::name_date_caption_color(7), color(T::EventEarnings));
   EXPECT_EQ(components::name_date_caption_color(8), color(T::TextSecondary));
@@ -404,10 +410,14 @@ TEST_F(SharedStyles, ShortcutTextsFollowARebinding) {
 TEST_F(SharedStyles, SnapshotTooltipNamesTheLatestDateOfTheHolding) {
   using std::chrono::year;
   using std::chrono::year_month_day;
-  const components::SnapshotEntry jan{"ACME", "acct", year_month_day{year{2025}, std::chrono::January, std::chrono::day{31}}};
-  const components::SnapshotEntry mar{"ACME", "acct", year_month_day{year{2025}, std::chrono::March, std::chrono::day{5}}};
-  const components::SnapshotEntry other{"ACME", "other", year_month_day{year{2026}, std::chrono::May, std::chrono::day{1}}};
-  EXPECT_EQ(components::snapshot_tooltip_text("ACME", "acct", std::vector{jan, mar, other}), "As of Mar 05, 2025");
+  const components::SnapshotEntry jan{"ACME", "acct",
+                                      year_month_day{year{2025}, std::chrono::January, std::chrono::day{31}}};
+  const components::SnapshotEntry mar{"ACME", "acct",
+                                      year_month_day{year{2025}, std::chrono::March, std::chrono::day{5}}};
+  const components::SnapshotEntry other{"ACME", "other",
+                                        year_month_day{year{2026}, std::chrono::May, std::chrono::day{1}}};
+  EXPECT_EQ(components::snapshot_tooltip_text("ACME", "acct", std::vector{jan, mar, other}),
+            "As of Mar 05, 2025");
   EXPECT_EQ(components::snapshot_tooltip_text("ACME", "acct", std::vector{mar, jan}), "As of Mar 05, 2025");
   EXPECT_EQ(components::snapshot_tooltip_text("ACME", "acct", std::vector{other}), "Snapshot");
 }
@@ -502,7 +512,8 @@ TEST_F(SharedStyles, SidebarRowsByKindAndState) {
   EXPECT_EQ(header.column_gap, 5);
   EXPECT_EQ(components::sidebar_title_style(SidebarRowKind::SectionHeader, true, false, false).color,
             color(T::TextSecondary));
-  EXPECT_EQ(components::sidebar_title_style(SidebarRowKind::SectionHeader, false, false, false).font_size, 10.5F);
+  EXPECT_EQ(components::sidebar_title_style(SidebarRowKind::SectionHeader, false, false, false).font_size,
+            10.5F);
 
   const StyleRecord selected = components::sidebar_row_style(SidebarRowKind::Primary, true, false);
   EXPECT_EQ(selected.background, color(T::BgSelected));

@@ -500,8 +500,10 @@ StyleRecord popover_card_look(double progress, double window_height) {
   return s;
 }
 
-StyleRecord popover_card_style(PopoverMotion& motion, bool open, double window_height, bool follows_motion_switch) {
-  switch (popover_progress_step(motion, open, animation::motion_prefs(), follows_motion_switch, animation::now())) {
+StyleRecord popover_card_style(PopoverMotion& motion, bool open, double window_height,
+                               bool follows_motion_switch) {
+  switch (popover_progress_step(motion, open, animation::motion_prefs(), follows_motion_switch,
+                                animation::now())) {
     case PopoverStep::Settled: break;
     case PopoverStep::AwaitTween:
     case PopoverStep::Running: animation::read_frame(); break;

@@ -65,10 +65,10 @@ struct PopoverMotion {
 
 // What a run of the popover style does with the frame clock.
 enum class PopoverStep : uint8_t {
-  Settled,       // nothing to wait for
-  AwaitTween,    // motion allowed and the progress is off target: the top bar starts a tween
-  Running,       // the tween runs: read the next frame
-  Finished,      // the tween ended in this run: give its frame request back
+  Settled,     // nothing to wait for
+  AwaitTween,  // motion allowed and the progress is off target: the top bar starts a tween
+  Running,     // the tween runs: read the next frame
+  Finished,    // the tween ended in this run: give its frame request back
 };
 
 // One run's progress rule. With no tween, a distance of 0.001 or less changes nothing;
@@ -80,7 +80,8 @@ PopoverStep popover_progress_step(PopoverMotion& motion, bool open, const animat
 StyleRecord popover_card_look(double progress, double window_height);
 // The style as a view binds it: steps the progress on the installed motion preference and
 // clock, reads the frame counter while animating, and gives the frame back once ended.
-StyleRecord popover_card_style(PopoverMotion& motion, bool open, double window_height, bool follows_motion_switch);
+StyleRecord popover_card_style(PopoverMotion& motion, bool open, double window_height,
+                               bool follows_motion_switch);
 
 // Surfaces of the onboarding tour.
 StyleRecord tour_card_style(double preferred_width, double window_width);

@@ -66,7 +66,8 @@ toolkit::View* empty_slot() {
 // The 16 px box around a disclosure control; its click toggles and stops there.
 toolkit::View* disclosure_box(const SidebarDisclosure& d, bool header, reactive::Signal<bool> hovered) {
   auto* box = new toolkit::View(toolkit::Axis::Row);
-  toolkit::bind(box, [header, hovered] { return logic::sidebar_disclosure_box_style(header, hovered.get()); });
+  toolkit::bind(box,
+                [header, hovered] { return logic::sidebar_disclosure_box_style(header, hovered.get()); });
   box->set_on_click([d] {
     if (d.on_toggle) {
       (*d.on_toggle)();
@@ -87,7 +88,8 @@ toolkit::View* disclosure_box(const SidebarDisclosure& d, bool header, reactive:
     glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
     glyph->set_alignment(Qt::AlignCenter);
     box->scope().run([&] {
-      toolkit::bind_text(glyph, [d] { return std::string(logic::sidebar_disclosure_glyph(d.expanded.get())); });
+      toolkit::bind_text(glyph,
+                         [d] { return std::string(logic::sidebar_disclosure_glyph(d.expanded.get())); });
     });
     toolkit::bind(glyph, [] { return logic::sidebar_disclosure_glyph_style(); });
     box->add(glyph);
@@ -168,7 +170,8 @@ toolkit::View* sidebar_section(SidebarRowSpec spec) {
   }
   row->add(spec.trailing ? spec.trailing : empty_slot());
 
-  toolkit::bind(row, [kind, active, has_caption] { return logic::sidebar_row_style(kind, active(), has_caption); });
+  toolkit::bind(
+      row, [kind, active, has_caption] { return logic::sidebar_row_style(kind, active(), has_caption); });
   row->set_on_click([on_click = spec.on_click] {
     if (on_click) (*on_click)();
     return logic::EventFlow::Stop;

@@ -19,7 +19,8 @@ namespace logic = app::components;
 toolkit::View* frame_box(reactive::Signal<logic::BoxFrame> frame,
                          std::function<app::theme::StyleRecord(const logic::BoxFrame&)> style) {
   auto* box = new toolkit::View(toolkit::Axis::Row);
-  toolkit::bind(box, [frame, style] { return frame.with([&](const logic::BoxFrame& f) { return style(f); }); });
+  toolkit::bind(box,
+                [frame, style] { return frame.with([&](const logic::BoxFrame& f) { return style(f); }); });
   QPointer<toolkit::View> guard(box);
   box->scope().run([&] {
     reactive::create_effect([frame, guard] {

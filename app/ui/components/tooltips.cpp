@@ -44,7 +44,8 @@ toolkit::View* card_row(const logic::InfoRow& row, app::theme::StyleRecord (*lab
   auto* values = new toolkit::View(toolkit::Axis::Column);
   values->set_layer(0, logic::info_value_stack_style());
   values->add(styled_label(row.value, value_style));
-  if (const auto note = logic::note_text(row.note_a, row.note_b)) values->add(styled_label(*note, note_style));
+  if (const auto note = logic::note_text(row.note_a, row.note_b))
+    values->add(styled_label(*note, note_style));
   line->add(values);
   return line;
 }
@@ -104,7 +105,8 @@ toolkit::TextLabel* page_tooltip_label(app::state::View page) {
 }
 
 toolkit::View* page_tooltip(QWidget* child, app::state::View page) {
-  return tooltip_container(child, [page] { return page_tooltip_label(page); }, toolkit::kTooltipDelay, false);
+  return tooltip_container(
+      child, [page] { return page_tooltip_label(page); }, toolkit::kTooltipDelay, false);
 }
 
 toolkit::TextLabel* snapshot_tooltip_label(std::string first, std::string second,

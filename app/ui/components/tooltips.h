@@ -35,8 +35,9 @@ toolkit::View* tooltip_card(const app::components::InfoCard& card);
 toolkit::TextLabel* hint_tooltip_label(std::string_view text);
 // The page's name and shortcut in the plain tooltip look, following the keymap.
 toolkit::TextLabel* page_tooltip_label(app::state::View page);
-toolkit::TextLabel* snapshot_tooltip_label(std::string first, std::string second,
-                                           reactive::Signal<std::vector<app::components::SnapshotEntry>> snapshots);
+toolkit::TextLabel* snapshot_tooltip_label(
+    std::string first, std::string second,
+    reactive::Signal<std::vector<app::components::SnapshotEntry>> snapshots);
 // A fixed text in the standalone tooltip look.
 toolkit::TextLabel* plain_tooltip_label(std::string_view text);
 

@@ -30,5 +30,10 @@ void theme_swatches_sheet(toolkit::View& page);
 void controls_sheet(toolkit::View& page);
 void icons_sheet(toolkit::View& page);
 void sortable_sheet(toolkit::View& page);
+void text_styles_sheet(toolkit::View& page);
+void surfaces_sheet(toolkit::View& page);
+void tooltips_sheet(toolkit::View& page);
+void chips_small_views_sheet(toolkit::View& page);
+void sidebar_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

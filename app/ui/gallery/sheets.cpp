@@ -12,6 +12,11 @@ const std::vector<Sheet>& sheets() {
       {"controls", QSize(1000, 860), controls_sheet},
       {"icons", QSize(640, 360), icons_sheet},
       {"sortable", QSize(520, 420), sortable_sheet},
+      {"text-styles", QSize(1240, 760), text_styles_sheet},
+      {"surfaces", QSize(1240, 900), surfaces_sheet},
+      {"tooltips", QSize(1100, 620), tooltips_sheet},
+      {"chips-small-views", QSize(1100, 560), chips_small_views_sheet},
+      {"sidebar", QSize(620, 440), sidebar_sheet},
   };
   return all;
 }

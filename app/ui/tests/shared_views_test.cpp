@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <QEnterEvent>
+#include <QPointer>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/components/entry.h"
+#include "app/logic/components/tooltips.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/ui/components/chips.h"
+#include "app/ui/components/sidebar_section.h"
+#include "app/ui/components/small_views.h"
+#include "app/ui/components/tooltips.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/overlay_host.h"
+#include "app/ui/toolkit/svg_icon.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/tooltip.h"
+#include "core/keymap/keymap.h"
+#include "core/theme/theme.h"
+
+namespace vek::app::ui {
+namespace {
+
+using core::keymap::Key;
+using core::keymap::KeyBinding;
+using core::keymap::KeyChord;
+using core::keymap::KeyContext;
+using core::keymap::Keymap;
+using core::keymap::KeymapAction;
+using core::theme::ThemeToken;
+using namespace std::chrono_literals;
+
+// Shared views in a shown window, with theme and keymap cells the test can change.
+class SharedViews : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() {
+    test_support::ensure_offscreen_application("vek-ui-shared-views");
+    reactive::Scope::root().run([] {
+      theme_signal() = reactive::create_signal(core::theme::built_in_default());
+      keymap_signal() = reactive::create_signal(std::shared_ptr<const Keymap>(std::make_shared<Keymap>()));
+    });
+    app::theme::install_theme_signal(theme_signal());
+    app::components::install_keymap_signal(keymap_signal());
+  }
+  void SetUp() override {
+    UiContextTest::SetUp();
+    theme_signal().set(core::theme::built_in_default());
+    keymap_signal().set(std::make_shared<Keymap>());
+  }
+  void TearDown() override {
+    delete window_;
+    UiContextTest::TearDown();
+  }
+  static reactive::Signal<core::theme::Theme>& theme_signal() {
+    static reactive::Signal<core::theme::Theme> s;
+    return s;
+  }
+  static reactive::Signal<std::shared_ptr<const Keymap>>& keymap_signal() {
+    static reactive::Signal<std::shared_ptr<const Keymap>> s;
+    return s;
+  }
+  void show(QWidget* content) {
+    window_ = new QWidget;
+    content->setParent(window_);
+    content->move(10, 10);
+    content->adjustSize();
+    window_->resize(400, 300);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+  }
+  static void enter(QWidget* w) {
+    QEnterEvent e(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(w, &e);
+  }
+  static void leave(QWidget* w) {
+    QEvent e(QEvent::Leave);
+    QApplication::sendEvent(w, &e);
+  }
+  QWidget* window_ = nullptr;
+};
+
+core::theme::Theme light_theme() {
+  core::theme::Theme t = core::theme::built_in_default();
+  t.name = "Light test";
+  t.kind = core::theme::ThemeKind::Light;
+  t.tokens[ThemeToken::TextSecondary] = core::theme::Color{20, 30, 40, 255};
+  t.tokens[ThemeToken::TextTertiary] = core::theme::Color{50, 60, 70, 255};
+  t.tokens[ThemeToken::BgElevated] = core::theme::Color{250, 250, 250, 255};
+  return t;
+}
+
+TEST_F(SharedViews, AThemeSwitchRestylesTheSameViewsAndSwapsTheLogoInPlace) {
+  toolkit::View* row = nullptr;
+  scope.run([&] {
+    row = new toolkit::View(toolkit::Axis::Row);
+    row->add(components::muted_label("SECTORS"));
+    row->add(components::key_stat_cell("Market cap", [] { return std::string("—"); }));
+    row->add(components::name_date_caption(
+        std::nullopt, {std::chrono::year{2026}, std::chrono::March, std::chrono::day{5}}, 9));
+    row->add(components::logo_mark(20));
+  });
+  show(row);
+  std::vector<QPointer<toolkit::TextLabel>> labels;
+  for (auto* l : row->findChildren<toolkit::TextLabel*>()) labels.emplace_back(l);
+  ASSERT_EQ(labels.size(), 4U);
+  auto* logo = row->findChild<toolkit::ImageView*>();
+  ASSERT_NE(logo, nullptr);
+  const QImage dark_logo = logo->grab().toImage();
+
+  theme_signal().set(light_theme());
+  QApplication::processEvents();
+  const auto now = row->findChildren<toolkit::TextLabel*>();
+  ASSERT_EQ(now.size(), 4);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    ASSERT_TRUE(labels[i]) << "label " << i << " was rebuilt";
+    EXPECT_EQ(now[static_cast<qsizetype>(i)], labels[i].data());
+  }
+  const core::theme::Color tertiary{50, 60, 70, 255};
+  EXPECT_EQ(labels[0]->effective_style().color, tertiary) << "muted label";
+  EXPECT_EQ(labels[2]->effective_style().color, tertiary) << "missing key statistic";
+  EXPECT_EQ(labels[3]->effective_style().color, (core::theme::Color{20, 30, 40, 255}))
+      << "date caption, 9 days";
+  EXPECT_EQ(row->findChild<toolkit::ImageView*>(), logo);
+  EXPECT_NE(logo->grab().toImage(), dark_logo);
+}
+
+TEST_F(SharedViews, TheKeyCapFollowsTheBindingAndLeavesNoRoomWhenUnbound) {
+  const auto action = KeymapAction::plain(KeymapAction::Kind::AddAccount);
+  toolkit::View* hint = nullptr;
+  QWidget* control = nullptr;
+  scope.run([&] {
+    control = components::caption_label("Add account");
+    hint = components::with_shortcut_hint(control, action);
+  });
+  show(hint);
+  auto* cap = hint->findChildren<toolkit::TextLabel*>(Qt::FindDirectChildrenOnly).back();
+  ASSERT_NE(cap, control);
+  EXPECT_TRUE(cap->isHidden());
+  const int alone = hint->sizeHint().width();
+
+  auto map = std::make_shared<Keymap>();
+  map->bindings.push_back(
+      KeyBinding{{KeyChord{Key::character('a'), false, false, true, true}}, KeyContext::global(), action});
+  keymap_signal().set(map);
+  EXPECT_FALSE(cap->isHidden());
+  EXPECT_EQ(cap->text(), QStringLiteral("Ctrl+Shift+A"));
+  EXPECT_GT(hint->sizeHint().width(), alone + 8);
+
+  keymap_signal().set(std::make_shared<Keymap>());
+  EXPECT_TRUE(cap->isHidden());
+  EXPECT_EQ(hint->sizeHint().width(), alone);
+}
+
+TEST_F(SharedViews, AHintTooltipOpensAfterTheRestOrAtOnceOnAClickAndLeavesWithThePointer) {
+  toolkit::View* wrapped = nullptr;
+  scope.run([&] {
+    wrapped = components::hint_tooltip(components::caption_label("Source"), "Data source and age");
+  });
+  show(wrapped);
+  auto* controller = wrapped->findChild<toolkit::TooltipController*>();
+  ASSERT_NE(controller, nullptr);
+
+  enter(wrapped);
+  ASSERT_EQ(scheduler->pending.size(), 1U);
+  EXPECT_EQ(scheduler->pending.back().delay, 220ms);
+  EXPECT_FALSE(controller->is_open());
+  scheduler->fire();
+  ASSERT_TRUE(controller->is_open());
+  auto* host = toolkit::OverlayHost::find(window_);
+  ASSERT_NE(host, nullptr);
+  const auto shown = window_->findChildren<toolkit::TextLabel*>();
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                          [](auto* l) { return l->text() == QStringLiteral("Data source and age"); }));
+  leave(wrapped);
+  EXPECT_FALSE(controller->is_open());
+
+  // A click opens it without waiting; the opening still scheduled finds it open.
+  enter(wrapped);
+  QTest::mousePress(wrapped, Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_TRUE(controller->is_open());
+  EXPECT_EQ(host->size(), 1U);
+  scheduler->fire();
+  EXPECT_EQ(host->size(), 1U);
+}
+
+TEST_F(SharedViews, SidebarRowClicksDisclosureAndContextMenu) {
+  std::vector<std::string> events;
+  auto expanded = scope.run([] { return reactive::create_signal(true); });
+  components::SidebarRowSpec spec;
+  spec.title = "Charts";
+  spec.kind = app::components::SidebarRowKind::SectionHeader;
+  spec.leading = components::SidebarDisclosure{expanded, nullptr};
+  spec.on_click = std::make_shared<const std::function<void()>>([&] { events.push_back("click"); });
+  spec.on_context_menu = std::make_shared<const std::function<void(double, double)>>([&](double x, double y) {
+    events.push_back("menu " + std::to_string(static_cast<int>(x)) + "," +
+                     std::to_string(static_cast<int>(y)));
+  });
+  toolkit::View* row = scope.run([&] { return components::sidebar_section(std::move(spec)); });
+  show(row);
+  row->resize(220, 22);
+  QApplication::processEvents();
+
+  auto* title = row->findChildren<toolkit::TextLabel*>(Qt::FindDirectChildrenOnly).front();
+  EXPECT_EQ(title->text(), QStringLiteral("CHARTS"));
+  // The header's chevron box shows only while the pointer is over the row.
+  toolkit::View* box = nullptr;
+  for (auto* v : row->findChildren<toolkit::View*>(Qt::FindDirectChildrenOnly)) {
+    if (v->base_style().width == app::theme::Length::px(16)) box = v;
+  }
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isHidden());
+  enter(row);
+  EXPECT_FALSE(box->isHidden());
+  EXPECT_EQ(title->effective_style().color, app::theme::color(ThemeToken::TextSecondary));
+
+  QApplication::processEvents();
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, 4));
+  EXPECT_FALSE(expanded.get_untracked());
+  EXPECT_TRUE(events.empty()) << "the toggle's click stops at the box";
+
+  QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(30, 5));
+  QTest::mousePress(row, Qt::RightButton, {}, QPoint(30, 5));
+  const QPoint at = row->mapTo(window_, QPoint(30, 5));
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "click", "menu " + std::to_string(at.x()) + "," + std::to_string(at.y())}));
+  leave(row);
+  EXPECT_TRUE(box->isHidden());
+}
+
+}  // namespace
+}  // namespace vek::app::ui
