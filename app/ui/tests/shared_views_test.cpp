@@ -12,7 +12,10 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
+#include "app/ui/components/anchored_popover.h"
+#include "app/ui/components/button.h"
 #include "app/ui/components/chips.h"
+#include "app/ui/components/select.h"
 #include "app/ui/components/sidebar_section.h"
 #include "app/ui/components/small_views.h"
 #include "app/ui/components/tooltips.h"
@@ -231,6 +234,121 @@ TEST_F(SharedViews, SidebarRowClicksDisclosureAndContextMenu) {
                         "click", "menu " + std::to_string(at.x()) + "," + std::to_string(at.y())}));
   leave(row);
   EXPECT_TRUE(box->isHidden());
+}
+
+TEST_F(SharedViews, SelectHighlightsOnlyTheExactValueAndReportsEveryChoice) {
+  const std::vector<app::components::SelectOption> ranges = {
+      {"1m", "One month"}, {"1y", "One year"}, {"max", "All time"}};
+  auto value = scope.run([] { return reactive::create_signal(std::string("1M")); });
+  std::vector<std::string> changes;
+  toolkit::View* trigger = scope.run([&] {
+    components::SelectSpec spec;
+    spec.options = ranges;
+    spec.value = value;
+    spec.trigger_text = [ranges, value] { return app::components::label_or_value(ranges, value.get()); };
+    spec.on_change = [&](const std::string& v) { changes.push_back(v); };
+    return components::select(std::move(spec));
+  });
+  show(trigger);
+  const auto texts = trigger->findChildren<toolkit::TextLabel*>(Qt::FindDirectChildrenOnly);
+  EXPECT_EQ(texts.front()->text(), QStringLiteral("1M")) << "a hand-edited value shows raw";
+
+  auto rows_shown = [&] {
+    std::vector<toolkit::TextLabel*> rows;
+    for (auto* l : window_->findChildren<toolkit::TextLabel*>()) {
+      if (l->parentWidget() != trigger && l->isVisible()) rows.push_back(l);
+    }
+    return rows;
+  };
+  trigger->dispatch_click();
+  auto rows = rows_shown();
+  ASSERT_EQ(rows.size(), 3U);
+  const auto selected = app::theme::color(ThemeToken::BgSelected);
+  for (auto* r : rows)
+    EXPECT_NE(r->effective_style().background, selected) << "no row for a value not listed";
+
+  QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(4, 4));
+  EXPECT_EQ(value.get_untracked(), "1y");
+  EXPECT_EQ(texts.front()->text(), QStringLiteral("One year"));
+  QApplication::processEvents();
+  EXPECT_TRUE(rows_shown().empty()) << "choosing closes the list";
+
+  trigger->dispatch_click();
+  rows = rows_shown();
+  ASSERT_EQ(rows.size(), 3U);
+  EXPECT_EQ(rows[1]->effective_style().background, selected);
+  EXPECT_NE(rows[0]->effective_style().background, selected);
+  // Keys: Down from no row takes the first; Enter chooses it.
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(rows[0]->parentWidget(), &down);
+  QApplication::sendEvent(rows[0]->parentWidget(), &enter);
+  EXPECT_EQ(value.get_untracked(), "1m");
+  // Choosing the current option again still reports it.
+  trigger->dispatch_click();
+  rows = rows_shown();
+  ASSERT_EQ(rows.size(), 3U);
+  QTest::mouseClick(rows[0], Qt::LeftButton, {}, QPoint(4, 4));
+  EXPECT_EQ(changes, (std::vector<std::string>{"1y", "1m", "1m"}));
+}
+
+TEST_F(SharedViews, APopoverLayerCatchesTheClickAndEscapeClosesOnlyTheTopmost) {
+  int pressed = 0;
+  toolkit::View* page = scope.run([&] {
+    auto* p = new toolkit::View(toolkit::Axis::Column);
+    components::ButtonSpec b;
+    b.label = std::string("Delete");
+    b.on_click = std::make_shared<const std::function<void()>>([&] { ++pressed; });
+    p->add(components::button(std::move(b)));
+    p->add(components::caption_label("Filter"));
+    return p;
+  });
+  show(page);
+  window_->resize(400, 300);
+  QApplication::processEvents();
+  auto* button = page->findChildren<toolkit::View*>(Qt::FindDirectChildrenOnly).front();
+  auto* anchor = page->findChildren<toolkit::View*>(Qt::FindDirectChildrenOnly).back();
+  const QPoint on_button = button->mapTo(window_, button->rect().center());
+  QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, on_button);
+  ASSERT_EQ(pressed, 1) << "the button answers while no popover is open";
+
+  auto first = scope.run([] { return reactive::create_signal(std::optional<toolkit::OverlayId>()); });
+  auto second = scope.run([] { return reactive::create_signal(std::optional<toolkit::OverlayId>()); });
+  int closed = 0;
+  auto spec = [&] {
+    components::AnchoredPopoverSpec s;
+    s.content = [](std::function<void()>) { return components::caption_label("Card"); };
+    s.on_close = [&] { ++closed; };
+    return s;
+  };
+  components::toggle_anchored_popover(anchor, first, spec());
+  components::toggle_anchored_popover(button, second, spec());
+  auto* host = toolkit::OverlayHost::find(window_);
+  ASSERT_EQ(host->size(), 2U);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  EXPECT_EQ(host->topmost()->spec.on_key(escape), app::components::EventFlow::Stop);
+  EXPECT_EQ(host->size(), 1U);
+  EXPECT_FALSE(second.get_untracked());
+  EXPECT_TRUE(first.get_untracked());
+  QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+  EXPECT_EQ(host->topmost()->spec.on_key(other), app::components::EventFlow::Continue);
+
+  // The card sits 4 px under its anchor, at the anchor's left edge.
+  QApplication::processEvents();
+  const auto cards = window_->findChildren<toolkit::TextLabel*>();
+  QPoint card_at;
+  for (auto* l : cards) {
+    if (l->text() == QStringLiteral("Card") && l->isVisible())
+      card_at = l->parentWidget()->mapTo(window_, QPoint(0, 0));
+  }
+  const QPoint anchor_at = anchor->mapTo(window_, QPoint(0, 0));
+  EXPECT_EQ(card_at, QPoint(anchor_at.x(), anchor_at.y() + anchor->height() + 4));
+
+  QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, on_button);
+  EXPECT_EQ(pressed, 1) << "the click outside the card closed the popover and went no further";
+  EXPECT_EQ(host->size(), 0U);
+  EXPECT_FALSE(first.get_untracked());
+  EXPECT_EQ(closed, 2);
 }
 
 }  // namespace

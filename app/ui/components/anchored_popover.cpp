@@ -1,0 +1,126 @@
+#include "app/ui/components/anchored_popover.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <memory>
+
+#include "app/logic/theme/colors.h"
+#include "app/ui/toolkit/bindings.h"
+
+namespace vek::app::ui::components {
+
+namespace {
+
+namespace logic = app::components;
+using logic::EventFlow;
+using toolkit::OverlayId;
+
+// The card: elevated, 1 px BorderDefault, radius 6, padding 8, a soft drop shadow.
+app::theme::StyleRecord popover_box_style(double min_width) {
+  using core::theme::ThemeToken;
+  app::theme::StyleRecord s;
+  s.min_width = app::theme::Length::px(min_width);
+  s.background = app::theme::color(ThemeToken::BgElevated);
+  s.set_border(1, app::theme::color(ThemeToken::BorderDefault));
+  s.radius = 6;
+  s.padding = app::theme::Edges{8, 8, 8, 8};
+  app::theme::BoxShadow shadow;
+  shadow.blur = 8;
+  shadow.offset_y = 2;
+  shadow.color = app::theme::color(ThemeToken::ShadowStrong);
+  s.shadow = shadow;
+  return s;
+}
+
+// Re-places the card whenever its laid-out size changes by more than half a pixel.
+class CardPlacement final : public QObject {
+ public:
+  CardPlacement(QWidget* card, logic::PopoverAnchor anchor, logic::PopoverOptions options)
+      : QObject(card), card_(card), anchor_(anchor), options_(options) {
+    card->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == card_ && event->type() == QEvent::Resize) {
+      const logic::PopoverSize measured{static_cast<double>(card_->width()),
+                                        static_cast<double>(card_->height())};
+      if (logic::popover_size_changed(size_, measured)) {
+        size_ = measured;
+        QWidget* window = card_->window();
+        const logic::PopoverSize window_size{static_cast<double>(window->width()),
+                                             static_cast<double>(window->height())};
+        if (const auto at = logic::place_popover(anchor_, options_, size_, window_size)) {
+          const logic::PopoverPoint now{static_cast<double>(card_->x()), static_cast<double>(card_->y())};
+          if (logic::popover_moved(now, *at)) card_->move(static_cast<int>(at->x), static_cast<int>(at->y));
+        }
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* card_;
+  logic::PopoverAnchor anchor_;
+  logic::PopoverOptions options_;
+  logic::PopoverSize size_;
+};
+
+}  // namespace
+
+void toggle_anchored_popover(QWidget* anchor, reactive::Signal<std::optional<OverlayId>> open,
+                             AnchoredPopoverSpec spec) {
+  QWidget* window = anchor->window();
+  toolkit::OverlayHost* host = toolkit::OverlayHost::of(window);
+  auto on_close = std::make_shared<std::function<void()>>(std::move(spec.on_close));
+  // Closing when closed only runs the close callback.
+  auto close = [host = QPointer<toolkit::OverlayHost>(host), open, on_close] {
+    if (const auto id = open.get_untracked()) {
+      if (host) host->remove(*id);
+      open.set(std::nullopt);
+    }
+    if (*on_close) (*on_close)();
+  };
+  if (open.get_untracked()) {
+    close();
+    return;
+  }
+
+  const QPoint at = anchor->mapTo(window, QPoint(0, 0));
+  const logic::PopoverAnchor rect{static_cast<double>(at.x()), static_cast<double>(at.y()),
+                                  static_cast<double>(anchor->width()),
+                                  static_cast<double>(anchor->height())};
+  auto* layer = new toolkit::View(toolkit::Axis::Row);
+  // The click catcher: a press anywhere outside the card closes and stops there.
+  layer->set_on_click([close] {
+    close();
+    return EventFlow::Stop;
+  });
+  auto* card = new toolkit::View(toolkit::Axis::Column);
+  const double width = spec.width;
+  toolkit::bind(card, [width] { return popover_box_style(width); });
+  card->set_on_click([] { return EventFlow::Stop; });
+  card->setParent(layer);
+  if (QWidget* content = spec.content(close)) card->add(content);
+  const logic::PopoverPoint start = logic::initial_popover_position(rect, spec.options, width);
+  card->move(static_cast<int>(start.x), static_cast<int>(start.y));
+  card->show();
+
+  toolkit::OverlaySpec overlay;
+  overlay.z = 2000;
+  overlay.fill_window = true;
+  overlay.on_key = [close](const QKeyEvent& e) {
+    if (e.key() != Qt::Key_Escape) return EventFlow::Continue;
+    close();
+    return EventFlow::Stop;
+  };
+  layer->set_on_key(overlay.on_key);
+  layer->setFocusPolicy(Qt::StrongFocus);
+  open.set(host->add(layer, std::move(overlay)));
+  new CardPlacement(card, rect, spec.options);
+  card->adjustSize();
+  layer->setFocus();
+}
+
+}  // namespace vek::app::ui::components

@@ -1,0 +1,31 @@
+#pragma once
+// The anchored popover: a card opened next to a small control, above a full-window layer
+// that catches clicks. A click outside the card or Escape closes it; the click goes no
+// further, so nothing under the layer is pressed. The card starts at its estimated place
+// and moves to the flip-and-clamp place once its size is known, following later changes of
+// its size beyond half a pixel.
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "app/logic/components/select.h"
+#include "app/ui/toolkit/overlay_host.h"
+#include "app/ui/toolkit/view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::ui::components {
+
+struct AnchoredPopoverSpec {
+  app::components::PopoverOptions options;
+  double width = 160;  // the card's minimum width
+  // Builds the content; `close` closes this popover.
+  std::function<QWidget*(std::function<void()> close)> content;
+  std::function<void()> on_close;
+};
+
+// Opens the popover for the anchor, or closes it when `open` already holds its overlay.
+void toggle_anchored_popover(QWidget* anchor, reactive::Signal<std::optional<toolkit::OverlayId>> open,
+                             AnchoredPopoverSpec spec);
+
+}  // namespace vek::app::ui::components
