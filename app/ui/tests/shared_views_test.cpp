@@ -20,6 +20,7 @@
 #include "app/ui/components/small_views.h"
 #include "app/ui/components/tooltips.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/event_router.h"
 #include "app/ui/toolkit/overlay_host.h"
 #include "app/ui/toolkit/svg_icon.h"
 #include "app/ui/toolkit/text_label.h"
@@ -309,7 +310,13 @@ TEST_F(SharedViews, APopoverLayerCatchesTheClickAndEscapeClosesOnlyTheTopmost) {
   auto* button = page->findChildren<toolkit::View*>(Qt::FindDirectChildrenOnly).front();
   auto* anchor = page->findChildren<toolkit::View*>(Qt::FindDirectChildrenOnly).back();
   const QPoint on_button = button->mapTo(window_, button->rect().center());
-  QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, on_button);
+  // A click where the pointer is: on the topmost widget under it.
+  auto click_at = [&](QPoint at) {
+    QWidget* target = window_->childAt(at);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window_, at));
+  };
+  click_at(on_button);
   ASSERT_EQ(pressed, 1) << "the button answers while no popover is open";
 
   auto first = scope.run([] { return reactive::create_signal(std::optional<toolkit::OverlayId>()); });
@@ -325,8 +332,10 @@ TEST_F(SharedViews, APopoverLayerCatchesTheClickAndEscapeClosesOnlyTheTopmost) {
   components::toggle_anchored_popover(button, second, spec());
   auto* host = toolkit::OverlayHost::find(window_);
   ASSERT_EQ(host->size(), 2U);
-  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  EXPECT_EQ(host->topmost()->spec.on_key(escape), app::components::EventFlow::Stop);
+  // Keys go through the window's router, whose handler closes its own overlay.
+  toolkit::EventRouter router(nullptr);
+  window_->setFocus();
+  QTest::keyClick(window_, Qt::Key_Escape);
   EXPECT_EQ(host->size(), 1U);
   EXPECT_FALSE(second.get_untracked());
   EXPECT_TRUE(first.get_untracked());
@@ -344,7 +353,8 @@ TEST_F(SharedViews, APopoverLayerCatchesTheClickAndEscapeClosesOnlyTheTopmost) {
   const QPoint anchor_at = anchor->mapTo(window_, QPoint(0, 0));
   EXPECT_EQ(card_at, QPoint(anchor_at.x(), anchor_at.y() + anchor->height() + 4));
 
-  QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, on_button);
+  click_at(on_button);
+  QApplication::processEvents();
   EXPECT_EQ(pressed, 1) << "the click outside the card closed the popover and went no further";
   EXPECT_EQ(host->size(), 0U);
   EXPECT_FALSE(first.get_untracked());

@@ -97,7 +97,9 @@ bool EventRouter::eventFilter(QObject* watched, QEvent* event) {
 bool EventRouter::route_key(QWidget* target, QKeyEvent& event) {
   if (OverlayHost* host = OverlayHost::find(target->window())) {
     if (const auto* top = host->topmost(); top && top->spec.on_key) {
-      if (top->spec.on_key(event) == app::components::EventFlow::Stop) return true;
+      // A copy: a handler that closes its own overlay erases the entry holding it.
+      const auto on_key = top->spec.on_key;
+      if (on_key(event) == app::components::EventFlow::Stop) return true;
     }
   }
   if (dispatcher_ && dispatcher_->dispatch(to_key_press(event)) == app::components::EventFlow::Stop)
@@ -113,7 +115,8 @@ bool EventRouter::route_press(QWidget* target, QEvent& event) {
   const QPointF global = static_cast<QMouseEvent&>(event).globalPosition();
   const QRect area(top->view->mapToGlobal(QPoint(0, 0)), top->view->size());
   if (area.contains(global.toPoint())) return false;
-  return top->spec.on_outside_press() == app::components::EventFlow::Stop;
+  const auto on_outside_press = top->spec.on_outside_press;
+  return on_outside_press() == app::components::EventFlow::Stop;
 }
 
 }  // namespace vek::app::ui::toolkit
