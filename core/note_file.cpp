@@ -528,8 +528,4 @@ string_view truncate_chars(string_view text, size_t max_chars) {
 
 }  // namespace note_file
 
-string benchmark_series_id(string_view symbol) {
-  return "__benchmark_" + unicode::to_upper(unicode::trim(symbol)) + "__";
-}
-
 }  // namespace vek::core

@@ -63,8 +63,4 @@ inline constexpr size_t kMaxStemChars = 120;
 
 }  // namespace note_file
 
-// The pseudo-series of a benchmark symbol: "__benchmark_" + the symbol trimmed and
-// upper-cased + "__".
-std::string benchmark_series_id(std::string_view symbol);
-
 }  // namespace vek::core

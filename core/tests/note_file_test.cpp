@@ -288,7 +288,6 @@ TEST(NoteFileName, StemsFromTitles) {
   for (const auto& [title, stem] : cases) EXPECT_EQ(note_file::file_name_for_title(title), stem) << title;
   EXPECT_EQ(note_file::truncate_chars("漢字かな", 2), "漢字");
   EXPECT_EQ(note_file::truncate_chars("ab", 5), "ab");
-  EXPECT_EQ(benchmark_series_id(" spy "), "__benchmark_SPY__");
 }
 
 }  // namespace

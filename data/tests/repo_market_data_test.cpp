@@ -209,6 +209,15 @@ struct PriceBars : PortfolioFixture {
   }
 };
 
+// One id for a benchmark symbol however the setting spells it; only ASCII letters change
+// case, as tickers are ASCII.
+TEST(BenchmarkSeries, OneIdForEverySpellingOfTheSymbol) {
+  EXPECT_EQ(benchmark_series_id("SPY").str(), "__benchmark_SPY__");
+  EXPECT_EQ(benchmark_series_id(" spy ").str(), "__benchmark_SPY__");
+  EXPECT_EQ(benchmark_series_id("brk.b").str(), "__benchmark_BRK.B__");
+  EXPECT_EQ(benchmark_series_id("\xC3\xA9tf").str(), "__benchmark_\xC3\xA9TF__");
+}
+
 TEST_F(PriceBars, StoringReplacesTheBarOfTheSameDay) {
   const core::Date d = year{2025} / 3 / 3;
   struct Case {
