@@ -12,6 +12,7 @@
 #include "data/import_ofx/reader.h"
 #include "data/import_ofx/scan.h"
 #include "data/import_ofx/values.h"
+#include "data/tests/statement_lines.h"
 #include "data/text_decode.h"
 #include "log/log.h"
 
@@ -32,14 +33,7 @@ std::string fixture(const std::string& name) {
 
 core::ParsedStatement parse(std::string_view text) { return parse_document(text, "test.ofx", kNow); }
 
-// "reference kind symbol quantity amount account" of each row.
-std::vector<std::string> row_lines(const core::ParsedStatement& s) {
-  std::vector<std::string> out;
-  for (const core::StatementRow& r : s.rows)
-    out.push_back(r.reference + " " + std::string(core::signature_name(r.kind)) + " " + r.symbol + " " +
-                  r.quantity.to_string() + " " + r.amount.to_string() + " " + r.account);
-  return out;
-}
+using data::testing::row_lines;
 
 std::vector<std::string> holding_lines(const core::ParsedStatement& s) {
   std::vector<std::string> out;

@@ -8,6 +8,7 @@
 #include "core/datetime.h"
 #include "data/import_csv/reader.h"
 #include "data/import_csv/transactions.h"
+#include "data/tests/statement_lines.h"
 
 namespace vek::data::import_csv {
 namespace {
@@ -28,14 +29,7 @@ core::ParsedStatement parse(std::string_view text, const ReaderOptions& options 
   return parse_statement(options, text, "test.csv", std::string(64, '0'));
 }
 
-// "kind symbol quantity amount account" of each row, for compact comparisons.
-std::vector<std::string> row_lines(const core::ParsedStatement& s) {
-  std::vector<std::string> out;
-  for (const core::StatementRow& r : s.rows)
-    out.push_back(r.reference + " " + std::string(core::signature_name(r.kind)) + " " + r.symbol + " " +
-                  r.quantity.to_string() + " " + r.amount.to_string() + " " + r.account);
-  return out;
-}
+using data::testing::row_lines;
 
 std::vector<std::string> holding_lines(const core::ParsedStatement& s) {
   std::vector<std::string> out;
