@@ -18,17 +18,6 @@ namespace chips_parts {
 using app::theme::StyleRecord;
 using core::theme::ThemeToken;
 
-toolkit::View* chip_flow() {
-  auto* r = new toolkit::View(toolkit::Axis::Flow);
-  StyleRecord s;
-  s.column_gap = 20;
-  s.row_gap = 10;
-  s.width = app::theme::Length::percent(100);
-  s.align_items = app::theme::AlignItems::Start;
-  r->set_layer(0, s);
-  return r;
-}
-
 // Sized boxes are empty: an outline shows the room they take.
 toolkit::View* outlined(QWidget* box) {
   auto* f = new toolkit::View(toolkit::Axis::Row);
@@ -58,7 +47,7 @@ void chips_small_views_sheet(toolkit::View& page) {
   const year_month_day march5{std::chrono::year{2026}, std::chrono::March, std::chrono::day{5}};
 
   auto* chips = section(QStringLiteral("Chips and date captions"));
-  auto* cr = chip_flow();
+  auto* cr = flow(20, 10, app::theme::AlignItems::Start);
   cr->add(
       captioned(QStringLiteral("text chip"), c::text_chip("P/E 24.1", th::color(ThemeToken::TextPrimary))));
   cr->add(captioned(QStringLiteral("text chip, accent"),
@@ -76,7 +65,7 @@ void chips_small_views_sheet(toolkit::View& page) {
   page.add(chips);
 
   auto* dots = section(QStringLiteral("Colour dots, labels and rows"));
-  auto* dr = chip_flow();
+  auto* dr = flow(20, 10, app::theme::AlignItems::Start);
   dr->add(captioned(QStringLiteral("dots 7, 8, 10"),
                     c::tight_row({c::color_dot(th::series_color(0), 7), c::color_dot(th::series_color(1), 8),
                                   c::color_dot(th::series_color(2), 10)})));
@@ -100,7 +89,7 @@ void chips_small_views_sheet(toolkit::View& page) {
   page.add(dots);
 
   auto* boxes = section(QStringLiteral("Sized boxes, key statistics and logo marks"));
-  auto* br = chip_flow();
+  auto* br = flow(20, 10, app::theme::AlignItems::Start);
   br->add(
       captioned(QStringLiteral("sized box 56 × 18"),
                 outlined(c::sized_box(reactive::create_signal(app::components::BoxFrame{nullptr, 56, 18})))));

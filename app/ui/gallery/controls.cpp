@@ -25,16 +25,6 @@ constexpr const char* kGear =
 constexpr const char* kGrid =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"><rect x="4" y="4" width="7" height="7" rx="1"/><rect x="13" y="4" width="7" height="7" rx="1"/><rect x="4" y="13" width="7" height="7" rx="1"/><rect x="13" y="13" width="7" height="7" rx="1"/></svg>)";
 
-toolkit::View* row(double gap = 18) {
-  auto* r = new toolkit::View(toolkit::Axis::Flow);
-  app::theme::StyleRecord s;
-  s.column_gap = gap;
-  s.row_gap = 10;
-  s.width = app::theme::Length::percent(100);
-  r->set_layer(0, s);
-  return r;
-}
-
 toolkit::View* pinned(toolkit::View* v, ViewStates st) {
   v->pin_states(st);
   return v;
@@ -66,7 +56,7 @@ void controls_sheet(toolkit::View& page) {
   auto* buttons = section(QStringLiteral("Buttons"));
   for (const auto v :
        {ButtonVariant::Primary, ButtonVariant::Secondary, ButtonVariant::Ghost, ButtonVariant::Danger}) {
-    auto* r = row();
+    auto* r = flow(18, 10);
     const QString name = QString::fromLatin1(variant_name(v));
     r->add(captioned(name + QStringLiteral(" normal"), c::button(spec("Save", v))));
     r->add(captioned(name + QStringLiteral(" hover"), pinned(c::button(spec("Save", v)), {.hovered = true})));
@@ -82,7 +72,7 @@ void controls_sheet(toolkit::View& page) {
   page.add(buttons);
 
   auto* icons = section(QStringLiteral("Icon buttons and toggles"));
-  auto* ir = row();
+  auto* ir = flow(18, 10);
   const auto yes = reactive::create_signal(true);
   const auto no = reactive::create_signal(false);
   auto icon = [&](std::optional<reactive::Signal<bool>> shown, std::optional<reactive::Signal<bool>> active,
@@ -125,7 +115,7 @@ void controls_sheet(toolkit::View& page) {
   page.add(icons);
 
   auto* inputs = section(QStringLiteral("Text inputs and switches"));
-  auto* tr = row();
+  auto* tr = flow(18, 10);
   auto field = [](std::string text, QString placeholder) {
     c::TextInput* in = c::text_input(reactive::create_signal(std::move(text)));
     in->set_placeholder(placeholder);
@@ -143,7 +133,7 @@ void controls_sheet(toolkit::View& page) {
                     c::form_field(reactive::create_signal(std::string()), QStringLiteral("Account name"),
                                   {nullptr, reactive::create_signal<int64_t>(0)})));
   inputs->add(tr);
-  auto* sr = row(24);
+  auto* sr = flow(24, 10);
   sr->add(captioned(QStringLiteral("switch off"), c::toggle_switch(reactive::create_signal(false))));
   sr->add(captioned(QStringLiteral("switch on"), c::toggle_switch(reactive::create_signal(true))));
   sr->add(captioned(QStringLiteral("off hover"),
@@ -154,7 +144,7 @@ void controls_sheet(toolkit::View& page) {
   page.add(inputs);
 
   auto* rest = section(QStringLiteral("Legend items, segmented controls, tooltip text and menu rows"));
-  auto* lr = row(24);
+  auto* lr = flow(24, 10);
   lr->add(captioned(QStringLiteral("legend"),
                     c::legend_item(QStringLiteral("Portfolio"), app::theme::series_color(0))));
   lr->add(captioned(QStringLiteral("legend"),

@@ -6,16 +6,6 @@ namespace vek::app::ui::gallery {
 
 namespace {
 
-toolkit::View* flow() {
-  auto* r = new toolkit::View(toolkit::Axis::Flow);
-  app::theme::StyleRecord s;
-  s.column_gap = 28;
-  s.row_gap = 12;
-  s.align_items = app::theme::AlignItems::End;
-  r->set_layer(0, s);
-  return r;
-}
-
 toolkit::ImageView* mark(app::components::MarkVariant variant, double side) {
   auto* view = new toolkit::ImageView(components::brand_mark_image(variant));
   app::theme::StyleRecord s;
@@ -29,7 +19,7 @@ toolkit::ImageView* mark(app::components::MarkVariant variant, double side) {
 
 void icons_sheet(toolkit::View& page) {
   auto* arrows = section(QStringLiteral("Trend arrows and disclosure chevrons"));
-  auto* r = flow();
+  auto* r = flow(28, 12, app::theme::AlignItems::End, false);
   r->add(captioned(QStringLiteral("up"), components::trend_arrow(true)));
   r->add(captioned(QStringLiteral("down"), components::trend_arrow(false)));
   r->add(captioned(QStringLiteral("collapsed"), components::disclosure_chevron(false)));
@@ -49,7 +39,7 @@ void icons_sheet(toolkit::View& page) {
   page.add(arrows);
 
   auto* marks = section(QStringLiteral("Application mark"));
-  auto* m = flow();
+  auto* m = flow(28, 12, app::theme::AlignItems::End, false);
   m->add(captioned(QStringLiteral("this theme, 64"), components::brand_mark(64)));
   m->add(captioned(QStringLiteral("this theme, 20"), components::brand_mark(20)));
   m->add(captioned(QStringLiteral("for light, 64"), mark(app::components::MarkVariant::ForLight, 64)));

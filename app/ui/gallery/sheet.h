@@ -5,9 +5,11 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/logic/theme/style_record.h"
 #include "app/ui/toolkit/view.h"
 
 namespace vek::app::ui::gallery {
@@ -24,6 +26,10 @@ const std::vector<Sheet>& sheets();
 toolkit::View* captioned(const QString& caption, QWidget* view);
 // A titled section of the page holding its items in a wrapping row.
 toolkit::View* section(const QString& title);
+// A wrapping row of items with the given gaps, the page's width unless `full_width` is
+// false; `align` places items of different heights.
+toolkit::View* flow(double column_gap, double row_gap,
+                    std::optional<app::theme::AlignItems> align = std::nullopt, bool full_width = true);
 
 // The sheets, one function each.
 void theme_swatches_sheet(toolkit::View& page);

@@ -57,4 +57,16 @@ toolkit::View* section(const QString& title) {
   return col;
 }
 
+toolkit::View* flow(double column_gap, double row_gap, std::optional<app::theme::AlignItems> align,
+                    bool full_width) {
+  auto* r = new toolkit::View(toolkit::Axis::Flow);
+  app::theme::StyleRecord s;
+  s.column_gap = column_gap;
+  s.row_gap = row_gap;
+  if (full_width) s.width = app::theme::Length::percent(100);
+  if (align) s.align_items = *align;
+  r->set_layer(0, s);
+  return r;
+}
+
 }  // namespace vek::app::ui::gallery

@@ -17,16 +17,6 @@ using app::theme::StyleRecord;
 using core::theme::ThemeToken;
 using toolkit::ViewStates;
 
-toolkit::View* surface_flow(double gap = 18) {
-  auto* r = new toolkit::View(toolkit::Axis::Flow);
-  StyleRecord s;
-  s.column_gap = gap;
-  s.row_gap = 10;
-  s.width = app::theme::Length::percent(100);
-  r->set_layer(0, s);
-  return r;
-}
-
 toolkit::TextLabel* text(const char* t,
                          std::function<StyleRecord()> style = app::theme::caption_primary_style) {
   auto* label = new toolkit::TextLabel(QString::fromUtf8(t));
@@ -74,7 +64,7 @@ void surfaces_sheet(toolkit::View& page) {
   const ViewStates hover{.hovered = true};
 
   auto* containers = section(QStringLiteral("Containers"));
-  auto* cr = surface_flow();
+  auto* cr = flow(18, 10);
   cr->add(captioned(QStringLiteral("full_width_surface"),
                     frame(surface(th::full_width_surface_style, "page body"), 150, 60)));
   cr->add(captioned(QStringLiteral("surface_left_rule"),
@@ -98,7 +88,7 @@ void surfaces_sheet(toolkit::View& page) {
   page.add(containers);
 
   auto* rows = section(QStringLiteral("Rows and dividers"));
-  auto* rr = surface_flow();
+  auto* rr = flow(18, 10);
   rr->add(captioned(QStringLiteral("header_row"),
                     frame(surface(th::header_row_style, "Search results"), 200, 0)));
   rr->add(captioned(QStringLiteral("footer_bar"),
@@ -126,7 +116,7 @@ void surfaces_sheet(toolkit::View& page) {
   page.add(rows);
 
   auto* buttons = section(QStringLiteral("Buttons, chips and fields"));
-  auto* br = surface_flow(14);
+  auto* br = flow(14, 10);
   br->add(captioned(QStringLiteral("outline_button"),
                     surface([] { return th::outline_button_style(80); }, "Export")));
   br->add(captioned(QStringLiteral("outline hover"),
@@ -173,7 +163,7 @@ void surfaces_sheet(toolkit::View& page) {
   page.add(buttons);
 
   auto* overlays = section(QStringLiteral("Backdrop, popover card and select popup"));
-  auto* orow = surface_flow(24);
+  auto* orow = flow(24, 10);
   // Sized to its frame here: the window's overlay layer stretches the real one.
   auto* backdrop = surface([] {
     StyleRecord s = th::modal_backdrop_style(true);

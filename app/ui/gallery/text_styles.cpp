@@ -14,16 +14,6 @@ namespace text_styles_parts {
 
 using app::theme::StyleRecord;
 
-toolkit::View* named_flow() {
-  auto* r = new toolkit::View(toolkit::Axis::Flow);
-  StyleRecord s;
-  s.column_gap = 22;
-  s.row_gap = 8;
-  s.width = app::theme::Length::percent(100);
-  r->set_layer(0, s);
-  return r;
-}
-
 // A label that shows its own style's name in that style.
 toolkit::TextLabel* named(const char* name, std::function<StyleRecord()> style) {
   auto* label = new toolkit::TextLabel(QString::fromUtf8(name));
@@ -39,7 +29,7 @@ void text_styles_sheet(toolkit::View& page) {
   namespace th = app::theme;
   namespace lc = app::components;
   auto* shared = section(QStringLiteral("Shared text styles"));
-  auto* all = named_flow();
+  auto* all = flow(22, 8);
   for (const th::NamedStyle& n : th::shared_text_styles()) {
     if (n.name == "caption_accent_marker_style") {
       // An 8 px marker column: the marker glyph, its name beside it.
@@ -60,7 +50,7 @@ void text_styles_sheet(toolkit::View& page) {
   page.add(shared);
 
   auto* days = section(QStringLiteral("Calendar days: selected_caption_text_style"));
-  auto* dr = named_flow();
+  auto* dr = flow(22, 8);
   dr->add(named("in month", [] { return th::selected_caption_text_style(true, false); }));
   dr->add(named("in month, selected (inverse)", [] {
     StyleRecord s = th::selected_caption_text_style(true, true);
@@ -74,7 +64,7 @@ void text_styles_sheet(toolkit::View& page) {
   page.add(days);
 
   auto* views = section(QStringLiteral("Text styles of one view"));
-  auto* vr = named_flow();
+  auto* vr = flow(22, 8);
   vr->add(named("import_explanation_style", th::import_explanation_style));
   vr->add(named("tour_title_style", th::tour_title_style));
   vr->add(named("tour_hint_style", th::tour_hint_style));

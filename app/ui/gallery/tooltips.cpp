@@ -19,17 +19,6 @@ namespace tooltips_parts {
 using app::theme::StyleRecord;
 using core::keymap::KeymapAction;
 
-toolkit::View* tip_flow() {
-  auto* r = new toolkit::View(toolkit::Axis::Flow);
-  StyleRecord s;
-  s.column_gap = 26;
-  s.row_gap = 14;
-  s.width = app::theme::Length::percent(100);
-  s.align_items = app::theme::AlignItems::Start;
-  r->set_layer(0, s);
-  return r;
-}
-
 toolkit::TextLabel* anchor(const char* t) {
   auto* label = new toolkit::TextLabel(QString::fromUtf8(t));
   toolkit::bind(label, [] { return app::theme::caption_tertiary_style(); });
@@ -64,7 +53,7 @@ void tooltips_sheet(toolkit::View& page) {
   namespace lc = app::components;
 
   auto* hints = section(QStringLiteral("Hint, contrast and plain tooltips"));
-  auto* hr = tip_flow();
+  auto* hr = flow(26, 14, app::theme::AlignItems::Start);
   hr->add(captioned(QStringLiteral("hint (220 ms or click)"),
                     opened("Data source", c::hint_tooltip_label("Data source and age of the last fetch"))));
   auto* contrast = new toolkit::TextLabel(QStringLiteral("Refresh prices   Ctrl+R"));
@@ -91,7 +80,7 @@ void tooltips_sheet(toolkit::View& page) {
   page.add(hints);
 
   auto* cards = section(QStringLiteral("Help and info cards"));
-  auto* cr = tip_flow();
+  auto* cr = flow(26, 14, app::theme::AlignItems::Start);
   lc::HelpEntry help{"Sharpe ratio",
                      "(Rp − Rf) / σp",
                      {{"Return", "12.4 %", std::string("annualised"), std::string("1Y")},
@@ -112,7 +101,7 @@ void tooltips_sheet(toolkit::View& page) {
   page.add(cards);
 
   auto* shortcuts = section(QStringLiteral("Shortcut hints"));
-  auto* sr = tip_flow();
+  auto* sr = flow(26, 14, app::theme::AlignItems::Start);
   sr->add(captioned(
       QStringLiteral("bound (Ctrl+Shift+I)"),
       c::with_shortcut_hint(button("Import CSV"), KeymapAction::plain(KeymapAction::Kind::ImportCsv))));
