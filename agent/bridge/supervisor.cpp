@@ -82,6 +82,13 @@ vek::Result<int, std::string> bind_agent_socket(const std::filesystem::path& pat
   return fd;
 }
 
+// Cancels what still runs, lets go of the database and removes the socket file.
+void end_server(AgentServerHandle& handle) {
+  handle.cancel.cancel();
+  if (handle.pool) handle.pool->close();
+  ::unlink(handle.socket_path.c_str());
+}
+
 void start_server(const SupervisorInputs& in) {
   if (in.slot->closed()) return;  // the application is quitting
   const std::filesystem::path& path = in.socket_path;
@@ -111,7 +118,7 @@ void start_server(const SupervisorInputs& in) {
 
   auto context = std::make_shared<AgentContext>();
   context->benchmark_symbol = in.benchmark_symbol;
-  context->read_only = std::move(pool).value();
+  context->read_only = *pool;
   context->settings = in.settings;
   context->notes = std::move(hosts.notes);
   context->tags = std::move(hosts.tags);
@@ -128,7 +135,7 @@ void start_server(const SupervisorInputs& in) {
     return;
   }
   in.presence->start_listening();
-  AgentServerHandle handle{path, CancelToken{}, CompletionReceiver{}, CompletionReceiver{}};
+  AgentServerHandle handle{path, CancelToken{}, CompletionReceiver{}, CompletionReceiver{}, *pool};
   socket::AcceptShared shared{context,
                               in.build_router,
                               in.presence,
@@ -139,8 +146,7 @@ void start_server(const SupervisorInputs& in) {
                       in.options.accept);
   if (auto refused = in.slot->store(std::move(handle))) {
     // The stop hook ran during the start: stopped as it would have stopped it.
-    refused->cancel.cancel();
-    ::unlink(refused->socket_path.c_str());
+    end_server(*refused);
     return;
   }
   if (in.user_audit) in.user_audit("agent.enabled", "agent socket started");
@@ -153,7 +159,7 @@ void stop_server(const SupervisorInputs& in) {
   handle->accept_task.wait_for(kAcceptEndLimit);
   // Sessions still busy after the wait finish on their own once they see the cancel.
   handle->completion.wait_for(in.options.session_wait);
-  ::unlink(handle->socket_path.c_str());
+  end_server(*handle);
   handle.reset();
   if (in.user_audit) in.user_audit("agent.disabled", "toggle disabled");
 }
@@ -226,9 +232,7 @@ std::thread start_agent_server(AgentAccessSwitch access, SupervisorInputs inputs
 
 void stop_agent_server(AgentServerSlot& slot) {
   auto handle = slot.close();
-  if (!handle) return;
-  handle->cancel.cancel();
-  ::unlink(handle->socket_path.c_str());
+  if (handle) supervisor_detail::end_server(*handle);
 }
 
 }  // namespace vek::agent::bridge

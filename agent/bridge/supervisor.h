@@ -36,6 +36,9 @@ struct AgentServerHandle {
   CancelToken cancel;              // ends the accept loop and every session
   CompletionReceiver accept_task;  // done once the accept loop has ended
   CompletionReceiver completion;   // done once the loop and every session let go
+  // The read-only pool: closed at the stop so no connection of ours outlives the server
+  // (one left open keeps the quit from folding the log and encrypting the database).
+  std::shared_ptr<vek::data::sql::Pool> pool;
 };
 
 // The running server's handle; empty while none runs. The supervisor and the stop hook
@@ -105,8 +108,8 @@ struct SupervisorInputs {
 // does not hold one of the runtime's workers while it waits.
 std::thread start_agent_server(AgentAccessSwitch access, SupervisorInputs inputs);
 
-// The stop hook: closes the slot, cancels a running server and removes its socket; waits
-// for nothing and records nothing.
+// The stop hook: closes the slot, cancels a running server, closes its idle database
+// connections and removes its socket; waits for nothing and records nothing.
 void stop_agent_server(AgentServerSlot& slot);
 
 }  // namespace vek::agent::bridge

@@ -298,14 +298,26 @@ TEST(Supervisor, SwitchingOffDoesNotWaitForALingeringSession) {
 
 TEST(Supervisor, TheQuitHookRemovesTheSocketAndRecordsNothing) {
   SupervisorBed bed;
+  // A real read-only pool: its connections must be gone before the quit folds the log.
+  const fs::path database = bed.dir.dir / "vek.db";
+  ASSERT_TRUE(vek::data::sql::Connection::open(database.string(), vek::data::sql::OpenMode::ReadWriteCreate));
+  std::shared_ptr<vek::data::sql::Pool> opened;
+  bed.open_pool = [&opened](const fs::path& path) {
+    auto pool = bridge::open_read_only_pool(path);
+    if (pool) opened = *pool;
+    return pool;
+  };
   bed.start();
   bed.start_server();
   auto c = connect_to(bed.dir.socket);
   ASSERT_TRUE(c && c->send(initialize_line()) && c->read_line());
 
+  ASSERT_NE(opened, nullptr);
+  EXPECT_GT(opened->open_connections(), 0u);
   bridge::stop_agent_server(*bed.slot);
   EXPECT_FALSE(fs::exists(bed.dir.socket));
   EXPECT_FALSE(bed.slot->running());
+  EXPECT_EQ(opened->open_connections(), 0u);
   EXPECT_TRUE(c->wait_closed());
   bridge::stop_agent_server(*bed.slot);  // a second call finds nothing
 
