@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -124,9 +125,11 @@ Result<Unit, DataError> checkpoint(const std::filesystem::path& db_path, const C
   const auto start = wait.clock->now();
   for (;;) {
     auto row = conn->query_row("PRAGMA wal_checkpoint(TRUNCATE)");
-    if (!row) return Err(DataError::db(row.error().message));
-    const int64_t* busy = *row ? (*row)->at(0).integer() : nullptr;
-    if (!busy || *busy == 0) return Unit{};
+    // A connection the application let go of a moment ago may still be closing, and its
+    // own last checkpoint holds the file: that is busy too, not a failure.
+    if (!row && row.error().primary() != SQLITE_BUSY) return Err(DataError::db(row.error().message));
+    const int64_t* busy = row && *row ? (*row)->at(0).integer() : nullptr;
+    if (row && (!busy || *busy == 0)) return Unit{};
     if (wait.clock->now() - start >= std::chrono::seconds(2))
       return Err(text_error("wal checkpoint stayed busy; a database connection is still open"));
     if (wait.pause)

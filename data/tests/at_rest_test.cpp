@@ -275,6 +275,31 @@ TEST_F(AtRestFixture, BusyCheckpointLeavesThePreviousBlob) {
   EXPECT_EQ(take_exit_failure(dir.path()), std::nullopt);
 }
 
+TEST_F(AtRestFixture, AFileStillHeldAtTheFirstCheckpointIsWaitedFor) {
+  seed_blob("old");
+  make_db(db(), "new");
+  auto handle = prepare(dir.path(), resolver());
+  ASSERT_TRUE(handle.ok());
+  // A connection that holds the file to itself, as one closing holds it for its own last
+  // checkpoint: the checkpoint is refused as locked until it lets go.
+  auto holder = std::make_unique<Sqlite>(db());
+  holder->exec("PRAGMA locking_mode=EXCLUSIVE");
+  holder->exec("BEGIN EXCLUSIVE");
+  holder->exec("COMMIT");
+  auto clock = std::make_shared<ManualClock>();
+  size_t pauses = 0;
+  CheckpointWait wait{clock, [&](std::chrono::milliseconds d) {
+                        ++pauses;
+                        holder.reset();
+                        clock->advance(d);
+                      }};
+  auto out = finish_on_exit(std::move(handle).value(), nullptr, true, fake_env({}), wait);
+  ASSERT_TRUE(out.ok()) << out.error().fmt();
+  EXPECT_EQ(**out, ExitOutcome::EncryptedAtRest);
+  EXPECT_EQ(pauses, 1u);
+  EXPECT_EQ(blob_marker(blob(), key, scratch), "new");
+}
+
 TEST_F(AtRestFixture, FailedBlobWriteKeepsDatabaseAndBackup) {
   seed_blob("old");
   make_db(db(), "new");
