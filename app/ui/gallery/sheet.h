@@ -41,5 +41,6 @@ void surfaces_sheet(toolkit::View& page);
 void tooltips_sheet(toolkit::View& page);
 void chips_small_views_sheet(toolkit::View& page);
 void sidebar_sheet(toolkit::View& page);
+void charts_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -17,6 +17,7 @@ const std::vector<Sheet>& sheets() {
       {"tooltips", QSize(1100, 620), tooltips_sheet},
       {"chips-small-views", QSize(1100, 560), chips_small_views_sheet},
       {"sidebar", QSize(620, 440), sidebar_sheet},
+      {"charts", QSize(1160, 1320), charts_sheet},
   };
   return all;
 }

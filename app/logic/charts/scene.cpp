@@ -1,0 +1,91 @@
+#include "app/logic/charts/scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/fonts.h"
+#include "app/logic/theme/store.h"
+
+namespace vek::app::charts {
+
+namespace {
+namespace scene_detail {
+
+bool finite(double v) { return std::isfinite(v); }
+bool finite(const Point& p) { return finite(p.x) && finite(p.y); }
+bool finite(const Rect& r) { return finite(r.x0) && finite(r.y0) && finite(r.x1) && finite(r.y1); }
+bool finite(const CornerRadii& c) {
+  return finite(c.top_left) && finite(c.top_right) && finite(c.bottom_right) && finite(c.bottom_left);
+}
+
+uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
+
+}  // namespace scene_detail
+}  // namespace
+
+bool is_finite(const PaintOp& op) {
+  using scene_detail::finite;
+  return std::visit(
+      [](const auto& o) {
+        using T = std::decay_t<decltype(o)>;
+        if constexpr (std::is_same_v<T, FillRect>) return finite(o.rect);
+        if constexpr (std::is_same_v<T, FillRoundedRect>) return finite(o.rect) && finite(o.radii);
+        if constexpr (std::is_same_v<T, StrokeRoundedRect>) {
+          return finite(o.rect) && finite(o.radius) && finite(o.width);
+        }
+        if constexpr (std::is_same_v<T, StrokeLine>) return finite(o.from) && finite(o.to) && finite(o.width);
+        if constexpr (std::is_same_v<T, FillPolygon>) {
+          return std::all_of(o.points.begin(), o.points.end(), [](const Point& p) { return finite(p); });
+        }
+        if constexpr (std::is_same_v<T, DrawText>) return finite(o.top_left) && finite(o.style.size);
+      },
+      op);
+}
+
+CornerRadii uniform_radii(double radius) { return {radius, radius, radius, radius}; }
+
+double corner_radius(double width, double height, double cap) {
+  return std::min(std::min(width, height) / 2, cap);
+}
+
+ChartLook current_look() {
+  core::theme::Theme theme = app::theme::current();
+  std::string ui = app::theme::ui_font_family();
+  std::string mono = mono_family(theme);
+  return ChartLook{std::move(theme), std::move(ui), std::move(mono)};
+}
+
+ChartLook look_of(core::theme::Theme theme, std::string ui_family) {
+  std::string mono = mono_family(theme);
+  return ChartLook{std::move(theme), std::move(ui_family), std::move(mono)};
+}
+
+std::string mono_family(const core::theme::Theme& theme) {
+  std::string family = app::theme::resolve_font_family(theme.fonts.mono, "monospace");
+  return family.empty() ? std::string("monospace") : family;
+}
+
+void track_theme() {
+  app::theme::track();
+  (void)app::theme::ui_font_family();
+}
+
+Color token_color(const ChartLook& look, ThemeToken token) { return app::theme::color(look.theme, token); }
+
+Color direct_color(const ChartLook& look, ThemeToken token) {
+  return core::theme::token_color(look.theme, token).value_or(app::theme::kFallbackGrey);
+}
+
+Color brighten(Color c, float factor) {
+  using scene_detail::channel;
+  return Color{channel(static_cast<float>(c.r) * factor), channel(static_cast<float>(c.g) * factor),
+               channel(static_cast<float>(c.b) * factor), c.a};
+}
+
+Color scale_alpha(Color c, float factor) {
+  c.a = scene_detail::channel(std::floor(static_cast<float>(c.a) * factor + 0.5f));
+  return c;
+}
+
+}  // namespace vek::app::charts

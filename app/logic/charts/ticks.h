@@ -1,0 +1,67 @@
+#pragma once
+// Tick values of chart axes: "nice" steps for linear values and times, 1-2-5 decades for a
+// logarithmic axis, ticks taken from the data's own dates, and the fade that lets ticks
+// come and go smoothly between frames.
+
+#include <chrono>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vek::app::charts {
+
+struct NiceTicks {
+  std::vector<double> ticks;  // ascending
+  std::optional<double> step;
+};
+
+// Ticks at a 1, 2 or 5 × 10^k step giving about `count` intervals over [min, max]. A
+// previous step is kept while it still gives a sensible number of intervals, so the axis
+// does not jump while the range drifts. A degenerate span gives the single tick min.
+NiceTicks nice_ticks(unsigned count, std::optional<double> previous_step, double min, double max);
+
+// Value intervals a linear axis of this plot height asks for: 2 below 180 px up to 6.
+unsigned value_tick_count(double plot_height);
+
+// 1, 2 and 5 per decade within [y_min, y_max]; finer multipliers when that gives fewer than
+// three; plain nice ticks when even those do. None for non-finite or empty bounds.
+std::vector<double> log_ticks(double y_min, double y_max);
+
+// Six of the series' distinct dates spread from the first to the last (all when fewer than
+// seven), kept within [x_min, x_max].
+std::vector<double> data_ticks(std::span<const double> xs, double x_min, double x_max);
+
+enum class TimeLabel : uint8_t { MonthDay, MonthYear };  // "%b %d", "%b %y"
+// Month and year once the domain spans more than 400 days or ticks sit at the data.
+TimeLabel time_label_kind(double x_min, double x_max, bool at_data);
+// A UTC time written by the pattern; empty when it lies outside the representable dates.
+std::string timestamp_text(double seconds, TimeLabel kind);
+// "%b %d, %Y" of a UTC time; empty outside the representable dates.
+std::string date_text(double seconds);
+
+// The text of a logarithmic axis label: "-" when not finite, scientific for very small or
+// very large magnitudes, else up to five decimals with trailing zeros dropped.
+std::string log_label(double value);
+
+struct TickEntry {
+  double value = 0;
+  double opacity = 0;
+  double target = 0;  // 0 while fading out, 1 while shown
+  friend bool operator==(const TickEntry&, const TickEntry&) = default;
+};
+
+// One axis's ticks between frames.
+struct TickSet {
+  std::optional<double> step;  // remembered value-axis step
+  std::vector<TickEntry> entries;
+  std::optional<std::chrono::nanoseconds> last_update;
+};
+
+// Merges the new tick values, moves every opacity toward its target with a 0.1 s time
+// constant and drops ticks that have faded out. Without motion (or on the first call) the
+// change is immediate. Returns whether any tick is still fading.
+bool update_tick_set(TickSet& set, std::chrono::nanoseconds now, std::span<const double> ticks,
+                     bool no_motion);
+
+}  // namespace vek::app::charts

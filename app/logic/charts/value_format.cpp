@@ -1,0 +1,54 @@
+#include "app/logic/charts/value_format.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/chart/line_chart.h"
+
+namespace vek::app::charts {
+
+namespace {
+namespace value_format_detail {
+
+std::string printf_text(const char* format, double v) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, format, v);
+  return buf;
+}
+
+}  // namespace value_format_detail
+}  // namespace
+
+std::string format_value(const ChartValueKind& kind, double value) {
+  using value_format_detail::printf_text;
+  switch (kind.type) {
+    case ChartValueKind::Type::Money: return core::line_chart::money_label(kind.currency, value);
+    case ChartValueKind::Type::SignedPercent: {
+      const double a = std::abs(value);
+      if (a >= 100) return printf_text("%+.0f%%", value);
+      if (a >= 10) return printf_text("%+.1f%%", value);
+      return printf_text("%+.2f%%", value);
+    }
+    case ChartValueKind::Type::Compact: return format_compact(value);
+    case ChartValueKind::Type::Plain: return printf_text("%.2f", value);
+  }
+  return {};
+}
+
+std::string format_compact(double value) {
+  using value_format_detail::printf_text;
+  const double a = std::abs(value);
+  if (a >= 1e12) return printf_text("%.2fT", value / 1e12);
+  if (a >= 1e9) return printf_text("%.1fB", value / 1e9);
+  if (a >= 1e6) return printf_text("%.1fM", value / 1e6);
+  if (a >= 1e3) return printf_text("%.1fK", value / 1e3);
+  return printf_text("%.0f", value);
+}
+
+std::string percent_text(double percent, int decimals) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f%%", decimals, percent);
+  return buf;
+}
+
+}  // namespace vek::app::charts

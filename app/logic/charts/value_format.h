@@ -1,0 +1,34 @@
+#pragma once
+// Texts of chart values by the kind of value a chart shows, and the percent texts of the
+// share charts.
+
+#include <cstdint>
+#include <string>
+
+#include "core/currency.h"
+
+namespace vek::app::charts {
+
+struct ChartValueKind {
+  enum class Type : uint8_t { Money, SignedPercent, Compact, Plain };
+  Type type = Type::Plain;
+  core::Currency currency = core::Currency::USD;  // read for Money only
+
+  static ChartValueKind money(core::Currency c) { return {Type::Money, c}; }
+  static ChartValueKind signed_percent() { return {Type::SignedPercent}; }
+  static ChartValueKind compact() { return {Type::Compact}; }
+  static ChartValueKind plain() { return {Type::Plain}; }
+  friend bool operator==(const ChartValueKind&, const ChartValueKind&) = default;
+};
+
+// Money as compact money (empty when it cannot be written), SignedPercent with its sign
+// always shown and fewer decimals as it grows, Compact with T/B/M/K, Plain with two decimals.
+std::string format_value(const ChartValueKind& kind, double value);
+// 1234567 gives 1.2M, 950 gives 950.
+std::string format_compact(double value);
+
+// The value written with `decimals` places and "%": exact halves of the stored double go to
+// the even neighbour (0.425 × 100 is a little above 42.5).
+std::string percent_text(double percent, int decimals);
+
+}  // namespace vek::app::charts

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "app/logic/charts/scale.h"
+#include "app/logic/charts/ticks.h"
+#include "app/logic/charts/tooltip.h"
+#include "app/logic/charts/value_format.h"
+#include "app/logic/tests/chart_fixture.h"
+
+namespace vek::app::charts {
+namespace {
+
+using testing::fake_measure;
+using testing::ops_of;
+using testing::test_look;
+
+TEST(ChartScale, MapsAndFallsToTheMiddleOfADegenerateSpan) {
+  const ChartScale s{10, 20, 110, 220, 0, 100, 0, 50, false};
+  EXPECT_DOUBLE_EQ(x_of(s, 25), 35);
+  EXPECT_DOUBLE_EQ(y_of(s, 25), 120);
+  EXPECT_DOUBLE_EQ(t_of(s, 60), 50);
+  ChartScale flat = s;
+  flat.x_max = flat.x_min;
+  flat.y_max = flat.y_min;
+  EXPECT_DOUBLE_EQ(x_of(flat, 1e9), 60);
+  EXPECT_DOUBLE_EQ(y_of(flat, -5), 120);
+  ChartScale narrow = s;
+  narrow.right = narrow.left;
+  EXPECT_DOUBLE_EQ(t_of(narrow, 500), 0);
+}
+
+TEST(ChartScale, LogarithmicOnlyWhileBothBoundsArePositive) {
+  ChartScale s{0, 0, 100, 100, 0, 1, 1, 100, true};
+  EXPECT_TRUE(is_log(s));
+  EXPECT_DOUBLE_EQ(y_of(s, 10), 50);
+  s.y_min = 0;
+  EXPECT_FALSE(is_log(s));
+  EXPECT_DOUBLE_EQ(y_of(s, 10), 90);
+}
+
+TEST(ChartTicks, NiceTicksAndTheStickyStep) {
+  struct Case {
+    unsigned count;
+    std::optional<double> previous;
+    double min, max;
+    std::vector<double> ticks;
+    std::optional<double> step;
+  };
+  const std::vector<Case> cases = {
+      {5, std::nullopt, 0, 100, {0, 20, 40, 60, 80, 100}, 20},
+      {5, 25, 0, 110, {0, 25, 50, 75, 100}, 25},   // 4.4 intervals: kept
+      {5, 5, 0, 110, {0, 50, 100}, 50},            // 22 intervals: dropped
+      {5, std::nullopt, 7, 7, {7}, std::nullopt},  // degenerate span
+      {6, std::nullopt, -3, 3, {-3, -2, -1, 0, 1, 2, 3}, 1},
+  };
+  for (const Case& c : cases) {
+    const NiceTicks t = nice_ticks(c.count, c.previous, c.min, c.max);
+    EXPECT_EQ(t.ticks, c.ticks) << c.min << ".." << c.max;
+    EXPECT_EQ(t.step, c.step) << c.min << ".." << c.max;
+  }
+  EXPECT_EQ(value_tick_count(179), 2u);
+  EXPECT_EQ(value_tick_count(180), 3u);
+  EXPECT_EQ(value_tick_count(359), 5u);
+  EXPECT_EQ(value_tick_count(360), 6u);
+  EXPECT_EQ(value_tick_count(2000), 6u);
+}
+
+TEST(ChartTicks, LogarithmicTicksRefineWhenTooFew) {
+  EXPECT_EQ(log_ticks(1, 1000), (std::vector<double>{1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}));
+  EXPECT_EQ(log_ticks(150, 400), (std::vector<double>{150, 200, 250, 300, 400}));
+  EXPECT_TRUE(log_ticks(5, 5).empty());
+  EXPECT_TRUE(log_ticks(1, std::numeric_limits<double>::infinity()).empty());
+  EXPECT_TRUE(log_ticks(std::nan(""), 10).empty());
+}
+
+TEST(ChartTicks, TimeLabelsAndDataTicks) {
+  const double day = 86400;
+  EXPECT_EQ(time_label_kind(0, 401 * day, false), TimeLabel::MonthYear);
+  EXPECT_EQ(time_label_kind(0, 399 * day, false), TimeLabel::MonthDay);
+  EXPECT_EQ(time_label_kind(0, 10 * day, true), TimeLabel::MonthYear);
+  EXPECT_EQ(timestamp_text(1700000000, TimeLabel::MonthDay), "Nov 14");
+  EXPECT_EQ(timestamp_text(1700000000, TimeLabel::MonthYear), "Nov 23");
+  EXPECT_EQ(date_text(1700000000), "Nov 14, 2023");
+  EXPECT_EQ(date_text(std::numeric_limits<double>::infinity()), "");
+
+  std::vector<double> xs;
+  for (int i = 11; i >= 0; --i) xs.push_back(i * day);
+  xs.push_back(3 * day);  // a duplicate is dropped
+  EXPECT_EQ(data_ticks(xs, 0, 11 * day),
+            (std::vector<double>{0, 2 * day, 4 * day, 6 * day, 8 * day, 11 * day}));
+  EXPECT_EQ(data_ticks(xs, 1, 11 * day), (std::vector<double>{2 * day, 4 * day, 6 * day, 8 * day, 11 * day}));
+  const std::vector<double> few{3, 1, 2};
+  EXPECT_EQ(data_ticks(few, 0, 10), (std::vector<double>{1, 2, 3}));
+}
+
+TEST(ChartTicks, FadesTicksInAndOut) {
+  using namespace std::chrono_literals;
+  TickSet set;
+  const std::vector<double> first{0, 10, 20};
+  EXPECT_FALSE(update_tick_set(set, 0ns, first, false));  // an empty set shows at once
+  ASSERT_EQ(set.entries.size(), 3u);
+  EXPECT_EQ(set.entries[1], (TickEntry{10, 1, 1}));
+
+  const std::vector<double> second{0, 20, 40};
+  EXPECT_TRUE(update_tick_set(set, 100ms, second, false));
+  ASSERT_EQ(set.entries.size(), 4u);
+  const double f = 1 - std::exp(-1.0);
+  EXPECT_NEAR(set.entries[1].opacity, 1 - f, 1e-12);  // 10 leaving
+  EXPECT_NEAR(set.entries[3].opacity, f, 1e-12);      // 40 arriving
+  EXPECT_EQ(set.entries[3].value, 40);
+
+  // About 0.46 s after it began to leave, the old tick is gone.
+  EXPECT_TRUE(update_tick_set(set, 500ms, second, false));
+  EXPECT_TRUE(update_tick_set(set, 600ms, second, false));
+  ASSERT_EQ(set.entries.size(), 3u);
+  EXPECT_EQ(set.entries[1].value, 20);
+
+  const std::vector<double> third{5};
+  EXPECT_FALSE(update_tick_set(set, 700ms, third, true));  // without motion: immediate
+  ASSERT_EQ(set.entries.size(), 1u);
+  EXPECT_EQ(set.entries[0], (TickEntry{5, 1, 1}));
+}
+
+TEST(ChartFormat, ValueTextsByKind) {
+  struct Case {
+    ChartValueKind kind;
+    double value;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {ChartValueKind::signed_percent(), 5, "+5.00%"},
+      {ChartValueKind::signed_percent(), -12.34, "-12.3%"},
+      {ChartValueKind::signed_percent(), 250, "+250%"},
+      {ChartValueKind::compact(), 1234567, "1.2M"},
+      {ChartValueKind::compact(), 950, "950"},
+      {ChartValueKind::compact(), -2.5e12, "-2.50T"},
+      {ChartValueKind::compact(), 1500, "1.5K"},
+      {ChartValueKind::plain(), 72, "72.00"},
+      {ChartValueKind::money(core::Currency::USD), 1500, "$1.5K"},
+      {ChartValueKind::money(core::Currency::USD), std::nan(""), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(format_value(c.kind, c.value), c.text) << c.value;
+  EXPECT_EQ(percent_text(42.5, 1), "42.5%");
+  EXPECT_EQ(percent_text(0.5 * 100, 0), "50%");
+  EXPECT_EQ(percent_text(2.5, 0), "2%");  // an exact half goes to the even neighbour
+}
+
+TEST(ChartFormat, LogLabels) {
+  EXPECT_EQ(log_label(0.000001), "1e-6");
+  EXPECT_EQ(log_label(12.5), "12.5");
+  EXPECT_EQ(log_label(100), "100");
+  EXPECT_EQ(log_label(1.5e15), "1.5e15");
+  EXPECT_EQ(log_label(0), "0");
+  EXPECT_EQ(log_label(std::numeric_limits<double>::infinity()), "-");
+}
+
+TooltipRow row(std::string label, std::optional<std::string> value = std::nullopt, bool swatch = false) {
+  return TooltipRow{std::move(label), std::move(value), {}, false, swatch, {}};
+}
+
+TEST(ChartTooltip, BoxSizeAndPlacement) {
+  const ChartLook look = test_look();
+  struct Case {
+    std::vector<TooltipRow> rows;
+    Point anchor;
+    double right_bound;
+    Rect box;
+    double indent;
+  };
+  // Labels are 5.75 px per character at 11.5.
+  const std::vector<Case> cases = {
+      {{row("Equity")}, {100, 100}, 1000, {112, 81.5, 222, 118.5}, 0},  // one row: 37 high, 110 wide
+      {{row(std::string(100, 'x'))}, {100, 100}, 2000, {112, 81.5, 432, 118.5}, 0},  // at most 320
+      {{row("Equity"), row("Bonds", "40%", true)}, {100, 100}, 1000, {112, 73, 222, 127}, 17},
+      {{row("Equity")}, {900, 100}, 1000, {778, 81.5, 888, 118.5}, 0},  // near the right edge: left
+      {{row("Equity")}, {100, 0}, 150, {4, 4, 114, 41}, 0},             // never left of 4 or above 4
+  };
+  for (const Case& c : cases) {
+    const TooltipLayout l = layout_tooltip(c.rows, c.anchor, c.right_bound, look, fake_measure());
+    EXPECT_EQ(l.box, c.box) << c.anchor.x;
+    EXPECT_EQ(l.indent, c.indent);
+  }
+}
+
+TEST(ChartTooltip, LabelsStartAfterTheSwatchAndLongOnesEndInAnEllipsis) {
+  const ChartLook look = test_look();
+  Scene plain;
+  paint_tooltip(plain, {row("Equity")}, {100, 100}, 1000, look, fake_measure());
+  ASSERT_EQ(ops_of<DrawText>(plain).size(), 1u);
+  EXPECT_EQ(ops_of<DrawText>(plain)[0].top_left.x, 112 + 12);
+
+  Scene swatched;
+  paint_tooltip(swatched, {row("Equity"), row("Bonds", std::nullopt, true)}, {100, 100}, 1000, look,
+                fake_measure());
+  for (const DrawText& t : ops_of<DrawText>(swatched)) EXPECT_EQ(t.top_left.x, 112 + 29);
+  const auto swatches = ops_of<FillRoundedRect>(swatched);
+  ASSERT_EQ(swatches.size(), 4u);  // two shadows, the box, one swatch
+  EXPECT_EQ(swatches[3].rect, (Rect{124, 73 + 10 + 17 + 4, 133, 73 + 10 + 17 + 13}));
+
+  // 320 wide leaves 296 for the label, 51 characters of 5.75 px with the ellipsis.
+  const TooltipLayout l = layout_tooltip({row(std::string(100, 'x'))}, {0, 0}, 2000, look, fake_measure());
+  EXPECT_EQ(l.labels[0], std::string(50, 'x') + "\u2026");
+  // A value leaves less room: 296 − 3 × 5.75 − 16.
+  const TooltipLayout v =
+      layout_tooltip({row(std::string(100, 'x'), "12%")}, {0, 0}, 2000, look, fake_measure());
+  EXPECT_EQ(v.labels[0], std::string(44, 'x') + "\u2026");
+}
+
+}  // namespace
+}  // namespace vek::app::charts

@@ -1,0 +1,562 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/charts/bar_chart.h"
+#include "app/logic/charts/bar_feed.h"
+#include "app/logic/charts/column_chart.h"
+#include "app/logic/charts/donut.h"
+#include "app/logic/charts/treemap.h"
+#include "app/logic/tests/chart_fixture.h"
+#include "app/logic/tests/ui_context_fixture.h"
+
+namespace vek::app::charts {
+namespace {
+
+using testing::all_finite;
+using testing::fake_measure;
+using testing::has_text;
+using testing::ops_of;
+using testing::test_look;
+using testing::texts_of;
+
+constexpr Color kRed{200, 40, 40, 255};
+constexpr Color kBlue{40, 80, 200, 255};
+constexpr Color kWhite{255, 255, 255, 255};
+constexpr Color kBlack{0, 0, 0, 255};
+
+// Amounts are hidden or shown through the window's flag, as the views read it.
+class ChartMasking : public testing::UiContextTest {};
+
+// --- column chart ---
+
+ColumnChart two_series(std::vector<ColumnGroup> groups, ChartValueKind kind = ChartValueKind::plain()) {
+  return ColumnChart{std::move(groups), {"In", "Out"}, {kRed, kBlue}, kind};
+}
+
+std::vector<FillRoundedRect> columns_of(const Scene& scene) {
+  std::vector<FillRoundedRect> out;
+  for (const auto& r : ops_of<FillRoundedRect>(scene)) {
+    if (r.rect.y0 >= 32) out.push_back(r);  // legend swatches sit above the plot
+  }
+  return out;
+}
+
+TEST(ColumnChart, PlotAndNothingWhenTooSmall) {
+  EXPECT_FALSE(column_plot(19, 200));
+  EXPECT_FALSE(column_plot(200, 39));
+  EXPECT_FALSE(column_plot(70, 200));  // plot 10 px wide
+  EXPECT_EQ(column_plot(300, 200), (Rect{8, 32, 248, 178}));
+  const ColumnChart chart = two_series({{"Jan", {1.0, 2.0}, {}}});
+  EXPECT_TRUE(column_chart_scene(chart, 19, 200, std::nullopt, test_look(), fake_measure()).empty());
+}
+
+TEST(ColumnChart, RangeLabelsAndZeroLine) {
+  const ChartLook look = test_look();
+  struct Case {
+    std::vector<std::optional<double>> values;
+    std::vector<std::string> labels;  // top to bottom
+    double zero_y;
+  };
+  const std::vector<Case> cases = {
+      {{0.0, 100.0}, {"108.00", "72.00", "36.00", "0.00"}, 178},
+      {{0.0, 0.0}, {"1.00", "0.67", "0.33", "0.00"}, 178},
+      {{-50.0, -25.0}, {"0.00", "-18.00", "-36.00", "-54.00"}, 32},
+  };
+  for (const Case& c : cases) {
+    const Scene scene =
+        column_chart_scene(two_series({{"Jan", c.values, {}}}), 300, 200, std::nullopt, look, fake_measure());
+    const auto texts = texts_of(scene);
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4), c.labels);
+    const auto zero = ops_of<FillRect>(scene);
+    ASSERT_FALSE(zero.empty());
+    EXPECT_EQ(zero[0].rect, (Rect{8, c.zero_y - 0.5, 248, c.zero_y + 0.5}));
+  }
+}
+
+TEST(ColumnChart, ColumnsRiseAndHangFromTheZeroLine) {
+  // One group over 240 px: side gap 45.6, two columns of 73.4 px, 2 px apart.
+  const Scene scene = column_chart_scene(two_series({{"Jan", {100.0, -100.0}, {}}}), 300, 200, std::nullopt,
+                                         test_look(), fake_measure());
+  const auto cols = columns_of(scene);
+  ASSERT_EQ(cols.size(), 2u);
+  const double zero = 178 - 146 * (0 + 116.0) / 232.0;
+  EXPECT_NEAR(cols[0].rect.x0, 8 + 45.6, 1e-9);
+  EXPECT_DOUBLE_EQ(cols[0].rect.y1, zero);
+  EXPECT_LT(cols[0].rect.y0, zero);
+  EXPECT_NEAR(cols[1].rect.x0, 8 + 45.6 + 73.4 + 2, 1e-9);
+  EXPECT_DOUBLE_EQ(cols[1].rect.y0, zero);
+  EXPECT_EQ(cols[0].radii, uniform_radii(3));
+
+  // All zero: every column is a 1-px mark on the zero line at the plot bottom.
+  const Scene flat = column_chart_scene(two_series({{"Jan", {0.0, 0.0}, {}}}), 300, 200, std::nullopt,
+                                        test_look(), fake_measure());
+  EXPECT_TRUE(columns_of(flat).empty());
+  const auto marks = ops_of<FillRect>(flat);
+  ASSERT_EQ(marks.size(), 3u);  // the zero line and two marks
+  EXPECT_EQ(marks[1].rect.y0, 177.5);
+  EXPECT_EQ(marks[1].color, kRed);
+}
+
+TEST(ColumnChart, EmptyDataPaintsOnlyTheBaselineAndLegend) {
+  for (const ColumnChart& chart : {two_series({}), two_series({{"Jan", {std::nullopt}, {}}}),
+                                   ColumnChart{{{"Jan", {1.0}, {}}}, {}, {}, ChartValueKind::plain()}}) {
+    const Scene scene = column_chart_scene(chart, 300, 200, std::nullopt, test_look(), fake_measure());
+    const auto rects = ops_of<FillRect>(scene);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].rect, (Rect{8, 177.5, 248, 178.5}));
+    EXPECT_EQ(ops_of<StrokeLine>(scene).size(), 0u);
+  }
+}
+
+TEST(ColumnChart, NonFiniteValuesNeverReachThePainter) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const ColumnChart chart = two_series({{"Jan", {std::nan(""), 10.0}, {}}, {"Feb", {inf, -inf}, {}}});
+  const Scene still = column_chart_scene(chart, 300, 200, std::nullopt, test_look(), fake_measure());
+  EXPECT_TRUE(all_finite(still));
+  EXPECT_EQ(columns_of(still).size(), 1u);
+  const Scene hovered = column_chart_scene(chart, 300, 200, Point{50, 100}, test_look(), fake_measure());
+  EXPECT_TRUE(all_finite(hovered));
+  EXPECT_TRUE(has_text(hovered, "10.00"));
+}
+
+TEST(ColumnChart, GroupLabelsCountFromTheRight) {
+  EXPECT_EQ(group_label_step(20, 45), 3u);
+  EXPECT_EQ(group_label_step(20, 0), 1u);
+  EXPECT_EQ(group_label_step(20, 10), 1u);
+  std::vector<ColumnGroup> groups;
+  for (int i = 1; i <= 12; ++i) groups.push_back({"G" + std::to_string(i), {1.0, 2.0}, {}});
+  // 12 groups in a 240 px plot; every label 45 px wide.
+  const MeasureText measure = [](std::string_view, const TextStyle& s) { return TextSize{45, s.size}; };
+  const Scene scene = column_chart_scene(two_series(groups), 300, 200, std::nullopt, test_look(), measure);
+  std::vector<std::string> labelled;
+  for (const auto& t : ops_of<DrawText>(scene)) {
+    if (t.text[0] == 'G') labelled.push_back(t.text);
+  }
+  EXPECT_EQ(labelled, (std::vector<std::string>{"G3", "G6", "G9", "G12"}));
+}
+
+TEST(ColumnChart, HoverSelectsAGroupNearThePlot) {
+  const Rect plot{8, 32, 248, 178};
+  EXPECT_EQ(hovered_group(plot, 12, Point{9, 30}), 0u);  // above the plot, within 4 px
+  EXPECT_EQ(hovered_group(plot, 12, Point{7, 100}), std::nullopt);
+  EXPECT_EQ(hovered_group(plot, 12, Point{28, 100}), 1u);  // a shared edge belongs to the right
+  EXPECT_EQ(hovered_group(plot, 12, Point{247.9, 194}), 11u);
+  EXPECT_EQ(hovered_group(plot, 12, Point{248, 100}), std::nullopt);  // the right edge ends the last group
+  EXPECT_EQ(hovered_group(plot, 12, Point{248, 195}), std::nullopt);
+  EXPECT_EQ(hovered_group(plot, 12, Point{100, 27}), std::nullopt);
+}
+
+TEST(ColumnChart, HoverBrightensItsGroupAndTheTooltipShowsADashForAMissingValue) {
+  const ColumnChart chart = two_series({{"Jan", {10.0}, {{"Fees", 2.0}}}, {"Feb", {20.0, 5.0}, {}}});
+  const Scene scene = column_chart_scene(chart, 300, 200, Point{50, 100}, test_look(), fake_measure());
+  const auto cols = columns_of(scene);
+  ASSERT_GE(cols.size(), 3u);
+  EXPECT_EQ(cols[0].color, brighten(kRed, 1.15f));
+  EXPECT_EQ(cols[1].color.a, 115);  // 255 × 0.45 = 114.75
+  const auto texts = texts_of(scene);
+  for (const char* t : {"Jan", "In", "10.00", "Out", "\u2014", "Fees", "2.00"})
+    EXPECT_TRUE(has_text(scene, t)) << t;
+}
+
+TEST_F(ChartMasking, ColumnMoneyLabelsFollowTheHideAmountsSwitch) {
+  const ColumnChart chart =
+      two_series({{"Jan", {1500.0, 200.0}, {}}}, ChartValueKind::money(core::Currency::USD));
+  const Scene shown = column_chart_scene(chart, 300, 200, Point{100, 100}, test_look(), fake_measure());
+  EXPECT_TRUE(has_text(shown, "$1.5K"));
+  hidden.set(true);
+  const Scene masked = column_chart_scene(chart, 300, 200, Point{100, 100}, test_look(), fake_measure());
+  for (const std::string& t : texts_of(masked)) EXPECT_EQ(t.find('$'), std::string::npos) << t;
+  EXPECT_TRUE(has_text(masked, "\u2022\u2022\u2022\u2022\u2022"));
+}
+
+// --- bar chart ---
+
+std::vector<BarEntry> three_entries() {
+  return {{"A", {}, 0.5, kRed}, {"B", {}, 0.3, kBlue}, {"C", {}, 0.2, kWhite}};
+}
+
+std::vector<FillRoundedRect> blocks_of(const Scene& scene) {
+  auto all = ops_of<FillRoundedRect>(scene);
+  return std::vector<FillRoundedRect>(all.begin() + 1, all.end());  // after the track
+}
+
+TEST(BarChart, SingleBarBlocksAndCorners) {
+  EXPECT_TRUE(bar_chart_scene(three_entries(), false, 9, std::nullopt, test_look(), fake_measure()).empty());
+  EXPECT_TRUE(bar_chart_scene({}, false, 216, std::nullopt, test_look(), fake_measure()).empty());
+  const Scene scene = bar_chart_scene(three_entries(), false, 216, std::nullopt, test_look(), fake_measure());
+  const auto blocks = blocks_of(scene);
+  ASSERT_EQ(blocks.size(), 3u);
+  EXPECT_EQ(blocks[0].rect, (Rect{8, 8, 107, 52}));
+  EXPECT_EQ(blocks[0].radii, (CornerRadii{8, 0, 0, 8}));
+  EXPECT_EQ(blocks[1].rect, (Rect{109, 8, 167, 52}));
+  EXPECT_EQ(blocks[1].radii, (CornerRadii{}));
+  EXPECT_EQ(blocks[2].rect, (Rect{169, 8, 208, 52}));
+  EXPECT_EQ(blocks[2].radii, (CornerRadii{0, 8, 8, 0}));
+  EXPECT_TRUE(has_text(scene, "A  50%"));  // 6 × 5.5 + 16 ≤ 100
+}
+
+TEST(BarChart, SingleBarHoverBand) {
+  const auto entries = three_entries();
+  EXPECT_EQ(bar_hit(entries, false, 216, Point{120, 53}), std::nullopt);
+  EXPECT_EQ(bar_hit(entries, false, 216, Point{120, 52}), (BarHover{1, std::nullopt}));
+  EXPECT_EQ(bar_hit(entries, false, 216, Point{108, 30}), (BarHover{1, std::nullopt}));  // start ≤ x < end
+  const Scene scene = bar_chart_scene(entries, false, 216, Point{120, 30}, test_look(), fake_measure());
+  const auto blocks = blocks_of(scene);
+  EXPECT_EQ(blocks[1].color, brighten(kBlue, 1.18f));
+  EXPECT_EQ(blocks[0].color.a, 140);  // 255 × 0.55 = 140.25
+  EXPECT_TRUE(has_text(scene, "30.0%"));
+}
+
+TEST(BarChart, RowModeGeometry) {
+  std::vector<BarEntry> entries = three_entries();
+  const Scene scene = bar_chart_scene(entries, true, 216, std::nullopt, test_look(), fake_measure());
+  const auto texts = ops_of<DrawText>(scene);
+  ASSERT_EQ(texts.size(), 6u);
+  EXPECT_EQ(texts[4].text, "C");
+  EXPECT_EQ(texts[4].top_left.y, 124);
+  const auto rects = ops_of<FillRoundedRect>(scene);
+  // Each row: its track, then its bar.
+  EXPECT_EQ(rects[4].rect, (Rect{8, 142, 208, 168}));
+  EXPECT_EQ(rects[5].rect, (Rect{8, 142, 48, 168}));
+}
+
+TEST(BarChart, SegmentsNarrowerThanAPixelTakeTheirPlaceButNoSpan) {
+  const BarEntry entry{"Equity", {{"US", "", 0.2, kRed}, {"EU", "", 0.002, kBlue}}, 0.202, kRed};
+  const SegmentSpans spans = segment_spans(entry, 400);
+  EXPECT_NEAR(spans.length, 80.8, 1e-9);
+  ASSERT_EQ(spans.spans.size(), 1u);
+  EXPECT_EQ(spans.spans[0].index, 0u);
+  EXPECT_EQ(spans.spans[0].start, 8);
+  EXPECT_NEAR(spans.spans[0].width, 80, 1e-9);
+  const Scene scene = bar_chart_scene({entry}, true, 416, std::nullopt, test_look(), fake_measure());
+  const auto rects = ops_of<FillRoundedRect>(scene);
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_EQ(rects[1].radii, uniform_radii(5));  // first and last at once
+
+  const BarEntry no_segments{"Cash", {{"x", "", 0, kRed}}, 0.5, kRed};
+  EXPECT_TRUE(segment_spans(no_segments, 400).spans.empty());
+  EXPECT_EQ(segment_spans(BarEntry{"Neg", {}, -0.5, kRed}, 400).length, 0);
+}
+
+TEST(BarChart, TextContrastFollowsTheBlockBrightness) {
+  const ChartLook look = test_look();
+  EXPECT_EQ(contrast_color(kWhite, look), token_color(look, ThemeToken::BarContrastDark));
+  EXPECT_EQ(contrast_color(kBlack, look), token_color(look, ThemeToken::BarContrastLight));
+}
+
+TEST(BarChart, HoveringASegmentDimsEveryOtherRow) {
+  const std::vector<BarEntry> entries = {
+      {"Equity", {{"US", "$1,000", 0.3, kRed}, {"EU", "", 0.2, kBlue}}, 0.5, kRed}, {"Cash", {}, 0.5, kBlue}};
+  // Row 0's track spans y 26 to 52; its first span x 8 to 8 + 100.
+  EXPECT_EQ(bar_hit(entries, true, 416, Point{50, 40}), (BarHover{0, 0u}));
+  EXPECT_EQ(bar_hit(entries, true, 416, Point{50, 25}), std::nullopt);
+  const Scene scene = bar_chart_scene(entries, true, 416, Point{50, 40}, test_look(), fake_measure());
+  const auto rects = ops_of<FillRoundedRect>(scene);
+  // track, US, EU, track, Cash bar, then the tooltip.
+  EXPECT_EQ(rects[1].color, brighten(kRed, 1.18f));
+  EXPECT_EQ(rects[2].color.a, 140);
+  EXPECT_EQ(rects[4].color.a, 140);
+  EXPECT_TRUE(has_text(scene, "$1,000"));
+  EXPECT_TRUE(has_text(scene, "30.0%"));
+}
+
+TEST_F(ChartMasking, BarTooltipMasksTheSegmentAmount) {
+  hidden.set(true);
+  const std::vector<BarEntry> entries = {{"Equity", {{"US", "$1,000", 0.3, kRed}}, 0.5, kRed}};
+  const Scene scene = bar_chart_scene(entries, true, 416, Point{50, 40}, test_look(), fake_measure());
+  EXPECT_FALSE(has_text(scene, "$1,000"));
+  EXPECT_TRUE(has_text(scene, "\u2022\u2022\u2022\u2022\u2022"));
+}
+
+// --- bar feed ---
+
+TEST(BarFeed, EntriesAndSegmentsFromTreemapItems) {
+  const Color base{100, 200, 40, 255};
+  const std::vector<TreemapItem> items = {
+      {"Equity", "60%", "$3,000.00", "", {{"", "US", "25%"}, {"", "EU", "2.5%"}, {"", "??", "n/a"}}, base},
+      {"Cash", "40%", "$1,000.00", "", {}, base},
+  };
+  const auto entries = bar_entries(items);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_DOUBLE_EQ(entries[0].share, 0.75);
+  EXPECT_TRUE(entries[1].segments.empty());
+  ASSERT_EQ(entries[0].segments.size(), 3u);
+  EXPECT_DOUBLE_EQ(entries[0].segments[0].share, 0.25);
+  EXPECT_EQ(entries[0].segments[0].color, base);
+  EXPECT_DOUBLE_EQ(entries[0].segments[1].share, 0.025);
+  EXPECT_EQ(entries[0].segments[1].color, brighten(base, 0.85f));
+  EXPECT_EQ(entries[0].segments[2].share, 0);
+  EXPECT_EQ(entries[0].segments[2].color, brighten(base, 0.8f));
+
+  const auto zero =
+      bar_entries({{"A", "", "n/a", "", {{"", "x", "10%"}}, base}, {"B", "", "0", "", {}, base}});
+  EXPECT_EQ(zero[0].share, 0);
+  EXPECT_EQ(zero[1].share, 0);
+  EXPECT_DOUBLE_EQ(zero[0].segments[0].share, 0.1);
+}
+
+// --- donut ---
+
+DonutState donut(std::vector<DonutSlice> slices, double size = 200) {
+  DonutState s;
+  s.slices = std::move(slices);
+  s.width = size;
+  s.height = size;
+  return s;
+}
+
+Point at_angle(const DonutGeometry& g, double theta, double radius) {
+  return {g.cx + radius * std::sin(theta), g.cy - radius * std::cos(theta)};
+}
+
+TEST(Donut, GeometryArcsAndGap) {
+  EXPECT_TRUE(donut_scene(donut({{"A", {}, 1, kRed}}, 20), test_look(), fake_measure()).empty());
+  const DonutGeometry g = donut_geometry(200, 200);
+  EXPECT_DOUBLE_EQ(g.outer, 96);
+  EXPECT_DOUBLE_EQ(g.inner, 69.12);
+  const Scene scene =
+      donut_scene(donut({{"A", {}, 3, kRed}, {"B", {}, 1, kBlue}}), test_look(), fake_measure());
+  const auto polys = ops_of<FillPolygon>(scene);
+  ASSERT_EQ(polys.size(), 3u);  // the track, two slices
+  const double gap = 2 / ((96 + 69.12) / 2);
+  const double sweep = 1.5 * std::numbers::pi - gap;
+  const auto& a = polys[1].points;
+  EXPECT_EQ(a.size(), 2u * (72 + 1));
+  EXPECT_NEAR(a.front().x, 100, 1e-9);
+  EXPECT_NEAR(a.front().y, 4, 1e-9);
+  EXPECT_NEAR(a[72].x, 100 + 96 * std::cos(-std::numbers::pi / 2 + sweep), 1e-9);
+  EXPECT_NEAR(a[72].y, 100 + 96 * std::sin(-std::numbers::pi / 2 + sweep), 1e-9);
+  const auto& b = polys[2].points;  // the second slice starts after the full share
+  EXPECT_NEAR(b.front().x, 100 + 96 * std::cos(std::numbers::pi), 1e-9);
+  EXPECT_EQ(polys[1].color, kRed);
+
+  // One slice: no gap, the whole turn.
+  const Scene one = donut_scene(donut({{"A", {}, 5, kRed}}), test_look(), fake_measure());
+  const auto whole = ops_of<FillPolygon>(one);
+  ASSERT_EQ(whole.size(), 2u);
+  EXPECT_NEAR(whole[1].points[96].x, whole[1].points[0].x, 1e-9);
+  EXPECT_NEAR(whole[1].points[96].y, whole[1].points[0].y, 1e-9);
+}
+
+TEST(Donut, HitTestsAtTheRingEdges) {
+  DonutState s = donut({{"A", {{"a1", "", 1, kRed}, {"a2", "", 1, kBlue}}, 3, kRed}, {"B", {}, 1, kBlue}});
+  const DonutGeometry g = donut_geometry(200, 200);
+  const double theta = 0.3;
+  EXPECT_EQ(donut_hit(s, at_angle(g, theta, g.inner + 1e-9)), (DonutHit{0, std::nullopt}));
+  EXPECT_EQ(donut_hit(s, at_angle(g, theta, g.inner - 1e-6)), std::nullopt);
+  EXPECT_EQ(donut_hit(s, at_angle(g, theta, g.outer - 1e-9)), (DonutHit{0, std::nullopt}));
+  EXPECT_EQ(donut_hit(s, at_angle(g, theta, g.outer + 0.01)), std::nullopt);
+  EXPECT_EQ(donut_hit(s, at_angle(g, 1.6 * std::numbers::pi, 80)), (DonutHit{1, std::nullopt}));
+  // The inner ring answers only while it is shown; between the rings nothing does.
+  EXPECT_EQ(donut_hit(s, at_angle(g, theta, 50)), std::nullopt);
+  s.show_children = true;
+  EXPECT_EQ(donut_hit(s, at_angle(g, theta, 50)), (DonutHit{0, 0u}));
+  EXPECT_EQ(donut_hit(s, at_angle(g, 1.0 * std::numbers::pi, 50)), (DonutHit{0, 1u}));
+  EXPECT_EQ(donut_hit(s, at_angle(g, theta, g.inner - 2)), std::nullopt);
+  EXPECT_EQ(donut_outer_hit(s, at_angle(g, theta, 50)), std::nullopt);
+
+  EXPECT_TRUE(pointer_move(s, at_angle(g, theta, 50)));
+  EXPECT_EQ(s.hovered_child, (std::pair<size_t, size_t>{0, 0}));
+  EXPECT_FALSE(pointer_move(s, at_angle(g, theta + 0.01, 50)));
+  set_show_children(s, false);
+  EXPECT_FALSE(s.hovered_child);
+  EXPECT_TRUE(pointer_move(s, at_angle(g, theta, 80)));
+  EXPECT_EQ(s.hovered_slice, 0u);
+  EXPECT_TRUE(pointer_leave(s));
+  EXPECT_FALSE(s.hovered_slice);
+}
+
+TEST(Donut, NoInnerRingWhenTooThinAndNothingForANonPositiveTotal) {
+  DonutState s = donut({{"A", {{"a1", "", 1, kRed}}, 1, kRed}}, 26);  // R = 9
+  s.show_children = true;
+  EXPECT_EQ(ops_of<FillPolygon>(donut_scene(s, test_look(), fake_measure())).size(), 2u);
+  DonutState zero = donut({{"A", {}, 0, kRed}, {"B", {}, std::nan(""), kRed}});
+  const Scene scene = donut_scene(zero, test_look(), fake_measure());
+  EXPECT_EQ(ops_of<FillPolygon>(scene).size(), 1u);  // the track only
+  EXPECT_TRUE(all_finite(scene));
+  EXPECT_EQ(donut_hit(zero, Point{100, 20}), std::nullopt);
+}
+
+TEST(Donut, CentreTexts) {
+  EXPECT_EQ(center_lines(DonutCenterSummary::AmountFirst, "$1", "A", "5%"),
+            (std::vector<std::string>{"$1", "A", "5%"}));
+  EXPECT_EQ(center_lines(DonutCenterSummary::PercentFirst, "$1", "A", "5%"),
+            (std::vector<std::string>{"5%", "A", "$1"}));
+  EXPECT_EQ(center_lines(DonutCenterSummary::LabelFirst, "$1", "A", "5%"),
+            (std::vector<std::string>{"A", "5%", "$1"}));
+  DonutState s = donut({{"A", {}, 1, kRed}, {"B", {}, 1, kBlue}});
+  s.center_subtitle = "2 groups";
+  EXPECT_TRUE(ops_of<DrawText>(donut_scene(s, test_look(), fake_measure())).empty());
+  s.center_title = "$2.00";
+  EXPECT_EQ(texts_of(donut_scene(s, test_look(), fake_measure())),
+            (std::vector<std::string>{"$2.00", "2 groups"}));
+}
+
+TEST(Donut, FitTextShrinksToEight) {
+  const auto f = fit_text("abcdefghij", {"Inter", 15, 700}, 60, fake_measure());
+  EXPECT_EQ(f.style.size, 12);  // 10 characters of 6 px
+  EXPECT_EQ(fit_text("abcdefghij", {"Inter", 15, 700}, 10, fake_measure()).style.size, 8);
+}
+
+TEST_F(ChartMasking, DonutHoverLinesAndMaskedAmount) {
+  DonutState s = donut({{"A", {}, 1, kRed}, {"B", {}, 1, kBlue}, {"C", {}, 2, kWhite}});
+  s.center_summary = DonutCenterSummary::PercentFirst;
+  s.hovered_slice = 2;
+  const Scene shown = donut_scene(s, test_look(), fake_measure());
+  const auto texts = texts_of(shown);
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
+            (std::vector<std::string>{"50.0%", "C", "$2.00"}));
+  EXPECT_TRUE(has_text(shown, "50.0% of portfolio"));
+  hidden.set(true);
+  const auto masked = texts_of(donut_scene(s, test_look(), fake_measure()));
+  EXPECT_EQ(masked[2], "\u2022\u2022\u2022\u2022\u2022");
+  for (const std::string& t : masked) EXPECT_EQ(t.find('$'), std::string::npos);
+}
+
+// --- treemap ---
+
+std::vector<TreemapInput> inputs(std::vector<double> weights) {
+  std::vector<TreemapInput> out;
+  for (double w : weights) out.push_back({"", "", "", w, kRed});
+  return out;
+}
+
+Rect rect_of(const TreemapTile& t) { return {t.x0, t.y0, t.x1, t.y1}; }
+
+TEST(Treemap, SquarifiedRows) {
+  const auto two = layout_items(inputs({1, 3}), {0, 0, 400, 200});
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0].index, 0u);
+  EXPECT_EQ(rect_of(two[0]), (Rect{303, 0, 400, 200}));
+  EXPECT_EQ(rect_of(two[1]), (Rect{0, 0, 300, 200}));
+
+  const auto four = layout_items(inputs({1, 1, 1, 1}), {0, 0, 100, 100});
+  ASSERT_EQ(four.size(), 4u);
+  EXPECT_EQ(rect_of(four[0]), (Rect{0, 0, 50, 47}));
+  EXPECT_EQ(rect_of(four[1]), (Rect{0, 50, 50, 100}));
+  // The rest (53, 0, 100, 100) is taller than wide: a band across its top.
+  EXPECT_EQ(rect_of(four[2]), (Rect{53, 0, 100, 50}));
+  EXPECT_EQ(rect_of(four[3]), (Rect{53, 53, 100, 100}));
+
+  EXPECT_TRUE(layout_items(inputs({0, 0}), {0, 0, 100, 100}).empty());
+  EXPECT_TRUE(layout_items(inputs({}), {0, 0, 100, 100}).empty());
+  EXPECT_EQ(layout_items(inputs({2, 1}), {0, 0, 300, 0.5}).size(), 0u);  // too thin for two
+}
+
+TEST(Treemap, Weights) {
+  EXPECT_EQ(parse_weight_text("$1,234.50"), 1234.5);
+  EXPECT_EQ(parse_weight_text("n/a"), 0);
+  EXPECT_EQ(parse_weight_text("-€12"), -12);
+  EXPECT_EQ(parse_weight_text("1.2.3"), 0);
+  EXPECT_EQ(parse_share_text("12.5%%"), 12.5);
+  EXPECT_EQ(parse_share_text("12.5 %"), 0);
+  EXPECT_EQ(parse_share_text("1e999%"), 0);
+  const TreemapItem item{
+      "A",
+      "",
+      "",
+      "",
+      {{"", "a", "1%"}, {"", "b", "1%"}, {"", "c", "1%"}, {"", "d", "1%"}, {"", "e", "1%"}, {"", "f", "1%"}},
+      Color{101, 101, 101, 200}};
+  EXPECT_EQ(child_input(item, 0).color, (Color{65, 65, 65, 200}));
+  EXPECT_EQ(child_input(item, 5).color, (Color{85, 85, 85, 200}));
+}
+
+TreemapState state(std::vector<TreemapItem> items, double w = 400, double h = 200) {
+  TreemapState s;
+  set_items(s, std::move(items));
+  set_size(s, w, h);
+  return s;
+}
+
+std::vector<TreemapItem> nested_items() {
+  return {{"Equity", "75%", "$3,000", "", {{"US", "US stocks", "50%"}, {"EU", "EU stocks", "25%"}}, kRed},
+          {"Cash", "25%", "$1,000", "", {}, kBlue}};
+}
+
+TEST(Treemap, ViewsTooSmallPaintNothing) {
+  const TreemapState s = state(nested_items(), 300, 3);
+  EXPECT_TRUE(s.tiles.empty());
+  EXPECT_TRUE(treemap_scene(s, test_look(), fake_measure()).empty());
+}
+
+TEST(Treemap, NestedTilesHitTestsAndLabels) {
+  TreemapState s = state(nested_items());
+  ASSERT_EQ(s.tiles.size(), 2u);
+  EXPECT_EQ(rect_of(s.tiles[0]), (Rect{0, 0, 300, 200}));
+  ASSERT_EQ(s.child_tiles.size(), 2u);
+  EXPECT_EQ(s.child_tiles[0].size(), 2u);
+  EXPECT_TRUE(s.child_tiles[1].empty());
+  EXPECT_EQ(treemap_hit(s, Point{10, 10}), (TreemapHover{TreemapHover::Kind::Child, 0, 0}));
+  EXPECT_EQ(treemap_hit(s, Point{1, 1}), (TreemapHover{TreemapHover::Kind::Item, 0, 0}));  // the inset rim
+  EXPECT_EQ(treemap_hit(s, Point{300, 100}), (TreemapHover{}));  // x1 is outside, the gap is nobody's
+  EXPECT_EQ(treemap_hit(s, Point{303, 100}), (TreemapHover{TreemapHover::Kind::Item, 1, 0}));
+
+  // An item without children shows an unlabelled tile while nesting is on.
+  const Scene nested = treemap_scene(s, test_look(), fake_measure());
+  EXPECT_TRUE(has_text(nested, "US stocks"));
+  EXPECT_FALSE(has_text(nested, "Cash  25%"));
+  set_show_children(s, false);
+  const Scene flat = treemap_scene(s, test_look(), fake_measure());
+  EXPECT_TRUE(has_text(flat, "Cash  25%"));
+  EXPECT_EQ(treemap_hit(s, Point{10, 10}), (TreemapHover{TreemapHover::Kind::Item, 0, 0}));
+}
+
+TEST(Treemap, LabelSizeAndThreshold) {
+  TreemapState s;
+  s.width = 200;
+  s.height = 100;
+  s.show_children = false;
+  s.items = {{"Ab", "5%", "1", "", {}, kRed}};
+  s.tiles = {{"Ab", "5%", "5%", 0, 0, 40, 30, 0, kRed}};
+  const auto labels = ops_of<DrawText>(treemap_scene(s, test_look(), fake_measure()));
+  ASSERT_EQ(labels.size(), 2u);  // the shadow and the text
+  EXPECT_EQ(labels[1].style.size, 10);
+  EXPECT_EQ(labels[0].top_left.x, labels[1].top_left.x + 1);
+  s.items[0].label = "Abcdefgh";  // 60 px: wider than the tile
+  EXPECT_TRUE(ops_of<DrawText>(treemap_scene(s, test_look(), fake_measure())).empty());
+  s.items[0].label = "Ab";
+  s.tiles[0].y1 = 24;  // 960 < 5 % of the view
+  EXPECT_TRUE(ops_of<DrawText>(treemap_scene(s, test_look(), fake_measure())).empty());
+}
+
+TEST(Treemap, ZoomFollowsThePath) {
+  TreemapState s = state(nested_items());
+  EXPECT_TRUE(pointer_move(s, Point{350, 100}));
+  set_zoom_key(s, "Cash");  // no children: no zoom, but the hover resets
+  EXPECT_FALSE(s.zoom);
+  EXPECT_EQ(s.hover, TreemapHover{});
+  set_zoom_key(s, "Equity");
+  ASSERT_EQ(s.zoom, 0u);
+  ASSERT_EQ(s.tiles.size(), 2u);
+  EXPECT_TRUE(s.child_tiles.empty());
+  EXPECT_EQ(treemap_hit(s, Point{10, 10}), (TreemapHover{TreemapHover::Kind::Child, 0, 0}));
+  EXPECT_TRUE(pointer_move(s, Point{10, 10}));
+  const Scene scene = treemap_scene(s, test_look(), fake_measure());
+  EXPECT_TRUE(has_text(scene, "US stocks  50%"));
+  EXPECT_TRUE(has_text(scene, "US"));  // the tooltip's detail row
+  set_zoom_key(s, std::nullopt);
+  EXPECT_FALSE(s.zoom);
+  EXPECT_EQ(s.child_tiles.size(), 2u);
+}
+
+TEST_F(ChartMasking, TreemapTooltipMasksTheAmount) {
+  TreemapState s = state(nested_items());
+  set_show_children(s, false);
+  pointer_move(s, Point{350, 100});
+  EXPECT_TRUE(has_text(treemap_scene(s, test_look(), fake_measure()), "$1,000"));
+  hidden.set(true);
+  const Scene masked = treemap_scene(s, test_look(), fake_measure());
+  EXPECT_FALSE(has_text(masked, "$1,000"));
+  EXPECT_TRUE(has_text(masked, "Cash"));
+}
+
+}  // namespace
+}  // namespace vek::app::charts

@@ -1,0 +1,75 @@
+#include "app/ui/charts/chart_widget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
+
+#include "app/logic/visibility/visibility.h"
+#include "app/ui/charts/painter.h"
+#include "app/ui/toolkit/view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::ui::charts {
+
+ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  QPointer<ChartWidget> guard(this);
+  toolkit::scope_of(this).run([&] {
+    reactive::create_effect([guard] {
+      app::charts::track_theme();
+      (void)visibility::amounts_hidden();
+      if (guard) guard->update();
+    });
+  });
+}
+
+void ChartWidget::pin_pointer(std::optional<QPointF> position) {
+  pinned_ = position;
+  if (position) {
+    on_pointer_move({position->x(), position->y()});
+  } else {
+    on_pointer_leave();
+  }
+  update();
+}
+
+app::charts::Scene ChartWidget::current_scene() {
+  on_resize(width(), height());
+  if (pinned_) on_pointer_move({pinned_->x(), pinned_->y()});
+  return reactive::untrack([&] { return build_scene(app::charts::current_look(), qt_measure()); });
+}
+
+bool ChartWidget::on_pointer_move(app::charts::Point p) {
+  hover_ = p;
+  return true;
+}
+
+bool ChartWidget::on_pointer_leave() {
+  hover_.reset();
+  return true;
+}
+
+void ChartWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  paint_scene(painter, current_scene());
+}
+
+void ChartWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!pinned_ && on_pointer_move({event->position().x(), event->position().y()})) update();
+  event->ignore();
+}
+
+void ChartWidget::leaveEvent(QEvent* event) {
+  if (!pinned_ && on_pointer_leave()) update();
+  QWidget::leaveEvent(event);
+}
+
+void ChartWidget::resizeEvent(QResizeEvent* event) {
+  on_resize(event->size().width(), event->size().height());
+  update();
+  QWidget::resizeEvent(event);
+}
+
+}  // namespace vek::app::ui::charts

@@ -1,0 +1,136 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/logic/theme/colors.h"
+#include "app/ui/charts/bar_chart_view.h"
+#include "app/ui/charts/column_chart_view.h"
+#include "app/ui/charts/donut_view.h"
+#include "app/ui/charts/treemap_view.h"
+#include "app/ui/gallery/sheet.h"
+
+namespace vek::app::ui::gallery {
+
+namespace {
+namespace charts_parts {
+
+namespace lc = app::charts;
+using core::theme::ThemeToken;
+
+lc::ColumnChart flows() {
+  const std::vector<std::pair<const char*, std::pair<double, double>>> months = {
+      {"Jul", {4200, -1300}}, {"Aug", {3100, -2600}}, {"Sep", {5200, -800}}, {"Oct", {1800, -3900}},
+      {"Nov", {4600, -1200}}, {"Dec", {2500, -2100}}, {"Jan", {6100, -450}}, {"Feb", {3300, -2800}},
+  };
+  lc::ColumnChart chart;
+  chart.series = {"Deposits", "Withdrawals"};
+  chart.colours = {app::theme::text_positive(), app::theme::text_negative()};
+  chart.kind = lc::ChartValueKind::money(core::Currency::USD);
+  for (const auto& [label, v] : months) chart.groups.push_back({label, {v.first, v.second}, {}});
+  chart.groups[6].details = {{"Interest", 37.5}};
+  return chart;
+}
+
+std::vector<lc::TreemapItem> breakdown() {
+  using app::theme::series_color;
+  return {
+      {"Equity",
+       "58.3%",
+       "$70,000",
+       "",
+       {{"$40,000", "US", "33.3%"}, {"$18,000", "Europe", "15%"}, {"$12,000", "Asia", "10%"}},
+       series_color(0)},
+      {"Bonds",
+       "25%",
+       "$30,000",
+       "",
+       {{"$22,000", "Treasury", "18.3%"}, {"$8,000", "Corporate", "6.7%"}},
+       series_color(1)},
+      {"Cash", "10%", "$12,000", "", {}, series_color(2)},
+      {"Real estate", "6.7%", "$8,000", "", {{"$8,000", "REITs", "6.7%"}}, series_color(3)},
+  };
+}
+
+std::vector<lc::DonutSlice> slices() {
+  std::vector<lc::DonutSlice> out;
+  for (const lc::TreemapItem& item : breakdown()) {
+    lc::DonutSlice s{item.label, {}, lc::parse_weight_text(item.value_text), item.color};
+    for (size_t k = 0; k < item.children.size(); ++k) {
+      const lc::TreemapInput in = lc::child_input(item, k);
+      s.children.push_back({in.label, in.detail, lc::parse_weight_text(in.detail), in.color});
+    }
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+template <class W>
+W* sized(W* w, int width, int height) {
+  w->setFixedSize(width, height);
+  return w;
+}
+
+}  // namespace charts_parts
+}  // namespace
+
+void charts_sheet(toolkit::View& page) {
+  using namespace charts_parts;
+  namespace c = ui::charts;
+
+  auto* columns = section(QStringLiteral("Column chart"));
+  auto* cr = flow(26, 14, app::theme::AlignItems::Start);
+  cr->add(captioned(QStringLiteral("deposits and withdrawals"),
+                    sized(new c::ColumnChartView(flows()), 520, 240)));
+  auto* hovered = sized(new c::ColumnChartView(flows()), 520, 240);
+  hovered->pin_pointer(QPointF(8 + 6.5 * (460.0 / 8), 120));
+  cr->add(captioned(QStringLiteral("hovered group with a detail row"), hovered));
+  columns->add(cr);
+  page.add(columns);
+
+  auto* bars = section(QStringLiteral("Bar chart"));
+  auto* br = flow(26, 14, app::theme::AlignItems::Start);
+  auto items = reactive::create_signal(breakdown());
+  auto single = sized(new c::BarChartView(items, reactive::create_signal(false)), 520, 60);
+  single->pin_pointer(QPointF(380, 30));
+  br->add(captioned(QStringLiteral("single bar, Bonds hovered"), single));
+  auto rows = sized(new c::BarChartView(items, reactive::create_signal(true)), 520, 240);
+  rows->pin_pointer(QPointF(60, 40));
+  br->add(captioned(QStringLiteral("rows, a segment hovered"), rows));
+  bars->add(br);
+  page.add(bars);
+
+  auto* shares = section(QStringLiteral("Donut chart"));
+  auto* sr = flow(26, 14, app::theme::AlignItems::Start);
+  auto donut =
+      sized(new c::DonutChartView(
+                reactive::create_signal(slices()), reactive::create_signal(std::string("$120,000")),
+                reactive::create_signal(std::string("4 asset classes")), reactive::create_signal(true)),
+            260, 260);
+  sr->add(captioned(QStringLiteral("idle"), donut));
+  auto inner =
+      sized(new c::DonutChartView(
+                reactive::create_signal(slices()), reactive::create_signal(std::string("$120,000")),
+                reactive::create_signal(std::string("4 asset classes")), reactive::create_signal(true)),
+            260, 260);
+  inner->pin_pointer(QPointF(130 + 74 * std::sin(0.6), 130 - 74 * std::cos(0.6)));
+  sr->add(captioned(QStringLiteral("inner ring hovered"), inner));
+  shares->add(sr);
+  page.add(shares);
+
+  auto* tiles = section(QStringLiteral("Treemap"));
+  auto* tr = flow(26, 14, app::theme::AlignItems::Start);
+  auto nested = sized(new c::TreemapView(items, reactive::create_signal(true),
+                                         reactive::create_signal(std::vector<std::string>{})),
+                      420, 260);
+  nested->pin_pointer(QPointF(60, 60));
+  tr->add(captioned(QStringLiteral("nested, a child hovered"), nested));
+  auto zoomed = sized(new c::TreemapView(items, reactive::create_signal(true),
+                                         reactive::create_signal(std::vector<std::string>{"Equity"})),
+                      420, 260);
+  zoomed->pin_pointer(QPointF(380, 200));
+  tr->add(captioned(QStringLiteral("zoomed into Equity, Asia hovered"), zoomed));
+  tiles->add(tr);
+  page.add(tiles);
+}
+
+}  // namespace vek::app::ui::gallery

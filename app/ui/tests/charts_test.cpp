@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/ui/charts/bar_chart_view.h"
+#include "app/ui/charts/column_chart_view.h"
+#include "app/ui/charts/donut_view.h"
+#include "app/ui/charts/treemap_view.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "core/theme/theme.h"
+
+namespace vek::app::ui {
+namespace {
+
+using core::theme::Color;
+using core::theme::ThemeToken;
+
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// Chart views shown off screen, with a theme cell the test can change.
+class ChartViews : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() {
+    test_support::ensure_offscreen_application("vek-ui-charts");
+    reactive::Scope::root().run(
+        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
+    app::theme::install_theme_signal(theme_signal());
+  }
+  void SetUp() override {
+    UiContextTest::SetUp();
+    theme_signal().set(core::theme::built_in_default());
+  }
+  void TearDown() override {
+    widgets_.clear();
+    UiContextTest::TearDown();
+  }
+  static reactive::Signal<core::theme::Theme>& theme_signal() {
+    static reactive::Signal<core::theme::Theme> s;
+    return s;
+  }
+  template <class W>
+  W* show(W* w, int width, int height) {
+    widgets_.emplace_back(w);
+    w->setAttribute(Qt::WA_DontShowOnScreen);
+    w->setFixedSize(width, height);
+    w->show();
+    QApplication::processEvents();
+    return w;
+  }
+  static QImage grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+  std::vector<std::unique_ptr<QWidget>> widgets_;
+};
+
+double luminance(QRgb c) { return (0.2126 * qRed(c) + 0.7152 * qGreen(c) + 0.0722 * qBlue(c)) / 255.0; }
+
+app::charts::TreemapItem item(std::string label, Color colour) {
+  return {std::move(label), "100%", "$100", "", {}, colour};
+}
+
+TEST_F(ChartViews, BarTextContrastFollowsTheBlockBrightness) {
+  for (const auto& [colour, dark_text] :
+       {std::pair{Color{255, 255, 255, 255}, true}, std::pair{Color{0, 0, 0, 255}, false}}) {
+    auto items = reactive::create_signal(std::vector<app::charts::TreemapItem>{item("Equity", colour)});
+    auto* view = show(new charts::BarChartView(items, reactive::create_signal(false)), 216, 60);
+    const QImage image = grab(view);
+    double darkest = 1;
+    double brightest = 0;
+    for (int y = 20; y < 40; ++y) {
+      for (int x = 60; x < 160; ++x) {
+        darkest = std::min(darkest, luminance(image.pixel(x, y)));
+        brightest = std::max(brightest, luminance(image.pixel(x, y)));
+      }
+    }
+    if (dark_text) {
+      EXPECT_LT(darkest, 0.3) << "no dark label on a white block";
+    } else {
+      EXPECT_GT(brightest, 0.7) << "no light label on a black block";
+    }
+  }
+}
+
+TEST_F(ChartViews, HoveredDonutSliceKeepsItsColourAndTheOthersFade) {
+  const Color red{200, 40, 40, 255};
+  const Color blue{40, 80, 200, 255};
+  auto slices =
+      reactive::create_signal(std::vector<app::charts::DonutSlice>{{"A", {}, 1, red}, {"B", {}, 1, blue}});
+  auto* view =
+      show(new charts::DonutChartView(slices, reactive::create_signal(std::string()),
+                                      reactive::create_signal(std::string()), reactive::create_signal(false)),
+           200, 200);
+  // R = 96, r = 69.12: the middle of the ring at three o'clock is slice A, at nine B.
+  view->pin_pointer(QPointF(182, 100));
+  const QImage image = grab(view);
+  EXPECT_EQ(image.pixel(184, 100), qRgba(red.r, red.g, red.b, 255));
+  EXPECT_NE(image.pixel(17, 100), qRgba(blue.r, blue.g, blue.b, 255));
+  EXPECT_EQ(view->state().hovered_slice, 0u);
+}
+
+TEST_F(ChartViews, TreemapFillsTilesAndZoomsByPath) {
+  const Color green{40, 160, 80, 255};
+  auto items = reactive::create_signal(std::vector<app::charts::TreemapItem>{
+      {"Equity", "75%", "$300", "", {{"$200", "US", "50%"}, {"$100", "EU", "25%"}}, green},
+      {"Cash", "25%", "$100", "", {}, Color{200, 40, 40, 255}}});
+  auto path = reactive::create_signal(std::vector<std::string>{});
+  auto* view = show(new charts::TreemapView(items, reactive::create_signal(false), path), 400, 200);
+  EXPECT_EQ(grab(view).pixel(20, 20), qRgba(green.r, green.g, green.b, 255));
+  path.set({"Equity"});
+  EXPECT_EQ(view->state().zoom, 0u);
+  EXPECT_EQ(view->state().tiles.size(), 2u);
+}
+
+TEST_F(ChartViews, ThemeAndHideAmountsRepaintWithoutRebuilding) {
+  app::charts::ColumnChart chart{{{"Jan", {1500.0}, {}}},
+                                 {"In"},
+                                 {Color{200, 40, 40, 255}},
+                                 app::charts::ChartValueKind::money(core::Currency::USD)};
+  auto* view = show(new charts::ColumnChartView(chart), 300, 200);
+  PaintCounter counter;
+  view->installEventFilter(&counter);
+  auto grid_colour = [&] {
+    for (const auto& op : view->current_scene()) {
+      if (const auto* line = std::get_if<app::charts::StrokeLine>(&op)) return line->color;
+    }
+    return Color{};
+  };
+  core::theme::Theme theme = core::theme::built_in_default();
+  theme.tokens[ThemeToken::ChartGrid] = Color{1, 2, 3, 255};
+  theme_signal().set(theme);
+  QApplication::processEvents();
+  EXPECT_GT(counter.paints, 0);
+  EXPECT_EQ(grid_colour(), (Color{1, 2, 3, 255}));
+
+  const int before = counter.paints;
+  hidden.set(true);
+  QApplication::processEvents();
+  EXPECT_GT(counter.paints, before);
+  bool masked = false;
+  for (const auto& op : view->current_scene()) {
+    if (const auto* t = std::get_if<app::charts::DrawText>(&op))
+      masked |= t->text == "\u2022\u2022\u2022\u2022\u2022";
+  }
+  EXPECT_TRUE(masked);
+}
+
+}  // namespace
+}  // namespace vek::app::ui
