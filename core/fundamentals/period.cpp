@@ -18,4 +18,13 @@ std::optional<PeriodSource> period_source_from_key(std::string_view text) {
   return std::nullopt;
 }
 
+std::string_view key(FundamentalsCoverage c) {
+  switch (c) {
+    case FundamentalsCoverage::Full: return "full";
+    case FundamentalsCoverage::Partial: return "partial";
+    case FundamentalsCoverage::None: return "none";
+  }
+  return "none";
+}
+
 }  // namespace vek::core

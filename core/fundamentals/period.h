@@ -22,6 +22,12 @@ enum class PeriodSource : uint8_t { Yahoo, Edgar };
 std::string_view key(PeriodSource s);
 std::optional<PeriodSource> period_source_from_key(std::string_view text);
 
+// How complete a company's stored history is: Full with two fiscal years that have a
+// revenue, None for a security without statements (funds, bad tickers).
+enum class FundamentalsCoverage : uint8_t { Full, Partial, None };
+// Stored texts "full", "partial" and "none".
+std::string_view key(FundamentalsCoverage c);
+
 struct FundamentalPeriod {
   std::string symbol;  // upper case
   PeriodFreq freq = PeriodFreq::Annual;

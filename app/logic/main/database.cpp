@@ -4,6 +4,7 @@
 #include "data/at_rest.h"
 #include "data/db/db.h"
 #include "data/encrypt.h"
+#include "data/sync_fundamentals/fetch.h"
 #include "data/yahoo/client.h"
 #include "log/log.h"
 
@@ -107,6 +108,22 @@ void network_settings(StartupContext& ctx, const Platform&) {
 void market_data_client(StartupContext& ctx, const Platform&) {
   // Present or absent, the one client of this run.
   ctx.market_data->set(ctx.yahoo_client);
+}
+
+void filings_client(StartupContext& ctx, const Platform& p) {
+  const data::net::NetEnvironment net =
+      p.net_environment ? p.net_environment() : data::net::NetEnvironment::production();
+  // Without the Yahoo side there is nothing to fetch fundamentals with; the allowlist
+  // check has logged its refusal.
+  auto yahoo = data::yahoo_fundamentals::create_client(net);
+  if (!yahoo) return;
+  auto sources = std::make_shared<data::sync_fundamentals::FundamentalsSources>();
+  sources->yahoo = std::move(*yahoo);
+  if (auto edgar = data::edgar::EdgarClient::create(net))
+    sources->edgar = std::move(*edgar);
+  else
+    vek::log::warn(kLogTarget, "edgar client build failed; fundamentals are Yahoo-only");
+  ctx.fundamentals = std::move(sources);
 }
 
 }  // namespace vek::app::main::steps_impl

@@ -62,6 +62,7 @@ const std::vector<Step>& steps() {
       {"degraded start", A::DegradedOnly, s::degraded_start},
       {"network settings", A::FullOnly, s::network_settings},
       {"market-data client", A::FullOnly, s::market_data_client},
+      {"filings client", A::FullOnly, s::filings_client},
       {"prepare the agent folder and start the agent server", A::FullOnly, s::start_agent_server},
       // Window preparation.
       {"release the runtime", A::DegradedOnly, s::release_runtime},

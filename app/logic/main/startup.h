@@ -39,6 +39,9 @@ struct DataError;
 namespace vek::data::yahoo {
 class YahooClient;
 }
+namespace vek::data::sync_fundamentals {
+struct FundamentalsSources;
+}
 namespace vek::app::agent_bridge {
 class AgentWiring;
 }
@@ -142,6 +145,9 @@ struct StartupContext {
   std::shared_ptr<data::yahoo::YahooClient> yahoo_client;
   std::shared_ptr<SetOnce<std::shared_ptr<data::yahoo::YahooClient>>> market_data =
       std::make_shared<SetOnce<std::shared_ptr<data::yahoo::YahooClient>>>();
+  // The fundamentals clients: Yahoo's time series, with EDGAR when it could be built; null
+  // when the Yahoo side could not be built (then nothing fetches fundamentals this run).
+  std::shared_ptr<const data::sync_fundamentals::FundamentalsSources> fundamentals;
   // The pending exit job of the data at rest; made from `at_rest` when the window opens.
   std::function<void()> at_rest_exit_job;
   std::unique_ptr<ShutdownHolder> shutdown_holder;
@@ -201,6 +207,7 @@ void load_configuration(StartupContext&, const Platform&);
 void choose_mode(StartupContext&, const Platform&);
 void network_settings(StartupContext&, const Platform&);
 void market_data_client(StartupContext&, const Platform&);
+void filings_client(StartupContext&, const Platform&);
 void start_agent_server(StartupContext&, const Platform&);
 void prepare_at_rest(StartupContext&, const Platform&);
 void recovery_prompt(StartupContext&, const Platform&);

@@ -11,6 +11,7 @@
 #include "app/logic/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "data/sql.h"
+#include "data/sync_fundamentals/fetch.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -300,6 +301,33 @@ TEST(DatabaseOpening, TheMarketDataClientIsBuiltWithTheDatabaseAndPublishedOnce)
     EXPECT_EQ(cap.count("yahoo client build failed; market data disabled: host not in network allowlist: "),
               c.warnings);
     EXPECT_TRUE(home.alerts.errors.empty());
+  }
+}
+
+TEST(DatabaseOpening, TheFilingsClientJoinsTheYahooSideWhenItCanBeBuilt) {
+  struct Case {
+    const char* refused;  // host taken off the allowlist
+    bool sources, edgar;
+    size_t warnings;
+  };
+  for (const Case c : {Case{"", true, true, 0}, Case{"data.sec.gov", true, false, 1},
+                       Case{"query2.finance.yahoo.com", false, false, 0}}) {
+    SCOPED_TRACE(c.refused);
+    TempHome home;
+    StartupContext ctx;
+    Platform platform = home.platform();
+    platform.net_environment = [&c] {
+      data::net::NetEnvironment env = data::net::NetEnvironment::production();
+      std::erase(env.allowlist.hosts, std::string(c.refused));
+      return env;
+    };
+    vek::log::Capture cap;
+    EXPECT_EQ(run(platform, ctx), 0);
+    ASSERT_EQ(ctx.fundamentals != nullptr, c.sources);
+    if (ctx.fundamentals) {
+      EXPECT_EQ(ctx.fundamentals->edgar != nullptr, c.edgar);
+    }
+    EXPECT_EQ(cap.count("edgar client build failed; fundamentals are Yahoo-only"), c.warnings);
   }
 }
 

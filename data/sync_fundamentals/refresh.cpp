@@ -1,0 +1,112 @@
+#include "data/sync_fundamentals/refresh.h"
+
+#include <algorithm>
+
+#include "core/unicode.h"
+#include "data/stored/values.h"
+
+namespace vek::data::sync_fundamentals {
+
+namespace {
+namespace refresh_detail {
+
+constexpr std::string_view kClearPeriods = "DELETE FROM fundamental_periods WHERE symbol = ?";
+constexpr std::string_view kWritePeriod =
+    "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, revenue, gross_profit, "
+    "operating_income, net_income, ebitda, eps_diluted, shares_diluted, total_debt, cash_and_equivalents, "
+    "total_equity, dep_amort, fcf, source, accession, fetched_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+    "?, "
+    "?, ?, ?, ?, ?, ?, ?) ON CONFLICT (symbol, freq, period_end) DO UPDATE SET fiscal_label = "
+    "excluded.fiscal_label, revenue = excluded.revenue, gross_profit = excluded.gross_profit, "
+    "operating_income = excluded.operating_income, net_income = excluded.net_income, ebitda = "
+    "excluded.ebitda, eps_diluted = excluded.eps_diluted, shares_diluted = excluded.shares_diluted, "
+    "total_debt = excluded.total_debt, cash_and_equivalents = excluded.cash_and_equivalents, total_equity = "
+    "excluded.total_equity, dep_amort = excluded.dep_amort, fcf = excluded.fcf, source = excluded.source, "
+    "accession = excluded.accession, fetched_at = excluded.fetched_at";
+constexpr std::string_view kClearFilings = "DELETE FROM filings WHERE symbol = ?";
+constexpr std::string_view kWriteFiling =
+    "INSERT OR REPLACE INTO filings (symbol, accession, cik, form, filing_date, report_date, "
+    "primary_document, description) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+
+// An absent value is NULL, never an empty text or 0.
+sql::Value decimal_value(const std::optional<core::Decimal>& d) {
+  if (!d) return nullptr;
+  return d->to_string();
+}
+
+core::CoreError database_error(const stored::Error& e) { return core::CoreError::invalid_input(e.fmt()); }
+
+stored::Result<vek::Unit> write_periods(const SqliteRepository& repo, const std::string& symbol,
+                                        const std::vector<core::FundamentalPeriod>& periods,
+                                        const std::string& fetched_at) {
+  return repo.with_transaction([&](sql::Connection& conn) -> stored::Result<vek::Unit> {
+    VEK_TRY(conn.execute(kClearPeriods, {symbol}));
+    for (const core::FundamentalPeriod& p : periods) {
+      VEK_TRY(conn.execute(
+          kWritePeriod,
+          {symbol, core::key(p.freq), core::format_date(p.period_end), p.fiscal_label,
+           decimal_value(p.revenue), decimal_value(p.gross_profit), decimal_value(p.operating_income),
+           decimal_value(p.net_income), decimal_value(p.ebitda), decimal_value(p.eps_diluted),
+           decimal_value(p.shares_diluted), decimal_value(p.total_debt),
+           decimal_value(p.cash_and_equivalents), decimal_value(p.total_equity), decimal_value(p.dep_amort),
+           decimal_value(p.fcf), core::key(p.source), p.accession, fetched_at}));
+    }
+    return vek::Unit{};
+  });
+}
+
+stored::Result<vek::Unit> write_filings(const SqliteRepository& repo, const std::string& symbol,
+                                        const std::vector<repo::Filing>& filings) {
+  return repo.with_transaction([&](sql::Connection& conn) -> stored::Result<vek::Unit> {
+    VEK_TRY(conn.execute(kClearFilings, {symbol}));
+    for (const repo::Filing& f : filings) {
+      std::optional<std::string> report_date;
+      if (f.report_date) report_date = core::format_date(*f.report_date);
+      VEK_TRY(conn.execute(
+          kWriteFiling, {symbol, f.accession, static_cast<int64_t>(f.cik), f.form,
+                         core::format_date(f.filing_date), report_date, f.primary_document, f.description}));
+    }
+    return vek::Unit{};
+  });
+}
+
+}  // namespace refresh_detail
+}  // namespace
+
+bool valid_ticker(std::string_view ticker) {
+  return !ticker.empty() && std::all_of(ticker.begin(), ticker.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '=' || c == '^';
+  });
+}
+
+vek::Result<core::FundamentalsCoverage, core::CoreError> refresh_symbol(const SqliteRepository& repo,
+                                                                        const FundamentalsSources& sources,
+                                                                        std::string_view ticker) {
+  using namespace refresh_detail;  // NOLINT: function scope
+  auto mark = [&](core::FundamentalsCoverage coverage) -> vek::Result<vek::Unit, core::CoreError> {
+    const auto now = std::chrono::time_point_cast<std::chrono::nanoseconds>(sources.clock->wall());
+    if (auto written = repo::upsert_fundamentals_meta(repo, ticker, core::key(coverage), now); !written)
+      return Err(database_error(written.error()));
+    return vek::Unit{};
+  };
+  if (!valid_ticker(ticker)) {
+    VEK_TRY(mark(core::FundamentalsCoverage::None));
+    return core::FundamentalsCoverage::None;
+  }
+  VEK_TRY(FetchedFundamentals fetched, fetch_fundamentals(sources, ticker));
+
+  const std::string symbol = core::unicode::ascii_upper(ticker);
+  const std::string fetched_at =
+      stored::timestamp_text(std::chrono::time_point_cast<std::chrono::nanoseconds>(sources.clock->wall()));
+  if (auto written = write_periods(repo, symbol, fetched.periods, fetched_at); !written)
+    return Err(database_error(written.error()));
+  if (fetched.has_edgar_periods || !fetched.filings.empty()) {
+    if (auto written = write_filings(repo, symbol, fetched.filings); !written)
+      return Err(database_error(written.error()));
+  }
+  VEK_TRY(mark(fetched.coverage));
+  return fetched.coverage;
+}
+
+}  // namespace vek::data::sync_fundamentals
