@@ -26,7 +26,7 @@ const std::string& real_document() {
 }
 
 // 1,500 concepts of 40 facts each across the indexed units and one that is not (about
-// 20 MB), in the service's shape; the same bytes on every run.
+// 9 MB), in the service's shape; the same bytes on every run.
 const std::string& large_document() {
   static const std::string text = [] {
     std::mt19937 rng(20261217);
