@@ -51,6 +51,13 @@ std::string initialize_at(const fs::path& socket) {
   return got;
 }
 
+// What the run logged, for a failure message: the cause of a server that never came up.
+std::string logged(const vek::log::Capture& cap) {
+  std::string out;
+  for (const auto& r : cap.records()) out += "\n  " + r.target + ": " + r.message;
+  return out;
+}
+
 bool listening(StartupContext& c, bool want) {
   return c.agent->presence->wait_for([want](const auto& p) { return p.listening == want; }, kDeadline);
 }
@@ -84,6 +91,7 @@ TEST(AgentStartup, TheSwitchStartsAndStopsTheServerAndTheQuitRemovesTheSocket) {
 
 TEST(AgentStartup, AccessStoredOnServesFromTheStart) {
   TempHome home;
+  vek::log::Capture cap;
   home.env.set("VEK_ENCRYPTION", "off");
   {
     StartupContext first;
@@ -91,15 +99,15 @@ TEST(AgentStartup, AccessStoredOnServesFromTheStart) {
       vek::data::SqliteRepository repo(c.db_pool);
       ASSERT_TRUE(vek::data::repo::set_setting(repo, "agent.enabled", "true").ok());
     };
-    ASSERT_EQ(run(home.platform(), first), 0);
+    ASSERT_EQ(run(home.platform(), first), 0) << logged(cap);
   }
   home.host.during_loop = [&](StartupContext& c) {
-    ASSERT_NE(c.agent, nullptr);
-    ASSERT_TRUE(listening(c, true));
-    EXPECT_FALSE(initialize_at(home.data_dir() / "agent" / "agent.sock").empty());
+    ASSERT_NE(c.agent, nullptr) << logged(cap);
+    ASSERT_TRUE(listening(c, true)) << logged(cap);
+    EXPECT_FALSE(initialize_at(home.data_dir() / "agent" / "agent.sock").empty()) << logged(cap);
   };
   StartupContext second;
-  ASSERT_EQ(run(home.platform(), second), 0);
+  ASSERT_EQ(run(home.platform(), second), 0) << logged(cap);
 }
 
 TEST(AgentStartup, AFolderThatCannotBeMadeOursLeavesTheRunWithoutAServer) {
