@@ -14,6 +14,7 @@
 #include "core/datetime.h"
 #include "core/overview.h"
 #include "core/records.h"
+#include "core/search_hit.h"
 #include "core/sector_profile.h"
 
 namespace vek::agent {
@@ -23,15 +24,6 @@ struct RemoteSymbolHit {
   std::string name;      // the long company name
   std::string exchange;  // the provider's exchange code
   friend bool operator==(const RemoteSymbolHit&, const RemoteSymbolHit&) = default;
-};
-
-// One hit of the application's local symbol index.
-struct LocalSymbolHit {
-  std::string kind;  // "ticker", "account", "tag", …
-  std::string id;
-  std::string symbol;
-  std::string name;
-  friend bool operator==(const LocalSymbolHit&, const LocalSymbolHit&) = default;
 };
 
 class ResearchSource {
@@ -49,8 +41,9 @@ class ResearchSource {
                              AgentReply<core::SectorProfile> reply) = 0;
   virtual void search_symbols(std::string query, size_t limit, CancelToken cancel,
                               AgentReply<std::vector<RemoteSymbolHit>> reply) = 0;
-  // Answers at once and never fails.
-  virtual std::vector<LocalSymbolHit> search_local(const std::string& query, size_t limit) const = 0;
+  // The local symbol index's hits, unchanged; answers at once and never fails (no index:
+  // nothing).
+  virtual std::vector<core::SearchHit> search_local(const std::string& query, size_t limit) const = 0;
 };
 
 // Which research client could not be built.

@@ -36,4 +36,17 @@ QuoteDto QuoteDto::from_quote(const vek::core::Quote& quote,
   return out;
 }
 
+PriceBarDto PriceBarDto::from_bar(const vek::core::PriceBar& bar) {
+  PriceBarDto out;
+  out.ts = record::instant_text(bar.ts);
+  out.open = record::decimal_text(bar.open);
+  out.high = record::decimal_text(bar.high);
+  out.low = record::decimal_text(bar.low);
+  out.close = record::decimal_text(bar.close);
+  if (bar.adjclose) out.adjclose = record::decimal_text(*bar.adjclose);
+  // A negative count is no volume the record can carry.
+  out.volume = bar.volume > 0 ? static_cast<uint64_t>(bar.volume) : 0;
+  return out;
+}
+
 }  // namespace vek::agent::dto

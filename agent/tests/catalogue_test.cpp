@@ -277,7 +277,10 @@ TEST(Catalogue, WithEveryCapabilityOffEachToolIsRefusedBeforeItsBody) {
       {"compare_companies", R"({"peers":{"tickers":["AAPL"]}})"},
       {"delete_note", R"({"note_id":"n1"})"},
       {"list_filings", R"({"ticker":"AAPL"})"},
-      {"get_financials", R"({"ticker":"AAPL"})"}};
+      {"get_financials", R"({"ticker":"AAPL"})"},
+      {"get_quote", R"({"tickers":["AAPL"]})"},
+      {"get_price_history", R"({"ticker":"AAPL","start":"2024-01-01","end":"2024-01-31"})"},
+      {"search_symbols", R"({"query":"app"})"}};
   size_t n = 0;
   for (const ToolRecord& t : bed.server.router->tools()) {
     auto it = needs.find(t.name);
@@ -298,11 +301,11 @@ TEST(Catalogue, AToolNotBuiltYetSaysSo) {
   CapabilitySet all;
   for (Capability c : kCapabilities) all.set(c, true);
   bed.publisher->send(all);
-  RpcAnswer a = bed.ask("tools/call", R"({"name":"get_quote","arguments":{"tickers":["AAPL"]}})");
+  RpcAnswer a = bed.ask("tools/call", R"({"name":"list_notes","arguments":{}})");
   ASSERT_TRUE(a);
   JsonValue result = *testing::parse_json(a.value().text);
   EXPECT_EQ(result.find("content")->items.at(0).find("text")->text,
-            R"({"code":"upstream_error","message":"get_quote is not available yet","retryable":false})");
+            R"({"code":"upstream_error","message":"list_notes is not available yet","retryable":false})");
   EXPECT_EQ(bed.activity->snapshot().at(0).outcome, "error:upstream_error");
 }
 

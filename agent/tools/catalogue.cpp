@@ -12,6 +12,7 @@
 #include "agent/tools/params.h"
 #include "agent/tools/performance.h"
 #include "agent/tools/portfolio.h"
+#include "agent/tools/research.h"
 #include "agent/tools/schema.h"
 #include "agent/tools/transactions.h"
 #include "data/config/config_store.h"
@@ -129,6 +130,31 @@ AgentResult<dto::FinancialsDto> get_financials_call(const AgentContext& c, const
   return get_financials_body(c.read_only, p, wall_now(c));
 }
 
+ResearchScope research_scope(const std::shared_ptr<const AgentContext>& c) {
+  ResearchScope scope;
+  scope.pool = c->read_only;
+  scope.source = c->research;
+  scope.budget = c->research_budget;
+  scope.now = [c] { return wall_now(*c); };
+  scope.read_portfolio = c->settings && c->settings->current().has(Capability::ReadPortfolio);
+  return scope;
+}
+
+// A tool whose body may go to the network: it reads on the calling worker and answers
+// when the live request does, on any thread.
+template <class P, class R, void (*Body)(const ResearchScope&, const P&, CancelToken, AgentReply<R>)>
+void live_read(SessionTools& session, const ToolRecord& tool, JsonValue arguments, RequestContext ctx,
+               RpcReply reply) {
+  const RouteDef* def = find_def(tool.name);
+  std::function<server::ToolBody<R>(P)> make = [context = session.context](P params) {
+    return server::ToolBody<R>([context, params = std::move(params)](CancelToken cancel, AgentReply<R> done) {
+      Body(research_scope(context), params, std::move(cancel), std::move(done));
+    });
+  };
+  server::call_tool<P, R>(session.context, tool.name, def->capability, arguments, make, ctx.cancel,
+                          std::move(reply), session.options);
+}
+
 // A stand-in parameter record for tools without one: any object decodes.
 struct AnyObject {
   static constexpr record::RecordInfo kRecord{"AnyObject", "vek_agent::tools::AnyObject", ""};
@@ -180,17 +206,20 @@ constexpr RouteDef kRoutes[] = {
      "Pick "
      "views with the `include` parameter; they share one reconstruction"},
     // research
-    {"get_quote", "Get Quotes", Capability::Research, Profile::OutsideRead, &open_input,
-     &schema::open_object_schema, &not_yet<AnyObject>,
+    {"get_quote", "Get Quotes", Capability::Research, Profile::OutsideRead, &input_of<GetQuoteParams>,
+     &schema::output_schema<dto::QuoteListDto>,
+     &live_read<GetQuoteParams, dto::QuoteListDto, &get_quote_body>,
      "Live or cached last price, day change, and volume for up to 20 tickers. Prices are in each security's "
      "native "
      "`currency`"},
-    {"get_price_history", "Price History", Capability::Research, Profile::OutsideRead, &open_input,
-     &schema::open_object_schema, &not_yet<AnyObject>,
+    {"get_price_history", "Price History", Capability::Research, Profile::OutsideRead,
+     &input_of<GetPriceHistoryParams>, &schema::output_schema<dto::PriceHistoryDto>,
+     &live_read<GetPriceHistoryParams, dto::PriceHistoryDto, &get_price_history_body>,
      "OHLCV bars for a ticker over a date range; serves the local cache when it covers the window, otherwise "
      "fetches through. Bars are in the security's native `currency`, carried once at the page level"},
-    {"search_symbols", "Search Symbols", Capability::Research, Profile::OutsideRead, &open_input,
-     &schema::open_object_schema, &not_yet<AnyObject>,
+    {"search_symbols", "Search Symbols", Capability::Research, Profile::OutsideRead,
+     &input_of<SearchSymbolsParams>, &schema::output_schema<dto::SymbolSearchResultDto>,
+     &live_read<SearchSymbolsParams, dto::SymbolSearchResultDto, &search_symbols_body>,
      "Search for ticker symbols in the local index, optionally also querying Yahoo Finance"},
     // financials
     {"get_financials", "Company Financials", Capability::Research, Profile::LocalRead,

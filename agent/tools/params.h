@@ -284,4 +284,57 @@ struct ListFilingsParams {
   }
 };
 
+struct GetQuoteParams {
+  std::vector<std::string> tickers;
+  std::optional<bool> refresh;
+
+  static constexpr RecordInfo kRecord{"GetQuoteParams", "vek_agent::tools::research::GetQuoteParams", ""};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("tickers", s.tickers, "Ticker symbols, e.g. [\"VTI\", \"AAPL\"]. Max 20 per call.");
+    v.field("refresh", s.refresh,
+            "When true, bypass the cache and fetch live quotes (counts against the\nresearch rate budget). "
+            "Default false.");
+  }
+};
+
+struct GetPriceHistoryParams {
+  std::string ticker;
+  std::string start;
+  std::string end;
+  std::optional<std::string> interval;
+  std::optional<uint32_t> limit;
+  std::optional<std::string> cursor;
+
+  static constexpr RecordInfo kRecord{"GetPriceHistoryParams",
+                                      "vek_agent::tools::research::GetPriceHistoryParams", ""};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("ticker", s.ticker, "Ticker symbol, e.g. \"VTI\".");
+    v.field("start", s.start, "Inclusive window start date, format YYYY-MM-DD.");
+    v.field("end", s.end, "Inclusive window end date, format YYYY-MM-DD.");
+    v.field("interval", s.interval, "Bar interval: \"1d\" (default), \"1wk\", or \"1mo\".");
+    v.field("limit", s.limit, "Bars per page. Default 500, max 1000.");
+    v.field("cursor", s.cursor,
+            "Opaque cursor from the previous page's `page.next_cursor`. Omit for\nthe first page.");
+  }
+};
+
+struct SearchSymbolsParams {
+  std::string query;
+  std::optional<bool> remote;
+  std::optional<uint32_t> limit;
+
+  static constexpr RecordInfo kRecord{"SearchSymbolsParams",
+                                      "vek_agent::tools::research::SearchSymbolsParams", ""};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("query", s.query, "Ticker or company name fragment, e.g. \"vang\" or \"apple\".");
+    v.field("remote", s.remote,
+            "When true, also search the remote symbol directory (counts against\nthe research rate budget). "
+            "Default false: local index only.");
+    v.field("limit", s.limit, "Max hits returned. Default 10, max 50.");
+  }
+};
+
 }  // namespace vek::agent::tools

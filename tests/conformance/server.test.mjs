@@ -182,7 +182,10 @@ const CALL_ARGUMENTS = {
   compare_companies: { peers: { tickers: ['AAPL'] } },
   delete_note: { note_id: 'n-1' },
   get_financials: { ticker: 'AAPL' },
+  get_price_history: { ticker: 'AAPL', start: '2024-01-01', end: '2024-01-31' },
+  get_quote: { tickers: ['AAPL'] },
   list_filings: { ticker: 'AAPL' },
+  search_symbols: { query: 'app' },
 };
 
 test('the catalogue: 21 tools in byte order with valid 2020-12 schemas, every capability off', async (t) => {

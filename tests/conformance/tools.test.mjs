@@ -262,3 +262,95 @@ test('list_filings and get_financials serve the stored index and statements, off
     assert.equal(weekly.message, "invalid freq 'weekly', expected annual, quarterly, or ttm");
   }
 });
+
+test('get_quote answers stored tickers first, then live ones, and refuses 21 tickers', async (t) => {
+  const h = await startHarness(t, { args: ['--caps', 'research'] });
+  const c = await listedClient(t, h);
+
+  const r = await c.callTool({ name: 'get_quote', arguments: { tickers: ['nvda', 'aapl', 'VOD.L'], refresh: null } });
+  assert.notEqual(r.isError, true, JSON.stringify(r));
+  const quotes = r.structuredContent.quotes;
+  assert.deepEqual(quotes.map((q) => q.ticker), ['AAPL', 'VOD.L', 'NVDA']);
+  assert.deepEqual(quotes[0], {
+    as_of: '2026-03-13T21:00:00+00:00', ask: null, bid: null, currency: 'USD', day_change: '1.37', last: '190.12',
+    previous_close: '188.75', source: 'yahoo', ticker: 'AAPL',
+  });
+  assert.equal(quotes[1].currency, 'GBX');
+  assert.equal(quotes[2].last, '875.20');
+  assert.deepEqual(JSON.parse(r.content[0].text), r.structuredContent);
+
+  const many = refusal(await c.callTool({ name: 'get_quote', arguments: { tickers: Array(21).fill('AAPL') } }));
+  assert.deepEqual(many, { code: 'invalid_params', message: 'at most 20 tickers per call, got 21', retryable: false });
+  await assert.rejects(c.callTool({ name: 'get_quote', arguments: { refresh: true } }),
+    (e) => e.code === -32602 && /missing field `tickers`/.test(e.message));
+});
+
+test('get_price_history pages live bars by cursor and serves a covered window from storage', async (t) => {
+  const h = await startHarness(t, { args: ['--caps', 'research'] });
+  const c = await listedClient(t, h);
+
+  // Each live page costs one token of the five the budget starts with.
+  const window = { ticker: 'NVDA', start: '2022-01-01', end: '2026-12-31' };
+  const pages = [];
+  let cursor;
+  do {
+    const r = await c.callTool({ name: 'get_price_history', arguments: { ...window, cursor } });
+    assert.notEqual(r.isError, true, JSON.stringify(r));
+    const p = r.structuredContent;
+    assert.equal(p.currency, null);
+    assert.equal(p.page.truncated, p.page.next_cursor !== null);
+    pages.push(p);
+    cursor = p.page.next_cursor ?? undefined;
+  } while (cursor);
+  assert.deepEqual(pages.map((p) => p.bars.length), [500, 500, 200]);
+  assert.deepEqual(pages[0].bars[0], {
+    adjclose: '99.50', close: '100.00', high: '100.00', low: '100.00', open: '100.00', ts: '2022-01-01T21:00:00+00:00', volume: 1000,
+  });
+
+  const stored = await c.callTool({ name: 'get_price_history', arguments: { ticker: 'aapl', start: '2025-01-01', end: '2025-01-31' } });
+  assert.notEqual(stored.isError, true, JSON.stringify(stored));
+  assert.equal(stored.structuredContent.currency, 'USD');
+  assert.ok(stored.structuredContent.bars.length >= 4, JSON.stringify(stored.structuredContent));
+
+  const hourly = refusal(await c.callTool({ name: 'get_price_history', arguments: { ...window, interval: '1h' } }));
+  assert.equal(hourly.message, "invalid interval '1h', expected one of 1d,1wk,1mo");
+  const other = refusal(await c.callTool({
+    name: 'get_price_history',
+    arguments: { ticker: 'NVDA', start: '2025-01-01', end: '2025-12-31', cursor: pages[0].page.next_cursor },
+  }));
+  assert.equal(other.message, 'cursor does not match the current result set; retry without a cursor');
+});
+
+test('search_symbols masks accounts, merges remote hits and hides the portfolio without read_portfolio', async (t) => {
+  const full = await startHarness(t, { args: ['--caps', 'research,read_portfolio'] });
+  const c = await listedClient(t, full);
+  const r = await c.callTool({ name: 'search_symbols', arguments: { query: 'a', remote: true } });
+  assert.notEqual(r.isError, true, JSON.stringify(r));
+  assert.deepEqual(r.structuredContent.results, [
+    { display: 'AAPL', kind: 'held', subtext: 'Apple Inc.', symbol: 'AAPL' },
+    { display: 'IRA ****6789', kind: 'account', subtext: 'Roth IRA ****6789', symbol: 'IRA ****6789' },
+    { display: 'SPY', kind: 'chart_only', subtext: 'SPDR S&P 500 ETF Trust', symbol: 'SPY' },
+    { display: 'NVDA', kind: 'remote', subtext: 'NVIDIA Corporation \u00b7 NMS', symbol: 'NVDA' },
+    { display: 'NVD.F', kind: 'remote', subtext: 'NVIDIA', symbol: 'NVD.F' },
+  ]);
+
+  const research = await startHarness(t, { args: ['--caps', 'research'] });
+  const d = await listedClient(t, research);
+  const local = await d.callTool({ name: 'search_symbols', arguments: { query: 'a', limit: 80 } });
+  assert.deepEqual(local.structuredContent.results.map((x) => x.kind), ['chart_only']);
+  await assert.rejects(d.callTool({ name: 'search_symbols', arguments: { query: 'a', limit: 2.5 } }),
+    (e) => e.code === -32602);
+});
+
+test('while offline only stored quotes and the local index answer', async (t) => {
+  const h = await startHarness(t, { args: ['--caps', 'research,read_portfolio', '--offline'] });
+  const c = await listedClient(t, h);
+  const stored = await c.callTool({ name: 'get_quote', arguments: { tickers: ['AAPL'] } });
+  assert.equal(stored.structuredContent.quotes[0].last, '190.12');
+  const live = refusal(await c.callTool({ name: 'get_quote', arguments: { tickers: ['AAPL', 'NVDA'] } }));
+  assert.deepEqual(live, { code: 'network_offline', message: 'Vek reports the machine is offline', retryable: false });
+  const local = await c.callTool({ name: 'search_symbols', arguments: { query: 'a' } });
+  assert.equal(local.structuredContent.results.length, 3);
+  const remote = refusal(await c.callTool({ name: 'search_symbols', arguments: { query: 'a', remote: true } }));
+  assert.equal(remote.code, 'network_offline');
+});

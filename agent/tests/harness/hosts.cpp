@@ -1,7 +1,10 @@
 #include "agent/tests/harness/hosts.h"
 
+#include <chrono>
 #include <utility>
 
+#include "agent/tests/fake_research.h"
+#include "core/decimal.h"
 #include "data/repo/notes.h"
 #include "data/repo/repository.h"
 #include "data/repo/tags.h"
@@ -12,6 +15,7 @@ namespace {
 namespace hosts_detail {
 
 using data::stored::AuditActor;
+using FakeResearchCanned = testing::FakeResearch::Canned;
 
 template <class T>
 AgentResult<T> agent_result(data::repo::RepoResult<T> r) {
@@ -122,44 +126,48 @@ class RepoTagWriter final : public TagWriter {
   std::shared_ptr<data::SqliteRepository> repo_;
 };
 
-class StubResearch final : public ResearchSource {
- public:
-  explicit StubResearch(std::shared_ptr<const std::atomic<bool>> offline) : offline_(std::move(offline)) {}
+core::Instant harness_instant(std::chrono::sys_days day) {
+  return core::Instant(day) + std::chrono::hours(21);
+}
 
-  void fetch_quotes(std::vector<std::string>, bool, CancelToken,
-                    AgentReply<std::vector<core::Quote>> reply) override {
-    answer(std::move(reply), std::vector<core::Quote>{});
+// NVDA is not stored: its quote and 1,200 daily bars come only from here.
+FakeResearchCanned canned_market() {
+  using namespace std::chrono;
+  FakeResearchCanned c;
+  core::Quote nvda;
+  nvda.security_id = core::SecurityId("NVDA");
+  nvda.ts = harness_instant(sys_days(year{2026} / March / 13));
+  nvda.last = core::dec("875.20");
+  nvda.day_change = core::dec("-3.10");
+  nvda.previous_close = core::dec("878.30");
+  nvda.source = "yahoo";
+  nvda.currency = core::Currency::USD;
+  c.quotes = {nvda};
+  auto& bars = c.bars["NVDA"];
+  for (int i = 0; i < 1200; ++i) {
+    core::PriceBar b;
+    b.security_id = core::SecurityId("NVDA");
+    b.ts = harness_instant(sys_days(year{2022} / January / 1) + days(i));
+    b.open = b.high = b.low = b.close = core::dec("100.00");
+    b.adjclose = core::dec("99.50");
+    b.volume = 1000 + i;
+    b.source = "yahoo";
+    bars.push_back(std::move(b));
   }
-  void fetch_bars(std::string, core::Instant, core::Instant, std::string, CancelToken,
-                  AgentReply<std::vector<core::PriceBar>> reply) override {
-    answer(std::move(reply), std::vector<core::PriceBar>{});
-  }
-  void fetch_overview(std::string symbol, CancelToken, AgentReply<core::CompanyOverview> reply) override {
-    if (offline()) return reply(Err(offline_error()));
-    reply(Err(AgentError::not_found("no company overview for " + symbol)));
-  }
-  void fetch_profile(std::string, CancelToken, AgentReply<core::SectorProfile> reply) override {
-    answer(std::move(reply), core::SectorProfile{});
-  }
-  void search_symbols(std::string, size_t, CancelToken,
-                      AgentReply<std::vector<RemoteSymbolHit>> reply) override {
-    answer(std::move(reply), std::vector<RemoteSymbolHit>{});
-  }
-  std::vector<LocalSymbolHit> search_local(const std::string&, size_t) const override { return {}; }
-
- private:
-  bool offline() const { return offline_ && offline_->load(); }
-  static AgentError offline_error() {
-    return AgentError{"Vek reports the machine is offline", false, ErrorCode::NetworkOffline};
-  }
-  template <class T>
-  void answer(AgentReply<T> reply, T empty) {
-    if (offline()) return reply(Err(offline_error()));
-    reply(std::move(empty));
-  }
-
-  std::shared_ptr<const std::atomic<bool>> offline_;
-};
+  auto hit = [](core::HitKind kind, const char* ticker, const char* name) {
+    core::SearchHit h;
+    h.target = core::SecurityId(ticker);
+    h.ticker = ticker;
+    h.name = name;
+    h.kind = kind;
+    return h;
+  };
+  c.local = {hit(core::HitKind::Held, "AAPL", "Apple Inc."),
+             hit(core::HitKind::Account, "IRA 123456789", "Roth IRA 123456789"),
+             hit(core::HitKind::ChartOnly, "SPY", "SPDR S&P 500 ETF Trust")};
+  c.remote = {{"AAPL", "Apple Inc.", "NMS"}, {"NVDA", "NVIDIA Corporation", "NMS"}, {"NVD.F", "NVIDIA", ""}};
+  return c;
+}
 
 }  // namespace hosts_detail
 }  // namespace
@@ -174,8 +182,8 @@ std::shared_ptr<TagWriter> repo_tag_writer(data::RuntimeHandle runtime,
   return std::make_shared<hosts_detail::RepoTagWriter>(std::move(runtime), std::move(repo));
 }
 
-std::shared_ptr<ResearchSource> stub_research(std::shared_ptr<const std::atomic<bool>> offline) {
-  return std::make_shared<hosts_detail::StubResearch>(std::move(offline));
+std::shared_ptr<ResearchSource> canned_research(std::shared_ptr<const std::atomic<bool>> offline) {
+  return std::make_shared<testing::FakeResearch>(hosts_detail::canned_market(), std::move(offline));
 }
 
 }  // namespace vek::agent::harness

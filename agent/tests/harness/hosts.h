@@ -1,7 +1,6 @@
 #pragma once
 // The harness's host objects: note and tag writers that go straight to the repository
-// with the agent as actor (no window to tell), and a research source that fetches
-// nothing.
+// with the agent as actor (no window to tell), and a research source of canned answers.
 
 #include <atomic>
 #include <memory>
@@ -21,7 +20,9 @@ std::shared_ptr<NoteWriter> repo_note_writer(vek::data::RuntimeHandle runtime,
 std::shared_ptr<TagWriter> repo_tag_writer(vek::data::RuntimeHandle runtime,
                                            std::shared_ptr<vek::data::SqliteRepository> repo);
 
-// Refuses every live request while `offline` is set; otherwise answers with nothing found.
-std::shared_ptr<ResearchSource> stub_research(std::shared_ptr<const std::atomic<bool>> offline);
+// Refuses every live request while `offline` is set; otherwise answers from a small canned
+// market: a quote and 1,200 daily bars of NVDA, local hits (one of them an account) and
+// remote hits.
+std::shared_ptr<ResearchSource> canned_research(std::shared_ptr<const std::atomic<bool>> offline);
 
 }  // namespace vek::agent::harness

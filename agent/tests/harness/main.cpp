@@ -174,7 +174,7 @@ int run(const Args& args) {
   };
   in.research =
       [offline]() -> vek::Result<std::shared_ptr<agent::ResearchSource>, agent::ResearchBuildError> {
-    return agent::harness::stub_research(offline);
+    return agent::harness::canned_research(offline);
   };
   in.build_router = [](const std::shared_ptr<const agent::AgentContext>& context) {
     return agent::tools::build_tool_router(context);

@@ -1,0 +1,258 @@
+#include "agent/tools/research.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "agent/cursor/cursor.h"
+#include "agent/mask/mask.h"
+#include "agent/readonly/market.h"
+#include "agent/readonly/reference.h"
+#include "agent/tools/record.h"
+#include "core/currency.h"
+#include "core/unicode.h"
+
+namespace vek::agent::tools {
+
+namespace {
+namespace research_detail {
+
+constexpr std::array<std::string_view, 3> kIntervals = {"1d", "1wk", "1mo"};
+constexpr cursor::PageSizes kBarPages{500, 1000};
+constexpr cursor::PageSizes kSymbolHits{10, 50};
+
+AgentError no_live_source() {
+  return AgentError{"live market data is not available", false, ErrorCode::UpstreamError};
+}
+
+// Takes one token of the shared budget for a live request, or says how long to wait.
+AgentResult<vek::Unit> take_token(const ResearchScope& scope) {
+  if (!scope.source) return Err(no_live_source());
+  if (scope.budget)
+    if (auto wait = scope.budget->try_take()) return Err(rate_limited(*wait));
+  return vek::Unit{};
+}
+
+// ---- get_quote ------------------------------------------------------------------------
+
+struct QuotePlan {
+  std::vector<core::Security> securities;
+  std::vector<dto::QuoteDto> results;  // the stored quotes, in request order
+  std::vector<std::string> live;       // upper-cased, in request order
+};
+
+AgentResult<QuotePlan> plan_quotes(const readonly::ReadOnlyPool& pool, const GetQuoteParams& params) {
+  QuotePlan plan;
+  VEK_TRY(plan.securities, readonly::list_securities(pool));
+  VEK_TRY(auto quotes, readonly::list_live_quotes(pool));
+  std::unordered_map<std::string, core::Quote> stored;
+  stored.reserve(quotes.size());
+  for (auto& q : quotes) stored.insert_or_assign(q.security_id.str(), std::move(q));
+  const bool refresh = params.refresh.value_or(false);
+  plan.results.reserve(params.tickers.size());
+  for (const std::string& ticker : params.tickers) {
+    if (!refresh) {
+      if (auto security = readonly::find_security_by_ticker(plan.securities, ticker)) {
+        if (auto q = stored.find(security->id.str()); q != stored.end()) {
+          plan.results.push_back(dto::QuoteDto::from_quote(q->second, plan.securities));
+          continue;
+        }
+      }
+    }
+    plan.live.push_back(core::unicode::to_upper(ticker));
+  }
+  return plan;
+}
+
+// ---- get_price_history ----------------------------------------------------------------
+
+struct HistoryWindow {
+  core::Instant start{};  // 00:00:00 of the start date
+  core::Instant end{};    // 23:59:59 of the end date
+  std::string interval;
+};
+
+AgentResult<core::Instant> day_start(const std::string& text) {
+  auto date = core::parse_date(text);
+  if (!date) return Err(AgentError::invalid_params("invalid date '" + text + "', expected YYYY-MM-DD"));
+  return core::Instant(std::chrono::sys_days(*date));
+}
+
+AgentResult<HistoryWindow> history_window(const GetPriceHistoryParams& params) {
+  HistoryWindow w;
+  w.interval = params.interval.value_or("1d");
+  if (std::find(kIntervals.begin(), kIntervals.end(), w.interval) == kIntervals.end())
+    return Err(
+        AgentError::invalid_params("invalid interval '" + w.interval + "', expected one of 1d,1wk,1mo"));
+  VEK_TRY(w.start, day_start(params.start));
+  VEK_TRY(core::Instant end_day, day_start(params.end));
+  if (end_day < w.start) return Err(AgentError::invalid_params("start must be on or before end"));
+  w.end = end_day + std::chrono::hours(23) + std::chrono::minutes(59) + std::chrono::seconds(59);
+  return w;
+}
+
+struct StoredHistory {
+  std::optional<std::string> currency;
+  std::optional<std::vector<core::PriceBar>> bars;  // set only when they cover the window
+};
+
+// Stored daily bars serve the call only when they reach from the window's start to its
+// end (or to now, for a window that reaches into the future).
+AgentResult<StoredHistory> stored_history(const ResearchScope& scope, const GetPriceHistoryParams& params,
+                                          const HistoryWindow& window) {
+  StoredHistory out;
+  VEK_TRY(auto securities, readonly::list_securities(scope.pool));
+  auto security = readonly::find_security_by_ticker(securities, params.ticker);
+  if (!security) return out;
+  out.currency = std::string(core::code(security->currency));
+  if (window.interval != "1d") return out;
+  VEK_TRY(auto bars, readonly::price_bars(scope.pool, security->id.str(), kStoredBarRows));
+  if (bars.empty()) return out;
+  const auto [oldest, newest] = std::minmax_element(
+      bars.begin(), bars.end(), [](const core::PriceBar& a, const core::PriceBar& b) { return a.ts < b.ts; });
+  const core::Instant now = scope.now ? scope.now() : core::now_utc();
+  if (oldest->ts <= window.start && newest->ts >= std::min(window.end, now)) out.bars = std::move(bars);
+  return out;
+}
+
+AgentResult<dto::PriceHistoryDto> history_page(std::vector<core::PriceBar> bars, const HistoryWindow& window,
+                                               const GetPriceHistoryParams& params,
+                                               std::optional<std::string> currency) {
+  std::erase_if(bars, [&](const core::PriceBar& b) { return b.ts < window.start || b.ts > window.end; });
+  std::stable_sort(bars.begin(), bars.end(),
+                   [](const core::PriceBar& a, const core::PriceBar& b) { return a.ts < b.ts; });
+  std::optional<std::string> key;
+  if (params.cursor) {
+    VEK_TRY(key, cursor::decode_key(*params.cursor));
+  }
+  std::vector<std::string> keys;
+  keys.reserve(bars.size());
+  for (const auto& b : bars) keys.push_back(record::instant_text(b.ts));
+  VEK_TRY(auto page,
+          cursor::paginate(
+              std::span<const std::string>(keys),
+              [](const std::string& k) -> const std::string& { return k; }, key, params.limit, kBarPages));
+  dto::PriceHistoryDto out;
+  out.currency = std::move(currency);
+  out.page = std::move(page.meta);
+  const size_t offset = static_cast<size_t>(page.items.data() - keys.data());
+  out.bars.reserve(page.items.size());
+  for (size_t i = offset; i < offset + page.items.size(); ++i)
+    out.bars.push_back(dto::PriceBarDto::from_bar(bars[i]));
+  return out;
+}
+
+// ---- search_symbols -------------------------------------------------------------------
+
+// The kinds that tell what the user holds, tags or banks with.
+bool reveals_portfolio(core::HitKind kind) {
+  return kind == core::HitKind::Held || kind == core::HitKind::Tagged || kind == core::HitKind::Portfolio ||
+         kind == core::HitKind::Account;
+}
+
+struct LocalHits {
+  std::vector<dto::SymbolHitDto> results;
+  std::unordered_set<std::string> symbols;  // as the index gave them, before masking
+};
+
+LocalHits local_hits(const ResearchScope& scope, const std::string& query, size_t limit) {
+  LocalHits out;
+  if (!scope.source) return out;
+  for (const core::SearchHit& hit : scope.source->search_local(query, limit)) {
+    if (!scope.read_portfolio && reveals_portfolio(hit.kind)) continue;
+    out.symbols.insert(hit.ticker);
+    dto::SymbolHitDto dto;
+    if (hit.kind == core::HitKind::Account) {
+      dto.symbol = mask::mask_digit_runs(hit.ticker);
+      dto.subtext = mask::mask_digit_runs(hit.name);
+    } else {
+      dto.symbol = hit.ticker;
+      dto.subtext = hit.name;
+    }
+    dto.display = dto.symbol;
+    dto.kind = std::string(core::key(hit.kind));
+    out.results.push_back(std::move(dto));
+  }
+  return out;
+}
+
+// Remote hits after the local ones; a symbol already listed (compared exactly) is skipped.
+void merge_remote(LocalHits& hits, std::vector<RemoteSymbolHit> remote) {
+  for (auto& r : remote) {
+    if (!hits.symbols.insert(r.symbol).second) continue;
+    dto::SymbolHitDto dto;
+    dto.symbol = r.symbol;
+    dto.display = r.symbol;
+    dto.subtext = r.exchange.empty() ? std::move(r.name) : r.name + " \u00b7 " + r.exchange;
+    dto.kind = "remote";
+    hits.results.push_back(std::move(dto));
+  }
+}
+
+}  // namespace research_detail
+}  // namespace
+
+void get_quote_body(const ResearchScope& scope, const GetQuoteParams& params, CancelToken cancel,
+                    AgentReply<dto::QuoteListDto> reply) {
+  using namespace research_detail;
+  if (params.tickers.size() > kMaxQuoteTickers)
+    return reply(
+        Err(AgentError::invalid_params("at most " + std::to_string(kMaxQuoteTickers) +
+                                       " tickers per call, got " + std::to_string(params.tickers.size()))));
+  if (params.tickers.empty()) return reply(dto::QuoteListDto{});
+  auto planned = plan_quotes(scope.pool, params);
+  if (!planned) return reply(Err(std::move(planned).error()));
+  auto plan = std::make_shared<QuotePlan>(std::move(planned).value());
+  if (plan->live.empty()) return reply(dto::QuoteListDto{std::move(plan->results)});
+  if (auto token = take_token(scope); !token) return reply(Err(std::move(token).error()));
+  std::vector<std::string> live = plan->live;
+  scope.source->fetch_quotes(std::move(live), params.refresh.value_or(false), std::move(cancel),
+                             [plan, reply = std::move(reply)](AgentResult<std::vector<core::Quote>> fetched) {
+                               if (!fetched) return reply(Err(std::move(fetched).error()));
+                               for (const auto& q : *fetched)
+                                 plan->results.push_back(dto::QuoteDto::from_quote(q, plan->securities));
+                               reply(dto::QuoteListDto{std::move(plan->results)});
+                             });
+}
+
+void get_price_history_body(const ResearchScope& scope, const GetPriceHistoryParams& params,
+                            CancelToken cancel, AgentReply<dto::PriceHistoryDto> reply) {
+  using namespace research_detail;
+  auto window = history_window(params);
+  if (!window) return reply(Err(std::move(window).error()));
+  auto stored = stored_history(scope, params, *window);
+  if (!stored) return reply(Err(std::move(stored).error()));
+  if (stored->bars) return reply(history_page(std::move(*stored->bars), *window, params, stored->currency));
+  if (auto token = take_token(scope); !token) return reply(Err(std::move(token).error()));
+  const HistoryWindow w = *window;
+  scope.source->fetch_bars(params.ticker, w.start, w.end, w.interval, std::move(cancel),
+                           [w, params, currency = stored->currency,
+                            reply = std::move(reply)](AgentResult<std::vector<core::PriceBar>> fetched) {
+                             if (!fetched) return reply(Err(std::move(fetched).error()));
+                             reply(history_page(std::move(fetched).value(), w, params, currency));
+                           });
+}
+
+void search_symbols_body(const ResearchScope& scope, const SearchSymbolsParams& params, CancelToken cancel,
+                         AgentReply<dto::SymbolSearchResultDto> reply) {
+  using namespace research_detail;
+  const size_t limit = cursor::page_size(params.limit, kSymbolHits);
+  auto hits = std::make_shared<LocalHits>(local_hits(scope, params.query, limit));
+  if (!params.remote.value_or(false)) return reply(dto::SymbolSearchResultDto{std::move(hits->results)});
+  if (auto token = take_token(scope); !token) return reply(Err(std::move(token).error()));
+  scope.source->search_symbols(
+      params.query, limit, std::move(cancel),
+      [hits, reply = std::move(reply)](AgentResult<std::vector<RemoteSymbolHit>> remote) {
+        if (!remote) return reply(Err(std::move(remote).error()));
+        merge_remote(*hits, std::move(remote).value());
+        reply(dto::SymbolSearchResultDto{std::move(hits->results)});
+      });
+}
+
+}  // namespace vek::agent::tools
