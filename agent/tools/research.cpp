@@ -31,14 +31,6 @@ AgentError no_live_source() {
   return AgentError{"live market data is not available", false, ErrorCode::UpstreamError};
 }
 
-// Takes one token of the shared budget for a live request, or says how long to wait.
-AgentResult<vek::Unit> take_token(const ResearchScope& scope) {
-  if (!scope.source) return Err(no_live_source());
-  if (scope.budget)
-    if (auto wait = scope.budget->try_take()) return Err(rate_limited(*wait));
-  return vek::Unit{};
-}
-
 // ---- get_quote ------------------------------------------------------------------------
 
 struct QuotePlan {
@@ -198,6 +190,13 @@ void merge_remote(LocalHits& hits, std::vector<RemoteSymbolHit> remote) {
 }  // namespace research_detail
 }  // namespace
 
+AgentResult<vek::Unit> take_research_token(const ResearchScope& scope) {
+  if (!scope.source) return Err(research_detail::no_live_source());
+  if (scope.budget)
+    if (auto wait = scope.budget->try_take()) return Err(rate_limited(*wait));
+  return vek::Unit{};
+}
+
 void get_quote_body(const ResearchScope& scope, const GetQuoteParams& params, CancelToken cancel,
                     AgentReply<dto::QuoteListDto> reply) {
   using namespace research_detail;
@@ -210,7 +209,7 @@ void get_quote_body(const ResearchScope& scope, const GetQuoteParams& params, Ca
   if (!planned) return reply(Err(std::move(planned).error()));
   auto plan = std::make_shared<QuotePlan>(std::move(planned).value());
   if (plan->live.empty()) return reply(dto::QuoteListDto{std::move(plan->results)});
-  if (auto token = take_token(scope); !token) return reply(Err(std::move(token).error()));
+  if (auto token = take_research_token(scope); !token) return reply(Err(std::move(token).error()));
   std::vector<std::string> live = plan->live;
   scope.source->fetch_quotes(std::move(live), params.refresh.value_or(false), std::move(cancel),
                              [plan, reply = std::move(reply)](AgentResult<std::vector<core::Quote>> fetched) {
@@ -229,7 +228,7 @@ void get_price_history_body(const ResearchScope& scope, const GetPriceHistoryPar
   auto stored = stored_history(scope, params, *window);
   if (!stored) return reply(Err(std::move(stored).error()));
   if (stored->bars) return reply(history_page(std::move(*stored->bars), *window, params, stored->currency));
-  if (auto token = take_token(scope); !token) return reply(Err(std::move(token).error()));
+  if (auto token = take_research_token(scope); !token) return reply(Err(std::move(token).error()));
   const HistoryWindow w = *window;
   scope.source->fetch_bars(params.ticker, w.start, w.end, w.interval, std::move(cancel),
                            [w, params, currency = stored->currency,
@@ -245,7 +244,7 @@ void search_symbols_body(const ResearchScope& scope, const SearchSymbolsParams& 
   const size_t limit = cursor::page_size(params.limit, kSymbolHits);
   auto hits = std::make_shared<LocalHits>(local_hits(scope, params.query, limit));
   if (!params.remote.value_or(false)) return reply(dto::SymbolSearchResultDto{std::move(hits->results)});
-  if (auto token = take_token(scope); !token) return reply(Err(std::move(token).error()));
+  if (auto token = take_research_token(scope); !token) return reply(Err(std::move(token).error()));
   scope.source->search_symbols(
       params.query, limit, std::move(cancel),
       [hits, reply = std::move(reply)](AgentResult<std::vector<RemoteSymbolHit>> remote) {

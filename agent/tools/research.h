@@ -35,6 +35,10 @@ struct ResearchScope {
   bool read_portfolio = false;
 };
 
+// One token of the shared budget for a live request: rate_limited with the wait when the
+// budget refuses, upstream_error when there is no source to ask.
+AgentResult<vek::Unit> take_research_token(const ResearchScope& scope);
+
 void get_quote_body(const ResearchScope& scope, const GetQuoteParams& params, CancelToken cancel,
                     AgentReply<dto::QuoteListDto> reply);
 void get_price_history_body(const ResearchScope& scope, const GetPriceHistoryParams& params,
