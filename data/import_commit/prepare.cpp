@@ -1,0 +1,223 @@
+#include "data/import_commit/prepare.h"
+
+#include <array>
+#include <map>
+#include <set>
+#include <unordered_set>
+
+#include "core/unicode.h"
+#include "data/import/account_label.h"
+#include "data/import/security_lookup.h"
+#include "data/import_commit/log_target.h"
+#include "data/import_commit/match.h"
+#include "data/repo/accounts.h"
+#include "data/repo/holdings.h"
+#include "data/repo/securities.h"
+#include "data/repo/transactions.h"
+#include "data/yahoo/vocabulary.h"
+#include "log/log.h"
+
+namespace vek::data::import_commit {
+
+namespace {
+namespace prepare_detail {
+
+using core::import::ImportPlan;
+
+// As many as the single-ticker look-up of the market-data client asks for.
+constexpr size_t kLookupHits = 5;
+
+constexpr std::string_view kSignatureQuery =
+    "SELECT source, signature FROM transactions WHERE account_id = ? AND signature IS NOT NULL";
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && core::unicode::ascii_upper(a) == core::unicode::ascii_upper(b);
+}
+
+core::import::KnownAccount known_account(const core::Account& a) {
+  core::import::KnownAccount k;
+  k.id = a.id;
+  k.label = import::account_label_or_id(a);
+  k.institution = a.institution;
+  k.account_type = a.account_type.key();
+  k.color = a.color;
+  k.tracking = a.tracking == core::Tracking::Snapshot ? core::import::KnownAccount::kSnapshotBit : 0;
+  k.linked = a.linked_via != core::LinkSource::Manual;
+  return k;
+}
+
+void plan_accounts(ImportPlan& plan, const core::ParsedStatement& st, std::span<const core::Account> stored) {
+  for (const std::string& ref : st.accounts) {
+    core::import::PlannedAccount pa;
+    pa.key = ref;
+    pa.default_choice = core::import::AccountChoice::create(core::Account::new_imported(ref, plan.currency));
+    if (auto m = match_account(ref, stored)) {
+      pa.default_choice = core::import::AccountChoice::existing(m->id);
+      pa.match_reason = m->reason;
+    }
+    for (const core::StatementRow& r : st.rows) pa.transactions += r.account == ref;
+    for (const core::StatementHolding& h : st.holdings) pa.positions += h.account == ref;
+    plan.accounts.push_back(std::move(pa));
+  }
+}
+
+struct Candidate {
+  std::string symbol;
+  std::optional<std::string> name;
+  std::optional<std::string> cusip;
+};
+
+// The statement's securities, then its resolved tickers; cash and repeats passed over.
+std::vector<Candidate> security_candidates(const core::ParsedStatement& st) {
+  std::vector<Candidate> out;
+  std::set<std::string> taken;
+  auto add = [&](Candidate c) {
+    if (c.symbol == "CASH" || !taken.insert(c.symbol).second) return;
+    out.push_back(std::move(c));
+  };
+  for (const core::StatementSecurity& s : st.securities) add({s.symbol, s.name, s.cusip});
+  for (const std::string& t : st.tickers) add({t, std::nullopt, std::nullopt});
+  return out;
+}
+
+// The first hit naming the symbol, ASCII case ignored; none after a failed search.
+std::optional<yahoo::SymbolHit> look_up(yahoo::SymbolSearchSource& search, std::string_view symbol) {
+  auto hits = search.search(symbol, kLookupHits);
+  if (!hits) {
+    log::warn(kLogTarget, "yahoo lookup_symbol failed",
+              {{"ticker", std::string(symbol)}, {"error", hits.error().fmt()}});
+    return std::nullopt;
+  }
+  for (yahoo::SymbolHit& h : *hits)
+    if (ascii_iequal(h.symbol, symbol)) return std::move(h);
+  return std::nullopt;
+}
+
+void plan_securities(ImportPlan& plan, const core::ParsedStatement& st,
+                     std::span<const core::Security> stored, yahoo::SymbolSearchSource* search, bool online) {
+  using core::import::SecurityChoice;
+  const auto currencies = symbol_currency_map(st);
+  for (Candidate& c : security_candidates(st)) {
+    core::import::PlannedSecurity ps;
+    ps.key = c.symbol;
+    ps.description = c.name;
+    const auto cur = currencies.find(c.symbol);
+    const core::Currency currency = cur != currencies.end() ? cur->second : plan.currency;
+
+    auto propose = [&]() -> std::pair<SecurityChoice, std::optional<std::string>> {
+      for (const core::Security& s : stored)
+        if (s.ticker && *s.ticker == c.symbol) return {SecurityChoice::existing(s.id), "ticker"};
+      for (const core::Security& s : stored)
+        if (s.ticker && ascii_iequal(*s.ticker, c.symbol)) return {SecurityChoice::existing(s.id), "ticker"};
+      if (c.cusip)
+        if (auto id = import::security_id_by_cusip(*c.cusip, stored))
+          return {SecurityChoice::existing(core::SecurityId(*id)), "cusip"};
+      const std::string_view query = core::unicode::trim(c.symbol);
+      if (search && online && !query.empty()) {
+        if (auto hit = look_up(*search, query)) {
+          const std::string_view hit_name = core::unicode::trim(hit->name);
+          const core::SecurityType type =
+              yahoo::security_type_from_quote_type(hit->quote_type).value_or(core::SecurityType::Stock);
+          std::string name(hit_name.empty() ? c.symbol : hit_name);
+          ps.lookup_candidate = core::import::LookupCandidate{
+              name, hit->exchange.empty() ? std::nullopt : std::optional<std::string>(hit->exchange), type};
+          return {SecurityChoice::create({std::move(name), type, currency}), "lookup"};
+        }
+      }
+      return {SecurityChoice::create({c.name.value_or(c.symbol), core::SecurityType::Stock, currency}),
+              std::nullopt};
+    };
+    std::tie(ps.default_choice, ps.match_source) = propose();
+
+    for (const core::StatementRow& r : st.rows) ps.row_count += r.symbol == c.symbol;
+    for (const core::StatementHolding& h : st.holdings) ps.row_count += h.symbol == c.symbol;
+    plan.securities.push_back(std::move(ps));
+  }
+}
+
+repo::RepoResult<vek::Unit> gather_signatures(ImportPlan& plan, const SqliteRepository& repo,
+                                              std::span<const core::Account> stored) {
+  VEK_TRY(auto conn, repo.connection());
+  for (const core::Account& a : stored) {
+    VEK_TRY(auto txns, repo::list_transactions_for_account(*conn, a.id));
+    for (const core::Transaction& t : txns)
+      if (is_sync_source(t.source)) ++plan.existing_signature_counts[core::transaction::signature(t)];
+    VEK_TRY(auto rows, conn->query(kSignatureQuery, {a.id.str()}));
+    for (const sql::Row& row : rows) {
+      VEK_TRY(auto source, row.get<std::string>("source"));
+      VEK_TRY(auto signature, row.get<std::string>("signature"));
+      if (!is_sync_source(source)) plan.existing_signature_keys.insert(std::move(signature));
+    }
+  }
+  return vek::Unit{};
+}
+
+// Every currency of a cash row or holding, in currency order, to its cash security: a
+// stored one of type Cash (preferring one a sync or the user made), else the id the
+// commit will create.
+void plan_cash(ImportPlan& plan, const core::ParsedStatement& st, std::span<const core::Security> stored) {
+  std::set<core::Currency> used;
+  for (const core::StatementRow& r : st.rows)
+    if (r.symbol == "CASH") used.insert(r.currency);
+  for (const core::StatementHolding& h : st.holdings)
+    if (h.symbol == "CASH") used.insert(h.currency);
+  bool bare_taken = false;
+  for (const core::Security& s : stored) bare_taken |= s.id.str() == "CASH";
+  for (core::Currency c : used) {
+    const core::Security* pick = nullptr;
+    for (const core::Security& s : stored) {
+      if (s.security_type != core::SecurityType::Cash || s.currency != c) continue;
+      if (s.source != "upload") {
+        pick = &s;
+        break;
+      }
+      if (!pick) pick = &s;
+    }
+    plan.cash_securities[c] = pick ? pick->id : cash_security_id(c, !bare_taken && c == plan.currency);
+  }
+}
+
+}  // namespace prepare_detail
+}  // namespace
+
+bool is_sync_source(std::string_view source) { return source == "plaid" || source == "snaptrade"; }
+
+core::Currency statement_currency(const core::ParsedStatement& statement) {
+  std::array<uint64_t, core::kCurrencyCount> counts{};
+  for (const core::StatementRow& r : statement.rows) ++counts[static_cast<size_t>(r.currency)];
+  for (const core::StatementHolding& h : statement.holdings) ++counts[static_cast<size_t>(h.currency)];
+  size_t best = 0;
+  for (size_t i = 1; i < counts.size(); ++i)
+    if (counts[i] > counts[best]) best = i;
+  return static_cast<core::Currency>(best);
+}
+
+repo::RepoResult<core::import::ImportPlan> prepare_plan(
+    std::shared_ptr<const core::ParsedStatement> statement, const SqliteRepository& repo,
+    yahoo::SymbolSearchSource* search, bool online) {
+  namespace pd = prepare_detail;
+  static const core::ParsedStatement kEmpty;
+  const core::ParsedStatement& st = statement ? *statement : kEmpty;
+
+  core::import::ImportPlan base;
+  base.statement = statement;
+  base.currency = statement_currency(st);
+  VEK_TRY(auto accounts, repo::list_accounts(repo));
+  VEK_TRY(auto securities, repo::list_securities(repo));
+  for (const core::Account& a : accounts) base.known_accounts.push_back(pd::known_account(a));
+
+  pd::plan_accounts(base, st, accounts);
+  pd::plan_securities(base, st, securities, search, online);
+  VEK_TRY(pd::gather_signatures(base, repo, accounts));
+
+  VEK_TRY(auto holdings, repo::list_holdings(repo));
+  for (const core::Holding& h : holdings)
+    if (is_sync_source(h.source)) base.existing_holding_ids.insert(h.id.str());
+
+  if (st.header) base.header_row = st.header->columns;
+  base.file_skipped = st.skipped;
+  pd::plan_cash(base, st, securities);
+  return core::import::ImportPlan::build(base, base.decisions);
+}
+
+}  // namespace vek::data::import_commit
