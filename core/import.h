@@ -181,9 +181,9 @@ struct PlannedSecurity {
   std::optional<std::string> description;
   std::optional<LookupCandidate> lookup_candidate;
   SecurityChoice default_choice;
-  // What proposed it: "ticker", "cusip" or "lookup"; none when it comes from the file alone.
-  std::optional<std::string> match_source;
   uint64_t row_count = 0;
+  // What proposed it: "ticker", "cusip" or "lookup"; none when it comes from the file alone.
+  std::optional<std::string> match_source{};
 
   friend bool operator==(const PlannedSecurity&, const PlannedSecurity&) = default;
 };

@@ -1,0 +1,594 @@
+#include "data/import_commit/commit.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/unicode.h"
+#include "data/import/account_label.h"
+#include "data/import_commit/log_target.h"
+#include "data/import_commit/match.h"
+#include "data/repo/accounts.h"
+#include "data/repo/holding_snapshots.h"
+#include "data/repo/holdings.h"
+#include "data/repo/securities.h"
+#include "data/repo/transactions.h"
+#include "data/sha256.h"
+#include "data/stored/audit.h"
+#include "log/log.h"
+
+namespace vek::data::import_commit {
+
+namespace {
+namespace commit_detail {
+
+using core::import::AccountChoice;
+using core::import::ImportPlan;
+using core::import::RowKind;
+using core::import::RowStatus;
+using core::import::SecurityChoice;
+using stored::AuditAction;
+using stored::AuditActor;
+
+constexpr int kManualIdAttempts = 1000;
+
+stored::Error invalid(std::string message) {
+  return stored::Error(core::CoreError::invalid_input(std::move(message)));
+}
+stored::Error stale(std::string reason) {
+  return stored::Error(core::CoreError::stale_plan(std::move(reason)));
+}
+
+std::string_view type_name(core::SecurityType t) {
+  switch (t) {
+    case core::SecurityType::Stock: return "Stock";
+    case core::SecurityType::Etf: return "Etf";
+    case core::SecurityType::MutualFund: return "MutualFund";
+    case core::SecurityType::Bond: return "Bond";
+    case core::SecurityType::Cash: return "Cash";
+    case core::SecurityType::Option: return "Option";
+    case core::SecurityType::Other: return "Other";
+  }
+  return "Other";
+}
+
+std::string choice_text(const AccountChoice& c) {
+  if (auto e = c.as<AccountChoice::Existing>()) return "existing account " + e->id.str();
+  const core::AccountInput& draft = c.as<AccountChoice::New>()->account;
+  return "new account \"" + draft.name + "\" (" + std::string(core::key(draft.tracking)) + ")";
+}
+
+std::string choice_text(const SecurityChoice& c) {
+  if (auto e = c.as<SecurityChoice::Existing>()) return "existing security " + e->id.str();
+  if (auto n = c.as<SecurityChoice::New>())
+    return "new security (" + std::string(type_name(n->security_type)) + ")";
+  return "skipped";
+}
+
+// UTC with all nine fraction digits, so two instants never give one text.
+std::string rfc3339_nanos(core::Instant t) {
+  const auto secs = std::chrono::floor<std::chrono::seconds>(t);
+  const auto nanos = (t - secs).count();
+  const auto days = std::chrono::floor<std::chrono::days>(secs);
+  const std::chrono::hh_mm_ss hms(secs - days);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%sT%02d:%02d:%02d.%09lldZ", core::format_date(core::Date(days)).c_str(),
+                static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
+                static_cast<int>(hms.seconds().count()), static_cast<long long>(nanos));
+  return buf;
+}
+
+int64_t zone_offset_at(time_t t) {
+  struct tm local {};
+  localtime_r(&t, &local);
+  return local.tm_gmtoff;
+}
+
+const core::Account* find_account(std::span<const core::Account> accounts, std::string_view id) {
+  for (const core::Account& a : accounts)
+    if (a.id.str() == id) return &a;
+  return nullptr;
+}
+
+// The state of one commit: the maps the rows are written through and the counters.
+class Committer {
+ public:
+  Committer(const ImportPlan& plan, const SqliteRepository& repo, sql::Connection& conn,
+            const ProgressReporter& progress, std::span<const core::Account> accounts,
+            std::span<const core::Security> securities)
+      : plan_(plan),
+        st_(*plan.statement),
+        repo_(repo),
+        conn_(conn),
+        progress_(progress),
+        accounts_(accounts),
+        securities_(securities),
+        now_(core::now_utc()) {}
+
+  repo::RepoResult<CommitSummary> run() {
+    VEK_TRY(write_accounts());
+    VEK_TRY(write_securities());
+    VEK_TRY(write_transactions());
+    VEK_TRY(write_holdings());
+    VEK_TRY(write_decisions());
+    VEK_TRY(stored::insert_audit_entry_on(
+        conn_, {0, AuditAction::Kind::Import, final_detail(), now_, AuditActor::Import}));
+    return summary_;
+  }
+
+ private:
+  template <class E>
+  void report(E event) {
+    if (progress_) progress_(ImportProgress{std::move(event)});
+  }
+
+  std::string source() const { return st_.source_name; }
+
+  // ------------------------------------------------------------------ accounts
+
+  repo::RepoResult<vek::Unit> write_accounts() {
+    std::set<std::string> refs(st_.accounts.begin(), st_.accounts.end());
+    for (const std::string& ref : refs) {
+      const auto choice = plan_.account_choice(ref);
+      if (!choice) continue;
+      if (auto e = choice->as<AccountChoice::Existing>()) {
+        VEK_TRY(use_existing(ref, e->id));
+      } else {
+        VEK_TRY(create_account(ref, choice->as<AccountChoice::New>()->account));
+      }
+    }
+    return vek::Unit{};
+  }
+
+  repo::RepoResult<vek::Unit> use_existing(const std::string& ref, const core::AccountId& id) {
+    const core::Account* a = find_account(accounts_, id.str());
+    if (!a) return Err(stale("account " + id.str() + " no longer exists"));
+    report(ImportProgress::AccountMatched{ref, import::account_label_or_id(*a)});
+    account_of_[ref] = a->id;
+    snapshot_of_[ref] = a->tracking == core::Tracking::Snapshot;
+
+    const std::string_view number = core::unicode::trim(ref);
+    const bool has_number = a->account_number && !core::unicode::trim(*a->account_number).empty();
+    if (has_number || !looks_like_account_number(number)) return vek::Unit{};
+    auto changed = conn_.execute(
+        "UPDATE accounts SET account_number = ? WHERE id = ? AND (account_number IS NULL OR "
+        "trim(account_number) = '')",
+        {number, a->id.str()});
+    if (!changed) return Err(invalid(changed.error().message));
+    if (*changed == 0) return vek::Unit{};
+    return stored::insert_audit_on(conn_, AuditAction::Kind::Import,
+                                   "recorded account number " + std::string(number) + " for account " +
+                                       a->id.str() + " from " + source(),
+                                   AuditActor::Import);
+  }
+
+  bool id_taken(const std::string& id) const {
+    return find_account(accounts_, id) || created_accounts_.count(id);
+  }
+
+  // The draft's number when it is free, else "manual-" and 12 hex digits of a digest.
+  std::string new_account_id(const std::string& ref, const core::AccountInput& draft) const {
+    if (draft.account_number) {
+      std::string number(core::unicode::trim(*draft.account_number));
+      if (!number.empty() && !id_taken(number)) return number;
+    }
+    const std::string seed = std::string(core::unicode::trim(draft.name)) + ref + rfc3339_nanos(now_);
+    for (uint32_t n = 0; n < kManualIdAttempts; ++n) {
+      const char counter[4] = {static_cast<char>(n & 0xff), static_cast<char>((n >> 8) & 0xff),
+                               static_cast<char>((n >> 16) & 0xff), static_cast<char>((n >> 24) & 0xff)};
+      std::string id = "manual-" + sha256_hex(seed + std::string(counter, 4)).substr(0, 12);
+      if (!id_taken(id)) return id;
+    }
+    return "manual-" + ref;
+  }
+
+  repo::RepoResult<vek::Unit> create_account(const std::string& ref, const core::AccountInput& draft) {
+    core::Account a;
+    a.id = core::AccountId(new_account_id(ref, draft));
+    a.institution = draft.institution.empty() ? "Imported" : draft.institution;
+    a.source = "upload";
+    // A draft left as planned is named after the statement; a renamed one by its name.
+    if (draft == core::Account::new_imported(ref, plan_.currency))
+      a.nickname = "Imported - " + ref;
+    else
+      a.display_name = draft.name;
+    a.color = draft.color;
+    if (draft.account_number && !core::unicode::trim(*draft.account_number).empty())
+      a.account_number = draft.account_number;
+    a.account_type = draft.account_type;
+    a.tracking = draft.tracking;
+    a.cash_currency = draft.cash_currency;
+    a.created_at = now_;
+    VEK_TRY(repo::insert_account(repo_, conn_, a));
+    ++summary_.accounts_created;
+    report(ImportProgress::AccountCreated{ref});
+    created_accounts_.insert(a.id.str());
+    account_of_[ref] = a.id;
+    snapshot_of_[ref] = draft.tracking == core::Tracking::Snapshot;
+    return vek::Unit{};
+  }
+
+  // ------------------------------------------------------------------ securities
+
+  repo::RepoResult<vek::Unit> write_securities() {
+    uint64_t matched = 0;
+    std::set<core::Currency> cash;
+    for (const core::StatementRow& r : st_.rows)
+      if (r.symbol == "CASH") cash.insert(r.currency);
+    for (const core::StatementHolding& h : st_.holdings)
+      if (h.symbol == "CASH") cash.insert(h.currency);
+    const bool bare_taken = std::any_of(securities_.begin(), securities_.end(),
+                                        [](const core::Security& s) { return s.id.str() == "CASH"; });
+    for (core::Currency c : cash) {
+      const core::Security* pick = nullptr;
+      for (const core::Security& s : securities_) {
+        if (s.security_type != core::SecurityType::Cash || s.currency != c) continue;
+        if (s.source != "upload") {
+          pick = &s;
+          break;
+        }
+        if (!pick) pick = &s;
+      }
+      if (pick) {
+        cash_of_[c] = pick->id;
+        ++matched;
+        continue;
+      }
+      core::Security s;
+      s.id = cash_security_id(c, !bare_taken && c == plan_.currency);
+      s.name = s.id.str() == "CASH" ? "Cash" : "Cash (" + std::string(core::code(c)) + ")";
+      s.ticker = s.id.str();
+      s.source = "upload";
+      s.security_type = core::SecurityType::Cash;
+      s.currency = c;
+      VEK_TRY(repo::upsert_security_on(repo_, conn_, s));
+      ++summary_.securities_created;
+      cash_of_[c] = s.id;
+    }
+
+    for (const core::import::PlannedSecurity& ps : plan_.securities) {
+      const auto choice = plan_.security_choice(ps.key);
+      if (!choice) continue;
+      if (auto e = choice->as<SecurityChoice::Existing>()) {
+        security_of_[ps.key] = e->id;
+        ++matched;
+      } else if (auto n = choice->as<SecurityChoice::New>()) {
+        core::Security s;
+        s.id = core::SecurityId(ps.key);
+        s.ticker = ps.key;
+        s.name = n->name.value_or(ps.key);
+        for (const core::StatementSecurity& ss : st_.securities)
+          if (ss.symbol == ps.key && ss.cusip) {
+            s.cusip = ss.cusip;
+            break;
+          }
+        s.source = "upload";
+        s.security_type = n->security_type;
+        s.currency = n->currency;
+        VEK_TRY(repo::upsert_security_on(repo_, conn_, s));
+        ++summary_.securities_created;
+        security_of_[ps.key] = s.id;
+      }
+    }
+    report(ImportProgress::SecuritiesResolved{matched, summary_.securities_created});
+    return vek::Unit{};
+  }
+
+  const core::SecurityId* security_for(const std::string& symbol, core::Currency currency) const {
+    if (symbol == "CASH") {
+      auto it = cash_of_.find(currency);
+      return it == cash_of_.end() ? nullptr : &it->second;
+    }
+    auto it = security_of_.find(symbol);
+    return it == security_of_.end() ? nullptr : &it->second;
+  }
+
+  // ------------------------------------------------------------------ transactions
+
+  const RowStatus* status_of(RowKind kind, uint64_t index) const {
+    auto it = status_.find({kind, index});
+    return it == status_.end() ? nullptr : it->second;
+  }
+
+  repo::RepoResult<vek::Unit> write_transactions() {
+    for (const core::import::PlanRow& r : plan_.rows) status_[{r.kind, r.index}] = &r.status;
+    auto counts = plan_.existing_signature_counts;
+    const auto& keys = plan_.existing_signature_keys;
+    std::unordered_map<std::string, uint64_t> seen;
+
+    for (uint64_t i = 0; i < st_.rows.size(); ++i) {
+      const core::StatementRow& row = st_.rows[i];
+      const RowStatus* status = status_of(RowKind::Transaction, i);
+      if (!status) continue;
+      if (status->kind == RowStatus::Excluded) {
+        ++summary_.skipped;
+        continue;
+      }
+      if (status->kind != RowStatus::New && status->kind != RowStatus::Duplicate) continue;
+
+      auto account = account_of_.find(row.account);
+      if (account == account_of_.end()) {
+        log::warn(kLogTarget, "skipping transaction with unmapped account", {{"account", row.account}});
+        ++summary_.skipped;
+        continue;
+      }
+      const core::SecurityId* security = security_for(row.symbol, row.currency);
+      if (!security) {
+        log::warn(kLogTarget, "skipping transaction with unmapped security", {{"symbol", row.symbol}});
+        ++summary_.skipped;
+        continue;
+      }
+
+      const std::string sig = core::transaction::signature(account->second, row.trade_date, row.kind,
+                                                           *security, row.quantity, row.amount);
+      const uint64_t earlier = seen[sig]++;
+      // Each stored sync row absorbs one statement row; identical rows of one file are
+      // told apart by their occurrence.
+      if (auto c = counts.find(sig); c != counts.end() && c->second > 0) {
+        --c->second;
+        ++summary_.merged;
+        continue;
+      }
+      const std::string key = core::transaction::signature_key(sig, earlier + 1);
+      if (keys.count(key)) {
+        ++summary_.merged;
+        continue;
+      }
+
+      core::Transaction t;
+      t.id = core::TransactionId(st_.format + "-" + st_.file_sha256 + "-" + row.reference);
+      t.account_id = account->second;
+      t.security_id = *security;
+      t.kind = row.kind;
+      t.quantity = row.quantity;
+      t.price = {row.price, row.currency};
+      t.amount = {row.amount, row.currency};
+      t.trade_date = row.trade_date;
+      t.settle_date = row.settle_date;
+      t.source = st_.format;
+      VEK_TRY(repo::upsert_transaction_on(conn_, t, key));
+      ++summary_.inserted;
+    }
+    report(ImportProgress::TransactionsWritten{summary_.inserted, summary_.merged, summary_.skipped});
+    return vek::Unit{};
+  }
+
+  // ------------------------------------------------------------------ holdings
+
+  repo::RepoResult<vek::Unit> write_holdings() {
+    std::vector<repo::HoldingSnapshot> queued;
+    std::vector<core::AccountId> touched;
+    for (uint64_t k = 0; k < st_.holdings.size(); ++k) {
+      const core::StatementHolding& h = st_.holdings[k];
+      const RowStatus* status = status_of(RowKind::Position, k);
+      if (status && status->kind == RowStatus::Duplicate) {
+        ++summary_.holdings_kept;
+        continue;
+      }
+      if (!status || status->kind != RowStatus::New) continue;
+
+      auto account = account_of_.find(h.account);
+      if (account == account_of_.end()) {
+        log::warn(kLogTarget, "skipping holding with unmapped account", {{"account", h.account}});
+        continue;
+      }
+      const core::SecurityId* security = security_for(h.symbol, h.currency);
+      if (!security) {
+        log::warn(kLogTarget, "skipping holding with unmapped security", {{"symbol", h.symbol}});
+        continue;
+      }
+      if (snapshot_of_[h.account]) {
+        if (std::find(touched.begin(), touched.end(), account->second) == touched.end())
+          touched.push_back(account->second);
+        repo::HoldingSnapshot row;
+        row.account_id = account->second;
+        row.security_id = *security;
+        row.as_of = core::local_date(h.as_of);
+        row.quantity = h.quantity;
+        row.cost_basis = h.cost_basis;
+        row.currency = h.currency;
+        row.source = st_.format;
+        queued.push_back(std::move(row));
+      } else {
+        core::Holding out;
+        out.id = core::holding_id(account->second, *security);
+        out.account_id = account->second;
+        out.security_id = *security;
+        out.quantity = h.quantity;
+        out.cost_basis = {h.cost_basis, h.currency};
+        out.as_of = local_instant(h.as_of);
+        out.source = "upload";
+        VEK_TRY(repo::upsert_holding_on(conn_, out));
+      }
+      ++summary_.holdings;
+    }
+
+    if (!queued.empty()) VEK_TRY(repo::upsert_holding_snapshots(repo_, conn_, queued));
+    for (const core::AccountId& id : touched) {
+      VEK_TRY(repo::materialize_snapshot_holdings(repo_, conn_, id));
+      const auto rows = std::count_if(queued.begin(), queued.end(),
+                                      [&](const repo::HoldingSnapshot& s) { return s.account_id == id; });
+      VEK_TRY(stored::insert_audit_on(
+          conn_, AuditAction::Kind::SnapshotWritten,
+          std::to_string(rows) + " snapshot rows for account " + id.str() + " from " + source(),
+          AuditActor::Import));
+    }
+    report(ImportProgress::HoldingsWritten{summary_.holdings, summary_.holdings_kept});
+    return vek::Unit{};
+  }
+
+  // ------------------------------------------------------------------ audit
+
+  repo::RepoResult<vek::Unit> write_decisions() {
+    const core::import::ImportDecisions& d = plan_.decisions;
+    auto decision = [&](const std::string& what) {
+      return stored::insert_audit_on(conn_, AuditAction::Kind::ImportDecision,
+                                     "import " + source() + ": " + what, AuditActor::User);
+    };
+    for (const auto& [ref, choice] : d.account_overrides)
+      VEK_TRY(decision("account " + ref + " -> " + choice_text(choice)));
+    for (const auto& [symbol, choice] : d.security_overrides)
+      VEK_TRY(decision("symbol " + symbol + " -> " + choice_text(choice)));
+    for (const auto& [kind, index] : d.excluded_rows)
+      VEK_TRY(decision(std::string("excluded ") + (kind == RowKind::Transaction ? "transaction" : "holding") +
+                       " row " + std::to_string(index)));
+    return vek::Unit{};
+  }
+
+  std::string final_detail() const {
+    const core::import::ImportDecisions& d = plan_.decisions;
+    const uint64_t overrides =
+        d.account_overrides.size() + d.security_overrides.size() + d.excluded_rows.size();
+    const CommitSummary& s = summary_;
+    return "imported " + st_.format + " from " + source() + " (sha256 " + st_.file_sha256 +
+           "): " + std::to_string(s.inserted) + " transactions inserted, " + std::to_string(s.merged) +
+           " merged with synced rows, " + std::to_string(s.skipped) + " skipped, " +
+           std::to_string(s.holdings) + " holdings, " + std::to_string(s.holdings_kept) +
+           " holdings left to the provider snapshot, " + std::to_string(s.accounts_created) +
+           " accounts created, " + std::to_string(s.securities_created) +
+           " securities created; overrides: " + std::to_string(overrides);
+  }
+
+  const ImportPlan& plan_;
+  const core::ParsedStatement& st_;
+  const SqliteRepository& repo_;
+  sql::Connection& conn_;
+  const ProgressReporter& progress_;
+  std::span<const core::Account> accounts_;
+  std::span<const core::Security> securities_;
+  core::Instant now_;
+
+  CommitSummary summary_;
+  std::unordered_map<std::string, core::AccountId> account_of_;
+  std::unordered_map<std::string, bool> snapshot_of_;
+  std::unordered_map<std::string, core::SecurityId> security_of_;
+  std::map<core::Currency, core::SecurityId> cash_of_;
+  std::unordered_set<std::string> created_accounts_;
+  std::map<std::pair<RowKind, uint64_t>, const RowStatus*> status_;
+};
+
+}  // namespace commit_detail
+}  // namespace
+
+std::optional<std::string> progress_text(const ImportProgress& event) {
+  using P = ImportProgress;
+  return std::visit(
+      [](const auto& e) -> std::optional<std::string> {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, P::AccountMatched>) {
+          return "Matched account " + e.reference + " to " + e.label;
+        } else if constexpr (std::is_same_v<E, P::AccountCreated>) {
+          return "Created account " + e.reference + " (no brokerage link)";
+        } else if constexpr (std::is_same_v<E, P::LookingUp>) {
+          return "Looking up " + std::to_string(e.count) + " new securit" + (e.count == 1 ? "y" : "ies") +
+                 " on Yahoo Finance";
+        } else if constexpr (std::is_same_v<E, P::SecuritiesResolved>) {
+          return std::to_string(e.matched) + " securities matched, " + std::to_string(e.created) + " created";
+        } else if constexpr (std::is_same_v<E, P::TransactionsWritten>) {
+          std::string text = std::to_string(e.inserted) + " new transactions, " + std::to_string(e.merged) +
+                             " already present";
+          if (e.skipped != 0) text += ", " + std::to_string(e.skipped) + " skipped";
+          return text;
+        } else if constexpr (std::is_same_v<E, P::HoldingsWritten>) {
+          std::string text = std::to_string(e.written) + " holdings updated";
+          if (e.kept != 0) text += " (" + std::to_string(e.kept) + " kept as reported by the brokerage sync)";
+          return text;
+        } else {
+          return std::nullopt;
+        }
+      },
+      event.v);
+}
+
+repo::RepoResult<vek::Unit> check_plan_against_db(const core::import::ImportPlan& plan,
+                                                  std::span<const core::Account> accounts,
+                                                  std::span<const core::Security> securities) {
+  namespace cd = commit_detail;
+  std::set<std::string> refs;
+  for (const auto& a : plan.accounts) refs.insert(a.key);
+  for (const auto& [ref, choice] : plan.decisions.account_overrides) refs.insert(ref);
+  for (const std::string& ref : refs) {
+    const auto choice = plan.account_choice(ref);
+    const auto* e = choice ? choice->as<cd::AccountChoice::Existing>() : nullptr;
+    if (!e) continue;
+    const core::Account* stored = cd::find_account(accounts, e->id.str());
+    if (!stored) return Err(cd::stale("account " + e->id.str() + " no longer exists"));
+    for (const core::import::KnownAccount& k : plan.known_accounts) {
+      if (k.id != e->id) continue;
+      if (k.is_snapshot() != (stored->tracking == core::Tracking::Snapshot))
+        return Err(cd::stale("account " + e->id.str() + " changed tracking mode"));
+      break;
+    }
+  }
+  std::set<std::string> symbols;
+  for (const auto& s : plan.securities) symbols.insert(s.key);
+  for (const auto& [symbol, choice] : plan.decisions.security_overrides) symbols.insert(symbol);
+  for (const std::string& symbol : symbols) {
+    const auto choice = plan.security_choice(symbol);
+    const auto* e = choice ? choice->as<cd::SecurityChoice::Existing>() : nullptr;
+    if (!e) continue;
+    const bool found = std::any_of(securities.begin(), securities.end(),
+                                   [&](const core::Security& s) { return s.id == e->id; });
+    if (!found) return Err(cd::stale("security " + e->id.str() + " no longer exists"));
+  }
+  return vek::Unit{};
+}
+
+repo::RepoResult<CommitSummary> commit_import(const SqliteRepository& repo,
+                                              const core::import::ImportPlan& base,
+                                              const core::import::ImportDecisions& decisions,
+                                              const ProgressReporter& progress) {
+  namespace cd = commit_detail;
+  const core::import::ImportPlan plan = core::import::ImportPlan::build(base, decisions);
+  static const core::ParsedStatement kEmpty;
+  const core::ParsedStatement& st = plan.statement ? *plan.statement : kEmpty;
+  if (progress)
+    progress(ImportProgress{ImportProgress::Started{st.source_name, st.format, st.layout, st.rows.size(),
+                                                    st.holdings.size(), st.accounts.size()}});
+
+  VEK_TRY(auto accounts, repo::list_accounts(repo));
+  VEK_TRY(auto securities, repo::list_securities(repo));
+  VEK_TRY(check_plan_against_db(plan, accounts, securities));
+  if (plan.needs_attention != 0)
+    return Err(cd::invalid(std::to_string(plan.needs_attention) + " rows still need an account or a symbol"));
+  const auto looked_up = static_cast<uint64_t>(std::count_if(
+      plan.securities.begin(), plan.securities.end(), [](const auto& s) { return s.lookup_candidate; }));
+  if (looked_up != 0 && progress) progress(ImportProgress{ImportProgress::LookingUp{looked_up}});
+  if (!plan.statement) return CommitSummary{};
+
+  VEK_TRY(auto conn, repo.connection());
+  auto tx = conn->begin();
+  if (!tx) return Err(cd::invalid(tx.error().message));
+  cd::Committer committer(plan, repo, tx->conn(), progress, accounts, securities);
+  VEK_TRY(auto summary, committer.run());
+  if (auto done = tx->commit(); !done) return Err(cd::invalid(done.error().message));
+  if (progress) progress(ImportProgress{ImportProgress::Finished{summary}});
+  return summary;
+}
+
+core::Instant local_instant(core::LocalDateTime t) {
+  using namespace std::chrono;
+  namespace cd = commit_detail;
+  const auto secs = floor<seconds>(t);
+  const auto fraction = t - secs;
+  const int64_t wall = secs.time_since_epoch().count();
+  // The zone's offsets a day either side bound any change at this time.
+  const int64_t before = cd::zone_offset_at(static_cast<time_t>(wall - 86'400));
+  const int64_t after = cd::zone_offset_at(static_cast<time_t>(wall + 86'400));
+  const int64_t early = wall - before;
+  const int64_t late = wall - after;
+  const bool early_ok = cd::zone_offset_at(static_cast<time_t>(early)) == before;
+  const bool late_ok = cd::zone_offset_at(static_cast<time_t>(late)) == after;
+  int64_t chosen = early;  // skipped: the offset before the change moves it forward by the gap
+  if (early_ok && late_ok)
+    chosen = std::min(early, late);
+  else if (late_ok)
+    chosen = late;
+  return core::Instant(seconds(chosen)) + duration_cast<nanoseconds>(fraction);
+}
+
+}  // namespace vek::data::import_commit

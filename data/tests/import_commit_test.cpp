@@ -1,0 +1,397 @@
+// The import commit on a migrated temporary database: what it writes, what it merges,
+// the audit trail, the stale-plan and unfinished-plan refusals, and that a failure at any
+// write leaves the database as it was.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "data/import_commit/commit.h"
+#include "data/import_commit/prepare.h"
+#include "import_commit_fixture.h"
+
+namespace vek::data::import_commit {
+namespace {
+
+using namespace import_testing;
+using core::Currency;
+using core::import::AccountChoice;
+using core::import::ImportDecisions;
+using core::import::ImportPlan;
+using core::import::RowKind;
+using core::import::SecurityChoice;
+
+struct CommitTest : ImportFixture {
+  ImportPlan plan(std::shared_ptr<const core::ParsedStatement> st) {
+    auto p = prepare_plan(std::move(st), *repo, nullptr, false);
+    EXPECT_TRUE(p.ok()) << (p.ok() ? "" : p.error().fmt());
+    return p.ok() ? std::move(*p) : ImportPlan{};
+  }
+  repo::RepoResult<CommitSummary> commit(const ImportPlan& base, const ImportDecisions& decisions = {}) {
+    events.clear();
+    return commit_import(*repo, base, decisions, [this](const ImportProgress& e) { events.push_back(e); });
+  }
+  CommitSummary commit_ok(const ImportPlan& base, const ImportDecisions& decisions = {}) {
+    auto r = commit(base, decisions);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().fmt());
+    return r.ok() ? *r : CommitSummary{};
+  }
+  // The audit rows the commit itself writes (the stores add their own per row).
+  std::vector<std::string> import_audit() {
+    return lines(
+        "SELECT action, detail, actor FROM audit_log WHERE action IN ('import_decision', 'snapshot_written') "
+        "OR (action = 'import' AND actor = 'import') ORDER BY id");
+  }
+  std::vector<std::string> texts() {
+    std::vector<std::string> out;
+    for (const auto& e : events)
+      if (auto t = progress_text(e)) out.push_back(*t);
+    return out;
+  }
+  int64_t scalar_count(const std::string& table) {
+    return std::stoll(lines("SELECT COUNT(*) AS n FROM " + table).at(0));
+  }
+  std::vector<ImportProgress> events;
+};
+
+CommitSummary summary(uint64_t accounts, uint64_t securities, uint64_t inserted, uint64_t merged,
+                      uint64_t skipped, uint64_t holdings, uint64_t kept) {
+  return {accounts, securities, inserted, merged, skipped, holdings, kept};
+}
+
+TEST_F(CommitTest, IdenticalRowsThenReimport) {
+  seed_account("A");
+  seed_security("AAPL");
+  auto st = statement({row("A", "AAPL", "1", "10"), row("A", "AAPL", "1", "10")});
+  EXPECT_EQ(commit_ok(plan(st)), summary(0, 0, 2, 0, 0, 0, 0));
+  const std::string sig =
+      core::transaction::signature(core::AccountId("A"), day(2024, 3, 1), core::TransactionKind::Buy,
+                                   core::SecurityId("AAPL"), dec("1"), dec("10"));
+  EXPECT_EQ(lines("SELECT id, signature, source FROM transactions ORDER BY id"),
+            (std::vector<std::string>{"csv-abc123-1|" + sig + "|csv", "csv-abc123-2|" + sig + "#2|csv"}));
+
+  // The same file again: every row finds its key.
+  EXPECT_EQ(commit_ok(plan(st)), summary(0, 0, 0, 2, 0, 0, 0));
+  EXPECT_EQ(scalar_count("transactions"), 2);
+  EXPECT_EQ(texts(),
+            (std::vector<std::string>{"Matched account A to A", "1 securities matched, 0 created",
+                                      "0 new transactions, 2 already present", "0 holdings updated"}));
+  EXPECT_EQ(events.back(), ImportProgress{ImportProgress::Finished{summary(0, 0, 0, 2, 0, 0, 0)}});
+  EXPECT_EQ(events.front(),
+            (ImportProgress{ImportProgress::Started{"export.csv", "csv", "generic", 2, 0, 1}}));
+}
+
+TEST_F(CommitTest, SyncedRowAbsorbsOneStatementRow) {
+  seed_account("A");
+  seed_security("AAPL");
+  core::Transaction t;
+  t.id = core::TransactionId("st-1");
+  t.account_id = core::AccountId("A");
+  t.security_id = core::SecurityId("AAPL");
+  t.kind = core::TransactionKind::Buy;
+  t.quantity = dec("1");
+  t.price = {dec("10"), Currency::USD};
+  t.amount = {dec("10"), Currency::USD};
+  t.trade_date = day(2024, 3, 1);
+  t.source = "snaptrade";
+  seed_transaction(t, "snaptrade:st-1");
+  auto st =
+      statement({row("A", "AAPL", "1", "10"), row("A", "AAPL", "1", "10"), row("A", "AAPL", "1", "10")});
+  EXPECT_EQ(commit_ok(plan(st)), summary(0, 0, 2, 1, 0, 0, 0));
+  const std::string sig = core::transaction::signature(t);
+  EXPECT_EQ(lines("SELECT signature FROM transactions WHERE source = 'csv' ORDER BY signature"),
+            (std::vector<std::string>{sig + "#2", sig + "#3"}));
+}
+
+TEST_F(CommitTest, AccountsMatchedRecordedAndCreated) {
+  seed_account("acc1", [](core::Account& a) { a.nickname = "Roth IRA (U1234567)"; });
+  seed_account("acc2", [](core::Account& a) {
+    a.nickname = "Joint xx5678";
+    a.display_name = "Joint";
+  });
+  seed_account("acc3", [](core::Account& a) {
+    a.account_number = "old-1";
+    a.nickname = "Old (Z-77777)";
+  });
+  seed_account("TAKEN1");
+  seed_security("AAPL");
+  auto st = statement({row("U1234567", "AAPL", "1", "10"), row("5678", "AAPL", "1", "11"),
+                       row("Z-77777", "AAPL", "1", "12"), row("NEW1", "AAPL", "1", "13"),
+                       row("NEW2", "AAPL", "1", "14"), row("NEW3", "AAPL", "1", "15")});
+  ImportDecisions d;
+  core::AccountInput renamed = core::Account::new_imported("NEW2", Currency::USD);
+  renamed.name = "My broker";
+  renamed.institution = "";
+  d.account_overrides["NEW2"] = AccountChoice::create(renamed);
+  core::AccountInput clash = core::Account::new_imported("NEW3", Currency::USD);
+  clash.account_number = " TAKEN1 ";
+  d.account_overrides["NEW3"] = AccountChoice::create(clash);
+
+  EXPECT_EQ(commit_ok(plan(st), d), summary(3, 0, 6, 0, 0, 0, 0));
+  const auto accounts = lines(
+      "SELECT id, institution, source, nickname, display_name, account_number FROM accounts ORDER BY "
+      "created_at, id");
+  ASSERT_EQ(accounts.size(), 7u);
+  EXPECT_EQ(accounts[0], "TAKEN1|Broker|manual|<null>|<null>|<null>");
+  EXPECT_EQ(accounts[1], "acc1|Broker|manual|Roth IRA (U1234567)|<null>|U1234567");
+  EXPECT_EQ(accounts[2],
+            "acc2|Broker|manual|Joint xx5678|Joint|<null>");  // four characters are never recorded
+  EXPECT_EQ(accounts[3], "acc3|Broker|manual|Old (Z-77777)|<null>|old-1");
+  EXPECT_EQ(accounts[4], "NEW1|Imported|upload|Imported - NEW1|<null>|NEW1");
+  EXPECT_EQ(accounts[5], "NEW2|Imported|upload|<null>|My broker|NEW2");
+  const std::string manual = accounts[6].substr(0, accounts[6].find('|'));
+  EXPECT_EQ(manual.size(), 19u);
+  EXPECT_TRUE(manual.starts_with("manual-")) << manual;
+  EXPECT_EQ(manual.find_first_not_of("0123456789abcdef", 7), std::string::npos) << manual;
+  EXPECT_EQ(accounts[6].substr(manual.size()), "|Imported|upload|<null>|NEW3| TAKEN1 ");
+
+  EXPECT_EQ(
+      texts(),
+      (std::vector<std::string>{
+          "Matched account 5678 to Joint", "Created account NEW1 (no brokerage link)",
+          "Created account NEW2 (no brokerage link)", "Created account NEW3 (no brokerage link)",
+          "Matched account U1234567 to Roth IRA (U1234567)", "Matched account Z-77777 to Old (Z-77777)",
+          "1 securities matched, 0 created", "6 new transactions, 0 already present", "0 holdings updated"}));
+  EXPECT_EQ(
+      import_audit(),
+      (std::vector<std::string>{
+          "import|recorded account number U1234567 for account acc1 from export.csv|import",
+          "import_decision|import export.csv: account NEW2 -> new account \"My broker\" (ledger)|user",
+          "import_decision|import export.csv: account NEW3 -> new account \"NEW3\" (ledger)|user",
+          "import|imported csv from export.csv (sha256 abc123): 6 transactions inserted, 0 merged with "
+          "synced "
+          "rows, 0 skipped, 0 holdings, 0 holdings left to the provider snapshot, 3 accounts created, 0 "
+          "securities created; overrides: 2|import"}));
+}
+
+TEST_F(CommitTest, CashSecuritiesByCurrency) {
+  seed_account("A");
+  seed_security("GBPCASH", [](core::Security& s) {
+    s.security_type = core::SecurityType::Cash;
+    s.currency = Currency::GBP;
+  });
+  auto cash = [](Currency c, const char* amount) {
+    return row("A", "CASH", "0", amount, day(2024, 3, 1), core::TransactionKind::Interest, c);
+  };
+  auto st = statement({cash(Currency::USD, "1"), cash(Currency::USD, "2"), cash(Currency::EUR, "3"),
+                       cash(Currency::GBP, "4")},
+                      {holding("A", "CASH", "50", Currency::EUR)});
+  EXPECT_EQ(commit_ok(plan(st)), summary(0, 2, 4, 0, 0, 1, 0));
+  EXPECT_EQ(lines("SELECT id, name, ticker, security_type, currency, source FROM securities ORDER BY id"),
+            (std::vector<std::string>{"CASH|Cash|CASH|cash|USD|upload",
+                                      "CASH-EUR|Cash (EUR)|CASH-EUR|cash|EUR|upload",
+                                      "GBPCASH|GBPCASH Inc.|GBPCASH|cash|GBP|manual"}));
+  EXPECT_EQ(lines("SELECT security_id FROM transactions ORDER BY id"),
+            (std::vector<std::string>{"CASH", "CASH", "CASH-EUR", "GBPCASH"}));
+  EXPECT_EQ(lines("SELECT id, quantity, source FROM holdings"),
+            (std::vector<std::string>{"A-CASH-EUR|50|upload"}));
+}
+
+TEST_F(CommitTest, NewSecuritiesFromChoices) {
+  seed_account("A");
+  seed_security("OLD");
+  auto st = statement({row("A", "VTI", "1", "10"), row("A", "XYZ", "1", "10"), row("A", "JUNK", "1", "10"),
+                       row("A", "ABC", "1", "10")},
+                      {}, {{"VTI", "Vanguard Total", " 922908769"}});
+  ImportDecisions d;
+  d.security_overrides["XYZ"] =
+      SecurityChoice::create({std::nullopt, core::SecurityType::Bond, Currency::EUR});
+  d.security_overrides["JUNK"] = SecurityChoice::skip();
+  d.security_overrides["ABC"] = SecurityChoice::existing(core::SecurityId("OLD"));
+  EXPECT_EQ(commit_ok(plan(st), d), summary(0, 2, 3, 0, 1, 0, 0));
+  EXPECT_EQ(lines("SELECT id, ticker, name, cusip, security_type, currency, source, kind FROM securities "
+                  "ORDER BY id"),
+            (std::vector<std::string>{"OLD|OLD|OLD Inc.|<null>|stock|USD|manual|held",
+                                      "VTI|VTI|Vanguard Total| 922908769|stock|USD|upload|held",
+                                      "XYZ|XYZ|XYZ|<null>|bond|EUR|upload|held"}));
+  EXPECT_EQ(lines("SELECT id, security_id FROM transactions ORDER BY id"),
+            (std::vector<std::string>{"csv-abc123-1|VTI", "csv-abc123-2|XYZ", "csv-abc123-4|OLD"}));
+  EXPECT_EQ(import_audit()[0], "import_decision|import export.csv: symbol ABC -> existing security OLD|user");
+  EXPECT_EQ(import_audit()[1], "import_decision|import export.csv: symbol JUNK -> skipped|user");
+  EXPECT_EQ(import_audit()[2], "import_decision|import export.csv: symbol XYZ -> new security (Bond)|user");
+}
+
+TEST_F(CommitTest, HoldingsBySnapshotLedgerAndSync) {
+  seed_account("L");
+  seed_account("S", [](core::Account& a) { a.tracking = core::Tracking::Snapshot; });
+  seed_security("AAPL");
+  seed_security("MSFT");
+  seed_security("IBM");
+  seed_holding("L", "MSFT", "snaptrade");
+  seed_holding("L", "IBM", "manual");
+  auto st = statement({}, {holding("L", "AAPL", "3"), holding("L", "MSFT", "4"), holding("L", "IBM", "5"),
+                           holding("S", "AAPL", "6"), holding("S", "IBM", "7")});
+  EXPECT_EQ(commit_ok(plan(st)), summary(0, 0, 0, 0, 0, 4, 1));
+  EXPECT_EQ(lines("SELECT id, quantity, source FROM holdings ORDER BY id"),
+            (std::vector<std::string>{"L-AAPL|3|upload", "L-IBM|5|manual", "L-MSFT|1|snaptrade",
+                                      "S-AAPL|6|snapshot", "S-IBM|7|snapshot"}));
+  EXPECT_EQ(lines("SELECT account_id, security_id, as_of, quantity, source FROM holding_snapshots ORDER BY "
+                  "security_id"),
+            (std::vector<std::string>{"S|AAPL|2024-03-31|6|csv", "S|IBM|2024-03-31|7|csv"}));
+  EXPECT_EQ(texts().back(), "4 holdings updated (1 kept as reported by the brokerage sync)");
+  EXPECT_EQ(import_audit(),
+            (std::vector<std::string>{
+                "snapshot_written|2 snapshot rows for account S from export.csv|import",
+                "import|imported csv from export.csv (sha256 abc123): 0 transactions inserted, 0 "
+                "merged with synced rows, 0 skipped, 4 holdings, 1 holdings left to the provider "
+                "snapshot, 0 accounts created, 0 securities created; overrides: 0|import"}));
+}
+
+TEST_F(CommitTest, ExclusionsSkippedAndAudited) {
+  seed_account("A");
+  seed_security("AAPL");
+  auto st = statement({row("A", "AAPL", "1", "10"), row("A", "AAPL", "2", "20"), row("A", "AAPL", "3", "30")},
+                      {holding("A", "AAPL", "6")});
+  ImportDecisions d;
+  d.excluded_rows = {{RowKind::Position, 0}, {RowKind::Transaction, 2}, {RowKind::Transaction, 0}};
+  EXPECT_EQ(commit_ok(plan(st), d), summary(0, 0, 1, 0, 2, 0, 0));
+  EXPECT_EQ(texts()[2], "1 new transactions, 0 already present, 2 skipped");
+  EXPECT_EQ(
+      import_audit(),
+      (std::vector<std::string>{
+          "import_decision|import export.csv: excluded transaction row 0|user",
+          "import_decision|import export.csv: excluded transaction row 2|user",
+          "import_decision|import export.csv: excluded holding row 0|user",
+          "import|imported csv from export.csv (sha256 abc123): 1 transactions inserted, 0 merged with "
+          "synced "
+          "rows, 2 skipped, 0 holdings, 0 holdings left to the provider snapshot, 0 accounts created, 0 "
+          "securities created; overrides: 3|import"}));
+}
+
+TEST_F(CommitTest, RefusesStaleOrUnfinishedPlans) {
+  struct Case {
+    const char* name;
+    std::string change;  // SQL run between planning and the commit
+    bool drop_symbol;    // the plan lost its proposal for AAPL
+    core::CoreError want;
+  };
+  const std::vector<Case> cases = {
+      {"account deleted", "DELETE FROM accounts WHERE id = 'A'", false,
+       core::CoreError::stale_plan("account A no longer exists")},
+      {"tracking switched", "UPDATE accounts SET tracking = 'snapshot' WHERE id = 'A'", false,
+       core::CoreError::stale_plan("account A changed tracking mode")},
+      {"security deleted", "DELETE FROM securities WHERE id = 'AAPL'", false,
+       core::CoreError::stale_plan("security AAPL no longer exists")},
+      {"a row needs a symbol", "", true,
+       core::CoreError::invalid_input("1 rows still need an account or a symbol")},
+  };
+  for (const Case& c : cases) {
+    exec("DELETE FROM accounts");
+    exec("DELETE FROM securities");
+    seed_account("A");
+    seed_security("AAPL");
+    ImportPlan base = plan(statement({row("A", "AAPL", "1", "10"), row("A", "CASH", "0", "5")}));
+    if (c.drop_symbol) base.securities.clear();
+    if (!c.change.empty()) exec(c.change);
+    exec("DELETE FROM audit_log");
+    auto r = commit(base);
+    ASSERT_FALSE(r.ok()) << c.name;
+    EXPECT_EQ(r.error().error, c.want) << c.name;
+    EXPECT_EQ(scalar_count("transactions"), 0) << c.name;
+    EXPECT_EQ(scalar_count("audit_log"), 0) << c.name;
+    EXPECT_EQ(lines("SELECT id FROM securities WHERE id LIKE 'CASH%'").size(), 0u) << c.name;
+  }
+}
+
+// Every table's rows as text, to compare a database with its earlier self.
+std::map<std::string, std::vector<std::string>> contents(ImportFixture& f) {
+  std::map<std::string, std::vector<std::string>> out;
+  for (const std::string& table : f.lines("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                                          "LIKE 'sqlite_%' ORDER BY name")) {
+    auto rows = f.lines("SELECT * FROM \"" + table + "\"");
+    std::sort(rows.begin(), rows.end());
+    out[table] = std::move(rows);
+  }
+  return out;
+}
+
+TEST_F(CommitTest, AFailedWriteLeavesNothing) {
+  seed_account("L");
+  seed_account("S", [](core::Account& a) { a.tracking = core::Tracking::Snapshot; });
+  seed_account("acc1", [](core::Account& a) { a.nickname = "IRA U1234567"; });
+  seed_security("AAPL");
+  // The commit's own end is refused by a deferred constraint broken by the last entry.
+  exec("CREATE TABLE commit_breaker (account TEXT REFERENCES accounts(id) DEFERRABLE INITIALLY DEFERRED)");
+  auto st = statement(
+      {row("L", "AAPL", "1", "10"), row("NEW1", "NEWCO", "1", "10"), row("U1234567", "CASH", "0", "3")},
+      {holding("L", "AAPL", "1"), holding("S", "AAPL", "2")});
+  ImportDecisions d;
+  d.excluded_rows = {{RowKind::Transaction, 0}};
+  const ImportPlan base = plan(st);
+  const auto before = contents(*this);
+
+  struct Step {
+    const char* name;
+    const char* trigger;
+    size_t events_before;  // progress events reported before the failing write
+  };
+  const std::vector<Step> steps = {
+      {"account", "BEFORE INSERT ON accounts", 2},
+      {"security", "BEFORE INSERT ON securities", 5},
+      {"transaction", "BEFORE INSERT ON transactions", 6},
+      {"holding", "BEFORE INSERT ON holdings WHEN NEW.source = 'upload'", 7},
+      {"snapshot", "BEFORE INSERT ON holding_snapshots", 7},
+      {"audit", "BEFORE INSERT ON audit_log WHEN NEW.action = 'import_decision'", 8},
+      {"commit", nullptr, 8},
+  };
+  for (const Step& s : steps) {
+    if (s.trigger)
+      exec(std::string("CREATE TRIGGER fail_step ") + s.trigger +
+           " BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    else
+      exec(
+          "CREATE TRIGGER fail_step AFTER INSERT ON audit_log WHEN NEW.detail LIKE 'imported %' "
+          "BEGIN INSERT INTO commit_breaker VALUES ('no such account'); END");
+    const auto with_trigger = contents(*this);
+    auto r = commit(base, d);
+    ASSERT_FALSE(r.ok()) << s.name;
+    EXPECT_NE(r.error().fmt().find(s.trigger ? "injected" : "FOREIGN KEY"), std::string::npos)
+        << s.name << ": " << r.error().fmt();
+    EXPECT_EQ(contents(*this), with_trigger) << s.name;
+    EXPECT_EQ(events.size(), s.events_before) << s.name;
+    EXPECT_FALSE(std::holds_alternative<ImportProgress::Finished>(events.back().v)) << s.name;
+    exec("DROP TRIGGER fail_step");
+  }
+  EXPECT_EQ(contents(*this), before);
+  // Nothing was left half-done: the same plan commits whole afterwards.
+  EXPECT_EQ(commit_ok(base, d), summary(1, 2, 2, 0, 1, 2, 0));
+}
+
+TEST(ImportCommitProgress, Texts) {
+  using P = ImportProgress;
+  struct Case {
+    P event;
+    std::optional<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {{P::Started{}}, std::nullopt},
+      {{P::LookingUp{1}}, "Looking up 1 new security on Yahoo Finance"},
+      {{P::LookingUp{3}}, "Looking up 3 new securities on Yahoo Finance"},
+      {{P::SecuritiesResolved{2, 1}}, "2 securities matched, 1 created"},
+      {{P::TransactionsWritten{5, 0, 0}}, "5 new transactions, 0 already present"},
+      {{P::TransactionsWritten{5, 1, 2}}, "5 new transactions, 1 already present, 2 skipped"},
+      {{P::HoldingsWritten{1, 0}}, "1 holdings updated"},
+      {{P::Finished{}}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(progress_text(c.event), c.want);
+}
+
+// The zone is the process's; the case sets it for its own span and puts it back.
+TEST(ImportCommitLocalTime, GapsMoveForwardRepeatsTakeTheEarlier) {
+  const char* old = std::getenv("TZ");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  setenv("TZ", "America/New_York", 1);
+  tzset();
+  auto local = [](const char* text) { return *core::parse_local_datetime(text); };
+  auto utc = [](const char* text) { return *core::parse_rfc3339(text); };
+  EXPECT_EQ(local_instant(local("2024-01-15T12:00:00.5")), utc("2024-01-15T17:00:00.5Z"));
+  EXPECT_EQ(local_instant(local("2024-03-10T02:30:00")), utc("2024-03-10T07:30:00Z"));  // 03:30 daylight time
+  EXPECT_EQ(local_instant(local("2024-11-03T01:30:00")), utc("2024-11-03T05:30:00Z"));  // the first 01:30
+  if (saved)
+    setenv("TZ", saved->c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
+}  // namespace
+}  // namespace vek::data::import_commit
