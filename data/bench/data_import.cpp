@@ -3,13 +3,25 @@
 // is the figure that matters: every cell of an imported file passes through them.
 // Then the OFX reader over generated SGML files of growing size: bytes per second, and a
 // cost that must grow linearly with the number of transactions.
+// Last, a generated 20,000-row statement against the L portfolio (its 100,000 stored
+// transactions marked as synced, so every one is counted by signature): the plan
+// preparation, the plan rebuild the review runs on every decision, and the commit, in
+// rows per second beside the ledger writer's figure in the stores benchmark.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "bench/portfolio.h"
+#include "bench/store.h"
+#include "data/import_commit/commit.h"
+#include "data/import_commit/prepare.h"
 #include "data/import_csv/actions.h"
 #include "data/import_csv/cells.h"
 #include "data/import_csv/dates.h"
@@ -208,8 +220,127 @@ void BM_ReadOfx(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// ---------------------------------------------------------------- plan and commit
+
+constexpr size_t kStatementRows = 20'000;
+
+void must(bool ok, const std::string& what) {
+  if (!ok) {
+    std::cerr << what << "\n";
+    std::abort();
+  }
+}
+
+const vek::bench::Portfolio& synced_l_portfolio() {
+  static const vek::bench::Portfolio p = [] {
+    auto out = vek::bench::generate(vek::bench::Size::L);
+    for (auto& t : out.transactions) t.source = "snaptrade";
+    return out;
+  }();
+  return p;
+}
+
+std::unique_ptr<vek::bench::TempDatabase> filled_l_database() {
+  auto db = vek::bench::TempDatabase::open();
+  must(db.ok(), db.ok() ? "" : db.error());
+  auto w = vek::bench::write_portfolio((*db)->repo(), synced_l_portfolio());
+  must(w.ok(), w.ok() ? "" : w.error());
+  return std::move(*db);
+}
+
+// New trades for the portfolio's accounts in its held securities, and one row in fifty
+// in a symbol the database lacks.
+std::shared_ptr<const vek::core::ParsedStatement> generated_statement() {
+  using namespace vek;
+  const auto& p = synced_l_portfolio();
+  std::vector<const core::Security*> held;
+  for (const auto& s : p.securities)
+    if (s.kind == core::SecurityKind::Held && s.ticker) held.push_back(&s);
+  std::mt19937 rng(kSeed + 3);
+  std::uniform_int_distribution<size_t> account(0, p.accounts.size() - 1), security(0, held.size() - 1);
+  std::uniform_int_distribution<int> qty(1, 500), cents(100, 99'999), day(0, 3650), pick(0, 49);
+  auto st = std::make_shared<core::ParsedStatement>();
+  st->format = "csv";
+  st->file_sha256 = "bench";
+  st->source_name = "bench.csv";
+  std::set<std::string> accounts, tickers;
+  for (size_t i = 0; i < kStatementRows; ++i) {
+    core::StatementRow r;
+    r.reference = std::to_string(i + 1);
+    r.account = p.accounts[account(rng)].id.str();
+    r.symbol = pick(rng) == 0 ? "NEW" + std::to_string(i % 40) : *held[security(rng)]->ticker;
+    r.quantity = core::Decimal(qty(rng));
+    r.price = core::Decimal(cents(rng)) / core::Decimal(100);
+    r.amount = r.quantity * r.price;
+    r.trade_date = core::Date(std::chrono::sys_days(p.first_day) + std::chrono::days(day(rng)));
+    r.kind = core::TransactionKind::Buy;
+    accounts.insert(r.account);
+    tickers.insert(r.symbol);
+    st->rows.push_back(std::move(r));
+  }
+  st->accounts.assign(accounts.begin(), accounts.end());
+  st->tickers.assign(tickers.begin(), tickers.end());
+  return st;
+}
+
+void BM_PreparePlan(benchmark::State& state) {
+  vek::log::set_filter([](vek::log::Level, std::string_view) { return false; });
+  const auto db = filled_l_database();
+  const auto st = generated_statement();
+  for (auto _ : state) {
+    auto plan = vek::data::import_commit::prepare_plan(st, db->repo(), nullptr, false);
+    must(plan.ok(), "preparation failed");
+    benchmark::DoNotOptimize(plan);
+  }
+  state.counters["rows_per_s"] =
+      benchmark::Counter(static_cast<double>(kStatementRows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_PlanBuild(benchmark::State& state) {
+  vek::log::set_filter([](vek::log::Level, std::string_view) { return false; });
+  const auto db = filled_l_database();
+  auto base = vek::data::import_commit::prepare_plan(generated_statement(), db->repo(), nullptr, false);
+  must(base.ok(), "preparation failed");
+  vek::core::import::ImportDecisions decisions;
+  decisions.excluded_rows.insert({vek::core::import::RowKind::Transaction, 7});
+  for (auto _ : state) benchmark::DoNotOptimize(vek::core::import::ImportPlan::build(*base, decisions));
+  state.counters["rows_per_s"] =
+      benchmark::Counter(static_cast<double>(kStatementRows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Each run commits into a database of its own: a second commit of the file would only
+// merge.
+void BM_CommitImport(benchmark::State& state) {
+  vek::log::set_filter([](vek::log::Level, std::string_view) { return false; });
+  const auto st = generated_statement();
+  uint64_t inserted = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = filled_l_database();
+    auto base = vek::data::import_commit::prepare_plan(st, db->repo(), nullptr, false);
+    must(base.ok(), "preparation failed");
+    state.ResumeTiming();
+    auto done = vek::data::import_commit::commit_import(db->repo(), *base, {}, {});
+    must(done.ok(), done.ok() ? "" : done.error().fmt());
+    inserted = done->inserted;
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+  must(inserted == kStatementRows, "the commit merged rows of a new statement");
+  state.counters["rows_per_s"] =
+      benchmark::Counter(static_cast<double>(kStatementRows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PreparePlan)->Name("data_import/prepare_plan_20k_vs_L")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlanBuild)->Name("data_import/plan_build_20k")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitImport)
+    ->Name("data_import/commit_20k_into_L")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 BENCHMARK(BM_ReadOfx)
     ->Name("data_import/read_ofx")
     ->Arg(12'500)

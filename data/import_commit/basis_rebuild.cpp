@@ -5,12 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "data/import_commit/log_target.h"
 #include "log/log.h"
 
 namespace vek::data::import_commit {
 namespace {
-
-constexpr std::string_view kLogTarget = "vek_data::import_commit";
 
 struct RunningPosition {
   core::Decimal cost;
