@@ -231,9 +231,18 @@ void must(bool ok, const std::string& what) {
   }
 }
 
+// What the preparation reads of the L portfolio: accounts, securities, transactions and
+// holdings (bars, rates and notes would only slow the set-up).
 const vek::bench::Portfolio& synced_l_portfolio() {
   static const vek::bench::Portfolio p = [] {
-    auto out = vek::bench::generate(vek::bench::Size::L);
+    auto full = vek::bench::generate(vek::bench::Size::L);
+    vek::bench::Portfolio out;
+    out.accounts = std::move(full.accounts);
+    out.securities = std::move(full.securities);
+    out.transactions = std::move(full.transactions);
+    out.holdings = std::move(full.holdings);
+    out.first_day = full.first_day;
+    out.last_day = full.last_day;
     for (auto& t : out.transactions) t.source = "snaptrade";
     return out;
   }();
@@ -334,7 +343,10 @@ void BM_CommitImport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PreparePlan)->Name("data_import/prepare_plan_20k_vs_L")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PreparePlan)
+    ->Name("data_import/prepare_plan_20k_vs_L")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_PlanBuild)->Name("data_import/plan_build_20k")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitImport)
     ->Name("data_import/commit_20k_into_L")
