@@ -22,14 +22,17 @@
 #include "agent/alias/alias.h"
 #include "agent/bridge/supervisor.h"
 #include "agent/capabilities.h"
+#include "agent/research/yahoo_source.h"
 #include "agent/tests/harness/company_facts.h"
 #include "agent/tests/server_bed.h"
 #include "agent/tools/catalogue.h"
 #include "bench/portfolio.h"
 #include "bench/store.h"
+#include "core/unicode.h"
 #include "data/repo/audit.h"
 #include "data/repo/prices.h"
 #include "data/repo/securities.h"
+#include "data/search/index.h"
 #include "data/stored/error.h"
 
 namespace {
@@ -100,6 +103,20 @@ vek::Result<vek::Unit, std::string> add_filings(vek::data::SqliteRepository& rep
   return vek::Unit{};
 }
 
+// The symbol index of the portfolio's securities and accounts, in the database's folder.
+std::shared_ptr<vek::data::search::Index> index_portfolio(const std::filesystem::path& folder,
+                                                          const vek::bench::Portfolio& p) {
+  auto opened = vek::data::search::Index::open(folder);
+  if (!opened) std::abort();
+  auto index = opened->index;
+  for (const auto& s : p.securities)
+    if (!index->add_security_doc(s.id, s.ticker.value_or(""), s.name, s.kind)) std::abort();
+  for (const auto& a : p.accounts)
+    if (!index->add_account_doc(a.id, a.nickname.value_or(a.institution))) std::abort();
+  if (!index->commit()) std::abort();
+  return index;
+}
+
 struct Server {
   std::unique_ptr<vek::bench::TempDatabase> db;
   std::unique_ptr<vek::data::Runtime> runtime = vek::agent::testing::test_runtime();
@@ -155,6 +172,11 @@ Server* start_server(const vek::bench::Portfolio& p, const Extras& extras) {
   in.settings = std::make_shared<vek::agent::AgentSettings>(caps_rx);
   in.build_router = [](const std::shared_ptr<const vek::agent::AgentContext>& context) {
     return vek::agent::tools::build_tool_router(context);
+  };
+  // Only the local search is measured: no market-data client is given.
+  in.research = [index = index_portfolio(folder, p), rt = out->runtime->handle()]()
+      -> vek::Result<std::shared_ptr<vek::agent::ResearchSource>, vek::agent::ResearchBuildError> {
+    return vek::agent::research::yahoo_research_source({nullptr, nullptr, nullptr, index}, rt);
   };
   out->supervisor = vek::agent::bridge::start_agent_server(std::move(rx), std::move(in));
   out->access->send(true);
@@ -250,6 +272,54 @@ void timed_call(benchmark::State& state, const std::string& tool, const std::str
   state.counters["p99_ms"] = percentile(ms, 0.99);
   state.counters["answer_bytes"] = static_cast<double>(bytes);
 }
+
+// 20 tickers of the portfolio with stored quotes, in lower case as agents often write them.
+std::string stored_tickers() {
+  const auto& p = vek::bench::generate(vek::bench::Size::M);
+  std::string list;
+  size_t n = 0;
+  for (const auto& q : p.quotes) {
+    for (const auto& s : p.securities)
+      if (s.id == q.security_id && s.ticker) {
+        list += std::string(list.empty() ? "" : ",") + "\"" + vek::core::unicode::to_lower(*s.ticker) + "\"";
+        ++n;
+        break;
+      }
+    if (n == 20) break;
+  }
+  if (n < 20) std::abort();
+  return "[" + list + "]";
+}
+
+// A window inside SNOW's stored bars, so it is served from storage: from the day after
+// the oldest to the day before the newest.
+std::string stored_window() {
+  auto bars = vek::data::repo::load_recent_prices(server().db->repo(), vek::core::SecurityId("SNOW"), 5000);
+  if (!bars || bars->size() < 5000) std::abort();
+  using namespace std::chrono;
+  const auto newest = floor<days>(bars->front().ts) - days(1);
+  const auto oldest = floor<days>(bars->back().ts) + days(1);
+  return R"({"ticker":"SNOW","start":")" + vek::core::format_date(year_month_day(oldest)) + R"(","end":")" +
+         vek::core::format_date(year_month_day(newest)) + R"("})";
+}
+
+void BM_GetQuote20Stored(benchmark::State& state) {
+  timed_call(state, "get_quote", R"({"tickers":)" + stored_tickers() + "}");
+}
+BENCHMARK(BM_GetQuote20Stored)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+void BM_GetPriceHistoryOnePageOf5000Stored(benchmark::State& state) {
+  timed_call(state, "get_price_history", stored_window());
+}
+BENCHMARK(BM_GetPriceHistoryOnePageOf5000Stored)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(200);
+
+void BM_SearchSymbolsLocal(benchmark::State& state) {
+  timed_call(state, "search_symbols", R"({"query":"comp","limit":50})");
+}
+BENCHMARK(BM_SearchSymbolsLocal)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
 void BM_ListTransactionsDefaultPage(benchmark::State& state) { timed_call(state, "list_transactions", "{}"); }
 BENCHMARK(BM_ListTransactionsDefaultPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
