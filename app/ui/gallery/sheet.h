@@ -42,5 +42,7 @@ void tooltips_sheet(toolkit::View& page);
 void chips_small_views_sheet(toolkit::View& page);
 void sidebar_sheet(toolkit::View& page);
 void charts_sheet(toolkit::View& page);
+void notices_sheet(toolkit::View& page);
+void status_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -18,6 +18,8 @@ const std::vector<Sheet>& sheets() {
       {"chips-small-views", QSize(1100, 560), chips_small_views_sheet},
       {"sidebar", QSize(620, 440), sidebar_sheet},
       {"charts", QSize(1160, 1320), charts_sheet},
+      {"notices", QSize(900, 520), notices_sheet},
+      {"status", QSize(1100, 520), status_sheet},
   };
   return all;
 }

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "app/logic/status/status_styles.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/toast/card_styles.h"
+#include "core/theme/theme.h"
+
+namespace vek::app::toast {
+namespace {
+
+using core::theme::ThemeToken;
+
+class ToastCardStyles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const auto signal =
+        reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
+    theme::install_theme_signal(signal);
+  }
+};
+
+TEST_F(ToastCardStyles, EveryColourFadesWithThePresence) {
+  const core::theme::Color primary = theme::color(ThemeToken::TextPrimary);
+  EXPECT_EQ(title_style(1).color, primary);
+  EXPECT_EQ(title_style(0.5).color->a, static_cast<uint8_t>(std::lround(primary.a * 0.5)));
+  EXPECT_EQ(title_style(0).color->a, 0);
+  EXPECT_EQ(title_style(7).color, primary) << "clamped to 1";
+  EXPECT_EQ(title_style(std::numeric_limits<double>::quiet_NaN()).color->a, 0);
+
+  const theme::StyleRecord card = card_style(0.5, false);
+  EXPECT_EQ(card.background->a, static_cast<uint8_t>(std::lround(theme::elevated_background().a * 0.5)));
+  EXPECT_EQ(card.shadow->color.a,
+            static_cast<uint8_t>(std::lround(theme::color(ThemeToken::ShadowStrong).a * 0.5)));
+  EXPECT_EQ(icon_badge_style(ToastKind::Error, 1).background,
+            theme::fade(theme::color(ThemeToken::TextNegative), 0.14));
+  EXPECT_EQ(kind_icon_style(ToastKind::Warning, 1).color, theme::color(ThemeToken::TextWarning));
+  EXPECT_EQ(close_button_style(1).hover->color, theme::color(ThemeToken::TextPrimary));
+}
+
+TEST_F(ToastCardStyles, BodyAndActionTakeNoRoomWhenAbsent) {
+  EXPECT_EQ(body_style(false, 1).display, theme::Display::None);
+  EXPECT_EQ(body_style(true, 1).margin.top, 3);
+  EXPECT_EQ(action_style(false, 1).display, theme::Display::None);
+  EXPECT_EQ(action_style(true, 1).margin.top, 5);
+  EXPECT_EQ(card_style(1, true).cursor, theme::Cursor::Pointer);
+  EXPECT_FALSE(card_style(1, false).cursor.has_value());
+}
+
+TEST(ToastWrapper, EntersRestsAndCollapsesFromItsMeasuredHeight) {
+  struct Case {
+    double presence;
+    bool present, visible;
+    double measured;
+    WrapperLook look;
+  };
+  const Case cases[] = {
+      {0, false, true, 0, {true, 0, 0, 28}},      // just built: enters from the right
+      {1, true, true, 80, {true, 0, 10, 0}},      // shown: natural height
+      {0.5, true, false, 80, {true, 40, 5, 14}},  // leaving: half its height
+      {0.5, true, false, 0, {true, 0, 5, 14}},    // never measured: natural height
+      {0, false, false, 80, {false, 0, 0, 0}},    // faded out: not displayed
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(presence_wrapper_look(c.presence, c.present, c.visible, c.measured), c.look)
+        << c.presence << " " << c.present << " " << c.visible;
+  }
+}
+
+TEST(ToastStackPlacement, WidthIsTheWindowLess32Within220And380) {
+  EXPECT_EQ(stack_width(100), 220);
+  EXPECT_EQ(stack_width(300), 268);
+  EXPECT_EQ(stack_width(412), 380);
+  EXPECT_EQ(stack_width(1600), 380);
+}
+
+TEST_F(ToastCardStyles, StatusNoticesHideUnlessTheyHaveSomethingToSay) {
+  EXPECT_EQ(status::fx_notice_style(false, false).display, theme::Display::None);
+  EXPECT_EQ(status::fx_notice_style(true, true).color, theme::color(ThemeToken::TextWarning));
+  EXPECT_EQ(status::fx_notice_style(false, true).color, theme::color(ThemeToken::TextSecondary));
+  EXPECT_EQ(status::demo_data_notice_style(false).display, theme::Display::None);
+  EXPECT_FALSE(status::demo_data_notice_style(true).display.has_value());
+  EXPECT_EQ(status::saving_indicator_style(false).display, theme::Display::None);
+  EXPECT_EQ(status::entry_message_style(true).color, theme::color(ThemeToken::TextNegative));
+}
+
+}  // namespace
+}  // namespace vek::app::toast

@@ -1,0 +1,44 @@
+#pragma once
+// How a toast card looks: the kind icons and colours, and the style of each part of the
+// card. Every colour's alpha is scaled by the card's presence (0 hidden, 1 shown), so the
+// whole card fades in and out together.
+
+#include <string_view>
+
+#include "app/logic/theme/style_record.h"
+#include "app/logic/toast/toast.h"
+#include "core/theme/token.h"
+
+namespace vek::app::toast {
+
+// 24 × 24 outline drawings in currentColor.
+std::string_view kind_icon_svg(ToastKind kind);
+std::string_view close_icon_svg();
+core::theme::ThemeToken kind_token(ToastKind kind);
+
+// The card's wrapper while it enters, rests and leaves: 10 below it scaled by presence; once
+// dismissed it collapses from its measured height so the cards below slide up; not
+// displayed once it has faded out.
+struct WrapperLook {
+  bool mounted = true;
+  double height = 0;  // > 0: a fixed height (a leaving card)
+  double margin_bottom = 0;
+  double shift_right = 0;
+  friend bool operator==(const WrapperLook&, const WrapperLook&) = default;
+};
+WrapperLook presence_wrapper_look(double presence, bool present, bool visible, double measured_height);
+
+theme::StyleRecord card_style(double presence, bool action_shown);
+theme::StyleRecord icon_badge_style(ToastKind kind, double presence);
+theme::StyleRecord kind_icon_style(ToastKind kind, double presence);
+theme::StyleRecord title_style(double presence);
+theme::StyleRecord body_style(bool has_body, double presence);
+theme::StyleRecord action_style(bool shown, double presence);
+theme::StyleRecord close_button_style(double presence);
+
+// The stack's column at the window's top-right corner: 16 from both edges, the window's
+// width less 32 kept within 220..380.
+inline constexpr double kStackInset = 16;
+double stack_width(double window_width);
+
+}  // namespace vek::app::toast

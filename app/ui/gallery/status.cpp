@@ -1,0 +1,98 @@
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/ui/gallery/sheet.h"
+#include "app/ui/notices/status_area.h"
+
+namespace vek::app::ui::gallery {
+
+namespace {
+namespace status_parts {
+
+using app::activity::ActivityEntry;
+using app::activity::ActivityKind;
+using namespace std::chrono;
+
+constexpr year_month_day kToday{year{2026}, January, day{1}};
+
+ActivityEntry at(uint64_t seq, int seconds, std::string message, uint8_t state, uint8_t outcome = 0) {
+  char time[16];
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", 9 + seconds / 3600, (seconds / 60) % 60, seconds % 60);
+  return {std::move(message), time, seq, outcome, state, ActivityKind::Sync};
+}
+
+// Fifty entries, oldest first, ending with a running one.
+std::vector<ActivityEntry> fifty_entries() {
+  static const char* const kMessages[] = {"Fetched prices for 38 securities", "Synced 3 accounts",
+                                          "Saved note \"Q4 review\"", "Fetched history for VWRL.L",
+                                          "Exchange rates refreshed"};
+  std::vector<ActivityEntry> list;
+  for (uint64_t i = 1; i <= 48; ++i) {
+    if (i % 11 == 0) {
+      list.push_back(at(i, static_cast<int>(i * 97), "Price refresh failed: quote service timed out",
+                        app::activity::kStateFailed, app::activity::kFailed));
+    } else {
+      list.push_back(at(i, static_cast<int>(i * 97), kMessages[i % 5], app::activity::kFinished));
+    }
+  }
+  list.push_back(
+      at(49, 4900, "Imported 42 transactions with 3 warnings", app::activity::kFinishedWithWarning));
+  list.push_back(at(50, 4930, "Syncing brokerage accounts", app::activity::kRunning));
+  return list;
+}
+
+notices::StatusAreaInputs inputs(bool open) {
+  notices::StatusAreaInputs in;
+  in.sync_text = app::status::sync_label(true, std::nullopt);
+  in.entries = fifty_entries();
+  in.log_open = reactive::create_signal(open);
+  in.tick = 12;
+  in.demo = true;
+  in.fx.currencies = {core::Currency::USD, core::Currency::EUR};
+  in.fx.base = core::Currency::EUR;
+  in.fx.as_of = year_month_day{sys_days(kToday) - days(3)};
+  in.today = kToday;
+  in.current_view = reactive::create_signal(app::state::View::Notes);
+  in.settings_section = reactive::create_signal(std::optional<std::string>());
+  in.save_status =
+      reactive::create_signal(app::status::SaveStatus{app::status::SaveStatus::Phase::Saving, {}});
+  return in;
+}
+
+toolkit::View* framed(QWidget* view) {
+  auto* holder = new toolkit::View(toolkit::Axis::Column);
+  app::theme::StyleRecord s;
+  s.width = app::theme::Length::px(1060);
+  holder->set_layer(0, s);
+  holder->add(view);
+  return holder;
+}
+
+}  // namespace status_parts
+}  // namespace
+
+void status_sheet(toolkit::View& page) {
+  using namespace status_parts;
+
+  auto* collapsed = section(QStringLiteral("Status bar"));
+  collapsed->add(captioned(QStringLiteral("syncing, rates for USD 3 days old, demo data, a note saving"),
+                           framed(notices::activity_panel(inputs(false)))));
+  notices::StatusAreaInputs empty = inputs(false);
+  empty.sync_text = "Last sync: 14:03:09";
+  empty.entries.clear();
+  empty.demo = false;
+  empty.fx.missing = {core::Currency::JPY};
+  empty.fx.currencies.push_back(core::Currency::JPY);
+  empty.save_status.set({app::status::SaveStatus::Phase::Saved, "14:02"});
+  collapsed->add(captioned(QStringLiteral("no activity, a rate missing, note saved"),
+                           framed(notices::activity_panel(empty))));
+  page.add(collapsed);
+
+  auto* log = section(QStringLiteral("Activity log, open with 50 entries (newest first, scrolls past 150)"));
+  log->add(framed(notices::activity_panel_expanded(inputs(true))));
+  page.add(log);
+}
+
+}  // namespace vek::app::ui::gallery

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <QEnterEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/toast/stack.h"
+#include "app/ui/notices/status_area.h"
+#include "app/ui/notices/toast_stack.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/text_label.h"
+#include "core/theme/theme.h"
+
+namespace vek::app::ui {
+namespace {
+
+using app::toast::ToastAction;
+using app::toast::ToastKind;
+using core::theme::ThemeToken;
+using namespace std::chrono_literals;
+
+// Toast cards and the status area in a shown window, with motion off so presences rest at
+// once and only the toast timers are scheduled.
+class Notices : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() {
+    test_support::ensure_offscreen_application("vek-ui-notices");
+    reactive::Scope::root().run([] { theme() = reactive::create_signal(core::theme::built_in_default()); });
+    app::theme::install_theme_signal(theme());
+  }
+  static reactive::Signal<core::theme::Theme>& theme() {
+    static reactive::Signal<core::theme::Theme> s;
+    return s;
+  }
+  void SetUp() override {
+    UiContextTest::SetUp();
+    set_prefs([](animation::MotionPrefs& p) { p.enabled = false; });
+    window_ = new QWidget;
+    window_->resize(600, 400);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+    scope.run([&] { entries = reactive::create_signal(std::vector<app::toast::ToastEntry>{}); });
+  }
+  void TearDown() override {
+    delete window_;
+    UiContextTest::TearDown();
+  }
+  void push(ToastKind kind, const char* title, ToastAction action = ToastAction::None) {
+    sink->push(kind, title, std::nullopt, action);
+    app::toast::sync_queue(entries, *sink, scope);
+    QApplication::processEvents();
+  }
+  std::vector<toolkit::View*> cards() const {
+    auto list = window_->findChildren<toolkit::View*>(QStringLiteral("toast-card"));
+    std::vector<toolkit::View*> shown;
+    for (auto* c : list)
+      if (c->parentWidget()->isVisible()) shown.push_back(c);
+    return shown;
+  }
+  // Runs queued work and deletes what was replaced.
+  static void settle() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  static QString title_of(toolkit::View* card) {
+    return card->findChildren<toolkit::TextLabel*>().at(0)->text();
+  }
+  static std::vector<std::string> texts(QWidget* w) {
+    std::vector<std::string> out;
+    for (auto* l : w->findChildren<toolkit::TextLabel*>())
+      if (!l->isHidden()) out.push_back(l->text().toStdString());
+    return out;
+  }
+  static bool contains(const std::vector<std::string>& list, const std::string& text) {
+    return std::find(list.begin(), list.end(), text) != list.end();
+  }
+  static toolkit::TextLabel* label(QWidget* w, const QString& text) {
+    for (auto* l : w->findChildren<toolkit::TextLabel*>())
+      if (l->text() == text) return l;
+    return nullptr;
+  }
+
+  QWidget* window_ = nullptr;
+  reactive::Signal<std::vector<app::toast::ToastEntry>> entries;
+  std::shared_ptr<app::toast::ToastSink> sink = std::make_shared<app::toast::ToastSink>(nullptr, clock);
+};
+
+TEST_F(Notices, TheLayerKeepsCardsByIdAndSitsAtTheTopRightWhileItHasToasts) {
+  toolkit::View* stack = nullptr;
+  scope.run([&] { stack = notices::install_toast_layer(window_, entries, nullptr); });
+  QApplication::processEvents();
+  EXPECT_FALSE(stack->isVisible()) << "no toast, no layer";
+
+  push(ToastKind::Info, "First");
+  push(ToastKind::Success, "Second");
+  ASSERT_EQ(cards().size(), 2U);
+  QPointer<QWidget> first = cards()[0], second = cards()[1];
+  EXPECT_TRUE(stack->isVisible());
+  EXPECT_EQ(stack->geometry().topLeft(), QPoint(600 - 16 - 380, 16));
+  EXPECT_EQ(stack->width(), 380);
+  window_->resize(300, 400);
+  QApplication::processEvents();
+  EXPECT_EQ(stack->geometry(), QRect(300 - 16 - 268, 16, 268, stack->height())) << "window width less 32";
+
+  push(ToastKind::Warning, "Third");
+  auto now = cards();
+  ASSERT_EQ(now.size(), 3U);
+  EXPECT_EQ(static_cast<QWidget*>(now[0]), first.data()) << "kept, not rebuilt";
+  EXPECT_EQ(static_cast<QWidget*>(now[1]), second.data());
+  EXPECT_EQ(title_of(now[2]), QStringLiteral("Third"));
+  EXPECT_LT(now[0]->mapTo(window_, QPoint()).y(), now[2]->mapTo(window_, QPoint()).y()) << "oldest on top";
+
+  // The middle one leaves: hidden once its exit has played, gone once removed.
+  const uint64_t middle = entries.get_untracked()[1].toast.id;
+  app::toast::dismiss(entries, middle);
+  QApplication::processEvents();
+  ASSERT_EQ(cards().size(), 2U);
+  app::toast::remove_entry(entries, middle);
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(second) << "its card is deleted";
+  EXPECT_EQ(static_cast<QWidget*>(cards()[0]), first.data());
+  EXPECT_EQ(title_of(cards()[1]), QStringLiteral("Third"));
+
+  entries.set({});
+  QApplication::processEvents();
+  EXPECT_FALSE(stack->isVisible());
+}
+
+TEST_F(Notices, TheCardRunsItsActionTheCloseButtonOnlyClosesAndHoverHolds) {
+  std::vector<ToastAction> ran;
+  auto handler = std::make_shared<const app::toast::ActionHandler>([&](ToastAction a) { ran.push_back(a); });
+  scope.run([&] { notices::install_toast_layer(window_, entries, handler); });
+  push(ToastKind::Success, "Import complete", ToastAction::OpenReview);
+  push(ToastKind::Info, "Copied");
+  ASSERT_EQ(cards().size(), 2U);
+  toolkit::View* with_action = cards()[0];
+  EXPECT_TRUE(label(with_action, QStringLiteral("Open review"))->isVisible());
+  EXPECT_EQ(with_action->effective_style().cursor, app::theme::Cursor::Pointer);
+  EXPECT_FALSE(label(cards()[1], QString())->isVisible()) << "no action, no label";
+
+  with_action->findChild<toolkit::View*>(QStringLiteral("toast-close"))->dispatch_click();
+  EXPECT_TRUE(ran.empty()) << "closing runs no action";
+  EXPECT_FALSE(entries.get_untracked()[0].visible.get_untracked());
+
+  toolkit::View* plain = cards().back();
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+  QApplication::sendEvent(plain, &enter);
+  EXPECT_TRUE(*entries.get_untracked()[1].hovered);
+  clock->advance(60s);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(plain, &leave);
+  EXPECT_FALSE(*entries.get_untracked()[1].hovered);
+  EXPECT_EQ(*entries.get_untracked()[1].deadline, clock->now() + 2500ms);
+
+  push(ToastKind::Success, "Import complete", ToastAction::OpenReview);
+  cards().back()->dispatch_click();
+  EXPECT_EQ(ran, std::vector<ToastAction>{ToastAction::OpenReview});
+  EXPECT_FALSE(entries.get_untracked().back().visible.get_untracked()) << "a click closes the card";
+}
+
+TEST_F(Notices, ACardWithoutAHandlerHidesItsActionAndFadesWithItsPresence) {
+  scope.run([&] { notices::install_toast_layer(window_, entries, nullptr); });
+  push(ToastKind::Warning, "Imported with warnings", ToastAction::OpenReview);
+  toolkit::View* card = cards().at(0);
+  EXPECT_FALSE(label(card, QStringLiteral("Open review"))->isVisible());
+  EXPECT_NE(card->effective_style().cursor, app::theme::Cursor::Pointer);
+  EXPECT_EQ(card->effective_style().background->a, app::theme::elevated_background().a) << "fully shown";
+}
+
+notices::StatusAreaInputs status_inputs(std::vector<app::activity::ActivityEntry> entries) {
+  notices::StatusAreaInputs in;
+  in.sync_text = "Syncing...";
+  in.entries = std::move(entries);
+  in.log_open = reactive::create_signal(false);
+  in.tick = 12;
+  in.today = std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::January, std::chrono::day{10}};
+  in.current_view = reactive::create_signal(app::state::View::Overview);
+  in.settings_section = reactive::create_signal(std::optional<std::string>());
+  in.save_status = reactive::create_signal(app::status::SaveStatus{});
+  return in;
+}
+
+app::activity::ActivityEntry activity(uint64_t seq, std::string message, uint8_t state) {
+  char time[16];
+  std::snprintf(time, sizeof time, "10:%02d:%02d", static_cast<int>(seq / 60), static_cast<int>(seq % 60));
+  return {std::move(message),
+          time,
+          seq,
+          state == app::activity::kStateFailed ? app::activity::kFailed : uint8_t{0},
+          state,
+          app::activity::ActivityKind::Sync};
+}
+
+TEST_F(Notices, TheTogglesSwitchTheAreaBetweenTheRowAndTheLog) {
+  notices::StatusAreaInputs in;
+  toolkit::View* bar = nullptr;
+  scope.run([&] {
+    in = status_inputs({});
+    bar = notices::status_bar([in] { return in; });
+  });
+  bar->setParent(window_);
+  bar->show();
+  settle();
+  auto shown = texts(bar);
+  EXPECT_TRUE(contains(shown, "No activity"));
+  EXPECT_FALSE(contains(shown, "Activity Log"));
+
+  label(bar, QStringLiteral("▲"))->dispatch_click();
+  settle();
+  EXPECT_TRUE(in.log_open.get_untracked());
+  shown = texts(bar);
+  EXPECT_TRUE(contains(shown, "Activity Log"));
+  EXPECT_TRUE(contains(shown, "No activity")) << "the empty log says so";
+  EXPECT_EQ(label(bar, QStringLiteral("No activity"))->effective_style().padding.left, 16);
+
+  label(bar, QStringLiteral("▼"))->dispatch_click();
+  settle();
+  EXPECT_FALSE(in.log_open.get_untracked());
+  EXPECT_FALSE(contains(texts(bar), "Activity Log"));
+}
+
+TEST_F(Notices, TheLogListsEveryEntryNewestFirstWithGlyphsAndColours) {
+  std::vector<app::activity::ActivityEntry> list;
+  for (uint64_t i = 1; i <= 48; ++i)
+    list.push_back(activity(i, "Fetched " + std::to_string(i), app::activity::kFinished));
+  list.push_back(activity(49, "Price refresh failed", app::activity::kStateFailed));
+  list.push_back(activity(50, "Syncing accounts", app::activity::kRunning));
+  toolkit::View* log = nullptr;
+  toolkit::View* row = nullptr;
+  scope.run([&] {
+    log = notices::activity_panel_expanded(status_inputs(list));
+    row = notices::activity_panel(status_inputs(list));
+  });
+  log->setParent(window_);
+  row->setParent(window_);
+
+  std::vector<std::string> times;
+  for (auto* l : log->findChildren<toolkit::TextLabel*>())
+    if (l->text().startsWith(QStringLiteral("10:"))) times.push_back(l->text().toStdString());
+  ASSERT_EQ(times.size(), 50U);
+  EXPECT_EQ(times.front(), list.back().time) << "newest on top";
+  EXPECT_EQ(times.back(), list.front().time);
+  EXPECT_NE(label(log, QStringLiteral("⠹")), nullptr) << "spinner frame 12 mod 10";
+  auto* failed = label(log, QStringLiteral("Price refresh failed"));
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(failed->effective_style().color, app::theme::color(ThemeToken::TextNegative));
+  EXPECT_EQ(label(log, QStringLiteral("✗"))->effective_style().color,
+            app::theme::color(ThemeToken::TextNegative));
+  EXPECT_EQ(label(log, QStringLiteral("Fetched 3"))->effective_style().color,
+            app::theme::color(ThemeToken::TextSecondary));
+  auto* area = log->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->height(), 150) << "fifty rows scroll";
+
+  // The collapsed row shows the newest entry only.
+  const auto summary = texts(row);
+  EXPECT_TRUE(contains(summary, "Syncing accounts"));
+  EXPECT_FALSE(contains(summary, "Price refresh failed"));
+}
+
+TEST_F(Notices, NoticesOpenTheirSettingsAndTheSavingIndicatorFollowsItsSignals) {
+  notices::StatusAreaInputs in;
+  toolkit::View* row = nullptr;
+  scope.run([&] {
+    in = status_inputs({});
+    in.demo = false;
+    in.fx.base = core::Currency::EUR;
+    in.fx.currencies = {core::Currency::USD, core::Currency::EUR};
+    in.fx.as_of =
+        std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::January, std::chrono::day{7}};
+    row = notices::activity_panel(in);
+  });
+  row->setParent(window_);
+  row->show();
+  QApplication::processEvents();
+  auto* fx = label(row, QStringLiteral("● FX USD · 3d"));
+  ASSERT_NE(fx, nullptr);
+  EXPECT_TRUE(fx->isVisible());
+  auto* demo = label(row, QStringLiteral("Demo data"));
+  ASSERT_NE(demo, nullptr);
+  EXPECT_FALSE(demo->isVisible()) << "no sample portfolio, no room taken";
+
+  fx->dispatch_click();
+  EXPECT_EQ(in.settings_section.get_untracked(), std::optional<std::string>("Accounts"));
+  EXPECT_EQ(in.current_view.get_untracked(), app::state::View::Settings);
+  demo->dispatch_click();
+  EXPECT_EQ(in.settings_section.get_untracked(), std::optional<std::string>("Privacy"));
+
+  toolkit::TextLabel* saving = nullptr;
+  scope.run([&] {
+    saving = static_cast<toolkit::TextLabel*>(notices::saving_indicator(in.current_view, in.save_status));
+  });
+  saving->setParent(window_);
+  in.save_status.set({app::status::SaveStatus::Phase::Saving, {}});
+  EXPECT_EQ(saving->text(), QStringLiteral("Saving…"));
+  EXPECT_EQ(saving->effective_style().display, app::theme::Display::None) << "only on the notes page";
+  in.current_view.set(app::state::View::Notes);
+  EXPECT_NE(saving->effective_style().display, app::theme::Display::None);
+  in.save_status.set({app::status::SaveStatus::Phase::Saved, {}});
+  EXPECT_EQ(saving->text(), QStringLiteral("Saved · "));
+  EXPECT_NE(saving->effective_style().display, app::theme::Display::None);
+}
+
+}  // namespace
+}  // namespace vek::app::ui
