@@ -44,5 +44,6 @@ void sidebar_sheet(toolkit::View& page);
 void charts_sheet(toolkit::View& page);
 void notices_sheet(toolkit::View& page);
 void status_sheet(toolkit::View& page);
+void popovers_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -20,6 +20,7 @@ const std::vector<Sheet>& sheets() {
       {"charts", QSize(1160, 1320), charts_sheet},
       {"notices", QSize(900, 520), notices_sheet},
       {"status", QSize(1100, 520), status_sheet},
+      {"popovers", QSize(1100, 640), popovers_sheet},
   };
   return all;
 }
