@@ -3,6 +3,7 @@
 // growing up or down from a zero line. Value labels stand right of the plot, group labels
 // below it, a centred legend above it; hovering a group shows its values in a tooltip.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +11,8 @@
 
 #include "app/logic/charts/scene.h"
 #include "app/logic/charts/value_format.h"
+#include "core/decimal.h"
+#include "core/records.h"
 
 namespace vek::app::charts {
 
@@ -43,5 +46,22 @@ size_t group_label_step(double group_width, double widest_label_width);
 // amounts are hidden.
 Scene column_chart_scene(const ColumnChart& chart, double width, double height, std::optional<Point> hover,
                          const ChartLook& look, const MeasureText& measure);
+
+// The latest change of a security's price bars (oldest first): (last close − previous
+// close) / previous close. None with fewer than two bars, a previous close of 0, or a
+// change the decimal cannot hold.
+std::optional<core::Decimal> last_close_change(const std::vector<core::PriceBar>& bars);
+
+// Every record's transactions gathered in order, then sorted by trade date, earliest first;
+// transactions of one date keep the gathered order.
+template <class Record>
+std::vector<core::Transaction> transactions_by_date(const std::vector<Record>& records) {
+  std::vector<core::Transaction> out;
+  for (const Record& r : records) out.insert(out.end(), r.transactions.begin(), r.transactions.end());
+  std::stable_sort(out.begin(), out.end(), [](const core::Transaction& a, const core::Transaction& b) {
+    return a.trade_date < b.trade_date;
+  });
+  return out;
+}
 
 }  // namespace vek::app::charts

@@ -83,6 +83,14 @@ struct FillPolygon {
   std::vector<Point> points;
   Color color;
 };
+// A filled circle with an outline.
+struct Dot {
+  Point center;
+  double radius = 0;
+  Color fill;
+  Color stroke;
+  double stroke_width = 1;
+};
 struct DrawText {
   std::string text;
   Point top_left;
@@ -90,7 +98,8 @@ struct DrawText {
   Color color;
 };
 
-using PaintOp = std::variant<FillRect, FillRoundedRect, StrokeRoundedRect, StrokeLine, FillPolygon, DrawText>;
+using PaintOp =
+    std::variant<FillRect, FillRoundedRect, StrokeRoundedRect, StrokeLine, FillPolygon, Dot, DrawText>;
 using Scene = std::vector<PaintOp>;
 
 // Whether every coordinate and size of the operation is a finite number; the views skip

@@ -175,6 +175,40 @@ TEST_F(ChartMasking, ColumnMoneyLabelsFollowTheHideAmountsSwitch) {
   EXPECT_TRUE(has_text(masked, "\u2022\u2022\u2022\u2022\u2022"));
 }
 
+core::PriceBar bar_closing(const char* close) {
+  core::PriceBar bar;
+  bar.close = core::Decimal::parse(close).value();
+  return bar;
+}
+
+TEST(ColumnChart, LastCloseChange) {
+  EXPECT_EQ(last_close_change({}), std::nullopt);
+  EXPECT_EQ(last_close_change({bar_closing("100")}), std::nullopt);
+  EXPECT_EQ(last_close_change({bar_closing("0"), bar_closing("5")}), std::nullopt);
+  EXPECT_EQ(last_close_change({bar_closing("1"), bar_closing("100"), bar_closing("103")}),
+            core::Decimal::parse("0.03").value());
+}
+
+struct RecordWithTransactions {
+  std::vector<core::Transaction> transactions;
+};
+
+core::Transaction traded(int day, const char* source) {
+  core::Transaction t;
+  t.trade_date = std::chrono::year{2025} / 1 / day;
+  t.source = source;
+  return t;
+}
+
+TEST(ColumnChart, TransactionsByDateKeepTheGatheredOrderWithinADay) {
+  EXPECT_TRUE(transactions_by_date(std::vector<RecordWithTransactions>{{}, {}}).empty());
+  const std::vector<RecordWithTransactions> records = {{{traded(5, "a"), traded(2, "b")}},
+                                                       {{traded(5, "c"), traded(1, "d")}}};
+  std::vector<std::string> order;
+  for (const auto& t : transactions_by_date(records)) order.push_back(t.source);
+  EXPECT_EQ(order, (std::vector<std::string>{"d", "b", "a", "c"}));
+}
+
 // --- bar chart ---
 
 std::vector<BarEntry> three_entries() {

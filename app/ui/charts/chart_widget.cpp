@@ -14,7 +14,6 @@ namespace vek::app::ui::charts {
 
 ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
-  setAttribute(Qt::WA_OpaquePaintEvent, false);
   QPointer<ChartWidget> guard(this);
   toolkit::scope_of(this).run([&] {
     reactive::create_effect([guard] {

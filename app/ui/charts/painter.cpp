@@ -72,6 +72,14 @@ void draw(QPainter& p, const FillPolygon& o) {
   p.drawPolygon(poly);
 }
 
+void draw(QPainter& p, const Dot& o) {
+  QPen pen(qcolor(o.stroke));
+  pen.setWidthF(o.stroke_width);
+  p.setPen(pen);
+  p.setBrush(qcolor(o.fill));
+  p.drawEllipse(QPointF(o.center.x, o.center.y), o.radius, o.radius);
+}
+
 void draw(QPainter& p, const DrawText& o) {
   const QFont font = chart_font(o.style);
   p.setFont(font);

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/logic/charts/axis.h"
+#include "app/logic/charts/crosshair.h"
+#include "app/logic/tests/chart_fixture.h"
+#include "app/logic/tests/ui_context_fixture.h"
+
+namespace vek::app::charts {
+namespace {
+
+using testing::fake_measure;
+using testing::has_text;
+using testing::ops_of;
+using testing::test_look;
+using testing::texts_of;
+
+constexpr double kDay = 86400;
+constexpr Color kRed{200, 40, 40, 255};
+constexpr Color kBlue{40, 80, 200, 255};
+
+// Ten days across 400 px from 2023-11-14, values 0 to 100 over 200 px.
+ChartScale scale() { return {0, 0, 400, 200, 1699920000, 1699920000 + 10 * kDay, 0, 100, false}; }
+
+HoverSeries series(std::string label, std::vector<double> days, Color colour) {
+  HoverSeries s{std::move(label), {}, colour};
+  for (double d : days) s.points.push_back({1699920000 + d * kDay, 10 * d});
+  return s;
+}
+
+double px(double day) { return day * 40; }
+
+TEST(ChartHover, NearestIndexPrefersTheEarlierOfTwo) {
+  const std::vector<double> xs{0, 10, 20};
+  auto id = [](double v) { return v; };
+  EXPECT_EQ(nearest_index(xs, 5, id), 0u);
+  EXPECT_EQ(nearest_index(xs, 5.01, id), 1u);
+  EXPECT_EQ(nearest_index(xs, -3, id), 0u);
+  EXPECT_EQ(nearest_index(xs, 99, id), 2u);
+  EXPECT_EQ(nearest_index(std::vector<double>{}, 1, id), std::nullopt);
+}
+
+TEST(ChartHover, TheEarlierSeriesDecidesTheSnapTime) {
+  HoverChart chart;
+  chart.kind = ChartValueKind::plain();
+  chart.series = {series("A", {2, 4}, kRed), series("B", {0, 4, 8}, kBlue), series("Gone", {0, 1}, kRed)};
+  Scene scene;
+  // Day 3 lies as near to day 2 as to day 4: A takes day 2.
+  paint_hover_box(scene, scale(), chart, false, false, {px(3), 100}, test_look(), fake_measure());
+  EXPECT_EQ(texts_of(scene), (std::vector<std::string>{"Nov 16, 2023", "A", "20.00", "B", "0.00"}));
+  // Two markers; the series that ended more than a second before day 2 has none.
+  EXPECT_EQ(ops_of<Dot>(scene).size(), 2u);
+  EXPECT_EQ(ops_of<Dot>(scene)[0].center, (Point{px(2), 160}));
+}
+
+TEST(ChartHover, BarModeShowsThePricesFirstAndSkipsThePriceSeries) {
+  HoverChart chart;
+  chart.kind = ChartValueKind::plain();
+  chart.line_style = false;
+  for (int d = 0; d <= 10; ++d) {
+    chart.bars.push_back(
+        {1699920000 + d * static_cast<int64_t>(kDay), 10.0 + d, 12.0 + d, 9.0 + d, 11.0 + d, 0});
+  }
+  chart.series = {series("Price", {0, 5, 10}, kRed), series("Other", {0, 5, 10}, kBlue)};
+  Scene scene;
+  paint_hover_box(scene, scale(), chart, false, false, {px(5.2), 50}, test_look(), fake_measure());
+  EXPECT_EQ(texts_of(scene), (std::vector<std::string>{"Nov 19, 2023", "Open: 15.00", "High: 17.00",
+                                                       "Low: 14.00", "Close: 16.00", "Other", "50.00"}));
+  EXPECT_EQ(ops_of<Dot>(scene).size(), 2u);  // the bar's close and Other
+}
+
+TEST(ChartHover, WithoutPointsOnlyTheCrosshairAndBadges) {
+  HoverChart chart;
+  chart.kind = ChartValueKind::plain();
+  Scene scene;
+  paint_hover_box(scene, scale(), chart, true, false, {px(5), 250}, test_look(), fake_measure());
+  EXPECT_EQ(texts_of(scene), (std::vector<std::string>{"-25.00", "Nov 19"}));
+  const auto lines = ops_of<StrokeLine>(scene);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].from.y, 200);  // clamped to the plot
+  EXPECT_EQ(lines[0].color.a, test_look().theme.crosshair_alpha);
+  // The value badge is centred on the line and kept within right + 2 … right + 59.
+  const auto texts = ops_of<DrawText>(scene);
+  EXPECT_EQ(texts[0].top_left.x, 406 + 6);
+  // The date badge hangs below the plot, centred on the pointer.
+  const double w = 6 * 5.5 + 12;
+  EXPECT_EQ(texts[1].top_left, (Point{px(5) - w / 2 + 6, 204 + 3}));
+}
+
+TEST(ChartHover, AxisBadgeStaysWithinItsBounds) {
+  Scene scene;
+  paint_axis_badge(scene, "Nov 19", true, 1, 100, 2, 459, test_look(), fake_measure());
+  EXPECT_EQ(ops_of<FillRoundedRect>(scene)[0].rect.x0, 2);
+  Scene right;
+  paint_axis_badge(right, "Nov 19", true, 458, 100, 2, 459, test_look(), fake_measure());
+  EXPECT_EQ(ops_of<FillRoundedRect>(right)[0].rect.x1, 459);
+}
+
+TEST(ChartAxis, TicksRememberTheirStep) {
+  TickSet set;
+  ChartScale s = scale();
+  EXPECT_EQ(value_axis_ticks(s, set), (std::vector<double>{0, 50, 100}));  // 200 px: three intervals
+  EXPECT_EQ(set.step, 50);
+  s.y_max = 110;
+  EXPECT_EQ(value_axis_ticks(s, set), (std::vector<double>{0, 50, 100}));
+  s.log = true;
+  s.y_min = 1;
+  s.y_max = 1000;
+  EXPECT_EQ(value_axis_ticks(s, set).size(), 10u);
+  EXPECT_FALSE(set.step);
+  const std::vector<double> dates{1, 2, 3};
+  EXPECT_EQ(time_axis_ticks(scale(), true, dates), std::vector<double>{});
+  EXPECT_EQ(time_axis_ticks(scale(), false, dates).size(), 4u);  // every 200,000 s
+}
+
+TEST(ChartAxis, LabelsFadeWithTheirTicks) {
+  TickSet set;
+  set.entries = {{0, 1, 1}, {50, 0.5, 0}};
+  Scene scene;
+  paint_value_axis(scene, scale(), set, ChartValueKind::plain(), true, test_look(), fake_measure());
+  const auto lines = ops_of<StrokeLine>(scene);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].from.y, 100);
+  EXPECT_EQ(lines[1].width, 0.5);
+  const auto labels = ops_of<DrawText>(scene);
+  EXPECT_EQ(labels[1].text, "50.00");
+  EXPECT_EQ(labels[1].top_left, (Point{406, 100 - 12.5 / 2}));
+  EXPECT_EQ(labels[1].color.a, scale_alpha(labels[0].color, 0.5f).a);
+  Scene no_grid;
+  paint_value_axis(no_grid, scale(), set, ChartValueKind::plain(), false, test_look(), fake_measure());
+  EXPECT_TRUE(ops_of<StrokeLine>(no_grid).empty());
+
+  TickSet times;
+  times.entries = {{1699920000 + 5 * kDay, 1, 1}};
+  Scene time_scene;
+  paint_time_axis(time_scene, scale(), times, TimeLabel::MonthDay, test_look(), fake_measure());
+  EXPECT_EQ(texts_of(time_scene), std::vector<std::string>{"Nov 19"});
+}
+
+class ChartHoverMasking : public testing::UiContextTest {};
+
+TEST_F(ChartHoverMasking, MoneyReadOutsAreMasked) {
+  HoverChart chart;
+  chart.kind = ChartValueKind::money(core::Currency::USD);
+  chart.series = {series("Total", {0, 5, 10}, kRed)};
+  hidden.set(true);
+  Scene scene;
+  paint_hover_box(scene, scale(), chart, true, false, {px(5), 50}, test_look(), fake_measure());
+  for (const std::string& t : texts_of(scene)) EXPECT_EQ(t.find('$'), std::string::npos) << t;
+  EXPECT_TRUE(has_text(scene, "\u2022\u2022\u2022\u2022\u2022"));
+}
+
+}  // namespace
+}  // namespace vek::app::charts
