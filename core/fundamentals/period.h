@@ -51,4 +51,19 @@ struct FundamentalPeriod {
   friend bool operator==(const FundamentalPeriod&, const FundamentalPeriod&) = default;
 };
 
+// The twelve reported values, in the order of the stored columns.
+using PeriodValue = std::optional<Decimal> FundamentalPeriod::*;
+inline constexpr PeriodValue kPeriodValues[] = {&FundamentalPeriod::revenue,
+                                                &FundamentalPeriod::gross_profit,
+                                                &FundamentalPeriod::operating_income,
+                                                &FundamentalPeriod::net_income,
+                                                &FundamentalPeriod::ebitda,
+                                                &FundamentalPeriod::eps_diluted,
+                                                &FundamentalPeriod::shares_diluted,
+                                                &FundamentalPeriod::total_debt,
+                                                &FundamentalPeriod::cash_and_equivalents,
+                                                &FundamentalPeriod::total_equity,
+                                                &FundamentalPeriod::dep_amort,
+                                                &FundamentalPeriod::fcf};
+
 }  // namespace vek::core

@@ -16,20 +16,6 @@ namespace fetch_detail {
 // year's close differently (the last Saturday against the month's end).
 constexpr auto kMatchWindow = std::chrono::days(17);
 
-using Field = std::optional<core::Decimal> core::FundamentalPeriod::*;
-constexpr Field kValues[] = {&core::FundamentalPeriod::revenue,
-                             &core::FundamentalPeriod::gross_profit,
-                             &core::FundamentalPeriod::operating_income,
-                             &core::FundamentalPeriod::net_income,
-                             &core::FundamentalPeriod::ebitda,
-                             &core::FundamentalPeriod::eps_diluted,
-                             &core::FundamentalPeriod::shares_diluted,
-                             &core::FundamentalPeriod::total_debt,
-                             &core::FundamentalPeriod::cash_and_equivalents,
-                             &core::FundamentalPeriod::total_equity,
-                             &core::FundamentalPeriod::dep_amort,
-                             &core::FundamentalPeriod::fcf};
-
 bool within_window(core::Date a, core::Date b) {
   const auto distance = std::chrono::sys_days(a) - std::chrono::sys_days(b);
   return distance < kMatchWindow && distance > -kMatchWindow;
@@ -51,8 +37,8 @@ std::vector<core::FundamentalPeriod> merge_periods(std::vector<core::Fundamental
       merged.push_back(y);
       continue;
     }
-    for (Field f : kValues)
-      if (!((*match).*f)) (*match).*f = y.*f;
+    for (core::PeriodValue v : core::kPeriodValues)
+      if (!((*match).*v)) (*match).*v = y.*v;
   }
   std::stable_sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) {
     return std::tie(a.freq, a.period_end) < std::tie(b.freq, b.period_end);

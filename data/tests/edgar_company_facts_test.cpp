@@ -10,6 +10,7 @@
 #include "data/edgar/company_facts.h"
 #include "data/net/host_budget.h"
 #include "fake_http_server.h"
+#include "test_data.h"
 
 namespace vek::data::edgar {
 namespace {
@@ -17,12 +18,7 @@ namespace {
 using core::dec;
 using core::json::Value;
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(VEK_TEST_DATA_DIR) + "/edgar/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string fixture(const std::string& name) { return testing::test_data("edgar/" + name); }
 
 core::Date day(int y, unsigned m, unsigned d) {
   return core::Date(std::chrono::year(y) / std::chrono::month(m) / std::chrono::day(d));

@@ -14,6 +14,7 @@
 #include "data/yahoo_fundamentals/client.h"
 #include "fake_http_server.h"
 #include "store_fixture.h"
+#include "test_data.h"
 
 namespace vek::data::sync_fundamentals {
 namespace {
@@ -26,12 +27,7 @@ using testing::answer_text;
 using testing::FakeAnswer;
 using testing::FakeHttpServer;
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(VEK_TEST_DATA_DIR) + "/edgar/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string fixture(const std::string& name) { return testing::test_data("edgar/" + name); }
 
 core::Date day(int y, unsigned m, unsigned d) {
   return core::Date(std::chrono::year(y) / std::chrono::month(m) / std::chrono::day(d));

@@ -9,16 +9,12 @@
 #include "data/import_csv/actions.h"
 #include "data/import_csv/cells.h"
 #include "data/import_csv/dates.h"
+#include "test_data.h"
 
 namespace vek::data::import_csv {
 namespace {
 
-std::string read_fixture(const std::string& name) {
-  std::ifstream in(std::string(VEK_TEST_DATA_DIR) + "/import/csv/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string read_fixture(const std::string& name) { return testing::test_data("import/csv/" + name); }
 
 // Just enough CSV for the fixtures: double-quoted fields with doubled quotes, one record
 // per line (none of these files breaks a field across lines).

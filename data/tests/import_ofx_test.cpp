@@ -15,6 +15,7 @@
 #include "data/tests/statement_lines.h"
 #include "data/text_decode.h"
 #include "log/log.h"
+#include "test_data.h"
 
 namespace vek::data::import_ofx {
 namespace {
@@ -24,12 +25,7 @@ using core::Decimal;
 
 const core::LocalDateTime kNow = core::start_of_day(2026y / December / 17) + hours{9};
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(VEK_TEST_DATA_DIR) + "/import/ofx/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string fixture(const std::string& name) { return testing::test_data("import/ofx/" + name); }
 
 core::ParsedStatement parse(std::string_view text) { return parse_document(text, "test.ofx", kNow); }
 

@@ -9,6 +9,7 @@
 #include "data/import_csv/reader.h"
 #include "data/import_csv/transactions.h"
 #include "data/tests/statement_lines.h"
+#include "test_data.h"
 
 namespace vek::data::import_csv {
 namespace {
@@ -19,10 +20,7 @@ using core::Decimal;
 Decimal dec(std::string_view text) { return *Decimal::parse(text); }
 
 std::string read_statement_fixture(const std::string& name) {
-  std::ifstream in(std::string(VEK_TEST_DATA_DIR) + "/import/csv/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return testing::test_data("import/csv/" + name);
 }
 
 core::ParsedStatement parse(std::string_view text, const ReaderOptions& options = {}) {

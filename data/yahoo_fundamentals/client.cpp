@@ -18,7 +18,7 @@ namespace client_detail {
 constexpr std::string_view kPath = "/ws/fundamentals-timeseries/v1/finance/timeseries";
 constexpr int64_t kHistoryDays = 11 * 365;
 
-using Field = std::optional<core::Decimal> core::FundamentalPeriod::*;
+using Field = core::PeriodValue;
 
 // Series name to the period field it fills, in the order of kSeriesNames.
 constexpr Field kFields[] = {&core::FundamentalPeriod::revenue,
@@ -49,7 +49,8 @@ std::string label_for(core::PeriodFreq freq, core::Date end) {
 }
 
 bool has_any_value(const core::FundamentalPeriod& p) {
-  return std::any_of(std::begin(kFields), std::end(kFields), [&](Field f) { return (p.*f).has_value(); });
+  return std::any_of(std::begin(core::kPeriodValues), std::end(core::kPeriodValues),
+                     [&](core::PeriodValue v) { return (p.*v).has_value(); });
 }
 
 std::string seconds_text(std::chrono::system_clock::time_point t) {
