@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/logic/geometry.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::charts {
@@ -18,22 +19,8 @@ namespace vek::app::charts {
 using core::theme::Color;
 using core::theme::ThemeToken;
 
-struct Point {
-  double x = 0;
-  double y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
-
-// Corners in view coordinates, x0 ≤ x1 and y0 ≤ y1.
-struct Rect {
-  double x0 = 0;
-  double y0 = 0;
-  double x1 = 0;
-  double y1 = 0;
-  double width() const { return x1 - x0; }
-  double height() const { return y1 - y0; }
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
+using app::Point;
+using app::Rect;
 
 struct TextStyle {
   std::string family;

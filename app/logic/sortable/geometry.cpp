@@ -5,9 +5,6 @@
 
 namespace vek::app::sortable {
 
-Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
-Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
-Point operator*(Point a, double k) { return {a.x * k, a.y * k}; }
 double length(Point p) { return std::hypot(p.x, p.y); }
 
 Point min_corner(const Rect& r) { return {r.x0, r.y0}; }

@@ -1,26 +1,13 @@
 #pragma once
-// Points and rectangles of the sortable grids, in logical pixels.
+// Point and rectangle arithmetic of the sortable grids, in logical pixels.
+
+#include "app/logic/geometry.h"
 
 namespace vek::app::sortable {
 
-struct Point {
-  double x = 0;
-  double y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
+using app::Point;
+using app::Rect;
 
-// Min corner first: x0 <= x1 and y0 <= y1.
-struct Rect {
-  double x0 = 0;
-  double y0 = 0;
-  double x1 = 0;
-  double y1 = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-Point operator+(Point a, Point b);
-Point operator-(Point a, Point b);
-Point operator*(Point a, double k);
 double length(Point p);
 
 Point min_corner(const Rect& r);
