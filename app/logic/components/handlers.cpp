@@ -1,5 +1,7 @@
 #include "app/logic/components/handlers.h"
 
+#include <algorithm>
+
 namespace vek::app::components {
 
 bool is_disabled(const DisabledTest& disabled) {
@@ -46,6 +48,38 @@ void toggle_flag(reactive::Signal<bool> flag) {
 EventFlow call_when(const std::function<void(bool)>& action, bool when) {
   if (when && action) action(false);
   return EventFlow::Continue;
+}
+
+void reset_flag(reactive::Signal<bool> flag) {
+  if (flag.is_alive()) flag.set(false);
+}
+
+EventFlow open_link(std::shared_ptr<platform::Opener> opener, const std::string& address) {
+  platform::open_external(std::move(opener), address);
+  return EventFlow::Stop;
+}
+
+int no_action() { return 0; }
+
+uint64_t add_observer(PointerObservers& observers, PointerPress on_press) {
+  const uint64_t id = observers.next_id++;
+  observers.entries.push_back({id, std::move(on_press)});
+  return id;
+}
+
+void remove_observer(PointerObservers& observers, uint64_t id) {
+  std::erase_if(observers.entries, [id](const PointerObserver& entry) { return entry.id == id; });
+}
+
+void notify_press(const PointerObservers& observers, double x, double y) {
+  // A copy: a handler that removes an entry must not pull the list from under the loop, and
+  // an entry removed by an earlier handler hears nothing.
+  const std::vector<PointerObserver> entries = observers.entries;
+  for (const PointerObserver& entry : entries) {
+    const bool still_there = std::ranges::any_of(
+        observers.entries, [&](const PointerObserver& live) { return live.id == entry.id; });
+    if (still_there && entry.on_press) entry.on_press(x, y);
+  }
 }
 
 }  // namespace vek::app::components

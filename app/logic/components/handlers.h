@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "app/logic/platform/opener.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::components {
@@ -38,5 +40,33 @@ EventFlow toggle_switch_clicked(reactive::Signal<bool> value);
 void toggle_flag(reactive::Signal<bool> flag);
 // Calls `action(false)` when `when` was set at build time; the event goes on either way.
 EventFlow call_when(const std::function<void(bool)>& action, bool when);
+// Sets the owner's flag to false and notifies; nothing when its owner is gone.
+void reset_flag(reactive::Signal<bool> flag);
+
+// A link's click: the address goes to the desktop opener (which checks it) off the UI
+// thread; the click stops here.
+EventFlow open_link(std::shared_ptr<platform::Opener> opener, const std::string& address);
+
+// For a handler slot a view does not need.
+int no_action();
+
+// Window-wide pointer-press observers, under numeric ids in registration order. A view that
+// must hear presses outside itself (a rename input committing on an outside click) adds one
+// and removes it by id when it is disposed.
+using PointerPress = std::function<void(double x, double y)>;
+struct PointerObserver {
+  uint64_t id = 0;
+  PointerPress on_press;
+};
+struct PointerObservers {
+  uint64_t next_id = 1;
+  std::vector<PointerObserver> entries;
+};
+
+uint64_t add_observer(PointerObservers& observers, PointerPress on_press);
+// Drops every entry under the id; the others keep their order.
+void remove_observer(PointerObservers& observers, uint64_t id);
+// Offers a press to every observer in order. An observer may remove itself while it runs.
+void notify_press(const PointerObservers& observers, double x, double y);
 
 }  // namespace vek::app::components

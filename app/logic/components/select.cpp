@@ -72,6 +72,12 @@ std::string label_or_value(std::span<const SelectOption> options, std::string_vi
   return label_or(options, value, value);
 }
 
+std::string name_or_value(const std::map<std::string, std::string, std::less<>>& names,
+                          std::string_view value) {
+  const auto it = names.find(value);
+  return it != names.end() ? it->second : std::string(value);
+}
+
 std::string number_times_text(std::string_view value) {
   const std::string text(value);
   char* end = nullptr;

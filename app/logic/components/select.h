@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +41,9 @@ std::vector<SelectOption> filter_options(std::span<const SelectOption> options, 
 std::string label_or(std::span<const SelectOption> options, std::string_view value,
                      std::string_view fallback);
 std::string label_or_value(std::span<const SelectOption> options, std::string_view value);
+// The display name the use site's map gives the value, else the value itself.
+std::string name_or_value(const std::map<std::string, std::string, std::less<>>& names,
+                          std::string_view value);
 // The value as a number with one decimal and "×"; 1.0 when it does not parse.
 std::string number_times_text(std::string_view value);
 // The label at the index, else empty.

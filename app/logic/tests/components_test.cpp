@@ -118,6 +118,50 @@ TEST_F(Components, FlagHandlersAndMenuRowOrder) {
   const auto gone = scope_.run([] { return reactive::create_signal(true); });
   scope_.dispose();
   toggle_flag(gone);  // its owner is gone: nothing happens
+  reset_flag(gone);
+}
+
+TEST_F(Components, ResetFlagNotifiesEvenWhenAlreadyFalse) {
+  scope_.run([&] {
+    const auto open = reactive::create_signal(true);
+    int notes = 0;
+    reactive::create_effect([&] {
+      open.get();
+      ++notes;
+    });
+    reset_flag(open);
+    EXPECT_FALSE(open.get_untracked());
+    reset_flag(open);
+    EXPECT_EQ(notes, 3);
+  });
+  EXPECT_EQ(no_action(), 0);
+}
+
+TEST_F(Components, PointerObserversRemovedByIdKeepTheOthersInOrder) {
+  PointerObservers observers;
+  std::vector<std::string> heard;
+  const uint64_t rename =
+      add_observer(observers, [&](double x, double) { heard.push_back("rename " + std::to_string(int(x))); });
+  const uint64_t toolbar = add_observer(observers, [&](double, double) { heard.push_back("toolbar"); });
+  add_observer(observers, [&](double, double) { heard.push_back("last"); });
+  EXPECT_NE(rename, toolbar);
+  notify_press(observers, 5, 6);
+  EXPECT_EQ(heard, (std::vector<std::string>{"rename 5", "toolbar", "last"}));
+
+  // An input that commits on an outside press disposes itself and its observer while the
+  // press is being delivered; it also takes the toolbar's down with it here, which must
+  // then hear nothing of that press.
+  heard.clear();
+  observers.entries[0].on_press = [&](double, double) {
+    heard.push_back("rename");
+    remove_observer(observers, rename);
+    remove_observer(observers, toolbar);
+  };
+  notify_press(observers, 0, 0);
+  EXPECT_EQ(heard, (std::vector<std::string>{"rename", "last"}));
+  remove_observer(observers, 999);  // an unknown id changes nothing
+  ASSERT_EQ(observers.entries.size(), 1U);
+  EXPECT_GT(add_observer(observers, {}), toolbar) << "ids are never reused";
 }
 
 TEST_F(Components, FormEntryKeys) {

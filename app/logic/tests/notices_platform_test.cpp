@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/logic/clipboard/copy_feedback.h"
+#include "app/logic/components/handlers.h"
 #include "app/logic/csv_export/csv_export.h"
 #include "app/logic/platform/opener.h"
 #include "app/logic/tests/temp_dir.h"
@@ -104,6 +105,14 @@ TEST(Opener, OpenExternalHandsOverOnAThreadOfItsOwn) {
   std::unique_lock lock(opener->mu);
   ASSERT_TRUE(opener->cv.wait_for(lock, 30s, [&] { return opener->opened.size() == 2; }));
   EXPECT_EQ(opener->opened[1].text, "https://example.com/x");
+}
+
+TEST(Opener, ALinkClickStopsAndHandsTheAddressOver) {
+  auto opener = std::make_shared<FakeOpener>();
+  EXPECT_EQ(components::open_link(opener, "https://example.com/ir"), components::EventFlow::Stop);
+  std::unique_lock lock(opener->mu);
+  ASSERT_TRUE(opener->cv.wait_for(lock, 30s, [&] { return opener->opened.size() == 1; }));
+  EXPECT_EQ(opener->opened[0].text, "https://example.com/ir");
 }
 
 class FakeClipboard final : public platform::Clipboard {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ TEST(SelectText, TriggerForms) {
   EXPECT_EQ(label_or_value(types, "hand edited"), "hand edited");
   EXPECT_EQ(label_at_index(types, 1), "Roth IRA");
   EXPECT_EQ(label_at_index(types, 2), "");
+  const std::map<std::string, std::string, std::less<>> names = {{"acc-1", "Joint brokerage"}};
+  EXPECT_EQ(name_or_value(names, "acc-1"), "Joint brokerage");
+  EXPECT_EQ(name_or_value(names, "acc-2"), "acc-2");
   struct Case {
     const char* value;
     const char* shown;
