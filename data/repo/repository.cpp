@@ -1,6 +1,10 @@
 #include "data/repo/repository.h"
 
+#include <chrono>
 #include <mutex>
+#include <string>
+
+#include "log/log.h"
 
 namespace vek::data {
 
@@ -8,7 +12,16 @@ SqliteRepository::SqliteRepository(std::shared_ptr<sql::Pool> pool, std::shared_
     : pool_(std::move(pool)), search_index_(std::move(search_index)) {}
 
 repo::RepoResult<sql::PooledConnection> SqliteRepository::connection() const {
+  constexpr std::chrono::seconds kSlowAcquire{2};
+  const auto started = std::chrono::steady_clock::now();
   VEK_TRY(auto conn, pool_->acquire());
+  // A wait this long means the pool is starved; the caller still gets its connection.
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  if (waited > kSlowAcquire) {
+    vek::log::warn("vek::db", "slow database connection acquire",
+                   {{"waited_ms", std::to_string(waited.count())}});
+  }
   return conn;
 }
 

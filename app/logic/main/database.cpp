@@ -1,9 +1,12 @@
 #include "app/logic/main/database.h"
 
 #include "app/logic/config/config.h"
+#include "app/logic/main/notes_vault.h"
 #include "data/at_rest.h"
 #include "data/db/db.h"
 #include "data/encrypt.h"
+#include "data/notes_vault/disk_vault.h"
+#include "data/search/seed.h"
 #include "data/sync_fundamentals/fetch.h"
 #include "data/yahoo/client.h"
 #include "log/log.h"
@@ -30,6 +33,36 @@ data::db::KeychainOutcome delete_item(data::keychain::KeyStore* store, std::stri
 }  // namespace database_detail
 }  // namespace
 
+void attach_index_and_vault(OpenDatabase& db, const data::RuntimeHandle& runtime,
+                            const std::filesystem::path& data_dir, bool defer_index_seed) {
+  auto index = data::search::Index::open(data_dir);
+  if (!index) {
+    vek::log::warn("vek", "symbol index open failed at " + data::search::Index::folder(data_dir).string() +
+                              ": " + index.error().fmt());
+  }
+  db.symbol_index = index ? index->index : nullptr;
+  db.repository = std::make_shared<data::SqliteRepository>(db.pool, db.symbol_index);
+
+  const std::filesystem::path vault_dir = notes_vault_dir_in(data_dir);
+  if (auto vault = data::notes_vault::DiskVault::open(vault_dir, runtime.shared_clock())) {
+    db.repository->set_vault(std::move(*vault));
+  } else {
+    vek::log::warn("vek", "notes vault unavailable at " + vault_dir.string() + ": " + vault.error().fmt() +
+                              "; notes stay in the database only");
+  }
+  db.sparkline_cache = std::make_shared<snapshot::SparklineCache>();
+
+  if (!db.symbol_index) return;
+  if (defer_index_seed) {
+    db.index_seed_pending = true;
+    return;
+  }
+  // Seeding adds documents without replacing: an index kept from the last run is emptied
+  // first, or every start would add each security and account once more.
+  if (!index->created) db.symbol_index->clear();
+  data::search::seed_from_repository(*db.repository, runtime, *db.symbol_index);
+}
+
 void show_too_old(Alerts& alerts, const std::string& error_text) {
   alerts.error("This copy of Vek is too old for your data",
                error_text +
@@ -38,8 +71,7 @@ void show_too_old(Alerts& alerts, const std::string& error_text) {
 }
 
 OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesystem::path& data_dir,
-                          bool /*defer_index_seed: the search index arrives with the notes vault*/,
-                          data::keychain::KeyStore* keystore, Alerts& alerts,
+                          bool defer_index_seed, data::keychain::KeyStore* keystore, Alerts& alerts,
                           const data::net::NetEnvironment& net) {
   data::db::OpenOptions options;
   options.keychain = [keystore](std::string_view service, std::string_view account) {
@@ -58,7 +90,9 @@ OpenOutcome open_database(const data::RuntimeHandle& runtime, const std::filesys
       market_data = std::move(*client);
     else
       vek::log::warn(kLogTarget, "yahoo client build failed; market data disabled: " + client.error().fmt());
-    return {OpenDatabase{std::move(*opened), std::move(market_data)}, std::nullopt};
+    OpenDatabase out{std::move(*opened), std::move(market_data)};
+    attach_index_and_vault(out, runtime, data_dir, defer_index_seed);
+    return {std::move(out), std::nullopt};
   }
 
   const data::DataError& err = opened.error();
@@ -92,6 +126,12 @@ void open_database(StartupContext& ctx, const Platform& p) {
   if (out.database) {
     ctx.db_pool = std::move(out.database->pool);
     ctx.yahoo_client = std::move(out.database->market_data);
+    ctx.repository = std::move(out.database->repository);
+    ctx.symbol_index = std::move(out.database->symbol_index);
+    ctx.index_seed_pending = out.database->index_seed_pending;
+    ctx.sparkline_cache = std::move(out.database->sparkline_cache);
+    // Writers only mark the index dirty; this commits within 200 ms for the whole run.
+    if (ctx.symbol_index) data::search::run_commit_loop(ctx.runtime_handle, ctx.symbol_index);
     return;
   }
   ctx.mode = Mode::Degraded;

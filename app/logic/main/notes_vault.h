@@ -12,5 +12,7 @@ namespace vek::app::main {
 // relative); else the data directory's "notes" folder. None without a data directory,
 // whatever the setting says. Creates and checks nothing.
 std::optional<std::filesystem::path> notes_vault_dir(const data::Env& env = data::Env::process());
+// The same rule under a known data directory.
+std::filesystem::path notes_vault_dir_in(const std::filesystem::path& data_dir);
 
 }  // namespace vek::app::main

@@ -35,6 +35,13 @@ struct KeySource;
 }  // namespace vek::data::at_rest
 namespace vek::data {
 struct DataError;
+class SqliteRepository;
+}  // namespace vek::data
+namespace vek::data::search {
+class Index;
+}
+namespace vek::app::main::snapshot {
+class SparklineCache;
 }
 namespace vek::data::yahoo {
 class YahooClient;
@@ -139,6 +146,13 @@ struct StartupContext {
   std::shared_ptr<data::at_rest::AtRestHandle> at_rest;   // after a successful preparation
   std::shared_ptr<data::at_rest::AtRestKey> secrets_key;  // the key of the secrets store, when resolved
   std::shared_ptr<data::sql::Pool> db_pool;               // the open database; null on the degraded start
+  // With the database: the repository (index and vault attached when they opened), the
+  // symbol index (null when it could not open), whether its seeding waits for the
+  // start-up tasks, and the sparkline cache every snapshot rebuild shares.
+  std::shared_ptr<data::SqliteRepository> repository;
+  std::shared_ptr<data::search::Index> symbol_index;
+  bool index_seed_pending = false;
+  std::shared_ptr<snapshot::SparklineCache> sparkline_cache;
   NetworkSettings network;
   // Built with the database (null when it could not be built), published once into
   // `market_data`, which later steps and the window read.

@@ -10,6 +10,8 @@
 #include "app/logic/main/startup.h"
 #include "app/logic/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "data/repo/securities.h"
+#include "data/search/index.h"
 #include "data/sql.h"
 #include "data/sync_fundamentals/fetch.h"
 #include "log/log.h"
@@ -328,6 +330,44 @@ TEST(DatabaseOpening, TheFilingsClientJoinsTheYahooSideWhenItCanBeBuilt) {
       EXPECT_EQ(ctx.fundamentals->edgar != nullptr, c.edgar);
     }
     EXPECT_EQ(cap.count("edgar client build failed; fundamentals are Yahoo-only"), c.warnings);
+  }
+}
+
+TEST(DatabaseOpening, TheIndexVaultAndCacheOpenWithItAndEachStartSeedsEveryEntryOnce) {
+  TempHome home;
+  home.env.set("VEK_ENCRYPTION", "off");
+  const auto user_toml = home.home() / ".config" / "vek" / "user.toml";
+  std::filesystem::create_directories(user_toml.parent_path());
+  {
+    StartupContext first;  // the default defers the seed to the start-up tasks
+    home.host.during_loop = [&](StartupContext& c) {
+      ASSERT_NE(c.repository, nullptr);
+      ASSERT_NE(c.symbol_index, nullptr);
+      EXPECT_EQ(c.repository->search_index(), c.symbol_index);
+      EXPECT_NE(c.repository->vault(), nullptr);
+      EXPECT_TRUE(std::filesystem::is_directory(home.data_dir() / "notes"));
+      EXPECT_NE(c.sparkline_cache, nullptr);
+      EXPECT_TRUE(c.index_seed_pending);
+      core::Security apple;
+      apple.id = core::SecurityId("sec-apple");
+      apple.ticker = "AAPL";
+      apple.name = "Apple Inc.";
+      apple.source = "manual";
+      EXPECT_TRUE(data::repo::upsert_security(*c.repository, apple).ok());
+    };
+    ASSERT_EQ(run(home.platform(), first), 0);
+  }
+  // Seeded now, twice over the index the first run kept: one document each time.
+  std::ofstream(user_toml) << "[startup]\ndefer_index_seed = false\n\n[notes]\nvault_dir = \"   \"\n";
+  for (int run_no = 0; run_no < 2; ++run_no) {
+    StartupContext ctx;
+    home.host.during_loop = [&](StartupContext& c) {
+      ASSERT_NE(c.symbol_index, nullptr);
+      EXPECT_FALSE(c.index_seed_pending);
+      EXPECT_EQ(c.symbol_index->search("apple", 10).size(), 1U) << "run " << run_no;
+      EXPECT_NE(c.repository->vault(), nullptr) << "a blank vault_dir is the data folder's notes";
+    };
+    ASSERT_EQ(run(home.platform(), ctx), 0);
   }
 }
 
