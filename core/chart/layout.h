@@ -1,7 +1,9 @@
 #pragma once
 // Pane layouts of a chart workspace and the grid cells each one places.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vek::core {
@@ -25,5 +27,11 @@ struct PaneLayout {
 
 // The cells of a preset, in pane order.
 std::vector<PaneLayout> placements(LayoutPreset preset);
+
+enum class PaneDirection : uint8_t { Up, Down, Left, Right };
+
+// The pane next to `pane` in that direction, for moving the pane selection with the keys;
+// none at the layout's edge (no wrap-around) and for a pane the layout does not have.
+std::optional<size_t> neighbor(LayoutPreset preset, size_t pane, PaneDirection direction);
 
 }  // namespace vek::core

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,41 @@ TEST(LayoutPresetCells, ThreeIsTallLeftAndTwoStackedRight) {
             (std::vector<PaneLayout>{{0, 0, 2, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}}));
   EXPECT_EQ(placements(LayoutPreset::TwoByTwo),
             (std::vector<PaneLayout>{{0, 0, 1, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}}));
+}
+
+TEST(LayoutPresetNeighbor, EveryPaneAndDirection) {
+  using D = PaneDirection;
+  constexpr std::optional<size_t> kNo;
+  struct Case {
+    LayoutPreset preset;
+    size_t pane;
+    std::optional<size_t> up, down, left, right;
+  };
+  const Case cases[] = {
+      {LayoutPreset::Single, 0, kNo, kNo, kNo, kNo},
+      {LayoutPreset::TwoHorizontal, 0, kNo, kNo, kNo, 1},
+      {LayoutPreset::TwoHorizontal, 1, kNo, kNo, 0, kNo},
+      {LayoutPreset::TwoVertical, 0, kNo, 1, kNo, kNo},
+      {LayoutPreset::TwoVertical, 1, 0, kNo, kNo, kNo},
+      {LayoutPreset::Three, 0, kNo, kNo, kNo, 1},
+      {LayoutPreset::Three, 1, kNo, 2, 0, kNo},
+      {LayoutPreset::Three, 2, 1, kNo, 0, kNo},
+      {LayoutPreset::TwoByTwo, 0, kNo, 2, kNo, 1},
+      {LayoutPreset::TwoByTwo, 1, kNo, 3, 0, kNo},
+      {LayoutPreset::TwoByTwo, 2, 0, kNo, kNo, 3},
+      {LayoutPreset::TwoByTwo, 3, 1, kNo, 2, kNo},
+      // Panes the layout does not have.
+      {LayoutPreset::Single, 1, kNo, kNo, kNo, kNo},
+      {LayoutPreset::Three, 3, kNo, kNo, kNo, kNo},
+      {LayoutPreset::TwoByTwo, 4, kNo, kNo, kNo, kNo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.preset) << " pane " << c.pane);
+    EXPECT_EQ(neighbor(c.preset, c.pane, D::Up), c.up);
+    EXPECT_EQ(neighbor(c.preset, c.pane, D::Down), c.down);
+    EXPECT_EQ(neighbor(c.preset, c.pane, D::Left), c.left);
+    EXPECT_EQ(neighbor(c.preset, c.pane, D::Right), c.right);
+  }
 }
 
 TEST(SpanLabel, Table) {

@@ -38,6 +38,11 @@ bool is_finite(const PaintOp& op) {
         if constexpr (std::is_same_v<T, FillPolygon>) {
           return std::all_of(o.points.begin(), o.points.end(), [](const Point& p) { return finite(p); });
         }
+        if constexpr (std::is_same_v<T, StrokePath>) {
+          return finite(o.width) &&
+                 std::all_of(o.points.begin(), o.points.end(), [](const Point& p) { return finite(p); }) &&
+                 std::all_of(o.dash.begin(), o.dash.end(), [](double d) { return finite(d); });
+        }
         if constexpr (std::is_same_v<T, Dot>)
           return finite(o.center) && finite(o.radius) && finite(o.stroke_width);
         if constexpr (std::is_same_v<T, DrawText>) return finite(o.top_left) && finite(o.style.size);

@@ -70,6 +70,16 @@ struct FillPolygon {
   std::vector<Point> points;
   Color color;
 };
+// A polyline (closed into a polygon outline when asked), optionally dashed: `dash` holds
+// on and off lengths in pixels. Round caps and joins where drawings ask for them.
+struct StrokePath {
+  std::vector<Point> points;
+  Color color;
+  double width = 1;
+  std::vector<double> dash;
+  bool closed = false;
+  bool round = false;
+};
 // A filled circle with an outline.
 struct Dot {
   Point center;
@@ -85,8 +95,8 @@ struct DrawText {
   Color color;
 };
 
-using PaintOp =
-    std::variant<FillRect, FillRoundedRect, StrokeRoundedRect, StrokeLine, FillPolygon, Dot, DrawText>;
+using PaintOp = std::variant<FillRect, FillRoundedRect, StrokeRoundedRect, StrokeLine, FillPolygon,
+                             StrokePath, Dot, DrawText>;
 using Scene = std::vector<PaintOp>;
 
 // Whether every coordinate and size of the operation is a finite number; the views skip

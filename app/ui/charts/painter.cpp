@@ -72,6 +72,32 @@ void draw(QPainter& p, const FillPolygon& o) {
   p.drawPolygon(poly);
 }
 
+void draw(QPainter& p, const StrokePath& o) {
+  if (o.points.size() < 2) return;
+  QPen pen(qcolor(o.color));
+  pen.setWidthF(o.width);
+  pen.setCapStyle(o.round ? Qt::RoundCap : Qt::FlatCap);
+  pen.setJoinStyle(o.round ? Qt::RoundJoin : Qt::MiterJoin);
+  pen.setMiterLimit(4.0);
+  if (!o.dash.empty() && o.width > 0) {
+    // Qt counts dash lengths in pen widths.
+    QVector<qreal> pattern;
+    for (double d : o.dash) pattern << std::max(d, 0.01) / o.width;
+    if (pattern.size() % 2 == 1) pattern << pattern.back();
+    pen.setDashPattern(pattern);
+  }
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  QPolygonF poly;
+  poly.reserve(static_cast<qsizetype>(o.points.size()));
+  for (const Point& pt : o.points) poly << QPointF(pt.x, pt.y);
+  if (o.closed) {
+    p.drawPolygon(poly);
+  } else {
+    p.drawPolyline(poly);
+  }
+}
+
 void draw(QPainter& p, const Dot& o) {
   QPen pen(qcolor(o.stroke));
   pen.setWidthF(o.stroke_width);

@@ -45,5 +45,6 @@ void charts_sheet(toolkit::View& page);
 void notices_sheet(toolkit::View& page);
 void status_sheet(toolkit::View& page);
 void popovers_sheet(toolkit::View& page);
+void line_chart_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

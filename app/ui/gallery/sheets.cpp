@@ -21,6 +21,7 @@ const std::vector<Sheet>& sheets() {
       {"notices", QSize(900, 520), notices_sheet},
       {"status", QSize(1100, 520), status_sheet},
       {"popovers", QSize(1100, 640), popovers_sheet},
+      {"line-chart", QSize(1760, 1260), line_chart_sheet},
   };
   return all;
 }

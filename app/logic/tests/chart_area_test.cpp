@@ -1,0 +1,304 @@
+// The line chart's paint: its motion between data changes sampled at chosen instants, the
+// series painters, the empty state, and the boxes and crosshair the pointer opens.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "app/logic/charts/chart_area.h"
+#include "app/logic/charts/line_morph.h"
+#include "app/logic/charts/series.h"
+#include "app/logic/tests/chart_fixture.h"
+
+namespace vek::app::charts {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::fake_measure;
+using testing::ops_of;
+using testing::test_look;
+
+ChartSeries series_of(std::string key, PointList pts, Color color = {10, 20, 30, 255}) {
+  ChartSeries s;
+  s.key = std::move(key);
+  s.points = share_points(std::move(pts));
+  s.color = color;
+  return s;
+}
+
+ChartSpec spec_of(PointList pts) { return ChartSpec::with_series({series_of("a", std::move(pts))}, false); }
+
+const Instant kT0 = Instant{} + 1000s;
+
+TEST(RangeTween, GlidesOverOneHundredFiftyMillisecondsOnNewData) {
+  ChartMotion m;
+  const ChartSpec first = spec_of({{0, 0}, {1, 100}});
+  // The very first paint does not animate: the tween starts at its own target.
+  update_motion(m, kT0, first, {0, 100}, false, false);
+  EXPECT_EQ(value_at(m.range_tween, kT0), (Range{0, 100}));
+  EXPECT_EQ(value_at(m.range_tween, kT0 + 75ms), (Range{0, 100}));
+
+  const ChartSpec second = spec_of({{0, 0}, {1, 200}});
+  EXPECT_TRUE(update_motion(m, kT0 + 10ms, second, {0, 200}, false, false));
+  // Ease-out quad at half time: 1 − 0.5² = 0.75 of the way.
+  EXPECT_DOUBLE_EQ(value_at(m.range_tween, kT0 + 85ms).second, 175);
+  // The same hash again leaves it running from where it was.
+  EXPECT_TRUE(update_motion(m, kT0 + 85ms, second, {0, 200}, false, false));
+  EXPECT_DOUBLE_EQ(value_at(m.range_tween, kT0 + 85ms).second, 175);
+  EXPECT_FALSE(update_motion(m, kT0 + 160ms, second, {0, 200}, false, false));
+  EXPECT_EQ(value_at(m.range_tween, kT0 + 160ms), (Range{0, 200}));
+
+  // A new change mid-flight starts from the value on screen.
+  const ChartSpec third = spec_of({{0, 0}, {1, 50}});
+  update_motion(m, kT0 + 200ms, spec_of({{0, 0}, {1, 300}}), {0, 300}, false, false);
+  const Range mid = value_at(m.range_tween, kT0 + 275ms);
+  update_motion(m, kT0 + 275ms, third, {0, 50}, false, false);
+  EXPECT_EQ(m.range_tween.from, mid);
+  // A clock that went backwards counts as no time.
+  EXPECT_EQ(value_at(m.range_tween, kT0 + 100ms), mid);
+}
+
+TEST(RangeTween, JumpsWithoutMotionAndForInstantFirstData) {
+  ChartMotion m;
+  update_motion(m, kT0, spec_of({{0, 0}, {1, 100}}), {0, 100}, false, true);
+  EXPECT_FALSE(update_motion(m, kT0 + 1ms, spec_of({{0, 0}, {1, 200}}), {0, 200}, false, true));
+  EXPECT_EQ(value_at(m.range_tween, kT0 + 1ms), (Range{0, 200}));
+
+  ChartMotion instant;
+  instant.instant_first_data = true;
+  update_motion(instant, kT0, ChartSpec{}, {-1, 1}, false, false);
+  EXPECT_TRUE(instant.instant_first_data) << "cleared by the first spec with series only";
+  EXPECT_FALSE(update_motion(instant, kT0 + 1ms, spec_of({{0, 0}, {1, 100}}), {0, 100}, false, false));
+  EXPECT_EQ(value_at(instant.range_tween, kT0 + 1ms), (Range{0, 100}));
+  EXPECT_TRUE(update_motion(instant, kT0 + 2ms, spec_of({{0, 0}, {1, 200}}), {0, 200}, false, false));
+
+  ChartMotion animated;  // without the flag the data animates in from the empty chart's range
+  update_motion(animated, kT0, ChartSpec{}, {-1, 1}, false, false);
+  EXPECT_TRUE(update_motion(animated, kT0 + 1ms, spec_of({{0, 0}, {1, 100}}), {0, 100}, false, false));
+  EXPECT_EQ(value_at(animated.range_tween, kT0 + 1ms), (Range{-1, 1}));
+}
+
+TEST(WindowSmoothing, FollowsTheTargetWithASeventyMillisecondTimeConstant) {
+  ChartMotion m;
+  const ChartSpec spec = spec_of({{0, 0}, {1, 100}});
+  update_motion(m, kT0, spec, {0, 100}, false, false);
+  EXPECT_FALSE(update_motion(m, kT0 + 200ms, spec, {0, 100}, true, false)) << "at the target already";
+  EXPECT_TRUE(update_motion(m, kT0 + 201ms, spec, {0, 200}, true, false));
+  const double before = m.window_range.max;
+  EXPECT_EQ(value_at(m.range_tween, kT0 + 240ms).second, before) << "the drawn domain is the smoothed pair";
+  update_motion(m, kT0 + 271ms, spec, {0, 200}, true, false);
+  // After one time constant about 63 % of the remaining way.
+  EXPECT_NEAR(m.window_range.max, before + (200 - before) * (1 - std::exp(-1.0)), 1e-9);
+  // Within 0.1 % of the span no more frames are asked for.
+  bool moving = true;
+  Instant t = kT0 + 271ms;
+  for (int i = 0; i < 100 && moving; ++i) moving = update_motion(m, t += 16ms, spec, {0, 200}, true, false);
+  EXPECT_FALSE(moving);
+  EXPECT_NEAR(m.window_range.max, 200, 0.2);
+  // Leaving the window clears the smoothing.
+  update_motion(m, t + 16ms, spec, {0, 200}, false, false);
+  EXPECT_FALSE(m.window_range.last_step);
+}
+
+TEST(LineMorph, ResamplesTheShapeOnScreenToTheNewPointCount) {
+  const PointList shape = {{0, 0}, {1, 10}, {2, 20}};
+  EXPECT_EQ(resample(shape, 5), (PointList{{0, 0}, {0.5, 5}, {1, 10}, {1.5, 15}, {2, 20}}));
+  EXPECT_EQ(resample(shape, 2), (PointList{{0, 0}, {2, 20}}));
+
+  ChartMotion m;
+  update_motion(m, kT0, spec_of({{0, 0}, {10, 10}}), {0, 10}, false, false);
+  update_motion(m, kT0 + 1s, spec_of({{0, 0}, {5, 5}, {10, 30}}), {0, 30}, false, false);
+  ASSERT_NE(source_for(m.morph, "a"), nullptr);
+  EXPECT_EQ(*source_for(m.morph, "a"), (PointList{{0, 0}, {5, 5}, {10, 10}}));
+  EXPECT_DOUBLE_EQ(progress(m.morph, kT0 + 1s + 75ms), 0.75);
+  EXPECT_EQ(progress(m.morph, kT0 + 2s), 1.0);
+  EXPECT_EQ(source_for(m.morph, "missing"), nullptr);
+
+  // Drawn point by point between the source and the new points while it runs.
+  const ChartScale scale{0, 0, 100, 100, 0, 10, 0, 100, false};
+  const ChartSeries s = series_of("a", {{0, 0}, {5, 5}, {10, 30}});
+  EXPECT_EQ(series::screen_points(scale, s, source_for(m.morph, "a"), 0.5),
+            (std::vector<Point>{{0, 100}, {50, 95}, {100, 80}}));
+  const PointList other_length = {{0, 0}, {10, 10}};
+  EXPECT_EQ(series::screen_points(scale, s, &other_length, 0.5).back(), (Point{100, 70}));
+}
+
+// The secondary painter with one, two and three series: only the second on are drawn.
+TEST(SecondarySeries, DrawsFromTheSecondSeriesOn) {
+  const ChartScale scale{0, 0, 100, 100, 0, 10, 0, 100, false};
+  const ChartLook look = test_look();
+  std::vector<ChartSeries> list = {series_of("a", {{0, 10}, {10, 20}})};
+  LineMorph morph;
+  auto paint = [&] {
+    Scene scene;
+    line_chart::paint_secondary_series(scene, morph, scale, list, 1.0, look);
+    return scene;
+  };
+  EXPECT_TRUE(paint().empty());
+  list.push_back(series_of("b", {{0, 50}, {10, 60}}));
+  ASSERT_EQ(ops_of<StrokePath>(paint()).size(), 1u);
+  EXPECT_EQ(ops_of<StrokePath>(paint())[0].points, (std::vector<Point>{{0, 50}, {100, 40}}));
+  list.push_back(series_of("c", {{0, 5}, {10, 0}}));
+  list.back().column_base = 0.0;
+  const Scene three = paint();
+  EXPECT_EQ(ops_of<StrokePath>(three).size(), 1u);
+  ASSERT_EQ(ops_of<FillRect>(three).size(), 2u);
+  // A value equal to the base is a 1 px column in the up colour.
+  EXPECT_EQ(ops_of<FillRect>(three)[1].rect.height(), 1);
+  EXPECT_EQ(ops_of<FillRect>(three)[1].color, token_color(look, ThemeToken::ChartCandleUp));
+
+  // A key without a recorded shape draws without morphing even while t < 1.
+  morph.start = kT0;
+  morph.sources["other"] = {{0, 0}, {10, 0}};
+  Scene scene;
+  line_chart::paint_secondary_series(scene, morph, scale, list, 0.2, look);
+  EXPECT_EQ(ops_of<StrokePath>(scene)[0].points, (std::vector<Point>{{0, 50}, {100, 40}}));
+}
+
+TEST(SeriesPainters, StylesAndVisiblePart) {
+  const ChartScale scale{0, 0, 100, 100, 20, 30, 0, 100, false};
+  const ChartLook look = test_look();
+  ChartSeries s = series_of("a", {{0, 0}, {10, 10}, {19, 19}, {40, 40}, {50, 50}});
+  Scene scene;
+  series::paint_line(scene, scale, s, nullptr, 1, look);
+  ASSERT_EQ(ops_of<StrokePath>(scene).size(), 1u);
+  // One point beyond each edge of the domain.
+  EXPECT_EQ(ops_of<StrokePath>(scene)[0].points.size(), 2u);
+  EXPECT_EQ(ops_of<StrokePath>(scene)[0].width, 1.8);
+
+  s.style = SeriesStyle::Dashed;
+  scene.clear();
+  series::paint_line(scene, scale, s, nullptr, 1, look);
+  EXPECT_EQ(ops_of<StrokePath>(scene)[0].dash, (std::vector<double>{3, 2}));
+  EXPECT_EQ(ops_of<StrokePath>(scene)[0].width, 1.2);
+
+  s.style = static_cast<SeriesStyle>(7);  // any larger byte is an area
+  scene.clear();
+  series::paint_line(scene, scale, s, nullptr, 1, look);
+  ASSERT_EQ(ops_of<FillPolygon>(scene).size(), 1u);
+  EXPECT_EQ(ops_of<FillPolygon>(scene)[0].color.a, look.theme.series_fill_alpha);
+  EXPECT_EQ(ops_of<FillPolygon>(scene)[0].points.back().y, 100);
+}
+
+ChartPaint paint(ChartAreaState& state, const ChartSpec& spec, const ChartAreaInputs& in, double w = 300,
+                 double h = 200) {
+  return paint_chart_area(state, spec, in, w, h, kT0, true, test_look(), fake_measure());
+}
+
+TEST(ChartAreaPaint, EmptyStateAndTooSmall) {
+  ChartAreaState state;
+  ChartSpec spec;
+  spec.empty_text = "No data\nyet\n";
+  const ChartPaint p = paint(state, spec, {});
+  const auto texts = ops_of<DrawText>(p.scene);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[2].text, "");
+  // 13 px text: 16.25 px lines, three of them centred in the 200 px view.
+  EXPECT_DOUBLE_EQ(texts[0].top_left.y, (200 - 3 * 16.25) / 2);
+  EXPECT_DOUBLE_EQ(texts[0].top_left.x, (300 - 7 * 6.5) / 2);
+  EXPECT_FALSE(p.scale);
+  EXPECT_TRUE(paint(state, spec, {}, 70, 40).scene.empty());
+
+  ChartSpec one_point = spec_of({{5, 5}});
+  one_point.empty_text = "Empty";
+  EXPECT_EQ(testing::texts_of(paint(state, one_point, {}).scene), (std::vector<std::string>{"Empty"}));
+  one_point.style = ChartStyle::Candles;
+  one_point.bars = {core::ChartBar{5, 1, 3, 0, 2, 0}};
+  EXPECT_TRUE(paint(state, one_point, {}).scale) << "a single candle is data";
+}
+
+TEST(ChartAreaPaint, BaselineSplitsExactlyAtTheCrossing) {
+  ChartAreaState state;
+  ChartSpec spec = spec_of({{0, 10}, {10, -10}, {20, 10}});
+  spec.baseline = 0.0;
+  spec.y_range = Range{-20, 20};
+  const ChartPaint p = paint(state, spec, {});
+  // Plot 10..240 across, 10..170 down; the baseline at y 90 crosses at t 5 and 15.
+  const auto fills = ops_of<FillPolygon>(p.scene);
+  ASSERT_EQ(fills.size(), 3u);
+  const Color positive = token_color(test_look(), ThemeToken::ChartBaselinePositive);
+  EXPECT_EQ(fills[0].color.r, positive.r);
+  EXPECT_EQ(fills[0].points[1], (Point{67.5, 90}));
+  EXPECT_EQ(fills[1].color.r, positive.r) << "the run after the second crossing is above again";
+  EXPECT_EQ(fills[1].points.front(), (Point{182.5, 90}));
+  EXPECT_EQ(fills[2].points.front(), (Point{67.5, 90}));
+}
+
+class ChartAreaBoxes : public ::testing::Test {
+ protected:
+  ChartAreaBoxes() {
+    spec = spec_of({{0, 0}, {100, 100}});
+    spec.y_range = Range{0, 100};
+    EventPin a;
+    a.kind = EventKind::Cash;
+    a.time = 50;
+    a.amount = 5;
+    EventPin b = a;
+    b.amount = 7;
+    spec.pins = {a, b};
+    ReferenceLine r;
+    r.title = "Rebalance";
+    r.detail = "Quarterly";
+    r.time = 20;
+    spec.ref_lines = {r};
+  }
+  // Plot 10..240 across, 10..170 down: t 50 → x 125, value 50 → y 90; t 20 → x 56.
+  bool has(const ChartAreaInputs& in, const std::string& text) {
+    ChartAreaState state;
+    return testing::has_text(paint(state, spec, in).scene, text);
+  }
+  ChartSpec spec;
+};
+
+TEST_F(ChartAreaBoxes, PinBoxesRefLineBoxesAndTheCrosshair) {
+  ChartAreaInputs in;
+  in.hover = Point{132, 90};  // 7 px from both pins: one box with both rows
+  EXPECT_TRUE(has(in, "Cash"));
+  EXPECT_TRUE(has(in, "$7.00"));
+  in.hover = Point{134, 90};  // 9 px
+  EXPECT_FALSE(has(in, "$7.00"));
+
+  in.selected_pin = std::optional<size_t>{};  // given but holding none: hover picks nothing
+  in.hover = Point{125, 90};
+  EXPECT_FALSE(has(in, "$7.00"));
+  in.selected_pin = std::optional<size_t>{2};  // past the end: no box, the crosshair draws
+  ChartAreaState state;
+  const Scene crosshair = paint(state, spec, in).scene;
+  EXPECT_FALSE(testing::has_text(crosshair, "$7.00"));
+  EXPECT_TRUE(testing::has_text(crosshair, "a"));
+
+  ChartAreaInputs ref;
+  ref.hover = Point{56 + 3.9, 60};
+  EXPECT_TRUE(has(ref, "Rebalance"));
+  EXPECT_FALSE(has(ref, "a")) << "no crosshair under an open box";
+  ref.hover = Point{56 + 4.5, 60};
+  EXPECT_FALSE(has(ref, "Rebalance"));
+
+  ChartAreaInputs outside;
+  EventPin far = spec.pins[0];
+  far.time = 500;
+  outside.hovered_pin = far;
+  EXPECT_TRUE(has(outside, "$5.00"));
+}
+
+TEST_F(ChartAreaBoxes, StemsAndNoteSpansStayOnTheSeries) {
+  spec.pin_stems = true;
+  EventPin note;
+  note.kind = EventKind::Note;
+  note.time = 80;
+  note.end_time = 400;
+  spec.pins.push_back(note);
+  ChartAreaState state;
+  const Scene scene = paint(state, spec, {}).scene;
+  size_t stems = 0;
+  for (const auto& s : ops_of<StrokePath>(scene)) stems += s.points.size() == 2 && s.points[1].y == 170;
+  EXPECT_GE(stems, 3u);
+  // The span band runs from t 80 to the series' last point at t 100 (x 194 to 240).
+  bool band = false;
+  for (const auto& r : ops_of<FillRect>(scene)) band |= r.rect == Rect{194, 10, 240, 170};
+  EXPECT_TRUE(band);
+}
+
+}  // namespace
+}  // namespace vek::app::charts
