@@ -42,16 +42,13 @@ DrawingDefaults DrawingDefaults::from_config(const core::config::LayeredConfig& 
   using namespace core::config;
   DrawingDefaults d;
   d.fib_levels = parse_fib_levels(drawing_defaults_detail::kDefaultFibLevels);
-  if (const std::string* color = get_string(config, "charts.drawings.default_color").get();
-      color && !color->empty()) {
-    d.default_color = *color;
-  }
-  if (const double* width = get_f64(config, "charts.drawings.default_width").get();
-      width && std::isfinite(*width) && *width > 0) {
-    d.default_width = *width;
-  }
-  if (const std::string* snap = get_string(config, "charts.drawings.snap").get()) {
-    std::string s(drawing_defaults_detail::trim(*snap));
+  const auto color = get_string(config, "charts.drawings.default_color");
+  if (color.get() && !color.get()->empty()) d.default_color = *color.get();
+  const auto width = get_f64(config, "charts.drawings.default_width");
+  if (width.get() && std::isfinite(*width.get()) && *width.get() > 0) d.default_width = *width.get();
+  const auto snap = get_string(config, "charts.drawings.snap");
+  if (snap.get()) {
+    std::string s(drawing_defaults_detail::trim(*snap.get()));
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (s == "price") {
       d.snap = DrawingSnap::Price;
@@ -59,9 +56,9 @@ DrawingDefaults DrawingDefaults::from_config(const core::config::LayeredConfig& 
       d.snap = DrawingSnap::Off;
     }
   }
-  if (const std::string* levels = get_string(config, "charts.drawings.fib.levels").get();
-      levels && !levels->empty()) {
-    auto parsed = parse_fib_levels(*levels);
+  const auto levels = get_string(config, "charts.drawings.fib.levels");
+  if (levels.get() && !levels.get()->empty()) {
+    auto parsed = parse_fib_levels(*levels.get());
     if (!parsed.empty()) d.fib_levels = std::move(parsed);
   }
   return d;

@@ -126,6 +126,7 @@ TEST(EventPinRows, GroupsShowSixAndCountTheRest) {
     group[i].date = year{2024} / 3 / 5;
   }
   group[0].kind = EventKind::Buy;
+  group[0].amount.reset();
   group[0].quantity = 10;
   group[0].price = 12.5;
   group[0].subject = "ACME";

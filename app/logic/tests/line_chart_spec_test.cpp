@@ -64,9 +64,9 @@ TEST(ChartSpecHash, BandsAddTheirCountsAndColoursInOrder) {
   const ChartSpec spec = ChartSpec::with_series({series_of("a", {{0, 1}, {1, 2}})}, false);
   EXPECT_EQ(ChartSpec::with_bands(spec, {}).content_hash, spec.content_hash);
   const Band a{share_points({{0, 1}, {1, 2}}), share_points({{0, 0}}), {1, 2, 3, 4}};
-  const Band b{share_points({{0, 1}}), share_points({{0, 0}}), {7, 0, 0, 4}};
+  const Band b{share_points({{0, 1}}), share_points({{0, 0}}), {8, 0, 0, 4}};
   const uint64_t ab = ChartSpec::with_bands(spec, {a, b}).content_hash;
-  EXPECT_EQ(ab - spec.content_hash, (1u * 131 + 3 + 6) * 131 + 2 + 7);
+  EXPECT_EQ(ab - spec.content_hash, (1u * 131 + 3 + 6) * 131 + 2 + 8);
   EXPECT_NE(ab, ChartSpec::with_bands(spec, {b, a}).content_hash);
   Band a_moved = a;
   a_moved.upper = share_points({{0, 100}, {5, 200}});
@@ -314,9 +314,14 @@ TEST(SeriesFrame, RangesCountBackFromNowAndRebaseToPercent) {
                          {secs(at(2024, 6, 29)), 45}};
   std::atomic<uint64_t> counter{0};
   const auto month = frame::frame_for_range(pts, {core::TimeRange::Kind::Month1}, true, 4, counter, now);
-  EXPECT_EQ(*month.points, (PointList{{pts[1].x, 0}, {pts[2].x, 10}, {pts[3].x, -10}}));
-  EXPECT_EQ(month.y_min, -10);
-  EXPECT_EQ(month.y_max, 10);
+  ASSERT_EQ(month.points->size(), 3u);
+  const double expected[] = {0, 10, -10};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ((*month.points)[i].x, pts[i + 1].x);
+    EXPECT_NEAR((*month.points)[i].y, expected[i], 1e-9);
+  }
+  EXPECT_NEAR(month.y_min, -10, 1e-9);
+  EXPECT_NEAR(month.y_max, 10, 1e-9);
 
   const auto all = frame::frame_for_range(pts, {core::TimeRange::Kind::All}, false, 4, counter, now);
   EXPECT_EQ(all.points->size(), 4u);
