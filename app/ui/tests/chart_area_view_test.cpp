@@ -43,7 +43,8 @@ class ChartAreaView : public app::testing::UiContextTest {
  protected:
   static void SetUpTestSuite() {
     test_support::ensure_offscreen_application("vek-ui-chart-area");
-    reactive::Scope::root().run([] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
+    reactive::Scope::root().run(
+        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
     app::theme::install_theme_signal(theme_signal());
   }
   void TearDown() override {
