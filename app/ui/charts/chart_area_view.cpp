@@ -66,10 +66,10 @@ app::charts::Scene ChartArea::build_scene(const app::charts::ChartLook& look,
   in.external_crosshair = signals_.external_crosshair;
 
   // No installed preference means no motion, as does either switch.
-  const bool no_motion =
-      ui_context::current() == nullptr || !animation::transitions_allowed(animation::motion_prefs());
-  app::charts::ChartPaint paint = app::charts::paint_chart_area(state_, **spec, in, width_, height_,
-                                                                animation::now(), no_motion, look, measure);
+  const bool no_motion = ui_context::current() == nullptr ||
+                         !::vek::app::animation::transitions_allowed(::vek::app::animation::motion_prefs());
+  app::charts::ChartPaint paint = app::charts::paint_chart_area(
+      state_, **spec, in, width_, height_, ::vek::app::animation::now(), no_motion, look, measure);
   if (signals_.scale_out && paint.scale) {
     const auto current = signals_.scale_out->try_get();
     if (current && *current != paint.scale) signals_.scale_out->try_set(paint.scale);
@@ -82,7 +82,7 @@ void ChartArea::request_frame() {
   if (frame_pending_) return;
   frame_pending_ = true;
   QPointer<ChartArea> guard(this);
-  QTimer::singleShot(animation::kFramePeriod, this, [guard] {
+  QTimer::singleShot(::vek::app::animation::kFramePeriod, this, [guard] {
     if (!guard) return;
     guard->frame_pending_ = false;
     guard->update();

@@ -112,7 +112,7 @@ TEST_F(ChartAreaView, WritesSizeScaleAndSharedPointer) {
 }
 
 TEST_F(ChartAreaView, RangeGlidesOnTheManualClockAndJumpsUnderReduceMotion) {
-  set_prefs([](animation::MotionPrefs& p) { p.transitions_enabled = true; });
+  set_prefs([](app::animation::MotionPrefs& p) { p.transitions_enabled = true; });
   auto spec = reactive::create_signal(spec_up_to(100));
   charts::ChartAreaSignals signals;
   signals.scale_out = reactive::create_signal(std::optional<lc::ChartScale>());
@@ -131,7 +131,7 @@ TEST_F(ChartAreaView, RangeGlidesOnTheManualClockAndJumpsUnderReduceMotion) {
   paint(view);
   EXPECT_DOUBLE_EQ(signals.scale_out->get_untracked()->y_max, 210);
 
-  set_prefs([](animation::MotionPrefs& p) { p.os_reduce_motion = true; });
+  set_prefs([](app::animation::MotionPrefs& p) { p.os_reduce_motion = true; });
   spec.set(spec_up_to(400));
   paint(view);
   EXPECT_DOUBLE_EQ(signals.scale_out->get_untracked()->y_max, 420);
