@@ -4,6 +4,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/logic/config/config.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -25,11 +26,10 @@ void watch_classifications(ClassificationsWatch watch) {
     if (bytes == watch.last_bytes) continue;
     watch.last_bytes = std::move(bytes);
     vek::log::info("vek", "classifications.toml changed; rebuilding snapshot");
-    auto snapshot = watch.rebuild ? watch.rebuild() : Err(std::string("no rebuild"));
-    if (!snapshot) {
-      vek::log::warn("vek", "snapshot rebuild after a classifications change failed: " + snapshot.error());
-      continue;
-    }
+    if (!watch.rebuild) continue;
+    std::optional<state::PortfolioSnapshot> snapshot =
+        watch.rebuild(config::load_benchmark_symbol(), config::load_base_currency());
+    if (!snapshot) continue;
     watch.mailbox.write([&](UiMailbox& box) { box.snapshot.put(std::move(*snapshot)); });
   }
 }

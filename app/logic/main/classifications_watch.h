@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/logic/main/ui_bridge.h"
 #include "app/logic/main/ui_mailbox.h"
 #include "core/config/config.h"
 #include "core/result.h"
@@ -18,14 +19,12 @@ namespace vek::app::main {
 
 inline constexpr std::string_view kClassificationsFile = "classifications.toml";
 
-// The rebuild, reading the benchmark and base currency afresh each time so an edit of
-// those in the same save takes effect too.
-using SnapshotRebuild = std::function<Result<state::PortfolioSnapshot, std::string>()>;
-
 struct ClassificationsWatch {
   data::LatestValue<core::config::LayeredConfig>::Receiver changes;
   std::filesystem::path path;
   std::optional<std::string> last_bytes;  // none: missing or unreadable
+  // Given the benchmark and base currency read afresh for each rebuild, so an edit of
+  // those in the same save takes effect too.
   SnapshotRebuild rebuild;
   MailboxHandle mailbox;
 };
@@ -34,8 +33,8 @@ struct ClassificationsWatch {
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 
 // Runs until the watcher's channel closes; rebuilds one at a time, and a change that
-// arrives during a rebuild is compared once more afterwards. A failed rebuild is logged
-// and publishes nothing.
+// arrives during a rebuild is compared once more afterwards. A failed rebuild (it logs
+// why) publishes nothing.
 void watch_classifications(ClassificationsWatch watch);
 
 // Start-up: watches the configuration folder and runs the task on a thread of its own.

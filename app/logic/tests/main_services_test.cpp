@@ -200,10 +200,9 @@ struct Watch : ::testing::Test {
     path = dir.path() / "classifications.toml";
     write_file(path, "[rules]\n");
     ClassificationsWatch watch{rx, path, read_file_bytes(path),
-                               [this]() -> Result<state::PortfolioSnapshot, std::string> {
+                               [this](const std::string&, core::Currency) {
                                  ++rebuilds;
-                                 state::PortfolioSnapshot snapshot;
-                                 return snapshot;
+                                 return std::optional<state::PortfolioSnapshot>(state::PortfolioSnapshot{});
                                },
                                mailbox};
     task = std::thread(watch_classifications, std::move(watch));
