@@ -22,12 +22,15 @@ std::optional<Capability> parse_capability(std::string_view wire_name) {
 
 std::string setting_key(Capability capability) { return "agent.cap." + std::string(as_str(capability)); }
 
+AgentError capability_disabled(Capability capability) {
+  return AgentError{"the '" + std::string(as_str(capability)) +
+                        "' capability is disabled in Vek Settings -> AI Agents; ask the user to enable it",
+                    false, ErrorCode::CapabilityDisabled};
+}
+
 vek::Result<vek::Unit, AgentError> AgentSettings::require_capability(Capability capability) const {
   if (current().has(capability)) return vek::Unit{};
-  return Err(
-      AgentError{"the '" + std::string(as_str(capability)) +
-                     "' capability is disabled in Vek Settings -> AI Agents; ask the user to enable it",
-                 false, ErrorCode::CapabilityDisabled});
+  return Err(capability_disabled(capability));
 }
 
 }  // namespace vek::agent

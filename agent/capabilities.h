@@ -26,6 +26,9 @@ std::optional<Capability> parse_capability(std::string_view wire_name);
 // The settings key: "agent.cap." followed by the wire name.
 std::string setting_key(Capability capability);
 
+// The refusal of a tool whose switch is off.
+AgentError capability_disabled(Capability capability);
+
 // Every switch off until the window says otherwise.
 struct CapabilitySet {
   std::array<bool, kCapabilities.size()> on{};

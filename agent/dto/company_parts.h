@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "agent/tools/record.h"
 #include "core/json.h"
 #include "core/overview.h"
 
@@ -21,6 +22,18 @@ struct RelatedSecurityDto {
 
   static RelatedSecurityDto from_related(const vek::core::RelatedSecurity& related);
   friend bool operator==(const RelatedSecurityDto&, const RelatedSecurityDto&) = default;
+
+  static constexpr record::RecordInfo kRecord{
+      "RelatedSecurityDto", "vek_agent::dto::RelatedSecurityDto",
+      "A peer / recommended security, mirroring `vek_core::RelatedSecurity`."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("symbol", s.symbol);
+    v.field("name", s.name);
+    v.field("last", s.last);
+    v.field("currency", s.currency);
+    v.field("change_pct", s.change_pct);
+  }
 };
 
 // Compact, in field order, absent prices as null.
@@ -35,6 +48,19 @@ struct EstimateRowDto {
   std::optional<std::string> revenue_avg;
   std::optional<std::string> growth;
   friend bool operator==(const EstimateRowDto&, const EstimateRowDto&) = default;
+
+  static constexpr record::RecordInfo kRecord{"EstimateRowDto", "vek_agent::dto::company::EstimateRowDto",
+                                              "One forward period's consensus estimate row."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("period", s.period, "Yahoo's period key, e.g. `0q` (current quarter) or `+1y`.");
+    v.field("end_date", s.end_date);
+    v.field("eps_avg", s.eps_avg);
+    v.field("eps_low", s.eps_low);
+    v.field("eps_high", s.eps_high);
+    v.field("revenue_avg", s.revenue_avg);
+    v.field("growth", s.growth, "Expected growth for the period, as a fraction (0.12 == +12%).");
+  }
 };
 
 struct CompanyEstimatesDto {
@@ -50,6 +76,24 @@ struct CompanyEstimatesDto {
   static CompanyEstimatesDto from_estimates(const vek::core::AnalystEstimates& estimates,
                                             std::optional<std::string> current_price);
   friend bool operator==(const CompanyEstimatesDto&, const CompanyEstimatesDto&) = default;
+
+  static constexpr record::RecordInfo kRecord{
+      "CompanyEstimatesDto", "vek_agent::dto::company::CompanyEstimatesDto",
+      "`estimates`: analyst targets, consensus recommendation, and the forward\nestimate trend."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("target_low", s.target_low);
+    v.field("target_mean", s.target_mean);
+    v.field("target_high", s.target_high);
+    v.field("current_price", s.current_price,
+            "Current price the targets should be read against, for convenience \u2014\nthe same "
+            "`prev_close` the `profile` section carries.");
+    v.field("analyst_count", s.analyst_count);
+    v.field("recommendation_mean", s.recommendation_mean,
+            "Consensus score, 1.0 = strong buy through 5.0 = sell.");
+    v.field("recommendation_key", s.recommendation_key);
+    v.field("trend", s.trend);
+  }
 };
 
 }  // namespace vek::agent::dto

@@ -50,6 +50,19 @@ ReadResult<std::vector<vek::core::Quote>> list_live_quotes(const ReadOnlyPool& p
   return to_agent(repo::list_live_quotes(r));
 }
 
+ReadResult<std::optional<vek::core::Quote>> live_quote(const ReadOnlyPool& pool,
+                                                       std::string_view security_id) {
+  auto r = repository_over(pool);
+  auto rows = repo::pooled_query(r,
+                                 "SELECT security_id, ts, last, bid, ask, day_change, source, previous_close "
+                                 "FROM quotes_live WHERE security_id = ? AND ts != '' LIMIT 1",
+                                 {std::string(security_id)});
+  if (!rows) return Err(storage_error(rows.error()));
+  if (rows->empty()) return std::optional<vek::core::Quote>{};
+  VEK_TRY(auto quote, to_agent(repo::quote_from_row(rows->front())));
+  return std::optional<vek::core::Quote>(std::move(quote));
+}
+
 ReadResult<std::vector<vek::core::Transaction>> list_transactions(const ReadOnlyPool& pool, uint64_t limit) {
   // SQLite binds signed 64-bit values; a larger limit means every row anyway.
   const auto bound = static_cast<int64_t>(std::min<uint64_t>(limit, std::numeric_limits<int64_t>::max()));

@@ -34,6 +34,9 @@ ReadResult<std::vector<vek::core::PriceBar>> price_bars(const ReadOnlyPool& pool
                                                         std::string_view security_id, uint32_t limit);
 // Every stored quote; placeholders without a time are not quotes.
 ReadResult<std::vector<vek::core::Quote>> list_live_quotes(const ReadOnlyPool& pool);
+// The security's live quote (its id exactly as given); none without one.
+ReadResult<std::optional<vek::core::Quote>> live_quote(const ReadOnlyPool& pool,
+                                                       std::string_view security_id);
 // The newest `limit` transactions by trade date, then id, both descending.
 ReadResult<std::vector<vek::core::Transaction>> list_transactions(const ReadOnlyPool& pool, uint64_t limit);
 // The cached overview of the symbol, however old; none when none is cached.

@@ -57,10 +57,7 @@ std::chrono::steady_clock::time_point envelope_now(const AgentContext& context) 
 AgentResult<vek::Unit> check_capability(const AgentContext& context, Capability capability) {
   if (context.settings) return context.settings->require_capability(capability);
   // No settings: every switch reads off.
-  return Err(
-      AgentError{"the '" + std::string(as_str(capability)) +
-                     "' capability is disabled in Vek Settings -> AI Agents; ask the user to enable it",
-                 false, ErrorCode::CapabilityDisabled});
+  return Err(capability_disabled(capability));
 }
 
 void finish_call(const AgentContext& context, const std::string& tool,

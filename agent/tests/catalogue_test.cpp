@@ -280,7 +280,9 @@ TEST(Catalogue, WithEveryCapabilityOffEachToolIsRefusedBeforeItsBody) {
       {"get_financials", R"({"ticker":"AAPL"})"},
       {"get_quote", R"({"tickers":["AAPL"]})"},
       {"get_price_history", R"({"ticker":"AAPL","start":"2024-01-01","end":"2024-01-31"})"},
-      {"search_symbols", R"({"query":"app"})"}};
+      {"search_symbols", R"({"query":"app"})"},
+      {"get_company", R"({"ticker":"AAPL"})"},
+      {"set_ui_preferences", R"({"surface":"overview.metrics","reset":true})"}};
   size_t n = 0;
   for (const ToolRecord& t : bed.server.router->tools()) {
     auto it = needs.find(t.name);
@@ -294,6 +296,91 @@ TEST(Catalogue, WithEveryCapabilityOffEachToolIsRefusedBeforeItsBody) {
   }
   EXPECT_EQ(n, tools::kToolCount);
   EXPECT_EQ(bed.activity->size(), tools::kToolCount);
+}
+
+TEST(Catalogue, CompanyEarningsAndUiPreferenceDefinitions) {
+  CatalogueBed bed;
+  RpcAnswer a = bed.ask("tools/list", "{}");
+  ASSERT_TRUE(a);
+  JsonValue list = *testing::parse_json(a.value().text);
+  std::map<std::string, JsonValue> tools;
+  for (const auto& t : list.find("tools")->items) tools[t.find("name")->text] = t;
+  const JsonValue& company = tools["get_company"];
+  const JsonValue& earnings = tools["get_earnings"];
+  const JsonValue& ui = tools["set_ui_preferences"];
+
+  for (const JsonValue* t : {&company, &earnings})
+    EXPECT_EQ(to_json_text(*t->find("annotations")),
+              R"({"idempotentHint":true,"openWorldHint":true,"readOnlyHint":true})");
+  EXPECT_EQ(to_json_text(*ui.find("annotations")),
+            R"({"destructiveHint":false,"idempotentHint":true,"openWorldHint":false,"readOnlyHint":false})");
+  EXPECT_EQ(ui.find("title")->text, "Set UI Preferences");
+  const std::string& description = company.find("description")->text;
+  EXPECT_TRUE(description.ends_with("each resolves independently")) << description;
+  EXPECT_NE(description.find("and \u2014 with the read_portfolio capability \u2014 your own"),
+            std::string::npos);
+
+  auto required = [](const JsonValue& schema) {
+    const JsonValue* r = schema.find("required");
+    return r ? to_json_text(*r) : std::string("absent");
+  };
+  EXPECT_EQ(required(*company.find("inputSchema")), R"(["ticker"])");
+  EXPECT_EQ(required(*earnings.find("inputSchema")), "absent");
+  EXPECT_EQ(required(*ui.find("inputSchema")), R"(["surface"])");
+  EXPECT_EQ(required(*ui.find("inputSchema")->find("$defs")->find("SetUiItem")), R"(["id","visible"])");
+  EXPECT_EQ(to_json_text(*ui.find("inputSchema")->find("properties")->find("items")->find("items")),
+            R"({"$ref":"#/$defs/SetUiItem"})");
+  EXPECT_EQ(to_json_text(*earnings.find("inputSchema")->find("properties")->find("horizon_days")),
+            R"({"description":"How many days ahead count as \"upcoming\". Default 90, max 365.",)"
+            R"("format":"uint32","minimum":0,"type":["integer","null"]})");
+  EXPECT_EQ(required(*ui.find("outputSchema")), R"(["surface"])");
+  EXPECT_EQ(company.find("outputSchema")->find("properties")->find("stale")->find("description")->text,
+            "True when the served snapshot's own age is at or past the 24h\nfreshness TTL: a refresh was "
+            "attempted and did not succeed.");
+  EXPECT_EQ(required(*company.find("outputSchema")->find("$defs")->find("ShortInterestDto")), "absent");
+  EXPECT_EQ(required(*earnings.find("outputSchema")),
+            R"(["entries","upcoming","recently_reported","no_data","errors","as_of"])");
+
+  // Refused by the decoding, before the capability gate and without an activity event.
+  for (std::string_view call :
+       {R"({"name":"get_earnings","arguments":{"portfolio":true,"horizon_days":-1}})",
+        R"({"name":"get_earnings","arguments":{"tickers":["A"],"horizon_days":1.5}})",
+        R"({"name":"get_company","arguments":{"sections":["profile"]}})",
+        R"({"name":"set_ui_preferences","arguments":{"surface":"s","items":[["a"]]}})"}) {
+    RpcAnswer refused = bed.ask("tools/call", call);
+    ASSERT_FALSE(refused) << call;
+    EXPECT_EQ(refused.error().code, -32602) << call;
+    EXPECT_TRUE(refused.error().message.starts_with("failed to deserialize parameters: ")) << call;
+  }
+  EXPECT_EQ(bed.activity->size(), 0u);
+}
+
+TEST(ParameterRecords, ASurfaceItemIsAnObjectOrAPair) {
+  struct Case {
+    std::string_view arguments;
+    std::string_view error;  // empty: decodes to a visible "a" then a hidden "b"
+  };
+  for (const Case& c : {
+           Case{R"({"surface":"s","items":[{"id":"a","visible":true},["b",false]]})", ""},
+           Case{R"({"surface":"s","items":[["a",true,1]]})",
+                "invalid length 3, expected fewer elements in array"},
+           Case{R"({"surface":"s","items":[["a"]]})",
+                "invalid length 1, expected struct SetUiItem with 2 elements"},
+           Case{R"({"surface":"s","items":["a"]})", "invalid type: string \"a\", expected struct SetUiItem"},
+           Case{R"({"surface":"s","items":[{"id":"a"}]})", "missing field `visible`"},
+       }) {
+    auto got = record::decode_params<tools::SetUiPreferencesParams>(*testing::parse_json(c.arguments));
+    if (c.error.empty()) {
+      ASSERT_TRUE(got) << got.error();
+      ASSERT_EQ(got->items->size(), 2u);
+      EXPECT_TRUE(got->items->at(0).visible);
+      EXPECT_EQ(got->items->at(1).id, "b");
+      EXPECT_FALSE(got->items->at(1).visible);
+    } else {
+      ASSERT_FALSE(got) << c.arguments;
+      EXPECT_EQ(got.error(), c.error);
+    }
+  }
 }
 
 TEST(Catalogue, AToolNotBuiltYetSaysSo) {

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/dto/ui.h"
 #include "agent/tools/audit_log.h"
+#include "agent/tools/company.h"
 #include "agent/tools/filings.h"
 #include "agent/tools/financials.h"
 #include "agent/tools/holdings.h"
@@ -246,14 +248,16 @@ constexpr RouteDef kRoutes[] = {
      "using the returned URL, and use get_financials for the numbers"},
     // company
     {"get_company", "Company Overview", Capability::Research, Profile::OutsideRead,
-     &input_of<GetCompanyParams>, &schema::open_object_schema, &not_yet<GetCompanyParams>,
+     &input_of<GetCompanyParams>, &schema::output_schema<dto::CompanyDto>,
+     &live_read<GetCompanyParams, dto::CompanyDto, &get_company_body>,
      "One company, assembled: profile and key stats, analyst estimates, ownership and short interest, "
      "related "
      "tickers, and \u2014 with the read_portfolio capability \u2014 your own position in it. Pick sections "
      "with the "
      "`sections` parameter; each resolves independently"},
-    {"get_earnings", "Earnings", Capability::Research, Profile::OutsideRead, &open_input,
-     &schema::open_object_schema, &not_yet<AnyObject>,
+    {"get_earnings", "Earnings", Capability::Research, Profile::OutsideRead, &input_of<GetEarningsParams>,
+     &schema::output_schema<dto::EarningsDto>,
+     &live_read<GetEarningsParams, dto::EarningsDto, &get_earnings_body>,
      "Recent and upcoming earnings for an explicit ticker list, or for every holding in the portfolio (which "
      "also "
      "requires the read_portfolio capability and sorts the result into upcoming and recently reported)"},
@@ -284,8 +288,9 @@ constexpr RouteDef kRoutes[] = {
      "Where the user is in the running app right now \u2014 the visible view and the selected security or "
      "tag "
      "\u2014 plus every customizable surface with its item catalog, current visibility, and display order"},
-    {"set_ui_preferences", "Set UI Preferences", Capability::App, Profile::UiChange, &open_input,
-     &schema::open_object_schema, &not_yet<AnyObject>,
+    {"set_ui_preferences", "Set UI Preferences", Capability::App, Profile::UiChange,
+     &input_of<SetUiPreferencesParams>, &schema::output_schema<dto::UiSurfaceDto>,
+     &not_yet<SetUiPreferencesParams>,
      "Set the visibility and order of a UI surface's items, or reset the surface to defaults; changes apply "
      "live in "
      "the running app"},

@@ -78,4 +78,25 @@ vek::Result<SeriesPageParams, vek::core::json::Error> SeriesPageParams::decode(c
   return out;
 }
 
+vek::Result<SetUiItemParam, vek::core::json::Error> SetUiItemParam::decode(const JsonValue& v) {
+  namespace json = vek::core::json;
+  SetUiItemParam out;
+  if (v.kind == JsonValue::Kind::Object) {
+    record::FieldDecoder fields_of(v);
+    fields(out, fields_of);
+    if (auto problem = std::move(fields_of).problem()) return Err(std::move(*problem));
+    return out;
+  }
+  if (v.kind != JsonValue::Kind::Array) return Err(json::invalid_type(v, "struct SetUiItem"));
+  const size_t n = v.items.size();
+  if (n < 2)
+    return Err(
+        json::Error{"invalid length " + std::to_string(n) + ", expected struct SetUiItem with 2 elements"});
+  if (n > 2)
+    return Err(json::Error{"invalid length " + std::to_string(n) + ", expected fewer elements in array"});
+  VEK_TRY(out.id, record::decode_value<std::string>(v.items[0]));
+  VEK_TRY(out.visible, record::decode_value<bool>(v.items[1]));
+  return out;
+}
+
 }  // namespace vek::agent::tools

@@ -224,12 +224,76 @@ struct GetPerformanceParams {
 };
 
 struct GetCompanyParams {
+  std::string ticker;
   std::optional<std::vector<std::string>> sections;
+  std::optional<bool> refresh;
 
   static constexpr RecordInfo kRecord{"GetCompanyParams", "vek_agent::tools::company::GetCompanyParams", ""};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
+    v.field("ticker", s.ticker, "Ticker symbol, e.g. \"AAPL\".");
     v.field("sections", s.sections, "Which sections to assemble; see the parameter description for values.");
+    v.field("refresh", s.refresh,
+            "When true, bypass the 24h freshness window and refetch (counts\nagainst the research rate "
+            "budget). Default false.");
+  }
+};
+
+struct GetEarningsParams {
+  std::optional<std::vector<std::string>> tickers;
+  std::optional<bool> portfolio;
+  std::optional<std::string> account_id;
+  std::optional<uint32_t> horizon_days;
+  std::optional<bool> include_history;
+
+  static constexpr RecordInfo kRecord{"GetEarningsParams", "vek_agent::tools::company::GetEarningsParams",
+                                      ""};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("tickers", s.tickers, "Explicit ticker symbols, max 20. Supply this or `portfolio`, not both.");
+    v.field(
+        "portfolio", s.portfolio,
+        "When true, cover every non-cash holding in the portfolio and sort the\nresult into upcoming and "
+        "recently reported. Requires the\nread_portfolio capability. Supply this or `tickers`, not both.");
+    v.field("account_id", s.account_id,
+            "Account id from `get_portfolio`, to narrow portfolio scope to one\naccount. Ignored unless "
+            "`portfolio` is true.");
+    v.field("horizon_days", s.horizon_days,
+            "How many days ahead count as \"upcoming\". Default 90, max 365.");
+    v.field("include_history", s.include_history,
+            "Include each ticker's quarterly actual-vs-estimate history. Default\nfalse; the history is "
+            "several rows per ticker.");
+  }
+};
+
+// One item of a surface change: an object, or the pair [id, visible].
+struct SetUiItemParam {
+  std::string id;
+  bool visible = false;
+
+  static constexpr RecordInfo kRecord{"SetUiItem", "vek_agent::tools::app::SetUiItem", ""};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("id", s.id, "Item id from the surface catalog in `get_app_state`.");
+    v.field("visible", s.visible, "Whether the item is shown.");
+  }
+  static vek::Result<SetUiItemParam, vek::core::json::Error> decode(const JsonValue& v);
+};
+
+struct SetUiPreferencesParams {
+  std::string surface;
+  std::optional<std::vector<SetUiItemParam>> items;
+  std::optional<bool> reset;
+
+  static constexpr RecordInfo kRecord{"SetUiPreferencesParams",
+                                      "vek_agent::tools::app::SetUiPreferencesParams", ""};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("surface", s.surface, "Surface id from `get_app_state`, e.g. \"overview.metrics\".");
+    v.field("items", s.items,
+            "Full desired state; array order becomes display order. Ids not\nlisted are appended after the "
+            "listed items, hidden, in defaults\norder. Mutually exclusive with `reset`.");
+    v.field("reset", s.reset, "Reset the surface to its defaults. Mutually exclusive with `items`.");
   }
 };
 
