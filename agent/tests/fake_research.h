@@ -1,11 +1,13 @@
 #pragma once
 // A research source of canned answers for the tool tests, the harness and the benchmarks:
 // quotes, bars, overviews and symbol hits set by the test. It can refuse while offline,
-// fail every live request with one error, or hold its answers until released, and it
-// counts the calls and the most live requests open at once.
+// fail every live request with one error, hold its answers until released or answer
+// overviews only after a delay, and it counts the calls and the most live requests open
+// at once.
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -46,6 +49,21 @@ class FakeResearch final : public ResearchSource {
 
   explicit FakeResearch(Canned canned = {}, std::shared_ptr<const std::atomic<bool>> offline = nullptr)
       : canned_(std::move(canned)), offline_(std::move(offline)) {}
+  // Waits for the answers still on their way.
+  ~FakeResearch() override {
+    std::vector<std::thread> pending;
+    {
+      std::lock_guard lock(mu_);
+      pending.swap(delayed_);
+    }
+    for (auto& t : pending) t.join();
+  }
+
+  // Each overview is answered this long after it was asked for, from a thread of its own.
+  void delay_overviews(std::chrono::milliseconds delay) {
+    std::lock_guard lock(mu_);
+    overview_delay_ = delay;
+  }
 
   // Every live request fails with this error from now on; none: they answer again.
   void fail_with(std::optional<AgentError> error) {
@@ -94,8 +112,8 @@ class FakeResearch final : public ResearchSource {
     auto it = canned_.overviews.find(symbol);
     if (it == canned_.overviews.end())
       return answer<core::CompanyOverview>(
-          std::move(reply), Err(AgentError::invalid_params("yahoo overview empty for " + symbol)));
-    answer(std::move(reply), it->second);
+          std::move(reply), Err(AgentError::invalid_params("yahoo overview empty for " + symbol)), true);
+    answer<core::CompanyOverview>(std::move(reply), it->second, true);
   }
   void fetch_profile(std::string, CancelToken, AgentReply<core::SectorProfile> reply) override {
     count(&Counts::profiles);
@@ -124,7 +142,7 @@ class FakeResearch final : public ResearchSource {
   }
 
   template <class T>
-  void answer(AgentReply<T> reply, std::type_identity_t<AgentResult<T>> result) {
+  void answer(AgentReply<T> reply, std::type_identity_t<AgentResult<T>> result, bool overview = false) {
     if (offline_ && offline_->load())
       return reply(Err(AgentError{"Vek reports the machine is offline", false, ErrorCode::NetworkOffline}));
     std::unique_lock lock(mu_);
@@ -141,6 +159,13 @@ class FakeResearch final : public ResearchSource {
       held_.push_back(std::move(finish));
       return;
     }
+    if (overview && overview_delay_.count() > 0) {
+      delayed_.emplace_back([delay = overview_delay_, finish = std::move(finish)]() mutable {
+        std::this_thread::sleep_for(delay);
+        finish();
+      });
+      return;
+    }
     lock.unlock();
     finish();
   }
@@ -151,6 +176,8 @@ class FakeResearch final : public ResearchSource {
   std::optional<AgentError> failure_;
   bool hold_ = false;
   std::vector<std::function<void()>> held_;
+  std::chrono::milliseconds overview_delay_{0};
+  std::vector<std::thread> delayed_;
   mutable Counts counts_;
 };
 

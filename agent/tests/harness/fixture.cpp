@@ -13,6 +13,7 @@
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/holdings.h"
 #include "data/repo/notes.h"
+#include "data/repo/overviews.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/repo/repository.h"
@@ -261,8 +262,54 @@ vek::Result<vek::Unit, std::string> seed_bars(data::SqliteRepository& repo) {
   return vek::Unit{};
 }
 
+// Ages counted from now, so that the fresh copy stays fresh whenever the harness runs.
+vek::Result<vek::Unit, std::string> seed_overviews(const data::SqliteRepository& repo) {
+  const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(system_clock::now());
+  auto aapl = harness_overview("AAPL", "Apple Inc. (stored)", 10, now - hours(1));
+  aapl.prev_close = dec("188.75");
+  core::AnalystEstimates estimates;
+  estimates.target_mean = dec("215.00");
+  estimates.analyst_count = 41;
+  estimates.recommendation_key = "buy";
+  aapl.estimates = estimates;
+  aapl.ownership = core::OwnershipSummary{dec("0.0171"), dec("0.6120"), dec("0.6130"), 6300};
+  aapl.net_insider = core::NetInsiderActivity{"6m", 120000, 3400000, -3280000, dec("-0.0002")};
+  aapl.related = {{"MSFT", "Microsoft Corporation", dec("415.10"), core::Currency::USD, dec("0.84")}};
+  const auto vod = harness_overview("VOD.L", "Vodafone Group Plc (stored)", -40, now - hours(72));
+  const auto none = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
+  for (const auto& o : {aapl, vod}) VEK_TRY(text_error(data::repo::store_overview(repo, o, none)));
+  return text_error(
+      repo.with_transaction([](data::sql::Connection& conn) -> data::repo::RepoResult<vek::Unit> {
+        auto r =
+            conn.execute("INSERT INTO security_overview (symbol, fetched_at, payload_json) VALUES (?, ?, ?)",
+                         {"NESN", "2026-03-13T21:00:00+00:00", "{\"symbol\":"});
+        if (!r) return Err(data::stored::Error(r.error()));
+        return vek::Unit{};
+      }));
+}
+
 }  // namespace fixture_detail
 }  // namespace
+
+core::CompanyOverview harness_overview(const std::string& symbol, const std::string& name,
+                                       std::optional<int> report_in_days, core::Instant fetched_at) {
+  core::CompanyOverview o;
+  o.symbol = symbol;
+  o.name = name;
+  o.exchange = "NMS";
+  o.fetched_at = fetched_at;
+  if (report_in_days) {
+    core::EarningsSummary s;
+    s.period = "4Q2025";
+    s.eps_actual = core::dec("2.40");
+    s.eps_estimate = core::dec("2.35");
+    s.next_earnings_date =
+        core::Date(std::chrono::floor<std::chrono::days>(fetched_at) + std::chrono::days(*report_in_days));
+    o.earnings = s;
+    o.earnings_history = {{"3Q2025", core::dec("1.64"), core::dec("1.60"), std::nullopt, std::nullopt}};
+  }
+  return o;
+}
 
 vek::Result<std::shared_ptr<data::SqliteRepository>, std::string> open_seeded(
     const std::filesystem::path& data_dir) {
@@ -279,6 +326,7 @@ vek::Result<std::shared_ptr<data::SqliteRepository>, std::string> open_seeded(
     VEK_TRY(seed_company_facts(
         *repo, std::filesystem::path(VEK_AGENT_TEST_DATA_DIR) / "sec/companyfacts-CIK0001640147.json", "SNOW",
         1640147, fixture_detail::at(fixture_detail::kDay)));
+    VEK_TRY(fixture_detail::seed_overviews(*repo));
   }
   return repo;
 }

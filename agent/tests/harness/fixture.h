@@ -3,8 +3,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/overview.h"
 #include "core/result.h"
 
 namespace vek::data {
@@ -19,9 +21,16 @@ namespace vek::agent::harness {
 // in CHF, which has no rate, and one without a quote), holdings, quotes, transactions
 // over two years with a split, weekly bars of the held securities and of the benchmark
 // SPY, exchange rates, two tags, two
-// notes, audit rows of the sync, import and user actors, and the stored fundamentals,
-// filing index and bars of SNOW from a real SEC company-facts answer.
+// notes, audit rows of the sync, import and user actors, the stored fundamentals,
+// filing index and bars of SNOW from a real SEC company-facts answer, and three stored
+// company overviews, aged from the moment of seeding: AAPL an hour old with every part,
+// VOD.L three days old, NESN a payload that does not decode.
 vek::Result<std::shared_ptr<vek::data::SqliteRepository>, std::string> open_seeded(
     const std::filesystem::path& data_dir);
+
+// A company overview as the harness's source gives it: the name, the next report
+// `report_in_days` from the fetch's day (none: no earnings on file) and the fetch time.
+vek::core::CompanyOverview harness_overview(const std::string& symbol, const std::string& name,
+                                            std::optional<int> report_in_days, vek::core::Instant fetched_at);
 
 }  // namespace vek::agent::harness

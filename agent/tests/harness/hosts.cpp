@@ -1,9 +1,12 @@
 #include "agent/tests/harness/hosts.h"
 
 #include <chrono>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 #include "agent/tests/fake_research.h"
+#include "agent/tests/harness/fixture.h"
 #include "core/decimal.h"
 #include "data/repo/notes.h"
 #include "data/repo/repository.h"
@@ -166,6 +169,14 @@ FakeResearchCanned canned_market() {
              hit(core::HitKind::Account, "IRA 123456789", "Roth IRA 123456789"),
              hit(core::HitKind::ChartOnly, "SPY", "SPDR S&P 500 ETF Trust")};
   c.remote = {{"AAPL", "Apple Inc.", "NMS"}, {"NVDA", "NVIDIA Corporation", "NMS"}, {"NVD.F", "NVIDIA", ""}};
+  // NESN has no live overview: with its stored copy undecodable, it cannot be served.
+  const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(system_clock::now());
+  for (const auto& [symbol, name, report] :
+       {std::tuple{"AAPL", "Apple Inc. (live)", std::optional<int>(10)},
+        std::tuple{"VOD.L", "Vodafone Group Plc (live)", std::optional<int>(-3)},
+        std::tuple{"VXUS", "Vanguard Total International Stock ETF (live)", std::optional<int>()},
+        std::tuple{"NVDA", "NVIDIA Corporation (live)", std::optional<int>(30)}})
+    c.overviews[symbol] = harness_overview(symbol, name, report, now);
   return c;
 }
 
@@ -182,8 +193,11 @@ std::shared_ptr<TagWriter> repo_tag_writer(data::RuntimeHandle runtime,
   return std::make_shared<hosts_detail::RepoTagWriter>(std::move(runtime), std::move(repo));
 }
 
-std::shared_ptr<ResearchSource> canned_research(std::shared_ptr<const std::atomic<bool>> offline) {
-  return std::make_shared<testing::FakeResearch>(hosts_detail::canned_market(), std::move(offline));
+std::shared_ptr<ResearchSource> canned_research(std::shared_ptr<const std::atomic<bool>> offline,
+                                                std::chrono::milliseconds overview_delay) {
+  auto source = std::make_shared<testing::FakeResearch>(hosts_detail::canned_market(), std::move(offline));
+  source->delay_overviews(overview_delay);
+  return source;
 }
 
 }  // namespace vek::agent::harness

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,12 +42,14 @@ struct Args {
   std::string data_dir;
   agent::CapabilitySet caps;
   bool offline = false;
+  std::chrono::milliseconds overview_delay{0};
 };
 
 int usage(const std::string& problem) {
-  std::fprintf(
-      stderr, "vek-agent-harness: %s\nusage: vek-agent-harness --data-dir DIR [--caps a,b,...] [--offline]\n",
-      problem.c_str());
+  std::fprintf(stderr,
+               "vek-agent-harness: %s\nusage: vek-agent-harness --data-dir DIR [--caps a,b,...] [--offline] "
+               "[--overview-delay-ms N]\n",
+               problem.c_str());
   return 2;
 }
 
@@ -172,9 +175,9 @@ int run(const Args& args) {
     return agent::bridge::HostObjects{agent::harness::repo_note_writer(rt, r),
                                       agent::harness::repo_tag_writer(rt, r), nullptr};
   };
-  in.research =
-      [offline]() -> vek::Result<std::shared_ptr<agent::ResearchSource>, agent::ResearchBuildError> {
-    return agent::harness::canned_research(offline);
+  in.research = [offline, delay = args.overview_delay]()
+      -> vek::Result<std::shared_ptr<agent::ResearchSource>, agent::ResearchBuildError> {
+    return agent::harness::canned_research(offline, delay);
   };
   in.build_router = [](const std::shared_ptr<const agent::AgentContext>& context) {
     return agent::tools::build_tool_router(context);
@@ -210,6 +213,11 @@ int main(int argc, char** argv) {
       if (auto problem = parse_caps(argv[++i], args.caps)) return usage(*problem);
     } else if (a == "--offline") {
       args.offline = true;
+    } else if (a == "--overview-delay-ms" && i + 1 < argc) {
+      char* end = nullptr;
+      const long ms = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || ms < 0) return usage("--overview-delay-ms takes a count of milliseconds");
+      args.overview_delay = std::chrono::milliseconds(ms);
     } else {
       return usage("unexpected argument '" + std::string(a) + "'");
     }
