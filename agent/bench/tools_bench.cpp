@@ -3,6 +3,7 @@
 // The ledger and research tools run over the M portfolio (20,000 transactions) with 1,000
 // audit rows, the fundamentals of a real SEC company-facts answer under SNOW with 5,000
 // daily bars, and 2,000 filings under FILE; the portfolio tools over 10,000 transactions.
+// The company tools run over 100 holdings whose overviews are all stored fresh.
 // Each call is timed from writing its line to reading its answer; p50 and p99 are reported.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -30,6 +31,7 @@
 #include "bench/store.h"
 #include "core/unicode.h"
 #include "data/repo/audit.h"
+#include "data/repo/overviews.h"
 #include "data/repo/prices.h"
 #include "data/repo/securities.h"
 #include "data/search/index.h"
@@ -414,6 +416,112 @@ void BM_ListFilingsPagingThrough2000(benchmark::State& state) {
   state.counters["page_p99_ms"] = percentile(ms, 0.99);
 }
 BENCHMARK(BM_ListFilingsPagingThrough2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// A company overview with every part, fetched now, its next report `report_in` days out.
+vek::core::CompanyOverview cached_overview(const std::string& symbol, int report_in) {
+  using vek::core::dec;
+  vek::core::CompanyOverview o;
+  o.symbol = symbol;
+  o.name = symbol + " Holdings";
+  o.exchange = "NMS";
+  o.prev_close = dec("101.25");
+  o.market_cap = dec("123456789000");
+  vek::core::EarningsSummary summary;
+  summary.period = "4Q2025";
+  summary.eps_actual = dec("1.25");
+  summary.next_earnings_date = vek::core::Date(std::chrono::floor<std::chrono::days>(vek::core::now_utc()) +
+                                               std::chrono::days(report_in));
+  o.earnings = summary;
+  for (int q = 0; q < 8; ++q)
+    o.earnings_history.push_back(
+        {"Q" + std::to_string(q), dec("1.10"), dec("1.05"), dec("5000000"), std::nullopt});
+  vek::core::AnalystEstimates estimates;
+  estimates.target_mean = dec("120.00");
+  estimates.analyst_count = 30;
+  for (const char* period : {"0q", "+1q", "0y", "+1y"})
+    estimates.trend.push_back(
+        {period, std::nullopt, dec("1.30"), dec("1.10"), dec("1.50"), std::nullopt, dec("0.08")});
+  o.estimates = estimates;
+  o.ownership = vek::core::OwnershipSummary{dec("0.02"), dec("0.65"), dec("0.66"), 3000};
+  for (int i = 0; i < 10; ++i) {
+    o.institutions.push_back({"Institution " + std::to_string(i), 1000000u + static_cast<uint64_t>(i),
+                              dec("0.01"), dec("100000000"), std::nullopt, dec("0.002")});
+    o.funds.push_back(
+        {"Fund " + std::to_string(i), 500000u, dec("0.005"), dec("50000000"), std::nullopt, std::nullopt});
+    o.insider_transactions.push_back({"Insider " + std::to_string(i), "Director", "Sale at price 100.00",
+                                      1000u, dec("100000"), std::nullopt});
+  }
+  o.short_interest =
+      vek::core::ShortInterest{5000000u, 4800000u, dec("0.012"), std::nullopt, std::nullopt, dec("1.4")};
+  for (int i = 0; i < 5; ++i)
+    o.related.push_back(
+        {"REL" + std::to_string(i), "Related", dec("50.00"), vek::core::Currency::USD, dec("0.5")});
+  return o;
+}
+
+// 100 holdings of distinct stocks over five accounts, each security's overview stored
+// fresh, so that every company call is served from storage.
+const vek::bench::Portfolio& company_book() {
+  static const vek::bench::Portfolio p = [] {
+    auto out = vek::bench::generate(vek::bench::Shape{5, 130, 2'000, 1});
+    std::vector<vek::core::Holding> holdings;
+    for (const auto& s : out.securities) {
+      if (holdings.size() == 100) break;
+      if (!s.ticker || vek::core::sweep::is_cash_like_security(s) || s.kind != vek::core::SecurityKind::Held)
+        continue;
+      vek::core::Holding h;
+      const auto& account = out.accounts[holdings.size() % out.accounts.size()];
+      h.id = vek::core::holding_id(account.id, s.id);
+      h.account_id = account.id;
+      h.security_id = s.id;
+      h.quantity = vek::core::Decimal(10);
+      h.cost_basis = vek::core::Money{vek::core::dec("1000.00"), s.currency};
+      h.as_of = vek::core::now_utc();
+      h.source = "manual";
+      holdings.push_back(std::move(h));
+    }
+    if (holdings.size() != 100) std::abort();
+    out.holdings = std::move(holdings);
+    return out;
+  }();
+  return p;
+}
+
+Server& company_server() {
+  static Server* s = start_server(
+      company_book(),
+      [](vek::data::SqliteRepository& repo,
+         const vek::bench::Portfolio& p) -> vek::Result<vek::Unit, std::string> {
+        const auto none = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
+        int i = 0;
+        for (const auto& h : p.holdings) {
+          const auto& security =
+              *std::find_if(p.securities.begin(), p.securities.end(),
+                            [&](const vek::core::Security& x) { return x.id == h.security_id; });
+          const auto o = cached_overview(vek::core::unicode::to_upper(*security.ticker), i++ * 2 - 60);
+          if (auto r = vek::data::repo::store_overview(repo, o, none); !r) return vek::Err(r.error().fmt());
+        }
+        return vek::Unit{};
+      });
+  return *s;
+}
+
+void BM_GetCompanyFiveSectionsCached(benchmark::State& state) {
+  Server& s = company_server();
+  const auto& held = company_book().holdings.front().security_id;
+  const auto& security = *std::find_if(company_book().securities.begin(), company_book().securities.end(),
+                                       [&](const vek::core::Security& x) { return x.id == held; });
+  timed_call(state, "get_company",
+             R"({"ticker":")" + *security.ticker +
+                 R"(","sections":["profile","estimates","ownership","related","in_portfolio"]})",
+             s);
+}
+BENCHMARK(BM_GetCompanyFiveSectionsCached)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+void BM_GetEarningsPortfolio100Cached(benchmark::State& state) {
+  timed_call(state, "get_earnings", R"({"portfolio":true})", company_server());
+}
+BENCHMARK(BM_GetEarningsPortfolio100Cached)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 }  // namespace tools_bench_detail
 }  // namespace
