@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/components/mini_table.h"
+#include "app/logic/tests/toast_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+
+namespace vek::app::components {
+namespace {
+
+using core::theme::ThemeToken;
+
+class RecordingClipboard final : public platform::Clipboard {
+ public:
+  platform::ClipboardOutcome set_text(const std::string& text) override {
+    copies.push_back(text);
+    return platform::ClipboardOutcome::Copied;
+  }
+  std::vector<std::string> copies;
+};
+
+MiniTableCell cell(std::string text) {
+  MiniTableCell c;
+  c.text = std::move(text);
+  return c;
+}
+
+MiniTableRow row(std::string label, std::vector<std::string> cells, RowKind kind = RowKind::Normal) {
+  MiniTableRow r;
+  r.label = std::move(label);
+  for (auto& t : cells) r.cells.push_back(cell(std::move(t)));
+  r.kind = kind;
+  return r;
+}
+
+MiniTable two_columns(float label, std::optional<std::vector<float>> mins = std::nullopt) {
+  MiniTable t;
+  t.label_header = "Company";
+  t.columns = {"P/E", "Growth"};
+  t.widths = std::vector<float>{100, 100};
+  t.min_widths = std::move(mins);
+  t.label_width = label;
+  return t;
+}
+
+core::Derivation growth_derivation() {
+  core::Derivation d;
+  d.label = "Revenue growth";
+  d.formula = "(revenue / prior revenue) - 1";
+  d.inputs = {{"revenue", "$120M", "10-K", "2025-12-31"},
+              {"prior revenue", "$100M", std::nullopt, "2024-12-31"},
+              {"years", "1", std::nullopt, std::nullopt},
+              {"restated", "no", "filing\tnotes", std::nullopt}};
+  d.note = "not copied";
+  return d;
+}
+
+TEST(MiniTableFit, ShrinksFlexibleColumnsThenAllThenTheLabel) {
+  struct Case {
+    const char* name;
+    MiniTable table;
+    float available;
+    std::vector<float> widths;
+    float label;
+  };
+  MiniTable weighted = two_columns(100);
+  weighted.weights = std::vector<float>{0, 1};
+  MiniTable narrow_label = two_columns(60, std::vector<float>{80, 80});
+  MiniTable unfitted = two_columns(100);
+  unfitted.fit = false;
+  MiniTable long_widths = two_columns(100);
+  long_widths.widths = std::vector<float>{100, 100, 500};
+  MiniTable no_columns;
+  no_columns.label_width = 200;
+  const Case cases[] = {
+      {"both flexible share the excess", two_columns(100), 240, {56, 56}, 100},
+      {"minimums hold, the label gives way to 76",
+       two_columns(100, std::vector<float>{80, 80}),
+       240,
+       {80, 80},
+       76},
+      // The excess of 88 falls on the one flexible column first: 100 - 88 = 12, held at 52.
+      // The second pass then shrinks both by 112 / 152 (the second stays at its minimum), and
+      // the label takes what is still over.
+      {"weight 0 shrinks only in the second pass",
+       weighted,
+       240,
+       {100 * 112.0F / 152.0F, 52},
+       100 - (16 + 100 * 112.0F / 152.0F + 52 + 100 + 12 - 240)},
+      {"a label below 76 is raised to 76", narrow_label, 200, {80, 80}, 76},
+      {"fit off keeps the preferred widths", unfitted, 100, {100, 100}, 100},
+      {"only the first n preferred widths count", long_widths, 240, {56, 56}, 100},
+      {"without columns only the label shrinks", no_columns, 120, {}, 108},
+  };
+  for (const Case& c : cases) {
+    const MiniTable fitted = fit_columns(c.table, c.available);
+    const std::vector<float> widths = fitted.widths.value_or(std::vector<float>{100, 100});
+    ASSERT_EQ(widths.size(), c.widths.size()) << c.name;
+    for (size_t i = 0; i < widths.size(); ++i)
+      EXPECT_NEAR(widths[i], c.widths[i], 1e-3) << c.name << " column " << i;
+    EXPECT_FLOAT_EQ(fitted.label_width, c.label) << c.name;
+  }
+}
+
+TEST(MiniTableFit, NothingAvailableOrEnoughRoomLeavesTheTableAlone) {
+  for (float available : {0.0F, -5.0F, 328.0F, 1000.0F}) {
+    const MiniTable fitted = fit_columns(two_columns(100), available);
+    EXPECT_EQ(fitted.widths, (std::vector<float>{100, 100})) << available;
+    EXPECT_EQ(fitted.label_width, 100) << available;
+  }
+}
+
+TEST(MiniTableFit, TheWidthIsTrackedInStepsOf24) {
+  EXPECT_EQ(width_bucket(250), 10u);  // built for 240, not 250
+  EXPECT_EQ(width_bucket(23.9), 0u);
+  EXPECT_EQ(width_bucket(0), 0u);
+  EXPECT_EQ(width_bucket(-3), 0u);
+  EXPECT_FALSE(width_moved(250, 251));
+  EXPECT_TRUE(width_moved(250, 251.5));
+  EXPECT_TRUE(width_moved(250, 248.9));
+}
+
+TEST(MiniTableLayout, ExtraCellsTakeTheLastColumnAndTheTableWidthCountsGaps) {
+  MiniTable t = two_columns(100);
+  t.widths = std::vector<float>{90};
+  t.column_width = 70;
+  t.weights = std::vector<float>{0};
+  t.left_align = std::vector<bool>{true};
+  const ColumnLayout layout = column_layout(t);
+  EXPECT_EQ(layout.widths, (std::vector<float>{90, 70}));
+  const CellPlace first = cell_place(layout, 0), extra = cell_place(layout, 5);
+  EXPECT_EQ(first.width, 90);
+  EXPECT_EQ(first.weight, 0);
+  EXPECT_TRUE(first.left);
+  EXPECT_EQ(extra.width, 70);
+  EXPECT_EQ(extra.weight, 1);
+  EXPECT_FALSE(extra.left);
+  EXPECT_EQ(cell_place(column_layout(MiniTable{}), 0).width, 68) << "no columns at all";
+  EXPECT_FLOAT_EQ(table_width(t), 16 + 160 + 100 + 12);
+
+  const std::vector<MiniTableRow> rows = {row("a", {}), row("median", {}, RowKind::Summary), row("b", {}),
+                                          row("mean", {}, RowKind::Summary)};
+  EXPECT_EQ(first_summary_row(rows), 1u);
+  EXPECT_EQ(first_summary_row(std::span(rows).first(1)), std::nullopt);
+}
+
+TEST(MiniTableCopy, TextsAreFlatTabSeparatedLinesWithoutATrailingLineFeed) {
+  MiniTable t;
+  t.label_header = "Peer\tset";
+  t.columns = {"P/E", "EV\n/EBITDA"};
+  t.rows = {row("ACME", {"12.3x", "8\t1x\r\nnow"}), row("Summary", {"11x"}, RowKind::Summary)};
+  t.rows[0].sublabel = "not copied";
+  EXPECT_EQ(header_line(t), "Peer set\tP/E\tEV /EBITDA");
+  EXPECT_EQ(row_line(t.rows, 0), "ACME\t12.3x\t8 1x  now");
+  EXPECT_EQ(table_text(t), "Peer set\tP/E\tEV /EBITDA\nACME\t12.3x\t8 1x  now\nSummary\t11x");
+  EXPECT_EQ(value_text(t.rows, 0, 1), "8 1x  now") << "a tab is one space, CR LF two";
+  EXPECT_EQ(value_text(t.rows, 1, 1), std::nullopt) << "past the row's cells";
+
+  MiniTable bare;
+  bare.label_header = "Item";
+  EXPECT_EQ(table_text(bare), "Item") << "no rows: the header line alone";
+  bare.rows = {row("x", {"1", "2"})};
+  EXPECT_EQ(table_text(bare), "Item\nx\t1\t2") << "rows still list every cell";
+}
+
+TEST(MiniTableCopy, FormulaLinesNameEachInputWithItsSourceAndDate) {
+  EXPECT_EQ(formula_text(growth_derivation()),
+            "(revenue / prior revenue) - 1\n"
+            "revenue: $120M · 10-K · 2025-12-31\n"
+            "prior revenue: $100M · 2024-12-31\n"
+            "years: 1\n"
+            "restated: no · filing notes");
+}
+
+TEST(MiniTableCopy, ACellCopyGoesThroughTheFeedbackAndAMissingCellSaysNothing) {
+  testing::drain_toasts();
+  RecordingClipboard clipboard;
+  const std::vector<MiniTableRow> rows = {row("ACME", {"two\nlines", ""})};
+  copy_cell(clipboard, rows, 0, 0);
+  copy_cell(clipboard, rows, 0, 7);
+  copy_cell(clipboard, rows, 3, 0);
+  copy_cell(clipboard, rows, 0, 1);
+  EXPECT_EQ(clipboard.copies, std::vector<std::string>{"two lines"});
+  const auto toasts = testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 2u);
+  EXPECT_EQ(toasts[0].title, "Copied to clipboard");
+  EXPECT_EQ(toasts[1].title, "Nothing to copy") << "an empty cell";
+}
+
+class MiniTableMenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scope = reactive::Scope::root().child();
+    scope.run([&] {
+      host = {reactive::create_signal(std::vector<state::ContextMenuItem>{}),
+              reactive::create_signal(std::optional<state::WindowPoint>{})};
+    });
+    auto t = std::make_shared<MiniTable>();
+    t->label_header = "Company";
+    t->columns = {"Growth", "Margin"};
+    t->rows = {row("ACME", {"20%", "12%"})};
+    t->rows[0].cells[0] = with_derivation(t->rows[0].cells[0], growth_derivation());
+    table = t;
+    testing::drain_toasts();
+  }
+  void TearDown() override { scope.dispose(); }
+  std::vector<std::string> labels() const {
+    std::vector<std::string> out;
+    for (const auto& e : host.entries.get_untracked()) out.push_back(e.label);
+    return out;
+  }
+  void run(size_t entry) const { (*host.entries.get_untracked().at(entry).action)(); }
+
+  reactive::Scope scope;
+  ContextMenuHost host;
+  std::shared_ptr<const MiniTable> table;
+  std::shared_ptr<RecordingClipboard> clipboard = std::make_shared<RecordingClipboard>();
+};
+
+TEST_F(MiniTableMenu, OnlyASecondaryPressOpensTheMenuAtThePointer) {
+  EXPECT_EQ(row_context_menu(false, {5, 6}, table, 0, 0, host, clipboard), EventFlow::Continue);
+  EXPECT_EQ(host.position.get_untracked(), std::nullopt);
+  EXPECT_EQ(row_context_menu(true, {5, 6}, table, 0, std::nullopt, host, clipboard), EventFlow::Stop);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Copy row", "Copy table"})) << "over the label cell";
+  EXPECT_EQ(host.position.get_untracked(), (state::WindowPoint{5, 6}));
+
+  row_context_menu(true, {5, 6}, table, 0, 1, host, clipboard);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Copy value", "Copy row", "Copy table"})) << "no derivation";
+  row_context_menu(true, {5, 6}, table, 0, 0, host, clipboard);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Copy value", "Copy row", "Copy table", "Copy formula"}));
+}
+
+TEST_F(MiniTableMenu, EntriesCopyWhatTheyNameAndOutliveTheTable) {
+  row_context_menu(true, {0, 0}, table, 0, 0, host, clipboard);
+  table.reset();  // a rebuild drops the table's copy; the entries hold their own
+  for (size_t i = 0; i < 4; ++i) run(i);
+  ASSERT_EQ(clipboard->copies.size(), 4u);
+  EXPECT_EQ(clipboard->copies[0], "20%");
+  EXPECT_EQ(clipboard->copies[1], "ACME\t20%\t12%");
+  EXPECT_EQ(clipboard->copies[2], "Company\tGrowth\tMargin\nACME\t20%\t12%");
+  EXPECT_EQ(clipboard->copies[3].substr(0, 29), "(revenue / prior revenue) - 1");
+  EXPECT_EQ(testing::drain_toasts().size(), 4u);
+}
+
+TEST(MiniTableCells, ASecondDerivationReplacesTheFirst) {
+  core::Derivation a, b;
+  a.formula = "a";
+  b.formula = "b";
+  const MiniTableCell c = with_derivation(with_derivation(cell("1"), a), b);
+  ASSERT_TRUE(c.derivation);
+  EXPECT_EQ(c.derivation->formula, "b");
+  MiniTableRow r;
+  r.cells = {cell("1")};
+  EXPECT_EQ(copy_entries(r, 0).back(), CopyEntry::Table) << "no formula to copy without a derivation";
+}
+
+TEST(MiniTableLooks, MissingPrimaryAndBorderKeysDrawGrey) {
+  auto scope = reactive::Scope::root().child();
+  core::theme::Theme bare = core::theme::built_in_default();
+  bare.tokens.erase(ThemeToken::TextPrimary);
+  bare.tokens.erase(ThemeToken::BorderDefault);
+  auto theme_signal = scope.run([&] { return reactive::create_signal(bare); });
+  theme::install_theme_signal(theme_signal);
+  EXPECT_EQ(tone_color(CellTone::Primary), theme::kFallbackGrey);
+  EXPECT_EQ(summary_separator_style(300).border_top.color, theme::kFallbackGrey);
+  EXPECT_EQ(derivation_underline_style().border_bottom.color, theme::kFallbackGrey);
+  EXPECT_EQ(tone_color(CellTone::Muted), theme::color(ThemeToken::TextTertiary));
+  EXPECT_EQ(tone_color(static_cast<CellTone>(9)), theme::color(ThemeToken::TextSecondary));
+
+  const theme::StyleRecord last = data_row_style(false, 300, RowKind::Highlight, true);
+  EXPECT_FALSE(last.border_bottom.width) << "the last row has no bottom border";
+  EXPECT_EQ(last.background, theme::fade(theme::color(ThemeToken::TextAccent), 0.1));
+  EXPECT_TRUE(data_row_style(false, 300, RowKind::Normal, false).border_bottom.width);
+  EXPECT_EQ(data_row_style(false, 300, RowKind::Summary, false).padding.top, 3);
+  EXPECT_EQ(aligned_cell_box_style(68, 0, true).justify_content, theme::JustifyContent::Start);
+  scope.dispose();
+}
+
+}  // namespace
+}  // namespace vek::app::components

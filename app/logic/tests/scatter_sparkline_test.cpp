@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/logic/components/scatter.h"
+#include "app/logic/components/sparkline.h"
+#include "core/theme/theme.h"
+
+namespace vek::app::components {
+namespace {
+
+std::vector<Point> values(std::vector<double> ys) {
+  std::vector<Point> out;
+  for (size_t i = 0; i < ys.size(); ++i) out.push_back({static_cast<double>(i), ys[i]});
+  return out;
+}
+
+TEST(Sparkline, ValuesMapIntoTheInsetBox) {
+  struct Case {
+    const char* name;
+    std::vector<double> ys;
+    double width, height;
+    bool area;
+    std::vector<Point> expected;
+  };
+  const Case cases[] = {
+      {"line view", {1, 3, 2}, 100, 30, false, {{1, 29}, {50, 1}, {99, 15}}},
+      {"area view keeps room for its dot", {1, 3, 2}, 100, 30, true, {{1, 29}, {49, 1}, {97, 15}}},
+      {"a flat series runs through the middle", {4, 4}, 100, 30, false, {{1, 15}, {99, 15}}},
+      {"a 1 px width puts every point at x = 1", {1, 2}, 1, 30, false, {{1, 29}, {1, 1}}},
+      {"a single point gives nothing", {5}, 100, 30, false, {}},
+  };
+  for (const Case& c : cases) {
+    const auto series = values(c.ys);
+    EXPECT_EQ(
+        c.area ? area_line_points(series, c.width, c.height) : sparkline_points(series, c.width, c.height),
+        c.expected)
+        << c.name;
+  }
+  EXPECT_FALSE(sparkline_drawable(1, 100, 30));
+  EXPECT_FALSE(sparkline_drawable(3, 0, 30));
+  EXPECT_FALSE(sparkline_drawable(3, 100, -1));
+  EXPECT_TRUE(sparkline_drawable(2, 1, 1));
+}
+
+TEST(Sparkline, TheAreaFillReachesTheBottomEdge) {
+  const auto line = area_line_points(values({1, 3, 2}), 100, 30);
+  EXPECT_EQ(area_fill_polygon(line, 30), (std::vector<Point>{{1, 29}, {49, 1}, {97, 15}, {97, 30}, {1, 30}}));
+  EXPECT_FALSE(spark_size_changed(100, 30, 100.5, 29.5));
+  EXPECT_TRUE(spark_size_changed(100, 30, 100.6, 30));
+}
+
+ScatterPoint point(std::string label, double x, double y, bool highlighted = false) {
+  return {label, label + " Inc", *core::Decimal::from_double_shortest(x),
+          *core::Decimal::from_double_shortest(y), highlighted};
+}
+
+TEST(ScatterLayout, LogAxisPaddingAndTheSmallestPlot) {
+  const std::vector<ScatterPoint> nine = {point("A", 1, 1), point("B", 2, 9)};
+  const std::vector<ScatterPoint> eight = {point("A", 1, 1), point("B", 2, 8)};
+  EXPECT_TRUE(scatter_layout(nine, 300, 200)->y_log) << "9 / 1 > 8";
+  EXPECT_FALSE(scatter_layout(eight, 300, 200)->y_log);
+  const std::vector<ScatterPoint> negative = {point("A", 1, -1), point("B", 2, 90)};
+  EXPECT_FALSE(scatter_layout(negative, 300, 200)->y_log) << "only for positive values";
+
+  const auto one = scatter_layout(std::vector<ScatterPoint>{point("A", 5, 20)}, 300, 200);
+  ASSERT_TRUE(one);
+  EXPECT_DOUBLE_EQ(one->x_min, 4.5);
+  EXPECT_DOUBLE_EQ(one->x_max, 5.5);
+  EXPECT_DOUBLE_EQ(one->y_min, 18);
+  EXPECT_DOUBLE_EQ(one->y_max, 22);
+  EXPECT_DOUBLE_EQ(one->positions[0].x, 44 + (300 - 64) / 2.0) << "one point sits in the middle";
+  EXPECT_DOUBLE_EQ(one->positions[0].y, 18 + (200 - 40) / 2.0);
+  const auto zero = scatter_layout(std::vector<ScatterPoint>{point("Z", 0, 0)}, 300, 200);
+  EXPECT_DOUBLE_EQ(zero->x_min, -1) << "a zero value is padded by 1";
+
+  EXPECT_FALSE(scatter_layout(nine, 83, 200)) << "plot width 19";
+  EXPECT_TRUE(scatter_layout(nine, 84, 200));
+  EXPECT_FALSE(scatter_layout(nine, 300, 59)) << "plot height 19";
+  EXPECT_FALSE(scatter_layout({}, 300, 200));
+  EXPECT_EQ(scatter_median({3, 1, 4, 2}), 3) << "the upper middle, no averaging";
+}
+
+TEST(ScatterAxes, RoundedTicksAndTheirTexts) {
+  struct Case {
+    double a, b;
+    std::vector<double> ticks;
+  };
+  const Case cases[] = {
+      {0, 1, {0, 0.2, 0.4, 0.6, 0.8, 1}},
+      {3.2, 47.9, {10, 20, 30, 40}},
+      {0.9, 1.1, {0.9, 0.95, 1, 1.05, 1.1}},
+      {2, 2, {2}},
+      {3, 2, {}},
+  };
+  for (const Case& c : cases) {
+    const auto ticks = nice_ticks(c.a, c.b);
+    ASSERT_EQ(ticks.size(), c.ticks.size()) << c.a << " … " << c.b;
+    for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], c.ticks[i], 1e-9) << c.a << " … " << c.b;
+  }
+  EXPECT_EQ(scatter_tick_text(0.05, true), "+5%");
+  EXPECT_EQ(scatter_tooltip_value(0.05, true), "+5.0%");
+  EXPECT_EQ(scatter_tick_text(0.123, true), "+12%");
+  EXPECT_EQ(scatter_tick_text(8.47, false), "8.5x");
+  EXPECT_EQ(scatter_tick_text(12.3, false), "12x");
+  EXPECT_EQ(scatter_tooltip_value(12.3, false), "12.3x");
+}
+
+TEST(ScatterHover, TheNearestPointWithinTenPixelsTiesToTheEarlier) {
+  ScatterLayout layout;
+  layout.positions = {{100, 100}, {120, 100}, {100, 100}};
+  EXPECT_EQ(scatter_hit(layout, {110, 100}), 0u) << "equal distance: the earlier point";
+  EXPECT_EQ(scatter_hit(layout, {90, 100}), 0u) << "exactly 10 px";
+  EXPECT_EQ(scatter_hit(layout, {89.99, 100}), std::nullopt) << "10.01 px";
+  EXPECT_EQ(scatter_hit(layout, {119, 100}), 1u);
+}
+
+class ScatterPointerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scope = reactive::Scope::root().child();
+    hovered = scope.run([] { return reactive::create_signal(std::optional<size_t>()); });
+    data.points = std::make_shared<const std::vector<ScatterPoint>>(
+        std::vector<ScatterPoint>{point("AAA", 1, 10), point("BBB", 2, 12, true), point("CCC", 3, 11)});
+    layout = *scatter_layout(*data.points, 300, 200);
+  }
+  void TearDown() override { scope.dispose(); }
+  reactive::Scope scope;
+  reactive::Signal<std::optional<size_t>> hovered;
+  ScatterData data;
+  ScatterLayout layout;
+  ScatterPointer pointer;
+};
+
+TEST_F(ScatterPointerTest, MovesHoverPressesClickAndLeavingClears) {
+  EXPECT_TRUE(scatter_pointer_move(pointer, hovered, data, 300, 200, layout.positions[1]));
+  EXPECT_EQ(hovered.get_untracked(), 1u);
+  EXPECT_TRUE(scatter_pointer_move(pointer, hovered, data, 300, 200, layout.positions[1] + Point{1, 1}))
+      << "the tooltip follows while a point stays hovered";
+  scatter_pointer_down(pointer, hovered.get_untracked());
+  EXPECT_EQ(scatter_pointer_up(pointer, hovered.get_untracked(), data), "BBB");
+  EXPECT_EQ(scatter_pointer_up(pointer, hovered.get_untracked(), data), std::nullopt)
+      << "pressed was cleared";
+
+  scatter_pointer_down(pointer, 1);
+  auto shrunk = data;
+  shrunk.points =
+      std::make_shared<const std::vector<ScatterPoint>>(std::vector<ScatterPoint>{point("AAA", 1, 1)});
+  EXPECT_EQ(scatter_pointer_up(pointer, 1, shrunk), std::nullopt) << "an index past the list gives no click";
+
+  EXPECT_TRUE(scatter_pointer_move(pointer, hovered, data, 300, 200, {0, 0}))
+      << "off the point: repaint once";
+  EXPECT_EQ(hovered.get_untracked(), std::nullopt);
+  EXPECT_FALSE(scatter_pointer_move(pointer, hovered, data, 300, 200, {1, 1}))
+      << "nothing hovered, nothing new";
+
+  scatter_pointer_move(pointer, hovered, data, 300, 200, layout.positions[0]);
+  EXPECT_TRUE(scatter_pointer_leave(pointer, hovered));
+  EXPECT_FALSE(pointer.inside);
+  EXPECT_EQ(hovered.get_untracked(), std::nullopt);
+  EXPECT_FALSE(scatter_pointer_leave(pointer, hovered));
+
+  scatter_pointer_move(pointer, hovered, data, 300, 200, layout.positions[0]);
+  EXPECT_TRUE(scatter_pointer_move(pointer, hovered, data, 80, 200, layout.positions[0]));
+  EXPECT_EQ(hovered.get_untracked(), std::nullopt) << "too small to lay out: the hover clears";
+}
+
+// 7 px per character, 11 high.
+charts::TextSize fixed_measure(std::string_view text, const charts::TextStyle&) {
+  return {7.0 * static_cast<double>(text.size()), 11};
+}
+
+template <class Op>
+std::vector<Op> ops_of(const charts::Scene& scene) {
+  std::vector<Op> out;
+  for (const auto& op : scene)
+    if (const auto* o = std::get_if<Op>(&op)) out.push_back(*o);
+  return out;
+}
+
+TEST_F(ScatterPointerTest, TheSceneDrawsPointsLabelsAndTheHoverTooltip) {
+  const auto look = charts::look_of(core::theme::built_in_default(), "Inter");
+  EXPECT_TRUE(scatter_scene(data, 80, 200, pointer, std::nullopt, look, fixed_measure).empty());
+
+  const auto still = scatter_scene(data, 300, 200, pointer, 1, look, fixed_measure);
+  const auto dots = ops_of<charts::Dot>(still);
+  ASSERT_EQ(dots.size(), 3u) << "no ring while the pointer is outside";
+  EXPECT_EQ(dots[1].radius, 4.5);
+  EXPECT_EQ(dots[0].radius, 3);
+  const auto texts = ops_of<charts::DrawText>(still);
+  const auto label = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "BBB"; });
+  ASSERT_NE(label, texts.end());
+  EXPECT_EQ(label->style.weight, look.theme.fonts.weight_strong) << "the highlighted label is bold";
+  // The last point's label would pass the plot's right edge: it goes to the left.
+  const auto ccc = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "CCC"; });
+  EXPECT_DOUBLE_EQ(ccc->top_left.x, layout.positions[2].x - 3 - 6 - 21);
+
+  pointer.inside = true;
+  pointer.at = {250, 150};
+  const auto hovered_scene = scatter_scene(data, 300, 200, pointer, 1, look, fixed_measure);
+  const auto rings = ops_of<charts::Dot>(hovered_scene);
+  ASSERT_EQ(rings.size(), 4u);
+  EXPECT_EQ(rings.back().radius, 8) << "the ring of a highlighted point";
+  const auto boxes = ops_of<charts::FillRoundedRect>(hovered_scene);
+  ASSERT_EQ(boxes.size(), 1u);
+  const Rect box = boxes[0].rect;
+  EXPECT_DOUBLE_EQ(box.x1, 280) << "pulled left to end at the plot's right edge";
+  EXPECT_DOUBLE_EQ(box.y1, 178) << "and up to its bottom";
+  EXPECT_DOUBLE_EQ(box.height(), 3 * 11 + 16);
+  const auto lines = ops_of<charts::DrawText>(hovered_scene);
+  EXPECT_EQ(lines[lines.size() - 3].text, "BBB · BBB Inc");
+  EXPECT_EQ(lines[lines.size() - 1].top_left.y, box.y0 + 8 + 22);
+}
+
+}  // namespace
+}  // namespace vek::app::components
