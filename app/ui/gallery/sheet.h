@@ -46,5 +46,6 @@ void notices_sheet(toolkit::View& page);
 void status_sheet(toolkit::View& page);
 void popovers_sheet(toolkit::View& page);
 void line_chart_sheet(toolkit::View& page);
+void research_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -22,6 +22,7 @@ const std::vector<Sheet>& sheets() {
       {"status", QSize(1100, 520), status_sheet},
       {"popovers", QSize(1100, 640), popovers_sheet},
       {"line-chart", QSize(1760, 1260), line_chart_sheet},
+      {"research", QSize(1240, 1180), research_sheet},
   };
   return all;
 }
