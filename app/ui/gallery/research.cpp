@@ -114,7 +114,7 @@ toolkit::View* copy_menu_card(const std::vector<state::ContextMenuItem>& entries
 }
 
 toolkit::View* table_with_menu() {
-  auto frame = fixed_box(560, 250);
+  auto frame = fixed_box(560, 0);
   auto entries = reactive::create_signal(std::vector<state::ContextMenuItem>{});
   auto position = reactive::create_signal(std::optional<state::WindowPoint>{});
   lc::ContextMenuHost host{entries, position};
@@ -123,6 +123,7 @@ toolkit::View* table_with_menu() {
   // What a right click on the subject's growth value opens.
   lc::row_context_menu(true, {330, 62}, table, 0, 1, host, std::make_shared<platform::SystemClipboard>());
   frame->add(copy_menu_card(entries.get_untracked(), 330, 62));
+  frame->add(fixed_box(560, 40));  // room for the menu below the last row
   return frame;
 }
 
@@ -159,12 +160,13 @@ QWidget* sized(QWidget* w, int width, int height) {
 }
 
 toolkit::View* still_term_card(const lc::GlossaryEntry& entry) {
-  auto* box = fixed_box(298, 0);
+  auto* box = fixed_box(298, 170);
   toolkit::bind(box, [] {
     StyleRecord s = lc::popover_box_style({}, 160);
     s.position.reset();
     s.inset = {};
     s.width = Length::px(298);
+    s.height = Length::px(170);
     return s;
   });
   box->add(components::term_card(std::string(entry.term), std::string(entry.explanation)));
@@ -261,7 +263,7 @@ void research_sheet(toolkit::View& page) {
       {lc::RichSpan::Kind::Term, "crossovers"},
       {lc::RichSpan::Kind::Text, " (not in the glossary)."},
   };
-  auto* paragraph = fixed_box(520, 0);
+  auto* paragraph = fixed_box(520, 120);
   paragraph->add(components::glossary_view(spans));
   auto* open = new toolkit::View(toolkit::Axis::Column);
   StyleRecord oc;

@@ -282,12 +282,14 @@ TEST_F(ResearchViews, GlossaryParagraphOpensCardsAndFollowsTheTheme) {
   ASSERT_NE(unknown, nullptr);
   EXPECT_NE(paragraph->findChild<components::FormulaView*>(), nullptr);
 
-  auto* host = toolkit::OverlayHost::find(window_);
-  ASSERT_NE(host, nullptr);
   unknown->dispatch_click();
-  EXPECT_EQ(host->size(), 0u) << "no card for a term the glossary lacks";
+  settle();
+  auto* host = toolkit::OverlayHost::find(window_);
+  EXPECT_TRUE(!host || host->size() == 0) << "no card for a term the glossary lacks";
   label(paragraph, QStringLiteral("EMA"))->dispatch_click();
   settle();
+  host = toolkit::OverlayHost::find(window_);
+  ASSERT_NE(host, nullptr);
   ASSERT_EQ(host->size(), 1u);
   QPointer<toolkit::TextLabel> explanation =
       label(host->topmost()->view, QString::fromUtf8(lc::glossary_lookup("ema")->explanation.data()));
