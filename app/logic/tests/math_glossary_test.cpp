@@ -89,7 +89,9 @@ class FormulaLooks : public ::testing::Test {
  protected:
   void SetUp() override {
     scope = reactive::Scope::root().child();
-    theme = scope.run([] { return reactive::create_signal(core::theme::built_in_default()); });
+    // In the root scope: the installed theme outlives the test, and tests after it read it.
+    theme =
+        reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
     theme::install_theme_signal(theme);
   }
   void TearDown() override { scope.dispose(); }

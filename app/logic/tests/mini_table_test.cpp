@@ -263,7 +263,8 @@ TEST(MiniTableLooks, MissingPrimaryAndBorderKeysDrawGrey) {
   core::theme::Theme bare = core::theme::built_in_default();
   bare.tokens.erase(ThemeToken::TextPrimary);
   bare.tokens.erase(ThemeToken::BorderDefault);
-  auto theme_signal = scope.run([&] { return reactive::create_signal(bare); });
+  // In the root scope: the installed theme outlives this test, and tests after it read it.
+  auto theme_signal = reactive::Scope::root().run([&] { return reactive::create_signal(bare); });
   theme::install_theme_signal(theme_signal);
   EXPECT_EQ(tone_color(CellTone::Primary), theme::kFallbackGrey);
   EXPECT_EQ(summary_separator_style(300).border_top.color, theme::kFallbackGrey);
