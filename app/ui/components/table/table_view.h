@@ -1,0 +1,153 @@
+#pragma once
+// The data table: a header over a virtualised body. The page hands its table description,
+// one cell builder per column and its signals; the table keeps its display list, viewport
+// and selection current (the logic of app/logic/components/table) and builds a view only for
+// the lines on screen. One definition for every row type.
+
+#include <QPoint>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/logic/components/table/body.h"
+#include "app/logic/components/table/reveal.h"
+#include "app/logic/components/table/styles.h"
+#include "app/logic/components/table/table.h"
+#include "app/ui/components/table/data_row.h"
+#include "app/ui/components/table/header.h"
+#include "app/ui/components/table/special_rows.h"
+#include "app/ui/components/table/virtual_rows.h"
+#include "app/ui/toolkit/bindings.h"
+
+namespace vek::app::ui::components::table {
+
+namespace logic = app::components::table;
+
+template <class Row>
+struct TableViewConfig {
+  logic::TableConfig<Row> table;
+  std::vector<CellBuilder<Row>> cells;   // one per column, in column order
+  std::function<QWidget*()> empty_view;  // optional: shown while there is no line
+  std::function<void(const Row&, QPoint window_pos)> on_context_menu;  // optional
+};
+
+// The view of one display line.
+template <class Row>
+QWidget* row_view(const RowContext<Row>& ctx, std::map<std::string, SumMotion>& sums,
+                  const logic::DisplayRow<Row>& line) {
+  const auto width = ctx.viewport.row_width;
+  if (const auto* data = std::get_if<logic::Data<Row>>(&line)) return data_row_view(ctx, data->row);
+  if (const auto* group = std::get_if<logic::Group>(&line))
+    return group_header_row(*group, width, ctx.row_height);
+  if (const auto* cash = std::get_if<logic::Cash>(&line)) return cash_row(*cash, width, ctx.row_height);
+  const auto& sum = std::get<logic::Sum>(line);
+  return sum_row(sum, width, ctx.row_height, sums[sum.id]);
+}
+
+// Builds the table in the current reactive scope's child of the returned view.
+template <class Row>
+toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> state) {
+  auto* root = new toolkit::View(toolkit::Axis::Column);
+  root->setObjectName(QStringLiteral("data-table"));
+  toolkit::bind(root, [] {
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::percent(100);
+    s.min_width = app::theme::Length::px(0);
+    s.flex_grow = 1;
+    s.min_height = app::theme::Length::px(0);
+    return s;
+  });
+  root->scope().run([&] {
+    const logic::TableConfig<Row>& tc = config.table;
+    static const std::vector<logic::TableColumn<Row>> no_columns;
+    const auto& columns = tc.columns ? *tc.columns : no_columns;
+    logic::TableModel<Row> model = logic::create_table_model(tc, state);
+
+    root->add(
+        new HeaderBar(header_columns(columns), model.sticky, state.sort, tc.default_sort, model.viewport));
+
+    const auto viewport = model.viewport;
+    const double content_width = tc.content_width;
+    auto* body = new VirtualRows(
+        tc.row_height, {[viewport](const VirtualRows::VisibleRect& r) { logic::on_body_scroll(viewport, r); },
+                        [viewport, content_width](const VirtualRows::VisibleRect& r) {
+                          logic::on_body_resize(viewport, r, content_width);
+                        }});
+    body->setObjectName(QStringLiteral("table-body"));
+    body->set_max_body_height(tc.max_height);
+    root->add(body);
+    QPointer<VirtualRows> guard(body);
+    reactive::create_effect([guard, width = viewport.row_width] {
+      const double w = width.get();
+      if (guard) guard->set_row_width(w);
+    });
+
+    auto ctx = std::make_shared<RowContext<Row>>();
+    ctx->row_key = tc.row_key;
+    ctx->state = state;
+    ctx->columns = tc.columns ? tc.columns : std::make_shared<const std::vector<logic::TableColumn<Row>>>();
+    ctx->cells = std::move(config.cells);
+    ctx->sticky = model.sticky;
+    ctx->row_height = tc.row_height;
+    ctx->viewport = viewport;
+    ctx->on_activate = tc.on_activate;
+    ctx->on_context_menu = config.on_context_menu;
+    ctx->last_click = reactive::create_signal(std::optional<logic::LastClick>{});
+    ctx->double_click_activates = tc.double_click_activates;
+    auto sums = std::make_shared<std::map<std::string, SumMotion>>();
+
+    logic::body_effect<Row>(model.lines, viewport, tc.row_height, {tc.row_key, tc.row_fingerprint},
+                            [guard, ctx, sums](const logic::SharedList<logic::DisplayRow<Row>>& list,
+                                               const logic::BodyUpdate& u) {
+                              if (!guard) return;
+                              guard->apply(u, [&](size_t at) { return row_view(*ctx, *sums, (*list)[at]); });
+                            });
+
+    // Sum lines that left the list take their animation state with them.
+    reactive::create_effect([lines = model.lines, sums] {
+      const auto list = lines.get();
+      if (sums->empty() || !list) return;
+      std::map<std::string, SumMotion> kept;
+      for (const auto& line : *list) {
+        if (const auto* sum = std::get_if<logic::Sum>(&line)) {
+          if (auto it = sums->find(sum->id); it != sums->end()) kept.insert(*it);
+        }
+      }
+      *sums = std::move(kept);
+    });
+
+    // The selected row scrolls into view when the selection moves; the offsets are read
+    // untracked, so scrolling away from the selection stays where the user put it.
+    reactive::create_effect([guard, selected = state.selected, lines = model.lines, h = tc.row_height] {
+      const logic::Selection s = selected.get();
+      if (!s || !guard) return;
+      const auto line = lines.with_untracked([&](const logic::SharedList<logic::DisplayRow<Row>>& list) {
+        return list ? logic::data_line(*list, *s) : std::nullopt;
+      });
+      if (line) guard->reveal(static_cast<double>(*line) * h, static_cast<double>(*line + 1) * h);
+    });
+
+    if (config.empty_view) {
+      auto* slot = new toolkit::View(toolkit::Axis::Column);
+      slot->setObjectName(QStringLiteral("table-empty-slot"));
+      body->set_footer(slot);
+      toolkit::dyn_child(slot, [lines = model.lines, make = config.empty_view]() -> QWidget* {
+        if (logic::list_size(lines.get()) != 0) return nullptr;
+        auto* box = new toolkit::View(toolkit::Axis::Column);
+        box->setObjectName(QStringLiteral("table-empty-state"));
+        toolkit::bind(box, [] { return logic::centred_box_style(); });
+        box->add(make());
+        return box;
+      });
+    }
+  });
+  return root;
+}
+
+}  // namespace vek::app::ui::components::table

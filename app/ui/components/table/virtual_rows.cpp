@@ -1,0 +1,212 @@
+#include "app/ui/components/table/virtual_rows.h"
+
+#include <QEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "app/logic/components/table/reveal.h"
+
+namespace vek::app::ui::components::table {
+
+namespace {
+
+int px(double v) { return static_cast<int>(std::lround(v)); }
+
+// Tells the body when the footer's content changed its size.
+class FooterWatch final : public QObject {
+ public:
+  FooterWatch(QObject* parent, std::function<void()> changed)
+      : QObject(parent), changed_(std::move(changed)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) changed_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> changed_;
+};
+
+}  // namespace
+
+VirtualRows::VirtualRows(double line_height, Listeners listeners, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      line_height_(line_height),
+      listeners_(std::move(listeners)),
+      scope_(reactive::Scope::current()) {
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  verticalScrollBar()->setSingleStep(std::max(1, px(line_height)));
+  viewport()->setAutoFillBackground(false);
+  setAutoFillBackground(false);
+}
+
+VirtualRows::~VirtualRows() {
+  for (auto& [_, line] : lines_) {
+    if (line.scope.is_alive()) line.scope.dispose();
+  }
+}
+
+void VirtualRows::drop(Line& line) {
+  if (line.scope.is_alive()) line.scope.dispose();
+  if (line.view) {
+    line.view->hide();
+    line.view->deleteLater();
+  }
+}
+
+void VirtualRows::apply(const app::components::table::BodyUpdate& update, const Build& build) {
+  const auto& plan = update.plan;
+  for (const size_t at : plan.removed) {
+    if (auto it = lines_.find(at); it != lines_.end()) {
+      drop(it->second);
+      lines_.erase(it);
+    }
+  }
+  // All moving lines leave their old places before any takes a new one: one line's new
+  // place may be another's old.
+  std::vector<std::pair<size_t, Line>> moving;
+  for (const auto& m : plan.moved) {
+    if (auto it = lines_.find(m.from); it != lines_.end()) {
+      moving.emplace_back(m.to, std::move(it->second));
+      lines_.erase(it);
+    }
+  }
+  for (auto& [to, line] : moving) lines_[to] = std::move(line);
+  for (const size_t at : plan.added) {
+    Line line;
+    line.scope = scope_.child();
+    QWidget* view = line.scope.run([&] { return reactive::untrack([&] { return build(at); }); });
+    line.view = view;
+    if (view) {
+      view->setParent(viewport());
+      view->show();
+    }
+    if (auto it = lines_.find(at); it != lines_.end()) drop(it->second);
+    lines_[at] = std::move(line);
+  }
+  total_ = update.window.total;
+  applying_ = true;
+  update_ranges();
+  applying_ = false;
+  place();
+  updateGeometry();
+}
+
+void VirtualRows::set_row_width(double width) {
+  if (row_width_ == width) return;
+  row_width_ = width;
+  update_ranges();
+  place();
+  updateGeometry();
+}
+
+void VirtualRows::set_footer(QWidget* footer) {
+  footer_ = footer;
+  if (!footer) return;
+  footer->setParent(viewport());
+  footer->installEventFilter(new FooterWatch(this, [this] {
+    update_ranges();
+    place();
+    updateGeometry();
+  }));
+  footer->show();
+  update_ranges();
+  place();
+}
+
+void VirtualRows::set_max_body_height(std::optional<double> height) {
+  max_height_ = height;
+  setMaximumHeight(height ? px(*height) : QWIDGETSIZE_MAX);
+  updateGeometry();
+}
+
+void VirtualRows::reveal(double top, double bottom) {
+  QTimer::singleShot(0, this, [this, top, bottom] {
+    QScrollBar* bar = verticalScrollBar();
+    const double next =
+        app::components::table::reveal_offset(bar->value(), viewport()->height(), top, bottom);
+    bar->setValue(px(next));
+  });
+}
+
+QWidget* VirtualRows::line_view(size_t line) const {
+  const auto it = lines_.find(line);
+  return it == lines_.end() ? nullptr : it->second.view.data();
+}
+
+double VirtualRows::footer_height() const {
+  if (!footer_ || footer_->isHidden()) return 0;
+  const int w = viewport()->width();
+  return footer_->hasHeightForWidth() ? footer_->heightForWidth(w) : footer_->sizeHint().height();
+}
+
+QSize VirtualRows::sizeHint() const {
+  double height = total_ + footer_height();
+  if (max_height_) height = std::min(height, *max_height_);
+  const QMargins m = contentsMargins();
+  return {px(row_width_) + m.left() + m.right(), px(height) + m.top() + m.bottom()};
+}
+
+QSize VirtualRows::minimumSizeHint() const { return {0, 0}; }
+
+void VirtualRows::update_ranges() {
+  const QSize view = viewport()->size();
+  QScrollBar* v = verticalScrollBar();
+  v->setPageStep(view.height());
+  v->setRange(0, std::max(0, px(std::ceil(total_ + footer_height())) - view.height()));
+  QScrollBar* h = horizontalScrollBar();
+  h->setPageStep(view.width());
+  h->setRange(0, std::max(0, px(std::ceil(row_width_)) - view.width()));
+}
+
+void VirtualRows::place() {
+  const int dx = horizontalScrollBar()->value();
+  const int dy = verticalScrollBar()->value();
+  const int width = px(row_width_);
+  const int height = px(line_height_);
+  for (auto& [at, line] : lines_) {
+    if (line.view)
+      line.view->setGeometry(-dx, px(static_cast<double>(at) * line_height_) - dy, width, height);
+  }
+  if (footer_ && !footer_->isHidden()) {
+    footer_->setGeometry(0, px(total_) - dy, viewport()->width(), px(footer_height()));
+  }
+}
+
+void VirtualRows::report_scroll() {
+  if (!listeners_.scrolled) return;
+  const double x = horizontalScrollBar()->value();
+  const double y = verticalScrollBar()->value();
+  const QSize view = viewport()->size();
+  listeners_.scrolled({x, y, x + view.width(), y + view.height()});
+}
+
+void VirtualRows::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  update_ranges();
+  const QSize view = viewport()->size();
+  if (listeners_.resized)
+    listeners_.resized({0, 0, static_cast<double>(view.width()), static_cast<double>(view.height())});
+  report_scroll();
+  place();
+}
+
+void VirtualRows::scrollContentsBy(int, int) {
+  place();
+  // A range that shrank under a new plan moves the offset while the body is running: the
+  // body hears of it on the next turn instead of from inside its own run.
+  if (applying_) {
+    QTimer::singleShot(0, this, [this] { report_scroll(); });
+    return;
+  }
+  report_scroll();
+}
+
+}  // namespace vek::app::ui::components::table

@@ -1,0 +1,82 @@
+#pragma once
+// The table body: a scroll area that holds views only for the lines inside its viewport,
+// line i placed at i × h − the vertical offset. Which views to build, keep, move and drop
+// comes from the body's reconciliation plan; each built line lives in a reactive scope of
+// its own that ends when the line is dropped. The area reports what it shows through two
+// listeners (scroll and resize), from which the body learns its window.
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "app/logic/components/table/body.h"
+#include "app/logic/components/table/viewport.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::ui::components::table {
+
+class VirtualRows : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  using VisibleRect = app::components::table::VisibleRect;
+  struct Listeners {
+    std::function<void(const VisibleRect&)> scrolled;  // the visible part, in content coordinates
+    std::function<void(const VisibleRect&)> resized;   // the viewport's rectangle
+  };
+  // Builds the view of one line of the list the update refers to.
+  using Build = std::function<QWidget*(size_t line)>;
+
+  // Built lines get scopes below the scope current at construction.
+  VirtualRows(double line_height, Listeners listeners, QWidget* parent = nullptr);
+  ~VirtualRows() override;
+
+  // Drops, moves and builds as the plan says, then places every line.
+  void apply(const app::components::table::BodyUpdate& update, const Build& build);
+  // The width every line and the content take (never below the table's content width).
+  void set_row_width(double width);
+  // A view shown after the last line, as wide as the viewport (the empty state's slot).
+  void set_footer(QWidget* footer);
+  // The body's size hint never asks for more than this.
+  void set_max_body_height(std::optional<double> height);
+
+  // Scrolls just enough, at the next turn of the event loop, that content rows `top` to
+  // `bottom` show; the sideways offset stays.
+  void reveal(double top, double bottom);
+
+  // The view of display line `line` when it is built.
+  QWidget* line_view(size_t line) const;
+  size_t line_views() const { return lines_.size(); }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  struct Line {
+    QPointer<QWidget> view;
+    reactive::Scope scope;
+  };
+  void drop(Line& line);
+  void update_ranges();
+  void place();
+  void report_scroll();
+  double footer_height() const;
+
+  double line_height_;
+  Listeners listeners_;
+  reactive::Scope scope_;
+  std::map<size_t, Line> lines_;  // by display line
+  double total_ = 0;
+  double row_width_ = 0;
+  QPointer<QWidget> footer_;
+  std::optional<double> max_height_;
+  bool applying_ = false;
+};
+
+}  // namespace vek::app::ui::components::table
