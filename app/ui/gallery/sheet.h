@@ -47,5 +47,6 @@ void status_sheet(toolkit::View& page);
 void popovers_sheet(toolkit::View& page);
 void line_chart_sheet(toolkit::View& page);
 void research_sheet(toolkit::View& page);
+void table_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

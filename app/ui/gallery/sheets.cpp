@@ -23,6 +23,7 @@ const std::vector<Sheet>& sheets() {
       {"popovers", QSize(1100, 640), popovers_sheet},
       {"line-chart", QSize(1760, 1260), line_chart_sheet},
       {"research", QSize(1240, 1180), research_sheet},
+      {"table", QSize(1300, 820), table_sheet},
   };
   return all;
 }

@@ -137,11 +137,11 @@ class Table : public app::testing::UiContextTest {
       root_ = table_view(std::move(c), state);
     });
     root_->setParent(window_);
-    window_->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window_));
     const int header = header_bar()->sizeHint().height();
     window_->resize(width, header + body_height);
     root_->setGeometry(0, 0, width, header + body_height);
+    window_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window_));
     settle();
     return root_;
   }
@@ -275,8 +275,10 @@ TEST_F(Table, ClicksSelectActivateOnADoubleClickAndOpenTheChartWithControl) {
   c.on_context_menu = [&](const Holding& h, QPoint at) { menus.emplace_back(h.id, at); };
   show(c, holdings(10));
 
+  // Through the window, as the window system delivers it: press, release, press, double
+  // click, release.
   QWidget* row = body()->line_view(2);
-  QTest::mouseDClick(row, Qt::LeftButton);
+  QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {}, row->mapTo(window_, row->rect().center()));
   ASSERT_EQ(opened.size(), 1u) << "one double click activates once";
   EXPECT_EQ(opened[0], (std::pair<std::string, bool>{"h2", false}));
   EXPECT_EQ(state.selected.get_untracked(), 2u) << "its first click selected the row";
@@ -300,8 +302,8 @@ TEST_F(Table, FlexColumnsShareTheFreeWidthAndNeverShrinkBelowTheirOwn) {
     app::theme::StyleRecord r;
     r.padding.left = logic::kRowInset;
     s->set_layer(0, r);
-    for (size_t i = 0; i < sizes.size(); ++i) s->add_cell(new QWidget);
     s->setGeometry(0, 0, static_cast<int>(width), 36);
+    for (size_t i = 0; i < sizes.size(); ++i) s->add_cell(new QWidget);
     std::vector<QRect> out;
     for (QWidget* c : s->cells()) out.push_back(c->geometry());
     delete s;
@@ -323,11 +325,12 @@ TEST_F(Table, StickyColumnsStayPutWhileTheBodyAndTheHeaderScrollSideways) {
   id.sticky = true;
   show(config({id, column("Name", 300), column("Value", 400)}), holdings(20), 400);
   ASSERT_GT(body()->horizontalScrollBar()->maximum(), 120);
+  // Where the first sticky cell starts in the viewport.
   auto sticky_x = [&](QWidget* row) {
-    return row->findChild<QWidget*>(QStringLiteral("table-sticky-cells"))
-        ->mapTo(body()->viewport(), QPoint())
-        .x();
+    auto* overlay = row->findChild<ColumnStrip*>(QStringLiteral("table-sticky-cells"));
+    return overlay->cells()[0]->mapTo(body()->viewport(), QPoint()).x();
   };
+
   QWidget* row = body()->line_view(0);
   const int before = sticky_x(row);
   const int header_before = header_bar()->strip()->x();
@@ -335,9 +338,10 @@ TEST_F(Table, StickyColumnsStayPutWhileTheBodyAndTheHeaderScrollSideways) {
   settle();
   EXPECT_EQ(body()->line_view(0), row) << "a sideways scroll builds nothing";
   EXPECT_EQ(sticky_x(row), before);
-  EXPECT_EQ(sticky_x(row), logic::kRowInset) << "over the sticky header, which starts 4 px in";
+  const QWidget* sticky_title = header_bar()->sticky_overlay()->cells()[0];
+  EXPECT_EQ(sticky_x(row), sticky_title->mapTo(header_bar(), QPoint()).x()) << "under its sticky header";
+  EXPECT_EQ(sticky_x(row), logic::kRowInset) << "where unscrolled cells start";
   EXPECT_EQ(header_bar()->strip()->x(), header_before - 120) << "the header cells follow the body";
-  EXPECT_EQ(header_bar()->sticky_overlay()->x(), static_cast<int>(logic::kRowInset));
   EXPECT_EQ(row->x(), -120);
 
   // The sticky header's cell sorts by its index in the full list.

@@ -31,6 +31,15 @@ QSize ColumnStrip::content_size_hint() const {
   return {static_cast<int>(std::ceil(width)), height};
 }
 
+app::theme::StyleRecord over_row_inset(app::theme::StyleRecord s, double left) {
+  constexpr double inset = app::components::table::kRowInset;
+  s.inset.left = left;
+  if (s.width) s.width->value += inset;
+  if (s.min_width) s.min_width->value += inset;
+  s.padding.left = inset;
+  return s;
+}
+
 void ColumnStrip::place() {
   const QRect area = contentsRect();
   const std::vector<double> widths = app::components::table::column_widths(columns_, area.width());

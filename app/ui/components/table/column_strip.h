@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/logic/components/table/columns.h"
+#include "app/logic/components/table/styles.h"
 #include "app/ui/toolkit/view.h"
 
 namespace vek::app::ui::components::table {
@@ -32,5 +33,10 @@ class ColumnStrip : public toolkit::View {
   std::vector<app::components::table::ColumnSize> columns_;
   std::vector<QWidget*> cells_;
 };
+
+// A sticky overlay placed with its left edge at `left` that reaches back over the row's left
+// padding: nothing scrolled shows between the edge and the sticky cells, which start where
+// the row's own cells do.
+app::theme::StyleRecord over_row_inset(app::theme::StyleRecord s, double left);
 
 }  // namespace vek::app::ui::components::table

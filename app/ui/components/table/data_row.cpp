@@ -27,15 +27,17 @@ void DataRow::mousePressEvent(QMouseEvent* event) {
   event->ignore();
 }
 
-// Window systems report the second press of a double click as a double click of its own;
-// the row counts it as the press it is and pairs the clicks itself.
+// The second press of a double click arrives as a double-click event: the click is counted
+// there (the row pairs clicks itself), and the release that may follow it is not counted again.
 void DataRow::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && handlers_.click) {
-    pressed_ = true;
-    event->accept();
+  if (event->button() != Qt::LeftButton || !handlers_.click) {
+    mousePressEvent(event);
     return;
   }
-  mousePressEvent(event);
+  event->accept();
+  pressed_ = false;
+  const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+  handlers_.click({true, command});
 }
 
 void DataRow::mouseReleaseEvent(QMouseEvent* event) {

@@ -105,11 +105,11 @@ QWidget* data_row_view(const RowContext<Row>& ctx, const Row& row) {
     for (const size_t i : ctx.sticky.indices) overlay->add_cell(cell(i));
     toolkit::bind(overlay, [selected, hovered = *handlers.hovered, scroll_x = ctx.viewport.scroll_x,
                             width = ctx.sticky.width, h] {
-      app::theme::StyleRecord s =
-          logic::sticky_cells_style(selected(), hovered.get(), scroll_x.get(), width, h);
-      // Insets count from the row's edge while its cells start after its left padding.
-      s.inset.left = s.inset.left.value_or(0) + logic::kRowInset;
-      return s;
+      const auto s = logic::sticky_cells_style(selected(), hovered.get(), scroll_x.get(), width, h);
+      app::theme::StyleRecord covered = over_row_inset(s, s.inset.left.value_or(0));
+      // One pixel short, so the row's rule below shows under the sticky cells too.
+      if (covered.height) covered.height->value -= 1;
+      return covered;
     });
     view->add(overlay);
   }

@@ -9,6 +9,7 @@
 namespace vek::app::ui::components::table {
 
 namespace {
+namespace header_detail {
 
 int px(double v) { return static_cast<int>(std::lround(v)); }
 
@@ -19,6 +20,7 @@ std::vector<logic::ColumnSize> sizes_of(const std::vector<HeaderColumn>& columns
   return out;
 }
 
+}  // namespace header_detail
 }  // namespace
 
 toolkit::TextLabel* header_cell(size_t index, const HeaderColumn& column, SortSignal sort,
@@ -49,7 +51,7 @@ HeaderBar::HeaderBar(const std::vector<HeaderColumn>& columns, const logic::Stic
   setObjectName(QStringLiteral("table-header"));
   toolkit::bind(this, [] { return logic::header_bar_style(); });
   scope().run([&] {
-    strip_ = new ColumnStrip(sizes_of(columns), this);
+    strip_ = new ColumnStrip(header_detail::sizes_of(columns), this);
     strip_->setObjectName(QStringLiteral("table-header-row"));
     toolkit::bind(strip_,
                   [row_width = viewport.row_width] { return logic::header_row_style(row_width.get()); });
@@ -62,7 +64,8 @@ HeaderBar::HeaderBar(const std::vector<HeaderColumn>& columns, const logic::Stic
       for (const size_t i : sticky.indices) sizes.push_back({columns[i].look.flex, columns[i].look.width});
       overlay_ = new ColumnStrip(std::move(sizes), this);
       overlay_->setObjectName(QStringLiteral("table-sticky-header"));
-      toolkit::bind(overlay_, [width = sticky.width] { return logic::sticky_header_style(width); });
+      toolkit::bind(overlay_,
+                    [width = sticky.width] { return over_row_inset(logic::sticky_header_style(width), 0); });
       for (const size_t i : sticky.indices)
         overlay_->add_cell(header_cell(i, columns[i], sort, default_sort));
       overlay_->show();
@@ -91,10 +94,10 @@ void HeaderBar::place() {
   if (!strip_) return;
   const QRect area = contentsRect();
   const double offset = logic::header_offset(viewport_.scroll_x.get_untracked());
-  strip_->setGeometry(area.left() + px(offset), area.top(), px(viewport_.row_width.get_untracked()),
-                      area.height());
+  strip_->setGeometry(area.left() + header_detail::px(offset), area.top(),
+                      header_detail::px(viewport_.row_width.get_untracked()), area.height());
   if (overlay_) {
-    overlay_->setGeometry(px(logic::kRowInset), 0, overlay_->minimumWidth(), height());
+    overlay_->setGeometry(0, 0, overlay_->minimumWidth(), height());
     overlay_->raise();
   }
 }

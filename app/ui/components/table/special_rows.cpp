@@ -14,6 +14,7 @@
 namespace vek::app::ui::components::table {
 
 namespace {
+namespace lines_detail {
 
 using app::theme::StyleRecord;
 
@@ -78,44 +79,54 @@ void settle(const SumMotion& motion) {
   flash.running.reset();
 }
 
+}  // namespace lines_detail
 }  // namespace
 
 toolkit::View* group_header_row(const logic::Group& group, reactive::Signal<double> row_width,
                                 double row_height) {
-  auto* row = line([row_width, row_height] { return logic::group_row_style(row_width.get(), row_height); });
+  auto* row = lines_detail::line(
+      [row_width, row_height] { return logic::group_row_style(row_width.get(), row_height); });
   row->setObjectName(QStringLiteral("table-group"));
   if (group.info.dot.kind != logic::GroupDot::Kind::None) {
     auto* dot = new toolkit::View;
     dot->setObjectName(QStringLiteral("table-group-dot"));
-    toolkit::bind(dot, [key = group.key, d = group.info.dot] { return logic::group_dot_style(key, d); });
+    toolkit::bind(dot, [key = group.key, d = group.info.dot] {
+      app::theme::StyleRecord s = logic::group_dot_style(key, d);
+      // The toolkit's fixed width holds the margin too.
+      if (s.width && s.margin.right) s.width->value += *s.margin.right;
+      return s;
+    });
     row->add(dot);
   }
-  row->add(label(group.info.label, [] { return logic::group_label_style(); }));
+  row->add(lines_detail::label(group.info.label, [] { return logic::group_label_style(); }));
   if (group.info.badge) {
-    row->add(label(*group.info.badge, [] { return logic::group_badge_style(); }));
+    row->add(lines_detail::label(*group.info.badge, [] { return logic::group_badge_style(); }));
   } else {
     row->add(new toolkit::View);
   }
-  row->add(filler());
-  row->add(group_values(group));
+  row->add(lines_detail::filler());
+  row->add(lines_detail::group_values(group));
   return row;
 }
 
 toolkit::View* cash_row(const logic::Cash& cash, reactive::Signal<double> row_width, double row_height) {
-  auto* row = line([row_width, row_height] { return logic::cash_row_style(row_width.get(), row_height); });
+  auto* row = lines_detail::line(
+      [row_width, row_height] { return logic::cash_row_style(row_width.get(), row_height); });
   row->setObjectName(QStringLiteral("table-cash"));
-  row->add(label("Cash", [] { return app::theme::small_secondary_text_style(); }));
-  row->add(filler());
-  row->add(masked_label(cash.value_text, cash.amount, [] { return app::components::body_text_style(); }));
+  row->add(lines_detail::label("Cash", [] { return app::theme::small_secondary_text_style(); }));
+  row->add(lines_detail::filler());
+  row->add(lines_detail::masked_label(cash.value_text, cash.amount,
+                                      [] { return app::components::body_text_style(); }));
   return row;
 }
 
 toolkit::View* sum_row(const logic::Sum& sum, reactive::Signal<double> row_width, double row_height,
                        SumMotion motion) {
-  auto* row = line([row_width, row_height] { return logic::sum_row_style(row_width.get(), row_height); });
+  auto* row = lines_detail::line(
+      [row_width, row_height] { return logic::sum_row_style(row_width.get(), row_height); });
   row->setObjectName(QStringLiteral("table-sum"));
-  row->add(label(sum.label, [] { return logic::sum_label_style(); }));
-  row->add(filler());
+  row->add(lines_detail::label(sum.label, [] { return logic::sum_label_style(); }));
+  row->add(lines_detail::filler());
   auto* amount = new toolkit::TextLabel;
   amount->setObjectName(QStringLiteral("table-sum-amount"));
   amount->set_max_lines(1);
@@ -125,7 +136,7 @@ toolkit::View* sum_row(const logic::Sum& sum, reactive::Signal<double> row_width
     app::animation::animate_amount([value] { return value; }, app::animation::MotionKind::Quad400,
                                    motion.amount);
     app::animation::flash_on_change([value] { return value; }, motion.flash);
-    reactive::on_cleanup([motion] { settle(motion); });
+    reactive::on_cleanup([motion] { lines_detail::settle(motion); });
   });
   toolkit::bind_text(amount, [cells = motion.amount, format = sum.format] {
     const core::Decimal shown = app::animation::amount_value(*cells);

@@ -13,8 +13,12 @@
 namespace vek::app::ui::components::table {
 
 namespace {
+namespace rows_detail {
 
 int px(double v) { return static_cast<int>(std::lround(v)); }
+
+// The most lines the body asks room for.
+constexpr double kNaturalLines = 24;
 
 // Tells the body when the footer's content changed its size.
 class FooterWatch final : public QObject {
@@ -32,6 +36,7 @@ class FooterWatch final : public QObject {
   std::function<void()> changed_;
 };
 
+}  // namespace rows_detail
 }  // namespace
 
 VirtualRows::VirtualRows(double line_height, Listeners listeners, QWidget* parent)
@@ -42,7 +47,7 @@ VirtualRows::VirtualRows(double line_height, Listeners listeners, QWidget* paren
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  verticalScrollBar()->setSingleStep(std::max(1, px(line_height)));
+  verticalScrollBar()->setSingleStep(std::max(1, rows_detail::px(line_height)));
   viewport()->setAutoFillBackground(false);
   setAutoFillBackground(false);
 }
@@ -111,7 +116,7 @@ void VirtualRows::set_footer(QWidget* footer) {
   footer_ = footer;
   if (!footer) return;
   footer->setParent(viewport());
-  footer->installEventFilter(new FooterWatch(this, [this] {
+  footer->installEventFilter(new rows_detail::FooterWatch(this, [this] {
     update_ranges();
     place();
     updateGeometry();
@@ -123,7 +128,7 @@ void VirtualRows::set_footer(QWidget* footer) {
 
 void VirtualRows::set_max_body_height(std::optional<double> height) {
   max_height_ = height;
-  setMaximumHeight(height ? px(*height) : QWIDGETSIZE_MAX);
+  setMaximumHeight(height ? rows_detail::px(*height) : QWIDGETSIZE_MAX);
   updateGeometry();
 }
 
@@ -132,7 +137,7 @@ void VirtualRows::reveal(double top, double bottom) {
     QScrollBar* bar = verticalScrollBar();
     const double next =
         app::components::table::reveal_offset(bar->value(), viewport()->height(), top, bottom);
-    bar->setValue(px(next));
+    bar->setValue(rows_detail::px(next));
   });
 }
 
@@ -148,10 +153,11 @@ double VirtualRows::footer_height() const {
 }
 
 QSize VirtualRows::sizeHint() const {
-  double height = total_ + footer_height();
+  // A layout that grants whatever a view asks would otherwise build every line.
+  double height = std::min(total_, rows_detail::kNaturalLines * line_height_) + footer_height();
   if (max_height_) height = std::min(height, *max_height_);
   const QMargins m = contentsMargins();
-  return {px(row_width_) + m.left() + m.right(), px(height) + m.top() + m.bottom()};
+  return {rows_detail::px(row_width_) + m.left() + m.right(), rows_detail::px(height) + m.top() + m.bottom()};
 }
 
 QSize VirtualRows::minimumSizeHint() const { return {0, 0}; }
@@ -160,23 +166,25 @@ void VirtualRows::update_ranges() {
   const QSize view = viewport()->size();
   QScrollBar* v = verticalScrollBar();
   v->setPageStep(view.height());
-  v->setRange(0, std::max(0, px(std::ceil(total_ + footer_height())) - view.height()));
+  v->setRange(0, std::max(0, rows_detail::px(std::ceil(total_ + footer_height())) - view.height()));
   QScrollBar* h = horizontalScrollBar();
   h->setPageStep(view.width());
-  h->setRange(0, std::max(0, px(std::ceil(row_width_)) - view.width()));
+  h->setRange(0, std::max(0, rows_detail::px(std::ceil(row_width_)) - view.width()));
 }
 
 void VirtualRows::place() {
   const int dx = horizontalScrollBar()->value();
   const int dy = verticalScrollBar()->value();
-  const int width = px(row_width_);
-  const int height = px(line_height_);
+  const int width = rows_detail::px(row_width_);
+  const int height = rows_detail::px(line_height_);
   for (auto& [at, line] : lines_) {
     if (line.view)
-      line.view->setGeometry(-dx, px(static_cast<double>(at) * line_height_) - dy, width, height);
+      line.view->setGeometry(-dx, rows_detail::px(static_cast<double>(at) * line_height_) - dy, width,
+                             height);
   }
   if (footer_ && !footer_->isHidden()) {
-    footer_->setGeometry(0, px(total_) - dy, viewport()->width(), px(footer_height()));
+    footer_->setGeometry(0, rows_detail::px(total_) - dy, viewport()->width(),
+                         rows_detail::px(footer_height()));
   }
 }
 
