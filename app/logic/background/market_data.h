@@ -1,0 +1,45 @@
+#pragma once
+// What the background loop asks of the market-data service, as one interface so the loop
+// runs against fakes in tests; the real one is the Yahoo client, whose limiter paces every
+// call. Every call blocks its worker thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error.h"
+#include "core/records.h"
+#include "core/result.h"
+#include "data/error.h"
+#include "data/yahoo/client.h"
+#include "data/yahoo/quotes.h"
+#include "data/yahoo/search.h"
+
+namespace vek::app::background {
+
+using data::yahoo::QuoteBatch;
+using data::yahoo::SymbolHit;
+
+class MarketData {
+ public:
+  virtual ~MarketData() = default;
+  // With `force` the quote cache is not read.
+  virtual QuoteBatch fetch_quotes(std::span<const std::string> tickers, bool force) = 0;
+  // Bars of the window (Unix seconds) in the service's order.
+  virtual Result<std::vector<core::PriceBar>, core::CoreError> fetch_bars(std::string_view symbol,
+                                                                          std::string_view interval,
+                                                                          int64_t start, int64_t end) = 0;
+  virtual Result<std::vector<SymbolHit>, data::DataError> search_symbols(std::string_view query,
+                                                                         size_t limit) = 0;
+  // The type of the first search hit that is the ticker itself, or none.
+  virtual std::optional<core::SecurityType> classify_security(std::string_view ticker) = 0;
+};
+
+std::shared_ptr<MarketData> yahoo_market_data(std::shared_ptr<const data::yahoo::YahooClient> client);
+
+}  // namespace vek::app::background
