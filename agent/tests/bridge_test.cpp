@@ -1,12 +1,11 @@
 // The pieces the supervisor is built from: the agent folder, the read-only pool on a real
-// database, the audit hooks writing real rows, and the capability check.
+// database and the capability check.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
 #include "agent/bridge/agent_dir.h"
-#include "agent/bridge/audit_hook.h"
 #include "agent/bridge/supervisor.h"
 #include "agent/capabilities.h"
 #include "data/db/db.h"
@@ -85,41 +84,6 @@ TEST(ReadOnlyPool, ReadsButNeverWritesAndWaitsForLocks) {
   auto write = (*conn)->execute("INSERT INTO settings (key, value) VALUES ('agent.test', 'x')");
   ASSERT_FALSE(write.ok());
   EXPECT_NE(write.error().message.find("readonly"), std::string::npos) << write.error().message;
-}
-
-TEST(AuditHook, WritesACustomRowWithItsActorAndTheTimeOfTheCall) {
-  TempDir t;
-  auto rw = vek::data::db::open(t / "vek.db", vek::data::sql::OpenMode::ReadWriteCreate);
-  ASSERT_TRUE(rw.ok()) << rw.error().fmt();
-  auto repo = std::make_shared<vek::data::SqliteRepository>(*rw);
-  vek::data::RuntimeOptions ro;
-  ro.workers = 1;  // the writes have run once a later job has
-  const auto wall = std::chrono::sys_days{std::chrono::year{2026} / 3 / 14} + std::chrono::hours(9);
-  ro.clock = std::make_shared<vek::data::ManualClock>(wall);
-  auto runtime = std::move(vek::data::Runtime::create(ro)).value();
-
-  bridge::make_audit_hook(runtime->handle(), repo, vek::data::stored::AuditActor::User)(
-      "agent.enabled", "agent socket started");
-  bridge::make_audit_hook(runtime->handle(), repo, vek::data::stored::AuditActor::Agent)("agent.connected",
-                                                                                         "claude 'code'");
-  runtime->handle().block_on([] {});
-
-  auto conn = repo->connection();
-  ASSERT_TRUE(conn.ok());
-  auto rows = (*conn)->query(
-      "SELECT action, detail, actor, created_at FROM audit_log WHERE action LIKE 'custom:agent.%' ORDER BY "
-      "id");
-  ASSERT_TRUE(rows.ok());
-  ASSERT_EQ(rows->size(), 2u);
-  auto text = [&](size_t r, size_t c) { return *(*rows)[r].at(c).text(); };
-  EXPECT_EQ(text(0, 0), "custom:agent.enabled");
-  EXPECT_EQ(text(0, 1), "agent socket started");
-  EXPECT_EQ(text(0, 2), "user");
-  EXPECT_EQ(text(1, 0), "custom:agent.connected");
-  EXPECT_EQ(text(1, 1), "claude 'code'");
-  EXPECT_EQ(text(1, 2), "agent");
-  EXPECT_TRUE(text(0, 3).starts_with("2026-03-14T09:00:00")) << text(0, 3);
-  runtime->shutdown();
 }
 
 TEST(Capabilities, AToolIsRefusedUntilItsSwitchIsOn) {

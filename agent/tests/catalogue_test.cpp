@@ -276,6 +276,7 @@ TEST(Catalogue, WithEveryCapabilityOffEachToolIsRefusedBeforeItsBody) {
   const std::map<std::string, std::string> needs = {
       {"compare_companies", R"({"peers":{"tickers":["AAPL"]}})"},
       {"delete_note", R"({"note_id":"n1"})"},
+      {"delete_tag", R"({"tag_id":"t1"})"},
       {"list_filings", R"({"ticker":"AAPL"})"},
       {"get_financials", R"({"ticker":"AAPL"})"},
       {"get_quote", R"({"tickers":["AAPL"]})"},
@@ -388,11 +389,11 @@ TEST(Catalogue, AToolNotBuiltYetSaysSo) {
   CapabilitySet all;
   for (Capability c : kCapabilities) all.set(c, true);
   bed.publisher->send(all);
-  RpcAnswer a = bed.ask("tools/call", R"({"name":"list_notes","arguments":{}})");
+  RpcAnswer a = bed.ask("tools/call", R"({"name":"show_in_app","arguments":{}})");
   ASSERT_TRUE(a);
   JsonValue result = *testing::parse_json(a.value().text);
   EXPECT_EQ(result.find("content")->items.at(0).find("text")->text,
-            R"({"code":"upstream_error","message":"list_notes is not available yet","retryable":false})");
+            R"({"code":"upstream_error","message":"show_in_app is not available yet","retryable":false})");
   EXPECT_EQ(bed.activity->snapshot().at(0).outcome, "error:upstream_error");
 }
 

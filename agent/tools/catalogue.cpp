@@ -11,11 +11,13 @@
 #include "agent/tools/filings.h"
 #include "agent/tools/financials.h"
 #include "agent/tools/holdings.h"
+#include "agent/tools/notes.h"
 #include "agent/tools/params.h"
 #include "agent/tools/performance.h"
 #include "agent/tools/portfolio.h"
 #include "agent/tools/research.h"
 #include "agent/tools/schema.h"
+#include "agent/tools/tags.h"
 #include "agent/tools/transactions.h"
 #include "data/config/config_store.h"
 #include "log/log.h"
@@ -157,6 +159,49 @@ void live_read(SessionTools& session, const ToolRecord& tool, JsonValue argument
                           std::move(reply), session.options);
 }
 
+NotesScope notes_scope(const std::shared_ptr<const AgentContext>& c) {
+  return {c->read_only, c->notes, [c] { return wall_now(*c); }};
+}
+AgentResult<dto::NoteListDto> list_notes_call(const AgentContext& c, const ListNotesParams& p) {
+  return list_notes_body({c.read_only, c.notes, [&c] { return wall_now(c); }}, p);
+}
+void save_note_call(const std::shared_ptr<const AgentContext>& c, const SaveNoteParams& p, CancelToken cancel,
+                    AgentReply<dto::NoteDto> reply) {
+  save_note_body(notes_scope(c), p, std::move(cancel), std::move(reply));
+}
+void delete_note_call(const std::shared_ptr<const AgentContext>& c, const DeleteNoteParams& p,
+                      CancelToken cancel, AgentReply<dto::DeleteNoteDto> reply) {
+  delete_note_body(notes_scope(c), p, std::move(cancel), std::move(reply));
+}
+
+TagsScope tags_scope(const std::shared_ptr<const AgentContext>& c) {
+  return {c->read_only, c->tags, [c] { return wall_now(*c); }};
+}
+void save_tag_call(const std::shared_ptr<const AgentContext>& c, const SaveTagParams& p, CancelToken cancel,
+                   AgentReply<SaveTagDto> reply) {
+  save_tag_body(tags_scope(c), p, std::move(cancel), std::move(reply));
+}
+void delete_tag_call(const std::shared_ptr<const AgentContext>& c, const DeleteTagParams& p,
+                     CancelToken cancel, AgentReply<DeleteTagDto> reply) {
+  delete_tag_body(tags_scope(c), p, std::move(cancel), std::move(reply));
+}
+
+// A tool that changes stored data through a host object: it reads on the calling worker
+// and answers when the host does, on any thread.
+template <class P, class R,
+          void (*Body)(const std::shared_ptr<const AgentContext>&, const P&, CancelToken, AgentReply<R>)>
+void host_write(SessionTools& session, const ToolRecord& tool, JsonValue arguments, RequestContext ctx,
+                RpcReply reply) {
+  const RouteDef* def = find_def(tool.name);
+  std::function<server::ToolBody<R>(P)> make = [context = session.context](P params) {
+    return server::ToolBody<R>([context, params = std::move(params)](CancelToken cancel, AgentReply<R> done) {
+      Body(context, params, std::move(cancel), std::move(done));
+    });
+  };
+  server::call_tool<P, R>(session.context, tool.name, def->capability, arguments, make, ctx.cancel,
+                          std::move(reply), session.options);
+}
+
 // A stand-in parameter record for tools without one: any object decodes.
 struct AnyObject {
   static constexpr record::RecordInfo kRecord{"AnyObject", "vek_agent::tools::AnyObject", ""};
@@ -262,25 +307,27 @@ constexpr RouteDef kRoutes[] = {
      "also "
      "requires the read_portfolio capability and sorts the result into upcoming and recently reported)"},
     // notes
-    {"list_notes", "List Notes", Capability::Notes, Profile::LocalRead, &open_input,
-     &schema::open_object_schema, &not_yet<AnyObject>,
+    {"list_notes", "List Notes", Capability::Notes, Profile::LocalRead, &input_of<ListNotesParams>,
+     &schema::output_schema<dto::NoteListDto>,
+     &stored_read<ListNotesParams, dto::NoteListDto, &list_notes_call>,
      "List user notes, optionally filtered by scope, ticker, account, or date range"},
-    {"save_note", "Save Note", Capability::Notes, Profile::StoredWrite, &open_input,
-     &schema::open_object_schema, &not_yet<AnyObject>,
+    {"save_note", "Save Note", Capability::Notes, Profile::StoredWrite, &input_of<SaveNoteParams>,
+     &schema::output_schema<dto::NoteDto>, &host_write<SaveNoteParams, dto::NoteDto, &save_note_call>,
      "Create or update a note. Omit note_id to create, pass it to update. A note is a markdown document, up "
      "to "
      "65536 characters, that renders in the Notes module on every entity it is linked to; `links` attaches "
      "the note "
      "to any mix of securities, accounts, tags, and the portfolio, and every link must resolve"},
     {"delete_note", "Delete Note", Capability::Notes, Profile::StoredWrite, &input_of<DeleteNoteParams>,
-     &schema::open_object_schema, &not_yet<DeleteNoteParams>, "Delete a note by id"},
+     &schema::output_schema<dto::DeleteNoteDto>,
+     &host_write<DeleteNoteParams, dto::DeleteNoteDto, &delete_note_call>, "Delete a note by id"},
     // tags
-    {"save_tag", "Save Tag", Capability::Tags, Profile::StoredWrite, &open_input, &schema::open_object_schema,
-     &not_yet<AnyObject>,
+    {"save_tag", "Save Tag", Capability::Tags, Profile::StoredWrite, &input_of<SaveTagParams>,
+     &schema::output_schema<SaveTagDto>, &host_write<SaveTagParams, SaveTagDto, &save_tag_call>,
      "Create or update a tag and change its members in one call. Omit tag_id to create, pass it to update. "
      "add_members creates a chart-only security entry for any ticker Vek does not already track"},
-    {"delete_tag", "Delete Tag", Capability::Tags, Profile::StoredWrite, &open_input,
-     &schema::open_object_schema, &not_yet<AnyObject>,
+    {"delete_tag", "Delete Tag", Capability::Tags, Profile::StoredWrite, &input_of<DeleteTagParams>,
+     &schema::output_schema<DeleteTagDto>, &host_write<DeleteTagParams, DeleteTagDto, &delete_tag_call>,
      "Delete a tag and its memberships; tagged securities are never deleted"},
     // app
     {"get_app_state", "App State", Capability::App, Profile::LocalRead, &input_of<GetAppStateParams>,

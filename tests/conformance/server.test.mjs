@@ -181,6 +181,7 @@ const SELECTORS = {
 const CALL_ARGUMENTS = {
   compare_companies: { peers: { tickers: ['AAPL'] } },
   delete_note: { note_id: 'n-1' },
+  delete_tag: { tag_id: 'tag-1' },
   get_financials: { ticker: 'AAPL' },
   get_price_history: { ticker: 'AAPL', start: '2024-01-01', end: '2024-01-31' },
   get_quote: { tickers: ['AAPL'] },

@@ -3,6 +3,8 @@
 // against the tool's published output schema.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
+import { access } from 'node:fs/promises';
+import { join } from 'node:path';
 import { test } from 'node:test';
 
 import { client, startHarness } from './helpers.mjs';
@@ -353,4 +355,80 @@ test('while offline only stored quotes and the local index answer', async (t) =>
   assert.equal(local.structuredContent.results.length, 3);
   const remote = refusal(await c.callTool({ name: 'search_symbols', arguments: { query: 'a', remote: true } }));
   assert.equal(remote.code, 'network_offline');
+});
+
+test('the notes tools save, list and delete through the note writer, audited as the agent', async (t) => {
+  const h = await startHarness(t, { args: ['--caps', 'notes,read_portfolio'] });
+  const c = await listedClient(t, h);
+
+  const saved = await c.callTool({
+    name: 'save_note',
+    arguments: { title: 'Conformance note', body: 'text', links: [{ kind: 'security', id: 'aapl' }] },
+  });
+  assert.notEqual(saved.isError, true, JSON.stringify(saved));
+  const note = saved.structuredContent;
+  assert.equal(note.scope, 'security');
+  assert.equal(note.ticker, 'AAPL');
+  assert.deepEqual(note.links, [{ kind: 'security', id: 'AAPL', label: 'AAPL' }]);
+  assert.equal(note.path, null); // a note created by this call has no file yet
+
+  const listed = await c.callTool({ name: 'list_notes', arguments: { ticker: 'aapl' } });
+  const ids = listed.structuredContent.notes.map((n) => n.id);
+  assert.ok(ids.includes(note.id), JSON.stringify(ids));
+  assert.equal(listed.structuredContent.notes.find((n) => n.id === note.id).path, 'Conformance note.md');
+
+  const updated = await c.callTool({ name: 'save_note', arguments: { note_id: note.id, title: 'Renamed' } });
+  assert.equal(updated.structuredContent.body, 'text');
+
+  const scope = refusal(await c.callTool({ name: 'list_notes', arguments: { scope: 'Security' } }));
+  assert.equal(scope.message, "invalid scope 'Security', expected one of security,account,portfolio");
+
+  const deleted = await c.callTool({ name: 'delete_note', arguments: { note_id: note.id } });
+  assert.deepEqual(deleted.structuredContent, { id: note.id, deleted: true });
+  const again = refusal(await c.callTool({ name: 'delete_note', arguments: { note_id: note.id } }));
+  assert.deepEqual(again, { code: 'not_found', message: `unknown user event: ${note.id}`, retryable: false });
+
+  const audit = await c.callTool({ name: 'get_audit_log', arguments: { actor: 'agent' } });
+  const actions = audit.structuredContent.entries.map((e) => e.action);
+  for (const a of ['user_event.created', 'user_event.updated', 'user_event.deleted']) assert.ok(actions.includes(a), a);
+});
+
+test('a note title naming other folders is filed inside the vault under its file-name rule', async (t) => {
+  const h = await startHarness(t, { args: ['--caps', 'notes'] });
+  const c = await listedClient(t, h);
+  for (const [title, file] of [['../../x', 'x.md'], ['a/b', 'ab.md']]) {
+    const saved = await c.callTool({ name: 'save_note', arguments: { title } });
+    assert.notEqual(saved.isError, true, JSON.stringify(saved));
+    const listed = await c.callTool({ name: 'list_notes', arguments: {} });
+    assert.equal(listed.structuredContent.notes.find((n) => n.id === saved.structuredContent.id).path, file);
+    await access(join(h.dataDir, 'vault', file));
+  }
+  await assert.rejects(access(join(h.dataDir, '..', 'x.md')));
+});
+
+test('save_tag creates a tag with its members and delete_tag removes it', async (t) => {
+  const h = await startHarness(t, { args: ['--caps', 'tags,read_portfolio'] });
+  const c = await listedClient(t, h);
+
+  const created = await c.callTool({
+    name: 'save_tag',
+    arguments: { name: '#Conformance', color: 'teal', add_members: ['aapl', ' nvda '] },
+  });
+  assert.notEqual(created.isError, true, JSON.stringify(created));
+  const r = created.structuredContent;
+  assert.equal(r.created, true);
+  assert.deepEqual(r.tag, { id: r.tag.id, name: 'Conformance', color: 'teal', description: null, pinned: false, members: null });
+  assert.deepEqual(r.added, ['AAPL', 'NVDA']);
+
+  const conflict = refusal(await c.callTool({ name: 'save_tag', arguments: { name: 'conformance' } }));
+  assert.deepEqual(conflict, { code: 'conflict', message: "a tag named 'conformance' already exists", retryable: false });
+
+  const deleted = await c.callTool({ name: 'delete_tag', arguments: { tag_id: r.tag.id } });
+  assert.deepEqual(deleted.structuredContent, { id: r.tag.id, deleted: true });
+  const gone = refusal(await c.callTool({ name: 'delete_tag', arguments: { tag_id: r.tag.id } }));
+  assert.equal(gone.message, `no tag with id '${r.tag.id}'`);
+
+  const audit = await c.callTool({ name: 'get_audit_log', arguments: { actor: 'agent' } });
+  const actions = audit.structuredContent.entries.map((e) => e.action);
+  for (const a of ['tag.create', 'tag.member.add', 'tag.delete']) assert.ok(actions.includes(a), a);
 });

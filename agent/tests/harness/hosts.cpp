@@ -8,6 +8,7 @@
 #include "agent/tests/fake_research.h"
 #include "agent/tests/harness/fixture.h"
 #include "core/decimal.h"
+#include "data/notes_vault/notes_vault.h"
 #include "data/repo/notes.h"
 #include "data/repo/repository.h"
 #include "data/repo/tags.h"
@@ -54,7 +55,11 @@ class RepoNoteWriter final : public NoteWriter {
                  return agent_result(std::move(r));
                });
   }
-  std::optional<std::string> note_path(std::string_view) const override { return std::nullopt; }
+  std::optional<std::string> note_path(std::string_view id) const override {
+    const auto vault = repo_->vault();
+    if (!vault) return std::nullopt;
+    return vault->note_path_of(id);
+  }
 
  private:
   data::RuntimeHandle runtime_;

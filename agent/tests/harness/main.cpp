@@ -4,6 +4,7 @@
 //   ready                  the socket is bound (after every start)
 //   stopped                access was switched off and the server stopped
 //   audit <action> <detail> an audit row was written
+// The agent's notes are filed in the vault folder "vault" of --data-dir.
 // Standard input takes "off" and "on" to switch access; end of input or SIGTERM stops the
 // server, removes the socket and exits 0.
 #include <poll.h>
@@ -28,6 +29,7 @@
 #include "agent/tests/harness/fixture.h"
 #include "agent/tests/harness/hosts.h"
 #include "agent/tools/catalogue.h"
+#include "data/notes_vault/disk_vault.h"
 #include "data/repo/audit.h"
 #include "data/repo/repository.h"
 #include "data/runtime.h"
@@ -142,6 +144,13 @@ int run(const Args& args) {
     std::fprintf(stderr, "vek-agent-harness: %s\n", repo.error().c_str());
     return 1;
   }
+  // The notes vault the note writer files the agent's notes in.
+  auto vault = data::notes_vault::DiskVault::open(std::filesystem::path(args.data_dir) / "vault");
+  if (!vault) {
+    std::fprintf(stderr, "vek-agent-harness: %s\n", vault.error().fmt().c_str());
+    return 1;
+  }
+  (*repo)->set_vault(*vault);
   const auto paths = agent::bridge::agent_paths(args.data_dir);
   if (auto ready = agent::bridge::prepare_agent_dir(paths.folder); !ready) {
     log::error("vek::agent_bridge",

@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "agent/bridge/agent_dir.h"
-#include "agent/bridge/audit_hook.h"
 #include "agent/tools/catalogue.h"
+#include "app/logic/config/config.h"
+#include "data/repo/notes.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
 #include "log/log.h"
@@ -51,6 +52,18 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
       std::move(access_tx), std::move(caps_tx), std::make_shared<agent::bridge::AgentServerSlot>(),
       std::make_shared<agent::socket::AgentPresence>(), std::make_shared<agent::ActivityLog>());
   auto repo = std::make_shared<vek::data::SqliteRepository>(inputs.db_pool);
+  wiring->window_waker = std::make_shared<LateWaker>();
+  wiring->mailbox.waker = wiring->window_waker;
+  wiring->history_hook = std::make_shared<HistoryHookCell>();
+
+  WriterHost host;
+  host.runtime = inputs.runtime;
+  host.repo = repo;
+  host.mailbox = wiring->mailbox;
+  host.refresh_notes = inputs.refresh_notes;
+  host.rebuild_snapshot = inputs.rebuild_snapshot;
+  host.base_currency = [] { return config::load_base_currency(); };
+  host.history = wiring->history_hook;
 
   agent::bridge::SupervisorInputs in;
   in.runtime = inputs.runtime;
@@ -61,15 +74,32 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
   in.presence = wiring->presence;
   in.activity = wiring->activity;
   in.settings = std::make_shared<agent::AgentSettings>(caps_rx);
-  // The host objects and the research source join as they are built; until then the
-  // tools that need them answer that they are not available.
+  in.hosts = [host] {
+    return agent::bridge::HostObjects{make_note_writer(host), make_tag_writer(host), nullptr};
+  };
+  // The UI bridge and the research source join as they are built; until then the tools
+  // that need them answer that they are not available.
   in.build_router = [](const std::shared_ptr<const agent::AgentContext>& context) {
     return agent::tools::build_tool_router(context);
   };
-  in.user_audit = agent::bridge::make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::User);
-  in.agent_audit = agent::bridge::make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::Agent);
+  in.user_audit = make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::User);
+  in.agent_audit = make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::Agent);
   wiring->supervisor = agent::bridge::start_agent_server(access_rx, std::move(in));
   return wiring;
+}
+
+main::NotesUpdate refresh_notes(const vek::data::SqliteRepository& repo) {
+  main::NotesUpdate update;
+  if (auto notes = vek::data::repo::list_user_events(repo))
+    update.notes = std::move(notes).value();
+  else
+    log::warn(kLogTarget, "notes refresh: list_user_events failed: " + notes.error().fmt());
+  if (auto provenance = vek::data::repo::agent_note_provenance(repo)) {
+    for (const auto& [id, origin] : *provenance) update.agent_note_ids.insert(id);
+  } else {
+    log::warn(kLogTarget, "notes refresh: agent_note_provenance failed: " + provenance.error().fmt());
+  }
+  return update;
 }
 
 void publish_stored_settings(AgentWiring& wiring, const std::shared_ptr<vek::data::sql::Pool>& db_pool) {

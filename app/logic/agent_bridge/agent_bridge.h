@@ -13,6 +13,9 @@
 #include "agent/bridge/supervisor.h"
 #include "agent/capabilities.h"
 #include "agent/socket/presence.h"
+#include "app/logic/agent_bridge/writers.h"
+#include "app/logic/main/ui_mailbox.h"
+#include "app/logic/platform/ui_waker.h"
 #include "data/runtime.h"
 
 namespace vek::data::sql {
@@ -22,6 +25,18 @@ class Pool;
 namespace vek::app::agent_bridge {
 
 inline constexpr std::string_view kLogTarget = "vek::agent_bridge";
+
+// Wakes the window once it has handed over its own waker; does nothing before.
+class LateWaker final : public platform::UiWaker {
+ public:
+  void attach(std::shared_ptr<platform::UiWaker> target) { target_.set(std::move(target)); }
+  void wake() override {
+    if (const auto* t = target_.get(); t && *t) (*t)->wake();
+  }
+
+ private:
+  main::SetOnce<std::shared_ptr<platform::UiWaker>> target_;
+};
 
 // What main keeps of the agent server for the whole run.
 class AgentWiring {
@@ -46,6 +61,11 @@ class AgentWiring {
   std::shared_ptr<agent::bridge::AgentServerSlot> slot;
   std::shared_ptr<agent::socket::AgentPresence> presence;  // for the settings window
   std::shared_ptr<agent::ActivityLog> activity;            // for the settings window
+  // Where the note and tag writers post: the window drains the mailbox, attaches its
+  // waker and fills the history hook once its fetch queues run.
+  main::MailboxHandle mailbox;
+  std::shared_ptr<LateWaker> window_waker;
+  std::shared_ptr<HistoryHookCell> history_hook;
   std::thread supervisor;
 
   // The stop hook: stops a running server at once and removes its socket.
@@ -57,7 +77,14 @@ struct AgentInputs {
   vek::data::RuntimeHandle runtime;
   std::shared_ptr<vek::data::sql::Pool> db_pool;  // the read-write pool, for the audit rows
   std::string benchmark_symbol;
+  // The writers' window refreshes; empty ones post nothing.
+  NotesRefresh refresh_notes;
+  SnapshotRebuild rebuild_snapshot;
 };
+
+// The notes and the ids of the notes an agent wrote, as the window shows them; a part that
+// cannot be read is logged and left empty.
+main::NotesUpdate refresh_notes(const data::SqliteRepository& repo);
 
 // Makes the agent folder ours and owner-only, then spawns the supervisor with the switch
 // off. Null, with the error logged, when the folder cannot be prepared: the run goes on

@@ -1,14 +1,31 @@
 // The agent server: its folder, the supervisor on the runtime and the stop hook.
 #include "app/logic/agent_bridge/agent_bridge.h"
 #include "app/logic/config/config.h"
+#include "app/logic/main/snapshot/rebuild.h"
 #include "app/logic/main/startup.h"
+#include "log/log.h"
 
 namespace vek::app::main::steps_impl {
 
 void start_agent_server(StartupContext& ctx, const Platform&) {
   if (!ctx.data_dir || !ctx.db_pool) return;
-  std::shared_ptr<agent_bridge::AgentWiring> wiring = agent_bridge::start_agent(
-      {*ctx.data_dir, ctx.runtime_handle, ctx.db_pool, config::benchmark_symbol(config::load_or_empty())});
+  const std::string benchmark = config::benchmark_symbol(config::load_or_empty());
+  // The tag writer's snapshot inputs, captured once for the run.
+  auto sparklines = std::make_shared<snapshot::SparklineCache>();
+  agent_bridge::SnapshotRebuild rebuild =
+      [sparklines, benchmark](const data::SqliteRepository& repo,
+                              core::Currency base) -> std::optional<state::PortfolioSnapshot> {
+    auto built = snapshot::rebuild_portfolio_snapshot(repo, *sparklines, benchmark, base);
+    if (!built) {
+      log::warn(agent_bridge::kLogTarget,
+                "portfolio snapshot rebuild after an agent change failed: " + built.error());
+      return std::nullopt;
+    }
+    return std::move(built).value();
+  };
+  std::shared_ptr<agent_bridge::AgentWiring> wiring =
+      agent_bridge::start_agent({*ctx.data_dir, ctx.runtime_handle, ctx.db_pool, benchmark,
+                                 agent_bridge::refresh_notes, std::move(rebuild)});
   if (!wiring) return;
   // The window's settings effect publishes every later change of the switch.
   agent_bridge::publish_stored_settings(*wiring, ctx.db_pool);

@@ -1,0 +1,295 @@
+// The agent's note and tag writers on a real database: what they write and audit, what
+// they hand the window and which history requests an added member makes; and the audit
+// hooks.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/logic/agent_bridge/writers.h"
+#include "app/logic/tests/temp_dir.h"
+#include "core/note.h"
+#include "data/clock.h"
+#include "data/db/db.h"
+#include "data/notes_vault/disk_vault.h"
+#include "data/repo/repository.h"
+#include "data/repo/securities.h"
+#include "data/runtime.h"
+
+namespace vek::app::agent_bridge {
+namespace {
+
+using namespace std::chrono;
+using agent::AgentResult;
+using agent::CancelToken;
+using testing::TempDir;
+
+const auto kWall = sys_days{year{2026} / 3 / 14} + hours(9);
+
+class CountingWaker final : public platform::UiWaker {
+ public:
+  void wake() override { ++wakes; }
+  std::atomic<int> wakes{0};
+};
+
+struct HistoryCall {
+  main::HistoryItems items;
+  core::Instant from{};
+  core::Instant to{};
+};
+
+class AgentWriters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto pool = data::db::open(dir / "vek.db", data::sql::OpenMode::ReadWriteCreate);
+    ASSERT_TRUE(pool.ok()) << pool.error().fmt();
+    repo = std::make_shared<data::SqliteRepository>(*pool);
+    data::RuntimeOptions ro;
+    ro.workers = 2;
+    ro.clock = std::make_shared<data::ManualClock>(kWall);
+    runtime = std::move(data::Runtime::create(ro)).value();
+    exec("DELETE FROM tag_memberships; DELETE FROM tags; DELETE FROM securities; DELETE FROM audit_log;");
+    exec(
+        "INSERT INTO tags (id, name, pinned, created_at) VALUES ('tag-1', 'Growth', 0, "
+        "'2026-01-01T00:00:00Z')");
+    waker = std::make_shared<CountingWaker>();
+    mailbox.waker = waker;
+  }
+  void TearDown() override { runtime->shutdown(); }
+
+  void exec(const std::string& sql) {
+    auto conn = repo->connection();
+    ASSERT_TRUE(conn.ok());
+    auto r = (*conn)->execute_batch(sql);
+    ASSERT_TRUE(r.ok()) << sql << ": " << r.error().message;
+  }
+  std::vector<std::vector<std::string>> rows(const std::string& sql) {
+    auto conn = repo->connection();
+    EXPECT_TRUE(conn.ok());
+    auto rs = (*conn)->query(sql);
+    EXPECT_TRUE(rs.ok()) << sql;
+    std::vector<std::vector<std::string>> out;
+    for (const auto& row : *rs) {
+      std::vector<std::string> cells;
+      for (size_t c = 0; c < row.size(); ++c) cells.push_back(row.at(c).text().value_or("NULL"));
+      out.push_back(std::move(cells));
+    }
+    return out;
+  }
+
+  WriterHost host() {
+    WriterHost h;
+    h.runtime = runtime->handle();
+    h.repo = repo;
+    h.mailbox = mailbox;
+    h.refresh_notes = [this](const data::SqliteRepository&) {
+      ++notes_refreshes;
+      main::NotesUpdate u;
+      u.agent_note_ids = {"refresh-" + std::to_string(notes_refreshes.load())};
+      return u;
+    };
+    h.rebuild_snapshot = [this](const data::SqliteRepository&, core::Currency base) {
+      ++snapshot_rebuilds;
+      state::PortfolioSnapshot s;
+      s.base_currency = base;
+      return std::optional<state::PortfolioSnapshot>(std::move(s));
+    };
+    h.base_currency = [] { return core::Currency::EUR; };
+    h.history = history_cell;
+    return h;
+  }
+  void install_history_hook() {
+    history_cell->set([this](main::HistoryItems items, core::Instant from, core::Instant to) {
+      std::lock_guard lock(mu);
+      history.push_back({std::move(items), from, to});
+    });
+  }
+
+  template <class T, class F>
+  AgentResult<T> await(F start) {
+    auto done = std::make_shared<std::promise<AgentResult<T>>>();
+    auto got = done->get_future();
+    start(CancelToken(), [done](AgentResult<T> r) { done->set_value(std::move(r)); });
+    EXPECT_EQ(got.wait_for(seconds(30)), std::future_status::ready);
+    return got.get();
+  }
+
+  core::UserEvent note(const std::string& id, const std::string& title) {
+    const core::Instant at = time_point_cast<nanoseconds>(kWall);
+    return core::UserEvent::create(core::UserEventId(id), core::NoteScope::portfolio(), year{2026} / 3 / 14,
+                                   std::nullopt, title, std::nullopt, std::nullopt, at, at)
+        .value();
+  }
+
+  TempDir dir;
+  std::shared_ptr<data::SqliteRepository> repo;
+  std::unique_ptr<data::Runtime> runtime;
+  std::shared_ptr<CountingWaker> waker;
+  main::MailboxHandle mailbox;
+  std::shared_ptr<HistoryHookCell> history_cell = std::make_shared<HistoryHookCell>();
+  std::atomic<int> notes_refreshes{0};
+  std::atomic<int> snapshot_rebuilds{0};
+  std::mutex mu;
+  std::vector<HistoryCall> history;
+};
+
+TEST_F(AgentWriters, SavingTwiceAuditsACreateThenAnUpdateAsTheAgentAndPostsTheNotes) {
+  auto writer = make_note_writer(host());
+  for (const char* title : {"First", "Second"}) {
+    auto saved =
+        await<Unit>([&](CancelToken c, auto reply) { writer->save_note(note("n1", title), c, reply); });
+    ASSERT_TRUE(saved.ok()) << saved.error().message;
+  }
+  EXPECT_EQ(rows("SELECT action, detail, actor FROM audit_log ORDER BY id"),
+            (std::vector<std::vector<std::string>>{
+                {"custom:user_event.created", "created user event n1 ('First')", "agent"},
+                {"custom:user_event.updated", "updated user event n1 ('Second')", "agent"}}));
+  EXPECT_EQ(notes_refreshes, 2);
+  EXPECT_EQ(waker->wakes, 2);
+  // Two refreshes before a drain leave the later one.
+  auto posted = mailbox.ui->value.notes.take();
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(posted->agent_note_ids, std::set<std::string>{"refresh-2"});
+}
+
+TEST_F(AgentWriters, DeletingAnUnknownNoteIsNotFoundAndLeavesTheWindowAlone) {
+  auto writer = make_note_writer(host());
+  auto gone = await<Unit>([&](CancelToken c, auto reply) { writer->delete_note("nope", c, reply); });
+  ASSERT_FALSE(gone.ok());
+  EXPECT_EQ(gone.error().code, agent::ErrorCode::NotFound);
+  EXPECT_FALSE(gone.error().retryable);
+  EXPECT_EQ(gone.error().message, "unknown user event: nope");
+  EXPECT_EQ(notes_refreshes, 0);
+  EXPECT_FALSE(mailbox.ui->value.notes.pending());
+
+  ASSERT_TRUE(
+      await<Unit>([&](CancelToken c, auto reply) { writer->save_note(note("n2", "Kept"), c, reply); }).ok());
+  ASSERT_TRUE(await<Unit>([&](CancelToken c, auto reply) { writer->delete_note("n2", c, reply); }).ok());
+  EXPECT_EQ(rows("SELECT action, detail FROM audit_log WHERE action LIKE '%deleted'"),
+            (std::vector<std::vector<std::string>>{
+                {"custom:user_event.deleted", "deleted user event n2 ('Kept')"}}));
+}
+
+TEST_F(AgentWriters, NotePathIsTheVaultsRecordAndNoneWithoutAVault) {
+  auto writer = make_note_writer(host());
+  EXPECT_EQ(writer->note_path("n1"), std::nullopt);
+  auto vault = data::notes_vault::DiskVault::open(dir / "vault");
+  ASSERT_TRUE(vault.ok());
+  repo->set_vault(*vault);
+  ASSERT_TRUE(
+      await<Unit>([&](CancelToken c, auto reply) { writer->save_note(note("n1", "Plan"), c, reply); }).ok());
+  EXPECT_EQ(writer->note_path("n1"), std::optional<std::string>("Plan.md"));
+  EXPECT_EQ(writer->note_path("n9"), std::nullopt);
+}
+
+TEST_F(AgentWriters, AnUnstoredMemberBecomesAChartOnlySecurityThenAMemberWithOneHistoryRequest) {
+  install_history_hook();
+  auto writer = make_tag_writer(host());
+  auto added = await<bool>(
+      [&](CancelToken c, auto reply) { writer->add_tag_member("tag-1", "NVDA", "NVDA", c, reply); });
+  ASSERT_TRUE(added.ok()) << added.error().message;
+  EXPECT_TRUE(*added);
+  EXPECT_EQ(rows("SELECT id, ticker, name, currency, source, kind FROM securities"),
+            (std::vector<std::vector<std::string>>{{"NVDA", "NVDA", "NVDA", "USD", "yahoo", "chart_only"}}));
+  EXPECT_EQ(
+      rows("SELECT action, detail, actor FROM audit_log"),
+      (std::vector<std::vector<std::string>>{{"custom:tag.member.add", "tagged NVDA with Growth", "agent"}}));
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].items, (main::HistoryItems{{"NVDA", "NVDA"}}));
+  EXPECT_EQ(history[0].to, time_point_cast<nanoseconds>(kWall));
+  EXPECT_EQ(history[0].to - history[0].from, duration_cast<nanoseconds>(days(1825)));
+  EXPECT_EQ(snapshot_rebuilds, 1);
+  auto snapshot = mailbox.ui->value.snapshot.take();
+  ASSERT_TRUE(snapshot);
+  EXPECT_EQ(snapshot->base_currency, core::Currency::EUR);  // read afresh for the rebuild
+}
+
+TEST_F(AgentWriters, AnExistingMemberAnswersFalseWithoutAuditOrRequestButStillPostsTheSnapshot) {
+  install_history_hook();
+  exec(
+      "INSERT INTO securities (id, ticker, name, security_type, currency, source, kind) VALUES "
+      "('AAPL', 'AAPL', 'Apple Inc.', 'stock', 'EUR', 'manual', 'held')");
+  auto writer = make_tag_writer(host());
+  auto add = [&] {
+    return await<bool>(
+        [&](CancelToken c, auto reply) { writer->add_tag_member("tag-1", "AAPL", "aapl", c, reply); });
+  };
+  ASSERT_TRUE(*add());
+  auto again = add();
+  ASSERT_TRUE(again.ok());
+  EXPECT_FALSE(*again);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM audit_log"), (std::vector<std::vector<std::string>>{{"1"}}));
+  EXPECT_EQ(history.size(), 1u);
+  EXPECT_EQ(snapshot_rebuilds, 2);
+  // A stored security keeps what it was stored with.
+  EXPECT_EQ(rows("SELECT ticker, name, currency, kind FROM securities"),
+            (std::vector<std::vector<std::string>>{{"AAPL", "Apple Inc.", "EUR", "held"}}));
+}
+
+TEST_F(AgentWriters, BeforeTheHookIsInstalledNoHistoryIsRequestedAndAnEmptySymbolNamesTheSecurityById) {
+  auto writer = make_tag_writer(host());
+  ASSERT_TRUE(*await<bool>(
+      [&](CancelToken c, auto reply) { writer->add_tag_member("tag-1", "BRK.B", "", c, reply); }));
+  EXPECT_TRUE(history.empty());
+  EXPECT_EQ(rows("SELECT ticker, name FROM securities"),
+            (std::vector<std::vector<std::string>>{{"BRK.B", "BRK.B"}}));
+
+  auto removed =
+      await<bool>([&](CancelToken c, auto reply) { writer->remove_tag_member("tag-1", "MSFT", c, reply); });
+  ASSERT_TRUE(removed.ok());
+  EXPECT_FALSE(*removed);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM audit_log WHERE action = 'custom:tag.member.remove'"),
+            (std::vector<std::vector<std::string>>{{"0"}}));
+}
+
+TEST_F(AgentWriters, TagChangesAuditAsTheAgentAndAFailedOneRefreshesNothing) {
+  auto writer = make_tag_writer(host());
+  core::Tag tag;
+  tag.id = core::TagId("tag-2");
+  tag.name = "Value";
+  tag.created_at = time_point_cast<nanoseconds>(kWall);
+  ASSERT_TRUE(await<Unit>([&](CancelToken c, auto reply) { writer->create_tag(tag, c, reply); }).ok());
+  ASSERT_TRUE(await<Unit>([&](CancelToken c, auto reply) {
+                writer->rename_tag("tag-2", "Deep value", c, reply);
+              }).ok());
+  ASSERT_TRUE(
+      await<Unit>([&](CancelToken c, auto reply) { writer->set_tag_pinned("tag-2", true, c, reply); }).ok());
+  ASSERT_TRUE(await<Unit>([&](CancelToken c, auto reply) { writer->delete_tag("tag-2", c, reply); }).ok());
+  EXPECT_EQ(rows("SELECT action, detail, actor FROM audit_log ORDER BY id"),
+            (std::vector<std::vector<std::string>>{
+                {"custom:tag.create", "created tag '#Value'", "agent"},
+                {"custom:tag.rename", "renamed tag '#Value' to '#Deep value'", "agent"},
+                {"custom:tag.pin", "pinned tag tag-2", "agent"},
+                {"custom:tag.delete", "deleted tag '#Deep value' (0 memberships)", "agent"}}));
+  EXPECT_EQ(snapshot_rebuilds, 4);
+
+  auto missing = await<Unit>([&](CancelToken c, auto reply) { writer->delete_tag("tag-2", c, reply); });
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().message, "unknown tag: tag-2");
+  EXPECT_EQ(snapshot_rebuilds, 4);
+}
+
+TEST_F(AgentWriters, AnAuditHookWritesACustomRowWithItsActorAndTheTimeOfTheCall) {
+  make_audit_hook(runtime->handle(), repo, data::stored::AuditActor::User)("agent.enabled",
+                                                                           "agent socket started");
+  make_audit_hook(runtime->handle(), repo, data::stored::AuditActor::Agent)("agent.connected",
+                                                                            "claude 'code'");
+  for (int i = 0; i < 200 && rows("SELECT COUNT(*) FROM audit_log")[0][0] != "2"; ++i)
+    std::this_thread::sleep_for(milliseconds(10));
+  const auto written = rows("SELECT action, detail, actor, created_at FROM audit_log ORDER BY id");
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0][0], "custom:agent.enabled");
+  EXPECT_EQ(written[0][1], "agent socket started");
+  EXPECT_EQ(written[0][2], "user");
+  EXPECT_EQ(written[1][0], "custom:agent.connected");
+  EXPECT_EQ(written[1][1], "claude 'code'");
+  EXPECT_EQ(written[1][2], "agent");
+  EXPECT_TRUE(written[0][3].starts_with("2026-03-14T09:00:00")) << written[0][3];
+}
+
+}  // namespace
+}  // namespace vek::app::agent_bridge
