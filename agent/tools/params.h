@@ -135,7 +135,7 @@ struct DeleteNoteParams {
   static constexpr RecordInfo kRecord{"DeleteNoteParams", "vek_agent::tools::notes::DeleteNoteParams", ""};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
-    v.field("note_id", s.note_id, "Note id as returned by `list_notes` or `add_note`.");
+    v.field("note_id", s.note_id);
   }
 };
 

@@ -39,28 +39,31 @@ void on_runtime(const data::RuntimeHandle& runtime, const CancelToken& cancel, F
   });
 }
 
-class AppNoteWriter final : public agent::NoteWriter {
+class AppNoteWriter final : public agent::NoteWriter, public std::enable_shared_from_this<AppNoteWriter> {
  public:
   explicit AppNoteWriter(WriterHost host) : host_(std::move(host)) {}
 
   void save_note(core::UserEvent note, CancelToken cancel, AgentReply<Unit> reply) override {
-    on_runtime(host_.runtime, cancel, [this, note = std::move(note), cancel, reply = std::move(reply)] {
-      auto saved = data::repo::save_note(*host_.repo, note, AuditActor::Agent, true);
-      if (!saved) return reply(Err(from_repo(std::move(saved).error())));
-      finish(cancel, reply);
-    });
+    on_runtime(host_.runtime, cancel,
+               [self = shared_from_this(), note = std::move(note), cancel, reply = std::move(reply)] {
+                 auto saved = data::repo::save_note(*self->host_.repo, note, AuditActor::Agent, true);
+                 if (!saved) return reply(Err(from_repo(std::move(saved).error())));
+                 self->finish(cancel, reply);
+               });
   }
 
   void delete_note(std::string id, CancelToken cancel, AgentReply<Unit> reply) override {
-    on_runtime(host_.runtime, cancel, [this, id = std::move(id), cancel, reply = std::move(reply)] {
-      auto gone = data::repo::delete_note(*host_.repo, core::UserEventId(id), AuditActor::Agent, true);
-      if (!gone) {
-        const std::string text = gone.error().fmt();
-        if (text.starts_with("unknown user event")) return reply(Err(AgentError::not_found(text)));
-        return reply(Err(from_repo(std::move(gone).error())));
-      }
-      finish(cancel, reply);
-    });
+    on_runtime(host_.runtime, cancel,
+               [self = shared_from_this(), id = std::move(id), cancel, reply = std::move(reply)] {
+                 auto gone = data::repo::delete_note(*self->host_.repo, core::UserEventId(id),
+                                                     AuditActor::Agent, true);
+                 if (!gone) {
+                   const std::string text = gone.error().fmt();
+                   if (text.starts_with("unknown user event")) return reply(Err(AgentError::not_found(text)));
+                   return reply(Err(from_repo(std::move(gone).error())));
+                 }
+                 self->finish(cancel, reply);
+               });
   }
 
   std::optional<std::string> note_path(std::string_view id) const override {
@@ -83,7 +86,7 @@ class AppNoteWriter final : public agent::NoteWriter {
   WriterHost host_;
 };
 
-class AppTagWriter final : public agent::TagWriter {
+class AppTagWriter final : public agent::TagWriter, public std::enable_shared_from_this<AppTagWriter> {
  public:
   explicit AppTagWriter(WriterHost host) : host_(std::move(host)) {}
 
@@ -125,16 +128,16 @@ class AppTagWriter final : public agent::TagWriter {
   void add_tag_member(std::string tag_id, std::string security_id, std::string symbol, CancelToken cancel,
                       AgentReply<bool> reply) override {
     on_runtime(host_.runtime, cancel,
-               [this, tag_id = std::move(tag_id), security_id = std::move(security_id),
+               [self = shared_from_this(), tag_id = std::move(tag_id), security_id = std::move(security_id),
                 symbol = std::move(symbol), cancel, reply = std::move(reply)] {
                  const core::SecurityId id(security_id);
-                 ensure_security(id, symbol.empty() ? security_id : symbol);
+                 self->ensure_security(id, symbol.empty() ? security_id : symbol);
                  if (cancel.cancelled()) return;
-                 auto added =
-                     data::repo::add_tag_member(*host_.repo, core::TagId(tag_id), id, AuditActor::Agent);
+                 auto added = data::repo::add_tag_member(*self->host_.repo, core::TagId(tag_id), id,
+                                                         AuditActor::Agent);
                  if (!added) return reply(Err(from_repo(std::move(added).error())));
-                 if (*added) request_history(security_id, symbol);
-                 finish(cancel, reply, *added);
+                 if (*added) self->request_history(security_id, symbol);
+                 self->finish(cancel, reply, *added);
                });
   }
 
@@ -150,11 +153,12 @@ class AppTagWriter final : public agent::TagWriter {
  private:
   template <class T, class Op>
   void run(const CancelToken& cancel, AgentReply<T> reply, Op op) {
-    on_runtime(host_.runtime, cancel, [this, cancel, reply = std::move(reply), op = std::move(op)] {
-      auto done = op(*host_.repo);
-      if (!done) return reply(Err(from_repo(std::move(done).error())));
-      finish(cancel, reply, std::move(done).value());
-    });
+    on_runtime(host_.runtime, cancel,
+               [self = shared_from_this(), cancel, reply = std::move(reply), op = std::move(op)] {
+                 auto done = op(*self->host_.repo);
+                 if (!done) return reply(Err(from_repo(std::move(done).error())));
+                 self->finish(cancel, reply, std::move(done).value());
+               });
   }
 
   // A member Vek does not track yet becomes a chart-only security named by its label; a
