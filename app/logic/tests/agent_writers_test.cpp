@@ -75,7 +75,15 @@ class AgentWriters : public ::testing::Test {
     std::vector<std::vector<std::string>> out;
     for (const auto& row : *rs) {
       std::vector<std::string> cells;
-      for (size_t c = 0; c < row.size(); ++c) cells.push_back(row.at(c).text().value_or("NULL"));
+      for (size_t c = 0; c < row.size(); ++c) {
+        const auto& v = row.at(c);
+        if (const auto* t = v.text())
+          cells.push_back(*t);
+        else if (const auto* i = v.integer())
+          cells.push_back(std::to_string(*i));
+        else
+          cells.push_back("NULL");
+      }
       out.push_back(std::move(cells));
     }
     return out;
@@ -195,9 +203,9 @@ TEST_F(AgentWriters, AnUnstoredMemberBecomesAChartOnlySecurityThenAMemberWithOne
   EXPECT_TRUE(*added);
   EXPECT_EQ(rows("SELECT id, ticker, name, currency, source, kind FROM securities"),
             (std::vector<std::vector<std::string>>{{"NVDA", "NVDA", "NVDA", "USD", "yahoo", "chart_only"}}));
-  EXPECT_EQ(
-      rows("SELECT action, detail, actor FROM audit_log"),
-      (std::vector<std::vector<std::string>>{{"custom:tag.member.add", "tagged NVDA with Growth", "agent"}}));
+  EXPECT_EQ(rows("SELECT action, detail, actor FROM audit_log"),
+            (std::vector<std::vector<std::string>>{
+                {"custom:tag.member.add", "tagged NVDA with #Growth", "agent"}}));
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0].items, (main::HistoryItems{{"NVDA", "NVDA"}}));
   EXPECT_EQ(history[0].to, time_point_cast<nanoseconds>(kWall));
