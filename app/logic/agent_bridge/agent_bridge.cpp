@@ -6,7 +6,6 @@
 #include "agent/bridge/agent_dir.h"
 #include "agent/tools/catalogue.h"
 #include "app/logic/config/config.h"
-#include "data/repo/notes.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
 #include "log/log.h"
@@ -51,7 +50,8 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
   auto wiring = std::make_unique<AgentWiring>(
       std::move(access_tx), std::move(caps_tx), std::make_shared<agent::bridge::AgentServerSlot>(),
       std::make_shared<agent::socket::AgentPresence>(), std::make_shared<agent::ActivityLog>());
-  auto repo = std::make_shared<vek::data::SqliteRepository>(inputs.db_pool);
+  auto repo =
+      inputs.repository ? inputs.repository : std::make_shared<vek::data::SqliteRepository>(inputs.db_pool);
   wiring->window_waker = std::make_shared<LateWaker>();
   wiring->mailbox.waker = wiring->window_waker;
   wiring->history_hook = std::make_shared<HistoryHookCell>();
@@ -86,20 +86,6 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
   in.agent_audit = make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::Agent);
   wiring->supervisor = agent::bridge::start_agent_server(access_rx, std::move(in));
   return wiring;
-}
-
-main::NotesUpdate refresh_notes(const vek::data::SqliteRepository& repo) {
-  main::NotesUpdate update;
-  if (auto notes = vek::data::repo::list_user_events(repo))
-    update.notes = std::move(notes).value();
-  else
-    log::warn(kLogTarget, "notes refresh: list_user_events failed: " + notes.error().fmt());
-  if (auto provenance = vek::data::repo::agent_note_provenance(repo)) {
-    for (const auto& [id, origin] : *provenance) update.agent_note_ids.insert(id);
-  } else {
-    log::warn(kLogTarget, "notes refresh: agent_note_provenance failed: " + provenance.error().fmt());
-  }
-  return update;
 }
 
 void publish_stored_settings(AgentWiring& wiring, const std::shared_ptr<vek::data::sql::Pool>& db_pool) {

@@ -80,11 +80,9 @@ struct AgentInputs {
   // The writers' window refreshes; empty ones post nothing.
   NotesRefresh refresh_notes;
   SnapshotRebuild rebuild_snapshot;
+  // The application's repository (with its vault); null: one over `db_pool`.
+  std::shared_ptr<data::SqliteRepository> repository;
 };
-
-// The notes and the ids of the notes an agent wrote, as the window shows them; a part that
-// cannot be read is logged and left empty.
-main::NotesUpdate refresh_notes(const data::SqliteRepository& repo);
 
 // Makes the agent folder ours and owner-only, then spawns the supervisor with the switch
 // off. Null, with the error logged, when the folder cannot be prepared: the run goes on

@@ -18,6 +18,7 @@
 #include "agent/tools/tags.h"
 #include "app/logic/agent_bridge/agent_bridge.h"
 #include "app/logic/agent_bridge/writers.h"
+#include "app/logic/main/notes_refresh.h"
 #include "app/logic/main/snapshot/rebuild.h"
 #include "bench/store.h"
 #include "data/db/db.h"
@@ -53,7 +54,7 @@ Bed& bed() {
     app::agent_bridge::WriterHost host;
     host.runtime = out.runtime->handle();
     host.repo = out.repo;
-    host.refresh_notes = app::agent_bridge::refresh_notes;
+    host.refresh_notes = app::main::refresh_notes;
     auto cache = std::make_shared<app::main::snapshot::SparklineCache>();
     host.rebuild_snapshot = [cache](
                                 const vek::data::SqliteRepository& repo,

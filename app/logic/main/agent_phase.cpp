@@ -1,6 +1,7 @@
 // The agent server: its folder, the supervisor on the runtime and the stop hook.
 #include "app/logic/agent_bridge/agent_bridge.h"
 #include "app/logic/config/config.h"
+#include "app/logic/main/notes_refresh.h"
 #include "app/logic/main/snapshot/rebuild.h"
 #include "app/logic/main/startup.h"
 #include "log/log.h"
@@ -11,7 +12,7 @@ void start_agent_server(StartupContext& ctx, const Platform&) {
   if (!ctx.data_dir || !ctx.db_pool) return;
   const std::string benchmark = config::benchmark_symbol(config::load_or_empty());
   // The tag writer's snapshot inputs, captured once for the run.
-  auto sparklines = std::make_shared<snapshot::SparklineCache>();
+  auto sparklines = ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<snapshot::SparklineCache>();
   agent_bridge::SnapshotRebuild rebuild =
       [sparklines, benchmark](const data::SqliteRepository& repo,
                               core::Currency base) -> std::optional<state::PortfolioSnapshot> {
@@ -24,8 +25,8 @@ void start_agent_server(StartupContext& ctx, const Platform&) {
     return std::move(built).value();
   };
   std::shared_ptr<agent_bridge::AgentWiring> wiring =
-      agent_bridge::start_agent({*ctx.data_dir, ctx.runtime_handle, ctx.db_pool, benchmark,
-                                 agent_bridge::refresh_notes, std::move(rebuild)});
+      agent_bridge::start_agent({*ctx.data_dir, ctx.runtime_handle, ctx.db_pool, benchmark, refresh_notes,
+                                 std::move(rebuild), ctx.repository});
   if (!wiring) return;
   // The window's settings effect publishes every later change of the switch.
   agent_bridge::publish_stored_settings(*wiring, ctx.db_pool);
