@@ -34,4 +34,15 @@ std::string_view name(BaselineAnchor::Kind kind) {
   return workspace_detail::kAnchorNames[static_cast<size_t>(kind)];
 }
 
+std::string auto_workspace_name(const std::vector<PaneSubject>& subjects) {
+  if (subjects.empty()) return "Unnamed workspace";
+  std::string out;
+  for (size_t i = 0; i < subjects.size() && i < 3; ++i) {
+    if (i > 0) out += ", ";
+    out += subjects[i].kind == PaneSubject::Kind::Portfolio ? std::string("Portfolio") : subjects[i].text;
+  }
+  if (subjects.size() > 3) out += ", ...";
+  return out;
+}
+
 }  // namespace vek::core::workspace

@@ -87,5 +87,9 @@ std::string_view name(LayoutPreset preset);
 std::string_view name(ChartType::Kind kind);
 std::string_view name(BaselineAnchor::Kind kind);
 
+// The name a workspace gets from its series: their labels joined with ", " (the portfolio
+// is "Portfolio"), the first three and ", ..." past three, "Unnamed workspace" for none.
+std::string auto_workspace_name(const std::vector<PaneSubject>& subjects);
+
 }  // namespace workspace
 }  // namespace vek::core

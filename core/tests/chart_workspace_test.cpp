@@ -611,5 +611,18 @@ TEST(TimeRanges, LabelsLookbackAndStart) {
   EXPECT_FALSE(time_range::is_custom(TimeRange{K::All}));
 }
 
+TEST(WorkspaceName, LabelsOfTheFirstThreeSeries) {
+  using K = PaneSubject::Kind;
+  const PaneSubject portfolio{K::Portfolio, "ignored"}, aapl{K::Ticker, "AAPL"}, acct{K::Account, "acct-1"},
+      tag{K::Tag, "tag-7"}, msft{K::Ticker, "MSFT"};
+  const std::pair<std::vector<PaneSubject>, std::string> cases[] = {
+      {{}, "Unnamed workspace"},
+      {{portfolio, aapl}, "Portfolio, AAPL"},
+      {{aapl, acct, tag}, "AAPL, acct-1, tag-7"},
+      {{aapl, acct, tag, msft, portfolio}, "AAPL, acct-1, tag-7, ..."},
+  };
+  for (const auto& [subjects, name] : cases) EXPECT_EQ(workspace::auto_workspace_name(subjects), name);
+}
+
 }  // namespace
 }  // namespace vek::core

@@ -1,8 +1,10 @@
 #include "app/logic/main/page_requests.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
+#include "app/logic/chart_shell/chart_defaults.h"
 #include "core/config/sections.h"
 #include "reactive/reactive.h"
 
@@ -53,6 +55,42 @@ void install_chart_symbol_request_effect(const state::AppState& s) {
   });
 }
 
+core::ChartWorkspace request_workspace(const std::vector<std::string>& symbols, core::WorkspaceId id,
+                                       const core::config::LayeredConfig& layers, core::Instant now) {
+  core::Pane pane;
+  for (const std::string& symbol : symbols) pane.symbols.push_back({core::PaneSubject::Kind::Ticker, symbol});
+  const chart_shell::ChartDefaults defaults = chart_shell::load_chart_defaults(layers, now);
+  const core::TimeRange range = chart_shell::default_range_setting(layers);
+  pane.chart_type = chart_shell::pane_chart_type(defaults, range, pane.symbols.size(), now);
+  core::ChartWorkspace ws;
+  ws.id = std::move(id);
+  ws.name = core::workspace::auto_workspace_name(pane.symbols);
+  ws.time_range = range;
+  ws.panes.push_back(std::move(pane));
+  return ws;
+}
+
+void install_chart_symbols_request_effect(const state::AppState& s,
+                                          std::shared_ptr<const data::Clock> clock) {
+  reactive::create_effect([request = s.chart.symbols_request, s, clock] {
+    auto symbols = request.get();
+    if (!symbols) return;
+    request.set(std::nullopt);
+    if (symbols->empty()) return;
+    const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(clock->wall());
+    core::ChartWorkspace ws = s.prefs.config.with_untracked([&](const core::config::LayeredConfig& layers) {
+      return request_workspace(*symbols, core::WorkspaceId::mint(), layers, now);
+    });
+    s.chart.workspace_list.update([&](std::vector<data::repo::WorkspaceSummary>& list) {
+      list.push_back({ws.id, ws.name, std::chrono::floor<std::chrono::seconds>(now)});
+    });
+    s.chart.workspaces.update([&](auto& map) { map.insert_or_assign(ws.id, ws); });
+    s.chart.current_workspace.set(ws.id);
+    s.nav.current_view.set(state::View::Chart);
+    if (const auto& opened = s.shared->callbacks.workspace_opened; opened && *opened) (*opened)(ws);
+  });
+}
+
 void install_update_install_effect(const state::AppState& s) {
   auto ran = std::make_shared<bool>(false);
   reactive::create_effect(
@@ -65,7 +103,7 @@ void install_update_install_effect(const state::AppState& s) {
       });
 }
 
-void install_page_request_effects(const state::AppState& s) {
+void install_page_request_effects(const state::AppState& s, std::shared_ptr<const data::Clock> clock) {
   const bool recall = s.prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
     return core::config::get_holdings(layers).value_or({}).saved_views.recall_default_on_start;
   });
@@ -73,6 +111,7 @@ void install_page_request_effects(const state::AppState& s) {
   install_chart_side_panel_guard(s);
   install_tag_page_guard(s);
   install_chart_symbol_request_effect(s);
+  install_chart_symbols_request_effect(s, std::move(clock));
   install_update_install_effect(s);
 }
 

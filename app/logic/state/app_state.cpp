@@ -156,6 +156,12 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
       b.signal("holdings_drawer_range", main::parse_drawer_range(holdings.drawer.default_range));
   s.holdings.security_drawer_range =
       b.signal("security_drawer_range", main::parse_drawer_range(holdings.drawer.default_range));
+  s.holdings.max_weight = b.signal("holdings_max_weight", std::string());
+  s.holdings.direction = b.signal("holdings_direction", uint8_t{0});
+  s.holdings.sort_state =
+      b.signal("holdings_sort_state", std::optional<Signal<std::optional<components::table::TableSort>>>());
+  s.holdings.active_saved_view = b.signal("active_saved_view", std::optional<std::string>());
+  s.holdings.filters_active = b.signal("holdings_filters_active", false);
 
   // Drawers, security subject and tags.
   s.overlays.holdings_drawer_target =
@@ -192,6 +198,9 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.subject.selected_tag = b.signal("selected_tag", std::optional<core::TagId>());
   s.nav.previous_view = b.signal("previous_view", std::optional<View>());
   s.chart.symbols_request = b.signal("chart_symbols_request", std::optional<std::vector<std::string>>());
+  s.chart.workspace_list = b.signal("chart_workspace_list", std::vector<data::repo::WorkspaceSummary>());
+  s.chart.workspaces = b.signal("chart_workspaces", std::map<core::WorkspaceId, core::ChartWorkspace>());
+  s.chart.current_workspace = b.signal("chart_current_workspace", std::optional<core::WorkspaceId>());
   s.nav.settings_section = b.signal("settings_section", std::optional<std::string>());
 
   // Self-update.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/logic/activity/activity.h"
+#include "app/logic/components/table/columns.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/state/overlays.h"
 #include "app/logic/state/pane_selection.h"
@@ -27,6 +28,7 @@
 #include "app/logic/state/records.h"
 #include "app/logic/state/tag_maps.h"
 #include "app/logic/state/view.h"
+#include "core/chart/workspace.h"
 #include "core/config/config.h"
 #include "core/config/sections.h"
 #include "core/keymap/keymap.h"
@@ -37,6 +39,7 @@
 #include "core/theme/theme.h"
 #include "data/clock.h"
 #include "data/config/pref_lists.h"
+#include "data/repo/workspaces.h"
 #include "reactive/reactive.h"
 
 namespace vek::data {
@@ -189,6 +192,10 @@ struct ChartState {
   Signal<bool> drawings_rail_collapsed;
   Signal<bool> tools_rail_collapsed;
   Signal<bool> legend_hidden;
+  // The chart page's workspaces: the tab row's list, the workspaces by id, the one shown.
+  Signal<std::vector<data::repo::WorkspaceSummary>> workspace_list;
+  Signal<std::map<core::WorkspaceId, core::ChartWorkspace>> workspaces;
+  Signal<std::optional<core::WorkspaceId>> current_workspace;
 };
 
 // The holdings page's start-up view and its saved views.
@@ -204,6 +211,13 @@ struct HoldingsState {
   Signal<core::LotMethod> drawer_lot_method;
   Signal<DrawerRange> holdings_drawer_range;
   Signal<DrawerRange> security_drawer_range;
+  // The rest of the page state a saved view is compared with.
+  Signal<std::string> max_weight;  // the weight filter's upper text
+  Signal<uint8_t> direction;       // 0: unfiltered
+  // The table's sort signal, present once the table is built (it may still hold no sort).
+  Signal<std::optional<Signal<std::optional<components::table::TableSort>>>> sort_state;
+  Signal<std::optional<std::string>> active_saved_view;  // a saved view id
+  Signal<bool> filters_active;                           // some filter is set, no saved view active
 };
 
 // Connectivity, refresh and the self-update.
@@ -322,6 +336,13 @@ struct CallbackSlots {
   Slot<void(const RecentSecurity&)> open_security;
   // Starts the self-update job on the runtime.
   Slot<void()> start_self_update;
+  // Told of a chart workspace the window opened for a chart request.
+  Slot<void(const core::ChartWorkspace&)> workspace_opened;
+  // Load the positions drawer: one position (security id, account id), or one security
+  // across the listed (account id, account label) pairs.
+  Slot<void(const std::string&, const std::string&)> load_position_drawer;
+  Slot<void(const std::string&, const std::vector<std::pair<std::string, std::string>>&)>
+      load_security_drawer;
 };
 
 // Two caches whose users are not built yet; one thread only, no lock.

@@ -134,6 +134,54 @@ TEST_F(NavFixture, AChartRequestIsConsumedFirstAndRunsOncePerRequest) {
   EXPECT_EQ(opened, (std::vector<std::string>{"AAPL", "AAPL"})) << "a new equal request runs again";
 }
 
+TEST_F(NavFixture, ASeveralSymbolRequestOpensOneNewWorkspaceOnTheChartPage) {
+  std::vector<core::ChartWorkspace> told;
+  s.shared->callbacks.workspace_opened =
+      slot<void(const core::ChartWorkspace&)>([&](const core::ChartWorkspace& ws) { told.push_back(ws); });
+  auto config = [&](std::string_view toml) {
+    core::config::LayeredConfig layers;
+    layers.user = *core::config::parse_toml(toml);
+    s.prefs.config.set(layers);
+  };
+  config("[charts.defaults]\nmulti_symbol = \"candles\"\n");
+  in_scope([&] { install_chart_symbols_request_effect(s); });
+
+  s.chart.symbols_request.set(std::vector<std::string>{});
+  EXPECT_FALSE(s.chart.symbols_request.get_untracked());
+  EXPECT_TRUE(told.empty()) << "an empty list is dropped";
+
+  s.chart.symbols_request.set(std::vector<std::string>{"AAPL", "MSFT"});
+  EXPECT_FALSE(s.chart.symbols_request.get_untracked()) << "consumed";
+  ASSERT_EQ(told.size(), 1u);
+  const core::ChartWorkspace& ws = told[0];
+  EXPECT_EQ(ws.id.str().rfind("ws-", 0), 0u) << ws.id.str();
+  EXPECT_EQ(ws.name, "AAPL, MSFT");
+  ASSERT_EQ(ws.panes.size(), 1u);
+  EXPECT_EQ(ws.panes[0].symbols, (std::vector<core::PaneSubject>{{core::PaneSubject::Kind::Ticker, "AAPL"},
+                                                                 {core::PaneSubject::Kind::Ticker, "MSFT"}}));
+  EXPECT_EQ(ws.panes[0].chart_type.kind, core::ChartType::Kind::Line) << "several series draw no candles";
+  EXPECT_EQ(ws.time_range.kind, core::TimeRange::Kind::All);
+  ASSERT_EQ(s.chart.workspace_list.get_untracked().size(), 1u);
+  EXPECT_EQ(s.chart.workspace_list.get_untracked()[0].id, ws.id);
+  EXPECT_EQ(s.chart.workspace_list.get_untracked()[0].name, ws.name);
+  EXPECT_EQ(s.chart.workspaces.get_untracked().at(ws.id), ws);
+  EXPECT_EQ(s.chart.current_workspace.get_untracked(), ws.id);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Chart);
+
+  config(
+      "[charts]\ndefault_range = \"1M\"\n[charts.defaults]\nmulti_symbol = \"log_line\"\n"
+      "single_symbol_short_range = \"bar\"\n");
+  s.chart.symbols_request.set(std::vector<std::string>{"AAPL", "MSFT"});
+  s.chart.symbols_request.set(std::vector<std::string>{"NVDA"});
+  ASSERT_EQ(told.size(), 3u) << "an equal request runs again";
+  EXPECT_EQ(told[1].panes[0].chart_type.kind, core::ChartType::Kind::LogLine);
+  EXPECT_EQ(told[2].panes[0].chart_type.kind, core::ChartType::Kind::Bar) << "one month is a short range";
+  EXPECT_EQ(told[2].time_range.kind, core::TimeRange::Kind::Month1);
+  EXPECT_NE(told[1].id, told[0].id);
+  EXPECT_EQ(s.chart.workspace_list.get_untracked().size(), 3u);
+  EXPECT_EQ(s.chart.current_workspace.get_untracked(), told[2].id);
+}
+
 TEST_F(NavFixture, AnInstallRequestStartsTheUpdateOnlyWhenTheFlowIsIdle) {
   int started = 0;
   s.shared->callbacks.start_self_update = slot<void()>([&] { ++started; });
