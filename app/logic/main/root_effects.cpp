@@ -3,9 +3,11 @@
 #include <utility>
 
 #include "app/logic/config/preferences.h"
+#include "app/logic/main/drawer_effects.h"
 #include "app/logic/main/holdings_settings_sync.h"
 #include "app/logic/main/navigation_effects.h"
 #include "app/logic/main/page_requests.h"
+#include "app/logic/main/saved_view_tracking.h"
 #include "app/logic/main/security_requests.h"
 #include "app/logic/main/tag_requests.h"
 #include "core/config/sections.h"
@@ -34,13 +36,16 @@ void install_root_effects(const state::AppState& s, RootEffectsInput in) {
   install_ui_mailbox_effect(in.mailbox_wake, std::move(in.drain), std::move(in.mailbox));
   install_window_publishing(s, std::move(in.published));
   if (in.agent_caps) install_agent_caps_default_effect(s, std::move(*in.agent_caps));
-  install_page_request_effects(s);
+  install_page_request_effects(s, in.clock);
+  install_position_drawer_effect(s);
+  install_security_drawer_effect(s);
   install_holdings_settings_sync_effect(s);
   install_security_open_effect(s);
   install_security_research_effect(s);
   install_tag_research_effect(s);
   install_nav_history_effect(s);
   install_page_switch_effect(s, std::move(in.clear_focus), trace);
+  install_saved_view_tracking_effect(s, in.scheduler);
   install_page_warmup_effect(s, std::move(in.scheduler));
 }
 

@@ -12,6 +12,7 @@
 #include "app/logic/main/preference_effects.h"
 #include "app/logic/main/root_effects.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/tests/ui_context_fixture.h"
 #include "core/config/readers.h"
 #include "data/config/config_store.h"
 #include "log/log.h"
@@ -387,6 +388,43 @@ TEST(RootEffects, PreferencesReachUserTomlInTheXdgFolderAndFailuresToastOncePerT
                                std::filesystem::perm_options::add);
   if (std::filesystem::is_directory(folder))
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  scope.dispose();
+}
+
+// The page, drawer and saved-view effects come with the installer and act from its run.
+TEST(RootEffects, DrawersChartRequestsAndSavedViewsFollowTheWindowState) {
+  testing::TempHome home;
+  home.env.set("XDG_CONFIG_HOME", (home.home() / "xdg").string());
+  auto scope = reactive::Scope::root().child();
+  auto s = scope.run([] { return AppState::create_empty(); });
+  std::vector<std::string> loads;
+  s.shared->callbacks.load_position_drawer =
+      std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
+          [&](const std::string& security, const std::string& account) {
+            loads.push_back(security + "@" + account);
+          });
+  auto timers = std::make_shared<testing::FakeScheduler>();
+  scope.run([&] {
+    RootEffectsInput in;
+    in.config_writes = {data::config::config_folder(), nullptr};
+    in.loaded = loaded_preferences(s.prefs.config.get_untracked());
+    in.followers.base_currency = std::make_shared<BaseCurrencyCell>();
+    in.mailbox_wake = reactive::create_trigger();
+    in.drain = [] {};
+    in.mailbox.trace = false;
+    in.scheduler = timers;
+    install_root_effects(s, std::move(in));
+  });
+
+  s.overlays.holdings_drawer_target.set(std::pair<std::string, std::string>("acct-1", "AAPL"));
+  EXPECT_EQ(loads, std::vector<std::string>{"AAPL@acct-1"});
+
+  s.chart.symbols_request.set(std::vector<std::string>{"AAPL", "MSFT"});
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Chart);
+  EXPECT_EQ(s.chart.workspaces.get_untracked().size(), 1u);
+
+  s.holdings.search_text.set("apple");
+  EXPECT_TRUE(s.holdings.filters_active.get_untracked());
   scope.dispose();
 }
 

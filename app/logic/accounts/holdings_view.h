@@ -1,0 +1,31 @@
+#pragma once
+// The holdings page as a saved view sees it: the displayed columns, the page state read
+// as a saved-view spec, and a spec written back into the page.
+
+#include <string>
+#include <vector>
+
+#include "app/logic/state/app_state.h"
+#include "core/config/sections.h"
+#include "core/saved_view.h"
+
+namespace vek::app::accounts {
+
+// The displayed column ids: the configured columns that name a known column (sparkline
+// only while sparklines are on), the sticky ones first, each group in configured order.
+std::vector<std::string> visible_columns(const core::config::HoldingsConfig& holdings);
+
+// The "holdings" table of the configuration signal (tracked); its defaults when missing or
+// invalid.
+core::config::HoldingsConfig holdings_config(const state::AppState& s);
+
+// The page's current state, read with tracking. Weight texts are trimmed and parsed; a
+// blank or unparsable one is no bound. The sort is present only when the table has one on
+// a displayed column.
+core::SavedViewSpec current_view_spec(const state::AppState& s);
+
+// Writes the spec's filters and mode into the page; the sort only while the table has a
+// sort state, and none when the spec's column is not displayed.
+void apply_saved_view(const state::AppState& s, const core::SavedViewSpec& spec);
+
+}  // namespace vek::app::accounts
