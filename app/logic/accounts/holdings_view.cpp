@@ -6,6 +6,7 @@
 #include "app/logic/config/holdings_columns.h"
 #include "core/decimal.h"
 #include "core/unicode.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::accounts {
 
@@ -63,25 +64,28 @@ core::SavedViewSpec current_view_spec(const state::AppState& s) {
 
 void apply_saved_view(const state::AppState& s, const core::SavedViewSpec& spec) {
   const state::HoldingsState& h = s.holdings;
-  h.account_filter.set(spec.filters.accounts);
-  h.type_filter.set(spec.filters.asset_types);
-  h.min_weight.set(holdings_view_detail::weight_text(spec.filters.weight_min));
-  h.max_weight.set(holdings_view_detail::weight_text(spec.filters.weight_max));
-  h.direction.set(spec.filters.direction);
-  h.search_text.set(spec.filters.search);
-  h.flat_view.set(spec.view_mode == "flat");
-  const auto table = h.sort_state.get_untracked();
-  if (!table) return;
-  std::optional<components::table::TableSort> sort;
-  if (spec.sort) {
-    const auto columns = s.prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
-      return visible_columns(core::config::get_holdings(layers).value_or(core::config::HoldingsConfig{}));
-    });
-    auto at = std::find(columns.begin(), columns.end(), spec.sort->col_id);
-    if (at != columns.end())
-      sort = components::table::TableSort{static_cast<size_t>(at - columns.begin()), spec.sort->desc};
-  }
-  table->set(sort);
+  // One change: the page's followers never see it half applied.
+  reactive::batch([&] {
+    h.account_filter.set(spec.filters.accounts);
+    h.type_filter.set(spec.filters.asset_types);
+    h.min_weight.set(holdings_view_detail::weight_text(spec.filters.weight_min));
+    h.max_weight.set(holdings_view_detail::weight_text(spec.filters.weight_max));
+    h.direction.set(spec.filters.direction);
+    h.search_text.set(spec.filters.search);
+    h.flat_view.set(spec.view_mode == "flat");
+    const auto table = h.sort_state.get_untracked();
+    if (!table) return;
+    std::optional<components::table::TableSort> sort;
+    if (spec.sort) {
+      const auto columns = s.prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
+        return visible_columns(core::config::get_holdings(layers).value_or(core::config::HoldingsConfig{}));
+      });
+      auto at = std::find(columns.begin(), columns.end(), spec.sort->col_id);
+      if (at != columns.end())
+        sort = components::table::TableSort{static_cast<size_t>(at - columns.begin()), spec.sort->desc};
+    }
+    table->set(sort);
+  });
 }
 
 }  // namespace vek::app::accounts
