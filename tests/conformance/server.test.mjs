@@ -182,11 +182,13 @@ const CALL_ARGUMENTS = {
   compare_companies: { peers: { tickers: ['AAPL'] } },
   delete_note: { note_id: 'n-1' },
   delete_tag: { tag_id: 'tag-1' },
+  get_company: { ticker: 'AAPL' },
   get_financials: { ticker: 'AAPL' },
   get_price_history: { ticker: 'AAPL', start: '2024-01-01', end: '2024-01-31' },
   get_quote: { tickers: ['AAPL'] },
   list_filings: { ticker: 'AAPL' },
   search_symbols: { query: 'app' },
+  set_ui_preferences: { surface: 'overview.metrics' },
 };
 
 test('the catalogue: 21 tools in byte order with valid 2020-12 schemas, every capability off', async (t) => {
