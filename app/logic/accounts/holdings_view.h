@@ -24,8 +24,8 @@ core::config::HoldingsConfig holdings_config(const state::AppState& s);
 // a displayed column.
 core::SavedViewSpec current_view_spec(const state::AppState& s);
 
-// Writes the spec's filters and mode into the page; the sort only while the table has a
-// sort state, and none when the spec's column is not displayed.
+// Writes the saved view's filters and mode into the page; the sort only while the table has a
+// sort state, and none when the view's column is not displayed.
 void apply_saved_view(const state::AppState& s, const core::SavedViewSpec& spec);
 
 }  // namespace vek::app::accounts

@@ -143,7 +143,7 @@ struct Rebase {
 // one.
 std::vector<std::optional<Rebase>> series_rebases(const ChartSpec& spec, double window_start);
 
-// The baseline of a paint: the spec's, or the first series' value at the window start when
+// The baseline of a paint: the chart's own, or the first series' value at the window start when
 // it follows the window and that value is finite.
 std::optional<double> effective_baseline(const ChartSpec& spec, const std::optional<Range>& window);
 
