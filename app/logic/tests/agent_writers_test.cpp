@@ -286,17 +286,19 @@ TEST_F(AgentWriters, AnAuditHookWritesACustomRowWithItsActorAndTheTimeOfTheCall)
                                                                            "agent socket started");
   make_audit_hook(runtime->handle(), repo, data::stored::AuditActor::Agent)("agent.connected",
                                                                             "claude 'code'");
-  for (int i = 0; i < 200 && rows("SELECT COUNT(*) FROM audit_log")[0][0] != "2"; ++i)
+  // Each call is its own background write, so the two rows may land in either order.
+  for (int i = 0; i < 1000 && rows("SELECT COUNT(*) FROM audit_log")[0][0] != "2"; ++i)
     std::this_thread::sleep_for(milliseconds(10));
-  const auto written = rows("SELECT action, detail, actor, created_at FROM audit_log ORDER BY id");
+  const auto written = rows("SELECT action, detail, actor, created_at FROM audit_log ORDER BY action");
   ASSERT_EQ(written.size(), 2u);
-  EXPECT_EQ(written[0][0], "custom:agent.enabled");
-  EXPECT_EQ(written[0][1], "agent socket started");
-  EXPECT_EQ(written[0][2], "user");
-  EXPECT_EQ(written[1][0], "custom:agent.connected");
-  EXPECT_EQ(written[1][1], "claude 'code'");
-  EXPECT_EQ(written[1][2], "agent");
+  EXPECT_EQ(written[0][0], "custom:agent.connected");
+  EXPECT_EQ(written[0][1], "claude 'code'");
+  EXPECT_EQ(written[0][2], "agent");
+  EXPECT_EQ(written[1][0], "custom:agent.enabled");
+  EXPECT_EQ(written[1][1], "agent socket started");
+  EXPECT_EQ(written[1][2], "user");
   EXPECT_TRUE(written[0][3].starts_with("2026-03-14T09:00:00")) << written[0][3];
+  EXPECT_TRUE(written[1][3].starts_with("2026-03-14T09:00:00")) << written[1][3];
 }
 
 }  // namespace
