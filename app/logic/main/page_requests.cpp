@@ -46,11 +46,16 @@ void install_tag_page_guard(const state::AppState& s) {
 }
 
 void install_chart_symbol_request_effect(const state::AppState& s) {
-  reactive::create_effect([request = s.chart.symbol_request, shared = s.shared] {
+  reactive::create_effect([request = s.chart.symbol_request, pair = s.chart.pending_pair,
+                           pane = s.chart.pending_pane, shared = s.shared] {
     auto symbol = request.get();
     if (!symbol) return;
     // Consumed first, so the same request never runs twice and a new equal one runs again.
     request.set(std::nullopt);
+    // The new workspace replaces whatever the chart page was about to do. The pair is
+    // written only when set, so its followers are not woken for nothing.
+    if (pair.get_untracked()) pair.set(std::nullopt);
+    pane.set(std::nullopt);
     if (const auto& open = shared->callbacks.open_symbol_chart; open && *open) (*open)(*symbol);
   });
 }

@@ -201,6 +201,8 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.chart.workspace_list = b.signal("chart_workspace_list", std::vector<data::repo::WorkspaceSummary>());
   s.chart.workspaces = b.signal("chart_workspaces", std::map<core::WorkspaceId, core::ChartWorkspace>());
   s.chart.current_workspace = b.signal("chart_current_workspace", std::optional<core::WorkspaceId>());
+  s.chart.pending_pair = b.signal("chart_pending_pair", std::optional<std::pair<std::string, std::string>>());
+  s.chart.pending_pane = b.signal("chart_pending_pane", std::optional<core::Pane>());
   s.nav.settings_section = b.signal("settings_section", std::optional<std::string>());
 
   // Self-update.

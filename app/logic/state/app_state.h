@@ -196,6 +196,10 @@ struct ChartState {
   Signal<std::vector<data::repo::WorkspaceSummary>> workspace_list;
   Signal<std::map<core::WorkspaceId, core::ChartWorkspace>> workspaces;
   Signal<std::optional<core::WorkspaceId>> current_workspace;
+  // Work the chart page takes up when it next shows: a symbol pair to compare and a pane
+  // to add. A one-symbol chart request drops both, since it opens a workspace of its own.
+  Signal<std::optional<std::pair<std::string, std::string>>> pending_pair;
+  Signal<std::optional<core::Pane>> pending_pane;
 };
 
 // The holdings page's start-up view and its saved views.

@@ -132,6 +132,25 @@ TEST_F(NavFixture, AChartRequestIsConsumedFirstAndRunsOncePerRequest) {
   s.chart.symbol_request.set("AAPL");
   s.chart.symbol_request.set("AAPL");
   EXPECT_EQ(opened, (std::vector<std::string>{"AAPL", "AAPL"})) << "a new equal request runs again";
+
+  // What the chart page was about to do is dropped; an unset pair is not written at all.
+  int pair_writes = 0;
+  in_scope([&] {
+    reactive::create_effect([&, pair = s.chart.pending_pair] {
+      (void)pair.get();
+      ++pair_writes;
+    });
+  });
+  s.chart.pending_pane.set(core::Pane{});
+  s.chart.symbol_request.set("MSFT");
+  EXPECT_FALSE(s.chart.pending_pane.get_untracked());
+  EXPECT_EQ(pair_writes, 1);
+  s.chart.pending_pair.set(std::pair<std::string, std::string>{"AAPL", "SPY"});
+  s.chart.pending_pane.set(core::Pane{});
+  s.chart.symbol_request.set("NVDA");
+  EXPECT_FALSE(s.chart.pending_pair.get_untracked());
+  EXPECT_FALSE(s.chart.pending_pane.get_untracked());
+  EXPECT_EQ(opened.back(), "NVDA");
 }
 
 TEST_F(NavFixture, ASeveralSymbolRequestOpensOneNewWorkspaceOnTheChartPage) {
