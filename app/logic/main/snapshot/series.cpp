@@ -79,8 +79,13 @@ BarsHandle load_bars(const data::SqliteRepository& repo, SparklineCache& cache,
   auto bars = std::make_shared<core::valuation::BarsMap>();
   if (!keys.empty()) {
     auto loaded = data::repo::load_snapshot(repo, keys, kBarsPerSecurity);
+    // Kept oldest first, the order the value history walks in; left newest first, every
+    // return-series thread of every rebuild would sort its own copy of every list.
     if (loaded)
-      for (auto& [id, list] : *loaded) bars->emplace(core::SecurityId(id), std::move(list));
+      for (auto& [id, list] : *loaded) {
+        std::reverse(list.begin(), list.end());
+        bars->emplace(core::SecurityId(id), std::move(list));
+      }
   }
   BarsHandle handle = std::move(bars);
   cache.store(generation, fingerprint, handle);
@@ -94,7 +99,7 @@ state::SparklineMap sparklines(const core::valuation::BarsMap& bars) {
     const size_t n = std::min(list.size(), kSparklinePoints);
     state::DatedSeries points;
     points.reserve(n);
-    for (size_t i = n; i-- > 0;)
+    for (size_t i = list.size() - n; i < list.size(); ++i)
       points.push_back({series_detail::unix_seconds(list[i].ts), list[i].close.to_double()});
     out.emplace(id.str(), std::move(points));
   }

@@ -47,11 +47,12 @@ inline constexpr size_t kSparklinePoints = 120;
 uint64_t ids_fingerprint(std::vector<std::string> ids);
 
 // The cached bars when generation and ids are unchanged; otherwise every security's
-// newest bars read afresh (an empty map when the read fails) and cached.
+// newest bars read afresh (an empty map when the read fails) and cached, oldest first.
 BarsHandle load_bars(const data::SqliteRepository& repo, SparklineCache& cache,
                      std::span<const core::Security> securities);
 
-// Each security's newest closes, at most kSparklinePoints, oldest first.
+// Each security's newest closes, at most kSparklinePoints, oldest first, from bars held
+// oldest first.
 state::SparklineMap sparklines(const core::valuation::BarsMap& bars);
 
 // The benchmark's bars oldest first, at the adjusted close when there is one.
