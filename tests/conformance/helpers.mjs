@@ -109,6 +109,12 @@ export class Collector {
     return this.text().split('\n').filter((l) => l !== '');
   }
 
+  // The lines already ended by a line feed: a line still arriving is not counted.
+  completeLines() {
+    const text = this.text();
+    return text.slice(0, text.lastIndexOf('\n') + 1).split('\n').filter((l) => l !== '');
+  }
+
   wake() {
     this.waiters = this.waiters.filter((w) => !w());
   }
@@ -141,7 +147,9 @@ export async function raw(lines, until, opts = {}) {
   const mcp = startMcp(opts);
   const want = typeof until === 'number' ? (ls) => ls.length >= until : until;
   for (const line of lines) mcp.child.stdin.write((typeof line === 'string' ? line : JSON.stringify(line)) + '\n');
-  await mcp.out.until((c) => want(c.lines()) || c.ended, 'reply lines').catch((e) => {
+  // Complete lines only: ending the input ends vek-mcp at once, so a line counted while
+  // still arriving would be cut off.
+  await mcp.out.until((c) => want(c.completeLines()) || c.ended, 'reply lines').catch((e) => {
     mcp.child.kill('SIGKILL');
     throw e;
   });
