@@ -52,7 +52,7 @@ struct BackgroundInputs {
   bool run = true;
   // Where the sector-profile client is built; without it there is none.
   std::optional<data::net::NetEnvironment> net;
-  // The phases after the quote refresh; null: they do nothing.
+  // The phases after the quote refresh; null: the standard ones.
   std::shared_ptr<CyclePhases> phases;
   // Told the length of every wait as it begins (tests follow the loop with it).
   std::function<void(std::chrono::nanoseconds)> on_wait;

@@ -3,6 +3,7 @@
 // runs against fakes in tests; the real one is the Yahoo client, whose limiter paces every
 // call. Every call blocks its worker thread.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "core/records.h"
 #include "core/result.h"
 #include "data/error.h"
+#include "data/yahoo/chart_answer.h"
 #include "data/yahoo/client.h"
 #include "data/yahoo/quotes.h"
 #include "data/yahoo/search.h"
@@ -24,6 +26,15 @@ namespace vek::app::background {
 
 using data::yahoo::QuoteBatch;
 using data::yahoo::SymbolHit;
+
+// A security's corporate events over a window, each list in date order.
+struct ChartEvents {
+  std::vector<data::yahoo::DividendEvent> dividends;
+  std::vector<data::yahoo::SplitEvent> splits;
+};
+
+// The events request's budget, the wait for a permit included.
+inline constexpr std::chrono::seconds kEventsDeadline{15};
 
 class MarketData {
  public:
@@ -38,6 +49,10 @@ class MarketData {
                                                                          size_t limit) = 0;
   // The type of the first search hit that is the ticker itself, or none.
   virtual std::optional<core::SecurityType> classify_security(std::string_view ticker) = 0;
+  // Dividends and splits of the window (Unix seconds); errors are the texts the split
+  // sync logs.
+  virtual Result<ChartEvents, std::string> fetch_split_events(std::string_view ticker, int64_t start,
+                                                              int64_t end) = 0;
 };
 
 std::shared_ptr<MarketData> yahoo_market_data(std::shared_ptr<const data::yahoo::YahooClient> client);

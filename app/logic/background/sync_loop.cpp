@@ -10,6 +10,7 @@
 
 #include "app/logic/background/backfill_names.h"
 #include "app/logic/background/fx_refresh.h"
+#include "app/logic/background/phases.h"
 #include "app/logic/background/quote_refresh.h"
 #include "app/logic/background/reclassify.h"
 #include "core/unicode.h"
@@ -62,7 +63,7 @@ class SyncLoop : public std::enable_shared_from_this<SyncLoop> {
         wake_(std::move(wake)),
         price_refresh_(std::move(price_refresh)),
         fx_requests_(std::move(fx_requests)),
-        phases_(in.phases ? in.phases : std::make_shared<CyclePhases>()),
+        phases_(in.phases ? in.phases : standard_phases()),
         run_(in.run),
         on_wait_(std::move(in.on_wait)) {}
 
@@ -245,6 +246,15 @@ bool request_fx_refresh(const BackgroundHandle& handle, core::Currency base) {
 void push_sync(LoopState& loop, bool failed, std::string message) {
   activity::push_activity(*loop.activity, activity::ActivityKind::Sync,
                           failed ? activity::kFailed : activity::kSucceeded, std::move(message));
+}
+
+void push_fetch(LoopState& loop, std::string message) {
+  activity::push_activity(*loop.activity, activity::ActivityKind::Fetch, activity::kSucceeded,
+                          std::move(message));
+}
+
+core::Instant wall_now(const LoopState& loop) {
+  return std::chrono::time_point_cast<std::chrono::nanoseconds>(loop.clock->wall());
 }
 
 std::chrono::seconds wait_length(uint64_t interval_secs) {

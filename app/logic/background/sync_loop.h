@@ -78,6 +78,11 @@ struct Cycle {
   std::map<std::string, core::Currency> ticker_currency;  // upper-cased ticker
   std::map<std::string, std::string> quote_ticker_map;    // ticker as stored -> security id
   std::vector<std::string> quote_list;                    // as stored, in listing order
+
+  // The price-bar refresh's counts, read by its summary after the split sync.
+  uint64_t bars_refreshed = 0;
+  uint64_t bars_skipped = 0;
+  uint64_t bars_failed = 0;
 };
 
 // The phases between the quote refresh and the prune. The loop calls the split sync only
@@ -110,6 +115,11 @@ Background make_background(const BackgroundInputs& inputs, std::shared_ptr<const
 
 // An activity line of the sync kind.
 void push_sync(LoopState& loop, bool failed, std::string message);
+// A succeeded activity line of the fetch kind.
+void push_fetch(LoopState& loop, std::string message);
+
+// The loop clock's wall time.
+core::Instant wall_now(const LoopState& loop);
 
 // max(interval, 5 s).
 std::chrono::seconds wait_length(uint64_t interval_secs);

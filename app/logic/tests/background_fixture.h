@@ -108,6 +108,14 @@ class FakeMarket final : public MarketData {
     return std::nullopt;
   }
 
+  Result<ChartEvents, std::string> fetch_split_events(std::string_view ticker, int64_t start,
+                                                      int64_t end) override {
+    std::lock_guard lock(mu_);
+    event_calls.push_back({std::string(ticker), start, end});
+    if (auto it = events.find(std::string(ticker)); it != events.end()) return it->second;
+    return Err("yahoo events fetch for " + std::string(ticker) + ": no chart");
+  }
+
   void set_bars(const std::string& symbol, BarsAnswer answer) {
     bars.insert_or_assign(symbol, std::move(answer));
   }
@@ -127,9 +135,11 @@ class FakeMarket final : public MarketData {
   std::map<std::string, BarsAnswer> bars;
   std::map<std::string, std::vector<SymbolHit>> hits;
   bool search_fails = false;
+  std::map<std::string, Result<ChartEvents, std::string>> events;  // a ticker without any fails
 
   std::vector<QuoteCall> quote_calls;
   std::vector<BarCall> bar_calls;
+  std::vector<BarCall> event_calls;
   std::vector<std::string> searches;
   std::vector<size_t> search_limits;
   std::vector<std::string> classified;
