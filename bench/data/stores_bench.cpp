@@ -306,6 +306,82 @@ BENCHMARK(BM_TransactionsFirstPage)
     ->UseRealTime()
     ->Iterations(5);
 
+// Every filter the page offers on its own, newest first, then every sort column in both
+// directions without a filter: each a first page of 100 with its count.
+struct ListingCase {
+  std::string label;
+  data::repo::TransactionQuery query;
+};
+
+std::vector<ListingCase> listing_cases(const bench::Portfolio& p) {
+  using data::repo::TransactionSort;
+  std::vector<ListingCase> out;
+  auto filter = [&](std::string label, auto set) {
+    data::repo::TransactionQuery q;
+    q.limit = 100;
+    set(q.filter);
+    out.push_back({std::move(label), std::move(q)});
+  };
+  filter("no filter", [](core::TransactionFilter&) {});
+  filter("one account", [&](core::TransactionFilter& f) { f.account_ids = {p.accounts[2].id}; });
+  filter("dividends", [](core::TransactionFilter& f) { f.kinds = {core::TransactionKind::Dividend}; });
+  filter("buys and sells", [](core::TransactionFilter& f) {
+    f.kinds = {core::TransactionKind::Buy, core::TransactionKind::Sell};
+  });
+  filter("one year", [&](core::TransactionFilter& f) {
+    const auto last = std::chrono::sys_days{p.last_day};
+    f.date_from = core::Date{last - std::chrono::days{730}};
+    f.date_to = core::Date{last - std::chrono::days{365}};
+  });
+  filter("ticker search", [&](core::TransactionFilter& f) { f.search = p.securities[3].ticker; });
+  filter("one security",
+         [&](core::TransactionFilter& f) { f.security_ids = std::vector{p.securities[3].id}; });
+  filter("amount in 1000 or more", [](core::TransactionFilter& f) { f.amount_min = core::Decimal(1000); });
+  filter("amount within 100", [](core::TransactionFilter& f) {
+    f.amount_min = core::Decimal(-100);
+    f.amount_max = core::Decimal(100);
+  });
+  filter("quantity 100 or more", [](core::TransactionFilter& f) { f.quantity_min = core::Decimal(100); });
+  filter("hide sweeps", [](core::TransactionFilter& f) { f.hide_sweeps = true; });
+  const std::pair<TransactionSort, const char*> sorts[] = {
+      {TransactionSort::Date, "date"},   {TransactionSort::Account, "account"},
+      {TransactionSort::Kind, "kind"},   {TransactionSort::Symbol, "symbol"},
+      {TransactionSort::Name, "name"},   {TransactionSort::Quantity, "quantity"},
+      {TransactionSort::Price, "price"}, {TransactionSort::Amount, "amount"},
+  };
+  for (const auto& [sort, name] : sorts)
+    for (bool desc : {true, false}) {
+      data::repo::TransactionQuery q;
+      q.limit = 100;
+      q.sort = sort;
+      q.sort_desc = desc;
+      out.push_back({std::string("by ") + name + (desc ? " desc" : " asc"), std::move(q)});
+    }
+  return out;
+}
+
+constexpr int kListingCases = 27;
+
+void BM_TransactionListing(benchmark::State& state) {
+  auto& db = filled(size_arg(state));
+  const auto cases = listing_cases(portfolio(size_arg(state)));
+  must(cases.size() == kListingCases, "listing cases");
+  const ListingCase& c = cases[static_cast<size_t>(state.range(1))];
+  uint64_t total = 0;
+  for (auto _ : state) {
+    auto page = data::repo::list_transactions_page(db.repo(), c.query);
+    must(page.ok(), "listing");
+    total = page->total_count;
+  }
+  state.counters["matching"] = static_cast<double>(total);
+  state.SetLabel(std::string(bench::size_name(size_arg(state))) + " " + c.label);
+}
+BENCHMARK(BM_TransactionListing)
+    ->ArgsProduct({{2}, benchmark::CreateDenseRange(0, kListingCases - 1, 1)})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
 void BM_LoadSnapshotAllBars(benchmark::State& state) {
   auto& db = filled(size_arg(state));
   const auto& p = portfolio(size_arg(state));

@@ -12,13 +12,22 @@ namespace vek::data::repo {
 
 namespace {
 
+// Money texts are read through json_valid, so a text that is not JSON reads as no value
+// instead of failing the statement. Both expressions are written exactly as the sort
+// indexes are, so that the sorts and the amount filters read those indexes.
+
 // Buys and fees as money out, sells, dividends and interest as money in, splits as zero,
 // other kinds as stored.
 constexpr std::string_view kSignedAmount =
-    "CASE WHEN t.kind IN ('buy','fee') THEN -ABS(CAST(json_extract(t.amount,'$.amount') AS REAL)) "
-    "WHEN t.kind IN ('sell','dividend','interest') THEN ABS(CAST(json_extract(t.amount,'$.amount') AS REAL)) "
+    "CASE WHEN t.kind IN ('buy','fee') "
+    "THEN -ABS(CAST(json_extract(CASE WHEN json_valid(t.amount) THEN t.amount END, '$.amount') AS REAL)) "
+    "WHEN t.kind IN ('sell','dividend','interest') "
+    "THEN ABS(CAST(json_extract(CASE WHEN json_valid(t.amount) THEN t.amount END, '$.amount') AS REAL)) "
     "WHEN t.kind = 'split' THEN 0 "
-    "ELSE CAST(json_extract(t.amount,'$.amount') AS REAL) END";
+    "ELSE CAST(json_extract(CASE WHEN json_valid(t.amount) THEN t.amount END, '$.amount') AS REAL) END";
+
+constexpr std::string_view kPrice =
+    "CAST(json_extract(CASE WHEN json_valid(t.price) THEN t.price END, '$.amount') AS REAL)";
 
 std::string_view sort_expression(TransactionSort sort) {
   switch (sort) {
@@ -29,7 +38,7 @@ std::string_view sort_expression(TransactionSort sort) {
     case TransactionSort::Symbol: return "LOWER(COALESCE(NULLIF(s.ticker,''), s.name, t.security_id))";
     case TransactionSort::Name: return "LOWER(COALESCE(NULLIF(s.name,''), s.ticker, t.security_id))";
     case TransactionSort::Quantity: return "CAST(t.quantity AS REAL)";
-    case TransactionSort::Price: return "CAST(json_extract(t.price,'$.amount') AS REAL)";
+    case TransactionSort::Price: return kPrice;
     case TransactionSort::Amount: return kSignedAmount;
   }
   return "t.trade_date";
@@ -67,8 +76,11 @@ void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& f)
     const std::string_view trimmed = core::unicode::trim(*f.search);
     if (!trimmed.empty()) {
       const std::string pattern = like_pattern(trimmed);
-      q.push(" AND (LOWER(COALESCE(s.ticker,'')) LIKE ").push_bind(pattern);
-      q.push(" ESCAPE '\\' OR LOWER(COALESCE(s.name,'')) LIKE ").push_bind(pattern).push(" ESCAPE '\\')");
+      // The few matching securities first, then their rows through the security index;
+      // a row whose security is missing matches no search either way.
+      q.push(" AND t.security_id IN (SELECT id FROM securities WHERE LOWER(COALESCE(ticker,'')) LIKE ")
+          .push_bind(pattern);
+      q.push(" ESCAPE '\\' OR LOWER(COALESCE(name,'')) LIKE ").push_bind(pattern).push(" ESCAPE '\\')");
     }
   }
   if (f.security_ids && !f.security_ids->empty()) {
@@ -83,32 +95,43 @@ void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& f)
   if (f.hide_sweeps) q.push(" AND NOT (t.kind = 'other' AND UPPER(COALESCE(t.subtype,'')) LIKE '%SWEEP%')");
 }
 
+QueryBuilder transaction_page_query(const TransactionQuery& query) {
+  const uint64_t limit = query.limit == 0 ? 1 : std::min(query.limit, kMaxTransactionPage);
+  const uint64_t max_offset = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  const int64_t offset = static_cast<int64_t>(std::min(query.offset, max_offset));
+
+  QueryBuilder q(
+      "SELECT t.id, t.account_id, t.security_id, t.kind, t.quantity, t.price, t.amount, t.trade_date, "
+      "t.settle_date, t.source, t.fees, t.subtype, t.iso_currency_code FROM transactions t "
+      "LEFT JOIN securities s ON s.id = t.security_id LEFT JOIN accounts a ON a.id = t.account_id");
+  push_transaction_filters(q, query.filter);
+  q.push(" ORDER BY ").push(sort_expression(query.sort));
+  q.push(query.sort_desc ? " DESC" : " ASC");
+  q.push(", t.trade_date DESC, t.id DESC LIMIT ").push_bind(static_cast<int64_t>(limit));
+  q.push(" OFFSET ").push_bind(offset);
+  return q;
+}
+
+QueryBuilder transaction_count_query(const core::TransactionFilter& filter) {
+  // No join: the filters read the transactions alone, and a join on the securities' key
+  // neither adds nor drops a row but costs a lookup per row.
+  QueryBuilder q("SELECT COUNT(*) FROM transactions t");
+  push_transaction_filters(q, filter);
+  return q;
+}
+
 RepoResult<TransactionPage> list_transactions_page(const SqliteRepository& repo,
                                                    const TransactionQuery& query) {
   TransactionPage page;
   page.offset = query.offset;
   if (query.filter.security_ids && query.filter.security_ids->empty()) return page;
 
-  const uint64_t limit = query.limit == 0 ? 1 : std::min(query.limit, kMaxTransactionPage);
-  const uint64_t max_offset = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-  const int64_t offset = static_cast<int64_t>(std::min(query.offset, max_offset));
-
-  QueryBuilder rows_q(
-      "SELECT t.id, t.account_id, t.security_id, t.kind, t.quantity, t.price, t.amount, t.trade_date, "
-      "t.settle_date, t.source, t.fees, t.subtype, t.iso_currency_code FROM transactions t "
-      "LEFT JOIN securities s ON s.id = t.security_id LEFT JOIN accounts a ON a.id = t.account_id");
-  push_transaction_filters(rows_q, query.filter);
-  rows_q.push(" ORDER BY ").push(sort_expression(query.sort));
-  rows_q.push(query.sort_desc ? " DESC" : " ASC");
-  rows_q.push(", t.trade_date DESC, t.id DESC LIMIT ").push_bind(static_cast<int64_t>(limit));
-  rows_q.push(" OFFSET ").push_bind(offset);
-
+  const QueryBuilder rows_q = transaction_page_query(query);
   VEK_TRY(auto rows, pooled_query(repo, rows_q.sql(), rows_q.params()));
   VEK_TRY(auto decoded, decode_rows(rows, transaction_from_row));
   page.rows = std::move(decoded);
 
-  QueryBuilder count_q("SELECT COUNT(*) FROM transactions t LEFT JOIN securities s ON s.id = t.security_id");
-  push_transaction_filters(count_q, query.filter);
+  const QueryBuilder count_q = transaction_count_query(query.filter);
   VEK_TRY(auto count, pooled_query(repo, count_q.sql(), count_q.params()));
   if (count.empty() || count.front().size() == 0 || !count.front().at(0).integer())
     return Err(stored::Error::decode("transaction count is not an integer"));

@@ -34,9 +34,14 @@ struct TransactionPage {
 inline constexpr uint64_t kMaxTransactionPage = 5000;
 
 // Appends " WHERE 1=1" and one " AND ..." per set criterion to a statement that ends in
-// its FROM clause over `transactions t` left-joined with `securities s`. Every value is
+// its FROM clause over `transactions t` (other tables may be joined). Every value is
 // bound; amount and quantity bounds compare as doubles.
 void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& filter);
+
+// The statements list_transactions_page runs: the page in its order and bounds, and the
+// number of all rows the filter keeps.
+QueryBuilder transaction_page_query(const TransactionQuery& query);
+QueryBuilder transaction_count_query(const core::TransactionFilter& filter);
 
 // The page and the count, two statements on the pool. Present but empty security ids
 // match nothing and run no statement.

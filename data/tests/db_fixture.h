@@ -98,7 +98,8 @@ inline std::vector<std::string> table_names(sql::Connection& c) {
 }
 
 // One table's shape as lines: columns in order ("name TYPE NN default=x pkN"), then its
-// indexes ("index name unique (col DESC NOCASE) partial", autoindexes named "auto"),
+// indexes ("index name unique (col DESC NOCASE) partial", autoindexes named "auto", an
+// expression as "<expression>"),
 // foreign keys ("fk col -> parent(col) CASCADE") and "without rowid", those sorted.
 struct TableShape {
   std::vector<std::string> columns;
@@ -129,7 +130,7 @@ inline TableShape table_shape(sql::Connection& c, const std::string& table) {
     for (const auto& x :
          rows(c, "SELECT * FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno", {name})) {
       if (!cols.empty()) cols += ", ";
-      cols += text(x, "name");
+      cols += *x.get<int64_t>("cid") == -2 ? std::string("<expression>") : text(x, "name");
       if (*x.get<int64_t>("desc")) cols += " DESC";
       if (auto coll = text(x, "coll"); coll != "BINARY") cols += " " + coll;
     }

@@ -43,7 +43,7 @@ std::string file_name(const migrations::Migration& m) {
 
 TEST(MigrationCatalogue, TwoScriptsPerVersionInOrderWithTheirFilesBytes) {
   const auto all = migrations::all();
-  ASSERT_EQ(all.size(), 106u);
+  ASSERT_EQ(all.size(), 108u);
   for (size_t i = 0; i < all.size(); ++i) {
     EXPECT_EQ(all[i].version, static_cast<int64_t>(i / 2 + 1));
     EXPECT_EQ(all[i].kind, i % 2 == 0 ? Kind::Up : Kind::Down);
@@ -51,7 +51,7 @@ TEST(MigrationCatalogue, TwoScriptsPerVersionInOrderWithTheirFilesBytes) {
     const std::string path = std::string(VEK_TEST_DATA_DIR) + "/../../db/migrations/" + file_name(all[i]);
     EXPECT_EQ(all[i].sql, read_file(path)) << path;  // compiled in byte for byte
   }
-  EXPECT_EQ(migrations::latest_version(), 53);
+  EXPECT_EQ(migrations::latest_version(), 54);
   EXPECT_EQ(migrations::find(1, Kind::Up)->description, "create accounts");
   EXPECT_EQ(migrations::find(21, Kind::Down)->description, "securities is pinned");
   EXPECT_EQ(migrations::find(22, Kind::Up)->description, "quotes live last fetched at");
@@ -214,7 +214,7 @@ void fill_every_table(sql::Connection& c) {
 TEST(Migrations, EachDownRestoresThePreviousSchemaAndKeepsOtherTablesRows) {
   DbDir dir;
   sql::Connection c = connect(dir.file("vek.db"));
-  for (int64_t v = 1; v <= 53; ++v) {
+  for (int64_t v = 1; v <= migrations::latest_version(); ++v) {
     SCOPED_TRACE("version " + std::to_string(v));
     const Schema before = schema_of(c);
     ASSERT_TRUE(run_migrations(c, v).ok());
@@ -338,7 +338,7 @@ TEST(Migrations, DatabasesThatRanTheFirstTextOfDataSourceAreAccepted) {
   auto pool = open(path, sql::OpenMode::ReadWriteCreate);
   ASSERT_TRUE(pool.ok()) << pool.error().fmt();
   sql::Connection c = connect(path);
-  EXPECT_EQ(scalar(c, "SELECT MAX(version) FROM schema_migrations"), 53);
+  EXPECT_EQ(scalar(c, "SELECT MAX(version) FROM schema_migrations"), migrations::latest_version());
   EXPECT_EQ(text(rows(c, "SELECT id FROM holdings")[0], "id"), "A-S");
   // Any other digest for it is still a changed script.
   exec(c, "UPDATE schema_migrations SET checksum = x'00' WHERE version = 19");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 
 #include "core/unicode.h"
 #include "data/repo/transaction_listing.h"
@@ -257,6 +258,7 @@ struct Listed {
   std::string ticker;  // "" for none
   std::string name;
   std::string account_label;  // the Account sort key
+  bool security_row = true;   // false: the security id names no row
 };
 
 // The listing's rules, written out plainly.
@@ -316,8 +318,12 @@ class BruteForce {
   }
   static int compare(const Listed& a, const Listed& b, TransactionSort sort) {
     using core::unicode::ascii_lower;
-    auto symbol = [](const Listed& l) { return ascii_lower(!l.ticker.empty() ? l.ticker : l.name); };
-    auto name = [](const Listed& l) { return ascii_lower(!l.name.empty() ? l.name : l.ticker); };
+    auto symbol = [](const Listed& l) {
+      return ascii_lower(!l.security_row ? l.t.security_id.str() : !l.ticker.empty() ? l.ticker : l.name);
+    };
+    auto name = [](const Listed& l) {
+      return ascii_lower(!l.security_row ? l.t.security_id.str() : !l.name.empty() ? l.name : l.ticker);
+    };
     switch (sort) {
       case TransactionSort::Date: return cmp(a.t.trade_date, b.t.trade_date);
       case TransactionSort::Account: return cmp(a.account_label, b.account_label);
@@ -561,21 +567,128 @@ TEST_F(TransactionListing, PresentButEmptySecurityIdsMatchNothingWithoutAStateme
   EXPECT_FALSE(list_transactions_page(*repo, q).ok());
 }
 
+TEST_F(TransactionListing, RowsWhoseAccountOrSecurityRowIsMissingSortByTheirIdsAndMatchNoSearch) {
+  {
+    auto c = conn();
+    db_testing::exec(*c, "PRAGMA foreign_keys=OFF");
+    for (const auto& [id, account, security] :
+         {std::tuple{"orphan-1", "Acc-Gone", "GONE"}, std::tuple{"orphan-2", "acc-a", "Apple-Gone"}}) {
+      core::Transaction t = all.front().t;
+      t.id = core::TransactionId(id);
+      t.account_id = core::AccountId(account);
+      t.security_id = core::SecurityId(security);
+      ASSERT_TRUE(upsert_transaction_on(*c, t, t.id.str()).ok());
+      Listed l{t, "", "", core::unicode::ascii_lower(account), false};
+      if (std::string_view(account) == "acc-a") l.account_label = "alpha";
+      all.push_back(l);
+    }
+    db_testing::exec(*c, "PRAGMA foreign_keys=ON");
+  }
+  for (auto sort : {TransactionSort::Account, TransactionSort::Symbol, TransactionSort::Name})
+    for (bool desc : {true, false}) {
+      TransactionQuery q;
+      q.sort = sort;
+      q.sort_desc = desc;
+      q.limit = 5000;
+      expect_same(q, "sort " + std::to_string(static_cast<int>(sort)) + (desc ? " desc" : " asc"));
+    }
+  for (const char* search : {"gone", "apple", "a"}) {
+    TransactionQuery q;
+    q.filter.search = search;
+    q.limit = 5000;
+    expect_same(q, std::string("search ") + search);
+  }
+  TransactionQuery everything;
+  everything.limit = 1;
+  auto page = list_transactions_page(*repo, everything);
+  ASSERT_TRUE(page.ok());
+  EXPECT_EQ(page->total_count, 322u);
+}
+
+// The sorts whose value lives on the transaction row read an index in the page's order,
+// and every filter is counted from an index range rather than the whole table. The
+// account, symbol and name sorts order by other tables' columns and cannot.
+TEST_F(TransactionListing, SortsAndFiltersReadTheirIndexes) {
+  auto plan = [&](const QueryBuilder& q) {
+    std::string out;
+    for (const auto& r : rows("EXPLAIN QUERY PLAN " + q.sql(), q.params()))
+      out += db_testing::text(r, "detail") + "\n";
+    return out;
+  };
+  auto reads_the_table = [](const std::string& p) { return p.find("SCAN t\n") != std::string::npos; };
+  for (auto sort : {TransactionSort::Date, TransactionSort::Kind, TransactionSort::Quantity,
+                    TransactionSort::Price, TransactionSort::Amount})
+    for (bool desc : {true, false}) {
+      TransactionQuery q;
+      q.sort = sort;
+      q.sort_desc = desc;
+      q.limit = 100;
+      const std::string p = plan(transaction_page_query(q));
+      SCOPED_TRACE(p);
+      EXPECT_FALSE(reads_the_table(p)) << static_cast<int>(sort) << desc;
+      EXPECT_EQ(p.find("TEMP B-TREE FOR ORDER BY"), std::string::npos) << static_cast<int>(sort) << desc;
+    }
+
+  using core::TransactionFilter;
+  std::vector<std::pair<const char*, TransactionFilter>> filters;
+  auto add = [&](const char* what, auto set) {
+    TransactionFilter f;
+    set(f);
+    filters.emplace_back(what, f);
+  };
+  add("account", [](TransactionFilter& f) { f.account_ids = {core::AccountId("acc-a")}; });
+  add("kind", [](TransactionFilter& f) { f.kinds = {TransactionKind::Dividend}; });
+  add("dates", [](TransactionFilter& f) { f.date_from = year{2024} / 1 / 10; });
+  add("search", [](TransactionFilter& f) { f.search = "apple"; });
+  add("security", [](TransactionFilter& f) { f.security_ids = std::vector{core::SecurityId("MSFT")}; });
+  add("amount", [](TransactionFilter& f) { f.amount_min = dec("100"); });
+  add("quantity", [](TransactionFilter& f) { f.quantity_max = dec("1"); });
+  for (const auto& [what, f] : filters) {
+    TransactionQuery q;
+    q.filter = f;
+    q.limit = 100;
+    const std::string page = plan(transaction_page_query(q)), count = plan(transaction_count_query(f));
+    EXPECT_FALSE(reads_the_table(page)) << what << "\n" << page;
+    EXPECT_EQ(count.find("SCAN t"), std::string::npos) << what << "\n" << count;
+  }
+}
+
+// One such text must not fail every amount filter and the amount and price sorts.
+TEST_F(TransactionListing, AMoneyTextThatIsNotJsonHasNoAmount) {
+  exec(
+      "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+      "source) VALUES ('bad', 'acc-a', 'AAPL', 'sell', '1', 'twelve', '{\"amount\":', '2024-01-03', "
+      "'upload')");
+  TransactionQuery q;
+  q.filter.amount_min = dec("-1000000");
+  q.limit = 5000;
+  auto kept = list_transactions_page(*repo, q);
+  ASSERT_TRUE(kept.ok()) << kept.error().fmt();
+  EXPECT_EQ(kept->total_count, 320u);
+  for (auto sort : {TransactionSort::Price, TransactionSort::Amount}) {
+    TransactionQuery by;
+    by.sort = sort;
+    by.limit = 10;
+    auto page = list_transactions_page(*repo, by);  // descending: no value sorts last
+    ASSERT_TRUE(page.ok()) << page.error().fmt();
+    EXPECT_EQ(page->total_count, 321u);
+  }
+}
+
 TEST_F(TransactionListing, TheFilterSqlBindsEveryValue) {
   core::TransactionFilter f;
   f.account_ids = {core::AccountId("x' OR 1=1 --")};
   f.search = "'; DROP TABLE transactions; --";
   f.amount_min = dec("1");
-  QueryBuilder q("SELECT COUNT(*) FROM transactions t LEFT JOIN securities s ON s.id = t.security_id");
-  push_transaction_filters(q, f);
-  EXPECT_EQ(
-      q.sql(),
-      "SELECT COUNT(*) FROM transactions t LEFT JOIN securities s ON s.id = t.security_id WHERE 1=1 AND "
-      "t.account_id IN (?) AND (LOWER(COALESCE(s.ticker,'')) LIKE ? ESCAPE '\\' OR "
-      "LOWER(COALESCE(s.name,'')) LIKE ? ESCAPE '\\') AND CASE WHEN t.kind IN ('buy','fee') THEN "
-      "-ABS(CAST(json_extract(t.amount,'$.amount') AS REAL)) WHEN t.kind IN ('sell','dividend','interest') "
-      "THEN ABS(CAST(json_extract(t.amount,'$.amount') AS REAL)) WHEN t.kind = 'split' THEN 0 ELSE "
-      "CAST(json_extract(t.amount,'$.amount') AS REAL) END >= ?");
+  const QueryBuilder q = transaction_count_query(f);
+  const std::string amount =
+      "CAST(json_extract(CASE WHEN json_valid(t.amount) THEN t.amount END, '$.amount') AS REAL)";
+  EXPECT_EQ(q.sql(),
+            "SELECT COUNT(*) FROM transactions t WHERE 1=1 AND t.account_id IN (?) AND t.security_id IN "
+            "(SELECT id FROM securities WHERE LOWER(COALESCE(ticker,'')) LIKE ? ESCAPE '\\' OR "
+            "LOWER(COALESCE(name,'')) LIKE ? ESCAPE '\\') AND CASE WHEN t.kind IN ('buy','fee') THEN -ABS(" +
+                amount + ") WHEN t.kind IN ('sell','dividend','interest') THEN ABS(" + amount +
+                ") WHEN t.kind = 'split' THEN 0 ELSE " + amount + " END >= ?");
   EXPECT_EQ(q.params(), (sql::Params{"x' OR 1=1 --", "%'; drop table transactions; --%",
                                      "%'; drop table transactions; --%", 1.0}));
   EXPECT_EQ(scalar(q.sql(), q.params()), 0);

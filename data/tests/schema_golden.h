@@ -92,6 +92,11 @@ table transactions
   index idx_transactions_trade_date (trade_date DESC, id DESC)
   index idx_transactions_account_date (account_id, trade_date DESC, id DESC)
   index idx_transactions_security_date (security_id, trade_date DESC, id DESC)
+  index idx_transactions_kind_date (kind, trade_date DESC, id DESC, subtype)
+  index idx_transactions_kind_desc_date (kind DESC, trade_date DESC, id DESC)
+  index idx_transactions_quantity_date (<expression>, trade_date DESC, id DESC)
+  index idx_transactions_price_date (<expression>, trade_date DESC, id DESC)
+  index idx_transactions_signed_amount_date (<expression>, trade_date DESC, id DESC)
   fk account_id -> accounts(id)
   fk security_id -> securities(id)
 
