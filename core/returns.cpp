@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "core/checked_math.h"
 #include "core/day_count.h"
@@ -21,25 +22,35 @@ constexpr int kGridSteps = 1098;
 constexpr double kGridLow = -0.99;
 constexpr double kGridSpan = 10.99;
 
+// Flows on one day share their discount factor: it is computed once per day and rate,
+// while every flow keeps its own term, summed in the flows' order.
 struct Cashflows {
-  std::vector<double> years;
-  std::vector<double> amounts;
+  std::vector<double> years;    // per distinct day
+  std::vector<size_t> day_of;   // per flow: its entry in `years`
+  std::vector<double> amounts;  // per flow
+  mutable std::vector<double> factors;
 
+  void discount(double r) const {
+    factors.resize(years.size());
+    for (size_t k = 0; k < years.size(); ++k) factors[k] = std::pow(1 + r, years[k]);
+  }
   double npv(double r) const {
+    discount(r);
     double sum = 0;
-    for (size_t i = 0; i < years.size(); ++i) {
-      const double f = std::pow(1 + r, years[i]);
+    for (size_t i = 0; i < amounts.size(); ++i) {
+      const double f = factors[day_of[i]];
       if (std::abs(f) < kEpsilon) continue;
       sum += amounts[i] / f;
     }
     return sum;
   }
   double derivative(double r) const {
+    discount(r);
     double sum = 0;
-    for (size_t i = 0; i < years.size(); ++i) {
-      const double f = std::pow(1 + r, years[i]);
+    for (size_t i = 0; i < amounts.size(); ++i) {
+      const double f = factors[day_of[i]];
       if (std::abs(f) < kEpsilon) continue;
-      sum -= amounts[i] * years[i] / ((1 + r) * f);
+      sum -= amounts[i] * years[day_of[i]] / ((1 + r) * f);
     }
     return sum;
   }
@@ -138,11 +149,14 @@ Result<Decimal, CoreError> xirr(std::span<const DatedFlow> flows) {
   LocalDateTime t0 = flows.front().at;
   for (const DatedFlow& f : flows) t0 = std::min(t0, f.at);
   rd::Cashflows cf;
-  cf.years.reserve(flows.size());
+  cf.day_of.reserve(flows.size());
   cf.amounts.reserve(flows.size());
+  std::unordered_map<int64_t, size_t> day_index;
   for (const DatedFlow& f : flows) {
     const auto whole_days = std::chrono::duration_cast<std::chrono::days>(f.at - t0).count();
-    cf.years.push_back(day_count::year_fraction(static_cast<double>(whole_days)));
+    auto [it, fresh] = day_index.try_emplace(whole_days, cf.years.size());
+    if (fresh) cf.years.push_back(day_count::year_fraction(static_cast<double>(whole_days)));
+    cf.day_of.push_back(it->second);
     cf.amounts.push_back(f.amount.amount.to_double());
   }
 

@@ -10,6 +10,7 @@
 
 #include "bench/portfolio.h"
 #include "core/lots.h"
+#include "core/returns.h"
 #include "core/valuation.h"
 
 namespace vek::bench {
@@ -179,6 +180,33 @@ TEST(TradeFlowsAgainstReference, TransfersValuedAtTheDaysBar) {
   core::valuation::sort_flows_by_time(want);
   EXPECT_GT(transfers_out, 10u);
   EXPECT_EQ(got, want);
+}
+
+// The money-weighted rate of the generated S portfolio over its whole history, as the
+// performance page computes it: many flows share a day, and the solver must land on the
+// same double however it organises the work.
+TEST(MoneyWeightedRate, GeneratedPortfolioKeepsItsRate) {
+  const Portfolio p = generate(Size::S);
+  const auto fx = p.fx_rates();
+  const auto securities = p.security_map();
+  const std::pair<core::Currency, const char*> cases[] = {{core::Currency::USD, "0.029278526045687935"},
+                                                          {core::Currency::EUR, "0.004742133100894037"}};
+  for (const auto& [base, rate] : cases) {
+    const auto points =
+        core::valuation::portfolio_value_history(p.holdings, p.transactions, securities, p.bars, fx, base);
+    ASSERT_FALSE(points.empty());
+    std::set<core::Date> dates;
+    for (const auto& pt : points) dates.insert(core::local_date(pt.at));
+    std::unordered_set<core::SecurityId> held;
+    for (const auto& t : p.transactions) held.insert(t.security_id);
+    const auto flows =
+        core::valuation::trade_flows(p.transactions, held, dates, securities, p.bars, fx, base);
+    EXPECT_GT(flows.size(), 1'000u);
+    const auto mwr = core::window_money_weighted_return(points.front().at, points.front().value,
+                                                        points.back().at, points.back().value, flows);
+    ASSERT_TRUE(mwr);
+    EXPECT_EQ(mwr->to_string(), rate) << core::code(base);
+  }
 }
 
 }  // namespace
