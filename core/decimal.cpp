@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -177,10 +178,55 @@ Decimal dec_make(const DecParts& p, bool neg) {
   return *Decimal::from_parts(p.coef, p.scale, neg && p.coef != 0);
 }
 
+constexpr std::array<uint64_t, 20> kPow10U64 = [] {
+  std::array<uint64_t, 20> p{};
+  p[0] = 1;
+  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// What dec_fit_digits gives for the digits of `w` at a scale of zero or more, by
+// division instead of through the text: products and sums come here on every call
+// whose exact result leaves the range.
+std::optional<DecParts> dec_fit_wide(const DecWide& w, int64_t scale, RoundingMode mode) {
+  if (w.is_zero()) return DecParts{0, static_cast<uint32_t>(std::min<int64_t>(scale, Decimal::kMaxScale))};
+  int bits = 0;
+  for (int i = 3; i >= 0; --i)
+    if (w.limb[i] != 0) {
+      bits = 64 * i + 64 - std::countl_zero(w.limb[i]);
+      break;
+    }
+  // At least this many digits, so fewer dropped digits leave more than the 29 that fit.
+  const int64_t digits = int64_t(bits - 1) * 30102 / 100000 + 1;
+  int64_t drop = std::max<int64_t>({scale - Decimal::kMaxScale, digits - 29, 0});
+  for (;; ++drop) {
+    if (drop > scale) return std::nullopt;  // the whole part alone does not fit
+    DecWide kept = w;
+    int round_digit = 0;
+    bool rest = false;  // a nonzero digit below the rounding digit
+    if (drop > 0) {
+      for (int64_t below = drop - 1; below > 0;) {
+        const int64_t k = std::min<int64_t>(below, 19);
+        rest = kept.div_small(kPow10U64[static_cast<size_t>(k)]) != 0 || rest;
+        below -= k;
+      }
+      round_digit = static_cast<int>(kept.div_small(10));
+    }
+    if (!kept.fits_u128() || kept.low() > kDecMax) continue;
+    u128 v = kept.low();
+    if (drop == 0) return DecParts{v, static_cast<uint32_t>(scale)};
+    if (dec_round_up(mode, round_digit, rest, (v & 1) != 0)) {
+      if (v == kDecMax) continue;  // rounding carried past the range: drop one more digit
+      ++v;
+    }
+    return DecParts{v, static_cast<uint32_t>(scale - drop)};
+  }
+}
+
 std::optional<Decimal> dec_from_wide(const DecWide& w, int64_t scale, bool neg, RoundingMode mode) {
   if (w.fits_u128() && w.low() <= kDecMax && scale >= 0 && scale <= Decimal::kMaxScale)
     return Decimal::from_parts(w.low(), static_cast<uint32_t>(scale), neg && !w.is_zero());
-  auto p = dec_fit_digits(w.digits(), scale, mode);
+  auto p = scale >= 0 ? dec_fit_wide(w, scale, mode) : dec_fit_digits(w.digits(), scale, mode);
   if (!p) return std::nullopt;
   return dec_make(*p, neg);
 }

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/decimal.h"
@@ -147,6 +149,113 @@ TEST(Decimal, ParseErrorsAreReasonsNotCrashes) {
   }
   // Exponents far below the range round to zero instead of failing.
   EXPECT_EQ(Decimal::parse("1e-99999")->to_string(), "0.0000000000000000000000000000");
+}
+
+// Exact arithmetic on unsigned digit strings, for the differential test below.
+std::string strip_zeros(std::string d) {
+  const size_t first = d.find_first_not_of('0');
+  return first == std::string::npos ? "0" : d.substr(first);
+}
+
+int compare_digits(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+std::string add_digits(const std::string& a, const std::string& b) {
+  std::string out;
+  int carry = 0;
+  for (size_t i = 0; i < std::max(a.size(), b.size()) || carry; ++i) {
+    int d = carry;
+    if (i < a.size()) d += a[a.size() - 1 - i] - '0';
+    if (i < b.size()) d += b[b.size() - 1 - i] - '0';
+    out.insert(out.begin(), static_cast<char>('0' + d % 10));
+    carry = d / 10;
+  }
+  return strip_zeros(out);
+}
+
+// a - b for a >= b.
+std::string sub_digits(const std::string& a, const std::string& b) {
+  std::string out;
+  int borrow = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    int d = a[a.size() - 1 - i] - '0' - borrow - (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
+    borrow = d < 0;
+    out.insert(out.begin(), static_cast<char>('0' + (d + 10) % 10));
+  }
+  return strip_zeros(out);
+}
+
+std::string mul_digits(const std::string& a, const std::string& b) {
+  std::vector<int> acc(a.size() + b.size(), 0);
+  for (size_t i = 0; i < a.size(); ++i)
+    for (size_t j = 0; j < b.size(); ++j) acc[i + j + 1] += (a[i] - '0') * (b[j] - '0');
+  for (size_t k = acc.size() - 1; k > 0; --k) {
+    acc[k - 1] += acc[k] / 10;
+    acc[k] %= 10;
+  }
+  std::string out;
+  for (int d : acc) out.push_back(static_cast<char>('0' + d));
+  return strip_zeros(out);
+}
+
+// The exact value as plain text; parsing it rounds half-even to the range as the
+// operations must.
+std::string exact_text(bool neg, const std::string& digits, uint32_t scale) {
+  std::string d = digits;
+  if (d.size() <= scale) d.insert(0, scale + 1 - d.size(), '0');
+  if (scale > 0) d.insert(d.size() - scale, 1, '.');
+  return (neg && digits != "0" ? "-" : "") + d;
+}
+
+// Products and sums whose exact value leaves the range round like the text of that
+// value, over many operands: long coefficients, the largest one, ties and every scale.
+TEST(Decimal, ProductsAndSumsRoundLikeTheirExactText) {
+  std::mt19937_64 rng(96);
+  auto operand = [&]() {
+    const std::string max = Decimal::max_value().to_string();
+    std::string digits;
+    switch (rng() % 6) {
+      case 0: digits = max; break;
+      case 1: digits = "5" + std::string(rng() % 28, '0'); break;
+      default:
+        do {
+          digits.clear();
+          const size_t n = 1 + rng() % 29;
+          for (size_t i = 0; i < n; ++i) digits.push_back(static_cast<char>('0' + rng() % 10));
+          digits = strip_zeros(digits);
+        } while (compare_digits(digits, max) > 0);
+    }
+    const uint32_t scale = static_cast<uint32_t>(rng() % 29);
+    const bool neg = rng() % 2 == 0;
+    return std::tuple{neg, digits, scale, *Decimal::parse(exact_text(neg, digits, scale))};
+  };
+  auto expected = [](bool neg, const std::string& digits, uint32_t scale) {
+    auto d = Decimal::parse(exact_text(neg, digits, scale));
+    return d ? d->to_string() : "overflow";
+  };
+  int rounded = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const auto [an, ad, as, a] = operand();
+    const auto [bn, bd, bs, b] = operand();
+    SCOPED_TRACE(a.to_string() + " and " + b.to_string());
+    const std::string product = expected(an != bn, mul_digits(ad, bd), as + bs);
+    EXPECT_EQ(show(a.checked_mul(b)), product);
+
+    const uint32_t s = std::max(as, bs);
+    const std::string wa = ad + std::string(s - as, '0'), wb = bd + std::string(s - bs, '0');
+    std::string sum;
+    if (an == bn)
+      sum = expected(an, add_digits(wa, wb), s);
+    else if (compare_digits(strip_zeros(wa), strip_zeros(wb)) >= 0)
+      sum = expected(an, sub_digits(strip_zeros(wa), strip_zeros(wb)), s);
+    else
+      sum = expected(bn, sub_digits(strip_zeros(wb), strip_zeros(wa)), s);
+    EXPECT_EQ(show(a.checked_add(b)), sum);
+    rounded += product != exact_text(an != bn, mul_digits(ad, bd), as + bs);
+  }
+  EXPECT_GT(rounded, 5000);  // most products left the range and were rounded or refused
 }
 
 TEST(Decimal, CheckedOperationsReportOverflowAndDivisionByZero) {
