@@ -122,6 +122,9 @@ class FakeMarket final : public MarketData {
   void set_bars(const std::string& symbol, std::vector<core::PriceBar> answer) {
     set_bars(symbol, BarsAnswer(std::move(answer)));
   }
+  void set_splits(const std::string& ticker, std::vector<data::yahoo::SplitEvent> splits) {
+    events.insert_or_assign(ticker, Result<ChartEvents, std::string>(ChartEvents{{}, std::move(splits)}));
+  }
 
   std::vector<QuoteCall> quote_log() {
     std::lock_guard lock(mu_);
