@@ -39,13 +39,18 @@ RepoResult<std::map<std::string, core::SectorProfile>> load_sector_profiles(cons
 
 RepoResult<vek::Unit> upsert_sector_profile(const SqliteRepository& repo, std::string_view security_id,
                                             const core::SectorProfile& profile) {
+  return upsert_sector_profile(repo, security_id, profile, core::now_utc());
+}
+
+RepoResult<vek::Unit> upsert_sector_profile(const SqliteRepository& repo, std::string_view security_id,
+                                            const core::SectorProfile& profile, core::Instant fetched_at) {
   return run_profile_statement(
       repo,
       "INSERT INTO sector_profiles (security_id, fetched_at, coverage, payload_json) VALUES (?, ?, ?, ?) "
       "ON CONFLICT(security_id) DO UPDATE SET fetched_at = excluded.fetched_at, coverage = "
       "excluded.coverage, "
       "payload_json = excluded.payload_json",
-      {security_id, stored::now_rfc3339(), profile.coverage.column_text(),
+      {security_id, stored::timestamp_text(fetched_at), profile.coverage.column_text(),
        core::sector_profile::to_json(profile)});
 }
 

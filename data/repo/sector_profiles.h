@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/currency.h"
+#include "core/datetime.h"
 #include "core/sector_profile.h"
 #include "data/repo/repository.h"
 
@@ -21,6 +22,9 @@ RepoResult<std::map<std::string, core::SectorProfile>> load_sector_profiles(cons
 // text order of the column is time order. The security must exist (foreign key).
 RepoResult<vek::Unit> upsert_sector_profile(const SqliteRepository& repo, std::string_view security_id,
                                             const core::SectorProfile& profile);
+// The same with the time of the fetch given (a caller on its own clock).
+RepoResult<vek::Unit> upsert_sector_profile(const SqliteRepository& repo, std::string_view security_id,
+                                            const core::SectorProfile& profile, core::Instant fetched_at);
 
 // Every security whose ticker upper-cases (ASCII letters only) to the symbol's; none
 // matching is no error.
