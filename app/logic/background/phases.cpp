@@ -1,6 +1,10 @@
 #include "app/logic/background/phases.h"
 
+#include "app/logic/background/benchmark.h"
+#include "app/logic/background/fundamentals_refresh.h"
 #include "app/logic/background/price_bars.h"
+#include "app/logic/background/sector_profiles.h"
+#include "app/logic/background/splits.h"
 
 namespace vek::app::background {
 
@@ -12,8 +16,18 @@ class StandardPhases final : public CyclePhases {
   void refresh_price_bars(LoopState& loop, Cycle& cycle) override {
     background::refresh_price_bars(loop, cycle);
   }
+  void sync_splits(LoopState& loop, Cycle& cycle) override { background::sync_splits(loop, cycle); }
   void price_bar_summary(LoopState& loop, Cycle& cycle) override {
     background::price_bar_summary(loop, cycle);
+  }
+  void refresh_benchmark(LoopState& loop, Cycle& cycle) override {
+    background::refresh_benchmark(loop, cycle);
+  }
+  void refresh_sector_profiles(LoopState& loop, Cycle& cycle) override {
+    background::refresh_sector_profiles(loop, cycle);
+  }
+  void refresh_fundamentals(LoopState& loop, Cycle& cycle) override {
+    background::refresh_fundamentals(loop, cycle);
   }
 };
 
