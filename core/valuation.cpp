@@ -1,6 +1,7 @@
 #include "core/valuation.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/checked_math.h"
 #include "core/lots.h"
@@ -34,29 +35,53 @@ class Dropped {
 
 LocalDateTime as_local(Instant t) { return LocalDateTime(t.time_since_epoch()); }
 
-// The latest bar time of each UTC day with bars, across all securities. Days are
-// counted in a flat table over the bars' span (nanosecond instants span at most about
-// 213,000 days), which keeps this a single pass without a tree lookup per bar.
-std::map<Date, Instant> latest_bar_time_per_day(const valuation::BarsMap& bars) {
+// What one pass over every bar finds: the latest bar time of each UTC day with bars,
+// across all securities, and the lists that are not in time order. A bar list is long
+// and each bar wide, so the pass is made once rather than once per question.
+struct BarScan {
+  std::map<Date, Instant> latest_per_day;
+  std::unordered_set<const std::vector<PriceBar>*> unsorted;
+};
+
+// Days are counted in a flat table (nanosecond instants span at most about 213,000
+// days), which keeps this a single pass without a tree lookup per bar. The table first
+// spans the ends of every list, the whole range when all are in order, and widens by
+// doubling for a list that is not.
+BarScan scan_bars(const valuation::BarsMap& bars) {
   using std::chrono::days;
+  const auto day_of = [](Instant t) { return std::chrono::floor<days>(t).time_since_epoch().count(); };
+  BarScan out;
   std::optional<int64_t> lo, hi;
-  for (const auto& [id, list] : bars)
-    for (const PriceBar& b : list) {
-      const int64_t d = std::chrono::floor<days>(b.ts).time_since_epoch().count();
+  for (const auto& [id, list] : bars) {
+    if (list.empty()) continue;
+    for (const Instant t : {list.front().ts, list.back().ts}) {
+      const int64_t d = day_of(t);
       if (!lo || d < *lo) lo = d;
       if (!hi || d > *hi) hi = d;
     }
-  std::map<Date, Instant> out;
+  }
   if (!lo) return out;
   std::vector<std::optional<Instant>> latest(static_cast<size_t>(*hi - *lo + 1));
   for (const auto& [id, list] : bars)
-    for (const PriceBar& b : list) {
-      auto& slot =
-          latest[static_cast<size_t>(std::chrono::floor<days>(b.ts).time_since_epoch().count() - *lo)];
-      if (!slot || b.ts > *slot) slot = b.ts;
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Instant ts = list[i].ts;
+      if (i > 0 && ts < list[i - 1].ts) out.unsorted.insert(&list);
+      const int64_t d = day_of(ts);
+      if (d < *lo) {
+        const int64_t grow = std::max<int64_t>(*lo - d, static_cast<int64_t>(latest.size()));
+        latest.insert(latest.begin(), static_cast<size_t>(grow), std::nullopt);
+        *lo -= grow;
+      } else if (d > *hi) {
+        const int64_t grow = std::max<int64_t>(d - *hi, static_cast<int64_t>(latest.size()));
+        latest.resize(latest.size() + static_cast<size_t>(grow));
+        *hi += grow;
+      }
+      auto& slot = latest[static_cast<size_t>(d - *lo)];
+      if (!slot || ts > *slot) slot = ts;
     }
   for (size_t i = 0; i < latest.size(); ++i)
-    if (latest[i]) out.emplace_hint(out.end(), utc_date(*latest[i]), *latest[i]);
+    if (latest[i])
+      out.latest_per_day.emplace_hint(out.latest_per_day.end(), utc_date(*latest[i]), *latest[i]);
   return out;
 }
 
@@ -76,8 +101,9 @@ bool by_time(const PriceBar& a, const PriceBar& b) { return a.ts < b.ts; }
 
 // A security's bars ascending by time, stably: the list itself when it is already in
 // order (the usual case, so nothing is copied), else a sorted copy kept in `storage`.
-std::span<const PriceBar> bars_by_time(const std::vector<PriceBar>& list, std::vector<PriceBar>& storage) {
-  if (std::is_sorted(list.begin(), list.end(), by_time)) return list;
+std::span<const PriceBar> bars_by_time(const std::vector<PriceBar>& list, const BarScan& scan,
+                                       std::vector<PriceBar>& storage) {
+  if (!scan.unsorted.count(&list)) return list;
   storage = list;
   std::stable_sort(storage.begin(), storage.end(), by_time);
   return storage;
@@ -92,9 +118,25 @@ struct WalkedPosition {
   bool undo_failed = false;                          // a day's undo overflowed, so every earlier day's does
   std::span<const Transaction* const> transactions;  // processing order
   size_t not_undone = 0;                             // transactions[0, not_undone) still stand
+  Date undo_date{};                                  // transactions[not_undone - 1]'s, while there is one
   std::span<const PriceBar> bars;                    // ascending by time
   size_t bars_through = 0;                           // bars[0, bars_through) are at or before the day
+
+  void set_not_undone(size_t n) {
+    not_undone = n;
+    if (n > 0) undo_date = transactions[n - 1]->trade_date;
+  }
 };
+
+// The walk visits every position once a day, so each position's next bar has long
+// arrived by the time it is read; without this, hundreds of positions each stepping
+// back through their own bars miss the cache on every step.
+void prefetch_bar(const PriceBar& b) {
+  const char* first = reinterpret_cast<const char*>(&b.ts);
+  const char* last = reinterpret_cast<const char*>(&b.adjclose + 1) - 1;
+  for (const char* at = first; at < last; at += 64) __builtin_prefetch(at);
+  __builtin_prefetch(last);
+}
 
 // The price of the last bar dated on or before a day (the first of equal times), for
 // the transfers of one call: a security's bars are checked for order once, then searched.
@@ -180,7 +222,8 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
   const std::vector<Holding> kept = value_history_holdings(holdings, securities);
   if (kept.empty()) return out;
 
-  const std::map<Date, Instant> instants = vd::latest_bar_time_per_day(bars);
+  const vd::BarScan scan = vd::scan_bars(bars);
+  const std::map<Date, Instant>& instants = scan.latest_per_day;
 
   // Trade date, then kind rank, stably: the later transactions of any day are a suffix.
   const std::vector<const Transaction*> ordered = lots::transaction_order(transactions);
@@ -214,9 +257,9 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
     p.quantity = quantity;
     if (auto s = securities.find(id); s != securities.end()) p.security = &s->second;
     if (auto it = per_security.find(id); it != per_security.end()) p.transactions = it->second;
-    p.not_undone = p.transactions.size();
+    p.set_not_undone(p.transactions.size());
     if (auto list = bars.find(id); list != bars.end()) {
-      p.bars = vd::bars_by_time(list->second, unsorted_copies.emplace_back());
+      p.bars = vd::bars_by_time(list->second, scan, unsorted_copies.emplace_back());
       p.bars_through = p.bars.size();
     }
   }
@@ -237,10 +280,10 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
     bool valued = false;
     for (vd::WalkedPosition& p : positions) {
       if (!p.quantity && !p.undo_failed) continue;
-      while (!p.undo_failed && p.not_undone > 0 && p.transactions[p.not_undone - 1]->trade_date > day) {
+      while (!p.undo_failed && p.not_undone > 0 && p.undo_date > day) {
         try {
           vd::undo_one(*p.quantity, *p.transactions[p.not_undone - 1]);
-          --p.not_undone;
+          p.set_not_undone(p.not_undone - 1);
         } catch (const checked::Overflow&) {
           p.quantity.reset();
           p.undo_failed = true;
@@ -255,6 +298,7 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
       while (p.bars_through > 0 && p.bars[p.bars_through - 1].ts > instant) --p.bars_through;
       if (p.bars_through == 0) continue;
       const PriceBar& bar = p.bars[p.bars_through - 1];
+      if (p.bars_through > 1) vd::prefetch_bar(p.bars[p.bars_through - 2]);
       auto amount = q.checked_mul(bar.price());
       if (amount && p.security && p.security->currency != base) {
         const std::optional<Decimal>& rate = rate_on(p.security->currency, day);

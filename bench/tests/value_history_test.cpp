@@ -120,6 +120,24 @@ void shuffled_bars(Portfolio& p) {
   second.insert(second.begin() + static_cast<std::ptrdiff_t>(second.size() / 2 + 1), twin);
 }
 
+// Bars older and newer than any other, in the middle of a list whose ends lie inside the
+// span: the days between the lists' ends are not all the days there are.
+void bars_beyond_the_ends(Portfolio& p) {
+  core::Instant first = p.bars.begin()->second.front().ts, last = first;
+  for (const auto& [id, list] : p.bars)
+    for (const auto& b : list) {
+      first = std::min(first, b.ts);
+      last = std::max(last, b.ts);
+    }
+  auto& list = std::next(p.bars.begin(), 2)->second;
+  core::PriceBar early = list.front(), late = list.back();
+  early.ts = first - std::chrono::days(40);
+  late.ts = last + std::chrono::days(3);
+  late.close = late.close + Decimal(1);
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(list.size() / 3), early);
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(list.size() / 2), late);
+}
+
 class ValueHistoryAgainstReference : public ::testing::TestWithParam<HistoryCase> {};
 
 TEST_P(ValueHistoryAgainstReference, EveryPointIsTheSame) {
@@ -135,7 +153,9 @@ TEST_P(ValueHistoryAgainstReference, EveryPointIsTheSame) {
 INSTANTIATE_TEST_SUITE_P(Generated, ValueHistoryAgainstReference,
                          ::testing::Values(HistoryCase{"Dollars", core::Currency::USD, as_generated},
                                            HistoryCase{"Euros", core::Currency::EUR, as_generated},
-                                           HistoryCase{"ShuffledBars", core::Currency::USD, shuffled_bars}),
+                                           HistoryCase{"ShuffledBars", core::Currency::USD, shuffled_bars},
+                                           HistoryCase{"BarsBeyondTheEnds", core::Currency::USD,
+                                                       bars_beyond_the_ends}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A transfer out without an amount is valued at the last bar dated on or before its day
