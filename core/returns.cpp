@@ -1,5 +1,6 @@
 #include "core/returns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -71,26 +72,36 @@ std::optional<double> newton(const Cashflows& cf) {
   return std::nullopt;
 }
 
-// The bracket whose midpoint is nearest to 0 %, so the root nearest to 0 wins.
+// The grid's rates: -99 % to 1,000 % in equal steps.
+double grid_rate(int i) { return i == 0 ? kGridLow : i * kGridSpan / kGridSteps + kGridLow; }
+
+// The bracket whose midpoint is nearest to 0 %, so the root nearest to 0 wins. The
+// grid's neighbouring pairs are tried from the midpoint nearest to 0 outward (the lower
+// pair first on a tie), so the first pair with a sign change is the one a pass over the
+// whole grid would keep, found after a few NPVs instead of all of them.
 std::optional<std::pair<double, double>> nearest_bracket(const Cashflows& cf) {
-  std::optional<std::pair<double, double>> best;
-  double best_mid = 0;
-  double prev_r = kGridLow;
-  double prev_v = cf.npv(prev_r);
-  for (int i = 1; i <= kGridSteps; ++i) {
-    const double r = i * kGridSpan / kGridSteps + kGridLow;
-    const double v = cf.npv(r);
-    if (std::isfinite(prev_v) && std::isfinite(v) && prev_v != 0 && prev_v * v <= 0) {
-      const double mid = std::abs((prev_r + r) / 2);
-      if (!best || mid < best_mid) {
-        best = std::pair(prev_r, r);
-        best_mid = mid;
-      }
-    }
-    prev_r = r;
-    prev_v = v;
+  static const std::vector<int> pairs_outward = [] {
+    std::vector<int> order(kGridSteps);
+    for (int i = 1; i <= kGridSteps; ++i) order[static_cast<size_t>(i - 1)] = i;
+    auto mid = [](int i) { return std::abs((grid_rate(i - 1) + grid_rate(i)) / 2); };
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+      const double ma = mid(a), mb = mid(b);
+      return ma != mb ? ma < mb : a < b;
+    });
+    return order;
+  }();
+  std::vector<std::optional<double>> values(kGridSteps + 1);
+  auto value = [&](int i) {
+    auto& v = values[static_cast<size_t>(i)];
+    if (!v) v = cf.npv(grid_rate(i));
+    return *v;
+  };
+  for (int i : pairs_outward) {
+    const double prev_v = value(i - 1), v = value(i);
+    if (std::isfinite(prev_v) && std::isfinite(v) && prev_v != 0 && prev_v * v <= 0)
+      return std::pair(grid_rate(i - 1), grid_rate(i));
   }
-  return best;
+  return std::nullopt;
 }
 
 double bisect(const Cashflows& cf, double lo, double hi) {

@@ -69,6 +69,22 @@ TEST(Xirr, TwoRootsKeepTheOneNearZero) {
   EXPECT_NEAR(rate->to_double(), 0.3002336, 1e-6);
 }
 
+// Roots on both sides of 0 %: the solver keeps the bracket whose midpoint is nearest to
+// 0 %, and lands on the same double whichever way it searches the grid.
+TEST(Xirr, TheBracketNearestZeroWinsOnEitherSide) {
+  const struct {
+    const char* last;
+    const char* rate;
+  } cases[] = {{"-997.5", "0.04858489237373312"}, {"-999.9", "0.008714024225106946"}};
+  for (const auto& c : cases) {
+    const std::vector<DatedFlow> flows = {flow(at(2020y / 1 / 1), "-1000"), flow(at(2021y / 1 / 1), "2000"),
+                                          flow(at(2022y / 1 / 1), c.last)};
+    auto rate = returns::xirr(flows);
+    ASSERT_TRUE(rate.ok()) << c.last;
+    EXPECT_EQ(rate->to_string(), c.rate) << c.last;
+  }
+}
+
 TEST(Xirr, PartialDaysAreDropped) {
   const LocalDateTime t0 = at(2023y / 1 / 1);
   const std::vector<DatedFlow> whole = {flow(t0, "-100"), flow(at(2024y / 1 / 1), "110")};
