@@ -424,6 +424,8 @@ vek::core::CompanyOverview cached_overview(const std::string& symbol, int report
   o.symbol = symbol;
   o.name = symbol + " Holdings";
   o.exchange = "NMS";
+  // Younger than a day, so no call fetches it live.
+  o.fetched_at = vek::core::now_utc();
   o.prev_close = dec("101.25");
   o.market_cap = dec("123456789000");
   vek::core::EarningsSummary summary;

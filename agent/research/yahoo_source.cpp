@@ -75,7 +75,7 @@ class YahooResearchSource final : public ResearchSource {
   void fetch_quotes(std::vector<std::string> tickers, bool refresh, CancelToken cancel,
                     AgentReply<std::vector<core::Quote>> reply) override {
     guarded<std::vector<core::Quote>>(
-        std::move(cancel), std::move(reply),
+        clients_.market != nullptr, "market", std::move(cancel), std::move(reply),
         [market = clients_.market, tickers = std::move(tickers), refresh] {
           return quotes_outcome(data::yahoo::fetch_quotes(*market, tickers, refresh));
         });
@@ -84,7 +84,7 @@ class YahooResearchSource final : public ResearchSource {
   void fetch_bars(std::string symbol, core::Instant start, core::Instant end, std::string interval,
                   CancelToken cancel, AgentReply<std::vector<core::PriceBar>> reply) override {
     guarded<std::vector<core::PriceBar>>(
-        std::move(cancel), std::move(reply),
+        clients_.market != nullptr, "market", std::move(cancel), std::move(reply),
         [market = clients_.market, symbol = std::move(symbol), interval = std::move(interval), start,
          end]() -> AgentResult<std::vector<core::PriceBar>> {
           auto bars =
@@ -100,7 +100,7 @@ class YahooResearchSource final : public ResearchSource {
   void fetch_overview(std::string symbol, CancelToken cancel,
                       AgentReply<core::CompanyOverview> reply) override {
     guarded<core::CompanyOverview>(
-        std::move(cancel), std::move(reply),
+        clients_.overview != nullptr, "overview", std::move(cancel), std::move(reply),
         [overview = clients_.overview, symbol = std::move(symbol)]() -> AgentResult<core::CompanyOverview> {
           auto fetched = data::yahoo_overview::fetch_overview(*overview, symbol);
           if (!fetched) return Err(from_client_error(fetched.error()));
@@ -110,7 +110,7 @@ class YahooResearchSource final : public ResearchSource {
 
   void fetch_profile(std::string symbol, CancelToken cancel, AgentReply<core::SectorProfile> reply) override {
     guarded<core::SectorProfile>(
-        std::move(cancel), std::move(reply),
+        clients_.profile != nullptr, "profile", std::move(cancel), std::move(reply),
         [profile = clients_.profile, symbol = std::move(symbol)]() -> AgentResult<core::SectorProfile> {
           auto fetched = data::yahoo_profile::fetch_profile(*profile, symbol);
           if (!fetched) return Err(from_client_error(fetched.error()));
@@ -121,7 +121,7 @@ class YahooResearchSource final : public ResearchSource {
   void search_symbols(std::string query, size_t limit, CancelToken cancel,
                       AgentReply<std::vector<RemoteSymbolHit>> reply) override {
     guarded<std::vector<RemoteSymbolHit>>(
-        std::move(cancel), std::move(reply),
+        clients_.market != nullptr, "market", std::move(cancel), std::move(reply),
         [market = clients_.market, query = std::move(query),
          limit]() -> AgentResult<std::vector<RemoteSymbolHit>> {
           auto hits = data::yahoo::search_symbols(*market, query, limit);
@@ -140,11 +140,14 @@ class YahooResearchSource final : public ResearchSource {
   }
 
  private:
-  // The live-request guard: the offline refusal before anything else, then the work on a
-  // worker under the deadline. A result that arrives after the deadline is dropped.
+  // The live-request guard: the offline refusal before anything else, then the refusal of a
+  // source built without the client the work needs, then the work on a worker under the
+  // deadline. A result that arrives after the deadline is dropped.
   template <class T, class Work>
-  void guarded(CancelToken cancel, AgentReply<T> reply, Work work) const {
+  void guarded(bool has_client, std::string_view client, CancelToken cancel, AgentReply<T> reply,
+               Work work) const {
     if (options_.offline && options_.offline->load()) return reply(Err(offline_error()));
+    if (!has_client) return reply(Err(client_missing(client)));
     auto outcome = std::make_shared<Outcome<T>>(std::move(reply));
     const server::DeadlineId deadline =
         server::set_deadline(std::chrono::steady_clock::now() + options_.deadline,
@@ -171,6 +174,11 @@ AgentError offline_error() {
 AgentError research_timed_out() {
   return AgentError{"research request timed out after " + std::to_string(kResearchTimeout.count()) + "s",
                     true, ErrorCode::Timeout};
+}
+
+AgentError client_missing(std::string_view client) {
+  return AgentError{"no " + std::string(client) + " client is configured for research", false,
+                    ErrorCode::UpstreamError};
 }
 
 AgentError from_client_error(const core::CoreError& error) { return AgentError::from_core(error); }

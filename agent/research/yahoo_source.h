@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "agent/error.h"
@@ -57,6 +58,9 @@ struct YahooClients {
 AgentError offline_error();
 // timeout, retryable: "research request timed out after 30s".
 AgentError research_timed_out();
+// upstream_error, not retryable: "no overview client is configured for research" (the
+// client's name: market, overview or profile).
+AgentError client_missing(std::string_view client);
 // A core error of the clients: network errors are upstream_error (retryable), an unknown
 // security not_found, everything else invalid_params with the error's text.
 AgentError from_client_error(const vek::core::CoreError& error);

@@ -170,6 +170,35 @@ TEST(YahooResearchSource, OfflineRefusesEveryLiveOperationBeforeAnyRequest) {
   EXPECT_TRUE(bed.source()->search_local("app", 5).empty());
 }
 
+// A source built with the local index only answers every live operation with an error
+// naming the absent client, and still searches locally.
+TEST(YahooResearchSource, AnAbsentClientIsAnErrorNotACrash) {
+  std::unique_ptr<data::Runtime> runtime = test_runtime();
+  auto source = research::yahoo_research_source({}, runtime->handle());
+  const auto missing = [](const char* client) {
+    return AgentError{std::string("no ") + client + " client is configured for research", false,
+                      ErrorCode::UpstreamError};
+  };
+
+  Answer<std::vector<core::Quote>> quotes;
+  source->fetch_quotes({"AAPL"}, false, CancelToken{}, quotes.reply());
+  EXPECT_EQ(quotes.get().error(), missing("market"));
+  Answer<std::vector<core::PriceBar>> bars;
+  source->fetch_bars("AAPL", core::Instant{}, core::Instant{}, "1d", CancelToken{}, bars.reply());
+  EXPECT_EQ(bars.get().error(), missing("market"));
+  Answer<core::CompanyOverview> overview;
+  source->fetch_overview("AAPL", CancelToken{}, overview.reply());
+  EXPECT_EQ(overview.get().error(), missing("overview"));
+  Answer<core::SectorProfile> profile;
+  source->fetch_profile("AAPL", CancelToken{}, profile.reply());
+  EXPECT_EQ(profile.get().error(), missing("profile"));
+  Answer<std::vector<RemoteSymbolHit>> remote;
+  source->search_symbols("apple", 5, CancelToken{}, remote.reply());
+  EXPECT_EQ(remote.get().error(), missing("market"));
+  EXPECT_TRUE(source->search_local("app", 5).empty());
+  runtime->shutdown();
+}
+
 TEST(YahooResearchSource, AnUpstreamSlowerThanTheDeadlineTimesOut) {
   SourceBed bed;
   bed.chart->close_gate();
