@@ -7,18 +7,9 @@
 
 namespace vek::app::main {
 
-namespace {
-namespace navigation_effects_detail {
-
-// A timer's action: a flag already set stays set without telling its readers again.
-std::function<void()> set_flag_later(state::Signal<bool> flag) {
-  return [flag] {
-    if (flag.is_alive() && !flag.get_untracked()) flag.set(true);
-  };
+void prebuild_page(state::Signal<bool> flag) {
+  if (flag.is_alive() && !flag.get_untracked()) flag.set(true);
 }
-
-}  // namespace navigation_effects_detail
-}  // namespace
 
 const std::array<state::View, 12>& warmup_order() {
   using state::View;
@@ -71,10 +62,10 @@ void install_page_warmup_effect(const state::AppState& s, std::shared_ptr<animat
       auto flag = nav.prebuild.find(order[i]);
       if (flag == nav.prebuild.end()) continue;
       scheduler->schedule_once(std::chrono::milliseconds(base + static_cast<int>(i) * step),
-                               navigation_effects_detail::set_flag_later(flag->second));
+                               [flag = flag->second] { prebuild_page(flag); });
     }
     scheduler->schedule_once(std::chrono::milliseconds(base + 13 * step + 100),
-                             navigation_effects_detail::set_flag_later(nav.warmup_done));
+                             [flag = nav.warmup_done] { prebuild_page(flag); });
   });
 }
 

@@ -12,6 +12,10 @@
 
 namespace vek::app::main {
 
+// A build-ahead timer's action: sets the page's flag; one already set is left as it is, so
+// its readers are not told again.
+void prebuild_page(state::Signal<bool> flag);
+
 // The pages built ahead, in order; the import review is never built ahead.
 const std::array<state::View, 12>& warmup_order();
 

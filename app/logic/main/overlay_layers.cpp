@@ -1,0 +1,107 @@
+#include "app/logic/main/overlay_layers.h"
+
+#include <algorithm>
+
+#include "app/logic/theme/colors.h"
+#include "app/logic/toast/card_styles.h"
+#include "app/logic/toast/toast.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace overlay_layers_detail {
+
+using theme::Edges;
+using theme::Length;
+using theme::StyleRecord;
+using T = core::theme::ThemeToken;
+
+void cover_window(StyleRecord& s) {
+  s.position = theme::Position::Absolute;
+  s.inset = Edges{0, 0, 0, 0};
+}
+
+}  // namespace overlay_layers_detail
+}  // namespace
+
+theme::StyleRecord overlay_layer_style(OverlayLayer layer, bool shown) {
+  using namespace overlay_layers_detail;
+  StyleRecord s;
+  switch (layer) {
+    case OverlayLayer::Palette:
+      if (shown) cover_window(s);
+      break;
+    case OverlayLayer::Picker:
+      if (shown) {
+        cover_window(s);
+      } else {
+        s.display = theme::Display::None;
+      }
+      break;
+    case OverlayLayer::DrawerCatcher:
+      cover_window(s);
+      s.z_index = kSecurityDrawerCatcherZ;
+      if (!shown) s.display = theme::Display::None;
+      break;
+  }
+  return s;
+}
+
+bool picker_layer_shown(std::span<const bool> flags, bool request_present) {
+  return std::any_of(flags.begin(), flags.end(), [](bool f) { return f; }) || request_present;
+}
+
+theme::StyleRecord floating_top_right_style(double window_width, bool has_toasts) {
+  using namespace overlay_layers_detail;
+  StyleRecord s;
+  s.position = theme::Position::Absolute;
+  s.inset.top = toast::kStackInset;
+  s.inset.right = toast::kStackInset;
+  s.z_index = kToastLayerZ;
+  s.width = theme::Length::px(toast::stack_width(window_width));
+  if (!has_toasts) s.display = theme::Display::None;
+  return s;
+}
+
+theme::StyleRecord command_bar_wrapper_style() {
+  using namespace overlay_layers_detail;
+  StyleRecord s;
+  s.flex_shrink = 0;
+  s.width = theme::Length::percent(100);
+  s.background = theme::color(T::BgSidebar);
+  return s;
+}
+
+theme::StyleRecord modal_card_style(double width) {
+  using namespace overlay_layers_detail;
+  StyleRecord s;
+  s.width = theme::Length::px(width);
+  s.background = theme::color(T::BgSurface);
+  s.set_border(1, theme::color(T::BorderDefault));
+  s.radius = 10;
+  s.padding = Edges{24, 24, 24, 24};
+  theme::BoxShadow shadow;
+  shadow.blur = 24;
+  shadow.offset_y = 8;
+  shadow.color = theme::color(T::ShadowStrong);
+  s.shadow = shadow;
+  return s;
+}
+
+std::optional<core::UserEvent> requested_note(const state::NoteEditorRequest& request,
+                                              const std::vector<core::UserEvent>& notes) {
+  if (!request.note_id) return std::nullopt;
+  auto it = std::find_if(notes.begin(), notes.end(),
+                         [&](const core::UserEvent& note) { return note.id == *request.note_id; });
+  if (it == notes.end()) return std::nullopt;
+  return *it;
+}
+
+void close_missing_note(state::Signal<std::optional<state::NoteEditorRequest>> request,
+                        const state::NoteEditorRequest& asked) {
+  if (!request.is_alive() || request.get_untracked() != asked) return;
+  request.set(std::nullopt);
+  toast::warn("Note not found", "It may have been deleted already.");
+}
+
+}  // namespace vek::app::main

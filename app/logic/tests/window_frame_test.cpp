@@ -1,0 +1,509 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/components/entry.h"
+#include "app/logic/main/command_bar.h"
+#include "app/logic/main/drawers.h"
+#include "app/logic/main/layout_switchers.h"
+#include "app/logic/main/navigation_effects.h"
+#include "app/logic/main/overlay_layers.h"
+#include "app/logic/main/page_host.h"
+#include "app/logic/main/root_bindings.h"
+#include "app/logic/main/root_view_effects.h"
+#include "app/logic/main/window.h"
+#include "app/logic/perf/perf.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/tests/toast_fixture.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "core/keymap/builtin.h"
+
+namespace vek::app::main {
+namespace {
+
+using namespace std::chrono_literals;
+using components::EventFlow;
+using state::View;
+
+// The window state in a scope of its own, with the built-in keymap installed for tooltips.
+struct FrameFixture : app::testing::UiContextTest {
+  void SetUp() override {
+    UiContextTest::SetUp();
+    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+    s = scope.run([] { return state::AppState::create_empty(); });
+    keymap = scope.run([] {
+      auto defaults = core::keymap::parse_toml(*core::keymap::builtin_text("default"));
+      return reactive::create_signal(std::shared_ptr<const core::keymap::Keymap>(
+          std::make_shared<core::keymap::Keymap>(std::move(defaults).value())));
+    });
+    components::install_keymap_signal(keymap);
+  }
+  template <class F>
+  void in_scope(F&& f) {
+    scope.run(std::forward<F>(f));
+  }
+  // Counts the writes a signal's readers are told of from now on.
+  template <class T>
+  std::shared_ptr<int> count_writes(state::Signal<T> signal) {
+    auto count = std::make_shared<int>(-1);
+    in_scope([&] {
+      reactive::create_effect([signal, count] {
+        signal.track();
+        ++*count;
+      });
+    });
+    return count;
+  }
+
+  app::testing::TempHome home;
+  state::AppState s;
+  reactive::Signal<std::shared_ptr<const core::keymap::Keymap>> keymap;
+};
+
+// --- page host ---------------------------------------------------------------------------
+
+TEST(PageHost, OnlyPagesThatNeedThePortfolioWaitForIt) {
+  for (View v : state::all_views()) {
+    const bool waits = page_pending(v, true);
+    const bool exempt =
+        v == View::Settings || v == View::Chart || v == View::Security || v == View::ImportReview;
+    EXPECT_EQ(waits, !exempt) << state::view_name(v);
+    EXPECT_FALSE(page_pending(v, false)) << state::view_name(v);
+  }
+}
+
+TEST(PageHost, ContentFollowsBuiltPendingAndTheLoadError) {
+  struct Case {
+    bool built, pending, failed;
+    PageContent want;
+  };
+  for (const Case& c :
+       {Case{false, true, true, PageContent::Empty}, Case{false, false, false, PageContent::Empty},
+        Case{true, true, false, PageContent::Loading}, Case{true, true, true, PageContent::Failed},
+        Case{true, false, true, PageContent::Page}}) {
+    EXPECT_EQ(page_content(c.built, c.pending, c.failed), c.want) << c.built << c.pending << c.failed;
+  }
+}
+
+TEST_F(FrameFixture, APageBuiltAheadWhileHiddenIsMarkedBuiltOnce) {
+  const PageHostInputs in = page_host_inputs(s);
+  state::Signal<bool> built = scope.run([] { return reactive::create_signal(false); });
+  in_scope([&] {
+    install_built_flag_effect(built, in.current_view, View::Holdings, prebuild_flag(in, View::Holdings));
+  });
+  const auto writes = count_writes(built);
+  EXPECT_FALSE(built.get_untracked()) << "Overview is current; Holdings waits";
+
+  s.nav.prebuild.at(View::Holdings).set(true);
+  s.nav.current_view.set(View::Holdings);
+  s.nav.current_view.set(View::Chart);
+  s.nav.prebuild.at(View::Holdings).set(false);
+  EXPECT_TRUE(built.get_untracked());
+  EXPECT_EQ(*writes, 1) << "built goes true once and never back";
+}
+
+TEST_F(FrameFixture, TheCurrentPageStartsBuiltAndAPageMissingFromTheMapGetsAFreshFlag) {
+  PageHostInputs in = page_host_inputs(s);
+  in.prebuild.erase(View::Tags);
+  state::Signal<bool> fresh = scope.run([&] { return prebuild_flag(in, View::Tags); });
+  EXPECT_FALSE(fresh.get_untracked());
+  EXPECT_TRUE(page_built(false, View::Overview, View::Overview, false));
+  EXPECT_FALSE(page_built(false, View::Overview, View::Tags, false));
+}
+
+TEST(PageHost, TimingLinesFollowTheLogAndTheRecordedSwitch) {
+  std::vector<std::string> lines;
+  const PerfLog on{true, [&](const std::string& l) { lines.push_back(l); }};
+  const PerfLog off{false, [&](const std::string& l) { lines.push_back(l); }};
+  const auto t0 = std::chrono::steady_clock::time_point(10s);
+
+  // Hidden: not displayed and nothing written.
+  EXPECT_EQ(page_style(View::Overview, View::Holdings, on, t0, t0 + 5ms).display, theme::Display::None);
+  // Shown without a recorded switch, or with the log off: displayed, nothing written.
+  EXPECT_FALSE(page_style(View::Holdings, View::Holdings, on, std::nullopt, t0).display);
+  (void)page_style(View::Holdings, View::Holdings, off, t0, t0 + 5ms);
+  EXPECT_TRUE(lines.empty());
+
+  (void)page_style(View::Chart, View::Chart, on, t0, t0 + 12345us);
+  (void)page_style(View::Chart, View::Chart, on, t0 + 1s, t0);  // the clock went backwards
+  (void)timed_page_build(View::ImportReview, on, [] { return 7; });
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "[vek-perf] nav -> Charts: 12.3ms");
+  EXPECT_EQ(lines[1], "[vek-perf] nav -> Charts: 0.0ms");
+  EXPECT_EQ(lines[2].rfind("[vek-perf] build Import review: ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[2].substr(lines[2].size() - 2), "ms");
+}
+
+TEST(PageHost, TheLogIsOnForAnyValueButZero) {
+  EXPECT_TRUE(perf::tracing_enabled("1"));
+  EXPECT_TRUE(perf::tracing_enabled(""));
+  EXPECT_FALSE(perf::tracing_enabled("0"));
+  EXPECT_FALSE(perf::tracing_enabled(std::nullopt));
+}
+
+TEST_F(FrameFixture, TryAgainRunsTheRetryActionOnceAndNothingWithoutOne) {
+  int runs = 0;
+  s.shared->callbacks.retry_portfolio_load = std::make_shared<const std::function<void()>>([&] { ++runs; });
+  retry_portfolio_load(page_host_inputs(s).retry);
+  EXPECT_EQ(runs, 1);
+  retry_portfolio_load(nullptr);
+  EXPECT_EQ(runs, 1);
+}
+
+// --- layers ------------------------------------------------------------------------------
+
+TEST(OverlayLayers, TheToastLayerIsAsWideAsTheWindowAllowsAndHiddenWhenEmpty) {
+  for (auto [window, width] : {std::pair{200.0, 220.0}, {300.0, 268.0}, {1000.0, 380.0}}) {
+    const theme::StyleRecord s = floating_top_right_style(window, true);
+    EXPECT_EQ(s.width, theme::Length::px(width)) << window;
+    EXPECT_EQ(s.inset.top, 16);
+    EXPECT_EQ(s.inset.right, 16);
+    EXPECT_EQ(s.z_index, kToastLayerZ);
+    EXPECT_FALSE(s.display);
+  }
+  EXPECT_EQ(floating_top_right_style(1000, false).display, theme::Display::None);
+}
+
+TEST(OverlayLayers, EachLayerKindShowsItsOwnWay) {
+  // The palette layer adds nothing while closed; the picker and the catcher are not drawn.
+  EXPECT_EQ(overlay_layer_style(OverlayLayer::Palette, false), theme::StyleRecord{});
+  EXPECT_EQ(overlay_layer_style(OverlayLayer::Palette, true).position, theme::Position::Absolute);
+  EXPECT_EQ(overlay_layer_style(OverlayLayer::Picker, false).display, theme::Display::None);
+  const theme::StyleRecord catcher = overlay_layer_style(OverlayLayer::DrawerCatcher, true);
+  EXPECT_EQ(catcher.z_index, kSecurityDrawerCatcherZ);
+  EXPECT_EQ(catcher.inset, (theme::Edges{0, 0, 0, 0}));
+  EXPECT_FALSE(catcher.display);
+  const bool flags[] = {false, false, true};
+  EXPECT_TRUE(picker_layer_shown(flags, false));
+  const bool none[] = {false, false, false};
+  EXPECT_FALSE(picker_layer_shown(none, false));
+  EXPECT_TRUE(picker_layer_shown(none, true));
+}
+
+TEST_F(FrameFixture, EscapeClosesOnlyTheOpenModalAndPassesOnWithNoneOpen) {
+  const auto& o = s.overlays;
+  EXPECT_EQ(close_modal_on_escape(true, o.note_editor_request), EventFlow::Continue);
+  EXPECT_EQ(close_modal_on_escape(true, o.quick_capture_request), EventFlow::Continue);
+
+  o.quick_capture_request.set(std::vector<core::NoteLinkTarget>{});
+  EXPECT_EQ(close_modal_on_escape(false, o.quick_capture_request), EventFlow::Continue) << "not Escape";
+  EXPECT_EQ(close_modal_on_escape(true, o.note_editor_request), EventFlow::Continue);
+  EXPECT_EQ(close_modal_on_escape(true, o.quick_capture_request), EventFlow::Stop);
+  EXPECT_FALSE(o.quick_capture_request.get_untracked());
+  EXPECT_EQ(close_modal_on_escape(true, o.quick_capture_request), EventFlow::Continue) << "closed already";
+}
+
+TEST_F(FrameFixture, ANoteThatIsGoneClosesTheEditorWithOneWarningUnlessAnotherNoteWasOpened) {
+  app::testing::drain_toasts();
+  core::UserEvent kept;
+  kept.id = core::UserEventId("ue-7");
+  kept.title = "Kept";
+  const state::NoteEditorRequest gone{core::UserEventId("ue-9"), {}};
+  const state::NoteEditorRequest other{kept.id, {}};
+  EXPECT_FALSE(requested_note(gone, {kept}));
+  EXPECT_EQ(requested_note(other, {kept})->title, "Kept");
+
+  s.overlays.note_editor_request.set(gone);
+  s.overlays.note_editor_request.set(other);  // before the deferred step runs
+  close_missing_note(s.overlays.note_editor_request, gone);
+  EXPECT_EQ(s.overlays.note_editor_request.get_untracked(), other);
+  EXPECT_TRUE(app::testing::drain_toasts().empty());
+
+  s.overlays.note_editor_request.set(gone);
+  close_missing_note(s.overlays.note_editor_request, gone);
+  EXPECT_FALSE(s.overlays.note_editor_request.get_untracked());
+  const auto toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].kind, toast::ToastKind::Warning);
+  EXPECT_EQ(toasts[0].title, "Note not found");
+  EXPECT_EQ(toasts[0].body, "It may have been deleted already.");
+}
+
+// --- command bar ---------------------------------------------------------------------------
+
+TEST_F(FrameFixture, BackAndForwardStepThroughTheHistories) {
+  in_scope([&] { install_nav_history_effect(s); });
+  state::Signal<bool> back_enabled = scope.run([] { return reactive::create_signal(false); });
+  state::Signal<bool> forward_enabled = scope.run([] { return reactive::create_signal(false); });
+  in_scope([&] {
+    install_history_enabled_binding(back_enabled, s.nav.back_history);
+    install_history_enabled_binding(forward_enabled, s.nav.forward_history);
+  });
+  s.nav.back_history.set({View::Overview, View::Holdings});
+  s.nav.forward_history.set({});
+  s.nav.history_step.set(true);  // a switch the histories should not record
+  s.nav.current_view.set(View::Chart);
+  EXPECT_FALSE(forward_enabled.get_untracked());
+
+  history_step(s.nav, HistoryDirection::Back);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Holdings);
+  EXPECT_EQ(s.nav.back_history.get_untracked(), std::vector<View>{View::Overview});
+  EXPECT_EQ(s.nav.forward_history.get_untracked(), std::vector<View>{View::Chart});
+  EXPECT_TRUE(forward_enabled.get_untracked());
+
+  history_step(s.nav, HistoryDirection::Forward);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Chart);
+  EXPECT_EQ(s.nav.back_history.get_untracked(), (std::vector<View>{View::Overview, View::Holdings}));
+  EXPECT_TRUE(s.nav.forward_history.get_untracked().empty());
+  EXPECT_FALSE(forward_enabled.get_untracked());
+  EXPECT_TRUE(back_enabled.get_untracked());
+
+  history_step(s.nav, HistoryDirection::Forward);  // nothing ahead: nothing changes
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Chart);
+  EXPECT_EQ(s.nav.back_history.get_untracked().size(), 2u);
+}
+
+TEST_F(FrameFixture, RefreshIsDisabledWhileRefreshingAndItsTooltipSaysSo) {
+  state::Signal<bool> enabled = scope.run([] { return reactive::create_signal(true); });
+  in_scope([&] { install_refresh_enabled_binding(enabled, s.status.prices_refreshing); });
+  EXPECT_EQ(refresh_tooltip(false), "Refresh Prices (quotes and FX only, not accounts)   Ctrl+R");
+
+  s.status.prices_refreshing.set(true);
+  EXPECT_FALSE(enabled.get_untracked());
+  EXPECT_EQ(refresh_tooltip(true), "Refreshing prices (quotes and FX only)…");
+  s.status.prices_refreshing.set(false);
+  EXPECT_TRUE(enabled.get_untracked());
+}
+
+TEST_F(FrameFixture, TooltipsNameTheBoundShortcutAndFollowTheKeymap) {
+  EXPECT_EQ(amounts_tooltip(false), "Hide Amounts   Ctrl+Shift+M");
+  EXPECT_EQ(amounts_tooltip(true), "Show Amounts   Ctrl+Shift+M");
+  EXPECT_NE(amounts_icon_svg(false), amounts_icon_svg(true));
+  EXPECT_EQ(command_tooltip(kToggleSidebarLabel, core::keymap::KeymapAction::Kind::ToggleSidebar),
+            "Toggle Sidebar   Ctrl+B");
+
+  keymap.set(std::make_shared<core::keymap::Keymap>());  // nothing bound
+  EXPECT_EQ(command_tooltip(kToggleSidebarLabel, core::keymap::KeymapAction::Kind::ToggleSidebar),
+            "Toggle Sidebar");
+}
+
+TEST(CommandBar, ARefreshRequestIsSentOnceAndDroppedWithoutAChannel) {
+  int sent = 0;
+  send_refresh_request(std::function<bool()>([&] {
+    ++sent;
+    return false;  // full: dropped silently
+  }));
+  send_refresh_request(std::nullopt);
+  EXPECT_EQ(sent, 1);
+  EXPECT_EQ(command_bar_style().padding.left, kCommandBarLeftPadding);
+}
+
+// --- drawers -----------------------------------------------------------------------------
+
+TEST_F(FrameFixture, WithMotionOffADrawerIsInOrOutInTheFirstFrame) {
+  set_prefs([](animation::MotionPrefs& p) { p.enabled = false; });
+  SlideState slide;
+  SlideFrame f = drive_slide(slide, true);
+  EXPECT_TRUE(f.visible);
+  EXPECT_TRUE(f.settled_open);
+  EXPECT_EQ(slide.motion.progress, 1.0);
+  EXPECT_EQ(slide_panel_style(slide.motion.progress, f.visible).translate_x, 0.0);
+
+  f = drive_slide(slide, false);
+  EXPECT_FALSE(f.visible);
+  EXPECT_EQ(slide_panel_style(slide.motion.progress, f.visible).display, theme::Display::None);
+  EXPECT_EQ(active(), 0u) << "no frame is held without motion";
+}
+
+TEST_F(FrameFixture, ASlidingDrawerCountsAsOpenOnlyAtTheEnd) {
+  SlideState slide;
+  SlideFrame f = drive_slide(slide, true);
+  EXPECT_EQ(f.step, SlideStep::StartTween);
+  EXPECT_TRUE(f.visible);
+  EXPECT_FALSE(f.settled_open);
+  EXPECT_EQ(active(), 1u);
+  EXPECT_EQ(slide_panel_style(0, true).translate_x, kDrawerWidth);
+
+  clock->advance(90ms);
+  f = drive_slide(slide, true);
+  EXPECT_EQ(f.step, SlideStep::Running);
+  EXPECT_GT(slide.motion.progress, 0.0);
+  EXPECT_LT(slide.motion.progress, 1.0);
+  EXPECT_FALSE(f.settled_open);
+
+  clock->advance(200ms);
+  f = drive_slide(slide, true);
+  EXPECT_EQ(f.step, SlideStep::Finished);
+  EXPECT_TRUE(f.settled_open);
+  EXPECT_EQ(active(), 0u) << "the frame hold is given back";
+
+  // Closing half-way turns the drawer back at once, from where it is.
+  (void)drive_slide(slide, false);
+  clock->advance(90ms);
+  (void)drive_slide(slide, false);
+  const double half = slide.motion.progress;
+  f = drive_slide(slide, true);
+  EXPECT_EQ(f.step, SlideStep::StartTween);
+  EXPECT_DOUBLE_EQ(slide.motion.progress, half);
+  EXPECT_EQ(active(), 1u);
+}
+
+TEST_F(FrameFixture, ARemovedHoldingFlipsTheHeldFlagWithoutClosingTheDrawer) {
+  s.portfolio.holding_rows.set({state::HoldingRow{"sec-1", "acct-1", "Brokerage", "AAPL", {}}});
+  s.overlays.holdings_drawer_target.set(HoldingTarget{"acct-1", "sec-1"});
+  state::Signal<bool> held = scope.run([] { return reactive::create_signal(false); });
+  in_scope(
+      [&] { install_held_flag_effect(held, s.overlays.holdings_drawer_target, s.portfolio.holding_rows); });
+  EXPECT_TRUE(held.get_untracked());
+
+  s.portfolio.holding_rows.set({state::HoldingRow{"sec-1", "acct-2", "IRA", "AAPL", {}}});
+  EXPECT_FALSE(held.get_untracked());
+  EXPECT_TRUE(s.overlays.holdings_drawer_target.get_untracked());
+}
+
+TEST_F(FrameFixture, TheCatcherClosesTheSecurityDrawerAndTheSharedSelection) {
+  const state::SecurityTarget msft{"sec-2", "MSFT", "Microsoft"};
+  s.overlays.security_drawer_target.set(msft);
+  s.overlays.drawer_selection.set(msft);
+  EXPECT_EQ(clear_selections_on_click(s.overlays), EventFlow::Stop);
+  EXPECT_FALSE(s.overlays.security_drawer_target.get_untracked());
+  EXPECT_FALSE(s.overlays.drawer_selection.get_untracked());
+}
+
+// --- root effects and bindings -------------------------------------------------------------
+
+TEST_F(FrameFixture, TheSidebarAndTheSwitcherKeysFollowTheWidthOnlyAcrossTheirThresholds) {
+  state::Signal<double> width = scope.run([] { return reactive::create_signal(1200.0); });
+  state::Signal<LayoutMetrics> metrics = scope.run([] { return reactive::create_signal(LayoutMetrics{}); });
+  s.nav.sidebar_visible.set(true);
+  in_scope([&] {
+    install_sidebar_width_effect(width, s.nav.sidebar_visible);
+    install_layout_metrics_memo(width, metrics);
+  });
+  const auto sidebar_writes = count_writes(s.nav.sidebar_visible);
+  const auto metric_writes = count_writes(metrics);
+  EXPECT_EQ(metrics.get_untracked(), (LayoutMetrics{false, 280}));
+
+  struct Step {
+    double width;
+    bool sidebar;
+    int sidebar_writes;
+    LayoutMetrics metrics;
+    int metric_writes;
+  };
+  for (const Step& step : {Step{880, false, 1, {false, 280}, 0}, Step{860, false, 1, {false, 280}, 0},
+                           Step{950, true, 2, {false, 280}, 0}, Step{859.5, false, 3, {true, 280}, 1},
+                           Step{700, false, 3, {true, 280}, 1}, Step{1240, true, 4, {false, 320}, 2}}) {
+    width.set(step.width);
+    EXPECT_EQ(s.nav.sidebar_visible.get_untracked(), step.sidebar) << step.width;
+    EXPECT_EQ(*sidebar_writes, step.sidebar_writes) << step.width;
+    EXPECT_EQ(metrics.get_untracked(), step.metrics) << step.width;
+    EXPECT_EQ(*metric_writes, step.metric_writes) << step.width;
+  }
+}
+
+TEST_F(FrameFixture, AWindowOpenedNarrowStartsWithTheSidebarHidden) {
+  for (auto [start, visible] : {std::pair{899.5, false}, {900.0, true}}) {
+    s.nav.sidebar_visible.set(true);
+    state::Signal<double> width = scope.run([start = start] { return reactive::create_signal(start); });
+    in_scope([&] { install_sidebar_width_effect(width, s.nav.sidebar_visible); });
+    EXPECT_EQ(s.nav.sidebar_visible.get_untracked(), visible) << start;
+  }
+  state::Signal<double> width = scope.run([] { return reactive::create_signal(0.0); });
+  int relayouts = 0;
+  on_root_resize(width, {10, 20, 1290, 840}, [&] { ++relayouts; });
+  EXPECT_EQ(width.get_untracked(), 1280);
+  EXPECT_EQ(window_size().height.load(), 820);
+  EXPECT_EQ(relayouts, 1);
+}
+
+state::HoldingRow row(std::string ticker) {
+  return {"sec-" + ticker, "acct-1", "Brokerage", std::move(ticker), {}};
+}
+
+TEST_F(FrameFixture, FundamentalsAreAskedForOncePerNewSymbolListWhileHoldingsShow) {
+  EXPECT_EQ(holding_symbols({row("aapl"), row("AAPL"), row(""), row("msft")}),
+            (std::vector<std::string>{"AAPL", "MSFT"}));
+  std::vector<std::vector<std::string>> calls;
+  s.portfolio.holding_rows.set({row("msft"), row("aapl")});
+  in_scope([&] {
+    install_fundamentals_watch(s.nav.current_view, s.portfolio.holding_rows,
+                               [&](const std::vector<std::string>& l) { calls.push_back(l); });
+  });
+  EXPECT_TRUE(calls.empty()) << "another page shows";
+  s.nav.current_view.set(View::Holdings);
+  s.portfolio.holding_rows.set({row("aapl"), row("msft")});  // reloaded, same symbols
+  ASSERT_EQ(calls.size(), 1u);
+  s.portfolio.holding_rows.set({row("aapl"), row("msft"), row("nvda")});
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1], (std::vector<std::string>{"AAPL", "MSFT", "NVDA"}));
+  s.nav.current_view.set(View::Chart);
+  s.nav.current_view.set(View::Holdings);
+  EXPECT_EQ(calls.size(), 3u) << "coming back sends again";
+}
+
+TEST_F(FrameFixture, EachNewlySelectedSecurityIsOpenedOnce) {
+  std::vector<std::string> opened;
+  in_scope([&] {
+    install_security_open_watch(s.overlays.drawer_selection,
+                                [&](std::string id, std::string, std::string) { opened.push_back(id); });
+  });
+  const state::SecurityTarget a{"sec-a", "AAA", "A"}, b{"sec-b", "BBB", "B"};
+  for (const auto& pick : {a, b, a}) s.overlays.drawer_selection.set(pick);
+  s.overlays.drawer_selection.set(state::SecurityTarget{"sec-a", "AAA", "A, renamed"});  // same security
+  EXPECT_EQ(opened, (std::vector<std::string>{"sec-a", "sec-b", "sec-a"}));
+  s.overlays.drawer_selection.set(std::nullopt);
+  s.overlays.drawer_selection.set(a);
+  EXPECT_EQ(opened.size(), 4u);
+}
+
+TEST_F(FrameFixture, LeavingAPageClosesItsDrawerAndOtherSwitchesWriteNothing) {
+  in_scope([&] { install_drawer_leave_bindings(s); });
+  s.nav.current_view.set(View::Holdings);
+  s.overlays.holdings_drawer_target.set(HoldingTarget{"acct-1", "sec-1"});
+  s.loaded.position_detail.set(state::PositionDetail{"sec-1", "acct-1", {}});
+  const auto target_writes = count_writes(s.overlays.holdings_drawer_target);
+
+  s.nav.current_view.set(View::Overview);
+  EXPECT_FALSE(s.overlays.holdings_drawer_target.get_untracked());
+  EXPECT_FALSE(s.loaded.position_detail.get_untracked());
+  s.nav.current_view.set(View::Chart);
+  EXPECT_EQ(*target_writes, 1);
+
+  s.nav.current_view.set(View::Tag);
+  s.overlays.security_drawer_target.set(state::SecurityTarget{"sec-1", "AAPL", "Apple"});
+  s.nav.current_view.set(View::Tag);
+  EXPECT_TRUE(s.overlays.security_drawer_target.get_untracked()) << "its own page keeps it";
+  s.nav.current_view.set(View::Tags);
+  EXPECT_FALSE(s.overlays.security_drawer_target.get_untracked());
+}
+
+TEST_F(FrameFixture, TheIndicatorHelpAndItsIndicatorOpenAndCloseTogether) {
+  state::Signal<std::optional<uint8_t>> documented =
+      scope.run([] { return reactive::create_signal(std::optional<uint8_t>()); });
+  state::Signal<bool> open = scope.run([] { return reactive::create_signal(false); });
+  in_scope([&] { install_indicator_help_bindings(documented, open); });
+  documented.set(uint8_t{3});
+  EXPECT_TRUE(open.get_untracked());
+  open.set(false);
+  EXPECT_FALSE(documented.get_untracked());
+  documented.set(uint8_t{3});
+  EXPECT_TRUE(open.get_untracked());
+}
+
+TEST_F(FrameFixture, TheAboutSectionOrTheImportReviewOpensOnRequest) {
+  state::Signal<bool> review = scope.run([] { return reactive::create_signal(false); });
+  open_about_or_review(s.nav, review, false);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Settings);
+  EXPECT_EQ(s.nav.settings_section.get_untracked(), "About");
+  EXPECT_FALSE(review.get_untracked());
+  open_about_or_review(s.nav, review, true);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::ImportReview);
+  EXPECT_TRUE(review.get_untracked());
+}
+
+TEST(LayoutSwitchers, ImportModeAndFlagTests) {
+  EXPECT_EQ(import_page_mode(true, true, true), 0);
+  EXPECT_EQ(import_page_mode(false, false, true), 2);
+  EXPECT_EQ(import_page_mode(false, true, true), 1);
+  EXPECT_EQ(import_page_mode(false, true, false), 2);
+  EXPECT_EQ(fill_hidden_style(true).display, theme::Display::None);
+  EXPECT_FALSE(fill_hidden_style(false).display);
+}
+
+}  // namespace
+}  // namespace vek::app::main
