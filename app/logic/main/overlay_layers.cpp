@@ -1,6 +1,7 @@
 #include "app/logic/main/overlay_layers.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/logic/theme/colors.h"
 #include "app/logic/toast/card_styles.h"
@@ -21,8 +22,31 @@ void cover_window(StyleRecord& s) {
   s.inset = Edges{0, 0, 0, 0};
 }
 
+// One axis: the start inset, the end inset, the size rule, the room and the natural size.
+std::pair<double, double> place_axis(std::optional<double> start, std::optional<double> end,
+                                     const std::optional<Length>& size, double room, double natural) {
+  std::optional<double> extent;
+  if (size && size->unit == Length::Unit::Px) extent = size->value;
+  if (size && size->unit == Length::Unit::Percent) extent = room * size->value / 100.0;
+  if (!extent && start && end) extent = std::max(0.0, room - *start - *end);
+  const double length = extent.value_or(natural);
+  if (start) return {*start, length};
+  if (end) return {room - *end - length, length};
+  return {0.0, length};
+}
+
 }  // namespace overlay_layers_detail
 }  // namespace
+
+LayerRect layer_rect(const theme::StyleRecord& style, double window_width, double window_height,
+                     double natural_width, double natural_height) {
+  using namespace overlay_layers_detail;
+  const auto [x, w] =
+      place_axis(style.inset.left, style.inset.right, style.width, window_width, natural_width);
+  const auto [y, h] =
+      place_axis(style.inset.top, style.inset.bottom, style.height, window_height, natural_height);
+  return {x + style.translate_x.value_or(0), y + style.translate_y.value_or(0), w, h};
+}
 
 theme::StyleRecord overlay_layer_style(OverlayLayer layer, bool shown) {
   using namespace overlay_layers_detail;

@@ -34,6 +34,20 @@ enum class OverlayLayer : uint8_t {
 };
 theme::StyleRecord overlay_layer_style(OverlayLayer layer, bool shown);
 
+// Where an absolutely placed layer lies in a window of `window_width` × `window_height`:
+// a side's inset places that edge, a fixed size or both opposite insets give the extent, a
+// percentage is of the window, and the layer's own size fills what nothing sets; the
+// translation moves the result.
+struct LayerRect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  friend bool operator==(const LayerRect&, const LayerRect&) = default;
+};
+LayerRect layer_rect(const theme::StyleRecord& style, double window_width, double window_height,
+                     double natural_width, double natural_height);
+
 // The picker layer is open while any of its flags is set or its request is present.
 bool picker_layer_shown(std::span<const bool> flags, bool request_present);
 

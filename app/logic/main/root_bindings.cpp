@@ -37,6 +37,13 @@ void install_indicator_help_bindings(state::Signal<std::optional<uint8_t>> docum
   });
 }
 
+bool portfolio_is_empty(const state::AppState& s) {
+  const bool no_rows = s.portfolio.snapshot_row_count.get() == 0;
+  const bool no_accounts =
+      s.portfolio.accounts.with([](const std::vector<core::Account>& a) { return a.empty(); });
+  return no_rows && no_accounts;
+}
+
 bool update_required(const std::optional<state::ReleaseStatus>& release) {
   return release && release->support_state == 2;
 }

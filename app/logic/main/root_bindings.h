@@ -30,6 +30,9 @@ void install_open_flag_binding(state::Signal<std::optional<T>> target, state::Si
 void install_indicator_help_bindings(state::Signal<std::optional<uint8_t>> documented,
                                      state::Signal<bool> help_open);
 
+// No snapshot rows and no accounts; reads both, so an effect calling it follows them.
+bool portfolio_is_empty(const state::AppState& s);
+
 // Whether the root view shows the version banner: the release feed says this build is below
 // the minimum it still supports.
 bool update_required(const std::optional<state::ReleaseStatus>& release);

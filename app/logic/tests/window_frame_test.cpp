@@ -168,6 +168,17 @@ TEST(OverlayLayers, TheToastLayerIsAsWideAsTheWindowAllowsAndHiddenWhenEmpty) {
   EXPECT_EQ(floating_top_right_style(1000, false).display, theme::Display::None);
 }
 
+TEST(OverlayLayers, ALayerIsPlacedByItsInsetsSizeAndShift) {
+  // The drawer half-way in: the right edge, full height, pushed right by half its width.
+  EXPECT_EQ(layer_rect(slide_panel_style(0.5, true), 1280, 820, 10, 10), (LayerRect{1040, 0, 480, 820}));
+  // The toast layer: the top-right corner, its natural height.
+  EXPECT_EQ(layer_rect(floating_top_right_style(1280, true), 1280, 820, 0, 300),
+            (LayerRect{884, 16, 380, 300}));
+  // Insets on all four sides cover the window.
+  EXPECT_EQ(layer_rect(overlay_layer_style(OverlayLayer::Picker, true), 1280, 820, 10, 10),
+            (LayerRect{0, 0, 1280, 820}));
+}
+
 TEST(OverlayLayers, EachLayerKindShowsItsOwnWay) {
   // The palette layer adds nothing while closed; the picker and the catcher are not drawn.
   EXPECT_EQ(overlay_layer_style(OverlayLayer::Palette, false), theme::StyleRecord{});

@@ -48,5 +48,16 @@ void popovers_sheet(toolkit::View& page);
 void line_chart_sheet(toolkit::View& page);
 void research_sheet(toolkit::View& page);
 void table_sheet(toolkit::View& page);
+// Whole-window pictures of the frame.
+void overview_placeholder_shot(toolkit::View& page);
+void portfolio_loading_shot(toolkit::View& page);
+void load_failed_shot(toolkit::View& page);
+void context_menu_bottom_right_shot(toolkit::View& page);
+void holdings_drawer_open_shot(toolkit::View& page);
+void modal_note_placeholder_shot(toolkit::View& page);
+void hotkey_dialog_recording_shot(toolkit::View& page);
+void version_banner_shot(toolkit::View& page);
+void welcome_panel_shot(toolkit::View& page);
+void narrow_880_shot(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -24,6 +24,16 @@ const std::vector<Sheet>& sheets() {
       {"line-chart", QSize(1760, 1260), line_chart_sheet},
       {"research", QSize(1240, 1180), research_sheet},
       {"table", QSize(1300, 820), table_sheet},
+      {"overview-placeholder", QSize(1280, 820), overview_placeholder_shot},
+      {"portfolio-loading", QSize(1280, 820), portfolio_loading_shot},
+      {"load-failed", QSize(1280, 820), load_failed_shot},
+      {"context-menu-bottom-right", QSize(1280, 820), context_menu_bottom_right_shot},
+      {"holdings-drawer-open", QSize(1280, 820), holdings_drawer_open_shot},
+      {"modal-note-placeholder", QSize(1280, 820), modal_note_placeholder_shot},
+      {"hotkey-dialog-recording", QSize(1280, 820), hotkey_dialog_recording_shot},
+      {"version-banner", QSize(1280, 820), version_banner_shot},
+      {"welcome-panel", QSize(1280, 820), welcome_panel_shot},
+      {"narrow-880", QSize(880, 820), narrow_880_shot},
   };
   return all;
 }

@@ -122,6 +122,35 @@ TEST_F(Toolkit, EscapeReachesOnlyTheTopmostOverlayAndUnhandledKeysPassOn) {
   EXPECT_TRUE(host->contains(low));
 }
 
+TEST_F(Toolkit, AKeyPassesDownTheShownOverlaysAndSkipsHiddenOnes) {
+  auto dispatcher = std::make_shared<FakeDispatcher>();
+  EventRouter router(dispatcher);
+  QWidget* window = show(build([] { return new View; }));
+  OverlayHost* host = OverlayHost::of(window);
+  std::vector<int> seen;
+  auto overlay = [&](int z, int tag, bool takes) {
+    OverlaySpec spec;
+    spec.z = z;
+    spec.on_key = [&seen, tag, takes](const QKeyEvent&) {
+      seen.push_back(tag);
+      return takes ? EventFlow::Stop : EventFlow::Continue;
+    };
+    auto* view = new QWidget;
+    host->add(view, std::move(spec));
+    return view;
+  };
+  overlay(10, 1, true);
+  overlay(200, 2, false);
+  QWidget* hidden = overlay(1000, 3, true);
+  hidden->hide();
+  window->setFocus();
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_EQ(seen, (std::vector<int>{2, 1}))
+      << "the hidden layer takes nothing; the one that passes lets it on";
+  EXPECT_EQ(host->topmost()->spec.z, 200);
+  EXPECT_TRUE(dispatcher->seen.empty());
+}
+
 TEST_F(Toolkit, ControlKInAFocusedLineEditReachesTheKeymapFirst) {
   auto dispatcher = std::make_shared<FakeDispatcher>();
   EventRouter router(dispatcher);

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 #include "app/ui/toolkit/overlay_host.h"
 
@@ -96,9 +98,12 @@ bool EventRouter::eventFilter(QObject* watched, QEvent* event) {
 
 bool EventRouter::route_key(QWidget* target, QKeyEvent& event) {
   if (OverlayHost* host = OverlayHost::find(target->window())) {
-    if (const auto* top = host->topmost(); top && top->spec.on_key) {
-      // A copy: a handler that closes its own overlay erases the entry holding it.
-      const auto on_key = top->spec.on_key;
+    // Copies: a handler that closes its own overlay erases the entry holding it.
+    std::vector<std::function<app::components::EventFlow(const QKeyEvent&)>> handlers;
+    for (const auto* entry : host->stacked()) {
+      if (entry->spec.on_key) handlers.push_back(entry->spec.on_key);
+    }
+    for (const auto& on_key : handlers) {
       if (on_key(event) == app::components::EventFlow::Stop) return true;
     }
   }

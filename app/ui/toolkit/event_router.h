@@ -1,8 +1,9 @@
 #pragma once
 // The one application-wide filter for keys and presses. A key press goes first to the
-// window's topmost overlay, then to the keymap dispatcher, and only then to the focus widget,
-// so a text field cannot swallow the window's chords. A press outside the topmost overlay
-// goes to that overlay's outside-press handler first.
+// window's shown overlays, topmost first, until one takes it, then to the keymap
+// dispatcher, and only then to the focus widget, so a text field cannot swallow the
+// window's chords. A press outside the topmost shown overlay goes to that overlay's
+// outside-press handler first.
 
 #include <QObject>
 #include <QPointer>

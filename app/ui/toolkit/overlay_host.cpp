@@ -47,21 +47,35 @@ bool OverlayHost::contains(OverlayId id) const {
   return std::any_of(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
 }
 
+namespace {
+namespace overlay_host_detail {
+
+bool below(const OverlayHost::Entry* a, const OverlayHost::Entry* b) {
+  return a->spec.z != b->spec.z ? a->spec.z < b->spec.z : a->order < b->order;
+}
+
+}  // namespace overlay_host_detail
+}  // namespace
+
 const OverlayHost::Entry* OverlayHost::topmost() const {
-  const Entry* top = nullptr;
+  const std::vector<const Entry*> shown = stacked();
+  return shown.empty() ? nullptr : shown.front();
+}
+
+std::vector<const OverlayHost::Entry*> OverlayHost::stacked() const {
+  std::vector<const Entry*> out;
   for (const Entry& e : entries_) {
-    if (!e.view) continue;
-    if (!top || e.spec.z > top->spec.z || (e.spec.z == top->spec.z && e.order > top->order)) top = &e;
+    if (e.view && !e.view->isHidden()) out.push_back(&e);
   }
-  return top;
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Entry* a, const Entry* b) { return overlay_host_detail::below(b, a); });
+  return out;
 }
 
 void OverlayHost::restack() {
   std::vector<const Entry*> order;
   for (const Entry& e : entries_) order.push_back(&e);
-  std::stable_sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) {
-    return a->spec.z != b->spec.z ? a->spec.z < b->spec.z : a->order < b->order;
-  });
+  std::stable_sort(order.begin(), order.end(), overlay_host_detail::below);
   for (const Entry* e : order) {
     if (e->view) e->view->raise();
   }

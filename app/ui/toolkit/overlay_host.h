@@ -2,8 +2,10 @@
 // The window's overlays: menus, popovers, dialogs and tooltips drawn inside the window above
 // the page, so they appear in screenshots and take keys and clicks before the page does.
 // Each overlay has an id and a z order; the highest z (the newest among equals) is the
-// topmost. Removal takes it out of routing at once and deletes its view on the next pass of
-// the event loop, so an overlay may remove itself from inside its own handler.
+// topmost. A hidden overlay (a layer that stays for the whole run and shows only while its
+// state says so) takes part in nothing until it shows again. Removal takes it out of routing
+// at once and deletes its view on the next pass of the event loop, so an overlay may remove
+// itself from inside its own handler.
 
 #include <QObject>
 #include <QPointer>
@@ -46,7 +48,7 @@ class OverlayHost final : public QObject {
   bool contains(OverlayId id) const;
   size_t size() const { return entries_.size(); }
 
-  // The topmost overlay's view and handlers; none when there is no overlay.
+  // The topmost shown overlay's view and handlers; none when no overlay shows.
   struct Entry {
     OverlayId id = 0;
     QPointer<QWidget> view;
@@ -54,6 +56,8 @@ class OverlayHost final : public QObject {
     uint64_t order = 0;
   };
   const Entry* topmost() const;
+  // The shown overlays, topmost first.
+  std::vector<const Entry*> stacked() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -190,8 +190,13 @@ void View::apply_geometry(const app::theme::StyleRecord& s) {
   const bool grow_w =
       (s.width && s.width->unit == app::theme::Length::Unit::Percent) || s.flex_grow.value_or(0) > 0;
   const bool grow_h = s.height && s.height->unit == app::theme::Length::Unit::Percent;
-  setSizePolicy(grow_w ? QSizePolicy::Expanding : QSizePolicy::Preferred,
-                grow_h ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+  // A fixed length is fixed in the layout too, so growing children do not make the box (and
+  // the boxes around it) ask for room it cannot take.
+  auto policy = [](bool fixed_length, bool grow) {
+    if (fixed_length) return QSizePolicy::Fixed;
+    return grow ? QSizePolicy::Expanding : QSizePolicy::Preferred;
+  };
+  setSizePolicy(policy(w.has_value(), grow_w), policy(h.has_value(), grow_h));
 
   const auto& pad = s.padding;
   const auto& bt = s.border_top;

@@ -1,0 +1,257 @@
+#include "app/ui/frame/window_frame.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QPointer>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <utility>
+
+#include "app/logic/main/layout_switchers.h"
+#include "app/logic/main/root_bindings.h"
+#include "app/logic/shell/hotkey_dialog.h"
+#include "app/logic/status/status_text.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/surface_styles.h"
+#include "app/logic/ui_context/ui_context.h"
+#include "app/ui/components/sidebar_section.h"
+#include "app/ui/frame/context_menu_view.h"
+#include "app/ui/frame/hotkey_dialog_view.h"
+#include "app/ui/notices/status_area.h"
+#include "app/ui/notices/toast_stack.h"
+#include "app/ui/toolkit/bindings.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::ui::frame {
+
+namespace {
+namespace window_frame_detail {
+
+using app::theme::Length;
+using app::theme::StyleRecord;
+using T = core::theme::ThemeToken;
+
+// Tells the width signal of every new layout of the root.
+class RootResize final : public QObject {
+ public:
+  RootResize(toolkit::View* root, state::Signal<double> width) : QObject(root), root_(root), width_(width) {
+    root->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == root_ && event->type() == QEvent::Resize && width_.is_alive()) {
+      const QRect r = root_->rect();
+      main::on_root_resize(width_, {0, 0, static_cast<double>(r.width()), static_cast<double>(r.height())},
+                           [root = root_] {
+                             if (root) root->update();
+                           });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QWidget> root_;
+  state::Signal<double> width_;
+};
+
+toolkit::View* box(toolkit::Axis axis, StyleRecord style) {
+  auto* v = new toolkit::View(axis);
+  v->set_layer(0, std::move(style));
+  return v;
+}
+
+std::chrono::year_month_day today() {
+  const auto* ctx = ui_context::current();
+  const auto wall = ctx && ctx->clock ? ctx->clock->wall() : std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(wall);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
+                                     std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
+                                     std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+}
+
+// The pages listed by name, the current one marked; what the sidebar shows until its own
+// body is supplied.
+QWidget* placeholder_sidebar(const state::AppState& s) {
+  auto* column = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(column, [] {
+    StyleRecord st;
+    st.width = Length::px(220);
+    st.height = Length::percent(100);
+    st.padding = app::theme::Edges{8, 4, 8, 4};
+    st.background = app::theme::color(T::BgSidebar);
+    return st;
+  });
+  components::SidebarRowSpec header;
+  header.title = "Pages";
+  header.kind = app::components::SidebarRowKind::SectionHeader;
+  column->add(components::sidebar_section(std::move(header)));
+  for (state::View v :
+       {state::View::Overview, state::View::Holdings, state::View::Allocation, state::View::Performance,
+        state::View::Chart, state::View::Transactions, state::View::Accounts, state::View::Tags,
+        state::View::Notes, state::View::Settings}) {
+    components::SidebarRowSpec row;
+    row.title = std::string(state::view_label(v));
+    row.on_click =
+        std::make_shared<const std::function<void()>>([view = s.nav.current_view, v] { view.set(v); });
+    row.is_active = std::make_shared<const std::function<bool()>>(
+        [view = s.nav.current_view, v] { return view.get() == v; });
+    column->add(components::sidebar_section(std::move(row)));
+  }
+  // The height the rows leave stays below them, so each keeps its own.
+  if (auto* rows = qobject_cast<QBoxLayout*>(column->layout())) rows->addStretch(1);
+  return column;
+}
+
+// The sidebar while its flag is set: its body and a rule at its right.
+toolkit::View* sidebar_slot(const state::AppState& s, std::function<QWidget*()> body) {
+  auto* slot = new toolkit::View(toolkit::Axis::Row);
+  slot->setObjectName(QStringLiteral("sidebar"));
+  toolkit::dyn_child(slot, [visible = s.nav.sidebar_visible, s, body = std::move(body)]() -> QWidget* {
+    if (!visible.get()) return nullptr;
+    return reactive::untrack([&] {
+      auto* row = new toolkit::View(toolkit::Axis::Row);
+      row->set_layer(0, [] {
+        StyleRecord st;
+        st.height = Length::percent(100);
+        return st;
+      }());
+      row->add(body ? body() : placeholder_sidebar(s));
+      auto* rule = new toolkit::View;
+      toolkit::bind(rule, app::theme::vertical_divider_style);
+      row->add(rule);
+      return static_cast<QWidget*>(row);
+    });
+  });
+  return slot;
+}
+
+// The Overview until its page is supplied: the welcome panel while the portfolio is empty,
+// the placeholder otherwise; both stay built and only one is displayed.
+QWidget* overview_placeholder(const state::AppState& s) {
+  auto* page = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(page, main::fill_style);
+  const auto empty = page->scope().run(
+      [&] { return reactive::create_memo<bool>([s] { return main::portfolio_is_empty(s); }); });
+  auto* welcome = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(welcome, [empty] { return main::fill_hidden_style(!empty.get()); });
+  welcome->add(welcome_panel(welcome_inputs(s)));
+  page->add(welcome);
+  auto* dashboard = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(dashboard, [empty] { return main::fill_hidden_style(empty.get()); });
+  dashboard->add(placeholder_page(state::View::Overview));
+  page->add(dashboard);
+  return page;
+}
+
+status::FxStatus no_fx() { return {}; }
+
+}  // namespace window_frame_detail
+}  // namespace
+
+std::shared_ptr<const toast::ActionHandler> toast_actions(const state::AppState& s,
+                                                          state::Signal<bool> review_flag) {
+  return std::make_shared<const toast::ActionHandler>([nav = s.nav, review_flag](toast::ToastAction action) {
+    if (action == toast::ToastAction::None) return;
+    main::open_about_or_review(nav, review_flag, action == toast::ToastAction::OpenReview);
+  });
+}
+
+Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs in) {
+  using namespace window_frame_detail;
+  Frame f;
+  f.root_width = reactive::create_signal(static_cast<double>(window->width()));
+
+  // A child of the window before any layer, and kept under them: a widget given a parent
+  // later would stack over the layers.
+  auto* root = new toolkit::View(toolkit::Axis::Column, window);
+  root->setObjectName(QStringLiteral("window-root"));
+  toolkit::bind(root, app::theme::root_style);
+  root->add(command_bar_wrapper(command_bar(s, std::move(in.command_bar))));
+
+  StyleRecord body_style;
+  body_style.width = Length::percent(100);
+  body_style.flex_grow = 1;
+  body_style.min_height = Length::px(0);
+  auto* body = box(toolkit::Axis::Row, body_style);
+  body->add(sidebar_slot(s, std::move(in.sidebar_body)));
+
+  StyleRecord main_style;
+  main_style.flex_grow = 1;
+  main_style.height = Length::percent(100);
+  main_style.min_width = Length::px(0);
+  auto* main_column = box(toolkit::Axis::Column, main_style);
+  main_column->add(version_banner_slot(s, std::move(in.update)));
+  auto* pages = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(pages, [] {
+    StyleRecord st = app::theme::window_background_style();
+    st.flex_grow = 1;
+    st.min_width = Length::px(0);
+    st.min_height = Length::px(0);
+    return st;
+  });
+  PageBuilders builders = std::move(in.pages);
+  if (!builders.has(state::View::Overview)) {
+    builders.set(state::View::Overview, [s] { return overview_placeholder(s); });
+  }
+  pages->add(page_area(main::page_host_inputs(s), builders));
+  main_column->add(pages);
+
+  auto* status = new toolkit::View(toolkit::Axis::Column);
+  status->setObjectName(QStringLiteral("status-bar"));
+  toolkit::bind(status, [] {
+    StyleRecord st;
+    st.flex_shrink = 0;
+    st.width = Length::percent(100);
+    st.background = app::theme::color(T::BgSidebar);
+    return st;
+  });
+  const auto save_status = reactive::create_signal(status::SaveStatus{});
+  status->add(notices::status_bar([s, save_status] {
+    notices::StatusAreaInputs st;
+    st.sync_text = status::sync_label(s.flows.syncing.get(), s.status.last_sync_label.get());
+    st.entries = s.status.activity.get();
+    st.log_open = s.status.activity_log_open;
+    st.tick = s.history.tick.get();
+    st.demo = s.portfolio.demo.get();
+    st.fx = no_fx();
+    st.today = today();
+    st.current_view = s.nav.current_view;
+    st.settings_section = s.nav.settings_section;
+    st.save_status = save_status;
+    return st;
+  }));
+  main_column->add(status);
+  body->add(main_column);
+  root->add(body);
+
+  // The layers, lowest first.
+  f.drawers = install_drawers(window, s, std::move(in.drawers));
+  install_context_menu(window, s.overlays);
+  f.modals = install_modal_frames(window, s, std::move(in.modals));
+  if (!in.toasts.is_alive()) in.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});
+  notices::install_toast_layer(window, in.toasts, std::move(in.toast_action));
+  install_hotkey_dialog(window, s.keys);
+
+  // The root's effects and bindings.
+  new RootResize(root, f.root_width);
+  main::install_sidebar_width_effect(f.root_width, s.nav.sidebar_visible);
+  if (!in.fundamentals) {
+    in.fundamentals = [shared = s.shared](const std::vector<std::string>& symbols) {
+      if (const auto& request = shared->callbacks.request_fundamentals; request && *request)
+        (*request)(state::FundamentalsRequest{symbols});
+    };
+  }
+  main::install_fundamentals_watch(s.nav.current_view, s.portfolio.holding_rows, std::move(in.fundamentals));
+  main::install_security_open_watch(s.overlays.drawer_selection, std::move(in.security_open));
+  main::install_drawer_leave_bindings(s);
+  shell::install_capture_reset_effect(s.keys);
+  root->lower();
+  f.root = root;
+  return f;
+}
+
+}  // namespace vek::app::ui::frame

@@ -1,0 +1,54 @@
+#pragma once
+// The main window's frame, assembled in one place: the command bar across the top, the
+// sidebar and the main column (version banner, page area, status bar) below it, and the
+// layers over them: side drawers, context menu, modal dialogs, toasts, the hotkey dialog and
+// the palette and picker layers. The root view's effects and bindings are installed with it.
+// Start-up calls this once, inside the window's reactive scope, and places the root.
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "app/logic/main/root_view_effects.h"
+#include "app/logic/state/app_state.h"
+#include "app/logic/toast/stack.h"
+#include "app/ui/frame/banners_view.h"
+#include "app/ui/frame/command_bar_view.h"
+#include "app/ui/frame/drawer_view.h"
+#include "app/ui/frame/modal_frames_view.h"
+#include "app/ui/frame/page_host_view.h"
+#include "app/ui/toolkit/view.h"
+
+namespace vek::app::ui::frame {
+
+struct FrameInputs {
+  toast::EntryList toasts;
+  std::shared_ptr<const toast::ActionHandler> toast_action;  // none: cards show no action
+  CommandBarInputs command_bar;
+  PageBuilders pages;
+  // The sidebar's body; a list of the pages while none is given.
+  std::function<QWidget*()> sidebar_body;
+  DrawerContents drawers;
+  ModalContents modals;
+  UpdateFlow update;
+  std::optional<main::FundamentalsListener> fundamentals;
+  std::optional<main::SecurityOpenListener> security_open;
+};
+
+struct Frame {
+  toolkit::View* root = nullptr;
+  state::Signal<double> root_width;
+  Drawers drawers;
+  ModalFrames modals;
+};
+
+// `window` is the top-level widget the layers stack over; `root` comes as its child, under
+// the layers, and the caller lays it out there.
+Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs in);
+
+// The window's shortcut for the toast actions: the update opens the settings at About, the
+// review opens the import review.
+std::shared_ptr<const toast::ActionHandler> toast_actions(const state::AppState& s,
+                                                          state::Signal<bool> review_flag);
+
+}  // namespace vek::app::ui::frame

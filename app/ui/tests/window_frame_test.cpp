@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/components/entry.h"
+#include "app/logic/shell/context_menu.h"
+#include "app/logic/shell/hotkey_dialog.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/tests/toast_fixture.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/store.h"
+#include "app/ui/frame/window_frame.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/event_router.h"
+#include "app/ui/toolkit/text_label.h"
+#include "core/keymap/builtin.h"
+
+namespace vek::app::ui {
+namespace {
+
+using app::components::EventFlow;
+using state::View;
+
+// The keymap dispatcher as the router sees it: records what reaches it.
+class RecordingDispatcher final : public toolkit::KeyDispatcher {
+ public:
+  EventFlow dispatch(const keymap::KeyPress& press) override {
+    seen.push_back(press);
+    return EventFlow::Continue;
+  }
+  std::vector<keymap::KeyPress> seen;
+};
+
+// The frame in a shown 1280 × 820 window over a fresh window state, motion off.
+class WindowFrame : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() {
+    test_support::ensure_offscreen_application("vek-ui-frame");
+    reactive::Scope::root().run([] {
+      theme_signal() = reactive::create_signal(core::theme::built_in_default());
+      keymap_signal() = reactive::create_signal(std::shared_ptr<const core::keymap::Keymap>(
+          std::make_shared<core::keymap::Keymap>(core::keymap::initial_bindings())));
+    });
+    app::theme::install_theme_signal(theme_signal());
+    app::components::install_keymap_signal(keymap_signal());
+  }
+  static reactive::Signal<core::theme::Theme>& theme_signal() {
+    static reactive::Signal<core::theme::Theme> s;
+    return s;
+  }
+  static reactive::Signal<std::shared_ptr<const core::keymap::Keymap>>& keymap_signal() {
+    static reactive::Signal<std::shared_ptr<const core::keymap::Keymap>> s;
+    return s;
+  }
+  void SetUp() override {
+    UiContextTest::SetUp();
+    set_prefs([](animation::MotionPrefs& p) { p.enabled = false; });
+    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+    s = scope.run([] { return state::AppState::create_empty(); });
+    s.portfolio.portfolio_not_ready.set(false);
+    window = new QWidget;
+    window->resize(1280, 820);
+  }
+  void TearDown() override {
+    delete window;
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  void build(frame::FrameInputs in = {}) {
+    f = scope.run([&] { return frame::build_window_frame(window, s, std::move(in)); });
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(f.root);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    settle();
+  }
+  static void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+  template <class W = QWidget>
+  W* find(const char* name) const {
+    return window->findChild<W*>(QString::fromUtf8(name));
+  }
+  // Whether `w` is `layer` or lies inside it.
+  static bool within(QWidget* w, QWidget* layer) {
+    return w && layer && (w == layer || layer->isAncestorOf(w));
+  }
+
+  app::testing::TempHome home;
+  state::AppState s;
+  QWidget* window = nullptr;
+  frame::Frame f;
+};
+
+TEST_F(WindowFrame, APageIsBuiltOnceEvenWhenBuiltAheadWhileHidden) {
+  int builds = 0;
+  frame::PageBuilders pages;
+  pages.set(View::Holdings, [&] {
+    ++builds;
+    return new toolkit::View;
+  });
+  frame::FrameInputs in;
+  in.pages = pages;
+  build(std::move(in));
+  EXPECT_EQ(builds, 0);
+  s.nav.prebuild.at(View::Holdings).set(true);
+  EXPECT_EQ(builds, 1) << "built ahead while hidden";
+  s.nav.current_view.set(View::Holdings);
+  s.nav.current_view.set(View::Chart);
+  s.nav.current_view.set(View::Holdings);
+  s.portfolio.portfolio_not_ready.set(false);  // no change: nothing rebuilt
+  EXPECT_EQ(builds, 1);
+  EXPECT_TRUE(find("page-holdings")->isVisible());
+  EXPECT_FALSE(find("page-chart")->isVisible());
+}
+
+TEST_F(WindowFrame, OnlyPagesThatNeedThePortfolioWaitAndTryAgainRetriesOnce) {
+  int retries = 0, settings_builds = 0;
+  s.shared->callbacks.retry_portfolio_load =
+      std::make_shared<const std::function<void()>>([&] { ++retries; });
+  s.portfolio.portfolio_not_ready.set(true);
+  frame::PageBuilders pages;
+  pages.set(View::Settings, [&] {
+    ++settings_builds;
+    return new toolkit::View;
+  });
+  frame::FrameInputs in;
+  in.pages = pages;
+  build(std::move(in));
+  for (View v : {View::Settings, View::Chart, View::Security, View::ImportReview}) {
+    s.nav.current_view.set(v);
+    settle();
+    const std::string name = "page-" + std::string(state::view_name(v));
+    EXPECT_EQ(find(name.c_str())->findChild<QWidget*>(QStringLiteral("page-loading")), nullptr) << name;
+  }
+  EXPECT_EQ(settings_builds, 1);
+
+  s.nav.current_view.set(View::Holdings);
+  settle();
+  QWidget* holdings = find("page-holdings");
+  EXPECT_NE(holdings->findChild<QWidget*>(QStringLiteral("page-loading")), nullptr);
+  s.portfolio.portfolio_load_error.set(std::string("disk I/O error"));
+  settle();
+  auto* retry = holdings->findChild<toolkit::View*>(QStringLiteral("page-retry"));
+  ASSERT_NE(retry, nullptr);
+  retry->dispatch_click();
+  EXPECT_EQ(retries, 1);
+}
+
+TEST_F(WindowFrame, TheTopmostLayerTakesThePointAndEscapeClosesOneLayerAtATime) {
+  auto dispatcher = std::make_shared<RecordingDispatcher>();
+  toolkit::EventRouter router(dispatcher);
+  s.portfolio.holding_rows.set({state::HoldingRow{"sec-1", "acct-1", "Brokerage", "AAPL", {}}});
+  build();
+  s.overlays.holdings_drawer_target.set(main::HoldingTarget{"acct-1", "sec-1"});
+  shell::open_context_menu(s.overlays, {{"Copy weight", std::nullopt, nullptr, false, false}}, {900, 300});
+  s.overlays.note_editor_request.set(state::NoteEditorRequest{});
+  settle();
+  const QPoint in_drawer(1000, 400);
+  EXPECT_TRUE(within(window->childAt(in_drawer), f.modals.note_editor));
+
+  window->setFocus();
+  QTest::keyClick(window, Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(s.overlays.note_editor_request.get_untracked());
+  EXPECT_TRUE(s.overlays.context_menu_position.get_untracked()) << "only the modal closed";
+  EXPECT_TRUE(within(window->childAt(in_drawer), find("context-menu")));
+
+  QTest::keyClick(window, Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(s.overlays.context_menu_position.get_untracked());
+  EXPECT_TRUE(within(window->childAt(in_drawer), f.drawers.holdings));
+  EXPECT_TRUE(dispatcher->seen.empty());
+
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_EQ(dispatcher->seen.size(), 1u) << "with nothing open Escape passes on";
+  EXPECT_TRUE(s.overlays.holdings_drawer_target.get_untracked());
+}
+
+TEST_F(WindowFrame, TheMenuNearTheBottomRightCornerStaysInsideAndAClickOutsideRunsNothing) {
+  build();
+  int runs = 0;
+  auto action = std::make_shared<const std::function<void()>>([&] { ++runs; });
+  shell::open_context_menu(s.overlays,
+                           {{"Pin to sidebar", std::nullopt, action, true, false},
+                            {"Duplicate", std::nullopt, action, false, false}},
+                           {1270, 810});
+  settle();
+  auto* card = find("context-menu-card");
+  ASSERT_NE(card, nullptr);
+  const QRect r = card->geometry();
+  EXPECT_LE(r.right() + 1, 1280 - 8);
+  EXPECT_LE(r.bottom() + 1, 810) << "opened above the point";
+  EXPECT_GE(r.left(), 8);
+
+  auto rows = card->findChildren<toolkit::View*>(QStringLiteral("context-menu-row"));
+  ASSERT_EQ(rows.size(), 2);
+  rows[0]->dispatch_click();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(s.overlays.context_menu_position.get_untracked()) << "kept open";
+
+  find<toolkit::View>("context-menu-catcher")->dispatch_click();
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(s.overlays.context_menu_position.get_untracked());
+}
+
+TEST_F(WindowFrame, WithMotionOffDrawersAreInOrOutAtOnce) {
+  s.portfolio.holding_rows.set({state::HoldingRow{"sec-1", "acct-1", "Brokerage", "AAPL", {}}});
+  build();
+  s.overlays.holdings_drawer_target.set(main::HoldingTarget{"acct-1", "sec-1"});
+  settle();
+  EXPECT_TRUE(f.drawers.holdings->isVisible());
+  EXPECT_EQ(f.drawers.holdings->geometry(), QRect(800, 0, 480, 820));
+  EXPECT_TRUE(f.drawers.holdings_settled.get_untracked());
+  EXPECT_TRUE(f.drawers.held.get_untracked());
+
+  s.overlays.holdings_drawer_target.set(std::nullopt);
+  EXPECT_FALSE(f.drawers.holdings->isVisible());
+  EXPECT_FALSE(f.drawers.holdings_settled.get_untracked());
+
+  s.overlays.security_drawer_target.set(state::SecurityTarget{"sec-1", "AAPL", "Apple"});
+  settle();
+  EXPECT_TRUE(f.drawers.security->isVisible());
+  EXPECT_TRUE(f.drawers.catcher->isVisible());
+  f.drawers.catcher->dispatch_click();
+  EXPECT_FALSE(f.drawers.security->isVisible());
+  EXPECT_FALSE(s.overlays.security_drawer_target.get_untracked());
+}
+
+TEST_F(WindowFrame, TheSidebarFollowsTheWindowWidthAcross900) {
+  s.nav.sidebar_visible.set(true);
+  build();
+  auto sidebar_shown = [&] { return !find("sidebar")->findChildren<toolkit::View*>().isEmpty(); };
+  EXPECT_TRUE(sidebar_shown());
+  for (auto [width, shown] : {std::pair{1200, true}, {880, false}, {860, false}, {950, true}}) {
+    window->resize(width, 820);
+    settle();
+    EXPECT_EQ(f.root_width.get_untracked(), width);
+    EXPECT_EQ(s.nav.sidebar_visible.get_untracked(), shown) << width;
+    EXPECT_EQ(sidebar_shown(), shown) << width;
+  }
+}
+
+TEST_F(WindowFrame, TheHotkeyDialogTakesFocusAndEveryKeyWhileOpen) {
+  auto dispatcher = std::make_shared<RecordingDispatcher>();
+  toolkit::EventRouter router(dispatcher);
+  build();
+  std::vector<std::vector<core::keymap::KeyChord>> applied;
+  state::HotkeyRequest request;
+  request.label = "Open Holdings";
+  request.apply = std::make_shared<const std::function<void(const std::vector<core::keymap::KeyChord>&)>>(
+      [&](const std::vector<core::keymap::KeyChord>& c) { applied.push_back(c); });
+  shell::open_hotkey_dialog(s.keys, std::move(request));
+  settle();
+  auto* box = find<toolkit::TextLabel>("hotkey-recording-box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), box) << "focused without a click";
+  EXPECT_EQ(box->text(), QStringLiteral("Click to record a shortcut"));
+
+  box->dispatch_click();
+  for (Qt::Key k : {Qt::Key_G, Qt::Key_H, Qt::Key_J, Qt::Key_K}) QTest::keyClick(box, k);
+  settle();
+  EXPECT_EQ(box->text(), QStringLiteral("G H J …"));
+  EXPECT_TRUE(dispatcher->seen.empty()) << "no window shortcut fires while the dialog is open";
+
+  QTest::keyClick(box, Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(s.keys.hotkey_dialog_open.get_untracked());
+  EXPECT_EQ(find("hotkey-dialog"), nullptr);
+  EXPECT_TRUE(applied.empty());
+}
+
+}  // namespace
+}  // namespace vek::app::ui
