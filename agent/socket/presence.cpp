@@ -28,16 +28,16 @@ void AgentPresence::start_listening() {
   changed_.notify_all();
 }
 
-void AgentPresence::join(std::string label, size_t active) {
+void AgentPresence::join(std::string label, const SessionCounter* counter) {
   std::lock_guard lock(mu_);
-  state_.active = active;
+  state_.active = counter ? counter->load() : 0;
   state_.labels.push_back(std::move(label));
   changed_.notify_all();
 }
 
-void AgentPresence::leave(std::string_view label, size_t active) {
+void AgentPresence::leave(std::string_view label, const SessionCounter* counter) {
   std::lock_guard lock(mu_);
-  state_.active = active;
+  state_.active = counter ? counter->load() : 0;
   if (auto it = std::find(state_.labels.begin(), state_.labels.end(), label); it != state_.labels.end())
     state_.labels.erase(it);
   changed_.notify_all();

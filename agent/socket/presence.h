@@ -34,10 +34,12 @@ class AgentPresence {
   void set_listening(bool listening);
   // A server started: it listens, nothing is live yet.
   void start_listening();
-  // A session opened: its label appended, `active` copied from the counter.
-  void join(std::string label, size_t active);
-  // A session ended: the first equal label removed.
-  void leave(std::string_view label, size_t active);
+  // A session opened: its label appended, `active` read from the counter (none: 0).
+  // The counter is read under the lock, so sessions ending at once on different threads
+  // can never leave an older count behind a newer one.
+  void join(std::string label, const SessionCounter* counter);
+  // A session ended: the first equal label removed, `active` read as for join.
+  void leave(std::string_view label, const SessionCounter* counter);
   // The accept loop ended: nothing listens and nothing is live.
   void clear();
 

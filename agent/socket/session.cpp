@@ -232,7 +232,7 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
     } else {
       label_ = "connected";
     }
-    if (shared_.presence) shared_.presence->join(label_, shared_.counter ? shared_.counter->load() : 0);
+    if (shared_.presence) shared_.presence->join(label_, shared_.counter.get());
     if (shared_.context && shared_.context->audit) shared_.context->audit("agent.connected", label_);
     paused_ = false;
     // A stop that came during the handshake ends serving at once.
@@ -351,8 +351,8 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
     out_.clear();
     if (opened_ && shared_.context && shared_.context->audit)
       shared_.context->audit("agent.disconnected", label_);
-    const size_t left = shared_.counter ? shared_.counter->fetch_sub(1) - 1 : 0;
-    if (opened_ && shared_.presence) shared_.presence->leave(label_, left);
+    if (shared_.counter) shared_.counter->fetch_sub(1);
+    if (opened_ && shared_.presence) shared_.presence->leave(label_, shared_.counter.get());
     // Let go of everything the accept loop lent; tools still running keep this object
     // alive, but not the server's completion.
     stop_registration_.reset();
