@@ -36,7 +36,7 @@ export function deadline(promise, what, ms = DEADLINE_MS) {
 // A fresh folder, removed by the test's cleanup.
 export async function tempDir(t, prefix = 'vek-conf-') {
   const dir = await mkdtemp(path.join(os.tmpdir(), prefix));
-  t.after(() => rm(dir, { recursive: true, force: true }));
+  t.after(() => rm(dir, { recursive: true, force: true, maxRetries: 5 }));
   return dir;
 }
 
@@ -228,17 +228,23 @@ export function unreachableLine(idJson) {
 // `args` added to its command line; `said` collects its report lines ("ready",
 // "stopped", "audit <action> <detail>"). Resolves once the socket is bound.
 export async function startHarness(t, { prefix = [], chownTo, args: extra = [] } = {}) {
-  const dataDir = await tempDir(t, 'vek-srv-');
+  // Not tempDir(): its cleanup would run before this one and remove the folder while the
+  // harness still writes into it. One cleanup ends the harness first, then the folder; a
+  // harness left running would also keep the test file's process from ever exiting.
+  const dataDir = await mkdtemp(path.join(os.tmpdir(), 'vek-srv-'));
+  let child;
+  let exited = Promise.resolve();
+  t.after(async () => {
+    if (child && child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+    await exited;
+    await rm(dataDir, { recursive: true, force: true, maxRetries: 5 });
+  });
   if (chownTo !== undefined) await chown(dataDir, chownTo, chownTo);
   const [cmd, ...args] = [...prefix, harnessProgram, '--data-dir', dataDir, ...extra];
-  const child = spawn(cmd, args, { stdio: ['pipe', 'pipe', 'pipe'] });
+  child = spawn(cmd, args, { stdio: ['pipe', 'pipe', 'pipe'] });
   const said = new Collector(child.stdout);
   const errors = new Collector(child.stderr);
-  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
-  t.after(async () => {
-    if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
-    await exited;
-  });
+  exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
   const h = {
     dataDir,
     child,
