@@ -33,4 +33,12 @@ std::optional<core::CsvColumnMap> remembered_column_map(const SqliteRepository& 
   return *map;
 }
 
+repo::RepoResult<uint64_t> forget_column_maps(const SqliteRepository& repo) {
+  VEK_TRY(auto conn, repo.connection());
+  // The underscore of the prefix is escaped: unescaped, LIKE reads it as any character.
+  VEK_TRY(const int64_t n,
+          conn->execute("DELETE FROM settings WHERE key LIKE 'import.column\\_map.%' ESCAPE '\\'"));
+  return static_cast<uint64_t>(n);
+}
+
 }  // namespace vek::data::import_csv

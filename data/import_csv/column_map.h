@@ -20,4 +20,7 @@ std::string column_map_key(std::span<const std::string> header_cells);
 std::optional<core::CsvColumnMap> remembered_column_map(const SqliteRepository& repo,
                                                         std::span<const std::string> header_cells);
 
+// Deletes every remembered map; gives how many there were.
+repo::RepoResult<uint64_t> forget_column_maps(const SqliteRepository& repo);
+
 }  // namespace vek::data::import_csv

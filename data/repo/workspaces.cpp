@@ -1,5 +1,6 @@
 #include "data/repo/workspaces.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -151,6 +152,41 @@ Step<vek::Unit> save_audited(const SqliteRepository& repo, const core::ChartWork
   return vek::Unit{};
 }
 
+Step<vek::Unit> remove(const SqliteRepository& repo, const core::WorkspaceId& id, const Clock& clock) {
+  {
+    VEK_TRY(auto conn, repo.pool().acquire());
+    VEK_TRY(conn->execute("DELETE FROM chart_workspaces WHERE id = ?", {id.str()}));
+  }
+  return audit(repo, "delete", "deleted workspace " + id.str(), clock);
+}
+
+Step<std::vector<std::string>> stored_names(const SqliteRepository& repo) {
+  VEK_TRY(auto conn, repo.pool().acquire());
+  VEK_TRY(auto rows, conn->query("SELECT name FROM chart_workspaces"));
+  std::vector<std::string> names;
+  names.reserve(rows.size());
+  for (const sql::Row& row : rows) {
+    VEK_TRY(auto name, row.get<std::string>("name"));
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+Step<ImportedWorkspace> import(const SqliteRepository& repo, std::string_view document, const Clock& clock) {
+  auto parsed = core::workspace_toml::parse(document);
+  if (!parsed) return Err(invalid("TOML deserialize: " + parsed.error()));
+  core::ChartWorkspace ws = std::move(*parsed);
+  VEK_TRY(const auto names, stored_names(repo));
+  ws.name = import_name(ws.name, names);
+  ws.id = core::WorkspaceId::mint();
+  for (core::Pane& pane : ws.panes)
+    for (core::Drawing& d : pane.drawings) d.id = core::DrawingId::mint();
+  VEK_TRY(save(repo, ws, clock));
+  VEK_TRY(audit(repo, "workspace.imported",
+                "imported workspace as " + ws.id.str() + " (name: " + ws.name + ")", clock));
+  return ImportedWorkspace{ws.id, ws.name};
+}
+
 }  // namespace
 }  // namespace workspaces_detail
 
@@ -205,6 +241,29 @@ vek::Result<vek::Unit, core::CoreError> save_drawings_on(sql::Connection& tx,
                                                          const Clock& clock, const DrawingWriter& write) {
   VEK_TRY(workspaces_detail::save_drawings(tx, workspace_id, panes, clock, write));
   return vek::Unit{};
+}
+
+vek::Result<vek::Unit, core::CoreError> delete_workspace(const SqliteRepository& repo,
+                                                         const core::WorkspaceId& id, const Clock& clock) {
+  VEK_TRY(workspaces_detail::remove(repo, id, clock));
+  return vek::Unit{};
+}
+
+std::string import_name(const std::string& name, std::span<const std::string> stored_names) {
+  const auto taken = [&](const std::string& candidate) {
+    return std::find(stored_names.begin(), stored_names.end(), candidate) != stored_names.end();
+  };
+  if (!taken(name)) return name;
+  std::string candidate = name + " (copy)";
+  for (uint64_t n = 2; taken(candidate); ++n) candidate = name + " (copy " + std::to_string(n) + ")";
+  return candidate;
+}
+
+vek::Result<ImportedWorkspace, core::CoreError> import_workspace(const SqliteRepository& repo,
+                                                                 std::string_view document,
+                                                                 const Clock& clock) {
+  VEK_TRY(auto imported, workspaces_detail::import(repo, document, clock));
+  return imported;
 }
 
 }  // namespace vek::data::repo

@@ -81,6 +81,30 @@ vek::Result<vek::Unit, core::CoreError> insert_workspace_audit(const SqliteRepos
                                                                std::string_view detail,
                                                                const Clock& clock = *SystemClock::shared());
 
+// Deletes the row (its drawings go with it), then writes the audit row ("delete",
+// "deleted workspace <id>") whether or not a row matched.
+vek::Result<vek::Unit, core::CoreError> delete_workspace(const SqliteRepository& repo,
+                                                         const core::WorkspaceId& id,
+                                                         const Clock& clock = *SystemClock::shared());
+
+// The name an imported workspace takes: its own when no stored workspace has it (compared
+// byte for byte), else the first free of "<name> (copy)", "<name> (copy 2)", "<name> (copy 3)", …
+std::string import_name(const std::string& name, std::span<const std::string> stored_names);
+
+struct ImportedWorkspace {
+  core::WorkspaceId id;
+  std::string name;
+};
+
+// Stores a workspace read from an exported document as a new one: a fresh workspace id and
+// fresh drawing ids (a drawing id names one row of one workspace, so the file's ids would
+// move another workspace's drawings), the name made free by import_name. Saved as
+// save_workspace does, then audited "workspace.imported". A save that succeeded stays when
+// a later step fails.
+vek::Result<ImportedWorkspace, core::CoreError> import_workspace(const SqliteRepository& repo,
+                                                                 std::string_view document,
+                                                                 const Clock& clock = *SystemClock::shared());
+
 // Inside the caller's transaction: upserts every drawing (a later one with the same id
 // wins, a moved one keeps its row), then deletes the workspace's rows of drawings not
 // written here. The two saves use it; `write` is the payload writer.

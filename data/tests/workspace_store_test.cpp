@@ -222,3 +222,85 @@ TEST_F(WorkspaceStore, AuditedSavesWriteTheirRowsWithOneTimeOrNone) {
 
 }  // namespace
 }  // namespace vek::data::repo
+
+namespace vek::data::repo {
+namespace {
+
+TEST(WorkspaceImportName, TakesTheFirstFreeCopyNameComparingBytes) {
+  const std::vector<std::string> stored = {"Daily", "Daily (copy)", "weekly", "Solo (copy)"};
+  const struct {
+    std::string name;
+    std::string expected;
+  } cases[] = {
+      {"Daily", "Daily (copy 2)"},
+      {"DAILY", "DAILY"},    // letter case counts
+      {"Weekly", "Weekly"},  // so "weekly" is no clash
+      {"weekly", "weekly (copy)"},
+      {"Solo", "Solo"},  // only an equal name clashes
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(import_name(c.name, stored), c.expected) << c.name;
+  EXPECT_EQ(import_name("A", std::vector<std::string>{"A", "A (copy)", "A (copy 2)", "A (copy 3)"}),
+            "A (copy 4)");
+}
+
+TEST_F(WorkspaceStore, DeleteTakesTheDrawingsAlongAndAuditsEvenWithoutARow) {
+  save(workspace("ws-1", {pane({drawing("d-1"), drawing("d-2")})}));
+  exec("DELETE FROM audit_log");
+  ASSERT_TRUE(delete_workspace(*repo, WorkspaceId("ws-1"), clock).ok());
+  ASSERT_TRUE(delete_workspace(*repo, WorkspaceId("ws-none"), clock).ok());
+  EXPECT_TRUE(lines("SELECT id FROM chart_workspaces").empty());
+  EXPECT_TRUE(lines("SELECT id FROM drawings").empty());
+  EXPECT_EQ(lines("SELECT action, detail FROM audit_log ORDER BY id"),
+            (std::vector<std::string>{"delete|deleted workspace ws-1", "delete|deleted workspace ws-none"}));
+}
+
+TEST_F(WorkspaceStore, ImportingOneDocumentTwiceGivesTwoWorkspacesWithTheirOwnDrawings) {
+  ChartWorkspace original =
+      workspace("ws-file", {pane({drawing("d-1"), drawing("d-2")}), pane({drawing("d-3")})});
+  original.name = "X";
+  save(original);
+  exec("DELETE FROM audit_log");
+  const std::string document = core::workspace_toml::write(original).value();
+
+  auto first = import_workspace(*repo, document, clock);
+  auto second = import_workspace(*repo, document, clock);
+  ASSERT_TRUE(first.ok()) << first.error().fmt();
+  ASSERT_TRUE(second.ok()) << second.error().fmt();
+  EXPECT_EQ(first->name, "X (copy)");
+  EXPECT_EQ(second->name, "X (copy 2)");
+  EXPECT_NE(first->id, second->id);
+  EXPECT_NE(first->id, original.id);
+  EXPECT_TRUE(first->id.str().starts_with("ws-"));
+
+  // Each workspace keeps three drawing rows of its own; the original's are untouched.
+  for (const std::string& ws : {std::string("ws-file"), first->id.str(), second->id.str()})
+    EXPECT_EQ(lines("SELECT COUNT(*) FROM drawings WHERE workspace_id = ?", {ws}),
+              std::vector<std::string>{"3"})
+        << ws;
+  EXPECT_EQ(lines("SELECT id FROM drawings WHERE workspace_id = 'ws-file' ORDER BY id"),
+            (std::vector<std::string>{"d-1", "d-2", "d-3"}));
+  auto loaded = load_workspace(*repo, first->id);
+  ASSERT_TRUE(loaded.ok());
+  EXPECT_EQ(loaded->name, "X (copy)");
+  EXPECT_EQ(loaded->panes.size(), 2u);
+
+  EXPECT_EQ(lines("SELECT action, detail FROM audit_log ORDER BY id"),
+            (std::vector<std::string>{
+                "sync|saved workspace " + first->id.str(),
+                "workspace.imported|imported workspace as " + first->id.str() + " (name: X (copy))",
+                "sync|saved workspace " + second->id.str(),
+                "workspace.imported|imported workspace as " + second->id.str() + " (name: X (copy 2))",
+            }));
+}
+
+TEST_F(WorkspaceStore, AnImportThatDoesNotParseStoresNothing) {
+  auto r = import_workspace(*repo, "panes = [", clock);
+  ASSERT_FALSE(r.ok());
+  EXPECT_TRUE(r.error().fmt().starts_with("TOML deserialize: ")) << r.error().fmt();
+  EXPECT_TRUE(lines("SELECT id FROM chart_workspaces").empty());
+  EXPECT_TRUE(lines("SELECT id FROM audit_log").empty());
+}
+
+}  // namespace
+}  // namespace vek::data::repo

@@ -193,6 +193,7 @@ void apply_self_update(DrainContext& ctx, UiMailbox& m) {
     s.flows.update_check_message.set(std::move(*message));
   }
   if (auto notice = m.connection_notice.take()) s.status.connection_notice.set(std::move(*notice));
+  if (auto user = m.brokerage_user.take()) s.flows.brokerage_user.set(std::move(*user));
 }
 
 std::optional<std::string> notice_text(const std::optional<state::NoticeUpdate>& update) {

@@ -140,6 +140,7 @@ struct UiMailbox {
   Latest<state::UpdateProgress> update_state;
   Latest<std::optional<std::string>> update_check_message;
   Latest<std::optional<std::string>> connection_notice;
+  Latest<std::string> brokerage_user;  // the registered brokerage user's id
 };
 
 struct SyncMailbox {

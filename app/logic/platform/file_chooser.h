@@ -1,5 +1,6 @@
 #pragma once
-// The platform's save dialog, behind an interface so exports run headless in tests.
+// The platform's save and open dialogs, behind an interface so exports and imports run
+// headless in tests.
 
 #include <filesystem>
 #include <optional>
@@ -7,11 +8,31 @@
 
 namespace vek::app::platform {
 
+// What a save or open dialog shows.
+struct FilePanel {
+  std::string title;
+  std::string filter_name;             // "TOML"
+  std::string extension;               // without the dot: "toml"
+  std::filesystem::path start_folder;  // empty: the platform's default
+  std::string suggested_name;          // save dialogs only; empty: none
+};
+
 class FileChooser {
  public:
   virtual ~FileChooser() = default;
   // Asks where to save, with `default_name` filled in; none when the user cancels.
   virtual std::optional<std::filesystem::path> save_file(const std::string& default_name) = 0;
+  // The same with a title, a file type and a start folder; a chooser that has only the
+  // plain dialog shows that.
+  virtual std::optional<std::filesystem::path> save_panel(const FilePanel& panel) {
+    return save_file(panel.suggested_name);
+  }
+  // Asks for one existing file to open; none when the user cancels. A chooser without an
+  // open dialog answers as a cancel.
+  virtual std::optional<std::filesystem::path> open_panel(const FilePanel& panel) {
+    (void)panel;
+    return std::nullopt;
+  }
 };
 
 }  // namespace vek::app::platform

@@ -284,6 +284,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.flows.sync_details = b.signal("sync_details", std::optional<SyncDetails>());
   s.flows.last_synced_raw = b.signal("last_synced_raw", std::optional<std::string>());
   s.flows.last_synced_text = b.signal("last_synced_text", std::string());
+  s.flows.brokerage_user = b.signal("brokerage_user", std::optional<std::string>());
 
   // The handles other threads may share.
   b.handle("runtime");

@@ -22,6 +22,7 @@
 #include "app/logic/activity/activity.h"
 #include "app/logic/components/table/columns.h"
 #include "app/logic/state/flow_records.h"
+#include "app/logic/state/job_slots.h"
 #include "app/logic/state/overlays.h"
 #include "app/logic/state/pane_selection.h"
 #include "app/logic/state/prefix_cache.h"
@@ -296,7 +297,8 @@ struct FlowState {
   Signal<std::vector<ConnectionStatus>> connection_statuses;
   Signal<std::optional<SyncDetails>> sync_details;
   Signal<std::optional<std::string>> last_synced_raw;
-  Signal<std::string> last_synced_text;  // local "%Y-%m-%d %H:%M", empty when unreadable
+  Signal<std::string> last_synced_text;               // local "%Y-%m-%d %H:%M", empty when unreadable
+  Signal<std::optional<std::string>> brokerage_user;  // the registered brokerage user's id
 };
 
 // Agent access ("agent.enabled") and the five capability switches the user sets.
@@ -347,6 +349,7 @@ struct CallbackSlots {
   Slot<void(const std::string&, const std::string&)> load_position_drawer;
   Slot<void(const std::string&, const std::vector<std::pair<std::string, std::string>>&)>
       load_security_drawer;
+  JobSlots jobs;  // the background writes
 };
 
 // Two caches whose users are not built yet; one thread only, no lock.

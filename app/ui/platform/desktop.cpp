@@ -68,6 +68,36 @@ std::optional<std::filesystem::path> DialogFileChooser::save_file(const std::str
   return std::filesystem::path(chosen.toStdString());
 }
 
+namespace {
+namespace desktop_detail {
+
+// "TOML (*.toml)"; empty for no file type.
+QString name_filter(const logic::FilePanel& panel) {
+  if (panel.extension.empty()) return {};
+  return QString::fromStdString(panel.filter_name + " (*." + panel.extension + ")");
+}
+
+}  // namespace desktop_detail
+}  // namespace
+
+std::optional<std::filesystem::path> DialogFileChooser::save_panel(const logic::FilePanel& panel) {
+  std::filesystem::path start = panel.start_folder;
+  if (!panel.suggested_name.empty()) start /= panel.suggested_name;
+  const QString chosen = QFileDialog::getSaveFileName(parent_, QString::fromStdString(panel.title),
+                                                      QString::fromStdString(start.string()),
+                                                      desktop_detail::name_filter(panel));
+  if (chosen.isEmpty()) return std::nullopt;
+  return std::filesystem::path(chosen.toStdString());
+}
+
+std::optional<std::filesystem::path> DialogFileChooser::open_panel(const logic::FilePanel& panel) {
+  const QString chosen = QFileDialog::getOpenFileName(parent_, QString::fromStdString(panel.title),
+                                                      QString::fromStdString(panel.start_folder.string()),
+                                                      desktop_detail::name_filter(panel));
+  if (chosen.isEmpty()) return std::nullopt;
+  return std::filesystem::path(chosen.toStdString());
+}
+
 logic::ClipboardOutcome SystemClipboard::set_text(const std::string& text) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return logic::ClipboardOutcome::Unavailable;

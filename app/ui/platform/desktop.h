@@ -1,6 +1,6 @@
 #pragma once
 // The desktop behind the platform interfaces: links and files handed to the desktop's
-// opener, the file manager asked to show a file, the save dialog and the clipboard.
+// opener, the file manager asked to show a file, the save and open dialogs and the clipboard.
 
 #include <QPointer>
 #include <QWidget>
@@ -35,6 +35,8 @@ class DialogFileChooser final : public logic::FileChooser {
  public:
   explicit DialogFileChooser(QWidget* parent) : parent_(parent) {}
   std::optional<std::filesystem::path> save_file(const std::string& default_name) override;
+  std::optional<std::filesystem::path> save_panel(const logic::FilePanel& panel) override;
+  std::optional<std::filesystem::path> open_panel(const logic::FilePanel& panel) override;
 
  private:
   QPointer<QWidget> parent_;

@@ -1,0 +1,36 @@
+#pragma once
+// Look-ups the window's key handler makes besides the keymap's own: the import review
+// page's bindings, a pending pair of texts taken out of its slot, and one entry of a
+// keyed signal.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/keymap/keymap.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::keymap {
+
+inline constexpr std::string_view kImportReviewContext = "import_review";
+
+// The action bound to the chord on the import review page only; no other context counts.
+std::optional<core::keymap::KeymapAction> lookup_import_review(const core::keymap::Keymap& keymap,
+                                                               const core::keymap::KeyChord& chord);
+
+// The two texts, moved out; the slot is empty afterwards.
+std::optional<std::pair<std::string, std::string>> take_text_pair(
+    std::optional<std::pair<std::string, std::string>>& slot);
+
+// A copy of the entry under the key; the map is only read.
+template <class T>
+std::optional<T> lookup_entry(const reactive::Signal<std::map<std::string, T>>& map, const std::string& key) {
+  return map.with([&](const std::map<std::string, T>& m) -> std::optional<T> {
+    auto it = m.find(key);
+    if (it == m.end()) return std::nullopt;
+    return it->second;
+  });
+}
+
+}  // namespace vek::app::keymap

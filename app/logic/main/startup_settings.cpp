@@ -1,0 +1,28 @@
+#include "app/logic/main/startup_settings.h"
+
+#include <string_view>
+#include <utility>
+
+#include "app/logic/jobs/startup_reads.h"
+
+namespace vek::app::main {
+
+PerformanceSettingTexts read_window_settings(const state::AppState& s, const data::RuntimeHandle& runtime,
+                                             const data::SqliteRepository& repo) {
+  const auto read = [&](std::string_view key) { return jobs::read_setting_blocking(runtime, repo, key); };
+  const std::pair<std::string_view, state::Signal<bool>> flags[] = {
+      {"performance.metrics_minimized", s.layout.performance_metrics_minimized},
+      {"performance.widgets_visible", s.layout.performance_widgets_visible},
+      {"performance.trades_view", s.layout.performance_trades_chart},
+      {"chart.rail.drawings_collapsed", s.chart.drawings_rail_collapsed},
+      {"chart.rail.tools_collapsed", s.chart.tools_rail_collapsed},
+      {"chart.legend_hidden", s.chart.legend_hidden},
+  };
+  for (const auto& [key, signal] : flags) signal.set(jobs::setting_on(read(key)));
+  PerformanceSettingTexts texts;
+  texts.widget_selected = jobs::setting_text(read("performance.widget_selected"));
+  texts.widget_timeframes = jobs::setting_text(read("performance.widget_timeframes"));
+  return texts;
+}
+
+}  // namespace vek::app::main

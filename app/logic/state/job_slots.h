@@ -1,0 +1,65 @@
+#pragma once
+// The launchers main installs for the views' background writes: each copies its arguments
+// into one job on the runtime and returns at once. Empty until installed; a view that
+// finds one empty skips the action.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/chart/workspace.h"
+#include "core/note.h"
+#include "data/config/pref_lists.h"
+#include "data/repo/workspaces.h"
+#include "data/views/saved_views.h"
+
+namespace vek::app::state {
+
+template <class F>
+using Launcher = std::shared_ptr<const std::function<F>>;
+
+using SettingSaver = Launcher<void(const std::string& key, const std::string& value)>;
+
+struct JobSlots {
+  // Chart workspaces. Export and import ask for the file first, with the start folder
+  // (empty: the platform's default).
+  Launcher<void(const core::ChartWorkspace&)> save_workspace;
+  Launcher<void(const core::WorkspaceId&)> delete_workspace;
+  Launcher<void(const core::ChartWorkspace&, const std::string& action, const std::string& detail)>
+      save_workspace_with_audit;
+  Launcher<void(const core::ChartWorkspace&, const std::vector<data::repo::WorkspaceAuditEvent>&)>
+      save_workspace_with_audit_many;
+  Launcher<void(const core::WorkspaceId&, const std::string& suggested_name, const std::string& start_folder)>
+      export_workspace;
+  Launcher<void(const std::string& start_folder)> import_workspace;
+
+  // Preferences beside the four list savers of CallbackSlots: one settings row each.
+  Launcher<void(const std::vector<data::config::MetricPref>&)> save_tag_detail_modules;
+  SettingSaver save_overview_ui_pref;
+  SettingSaver save_performance_ui_pref;
+  SettingSaver save_chart_ui_pref;
+  SettingSaver save_research_controls;
+  Launcher<void()> forget_column_mappings;
+
+  // Settings window, agent and onboarding.
+  Launcher<void(bool)> save_encryption_toggle;
+  Launcher<void()> measure_usage;
+  SettingSaver persist_agent_setting;
+  // A step while onboarding runs; with `completed` the completion is written instead and
+  // the call returns once it is stored.
+  Launcher<void(const std::string& step, bool completed)> persist_onboarding_progress;
+
+  // Saved holdings views and notes.
+  Launcher<void(const data::views::SavedView&)> save_saved_view;
+  Launcher<void(const std::string& id)> delete_saved_view;
+  Launcher<void(const std::string& id)> star_saved_view;
+  Launcher<void(const core::UserEvent&)> save_note;
+  Launcher<void(const core::UserEventId&)> delete_note;
+
+  // Starts the start-up tasks again; wakes the window from any thread.
+  Launcher<void()> spawn_startup_tasks;
+  Launcher<void()> wake_window;
+};
+
+}  // namespace vek::app::state

@@ -1,0 +1,131 @@
+// Saved holdings views and notes written for the window on a real database: the store
+// calls, the failure lines and toasts, the attachment folder of a deleted note, and the
+// notes handed back to the window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/logic/jobs/record_jobs.h"
+#include "app/logic/tests/write_jobs_fixture.h"
+
+namespace vek::app::jobs {
+namespace {
+
+using namespace std::chrono;
+
+data::views::SavedView view(std::string id, std::string name) {
+  data::views::SavedView v;
+  v.id = std::move(id);
+  v.scope = "holdings";
+  v.name = std::move(name);
+  return v;
+}
+
+class RecordJobs : public testing::WriteJobs {
+ protected:
+  void SetUp() override {
+    WriteJobs::SetUp();
+    env.env = data::Env{[this](std::string_view name) -> std::optional<std::string> {
+                          if (name == "VEK_DATA_DIR" && data_dir) return data_dir->string();
+                          return std::nullopt;
+                        },
+                        [] { return std::optional<std::string>(); }};
+  }
+  core::UserEvent note(const std::string& id) {
+    const core::Instant at = time_point_cast<nanoseconds>(testing::kJobsWall);
+    return core::UserEvent::create(core::UserEventId(id), core::NoteScope::portfolio(), year{2026} / 3 / 14,
+                                   std::nullopt, "Title " + id, std::nullopt, std::nullopt, at, at)
+        .value();
+  }
+  std::vector<std::string> posted_note_ids() {
+    auto update = box().notes.take();
+    if (!update) return {"<nothing posted>"};
+    std::vector<std::string> ids;
+    for (const auto& n : update->notes) ids.push_back(n.id.str());
+    return ids;
+  }
+  std::filesystem::path attachments(const std::string& note_id) {
+    return *data_dir / "notes" / "attachments" / note_id;
+  }
+  std::optional<std::filesystem::path> data_dir = dir.path() / "data";
+};
+
+TEST_F(RecordJobs, SavedViewsAreStoredStarredAndDeletedWithTheirAuditRows) {
+  saved_view_upsert_job(env, view("v1", "Growth"));
+  saved_view_upsert_job(env, view("v2", "Income"));
+  saved_view_star_job(env, "v1");
+  saved_view_star_job(env, "v2");
+  saved_view_delete_job(env, "v1");
+  saved_view_delete_job(env, "v-none");
+  EXPECT_EQ(lines("SELECT id, starred FROM saved_views ORDER BY id"), std::vector<std::string>{"v2|1"});
+  const auto rows = audit();
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[4], "saved_views.deleted|deleted saved view v1");
+  EXPECT_EQ(rows[5], "saved_views.deleted|deleted saved view v-none");
+  EXPECT_EQ(logged.records().size(), 0u);
+}
+
+TEST_F(RecordJobs, SavedViewFailuresAreOnlyLogged) {
+  refuse("saved_views");
+  refuse("saved_views", "UPDATE");
+  refuse("saved_views", "DELETE");
+  saved_view_upsert_job(env, view("v1", "Growth"));
+  saved_view_star_job(env, "v1");
+  saved_view_delete_job(env, "v1");
+  EXPECT_EQ(logged.count("saved view save failed: refused"), 1u);
+  EXPECT_EQ(logged.count("saved view star failed: refused"), 1u);
+  EXPECT_EQ(logged.count("saved view delete failed: refused"), 1u);
+  EXPECT_TRUE(toasts_shown().empty());
+  EXPECT_FALSE(box().notes.pending());
+}
+
+TEST_F(RecordJobs, ANoteSavedOrDeletedSendsTheWindowItsNotesAfresh) {
+  note_save_job(env, note("ue-1"));
+  note_save_job(env, note("ue-2"));
+  EXPECT_EQ(posted_note_ids(), (std::vector<std::string>{"ue-1", "ue-2"}));
+
+  // One note with attachments, one without a folder.
+  std::filesystem::create_directories(attachments("ue-1"));
+  std::ofstream(attachments("ue-1") / "chart.png") << "png";
+  note_delete_job(env, core::UserEventId("ue-1"));
+  EXPECT_FALSE(std::filesystem::exists(attachments("ue-1")));
+  EXPECT_EQ(posted_note_ids(), std::vector<std::string>{"ue-2"});
+  note_delete_job(env, core::UserEventId("ue-2"));
+  EXPECT_EQ(posted_note_ids(), std::vector<std::string>{});
+  EXPECT_EQ(logged.count("could not remove note attachment directory"), 0u);
+  EXPECT_EQ(waker->wakes.load(), 4);
+  EXPECT_TRUE(toasts_shown().empty());
+}
+
+TEST_F(RecordJobs, WithoutAVaultFolderTheNoteIsStillDeletedAndTheWindowTold) {
+  note_save_job(env, note("ue-1"));
+  (void)box().notes.take();
+  data_dir.reset();
+  note_delete_job(env, core::UserEventId("ue-1"));
+  EXPECT_EQ(posted_note_ids(), std::vector<std::string>{});
+  EXPECT_TRUE(lines("SELECT id FROM user_events").empty());
+}
+
+TEST_F(RecordJobs, NoteFailuresToastAndPostNothing) {
+  std::filesystem::create_directories(attachments("ue-none"));
+  note_delete_job(env, core::UserEventId("ue-none"));
+  EXPECT_TRUE(std::filesystem::exists(attachments("ue-none")));  // nothing removed
+
+  refuse("user_events");
+  note_save_job(env, note("ue-1"));
+  auto shown = toasts_shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].title, "Note delete failed");
+  EXPECT_EQ(shown[0].body, "unknown user event: ue-none");
+  EXPECT_EQ(shown[0].kind, toast::ToastKind::Error);
+  EXPECT_EQ(shown[1].title, "Note save failed");
+  EXPECT_EQ(shown[1].body, "refused");
+  EXPECT_EQ(logged.count("user event delete failed: unknown user event: ue-none"), 1u);
+  EXPECT_EQ(logged.count("user event save failed: refused"), 1u);
+  EXPECT_FALSE(box().notes.pending());
+  EXPECT_EQ(waker->wakes.load(), 0);
+}
+
+}  // namespace
+}  // namespace vek::app::jobs

@@ -1,0 +1,154 @@
+// The settings-row jobs on a real database: preference rows and their failure lines, the
+// forgotten column maps and their toast, the base-currency rebuild, and the encryption,
+// agent and onboarding switches.
+#include <gtest/gtest.h>
+
+#include "app/logic/jobs/preference_jobs.h"
+#include "app/logic/jobs/setting_jobs.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/tests/write_jobs_fixture.h"
+#include "data/repo/settings.h"
+
+namespace vek::app::jobs {
+namespace {
+
+using toast::ToastKind;
+
+class SettingJobs : public testing::WriteJobs {
+ protected:
+  std::vector<std::string> settings() { return lines("SELECT key, value FROM settings ORDER BY key"); }
+  std::vector<std::pair<ToastKind, std::string>> bodies() {
+    std::vector<std::pair<ToastKind, std::string>> out;
+    for (auto& t : toasts_shown()) {
+      EXPECT_EQ(t.title, "Column mappings");
+      out.emplace_back(t.kind, t.body.value_or(""));
+    }
+    return out;
+  }
+};
+
+TEST_F(SettingJobs, PreferenceRowsAreWrittenWholeAndAFailureOnlyLogsItsLine) {
+  ui_pref_save_job(env, {"chart.legend_hidden", "true", kChartUiPrefFailure});
+  ui_pref_save_job(env, {"chart.legend_hidden", "false", kChartUiPrefFailure});
+  ui_pref_save_job(env, {"overview.metric_prefs", "[]", kOverviewMetricPrefsFailure});
+  EXPECT_EQ(settings(), (std::vector<std::string>{"chart.legend_hidden|false", "overview.metric_prefs|[]"}));
+
+  refuse("settings", "UPDATE");
+  refuse("settings", "INSERT");
+  ui_pref_save_job(env, {"chart.legend_hidden", "true", kChartUiPrefFailure});
+  ui_pref_save_job(env, {"security.module_state", "{}", kResearchControlsFailure});
+  EXPECT_EQ(settings(), (std::vector<std::string>{"chart.legend_hidden|false", "overview.metric_prefs|[]"}));
+  const auto records = logged.records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].message, "chart ui pref save failed: refused");
+  EXPECT_EQ(records[0].level, log::Level::Error);
+  EXPECT_EQ(records[0].target, "vek");
+  EXPECT_EQ(records[1].message, "research controls save failed: refused");
+  EXPECT_TRUE(toasts_shown().empty());
+}
+
+TEST_F(SettingJobs, ForgettingColumnMappingsCountsThemInItsToast) {
+  const struct {
+    int stored;
+    ToastKind kind;
+    std::string body;
+  } cases[] = {
+      {1, ToastKind::Success, "Forgot 1 remembered column mapping."},
+      {3, ToastKind::Success, "Forgot 3 remembered column mappings."},
+      {0, ToastKind::Info, "No remembered mappings to forget."},
+  };
+  ASSERT_TRUE(data::repo::set_setting(*repo, "import.other", "x").ok());
+  for (const auto& c : cases) {
+    for (int i = 0; i < c.stored; ++i)
+      ASSERT_TRUE(data::repo::set_setting(*repo, "import.column_map.h" + std::to_string(i), "{}").ok());
+    forget_column_mappings_job(env);
+    EXPECT_EQ(bodies(), (std::vector<std::pair<ToastKind, std::string>>{{c.kind, c.body}})) << c.stored;
+  }
+  EXPECT_EQ(settings(), std::vector<std::string>{"import.other|x"});
+
+  ASSERT_TRUE(data::repo::set_setting(*repo, "import.column_map.h", "{}").ok());
+  refuse("settings", "DELETE");
+  forget_column_mappings_job(env);
+  EXPECT_EQ(bodies(), (std::vector<std::pair<ToastKind, std::string>>{{ToastKind::Error, "refused"}}));
+  EXPECT_EQ(logged.records().size(), 0u);
+}
+
+TEST_F(SettingJobs, ANewBaseCurrencyRebuildsOverTheConfiguredBenchmark) {
+  testing::TempHome home;
+  home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+  std::filesystem::create_directories(home.home() / "config");
+  std::ofstream(home.home() / "config" / "user.toml") << "[charts]\nbenchmark_symbol = \" qqq \"\n";
+  std::vector<std::pair<std::string, core::Currency>> asked;
+  main::SnapshotRebuild rebuild = [&](const std::string& benchmark, core::Currency base) {
+    asked.emplace_back(benchmark, base);
+    std::optional<state::PortfolioSnapshot> s;
+    if (base == core::Currency::EUR) s.emplace().benchmark_symbol = benchmark;
+    return s;
+  };
+  base_currency_snapshot_job(env, rebuild, core::Currency::EUR);
+  base_currency_snapshot_job(env, rebuild, core::Currency::CHF);  // its build failed
+  EXPECT_EQ(asked, (std::vector<std::pair<std::string, core::Currency>>{{"QQQ", core::Currency::EUR},
+                                                                        {"QQQ", core::Currency::CHF}}));
+  auto posted = box().snapshot.take();
+  ASSERT_TRUE(posted.has_value());
+  EXPECT_EQ(posted->benchmark_symbol, "QQQ");
+  EXPECT_EQ(waker->wakes.load(), 1);
+}
+
+TEST_F(SettingJobs, TheEncryptionSwitchIsStoredAndAuditedOnlyWhenStored) {
+  encryption_toggle_job(env, false);
+  encryption_toggle_job(env, true);
+  EXPECT_EQ(settings(), std::vector<std::string>{"encryption_enabled|true"});
+  EXPECT_EQ(
+      lines("SELECT action, detail, actor, created_at FROM audit_log ORDER BY id"),
+      (std::vector<std::string>{
+          "custom:encryption|encryption at rest disabled (applies at quit)|user|2026-03-14T09:00:00+00:00",
+          "custom:encryption|encryption at rest enabled (applies at quit)|user|2026-03-14T09:00:00+00:00"}));
+
+  exec("DELETE FROM audit_log");
+  refuse("settings", "UPDATE");
+  encryption_toggle_job(env, false);
+  EXPECT_EQ(logged.count("failed to persist encryption toggle: refused"), 1u);
+  EXPECT_TRUE(audit().empty());
+  EXPECT_EQ(settings(), std::vector<std::string>{"encryption_enabled|true"});
+
+  exec("DROP TRIGGER refuse_settings_UPDATE");
+  refuse("audit_log");
+  encryption_toggle_job(env, false);
+  EXPECT_EQ(settings(), std::vector<std::string>{"encryption_enabled|false"});
+  EXPECT_EQ(logged.count("failed to audit encryption toggle: refused"), 1u);
+}
+
+TEST_F(SettingJobs, AgentAndOnboardingWritesLogTheirOwnFailures) {
+  agent_setting_save_job(env, "agent.enabled", "true");
+  onboarding_step_job(env, "connect");
+  EXPECT_EQ(settings(), (std::vector<std::string>{"agent.enabled|true", "onboarding_step|connect"}));
+
+  refuse("settings", "UPDATE");
+  agent_setting_save_job(env, "agent.enabled", "false");
+  onboarding_step_job(env, "tour");
+  EXPECT_EQ(settings(), (std::vector<std::string>{"agent.enabled|true", "onboarding_step|connect"}));
+  const auto records = logged.records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].message, "agent setting save failed: refused");
+  EXPECT_EQ(records[0].level, log::Level::Error);
+  EXPECT_EQ(records[1].message, "failed to persist onboarding step: refused");
+  EXPECT_EQ(records[1].level, log::Level::Warn);
+  EXPECT_EQ(records[1].target, "vek::onboarding");
+  EXPECT_TRUE(toasts_shown().empty());
+}
+
+TEST_F(SettingJobs, OnboardingCompletionIsAllOrNothing) {
+  refuse("audit_log");
+  onboarding_completed_job(env);
+  EXPECT_TRUE(settings().empty());
+  EXPECT_EQ(logged.count("failed to persist onboarding completion: refused"), 1u);
+
+  exec("DROP TRIGGER refuse_audit_log_INSERT");
+  onboarding_completed_job(env);
+  EXPECT_EQ(settings(), std::vector<std::string>{"onboarding_completed|true"});
+  EXPECT_EQ(audit(), std::vector<std::string>{"onboarding.completed|first-run onboarding completed"});
+}
+
+}  // namespace
+}  // namespace vek::app::jobs
