@@ -65,6 +65,59 @@ RepoResult<vek::Unit> upsert_account(const SqliteRepository& repo, sql::Connecti
   return vek::Unit{};
 }
 
+RepoResult<vek::Unit> update_account_display(const SqliteRepository& repo, const core::AccountId& id,
+                                             const std::optional<std::string>& display_name,
+                                             const std::optional<std::string>& color) {
+  return repo.with_transaction([&](sql::Connection& tx) -> RepoResult<vek::Unit> {
+    VEK_TRY(const int64_t changed, tx.execute("UPDATE accounts SET display_name = ?, color = ? WHERE id = ?",
+                                              {display_name, color, id.str()}));
+    if (changed == 0)
+      return Err(stored::Error(core::CoreError::invalid_input("no account with id " + id.str())));
+    const std::string detail = "account " + id.str() + " display_name=" + display_name.value_or("<none>") +
+                               " color=" + color.value_or("<none>");
+    VEK_TRY(stored::insert_audit_on(tx, stored::AuditAction::Kind::AccountDisplayUpdated, detail,
+                                    stored::AuditActor::User));
+    return vek::Unit{};
+  });
+}
+
+RepoResult<std::optional<std::string>> account_tracking_text(const SqliteRepository& repo,
+                                                             const core::AccountId& id) {
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(auto row, conn->query_row("SELECT tracking FROM accounts WHERE id = ?", {id.str()}));
+  if (!row) return std::optional<std::string>();
+  VEK_TRY(std::string text, row->get<std::string>("tracking"));
+  return std::optional<std::string>(std::move(text));
+}
+
+RepoResult<bool> account_exists(const SqliteRepository& repo, const core::AccountId& id) {
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(auto row, conn->query_row("SELECT 1 AS present FROM accounts WHERE id = ?", {id.str()}));
+  return row.has_value();
+}
+
+RepoResult<uint64_t> count_account_transactions(const SqliteRepository& repo, const core::AccountId& id) {
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(auto row,
+          conn->query_row("SELECT COUNT(*) AS n FROM transactions WHERE account_id = ?", {id.str()}));
+  if (!row) return uint64_t{0};
+  VEK_TRY(const int64_t n, row->get<int64_t>("n"));
+  return static_cast<uint64_t>(n);
+}
+
+RepoResult<vek::Unit> set_account_tracking(const SqliteRepository& repo, const core::AccountId& id,
+                                           std::string_view old_text, core::Tracking tracking) {
+  const std::string new_text(core::key(tracking));
+  return repo.with_transaction([&](sql::Connection& tx) -> RepoResult<vek::Unit> {
+    VEK_TRY(tx.execute("UPDATE accounts SET tracking = ? WHERE id = ?", {new_text, id.str()}));
+    const std::string detail =
+        "account " + id.str() + " tracking " + std::string(old_text) + " -> " + new_text;
+    VEK_TRY(stored::insert_audit_on(tx, stored::AuditAction::Kind::AccountTrackingChanged, detail,
+                                    stored::AuditActor::User));
+    return vek::Unit{};
+  });
+}
+
 RepoResult<core::Account> account_from_row(const sql::Row& row) {
   RowReader r(row);
   core::Account a;

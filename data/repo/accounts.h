@@ -3,6 +3,10 @@
 // source that delivers the same accounts again, and the listing. Both writes refresh the
 // account's search document afterwards; that refresh never fails them.
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/records.h"
@@ -20,6 +24,24 @@ RepoResult<vek::Unit> insert_account(const SqliteRepository& repo, sql::Connecti
 // source, display name, colour and tracking. No audit row.
 RepoResult<vek::Unit> upsert_account(const SqliteRepository& repo, sql::Connection& conn,
                                      const core::Account& account);
+
+// Sets the display name and colour (none: NULL) and appends "account_display_updated"
+// ("account <id> display_name=<name> color=<key>", "<none>" for either absent), actor
+// user, in one transaction; "no account with id <id>" when there is no row.
+RepoResult<vek::Unit> update_account_display(const SqliteRepository& repo, const core::AccountId& id,
+                                             const std::optional<std::string>& display_name,
+                                             const std::optional<std::string>& color);
+
+// The stored tracking text as it is; none without a row.
+RepoResult<std::optional<std::string>> account_tracking_text(const SqliteRepository& repo,
+                                                             const core::AccountId& id);
+RepoResult<bool> account_exists(const SqliteRepository& repo, const core::AccountId& id);
+RepoResult<uint64_t> count_account_transactions(const SqliteRepository& repo, const core::AccountId& id);
+
+// Stores the tracking and appends "account_tracking_changed" ("account <id> tracking <old>
+// -> <new>"), actor user, in one transaction.
+RepoResult<vek::Unit> set_account_tracking(const SqliteRepository& repo, const core::AccountId& id,
+                                           std::string_view old_text, core::Tracking tracking);
 
 // Every account, in the engine's order; the first row that does not decode fails it.
 RepoResult<std::vector<core::Account>> list_accounts(const SqliteRepository& repo);

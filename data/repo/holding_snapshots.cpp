@@ -64,6 +64,17 @@ RepoResult<uint64_t> upsert_holding_snapshots(const SqliteRepository& repo, sql:
   return count;
 }
 
+RepoResult<vek::Unit> delete_holding_snapshot_on(sql::Connection& conn, const core::AccountId& account_id,
+                                                 const core::SecurityId& security_id, core::Date as_of) {
+  VEK_TRY(conn.execute("DELETE FROM holding_snapshots WHERE account_id = ? AND security_id = ? AND as_of = ?",
+                       {account_id.str(), security_id.str(), core::format_date(as_of)}));
+  if (!is_value_only_security(security_id.str())) return vek::Unit{};
+  // The bar write_snapshot_bar_on wrote for the day.
+  VEK_TRY(conn.execute("DELETE FROM prices WHERE security_id = ? AND ts = ?",
+                       {security_id.str(), stored::timestamp_text(std::chrono::sys_days(as_of))}));
+  return write_snapshot_price_on(conn, security_id);
+}
+
 RepoResult<HoldingSnapshot> holding_snapshot_from_row(const sql::Row& row) {
   RowReader r(row);
   HoldingSnapshot s;

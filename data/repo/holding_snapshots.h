@@ -47,6 +47,11 @@ RepoResult<uint64_t> upsert_holding_snapshots(const SqliteRepository& repo, sql:
 RepoResult<vek::Unit> materialize_snapshot_holdings(const SqliteRepository& repo, sql::Connection& conn,
                                                     const core::AccountId& account_id);
 
+// Deletes the dated position (none there is no failure). For a value-only security also
+// its snapshot bar of that day, and its quote follows its latest remaining dated value.
+RepoResult<vek::Unit> delete_holding_snapshot_on(sql::Connection& conn, const core::AccountId& account_id,
+                                                 const core::SecurityId& security_id, core::Date as_of);
+
 // Every dated row, oldest day first, then by account and security.
 RepoResult<std::vector<HoldingSnapshot>> list_holding_snapshots(const SqliteRepository& repo);
 

@@ -187,6 +187,42 @@ RepoResult<vek::Unit> delete_tag(const SqliteRepository& repo, const core::TagId
   return vek::Unit{};
 }
 
+RepoResult<vek::Unit> reorder_tags(const SqliteRepository& repo, const std::vector<core::TagId>& ids) {
+  return repo.with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
+    for (size_t position = 0; position < ids.size(); ++position)
+      VEK_TRY(conn.execute("UPDATE tags SET sort_order = ? WHERE id = ?",
+                           {static_cast<int64_t>(position), ids[position].str()}));
+    return stored::insert_audit_on(conn, tag_action("tag.reorder"),
+                                   "reordered " + std::to_string(ids.size()) + " pinned tags",
+                                   stored::AuditActor::User);
+  });
+}
+
+RepoResult<vek::Unit> merge_tags(const SqliteRepository& repo, const core::TagId& target,
+                                 const core::TagId& source) {
+  if (target == source) return Err(core::CoreError::invalid_input("cannot merge a tag into itself"));
+  auto done = repo.with_transaction([&](sql::Connection& conn) -> RepoResult<vek::Unit> {
+    VEK_TRY(auto target_name, name_on(conn, target));
+    VEK_TRY(auto source_name, name_on(conn, source));
+    if (!target_name || !source_name)
+      return Err(core::CoreError::invalid_input("merge requires two existing tags"));
+    VEK_TRY(const int64_t moved,
+            conn.execute("INSERT OR IGNORE INTO tag_memberships (tag_id, entity_type, entity_id, added_at) "
+                         "SELECT ?, entity_type, entity_id, added_at FROM tag_memberships WHERE tag_id = ?",
+                         {target.str(), source.str()}));
+    VEK_TRY(conn.execute("DELETE FROM tag_memberships WHERE tag_id = ?", {source.str()}));
+    VEK_TRY(conn.execute("DELETE FROM tags WHERE id = ?", {source.str()}));
+    return stored::insert_audit_on(conn, tag_action("tag.merge"),
+                                   "merged tag '#" + *source_name + "' into '#" + *target_name + "' (" +
+                                       std::to_string(moved) + " memberships moved)",
+                                   stored::AuditActor::User);
+  });
+  VEK_TRY(done);
+  if (auto index = repo.search_index()) index->delete_tag(source);
+  reindex_tag(repo, target);
+  return vek::Unit{};
+}
+
 RepoResult<bool> add_tag_member(const SqliteRepository& repo, const core::TagId& id,
                                 const core::SecurityId& security_id, stored::AuditActor actor) {
   VEK_TRY(auto n, pooled_execute(repo,

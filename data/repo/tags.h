@@ -70,6 +70,19 @@ RepoResult<vek::Unit> set_tag_description(const SqliteRepository& repo, const co
                                           const std::optional<std::string>& description,
                                           stored::AuditActor actor);
 
+// Gives each listed tag its position in the list as its sort order (an id without a row
+// changes nothing) and appends "custom:tag.reorder" ("reordered <n> pinned tags"), actor
+// user, in one transaction.
+RepoResult<vek::Unit> reorder_tags(const SqliteRepository& repo, const std::vector<core::TagId>& ids);
+
+// Moves the source's memberships to the target (one the target has keeps its own row),
+// deletes the source and appends "custom:tag.merge" ("merged tag '#<source>' into
+// '#<target>' (<n> memberships moved)"), actor user, in one transaction; then the search
+// index drops the source and refreshes the target. "cannot merge a tag into itself" and
+// "merge requires two existing tags" touch nothing.
+RepoResult<vek::Unit> merge_tags(const SqliteRepository& repo, const core::TagId& target,
+                                 const core::TagId& source);
+
 // Replaces the tag's search document with its stored name and member tickers; nothing
 // without a search index or a tag row. Never fails.
 void reindex_tag(const SqliteRepository& repo, const core::TagId& id);

@@ -5,12 +5,16 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/logic/state/tag_mutation.h"
 #include "core/chart/workspace.h"
 #include "core/note.h"
+#include "core/records.h"
 #include "data/config/pref_lists.h"
+#include "data/repo/holding_snapshots.h"
 #include "data/repo/workspaces.h"
 #include "data/views/saved_views.h"
 
@@ -56,6 +60,19 @@ struct JobSlots {
   Launcher<void(const std::string& id)> star_saved_view;
   Launcher<void(const core::UserEvent&)> save_note;
   Launcher<void(const core::UserEventId&)> delete_note;
+
+  // Accounts and their dated positions (the two dated-position jobs wait for the write
+  // gate). Results arrive through the mailbox.
+  Launcher<void(const core::AccountId&, const std::optional<std::string>& display_name,
+                const std::optional<std::string>& color)>
+      update_account_display;
+  Launcher<void(const core::AccountInput&)> create_manual_account;
+  Launcher<void(const core::AccountId&, bool snapshot)> set_account_tracking;
+  Launcher<void(const std::vector<data::repo::HoldingSnapshot>&)> save_positions_snapshot;
+  Launcher<void(const core::AccountId&, const core::SecurityId&, core::Date)> delete_dated_position;
+
+  // A tag edit: applied to the window's tags at once, then written.
+  Launcher<void(const TagMutation&)> tag_mutation;
 
   // Starts the start-up tasks again; wakes the window from any thread.
   Launcher<void()> spawn_startup_tasks;

@@ -175,8 +175,16 @@ void accounts_synced(std::optional<std::string_view> body) {
 
 void report_tag_change_failure(std::string_view title, std::string_view operation,
                                std::string_view error_text) {
+  if (auto sink = installed())
+    report_tag_change_failure(*sink, title, operation, error_text);
+  else
+    log::warn(kLogTarget, "tag " + std::string(operation) + " failed: " + std::string(error_text));
+}
+
+void report_tag_change_failure(ToastSink& sink, std::string_view title, std::string_view operation,
+                               std::string_view error_text) {
   log::warn(kLogTarget, "tag " + std::string(operation) + " failed: " + std::string(error_text));
-  push_throttled("tag-mutation", 10, ToastKind::Error, title, "The change wasn't saved.");
+  sink.push_throttled("tag-mutation", 10, ToastKind::Error, title, "The change wasn't saved.");
 }
 
 }  // namespace vek::app::toast

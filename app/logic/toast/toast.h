@@ -85,5 +85,8 @@ void accounts_synced(std::optional<std::string_view> body);
 // A failed tag change: a warning line each time, one shared throttled toast per 10 s.
 void report_tag_change_failure(std::string_view title, std::string_view operation,
                                std::string_view error_text);
+// The same through a sink of the caller's.
+void report_tag_change_failure(ToastSink& sink, std::string_view title, std::string_view operation,
+                               std::string_view error_text);
 
 }  // namespace vek::app::toast

@@ -1,0 +1,20 @@
+#pragma once
+// Writes one tag edit the window has already applied to its own tag state. Success is not
+// reported (the window shows it already); a failure is a warning and one shared throttled
+// toast, "The change wasn't saved.", and the window's state is left as it is. A security
+// that becomes a member asks for its last five years of daily prices.
+
+#include <optional>
+
+#include "app/logic/jobs/job_env.h"
+#include "app/logic/main/background_filters.h"
+#include "app/logic/state/tag_mutation.h"
+#include "core/datetime.h"
+
+namespace vek::app::jobs {
+
+// `requested_at` is when the edit was made: a tag the job creates carries it.
+void tag_mutation_job(const JobEnv& env, const std::optional<main::HistoryRequestSender>& history,
+                      const state::TagMutation& mutation, core::Instant requested_at);
+
+}  // namespace vek::app::jobs

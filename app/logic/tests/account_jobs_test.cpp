@@ -1,0 +1,381 @@
+// The account edits and the dated-position writes on a real database: what each writes and
+// audits, the refresh before the result, the texts of every failure, and the write gate.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "app/logic/jobs/account_jobs.h"
+#include "app/logic/jobs/snapshot_jobs.h"
+#include "app/logic/main/account_launchers.h"
+#include "app/logic/tests/write_jobs_fixture.h"
+#include "data/sha256.h"
+
+namespace vek::app::jobs {
+namespace {
+
+using namespace std::chrono;
+using data::repo::HoldingSnapshot;
+
+class AccountJobs : public testing::WriteJobs {
+ protected:
+  void SetUp() override {
+    WriteJobs::SetUp();
+    exec("DELETE FROM accounts; DELETE FROM securities;");
+    accounts.job = env;
+    accounts.runtime = runtime->handle();
+    accounts.benchmark_symbol = std::make_shared<main::Locked<std::string>>();
+    accounts.benchmark_symbol->value = "SPY";
+    accounts.rebuild = [this](const std::string& benchmark, core::Currency) {
+      rebuilds.push_back(benchmark);
+      std::optional<state::PortfolioSnapshot> s;
+      s.emplace().benchmark_symbol = benchmark;
+      return s;
+    };
+    accounts.reload_connections = [this] { ++reloads; };
+    accounts.write_gate = std::make_shared<main::WriteGate>();
+  }
+  void add_account(const std::string& id, const std::string& tracking = "ledger") {
+    exec("INSERT INTO accounts (id, institution, account_type, linked_via, created_at, tracking) VALUES ('" +
+         id + "', 'Bank', 'brokerage', 'manual', '2026-01-01T00:00:00Z', '" + tracking + "')");
+  }
+  void add_transaction(const std::string& id, const std::string& account) {
+    exec(
+        "INSERT OR IGNORE INTO securities (id, ticker, name, security_type, currency) VALUES ('VTI', 'VTI', "
+        "'VTI', 'stock', 'USD')");
+    exec(
+        "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+        "source) "
+        "VALUES ('" +
+        id + "', '" + account +
+        "', 'VTI', 'buy', '1', '{\"amount\":\"1\",\"currency\":\"USD\"}', "
+        "'{\"amount\":\"1\",\"currency\":\"USD\"}', '2026-01-02', 'manual')");
+  }
+  // What the window got: the refreshed snapshot first (when there was a refresh), then
+  // the result.
+  bool refreshed() { return box().snapshot.take().has_value(); }
+  // The jobs' own rows (rebuilding holdings audits each holding besides).
+  std::vector<std::string> snapshot_audit() {
+    return lines("SELECT action, detail FROM audit_log WHERE action LIKE 'snapshot%' ORDER BY id");
+  }
+
+  AccountJobEnv accounts;
+  std::vector<std::string> rebuilds;
+  int reloads = 0;
+};
+
+TEST_F(AccountJobs, DisplayUpdatesStoreTrimmedNamesAndExactColourKeys) {
+  add_account("acc-1");
+  const struct {
+    std::optional<std::string> name, color;
+    std::string stored, detail;
+  } cases[] = {
+      {"  Brokerage  ", "red", "Brokerage|red", "account acc-1 display_name=Brokerage color=red"},
+      {"   ", std::nullopt, "<null>|<null>", "account acc-1 display_name=<none> color=<none>"},
+      {std::nullopt, "teal", "<null>|teal", "account acc-1 display_name=<none> color=teal"},
+  };
+  for (const auto& c : cases) {
+    exec("DELETE FROM audit_log");
+    account_display_update_job(accounts, core::AccountId("acc-1"), c.name, c.color);
+    EXPECT_EQ(lines("SELECT display_name, color FROM accounts"), std::vector<std::string>{c.stored});
+    EXPECT_EQ(audit(), std::vector<std::string>{"account_display_updated|" + c.detail});
+    EXPECT_TRUE(refreshed());
+    EXPECT_FALSE(box().account_update.pending());  // no success notice
+  }
+  EXPECT_EQ(reloads, 3);
+  EXPECT_EQ(rebuilds, (std::vector<std::string>{"SPY", "SPY", "SPY"}));
+  EXPECT_TRUE(toasts_shown().empty());
+}
+
+TEST_F(AccountJobs, DisplayUpdateFailuresToastAndChangeNothing) {
+  add_account("acc-1");
+  account_display_update_job(accounts, core::AccountId("acc-1"), "X", "Red");
+  account_display_update_job(accounts, core::AccountId("acc-none"), "X", "red");
+  auto shown = toasts_shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].title, "Account update failed");
+  EXPECT_EQ(shown[0].body, "unknown account color key: Red");
+  EXPECT_EQ(shown[1].body, "no account with id acc-none");
+  EXPECT_EQ(logged.count("account display update failed: "), 2u);
+  EXPECT_TRUE(audit().empty());
+  EXPECT_FALSE(refreshed());
+  EXPECT_EQ(waker->wakes.load(), 0);
+}
+
+TEST_F(AccountJobs, ManualAccountsGetAFreeHashedIdAndTheirDefaults) {
+  core::AccountInput form;
+  form.name = "  Savings ";
+  form.institution = "  ";
+  form.account_number = "  ";
+  form.color = "blue";
+  form.cash_currency = core::Currency::EUR;
+  form.tracking = core::Tracking::Snapshot;
+  manual_account_create_job(accounts, form);
+  EXPECT_TRUE(refreshed());
+  auto created = box().account_created.take();
+  ASSERT_TRUE(created.has_value());
+  ASSERT_TRUE(created->ok()) << created->error();
+  const std::string id = created->value();
+  EXPECT_EQ(id.size(), 19u);
+  EXPECT_TRUE(id.starts_with("manual-"));
+  EXPECT_EQ(id.find_first_not_of("0123456789abcdef", 7), std::string::npos);
+  EXPECT_EQ(lines("SELECT institution, display_name, color, account_number, tracking, cash_currency, source, "
+                  "linked_via, created_at FROM accounts"),
+            std::vector<std::string>{
+                "Manual|Savings|blue|<null>|snapshot|EUR|manual|manual|2026-03-14T09:00:00+00:00"});
+  EXPECT_EQ(audit().size(), 1u);
+
+  // The same name at the same instant: the first candidate is taken, the next attempt is used.
+  manual_account_create_job(accounts, form);
+  auto second = box().account_created.take();
+  ASSERT_TRUE(second.has_value() && second->ok());
+  EXPECT_NE(second->value(), id);
+}
+
+TEST_F(AccountJobs, ManualAccountIdsFollowTheirSeedAndGiveUpAfterAThousand) {
+  int asked = 0;
+  auto none_taken = manual_account_id("Savings", "2026-01-05T14:03:07.123456789Z", [&](const std::string&) {
+    ++asked;
+    return Result<bool, std::string>(false);
+  });
+  ASSERT_TRUE(none_taken.ok());
+  // The seed is the name, the time text and the attempt as four little-endian bytes.
+  EXPECT_EQ(*none_taken, "manual-" + data::sha256_hex(std::string("Savings2026-01-05T14:03:07.123456789Z") +
+                                                      std::string(4, '\0'))
+                                         .substr(0, 12));
+  auto all_taken =
+      manual_account_id("Savings", "t", [](const std::string&) { return Result<bool, std::string>(true); });
+  EXPECT_EQ(all_taken.error(), "could not allocate a free manual account id");
+  auto failing = manual_account_id("Savings", "t", [](const std::string&) {
+    return Result<bool, std::string>(Err(std::string("database is locked")));
+  });
+  EXPECT_EQ(failing.error(), "database is locked");
+  EXPECT_EQ(
+      nanos_utc_text(time_point_cast<nanoseconds>(sys_days{year{2026} / 1 / 5} + 14h + 3min + 7s) + 5ns),
+      "2026-01-05T14:03:07.000000005Z");
+}
+
+TEST_F(AccountJobs, ManualAccountFailuresArePostedAndLogged) {
+  const struct {
+    core::AccountInput form;
+    std::string error;
+  } cases[] = {
+      {{.name = "  "}, "account name is required"},
+      {{.name = std::string(121, 'a')}, "account name is longer than 120 characters"},
+      {{.name = "a\tb"}, "account name contains control characters"},
+      {{.name = "ok", .color = "Red"}, "unknown color key: Red"},
+  };
+  for (const auto& c : cases) {
+    manual_account_create_job(accounts, c.form);
+    auto created = box().account_created.take();
+    ASSERT_TRUE(created.has_value());
+    EXPECT_EQ(created->error(), c.error);
+    EXPECT_EQ(logged.count("manual account creation failed: " + c.error), 1u);
+  }
+  EXPECT_FALSE(refreshed());
+  EXPECT_TRUE(lines("SELECT id FROM accounts").empty());
+}
+
+TEST_F(AccountJobs, TrackingSwitches) {
+  add_account("ledger-3");
+  for (const char* t : {"t1", "t2", "t3"}) add_transaction(t, "ledger-3");
+  add_account("ledger-0");
+  add_account("snap", "snapshot");
+  const struct {
+    std::string id;
+    bool snapshot;
+    std::optional<std::string> posted;  // none: the failure below
+    std::string failure;
+    std::string audited;
+  } cases[] = {
+      {"ledger-3", true, std::nullopt, "account has 3 transactions; delete them or keep Ledger", ""},
+      {"ledger-3", false, "Account switched to Ledger", "", ""},  // already: nothing written
+      {"ledger-0", true, "Account switched to Snapshot", "", "account ledger-0 tracking ledger -> snapshot"},
+      {"snap", false, "Account switched to Ledger", "", "account snap tracking snapshot -> ledger"},
+      {"nobody", true, std::nullopt, "no account with id nobody", ""},
+  };
+  for (const auto& c : cases) {
+    exec("DELETE FROM audit_log");
+    account_tracking_job(accounts, core::AccountId(c.id), c.snapshot);
+    auto update = box().account_update.take();
+    ASSERT_TRUE(update.has_value()) << c.id;
+    if (c.posted) {
+      ASSERT_TRUE(update->ok()) << update->error();
+      EXPECT_EQ(update->value(), c.posted);
+      EXPECT_TRUE(refreshed());
+    } else {
+      EXPECT_EQ(update->error(), c.failure);
+      EXPECT_FALSE(refreshed());
+    }
+    EXPECT_EQ(audit(), c.audited.empty() ? std::vector<std::string>{}
+                                         : std::vector<std::string>{"account_tracking_changed|" + c.audited});
+  }
+  EXPECT_EQ(lines("SELECT id, tracking FROM accounts ORDER BY id"),
+            (std::vector<std::string>{"ledger-0|snapshot", "ledger-3|ledger", "snap|ledger"}));
+  EXPECT_EQ(logged.records().size(), 0u);
+}
+
+HoldingSnapshot row(std::string account, std::string security, const char* quantity, core::Date as_of,
+                    std::optional<const char*> value = std::nullopt) {
+  HoldingSnapshot r;
+  r.account_id = core::AccountId(std::move(account));
+  r.security_id = core::SecurityId(std::move(security));
+  r.as_of = as_of;
+  r.quantity = core::Decimal::parse(quantity).value();
+  r.cost_basis = core::Decimal::parse("100").value();
+  r.source = "statement";
+  if (value) r.value = core::Decimal::parse(*value).value();
+  return r;
+}
+
+constexpr core::Date kMar1 = year{2026} / 3 / 1;
+constexpr core::Date kMar2 = year{2026} / 3 / 2;
+
+TEST_F(AccountJobs, DatedPositionsAreSavedWithTheirNewSecuritiesAndCounted) {
+  add_account("snap", "snapshot");
+  std::vector<std::string> classified;
+  accounts.classifiers = [&]() -> std::optional<Classifier> {
+    return Classifier([&](std::string_view ticker) -> std::optional<core::SecurityType> {
+      classified.emplace_back(ticker);
+      return core::SecurityType::Etf;
+    });
+  };
+  const uint64_t prices_before = repo->price_generation();
+  snapshot_save_job(accounts,
+                    {row("snap", "VTI", "3", kMar1), row("snap", "VTI", "4", kMar1),
+                     row("snap", "BND", "2", kMar2), row("snap", "snap:VALUE", "1", kMar2, "2500")});
+  EXPECT_EQ(classified, (std::vector<std::string>{"VTI", "BND"}));
+  EXPECT_EQ(lines("SELECT id, source, security_type FROM securities WHERE id IN ('VTI', 'BND') ORDER BY id"),
+            (std::vector<std::string>{"BND|manual|etf", "VTI|manual|etf"}));
+  EXPECT_EQ(lines("SELECT security_id, as_of, quantity FROM holding_snapshots ORDER BY security_id"),
+            (std::vector<std::string>{"BND|2026-03-02|2", "VTI|2026-03-01|4", "snap:VALUE|2026-03-02|1"}));
+  EXPECT_EQ(snapshot_audit(),
+            std::vector<std::string>{"snapshot_written|4 snapshot rows for account snap as of "
+                                     "2026-03-01..2026-03-02"});
+  EXPECT_EQ(repo->price_generation(), prices_before + 1);
+  EXPECT_TRUE(refreshed());
+  EXPECT_EQ(box().account_update.take()->value(), "Saved 4 positions");
+  EXPECT_EQ(accounts.write_gate->flag.load(), 0);
+
+  snapshot_save_job(accounts, {row("snap", "VTI", "5", kMar2)});
+  EXPECT_EQ(box().account_update.take()->value(), "Saved 1 position");
+  snapshot_save_job(accounts, {});
+  EXPECT_TRUE(refreshed());
+  EXPECT_EQ(box().account_update.take()->value(), "Saved 0 positions");
+}
+
+TEST_F(AccountJobs, DatedPositionRulesFailTheSaveButNewTickersStay) {
+  add_account("snap", "snapshot");
+  add_account("ledger");
+  const struct {
+    std::vector<HoldingSnapshot> rows;
+    std::string error;
+  } cases[] = {
+      {{row("snap", "NEW1", "-1", kMar1)}, "snapshot quantity for NEW1 is negative"},
+      {{row("snap", "VTI", "1", kMar1, "10")},
+       "snapshot value is only valid on a value-only security, not VTI"},
+      {{row("snap", "snap:VALUE", "1", kMar1)}, "value-only security snap:VALUE needs an explicit value"},
+      {{row("snap", "snap:VALUE", "1", kMar1, "-5")}, "snapshot value for snap:VALUE is negative"},
+      {{row("ledger", "VTI", "1", kMar1)},
+       "account ledger is Ledger-tracked; snapshots need Snapshot tracking"},
+      {{row("ghost", "VTI", "1", kMar1)}, "no account with id ghost"},
+      {{row("snap", "VTI", "1", kMar1), row("snap", "VTI", "1", kMar1)}, ""},
+  };
+  for (const auto& c : cases) {
+    snapshot_save_job(accounts, c.rows);
+    auto update = box().account_update.take();
+    ASSERT_TRUE(update.has_value());
+    if (c.error.empty()) continue;
+    EXPECT_EQ(update->error(), c.error);
+    EXPECT_FALSE(refreshed());
+  }
+  HoldingSnapshot unsourced = row("snap", "VTI", "1", kMar1);
+  unsourced.source = " ";
+  snapshot_save_job(accounts, {unsourced});
+  EXPECT_EQ(box().account_update.take()->error(), "snapshot source is required");
+  // Only the save of the two equal rows wrote, one row.
+  EXPECT_EQ(lines("SELECT security_id FROM holding_snapshots"), std::vector<std::string>{"VTI"});
+  // The ticker of the failed first save was stored as a stock: no classifier was given.
+  EXPECT_EQ(lines("SELECT security_type FROM securities WHERE id = 'NEW1'"),
+            std::vector<std::string>{"stock"});
+  EXPECT_EQ(accounts.write_gate->flag.load(), 0);
+}
+
+TEST_F(AccountJobs, AClassificationThatHangsCountsAsAStockAfterFiveSeconds) {
+  add_account("snap", "snapshot");
+  auto release = std::make_shared<std::promise<void>>();
+  accounts.classifiers = [release]() -> std::optional<Classifier> {
+    return Classifier(
+        [f = release->get_future().share()](std::string_view) -> std::optional<core::SecurityType> {
+          f.wait();
+          return core::SecurityType::Etf;
+        });
+  };
+  std::thread saving([&] { snapshot_save_job(accounts, {row("snap", "SLOW", "1", kMar1)}); });
+  ASSERT_TRUE(clock->wait_for_sleepers(1));
+  clock->advance(5s);
+  saving.join();
+  release->set_value();
+  EXPECT_EQ(lines("SELECT security_type FROM securities WHERE id = 'SLOW'"),
+            std::vector<std::string>{"stock"});
+  EXPECT_EQ(box().account_update.take()->value(), "Saved 1 position");
+}
+
+TEST_F(AccountJobs, DeletingADatedValueTakesItsPriceAndQuoteAlong) {
+  add_account("snap", "snapshot");
+  snapshot_save_job(accounts, {row("snap", "snap:VALUE", "1", kMar1, "2000"),
+                               row("snap", "snap:VALUE", "1", kMar2, "2500")});
+  ASSERT_TRUE(box().account_update.take()->ok());
+  exec("DELETE FROM audit_log");
+  snapshot_delete_job(accounts, core::AccountId("snap"), core::SecurityId("snap:VALUE"), kMar2);
+  EXPECT_EQ(box().account_update.take()->value(), "Removed the position dated 2026-03-02");
+  EXPECT_EQ(lines("SELECT as_of FROM holding_snapshots"), std::vector<std::string>{"2026-03-01"});
+  EXPECT_EQ(lines("SELECT ts, close FROM prices WHERE security_id = 'snap:VALUE'"),
+            std::vector<std::string>{"2026-03-01T00:00:00+00:00|2000"});
+  EXPECT_EQ(lines("SELECT last FROM quotes_live WHERE security_id = 'snap:VALUE'"),
+            std::vector<std::string>{"2000"});
+  EXPECT_EQ(snapshot_audit(),
+            std::vector<std::string>{"snapshot_deleted|deleted snapshot snap:VALUE for account snap as of "
+                                     "2026-03-02"});
+  // A position that is not there still re-materialises and reports.
+  snapshot_delete_job(accounts, core::AccountId("snap"), core::SecurityId("VTI"), kMar2);
+  EXPECT_EQ(box().account_update.take()->value(), "Removed the position dated 2026-03-02");
+}
+
+TEST_F(AccountJobs, ASaveWaitsWhileAnImportHoldsTheGate) {
+  add_account("snap", "snapshot");
+  ASSERT_TRUE(accounts.write_gate->try_take());
+  snapshot_save_job(accounts, {row("snap", "VTI", "1", kMar1)});
+  EXPECT_FALSE(box().account_update.pending());
+  clock->advance_to_next_sleeper();
+  EXPECT_FALSE(box().account_update.pending());
+  accounts.write_gate->release();
+  clock->advance_to_next_sleeper();
+  EXPECT_EQ(box().account_update.take()->value(), "Saved 1 position");
+  EXPECT_EQ(accounts.write_gate->flag.load(), 0);
+}
+
+TEST_F(AccountJobs, EveryAccountLauncherStartsItsJob) {
+  add_account("snap", "snapshot");
+  state::JobSlots slots;
+  main::install_account_launchers(slots, accounts);
+  core::AccountInput form;
+  form.name = "Cash box";
+  (*slots.update_account_display)(core::AccountId("snap"), "Dated", std::nullopt);
+  (*slots.set_account_tracking)(core::AccountId("snap"), true);
+  (*slots.save_positions_snapshot)({row("snap", "snap:VALUE", "1", kMar1, "10")});
+  (*slots.delete_dated_position)(core::AccountId("snap"), core::SecurityId("snap:VALUE"), kMar1);
+  (*slots.create_manual_account)(form);
+  settle();
+  EXPECT_EQ(lines("SELECT display_name FROM accounts WHERE id = 'snap'"), std::vector<std::string>{"Dated"});
+  EXPECT_TRUE(lines("SELECT * FROM holding_snapshots").empty());
+  EXPECT_EQ(lines("SELECT action FROM audit_log WHERE action <> 'sync' ORDER BY id"),
+            (std::vector<std::string>{"account_display_updated", "snapshot_written", "snapshot_deleted",
+                                      "account_created"}));
+  EXPECT_EQ(box().account_update.take()->value(), "Removed the position dated 2026-03-01");
+  EXPECT_TRUE(box().account_created.take()->ok());
+}
+
+}  // namespace
+}  // namespace vek::app::jobs
