@@ -41,7 +41,8 @@ TEST_F(WindowSettingsStore, OnboardingCompletionWritesTheRowAndItsAuditTogetherO
   EXPECT_EQ(lines("SELECT action, detail, actor FROM audit_log"),
             std::vector<std::string>{"onboarding.completed|first-run onboarding completed|user"});
 
-  exec("DELETE FROM settings; DELETE FROM audit_log;");
+  exec("DELETE FROM settings");
+  exec("DELETE FROM audit_log");
   exec("CREATE TRIGGER refuse_audit BEFORE INSERT ON audit_log BEGIN SELECT RAISE(ABORT, 'refused'); END;");
   auto refused = record_onboarding_completed(*repo);
   ASSERT_FALSE(refused.ok());

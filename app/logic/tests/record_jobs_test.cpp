@@ -67,6 +67,7 @@ TEST_F(RecordJobs, SavedViewsAreStoredStarredAndDeletedWithTheirAuditRows) {
 }
 
 TEST_F(RecordJobs, SavedViewFailuresAreOnlyLogged) {
+  saved_view_upsert_job(env, view("v1", "Growth"));  // a row for the refused update and delete
   refuse("saved_views");
   refuse("saved_views", "UPDATE");
   refuse("saved_views", "DELETE");
