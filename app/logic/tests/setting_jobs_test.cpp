@@ -5,6 +5,7 @@
 
 #include "app/logic/jobs/preference_jobs.h"
 #include "app/logic/jobs/setting_jobs.h"
+#include "app/logic/main/service_effects.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "data/repo/settings.h"
@@ -136,6 +137,18 @@ TEST_F(SettingJobs, AgentAndOnboardingWritesLogTheirOwnFailures) {
   EXPECT_EQ(records[1].level, log::Level::Warn);
   EXPECT_EQ(records[1].target, "vek::onboarding");
   EXPECT_TRUE(toasts_shown().empty());
+}
+
+TEST_F(SettingJobs, EveryCapabilityIsWrittenPastOneThatFails) {
+  exec("INSERT INTO settings (key, value) VALUES ('agent.cap.notes', 'false')");
+  exec(
+      "CREATE TRIGGER refuse_notes BEFORE UPDATE ON settings WHEN OLD.key = 'agent.cap.notes' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  main::persist_agent_caps(*repo);
+  EXPECT_EQ(settings(), (std::vector<std::string>{"agent.cap.app|true", "agent.cap.notes|false",
+                                                  "agent.cap.read_portfolio|true", "agent.cap.research|true",
+                                                  "agent.cap.tags|true"}));
+  EXPECT_TRUE(logged.records().empty());
 }
 
 TEST_F(SettingJobs, OnboardingCompletionIsAllOrNothing) {
