@@ -8,6 +8,7 @@
 #include "agent/dto/ui.h"
 #include "agent/tools/audit_log.h"
 #include "agent/tools/company.h"
+#include "agent/tools/compare.h"
 #include "agent/tools/filings.h"
 #include "agent/tools/financials.h"
 #include "agent/tools/holdings.h"
@@ -277,7 +278,8 @@ constexpr RouteDef kRoutes[] = {
      "accession "
      "number and filing URL. A local read: offline-capable and free of the research rate budget"},
     {"compare_companies", "Compare Companies", Capability::Research, Profile::OutsideRead,
-     &input_of<CompareCompaniesParams>, &schema::open_object_schema, &not_yet<CompareCompaniesParams>,
+     &input_of<CompareCompaniesParams>, &schema::output_schema<dto::CompareDto>,
+     &live_read<CompareCompaniesParams, dto::CompareDto, &compare_companies_body>,
      "Rank a company against a peer set on valuation, growth, profitability, or leverage columns, with "
      "per-cell "
      "provenance and an optional valuation-versus-growth scatter. Peers come from an explicit ticker list, a "

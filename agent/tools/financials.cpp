@@ -204,13 +204,26 @@ std::optional<dto::MarginLineDto> margin_line(std::string_view key,
   return d;
 }
 
-AgentResult<vek::core::ScatterMetric> parse_scatter_y(const std::optional<std::string>& text) {
-  if (!text) return vek::core::ScatterMetric(vek::core::ScatterMetric::TevEbitda);
+AgentResult<vek::core::ScatterMetric> parse_scatter_axis(std::string_view param,
+                                                         const std::optional<std::string>& text,
+                                                         vek::core::ScatterMetric fallback) {
+  if (!text) return fallback;
   if (auto metric = vek::core::ScatterMetric::parse(vek::core::unicode::trim(*text))) return *metric;
   return Err(
-      AgentError::invalid_params("invalid scatter_y '" + *text +
+      AgentError::invalid_params("invalid " + std::string(param) + " '" + *text +
                                  "', expected one of rev_cagr_3y, rev_yoy, eps_growth, tev_ebitda, pe, "
                                  "ps, tev_rev"));
+}
+
+AgentResult<vek::core::ScatterMetric> parse_scatter_y(const std::optional<std::string>& text) {
+  return parse_scatter_axis("scatter_y", text, vek::core::ScatterMetric::TevEbitda);
+}
+
+std::vector<dto::ScatterPointDto> scatter_point_dtos(std::span<const vek::core::ScatterPoint> points) {
+  std::vector<dto::ScatterPointDto> out;
+  out.reserve(points.size());
+  for (const auto& p : points) out.push_back({p.ticker, p.name, p.is_subject, p.x, p.y});
+  return out;
 }
 
 AgentResult<dto::FinancialsDto> get_financials_body(const readonly::ReadOnlyPool& pool,

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "agent/dto/compare.h"
 #include "agent/dto/financials.h"
 #include "agent/readonly/access.h"
 #include "agent/reply.h"
@@ -35,8 +36,14 @@ std::optional<dto::MarginLineDto> margin_line(std::string_view key,
                                               vek::core::Cadence cadence, size_t n);
 std::vector<dto::MetricPointDto> metric_points(std::span<const vek::core::growth::DatedValue> points);
 std::vector<dto::MetricPointDto> last_points(std::vector<dto::MetricPointDto> points, size_t n);
-// Absent: tev_ebitda. Otherwise the trimmed text must be one of the seven keys.
+// Absent: `fallback`. Otherwise the trimmed text must be one of the seven keys; the
+// refusal names the parameter and quotes the text as given.
+AgentResult<vek::core::ScatterMetric> parse_scatter_axis(std::string_view param,
+                                                         const std::optional<std::string>& text,
+                                                         vek::core::ScatterMetric fallback);
+// Absent: tev_ebitda.
 AgentResult<vek::core::ScatterMetric> parse_scatter_y(const std::optional<std::string>& text);
+std::vector<dto::ScatterPointDto> scatter_point_dtos(std::span<const vek::core::ScatterPoint> points);
 
 // Blocks its thread on the read-only pool; `now` decides staleness.
 AgentResult<dto::FinancialsDto> get_financials_body(const readonly::ReadOnlyPool& pool,

@@ -99,12 +99,15 @@ struct PeersParam {
   std::optional<std::string> tag;
   std::optional<std::string> related;
 
-  static constexpr RecordInfo kRecord{"PeersParam", "vek_agent::tools::financials::PeersParam", ""};
+  static constexpr RecordInfo kRecord{"PeersParam", "vek_agent::tools::financials::PeersParam",
+                                      "Peer-set selector: exactly one variant must be supplied."};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
-    v.field("tickers", s.tickers);
-    v.field("tag", s.tag);
-    v.field("related", s.related);
+    v.field("tickers", s.tickers, "An explicit ticker list, max 12 after dedup.");
+    v.field("tag", s.tag,
+            "A Vek tag name; its member securities become the peer set. Requires\nthe read_portfolio "
+            "capability, since tag membership is portfolio data.");
+    v.field("related", s.related, "A ticker whose Yahoo related-securities list becomes the peer set.");
   }
 };
 
@@ -120,12 +123,19 @@ struct CompareCompaniesParams {
                                       "vek_agent::tools::financials::CompareCompaniesParams", ""};
   template <class Self, class V>
   static void fields(Self& s, V& v) {
-    v.field("peers", s.peers);
-    v.field("subject", s.subject);
-    v.field("templates", s.templates);
-    v.field("include_scatter", s.include_scatter);
-    v.field("scatter_x", s.scatter_x);
-    v.field("scatter_y", s.scatter_y);
+    v.field("peers", s.peers, "The peer set: supply exactly one of `tickers`, `tag`, or `related`.");
+    v.field("subject", s.subject,
+            "Ticker to center the comparison on, marked `is_subject` and sorted\nfirst. Defaults to "
+            "`peers.related` when that form is used; otherwise\nthe table has no subject row.");
+    v.field("templates", s.templates, "Which comp column sets to render; see the parameter description.");
+    v.field("include_scatter", s.include_scatter,
+            "Also return the valuation-versus-growth scatter for the same peers.");
+    v.field("scatter_x", s.scatter_x,
+            "Scatter x axis (a growth measure): \"rev_cagr_3y\" (default),\n\"rev_yoy\", or \"eps_growth\". "
+            "Ignored unless `include_scatter`.");
+    v.field("scatter_y", s.scatter_y,
+            "Scatter y axis (a valuation multiple): \"tev_ebitda\" (default), \"pe\",\n\"ps\", or "
+            "\"tev_rev\". Ignored unless `include_scatter`.");
   }
 };
 

@@ -120,7 +120,7 @@ test('get_portfolio assembles the parts asked for and fails a dimension alone', 
   assert.equal(ira.account_type, 'roth_ira');
   assert.equal(p.accounts.find((a) => a.id === alias('acct-pension')).tracking, 'snapshot');
   assert.doesNotMatch(JSON.stringify(p.accounts), /\d{5}/);
-  assert.deepEqual(p.tags.map((x) => [x.name, x.members]), [['core', ['AAPL']], ['income', ['VOD.L']], ['Watching', []]]);
+  assert.deepEqual(p.tags.map((x) => [x.name, x.members]), [['core', ['AAPL']], ['income', ['VOD.L']], ['Software', ['CRM', 'ADBE', 'SHLL']], ['Watching', []]]);
   assert.deepEqual(p.allocation.map((a) => a.dimension), ['account']);
   assert.deepEqual(p.allocation[0].slices.map((s) => s.key), ['acct-taxable', 'acct-ira', 'acct-pension'].map(alias));
 

@@ -82,8 +82,40 @@ vek::data::sql::Value optional_text(const std::optional<vek::core::Decimal>& d) 
   return d ? vek::data::sql::Value(d->to_string()) : vek::data::sql::Value();
 }
 
+vek::data::repo::RepoResult<vek::Unit> insert_periods(
+    vek::data::sql::Connection& conn, const std::vector<vek::core::FundamentalPeriod>& periods,
+    const std::string& stamp) {
+  for (const auto& p : periods)
+    VEK_TRY(
+        run(conn,
+            "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, revenue, gross_profit, "
+            "operating_income, net_income, ebitda, eps_diluted, shares_diluted, total_debt, "
+            "cash_and_equivalents, "
+            "total_equity, dep_amort, fcf, source, accession, fetched_at) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {p.symbol, std::string(vek::core::key(p.freq)), vek::core::format_date(p.period_end),
+             p.fiscal_label, optional_text(p.revenue), optional_text(p.gross_profit),
+             optional_text(p.operating_income), optional_text(p.net_income), optional_text(p.ebitda),
+             optional_text(p.eps_diluted), optional_text(p.shares_diluted), optional_text(p.total_debt),
+             optional_text(p.cash_and_equivalents), optional_text(p.total_equity), optional_text(p.dep_amort),
+             optional_text(p.fcf), std::string(vek::core::key(p.source)),
+             p.accession ? vek::data::sql::Value(*p.accession) : vek::data::sql::Value(), stamp}));
+  return vek::Unit{};
+}
+
 }  // namespace company_facts_detail
 }  // namespace
+
+vek::Result<vek::Unit, std::string> store_periods(vek::data::SqliteRepository& repo,
+                                                  const std::vector<vek::core::FundamentalPeriod>& periods,
+                                                  vek::core::Instant as_of) {
+  const std::string stamp = vek::core::format_rfc3339_offset(as_of);
+  auto written = repo.with_transaction([&](vek::data::sql::Connection& conn) {
+    return company_facts_detail::insert_periods(conn, periods, stamp);
+  });
+  if (!written) return Err(written.error().fmt());
+  return vek::Unit{};
+}
 
 vek::Result<vek::Unit, std::string> seed_company_facts(vek::data::SqliteRepository& repo,
                                                        const std::filesystem::path& company_facts,
@@ -105,23 +137,9 @@ vek::Result<vek::Unit, std::string> seed_company_facts(vek::data::SqliteReposito
                                            -> vek::data::repo::RepoResult<vek::Unit> {
     // One filing per accession, filed some weeks after the period it reports.
     std::map<std::string, const vek::core::FundamentalPeriod*> filed;
-    for (const auto& p : periods) {
-      VEK_TRY(run(
-          conn,
-          "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, revenue, gross_profit, "
-          "operating_income, net_income, ebitda, eps_diluted, shares_diluted, total_debt, "
-          "cash_and_equivalents, "
-          "total_equity, dep_amort, fcf, source, accession, fetched_at) "
-          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-          {p.symbol, std::string(vek::core::key(p.freq)), vek::core::format_date(p.period_end),
-           p.fiscal_label, optional_text(p.revenue), optional_text(p.gross_profit),
-           optional_text(p.operating_income), optional_text(p.net_income), optional_text(p.ebitda),
-           optional_text(p.eps_diluted), optional_text(p.shares_diluted), optional_text(p.total_debt),
-           optional_text(p.cash_and_equivalents), optional_text(p.total_equity), optional_text(p.dep_amort),
-           optional_text(p.fcf), std::string(vek::core::key(p.source)),
-           p.accession ? vek::data::sql::Value(*p.accession) : vek::data::sql::Value(), stamp}));
+    VEK_TRY(insert_periods(conn, periods, stamp));
+    for (const auto& p : periods)
       if (p.accession) filed.emplace(*p.accession, &p);
-    }
     for (const auto& [accession, p] : filed) {
       const bool annual = p->freq == vek::core::PeriodFreq::Annual;
       const auto filing_day = year_month_day(sys_days(p->period_end) + days(annual ? 60 : 35));

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/datetime.h"
+#include "core/fundamentals/period.h"
 #include "core/result.h"
 
 namespace vek::data {
@@ -15,6 +17,11 @@ class SqliteRepository;
 }
 
 namespace vek::agent::harness {
+
+// The periods as the fundamentals sync stores them, fetched at `as_of`.
+vek::Result<vek::Unit, std::string> store_periods(vek::data::SqliteRepository& repo,
+                                                  const std::vector<vek::core::FundamentalPeriod>& periods,
+                                                  vek::core::Instant as_of);
 
 // Stored under `ticker` (its security id too); the marker and the last bar are dated `as_of`.
 vek::Result<vek::Unit, std::string> seed_company_facts(vek::data::SqliteRepository& repo,

@@ -288,6 +288,96 @@ vek::Result<vek::Unit, std::string> seed_overviews(const data::SqliteRepository&
       }));
 }
 
+// A peer set for the comparison tool, stored fresh: ORCL, CRM and ADBE with four fiscal
+// years each (ADBE without a market cap, which its latest quarter's share count gives),
+// SHLL, a shell company without operating figures or periods, and the tag "Software"
+// holding CRM, ADBE and SHLL. ORCL's related list names the other three.
+vek::Result<vek::Unit, std::string> seed_peers(data::SqliteRepository& repo) {
+  const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(system_clock::now());
+  struct Peer {
+    const char* symbol;
+    const char* name;
+    const char* revenue[4];  // fiscal 2022 to 2025
+    const char* eps[4];
+  };
+  const Peer peers[] = {
+      {"ORCL",
+       "Oracle Corporation (stored)",
+       {"42440", "49954", "52961", "57399"},
+       {"2.41", "3.07", "3.71", "4.34"}},
+      {"CRM",
+       "Salesforce, Inc. (stored)",
+       {"26492", "31352", "34857", "37895"},
+       {"1.48", "0.21", "4.20", "6.36"}},
+      {"ADBE",
+       "Adobe Inc. (stored)",
+       {"15785", "17606", "19409", "21505"},
+       {"10.10", "11.82", "11.82", "16.70"}},
+  };
+  std::vector<core::FundamentalPeriod> periods;
+  for (const Peer& peer : peers)
+    for (int i = 0; i < 4; ++i) {
+      core::FundamentalPeriod p;
+      p.symbol = peer.symbol;
+      p.period_end = year{2022 + i} / May / 31;
+      p.fiscal_label = "FY" + std::to_string(2022 + i);
+      p.revenue = dec(peer.revenue[i]) * core::Decimal(1'000'000);
+      p.eps_diluted = dec(peer.eps[i]);
+      p.source = core::PeriodSource::Yahoo;
+      periods.push_back(std::move(p));
+    }
+  core::FundamentalPeriod quarter;
+  quarter.symbol = "ADBE";
+  quarter.freq = core::PeriodFreq::Quarterly;
+  quarter.period_end = year{2025} / August / 29;
+  quarter.fiscal_label = "Q3 FY2025";
+  quarter.shares_diluted = dec("425000000");
+  quarter.source = core::PeriodSource::Yahoo;
+  periods.push_back(std::move(quarter));
+  VEK_TRY(store_periods(repo, periods, now - hours(2)));
+
+  const auto none = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
+  auto overview = [&](const char* symbol, const char* name) {
+    auto o = harness_overview(symbol, name, std::nullopt, now - hours(2));
+    o.prev_close = dec("100.00");
+    return o;
+  };
+  auto orcl = overview("ORCL", peers[0].name);
+  orcl.market_cap = dec("480000000000");
+  orcl.pe_ratio = dec("38.5");
+  orcl.forward_pe = dec("31.2");
+  orcl.ev_to_ebitda = dec("27.4");
+  orcl.price_to_sales = dec("8.4");
+  orcl.beta = dec("1.02");
+  orcl.related = {{"crm", "Salesforce, Inc.", dec("250.10"), core::Currency::USD, dec("0.4")},
+                  {"ADBE", "Adobe Inc.", dec("360.00"), core::Currency::USD, dec("-0.2")},
+                  {"SHLL", "Shell Acquisition Corp.", std::nullopt, core::Currency::USD, std::nullopt}};
+  auto crm = overview("CRM", peers[1].name);
+  crm.market_cap = dec("240000000000");
+  crm.pe_ratio = dec("38.5");
+  crm.ev_to_ebitda = dec("19.8");
+  crm.price_to_sales = dec("6.3");
+  auto adbe = overview("ADBE", peers[2].name);
+  adbe.pe_ratio = dec("22.0");
+  adbe.ev_to_ebitda = dec("16.1");
+  adbe.price_to_sales = dec("7.0");
+  auto shll = harness_overview("SHLL", "Shell Acquisition Corp. (stored)", std::nullopt, now - hours(2));
+  for (const auto& o : {orcl, crm, adbe, shll})
+    VEK_TRY(text_error(data::repo::store_overview(repo, o, none)));
+
+  for (const char* symbol : {"ORCL", "CRM", "ADBE", "SHLL"}) {
+    auto s = security(symbol, symbol, core::SecurityType::Stock, core::Currency::USD);
+    s.kind = core::SecurityKind::ChartOnly;
+    VEK_TRY(text_error(data::repo::upsert_security(repo, s)));
+  }
+  VEK_TRY(text_error(data::repo::create_tag(repo, tag("tag-software", "Software", core::TagColor::Purple),
+                                            data::stored::AuditActor::User)));
+  for (const char* symbol : {"CRM", "ADBE", "SHLL"})
+    VEK_TRY(text_error(data::repo::add_tag_member(repo, core::TagId("tag-software"), core::SecurityId(symbol),
+                                                  data::stored::AuditActor::User)));
+  return vek::Unit{};
+}
+
 }  // namespace fixture_detail
 }  // namespace
 
@@ -327,6 +417,7 @@ vek::Result<std::shared_ptr<data::SqliteRepository>, std::string> open_seeded(
         *repo, std::filesystem::path(VEK_AGENT_TEST_DATA_DIR) / "sec/companyfacts-CIK0001640147.json", "SNOW",
         1640147, fixture_detail::at(fixture_detail::kDay)));
     VEK_TRY(fixture_detail::seed_overviews(*repo));
+    VEK_TRY(fixture_detail::seed_peers(*repo));
   }
   return repo;
 }

@@ -24,7 +24,9 @@ namespace vek::agent::harness {
 // notes, audit rows of the sync, import and user actors, the stored fundamentals,
 // filing index and bars of SNOW from a real SEC company-facts answer, and three stored
 // company overviews, aged from the moment of seeding: AAPL an hour old with every part,
-// VOD.L three days old, NESN a payload that does not decode.
+// VOD.L three days old, NESN a payload that does not decode; and a peer set for the
+// comparison tool: ORCL, CRM and ADBE stored fresh with four fiscal years each, SHLL
+// without operating figures, and the tag "Software" holding CRM, ADBE and SHLL.
 vek::Result<std::shared_ptr<vek::data::SqliteRepository>, std::string> open_seeded(
     const std::filesystem::path& data_dir);
 

@@ -1,0 +1,60 @@
+#include "agent/dto/compare.h"
+
+#include <utility>
+
+namespace vek::agent::dto {
+
+namespace {
+namespace compare_detail {
+
+// The builder writes an unknown source or time as empty text; the record says null.
+std::optional<std::string> text_or_null(std::string text) {
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+}  // namespace compare_detail
+}  // namespace
+
+DerivationDto DerivationDto::from_derivation(vek::core::Derivation d) {
+  using compare_detail::text_or_null;
+  DerivationDto out;
+  out.label = std::move(d.label);
+  out.formula = std::move(d.formula);
+  out.inputs.reserve(d.inputs.size());
+  for (auto& in : d.inputs)
+    out.inputs.push_back({std::move(in.name), std::move(in.value), text_or_null(std::move(in.source)),
+                          text_or_null(std::move(in.as_of))});
+  out.note = std::move(d.note);
+  return out;
+}
+
+CompTableDto CompTableDto::from_table(vek::core::CompTemplate tmpl, vek::core::CompTable table) {
+  CompTableDto out;
+  out.template_id.text = std::string(tmpl.id());
+  out.columns = std::move(table.columns);
+  out.rows.reserve(table.rows.size());
+  for (auto& row : table.rows) {
+    CompRowDto r;
+    r.ticker = std::move(row.ticker);
+    r.name = std::move(row.name);
+    r.is_subject = row.is_subject;
+    r.cells.reserve(row.cells.size());
+    for (auto& cell : row.cells) {
+      CompCellDto c;
+      c.value = std::move(cell.value);
+      c.rank = cell.rank;
+      c.rank_of = cell.rank_of;
+      if (cell.derivation) c.derivation = DerivationDto::from_derivation(std::move(*cell.derivation));
+      r.cells.push_back(std::move(c));
+    }
+    out.rows.push_back(std::move(r));
+  }
+  out.min = std::move(table.min);
+  out.median = std::move(table.median);
+  out.avg = std::move(table.avg);
+  out.max = std::move(table.max);
+  return out;
+}
+
+}  // namespace vek::agent::dto
