@@ -3,7 +3,8 @@
 // The ledger and research tools run over the M portfolio (20,000 transactions) with 1,000
 // audit rows, the fundamentals of a real SEC company-facts answer under SNOW with 5,000
 // daily bars, and 2,000 filings under FILE; the portfolio tools over 10,000 transactions.
-// The company tools run over 100 holdings whose overviews are all stored fresh.
+// The company tools run over 100 holdings whose overviews are all stored fresh, twelve of
+// them with ten years of statements for the comparison.
 // Each call is timed from writing its line to reading its answer; p50 and p99 are reported.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -245,10 +247,10 @@ double peak_rss_mib() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// One tools/call per iteration; a refused call, an error result or a failed section ends
-// the run.
+// One tools/call per iteration; a refused call, an error result, a failed section or an
+// answer without `must_hold` ends the run.
 void timed_call(benchmark::State& state, const std::string& tool, const std::string& arguments,
-                Server& s = server()) {
+                Server& s = server(), std::string_view must_hold = {}) {
   std::vector<double> ms;
   size_t bytes = 0;
   for (auto _ : state) {
@@ -262,7 +264,8 @@ void timed_call(benchmark::State& state, const std::string& tool, const std::str
     // A failed section would measure its early return.
     if (!answer || answer->find(R"("isError":true)") != std::string::npos ||
         answer->find(R"("error":)") != std::string::npos ||
-        answer->find(R"("status":"error")") != std::string::npos) {
+        answer->find(R"("status":"error")") != std::string::npos ||
+        answer->find(must_hold) == std::string::npos) {
       std::fprintf(stderr, "%s: %s\n", tool.c_str(), answer ? answer->substr(0, 300).c_str() : "no answer");
       std::abort();
     }
@@ -428,6 +431,18 @@ vek::core::CompanyOverview cached_overview(const std::string& symbol, int report
   o.fetched_at = vek::core::now_utc();
   o.prev_close = dec("101.25");
   o.market_cap = dec("123456789000");
+  const auto spread = [&](const char* base) { return dec(base) + vek::core::Decimal(report_in % 7); };
+  o.pe_ratio = spread("18.5");
+  o.forward_pe = spread("16.25");
+  o.ev_to_ebitda = spread("12.4");
+  o.price_to_sales = spread("3.1");
+  o.profit_margin = dec("0.21");
+  o.return_on_equity = dec("0.34");
+  o.return_on_assets = dec("0.12");
+  o.dividend_yield = dec("0.011");
+  o.beta = dec("1.07");
+  o.short_ratio = dec("2.3");
+  o.week52_change = dec("0.18");
   vek::core::EarningsSummary summary;
   summary.period = "4Q2025";
   summary.eps_actual = dec("1.25");
@@ -461,8 +476,43 @@ vek::core::CompanyOverview cached_overview(const std::string& symbol, int report
   return o;
 }
 
+// Ten fiscal years and eight quarters of one company, growing by `n` percent a year.
+std::vector<vek::core::FundamentalPeriod> company_periods(const std::string& symbol, int n) {
+  using namespace std::chrono;
+  using vek::core::Decimal;
+  std::vector<vek::core::FundamentalPeriod> out;
+  Decimal revenue(1'000'000'000);
+  Decimal eps = vek::core::dec("2.00");
+  const Decimal growth = Decimal(100 + n) / Decimal(100);
+  for (int y = 2016; y <= 2025; ++y) {
+    vek::core::FundamentalPeriod p;
+    p.symbol = symbol;
+    p.period_end = year{y} / December / 31;
+    p.fiscal_label = "FY" + std::to_string(y);
+    p.revenue = revenue;
+    p.net_income = revenue / Decimal(10);
+    p.eps_diluted = eps;
+    p.source = vek::core::PeriodSource::Edgar;
+    p.accession = "0000000001-" + std::to_string(y % 100) + "-00000" + std::to_string(n % 10);
+    out.push_back(std::move(p));
+    revenue = (revenue * growth).round_dp(0);
+    eps = (eps * growth).round_dp(2);
+  }
+  for (int q = 0; q < 8; ++q) {
+    vek::core::FundamentalPeriod p;
+    p.symbol = symbol;
+    p.freq = vek::core::PeriodFreq::Quarterly;
+    p.period_end = year_month_day(sys_days(year{2024} / March / 31) + days(91 * q));
+    p.fiscal_label = "Q" + std::to_string(q % 4 + 1);
+    p.shares_diluted = Decimal(1'000'000'000);
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
 // 100 holdings of distinct stocks over five accounts, each security's overview stored
-// fresh, so that every company call is served from storage.
+// fresh, so that every company call is served from storage; the first twelve with their
+// statement history.
 const vek::bench::Portfolio& company_book() {
   static const vek::bench::Portfolio p = [] {
     auto out = vek::bench::generate(vek::bench::Shape{5, 130, 2'000, 1});
@@ -502,6 +552,8 @@ Server& company_server() {
                             [&](const vek::core::Security& x) { return x.id == h.security_id; });
           const auto o = cached_overview(vek::core::unicode::to_upper(*security.ticker), i++ * 2 - 60);
           if (auto r = vek::data::repo::store_overview(repo, o, none); !r) return vek::Err(r.error().fmt());
+          if (i <= 12)
+            VEK_TRY(vek::agent::harness::store_periods(repo, company_periods(o.symbol, i), o.fetched_at));
         }
         return vek::Unit{};
       });
@@ -524,6 +576,27 @@ void BM_GetEarningsPortfolio100Cached(benchmark::State& state) {
   timed_call(state, "get_earnings", R"({"portfolio":true})", company_server());
 }
 BENCHMARK(BM_GetEarningsPortfolio100Cached)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+// Twelve held companies compared from storage, with every template and the scatter.
+void BM_CompareCompanies12CachedEveryTemplate(benchmark::State& state) {
+  Server& s = company_server();
+  std::string list;
+  for (size_t i = 0; i < 12; ++i) {
+    const auto& held = company_book().holdings.at(i).security_id;
+    const auto& security = *std::find_if(company_book().securities.begin(), company_book().securities.end(),
+                                         [&](const vek::core::Security& x) { return x.id == held; });
+    list += std::string(list.empty() ? "" : ",") + "\"" + *security.ticker + "\"";
+  }
+  timed_call(state, "compare_companies",
+             R"({"peers":{"tickers":[)" + list +
+                 R"(]},"templates":["trading_multiples","growth","profitability","leverage"],)"
+                 R"("include_scatter":true})",
+             s, R"("skipped":[])");
+}
+BENCHMARK(BM_CompareCompanies12CachedEveryTemplate)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(200);
 
 }  // namespace tools_bench_detail
 }  // namespace
