@@ -268,6 +268,14 @@ StyleRecord filter_search_input_style() {
   s.font_size = theme::caption_size();
   s.cursor = theme::Cursor::Text;
   s.width = Length::percent(100);
+  // Bare in every state: the box around it carries the look.
+  StyleRecord bare;
+  bare.set_border(0, core::theme::Color{0, 0, 0, 0});
+  bare.background = core::theme::Color{0, 0, 0, 0};
+  s.hover = bare;
+  s.active = bare;
+  bare.hover = StyleRecord(bare);
+  s.focus = bare;
   return s;
 }
 

@@ -48,6 +48,9 @@ void popovers_sheet(toolkit::View& page);
 void line_chart_sheet(toolkit::View& page);
 void research_sheet(toolkit::View& page);
 void table_sheet(toolkit::View& page);
+void filter_bar_sheet(toolkit::View& page);
+void tabs_sheet(toolkit::View& page);
+void calendar_sheet(toolkit::View& page);
 // Whole-window pictures of the frame.
 void overview_placeholder_shot(toolkit::View& page);
 void portfolio_loading_shot(toolkit::View& page);

@@ -1,0 +1,22 @@
+#pragma once
+// The month calendar: the month's name between a previous and a next arrow, the weekday
+// letters from Monday, and six weeks of days. A click on a day of the shown month hands it
+// to the caller; the calendar keeps only the shown month, and the selected day it was
+// built with.
+
+#include <functional>
+
+#include "app/logic/components/month_grid.h"
+#include "app/ui/toolkit/view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::ui::components {
+
+using app::components::Date;
+
+toolkit::View* month_calendar(Date initial, Date selected, std::function<void(Date)> on_select);
+// The six weeks of the month of `shown`; rebuilt by the calendar whenever the month changes.
+toolkit::View* day_cells(Date shown, Date selected,
+                         std::shared_ptr<const std::function<void(Date)>> on_select);
+
+}  // namespace vek::app::ui::components
