@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include "app/ui/components/button.h"
 #include "app/ui/components/filter_bar.h"
@@ -262,6 +263,21 @@ toolkit::View* tab_bar(TabBarOptions options, logic::TabList list) {
   // Tabs keep their natural width; the room left over stays after them.
   if (auto* box = qobject_cast<QBoxLayout*>(row->layout())) box->addStretch(1);
   return row;
+}
+
+void keep_active_tab_visible(QScrollArea* area, TabRegistry registry,
+                             reactive::Signal<std::optional<std::string>> active_id) {
+  QPointer<QScrollArea> guard(area);
+  toolkit::scope_of(area).run([&] {
+    reactive::create_effect([guard, registry, active_id] {
+      const std::optional<std::string> id = active_id.get();
+      if (!id) return;
+      // Deferred: the rebuild the same change starts has not refilled the registry yet.
+      QTimer::singleShot(0, guard, [guard, registry, id] {
+        if (QWidget* tab = registered_tab(registry, *id); guard && tab) guard->ensureWidgetVisible(tab, 0, 0);
+      });
+    });
+  });
 }
 
 }  // namespace vek::app::ui::components

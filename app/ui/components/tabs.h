@@ -6,9 +6,11 @@
 // signals.
 
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,5 +58,10 @@ struct TabProps {
 
 toolkit::View* tab_bar(TabBarOptions options, app::components::TabList list);
 toolkit::View* tab_item(TabProps props);
+
+// Scrolls the active tab into view now and whenever the active id changes (after the row
+// the change rebuilds is laid out); nothing while no tab has the id.
+void keep_active_tab_visible(QScrollArea* area, TabRegistry registry,
+                             reactive::Signal<std::optional<std::string>> active_id);
 
 }  // namespace vek::app::ui::components

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -148,6 +150,7 @@ struct TabPage {
       reactive::create_signal(std::optional<size_t>()), reactive::create_signal(std::optional<size_t>())};
   std::vector<std::pair<std::string, std::string>> renames;
   std::vector<std::pair<size_t, size_t>> moves;
+  c::TabRegistry registry = std::make_shared<c::TabRegistry::element_type>();
 
   toolkit::View* host() {
     auto* view = new toolkit::View(toolkit::Axis::Row);
@@ -164,6 +167,7 @@ struct TabPage {
           items.set(lc::move_tab(items.get_untracked(), from, to));
         };
         options.signals = signals;
+        options.registry = registry;
         options.flags.renamable = true;
         options.flags.reorderable = true;
         return c::tab_bar(std::move(options), std::move(list));
@@ -235,6 +239,36 @@ TEST_F(FilterTabsViews, DraggingTheFirstTabOntoTheThirdReportsThePair) {
   EXPECT_EQ(page.signals.drag_from.get_untracked(), std::nullopt);
   ASSERT_EQ(page.items.get_untracked().size(), 3u);
   EXPECT_EQ(page.items.get_untracked()[2].id, "w1");
+}
+
+TEST_F(FilterTabsViews, TheActiveTabIsScrolledIntoViewWhenItChanges) {
+  TabPage page;
+  page.items.set({{"w1", "Main"},
+                  {"w2", "Macro"},
+                  {"w3", "Fixed"},
+                  {"w4", "Income"},
+                  {"w5", "Semis"},
+                  {"w6", "Energy"},
+                  {"w7", "Rates"}});
+  auto* area = new QScrollArea;
+  area->setWidgetResizable(true);
+  area->setWidget(page.host());
+  area->resize(160, 80);
+  c::keep_active_tab_visible(area, page.registry, page.active);
+  show(area, {400, 200});
+  area->resize(160, 80);
+  settle();
+  EXPECT_EQ(area->horizontalScrollBar()->value(), 0);
+  page.active.set("w7");
+  settle();
+  EXPECT_GT(area->horizontalScrollBar()->value(), 0);
+  QWidget* last = c::registered_tab(page.registry, "w7");
+  ASSERT_NE(last, nullptr);
+  const QRect shown(last->mapTo(area->viewport(), QPoint(0, 0)), last->size());
+  EXPECT_TRUE(area->viewport()->rect().intersects(shown));
+  page.active.set("gone");
+  settle();
+  EXPECT_GT(area->horizontalScrollBar()->value(), 0) << "an unknown id leaves the view where it is";
 }
 
 TEST_F(FilterTabsViews, TheCalendarStepsMonthsAndIgnoresDaysOfTheNeighbouringMonths) {
