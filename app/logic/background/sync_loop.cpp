@@ -114,15 +114,22 @@ class SyncLoop : public std::enable_shared_from_this<SyncLoop> {
     state_->clock->call_at(io_, state_->clock->now() + length, [weak, gen] {
       if (auto self = weak.lock()) self->end_wait(gen, false);
     });
-    // Told once the timer is armed, so a test that moves the clock next ends this wait.
-    if (on_wait_) on_wait_(length);
     listen_for_wake(gen);
+    // Told once the wait is armed, so a test that moves the clock or wakes next ends it.
+    if (on_wait_) on_wait_(length);
   }
 
+  // The channel keeps one callback and a later one replaces it, so only the current wait
+  // may leave one: a listener for a wait the timer already ended, reaching the channel
+  // after the next wait's, would replace that one and lose the next wake. Registering
+  // under the lock keeps that order; the callback posts, so running it at once (a message
+  // already waiting) never takes the lock held here.
   void listen_for_wake(uint64_t gen) {
     std::weak_ptr<SyncLoop> weak = shared_from_this();
+    std::lock_guard lock(mu_);
+    if (!waiting_ || gen != wait_gen_) return;
     wake_->when_ready([weak, gen] {
-      if (auto self = weak.lock()) self->end_wait(gen, true);
+      if (auto self = weak.lock()) asio::post(self->io_, [self, gen] { self->end_wait(gen, true); });
     });
   }
 
