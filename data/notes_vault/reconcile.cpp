@@ -253,6 +253,17 @@ std::future<vek::Result<ReconcileReport, DataError>> VaultReconciler::reconcile(
   return future;
 }
 
+void VaultReconciler::reconcile_then(std::function<void(vek::Result<ReconcileReport, DataError>)> done) {
+  asio::post(strand_, [self = shared_from_this(), done = std::move(done)] {
+    auto repo = self->repo_.lock();
+    if (!repo) {
+      done(Err(DataError::other("the database is closed")));
+      return;
+    }
+    done(notes_vault::reconcile(*self->vault_, *repo));
+  });
+}
+
 void VaultReconciler::on_vault_events(const std::vector<VaultEvent>& events, bool watcher_error) {
   if (watcher_error) return;
   std::vector<fs::path> paths = batch_paths(vault_->root(), events);

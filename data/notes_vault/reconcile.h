@@ -65,6 +65,9 @@ class VaultReconciler : public std::enable_shared_from_this<VaultReconciler> {
                   std::weak_ptr<const SqliteRepository> repo, std::function<void()> on_change);
 
   std::future<vek::Result<ReconcileReport, DataError>> reconcile();
+  // The full pass on the strand, its outcome handed to `done` there; for callers that must
+  // not block a worker while they wait.
+  void reconcile_then(std::function<void(vek::Result<ReconcileReport, DataError>)> done);
   // One delivery of the debounced watcher; starts at most one batch.
   void on_vault_events(const std::vector<VaultEvent>& events, bool watcher_error);
   // The batch task: reconciles the paths and calls the change callback when anything changed.

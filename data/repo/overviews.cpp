@@ -83,4 +83,23 @@ RepoResult<std::optional<core::CompanyOverview>> get_overview(const SqliteReposi
   return std::optional<core::CompanyOverview>(std::move(*overview));
 }
 
+RepoResult<std::map<std::string, core::Instant>> overview_fetched_at(const SqliteRepository& repo) {
+  VEK_TRY(auto rows, pooled_query(repo, "SELECT symbol, fetched_at FROM security_overview"));
+  std::map<std::string, core::Instant> out;
+  for (const sql::Row& row : rows) {
+    VEK_TRY(auto symbol, row.get<std::string>("symbol"));
+    VEK_TRY(auto fetched_at, row.get<std::string>("fetched_at"));
+    auto at = core::parse_rfc3339(fetched_at);
+    if (!at) {
+      log::warn(
+          kLogTarget,
+          "security overview fetched_at parse: malformed datetime value " + fetched_at + ": " + at.error(),
+          {{"symbol", symbol}});
+      continue;
+    }
+    out.insert_or_assign(std::move(symbol), *at);
+  }
+  return out;
+}
+
 }  // namespace vek::data::repo

@@ -5,6 +5,7 @@
 // snapshots that build the ownership history.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,5 +29,9 @@ RepoResult<vek::Unit> store_overview(const SqliteRepository& repo, const core::C
 // decode (logged, the row left for the next store to replace).
 RepoResult<std::optional<core::CompanyOverview>> get_overview(const SqliteRepository& repo,
                                                               std::string_view symbol);
+
+// Symbol to the time its cached overview was stored. A row whose time does not parse is
+// logged and left out, so its symbol counts as never fetched.
+RepoResult<std::map<std::string, core::Instant>> overview_fetched_at(const SqliteRepository& repo);
 
 }  // namespace vek::data::repo

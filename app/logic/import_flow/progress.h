@@ -1,0 +1,16 @@
+#pragma once
+// The import commit's progress callback: each event with a text becomes one finished
+// import line of the activity log, mirrored into the log and posted to the window.
+
+#include <memory>
+
+#include "app/logic/main/ui_mailbox.h"
+#include "data/clock.h"
+#include "data/import_commit/commit.h"
+
+namespace vek::app::import_flow {
+
+void report_progress(const main::MailboxHandle& mailbox, const data::import_commit::ImportProgress& event,
+                     const data::Clock& clock = *data::SystemClock::shared());
+
+}  // namespace vek::app::import_flow

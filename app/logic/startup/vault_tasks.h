@@ -1,0 +1,57 @@
+#pragma once
+// The notes vault while the application runs: the context start-up publishes, the one
+// watcher of the process, the notes reload, the start-up and relocation passes, and the
+// switch to a newly configured folder.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/logic/main/ui_mailbox.h"
+#include "data/notes_vault/notes_vault.h"
+#include "data/repo/repository.h"
+#include "data/runtime.h"
+
+namespace vek::app::startup {
+
+// What the watcher, the reloads and the switch share; built by each start-up run.
+struct NotesWatchContext {
+  data::RuntimeHandle runtime;
+  std::shared_ptr<data::SqliteRepository> repo;
+  main::MailboxHandle mailbox;  // its waker is the window's
+};
+using NotesContext = std::shared_ptr<const NotesWatchContext>;
+
+// The process-wide context slot; a later run's context replaces the earlier one.
+void publish_notes_context(NotesContext context);
+NotesContext published_notes_context();
+
+// Drops the old watcher, then watches the repository's current vault, if any. A watch
+// that cannot start logs "notes vault watcher failed to start: {}" and leaves none.
+void start_vault_watcher(const NotesContext& context);
+bool vault_watcher_running();
+// Grows by one with every watcher started in the process.
+uint64_t vault_watcher_generation();
+// Empties both slots (the watcher stops): for tests, which start many runs in one process.
+void clear_notes_slots();
+
+// Reloads the notes into the mailbox's notes slot and wakes the window, on a worker.
+void spawn_notes_refresh(const NotesContext& context);
+void reload_notes(const NotesWatchContext& context);
+
+// The pass of a start: "Notes are now markdown files" when notes were written out.
+void reconcile_vault_at_start(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
+                              const data::SqliteRepository& repo);
+// The pass after a switch, on a worker: a toast with the outcome, then a notes reload.
+void reconcile_relocated_vault(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
+                               const NotesContext& context);
+
+// After the settings stored a notes folder: opens it, moves note writes and the watcher
+// there and reconciles it. Nothing when start-up published no context yet, when no folder
+// is configured, or when the folder (links resolved) is the current root; an Error toast
+// when it cannot be opened, everything staying on the old vault.
+void switch_notes_vault();
+void switch_notes_vault_to(const std::optional<std::filesystem::path>& configured);
+
+}  // namespace vek::app::startup

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+
+#include "app/logic/startup/sequence.h"
+#include "app/logic/startup/vault_tasks.h"
+#include "app/logic/tests/toast_fixture.h"
+#include "data/notes_vault/disk_vault.h"
+#include "data/search/index.h"
+#include "data/tests/store_fixture.h"
+#include "data/tests/temp_dir.h"
+#include "log/log.h"
+
+namespace vek::app::startup {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Phase = state::StartupState::Phase;
+
+// Takes what each wake finds pending, as the window's drain would: the order of the
+// posts shows up as the order of the entries.
+class RecordingWaker final : public platform::UiWaker {
+ public:
+  explicit RecordingWaker(std::shared_ptr<main::Locked<main::UiMailbox>> box) : box_(std::move(box)) {}
+  void wake() override {
+    std::lock_guard lock(box_->mu);
+    main::UiMailbox& m = box_->value;
+    std::string seen;
+    if (m.snapshot.take()) seen += "snapshot ";
+    for (auto& id : std::exchange(m.history_unavailable_add, {})) seen += "unavailable:" + id + " ";
+    for (auto& [id, at] : std::exchange(m.history_start_updates, {}))
+      seen += "start:" + id + "@" + core::format_rfc3339_z(at) + " ";
+    if (auto s = m.startup_state.take()) {
+      static const char* names[] = {"not-reported", "data-loaded", "complete", "failed"};
+      seen += std::string("state:") + names[static_cast<int>(s->phase)] +
+              (s->error.empty() ? "" : "(" + s->error + ")") + " ";
+    }
+    for (auto& e : std::exchange(m.activity, {})) seen += "activity:" + e.message + " ";
+    if (auto ms = m.startup_ms.take()) seen += "ms:" + std::to_string(*ms) + " ";
+    if (m.notes.take()) seen += "notes ";
+    if (!seen.empty()) seen.pop_back();
+    std::lock_guard l(mu_);
+    wakes_.push_back(seen);
+  }
+  std::vector<std::string> wakes() {
+    std::lock_guard l(mu_);
+    return wakes_;
+  }
+
+ private:
+  std::shared_ptr<main::Locked<main::UiMailbox>> box_;
+  std::mutex mu_;
+  std::vector<std::string> wakes_;
+};
+
+struct SequenceTest : data::store_testing::StoreFixture {
+  data::testing::TempDir folders;
+  std::shared_ptr<data::ManualClock> clock =
+      std::make_shared<data::ManualClock>(std::chrono::system_clock::time_point{} + 24h * 20500);
+  std::unique_ptr<data::Runtime> runtime;
+  std::shared_ptr<data::SqliteRepository> shared;
+  std::shared_ptr<RecordingWaker> waker;
+  main::MailboxHandle mailbox;
+  std::shared_ptr<main::HistoryQueue> queue = std::make_shared<main::HistoryQueue>();
+  std::shared_ptr<std::atomic<bool>> sweep_flag = std::make_shared<std::atomic<bool>>(false);
+  std::atomic<int> sweep_clients{0};
+  int connection_loads = 0;
+
+  void SetUp() override {
+    StoreFixture::SetUp();
+    auto rt = data::Runtime::create({2, clock, nullptr});
+    ASSERT_TRUE(rt);
+    runtime = std::move(*rt);
+    shared = std::shared_ptr<data::SqliteRepository>(repo.get(), [](data::SqliteRepository*) {});
+    waker = std::make_shared<RecordingWaker>(mailbox.ui);
+    mailbox.waker = waker;
+    clear_notes_slots();
+    app::testing::drain_toasts();
+  }
+  void TearDown() override {
+    clear_notes_slots();
+    // A sweep still queued at shutdown would keep the runtime alive through its handle.
+    if (sweep_flag->load()) EXPECT_TRUE(clock->wait_for_sleepers(1));
+    runtime->shutdown();
+    clock->advance(48h);  // the sweep's next wake-up finds the runtime stopped and ends
+  }
+
+  StartupInputs inputs() {
+    StartupInputs in;
+    in.start = clock->now() - 1234ms;
+    in.runtime = runtime->handle();
+    in.repo = shared;
+    in.mailbox = mailbox;
+    in.rebuild_snapshot = [](const data::SqliteRepository&, core::Currency) {
+      state::PortfolioSnapshot s;
+      state::PositionRow row;
+      row.security_id = "HELD";
+      s.positions = {row, row};
+      return std::optional<state::PortfolioSnapshot>(s);
+    };
+    in.base_currency = [] { return core::Currency::USD; };
+    in.load_connections = [this](const data::SqliteRepository&) { ++connection_loads; };
+    in.history_queue = queue;
+    in.history_generation = std::make_shared<std::atomic<uint64_t>>(1);
+    in.ready = std::make_shared<ReadyNotifier>();
+    in.overview_clients = [this]() -> std::optional<OverviewFetch> {
+      ++sweep_clients;
+      return std::nullopt;
+    };
+    in.sweep_started = sweep_flag;
+    return in;
+  }
+  void portfolio() {
+    add_security("HELD", "HELD");
+    add_security("AWAY", "AWAY");
+    exec(
+        "INSERT INTO quotes_live (security_id, ts, last, day_change, source, last_unavailable_at, "
+        "history_start_ts) "
+        "VALUES ('HELD', 'x', '1', '0', 'yahoo', 5, NULL), ('AWAY', 'x', '1', '0', 'yahoo', 5, -1)");
+    exec("UPDATE securities SET is_pinned = 1 WHERE id = 'AWAY'");
+  }
+};
+
+TEST_F(SequenceTest, PostsReachTheMailboxInOrderAndTheRunIsRecorded) {
+  portfolio();
+  const fs::path root = fs::canonical(folders.path()) / "vault";
+  auto vault = data::notes_vault::DiskVault::open(root);
+  ASSERT_TRUE(vault);
+  shared->set_vault(*vault);
+  StartupInputs in = inputs();
+  auto ready = in.ready;
+  log::Capture logs;
+  run(std::move(in));
+
+  EXPECT_EQ(waker->wakes(), (std::vector<std::string>{
+                                "snapshot unavailable:AWAY start:AWAY@1969-12-31T23:59:59Z state:complete",
+                                "",  // the connections
+                                "ms:1234",
+                            }));
+  EXPECT_EQ(connection_loads, 1);
+  EXPECT_TRUE(ready->wait_for(0ms));
+  EXPECT_EQ(lines("SELECT security_id FROM quotes_live WHERE last_unavailable_at IS NOT NULL"),
+            (std::vector<std::string>{"AWAY"}));
+  const auto sent = queue->take_waiting_or_idle();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].security_id, "HELD");
+  EXPECT_EQ(sent[1].security_id, "AWAY");
+  EXPECT_TRUE(vault_watcher_running());
+  ASSERT_TRUE(clock->wait_for_sleepers(1));  // the sweep ran and waits a day
+  EXPECT_EQ(sweep_clients.load(), 1);
+
+  const std::string at = core::format_rfc3339_offset(core::Instant{24h * 20500});
+  EXPECT_EQ(lines("SELECT key, value FROM settings WHERE key LIKE 'startup.%' ORDER BY key"),
+            (std::vector<std::string>{"startup.last_at|" + at, "startup.last_elapsed_ms|1234"}));
+  EXPECT_EQ(audit(), (std::vector<std::string>{"custom:app.startup|startup ready in 1234 ms|user"}));
+  EXPECT_EQ(logs.count("deferred startup complete in 1234 ms"), 1u);
+}
+
+TEST_F(SequenceTest, AnUnreadablePortfolioFailsTheRunAndWritesNothing) {
+  exec("PRAGMA foreign_keys = OFF");
+  exec("DROP TABLE accounts");
+  log::Capture logs;
+  run(inputs());
+  const auto wakes = waker->wakes();
+  ASSERT_EQ(wakes.size(), 1u);
+  EXPECT_EQ(wakes[0].rfind("state:failed(", 0), 0u) << wakes[0];
+  EXPECT_NE(wakes[0].find(" activity:Startup data load failed: "), std::string::npos);
+  EXPECT_EQ(logs.count("startup data load failed: "), 1u);
+  EXPECT_TRUE(lines("SELECT key FROM settings WHERE key LIKE 'startup.%'").empty());
+  EXPECT_TRUE(audit().empty());
+  EXPECT_EQ(queue->waiting(), 0u);
+  EXPECT_EQ(connection_loads, 0);
+  EXPECT_FALSE(vault_watcher_running());
+  EXPECT_TRUE(app::testing::drain_toasts().empty());
+}
+
+TEST_F(SequenceTest, ASecondRunStartsNoSecondSweepOrWatcher) {
+  const fs::path root = fs::canonical(folders.path()) / "vault";
+  auto vault = data::notes_vault::DiskVault::open(root);
+  ASSERT_TRUE(vault);
+  shared->set_vault(*vault);
+  run(inputs());
+  const NotesContext first = published_notes_context();
+  const uint64_t watchers = vault_watcher_generation();
+  clock->advance(5s);
+  StartupInputs again = inputs();
+  again.start = clock->now() + 1s;  // later than now: counted as 0
+  run(std::move(again));
+  EXPECT_NE(published_notes_context(), first);
+  EXPECT_EQ(vault_watcher_generation(), watchers);
+  ASSERT_TRUE(clock->wait_for_sleepers(1));
+  EXPECT_EQ(sweep_clients.load(), 1);
+  EXPECT_EQ(audit(), (std::vector<std::string>{"custom:app.startup|startup ready in 1234 ms|user",
+                                               "custom:app.startup|startup ready in 0 ms|user"}));
+  EXPECT_EQ(lines("SELECT value FROM settings WHERE key = 'startup.last_elapsed_ms'"),
+            (std::vector<std::string>{"0"}));
+}
+
+TEST_F(SequenceTest, AFailedAuditLeavesNeitherSetting) {
+  exec("CREATE TRIGGER refuse BEFORE INSERT ON audit_log BEGIN SELECT RAISE(ABORT, 'audit refused'); END");
+  log::Capture logs;
+  run(inputs());
+  EXPECT_EQ(logs.count("failed to record app startup: audit refused"), 1u);
+  EXPECT_TRUE(lines("SELECT key FROM settings WHERE key LIKE 'startup.%'").empty());
+  EXPECT_EQ(waker->wakes().back(), "ms:1234");
+}
+
+TEST_F(SequenceTest, ADeferredSeedReportsDataLoadedThenCompleteAndNeverDoublesDocuments) {
+  add_security("ZZTOP", "ZZTOP", "Zee Top");
+  auto opened = data::search::Index::open(folders.path());
+  ASSERT_TRUE(opened) << opened.error().fmt();
+  for (int i = 0; i < 2; ++i) {
+    StartupInputs in = inputs();
+    in.search_index = opened->index;
+    run(std::move(in));
+  }
+  const auto wakes = waker->wakes();
+  ASSERT_EQ(wakes.size(), 8u);
+  EXPECT_EQ(wakes[0], "snapshot state:data-loaded");
+  EXPECT_EQ(wakes[2], "state:complete");
+  EXPECT_EQ(wakes[3], "ms:1234");
+  size_t hits = 0;
+  for (const auto& h : opened->index->search("ZZTOP", 20))
+    if (h.ticker == "ZZTOP") ++hits;
+  EXPECT_EQ(hits, 1u);
+}
+
+}  // namespace
+}  // namespace vek::app::startup

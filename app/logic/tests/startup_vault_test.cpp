@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+#include "app/logic/startup/vault_tasks.h"
+#include "app/logic/startup/vault_watcher.h"
+#include "app/logic/tests/toast_fixture.h"
+#include "data/notes_vault/disk_vault.h"
+#include "data/repo/notes.h"
+#include "data/tests/store_fixture.h"
+#include "data/tests/temp_dir.h"
+#include "log/log.h"
+
+namespace vek::app::startup {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using data::notes_vault::VaultEvent;
+using data::testing::read_text;
+using data::testing::TempDir;
+using data::testing::write_bytes;
+
+// Only a safety net: every wait below ends as soon as its condition holds.
+constexpr auto kPatience = 60s;
+
+// What the watcher delivered, filtered as the vault's batch handler filters it.
+struct Deliveries {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::vector<std::vector<fs::path>> batches;
+  int full_passes = 0;
+
+  template <class Pred>
+  bool wait(Pred pred) {
+    std::unique_lock lock(mu);
+    return cv.wait_for(lock, kPatience, [&] { return pred(); });
+  }
+  bool seen(const fs::path& p) {
+    for (const auto& b : batches)
+      for (const auto& q : b)
+        if (q == p) return true;
+    return false;
+  }
+  std::vector<fs::path> all() {
+    std::vector<fs::path> out;
+    for (const auto& b : batches) out.insert(out.end(), b.begin(), b.end());
+    return out;
+  }
+};
+
+struct WatcherTest : ::testing::Test {
+  TempDir dir;
+  fs::path root;
+  Deliveries got;
+  std::unique_ptr<VaultWatcher> watcher;
+
+  void SetUp() override {
+    root = fs::canonical(dir.path()) / "vault";
+    fs::create_directories(root / ".vek");
+    fs::create_directories(root / "attachments");
+  }
+  void TearDown() override { watcher.reset(); }
+
+  void start(std::chrono::milliseconds settle = 1000ms, VaultWatcher::AddWatch add_watch = {}) {
+    auto w = VaultWatcher::start(
+        root,
+        [this](const std::vector<VaultEvent>& events) {
+          auto paths = data::notes_vault::batch_paths(root, events);
+          std::lock_guard lock(got.mu);
+          got.batches.push_back(std::move(paths));
+          got.cv.notify_all();
+        },
+        [this] {
+          std::lock_guard lock(got.mu);
+          ++got.full_passes;
+          got.cv.notify_all();
+        },
+        {settle, std::move(add_watch)});
+    ASSERT_TRUE(w) << w.error();
+    watcher = std::move(*w);
+  }
+  bool wait_for(const fs::path& p) {
+    return got.wait([&] { return got.seen(p); });
+  }
+};
+
+TEST_F(WatcherTest, QuickWritesSettleIntoOneBatch) {
+  start();
+  for (int i = 0; i < 10; ++i)
+    write_bytes(root / ("n" + std::to_string(i % 3) + ".md"), "v" + std::to_string(i));
+  ASSERT_TRUE(got.wait([&] { return !got.batches.empty(); }));
+  // Anything left from the burst would come before the next write's batch.
+  write_bytes(root / "later.md", "x");
+  ASSERT_TRUE(wait_for(root / "later.md"));
+  std::lock_guard lock(got.mu);
+  ASSERT_EQ(got.batches.size(), 2u);
+  EXPECT_EQ(got.batches[0], (std::vector<fs::path>{root / "n0.md", root / "n1.md", root / "n2.md"}));
+  EXPECT_EQ(got.batches[1], (std::vector<fs::path>{root / "later.md"}));
+}
+
+TEST_F(WatcherTest, NotesInNewFoldersArriveEvenWhenWrittenBeforeTheirWatch) {
+  start(300ms);
+  fs::create_directories(root / "a" / "b" / "c");
+  write_bytes(root / "a" / "b" / "c" / "deep.md", "x");
+  write_bytes(root / "a" / "top.MD", "x");
+  ASSERT_TRUE(wait_for(root / "a" / "b" / "c" / "deep.md"));
+  ASSERT_TRUE(wait_for(root / "a" / "top.MD"));
+  // And the new folders are watched from then on.
+  write_bytes(root / "a" / "b" / "after.md", "x");
+  EXPECT_TRUE(wait_for(root / "a" / "b" / "after.md"));
+}
+
+TEST_F(WatcherTest, AFolderMovedInIsScannedIntoABatch) {
+  fs::create_directories(dir.path() / "outside" / "moved" / "sub");
+  write_bytes(dir.path() / "outside" / "moved" / "one.md", "x");
+  write_bytes(dir.path() / "outside" / "moved" / "sub" / "two.md", "x");
+  start(300ms);
+  fs::rename(dir.path() / "outside" / "moved", root / "moved");
+  EXPECT_TRUE(wait_for(root / "moved" / "one.md"));
+  EXPECT_TRUE(wait_for(root / "moved" / "sub" / "two.md"));
+}
+
+TEST_F(WatcherTest, HiddenAttachmentsOtherFilesAndLinkedFoldersNeverArrive) {
+  fs::create_directories(dir.path() / "outside");
+  start(300ms);
+  fs::create_directory_symlink(dir.path() / "outside", root / "linked");
+  fs::create_directories(root / "notes" / "attachments");
+  fs::create_directories(root / ".hidden");
+  write_bytes(root / ".vek" / "vault.md", "x");
+  write_bytes(root / ".hidden" / "x.md", "x");
+  write_bytes(root / "attachments" / "y.md", "x");
+  write_bytes(root / ".dot.md", "x");
+  write_bytes(root / "plain.txt", "x");
+  write_bytes(root / ".md", "x");
+  write_bytes(dir.path() / "outside" / "away.md", "x");
+  write_bytes(root / "notes" / "attachments" / "deeper.md", "x");  // only the top folder is left out
+  write_bytes(root / "last.md", "x");
+  ASSERT_TRUE(wait_for(root / "last.md"));
+  ASSERT_TRUE(wait_for(root / "notes" / "attachments" / "deeper.md"));
+  std::lock_guard lock(got.mu);
+  std::vector<fs::path> all = got.all();
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, (std::vector<fs::path>{root / "last.md", root / "notes" / "attachments" / "deeper.md"}));
+}
+
+TEST_F(WatcherTest, LostEventsLeadToOneFullPassInsteadOfABatch) {
+  start(300ms);
+  watcher->inject_overflow();
+  ASSERT_TRUE(got.wait([&] { return got.full_passes == 1; }));
+  write_bytes(root / "after.md", "x");
+  ASSERT_TRUE(wait_for(root / "after.md"));
+  std::lock_guard lock(got.mu);
+  EXPECT_EQ(got.full_passes, 1);
+  EXPECT_EQ(got.batches.size(), 1u);
+}
+
+TEST_F(WatcherTest, AWatchLimitStopsTheStart) {
+  fs::create_directories(root / "sub");
+  int calls = 0;
+  auto w = VaultWatcher::start(root, {}, {}, {300ms, [&](int fd, const char* path, uint32_t mask) {
+                                                if (++calls == 2) {
+                                                  errno = ENOSPC;
+                                                  return -1;
+                                                }
+                                                return inotify_add_watch(fd, path, mask);
+                                              }});
+  ASSERT_FALSE(w);
+  EXPECT_EQ(w.error(), std::system_category().message(ENOSPC));
+}
+
+// ------------------------------------------------------------------------ vault tasks
+
+struct VaultTasksTest : data::store_testing::StoreFixture {
+  TempDir folders;
+  fs::path root;
+  std::shared_ptr<data::SqliteRepository> shared;
+  std::unique_ptr<data::Runtime> runtime;
+  main::MailboxHandle mailbox;
+
+  void SetUp() override {
+    StoreFixture::SetUp();
+    testing_toasts_drained();
+    root = fs::canonical(folders.path()) / "vault";
+    shared = std::shared_ptr<data::SqliteRepository>(repo.get(), [](data::SqliteRepository*) {});
+    auto rt = data::Runtime::create({2, nullptr, nullptr});
+    ASSERT_TRUE(rt);
+    runtime = std::move(*rt);
+    clear_notes_slots();
+  }
+  void TearDown() override {
+    clear_notes_slots();
+    runtime->shutdown();
+  }
+  static void testing_toasts_drained() { app::testing::drain_toasts(); }
+
+  std::shared_ptr<data::notes_vault::DiskVault> open_vault(const fs::path& at) {
+    auto v = data::notes_vault::DiskVault::open(at);
+    EXPECT_TRUE(v) << v.error().fmt();
+    return v ? *v : nullptr;
+  }
+  void save_note(const std::string& id, const std::string& title) {
+    auto n = core::UserEvent::create(
+        core::UserEventId(id), core::NoteScope::portfolio(), std::chrono::year{2024} / 3 / 5, std::nullopt,
+        title, std::string("Body\n"), std::nullopt, *core::parse_rfc3339("2024-03-05T08:00:00Z"),
+        *core::parse_rfc3339("2024-03-05T09:00:00Z"));
+    ASSERT_TRUE(n);
+    ASSERT_TRUE(data::repo::save_note(*repo, *n, data::stored::AuditActor::User, false));
+  }
+  NotesContext context() {
+    auto c = std::make_shared<const NotesWatchContext>(NotesWatchContext{runtime->handle(), shared, mailbox});
+    publish_notes_context(c);
+    return c;
+  }
+  bool notes_reloaded() {
+    for (auto until = std::chrono::steady_clock::now() + kPatience;
+         std::chrono::steady_clock::now() < until;) {
+      {
+        std::lock_guard lock(mailbox.ui->mu);
+        if (mailbox.ui->value.notes.pending()) return true;
+      }
+      std::this_thread::yield();
+    }
+    return false;
+  }
+  // Toasts pushed from a worker: polled until `n` arrived.
+  std::vector<toast::Toast> toasts(size_t n) {
+    std::vector<toast::Toast> out;
+    for (auto until = std::chrono::steady_clock::now() + kPatience;
+         out.size() < n && std::chrono::steady_clock::now() < until;) {
+      for (auto& t : app::testing::drain_toasts()) out.push_back(std::move(t));
+      std::this_thread::yield();
+    }
+    return out;
+  }
+};
+
+TEST_F(VaultTasksTest, StartPassAnnouncesNotesWrittenOutWithTheRightPlural) {
+  for (int i = 0; i < 12; ++i) save_note("ue-" + std::to_string(i), "Note " + std::to_string(i));
+  auto vault = open_vault(root);
+  reconcile_vault_at_start(vault, *repo);
+  auto pushed = app::testing::drain_toasts();
+  ASSERT_EQ(pushed.size(), 1u);
+  EXPECT_EQ(pushed[0].kind, toast::ToastKind::Info);
+  EXPECT_EQ(pushed[0].title, "Notes are now markdown files");
+  EXPECT_EQ(pushed[0].body, "12 notes written to " + root.string());
+
+  reconcile_vault_at_start(vault, *repo);  // every note has its file now
+  EXPECT_TRUE(app::testing::drain_toasts().empty());
+
+  save_note("ue-one", "Single");
+  reconcile_vault_at_start(vault, *repo);
+  pushed = app::testing::drain_toasts();
+  ASSERT_EQ(pushed.size(), 1u);
+  EXPECT_EQ(pushed[0].body, "1 note written to " + root.string());
+}
+
+TEST_F(VaultTasksTest, AFailedStartPassWarnsWithoutAToast) {
+  exec("DROP TABLE user_events");
+  log::Capture logs;
+  reconcile_vault_at_start(open_vault(root), *repo);
+  EXPECT_EQ(logs.count("notes vault reconcile failed: "), 1u);
+  EXPECT_TRUE(app::testing::drain_toasts().empty());
+}
+
+TEST_F(VaultTasksTest, SwitchMovesWritesAndTheWatcherThenReloads) {
+  save_note("ue-1", "Alpha");
+  shared->set_vault(open_vault(root));
+  auto ctx = context();
+  start_vault_watcher(ctx);
+  const fs::path next = fs::canonical(folders.path()) / "next";
+  log::Capture logs;
+  switch_notes_vault_to(next);
+  ASSERT_TRUE(notes_reloaded());
+  EXPECT_EQ(shared->vault()->root(), next);
+  EXPECT_TRUE(vault_watcher_running());
+  auto pushed = toasts(1);
+  ASSERT_EQ(pushed.size(), 1u);
+  EXPECT_EQ(pushed[0].title, "Notes folder changed");
+  EXPECT_EQ(pushed[0].body, "Now reading and writing notes in " + next.string());
+  EXPECT_TRUE(fs::exists(next / "Alpha.md"));
+  EXPECT_EQ(logs.count("notes vault relocated and reconciled"), 1u);
+}
+
+TEST_F(VaultTasksTest, AFailedRelocationPassStillReloadsTheNotes) {
+  auto ctx = context();
+  exec("DROP TABLE user_events");
+  switch_notes_vault_to(root);
+  ASSERT_TRUE(notes_reloaded());
+  auto pushed = toasts(1);
+  ASSERT_EQ(pushed.size(), 1u);
+  EXPECT_EQ(pushed[0].kind, toast::ToastKind::Error);
+  EXPECT_EQ(pushed[0].title, "Notes folder changed, but it couldn't be read");
+  EXPECT_FALSE(pushed[0].body->empty());
+}
+
+TEST_F(VaultTasksTest, SwitchToTheSameFolderThroughALinkDoesNothing) {
+  auto vault = open_vault(root);
+  shared->set_vault(vault);
+  context();
+  fs::create_directory_symlink(root, folders.path() / "link");
+  switch_notes_vault_to(folders.path() / "link");
+  EXPECT_EQ(shared->vault(), vault);
+  EXPECT_FALSE(vault_watcher_running());
+  EXPECT_TRUE(app::testing::drain_toasts().empty());
+}
+
+TEST_F(VaultTasksTest, AnUnopenableFolderKeepsTheOldVault) {
+  auto vault = open_vault(root);
+  shared->set_vault(vault);
+  start_vault_watcher(context());
+  write_bytes(folders.path() / "file", "x");
+  const fs::path bad = folders.path() / "file" / "vault";
+  switch_notes_vault_to(bad);
+  EXPECT_EQ(shared->vault(), vault);
+  EXPECT_TRUE(vault_watcher_running());
+  auto pushed = app::testing::drain_toasts();
+  ASSERT_EQ(pushed.size(), 1u);
+  EXPECT_EQ(pushed[0].kind, toast::ToastKind::Error);
+  EXPECT_EQ(pushed[0].title, "Couldn't open the notes folder");
+  EXPECT_EQ(pushed[0].body->rfind(bad.string() + ": ", 0), 0u);
+}
+
+TEST_F(VaultTasksTest, NothingHappensBeforeStartUpPublishedAContext) {
+  switch_notes_vault_to(root);
+  EXPECT_EQ(shared->vault(), nullptr);
+  EXPECT_FALSE(fs::exists(root));
+}
+
+TEST_F(VaultTasksTest, AnEditInTheVaultReachesTheDatabaseAndTheWindow) {
+  save_note("ue-1", "Alpha");
+  auto vault = open_vault(root);
+  shared->set_vault(vault);
+  reconcile_vault_at_start(vault, *repo);
+  app::testing::drain_toasts();
+  start_vault_watcher(context());
+  write_bytes(root / "Alpha.md", read_text(root / "Alpha.md") + "edited elsewhere\n");
+  ASSERT_TRUE(notes_reloaded());
+  EXPECT_EQ(lines("SELECT body FROM user_events WHERE id = 'ue-1'"),
+            (std::vector<std::string>{"Body\nedited elsewhere\n"}));
+}
+
+}  // namespace
+}  // namespace vek::app::startup
