@@ -1,0 +1,294 @@
+#include "app/logic/catalog/catalog.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <set>
+
+#include "app/logic/main/default_prefs.h"
+
+namespace vek::app::catalog {
+
+namespace {
+namespace catalog_detail {
+
+using core::json::Value;
+using data::config::WidgetSize;
+
+Value text(std::string_view s) {
+  Value v;
+  v.kind = Value::Kind::String;
+  v.text = std::string(s);
+  return v;
+}
+Value flag(bool b) {
+  Value v;
+  v.kind = Value::Kind::Bool;
+  v.boolean = b;
+  return v;
+}
+Value texts(std::initializer_list<std::string_view> list) {
+  Value v;
+  v.kind = Value::Kind::Array;
+  for (auto s : list) v.items.push_back(text(s));
+  return v;
+}
+
+std::vector<CatalogOption> options(
+    std::initializer_list<std::pair<std::string_view, std::string_view>> list) {
+  std::vector<CatalogOption> out;
+  out.reserve(list.size());
+  for (const auto& [id, label] : list) out.push_back({std::string(id), std::string(label)});
+  return out;
+}
+
+std::vector<CatalogOption> performance_items() {
+  return options({{"total_return", "Time-Weighted"},
+                  {"xirr", "Money-Weighted"},
+                  {"annualized", "Annualized"},
+                  {"max_drawdown", "Max Drawdown"},
+                  {"net_contributions", "Net Contributions"},
+                  {"market_gain", "Total Gain"},
+                  {"volatility", "Volatility"},
+                  {"dividends", "Dividends"},
+                  {"alpha", "Alpha vs Benchmark"},
+                  {"sharpe", "Sharpe Ratio"},
+                  {"sortino", "Sortino Ratio"},
+                  {"beta", "Beta vs Benchmark"},
+                  {"info_ratio", "Information Ratio"},
+                  {"var_95", "VaR (95%, 1d)"},
+                  {"cvar_95", "CVaR (95%, 1d)"},
+                  {"calmar", "Calmar Ratio"}});
+}
+
+// Strips the leading ASCII letters and one "+"; the rest must be all digits and fit.
+std::optional<uint64_t> id_number(std::string_view id) {
+  size_t i = 0;
+  while (i < id.size() && ((id[i] >= 'A' && id[i] <= 'Z') || (id[i] >= 'a' && id[i] <= 'z'))) ++i;
+  std::string_view rest = id.substr(i);
+  if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+  if (rest.empty()) return std::nullopt;
+  uint64_t n = 0;
+  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
+  if (ec != std::errc() || end != rest.data() + rest.size()) return std::nullopt;
+  return n;
+}
+
+}  // namespace catalog_detail
+}  // namespace
+
+const std::vector<CardSpec>& cards() {
+  using data::config::WidgetSize;
+  static const std::vector<CardSpec> all = {
+      {"performance",
+       "Performance",
+       "Portfolio value or return over time, with optional SPY benchmark overlay.",
+       "Portfolio",
+       {WidgetSize::M, WidgetSize::L, WidgetSize::XL},
+       {"total_return", "xirr", "max_drawdown"},
+       "PERF",
+       false},
+      {"allocation",
+       "Allocation",
+       "Breakdown by asset class, sector, or account. Donut or bar style.",
+       "Portfolio",
+       {WidgetSize::S, WidgetSize::T, WidgetSize::M, WidgetSize::L, WidgetSize::XL},
+       {},
+       "",
+       false},
+      {"holdings",
+       "Holdings",
+       "Top movers, largest positions, or best/worst performers at a glance.",
+       "Portfolio",
+       {WidgetSize::M, WidgetSize::L, WidgetSize::XL},
+       {},
+       "",
+       false},
+      {"metric",
+       "Metric tile",
+       "One number, big. Any metric from the Overview or Performance catalogs.",
+       "Portfolio",
+       {WidgetSize::S},
+       {},
+       "",
+       true},
+      {"risk",
+       "Risk & ratios",
+       "Sharpe, Sortino, volatility, drawdown, beta, and VaR from the Performance engine.",
+       "Portfolio",
+       {WidgetSize::S, WidgetSize::M},
+       {"sharpe", "sortino", "volatility", "beta", "var_95", "max_drawdown"},
+       "RISK",
+       false},
+      {"income",
+       "Income & events",
+       "Annual income, yield on cost, and upcoming dividends, earnings, and filings.",
+       "Portfolio",
+       {WidgetSize::S, WidgetSize::T, WidgetSize::M},
+       {"annual_income", "dividends"},
+       "INCOME",
+       false},
+      {"activity",
+       "Recent activity",
+       "Latest transactions across accounts \u2014 buys, sells, dividends, cash moves.",
+       "Portfolio",
+       {WidgetSize::S, WidgetSize::T, WidgetSize::M},
+       {},
+       "",
+       false},
+      {"market",
+       "Market snapshot",
+       "Indices, rates, and macro tickers with sparklines. Choose your symbols.",
+       "Market & context",
+       {WidgetSize::S, WidgetSize::T, WidgetSize::M},
+       {},
+       "",
+       false},
+      {"tags",
+       "Tags",
+       "Your tags with day change and portfolio exposure. Click through to tag detail.",
+       "Market & context",
+       {WidgetSize::S, WidgetSize::T, WidgetSize::M},
+       {},
+       "",
+       false},
+  };
+  return all;
+}
+
+const CardSpec* card_by_id(std::string_view id) {
+  for (const CardSpec& c : cards())
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+std::map<std::string, core::json::Value> default_card_options(std::string_view id) {
+  using namespace catalog_detail;
+  if (id == "performance")
+    return {
+        {"benchmark", flag(false)}, {"mode", text("value")}, {"range", text("6M")}, {"style", text("area")}};
+  if (id == "allocation")
+    return {{"accounts", texts({})},
+            {"chart", text("donut")},
+            {"dim", text("class")},
+            {"excash", flag(false)},
+            {"legend", text("pct")}};
+  if (id == "holdings") return {{"mode", text("movers")}};
+  if (id == "metric") return {{"metric", text("total_gl")}, {"spark", flag(true)}};
+  if (id == "risk")
+    return {{"period", text("1Y")},
+            {"stats", texts({"sharpe", "sortino", "volatility", "max_drawdown", "beta", "var"})}};
+  if (id == "income") return {{"horizon", text("60")}, {"types", texts({"D", "E", "F"})}};
+  if (id == "activity") return {{"types", texts({"B", "S", "D", "I", "F", "C"})}};
+  if (id == "market")
+    return {{"spark", flag(true)}, {"symbols", texts({"SPY", "QQQ", "IWM", "^VIX", "^TNX"})}};
+  if (id == "tags") return {{"show", text("change")}, {"sort", text("day")}};
+  return {};
+}
+
+std::vector<CatalogSurface> build_catalog() {
+  using namespace catalog_detail;
+  std::vector<CatalogOption> overview = options({{"cash", "Cash Holdings"},
+                                                 {"unrealized", "Unrealized G/L"},
+                                                 {"cost_basis", "Cost Basis"},
+                                                 {"holdings", "Holdings"},
+                                                 {"day_change", "Day Change"},
+                                                 {"return_on_cost", "Return on Cost"},
+                                                 {"day_change_pct", "Day Change %"},
+                                                 {"realized_gl", "Realized G/L"},
+                                                 {"total_gl", "Total G/L"},
+                                                 {"annual_income", "Annual Income"}});
+  for (auto& o : performance_items()) overview.push_back(std::move(o));
+  std::vector<CatalogOption> performance = performance_items();
+  for (auto& o : options(
+           {{"period_change", "Period Change"}, {"start_value", "Start Value"}, {"end_value", "End Value"}}))
+    performance.push_back(std::move(o));
+
+  std::vector<CatalogSurface> out;
+  out.push_back({std::move(overview), "overview.metrics", "Overview metrics", "overview.metric_prefs"});
+  out.push_back(
+      {std::move(performance), "performance.metrics", "Performance metrics", "performance.metric_prefs"});
+  out.push_back({options({{"chart", "Price Chart"},
+                          {"financials", "Financial Performance"},
+                          {"growth_margins", "Growth & Margins"},
+                          {"valuation", "Valuation"},
+                          {"peers", "Peer Comparison"},
+                          {"estimates", "Estimates & Analysts"},
+                          {"filings", "Filings"},
+                          {"ownership", "Ownership & Short Interest"},
+                          {"research", "Research"},
+                          {"notes", "Notes"},
+                          {"activity", "Transaction History"},
+                          {"key_stats", "Key Statistics"},
+                          {"about", "About"}}),
+                 "security.modules", "Security modules", "security.modules"});
+  out.push_back({options({{"mkt_cap", "Market Cap"},
+                          {"pe", "P/E"},
+                          {"eps", "EPS"},
+                          {"div_yield", "Dividend Yield"},
+                          {"fwd_pe", "Forward P/E"},
+                          {"ev_ebitda", "EV/EBITDA"},
+                          {"ebitda_ttm", "EBITDA (TTM)"},
+                          {"revenue_ttm", "Revenue (TTM)"},
+                          {"profit_margin", "Profit Margin"},
+                          {"roe", "ROE"},
+                          {"beta", "Beta"},
+                          {"week52_range", "52-wk Range"},
+                          {"avg_volume", "Avg Volume"},
+                          {"shares_out", "Shares Out"},
+                          {"open", "Open"},
+                          {"prev_close", "Prev Close"},
+                          {"day_range", "Day Range"}}),
+                 "security.header", "Security header stats", "security.header_stats"});
+  out.push_back({options({{"earnings", "Upcoming Earnings"},
+                          {"heat", "Day Change"},
+                          {"compare", "Performance"},
+                          {"comps", "Peer Comparison"},
+                          {"exposure", "Exposure"},
+                          {"members", "Members"},
+                          {"activity", "Transaction History"},
+                          {"research", "Research"},
+                          {"notes", "Notes"}}),
+                 "tag_detail.modules", "Tag detail modules", "tag_detail.modules"});
+  return out;
+}
+
+std::optional<std::vector<data::config::MetricPref>> default_items(std::string_view key) {
+  if (key == "overview.metrics") return main::default_overview_metric_prefs();
+  if (key == "performance.metrics") return main::default_performance_metric_prefs();
+  if (key == "security.modules") return main::default_security_modules();
+  if (key == "security.header") return main::default_security_header_stats();
+  if (key == "tag_detail.modules") return main::default_tag_detail_modules();
+  return std::nullopt;
+}
+
+uint64_t next_widget_number(const std::vector<std::string>& used) {
+  std::optional<uint64_t> largest;
+  for (const auto& id : used)
+    if (auto n = catalog_detail::id_number(id); n && (!largest || *n > *largest)) largest = n;
+  uint64_t next = 100;
+  if (largest) next = *largest == std::numeric_limits<uint64_t>::max() ? *largest : *largest + 1;
+  return std::max<uint64_t>(next, 100);
+}
+
+std::vector<data::config::WidgetPref> resolve_layout(std::vector<data::config::WidgetPref> saved) {
+  std::vector<data::config::WidgetPref> out;
+  std::set<std::string_view> seen_kinds;
+  std::vector<std::string> used;
+  for (auto& w : saved) {
+    const CardSpec* card = card_by_id(w.kind);
+    if (!card) continue;
+    if (!card->multiple && !seen_kinds.insert(card->id).second) continue;
+    if (std::find(card->sizes.begin(), card->sizes.end(), w.size) == card->sizes.end())
+      w.size = card->sizes.front();
+    for (auto& [key, value] : default_card_options(card->id)) w.options.try_emplace(key, std::move(value));
+    if (w.id.empty() || std::find(used.begin(), used.end(), w.id) != used.end())
+      w.id = "w" + std::to_string(next_widget_number(used));
+    used.push_back(w.id);
+    out.push_back(std::move(w));
+  }
+  if (out.empty()) return main::default_overview_layout("Default");
+  return out;
+}
+
+}  // namespace vek::app::catalog
