@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "agent/cancel.h"
+#include "agent/dto/ui.h"
 #include "agent/reply.h"
 
 namespace vek::agent {
@@ -18,21 +19,6 @@ struct SetUiItem {
   std::string id;
   bool visible = true;
   friend bool operator==(const SetUiItem&, const SetUiItem&) = default;
-};
-
-struct UiItem {
-  std::string id;
-  std::string label;  // empty when the id has no catalog label
-  bool visible = true;
-  friend bool operator==(const UiItem&, const UiItem&) = default;
-};
-
-// A customizable surface with its items in display order.
-struct UiSurface {
-  std::string id;
-  std::string label;
-  std::vector<UiItem> items;
-  friend bool operator==(const UiSurface&, const UiSurface&) = default;
 };
 
 // What an agent asks the window to show.
@@ -55,23 +41,29 @@ struct ShowPerformance {
 };
 using WindowRequest = std::variant<ShowView, ShowSecurity, ShowTag, ShowNote, ShowPerformance>;
 
-struct AppStateDto {
+// Where the window is: its page and the subject of a security or tag page.
+struct WindowState {
   std::string view;
   std::optional<std::string> selected_security;
   std::optional<std::string> selected_tag;
-  std::vector<std::string> available_views;
-  std::vector<UiSurface> surfaces;
+  friend bool operator==(const WindowState&, const WindowState&) = default;
 };
+
+// The primary views an agent may open, in the order agents see them.
+inline constexpr std::string_view kAvailableViews[] = {
+    "overview",     "holdings", "allocation", "performance", "chart",
+    "transactions", "accounts", "notes",      "tags",        "settings"};
 
 class UiBridge {
  public:
   virtual ~UiBridge() = default;
-  virtual void list_surfaces(CancelToken cancel, AgentReply<std::vector<UiSurface>> reply) = 0;
+  virtual void list_surfaces(CancelToken cancel, AgentReply<std::vector<dto::UiSurfaceDtoInner>> reply) = 0;
   // No items with reset false is refused; reset restores the defaults.
   virtual void set_ui_preferences(std::string surface_id, std::optional<std::vector<SetUiItem>> items,
-                                  bool reset, CancelToken cancel, AgentReply<UiSurface> reply) = 0;
-  virtual void get_app_state(CancelToken cancel, AgentReply<AppStateDto> reply) = 0;
-  virtual void show_in_app(WindowRequest request, CancelToken cancel, AgentReply<AppStateDto> reply) = 0;
+                                  bool reset, CancelToken cancel,
+                                  AgentReply<dto::UiSurfaceDtoInner> reply) = 0;
+  virtual void get_app_state(CancelToken cancel, AgentReply<dto::AppStateDto> reply) = 0;
+  virtual void show_in_app(WindowRequest request, CancelToken cancel, AgentReply<dto::AppStateDto> reply) = 0;
 };
 
 }  // namespace vek::agent

@@ -5,6 +5,7 @@
 
 #include "agent/bridge/agent_dir.h"
 #include "agent/tools/catalogue.h"
+#include "app/logic/agent_bridge/ui_bridge.h"
 #include "app/logic/config/config.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
@@ -74,16 +75,17 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
   in.presence = wiring->presence;
   in.activity = wiring->activity;
   in.settings = std::make_shared<agent::AgentSettings>(caps_rx);
-  in.hosts = [host] {
-    return agent::bridge::HostObjects{make_note_writer(host), make_tag_writer(host), nullptr};
+  in.user_audit = make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::User);
+  in.agent_audit = make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::Agent);
+  UiBridgeHost ui{inputs.runtime, repo, wiring->mailbox, in.agent_audit};
+  in.hosts = [host, ui] {
+    return agent::bridge::HostObjects{make_note_writer(host), make_tag_writer(host), make_ui_bridge(ui)};
   };
-  // The UI bridge and the research source join as they are built; until then the tools
-  // that need them answer that they are not available.
+  // The research source joins as it is built; until then the tools that need it answer
+  // that they are not available.
   in.build_router = [](const std::shared_ptr<const agent::AgentContext>& context) {
     return agent::tools::build_tool_router(context);
   };
-  in.user_audit = make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::User);
-  in.agent_audit = make_audit_hook(inputs.runtime, repo, vek::data::stored::AuditActor::Agent);
   wiring->supervisor = agent::bridge::start_agent_server(access_rx, std::move(in));
   return wiring;
 }

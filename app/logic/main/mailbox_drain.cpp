@@ -163,8 +163,8 @@ void handle_show_requests(DrainContext& ctx, std::vector<ShowRequest> requests) 
   for (auto& r : requests) {
     if (ctx.agent.show)
       ctx.agent.show(ctx.app, std::move(r));
-    else if (r.reply)
-      r.reply(Err(std::string("the window cannot show pages for the agent yet")));
+    else
+      r.reply.send(Err(std::string("the window cannot show pages for the agent yet")));
   }
 }
 

@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "agent/ui_bridge.h"
 #include "app/logic/activity/activity.h"
 #include "app/logic/platform/ui_waker.h"
 #include "app/logic/state/flow_records.h"
@@ -58,13 +59,41 @@ struct UiPrefRequest {
   std::vector<data::config::MetricPref> items;
 };
 
-// An agent's navigation request; `reply` answers it with the page shown afterwards, or
-// with an error text.
+// The one-shot answer to an agent's window request: the window state, or a refusal text.
+// Dropped without an answer, it tells the waiting side that the window discarded the
+// request.
+class WindowReply {
+ public:
+  using Receive = std::function<void(std::optional<state::Outcome<agent::WindowState>>)>;
+  WindowReply() = default;
+  explicit WindowReply(Receive receive) : receive_(std::move(receive)) {}
+  WindowReply(WindowReply&& o) noexcept : receive_(std::exchange(o.receive_, nullptr)) {}
+  WindowReply& operator=(WindowReply&& o) noexcept {
+    if (this != &o) {
+      drop();
+      receive_ = std::exchange(o.receive_, nullptr);
+    }
+    return *this;
+  }
+  WindowReply(const WindowReply&) = delete;
+  WindowReply& operator=(const WindowReply&) = delete;
+  ~WindowReply() { drop(); }
+
+  void send(state::Outcome<agent::WindowState> answer) {
+    if (auto r = std::exchange(receive_, nullptr)) r(std::move(answer));
+  }
+
+ private:
+  void drop() {
+    if (auto r = std::exchange(receive_, nullptr)) r(std::nullopt);
+  }
+  Receive receive_;
+};
+
+// An agent's window request (none: only report the state) with its answer.
 struct ShowRequest {
-  std::string kind;    // "view", "security", "tag" …
-  std::string target;  // the view name, ticker or tag
-  std::optional<std::string> range;
-  std::function<void(state::Outcome<std::string>)> reply;
+  std::optional<agent::WindowRequest> request;
+  WindowReply reply;
 };
 
 struct NotesUpdate {
