@@ -283,7 +283,8 @@ TEST(Catalogue, WithEveryCapabilityOffEachToolIsRefusedBeforeItsBody) {
       {"get_price_history", R"({"ticker":"AAPL","start":"2024-01-01","end":"2024-01-31"})"},
       {"search_symbols", R"({"query":"app"})"},
       {"get_company", R"({"ticker":"AAPL"})"},
-      {"set_ui_preferences", R"({"surface":"overview.metrics","reset":true})"}};
+      {"set_ui_preferences", R"({"surface":"overview.metrics","reset":true})"},
+      {"show_in_app", R"({"target":{"view":"holdings"}})"}};
   size_t n = 0;
   for (const ToolRecord& t : bed.server.router->tools()) {
     auto it = needs.find(t.name);
@@ -335,6 +336,20 @@ TEST(Catalogue, CompanyEarningsAndUiPreferenceDefinitions) {
             R"({"description":"How many days ahead count as \"upcoming\". Default 90, max 365.",)"
             R"("format":"uint32","minimum":0,"type":["integer","null"]})");
   EXPECT_EQ(required(*ui.find("outputSchema")), R"(["surface"])");
+  const JsonValue& show = tools["show_in_app"];
+  EXPECT_EQ(required(*show.find("inputSchema")), R"(["target"])");
+  const JsonValue* target = show.find("inputSchema")->find("$defs")->find("ShowTargetParam");
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->find("description")->text, "Where to take the user. Supply exactly one field.");
+  EXPECT_EQ(required(*target), "absent");
+  EXPECT_EQ(to_json_text(*target->find("properties")->find("performance")->find("type")),
+            R"(["boolean","null"])");
+  for (const char* name : {"get_app_state", "show_in_app"}) {
+    const JsonValue& out = *tools[name].find("outputSchema");
+    EXPECT_EQ(required(out), R"(["view","available_views","surfaces"])") << name;
+    EXPECT_EQ(to_json_text(*out.find("properties")->find("selected_tag")->find("type")),
+              R"(["string","null"])");
+  }
   EXPECT_EQ(company.find("outputSchema")->find("properties")->find("stale")->find("description")->text,
             "True when the served snapshot's own age is at or past the 24h\nfreshness TTL: a refresh was "
             "attempted and did not succeed.");
@@ -384,17 +399,18 @@ TEST(ParameterRecords, ASurfaceItemIsAnObjectOrAPair) {
   }
 }
 
-TEST(Catalogue, AToolNotBuiltYetSaysSo) {
+TEST(Catalogue, AWindowToolWithoutTheWindowSaysSo) {
   CatalogueBed bed;
   CapabilitySet all;
   for (Capability c : kCapabilities) all.set(c, true);
   bed.publisher->send(all);
-  RpcAnswer a = bed.ask("tools/call", R"({"name":"show_in_app","arguments":{}})");
+  RpcAnswer a = bed.ask("tools/call", R"({"name":"show_in_app","arguments":{"target":{"view":"holdings"}}})");
   ASSERT_TRUE(a);
   JsonValue result = *testing::parse_json(a.value().text);
-  EXPECT_EQ(result.find("content")->items.at(0).find("text")->text,
-            R"({"code":"upstream_error","message":"show_in_app is not available yet","retryable":false})");
-  EXPECT_EQ(bed.activity->snapshot().at(0).outcome, "error:upstream_error");
+  EXPECT_EQ(
+      result.find("content")->items.at(0).find("text")->text,
+      R"({"code":"app_unreachable","message":"the Vek window is not available to agents","retryable":false})");
+  EXPECT_EQ(bed.activity->snapshot().at(0).outcome, "error:app_unreachable");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "agent/dto/ui.h"
+#include "agent/tools/app.h"
 #include "agent/tools/audit_log.h"
 #include "agent/tools/company.h"
 #include "agent/tools/compare.h"
@@ -56,36 +57,11 @@ struct SessionTools {
   std::shared_ptr<NavigationSlot> navigation = std::make_shared<NavigationSlot>();
 };
 
-// The answer of a tool whose body is not built yet.
-struct Unavailable {
-  static constexpr record::RecordInfo kRecord{"Unavailable", "vek_agent::tools::Unavailable", ""};
-  template <class Self, class V>
-  static void fields(Self&, V&) {}
-};
-
 const RouteDef* find_def(std::string_view name);
-
-vek::Result<schema::SchemaPtr, std::string> open_input() { return schema::open_object_schema(); }
 
 template <class P>
 vek::Result<schema::SchemaPtr, std::string> input_of() {
   return schema::input_schema<P>();
-}
-
-// Decodes P (or any object when the tool has no record yet), then answers through the
-// envelope that the tool is not available yet.
-template <class P>
-void not_yet(SessionTools& session, const ToolRecord& tool, JsonValue arguments, RequestContext ctx,
-             RpcReply reply) {
-  const RouteDef* def = find_def(tool.name);
-  std::function<server::ToolBody<Unavailable>(P)> make = [name =
-                                                              tool.name](P) -> server::ToolBody<Unavailable> {
-    return [name](CancelToken, AgentReply<Unavailable> done) {
-      done(Err(AgentError{name + " is not available yet", false, ErrorCode::UpstreamError}));
-    };
-  };
-  server::call_tool<P, Unavailable>(session.context, tool.name, def->capability, arguments, make, ctx.cancel,
-                                    std::move(reply), session.options);
 }
 
 // A tool whose body reads stored data only: it runs on the calling worker and answers
@@ -203,12 +179,39 @@ void host_write(SessionTools& session, const ToolRecord& tool, JsonValue argumen
                           std::move(reply), session.options);
 }
 
-// A stand-in parameter record for tools without one: any object decodes.
-struct AnyObject {
-  static constexpr record::RecordInfo kRecord{"AnyObject", "vek_agent::tools::AnyObject", ""};
-  template <class Self, class V>
-  static void fields(Self&, V&) {}
-};
+// A tool that asks the window through the UI bridge; it answers when the window does,
+// on any thread. The session's navigation limit goes along.
+template <class P, class R,
+          void (*Body)(const std::shared_ptr<const AgentContext>&, NavigationSlot&, const P&, CancelToken,
+                       AgentReply<R>)>
+void window_call(SessionTools& session, const ToolRecord& tool, JsonValue arguments, RequestContext ctx,
+                 RpcReply reply) {
+  const RouteDef* def = find_def(tool.name);
+  std::function<server::ToolBody<R>(P)> make = [context = session.context,
+                                                nav = session.navigation](P params) {
+    return server::ToolBody<R>(
+        [context, nav, params = std::move(params)](CancelToken cancel, AgentReply<R> done) {
+          Body(context, *nav, params, std::move(cancel), std::move(done));
+        });
+  };
+  server::call_tool<P, R>(session.context, tool.name, def->capability, arguments, make, ctx.cancel,
+                          std::move(reply), session.options);
+}
+
+void get_app_state_call(const std::shared_ptr<const AgentContext>& c, NavigationSlot&,
+                        const GetAppStateParams& p, CancelToken cancel, AgentReply<dto::AppStateDto> reply) {
+  get_app_state_body(c->ui, p, std::move(cancel), std::move(reply));
+}
+void show_in_app_call(const std::shared_ptr<const AgentContext>& c, NavigationSlot& nav,
+                      const ShowInAppParams& p, CancelToken cancel, AgentReply<dto::AppStateDto> reply) {
+  const auto& clock = c->clock ? *c->clock : *vek::data::SystemClock::shared();
+  show_in_app_body(c->ui, nav, clock, p, std::move(cancel), std::move(reply));
+}
+void set_ui_preferences_call(const std::shared_ptr<const AgentContext>& c, NavigationSlot&,
+                             const SetUiPreferencesParams& p, CancelToken cancel,
+                             AgentReply<dto::UiSurfaceDto> reply) {
+  set_ui_preferences_body(c->ui, p, std::move(cancel), std::move(reply));
+}
 
 constexpr RouteDef kRoutes[] = {
     // portfolio
@@ -333,18 +336,20 @@ constexpr RouteDef kRoutes[] = {
      "Delete a tag and its memberships; tagged securities are never deleted"},
     // app
     {"get_app_state", "App State", Capability::App, Profile::LocalRead, &input_of<GetAppStateParams>,
-     &schema::open_object_schema, &not_yet<GetAppStateParams>,
+     &schema::output_schema<dto::AppStateDto>,
+     &window_call<GetAppStateParams, dto::AppStateDto, &get_app_state_call>,
      "Where the user is in the running app right now \u2014 the visible view and the selected security or "
      "tag "
      "\u2014 plus every customizable surface with its item catalog, current visibility, and display order"},
     {"set_ui_preferences", "Set UI Preferences", Capability::App, Profile::UiChange,
      &input_of<SetUiPreferencesParams>, &schema::output_schema<dto::UiSurfaceDto>,
-     &not_yet<SetUiPreferencesParams>,
+     &window_call<SetUiPreferencesParams, dto::UiSurfaceDto, &set_ui_preferences_call>,
      "Set the visibility and order of a UI surface's items, or reset the surface to defaults; changes apply "
      "live in "
      "the running app"},
-    {"show_in_app", "Show in App", Capability::App, Profile::UiChange, &open_input,
-     &schema::open_object_schema, &not_yet<AnyObject>,
+    {"show_in_app", "Show in App", Capability::App, Profile::UiChange, &input_of<ShowInAppParams>,
+     &schema::output_schema<dto::AppStateDto>,
+     &window_call<ShowInAppParams, dto::AppStateDto, &show_in_app_call>,
      "Put something on screen in the running Vek window: a view, a security (optionally scrolled to one "
      "research "
      "module), a tag, a note, or the performance view with a range set. Changes nothing that is stored, and "

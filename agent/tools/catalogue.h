@@ -1,7 +1,6 @@
 #pragma once
 // The 21 tools of a session: each route pairs the published definition with the call
-// handler that decodes the arguments and runs the body inside the envelope. A tool whose
-// body is not built yet is listed all the same and answers that it is not available.
+// handler that decodes the arguments and runs the body inside the envelope.
 
 #include <chrono>
 #include <memory>

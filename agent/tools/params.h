@@ -276,6 +276,54 @@ struct GetEarningsParams {
   }
 };
 
+// Where show_in_app takes the user: exactly one of the target fields, with the
+// refinements of its kind.
+struct ShowTargetParam {
+  std::optional<std::string> view;
+  std::optional<std::string> security;
+  std::optional<std::string> module;
+  std::optional<std::string> research_range;
+  std::optional<std::string> tag;
+  std::optional<std::string> note_id;
+  std::optional<bool> performance;
+  std::optional<std::string> range;
+
+  static constexpr RecordInfo kRecord{"ShowTargetParam", "vek_agent::tools::app::ShowTargetParam",
+                                      "Where to take the user. Supply exactly one field."};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("view", s.view,
+            "A primary view id from `get_app_state.available_views`, e.g.\n\"holdings\" or \"performance\".");
+    v.field("security", s.security, "A ticker; opens that security's detail page.");
+    v.field("module", s.module,
+            "With `security`: scroll to and flash one research module. Ids come\nfrom `get_app_state`'s "
+            "`security.modules` surface: \"chart\",\n\"financials\", \"growth_margins\", \"valuation\", "
+            "\"peers\", \"estimates\",\n\"filings\", \"ownership\", \"research\", \"key_stats\", \"about\".");
+    v.field("research_range", s.research_range,
+            "With `security`: set the research range control, one of 1y, 3y, 5y,\n10y, max.");
+    v.field("tag", s.tag, "A tag name; opens that tag's detail page.");
+    v.field(
+        "note_id", s.note_id,
+        "A note id from `save_note` or `list_notes`; opens that note. This is\nthe last line of a research "
+        "workflow \u2014 \"here is your document, on\nscreen\".");
+    v.field("performance", s.performance,
+            "Opens the performance view with `range` (a preset label like \"1y\")\nselected. The benchmark "
+            "overlay is a stored preference the user owns,\nnot view state, so it is not settable from here. "
+            "Pass `benchmark` to\n`get_performance` when you want a different one in the numbers.");
+    v.field("range", s.range, "With `performance`: the time window to select. Default \"1y\".");
+  }
+};
+
+struct ShowInAppParams {
+  ShowTargetParam target;
+
+  static constexpr RecordInfo kRecord{"ShowInAppParams", "vek_agent::tools::app::ShowInAppParams", ""};
+  template <class Self, class V>
+  static void fields(Self& s, V& v) {
+    v.field("target", s.target, "Where to take the user; supply exactly one of the target fields.");
+  }
+};
+
 // One item of a surface change: an object, or the pair [id, visible].
 struct SetUiItemParam {
   std::string id;
