@@ -4,7 +4,10 @@
 //   ready                  the socket is bound (after every start)
 //   stopped                access was switched off and the server stopped
 //   audit <action> <detail> an audit row was written
-// The agent's notes are filed in the vault folder "vault" of --data-dir.
+// The agent's notes are filed in the vault folder "vault" of --data-dir. With
+// --window=answer|dialog|silent|drop the app tools reach a fake window that answers,
+// refuses as with a dialog open, never answers, or drops the reply; without it there is
+// no window.
 // Standard input takes "off" and "on" to switch access; end of input or SIGTERM stops the
 // server, removes the socket and exits 0.
 #include <poll.h>
@@ -29,6 +32,8 @@
 #include "agent/tests/harness/fixture.h"
 #include "agent/tests/harness/hosts.h"
 #include "agent/tools/catalogue.h"
+#include "app/logic/agent_bridge/ui_bridge.h"
+#include "app/logic/tests/fake_window.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/repo/audit.h"
 #include "data/repo/repository.h"
@@ -45,12 +50,13 @@ struct Args {
   agent::CapabilitySet caps;
   bool offline = false;
   std::chrono::milliseconds overview_delay{0};
+  std::optional<app::testing::WindowMode> window;
 };
 
 int usage(const std::string& problem) {
   std::fprintf(stderr,
                "vek-agent-harness: %s\nusage: vek-agent-harness --data-dir DIR [--caps a,b,...] [--offline] "
-               "[--overview-delay-ms N]\n",
+               "[--overview-delay-ms N] [--window=answer|dialog|silent|drop]\n",
                problem.c_str());
   return 2;
 }
@@ -180,9 +186,19 @@ int run(const Args& args) {
   in.presence = std::make_shared<agent::socket::AgentPresence>();
   in.activity = std::make_shared<agent::ActivityLog>();
   in.settings = std::make_shared<agent::AgentSettings>(caps_rx);
-  in.hosts = [rt, r = *repo] {
+  in.user_audit = reporting_hook(rt, *repo, data::stored::AuditActor::User);
+  in.agent_audit = reporting_hook(rt, *repo, data::stored::AuditActor::Agent);
+  std::shared_ptr<app::testing::FakeWindow> window;
+  app::agent_bridge::UiBridgeHost ui;
+  if (args.window) {
+    window = std::make_shared<app::testing::FakeWindow>(
+        std::make_shared<app::main::Locked<app::main::UiMailbox>>(), *args.window);
+    ui = {rt, *repo, app::testing::FakeWindow::wire(window), in.agent_audit};
+  }
+  in.hosts = [rt, r = *repo, ui, with_window = args.window.has_value()] {
     return agent::bridge::HostObjects{agent::harness::repo_note_writer(rt, r),
-                                      agent::harness::repo_tag_writer(rt, r), nullptr};
+                                      agent::harness::repo_tag_writer(rt, r),
+                                      with_window ? app::agent_bridge::make_ui_bridge(ui) : nullptr};
   };
   in.research = [offline, delay = args.overview_delay]()
       -> vek::Result<std::shared_ptr<agent::ResearchSource>, agent::ResearchBuildError> {
@@ -191,8 +207,6 @@ int run(const Args& args) {
   in.build_router = [](const std::shared_ptr<const agent::AgentContext>& context) {
     return agent::tools::build_tool_router(context);
   };
-  in.user_audit = reporting_hook(rt, *repo, data::stored::AuditActor::User);
-  in.agent_audit = reporting_hook(rt, *repo, data::stored::AuditActor::Agent);
 
   std::thread supervisor = agent::bridge::start_agent_server(access_rx, std::move(in));
   access_tx.send(true);
@@ -222,6 +236,9 @@ int main(int argc, char** argv) {
       if (auto problem = parse_caps(argv[++i], args.caps)) return usage(*problem);
     } else if (a == "--offline") {
       args.offline = true;
+    } else if (a.starts_with("--window=")) {
+      args.window = app::testing::parse_window_mode(a.substr(9));
+      if (!args.window) return usage("--window takes answer, dialog, silent or drop");
     } else if (a == "--overview-delay-ms" && i + 1 < argc) {
       char* end = nullptr;
       const long ms = std::strtol(argv[++i], &end, 10);
