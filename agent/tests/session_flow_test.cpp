@@ -168,8 +168,14 @@ TEST(SessionFlow, PresenceAndAuditFollowEachSession) {
 }
 
 TEST(SessionFlow, AnAnswerToAClientThatIsGoneIsAFailedWriteNotASignal) {
-  // The default disposition would end this test process if the write raised SIGPIPE.
-  ASSERT_EQ(std::signal(SIGPIPE, SIG_DFL), SIG_DFL);
+  // The default disposition would end this test process if the write raised SIGPIPE. An
+  // earlier test of the process may have ignored it; it gets its disposition back.
+  const auto before = std::signal(SIGPIPE, SIG_DFL);
+  ASSERT_NE(before, SIG_ERR);
+  struct Restore {
+    decltype(before) handler;
+    ~Restore() { std::signal(SIGPIPE, handler); }
+  } restore{before};
   SessionHarness h;
   open_session(*h.client);
   ASSERT_TRUE(h.client->send(call_line(2, "hold", "orphan")));
