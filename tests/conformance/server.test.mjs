@@ -189,6 +189,7 @@ const CALL_ARGUMENTS = {
   list_filings: { ticker: 'AAPL' },
   search_symbols: { query: 'app' },
   set_ui_preferences: { surface: 'overview.metrics' },
+  show_in_app: { target: { view: 'holdings' } },
 };
 
 test('the catalogue: 21 tools in byte order with valid 2020-12 schemas, every capability off', async (t) => {
