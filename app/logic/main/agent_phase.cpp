@@ -4,6 +4,7 @@
 #include "app/logic/main/notes_refresh.h"
 #include "app/logic/main/snapshot/rebuild.h"
 #include "app/logic/main/startup.h"
+#include "app/logic/main/window_wiring.h"
 #include "log/log.h"
 
 namespace vek::app::main::steps_impl {
@@ -31,6 +32,11 @@ void start_agent_server(StartupContext& ctx, const Platform&) {
   // The window's settings effect publishes every later change of the switch.
   agent_bridge::publish_stored_settings(*wiring, ctx.db_pool);
   ctx.agent_stop.reset(wiring->stop_hook());
+  // One mailbox for the window: the agent's writers post where the workers do.
+  if (ctx.window) {
+    ctx.window->mailbox = wiring->mailbox;
+    ctx.window->window_waker = wiring->window_waker;
+  }
   ctx.agent = std::move(wiring);
 }
 

@@ -60,12 +60,21 @@ const std::vector<Step>& steps() {
       // Database and network.
       {"open the database", A::WithDataDir, s::open_database},
       {"degraded start", A::DegradedOnly, s::degraded_start},
+      {"build the empty window state", A::DegradedOnly, s::build_empty_state},
       {"network settings", A::FullOnly, s::network_settings},
       {"market-data client", A::FullOnly, s::market_data_client},
       {"filings client", A::FullOnly, s::filings_client},
-      {"prepare the agent folder and start the agent server", A::FullOnly, s::start_agent_server},
+      // Background, window state and keymap.
+      {"start the background services and build the window state", A::FullOnly,
+       s::start_background_and_state},
+      {"give the window the runtime and the keymap", A::Always, s::runtime_and_keymap},
+      {"read the start-up state", A::FullOnly, s::read_startup_state},
       // Window preparation.
+      {"prepare the agent folder and start the agent server", A::FullOnly, s::start_agent_server},
+      {"build the release client and clean the update staging folder", A::Always,
+       s::release_client_and_staging},
       {"release the runtime", A::DegradedOnly, s::release_runtime},
+      {"start the start-up tasks", A::FullOnly, s::start_startup_tasks},
       // Window and event loop.
       {"open the window and run the event loop", A::Always, s::open_window_and_run},
       {"shutdown", A::Finally, s::shutdown},

@@ -2,6 +2,7 @@
 // The application's entry: the ordered start-up on the main thread, the event loop, and
 // the shutdown after it, as a list of named steps.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -54,6 +55,11 @@ class AgentWiring;
 }
 
 namespace vek::app::main {
+
+struct WindowWiring;
+struct StartupTaskContext;
+struct ReleaseCheckInputs;
+struct UpdateInstallInputs;
 
 inline constexpr std::string_view kLogTarget = "vek::startup";
 
@@ -113,6 +119,17 @@ struct Platform {
   // The build's brokerage client defaults; empty ones are not applied.
   std::string build_snaptrade_client_id;
   std::string build_snaptrade_consumer_key;
+  // False: the background loop counts its wakes and runs no cycle.
+  bool run_background = true;
+  // The start-up tasks (the first portfolio load, the notes vault, the index seeding),
+  // run from the given context; empty: none plug in yet.
+  std::function<void(const StartupTaskContext&)> startup_tasks;
+  // The self-update's release check and installation, started on the runtime; empty ones
+  // are not started.
+  std::function<void(const ReleaseCheckInputs&)> start_release_check;
+  std::function<void(const UpdateInstallInputs&)> start_update_install;
+  // One installation per flag; null: the process's.
+  std::shared_ptr<std::atomic<bool>> update_started;
 
   // The real process: logging to standard error, the crash log in the platform folder.
   static Platform process(Alerts& alerts, WindowHost& host);
@@ -167,6 +184,8 @@ struct StartupContext {
   std::unique_ptr<ShutdownHolder> shutdown_holder;
   OnceCallback agent_stop;                           // does nothing until the agent server runs
   std::shared_ptr<agent_bridge::AgentWiring> agent;  // the agent server's channels; null without one
+  // The window state and what start-up wired to it; both starts build it.
+  std::shared_ptr<WindowWiring> window;
   // The event loop has run: a quit signal no longer stops start-up.
   bool window_opened = false;
   // Set by a step that ends the process after an alert.
@@ -230,6 +249,12 @@ void open_secrets_store(StartupContext&, const Platform&);
 void open_database(StartupContext&, const Platform&);
 void degraded_start(StartupContext&, const Platform&);
 void release_runtime(StartupContext&, const Platform&);
+void start_background_and_state(StartupContext&, const Platform&);
+void build_empty_state(StartupContext&, const Platform&);
+void runtime_and_keymap(StartupContext&, const Platform&);
+void read_startup_state(StartupContext&, const Platform&);
+void release_client_and_staging(StartupContext&, const Platform&);
+void start_startup_tasks(StartupContext&, const Platform&);
 void open_window_and_run(StartupContext&, const Platform&);
 void shutdown(StartupContext&, const Platform&);
 }  // namespace steps_impl

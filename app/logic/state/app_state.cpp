@@ -216,6 +216,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.agent.cap_notes = b.signal("agent_cap_notes", false);
   s.agent.cap_tags = b.signal("agent_cap_tags", false);
   s.agent.cap_app = b.signal("agent_cap_app", false);
+  s.agent.skills_export = b.signal("agent_skills_export", std::optional<SkillsExport>());
 
   // Pages built ahead of their first display.
   for (View v : all_views())
@@ -234,6 +235,13 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.status.startup_state = b.signal("startup_state", StartupState{});
   s.status.startup_time_line = b.signal("startup_time_line", std::optional<std::string>());
   s.status.connection_notice = b.signal("connection_notice", std::optional<std::string>());
+  s.status.encryption_status = b.signal("encryption_status", EncryptionStatus{});
+  s.status.first_start = b.signal("first_start", false);
+  s.status.onboarding_step = b.signal("onboarding_step", std::optional<std::string>());
+  s.status.onboarding_first_run_open = b.signal("onboarding_first_run_open", false);
+  s.status.onboarding_resume_open = b.signal("onboarding_resume_open", false);
+  s.status.last_market_sync_at = b.signal("last_market_sync_at", std::optional<std::string>());
+  s.status.last_brokerage_sync_at = b.signal("last_brokerage_sync_at", std::optional<std::string>());
   s.history.tick = b.signal("history_tick", uint32_t{0});
   s.history.loading = b.signal("history_loading", std::set<std::string>());
   s.history.no_history = b.signal("no_history", std::set<std::string>());

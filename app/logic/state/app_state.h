@@ -239,6 +239,14 @@ struct StatusState {
   Signal<StartupState> startup_state;
   Signal<std::optional<std::string>> startup_time_line;  // "812 ms — 2026-03-05 09:14"
   Signal<std::optional<std::string>> connection_notice;
+  // What start-up read of earlier runs.
+  Signal<EncryptionStatus> encryption_status;
+  Signal<bool> first_start;                            // no earlier start recorded
+  Signal<std::optional<std::string>> onboarding_step;  // the step to resume
+  Signal<bool> onboarding_first_run_open;
+  Signal<bool> onboarding_resume_open;
+  Signal<std::optional<std::string>> last_market_sync_at;     // as stored
+  Signal<std::optional<std::string>> last_brokerage_sync_at;  // as stored
 };
 
 // The price history the charts draw and its loading state.
@@ -309,6 +317,7 @@ struct AgentState {
   Signal<bool> cap_notes;
   Signal<bool> cap_tags;
   Signal<bool> cap_app;
+  Signal<std::optional<SkillsExport>> skills_export;
 };
 
 // Three signals made together; the mailbox drain fills the set.

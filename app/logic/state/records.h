@@ -101,6 +101,21 @@ struct ReleaseStatus {
   friend bool operator==(const ReleaseStatus&, const ReleaseStatus&) = default;
 };
 
+// Whether this run keeps the data at rest encrypted, as the privacy settings show it.
+struct EncryptionStatus {
+  enum class Kind : uint8_t { On, Off, OffByOverride, Unavailable };
+  Kind kind = Kind::Off;
+  std::string error;  // why no key could be had; Unavailable only
+  friend bool operator==(const EncryptionStatus&, const EncryptionStatus&) = default;
+};
+
+// Where and which version of the agent skills were last exported.
+struct SkillsExport {
+  std::string folder;
+  std::string version;
+  friend bool operator==(const SkillsExport&, const SkillsExport&) = default;
+};
+
 // The sending end of the channel to background work. `try_send` answers false when the
 // channel is full or closed; the background loop gives it its body.
 struct BackgroundSender {

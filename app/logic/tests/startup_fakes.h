@@ -2,6 +2,7 @@
 // Fakes for the entry's platform: alerts that answer as told, a window host that records
 // and quits at once, and a temporary home with the environment pointing into it.
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -95,6 +96,9 @@ struct TempHome {
     };
     p.install_panic_hook = [this](std::optional<std::filesystem::path> dir) { crash_dir = dir; };
     p.runtime_workers = 2;
+    // The loop is started but runs no cycle: nothing goes out to the network.
+    p.run_background = false;
+    p.update_started = std::make_shared<std::atomic<bool>>(false);
     p.key_source = [this] {
       return data::at_rest::KeySource{
           [] { return data::at_rest::passphrase_from_environment(); }, keystore, {}};

@@ -1,0 +1,182 @@
+// Window preparation: the background services and the window state, the runtime handle
+// and keymap, the start-up reads of earlier runs, and the self-update's pieces.
+#include <memory>
+
+#include "app/logic/agent_bridge/agent_bridge.h"
+#include "app/logic/background/market_data.h"
+#include "app/logic/config/config.h"
+#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/main/job_launchers.h"
+#include "app/logic/main/startup.h"
+#include "app/logic/main/startup_state.h"
+#include "app/logic/main/window_wiring.h"
+#include "core/config/sections.h"
+#include "data/at_rest.h"
+#include "data/repo/repository.h"
+#include "log/log.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace state_phase_detail {
+
+WindowWiring& wiring(StartupContext& ctx) {
+  if (!ctx.window) ctx.window = std::make_shared<WindowWiring>();
+  return *ctx.window;
+}
+
+data::net::NetEnvironment net_environment(const Platform& p) {
+  return p.net_environment ? p.net_environment() : data::net::NetEnvironment::production();
+}
+
+}  // namespace state_phase_detail
+}  // namespace
+
+namespace steps_impl {
+
+void start_background_and_state(StartupContext& ctx, const Platform& p) {
+  namespace d = state_phase_detail;
+  WindowWiring& w = d::wiring(ctx);
+  background::BackgroundInputs in;
+  in.repo = ctx.repository;
+  in.market = ctx.yahoo_client ? background::yahoo_market_data(ctx.yahoo_client) : nullptr;
+  in.sync_interval_secs->store(ctx.network.sync_interval_secs);
+  in.always_open->store(ctx.network.round_the_clock);
+  in.benchmark_ticker->value = ctx.network.benchmark;
+  in.base_currency->value = config::base_currency(config::load_or_empty());
+  w.history_queue = std::make_shared<HistoryQueue>(kHistoryQueueCapacity);
+  in.chart_republish = w.history_queue;
+  if (ctx.network.readiness_signal) w.start_gate = std::make_shared<background::StartGate>();
+  in.start_gate = w.start_gate;
+  in.fundamentals = ctx.fundamentals;
+  in.run = p.run_background;
+  in.net = d::net_environment(p);
+  w.background = background::start(ctx.runtime_handle, std::move(in));
+
+  const background::BackgroundHandle& bg = *w.background;
+  w.links.request_refresh = [tx = bg.price_refresh] { return bool(tx.try_send(Unit{})); };
+  w.links.wake = [tx = bg.wake] { return bool(tx.try_send(Unit{})); };
+  w.links.request_fx = [tx = bg.fx_requests](core::Currency c) { return bool(tx.try_send(c)); };
+  w.links.base_currency = bg.base_currency;
+
+  state::StartupData data;
+  data.total_value_text = "$0.00";
+  data.change_text = "$0.00 (0.00%)";
+  data.background = state::BackgroundSender{w.links.wake};
+  data.brokerage_linking_configured = ctx.brokerage_credentials;
+  w.in_scope([&] { w.state = state::AppState::create(std::move(data)); });
+}
+
+void build_empty_state(StartupContext& ctx, const Platform&) {
+  WindowWiring& w = state_phase_detail::wiring(ctx);
+  w.in_scope([&] { w.state = state::AppState::create_empty(); });
+}
+
+void runtime_and_keymap(StartupContext& ctx, const Platform&) {
+  WindowWiring& w = state_phase_detail::wiring(ctx);
+  const state::AppState& s = *w.state;
+  s.shared->runtime = std::make_shared<data::RuntimeHandle>(ctx.runtime_handle);
+  s.keys.keymap.set(std::make_shared<const core::keymap::Keymap>(keymap::load_configured()));
+  if (!w.background) return;
+  // The window's price refresh goes through the loop's queues.
+  // The slot lives in the shared handles, so the callback holds the state without them.
+  state::AppState view = s;
+  view.shared.reset();
+  s.shared->callbacks.refresh_prices = std::make_shared<const std::function<void()>>(
+      [view = std::move(view), links = w.links] { refresh_prices_now(view, links); });
+}
+
+void read_startup_state(StartupContext& ctx, const Platform& p) {
+  WindowWiring& w = *ctx.window;
+  const state::AppState& s = *w.state;
+  const data::SqliteRepository& repo = *ctx.repository;
+  const jobs::StartupState st = jobs::load_startup_state(ctx.runtime_handle, repo);
+
+  const bool blob_present = ctx.at_rest && data::at_rest::path_exists(ctx.at_rest->blob_path);
+  const auto& source = key_source(ctx, p);
+  s.status.encryption_status.set(decide_encryption_status(
+      data::at_rest::env_encryption_override(p.env), st.encryption_on(), ctx.startup.encryption,
+      [&] { return encryption_key_check(blob_present, source); }));
+
+  const jobs::AgentSwitches switches = jobs::resolve_agent_switches(
+      ctx.runtime_handle, repo, jobs::load_agent_settings(ctx.runtime_handle, repo));
+  apply_agent_settings(s, switches, jobs::read_skills_export_state(ctx.runtime_handle, repo));
+  w.agent_caps_armed = switches.defaults_pending;
+
+  const bool auto_show =
+      core::config::get_onboarding(ctx.config).value_or(core::config::OnboardingConfig{}).auto_show_first_run;
+  apply_startup_state(s, st, auto_show);
+}
+
+void release_client_and_staging(StartupContext& ctx, const Platform& p) {
+  WindowWiring& w = state_phase_detail::wiring(ctx);
+  auto client = data::net::make_release_client(state_phase_detail::net_environment(p));
+  if (client) {
+    w.release_client = std::make_shared<data::net::ReleaseClient>(std::move(*client));
+    w.update_check = std::make_shared<SinglePermit>();
+    if (p.start_release_check)
+      p.start_release_check(ReleaseCheckInputs{ctx.runtime_handle, w.release_client, w.update_check,
+                                               w.mailbox, ctx.repository});
+  } else {
+    vek::log::error(kLogTarget, "failed to build release client: " + client.error().fmt());
+  }
+  if (!ctx.data_dir) {
+    vek::log::debug(kLogTarget, "no data dir resolved; in-app update start effect not wired");
+    return;
+  }
+  const auto staging = update_staging_dir(*ctx.data_dir);
+  clean_update_staging(staging);
+  if (!ctx.repository) {
+    vek::log::debug(kLogTarget, "no repo available; in-app update start effect not wired");
+    return;
+  }
+  w.state->shared->callbacks.start_self_update =
+      std::make_shared<const std::function<void()>>(update_start_callback(
+          UpdateInstallInputs{ctx.runtime_handle, staging, w.mailbox, ctx.repository,
+                              std::string(kAppVersion)},
+          p.start_update_install, p.update_started ? p.update_started : update_started_flag()));
+}
+
+void start_startup_tasks(StartupContext& ctx, const Platform& p) {
+  WindowWiring& w = *ctx.window;
+  StartupTaskContext task;
+  task.benchmark = config::benchmark_symbol(config::load_or_empty());
+  task.start = ctx.start;
+  task.runtime = ctx.runtime_handle;
+  task.db_pool = ctx.db_pool;
+  task.repo = ctx.repository;
+  task.mailbox = w.mailbox;
+  task.history_queue = w.history_queue;
+  task.symbol_index = ctx.symbol_index;
+  task.index_seed_pending = ctx.index_seed_pending;
+  task.start_gate = w.start_gate;
+
+  // The reload action runs the same tasks again from its own start instant.
+  std::function<void(std::chrono::steady_clock::time_point)> reload;
+  if (p.startup_tasks)
+    reload = [tasks = p.startup_tasks, task](std::chrono::steady_clock::time_point start) {
+      StartupTaskContext again = task;
+      again.start = start;
+      tasks(again);
+    };
+  jobs::JobEnv env;
+  env.repo = ctx.repository;
+  env.mailbox = w.mailbox;
+  env.env = p.env;
+  install_job_launchers(*w.state, JobLauncherInputs{ctx.runtime_handle, env, nullptr, reload});
+
+  if (!p.startup_tasks) {
+    // Nothing else would ever let the loop's first cycle start.
+    if (w.start_gate) w.start_gate->signal();
+    return;
+  }
+  auto run_tasks = [tasks = p.startup_tasks, task] { tasks(task); };
+  // Deferred, the window opens at once and the results arrive through the mailbox.
+  if (ctx.startup.defer_snapshot_load)
+    ctx.runtime_handle.spawn(std::move(run_tasks));
+  else
+    ctx.runtime_handle.block_on(std::move(run_tasks));
+}
+
+}  // namespace steps_impl
+}  // namespace vek::app::main

@@ -1,0 +1,121 @@
+#pragma once
+// What start-up builds for the window before the window exists: the window state in a
+// reactive scope of its own (disposed with the wiring), the background loop's handle and
+// the window's ends of it, the mailbox the workers post to, and the self-update's pieces.
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/logic/agent_bridge/agent_bridge.h"
+#include "app/logic/background/background.h"
+#include "app/logic/main/price_refresh.h"
+#include "app/logic/main/ui_mailbox.h"
+#include "app/logic/main/window_publish.h"
+#include "app/logic/state/app_state.h"
+#include "data/net/release_client.h"
+#include "data/runtime.h"
+#include "reactive/reactive.h"
+
+namespace vek::data::sql {
+class Pool;
+}
+namespace vek::data::search {
+class Index;
+}
+
+namespace vek::app::main {
+
+inline constexpr std::string_view kAppVersion = "0.3.0";
+
+struct WindowWiring {
+  WindowWiring() : scope(reactive::Scope::root().child()) { mailbox.waker = window_waker; }
+  WindowWiring(const WindowWiring&) = delete;
+  WindowWiring& operator=(const WindowWiring&) = delete;
+  ~WindowWiring() { scope.dispose(); }
+
+  // Runs `f` in the window's scope, so what it creates lives as long as the window.
+  template <class F>
+  decltype(auto) in_scope(F&& f) {
+    return scope.run(std::forward<F>(f));
+  }
+
+  reactive::Scope scope;
+  std::optional<state::AppState> state;
+  // The full start's background loop and the window's ends of its inputs.
+  std::optional<background::BackgroundHandle> background;
+  BackgroundLinks links;
+  // The chart history queue the loop republishes into and the window's fetches share.
+  std::shared_ptr<HistoryQueue> history_queue;
+  // Holds the loop's first cycle until the start-up tasks signal it; null: no wait.
+  std::shared_ptr<background::StartGate> start_gate;
+  // Where workers post for the window (the agent's writers among them); its waker wakes
+  // the window once the window attaches its own.
+  std::shared_ptr<agent_bridge::LateWaker> window_waker = std::make_shared<agent_bridge::LateWaker>();
+  MailboxHandle mailbox;
+  // No capability row existed and start-up did not switch them on: the first enabling
+  // stores the defaults.
+  bool agent_caps_armed = false;
+  // The release feed's client; null when it could not be built.
+  std::shared_ptr<data::net::ReleaseClient> release_client;
+  // Wakes the release check when the user asks for one; null without a release client.
+  std::shared_ptr<SinglePermit> update_check;
+};
+
+// What each run of the start-up tasks is given.
+struct StartupTaskContext {
+  std::string benchmark;
+  std::chrono::steady_clock::time_point start;
+  data::RuntimeHandle runtime;
+  std::shared_ptr<data::sql::Pool> db_pool;
+  std::shared_ptr<data::SqliteRepository> repo;
+  MailboxHandle mailbox;
+  std::shared_ptr<HistoryQueue> history_queue;
+  std::shared_ptr<data::search::Index> symbol_index;  // null: no index this run
+  bool index_seed_pending = false;
+  std::shared_ptr<background::StartGate> start_gate;  // null: the loop does not wait
+};
+
+// What the release check and the update installation are started with.
+struct ReleaseCheckInputs {
+  data::RuntimeHandle runtime;
+  std::shared_ptr<data::net::ReleaseClient> client;
+  std::shared_ptr<SinglePermit> wake;
+  MailboxHandle mailbox;
+  std::shared_ptr<data::SqliteRepository> repo;  // null on the degraded start
+};
+struct UpdateInstallInputs {
+  data::RuntimeHandle runtime;
+  std::filesystem::path staging;
+  MailboxHandle mailbox;
+  std::shared_ptr<data::SqliteRepository> repo;
+  std::string version;
+};
+
+// The self-update's two tasks, each started on the runtime and never awaited; empty ones
+// are not started.
+struct UpdateTasks {
+  std::function<void(ReleaseCheckInputs)> release_check;
+  std::function<void(UpdateInstallInputs)> install;
+};
+
+// `updates` in the data folder.
+std::filesystem::path update_staging_dir(const std::filesystem::path& data_dir);
+
+// Removes what an earlier run left in the staging folder; a failure is a warning.
+void clean_update_staging(const std::filesystem::path& staging);
+
+// The window's start-update callback: starts the installation at most once per `started`
+// flag (the window's install effect has already passed over an update in progress).
+std::function<void()> update_start_callback(UpdateInstallInputs inputs,
+                                            std::function<void(UpdateInstallInputs)> install,
+                                            std::shared_ptr<std::atomic<bool>> started);
+
+// The process's flag: one update installation per process.
+std::shared_ptr<std::atomic<bool>> update_started_flag();
+
+}  // namespace vek::app::main

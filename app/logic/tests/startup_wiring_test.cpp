@@ -1,0 +1,291 @@
+// What start-up builds for the window before it exists: the window state with the
+// background loop, the runtime and keymap, the start-up rows of earlier runs, the release
+// client with the staging folder, and the start-up tasks with their reload action.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+
+#include "app/logic/main/startup.h"
+#include "app/logic/main/startup_state.h"
+#include "app/logic/main/window_wiring.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "data/repo/settings.h"
+#include "log/log.h"
+
+namespace vek::app::main {
+namespace {
+
+using testing::TempHome;
+using Kind = state::EncryptionStatus::Kind;
+using data::at_rest::EncryptionOverride;
+
+TEST(EncryptionStatus, TheOverridePreferenceAndSwitchDecideWhetherTheKeyIsChecked) {
+  struct Case {
+    EncryptionOverride override;
+    bool preference;
+    bool startup_switch;
+    Kind expected;  // On: the key check's answer
+  };
+  const Case cases[] = {
+      {EncryptionOverride::None, false, true, Kind::Off},
+      {EncryptionOverride::None, false, false, Kind::Off},
+      {EncryptionOverride::None, true, false, Kind::OffByOverride},
+      {EncryptionOverride::None, true, true, Kind::On},
+      {EncryptionOverride::ForceOff, true, true, Kind::OffByOverride},
+      {EncryptionOverride::ForceOff, false, true, Kind::Off},
+      {EncryptionOverride::ForceOn, false, false, Kind::On},
+      {EncryptionOverride::ForceOn, true, true, Kind::On},
+  };
+  for (const Case& c : cases) {
+    int checks = 0;
+    auto status = decide_encryption_status(c.override, c.preference, c.startup_switch, [&] {
+      ++checks;
+      return state::EncryptionStatus{Kind::On, {}};
+    });
+    EXPECT_EQ(status.kind, c.expected) << int(c.override) << c.preference << c.startup_switch;
+    EXPECT_EQ(checks, c.expected == Kind::On ? 1 : 0);
+  }
+}
+
+TEST(EncryptionStatus, TheKeyCheckTakesTheCopyOrPassphraseFirstThenCreatesTheKeychainKey) {
+  auto store = std::make_shared<data::keychain::MemoryKeyStore>();
+  data::at_rest::KeySource keychain{{}, store, {}};
+  EXPECT_EQ(encryption_key_check(false, keychain).kind, Kind::On);
+  EXPECT_EQ(store->size(), 1u);  // created on the first run
+
+  auto refusing = std::make_shared<data::keychain::MemoryKeyStore>();
+  refusing->fail_get("user interaction is not allowed");
+  refusing->fail_set("user interaction is not allowed");
+  vek::log::Capture cap;
+  const auto unavailable = encryption_key_check(false, {{}, refusing, {}});
+  EXPECT_EQ(unavailable.kind, Kind::Unavailable);
+  EXPECT_NE(unavailable.error.find("user interaction is not allowed"), std::string::npos);
+  EXPECT_EQ(cap.count("encryption key unavailable: "), 1u);
+
+  // Neither an encrypted copy nor a passphrase needs the keychain.
+  EXPECT_EQ(encryption_key_check(true, {{}, refusing, {}}).kind, Kind::On);
+  data::at_rest::KeySource passphrase{
+      [] { return std::optional<data::Secret>(data::Secret("pw")); }, refusing, {}};
+  EXPECT_EQ(encryption_key_check(false, passphrase).kind, Kind::On);
+}
+
+// A full start whose settings table holds `rows`; the window state is looked at while the
+// event loop would run.
+template <class F>
+void full_start_with(TempHome& home, const std::map<std::string, std::string>& rows, F&& during_loop) {
+  {
+    StartupContext first;
+    ASSERT_EQ(run(home.platform(), first), 0);
+  }
+  {
+    // The rows go in through a start of their own, so the next one reads them from disk.
+    StartupContext writer;
+    home.host.during_loop = [&](StartupContext& c) {
+      for (const auto& [k, v] : rows) ASSERT_TRUE(data::repo::set_setting(*c.repository, k, v).ok());
+    };
+    ASSERT_EQ(run(home.platform(), writer), 0);
+  }
+  StartupContext ctx;
+  home.host.during_loop = [&](StartupContext& c) { during_loop(*c.window->state); };
+  ASSERT_EQ(run(home.platform(), ctx), 0);
+}
+
+TEST(StartupWiring, AFullStartBuildsTheWindowStateWithTheLoopRuntimeAndKeymap) {
+  TempHome home;
+  StartupContext ctx;
+  home.host.during_loop = [&](StartupContext& c) {
+    ASSERT_NE(c.window, nullptr);
+    ASSERT_TRUE(c.window->state.has_value());
+    ASSERT_TRUE(c.window->background.has_value());
+    const state::AppState& s = *c.window->state;
+    ASSERT_NE(s.shared->runtime, nullptr);
+    EXPECT_TRUE(s.shared->runtime->valid());
+    EXPECT_NE(s.keys.keymap.get_untracked(), nullptr);
+    EXPECT_FALSE(s.keys.keymap.get_untracked()->bindings.empty());
+    // The window's command sender and refresh reach the loop's queues.
+    ASSERT_TRUE(s.shared->background.has_value());
+    EXPECT_TRUE(s.shared->background->try_send());
+    EXPECT_TRUE(s.shared->callbacks.refresh_prices);
+    EXPECT_EQ(s.portfolio.total_value_text.get_untracked(), "$0.00");
+    EXPECT_EQ(s.portfolio.change_text.get_untracked(), "$0.00 (0.00%)");
+    // The window's background writes and the reload of the start-up tasks.
+    EXPECT_TRUE(s.shared->callbacks.jobs.persist_onboarding_progress);
+    EXPECT_EQ(c.window->history_queue->waiting(), 0u);
+  };
+  ASSERT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(home.host.runs, 1);
+}
+
+TEST(StartupWiring, ADegradedStartHasAnEmptyStateWithTheKeymapAndNoLoop) {
+  TempHome home;
+  home.env.set("HOME", std::nullopt);
+  StartupContext ctx;
+  vek::log::Capture cap;
+  home.host.during_loop = [&](StartupContext& c) {
+    ASSERT_NE(c.window, nullptr);
+    ASSERT_TRUE(c.window->state.has_value());
+    EXPECT_FALSE(c.window->background.has_value());
+    const state::AppState& s = *c.window->state;
+    EXPECT_NE(s.keys.keymap.get_untracked(), nullptr);
+    EXPECT_FALSE(s.shared->background.has_value());
+    EXPECT_FALSE(s.shared->callbacks.refresh_prices);
+    EXPECT_FALSE(s.shared->callbacks.start_self_update);
+    EXPECT_EQ(s.status.encryption_status.get_untracked(), state::EncryptionStatus{});
+  };
+  ASSERT_EQ(run(home.platform(), ctx), 0);
+  EXPECT_EQ(ctx.mode, Mode::Degraded);
+  for (std::string_view full_only : {"start the background services and build the window state",
+                                     "read the start-up state", "start the start-up tasks"})
+    EXPECT_EQ(std::count(ctx.ran.begin(), ctx.ran.end(), full_only), 0) << full_only;
+  EXPECT_EQ(cap.count("no data dir resolved; in-app update start effect not wired"), 1u);
+}
+
+TEST(StartupWiring, TheStartupRowsOfEarlierRunsReachTheWindow) {
+  TempHome home;
+  full_start_with(
+      home,
+      {{"onboarding_step", "connect"},
+       {"startup.last_at", "2024-05-02T09:00:00Z"},
+       {"startup.last_elapsed_ms", "1532"},
+       {"sync.last_yahoo_at", "2024-05-01T10:00:00Z"},
+       {"sync.last_snaptrade_at", "2024-05-02T09:00:00Z"},
+       {"demo_seeded", "1"},
+       {"encryption_enabled", "false"},
+       {"agent.enabled", "true"},
+       {"agent.cap.ui", "false"},
+       {"agent.skills.export_dir", "/tmp/skills"},
+       {"agent.skills.export_version", "3"}},
+      [](const state::AppState& s) {
+        EXPECT_TRUE(s.portfolio.demo.get_untracked());
+        EXPECT_FALSE(s.status.first_start.get_untracked());
+        EXPECT_EQ(s.status.onboarding_step.get_untracked(), "connect");
+        EXPECT_TRUE(s.status.onboarding_resume_open.get_untracked());
+        EXPECT_FALSE(s.status.onboarding_first_run_open.get_untracked());
+        EXPECT_EQ(s.status.last_market_sync_at.get_untracked(), "2024-05-01T10:00:00Z");
+        EXPECT_EQ(s.status.last_brokerage_sync_at.get_untracked(), "2024-05-02T09:00:00Z");
+        ASSERT_TRUE(s.status.last_sync_label.get_untracked());
+        EXPECT_EQ(s.status.last_sync_label.get_untracked()->rfind("Last sync: ", 0), 0u);
+        ASSERT_TRUE(s.status.startup_time_line.get_untracked());
+        EXPECT_EQ(s.status.startup_time_line.get_untracked()->rfind("1532 ms — ", 0), 0u);
+        EXPECT_EQ(s.status.encryption_status.get_untracked().kind, Kind::Off);
+        EXPECT_TRUE(s.agent.enabled.get_untracked());
+        // The old app capability carries over; the rest follow their own rows.
+        EXPECT_FALSE(s.agent.cap_app.get_untracked());
+        EXPECT_FALSE(s.agent.cap_research.get_untracked());
+        EXPECT_EQ(s.agent.skills_export.get_untracked(), (state::SkillsExport{"/tmp/skills", "3"}));
+      });
+}
+
+TEST(StartupWiring, AFirstStartOpensTheFirstRunOnboardingWithEncryptionOn) {
+  TempHome home;
+  StartupContext ctx;
+  home.host.during_loop = [&](StartupContext& c) {
+    const state::AppState& s = *c.window->state;
+    EXPECT_TRUE(s.status.first_start.get_untracked());
+    EXPECT_TRUE(s.status.onboarding_first_run_open.get_untracked());
+    EXPECT_FALSE(s.status.onboarding_resume_open.get_untracked());
+    EXPECT_EQ(s.status.onboarding_step.get_untracked(), std::nullopt);
+    // The keychain key is made here on the first run.
+    EXPECT_EQ(s.status.encryption_status.get_untracked().kind, Kind::On);
+    EXPECT_FALSE(s.agent.enabled.get_untracked());
+  };
+  ASSERT_EQ(run(home.platform(), ctx), 0);
+}
+
+TEST(StartupWiring, TheStagingFolderIsRemovedAndOneInstallStartsPerProcess) {
+  TempHome home;
+  std::filesystem::create_directories(home.data_dir() / "updates" / "nested");
+  std::ofstream(home.data_dir() / "updates" / "vek.partial") << "half a download";
+  std::atomic<int> installs{0};
+  std::filesystem::path staging;
+  Platform platform = home.platform();
+  platform.start_update_install = [&](const UpdateInstallInputs& in) {
+    ++installs;
+    staging = in.staging;
+    EXPECT_EQ(in.version, "0.3.0");
+  };
+  StartupContext ctx;
+  home.host.during_loop = [&](StartupContext& c) {
+    EXPECT_FALSE(std::filesystem::exists(home.data_dir() / "updates"));
+    EXPECT_NE(c.window->release_client, nullptr);
+    const auto& start = c.window->state->shared->callbacks.start_self_update;
+    ASSERT_TRUE(start);
+    (*start)();
+    (*start)();
+  };
+  ASSERT_EQ(run(platform, ctx), 0);
+  EXPECT_EQ(installs.load(), 1);
+  EXPECT_EQ(staging, home.data_dir() / "updates");
+
+  // A second run in the same process shares the flag: nothing more starts.
+  StartupContext again;
+  ASSERT_EQ(run(platform, again), 0);
+  EXPECT_EQ(installs.load(), 1);
+}
+
+TEST(StartupWiring, ARefusedReleaseHostIsLoggedAndNoCheckStarts) {
+  TempHome home;
+  Platform platform = home.platform();
+  platform.net_environment = [] {
+    data::net::NetEnvironment env = data::net::NetEnvironment::production();
+    env.allowlist.hosts.clear();
+    return env;
+  };
+  int checks = 0;
+  platform.start_release_check = [&](const ReleaseCheckInputs&) { ++checks; };
+  vek::log::Capture cap;
+  StartupContext ctx;
+  ASSERT_EQ(run(platform, ctx), 0);
+  EXPECT_EQ(cap.count("failed to build release client: "), 1u);
+  EXPECT_EQ(checks, 0);
+  EXPECT_EQ(ctx.window->release_client, nullptr);
+}
+
+TEST(StartupWiring, TheStartupTasksRunBeforeTheWindowUnlessDeferredAndTheReloadRunsThemAgain) {
+  for (bool deferred : {false, true}) {
+    TempHome home;
+    std::filesystem::create_directories(home.home() / ".config" / "vek");
+    std::ofstream(home.home() / ".config" / "vek" / "user.toml")
+        << "[startup]\ndefer_snapshot_load = " << (deferred ? "true" : "false") << "\n";
+    std::mutex mu;
+    std::condition_variable cv;
+    std::vector<StartupTaskContext> runs;
+    Platform platform = home.platform();
+    platform.startup_tasks = [&](const StartupTaskContext& t) {
+      std::lock_guard lock(mu);
+      runs.push_back(t);
+      cv.notify_all();
+    };
+    auto wait_for_runs = [&](size_t n) {
+      std::unique_lock lock(mu);
+      return cv.wait_for(lock, std::chrono::seconds(30), [&] { return runs.size() >= n; });
+    };
+    StartupContext ctx;
+    home.host.during_loop = [&](StartupContext& c) {
+      if (!deferred) {
+        std::lock_guard lock(mu);
+        EXPECT_EQ(runs.size(), 1u);  // done before the window
+      }
+      ASSERT_TRUE(wait_for_runs(1));
+      const auto& reload = c.window->state->shared->callbacks.jobs.spawn_startup_tasks;
+      ASSERT_TRUE(reload);
+      (*reload)();
+      ASSERT_TRUE(wait_for_runs(2));
+    };
+    ASSERT_EQ(run(platform, ctx), 0);
+    std::lock_guard lock(mu);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].start, ctx.start);
+    EXPECT_EQ(runs[0].benchmark, "SPY");
+    EXPECT_EQ(runs[0].repo, ctx.repository);
+    // The loop waits for the tasks to say they are ready.
+    EXPECT_NE(runs[0].start_gate, nullptr);
+    EXPECT_EQ(runs[0].start_gate, ctx.window->start_gate);
+    EXPECT_GE(runs[1].start, runs[0].start);
+  }
+}
+
+}  // namespace
+}  // namespace vek::app::main
