@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 
 namespace vek::app::perf {
 
@@ -17,6 +21,26 @@ PerfMetric& ui_mailbox_drain() {
   static PerfMetric metric("UI mailbox drain");
   return metric;
 }
+
+namespace perf_detail {
+namespace {
+
+// Labels are copied into the table, so the counters' views of them stay valid.
+template <class T>
+T& named(std::string_view label) {
+  static std::mutex mu;
+  static std::map<std::string, std::unique_ptr<T>, std::less<>> table;
+  std::lock_guard lock(mu);
+  auto [it, fresh] = table.try_emplace(std::string(label));
+  if (fresh) it->second = std::make_unique<T>(it->first);
+  return *it->second;
+}
+
+}  // namespace
+}  // namespace perf_detail
+
+PerfMetric& timer(std::string_view label) { return perf_detail::named<PerfMetric>(label); }
+RequestCounter& requests(std::string_view label) { return perf_detail::named<RequestCounter>(label); }
 
 bool tracing_enabled(std::optional<std::string_view> value) { return value && *value != "0"; }
 

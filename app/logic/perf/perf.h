@@ -36,6 +36,23 @@ class PerfMetric {
 // The counter of the window's mailbox drain ("UI mailbox drain").
 PerfMetric& ui_mailbox_drain();
 
+// A count of network requests started, under its label.
+class RequestCounter {
+ public:
+  explicit constexpr RequestCounter(std::string_view label) : label_(label) {}
+  std::string_view label() const { return label_; }
+  uint64_t count() const { return count_.load(std::memory_order_relaxed); }
+  void add() { count_.fetch_add(1, std::memory_order_relaxed); }
+
+ private:
+  std::string_view label_;
+  std::atomic<uint64_t> count_{0};
+};
+
+// The process's timer and request counter of a label, made at first use and kept.
+PerfMetric& timer(std::string_view label);
+RequestCounter& requests(std::string_view label);
+
 // Tracing is on for any value but "0"; an empty value counts as on.
 bool tracing_enabled(std::optional<std::string_view> value);
 // VEK_PERF_LOG as read at the first call of the process.

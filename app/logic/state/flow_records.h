@@ -17,6 +17,7 @@
 #include "app/logic/state/portfolio_snapshot.h"
 #include "app/logic/state/view.h"
 #include "core/datetime.h"
+#include "core/filing.h"
 #include "core/fundamentals/period.h"
 #include "core/overview.h"
 #include "core/records.h"
@@ -73,40 +74,119 @@ struct StartupState {
 
 // --- page results -------------------------------------------------------------------
 
+// One account's part of a position: its transactions in the security (trade date, then
+// id) and the lot disposals of those sells.
+struct PositionAccount {
+  std::string account_id;
+  std::string label;
+  std::vector<core::Transaction> transactions;
+  std::vector<core::LotDisposal> disposals;
+  friend bool operator==(const PositionAccount&, const PositionAccount&) = default;
+};
+
 struct PositionDetail {
   std::string security_id;
-  std::optional<std::string> account_id;  // none: across accounts
-  std::vector<core::Transaction> transactions;
+  std::string ticker;                // the security id when there is none
+  std::string name;                  // empty for an unknown security
+  std::vector<core::PriceBar> bars;  // the newest daily bars, oldest first
+  std::vector<PositionAccount> accounts;
+  core::Currency currency = core::Currency::USD;
   friend bool operator==(const PositionDetail&, const PositionDetail&) = default;
+};
+
+// Sums over the matches in one currency; `net` adds every signed amount.
+struct CurrencyTotals {
+  core::Currency currency = core::Currency::USD;
+  core::Decimal bought;
+  core::Decimal sold;
+  core::Decimal income;
+  core::Decimal fees;
+  core::Decimal other;
+  core::Decimal net;
+  friend bool operator==(const CurrencyTotals&, const CurrencyTotals&) = default;
+};
+
+// Over every transaction the filter keeps, not only the page.
+struct TransactionTotals {
+  uint64_t count = 0;
+  uint64_t buy_count = 0;
+  uint64_t sell_count = 0;
+  uint64_t income_count = 0;
+  std::optional<core::Date> first_date;
+  std::optional<core::Date> last_date;
+  std::vector<CurrencyTotals> by_currency;  // in order of first occurrence, oldest first
+  friend bool operator==(const TransactionTotals&, const TransactionTotals&) = default;
 };
 
 // One page of the transactions listing and the sequence number of the query it answers.
 struct TransactionsPageResult {
   uint64_t sequence = 0;
-  std::vector<core::Transaction> rows;
+  std::vector<TransactionRow> rows;
   uint64_t total = 0;
+  TransactionTotals totals;
   friend bool operator==(const TransactionsPageResult&, const TransactionsPageResult&) = default;
 };
 
+// A point of a chart series: Unix seconds and the value.
+using SeriesPoint = std::pair<int64_t, double>;
+using SharedSeries = std::shared_ptr<const std::vector<SeriesPoint>>;
+
+struct HolderKey {
+  std::string kind;
+  std::string holder;
+  friend auto operator<=>(const HolderKey&, const HolderKey&) = default;
+};
+
+// What the security page's research modules show: local data first, then the refreshed.
 struct SecurityResearch {
-  std::string security_id;
   std::optional<core::CompanyOverview> overview;
+  std::vector<core::PriceBar> prices;
+  std::vector<core::PriceBar> benchmark_prices;
+  std::string benchmark_symbol;
+  std::vector<std::pair<core::Date, uint64_t>> short_interest;  // oldest first
+  std::map<HolderKey, std::vector<std::pair<core::Date, core::Decimal>>> holders;
+  bool prices_pending = false;
 };
 
 struct TagInsights {
-  std::vector<std::string> tickers;
+  std::vector<std::pair<std::string, SharedSeries>> members;  // ticker, series
+  std::optional<std::pair<std::string, SharedSeries>> benchmark;
   friend bool operator==(const TagInsights&, const TagInsights&) = default;
+};
+
+// One marker of the chart's event ribbon: a company's earnings or a filing.
+struct ChartEvent {
+  enum class Kind : uint8_t { Earnings, Filing };
+  Kind kind = Kind::Earnings;
+  int64_t time = 0;  // Unix seconds, 00:00 UTC of `date`
+  core::Date date{};
+  // Earnings
+  std::string period;
+  std::optional<core::Decimal> eps_actual;
+  std::optional<core::Decimal> eps_estimate;
+  bool upcoming = false;
+  // Filing
+  std::string form;
+  core::FilingFamily family;
+  std::string accession;
+  std::optional<core::Date> report_date;
+  std::string url;
+  friend bool operator==(const ChartEvent&, const ChartEvent&) = default;
 };
 
 struct MarketEventsEntry {
   std::string symbol;
-  std::vector<std::string> event_lines;
+  std::vector<ChartEvent> events;  // by time
   friend bool operator==(const MarketEventsEntry&, const MarketEventsEntry&) = default;
 };
 
 struct MarketSnapshotEntry {
+  std::optional<double> change_pct;
   std::string symbol;
-  std::vector<core::PriceBar> bars;
+  std::string label;
+  std::string last;                  // two decimals; empty without a quote
+  std::optional<std::string> as_of;  // RFC 3339, with a quote only
+  SharedSeries series;               // by time; null or empty without bars
   friend bool operator==(const MarketSnapshotEntry&, const MarketSnapshotEntry&) = default;
 };
 

@@ -1,0 +1,41 @@
+#pragma once
+// The stored rows the security page's loaders start from: a symbol's fundamental periods
+// in one dated list and its stored daily history; and the subject of a ticker the database
+// does not know. The reads never fail: what cannot be read is left out.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/fundamentals/period.h"
+#include "core/records.h"
+#include "data/repo/repository.h"
+
+namespace vek::app::main {
+
+// Annual and quarterly periods by period end; an annual row stays ahead of a quarterly row
+// of the same end. A failed read of one frequency is logged (debug) and counts as empty.
+std::vector<core::FundamentalPeriod> read_fundamental_periods(const data::SqliteRepository& repo,
+                                                              std::string_view symbol);
+
+inline constexpr uint32_t kPriceHistoryLimit = 4200;
+
+// The newest 4200 bars of the first stored security whose ticker matches (ASCII case
+// ignored), oldest first; none without a match.
+std::vector<core::PriceBar> read_price_history(const data::SqliteRepository& repo, std::string_view symbol);
+
+// The security a page is asked to show.
+struct SecuritySubject {
+  std::string ticker;
+  std::string display_name;
+  std::optional<std::string> security_id;  // the stored security's
+  friend bool operator==(const SecuritySubject&, const SecuritySubject&) = default;
+};
+
+// A ticker no loaded security matches stands for itself.
+SecuritySubject subject_for_unlisted_ticker(std::string_view ticker);
+
+inline std::string owned_text(std::string_view text) { return std::string(text); }
+
+}  // namespace vek::app::main

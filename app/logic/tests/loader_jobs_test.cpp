@@ -1,0 +1,473 @@
+// The window's read loaders against a migrated temporary database: Yahoo's chart through
+// the scripted market, the company overview and the fundamentals time series through the
+// real clients on loopback; results read from the mailbox.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/jobs/fundamentals_loader.h"
+#include "app/logic/jobs/market_loaders.h"
+#include "app/logic/jobs/position_detail_jobs.h"
+#include "app/logic/jobs/research_jobs.h"
+#include "app/logic/main/security_reads.h"
+#include "app/logic/tests/background_fixture.h"
+#include "app/logic/tests/background_yahoo_fake.h"
+#include "data/repo/fundamentals.h"
+#include "data/repo/overviews.h"
+#include "data/runtime.h"
+#include "log/log.h"
+
+namespace vek::app::jobs {
+namespace {
+
+using namespace std::chrono_literals;
+using background::testing::FakeMarket;
+using background::testing::FakeYahooServices;
+using background::testing::kProfilePrefix;
+using background::testing::kSeriesPrefix;
+
+// Records each security research publication as the window would see it woken.
+struct ResearchWaker final : platform::UiWaker {
+  void wake() override {
+    std::lock_guard lock(mailbox->ui->mu);
+    if (auto r = mailbox->ui->value.security_research.take()) seen.push_back(*r);
+    if (auto f = std::exchange(mailbox->ui->value.fundamentals_overviews, std::nullopt))
+      for (auto& o : *f) overviews.push_back(o.symbol);
+    ++wakes;
+  }
+  main::MailboxHandle* mailbox = nullptr;
+  std::vector<std::shared_ptr<const state::SecurityResearch>> seen;
+  std::vector<std::string> overviews;  // symbols of overview pushes, in order
+  std::atomic<int> wakes{0};
+};
+
+struct Loaders : data::store_testing::StoreFixture {
+  void SetUp() override {
+    StoreFixture::SetUp();
+    waker->mailbox = &mailbox;
+    mailbox.waker = waker;
+    env.repo = std::shared_ptr<data::SqliteRepository>(repo.get(), [](data::SqliteRepository*) {});
+    env.mailbox = mailbox;
+    env.market = market;
+    env.clock = clock;
+    env.benchmark_symbol = [] { return std::string("SPY"); };
+  }
+  void with_overview_client() {
+    auto c = data::yahoo_overview::YahooOverviewClient::create(yahoo.env());
+    ASSERT_TRUE(c.ok());
+    env.overview = *c;
+  }
+  core::Instant now() const { return core::Instant(clock->wall()); }
+  void store_overview(const std::string& symbol, std::chrono::seconds age) {
+    core::CompanyOverview o;
+    o.symbol = symbol;
+    o.name = symbol + " Inc";
+    o.fetched_at = now() - age;
+    ASSERT_TRUE(data::repo::store_overview(*repo, o, {}).ok());
+  }
+  void security(const std::string& id, const std::string& ticker, const std::string& name = "Name") {
+    exec(
+        "INSERT OR REPLACE INTO securities (id, ticker, name, security_type, currency) VALUES (?, ?, ?, "
+        "'stock', 'EUR')",
+        {id, ticker, name});
+  }
+  void bars(const std::string& security, int count, core::Instant last) {
+    for (int i = 0; i < count; ++i)
+      exec(
+          "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) "
+          "VALUES (?, ?, '1', '1', '1', ?, 0, 'yahoo')",
+          {security, core::format_rfc3339_offset(last - std::chrono::days(count - 1 - i)),
+           std::to_string(i + 1)});
+  }
+  int overview_fetches() { return static_cast<int>(yahoo.asked(kProfilePrefix).size()); }
+
+  std::shared_ptr<data::ManualClock> clock =
+      std::make_shared<data::ManualClock>(std::chrono::system_clock::now());
+  std::shared_ptr<ResearchWaker> waker = std::make_shared<ResearchWaker>();
+  main::MailboxHandle mailbox;
+  std::shared_ptr<FakeMarket> market = std::make_shared<FakeMarket>();
+  FakeYahooServices yahoo;
+  LoaderEnv env;
+};
+
+// --- position detail -----------------------------------------------------------------
+
+TEST_F(Loaders, PositionDetailKeepsTheSellsOfTheSecurityAndTheNewest4000Bars) {
+  exec(
+      "INSERT OR IGNORE INTO accounts (id, institution, account_type, linked_via, created_at) VALUES "
+      "('a1', 'B', 'brokerage', 'manual', '2026-01-01T00:00:00+00:00')");
+  security("ACME", "ACME", "Acme Corp");
+  security("OTHER", "OTHER");
+  auto txn = [&](const char* id, const char* sec, const char* kind, const char* date) {
+    exec(
+        "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+        "source) "
+        "VALUES (?, 'a1', ?, ?, '1', '{\"amount\":\"1\",\"currency\":\"USD\"}', "
+        "'{\"amount\":\"1\",\"currency\":\"USD\"}', ?, 'manual')",
+        {id, sec, kind, date});
+  };
+  txn("b1", "ACME", "buy", "2026-01-02");
+  txn("s1", "ACME", "sell", "2026-02-02");
+  txn("b2", "OTHER", "buy", "2026-01-02");
+  txn("s2", "OTHER", "sell", "2026-02-03");
+  exec(
+      "INSERT INTO lot_disposals (sell_txn_id, lot_txn_id, quantity) VALUES ('s1', 'b1', '1'), ('s2', 'b2', "
+      "'1')");
+  bars("ACME", 4010, now());
+
+  position_detail_job(env, "ACME", "a1");
+  auto detail = mailbox.ui->value.position_detail_a.take();
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->ticker, "ACME");
+  EXPECT_EQ(detail->name, "Acme Corp");
+  EXPECT_EQ(detail->currency, core::Currency::EUR);
+  ASSERT_EQ(detail->accounts.size(), 1u);
+  EXPECT_EQ(detail->accounts[0].label, "a1");
+  ASSERT_EQ(detail->accounts[0].transactions.size(), 2u);
+  EXPECT_EQ(detail->accounts[0].transactions[0].id.str(), "b1");
+  ASSERT_EQ(detail->accounts[0].disposals.size(), 1u);
+  EXPECT_EQ(detail->accounts[0].disposals[0].sell_txn_id.str(), "s1");
+  ASSERT_EQ(detail->bars.size(), kPositionBarLimit);
+  EXPECT_EQ(detail->bars.front().close, core::dec("11"));  // the 10 oldest left out
+  EXPECT_EQ(detail->bars.back().close, core::dec("4010"));
+}
+
+TEST_F(Loaders, PositionDetailOfAnUnknownSecurityAndOfNoAccounts) {
+  security_positions_job(env, "NOPE", {});
+  auto detail = mailbox.ui->value.position_detail_b.take();
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->ticker, "NOPE");
+  EXPECT_EQ(detail->name, "");
+  EXPECT_EQ(detail->currency, core::Currency::USD);
+  EXPECT_TRUE(detail->accounts.empty());
+  EXPECT_TRUE(detail->bars.empty());
+  EXPECT_FALSE(mailbox.ui->value.position_detail_a.pending());
+}
+
+// --- stored reads ----------------------------------------------------------------------
+
+TEST_F(Loaders, PeriodsAnnualFirstOnTheSameEndAndHistoryByTickerIgnoringCase) {
+  auto period = [&](const char* freq, const char* end, const char* label) {
+    exec(
+        "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_year, fiscal_period, revenue) "
+        "VALUES ('ACME', ?, ?, 2025, ?, '1')",
+        {freq, end, label});
+  };
+  period("quarterly", "2025-12-31", "Q4");
+  period("annual", "2025-12-31", "FY");
+  period("quarterly", "2025-09-30", "Q3");
+  auto periods = main::read_fundamental_periods(*repo, "ACME");
+  ASSERT_EQ(periods.size(), 3u);
+  EXPECT_EQ(periods[0].period_end, core::Date(std::chrono::year(2025) / 9 / 30));
+  EXPECT_EQ(periods[1].freq, core::PeriodFreq::Annual);
+  EXPECT_EQ(periods[2].freq, core::PeriodFreq::Quarterly);
+
+  security("ACME", "ACME");
+  bars("ACME", 3, now());
+  auto history = main::read_price_history(*repo, "acme");
+  ASSERT_EQ(history.size(), 3u);
+  EXPECT_LT(history.front().ts, history.back().ts);
+  EXPECT_TRUE(main::read_price_history(*repo, "ACM").empty());
+  EXPECT_EQ(main::subject_for_unlisted_ticker("zzz"), (main::SecuritySubject{"zzz", "zzz", std::nullopt}));
+}
+
+// --- fundamentals --------------------------------------------------------------------------
+
+struct FundamentalsLoad : Loaders {
+  void SetUp() override {
+    Loaders::SetUp();
+    auto rt = data::Runtime::create({.workers = 2, .clock = clock, .on_job_exception = nullptr});
+    ASSERT_TRUE(rt.ok());
+    runtime = std::move(*rt);
+    with_overview_client();
+    env.fundamentals = yahoo.fundamentals(clock);
+    loader.env = env;
+    loader.runtime = runtime->handle();
+  }
+  void TearDown() override { runtime->shutdown(); }
+  std::unique_ptr<data::Runtime> runtime;
+  FundamentalsLoader loader;
+};
+
+TEST_F(FundamentalsLoad, EightFetchesThenTheRestThreeSecondsLater) {
+  log::Capture logs;
+  std::vector<std::string> symbols;
+  for (int i = 0; i < 10; ++i) symbols.push_back(" s" + std::to_string(i) + " ");
+  fundamentals_load_job(loader, state::FundamentalsRequest(symbols));
+  EXPECT_EQ(yahoo.asked(kSeriesPrefix), (std::vector<std::string>{"S0", "S1", "S2", "S3"}));
+  EXPECT_EQ(overview_fetches(), 4);
+  EXPECT_EQ(waker->overviews, (std::vector<std::string>{"S0", "S1", "S2", "S3"}));
+  bool cap_line = false;
+  for (const auto& r : logs.records())
+    if (r.message.starts_with("fundamentals loader: per-request network fetch cap reached"))
+      cap_line =
+          r.fields == std::vector<std::pair<std::string, std::string>>{{"deferred", "6"}, {"cap", "8"}};
+  EXPECT_TRUE(cap_line);
+
+  // No service: nothing follows.
+  clock->advance(10s);
+  EXPECT_EQ(yahoo.asked(kSeriesPrefix).size(), 4u);
+
+  // Through the service, the six deferred come back 3 s after the job ends: four of them
+  // use the next eight fetches and the last two wait for a further follow-up.
+  auto service = fundamentals_service(loader);
+  std::vector<std::string> more;
+  for (int i = 10; i < 20; ++i) more.push_back("T" + std::to_string(i));
+  service(state::FundamentalsRequest(more));
+  ASSERT_TRUE(clock->wait_for_sleepers(1));
+  EXPECT_EQ(yahoo.asked(kSeriesPrefix).size(), 8u);
+  clock->advance(2900ms);
+  EXPECT_EQ(yahoo.asked(kSeriesPrefix).size(), 8u);
+  clock->advance(100ms);
+  // The follow-up's job ends by scheduling the next one.
+  ASSERT_TRUE(clock->wait_for_sleepers(1));
+  EXPECT_EQ(yahoo.asked(kSeriesPrefix), (std::vector<std::string>{"S0", "S1", "S2", "S3", "T10", "T11", "T12",
+                                                                  "T13", "T14", "T15", "T16", "T17"}));
+}
+
+TEST_F(FundamentalsLoad, FreshCacheIsServedAndAFailedFetchIsNotRepeatedWithinHalfAnHour) {
+  // Fresh periods and a 23-hour-old overview: nothing fetched.
+  ASSERT_TRUE(data::repo::upsert_fundamentals_meta(*repo, "FRESH", "partial", now() - 4 * 24h).ok());
+  store_overview("FRESH", 23h);
+  // Coverage none four days ago is stale; the overview 25 hours old is stale.
+  ASSERT_TRUE(data::repo::upsert_fundamentals_meta(*repo, "NONE", "none", now() - 4 * 24h).ok());
+  store_overview("NONE", 25h);
+  yahoo.profile("NONE", {background::testing::status_answer(500)});
+  fundamentals_load_job(loader, state::FundamentalsRequest(std::string("fresh")));
+  fundamentals_load_job(loader, state::FundamentalsRequest(std::string("none")));
+  EXPECT_EQ(yahoo.asked(kSeriesPrefix), (std::vector<std::string>{"NONE"}));
+  EXPECT_EQ(yahoo.asked(kProfilePrefix), (std::vector<std::string>{"NONE"}));
+  // The stale overview reached the window from the cache though its fetch failed.
+  EXPECT_EQ(waker->overviews, (std::vector<std::string>{"FRESH", "NONE"}));
+
+  clock->advance(29min);
+  fundamentals_load_job(loader, state::FundamentalsRequest(std::string("NONE")));
+  EXPECT_EQ(yahoo.asked(kProfilePrefix).size(), 1u);
+  clock->advance(1min);
+  fundamentals_load_job(loader, state::FundamentalsRequest(std::string("NONE")));
+  EXPECT_EQ(yahoo.asked(kProfilePrefix).size(), 2u);
+}
+
+TEST_F(FundamentalsLoad, WithoutClientsOnlyTheCacheIsPublished) {
+  loader.env.fundamentals = nullptr;
+  loader.env.overview = nullptr;
+  store_overview("ACME", 48h);
+  exec(
+      "INSERT INTO filings (symbol, accession, cik, form, filing_date, primary_document) "
+      "VALUES ('ACME', '0000-1', 1, '10-K', '2026-01-05', 'a.htm')");
+  fundamentals_load_job(loader, state::FundamentalsRequest(std::vector<std::string>{"ACME"}));
+  EXPECT_FALSE(mailbox.ui->value.fundamentals_filings.has_value());  // a list request has no filings
+  fundamentals_load_job(loader, state::FundamentalsRequest(std::string("ACME")));
+  ASSERT_TRUE(mailbox.ui->value.fundamentals_filings.has_value());
+  EXPECT_EQ(mailbox.ui->value.fundamentals_filings->at(0).filings.size(), 1u);
+  fundamentals_load_job(loader, state::FundamentalsRequest(std::string("   ")));
+  EXPECT_EQ(waker->overviews, (std::vector<std::string>{"ACME", "ACME"}));
+  EXPECT_TRUE(yahoo.asked(kProfilePrefix).empty());
+  EXPECT_TRUE(yahoo.asked(kSeriesPrefix).empty());
+}
+
+// --- market events and snapshot ---------------------------------------------------------------
+
+// The i-th day of the year, as stored.
+std::string day(int year, int i) {
+  return core::format_date(
+      core::Date(std::chrono::sys_days(std::chrono::year(year) / 1 / 1) + std::chrono::days(i)));
+}
+
+TEST_F(Loaders, EventsRefetchAWeekOldOverviewAndMergeTheNewestCurrentReports) {
+  with_overview_client();
+  store_overview("NEW", 6 * 24h);
+  store_overview("OLD", 8 * 24h);
+  for (int i = 0; i < 120; ++i)
+    exec(
+        "INSERT INTO filings (symbol, accession, cik, form, filing_date, primary_document) VALUES "
+        "('OLD', ?, 1, '8-K', ?, 'x.htm')",
+        {"8k-" + std::to_string(i), day(2020, i)});
+  for (int i = 0; i < 5; ++i)
+    exec(
+        "INSERT INTO filings (symbol, accession, cik, form, filing_date, primary_document) VALUES "
+        "('OLD', ?, 1, ?, ?, 'k.htm')",
+        {"10k-" + std::to_string(i), i == 0 ? "10-K/A" : "10-K", day(2019, i)});
+  exec(
+      "INSERT INTO filings (symbol, accession, cik, form, filing_date, primary_document) VALUES "
+      "('OLD', 'other', 1, 'S-1', '2021-01-01', 'o.htm')");
+
+  market_events_job(env, {"NEW", "old"});
+  EXPECT_EQ(yahoo.asked(kProfilePrefix), (std::vector<std::string>{"old"}));
+  auto entries = std::exchange(mailbox.ui->value.market_events, {});
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].symbol, "NEW");
+  EXPECT_TRUE(entries[0].events.empty());
+  // The stored overview's entry, then the fresh one, each with the 85 filing events.
+  for (size_t i : {1u, 2u}) {
+    EXPECT_EQ(entries[i].symbol, "old");
+    ASSERT_EQ(entries[i].events.size(), 85u);
+    EXPECT_EQ(entries[i].events.front().form, "10-K/A");
+    EXPECT_EQ(entries[i].events[5].date,
+              core::Date(std::chrono::year(2020) / 2 / 10));  // the 40th day dropped
+    EXPECT_TRUE(std::is_sorted(entries[i].events.begin(), entries[i].events.end(),
+                               [](const auto& a, const auto& b) { return a.time < b.time; }));
+  }
+
+  // Without a client and an overview, the filings still come, under the upper-cased symbol.
+  env.overview = nullptr;
+  exec("DELETE FROM company_overviews");
+  market_events_job(env, {"old"});
+  entries = std::exchange(mailbox.ui->value.market_events, {});
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].symbol, "OLD");
+  market_events_job(env, {});
+  EXPECT_TRUE(mailbox.ui->value.market_events.empty());
+}
+
+TEST(OverviewEvents, DatesAndQuartersWithTheUpcomingReport) {
+  core::CompanyOverview o;
+  o.symbol = "ACME";
+  o.earnings_history = {{"2Q2025", core::dec("1.1"), core::dec("1.0"), {}, {}},
+                        {" 2025-03-31 ", {}, {}, {}, {}},
+                        {"FY2025", {}, {}, {}, {}}};
+  o.earnings = core::EarningsSummary{};
+  o.earnings->next_earnings_date = core::Date(std::chrono::year(2025) / 10 / 20);
+  log::Capture logs;
+  auto events = overview_events(o, core::Date(std::chrono::year(2025) / 8 / 1));
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].date, core::Date(std::chrono::year(2025) / 3 / 31));
+  EXPECT_EQ(events[1].date, core::Date(std::chrono::year(2025) / 6 / 30));
+  EXPECT_EQ(events[1].eps_actual, core::dec("1.1"));
+  EXPECT_TRUE(events[2].upcoming);
+  EXPECT_EQ(logs.records().size(), 1u);
+  // A history event on the report date stands for it.
+  o.earnings->next_earnings_date = core::Date(std::chrono::year(2025) / 6 / 30);
+  EXPECT_EQ(overview_events(o, core::Date(std::chrono::year(2025) / 8 / 1)).size(), 2u);
+}
+
+TEST_F(Loaders, SnapshotQuotesAndSparklines) {
+  core::Quote spx = background::testing::quote("^GSPC", "4321.5");
+  spx.day_change = core::dec("2");
+  spx.previous_close = core::dec("200");
+  market->quotes["^gspc"] = spx;
+  core::Quote flat = background::testing::quote("TNX", "4.256");
+  flat.previous_close = core::dec("0");
+  market->quotes["TNX"] = flat;
+  const core::Instant t0 = now() - 48h;
+  auto later = background::testing::price_bar(t0 + 24h, "11");
+  later.adjclose = core::dec("10.5");
+  market->set_bars("^gspc", {later, background::testing::price_bar(t0, "10")});
+  market->set_bars("BARS", {background::testing::price_bar(t0, "3")});
+
+  market_snapshot_job(env, {" ^gspc ", "TNX", "NONE", "BARS", "  "});
+  ASSERT_EQ(market->quote_calls.size(), 1u);
+  EXPECT_EQ(market->quote_calls[0].tickers, (std::vector<std::string>{"^gspc", "TNX", "NONE", "BARS"}));
+  auto entries = std::exchange(mailbox.ui->value.market_snapshots, {});
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].symbol, "^gspc");
+  EXPECT_EQ(entries[0].label, "^gspc");
+  EXPECT_EQ(entries[0].last, "4321.50");
+  EXPECT_EQ(entries[0].change_pct, 1.0);
+  ASSERT_TRUE(entries[0].series);
+  EXPECT_EQ(
+      *entries[0].series,
+      (std::vector<state::SeriesPoint>{
+          {std::chrono::duration_cast<std::chrono::seconds>(t0.time_since_epoch()).count(), 10.0},
+          {std::chrono::duration_cast<std::chrono::seconds>((t0 + 24h).time_since_epoch()).count(), 10.5}}));
+  EXPECT_EQ(entries[1].last, "4.26");
+  EXPECT_FALSE(entries[1].change_pct);
+  EXPECT_EQ(entries[1].as_of, entries[0].as_of);
+  EXPECT_EQ(entries[2].symbol, "BARS");
+  EXPECT_EQ(entries[2].last, "");
+  EXPECT_FALSE(entries[2].as_of);
+  EXPECT_EQ(market->bar_calls[0].end - market->bar_calls[0].start, 35 * 86400);
+
+  market_snapshot_job(env, {" ", ""});
+  EXPECT_EQ(market->quote_calls.size(), 1u);
+}
+
+// --- security research and tag insights ----------------------------------------------------------
+
+TEST_F(Loaders, ResearchPublishesTheStoredOverviewFirstThenTheFetchedBars) {
+  with_overview_client();
+  store_overview("ACME", 2h);
+  exec(
+      "INSERT INTO holder_snapshots (symbol, kind, holder, report_date, pct_held) VALUES "
+      "('ACME', 'fund', 'F', '2025-06-30', '0.05'), ('ACME', 'fund', 'F', '2025-03-31', '0.04'), "
+      "('ACME', 'fund', 'F', 'not a date', '0.03'), ('ACME', 'fund', 'F', '2024-12-31', NULL)");
+  exec(
+      "INSERT INTO short_interest_snapshots (symbol, as_of, shares_short) VALUES "
+      "('ACME', '2025-01-15', '+1200'), ('ACME', '2025-02-15', '-5'), ('ACME', '2025-03-15', '1.5'), "
+      "('ACME', '2025-04-15', '900')");
+  market->set_bars("acme", {background::testing::price_bar(now() - 24h, "5")});
+  market->set_bars("SPY", std::vector<core::PriceBar>{});
+
+  security_research_job(env, "acme");
+  EXPECT_EQ(overview_fetches(), 0);
+  ASSERT_EQ(waker->seen.size(), 2u);
+  const auto& first = *waker->seen[0];
+  EXPECT_TRUE(first.prices_pending);
+  EXPECT_TRUE(first.prices.empty());
+  EXPECT_EQ(first.benchmark_symbol, "SPY");
+  const auto& holder = first.holders.at(state::HolderKey{"fund", "F"});
+  ASSERT_EQ(holder.size(), 2u);
+  EXPECT_EQ(holder[0].second, core::dec("0.04"));
+  EXPECT_EQ(first.short_interest, (std::vector<std::pair<core::Date, uint64_t>>{
+                                      {core::Date(std::chrono::year(2025) / 1 / 15), 1200},
+                                      {core::Date(std::chrono::year(2025) / 4 / 15), 900}}));
+  const auto& complete = *waker->seen[1];
+  EXPECT_FALSE(complete.prices_pending);
+  EXPECT_EQ(complete.prices.size(), 1u);
+  EXPECT_EQ(market->bar_calls[0].end - market->bar_calls[0].start, 347'328'000);
+  EXPECT_EQ(complete.holders, first.holders);
+
+  // Never seen, no client: nothing at all.
+  env.overview = nullptr;
+  security_research_job(env, "UNSEEN");
+  EXPECT_EQ(waker->seen.size(), 2u);
+}
+
+TEST_F(Loaders, TagPriceSeriesNeedTwoRows) {
+  security("A", "AAA");
+  security("B", "BBB");
+  bars("A", 3, now());
+  bars("B", 1, now());
+  market->set_bars("SPY", {background::testing::price_bar(now() - 1h, "400")});
+  tag_insights_job(env, *std::make_shared<FetchThrottle>(),
+                   state::TagInsightsRequest(
+                       std::vector<std::pair<std::string, std::string>>{{"A", "AAA"}, {"B", "BBB"}}));
+  auto insights = mailbox.ui->value.tag_insights.take();
+  ASSERT_TRUE(insights);
+  ASSERT_EQ(insights->members.size(), 1u);
+  EXPECT_EQ(insights->members[0].first, "AAA");
+  EXPECT_EQ(insights->members[0].second->size(), 3u);
+  EXPECT_EQ(insights->members[0].second->back().second, 3.0);
+  EXPECT_FALSE(insights->benchmark);  // one row only
+}
+
+TEST_F(Loaders, TagOverviewsAreTriedOncePerHalfHour) {
+  with_overview_client();
+  FetchThrottle attempts(kInsightAttemptSpacing);
+  store_overview("STALE", 48h);
+  yahoo.profile("STALE", {background::testing::status_answer(500)});
+  yahoo.profile("GONE", {background::testing::status_answer(500)});
+  auto run = [&](std::vector<std::string> tickers) {
+    tag_insights_job(env, attempts, state::TagInsightsRequest(std::move(tickers)));
+    return mailbox.ui->value.tag_overview_batch.take();
+  };
+  auto batch = run({"STALE", "GONE", "STALE"});
+  EXPECT_EQ(overview_fetches(), 2);
+  ASSERT_TRUE(batch);
+  ASSERT_EQ(batch->size(), 2u);  // the stale one, twice; GONE contributes nothing
+  clock->advance(10min);
+  EXPECT_FALSE(run({"GONE"}));
+  EXPECT_EQ(overview_fetches(), 2);
+  clock->advance(20min);
+  run({"GONE"});
+  EXPECT_EQ(overview_fetches(), 3);
+  EXPECT_FALSE(run({}));
+}
+
+}  // namespace
+}  // namespace vek::app::jobs
