@@ -81,11 +81,11 @@ class RecordingStore : public KeyStore {
 }  // namespace keychain_detail
 }  // namespace
 
-ErrorClass classify_error(std::string_view text) {
+bool is_access_denied(std::string_view text) {
   const std::string lower = core::unicode::ascii_lower(text);
   for (std::string_view word : {"denied", "cancel", "locked", "-25308", "errsecinteractionnotallowed"})
-    if (lower.find(word) != std::string::npos) return ErrorClass::Refusal;
-  return ErrorClass::Other;
+    if (lower.find(word) != std::string::npos) return true;
+  return false;
 }
 
 // ---- memory ----

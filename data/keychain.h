@@ -19,10 +19,9 @@
 
 namespace vek::data::keychain {
 
-// How a keychain failure is explained: a refusal (the user or the system declined
-// access) or anything else.
-enum class ErrorClass { Refusal, Other };
-ErrorClass classify_error(std::string_view text);
+// Whether a keychain failure is a refusal (the user or the system declined access, or
+// the keychain is locked) rather than anything else.
+bool is_access_denied(std::string_view text);
 
 struct KeyError {
   enum class Kind {

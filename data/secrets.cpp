@@ -216,6 +216,32 @@ Result<Unit, DataError> SecretsStore::update(const std::function<void(SecretsDat
   return Unit{};
 }
 
+std::optional<std::pair<Secret, Secret>> SecretsStore::snaptrade_credentials() const {
+  std::lock_guard lock(mu_);
+  const SnapTradeSecrets& st = data_.snaptrade;
+  if (!st.user_id || !st.user_secret_ref) return std::nullopt;
+  return std::pair{st.user_id->clone(), st.user_secret_ref->clone()};
+}
+
+Result<Unit, DataError> SecretsStore::update_snaptrade() {
+  return update([](SecretsData& d) { d.snaptrade = SnapTradeSecrets{}; });
+}
+
+Result<Unit, DataError> SecretsStore::set_snaptrade_user(std::string_view user_id,
+                                                         std::string_view user_secret_ref) {
+  {
+    std::lock_guard lock(mu_);
+    const SnapTradeSecrets& st = data_.snaptrade;
+    if (st.user_id && st.user_secret_ref && st.user_id->view() == user_id &&
+        st.user_secret_ref->view() == user_secret_ref)
+      return Unit{};
+  }
+  return update([&](SecretsData& d) {
+    d.snaptrade.user_id = Secret(user_id);
+    d.snaptrade.user_secret_ref = Secret(user_secret_ref);
+  });
+}
+
 Result<std::string, DataError> SecretsStore::store_snaptrade_secret(std::string_view user_id,
                                                                     const Secret& secret) {
   const std::string ref = mint_secret_ref();
@@ -336,5 +362,33 @@ std::optional<Secret> lookup(std::string_view ref) {
 }
 
 }  // namespace secrets_store
+
+namespace reset {
+
+Result<uint64_t, std::vector<std::string>> clear_snaptrade_secrets(const std::vector<std::string>& refs,
+                                                                   SecretsStore* store) {
+  uint64_t removed = 0;
+  std::vector<std::string> lines;
+  for (const std::string& ref : refs) {
+    auto r =
+        store ? store->delete_snaptrade_secret(ref)
+              : Result<Unit, DataError>(Err(DataError::other(std::string(secrets_store::kNotInitialized))));
+    if (r)
+      ++removed;
+    else
+      lines.push_back(ref + ": " + r.error().fmt());
+  }
+  if (store)
+    if (auto r = store->update_snaptrade(); !r) lines.push_back("clear_snaptrade: " + r.error().fmt());
+  if (!lines.empty()) return Err(std::move(lines));
+  return removed;
+}
+
+Result<uint64_t, std::vector<std::string>> clear_snaptrade_secrets(const std::vector<std::string>& refs) {
+  auto store = secrets_store::get();
+  return clear_snaptrade_secrets(refs, store ? *store : nullptr);
+}
+
+}  // namespace reset
 
 }  // namespace vek::data

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/result.h"
 #include "data/encrypt.h"
@@ -67,6 +69,12 @@ class SecretsStore {
   Result<Secret, DataError> get_snaptrade_secret(std::string_view ref);
   Result<Unit, DataError> put_snaptrade_secret(std::string_view ref, const Secret& secret);
   Result<Unit, DataError> delete_snaptrade_secret(std::string_view ref);
+  // The brokerage user and the reference of their secret, when both are stored.
+  std::optional<std::pair<Secret, Secret>> snaptrade_credentials() const;
+  // Forgets the brokerage user and every brokerage secret.
+  Result<Unit, DataError> update_snaptrade();
+  // Writes nothing when the same pair is stored already.
+  Result<Unit, DataError> set_snaptrade_user(std::string_view user_id, std::string_view user_secret_ref);
   // Any other change: applied to a copy, persisted, then swapped in.
   Result<Unit, DataError> update(const std::function<void(SecretsData&)>& change);
   // Writes the record to the file (encrypt, temporary file, flush, rename, flush folder).
@@ -98,5 +106,16 @@ Result<SecretsStore*, DataError> get();
 // The secret under the reference; none when the store is not open.
 std::optional<Secret> lookup(std::string_view ref);
 }  // namespace secrets_store
+
+namespace reset {
+// Removes each reference's secret, then empties the store's brokerage part. Every failure
+// is one line ("{ref}: {error}", "clear_snaptrade: {error}") and the others go on; the
+// lines, or the number removed. Without a store every removal fails and nothing is
+// emptied.
+Result<uint64_t, std::vector<std::string>> clear_snaptrade_secrets(const std::vector<std::string>& refs,
+                                                                   SecretsStore* store);
+// The same against the process-wide store.
+Result<uint64_t, std::vector<std::string>> clear_snaptrade_secrets(const std::vector<std::string>& refs);
+}  // namespace reset
 
 }  // namespace vek::data

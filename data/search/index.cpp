@@ -338,6 +338,19 @@ std::vector<core::SearchHit> Index::search(std::string_view text, size_t limit) 
   }
 }
 
+uint64_t Index::document_count() const {
+  SearchEpochGuard reading(impl_->epochs);
+  try {
+    if (impl_->mode == ReaderMode::PerSearch) return Xapian::Database(impl_->folder.string()).get_doccount();
+    const std::shared_ptr<Impl::Snapshot> snapshot = impl_->current();
+    if (!snapshot) return 0;
+    std::lock_guard lock(snapshot->mu);
+    return snapshot->db.get_doccount();
+  } catch (const Xapian::Error&) {
+    return 0;
+  }
+}
+
 void run_commit_loop(const RuntimeHandle& runtime, std::shared_ptr<Index> index) {
   runtime.run_every(std::chrono::milliseconds(200), [index = std::move(index)] { index->commit_if_dirty(); });
 }

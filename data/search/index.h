@@ -71,6 +71,8 @@ class Index final : public SearchIndex {
   // prefix, held securities first, then chart-only, accounts and tags, each group in
   // relevance order. Every failure gives fewer hits or none.
   std::vector<core::SearchHit> search(std::string_view query, size_t limit) const;
+  // The committed documents, the marker included; 0 when the reader fails.
+  uint64_t document_count() const;
 
   // The documents the repository's writes replace; none of them commits.
   vek::Result<vek::Unit, DataError> upsert_account(const core::Account& account) override;

@@ -18,16 +18,18 @@ mode_t mode_of(const std::filesystem::path& p) {
 }
 
 TEST(Keychain, ClassifiesRefusals) {
-  const std::pair<std::string_view, ErrorClass> cases[] = {
-      {"Access DENIED by user", ErrorClass::Refusal},
-      {"Prompt was cancelled", ErrorClass::Refusal},
-      {"Cannot create an item in a locked collection", ErrorClass::Refusal},
-      {"OSStatus -25308", ErrorClass::Refusal},
-      {"errSecInteractionNotAllowed", ErrorClass::Refusal},
-      {"The name org.freedesktop.secrets was not provided", ErrorClass::Other},
-      {"", ErrorClass::Other},
+  const std::pair<std::string_view, bool> cases[] = {
+      {"Access DENIED by user", true},
+      {"User Canceled the operation", true},
+      {"Prompt was cancelled", true},
+      {"Cannot create an item in a locked collection", true},
+      {"OSStatus -25308", true},
+      {"errSecInteractionNotAllowed", true},
+      {"The specified item could not be found in the keychain", false},
+      {"The name org.freedesktop.secrets was not provided", false},
+      {"", false},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(classify_error(text), expected) << text;
+  for (const auto& [text, expected] : cases) EXPECT_EQ(is_access_denied(text), expected) << text;
 }
 
 TEST(Keychain, FileStoreKeepsItemsOwnerOnly) {

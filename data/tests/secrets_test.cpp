@@ -204,5 +204,63 @@ TEST(SecretsStoreProcess, OpenedOnceNotInitializedBefore) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// A folder where the file goes: every later write of the store fails.
+void block_writes(const std::filesystem::path& file) {
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file / "occupied");
+}
+
+TEST_F(SecretsFixture, BrokerageUserIsReadSetOnceAndForgottenOnlyWhenWritten) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->update([](SecretsData& d) { d.snaptrade.user_id = Secret("user-1"); }).ok());
+  EXPECT_FALSE(store->snaptrade_credentials()) << "a user without a secret reference is no pair";
+
+  ASSERT_TRUE(store->set_snaptrade_user("user-1", "ref-1").ok());
+  auto pair = store->snaptrade_credentials();
+  ASSERT_TRUE(pair);
+  EXPECT_EQ(pair->first.view(), "user-1");
+  EXPECT_EQ(pair->second.view(), "ref-1");
+
+  // The same pair again writes nothing, so it succeeds even where a write could not.
+  block_writes(path());
+  EXPECT_TRUE(store->set_snaptrade_user("user-1", "ref-1").ok());
+  EXPECT_FALSE(store->set_snaptrade_user("user-2", "ref-2").ok());
+  EXPECT_FALSE(store->update_snaptrade().ok());
+  pair = store->snaptrade_credentials();
+  ASSERT_TRUE(pair) << "a failed write keeps the stored pair";
+  EXPECT_EQ(pair->first.view(), "user-1");
+  EXPECT_EQ(pair->second.view(), "ref-1");
+}
+
+TEST_F(SecretsFixture, ClearingBrokerageSecretsReportsEachFailureAndGoesOn) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  auto ref = store->store_snaptrade_secret("user-1", Secret("s3cret"));
+  ASSERT_TRUE(ref.ok());
+  ASSERT_TRUE(store->put_snaptrade_secret("other", Secret("x")).ok());
+
+  auto none = reset::clear_snaptrade_secrets({}, nullptr);
+  EXPECT_TRUE(none.ok()) << "no store and nothing to remove";
+  auto unopened = reset::clear_snaptrade_secrets({"a", "b"}, nullptr);
+  ASSERT_FALSE(unopened.ok());
+  EXPECT_EQ(unopened.error(), (std::vector<std::string>{"a: secrets store not initialized",
+                                                        "b: secrets store not initialized"}));
+
+  auto cleared = reset::clear_snaptrade_secrets({*ref, "other"}, store.get());
+  ASSERT_TRUE(cleared.ok());
+  EXPECT_EQ(*cleared, 2u);
+  EXPECT_FALSE(store->snaptrade_credentials());
+  EXPECT_TRUE(store->snapshot().snaptrade.secrets.empty());
+
+  ASSERT_TRUE(store->put_snaptrade_secret("left", Secret("y")).ok());
+  block_writes(path());
+  auto failed = reset::clear_snaptrade_secrets({"left"}, store.get());
+  ASSERT_FALSE(failed.ok());
+  ASSERT_EQ(failed.error().size(), 2u);
+  EXPECT_TRUE(failed.error()[0].starts_with("left: ")) << failed.error()[0];
+  EXPECT_TRUE(failed.error()[1].starts_with("clear_snaptrade: ")) << failed.error()[1];
+}
+
 }  // namespace
 }  // namespace vek::data

@@ -25,9 +25,7 @@ constexpr const char* kKeychainNoticeLead =
     "Vek could not reach the system keychain, so it cannot encrypt your data at rest and cannot store broker "
     "credentials. ";
 
-bool is_refusal(const std::string& text) {
-  return data::keychain::classify_error(text) == data::keychain::ErrorClass::Refusal;
-}
+bool is_refusal(const std::string& text) { return data::keychain::is_access_denied(text); }
 
 // The keychain notice goes to the window's toasts once they exist; until then it is shown
 // as an alert, so the user learns it at all.
