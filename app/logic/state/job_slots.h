@@ -3,6 +3,8 @@
 // into one job on the runtime and returns at once. Empty until installed; a view that
 // finds one empty skips the action.
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +17,7 @@
 #include "core/records.h"
 #include "data/config/pref_lists.h"
 #include "data/repo/holding_snapshots.h"
+#include "data/repo/transaction_listing.h"
 #include "data/repo/workspaces.h"
 #include "data/views/saved_views.h"
 
@@ -73,6 +76,26 @@ struct JobSlots {
 
   // A tag edit: applied to the window's tags at once, then written.
   Launcher<void(const TagMutation&)> tag_mutation;
+
+  // Storage actions of the settings window; results arrive through the mailbox or a toast.
+  Launcher<void()> compact_database;
+  Launcher<void()> prune_orphans;
+  Launcher<void()> reset_all_data;
+  Launcher<void()> rebuild_search_index;
+  // Clears a security's unavailable marker before its history is asked for again.
+  Launcher<void(const std::string& security_id)> clear_unavailable;
+
+  // The transactions page: one page (the query, the shared request counter the starter has
+  // set, and this request's number), and the export of every match to a file.
+  Launcher<void(const data::repo::TransactionQuery&, std::shared_ptr<std::atomic<uint64_t>>, uint64_t)>
+      load_transactions_page;
+  Launcher<void(const core::TransactionFilter&, data::repo::TransactionSort, bool descending,
+                const std::string& path)>
+      export_transactions;
+
+  // The chart's company events and the market snapshot card, by symbol.
+  Launcher<void(const std::vector<std::string>&)> load_market_events;
+  Launcher<void(const std::vector<std::string>&)> load_market_snapshot;
 
   // Starts the start-up tasks again; wakes the window from any thread.
   Launcher<void()> spawn_startup_tasks;

@@ -1,0 +1,36 @@
+#pragma once
+// The launchers of the window's reads and storage actions: security research, fundamentals,
+// tag insights, position details, market events and snapshot, compaction, the orphan
+// sweep, the data reset, the index rebuild, and the transactions page and export. Each
+// copies its arguments into one job on the runtime and returns at once.
+
+#include <functional>
+#include <memory>
+
+#include "app/logic/jobs/data_jobs.h"
+#include "app/logic/jobs/loader_env.h"
+#include "app/logic/main/usage.h"
+#include "app/logic/state/app_state.h"
+#include "data/runtime.h"
+#include "data/search/index.h"
+
+namespace vek::app::main {
+
+struct LoaderLauncherInputs {
+  data::RuntimeHandle runtime;
+  jobs::JobEnv env;
+  jobs::LoaderEnv loaders;
+  UsageHandle usage;                           // null: no rescan after maintenance
+  std::shared_ptr<data::search::Index> index;  // null: no rebuild
+  jobs::BrokerageUserDelete delete_user;       // empty: the deletion is left for a retry
+  // Whether a finished export is told ("notifications.export"); read when it starts.
+  std::function<bool()> export_notifications;
+};
+
+// The service-side deletion until the brokerage client can make it: records the user for
+// the retry ("sync.snaptrade_pending_delete_user") and reports it as not done.
+jobs::BrokerageUserDelete deferred_brokerage_delete(std::shared_ptr<data::SqliteRepository> repo);
+
+void install_loader_launchers(const state::AppState& s, const LoaderLauncherInputs& in);
+
+}  // namespace vek::app::main

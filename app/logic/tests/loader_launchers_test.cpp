@@ -1,0 +1,88 @@
+// The launchers of the window's reads and storage actions, from a headless state with a real
+// database and a one-worker runtime: each returns before its job runs, and the export's
+// notification switch is read when the export starts.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+#include "app/logic/jobs/transactions_jobs.h"
+#include "app/logic/main/loader_launchers.h"
+#include "app/logic/tests/write_jobs_fixture.h"
+#include "data/repo/settings.h"
+
+namespace vek::app::main {
+namespace {
+
+class LoaderLaunchers : public testing::WriteJobs {
+ protected:
+  void SetUp() override {
+    WriteJobs::SetUp();
+    scope = reactive::Scope::root().child();
+    s = scope.run([] { return state::AppState::create_empty(); });
+    loaders.repo = repo;
+    loaders.mailbox = env.mailbox;
+    loaders.clock = clock;
+    loaders.benchmark_symbol = [] { return std::string("SPY"); };
+  }
+  void TearDown() override {
+    scope.dispose();
+    WriteJobs::TearDown();
+  }
+  std::promise<void> hold() {
+    std::promise<void> gate;
+    runtime->handle().spawn([f = gate.get_future().share()] { f.wait(); });
+    return gate;
+  }
+
+  reactive::Scope scope;
+  state::AppState s;
+  jobs::LoaderEnv loaders;
+};
+
+TEST_F(LoaderLaunchers, EachReturnsBeforeItsJobAndTheExportSwitchIsReadAtTheStart) {
+  bool notify = true;
+  install_loader_launchers(
+      s, {runtime->handle(), env, loaders, nullptr, nullptr, nullptr, [&] { return notify; }});
+  const auto& c = s.shared->callbacks;
+  const auto& j = c.jobs;
+  ASSERT_TRUE(c.open_security && c.request_fundamentals && c.request_tag_insights && c.load_position_drawer &&
+              c.load_security_drawer && j.load_market_events && j.load_market_snapshot &&
+              j.compact_database && j.prune_orphans && j.reset_all_data && j.clear_unavailable &&
+              j.load_transactions_page && j.export_transactions);
+  EXPECT_FALSE(j.rebuild_search_index) << "no index, no rebuild";
+
+  const auto file = dir.path() / "tx.csv";
+  auto latest = std::make_shared<std::atomic<uint64_t>>(1);
+  auto gate = hold();
+  (*c.load_position_drawer)("ACME", "acct");
+  (*j.load_transactions_page)(data::repo::TransactionQuery{}, latest, 1);
+  (*j.export_transactions)({}, data::repo::TransactionSort::Date, true, file.string());
+  (*j.compact_database)();
+  notify = false;  // after the export started: it still tells its end
+  EXPECT_FALSE(env.mailbox.ui->value.position_detail_a.pending());
+  EXPECT_FALSE(std::filesystem::exists(file));
+  gate.set_value();
+  settle();
+
+  EXPECT_TRUE(env.mailbox.ui->value.position_detail_a.pending());
+  EXPECT_TRUE(env.mailbox.ui->value.transactions_page.pending());
+  EXPECT_TRUE(env.mailbox.ui->value.maintenance_result.pending());
+  EXPECT_EQ(testing::read_text(file), std::string(jobs::kTransactionsCsvHeader));
+  auto shown = toasts_shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Export complete");
+
+  (*j.export_transactions)({}, data::repo::TransactionSort::Date, true, file.string());
+  settle();
+  EXPECT_TRUE(toasts_shown().empty()) << "switched off before this one started";
+}
+
+TEST_F(LoaderLaunchers, TheDeferredBrokerageDeleteRecordsTheUserForARetry) {
+  auto remove = deferred_brokerage_delete(repo);
+  EXPECT_FALSE(remove("user-7"));
+  EXPECT_EQ(data::repo::get_setting(*repo, "sync.snaptrade_pending_delete_user").value(), "user-7");
+}
+
+}  // namespace
+}  // namespace vek::app::main
