@@ -146,8 +146,10 @@ TEST_F(Reset, EverythingGoesButTheSevenSettingsAndSearchesFindNothingOld) {
   security("ACME", "ACME", "Acme Corp");
   txn("t1", "acct-1", "ACME", "buy", "-10", "2026-01-02");
   exec(
-      "INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, source) "
-      "VALUES ('acct-1', 'ACME', '2026-01-02', '1', '1', 'manual')");
+      "INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, currency, "
+      "source, "
+      "created_at) VALUES ('acct-1', 'ACME', '2026-01-02', '1', '1', 'USD', 'manual', "
+      "'2026-01-02T00:00:00+00:00')");
   exec("DELETE FROM settings");
   for (std::string_view key : kResetKeptSettings)
     ASSERT_TRUE(data::repo::set_setting(*repo, key, "kept").ok());
@@ -164,6 +166,10 @@ TEST_F(Reset, EverythingGoesButTheSevenSettingsAndSearchesFindNothingOld) {
     return true;
   };
 
+  // What the deletes report: every row of each table, the settings outside the kept seven.
+  int64_t expected = -7;
+  for (std::string_view table : kResetTables) expected += count(std::string(table));
+
   data_reset_job(renv);
   auto outcome = env.mailbox.ui->value.data_reset.take();
   ASSERT_TRUE(outcome);
@@ -174,9 +180,7 @@ TEST_F(Reset, EverythingGoesButTheSevenSettingsAndSearchesFindNothingOld) {
   EXPECT_EQ(report.keychain_removed, 1u);
   EXPECT_TRUE(report.failed_keychain_entries.empty());
   EXPECT_TRUE(report.elapsed_seconds);
-  // account, security, transaction, snapshot, the extra setting, the audit row of the
-  // index rebuild, the brokerage user.
-  EXPECT_EQ(report.rows_deleted, 7u);
+  EXPECT_EQ(report.rows_deleted, static_cast<uint64_t>(expected));
   for (const char* table : {"accounts", "securities", "transactions", "holding_snapshots", "snaptrade_users"})
     EXPECT_EQ(count(table), 0) << table;
   EXPECT_EQ(count("settings"), 7);
@@ -204,12 +208,14 @@ TEST_F(Reset, AFailedRemovalIsListedAndAFailedStatementChangesNothing) {
   exec(
       "CREATE TRIGGER keep_accounts BEFORE DELETE ON accounts BEGIN SELECT RAISE(ABORT, 'accounts held'); "
       "END");
+  ASSERT_TRUE(data::repo::set_setting(*repo, "theme", "dark").ok());
   renv.delete_user = nullptr;
   auto failed = reset_all_data(renv);
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("accounts held"), std::string::npos);
   EXPECT_EQ(count("accounts"), 1);
-  EXPECT_GT(count("settings"), 0) << "the earlier deletes were rolled back";
+  EXPECT_EQ(lines("SELECT value FROM settings WHERE key = 'theme'"), (std::vector<std::string>{"dark"}))
+      << "the earlier deletes were rolled back";
 }
 
 // --- index rebuild -------------------------------------------------------------------------------

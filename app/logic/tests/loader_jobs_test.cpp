@@ -76,13 +76,21 @@ struct Loaders : data::store_testing::StoreFixture {
         "'stock', 'EUR')",
         {id, ticker, name});
   }
+  // `count` daily bars up to `last`, closing at 1, 2, … in time order; one transaction.
   void bars(const std::string& security, int count, core::Instant last) {
+    auto conn = repo->connection();
+    ASSERT_TRUE(conn.ok());
+    auto tx = conn->conn().begin();
+    ASSERT_TRUE(tx.ok());
     for (int i = 0; i < count; ++i)
-      exec(
-          "INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) "
-          "VALUES (?, ?, '1', '1', '1', ?, 0, 'yahoo')",
-          {security, core::format_rfc3339_offset(last - std::chrono::days(count - 1 - i)),
-           std::to_string(i + 1)});
+      ASSERT_TRUE(
+          (*tx)
+              ->execute("INSERT INTO prices (security_id, ts, open, high, low, close, volume, source) "
+                        "VALUES (?, ?, '1', '1', '1', ?, 0, 'yahoo')",
+                        {security, core::format_rfc3339_offset(last - std::chrono::days(count - 1 - i)),
+                         std::to_string(i + 1)})
+              .ok());
+    ASSERT_TRUE(tx->commit().ok());
   }
   int overview_fetches() { return static_cast<int>(yahoo.asked(kProfilePrefix).size()); }
 
@@ -154,8 +162,9 @@ TEST_F(Loaders, PositionDetailOfAnUnknownSecurityAndOfNoAccounts) {
 TEST_F(Loaders, PeriodsAnnualFirstOnTheSameEndAndHistoryByTickerIgnoringCase) {
   auto period = [&](const char* freq, const char* end, const char* label) {
     exec(
-        "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_year, fiscal_period, revenue) "
-        "VALUES ('ACME', ?, ?, 2025, ?, '1')",
+        "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, revenue, source, "
+        "fetched_at) "
+        "VALUES ('ACME', ?, ?, ?, '1', 'edgar', '2026-01-01T00:00:00+00:00')",
         {freq, end, label});
   };
   period("quarterly", "2025-12-31", "Q4");
@@ -316,7 +325,7 @@ TEST_F(Loaders, EventsRefetchAWeekOldOverviewAndMergeTheNewestCurrentReports) {
 
   // Without a client and an overview, the filings still come, under the upper-cased symbol.
   env.overview = nullptr;
-  exec("DELETE FROM company_overviews");
+  exec("DELETE FROM security_overview");
   market_events_job(env, {"old"});
   entries = std::exchange(mailbox.ui->value.market_events, {});
   ASSERT_EQ(entries.size(), 1u);
