@@ -22,7 +22,7 @@ PerfMetric& ui_mailbox_drain() {
   return metric;
 }
 
-namespace perf_detail {
+namespace perf_table_detail {
 namespace {
 
 // Labels are copied into the table, so the counters' views of them stay valid.
@@ -37,10 +37,10 @@ T& named(std::string_view label) {
 }
 
 }  // namespace
-}  // namespace perf_detail
+}  // namespace perf_table_detail
 
-PerfMetric& timer(std::string_view label) { return perf_detail::named<PerfMetric>(label); }
-RequestCounter& requests(std::string_view label) { return perf_detail::named<RequestCounter>(label); }
+PerfMetric& timer(std::string_view label) { return perf_table_detail::named<PerfMetric>(label); }
+RequestCounter& requests(std::string_view label) { return perf_table_detail::named<RequestCounter>(label); }
 
 bool tracing_enabled(std::optional<std::string_view> value) { return value && *value != "0"; }
 
