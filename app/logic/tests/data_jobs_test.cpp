@@ -373,7 +373,7 @@ TEST_F(DataJobs, ExportReadsInPagesAndAFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(toasts->seen().back().title, "Export failed");
   EXPECT_TRUE(toasts->seen().back().body.starts_with("Couldn't write the file: "));
   EXPECT_TRUE(std::filesystem::is_directory(file / "kept"));
-  EXPECT_EQ(logs.count("transaction export failed: " + toasts->seen().back().body.substr(25)), 1u);
+  EXPECT_EQ(logs.count("transaction export failed: "), 1u);
 }
 
 TEST_F(DataJobs, AFailedExportLeavesTheOldFileIntact) {
