@@ -167,13 +167,16 @@ TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
     m.maintenance_result.put(state::Pruned{1, 2, 3, 4});
     m.storage_stats.put({});
     m.fundamentals_filings = std::vector<state::FundamentalsFilings>{{"AAPL", {}}};
-    m.market_snapshots.push_back({"AAPL", {}});
+    state::MarketSnapshotEntry snapshot;
+    snapshot.symbol = "AAPL";
+    m.market_snapshots.push_back(snapshot);
     m.market_events.push_back({"AAPL", {}});
-    m.tag_insights.put({{"AAPL"}});
-    m.position_detail_b.put({"SEC", std::nullopt, {}});
+    m.tag_insights.put(state::TagInsights{{{"AAPL", nullptr}}, std::nullopt});
+    m.position_detail_b.put(state::PositionDetail{.security_id = "SEC"});
     m.security_research.put(std::make_shared<const state::SecurityResearch>());
     m.transactions_page.put({1, {}, 0});
-    m.position_detail_a.put({"SEC", "ACC", {}});
+    m.position_detail_a.put(
+        state::PositionDetail{.security_id = "SEC", .accounts = {{"ACC", "ACC", {}, {}}}});
     m.startup_ms.put(812);
     m.startup_state.put({state::StartupState::Phase::Complete, {}});
     m.history_start_updates.emplace_back("SEC", core::Instant{});
