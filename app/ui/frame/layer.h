@@ -13,7 +13,7 @@
 
 namespace vek::app::ui::frame {
 
-// `style` runs in a binding of the layer's scope; the spec's z order is the stacking order.
+// `style` runs in a binding of the layer's scope; the overlay record's z order stacks it.
 // `id`, when given, receives the overlay's id.
 toolkit::View* add_layer(QWidget* window, toolkit::Axis axis, std::function<app::theme::StyleRecord()> style,
                          toolkit::OverlaySpec spec, toolkit::OverlayId* id = nullptr);
