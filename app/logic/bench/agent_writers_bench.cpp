@@ -18,6 +18,7 @@
 #include "agent/tools/tags.h"
 #include "app/logic/agent_bridge/agent_bridge.h"
 #include "app/logic/agent_bridge/writers.h"
+#include "app/logic/bench/round_trip.h"
 #include "app/logic/main/notes_refresh.h"
 #include "app/logic/main/snapshot/rebuild.h"
 #include "bench/store.h"
@@ -28,7 +29,7 @@ namespace {
 
 namespace agent = vek::agent;
 namespace app = vek::app;
-using Clock = std::chrono::steady_clock;
+using Clock = vek::app::bench::Clock;
 
 struct Bed {
   std::unique_ptr<vek::bench::TempDatabase> db;
@@ -75,25 +76,9 @@ vek::core::Instant now() {
   return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
 }
 
-template <class R, class F>
-agent::AgentResult<R> await(F start) {
-  std::promise<agent::AgentResult<R>> done;
-  auto got = done.get_future();
-  start([&done](agent::AgentResult<R> r) { done.set_value(std::move(r)); });
-  return got.get();
-}
-
-void report(benchmark::State& state, std::vector<double> ms, const std::string& name) {
-  if (ms.empty()) return;
-  std::sort(ms.begin(), ms.end());
-  auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
-  state.counters[name + "_p50_ms"] = at(0.50);
-  state.counters[name + "_p99_ms"] = at(0.99);
-}
-
-double since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using vek::app::bench::await;
+using vek::app::bench::report;
+using vek::app::bench::since;
 
 void BM_SaveNoteCreateThenUpdate(benchmark::State& state) {
   Bed& b = bed();
