@@ -349,9 +349,11 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
     for (auto& [seq, flight] : in_flight_) flight.cancel.cancel();
     in_flight_.clear();
     out_.clear();
+    // Free the place before the disconnect is announced: whoever reads that row may
+    // connect again at once, and must not find the old session still counted.
+    if (shared_.counter) shared_.counter->fetch_sub(1);
     if (opened_ && shared_.context && shared_.context->audit)
       shared_.context->audit("agent.disconnected", label_);
-    if (shared_.counter) shared_.counter->fetch_sub(1);
     if (opened_ && shared_.presence) shared_.presence->leave(label_, shared_.counter.get());
     // Let go of everything the accept loop lent; tools still running keep this object
     // alive, but not the server's completion.

@@ -2,6 +2,7 @@
 // what a cancel leaves behind.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ class AcceptBed {
     auto context = std::make_shared<AgentContext>();
     context->activity = std::make_shared<ActivityLog>();
     context->audit = [this](const std::string& action, const std::string& detail) {
+      if (action == "agent.disconnected") live_when_left = static_cast<int>(counter->load());
       audits.add(action + " " + detail);
     };
     presence->start_listening();
@@ -48,6 +50,7 @@ class AcceptBed {
   CompletionReceiver done;
   CompletionReceiver finished;
   Events audits;
+  std::atomic<int> live_when_left{-1};
 };
 
 TEST(AcceptLoop, AFifthSessionIsRefusedUntilOneOfFourEnds) {
@@ -76,6 +79,17 @@ TEST(AcceptLoop, AFifthSessionIsRefusedUntilOneOfFourEnds) {
   EXPECT_TRUE(open_session(*next, "agent-next"));
   EXPECT_EQ(bed.presence->snapshot().labels,
             (std::vector<std::string>{"agent-0", "agent-2", "agent-3", "agent-next"}));
+}
+
+// A host that reconnects as soon as it reads the disconnect row must find the place free.
+TEST(AcceptLoop, ASessionsPlaceIsFreeBeforeItsEndIsAudited) {
+  AcceptBed bed;
+  auto c = connect_to(bed.dir.socket);
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(open_session(*c, "leaving"));
+  c->close();
+  ASSERT_TRUE(bed.audits.wait_for("agent.disconnected leaving"));
+  EXPECT_EQ(bed.live_when_left.load(), 0);
 }
 
 TEST(AcceptLoop, AConnectionFromAnotherUserIsClosedWithNothingWritten) {
