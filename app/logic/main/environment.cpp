@@ -6,6 +6,7 @@
 #include "app/logic/logging.h"
 #include "app/logic/main/quit_signals.h"
 #include "app/logic/main/startup.h"
+#include "app/logic/main/startup_tasks.h"
 #include "app/logic/panic_hook.h"
 #include "data/dirs.h"
 #include "data/encrypt.h"
@@ -50,6 +51,7 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
                       std::shared_ptr<data::keychain::KeyStore> legacy) {
     return data::secrets_store::open(path, std::move(key), std::move(legacy));
   };
+  p.startup_tasks = [](const StartupTaskContext& task) { run_startup_tasks(task); };
 #ifdef VEK_SNAPTRADE_CLIENT_ID
   p.build_snaptrade_client_id = VEK_SNAPTRADE_CLIENT_ID;
 #endif

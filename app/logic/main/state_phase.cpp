@@ -147,9 +147,12 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
   task.repo = ctx.repository;
   task.mailbox = w.mailbox;
   task.history_queue = w.history_queue;
+  task.history_generation = w.history_generation;
   task.symbol_index = ctx.symbol_index;
   task.index_seed_pending = ctx.index_seed_pending;
   task.start_gate = w.start_gate;
+  task.sparkline_cache = ctx.sparkline_cache;
+  task.net = state_phase_detail::net_environment(p);
 
   // The reload action runs the same tasks again from its own start instant.
   std::function<void(std::chrono::steady_clock::time_point)> reload;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "app/logic/main/ui_mailbox.h"
 #include "app/logic/main/window_publish.h"
 #include "app/logic/state/app_state.h"
+#include "data/net/environment.h"
 #include "data/net/release_client.h"
 #include "data/runtime.h"
 #include "reactive/reactive.h"
@@ -26,6 +28,9 @@ class Pool;
 }
 namespace vek::data::search {
 class Index;
+}
+namespace vek::app::main::snapshot {
+class SparklineCache;
 }
 
 namespace vek::app::main {
@@ -51,6 +56,9 @@ struct WindowWiring {
   BackgroundLinks links;
   // The chart history queue the loop republishes into and the window's fetches share.
   std::shared_ptr<HistoryQueue> history_queue;
+  // The window's history request generation (starts at 1): a raise makes the bars of
+  // earlier requests worthless.
+  std::shared_ptr<std::atomic<uint64_t>> history_generation = std::make_shared<std::atomic<uint64_t>>(1);
   // Holds the loop's first cycle until the start-up tasks signal it; null: no wait.
   std::shared_ptr<background::StartGate> start_gate;
   // Where workers post for the window (the agent's writers among them); its waker wakes
@@ -75,9 +83,14 @@ struct StartupTaskContext {
   std::shared_ptr<data::SqliteRepository> repo;
   MailboxHandle mailbox;
   std::shared_ptr<HistoryQueue> history_queue;
+  std::shared_ptr<std::atomic<uint64_t>> history_generation;
   std::shared_ptr<data::search::Index> symbol_index;  // null: no index this run
   bool index_seed_pending = false;
   std::shared_ptr<background::StartGate> start_gate;  // null: the loop does not wait
+  // Shared by every snapshot rebuild of the process.
+  std::shared_ptr<snapshot::SparklineCache> sparkline_cache;
+  // Where the overview sweep's clients go.
+  data::net::NetEnvironment net = data::net::NetEnvironment::production();
 };
 
 // What the release check and the update installation are started with.

@@ -72,6 +72,7 @@ void ReadyNotifier::notify() {
     permit_ = true;
   }
   cv_.notify_one();
+  if (on_notify_) on_notify_();
 }
 
 void ReadyNotifier::wait() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "app/logic/main/history_queue.h"
 #include "app/logic/main/snapshot/series.h"
@@ -27,6 +28,10 @@ namespace vek::app::startup {
 // One permit: a signal given before anyone waits is kept for the first waiter.
 class ReadyNotifier {
  public:
+  ReadyNotifier() = default;
+  // `on_notify` runs on the notifying thread after the permit is stored.
+  explicit ReadyNotifier(std::function<void()> on_notify) : on_notify_(std::move(on_notify)) {}
+
   void notify();
   void wait();
   // False when the time ran out first.
@@ -36,6 +41,7 @@ class ReadyNotifier {
   std::mutex mu_;
   std::condition_variable cv_;
   bool permit_ = false;
+  std::function<void()> on_notify_;
 };
 
 using SnapshotRebuild =

@@ -283,6 +283,9 @@ TEST(StartupWiring, TheStartupTasksRunBeforeTheWindowUnlessDeferredAndTheReloadR
     // The loop waits for the tasks to say they are ready.
     EXPECT_NE(runs[0].start_gate, nullptr);
     EXPECT_EQ(runs[0].start_gate, ctx.window->start_gate);
+    EXPECT_EQ(runs[0].history_generation, ctx.window->history_generation);
+    EXPECT_NE(runs[0].sparkline_cache, nullptr);
+    EXPECT_EQ(runs[0].sparkline_cache, ctx.sparkline_cache);
     EXPECT_GE(runs[1].start, runs[0].start);
   }
 }
