@@ -7,12 +7,15 @@
 #include "app/logic/config/config.h"
 #include "app/logic/keymap/shortcuts.h"
 #include "app/logic/main/job_launchers.h"
+#include "app/logic/main/loader_launchers.h"
 #include "app/logic/main/startup.h"
 #include "app/logic/main/startup_state.h"
 #include "app/logic/main/window_wiring.h"
+#include "app/logic/toast/notifications.h"
 #include "core/config/sections.h"
 #include "data/at_rest.h"
 #include "data/repo/repository.h"
+#include "data/yahoo_overview/fetch.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -27,6 +30,26 @@ WindowWiring& wiring(StartupContext& ctx) {
 
 data::net::NetEnvironment net_environment(const Platform& p) {
   return p.net_environment ? p.net_environment() : data::net::NetEnvironment::production();
+}
+
+// The window's read loaders and storage actions over the clients start-up built.
+LoaderLauncherInputs loader_inputs(const StartupContext& ctx, const Platform& p, const jobs::JobEnv& env) {
+  LoaderLauncherInputs in;
+  in.runtime = ctx.runtime_handle;
+  in.env = env;
+  in.loaders.repo = ctx.repository;
+  in.loaders.mailbox = env.mailbox;
+  in.loaders.market = ctx.yahoo_client ? background::yahoo_market_data(ctx.yahoo_client) : nullptr;
+  if (auto overview = data::yahoo_overview::YahooOverviewClient::create(net_environment(p)))
+    in.loaders.overview = std::move(*overview);
+  else
+    vek::log::warn(kLogTarget, "failed to build overview client: " + overview.error().fmt());
+  in.loaders.fundamentals = ctx.fundamentals;
+  in.loaders.clock = ctx.runtime_handle.shared_clock();
+  in.index = ctx.symbol_index;
+  in.delete_user = deferred_brokerage_delete(ctx.repository);
+  in.export_notifications = [] { return toast::notification_enabled(config::load_or_empty(), "export"); };
+  return in;
 }
 
 }  // namespace state_phase_detail
@@ -167,6 +190,7 @@ void start_startup_tasks(StartupContext& ctx, const Platform& p) {
   env.mailbox = w.mailbox;
   env.env = p.env;
   install_job_launchers(*w.state, JobLauncherInputs{ctx.runtime_handle, env, nullptr, reload});
+  install_loader_launchers(*w.state, state_phase_detail::loader_inputs(ctx, p, env));
 
   if (!p.startup_tasks) {
     // Nothing else would ever let the loop's first cycle start.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 
@@ -116,6 +117,46 @@ TEST(StartupWiring, AFullStartBuildsTheWindowStateWithTheLoopRuntimeAndKeymap) {
   };
   ASSERT_EQ(run(home.platform(), ctx), 0);
   EXPECT_EQ(home.host.runs, 1);
+}
+
+// Tells a waiter each time the window would be woken.
+class SignallingWaker final : public platform::UiWaker {
+ public:
+  void wake() override {
+    std::lock_guard lock(mu);
+    ++wakes;
+    cv.notify_all();
+  }
+  std::mutex mu;
+  std::condition_variable cv;
+  int wakes = 0;
+};
+
+TEST(StartupWiring, AFullStartInstallsTheWindowsReadLoadersOverItsDatabaseAndMailbox) {
+  TempHome home;
+  StartupContext ctx;
+  home.host.during_loop = [&](StartupContext& c) {
+    const state::CallbackSlots& cb = c.window->state->shared->callbacks;
+    const state::JobSlots& j = cb.jobs;
+    ASSERT_TRUE(cb.open_security && cb.request_fundamentals && cb.request_tag_insights &&
+                cb.load_position_drawer && cb.load_security_drawer && j.load_market_events &&
+                j.load_market_snapshot && j.compact_database && j.prune_orphans && j.reset_all_data &&
+                j.clear_unavailable && j.load_transactions_page && j.export_transactions);
+    EXPECT_EQ(bool(j.rebuild_search_index), c.symbol_index != nullptr);
+
+    auto waker = std::make_shared<SignallingWaker>();
+    c.window->window_waker->attach(waker);
+    const MailboxHandle& box = c.window->mailbox;
+    auto page_arrived = [&] {
+      std::lock_guard lock(box.ui->mu);
+      return box.ui->value.transactions_page.pending();
+    };
+    (*j.load_transactions_page)(data::repo::TransactionQuery{}, std::make_shared<std::atomic<uint64_t>>(1),
+                                1);
+    std::unique_lock lock(waker->mu);
+    EXPECT_TRUE(waker->cv.wait_for(lock, std::chrono::seconds(30), page_arrived));
+  };
+  ASSERT_EQ(run(home.platform(), ctx), 0);
 }
 
 TEST(StartupWiring, ADegradedStartHasAnEmptyStateWithTheKeymapAndNoLoop) {
