@@ -46,6 +46,9 @@ MainWindow::MainWindow(const main::WindowConfig& config, QWidget* parent)
       config_(main::fit_to_screen(config, main_window_detail::available_screen())),
       state_(config_, [this](const main::MenuModel& model) { show_menu_bar(model); }) {
   setWindowTitle(QString::fromStdString(config_.title));
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("window-content"));
+  setCentralWidget(content);
   resize(config_.width, config_.height);
 }
 

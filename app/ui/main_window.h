@@ -3,10 +3,12 @@
 // app/logic keeps.
 
 #include <QMainWindow>
+#include <optional>
 
 #include "app/logic/main/menu.h"
 #include "app/logic/main/window.h"
 #include "app/logic/main/window_state.h"
+#include "app/logic/state/app_state.h"
 
 namespace vek::app::ui {
 
@@ -18,6 +20,11 @@ class MainWindow : public QMainWindow, public main::WindowCommands {
   explicit MainWindow(const main::WindowConfig& config, QWidget* parent = nullptr);
 
   main::WindowState& state() { return state_; }
+  // The widget the root view and its layers fill, below the menu bar.
+  QWidget* content() const { return centralWidget(); }
+  // The application state the root view was built from; none before it is composed.
+  const std::optional<state::AppState>& app_state() const { return app_state_; }
+  void set_app_state(state::AppState s) { app_state_ = std::move(s); }
 
   void quit() override;
   void minimize() override;
@@ -31,6 +38,7 @@ class MainWindow : public QMainWindow, public main::WindowCommands {
 
   main::WindowConfig config_;
   main::WindowState state_;
+  std::optional<state::AppState> app_state_;
 };
 
 // The application's icon, drawn at 512 by 512.

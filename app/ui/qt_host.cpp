@@ -6,19 +6,29 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/logic/main/keychain_toast.h"
 #include "app/logic/main/menu.h"
 #include "app/logic/main/quit_signals.h"
 #include "app/logic/main/test_hooks.h"
 #include "app/logic/main/window.h"
+#include "app/logic/main/window_wiring.h"
 #include "app/logic/panic_hook.h"
+#include "app/logic/toast/stack.h"
+#include "app/logic/toast/toast.h"
+#include "app/ui/animation/qt_scheduler.h"
+#include "app/ui/frame/root_view.h"
 #include "app/ui/main_window.h"
 #include "app/ui/theme/qt_fonts.h"
+#include "app/ui/toolkit/ui_waker.h"
+#include "data/clock.h"
+#include "data/themes/load.h"
 #include "log/log.h"
 
 namespace vek::app::ui {
@@ -102,6 +112,22 @@ void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QStr
   vek::log::write(level, target, message.toStdString());
 }
 
+// Toasts raised from any thread reach the window's list: the process-wide sink wakes the
+// UI thread, which moves them in. The first window of the process owns the sink.
+void install_toast_intake(toast::EntryList entries) {
+  const auto wake = reactive::create_trigger();
+  auto waker = std::make_shared<toolkit::QtUiWaker>([wake] { wake.try_notify(); });
+  auto sink = std::make_shared<toast::ToastSink>(waker, data::SystemClock::shared());
+  if (!toast::install(sink)) return;
+  toast::intake_effect(wake, sink, entries);
+}
+
+std::optional<std::string> notice_text() {
+  const std::string* notice = main::keychain_notice().get();
+  if (!notice) return std::nullopt;
+  return *notice;
+}
+
 }  // namespace qt_host_detail
 }  // namespace
 
@@ -131,9 +157,32 @@ void QtHost::create_application() {
   theme::use_built_in_fonts();
 }
 
-void QtHost::run(main::StartupContext&, const std::function<void()>& will_terminate) {
+void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_terminate) {
+  // Start-up's window state, or an empty one of the window's own when start-up built none.
+  std::unique_ptr<main::WindowWiring> own;
+  main::WindowWiring* wiring = ctx.window.get();
+  if (!wiring || !wiring->state) {
+    own = std::make_unique<main::WindowWiring>();
+    own->state = own->in_scope([] { return state::AppState::create_empty(); });
+    wiring = own.get();
+  }
+  auto scheduler = std::make_shared<animation::QtScheduler>();
   main::WindowConfig config;
   MainWindow window(config);
+  frame::Root root;
+  wiring->in_scope([&] {
+    const state::AppState& s = *wiring->state;
+    frame::RootInputs in;
+    in.themes = data::themes::load_all();
+    in.scheduler = scheduler;
+    in.frame.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});
+    if (ctx.window) qt_host_detail::install_toast_intake(in.frame.toasts);
+    root = frame::build_root(window.content(), s, std::move(in));
+  });
+  window.set_app_state(*wiring->state);
+  auto* layout = new QVBoxLayout(window.content());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(root.frame.root);
 
   QMetaObject::Connection terminate_conn =
       QObject::connect(app_.get(), &QCoreApplication::aboutToQuit, [&will_terminate] { will_terminate(); });
@@ -144,9 +193,10 @@ void QtHost::run(main::StartupContext&, const std::function<void()>& will_termin
   });
 
   window.show();
-  QTimer::singleShot(0, &window, [this, &window] {
+  QTimer::singleShot(0, &window, [this, &window, scheduler] {
     vek::log::info(main::kLogTarget, "main window shown",
                    {{"width", std::to_string(window.width())}, {"height", std::to_string(window.height())}});
+    main::raise_keychain_toast_later(*scheduler, qt_host_detail::notice_text());
     if (on_shown) on_shown(window);
     if (main::test_hooks::quit_when_shown()) main::dispatch_menu_action("quit", window);
   });

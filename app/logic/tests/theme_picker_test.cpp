@@ -29,13 +29,13 @@ Theme named(const char* name, ThemeKind kind) {
 
 // Listed out of kind order on purpose: the picker groups dark, light, then high contrast.
 std::vector<Theme> offered() {
-  return {named("Midnight", ThemeKind::Dark),        named("Paper", ThemeKind::Light),
-          named("Solarized Dark", ThemeKind::Dark),  named("Contrast", ThemeKind::HighContrast),
-          named("Nord", ThemeKind::Dark),            named("Solarized Light", ThemeKind::Light),
+  return {named("Midnight", ThemeKind::Dark),       named("Paper", ThemeKind::Light),
+          named("Solarized Dark", ThemeKind::Dark), named("Contrast", ThemeKind::HighContrast),
+          named("Nord", ThemeKind::Dark),           named("Solarized Light", ThemeKind::Light),
           named("Dracula", ThemeKind::Dark)};
 }
 // The rows as shown with no filter.
-const std::vector<std::string> kRows = {"Midnight", "Solarized Dark", "Nord",    "Dracula",
+const std::vector<std::string> kRows = {"Midnight", "Solarized Dark",  "Nord",    "Dracula",
                                         "Paper",    "Solarized Light", "Contrast"};
 
 std::vector<std::string> names(const std::vector<Theme>& themes) {
@@ -54,8 +54,7 @@ struct ThemePickerFixture : ::testing::Test {
       preview = reactive::create_signal(false);
       s.prefs.theme.set(named("Midnight", ThemeKind::Dark));
       main::install_preference_effects(s, {folder(), toasts}, {});
-      p = build_theme_picker({s.prefs.theme, s.prefs.theme_picker_open, preview, offered(),
-                              scheduler});
+      p = build_theme_picker({s.prefs.theme, s.prefs.theme_picker_open, preview, offered(), scheduler});
       reactive::create_effect([this] {
         s.prefs.theme.track();
         ++theme_sets;
@@ -84,8 +83,7 @@ struct ThemePickerFixture : ::testing::Test {
     for (int i = 0; i < times; ++i) EXPECT_EQ(picker_key(p, key), EventFlow::Stop);
   }
   void fire_all() {
-    while (scheduler->fire()) {
-    }
+    while (scheduler->fire()) {}
   }
   std::string active() const { return s.prefs.theme.get_untracked().name; }
   size_t highlight() const { return p.highlight.get_untracked(); }
@@ -202,7 +200,8 @@ TEST_F(ThemePickerFixture, ARunOfArrowsPreviewsOnlyItsEnd) {
   fire_all();
   EXPECT_EQ(theme_sets, 1);
   EXPECT_EQ(active(), kRows[5]);
-  EXPECT_TRUE(is_opening_theme(p, named("Midnight", ThemeKind::Dark))) << "the mark stays on the opening theme";
+  EXPECT_TRUE(is_opening_theme(p, named("Midnight", ThemeKind::Dark)))
+      << "the mark stays on the opening theme";
   EXPECT_FALSE(is_opening_theme(p, named(kRows[5].c_str(), ThemeKind::Light)));
   EXPECT_EQ(written(), "") << "previews are not stored";
 }

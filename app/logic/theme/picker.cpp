@@ -98,11 +98,13 @@ ThemePicker build_theme_picker(ThemePickerInputs in) {
   p.preview_pending = std::make_shared<bool>(false);
   p.groups = reactive::create_memo<std::vector<ThemeGroup>>(
       [all = p.all_themes, filter = p.filter_text] { return group_themes(*all, filter.get()); });
-  p.visible = reactive::create_memo<std::vector<Theme>>([groups = p.groups] { return flatten_groups(groups.get()); });
+  p.visible =
+      reactive::create_memo<std::vector<Theme>>([groups = p.groups] { return flatten_groups(groups.get()); });
   p.highlight = reactive::create_signal(size_t{0});
   reactive::create_effect([p] {
     // Only the shown row is clamped: the raw position comes back once the filter allows it.
-    const size_t h = clamp_highlight(p.raw_highlight.get(), p.visible.with([](const auto& v) { return v.size(); }));
+    const size_t h =
+        clamp_highlight(p.raw_highlight.get(), p.visible.with([](const auto& v) { return v.size(); }));
     if (h != p.highlight.get_untracked()) p.highlight.set(h);
   });
   reactive::create_effect([p] {
@@ -118,10 +120,11 @@ ThemePicker build_theme_picker(ThemePickerInputs in) {
 
 void apply_highlighted(const ThemePicker& p) {
   const size_t h = p.highlight.get_untracked();
-  std::optional<Theme> next = p.visible.with_untracked([&](const std::vector<Theme>& rows) -> std::optional<Theme> {
-    if (h >= rows.size()) return std::nullopt;
-    return rows[h];
-  });
+  std::optional<Theme> next =
+      p.visible.with_untracked([&](const std::vector<Theme>& rows) -> std::optional<Theme> {
+        if (h >= rows.size()) return std::nullopt;
+        return rows[h];
+      });
   if (!next) return;
   const bool same = p.theme.with_untracked([&](const Theme& active) { return active.name == next->name; });
   if (!same) p.theme.set(std::move(*next));

@@ -178,9 +178,13 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s, Moda
   m.palette = window_layer(window, main::OverlayLayer::Palette, s.nav.palette_open,
                            contents.palette ? contents.palette() : placeholder_card("Command palette"));
   m.palette->setObjectName(QStringLiteral("palette-layer"));
-  m.picker = window_layer(window, main::OverlayLayer::Picker, s.prefs.theme_picker_open,
-                          contents.picker ? contents.picker() : placeholder_card("Themes"));
-  m.picker->setObjectName(QStringLiteral("picker-layer"));
+  if (contents.picker) {
+    m.picker = contents.picker(window);
+  } else {
+    m.picker = window_layer(window, main::OverlayLayer::Picker, s.prefs.theme_picker_open,
+                            placeholder_card("Themes"));
+    m.picker->setObjectName(QStringLiteral("picker-layer"));
+  }
   return m;
 }
 

@@ -25,7 +25,8 @@ struct ModalContents {
   std::function<QWidget*(const std::vector<core::NoteLinkTarget>& links, std::function<void()> close)>
       quick_capture;
   std::function<QWidget*()> palette;
-  std::function<QWidget*()> picker;
+  // The theme picker brings its own layer (backdrop, z order, closing rules).
+  std::function<toolkit::View*(QWidget* window)> picker;
 };
 
 struct ModalFrames {

@@ -62,5 +62,7 @@ void hotkey_dialog_recording_shot(toolkit::View& page);
 void version_banner_shot(toolkit::View& page);
 void welcome_panel_shot(toolkit::View& page);
 void narrow_880_shot(toolkit::View& page);
+void main_window_shot(toolkit::View& page);
+void theme_picker_shot(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

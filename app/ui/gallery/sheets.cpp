@@ -37,6 +37,8 @@ const std::vector<Sheet>& sheets() {
       {"version-banner", QSize(1280, 820), version_banner_shot},
       {"welcome-panel", QSize(1280, 820), welcome_panel_shot},
       {"narrow-880", QSize(880, 820), narrow_880_shot},
+      {"main-window", QSize(1280, 820), main_window_shot},
+      {"theme-picker", QSize(1280, 820), theme_picker_shot},
   };
   return all;
 }

@@ -8,8 +8,10 @@
 
 #include "app/logic/shell/hotkey_dialog.h"
 #include "app/logic/state/app_state.h"
+#include "app/ui/frame/root_view.h"
 #include "app/ui/frame/window_frame.h"
 #include "app/ui/gallery/sheet.h"
+#include "data/themes/load.h"
 
 namespace vek::app::ui::gallery {
 
@@ -55,6 +57,28 @@ void frame_in(toolkit::View& page, const app::state::AppState& s, int width = 12
   fixed.height = app::theme::Length::px(kHeight);
   f.root->set_layer(1, fixed);
   page.add(f.root);
+}
+
+// The composed root (frame, layers and theme picker) filling a 1280 × 820 page. The picker
+// gets no timer, so it highlights without previewing and the page keeps the sheet's theme.
+frame::Root root_in(toolkit::View& page, const app::state::AppState& s) {
+  constexpr int kWidth = 1280;
+  constexpr int kHeight = 820;
+  app::theme::StyleRecord bare;
+  bare.padding = app::theme::Edges{0, 0, 0, 0};
+  bare.row_gap = 0;
+  bare.align_items = app::theme::AlignItems::Stretch;
+  page.set_layer(1, bare);
+  page.resize(kWidth, kHeight);
+  frame::RootInputs in;
+  in.themes = data::themes::load_all(std::nullopt);
+  frame::Root r = frame::build_root(&page, s, std::move(in));
+  app::theme::StyleRecord fixed;
+  fixed.width = app::theme::Length::px(kWidth);
+  fixed.height = app::theme::Length::px(kHeight);
+  r.frame.root->set_layer(1, fixed);
+  page.add(r.frame.root);
+  return r;
 }
 
 app::state::Slot<void()> slot() {
@@ -155,6 +179,24 @@ void welcome_panel_shot(toolkit::View& page) {
   s.shared->callbacks.import_statement = slot();
   s.shared->callbacks.load_demo = slot();
   frame_in(page, s);
+}
+
+void main_window_shot(toolkit::View& page) {
+  using namespace window_shots_parts;
+  root_in(page, with_portfolio());
+}
+
+void theme_picker_shot(toolkit::View& page) {
+  using namespace window_shots_parts;
+  auto s = with_portfolio();
+  for (const auto& t : data::themes::load_all(std::nullopt)) {
+    if (t.name == "Solarized Dark") s.prefs.theme.set(t);
+  }
+  frame::Root r = root_in(page, s);
+  s.prefs.theme_picker_open.set(true);
+  r.picker.filter_text.set("sd");
+  // Rose Pine Dawn, the first light theme left, as if the arrow had just moved onto it.
+  r.picker.raw_highlight.set(1);
 }
 
 void narrow_880_shot(toolkit::View& page) {

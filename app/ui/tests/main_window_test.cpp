@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <csignal>
@@ -23,6 +24,7 @@
 #include "app/logic/panic_hook.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_host.h"
+#include "app/ui/toolkit/overlay_host.h"
 #include "log/log.h"
 
 namespace vek::app::ui {
@@ -92,6 +94,69 @@ TEST_F(Window, OpensWithItsMenuBarAndQuitsThroughTheMenu) {
   host()->run(ctx, [&] { ++terminate_notices; });
   EXPECT_TRUE(shown);
   EXPECT_EQ(terminate_notices, 1);
+}
+
+// True when `w` is `ancestor` or lies inside it.
+bool within(const QWidget* w, const QWidget* ancestor) {
+  for (; w; w = w->parentWidget())
+    if (w == ancestor) return true;
+  return false;
+}
+
+TEST_F(Window, TheRootStacksTheFrameUnderTheDialogsAndThePickerOverThem) {
+  main::StartupContext ctx;
+  bool checked = false;
+  host()->on_shown = [&](MainWindow& w) {
+    w.resize(1280, 820);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.app_state().has_value());
+    const state::AppState& s = *w.app_state();
+    QWidget* content = w.content();
+    auto* root = content->findChild<QWidget*>(QStringLiteral("window-root"), Qt::FindDirectChildrenOnly);
+    auto* picker = content->findChild<QWidget*>(QStringLiteral("theme-picker"), Qt::FindDirectChildrenOnly);
+    auto* editor =
+        content->findChild<QWidget*>(QStringLiteral("note-editor-backdrop"), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(root && picker && editor);
+    EXPECT_EQ(content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).first(), root)
+        << "the frame is the lowest child";
+    const QPoint centre = content->rect().center();
+    const QPoint corner(4, content->height() - 4);  // the status bar's end
+    EXPECT_TRUE(within(content->childAt(centre), root));
+    EXPECT_TRUE(within(content->childAt(corner), root));
+
+    s.overlays.note_editor_request.set(state::NoteEditorRequest{});
+    QApplication::processEvents();
+    EXPECT_TRUE(within(content->childAt(centre), editor));
+    EXPECT_TRUE(within(content->childAt(corner), editor)) << "the backdrop covers the window";
+
+    s.prefs.theme_picker_open.set(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(within(content->childAt(centre), picker)) << "the picker is drawn over the dialog";
+    EXPECT_TRUE(within(content->childAt(corner), picker));
+    auto* overlays = toolkit::OverlayHost::find(content);
+    ASSERT_NE(overlays, nullptr);
+    ASSERT_FALSE(overlays->stacked().empty());
+    EXPECT_EQ(overlays->stacked().front()->view, picker);
+
+    // Typed into the focused filter: only Solarized Dark is left, and Enter keeps it.
+    QApplication::processEvents();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && within(focused, picker));
+    QTest::keyClicks(focused, "sdk");
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_EQ(s.prefs.theme.get_untracked().name, "Solarized Dark");
+    EXPECT_FALSE(s.prefs.theme_picker_open.get_untracked());
+    QApplication::processEvents();
+    EXPECT_TRUE(within(content->childAt(centre), editor)) << "closed, the picker lets the dialog show again";
+
+    s.overlays.note_editor_request.set(std::nullopt);
+    QApplication::processEvents();
+    EXPECT_TRUE(within(content->childAt(centre), root));
+    checked = true;
+    QCoreApplication::quit();
+  };
+  host()->run(ctx, [] {});
+  EXPECT_TRUE(checked);
 }
 
 TEST_F(Window, SignalsAndClosingTheWindowQuitTheEventLoop) {

@@ -11,7 +11,7 @@
 
 namespace vek::app::ui::toolkit {
 
-class QtUiWaker final : public platform::UiWaker {
+class QtUiWaker final : public app::platform::UiWaker {
  public:
   // Made on the UI thread; `on_wake` runs there once per coalesced burst.
   explicit QtUiWaker(std::function<void()> on_wake);

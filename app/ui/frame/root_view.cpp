@@ -1,0 +1,24 @@
+#include "app/ui/frame/root_view.h"
+
+#include <utility>
+
+#include "app/ui/theme/theme_picker_view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::ui::frame {
+
+Root build_root(QWidget* window, const state::AppState& s, RootInputs in) {
+  Root r;
+  app::theme::ThemePickerInputs picker;
+  picker.theme = s.prefs.theme;
+  picker.open = s.prefs.theme_picker_open;
+  picker.preview_active = reactive::create_signal(false);
+  picker.all_themes = std::move(in.themes);
+  picker.scheduler = std::move(in.scheduler);
+  r.picker = app::theme::build_theme_picker(std::move(picker));
+  in.frame.modals.picker = [p = r.picker](QWidget* w) { return theme::install_theme_picker(w, p); };
+  r.frame = build_window_frame(window, s, std::move(in.frame));
+  return r;
+}
+
+}  // namespace vek::app::ui::frame

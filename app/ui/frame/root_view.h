@@ -1,0 +1,30 @@
+#pragma once
+// The main window's root, composed once at start-up: the frame with its layers, and the
+// theme picker over them with its own state. The theme picker's list is read here, once.
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "app/logic/animation/scheduler.h"
+#include "app/logic/theme/picker.h"
+#include "app/ui/frame/window_frame.h"
+
+namespace vek::app::ui::frame {
+
+struct RootInputs {
+  FrameInputs frame;
+  std::vector<core::theme::Theme> themes;                // what the picker offers
+  std::shared_ptr<app::animation::Scheduler> scheduler;  // the picker's preview timer
+};
+
+struct Root {
+  Frame frame;
+  app::theme::ThemePicker picker;
+};
+
+// Builds in the current reactive scope (the window's); `window` receives the frame's root as
+// its lowest child and the layers over it.
+Root build_root(QWidget* window, const state::AppState& s, RootInputs in);
+
+}  // namespace vek::app::ui::frame
