@@ -195,7 +195,7 @@ void theme_picker_shot(toolkit::View& page) {
   frame::Root r = root_in(page, s);
   s.prefs.theme_picker_open.set(true);
   r.picker.filter_text.set("sd");
-  // Rose Pine Dawn, the first light theme left, as if the arrow had just moved onto it.
+  // The first light theme left, as if the arrow had just moved onto it.
   r.picker.raw_highlight.set(1);
 }
 

@@ -1,5 +1,6 @@
 #include "app/ui/theme/theme_picker_view.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -65,8 +66,9 @@ QWidget* row(const ThemePicker& p, const core::theme::Theme& t, size_t index) {
   name->set_max_lines(1);
   r->add(name);
   auto* mark = label(logic::kCurrentMark, logic::picker_current_mark_style);
-  toolkit::show_when(mark, [p, t] { return logic::is_opening_theme(p, t); });
   r->add(mark);
+  // After adding, which shows the child.
+  toolkit::show_when(mark, [p, t] { return logic::is_opening_theme(p, t); });
   r->set_on_click([p, index] {
     logic::row_clicked(p, index);
     return EventFlow::Stop;
@@ -93,8 +95,8 @@ QWidget* list_body(const ThemePicker& p, const std::vector<logic::ThemeGroup>& g
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->viewport()->setAutoFillBackground(false);
   area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  body->setAutoFillBackground(false);
   area->setWidget(body);
+  body->setAutoFillBackground(false);  // the panel paints behind the rows
   area->setFixedHeight(std::min(body->sizeHint().height(), 420));
   return area;
 }
@@ -150,6 +152,8 @@ toolkit::View* install_theme_picker(QWidget* window, const app::theme::ThemePick
   panel->add(list);
   panel->add(label(logic::kPickerFooter, logic::picker_footer_style));
   backdrop->add(panel);
+  // The panel keeps its own height; what is left of the window stays below it.
+  if (auto* column = qobject_cast<QBoxLayout*>(backdrop->layout())) column->addStretch(1);
   return backdrop;
 }
 
