@@ -191,9 +191,15 @@ vek::Result<fs::path, DataError> DiskVault::write_note_file(const core::UserEven
   if (current) {
     if (auto text = read_whole_file(root() / *current); text && core::unicode::is_valid_utf8(*text)) {
       const core::NoteFile old = core::note_file::parse(*text, file_stem(*current), note.event_date);
-      file.extra_lines = old.extra_lines;
-      file.author_agent = file.author_agent || old.author_agent;
-      old_stem = disk_vault_stem(old.title);
+      if (old.id && *old.id != note.id.str()) {
+        // The recorded file now holds another note (its text was replaced outside the
+        // application): writing there would destroy that note, so this one gets a new file.
+        current.reset();
+      } else {
+        file.extra_lines = old.extra_lines;
+        file.author_agent = file.author_agent || old.author_agent;
+        old_stem = disk_vault_stem(old.title);
+      }
     }
   }
 
@@ -229,7 +235,7 @@ vek::Result<fs::path, DataError> DiskVault::write_note_file(const core::UserEven
     fs::remove(root() / *current, ec);  // a failure leaves a stray file, nothing worse
     meta().digests.erase(*current);
   }
-  meta().paths[note.id.str()] = *target;
+  set_note_path(meta(), note.id.str(), *target);
   meta().digests[*target] = sha256_hex(text);
   save_meta_if_due();
   return root() / *target;

@@ -8,6 +8,12 @@
 
 namespace vek::data::notes_vault {
 
+void set_note_path(VaultMeta& meta, std::string_view note_id, std::string_view relative) {
+  std::erase_if(meta.paths,
+                [&](const auto& entry) { return entry.second == relative && entry.first != note_id; });
+  meta.paths[std::string(note_id)] = std::string(relative);
+}
+
 std::optional<std::string> NotesVault::digest_for(std::string_view relative) {
   std::lock_guard lock(meta_mu_);
   auto it = meta_.digests.find(std::string(relative));
@@ -31,7 +37,7 @@ std::optional<std::string> NotesVault::note_path_of(std::string_view note_id) {
 
 void NotesVault::record_file(std::string_view note_id, std::string_view relative, std::string_view digest) {
   std::lock_guard lock(meta_mu_);
-  meta_.paths[std::string(note_id)] = std::string(relative);
+  set_note_path(meta_, note_id, relative);
   meta_.digests[std::string(relative)] = std::string(digest);
   save_meta_if_due();
 }

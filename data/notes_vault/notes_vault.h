@@ -41,6 +41,11 @@ struct VaultMeta {
   std::optional<std::chrono::steady_clock::time_point> last_save;
 };
 
+// Records `relative` as the note's file. A file holds one note, so any other note
+// recorded at that path loses its entry: it no longer has a file of its own. Call with
+// the vault's meta_mutex() held.
+void set_note_path(VaultMeta& meta, std::string_view note_id, std::string_view relative);
+
 // A tag's name by its id; none for a tag that no longer exists.
 using TagNameLookup = std::function<std::optional<std::string>(const core::TagId&)>;
 
@@ -61,8 +66,8 @@ class NotesVault {
   std::optional<std::string> digest_for(std::string_view relative);
   std::optional<std::string> note_id_for_path(std::string_view relative);
   std::optional<std::string> note_path_of(std::string_view note_id);
-  // Records the note's file and its digest; the digest of an earlier path of the note
-  // stays for the caller to drop. Saves vault.json when due.
+  // Records the note's file and its digest (set_note_path); the digest of an earlier path
+  // of the note stays for the caller to drop. Saves vault.json when due.
   void record_file(std::string_view note_id, std::string_view relative, std::string_view digest);
   // Marks the metadata dirty and saves it when the last save is at least 5 s old, so a
   // burst of writes rewrites vault.json once. Call with meta_mutex() held.

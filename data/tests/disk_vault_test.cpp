@@ -141,6 +141,12 @@ TEST(DiskVaultMeta, SavesAtMostOncePerFiveSeconds) {
   vault->flush();
   EXPECT_NE(meta_text(dir.path()).find("\"d.md\": \"d4\""), std::string::npos);
   EXPECT_FALSE(vault->meta().dirty);
+
+  // A file holds one note: another note recorded at a path takes it over.
+  vault->record_file("ue-4", "a.md", "d5");
+  EXPECT_EQ(vault->note_path_of("ue-1"), std::nullopt);
+  EXPECT_EQ(vault->note_id_for_path("a.md"), "ue-4");
+  EXPECT_EQ(vault->note_path_of("ue-3"), "d.md");
 }
 
 TEST(DiskVaultTrash, FreeNamesAndVanishedFiles) {

@@ -243,6 +243,83 @@ TEST_F(VaultReconcile, OverlappingPassesAndBatchesGiveEachNewFileOneId) {
   (*rt)->shutdown();
 }
 
+// A note's file overwritten by another program with text that has no front matter
+// becomes a new note; the note it replaced must come back in a file of its own, never
+// over the user's text.
+TEST_F(VaultReconcile, AFileOverwrittenWithoutItsIdKeepsTheUsersText) {
+  enum class Then : uint8_t { StartUpPass, StaleMetadata, WindowSave };
+  struct Case {
+    const char* name;
+    bool watcher_saw_it;  // else the file changed while the application was closed
+    Then then;
+  };
+  const Case cases[] = {
+      {"watcher batch, then the start-up pass", true, Then::StartUpPass},
+      {"changed while closed, one start-up pass", false, Then::StartUpPass},
+      {"both notes recorded at the one path, as earlier runs left it", true, Then::StaleMetadata},
+      {"the old note saved in the window after the batch", true, Then::WindowSave},
+  };
+  const std::string user_text = "user text, no front matter\n";
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM user_events");
+    const fs::path dir = root / ("case " + std::to_string(++n));
+    auto opened = DiskVault::open(dir);
+    ASSERT_TRUE(opened.ok());
+    vault = *opened;
+    repo->set_vault(vault);
+    ASSERT_TRUE(repo::save_note(*repo, note("ue-1", "manual-check", "2024-03-05T09:00:00Z"),
+                                stored::AuditActor::User, true)
+                    .ok());
+    ASSERT_EQ(vault->note_path_of("ue-1"), "manual-check.md");
+    write_bytes(dir / "manual-check.md", user_text);
+
+    if (c.watcher_saw_it) {
+      auto batch = reconcile_paths({dir / "manual-check.md"}, *vault, *repo);
+      ASSERT_TRUE(batch.ok());
+      EXPECT_EQ(*batch, (ReconcileReport{.imported = 1}));
+    }
+    if (c.then == Then::StaleMetadata) {
+      std::lock_guard lock(vault->meta_mutex());
+      vault->meta().paths["ue-1"] = "manual-check.md";
+    }
+    if (c.then == Then::WindowSave)
+      ASSERT_TRUE(repo::save_note(*repo, note("ue-1", "manual-check", "2024-03-05T10:00:00Z"),
+                                  stored::AuditActor::User, true)
+                      .ok());
+    const ReconcileReport first = pass();
+    EXPECT_EQ(first.failed, 0u);
+
+    const core::NoteFile mine =
+        core::note_file::parse(read_text(dir / "manual-check.md"), "x", 2024y / May / 1d);
+    ASSERT_TRUE(mine.id);
+    EXPECT_NE(*mine.id, "ue-1");
+    EXPECT_EQ(mine.body, user_text);
+    EXPECT_EQ(body_of(*mine.id), user_text);
+    EXPECT_EQ(vault->note_id_for_path("manual-check.md"), *mine.id);
+
+    // The replaced note keeps its row and is back in a free name beside the user's file.
+    EXPECT_EQ(body_of("ue-1"), "Row body\n");
+    ASSERT_EQ(vault->note_path_of("ue-1"), "manual-check (2).md");
+    const std::string old_text = read_text(dir / "manual-check (2).md");
+    EXPECT_EQ(core::note_file::parse(old_text, "x", 2024y / May / 1d).id, "ue-1");
+    EXPECT_EQ(core::note_file::parse(old_text, "x", 2024y / May / 1d).body, "Row body\n");
+
+    // Settled: the next start changes nothing.
+    EXPECT_EQ(pass(), (ReconcileReport{.skipped = 2}));
+    EXPECT_EQ(core::note_file::parse(read_text(dir / "manual-check.md"), "x", 2024y / May / 1d).body,
+              user_text);
+
+    // Deleting the user's file deletes the note it holds, not the one beside it.
+    fs::remove(dir / "manual-check.md");
+    auto removed = reconcile_paths({dir / "manual-check.md"}, *vault, *repo);
+    ASSERT_TRUE(removed.ok());
+    EXPECT_EQ(removed->deleted, 1u);
+    EXPECT_EQ(lines("SELECT id FROM user_events"), std::vector<std::string>{"ue-1"});
+  }
+}
+
 TEST_F(VaultReconcile, DeliveriesFormBatches) {
   const fs::path r = vault->root();
   std::vector<VaultEvent> events;
