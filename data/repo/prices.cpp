@@ -16,9 +16,7 @@ namespace vek::data::repo {
 namespace {
 
 constexpr std::string_view kBarColumns = "security_id, ts, open, high, low, close, adjclose, volume, source";
-constexpr size_t kSnapshotChunk = 500;  // ids per batch read
-constexpr size_t kInsertChunk = 500;    // rows per insert (9 binds each)
-constexpr size_t kMarkerChunk = 500;    // ids per marker update
+constexpr size_t kMarkerChunk = 500;  // ids per marker update
 
 std::string bar_ts_text(const core::PriceBar& b) { return stored::timestamp_text(b.ts); }
 
@@ -54,38 +52,43 @@ RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(
   std::map<std::string, std::vector<core::PriceBar>> out;
   if (ids.empty()) return out;
   VEK_TRY(auto conn, repo.connection());
-  for (size_t start = 0; start < ids.size(); start += kSnapshotChunk) {
-    const auto chunk = ids.subspan(start, std::min(kSnapshotChunk, ids.size() - start));
-    QueryBuilder q("SELECT ");
-    q.push(kBarColumns).push(" FROM prices WHERE security_id IN (");
-    q.push_bind_list(
-        chunk, [](const core::SecurityId& id) { return sql::Value(id.str()); }, ",");
-    q.push(") ORDER BY security_id, ts DESC");
-    VEK_TRY(auto rows, conn->query(q.sql(), q.params()));
-    uint64_t skipped = 0;
-    size_t full = 0;
+  const std::string newest =
+      "SELECT " + std::string(kBarColumns) + " FROM prices WHERE security_id = ? ORDER BY ts DESC";
+  // Up to `limit` bars from rows newest first, skipping the rows that do not decode.
+  auto decode = [limit](const std::vector<sql::Row>& rows, std::vector<core::PriceBar>& list) {
+    uint64_t bad = 0;
+    list.clear();
+    list.reserve(std::min<size_t>(rows.size(), limit));
     for (const auto& row : rows) {
-      auto id = row.get<std::string>("security_id");
-      if (!id) {
-        ++skipped;
-        continue;
-      }
-      auto found = out.find(*id);
-      const size_t held = found == out.end() ? 0 : found->second.size();
-      if (held >= limit) continue;
+      if (list.size() >= limit) break;
       auto bar = price_bar_from_row(row);
-      if (!bar) {
-        ++skipped;
-        continue;
-      }
-      auto& list = found == out.end() ? out[*id] : found->second;
-      list.push_back(std::move(*bar));
-      if (list.size() == limit && ++full >= chunk.size()) break;
+      if (bar)
+        list.push_back(std::move(*bar));
+      else
+        ++bad;
     }
-    if (skipped != 0)
-      log::warn(kLogTarget, "skipped corrupt price rows in batch read",
-                {{"skipped", std::to_string(skipped)}});
+    return bad;
+  };
+  uint64_t skipped = 0;
+  std::unordered_set<std::string> done;
+  for (const auto& id : ids) {
+    if (!done.insert(id.str()).second) continue;
+    // One security at a time, decoded as soon as it is read: only its own rows are ever
+    // held undecoded. Rows past the limit are read only when one of the first is bad.
+    VEK_TRY(sql::Statement * first, conn->cached(newest + " LIMIT ?"));
+    VEK_TRY(auto rows, first->query({id.str(), static_cast<int64_t>(limit)}));
+    std::vector<core::PriceBar> list;
+    uint64_t bad = decode(rows, list);
+    if (bad != 0 && rows.size() >= limit) {
+      VEK_TRY(sql::Statement * every, conn->cached(newest));
+      VEK_TRY(auto all, every->query({id.str()}));
+      bad = decode(all, list);
+    }
+    skipped += bad;
+    if (!list.empty()) out.emplace(id.str(), std::move(list));
   }
+  if (skipped != 0)
+    log::warn(kLogTarget, "skipped corrupt price rows in batch read", {{"skipped", std::to_string(skipped)}});
   return out;
 }
 
@@ -149,25 +152,27 @@ RepoResult<uint64_t> store_bars(SqliteRepository& repo, std::span<const core::Pr
       VEK_TRY(same_day->execute({b.security_id.str(), day, next, ts}));
     }
 
-    for (size_t start = 0; start < bars.size(); start += kInsertChunk) {
-      const auto chunk = bars.subspan(start, std::min(kInsertChunk, bars.size() - start));
-      QueryBuilder q("INSERT OR REPLACE INTO prices (");
-      q.push(kBarColumns).push(") VALUES ");
-      bool first = true;
-      for (const auto& b : chunk) {
-        q.push(first ? "(" : ", (");
-        first = false;
-        q.push_bind(b.security_id.str()).push(", ");
-        q.push_bind(bar_ts_text(b)).push(", ");
-        q.push_bind(b.open.to_string()).push(", ");
-        q.push_bind(b.high.to_string()).push(", ");
-        q.push_bind(b.low.to_string()).push(", ");
-        q.push_bind(b.close.to_string()).push(", ");
-        q.push_bind(b.adjclose ? sql::Value(b.adjclose->to_string()) : sql::Value()).push(", ");
-        q.push_bind(b.volume).push(", ");
-        q.push_bind(b.source).push(")");
-      }
-      VEK_TRY(conn.execute(q.sql(), q.params()));
+    // An update in place for a bar already stored: its key is unchanged, so only the row is
+    // written and none of the table's indexes, where a replace rewrote all three.
+    VEK_TRY(
+        sql::Statement * insert,
+        conn.cached("INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(security_id, ts) DO UPDATE SET "
+                    "open = excluded.open, high = excluded.high, low = excluded.low, "
+                    "close = excluded.close, adjclose = excluded.adjclose, volume = excluded.volume, "
+                    "source = excluded.source"));
+    sql::Params row(9);
+    for (const auto& b : bars) {
+      row[0] = sql::Value(b.security_id.str());
+      row[1] = sql::Value(bar_ts_text(b));
+      row[2] = sql::Value(b.open.to_string());
+      row[3] = sql::Value(b.high.to_string());
+      row[4] = sql::Value(b.low.to_string());
+      row[5] = sql::Value(b.close.to_string());
+      row[6] = b.adjclose ? sql::Value(b.adjclose->to_string()) : sql::Value();
+      row[7] = sql::Value(b.volume);
+      row[8] = sql::Value(b.source);
+      VEK_TRY(insert->execute(row));
     }
 
     for (size_t start = 0; start < order.size(); start += kMarkerChunk) {
