@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "core/unicode.h"
 #include "data/repo/row_reader.h"
@@ -42,6 +44,110 @@ std::string_view sort_expression(TransactionSort sort) {
     case TransactionSort::Amount: return kSignedAmount;
   }
   return "t.trade_date";
+}
+
+// The account, symbol and name sorts order by another table's text, which no index on the
+// transactions holds. From this many matching rows on, their page is read group by group
+// of ids sharing a sort text, each group newest first from its id's index, rather than by
+// sorting every matching row; the rows are the same either way.
+constexpr uint64_t kSortByGroupsFrom = 5000;
+
+// A sort by another table's text: the transactions' column that names the row, that
+// column's index, the other table, and the sort text over it (`o`) and the id (`d.x`),
+// exactly as the page query's sort expression reads.
+struct GroupSort {
+  std::string_view column;
+  std::string_view index;
+  std::string_view table;
+  std::string_view key;
+};
+
+std::optional<GroupSort> group_sort(TransactionSort sort) {
+  switch (sort) {
+    case TransactionSort::Account:
+      return GroupSort{"account_id", "idx_transactions_account_date", "accounts",
+                       "LOWER(COALESCE(NULLIF(o.display_name,''), NULLIF(o.nickname,''), d.x))"};
+    case TransactionSort::Symbol:
+      return GroupSort{"security_id", "idx_transactions_security_date", "securities",
+                       "LOWER(COALESCE(NULLIF(o.ticker,''), o.name, d.x))"};
+    case TransactionSort::Name:
+      return GroupSort{"security_id", "idx_transactions_security_date", "securities",
+                       "LOWER(COALESCE(NULLIF(o.name,''), o.ticker, d.x))"};
+    default: return std::nullopt;
+  }
+}
+
+constexpr std::string_view kPageColumns =
+    "SELECT t.id, t.account_id, t.security_id, t.kind, t.quantity, t.price, t.amount, t.trade_date, "
+    "t.settle_date, t.source, t.fees, t.subtype, t.iso_currency_code FROM transactions t";
+
+// The page in the order of the page query: the ids the transactions name (one index seek
+// each) in the order of their sort text, equal texts in one group; each group's matching
+// rows newest first, skipping whole groups by their counts up to the offset.
+RepoResult<std::vector<core::Transaction>> page_by_groups(const SqliteRepository& repo,
+                                                          const TransactionQuery& query, const GroupSort& g,
+                                                          uint64_t limit, uint64_t offset) {
+  const std::string col(g.column);
+  VEK_TRY(auto keyed,
+          pooled_query(repo, "WITH RECURSIVE d(x) AS (SELECT MIN(" + col +
+                                 ") FROM transactions UNION ALL SELECT (SELECT MIN(" + col +
+                                 ") FROM transactions WHERE " + col +
+                                 " > d.x) FROM d WHERE d.x IS NOT NULL) SELECT d.x, " + std::string(g.key) +
+                                 " AS k FROM d LEFT JOIN " + std::string(g.table) +
+                                 " o ON o.id = d.x WHERE d.x IS NOT NULL ORDER BY k" +
+                                 (query.sort_desc ? " DESC" : " ASC")));
+  std::vector<std::vector<std::string>> groups;
+  std::string last_key;
+  for (const auto& row : keyed) {
+    RowReader r(row, "transactions");
+    std::string id = r.text("x"), key = r.text("k");
+    VEK_TRY(r.status());
+    if (groups.empty() || key != last_key) groups.emplace_back();
+    groups.back().push_back(std::move(id));
+    last_key = std::move(key);
+  }
+
+  std::unordered_map<std::string, uint64_t> counts;
+  if (offset > 0) {
+    QueryBuilder q("SELECT t." + col + " AS x, COUNT(*) AS n FROM transactions t");
+    push_transaction_filters(q, query.filter);
+    q.push(" GROUP BY t." + col);
+    VEK_TRY(auto rows, pooled_query(repo, q.sql(), q.params()));
+    for (const auto& row : rows) {
+      RowReader r(row, "transactions");
+      std::string id = r.text("x");
+      const int64_t n = r.integer("n");
+      VEK_TRY(r.status());
+      counts[id] = n < 0 ? 0 : static_cast<uint64_t>(n);
+    }
+  }
+
+  std::vector<core::Transaction> out;
+  for (const auto& ids : groups) {
+    if (out.size() >= limit) break;
+    if (offset > 0) {
+      uint64_t n = 0;
+      for (const auto& id : ids)
+        if (auto c = counts.find(id); c != counts.end()) n += c->second;
+      if (offset >= n) {
+        offset -= n;
+        continue;
+      }
+    }
+    QueryBuilder q(kPageColumns);
+    q.push(" INDEXED BY ").push(g.index);
+    push_transaction_filters(q, query.filter);
+    q.push(" AND t." + col + " IN (");
+    q.push_bind_list(ids, [](const std::string& id) { return sql::Value(id); });
+    q.push(") ORDER BY t.trade_date DESC, t.id DESC LIMIT ")
+        .push_bind(static_cast<int64_t>(limit - out.size()));
+    q.push(" OFFSET ").push_bind(static_cast<int64_t>(offset));
+    offset = 0;
+    VEK_TRY(auto rows, pooled_query(repo, q.sql(), q.params()));
+    VEK_TRY(auto decoded, decode_rows(rows, transaction_from_row));
+    for (auto& t : decoded) out.push_back(std::move(t));
+  }
+  return out;
 }
 
 // The LIKE pattern of a search text: lower-cased, %, _ and backslash escaped, wrapped.
@@ -101,9 +207,8 @@ QueryBuilder transaction_page_query(const TransactionQuery& query) {
   const int64_t offset = static_cast<int64_t>(std::min(query.offset, max_offset));
 
   QueryBuilder q(
-      "SELECT t.id, t.account_id, t.security_id, t.kind, t.quantity, t.price, t.amount, t.trade_date, "
-      "t.settle_date, t.source, t.fees, t.subtype, t.iso_currency_code FROM transactions t "
-      "LEFT JOIN securities s ON s.id = t.security_id LEFT JOIN accounts a ON a.id = t.account_id");
+      std::string(kPageColumns) +
+      " LEFT JOIN securities s ON s.id = t.security_id LEFT JOIN accounts a ON a.id = t.account_id");
   push_transaction_filters(q, query.filter);
   q.push(" ORDER BY ").push(sort_expression(query.sort));
   q.push(query.sort_desc ? " DESC" : " ASC");
@@ -126,17 +231,25 @@ RepoResult<TransactionPage> list_transactions_page(const SqliteRepository& repo,
   page.offset = query.offset;
   if (query.filter.security_ids && query.filter.security_ids->empty()) return page;
 
-  const QueryBuilder rows_q = transaction_page_query(query);
-  VEK_TRY(auto rows, pooled_query(repo, rows_q.sql(), rows_q.params()));
-  VEK_TRY(auto decoded, decode_rows(rows, transaction_from_row));
-  page.rows = std::move(decoded);
-
   const QueryBuilder count_q = transaction_count_query(query.filter);
   VEK_TRY(auto count, pooled_query(repo, count_q.sql(), count_q.params()));
   if (count.empty() || count.front().size() == 0 || !count.front().at(0).integer())
     return Err(stored::Error::decode("transaction count is not an integer"));
   const int64_t n = *count.front().at(0).integer();
   page.total_count = n < 0 ? 0 : static_cast<uint64_t>(n);
+
+  if (const auto g = group_sort(query.sort); g && page.total_count >= kSortByGroupsFrom) {
+    if (query.offset >= page.total_count) return page;
+    const uint64_t limit = query.limit == 0 ? 1 : std::min(query.limit, kMaxTransactionPage);
+    VEK_TRY(auto rows, page_by_groups(repo, query, *g, limit, query.offset));
+    page.rows = std::move(rows);
+    return page;
+  }
+
+  const QueryBuilder rows_q = transaction_page_query(query);
+  VEK_TRY(auto rows, pooled_query(repo, rows_q.sql(), rows_q.params()));
+  VEK_TRY(auto decoded, decode_rows(rows, transaction_from_row));
+  page.rows = std::move(decoded);
   return page;
 }
 

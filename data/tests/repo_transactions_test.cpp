@@ -511,6 +511,44 @@ TEST_F(TransactionListing, PagesTileTheWholeResult) {
   EXPECT_EQ(tiled, BruteForce(all).page(whole, &total));
 }
 
+// Past 5,000 matching rows the account, symbol and name sorts read group by group: pages
+// cut through groups and skip whole ones, with and without a filter. Accounts "alpha"
+// and "ALPHA" share one sort text, so their rows interleave by date.
+TEST_F(TransactionListing, LargeListingsSortedByAnotherTableTileLikeTheSortedResult) {
+  exec("UPDATE accounts SET display_name = 'ALPHA' WHERE id = 'acc-b'");
+  for (auto& l : all)
+    if (l.t.account_id.str() == "acc-b") l.account_label = "alpha";
+  {
+    auto c = conn();
+    auto tx = c->begin();
+    ASSERT_TRUE(tx.ok());
+    const std::vector<Listed> seed = all;
+    for (int i = 0; i < 5000; ++i) {
+      Listed l = seed[static_cast<size_t>(i) % seed.size()];
+      l.t.id = core::TransactionId("bulk-" + std::to_string(i));
+      l.t.trade_date = core::Date(std::chrono::sys_days(year{2023} / 1 / 1) + std::chrono::days(i % 97));
+      ASSERT_TRUE(upsert_transaction_on(tx->conn(), l.t, l.t.id.str()).ok());
+      all.push_back(std::move(l));
+    }
+    ASSERT_TRUE(tx->commit().ok());
+  }
+  for (auto sort : {TransactionSort::Account, TransactionSort::Symbol, TransactionSort::Name})
+    for (bool desc : {true, false})
+      for (bool filtered : {false, true}) {
+        TransactionQuery q;
+        q.sort = sort;
+        q.sort_desc = desc;
+        q.filter.hide_sweeps = filtered;
+        q.limit = 997;
+        uint64_t total = 0;
+        BruteForce(all).page(q, &total);
+        ASSERT_GE(total, 5000u);
+        for (q.offset = 0; q.offset < total + 997; q.offset += 997)
+          expect_same(q, "sort " + std::to_string(static_cast<int>(sort)) + (desc ? " desc" : " asc") +
+                             (filtered ? " filtered" : "") + " offset " + std::to_string(q.offset));
+      }
+}
+
 TEST_F(TransactionListing, PageBounds) {
   struct Case {
     uint64_t limit;
