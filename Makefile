@@ -52,7 +52,8 @@ run: build-release
 	  exec xvfb-run -a $(RELEASE_BUILD)/app/vek; \
 	fi
 
-configure-bench: setup
+configure-bench:
+	@bash scripts/setup --bench
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEK_SANITIZE=OFF -DVEK_TESTS=OFF -DVEK_BENCH=ON >/dev/null
 
 build-bench: configure-bench

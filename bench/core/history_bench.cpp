@@ -4,10 +4,16 @@
 // on a loaded machine. "peak_MB" is the heap one call needed beyond what was in use.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <unordered_set>
 
 #include "bench/alloc_meter.h"
@@ -192,6 +198,151 @@ void BM_Xirr(benchmark::State& state) {
   state.SetLabel("rate " + rate);
 }
 BENCHMARK(BM_Xirr)->Arg(62'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer side by side: the same portfolio as an hledger journal, daily market prices
+// and exchange rates included, each trade at its price with its fee, dividends as
+// income, splits and transfers against equity; `hledger roi` over the whole span is
+// timed against the history with both returns, and the final values must agree to the
+// cent. Skipped when hledger is not installed (it is an optional benchmark package).
+std::string journal_of(const bench::Portfolio& pf) {
+  std::map<core::SecurityId, std::string> symbol;
+  for (size_t i = 0; i < pf.securities.size(); ++i)
+    symbol[pf.securities[i].id] = "\"S" + std::to_string(i) + "\"";
+  std::map<core::AccountId, std::string> account;
+  for (size_t i = 0; i < pf.accounts.size(); ++i)
+    account[pf.accounts[i].id] = "assets:inv:a" + std::to_string(i);
+  std::string out;
+  out.reserve(pf.bar_count() * 40 + pf.transactions.size() * 160);
+  for (const auto& r : pf.fx)
+    out += "P " + core::format_date(r.date) + " " + std::string(core::code(r.currency)) + " " +
+           r.usd_per_unit.to_string() + " USD\n";
+  for (const auto& s : pf.securities) {
+    auto list = pf.bars.find(s.id);
+    if (list == pf.bars.end()) continue;
+    const std::string tail = " " + symbol[s.id] + " ";
+    const std::string cur = " " + std::string(core::code(s.currency)) + "\n";
+    for (const auto& b : list->second)
+      out += "P " + core::format_date(core::utc_date(b.ts)) + tail + b.price().to_string() + cur;
+  }
+  std::map<std::pair<core::AccountId, core::SecurityId>, core::Decimal> held;
+  for (const auto& t : pf.transactions) {
+    const std::string day = core::format_date(t.trade_date), cur(core::code(t.amount.currency));
+    const std::string& inv = account[t.account_id];
+    const std::string& sym = symbol[t.security_id];
+    core::Decimal& q = held[{t.account_id, t.security_id}];
+    const std::string at = " @ " + t.price.amount.to_string() + " " + cur + "\n";
+    switch (t.kind) {
+      case core::TransactionKind::Buy:
+      case core::TransactionKind::Sell: {
+        const core::Decimal moved = t.kind == core::TransactionKind::Buy ? t.quantity : -t.quantity;
+        q += moved;
+        out += day + " trade\n    " + inv + "  " + moved.to_string() + " " + sym + at;
+        if (t.fees) out += "    expenses:fees  " + t.fees->amount.to_string() + " " + cur + "\n";
+        out += "    assets:cash\n\n";
+        break;
+      }
+      case core::TransactionKind::Dividend:
+        out += day + " dividend\n    assets:cash  " + t.amount.amount.abs().to_string() + " " + cur +
+               "\n    income:dividends\n\n";
+        break;
+      case core::TransactionKind::Split: {
+        const core::Decimal added = q * (t.quantity - core::Decimal(1));
+        q += added;
+        if (!added.is_zero())
+          out += day + " split\n    " + inv + "  " + added.to_string() + " " + sym + " @ 0 " + cur +
+                 "\n    equity:splits  0 " + cur + "\n\n";
+        break;
+      }
+      case core::TransactionKind::Transfer:
+        q += t.quantity;
+        out += day + " transfer\n    " + inv + "  " + t.quantity.to_string() + " " + sym + at +
+               "    equity:transfers\n\n";
+        break;
+      default: break;
+    }
+  }
+  return out;
+}
+
+// The "Value (end)" cell of roi's one-period table, in USD.
+std::optional<core::Decimal> roi_end_value(const std::string& table) {
+  const auto header = table.find("Value (end)");
+  if (header == std::string::npos) return std::nullopt;
+  size_t column = 0;
+  for (size_t i = table.rfind('\n', header) + 1; i < header; ++i) column += table[i] == '|';
+  const auto row_start = table.find("\n| 1 ", header);
+  if (row_start == std::string::npos) return std::nullopt;
+  size_t i = row_start + 1, seen = 0;
+  while (i < table.size() && seen < column) seen += table[i++] == '|';
+  const auto end = table.find('|', i);
+  std::string cell = table.substr(i, end - i);
+  std::string digits;
+  for (char c : cell)
+    if ((c >= '0' && c <= '9') || c == '.' || c == '-') digits += c;
+  auto d = core::Decimal::parse(digits);
+  if (!d) return std::nullopt;
+  return *d;
+}
+
+void BM_PeerHledgerRoi(benchmark::State& state) {
+  if (std::system("command -v hledger >/dev/null 2>&1") != 0) {
+    state.SkipWithError("hledger is not installed");
+    return;
+  }
+  if (size_arg(state) == Size::L && !std::getenv("VEK_BENCH_HLEDGER_L")) {
+    // hledger took ten minutes at M; L holds five times the prices.
+    state.SkipWithError("hledger at L runs for hours; set VEK_BENCH_HLEDGER_L=1 to run it");
+    return;
+  }
+  const Prepared& p = prepared(size_arg(state));
+  const auto& pf = p.portfolio;
+  const auto path =
+      std::filesystem::temp_directory_path() /
+      ("vek-bench-" + std::to_string(::getpid()) + "-" + bench::size_name(size_arg(state)) + ".journal");
+  {
+    std::ofstream f(path);
+    f << journal_of(pf);
+  }
+  const std::string end =
+      core::format_date(core::Date{std::chrono::sys_days{pf.last_day} + std::chrono::days{1}});
+  const std::string command = "hledger roi -f '" + path.string() +
+                              "' --inv assets:inv --pnl 'income|expenses' --value=end,USD -e " + end +
+                              " 2>&1";
+  double ours_ms = 0, peer_ms = 0;
+  std::string table;
+  std::optional<core::Decimal> ours_end;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    auto points = core::valuation::portfolio_value_history(pf.holdings, pf.transactions, p.securities,
+                                                           pf.bars, p.fx, core::Currency::USD);
+    history_and_returns(p);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (!points.empty()) ours_end = points.back().value.amount;
+    table.clear();
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+      char buf[4096];
+      size_t n = 0;
+      while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) table.append(buf, n);
+      ::pclose(pipe);
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    ours_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    peer_ms = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+  }
+  std::filesystem::remove(path);
+  const auto peer_end = roi_end_value(table);
+  state.counters["vek_ms"] = ours_ms;
+  state.counters["hledger_ms"] = peer_ms;
+  state.counters["ratio"] = ours_ms > 0 ? peer_ms / ours_ms : 0;
+  std::string verdict = "no hledger value:\n" + table;
+  if (peer_end && ours_end) {
+    const core::Decimal a = ours_end->round_dp(2), b = peer_end->round_dp(2);
+    verdict = "end " + a.to_string() + (a == b ? " agrees" : " differs from hledger's " + b.to_string());
+  }
+  state.SetLabel(std::string(bench::size_name(size_arg(state))) + " " + verdict);
+}
+BENCHMARK(BM_PeerHledgerRoi)->DenseRange(1, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 
