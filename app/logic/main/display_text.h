@@ -1,0 +1,19 @@
+#pragma once
+// Texts the window shows for stored values: a stored time in the machine's zone, and the
+// security page module an agent names in its own words.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vek::app::main {
+
+// An RFC 3339 time as local "%Y-%m-%d %H:%M"; any other text comes back unchanged.
+std::string format_local_timestamp(std::string_view stored);
+
+// The security page module a request names: lower-cased, every run of characters other
+// than ASCII letters and digits made one "_", trimmed of "_", known aliases mapped
+// ("peer comparison" is "peers"); none when the page has no such module.
+std::optional<std::string> resolve_security_module(std::string_view requested);
+
+}  // namespace vek::app::main

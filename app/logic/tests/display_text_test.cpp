@@ -1,0 +1,64 @@
+// Texts of stored values: account types, local times, and module names an agent asks for.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "app/logic/main/account_labels.h"
+#include "app/logic/main/display_text.h"
+#include "app/logic/tests/startup_fakes.h"
+
+namespace vek::app::main {
+namespace {
+
+TEST(DisplayText, AccountTypesHaveAStorageKeyAndALabel) {
+  using T = core::AccountType;
+  const std::tuple<T, std::string, std::string> cases[] = {
+      {T::Brokerage, "brokerage", "Brokerage"},    {T::RothIra, "roth_ira", "Roth IRA"},
+      {T::TradIra, "trad_ira", "Traditional IRA"}, {T::Plan401k, "401k", "401(k)"},
+      {T::custom("HSA"), "custom:HSA", "HSA"},
+  };
+  for (const auto& [type, key, label] : cases)
+    EXPECT_EQ(account_type_key_and_label(type), std::make_pair(key, label)) << label;
+}
+
+TEST(DisplayText, StoredTimesShowInTheMachinesZone) {
+  testing::EnvGuard env;
+  const struct {
+    const char* tz;
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"UTC-1", "2024-03-05T14:30:00Z", "2024-03-05 15:30"},  // one hour ahead of UTC
+      {"UTC+5", "2024-03-05T02:10:59.9+00:00", "2024-03-04 21:10"},
+      {"UTC0", "2024-03-05 14:30:00-02:00", "2024-03-05 16:30"},
+      {"UTC0", "yesterday", "yesterday"},
+      {"UTC0", "2024-03-05", "2024-03-05"},
+  };
+  for (const auto& c : cases) {
+    env.set("TZ", c.tz);
+    ::tzset();
+    EXPECT_EQ(format_local_timestamp(c.stored), c.shown) << c.tz << " " << c.stored;
+  }
+  env.set("TZ", std::nullopt);
+  ::tzset();
+}
+
+TEST(DisplayText, AgentModuleNamesResolveThroughTheirAliases) {
+  const std::pair<std::string_view, std::optional<std::string>> cases[] = {
+      {"Peer Comparison", "peers"},
+      {"peer-comparison", "peers"},
+      {"Key Statistics!", "key_stats"},
+      {"__Growth & Margins__", "growth_margins"},
+      {"profile", "about"},
+      {"Price chart", "chart"},
+      {"financials", "financials"},
+      {"Ownership / short interest", "ownership"},
+      {"weather", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [requested, want] : cases)
+    EXPECT_EQ(resolve_security_module(requested), want) << requested;
+}
+
+}  // namespace
+}  // namespace vek::app::main
