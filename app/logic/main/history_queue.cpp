@@ -83,6 +83,19 @@ size_t HistoryQueue::waiting() const {
 
 void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const state::AppState& s, HistoryItems items,
                            core::Instant from, core::Instant to) {
+  const auto hint = [&s](const std::string& security_id) {
+    return s.history.first_dates.with_untracked(
+        [&](const state::FirstHistoryDates& starts) -> std::optional<core::Instant> {
+          auto it = starts->find(security_id);
+          if (it == starts->end()) return std::nullopt;
+          return std::chrono::floor<std::chrono::seconds>(it->second);
+        });
+  };
+  enqueue_history_fetch(ctx, HistoryStartHint(hint), std::move(items), from, to);
+}
+
+void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const HistoryStartHint& start_hint,
+                           HistoryItems items, core::Instant from, core::Instant to) {
   namespace d = history_queue_detail;
   const uint64_t generation = ctx.generation ? ctx.generation->load(std::memory_order_acquire) : 0;
   const auto now = ctx.clock->now();
@@ -98,12 +111,7 @@ void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const state::AppSta
       if (found != ctx.recent->value.end() && d::fresh(found->second, now)) continue;
       ctx.recent->value.insert_or_assign(std::move(key), now);
     }
-    std::optional<core::Instant> hint = s.history.first_dates.with_untracked(
-        [&](const state::FirstHistoryDates& starts) -> std::optional<core::Instant> {
-          auto it = starts->find(security_id);
-          if (it == starts->end()) return std::nullopt;
-          return std::chrono::floor<std::chrono::seconds>(it->second);
-        });
+    std::optional<core::Instant> hint = start_hint ? start_hint(security_id) : std::nullopt;
     HistoryRequest request{
         std::move(security_id), std::move(ticker), ctx.generation, generation, from, to, hint, false,
         kModeOrdinary};

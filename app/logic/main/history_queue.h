@@ -111,6 +111,11 @@ struct HistoryEnqueueContext {
 // as a hint, the generation attached.
 void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const state::AppState& s, HistoryItems items,
                            core::Instant from, core::Instant to);
+// The same for a caller off the main thread, which cannot read the window's history
+// starts: `hint` gives them (empty: no hint).
+using HistoryStartHint = std::function<std::optional<core::Instant>(const std::string& security_id)>;
+void enqueue_history_fetch(const HistoryEnqueueContext& ctx, const HistoryStartHint& hint, HistoryItems items,
+                           core::Instant from, core::Instant to);
 // A refresh of series found stale: no de-duplication, no hint, no generation.
 void enqueue_stale_history_refresh(const HistoryEnqueueContext& ctx, HistoryItems items, core::Instant from,
                                    core::Instant to);

@@ -53,6 +53,13 @@ struct FundamentalsSources;
 namespace vek::app::agent_bridge {
 class AgentWiring;
 }
+namespace vek::app::animation {
+class Scheduler;
+class ReduceMotionProbe;
+}  // namespace vek::app::animation
+namespace vek::app::platform {
+class FileChooser;
+}
 
 namespace vek::app::main {
 
@@ -130,6 +137,14 @@ struct Platform {
   std::function<void(const UpdateInstallInputs&)> start_update_install;
   // One installation per flag; null: the process's.
   std::shared_ptr<std::atomic<bool>> update_started;
+  // What the window's effects need of the toolkit: its one-shot timers (null: none tick),
+  // dropping the keyboard focus on a page switch (empty: nothing), the desktop's
+  // reduce-motion flag (null: off) and the file dialogs of the workspace export and
+  // import (null: neither is offered).
+  std::shared_ptr<animation::Scheduler> scheduler;
+  std::function<void()> clear_focus;
+  std::shared_ptr<const animation::ReduceMotionProbe> reduce_motion;
+  std::shared_ptr<platform::FileChooser> file_chooser;
 
   // The real process: logging to standard error, the crash log in the platform folder.
   static Platform process(Alerts& alerts, WindowHost& host);
@@ -253,6 +268,11 @@ void start_background_and_state(StartupContext&, const Platform&);
 void build_empty_state(StartupContext&, const Platform&);
 void runtime_and_keymap(StartupContext&, const Platform&);
 void read_startup_state(StartupContext&, const Platform&);
+void load_chart_workspaces(StartupContext&, const Platform&);
+void apply_preferences(StartupContext&, const Platform&);
+void install_window_effects(StartupContext&, const Platform&);
+void saved_views_and_config_watcher(StartupContext&, const Platform&);
+void restore_settings_preferences(StartupContext&, const Platform&);
 void release_client_and_staging(StartupContext&, const Platform&);
 void start_startup_tasks(StartupContext&, const Platform&);
 void open_window_and_run(StartupContext&, const Platform&);

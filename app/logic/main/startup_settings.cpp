@@ -13,12 +13,13 @@ PerformanceSettingTexts read_window_settings(const state::AppState& s, const dat
   const std::pair<std::string_view, state::Signal<bool>> flags[] = {
       {"performance.metrics_minimized", s.layout.performance_metrics_minimized},
       {"performance.widgets_visible", s.layout.performance_widgets_visible},
-      {"performance.trades_view", s.layout.performance_trades_chart},
       {"chart.rail.drawings_collapsed", s.chart.drawings_rail_collapsed},
       {"chart.rail.tools_collapsed", s.chart.tools_rail_collapsed},
       {"chart.legend_hidden", s.chart.legend_hidden},
   };
   for (const auto& [key, signal] : flags) signal.set(jobs::setting_on(read(key)));
+  // The trades view is stored as its form's name; only "chart" is the chart.
+  s.layout.performance_trades_chart.set(jobs::setting_text(read("performance.trades_view")) == "chart");
   PerformanceSettingTexts texts;
   texts.widget_selected = jobs::setting_text(read("performance.widget_selected"));
   texts.widget_timeframes = jobs::setting_text(read("performance.widget_timeframes"));

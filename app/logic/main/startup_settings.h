@@ -1,7 +1,8 @@
 #pragma once
 // The window's own flags kept in the settings table, read while main builds the window:
 // the performance page's switches and the chart rails and legend. A boolean is on only for
-// the exact text "true"; a failed read counts as no row.
+// the exact text "true" (the trades view's chart form is "chart"); a failed read counts as
+// no row.
 
 #include <optional>
 #include <string>

@@ -63,6 +63,10 @@ void start_background_and_state(StartupContext& ctx, const Platform& p) {
   background::BackgroundInputs in;
   in.repo = ctx.repository;
   in.market = ctx.yahoo_client ? background::yahoo_market_data(ctx.yahoo_client) : nullptr;
+  // The loop reads the same two cells the network settings follow.
+  w.sync_cells = std::make_shared<SyncLoopCells>();
+  in.sync_interval_secs = std::shared_ptr<std::atomic<uint64_t>>(w.sync_cells, &w.sync_cells->interval_secs);
+  in.always_open = std::shared_ptr<std::atomic<bool>>(w.sync_cells, &w.sync_cells->round_the_clock);
   in.sync_interval_secs->store(ctx.network.sync_interval_secs);
   in.always_open->store(ctx.network.round_the_clock);
   in.benchmark_ticker->value = ctx.network.benchmark;

@@ -14,10 +14,13 @@
 
 #include "app/logic/agent_bridge/agent_bridge.h"
 #include "app/logic/background/background.h"
+#include "app/logic/main/config_followers.h"
+#include "app/logic/main/history_queue.h"
 #include "app/logic/main/price_refresh.h"
 #include "app/logic/main/ui_mailbox.h"
 #include "app/logic/main/window_publish.h"
 #include "app/logic/state/app_state.h"
+#include "data/config/watcher.h"
 #include "data/net/environment.h"
 #include "data/net/release_client.h"
 #include "data/runtime.h"
@@ -68,6 +71,15 @@ struct WindowWiring {
   // No capability row existed and start-up did not switch them on: the first enabling
   // stores the defaults.
   bool agent_caps_armed = false;
+  // The loop's interval and market-hours cells, which the network settings follow.
+  std::shared_ptr<SyncLoopCells> sync_cells;
+  // Notified on the main thread each time a producer wakes the window; the mailbox effect
+  // drains on it. The toolkit's waker, attached to `window_waker`, notifies it.
+  std::optional<reactive::Trigger> mailbox_wake;
+  // The window's three ways to ask for price history; empty on the degraded start.
+  HistoryEnqueue history;
+  // Watches the configuration folder for the classifications reload; none: no live reload.
+  std::optional<data::config::ConfigWatcher> config_watcher;
   // The release feed's client; null when it could not be built.
   std::shared_ptr<data::net::ReleaseClient> release_client;
   // Wakes the release check when the user asks for one; null without a release client.

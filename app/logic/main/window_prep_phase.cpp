@@ -1,0 +1,203 @@
+// Window preparation after the window state exists: the chart workspaces, the preferences
+// with the theme and reduce motion, the window's effects with the mailbox drain and the
+// history requests, the saved views with the configuration watcher, and the preferences
+// kept in the settings table.
+#include <atomic>
+#include <memory>
+#include <utility>
+
+#include "app/logic/agent_bridge/agent_bridge.h"
+#include "app/logic/animation/motion_prefs.h"
+#include "app/logic/animation/reduce_motion.h"
+#include "app/logic/config/config.h"
+#include "app/logic/main/chart_workspaces.h"
+#include "app/logic/main/classifications_watch.h"
+#include "app/logic/main/job_launchers.h"
+#include "app/logic/main/mailbox_drain.h"
+#include "app/logic/main/preference_restore.h"
+#include "app/logic/main/root_effects.h"
+#include "app/logic/main/snapshot/rebuild.h"
+#include "app/logic/main/startup.h"
+#include "app/logic/main/window_wiring.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/ui_context/ui_context.h"
+#include "core/config/config.h"
+#include "data/config/config_store.h"
+#include "data/dirs.h"
+#include "data/repo/repository.h"
+#include "data/themes/load.h"
+#include "data/views/saved_views.h"
+#include "log/log.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace window_prep_detail {
+
+// A snapshot rebuild over the run's database and sparkline cache. It does not keep the
+// database open: a watcher thread that outlives the run rebuilds nothing.
+SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
+  auto sparklines = ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<snapshot::SparklineCache>();
+  return [weak = std::weak_ptr<data::SqliteRepository>(ctx.repository), sparklines](
+             const std::string& benchmark, core::Currency base) -> std::optional<state::PortfolioSnapshot> {
+    auto repo = weak.lock();
+    if (!repo) return std::nullopt;
+    auto built = snapshot::rebuild_portfolio_snapshot(*repo, *sparklines, benchmark, base);
+    if (!built) {
+      log::warn(kLogTarget, "portfolio snapshot rebuild failed: " + built.error());
+      return std::nullopt;
+    }
+    return std::move(built).value();
+  };
+}
+
+jobs::JobEnv job_env(const StartupContext& ctx, const Platform& p) {
+  jobs::JobEnv env;
+  env.repo = ctx.repository;
+  env.mailbox = ctx.window->mailbox;
+  env.env = p.env;
+  return env;
+}
+
+// The history queue's three ways in for the window, and the agent's, which runs off the
+// main thread and so asks without the window's history starts.
+void wire_history(StartupContext& ctx, WindowWiring& w) {
+  HistoryEnqueueContext hctx;
+  hctx.queue = w.history_queue;
+  hctx.generation = std::make_shared<std::atomic<uint64_t>>(1);
+  hctx.unavailable_markers = std::make_shared<SharedIdSet>();
+  hctx.runtime = ctx.runtime_handle;
+  hctx.repo = ctx.repository;
+  if (ctx.agent) {
+    auto shared = std::make_shared<const HistoryEnqueueContext>(hctx);
+    ctx.agent->history_hook->set([shared](HistoryItems items, core::Instant from, core::Instant to) {
+      enqueue_history_fetch(*shared, HistoryStartHint(), std::move(items), from, to);
+    });
+  }
+  w.history = make_history_enqueue(std::move(hctx), *w.state);
+}
+
+}  // namespace window_prep_detail
+}  // namespace
+
+namespace steps_impl {
+
+void load_chart_workspaces(StartupContext& ctx, const Platform& p) {
+  WindowWiring& w = *ctx.window;
+  main::load_chart_workspaces(
+      *w.state, ctx.repository, ctx.runtime_handle,
+      WorkspaceHookInputs{ctx.runtime_handle, window_prep_detail::job_env(ctx, p), p.file_chooser});
+}
+
+void apply_preferences(StartupContext& ctx, const Platform& p) {
+  WindowWiring& w = *ctx.window;
+  const state::AppState& s = *w.state;
+  const core::config::LayeredConfig layers = s.prefs.config.get_untracked();
+  apply_preference_records(s, layers, data::themes::load_all(data::paths::config_dir(p.env)));
+  const bool reduce_motion = p.reduce_motion && p.reduce_motion->reduce_motion();
+
+  // What views read without the window state: the theme and font family here, the
+  // motion preference and hide-amounts through the UI context.
+  theme::install_theme_signal(s.prefs.theme);
+  theme::install_font_family_signal(s.prefs.ui_font_family);
+  w.in_scope([&] {
+    auto motion =
+        reactive::create_signal(animation::prefs_from_config(s.prefs.motion.get_untracked(), reduce_motion));
+    reactive::create_effect([config = s.prefs.motion, motion, reduce_motion] {
+      motion.set(animation::prefs_from_config(config.get(), reduce_motion));
+    });
+    ui_context::install({motion, s.prefs.hide_amounts, p.scheduler, nullptr});
+  });
+}
+
+void install_window_effects(StartupContext& ctx, const Platform& p) {
+  namespace d = window_prep_detail;
+  WindowWiring& w = *ctx.window;
+  const state::AppState& s = *w.state;
+  const bool full = ctx.mode == Mode::Full && w.background;
+  if (full) d::wire_history(ctx, w);
+
+  w.in_scope([&] {
+    w.mailbox_wake = reactive::create_trigger();
+    RootEffectsInput in;
+    in.config_writes = {data::config::config_folder(), nullptr};
+    in.loaded = loaded_preferences(s.prefs.config.get_untracked());
+    in.followers.base_currency = std::make_shared<BaseCurrencyCell>();
+    {
+      std::lock_guard lock(in.followers.base_currency->mu);
+      in.followers.base_currency->value = s.portfolio.base_currency.get_untracked();
+    }
+    if (full) {
+      in.followers.base_currency_listener = [links = w.links](core::Currency c) {
+        apply_base_currency(links, c);
+      };
+      in.followers.rebuild_snapshot =
+          base_currency_snapshot_launcher(ctx.runtime_handle, d::job_env(ctx, p), d::snapshot_rebuild(ctx));
+      in.followers.sync_loop = w.sync_cells;
+      auto repo = std::const_pointer_cast<const data::SqliteRepository>(ctx.repository);
+      in.audit = AuditWriter{ctx.runtime_handle, repo, nullptr};
+      in.agent_caps =
+          AgentCapsDefaults{ctx.runtime_handle, repo, s.agent.enabled.get_untracked(), w.agent_caps_armed};
+    }
+    if (ctx.agent) {
+      in.published.agent_access = ctx.agent->access;
+      in.published.agent_capabilities = ctx.agent->capabilities;
+    }
+    in.published.update_check = w.update_check;
+    in.mailbox_wake = *w.mailbox_wake;
+    // Every pass shows the mailbox's sync line, which starts as the one read at start-up.
+    {
+      std::lock_guard lock(w.mailbox.ui->mu);
+      auto& label = w.mailbox.ui->value.last_sync_label;
+      if (!label) label = s.status.last_sync_label.get_untracked();
+    }
+    DrainContext drain;
+    drain.app = s;
+    drain.mailbox = w.mailbox;
+    drain.refresh_requested = w.links.refresh_pending;
+    in.drain = make_mailbox_drain(std::move(drain));
+    in.clear_focus = p.clear_focus;
+    in.scheduler = p.scheduler;
+    install_root_effects(s, std::move(in));
+  });
+}
+
+void saved_views_and_config_watcher(StartupContext& ctx, const Platform& p) {
+  WindowWiring& w = *ctx.window;
+  const state::AppState& s = *w.state;
+  // One row that does not decode empties the whole list, silently.
+  auto views = ctx.runtime_handle.block_on([&] { return data::views::list_saved_views(*ctx.repository); });
+  std::vector<state::SavedViewRow> rows;
+  if (views) {
+    for (const auto& v : *views) {
+      auto spec = core::config::write_pretty(v.spec);
+      if (!spec) {
+        rows.clear();
+        break;
+      }
+      rows.push_back({v.id, v.scope, v.starred, std::move(*spec)});
+    }
+  }
+  s.holdings.saved_views.set(std::move(rows));
+
+  const auto dir = data::paths::config_dir(p.env);
+  if (!dir) {
+    log::warn(kLogTarget, "no config dir; classifications live reload disabled");
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(*dir, ec);
+  if (ec) {
+    log::warn(kLogTarget, "could not create the config dir; live reload disabled: " + ec.message());
+    return;
+  }
+  w.config_watcher = start_classifications_watch(*dir, window_prep_detail::snapshot_rebuild(ctx), w.mailbox);
+}
+
+void restore_settings_preferences(StartupContext& ctx, const Platform&) {
+  WindowWiring& w = *ctx.window;
+  w.in_scope([&] { main::restore_settings_preferences(*w.state, ctx.runtime_handle, *ctx.repository); });
+}
+
+}  // namespace steps_impl
+}  // namespace vek::app::main
