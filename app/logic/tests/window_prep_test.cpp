@@ -85,8 +85,6 @@ TEST(ChartWorkspacesAtStartup, AStoredWorkspaceThatNoLongerLoadsIsLeftOutWithAWa
     older = a.id;
   };
   ASSERT_EQ(run(home.platform(), first), 0);
-  // One second later, so the listing puts it first; its document no longer parses.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   StartupContext second;
   home.host.during_loop = [&](StartupContext& c) {
     core::ChartWorkspace b = default_chart_workspace();
@@ -94,8 +92,12 @@ TEST(ChartWorkspacesAtStartup, AStoredWorkspaceThatNoLongerLoadsIsLeftOutWithAWa
     newer = b.id;
     auto conn = c.db_pool->acquire();
     ASSERT_TRUE(conn.ok());
-    ASSERT_TRUE(
-        (*conn)->execute("UPDATE chart_workspaces SET spec = 'not [toml' WHERE id = ?", {newer.str()}).ok());
+    // Saved later, so the listing puts it first; its document no longer parses.
+    ASSERT_TRUE((*conn)
+                    ->execute("UPDATE chart_workspaces SET spec = 'not [toml', updated_at = updated_at + 60 "
+                              "WHERE id = ?",
+                              {newer.str()})
+                    .ok());
   };
   ASSERT_EQ(run(home.platform(), second), 0);
 
