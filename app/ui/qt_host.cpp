@@ -180,6 +180,14 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
     root = frame::build_root(window.content(), s, std::move(in));
   });
   window.set_app_state(*wiring->state);
+  // Workers post to the window's mailbox from any thread; their wakes reach the drain on
+  // this thread, one pass per burst. Posts made before the window existed woke nobody, so
+  // one pass runs at once.
+  if (ctx.window && wiring->mailbox_wake) {
+    wiring->window_waker->attach(
+        std::make_shared<toolkit::QtUiWaker>([wake = *wiring->mailbox_wake] { wake.try_notify(); }));
+    wiring->window_waker->wake();
+  }
   auto* layout = new QVBoxLayout(window.content());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(root.frame.root);

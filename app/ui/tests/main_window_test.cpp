@@ -16,11 +16,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "app/logic/main/menu.h"
 #include "app/logic/main/quit_signals.h"
 #include "app/logic/main/startup.h"
 #include "app/logic/main/window.h"
+#include "app/logic/main/window_wiring.h"
 #include "app/logic/panic_hook.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_host.h"
@@ -157,6 +159,34 @@ TEST_F(Window, TheRootStacksTheFrameUnderTheDialogsAndThePickerOverThem) {
   };
   host()->run(ctx, [] {});
   EXPECT_TRUE(checked);
+}
+
+// Workers post to the window's mailbox from their own threads; each burst of wakes must
+// reach the drain on the UI thread, and posts made before the window existed get a pass.
+TEST_F(Window, WakesFromOtherThreadsReachTheMailboxDrain) {
+  main::StartupContext ctx;
+  ctx.window = std::make_shared<main::WindowWiring>();
+  main::WindowWiring& w = *ctx.window;
+  w.state = w.in_scope([] { return state::AppState::create_empty(); });
+  w.mailbox_wake = w.in_scope([] { return reactive::create_trigger(); });
+  int passes = 0;
+  auto drain = w.in_scope([&, wake = *w.mailbox_wake] {
+    return reactive::create_effect([&passes, wake] {
+      wake.track();
+      ++passes;
+    });
+  });
+  ASSERT_EQ(passes, 1);
+  host()->on_shown = [&](MainWindow&) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return passes == 2; }, 5000))
+        << "one catch-up pass once the window is there";
+    std::thread worker([mailbox = w.mailbox] { mailbox.wake(); });
+    worker.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return passes == 3; }, 5000));
+    QCoreApplication::quit();
+  };
+  host()->run(ctx, [] {});
+  EXPECT_EQ(passes, 3);
 }
 
 TEST_F(Window, SignalsAndClosingTheWindowQuitTheEventLoop) {
