@@ -229,4 +229,18 @@ void market_snapshot_job(const LoaderEnv& env, const std::vector<std::string>& s
       [&](main::UiMailbox& m) { std::move(out.begin(), out.end(), std::back_inserter(m.market_snapshots)); });
 }
 
+void price_bars_job(const LoaderEnv& env, const state::PriceBarsRequest& request) {
+  namespace d = market_loaders_detail;
+  auto superseded = [&] { return request.latest && request.latest->load() != request.sequence; };
+  if (!env.market || superseded()) return;
+  auto bars = env.market->fetch_bars(request.symbol, request.interval, request.start, request.end);
+  if (!bars) {
+    log::debug(d::kTarget, "price bars fetch failed: " + bars.error().fmt(), {{"symbol", request.symbol}});
+    return;
+  }
+  if (superseded()) return;
+  state::PriceBars out{request.sequence, request.symbol, request.interval, std::move(*bars)};
+  env.mailbox.write([&](main::UiMailbox& m) { m.price_bars.put(std::move(out)); });
+}
+
 }  // namespace vek::app::jobs

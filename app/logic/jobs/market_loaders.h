@@ -1,5 +1,5 @@
 #pragma once
-// The chart's company events and the overview's market snapshot card. Events come from the
+// The chart's company events and bars, and the overview's market snapshot card. Events come from the
 // stored company overview (refetched when missing or older than seven days) and the
 // stored filings; the snapshot asks for every symbol's quote at once, then each symbol's
 // last 35 days of daily bars. Neither shows a toast.
@@ -11,6 +11,7 @@
 
 #include "app/logic/jobs/loader_env.h"
 #include "app/logic/state/flow_records.h"
+#include "app/logic/state/records.h"
 #include "data/repo/fundamentals.h"
 
 namespace vek::app::jobs {
@@ -31,5 +32,9 @@ void market_events_job(const LoaderEnv& env, const std::vector<std::string>& sym
 std::string two_decimals(const core::Decimal& value);
 
 void market_snapshot_job(const LoaderEnv& env, const std::vector<std::string>& symbols);
+
+// A chart's bars through the market-data client, published with the request's number
+// unless a newer request was made meanwhile; a failed fetch is logged.
+void price_bars_job(const LoaderEnv& env, const state::PriceBarsRequest& request);
 
 }  // namespace vek::app::jobs

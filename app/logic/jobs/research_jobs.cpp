@@ -136,18 +136,20 @@ void tag_overviews(const LoaderEnv& env, FetchThrottle& attempts, const std::vec
 }  // namespace
 }  // namespace research_jobs_detail
 
-Ownership read_ownership(const data::SqliteRepository& repo, std::string_view symbol) {
+data::stored::Result<Ownership> try_read_ownership(const data::SqliteRepository& repo,
+                                                   std::string_view symbol) {
   namespace d = research_jobs_detail;
   const std::string upper = core::unicode::ascii_upper(symbol);
   auto conn = repo.connection();
-  if (!conn) return {};
+  if (!conn) return Err(conn.error());
   auto holders = (*conn)->query(
       "SELECT kind, holder, report_date, pct_held FROM holder_snapshots WHERE symbol = ? "
       "ORDER BY kind, holder, report_date",
       {upper});
+  if (!holders) return Err(data::stored::Error(holders.error()));
   auto shorts = (*conn)->query(
       "SELECT as_of, shares_short FROM short_interest_snapshots WHERE symbol = ? ORDER BY as_of", {upper});
-  if (!holders || !shorts) return {};
+  if (!shorts) return Err(data::stored::Error(shorts.error()));
   Ownership out;
   for (const auto& row : *holders) {
     const auto* kind = row.at(0).text();
@@ -163,6 +165,23 @@ Ownership read_ownership(const data::SqliteRepository& repo, std::string_view sy
     if (date && shares) out.short_interest.emplace_back(*date, *shares);
   }
   return out;
+}
+
+Ownership read_ownership(const data::SqliteRepository& repo, std::string_view symbol) {
+  auto read = try_read_ownership(repo, symbol);
+  return read ? std::move(*read) : Ownership{};
+}
+
+void holders_job(const LoaderEnv& env, const state::HoldersRequest& request) {
+  auto read = try_read_ownership(*env.repo, request.symbol);
+  if (!read) {
+    log::warn(research_jobs_detail::kTarget, "holders load failed: " + read.error().fmt(),
+              {{"symbol", request.symbol}});
+    return;
+  }
+  // A symbol without rows is published too, so the window drops the previous symbol's.
+  state::HolderSnapshots snapshots{request.symbol, std::move(read->holders)};
+  env.mailbox.write([&](main::UiMailbox& m) { m.holders.put(std::move(snapshots)); });
 }
 
 void security_research_job(const LoaderEnv& env, const std::string& symbol) {

@@ -1,5 +1,5 @@
 #pragma once
-// The security page's research data and the tag pages' insights. The research job
+// The security page's research data, its holders and the tag pages' insights. The research job
 // publishes from local data first (when an overview is stored), then once more after the
 // network work; the insights job reads stored prices and the benchmark, or collects
 // company overviews, refreshing stale ones at most once per ticker every 30 minutes.
@@ -28,6 +28,12 @@ struct Ownership {
   std::vector<std::pair<core::Date, uint64_t>> short_interest;
 };
 Ownership read_ownership(const data::SqliteRepository& repo, std::string_view symbol);
+// The same, with the failure of the connection or either query.
+data::stored::Result<Ownership> try_read_ownership(const data::SqliteRepository& repo,
+                                                   std::string_view symbol);
+
+// The holders of the request's symbol, published to the window; a failed read is logged.
+void holders_job(const LoaderEnv& env, const state::HoldersRequest& request);
 
 void security_research_job(const LoaderEnv& env, const std::string& symbol);
 

@@ -55,6 +55,14 @@ void install_reads(state::CallbackSlots& c, const LoaderLauncherInputs& in) {
       launcher<void(const std::vector<std::string>&)>([rt, env](const std::vector<std::string>& symbols) {
         rt.spawn([env, symbols] { jobs::market_snapshot_job(env, symbols); });
       });
+  j.load_holders =
+      launcher<void(const state::HoldersRequest&)>([rt, env](const state::HoldersRequest& request) {
+        rt.spawn([env, request] { jobs::holders_job(env, request); });
+      });
+  j.load_price_bars =
+      launcher<void(const state::PriceBarsRequest&)>([rt, env](const state::PriceBarsRequest& request) {
+        rt.spawn([env, request] { jobs::price_bars_job(env, request); });
+      });
 }
 
 void install_storage_actions(state::JobSlots& j, const LoaderLauncherInputs& in) {

@@ -133,6 +133,12 @@ void apply_market_data(DrainContext& ctx, UiMailbox& m) {
   if (auto batch = m.tag_overview_batch.take())
     merge_by_symbol(loaded.overviews, std::move(*batch), symbol, itself);
   if (auto insights = m.tag_insights.take()) loaded.tag_insights.set(std::move(*insights));
+  if (auto holders = m.holders.take()) loaded.holders.set(std::move(*holders));
+  if (auto bars = m.price_bars.take()) {
+    const bool older = loaded.price_bars.with_untracked(
+        [&](const auto& shown) { return shown && bars->sequence < shown->sequence; });
+    if (!older) loaded.price_bars.set(std::move(*bars));
+  }
   merge_by_symbol(loaded.market_events, std::exchange(m.market_events, {}), symbol, itself);
   merge_by_symbol(loaded.market_snapshots, std::exchange(m.market_snapshots, {}), symbol, itself);
 

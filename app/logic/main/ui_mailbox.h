@@ -146,6 +146,8 @@ struct UiMailbox {
   Latest<state::PositionDetail> position_detail_b;
   Latest<std::vector<core::CompanyOverview>> tag_overview_batch;
   Latest<state::TagInsights> tag_insights;
+  Latest<state::HolderSnapshots> holders;
+  Latest<state::PriceBars> price_bars;
   std::vector<state::MarketEventsEntry> market_events;
   std::vector<state::MarketSnapshotEntry> market_snapshots;
   std::optional<std::vector<state::FundamentalsPeriods>> fundamentals_periods;

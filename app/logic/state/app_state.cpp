@@ -258,6 +258,8 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.loaded.security_research = b.signal("security_research", std::shared_ptr<const SecurityResearch>());
   s.loaded.overviews = b.signal("overviews", std::make_shared<const OverviewCache::element_type>());
   s.loaded.tag_insights = b.signal("tag_insights", std::optional<TagInsights>());
+  s.loaded.holders = b.signal("holders", std::optional<HolderSnapshots>());
+  s.loaded.price_bars = b.signal("price_bars", std::optional<PriceBars>());
   s.loaded.market_events = b.signal("market_events", std::make_shared<const MarketEventMap::element_type>());
   s.loaded.market_snapshots =
       b.signal("market_snapshots", std::make_shared<const MarketSnapshotMap::element_type>());

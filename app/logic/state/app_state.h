@@ -270,6 +270,8 @@ struct LoadedState {
   Signal<std::shared_ptr<const SecurityResearch>> security_research;
   Signal<OverviewCache> overviews;  // by symbol
   Signal<std::optional<TagInsights>> tag_insights;
+  Signal<std::optional<HolderSnapshots>> holders;  // the last symbol asked for
+  Signal<std::optional<PriceBars>> price_bars;     // the newest request's
   Signal<MarketEventMap> market_events;
   Signal<MarketSnapshotMap> market_snapshots;
   Signal<PeriodsCache> fundamentals_periods;

@@ -148,6 +148,22 @@ struct SecurityResearch {
   bool prices_pending = false;
 };
 
+// The holder snapshots of one symbol by (kind, holder), each oldest first.
+struct HolderSnapshots {
+  std::string symbol;
+  std::map<HolderKey, std::vector<std::pair<core::Date, core::Decimal>>> holders;
+  friend bool operator==(const HolderSnapshots&, const HolderSnapshots&) = default;
+};
+
+// The bars a chart asked for, with the number of its request, in the service's order.
+struct PriceBars {
+  uint64_t sequence = 0;
+  std::string symbol;
+  std::string interval;
+  std::vector<core::PriceBar> bars;
+  friend bool operator==(const PriceBars&, const PriceBars&) = default;
+};
+
 struct TagInsights {
   std::vector<std::pair<std::string, SharedSeries>> members;  // ticker, series
   std::optional<std::pair<std::string, SharedSeries>> benchmark;

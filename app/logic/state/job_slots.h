@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/state/records.h"
 #include "app/logic/state/tag_mutation.h"
 #include "core/chart/workspace.h"
 #include "core/note.h"
@@ -96,6 +97,9 @@ struct JobSlots {
   // The chart's company events and the market snapshot card, by symbol.
   Launcher<void(const std::vector<std::string>&)> load_market_events;
   Launcher<void(const std::vector<std::string>&)> load_market_snapshot;
+  // A symbol's holder snapshots, and a chart's bars through the market-data client.
+  Launcher<void(const HoldersRequest&)> load_holders;
+  Launcher<void(const PriceBarsRequest&)> load_price_bars;
 
   // Starts the start-up tasks again; wakes the window from any thread.
   Launcher<void()> spawn_startup_tasks;

@@ -4,6 +4,7 @@
 // flow, background loop). Each carries only what the shell reads; the owner widens it.
 // The portfolio snapshot and its rows are in portfolio_snapshot.h.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,6 +86,24 @@ using FundamentalsRequest = std::variant<std::string, std::vector<std::string>>;
 // ticker) pairs of one tag's members.
 using TagInsightsRequest =
     std::variant<std::vector<std::string>, std::vector<std::pair<std::string, std::string>>>;
+
+// What the holders loader is asked for: one symbol's holder snapshots.
+struct HoldersRequest {
+  std::string symbol;
+  friend bool operator==(const HoldersRequest&, const HoldersRequest&) = default;
+};
+
+// What the chart bars loader is asked for: a symbol's bars of one interval ("1d", "1wk",
+// "5m" …) over a window in Unix seconds. `sequence` numbers the request; when `latest`
+// is set, an answer whose number is no longer the latest is dropped.
+struct PriceBarsRequest {
+  std::string symbol;
+  std::string interval;
+  int64_t start = 0;
+  int64_t end = 0;
+  uint64_t sequence = 0;
+  std::shared_ptr<std::atomic<uint64_t>> latest;
+};
 
 // The price range of the positions drawers.
 enum class DrawerRange : uint8_t { OneYear, FiveYears, Max };

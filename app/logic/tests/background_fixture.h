@@ -58,6 +58,7 @@ class FakeMarket final : public MarketData {
     std::string symbol;
     int64_t start = 0;
     int64_t end = 0;
+    std::string interval;  // bars only
   };
   using BarsAnswer = Result<std::vector<core::PriceBar>, core::CoreError>;
 
@@ -79,9 +80,10 @@ class FakeMarket final : public MarketData {
     if (quotes_from_cache) out.attempted = 0;
     return out;
   }
-  BarsAnswer fetch_bars(std::string_view symbol, std::string_view, int64_t start, int64_t end) override {
+  BarsAnswer fetch_bars(std::string_view symbol, std::string_view interval, int64_t start,
+                        int64_t end) override {
     std::lock_guard lock(mu_);
-    bar_calls.push_back({std::string(symbol), start, end});
+    bar_calls.push_back({std::string(symbol), start, end, std::string(interval)});
     if (auto it = bars.find(std::string(symbol)); it != bars.end()) return it->second;
     return Err(core::CoreError::network("no chart for " + std::string(symbol)));
   }

@@ -396,7 +396,76 @@ TEST_F(Loaders, SnapshotQuotesAndSparklines) {
   EXPECT_EQ(market->quote_calls.size(), 1u);
 }
 
-// --- security research and tag insights ----------------------------------------------------------
+// --- chart bars -------------------------------------------------------------------------
+
+// The scripted market, with a newer request made while a fetch is under way.
+class SupersedingMarket final : public background::MarketData {
+ public:
+  SupersedingMarket(std::shared_ptr<FakeMarket> inner, std::shared_ptr<std::atomic<uint64_t>> latest)
+      : inner_(std::move(inner)), latest_(std::move(latest)) {}
+  background::QuoteBatch fetch_quotes(std::span<const std::string> tickers, bool force) override {
+    return inner_->fetch_quotes(tickers, force);
+  }
+  FakeMarket::BarsAnswer fetch_bars(std::string_view symbol, std::string_view interval, int64_t start,
+                                    int64_t end) override {
+    latest_->fetch_add(1);
+    return inner_->fetch_bars(symbol, interval, start, end);
+  }
+  Result<std::vector<background::SymbolHit>, data::DataError> search_symbols(std::string_view query,
+                                                                             size_t limit) override {
+    return inner_->search_symbols(query, limit);
+  }
+  std::optional<core::SecurityType> classify_security(std::string_view ticker) override {
+    return inner_->classify_security(ticker);
+  }
+  Result<background::ChartEvents, std::string> fetch_split_events(std::string_view ticker, int64_t start,
+                                                                  int64_t end) override {
+    return inner_->fetch_split_events(ticker, start, end);
+  }
+
+ private:
+  std::shared_ptr<FakeMarket> inner_;
+  std::shared_ptr<std::atomic<uint64_t>> latest_;
+};
+
+TEST_F(Loaders, ChartBarsArePublishedWithTheirRequestUnlessANewerOneWasMade) {
+  const std::vector<core::PriceBar> two{background::testing::price_bar(now() - 48h, "5"),
+                                        background::testing::price_bar(now() - 24h, "6")};
+  market->set_bars("ACME", two);
+  auto latest = std::make_shared<std::atomic<uint64_t>>(7);
+  log::Capture logs;
+  auto run = [&](state::PriceBarsRequest request) {
+    price_bars_job(env, request);
+    return mailbox.ui->value.price_bars.take();
+  };
+
+  auto shown = run({"ACME", "1wk", 100, 200, 7, latest});
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(*shown, (state::PriceBars{7, "ACME", "1wk", two}));
+  ASSERT_EQ(market->bar_calls.size(), 1u);
+  EXPECT_EQ(market->bar_calls[0].interval, "1wk");
+  EXPECT_EQ(market->bar_calls[0].start, 100);
+  EXPECT_EQ(market->bar_calls[0].end, 200);
+  EXPECT_TRUE(run({"ACME", "1d", 0, 1, 0, nullptr})) << "without a counter nothing supersedes it";
+
+  // Superseded before it starts: not even fetched.
+  EXPECT_FALSE(run({"ACME", "1d", 0, 1, 6, latest}));
+  EXPECT_EQ(market->bar_calls.size(), 2u);
+
+  // A failed fetch is logged and publishes nothing.
+  EXPECT_FALSE(run({"NOPE", "1d", 0, 1, 7, latest}));
+  EXPECT_EQ(logs.count("price bars fetch failed: "), 1u);
+
+  // Superseded while the fetch ran: dropped.
+  env.market = std::make_shared<SupersedingMarket>(market, latest);
+  EXPECT_FALSE(run({"ACME", "1d", 0, 1, 7, latest}));
+  EXPECT_EQ(market->bar_calls.size(), 4u);
+
+  env.market = nullptr;
+  EXPECT_FALSE(run({"ACME", "1d", 0, 1, 8, latest}));
+}
+
+// --- security research, holders and tag insights ------------------------------------------
 
 TEST_F(Loaders, ResearchPublishesTheStoredOverviewFirstThenTheFetchedBars) {
   with_overview_client();
@@ -435,6 +504,41 @@ TEST_F(Loaders, ResearchPublishesTheStoredOverviewFirstThenTheFetchedBars) {
   env.overview = nullptr;
   security_research_job(env, "UNSEEN");
   EXPECT_EQ(waker->seen.size(), 2u);
+}
+
+TEST_F(Loaders, HoldersOfOneSymbolArePublishedEvenWhenItHasNone) {
+  exec(
+      "INSERT INTO holder_snapshots (symbol, kind, holder, report_date, pct_held) VALUES "
+      "('ACME', 'institution', 'Big Bank', '2025-06-30', '0.071'), "
+      "('ACME', 'institution', 'Big Bank', '2025-03-31', 0.065), "
+      "('ACME', 'fund', 'Index Fund', '2025-06-30', '0.02'), "
+      "('ACME', 'fund', 'Index Fund', '2025-05-31', NULL), "
+      "('OTHER', 'fund', 'Index Fund', '2025-06-30', '0.5')");
+  const core::Date march(std::chrono::year(2025) / 3 / 31);
+  const core::Date june(std::chrono::year(2025) / 6 / 30);
+  using Holders = decltype(state::HolderSnapshots::holders);
+  const struct {
+    std::string symbol;
+    Holders expected;
+  } cases[] = {
+      {"acme",
+       {{{"fund", "Index Fund"}, {{june, core::dec("0.02")}}},
+        {{"institution", "Big Bank"}, {{march, core::dec("0.065")}, {june, core::dec("0.071")}}}}},
+      {"NONE", {}},
+  };
+  for (const auto& c : cases) {
+    holders_job(env, {c.symbol});
+    auto published = mailbox.ui->value.holders.take();
+    ASSERT_TRUE(published) << c.symbol;
+    EXPECT_EQ(published->symbol, c.symbol);
+    EXPECT_EQ(published->holders, c.expected) << c.symbol;
+  }
+
+  log::Capture logs;
+  exec("DROP TABLE holder_snapshots");
+  holders_job(env, {"ACME"});
+  EXPECT_FALSE(mailbox.ui->value.holders.pending());
+  EXPECT_EQ(logs.count("holders load failed: "), 1u);
 }
 
 TEST_F(Loaders, TagPriceSeriesNeedTwoRows) {

@@ -8,6 +8,7 @@
 
 #include "app/logic/jobs/transactions_jobs.h"
 #include "app/logic/main/loader_launchers.h"
+#include "app/logic/tests/background_fixture.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "data/repo/settings.h"
 
@@ -24,6 +25,8 @@ class LoaderLaunchers : public testing::WriteJobs {
     loaders.mailbox = env.mailbox;
     loaders.clock = clock;
     loaders.benchmark_symbol = [] { return std::string("SPY"); };
+    loaders.market = market;
+    market->set_bars("ACME", {background::testing::price_bar(core::Instant{}, "5")});
   }
   void TearDown() override {
     scope.dispose();
@@ -38,6 +41,8 @@ class LoaderLaunchers : public testing::WriteJobs {
   reactive::Scope scope;
   state::AppState s;
   jobs::LoaderEnv loaders;
+  std::shared_ptr<background::testing::FakeMarket> market =
+      std::make_shared<background::testing::FakeMarket>();
 };
 
 TEST_F(LoaderLaunchers, EachReturnsBeforeItsJobAndTheExportSwitchIsReadAtTheStart) {
@@ -49,7 +54,7 @@ TEST_F(LoaderLaunchers, EachReturnsBeforeItsJobAndTheExportSwitchIsReadAtTheStar
   ASSERT_TRUE(c.open_security && c.request_fundamentals && c.request_tag_insights && c.load_position_drawer &&
               c.load_security_drawer && j.load_market_events && j.load_market_snapshot &&
               j.compact_database && j.prune_orphans && j.reset_all_data && j.clear_unavailable &&
-              j.load_transactions_page && j.export_transactions);
+              j.load_transactions_page && j.export_transactions && j.load_holders && j.load_price_bars);
   EXPECT_FALSE(j.rebuild_search_index) << "no index, no rebuild";
 
   const auto file = dir.path() / "tx.csv";
@@ -59,15 +64,23 @@ TEST_F(LoaderLaunchers, EachReturnsBeforeItsJobAndTheExportSwitchIsReadAtTheStar
   (*j.load_transactions_page)(data::repo::TransactionQuery{}, latest, 1);
   (*j.export_transactions)({}, data::repo::TransactionSort::Date, true, file.string());
   (*j.compact_database)();
+  (*j.load_holders)({"ACME"});
+  (*j.load_price_bars)({"ACME", "1d", 0, 86400, 1, nullptr});
   notify = false;  // after the export started: it still tells its end
   EXPECT_FALSE(env.mailbox.ui->value.position_detail_a.pending());
   EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(env.mailbox.ui->value.holders.pending());
+  EXPECT_TRUE(market->bar_calls.empty());
   gate.set_value();
   settle();
 
   EXPECT_TRUE(env.mailbox.ui->value.position_detail_a.pending());
   EXPECT_TRUE(env.mailbox.ui->value.transactions_page.pending());
   EXPECT_TRUE(env.mailbox.ui->value.maintenance_result.pending());
+  EXPECT_EQ(env.mailbox.ui->value.holders.take(), (state::HolderSnapshots{"ACME", {}}));
+  auto bars = env.mailbox.ui->value.price_bars.take();
+  ASSERT_TRUE(bars);
+  EXPECT_EQ(bars->bars.size(), 1u);
   EXPECT_EQ(testing::read_text(file), std::string(jobs::kTransactionsCsvHeader));
   auto shown = toasts_shown();
   ASSERT_EQ(shown.size(), 1u);

@@ -141,7 +141,8 @@ TEST(StartupWiring, AFullStartInstallsTheWindowsReadLoadersOverItsDatabaseAndMai
     ASSERT_TRUE(cb.open_security && cb.request_fundamentals && cb.request_tag_insights &&
                 cb.load_position_drawer && cb.load_security_drawer && j.load_market_events &&
                 j.load_market_snapshot && j.compact_database && j.prune_orphans && j.reset_all_data &&
-                j.clear_unavailable && j.load_transactions_page && j.export_transactions);
+                j.clear_unavailable && j.load_transactions_page && j.export_transactions && j.load_holders &&
+                j.load_price_bars);
     EXPECT_EQ(bool(j.rebuild_search_index), c.symbol_index != nullptr);
 
     auto waker = std::make_shared<SignallingWaker>();

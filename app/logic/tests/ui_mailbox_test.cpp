@@ -330,6 +330,29 @@ TEST_F(DrainFixture, AnOlderTransactionsPageIsDroppedButStillEndsTheLoading) {
   EXPECT_EQ(s.loaded.transactions_page.get_untracked()->total, 55u) << "the same sequence replaces";
 }
 
+TEST_F(DrainFixture, AnOlderChartBarsAnswerIsDroppedAndHoldersReplaceTheLastSymbols) {
+  auto bars = [](uint64_t sequence, std::string symbol) {
+    return [=](UiMailbox& m) { m.price_bars.put({sequence, symbol, "1d", {}}); };
+  };
+  post(bars(4, "NEW"));
+  drain();
+  post(bars(2, "OLD"));
+  drain();
+  EXPECT_EQ(s.loaded.price_bars.get_untracked()->symbol, "NEW");
+  post(bars(4, "AGAIN"));
+  drain();
+  EXPECT_EQ(s.loaded.price_bars.get_untracked()->symbol, "AGAIN") << "the same sequence replaces";
+
+  state::HolderSnapshots acme{"ACME",
+                              {{{"fund", "F"}, {{core::Date(std::chrono::year(2025) / 6 / 30), {}}}}}};
+  post([&](UiMailbox& m) { m.holders.put(acme); });
+  drain();
+  EXPECT_EQ(s.loaded.holders.get_untracked(), acme);
+  post([](UiMailbox& m) { m.holders.put({"NONE", {}}); });
+  drain();
+  EXPECT_EQ(s.loaded.holders.get_untracked(), (state::HolderSnapshots{"NONE", {}}));
+}
+
 TEST_F(DrainFixture, SeriesBarsMergeByTimeAndPointsReplace) {
   const auto key = security_series_key("AAPL");
   auto bar = [](int64_t t, double close) { return state::SeriesBar{t, close, close, close, close, 10}; };
