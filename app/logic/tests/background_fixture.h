@@ -113,7 +113,7 @@ class FakeMarket final : public MarketData {
   Result<ChartEvents, std::string> fetch_split_events(std::string_view ticker, int64_t start,
                                                       int64_t end) override {
     std::lock_guard lock(mu_);
-    event_calls.push_back({std::string(ticker), start, end});
+    event_calls.push_back({std::string(ticker), start, end, {}});
     if (auto it = events.find(std::string(ticker)); it != events.end()) return it->second;
     return Err("yahoo events fetch for " + std::string(ticker) + ": no chart");
   }
