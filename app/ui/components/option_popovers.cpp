@@ -12,6 +12,7 @@
 #include "app/ui/components/text_input.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/overlay_host.h"
+#include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/text_label.h"
 
 namespace vek::app::ui::components {
@@ -110,14 +111,7 @@ void open_layer(QWidget* trigger, logic::OverlayCell open, Placement at,
 
 // A column that scrolls past `max_height`.
 QWidget* scrolled_list(QWidget* content, double max_height) {
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->viewport()->setAutoFillBackground(false);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->setWidget(content);
-  content->setAutoFillBackground(false);  // the card paints behind the rows
+  QScrollArea* area = toolkit::transparent_scroll_area(content);  // the card paints behind the rows
   const int hint = content->sizeHint().height();
   area->setFixedHeight(std::min(hint, static_cast<int>(max_height)));
   area->setFixedWidth(content->sizeHint().width());

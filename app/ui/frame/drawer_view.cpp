@@ -11,6 +11,7 @@
 #include "app/logic/theme/text_styles.h"
 #include "app/ui/frame/layer.h"
 #include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/text_label.h"
 #include "reactive/reactive.h"
 
@@ -108,14 +109,7 @@ QWidget* security_placeholder(state::Signal<std::optional<state::SecurityTarget>
 toolkit::View* scrolled_panel(QWidget* content) {
   auto* surface = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(surface, main::drawer_scroll_style);
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->viewport()->setAutoFillBackground(false);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->setWidget(content);
-  content->setAutoFillBackground(false);
+  QScrollArea* area = toolkit::transparent_scroll_area(content);
   surface->add(area);
   return surface;
 }

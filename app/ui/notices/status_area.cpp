@@ -10,6 +10,7 @@
 #include "app/ui/components/tooltips.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/qss.h"
+#include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/tooltip.h"
 
@@ -94,15 +95,8 @@ QWidget* entry_list(const StatusAreaInputs& in) {
 
 // The log's list scrolls once its rows are taller than 150.
 QWidget* scrolled(QWidget* content) {
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QScrollArea* area = toolkit::transparent_scroll_area(content);
   area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-  area->viewport()->setAutoFillBackground(false);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->setWidget(content);
-  content->setAutoFillBackground(false);
   const StyleRecord look = status::entry_list_style();
   const int max_h = static_cast<int>(look.max_height.value_or(app::theme::Length::px(150)).value);
   QPointer<QScrollArea> guard(area);

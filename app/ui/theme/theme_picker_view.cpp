@@ -12,6 +12,7 @@
 #include "app/ui/components/text_input.h"
 #include "app/ui/frame/layer.h"
 #include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/text_label.h"
 
 namespace vek::app::ui::theme {
@@ -89,14 +90,7 @@ QWidget* list_body(const ThemePicker& p, const std::vector<logic::ThemeGroup>& g
     body->add(label(logic::group_heading(g.kind), logic::picker_heading_style));
     for (const auto& t : g.themes) body->add(row(p, t, index++));
   }
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->viewport()->setAutoFillBackground(false);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  area->setWidget(body);
-  body->setAutoFillBackground(false);  // the panel paints behind the rows
+  QScrollArea* area = toolkit::transparent_scroll_area(body);  // the panel paints behind the rows
   area->setFixedHeight(std::min(body->sizeHint().height(), 420));
   return area;
 }
