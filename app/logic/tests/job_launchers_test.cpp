@@ -43,13 +43,6 @@ class JobLaunchers : public testing::WriteJobs {
     scope.dispose();
     WriteJobs::TearDown();
   }
-  // Holds the runtime's one worker until released, so a launcher is seen to return before
-  // its job runs.
-  std::promise<void> hold() {
-    std::promise<void> gate;
-    runtime->handle().spawn([f = gate.get_future().share()] { f.wait(); });
-    return gate;
-  }
   std::string setting(const std::string& key) {
     return data::repo::get_setting(*repo, key).value().value_or("<none>");
   }

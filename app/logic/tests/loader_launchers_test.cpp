@@ -32,11 +32,6 @@ class LoaderLaunchers : public testing::WriteJobs {
     scope.dispose();
     WriteJobs::TearDown();
   }
-  std::promise<void> hold() {
-    std::promise<void> gate;
-    runtime->handle().spawn([f = gate.get_future().share()] { f.wait(); });
-    return gate;
-  }
 
   reactive::Scope scope;
   state::AppState s;

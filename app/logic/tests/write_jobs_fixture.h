@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -55,6 +56,13 @@ class WriteJobs : public ::testing::Test {
   // Waits for every job launched so far.
   void settle() {
     runtime->handle().block_on([] {});
+  }
+  // Holds the runtime's one worker until released, so a launcher is seen to return before
+  // its job runs.
+  std::promise<void> hold() {
+    std::promise<void> gate;
+    runtime->handle().spawn([f = gate.get_future().share()] { f.wait(); });
+    return gate;
   }
 
   void exec(const std::string& sql) {

@@ -100,19 +100,16 @@ ThemePicker build_theme_picker(ThemePickerInputs in) {
       [all = p.all_themes, filter = p.filter_text] { return group_themes(*all, filter.get()); });
   p.visible =
       reactive::create_memo<std::vector<Theme>>([groups = p.groups] { return flatten_groups(groups.get()); });
-  p.highlight = reactive::create_signal(size_t{0});
-  reactive::create_effect([p] {
-    // Only the shown row is clamped: the raw position comes back once the filter allows it.
-    const size_t h =
-        clamp_highlight(p.raw_highlight.get(), p.visible.with([](const auto& v) { return v.size(); }));
-    if (h != p.highlight.get_untracked()) p.highlight.set(h);
+  // Only the shown row is clamped: the raw position comes back once the filter allows it.
+  p.highlight = reactive::create_memo<size_t>([raw = p.raw_highlight, visible = p.visible] {
+    return clamp_highlight(raw.get(), visible.with([](const auto& v) { return v.size(); }));
   });
   reactive::create_effect([p] {
     if (!p.open.get()) return;
     reactive::untrack([&] { opening_steps(p); });
   });
   reactive::create_effect([p] {
-    p.highlight.track();
+    p.highlight.get();
     reactive::untrack([&] { schedule_preview(p); });
   });
   return p;

@@ -60,7 +60,7 @@ struct ThemePicker {
   reactive::Signal<double> backdrop_height;
   reactive::Memo<std::vector<ThemeGroup>> groups;
   reactive::Memo<std::vector<core::theme::Theme>> visible;
-  reactive::Signal<size_t> highlight;
+  reactive::Memo<size_t> highlight;  // the raw position clamped to the shown rows
   std::shared_ptr<bool> preview_pending;
   std::shared_ptr<animation::Scheduler> scheduler;
 };
