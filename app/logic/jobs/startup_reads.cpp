@@ -86,6 +86,15 @@ std::optional<std::string> StartupState::resumed_onboarding_step(bool auto_show_
 }
 
 std::optional<std::string> StartupState::last_sync_text() const {
+  const auto yahoo_text = setting_text(last_yahoo_at);
+  const auto brokerage_text = setting_text(last_snaptrade_at);
+  // A lone time is shown even when it does not parse: there is nothing to compare it with,
+  // and a stored text the user can read beats a blank line.
+  if (yahoo_text.has_value() != brokerage_text.has_value()) {
+    const SettingRead& only = yahoo_text ? last_yahoo_at : last_snaptrade_at;
+    const auto at = startup_reads_detail::read_instant(only);
+    return "Last sync: " + (at ? startup_reads_detail::local_minutes(*at) : *setting_text(only));
+  }
   const auto yahoo = startup_reads_detail::read_instant(last_yahoo_at);
   const auto brokerage = startup_reads_detail::read_instant(last_snaptrade_at);
   std::optional<core::Instant> later = yahoo;

@@ -17,9 +17,12 @@ PerformanceSettingTexts read_window_settings(const state::AppState& s, const dat
       {"chart.rail.tools_collapsed", s.chart.tools_rail_collapsed},
       {"chart.legend_hidden", s.chart.legend_hidden},
   };
-  for (const auto& [key, signal] : flags) signal.set(jobs::setting_on(read(key)));
+  // A row that is missing (or unreadable) leaves the window's own default.
+  for (const auto& [key, signal] : flags)
+    if (auto text = jobs::setting_text(read(key))) signal.set(*text == "true");
   // The trades view is stored as its form's name; only "chart" is the chart.
-  s.layout.performance_trades_chart.set(jobs::setting_text(read("performance.trades_view")) == "chart");
+  if (auto view = jobs::setting_text(read("performance.trades_view")))
+    s.layout.performance_trades_chart.set(*view == "chart");
   PerformanceSettingTexts texts;
   texts.widget_selected = jobs::setting_text(read("performance.widget_selected"));
   texts.widget_timeframes = jobs::setting_text(read("performance.widget_timeframes"));

@@ -82,6 +82,9 @@ TEST_F(StartupReads, TheLastSyncIsTheLaterReadableTime) {
       {"yesterday", "2026-03-02T09:30:00Z", march2},
       {std::nullopt, "2026-03-02T09:30:00Z", march2},
       {"soon", "later", std::nullopt},
+      {std::nullopt, "yesterday", "Last sync: yesterday"},
+      {"2026-03-02T09:30:00Z", std::nullopt, march2},
+      {std::nullopt, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     StartupState s;
@@ -168,11 +171,14 @@ TEST_F(StartupReads, WindowFlagsAreOnOnlyForTheExactText) {
   scope.run([&] {
     auto s = state::AppState::create_empty();
     s.chart.legend_hidden.set(true);
+    // Without a row the window's value stays.
+    s.chart.drawings_rail_collapsed.set(true);
+    s.layout.performance_trades_chart.set(true);
     const auto texts = main::read_window_settings(s, runtime->handle(), *repo);
     EXPECT_FALSE(s.layout.performance_metrics_minimized.get_untracked());
     EXPECT_TRUE(s.layout.performance_widgets_visible.get_untracked());
-    EXPECT_FALSE(s.layout.performance_trades_chart.get_untracked());
-    EXPECT_FALSE(s.chart.drawings_rail_collapsed.get_untracked());
+    EXPECT_TRUE(s.layout.performance_trades_chart.get_untracked());
+    EXPECT_TRUE(s.chart.drawings_rail_collapsed.get_untracked());
     EXPECT_TRUE(s.chart.tools_rail_collapsed.get_untracked());
     EXPECT_FALSE(s.chart.legend_hidden.get_untracked());
     EXPECT_EQ(texts.widget_selected, "returns");
