@@ -102,6 +102,8 @@ SqlResult<vek::Unit> Statement::start(const Params& params) {
   if (static_cast<size_t>(expected) != params.size())
     return Err(Error{SQLITE_RANGE, "statement takes " + std::to_string(expected) + " parameters, " +
                                        std::to_string(params.size()) + " given"});
+  // The parameters outlive the run and finish() clears the bindings, so SQLite reads the
+  // caller's text and blobs in place instead of copying each one.
   for (size_t i = 0; i < params.size(); ++i) {
     const int idx = static_cast<int>(i) + 1;
     const Value& p = params[i];
@@ -111,14 +113,17 @@ SqlResult<vek::Unit> Statement::start(const Params& params) {
       case Value::Type::Integer: rc = sqlite3_bind_int64(stmt_, idx, *p.integer()); break;
       case Value::Type::Real: rc = sqlite3_bind_double(stmt_, idx, *p.real()); break;
       case Value::Type::Text:
-        rc = sqlite3_bind_text64(stmt_, idx, p.text()->data(), p.text()->size(), SQLITE_TRANSIENT,
-                                 SQLITE_UTF8);
+        rc = sqlite3_bind_text64(stmt_, idx, p.text()->data(), p.text()->size(), SQLITE_STATIC, SQLITE_UTF8);
         break;
       case Value::Type::Blob:
-        rc = sqlite3_bind_blob64(stmt_, idx, p.blob()->data(), p.blob()->size(), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_blob64(stmt_, idx, p.blob()->data(), p.blob()->size(), SQLITE_STATIC);
         break;
     }
-    if (rc != SQLITE_OK) return Err(error(rc));
+    if (rc != SQLITE_OK) {
+      Error e = error(rc);
+      sqlite3_clear_bindings(stmt_);
+      return Err(std::move(e));
+    }
   }
   return vek::Unit{};
 }

@@ -1,5 +1,7 @@
 #include "data/repo/transactions.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -35,46 +37,80 @@ std::string transaction_signature(const core::Transaction& t) {
   return core::transaction::signature(t);
 }
 
+namespace {
+
+// A new row, the common case of an import. Without a conflict clause SQLite checks every
+// constraint before it writes, so the statement needs no statement journal: with one,
+// each row would copy every page it touches.
+constexpr std::string_view kInsertSql =
+    "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+    "settle_date, source, fees, subtype, iso_currency_code, signature) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+// When the id or the signature is already stored: a new version of the row under the
+// same id, else the same event under the same signature (the row keeps its id).
+constexpr std::string_view kUpdateByIdSql =
+    "UPDATE transactions SET account_id = ?, security_id = ?, kind = ?, quantity = ?, price = ?, "
+    "amount = ?, trade_date = ?, settle_date = ?, source = ?, fees = ?, subtype = ?, "
+    "iso_currency_code = ?, signature = ? WHERE id = ?";
+constexpr std::string_view kMergeBySignatureSql =
+    "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
+    "settle_date, source, fees, subtype, iso_currency_code, signature) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    "ON CONFLICT(signature) DO UPDATE SET account_id = excluded.account_id, "
+    "security_id = excluded.security_id, kind = excluded.kind, quantity = excluded.quantity, "
+    "price = excluded.price, amount = excluded.amount, trade_date = excluded.trade_date, "
+    "settle_date = excluded.settle_date, source = excluded.source, fees = excluded.fees, "
+    "subtype = excluded.subtype, iso_currency_code = excluded.iso_currency_code";
+
+bool already_stored(const sql::Error& e) {
+  return e.code == SQLITE_CONSTRAINT_PRIMARYKEY || e.code == SQLITE_CONSTRAINT_UNIQUE;
+}
+
+// The row and its audit row stamped `created_at`: a batch reads the clock once, as all
+// of its rows commit together.
+RepoResult<vek::Unit> upsert_stamped(sql::Connection& conn, const core::Transaction& t,
+                                     std::string_view signature, const std::string& created_at) {
+  // In the insert's column order, the id first.
+  sql::Params row = {t.id.str(),
+                     t.account_id.str(),
+                     t.security_id.str(),
+                     core::key(t.kind),
+                     t.quantity.to_string(),
+                     stored::money_to_json(t.price),
+                     stored::money_to_json(t.amount),
+                     core::format_date(t.trade_date),
+                     t.settle_date ? sql::Value(core::format_date(*t.settle_date)) : sql::Value(),
+                     t.source,
+                     t.fees ? sql::Value(stored::money_to_json(*t.fees)) : sql::Value(),
+                     t.subtype,
+                     code(t.amount.currency),
+                     signature};
+  // Kept prepared on the connection: an import runs them once per row.
+  VEK_TRY(sql::Statement * insert, conn.cached(kInsertSql));
+  auto inserted = insert->execute(row);
+  if (!inserted) {
+    if (!already_stored(inserted.error())) return Err(std::move(inserted).error());
+    std::rotate(row.begin(), row.begin() + 1, row.end());  // the id binds last
+    VEK_TRY(sql::Statement * update, conn.cached(kUpdateByIdSql));
+    inserted = update->execute(row);
+    if (inserted && *inserted == 0) {
+      std::rotate(row.rbegin(), row.rbegin() + 1, row.rend());
+      VEK_TRY(sql::Statement * merge, conn.cached(kMergeBySignatureSql));
+      inserted = merge->execute(row);
+    }
+  }
+  VEK_TRY(int64_t changed, std::move(inserted));
+  if (changed < 1) return vek::Unit{};
+  return stored::insert_audit_at_on(conn, stored::AuditAction::Kind::Import,
+                                    "inserted transaction " + t.id.str(), created_at,
+                                    stored::AuditActor::User);
+}
+
+}  // namespace
+
 RepoResult<vek::Unit> upsert_transaction_on(sql::Connection& conn, const core::Transaction& t,
                                             std::string_view signature) {
-  const std::string kind(core::key(t.kind));
-  const std::string quantity = t.quantity.to_string();
-  const std::string price = stored::money_to_json(t.price);
-  const std::string amount = stored::money_to_json(t.amount);
-  const std::string trade_date = core::format_date(t.trade_date);
-  const sql::Value settle_date = t.settle_date ? sql::Value(core::format_date(*t.settle_date)) : sql::Value();
-  const sql::Value fees = t.fees ? sql::Value(stored::money_to_json(*t.fees)) : sql::Value();
-  const std::string currency(code(t.amount.currency));
-
-  // Both statements stay prepared on the connection: an import runs them once per row.
-  VEK_TRY(sql::Statement * update,
-          conn.cached("UPDATE transactions SET account_id = ?, security_id = ?, kind = ?, quantity = ?, "
-                      "price = ?, amount = ?, "
-                      "trade_date = ?, settle_date = ?, source = ?, fees = ?, subtype = ?, "
-                      "iso_currency_code = ?, signature = ? "
-                      "WHERE id = ?"));
-  VEK_TRY(int64_t changed,
-          update->execute({t.account_id.str(), t.security_id.str(), kind, quantity, price, amount, trade_date,
-                           settle_date, t.source, fees, t.subtype, currency, signature, t.id.str()}));
-  if (changed == 0) {
-    VEK_TRY(
-        sql::Statement * insert,
-        conn.cached("INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, "
-                    "trade_date, "
-                    "settle_date, source, fees, subtype, iso_currency_code, signature) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                    "ON CONFLICT(signature) DO UPDATE SET account_id = excluded.account_id, "
-                    "security_id = excluded.security_id, kind = excluded.kind, quantity = excluded.quantity, "
-                    "price = excluded.price, amount = excluded.amount, trade_date = excluded.trade_date, "
-                    "settle_date = excluded.settle_date, source = excluded.source, fees = excluded.fees, "
-                    "subtype = excluded.subtype, iso_currency_code = excluded.iso_currency_code"));
-    VEK_TRY(changed, insert->execute({t.id.str(), t.account_id.str(), t.security_id.str(), kind, quantity,
-                                      price, amount, trade_date, settle_date, t.source, fees, t.subtype,
-                                      currency, signature}));
-  }
-  if (changed < 1) return vek::Unit{};
-  return stored::insert_audit_on(conn, stored::AuditAction::Kind::Import,
-                                 "inserted transaction " + t.id.str(), stored::AuditActor::User);
+  return upsert_stamped(conn, t, signature, stored::now_rfc3339());
 }
 
 RepoResult<vek::Unit> sign_and_upsert_transaction_on(sql::Connection& conn, const core::Transaction& t) {
@@ -87,12 +123,13 @@ RepoResult<vek::Unit> upsert_transaction(const SqliteRepository& repo, const cor
 
 RepoResult<vek::Unit> upsert_transactions_on(sql::Connection& conn,
                                              std::span<const core::Transaction> batch) {
+  const std::string created_at = stored::now_rfc3339();
   std::unordered_map<std::string, uint64_t> seen;
   for (const core::Transaction& t : batch) {
     std::string signature = transaction_signature(t);
     // A provider's own id already tells its rows apart.
     if (!provider_keyed(t)) signature = core::transaction::signature_key(signature, ++seen[signature]);
-    VEK_TRY(upsert_transaction_on(conn, t, signature));
+    VEK_TRY(upsert_stamped(conn, t, signature, created_at));
   }
   return vek::Unit{};
 }

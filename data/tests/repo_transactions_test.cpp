@@ -184,6 +184,35 @@ TEST_F(TransactionsStore, FailuresWriteNothing) {
   EXPECT_EQ(audit_count(), audits);
 }
 
+TEST_F(TransactionsStore, OneBatchRevisesMergesAndAddsBesideStoredRows) {
+  ASSERT_TRUE(upsert_transaction(*repo, txn("t1", "upload")).ok());
+  ASSERT_TRUE(upsert_transaction(*repo, txn("t2", "upload", TransactionKind::Sell)).ok());
+  const int64_t last_audit = scalar("SELECT MAX(id) FROM audit_log");
+
+  core::Transaction revised = txn("t1", "upload", TransactionKind::Buy, "1600.00");
+  revised.quantity = dec("11");
+  const std::vector<core::Transaction> batch = {revised, txn("ofx-2", "ofx", TransactionKind::Sell),
+                                                txn("t3", "upload", TransactionKind::Dividend)};
+  ASSERT_TRUE(upsert_transactions(*repo, batch).ok());
+  EXPECT_EQ(stored_ids(), (std::vector<std::string>{"t1", "t2", "t3"}));
+  EXPECT_EQ(text("SELECT signature || ' ' || quantity FROM transactions WHERE id = 't1'"),
+            "A1|2025-01-15|Buy|AAPL|11|160000 11");
+  EXPECT_EQ(text("SELECT source FROM transactions WHERE id = 't2'"), "ofx");
+  // One audit row per written row, all stamped with the batch's one reading of the clock.
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM audit_log WHERE id > ?", {last_audit}), 3);
+  EXPECT_EQ(scalar("SELECT COUNT(DISTINCT created_at) FROM audit_log WHERE id > ?", {last_audit}), 1);
+  EXPECT_EQ(text("PRAGMA integrity_check"), "ok");
+
+  // Any other refusal is the batch's error, not a cue to update: nothing of it is kept.
+  core::Transaction orphan = txn("t4", "upload", TransactionKind::Fee);
+  orphan.account_id = core::AccountId("A9");
+  auto r = upsert_transactions(*repo, std::vector{txn("t5", "upload", TransactionKind::Interest), orphan});
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(r.error().fmt().find("FOREIGN KEY"), std::string::npos) << r.error().fmt();
+  EXPECT_EQ(stored_ids(), (std::vector<std::string>{"t1", "t2", "t3"}));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM audit_log WHERE id > ?", {last_audit}), 3);
+}
+
 TEST_F(TransactionsStore, ReadersDecodeByNameAndFailOnTheFirstBadRow) {
   ASSERT_TRUE(upsert_transaction(*repo, txn("t1", "upload")).ok());
   exec("UPDATE transactions SET kind = 'reinvest'");
