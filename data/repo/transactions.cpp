@@ -125,6 +125,7 @@ RepoResult<vek::Unit> upsert_transactions_on(sql::Connection& conn,
                                              std::span<const core::Transaction> batch) {
   const std::string created_at = stored::now_rfc3339();
   std::unordered_map<std::string, uint64_t> seen;
+  seen.reserve(batch.size());
   for (const core::Transaction& t : batch) {
     std::string signature = transaction_signature(t);
     // A provider's own id already tells its rows apart.
