@@ -69,7 +69,7 @@ bool already_stored(const sql::Error& e) {
 // The row and its audit row stamped `created_at`: a batch reads the clock once, as all
 // of its rows commit together.
 RepoResult<vek::Unit> upsert_stamped(sql::Connection& conn, const core::Transaction& t,
-                                     std::string_view signature, const std::string& created_at) {
+                                     std::string_view signature, core::Instant created_at) {
   // In the insert's column order, the id first.
   sql::Params row = {t.id.str(),
                      t.account_id.str(),
@@ -101,16 +101,17 @@ RepoResult<vek::Unit> upsert_stamped(sql::Connection& conn, const core::Transact
   }
   VEK_TRY(int64_t changed, std::move(inserted));
   if (changed < 1) return vek::Unit{};
-  return stored::insert_audit_at_on(conn, stored::AuditAction::Kind::Import,
-                                    "inserted transaction " + t.id.str(), created_at,
-                                    stored::AuditActor::User);
+  return stored::insert_audit_entry_on(conn, {.action = stored::AuditAction::Kind::Import,
+                                              .detail = "inserted transaction " + t.id.str(),
+                                              .created_at = created_at,
+                                              .actor = stored::AuditActor::User});
 }
 
 }  // namespace
 
 RepoResult<vek::Unit> upsert_transaction_on(sql::Connection& conn, const core::Transaction& t,
                                             std::string_view signature) {
-  return upsert_stamped(conn, t, signature, stored::now_rfc3339());
+  return upsert_stamped(conn, t, signature, core::now_utc());
 }
 
 RepoResult<vek::Unit> sign_and_upsert_transaction_on(sql::Connection& conn, const core::Transaction& t) {
@@ -123,7 +124,7 @@ RepoResult<vek::Unit> upsert_transaction(const SqliteRepository& repo, const cor
 
 RepoResult<vek::Unit> upsert_transactions_on(sql::Connection& conn,
                                              std::span<const core::Transaction> batch) {
-  const std::string created_at = stored::now_rfc3339();
+  const core::Instant created_at = core::now_utc();
   std::unordered_map<std::string, uint64_t> seen;
   seen.reserve(batch.size());
   for (const core::Transaction& t : batch) {

@@ -51,12 +51,6 @@ Result<vek::Unit> insert_audit_on(sql::Connection& conn, const AuditAction& acti
   return insert(conn, action, detail, now_rfc3339(), actor);
 }
 
-Result<vek::Unit> insert_audit_at_on(sql::Connection& conn, const AuditAction& action,
-                                     std::string_view detail, const std::string& created_at,
-                                     AuditActor actor) {
-  return insert(conn, action, detail, created_at, actor);
-}
-
 Result<vek::Unit> insert_audit_entry_on(sql::Connection& conn, const AuditEntry& entry) {
   return insert(conn, entry.action, entry.detail, timestamp_text(entry.created_at), entry.actor);
 }

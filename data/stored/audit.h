@@ -65,11 +65,6 @@ struct AuditEntry {
 // created_at is now.
 Result<vek::Unit> insert_audit_on(sql::Connection& conn, const AuditAction& action, std::string_view detail,
                                   AuditActor actor);
-// created_at as timestamp text already formatted (now_rfc3339), for a batch that
-// stamps all of its rows with one reading of the clock.
-Result<vek::Unit> insert_audit_at_on(sql::Connection& conn, const AuditAction& action,
-                                     std::string_view detail, const std::string& created_at,
-                                     AuditActor actor);
 // created_at is the entry's own instant.
 Result<vek::Unit> insert_audit_entry_on(sql::Connection& conn, const AuditEntry& entry);
 
