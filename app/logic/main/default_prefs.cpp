@@ -157,6 +157,8 @@ data::config::WidgetPref widget_pref(
   return w;
 }
 
+std::array<std::string, 4> default_performance_widget_timeframes() { return {"1M", "YTD", "3M", "1Y"}; }
+
 std::vector<std::string> default_financials_metrics() { return {"revenue", "net_income", "eps_diluted"}; }
 
 std::vector<data::config::MetricPref> reconcile_metric_prefs(

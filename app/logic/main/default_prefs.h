@@ -4,6 +4,7 @@
 // the two rules that merge a saved list with the registered one, and small helpers the
 // pages use beside them. Every function builds a fresh list the caller owns.
 
+#include <array>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,6 +34,9 @@ std::vector<data::config::WidgetPref> default_overview_layout(std::string_view p
 data::config::WidgetPref widget_pref(
     std::string_view id, std::string_view kind, data::config::WidgetSize size,
     std::span<const std::pair<std::string_view, core::json::Value>> options = {});
+
+// The performance widgets' timeframes in widget order: "1M", "YTD", "3M", "1Y".
+std::array<std::string, 4> default_performance_widget_timeframes();
 
 // "revenue", "net_income", "eps_diluted".
 std::vector<std::string> default_financials_metrics();

@@ -231,6 +231,26 @@ std::optional<uint32_t> performance_widget_index(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<std::array<std::string, 4>> performance_widget_timeframes(std::string_view text) {
+  constexpr std::string_view kWidgets[] = {"movers", "flows", "trades", "dividends"};
+  constexpr std::string_view kTimeframes[] = {"5D", "1M", "3M", "6M", "YTD", "1Y", "MAX"};
+  auto parsed = core::json::parse(text);
+  if (!parsed || parsed->kind != core::json::Value::Kind::Object) return std::nullopt;
+  std::map<std::string_view, std::string_view> chosen;  // a repeated key keeps its last value
+  for (const auto& [key, value] : parsed->members) {
+    if (value.kind != core::json::Value::Kind::String) return std::nullopt;
+    chosen.insert_or_assign(key, value.text);
+  }
+  std::array<std::string, 4> out = default_performance_widget_timeframes();
+  for (size_t i = 0; i < 4; ++i) {
+    auto found = chosen.find(kWidgets[i]);
+    if (found == chosen.end()) continue;
+    for (std::string_view name : kTimeframes)
+      if (name == found->second) out[i] = std::string(name);
+  }
+  return out;
+}
+
 void restore_settings_preferences(const state::AppState& s, const data::RuntimeHandle& runtime,
                                   const data::SqliteRepository& repo) {
   namespace d = preference_restore_detail;
@@ -241,6 +261,8 @@ void restore_settings_preferences(const state::AppState& s, const data::RuntimeH
   if (auto list = d::stored_list(read("overview.metric_prefs"), default_overview_metric_prefs(),
                                  reconcile_metric_prefs))
     layout.overview_metric_prefs.set(std::move(*list));
+  // Only the exact text "true" counts as seen; a missing row or a failed read is unseen.
+  layout.customize_hint_seen.set(read("customize.hint_seen") == std::optional<std::string>("true"));
   if (auto text = read("overview.layout")) {
     if (auto saved = data::config::WidgetPref::parse_list(*text))
       layout.overview_layout.set(catalog::resolve_layout(std::move(*saved)));
@@ -266,6 +288,9 @@ void restore_settings_preferences(const state::AppState& s, const data::RuntimeH
   if (texts.widget_selected)
     if (auto index = performance_widget_index(*texts.widget_selected))
       layout.performance_widget_selected.set(*index);
+  if (texts.widget_timeframes)
+    if (auto timeframes = performance_widget_timeframes(*texts.widget_timeframes))
+      layout.performance_widget_timeframes.set(std::move(*timeframes));
 
   // The research controls are written back only when they differ from what was last
   // written (or read); the list and key writers are the launchers' slots.

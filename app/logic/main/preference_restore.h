@@ -5,6 +5,7 @@
 // in the settings table. Nothing here fails: what is missing or does not read leaves the
 // window state's default, silently (only an unknown theme is logged).
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,12 @@ void apply_research_controls(const state::LayoutState& layout, std::string_view 
 
 // Index of "movers", "flows", "trades" or "dividends"; none for any other text.
 std::optional<uint32_t> performance_widget_index(std::string_view text);
+
+// The widget timeframes of "performance.widget_timeframes": a JSON object of texts by
+// widget name, where a widget missing or naming no timeframe (exact case) keeps its
+// default and other keys are ignored. None when the text is not such an object (a value
+// that is not a text included).
+std::optional<std::array<std::string, 4>> performance_widget_timeframes(std::string_view text);
 
 // Reads the settings-table preferences one after another on the runtime (blocking the
 // calling thread, which must not be one of its workers) into the window state, then

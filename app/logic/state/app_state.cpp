@@ -76,9 +76,12 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.layout.performance_metrics_minimized = b.signal("performance_metrics_minimized", false);
   s.layout.performance_widgets_visible = b.signal("performance_widgets_visible", false);
   s.layout.performance_widget_selected = b.signal("performance_widget_selected", uint32_t{0});
+  s.layout.performance_widget_timeframes =
+      b.signal("performance_widget_timeframes", main::default_performance_widget_timeframes());
   s.layout.performance_trades_chart = b.signal("performance_trades_chart", false);
   s.layout.overview_layout = b.signal("overview_layout", main::default_overview_layout("Default"));
   s.layout.overview_preset = b.signal("overview_preset", std::string("Default"));
+  s.layout.customize_hint_seen = b.signal("customize_hint_seen", false);
 
   // The start-up data.
   s.portfolio.snapshot_row_count = b.signal("snapshot_row_count", uint64_t{start.holding_rows.size()});

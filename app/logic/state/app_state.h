@@ -7,6 +7,7 @@
 // Pages add their own members as they are built; a member whose value type belongs to a
 // page or service not built yet holds that value's least form (state/records.h).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -103,9 +104,12 @@ struct LayoutState {
   Signal<bool> performance_metrics_minimized;
   Signal<bool> performance_widgets_visible;
   Signal<uint32_t> performance_widget_selected;
+  // One timeframe name per widget, in widget order (movers, flows, trades, dividends).
+  Signal<std::array<std::string, 4>> performance_widget_timeframes;
   Signal<bool> performance_trades_chart;
   Signal<std::vector<data::config::WidgetPref>> overview_layout;
   Signal<std::string> overview_preset;
+  Signal<bool> customize_hint_seen;
 };
 
 // The portfolio as loaded and as the mailbox drain replaces it.

@@ -276,6 +276,58 @@ TEST(SettingsPreferences, PerformanceChoicesTakeOnlyTheirOwnWords) {
                 });
 }
 
+TEST(SettingsPreferences, WidgetTimeframesTakeKnownNamesPerWidgetOrRefuseTheWholeText) {
+  using Frames = std::array<std::string, 4>;
+  const std::pair<std::string, std::optional<Frames>> cases[] = {
+      {R"({"flows":"MAX","sparkles":"5D"})", Frames{"1M", "MAX", "3M", "1Y"}},
+      {R"(  {"movers":"5D","movers":"6M","dividends":"YTD"}  )", Frames{"6M", "YTD", "3M", "YTD"}},
+      {R"({"trades":"ytd","movers":"2Y"})", default_performance_widget_timeframes()},
+      {"{}", default_performance_widget_timeframes()},
+      {R"({"flows":3})", std::nullopt},
+      {R"({"flows":"MAX"} x)", std::nullopt},
+      {R"(["MAX"])", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(performance_widget_timeframes(text), want) << text;
+}
+
+TEST(SettingsPreferences, TheHintIsSeenOnlyForTrueAndTheTimeframesKeepTheirDefaultOnABadRecord) {
+  TempHome home;
+  StartupContext ctx;
+  home.host.during_loop = [&](StartupContext& c) {
+    const data::SqliteRepository& repo = *c.repository;
+    // A stored text, or none for a missing row; the flag starts on, so off is written.
+    const std::pair<std::optional<std::string>, bool> hints[] = {
+        {"true", true}, {"True", false}, {" true", false}, {"1", false}, {std::nullopt, false}};
+    const std::pair<std::string, std::array<std::string, 4>> timeframes[] = {
+        {R"({"flows":"MAX","other":"6M"})", {"1M", "MAX", "3M", "1Y"}},
+        {R"({"flows":3,"movers":"5D"})", {"5D", "5D", "5D", "5D"}},  // untouched
+    };
+    for (size_t i = 0; i < std::size(hints); ++i) {
+      const auto& [hint, seen] = hints[i];
+      if (hint)
+        ASSERT_TRUE(data::repo::set_setting(repo, "customize.hint_seen", *hint).ok());
+      else
+        ASSERT_TRUE(data::repo::delete_setting(repo, "customize.hint_seen").ok());
+      const auto& [frames, want] = timeframes[i % 2];
+      ASSERT_TRUE(data::repo::set_setting(repo, "performance.widget_timeframes", frames).ok());
+      auto scope = reactive::Scope::root().child();
+      scope.run([&] {
+        auto s = state::AppState::create_empty();
+        EXPECT_EQ(s.layout.performance_widget_timeframes.get_untracked(),
+                  default_performance_widget_timeframes());
+        s.layout.customize_hint_seen.set(true);
+        s.layout.performance_widget_timeframes.set({"5D", "5D", "5D", "5D"});
+        restore_settings_preferences(s, c.runtime_handle, repo);
+        EXPECT_EQ(s.layout.customize_hint_seen.get_untracked(), seen) << hint.value_or("(missing)");
+        EXPECT_EQ(s.layout.performance_widget_timeframes.get_untracked(), want) << frames;
+      });
+      scope.dispose();
+    }
+  };
+  ASSERT_EQ(run(home.platform(), ctx), 0);
+}
+
 TEST(WindowEffectsAtStartup, TheMailboxDrainsOnAWakeAndHistoryRequestsAreDeduplicated) {
   TempHome home;
   StartupContext ctx;
