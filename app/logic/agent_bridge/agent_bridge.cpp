@@ -4,11 +4,14 @@
 #include <utility>
 
 #include "agent/bridge/agent_dir.h"
+#include "agent/research/yahoo_source.h"
 #include "agent/tools/catalogue.h"
 #include "app/logic/agent_bridge/ui_bridge.h"
 #include "app/logic/config/config.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
+#include "data/yahoo_overview/fetch.h"
+#include "data/yahoo_profile/fetch.h"
 #include "log/log.h"
 
 namespace vek::app::agent_bridge {
@@ -23,6 +26,21 @@ bool stored_true(const vek::data::SqliteRepository& repo, std::string_view key) 
     return false;
   }
   return *value == std::optional<std::string>("true");
+}
+
+// Each server start builds its overview and profile clients afresh.
+agent::ResearchFactory research_factory(const AgentInputs& inputs) {
+  return [net = *inputs.research_net, market = inputs.market, index = inputs.index, runtime = inputs.runtime,
+          offline = inputs.offline]()
+             -> vek::Result<std::shared_ptr<agent::ResearchSource>, agent::ResearchBuildError> {
+    auto overview = vek::data::yahoo_overview::YahooOverviewClient::create(net);
+    if (!overview)
+      return Err(agent::ResearchBuildError{agent::ResearchClient::Overview, overview.error().fmt()});
+    auto profile = vek::data::yahoo_profile::YahooProfileClient::create(net);
+    if (!profile)
+      return Err(agent::ResearchBuildError{agent::ResearchClient::Profile, profile.error().fmt()});
+    return agent::research::yahoo_research_source({market, *overview, *profile, index}, runtime, {offline});
+  };
 }
 
 }  // namespace agent_bridge_detail
@@ -56,6 +74,7 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
   wiring->window_waker = std::make_shared<LateWaker>();
   wiring->mailbox.waker = wiring->window_waker;
   wiring->history_hook = std::make_shared<HistoryHookCell>();
+  wiring->offline = inputs.offline;
 
   WriterHost host;
   host.runtime = inputs.runtime;
@@ -81,8 +100,7 @@ std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
   in.hosts = [host, ui] {
     return agent::bridge::HostObjects{make_note_writer(host), make_tag_writer(host), make_ui_bridge(ui)};
   };
-  // The research source joins as it is built; until then the tools that need it answer
-  // that they are not available.
+  if (inputs.research_net) in.research = agent_bridge_detail::research_factory(inputs);
   in.build_router = [](const std::shared_ptr<const agent::AgentContext>& context) {
     return agent::tools::build_tool_router(context);
   };

@@ -3,6 +3,7 @@
 // through which the window tells the server about access and capabilities, the
 // supervisor and the stop hook main calls at exit.
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,10 +17,17 @@
 #include "app/logic/agent_bridge/writers.h"
 #include "app/logic/main/ui_mailbox.h"
 #include "app/logic/platform/ui_waker.h"
+#include "data/net/environment.h"
 #include "data/runtime.h"
 
 namespace vek::data::sql {
 class Pool;
+}
+namespace vek::data::search {
+class Index;
+}
+namespace vek::data::yahoo {
+class YahooClient;
 }
 
 namespace vek::app::agent_bridge {
@@ -66,6 +74,8 @@ class AgentWiring {
   main::MailboxHandle mailbox;
   std::shared_ptr<LateWaker> window_waker;
   std::shared_ptr<HistoryHookCell> history_hook;
+  // True while the window reads offline; the research tools refuse live requests then.
+  std::shared_ptr<std::atomic<bool>> offline;
   std::thread supervisor;
 
   // The stop hook: stops a running server at once and removes its socket.
@@ -82,6 +92,13 @@ struct AgentInputs {
   SnapshotRebuild rebuild_snapshot;
   // The application's repository (with its vault); null: one over `db_pool`.
   std::shared_ptr<data::SqliteRepository> repository;
+  // The window's offline flag (null: always online).
+  std::shared_ptr<std::atomic<bool>> offline;
+  // Where each server start's research clients go, over the market-data client and the
+  // symbol index (either may be null); none: the server has no research source.
+  std::optional<data::net::NetEnvironment> research_net;
+  std::shared_ptr<const data::yahoo::YahooClient> market;
+  std::shared_ptr<const data::search::Index> index;
 };
 
 // Makes the agent folder ours and owner-only, then spawns the supervisor with the switch

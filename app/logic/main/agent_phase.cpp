@@ -1,4 +1,7 @@
 // The agent server: its folder, the supervisor on the runtime and the stop hook.
+#include <atomic>
+#include <memory>
+
 #include "app/logic/agent_bridge/agent_bridge.h"
 #include "app/logic/config/config.h"
 #include "app/logic/main/notes_refresh.h"
@@ -9,7 +12,7 @@
 
 namespace vek::app::main::steps_impl {
 
-void start_agent_server(StartupContext& ctx, const Platform&) {
+void start_agent_server(StartupContext& ctx, const Platform& p) {
   if (!ctx.data_dir || !ctx.db_pool) return;
   const std::string benchmark = config::benchmark_symbol(config::load_or_empty());
   // The tag writer's snapshot inputs, captured once for the run.
@@ -25,9 +28,16 @@ void start_agent_server(StartupContext& ctx, const Platform&) {
     }
     return std::move(built).value();
   };
-  std::shared_ptr<agent_bridge::AgentWiring> wiring =
-      agent_bridge::start_agent({*ctx.data_dir, ctx.runtime_handle, ctx.db_pool, benchmark, refresh_notes,
-                                 std::move(rebuild), ctx.repository});
+  agent_bridge::AgentInputs in{*ctx.data_dir, ctx.runtime_handle, ctx.db_pool,   benchmark,
+                               refresh_notes, std::move(rebuild), ctx.repository};
+  // The window's effects keep it in step with the connection state from here on.
+  if (ctx.window && ctx.window->state)
+    in.offline = std::make_shared<std::atomic<bool>>(
+        ctx.window->state->status.network_state.get_untracked() == kNetworkOffline);
+  in.research_net = p.net_environment ? p.net_environment() : data::net::NetEnvironment::production();
+  in.market = ctx.yahoo_client;
+  in.index = ctx.symbol_index;
+  std::shared_ptr<agent_bridge::AgentWiring> wiring = agent_bridge::start_agent(in);
   if (!wiring) return;
   // The window's settings effect publishes every later change of the switch.
   agent_bridge::publish_stored_settings(*wiring, ctx.db_pool);

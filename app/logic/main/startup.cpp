@@ -77,10 +77,12 @@ const std::vector<Step>& steps() {
       {"build the release client and clean the update staging folder", A::Always,
        s::release_client_and_staging},
       {"release the runtime", A::DegradedOnly, s::release_runtime},
+      {"load the brokerage registration", A::FullOnly, s::load_brokerage_registration},
       {"start the start-up tasks", A::FullOnly, s::start_startup_tasks},
       {"load the saved views and start the configuration watcher", A::FullOnly,
        s::saved_views_and_config_watcher},
       {"restore the settings-table preferences", A::FullOnly, s::restore_settings_preferences},
+      {"install the account and brokerage actions", A::FullOnly, s::install_account_actions},
       // Window and event loop.
       {"open the window and run the event loop", A::Always, s::open_window_and_run},
       {"shutdown", A::Finally, s::shutdown},

@@ -67,6 +67,7 @@ struct WindowWiring;
 struct StartupTaskContext;
 struct ReleaseCheckInputs;
 struct UpdateInstallInputs;
+struct BrokerageInputs;
 
 inline constexpr std::string_view kLogTarget = "vek::startup";
 
@@ -135,6 +136,10 @@ struct Platform {
   // are not started.
   std::function<void(const ReleaseCheckInputs&)> start_release_check;
   std::function<void(const UpdateInstallInputs&)> start_update_install;
+  // The brokerage's connection and resync actions with its scheduler and registration
+  // check, started on the full start once the account actions are in; empty: the run has
+  // no brokerage.
+  std::function<void(const BrokerageInputs&)> start_brokerage;
   // One installation per flag; null: the process's.
   std::shared_ptr<std::atomic<bool>> update_started;
   // What the window's effects need of the toolkit: its one-shot timers (null: none tick),
@@ -275,6 +280,8 @@ void saved_views_and_config_watcher(StartupContext&, const Platform&);
 void restore_settings_preferences(StartupContext&, const Platform&);
 void release_client_and_staging(StartupContext&, const Platform&);
 void start_startup_tasks(StartupContext&, const Platform&);
+void load_brokerage_registration(StartupContext&, const Platform&);
+void install_account_actions(StartupContext&, const Platform&);
 void open_window_and_run(StartupContext&, const Platform&);
 void shutdown(StartupContext&, const Platform&);
 }  // namespace steps_impl

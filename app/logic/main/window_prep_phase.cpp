@@ -34,23 +34,6 @@ namespace vek::app::main {
 namespace {
 namespace window_prep_detail {
 
-// A snapshot rebuild over the run's database and sparkline cache. It does not keep the
-// database open: a watcher thread that outlives the run rebuilds nothing.
-SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
-  auto sparklines = ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<snapshot::SparklineCache>();
-  return [weak = std::weak_ptr<data::SqliteRepository>(ctx.repository), sparklines](
-             const std::string& benchmark, core::Currency base) -> std::optional<state::PortfolioSnapshot> {
-    auto repo = weak.lock();
-    if (!repo) return std::nullopt;
-    auto built = snapshot::rebuild_portfolio_snapshot(*repo, *sparklines, benchmark, base);
-    if (!built) {
-      log::warn(kLogTarget, "portfolio snapshot rebuild failed: " + built.error());
-      return std::nullopt;
-    }
-    return std::move(built).value();
-  };
-}
-
 jobs::JobEnv job_env(const StartupContext& ctx, const Platform& p) {
   jobs::JobEnv env;
   env.repo = ctx.repository;
@@ -79,6 +62,21 @@ void wire_history(StartupContext& ctx, WindowWiring& w) {
 
 }  // namespace window_prep_detail
 }  // namespace
+
+SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
+  auto sparklines = ctx.sparkline_cache ? ctx.sparkline_cache : std::make_shared<snapshot::SparklineCache>();
+  return [weak = std::weak_ptr<data::SqliteRepository>(ctx.repository), sparklines](
+             const std::string& benchmark, core::Currency base) -> std::optional<state::PortfolioSnapshot> {
+    auto repo = weak.lock();
+    if (!repo) return std::nullopt;
+    auto built = snapshot::rebuild_portfolio_snapshot(*repo, *sparklines, benchmark, base);
+    if (!built) {
+      log::warn(kLogTarget, "portfolio snapshot rebuild failed: " + built.error());
+      return std::nullopt;
+    }
+    return std::move(built).value();
+  };
+}
 
 namespace steps_impl {
 
@@ -132,8 +130,10 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
         apply_base_currency(links, c);
       };
       in.followers.rebuild_snapshot =
-          base_currency_snapshot_launcher(ctx.runtime_handle, d::job_env(ctx, p), d::snapshot_rebuild(ctx));
+          base_currency_snapshot_launcher(ctx.runtime_handle, d::job_env(ctx, p), snapshot_rebuild(ctx));
       in.followers.sync_loop = w.sync_cells;
+      w.daily_sync = std::make_shared<std::atomic<bool>>(true);
+      in.followers.daily_resync = w.daily_sync;
       auto repo = std::const_pointer_cast<const data::SqliteRepository>(ctx.repository);
       in.audit = AuditWriter{ctx.runtime_handle, repo, nullptr};
       in.agent_caps =
@@ -142,6 +142,7 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
     if (ctx.agent) {
       in.published.agent_access = ctx.agent->access;
       in.published.agent_capabilities = ctx.agent->capabilities;
+      in.published.offline = ctx.agent->offline;
     }
     in.published.update_check = w.update_check;
     in.mailbox_wake = *w.mailbox_wake;
@@ -191,7 +192,7 @@ void saved_views_and_config_watcher(StartupContext& ctx, const Platform& p) {
     log::warn(kLogTarget, "could not create the config dir; live reload disabled: " + ec.message());
     return;
   }
-  w.config_watcher = start_classifications_watch(*dir, window_prep_detail::snapshot_rebuild(ctx), w.mailbox);
+  w.config_watcher = start_classifications_watch(*dir, snapshot_rebuild(ctx), w.mailbox);
 }
 
 void restore_settings_preferences(StartupContext& ctx, const Platform&) {

@@ -17,8 +17,10 @@
 #include "app/logic/main/config_followers.h"
 #include "app/logic/main/history_queue.h"
 #include "app/logic/main/price_refresh.h"
+#include "app/logic/main/ui_bridge.h"
 #include "app/logic/main/ui_mailbox.h"
 #include "app/logic/main/window_publish.h"
+#include "app/logic/main/write_gate.h"
 #include "app/logic/state/app_state.h"
 #include "data/config/watcher.h"
 #include "data/net/environment.h"
@@ -37,6 +39,8 @@ class SparklineCache;
 }
 
 namespace vek::app::main {
+
+struct StartupContext;
 
 inline constexpr std::string_view kAppVersion = "0.3.0";
 
@@ -84,6 +88,11 @@ struct WindowWiring {
   std::shared_ptr<data::net::ReleaseClient> release_client;
   // Wakes the release check when the user asks for one; null without a release client.
   std::shared_ptr<SinglePermit> update_check;
+  // "sync.snaptrade_auto_daily", kept in step with the configuration signal; null on the
+  // degraded start.
+  std::shared_ptr<std::atomic<bool>> daily_sync;
+  // Keeps the run's portfolio writers apart.
+  WriteGateHandle write_gate = std::make_shared<WriteGate>();
 };
 
 // What each run of the start-up tasks is given.
@@ -127,6 +136,24 @@ struct UpdateTasks {
   std::function<void(ReleaseCheckInputs)> release_check;
   std::function<void(UpdateInstallInputs)> install;
 };
+
+// What the brokerage's actions and tasks start from on the full start: they fill the
+// window's connect, reconnect and resync slots, and run the resync scheduler (only with
+// the brokerage credentials) and the registration check.
+struct BrokerageInputs {
+  data::RuntimeHandle runtime;
+  std::shared_ptr<data::SqliteRepository> repo;
+  MailboxHandle mailbox;
+  state::AppState state;
+  std::shared_ptr<std::atomic<bool>> daily_sync;
+  std::shared_ptr<Locked<std::string>> benchmark;
+  WriteGateHandle write_gate;
+  bool credentials = false;
+};
+
+// A portfolio snapshot rebuild over the run's repository and sparkline cache. It does not
+// keep the database open: a thread that outlives the run rebuilds nothing.
+SnapshotRebuild snapshot_rebuild(const StartupContext& ctx);
 
 // `updates` in the data folder.
 std::filesystem::path update_staging_dir(const std::filesystem::path& data_dir);

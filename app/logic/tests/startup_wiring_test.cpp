@@ -12,7 +12,9 @@
 #include "app/logic/main/startup_state.h"
 #include "app/logic/main/window_wiring.h"
 #include "app/logic/tests/startup_fakes.h"
+#include "core/config/config.h"
 #include "data/repo/settings.h"
+#include "data/repo/snaptrade_rows.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -160,6 +162,113 @@ TEST(StartupWiring, AFullStartInstallsTheWindowsReadLoadersOverItsDatabaseAndMai
   ASSERT_EQ(run(home.platform(), ctx), 0);
 }
 
+TEST(StartupWiring, AFullStartInstallsTheAccountActionsAndHandsTheBrokerageItsSwitch) {
+  TempHome home;
+  std::filesystem::create_directories(home.home() / ".config" / "vek");
+  // Not a boolean: the daily sync stays on.
+  std::ofstream(home.home() / ".config" / "vek" / "user.toml") << "[sync]\nsnaptrade_auto_daily = \"no\"\n";
+  std::optional<BrokerageInputs> brokerage;
+  Platform platform = home.platform();
+  platform.start_brokerage = [&](const BrokerageInputs& in) {
+    EXPECT_FALSE(brokerage) << "started once";
+    brokerage = in;
+  };
+  StartupContext ctx;
+  home.host.during_loop = [&](StartupContext& c) {
+    const state::JobSlots& j = c.window->state->shared->callbacks.jobs;
+    ASSERT_TRUE(j.update_account_display && j.create_manual_account && j.set_account_tracking &&
+                j.save_positions_snapshot && j.delete_dated_position);
+    ASSERT_TRUE(brokerage);
+    EXPECT_EQ(brokerage->repo, c.repository);
+    EXPECT_EQ(brokerage->write_gate, c.window->write_gate);
+    EXPECT_EQ(brokerage->benchmark, c.window->background->benchmark_ticker);
+    EXPECT_FALSE(brokerage->credentials);
+
+    // A manual account goes through its job and comes back through the mailbox.
+    auto waker = std::make_shared<SignallingWaker>();
+    c.window->window_waker->attach(waker);
+    const MailboxHandle& box = c.window->mailbox;
+    auto created = [&] {
+      std::lock_guard lock(box.ui->mu);
+      return box.ui->value.account_created.pending();
+    };
+    core::AccountInput form;
+    form.name = "Cash box";
+    (*j.create_manual_account)(form);
+    {
+      std::unique_lock lock(waker->mu);
+      ASSERT_TRUE(waker->cv.wait_for(lock, std::chrono::seconds(30), created));
+    }
+    std::optional<state::Outcome<std::string>> outcome;
+    {
+      std::lock_guard lock(box.ui->mu);
+      outcome = box.ui->value.account_created.take();
+    }
+    ASSERT_TRUE(outcome && outcome->ok());
+    EXPECT_EQ(outcome->value().rfind("manual-", 0), 0u);
+
+    // The switch follows the configuration the window holds.
+    ASSERT_NE(brokerage->daily_sync, nullptr);
+    EXPECT_EQ(brokerage->daily_sync, c.window->daily_sync);
+    EXPECT_TRUE(brokerage->daily_sync->load());
+    const state::AppState& s = *c.window->state;
+    core::config::LayeredConfig layers = s.prefs.config.get_untracked();
+    layers.user = core::config::parse_toml("[sync]\nsnaptrade_auto_daily = false\n").value();
+    s.prefs.config.set(layers);
+    EXPECT_FALSE(brokerage->daily_sync->load());
+    layers.user = core::config::parse_toml("").value();
+    s.prefs.config.set(layers);
+    EXPECT_TRUE(brokerage->daily_sync->load());
+  };
+  ASSERT_EQ(run(platform, ctx), 0);
+  brokerage.reset();
+}
+
+TEST(StartupWiring, TheStoredBrokerageRegistrationReachesTheWindow) {
+  TempHome home;
+  {
+    StartupContext writer;
+    home.host.during_loop = [&](StartupContext& c) {
+      ASSERT_TRUE(
+          data::repo::upsert_snaptrade_user(*c.repository, {"user-7", "keychain:snaptrade", {}}).ok());
+    };
+    ASSERT_EQ(run(home.platform(), writer), 0);
+  }
+  StartupContext ctx;
+  home.host.during_loop = [&](StartupContext& c) {
+    auto waker = std::make_shared<SignallingWaker>();
+    c.window->window_waker->attach(waker);
+    const MailboxHandle& box = c.window->mailbox;
+    auto loaded = [&] {
+      std::lock_guard lock(box.ui->mu);
+      return box.ui->value.brokerage_user.pending() || c.window->state->flows.brokerage_user.get_untracked();
+    };
+    {
+      std::unique_lock lock(waker->mu);
+      ASSERT_TRUE(waker->cv.wait_for(lock, std::chrono::seconds(30), loaded));
+    }
+    c.window->mailbox_wake->notify();
+    EXPECT_EQ(c.window->state->flows.brokerage_user.get_untracked(), "user-7");
+  };
+  ASSERT_EQ(run(home.platform(), ctx), 0);
+}
+
+TEST(StartupWiring, TheAgentsOfflineFlagFollowsTheConnectionState) {
+  TempHome home;
+  StartupContext ctx;
+  home.host.during_loop = [&](StartupContext& c) {
+    ASSERT_NE(c.agent, nullptr);
+    ASSERT_NE(c.agent->offline, nullptr);
+    const state::AppState& s = *c.window->state;
+    EXPECT_FALSE(c.agent->offline->load());
+    s.status.network_state.set(kNetworkOffline);
+    EXPECT_TRUE(c.agent->offline->load());
+    s.status.network_state.set(1);
+    EXPECT_FALSE(c.agent->offline->load());
+  };
+  ASSERT_EQ(run(home.platform(), ctx), 0);
+}
+
 TEST(StartupWiring, ADegradedStartHasAnEmptyStateWithTheKeymapAndNoLoop) {
   TempHome home;
   home.env.set("HOME", std::nullopt);
@@ -175,11 +284,22 @@ TEST(StartupWiring, ADegradedStartHasAnEmptyStateWithTheKeymapAndNoLoop) {
     EXPECT_FALSE(s.shared->callbacks.refresh_prices);
     EXPECT_FALSE(s.shared->callbacks.start_self_update);
     EXPECT_EQ(s.status.encryption_status.get_untracked(), state::EncryptionStatus{});
+    // No account actions and no brokerage.
+    const state::JobSlots& j = s.shared->callbacks.jobs;
+    EXPECT_FALSE(j.update_account_display || j.create_manual_account || j.set_account_tracking ||
+                 j.save_positions_snapshot || j.delete_dated_position);
+    EXPECT_EQ(c.window->daily_sync, nullptr);
   };
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  int brokerage_starts = 0;
+  Platform platform = home.platform();
+  platform.start_brokerage = [&](const BrokerageInputs&) { ++brokerage_starts; };
+  ASSERT_EQ(run(platform, ctx), 0);
+  EXPECT_EQ(brokerage_starts, 0);
   EXPECT_EQ(ctx.mode, Mode::Degraded);
-  for (std::string_view full_only : {"start the background services and build the window state",
-                                     "read the start-up state", "start the start-up tasks"})
+  for (std::string_view full_only :
+       {"start the background services and build the window state", "read the start-up state",
+        "start the start-up tasks", "load the brokerage registration",
+        "install the account and brokerage actions"})
     EXPECT_EQ(std::count(ctx.ran.begin(), ctx.ran.end(), full_only), 0) << full_only;
   EXPECT_EQ(cap.count("no data dir resolved; in-app update start effect not wired"), 1u);
 }

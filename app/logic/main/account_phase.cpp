@@ -1,0 +1,50 @@
+// The full start's account and brokerage wiring: the stored brokerage registration for the
+// window, the account and dated-position actions, and the brokerage's own actions and tasks.
+#include <atomic>
+#include <memory>
+
+#include "app/logic/config/config.h"
+#include "app/logic/jobs/account_jobs.h"
+#include "app/logic/jobs/snapshot_jobs.h"
+#include "app/logic/jobs/startup_reads.h"
+#include "app/logic/main/account_launchers.h"
+#include "app/logic/main/startup.h"
+#include "app/logic/main/window_wiring.h"
+
+namespace vek::app::main::steps_impl {
+
+void load_brokerage_registration(StartupContext& ctx, const Platform& p) {
+  jobs::JobEnv env;
+  env.repo = ctx.repository;
+  env.mailbox = ctx.window->mailbox;
+  env.env = p.env;
+  ctx.runtime_handle.spawn([env] { jobs::load_snaptrade_user_id(env); });
+}
+
+void install_account_actions(StartupContext& ctx, const Platform& p) {
+  WindowWiring& w = *ctx.window;
+  const state::AppState& s = *w.state;
+  jobs::AccountJobEnv env;
+  env.job.repo = ctx.repository;
+  env.job.mailbox = w.mailbox;
+  env.job.env = p.env;
+  env.runtime = ctx.runtime_handle;
+  env.rebuild = snapshot_rebuild(ctx);
+  // The loop's benchmark cell, which the window keeps current.
+  env.benchmark_symbol = w.background ? w.background->benchmark_ticker : nullptr;
+  if (!env.benchmark_symbol) {
+    env.benchmark_symbol = std::make_shared<Locked<std::string>>();
+    env.benchmark_symbol->value = config::benchmark_symbol(config::load_or_empty());
+  }
+  env.write_gate = w.write_gate;
+  env.classifiers = jobs::yahoo_classifiers(p.net_environment ? p.net_environment()
+                                                              : data::net::NetEnvironment::production());
+  install_account_launchers(s.shared->callbacks.jobs, env);
+
+  if (!p.start_brokerage) return;
+  p.start_brokerage(BrokerageInputs{ctx.runtime_handle, ctx.repository, w.mailbox, s, w.daily_sync,
+                                    env.benchmark_symbol, w.write_gate,
+                                    s.shared->brokerage_linking_configured});
+}
+
+}  // namespace vek::app::main::steps_impl
