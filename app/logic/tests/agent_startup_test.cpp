@@ -8,9 +8,11 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/logic/agent_bridge/agent_bridge.h"
 #include "app/logic/main/startup.h"
+#include "app/logic/main/window_wiring.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"
@@ -49,6 +51,35 @@ std::string initialize_at(const fs::path& socket) {
   }
   ::close(fd);
   return got;
+}
+
+// The answer to each line after an initialize, in order; empty ones once the server stopped
+// answering.
+std::vector<std::string> answers_at(const fs::path& socket, const std::vector<std::string>& lines) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string p = socket.string();
+  std::copy(p.begin(), p.end(), addr.sun_path);
+  std::vector<std::string> out;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
+    std::vector<std::string> all = {
+        R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-11-25",)"
+        R"("capabilities":{},"clientInfo":{"name":"startup-test","version":"1"}}})"};
+    all.insert(all.end(), lines.begin(), lines.end());
+    for (const std::string& l : all) {
+      const std::string line = l + "\n";
+      std::string got;
+      if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size())) {
+        char c;
+        while (::recv(fd, &c, 1, 0) == 1 && c != '\n') got += c;
+      }
+      out.push_back(std::move(got));
+    }
+    out.erase(out.begin());
+  }
+  ::close(fd);
+  return out;
 }
 
 // What the run logged, for a failure message: the cause of a server that never came up.
@@ -108,6 +139,27 @@ TEST(AgentStartup, AccessStoredOnServesFromTheStart) {
   };
   StartupContext second;
   ASSERT_EQ(run(home.platform(), second), 0) << logged(cap);
+}
+
+TEST(AgentStartup, LiveResearchIsRefusedWhileTheWindowReadsOffline) {
+  TempHome home;
+  vek::log::Capture cap;
+  home.host.during_loop = [&](StartupContext& c) {
+    ASSERT_NE(c.agent, nullptr);
+    const state::AppState& s = *c.window->state;
+    s.status.network_state.set(kNetworkOffline);
+    s.agent.cap_research.set(true);
+    s.agent.enabled.set(true);
+    ASSERT_TRUE(listening(c, true)) << logged(cap);
+    const auto answers =
+        answers_at(home.data_dir() / "agent" / "agent.sock",
+                   {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"get_quote",)"
+                    R"("arguments":{"tickers":["VTI"],"refresh":true}}})"});
+    ASSERT_EQ(answers.size(), 1u) << logged(cap);
+    EXPECT_NE(answers[0].find("Vek reports the machine is offline"), std::string::npos) << answers[0];
+  };
+  StartupContext ctx;
+  ASSERT_EQ(run(home.platform(), ctx), 0);
 }
 
 TEST(AgentStartup, AFolderThatCannotBeMadeOursLeavesTheRunWithoutAServer) {
