@@ -27,9 +27,9 @@ struct Run {
       toast::report_tag_change_failure(title, label, error.fmt());
   }
 
-  core::Tag new_tag(std::string name, std::optional<core::TagColor> color) const {
+  core::Tag new_tag(std::string name, std::optional<core::TagColor> color, const core::TagId& id) const {
     core::Tag tag;
-    tag.id = core::TagId::mint();
+    tag.id = id.empty() ? core::TagId::mint() : id;
     tag.name = std::move(name);
     tag.color = color;
     tag.created_at = requested_at;
@@ -57,7 +57,9 @@ struct Run {
       log::warn(kLogTarget, "tag create invalid name: " + name.error().fmt());
       return;
     }
-    if (auto r = data::repo::create_tag(*env.repo, new_tag(std::move(*name), e.color), AuditActor::User); !r)
+    if (auto r =
+            data::repo::create_tag(*env.repo, new_tag(std::move(*name), e.color, e.id), AuditActor::User);
+        !r)
       log::warn(kLogTarget, "tag create failed: " + r.error().fmt());
   }
 
@@ -86,7 +88,7 @@ struct Run {
         }
     }
     if (!tag_id) {
-      core::Tag tag = new_tag(std::move(*name), std::nullopt);
+      core::Tag tag = new_tag(std::move(*name), std::nullopt, e.id);
       if (auto r = data::repo::create_tag(*env.repo, tag, AuditActor::User); !r) {
         failed("Couldn't create tag", "create", r.error());
         return;

@@ -15,6 +15,15 @@ state::Launcher<F> launcher(std::function<F> f) {
   return std::make_shared<const std::function<F>>(std::move(f));
 }
 
+// A tag the edit makes gets its id here, so the window and the database agree on it.
+state::TagMutation with_new_tag_id(state::TagMutation mutation) {
+  if (auto* create = std::get_if<state::tag_edit::Create>(&mutation); create && create->id.empty())
+    create->id = core::TagId::mint();
+  if (auto* tag = std::get_if<state::tag_edit::CreateAndTag>(&mutation); tag && tag->id.empty())
+    tag->id = core::TagId::mint();
+  return mutation;
+}
+
 }  // namespace
 }  // namespace account_launchers_detail
 
@@ -51,9 +60,10 @@ void install_tag_mutation_launcher(const state::AppState& s, TagMutationInputs i
   s.shared->callbacks.jobs.tag_mutation =
       // The tag signals only: the whole state would hold the slot that holds this.
       launcher<void(const state::TagMutation&)>(
-          [subject = s.subject, in = std::move(in)](const state::TagMutation& mutation) {
+          [subject = s.subject, in = std::move(in)](const state::TagMutation& edit) {
             const core::Instant now =
                 std::chrono::time_point_cast<std::chrono::nanoseconds>(in.env.clock_ref().wall());
+            state::TagMutation mutation = account_launchers_detail::with_new_tag_id(edit);
             if (in.apply) in.apply(subject, mutation, now);
             in.runtime.spawn([env = in.env, history = in.history, mutation, now] {
               jobs::tag_mutation_job(env, history, mutation, now);

@@ -75,6 +75,22 @@ core::ChartWorkspace request_workspace(const std::vector<std::string>& symbols, 
   return ws;
 }
 
+void open_request_workspace(const state::AppState& s, const std::vector<std::string>& symbols,
+                            const data::Clock& clock) {
+  const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
+  core::ChartWorkspace ws = s.prefs.config.with_untracked([&](const core::config::LayeredConfig& layers) {
+    return request_workspace(symbols, core::WorkspaceId::mint(), layers, now);
+  });
+  s.chart.workspace_list.update([&](std::vector<data::repo::WorkspaceSummary>& list) {
+    list.push_back({ws.id, ws.name, std::chrono::floor<std::chrono::seconds>(now)});
+  });
+  s.chart.workspaces.update([&](auto& map) { map.insert_or_assign(ws.id, ws); });
+  s.chart.current_workspace.set(ws.id);
+  s.nav.current_view.set(state::View::Chart);
+  if (s.shared)
+    if (const auto& opened = s.shared->callbacks.workspace_opened; opened && *opened) (*opened)(ws);
+}
+
 void install_chart_symbols_request_effect(const state::AppState& s,
                                           std::shared_ptr<const data::Clock> clock) {
   reactive::create_effect([request = s.chart.symbols_request, s, clock] {
@@ -82,17 +98,7 @@ void install_chart_symbols_request_effect(const state::AppState& s,
     if (!symbols) return;
     request.set(std::nullopt);
     if (symbols->empty()) return;
-    const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(clock->wall());
-    core::ChartWorkspace ws = s.prefs.config.with_untracked([&](const core::config::LayeredConfig& layers) {
-      return request_workspace(*symbols, core::WorkspaceId::mint(), layers, now);
-    });
-    s.chart.workspace_list.update([&](std::vector<data::repo::WorkspaceSummary>& list) {
-      list.push_back({ws.id, ws.name, std::chrono::floor<std::chrono::seconds>(now)});
-    });
-    s.chart.workspaces.update([&](auto& map) { map.insert_or_assign(ws.id, ws); });
-    s.chart.current_workspace.set(ws.id);
-    s.nav.current_view.set(state::View::Chart);
-    if (const auto& opened = s.shared->callbacks.workspace_opened; opened && *opened) (*opened)(ws);
+    open_request_workspace(s, *symbols, *clock);
   });
 }
 

@@ -54,6 +54,18 @@ std::function<void()> defer_apply_saved_view(const state::AppState& s, std::stri
   };
 }
 
+bool apply_saved_view_by_id(const state::AppState& s, const std::string& id) {
+  auto spec = s.holdings.saved_views.with_untracked([&](const std::vector<state::SavedViewRow>& rows) {
+    return saved_view_tracking_detail::saved_spec(rows, id);
+  });
+  if (!spec) return false;
+  reactive::batch([&] {
+    s.holdings.active_saved_view.set(id);
+    accounts::apply_saved_view(s, *spec);
+  });
+  return true;
+}
+
 void install_saved_view_tracking_effect(const state::AppState& s,
                                         std::shared_ptr<animation::Scheduler> scheduler) {
   namespace d = saved_view_tracking_detail;

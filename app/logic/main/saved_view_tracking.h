@@ -20,6 +20,10 @@ std::function<void()> defer_clear_active_view(const state::AppState& s, std::str
 std::function<void()> defer_apply_saved_view(const state::AppState& s, std::string id,
                                              core::SavedViewSpec spec);
 
+// Applies the saved holdings view `id` to the page and makes it the active one, in one
+// change; false, changing nothing, when no such view exists or its spec does not read.
+bool apply_saved_view_by_id(const state::AppState& s, const std::string& id);
+
 void install_saved_view_tracking_effect(const state::AppState& s,
                                         std::shared_ptr<animation::Scheduler> scheduler);
 

@@ -82,6 +82,8 @@ const std::vector<Step>& steps() {
       {"load the saved views and start the configuration watcher", A::FullOnly,
        s::saved_views_and_config_watcher},
       {"restore the settings-table preferences", A::FullOnly, s::restore_settings_preferences},
+      {"install the window services", A::FullOnly, s::install_window_services},
+      {"demo portfolio and statement import callbacks", A::FullOnly, s::demo_and_statement_import},
       {"install the account and brokerage actions", A::FullOnly, s::install_account_actions},
       // Window and event loop.
       {"open the window and run the event loop", A::Always, s::open_window_and_run},

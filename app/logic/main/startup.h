@@ -282,6 +282,8 @@ void release_client_and_staging(StartupContext&, const Platform&);
 void start_startup_tasks(StartupContext&, const Platform&);
 void load_brokerage_registration(StartupContext&, const Platform&);
 void install_account_actions(StartupContext&, const Platform&);
+void install_window_services(StartupContext&, const Platform&);
+void demo_and_statement_import(StartupContext&, const Platform&);
 void open_window_and_run(StartupContext&, const Platform&);
 void shutdown(StartupContext&, const Platform&);
 }  // namespace steps_impl

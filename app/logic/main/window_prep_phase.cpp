@@ -51,8 +51,9 @@ void wire_history(StartupContext& ctx, WindowWiring& w) {
   hctx.unavailable_markers = std::make_shared<SharedIdSet>();
   hctx.runtime = ctx.runtime_handle;
   hctx.repo = ctx.repository;
+  auto shared = std::make_shared<const HistoryEnqueueContext>(hctx);
+  w.history_context = shared;
   if (ctx.agent) {
-    auto shared = std::make_shared<const HistoryEnqueueContext>(hctx);
     ctx.agent->history_hook->set([shared](HistoryItems items, core::Instant from, core::Instant to) {
       enqueue_history_fetch(*shared, HistoryStartHint(), std::move(items), from, to);
     });

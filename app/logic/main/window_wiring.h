@@ -82,6 +82,8 @@ struct WindowWiring {
   std::optional<reactive::Trigger> mailbox_wake;
   // The window's three ways to ask for price history; empty on the degraded start.
   HistoryEnqueue history;
+  // What they share, for callers off the main thread; null on the degraded start.
+  std::shared_ptr<const HistoryEnqueueContext> history_context;
   // Watches the configuration folder for the classifications reload; none: no live reload.
   std::optional<data::config::ConfigWatcher> config_watcher;
   // The release feed's client; null when it could not be built.

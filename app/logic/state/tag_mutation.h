@@ -13,9 +13,12 @@
 namespace vek::app::state {
 
 namespace tag_edit {
+// The window mints `id` when it applies the edit, so the stored tag keeps the id the
+// window shows (empty: the job mints one).
 struct Create {
   std::string name;                     // as typed
   std::optional<core::TagColor> color;  // none: the automatic colour
+  core::TagId id;
 };
 // Adds the security to the tag, or takes it out when it is a member.
 struct ToggleMember {
@@ -28,6 +31,7 @@ struct CreateAndTag {
   std::string name;
   std::string security_id;
   std::string ticker;
+  core::TagId id;  // of the tag it makes, as for Create
 };
 struct Rename {
   core::TagId tag_id;

@@ -122,6 +122,37 @@ TEST_F(StateFixture, ThePrefixCacheSizeFollowsTheConfiguration) {
   EXPECT_TRUE(s.shared->prefix_cache->get("b"));
 }
 
+TEST_F(StateFixture, TheHoldingsPageStartsFromItsFilterSettings) {
+  struct Case {
+    std::string filters;  // the [holdings.filters] table
+    std::string weight, search;
+    std::vector<std::string> accounts, types;
+  };
+  const std::vector<Case> cases = {
+      {"weight_threshold_pct = 0\n", "", "", {}, {}},
+      {"weight_threshold_pct = 2.5\nfree_text = \"bank\"\n", "2.5", "bank", {}, {}},
+      {"weight_threshold_pct = 5.0\ndefault_account_filter = \"ALL\"\ndefault_type_filter = \"all\"\n",
+       "5",
+       "",
+       {},
+       {}},
+      {"default_account_filter = \" acct-rrsp \"\ndefault_type_filter = \"etf\"\n",
+       "",
+       "",
+       {"acct-rrsp"},
+       {"etf"}},
+  };
+  for (const Case& c : cases) {
+    write_user_toml("[holdings.filters]\n" + c.filters);
+    for (const AppState& s : {full(), empty()}) {
+      EXPECT_EQ(s.holdings.min_weight.get_untracked(), c.weight) << c.filters;
+      EXPECT_EQ(s.holdings.search_text.get_untracked(), c.search) << c.filters;
+      EXPECT_EQ(s.holdings.account_filter.get_untracked(), c.accounts) << c.filters;
+      EXPECT_EQ(s.holdings.type_filter.get_untracked(), c.types) << c.filters;
+    }
+  }
+}
+
 TEST_F(StateFixture, ABrokenHoldingsTableStillBuildsTheState) {
   write_user_toml("[holdings]\ndefault_view = \"flat\"\n");
   EXPECT_TRUE(full().holdings.flat_view.get_untracked());

@@ -77,6 +77,24 @@ TEST_F(TrackingFixture, WithoutAnActiveViewTheFlagFollowsTheFilters) {
   EXPECT_TRUE(s.holdings.filters_active.get_untracked());
 }
 
+TEST_F(TrackingFixture, ApplyingByIdActivatesTheViewUnlessItCannotBeRead) {
+  install();
+  s.holdings.search_text.set("apple");
+  saved.filters.search = "bank";
+  s.holdings.saved_views.set(
+      {{"v1", "holdings", true, spec_text(saved)}, {"bad", "holdings", false, "x = {"}});
+  for (const char* id : {"bad", "missing"}) {
+    EXPECT_FALSE(apply_saved_view_by_id(s, id)) << id;
+    EXPECT_EQ(active(), std::nullopt);
+    EXPECT_EQ(s.holdings.search_text.get_untracked(), "apple");
+  }
+  EXPECT_TRUE(apply_saved_view_by_id(s, "v1"));
+  tick();
+  EXPECT_EQ(active(), "v1");  // the page matches it, so the tracking keeps it
+  EXPECT_EQ(s.holdings.search_text.get_untracked(), "bank");
+  EXPECT_FALSE(s.holdings.filters_active.get_untracked());
+}
+
 TEST_F(TrackingFixture, ADivergingPageDropsItsViewOnTheNextTick) {
   s.holdings.sort_state.set(table_sort);
   install();

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "app/logic/main/startup.h"
 #include "app/logic/main/startup_state.h"
@@ -15,6 +16,7 @@
 #include "core/config/config.h"
 #include "data/repo/settings.h"
 #include "data/repo/snaptrade_rows.h"
+#include "data/repo/tags.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -269,6 +271,62 @@ TEST(StartupWiring, TheAgentsOfflineFlagFollowsTheConnectionState) {
   ASSERT_EQ(run(home.platform(), ctx), 0);
 }
 
+// Waits for a job's write; the deadline is only a safety net.
+template <class P>
+bool stored(P done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+TEST(StartupWiring, AFullStartInstallsTheWindowServicesAndATagEditShowsAtOnceThenIsStored) {
+  TempHome home;
+  StartupContext ctx;
+  home.host.during_loop = [&](StartupContext& c) {
+    const state::AppState& s = *c.window->state;
+    const state::CallbackSlots& cb = s.shared->callbacks;
+    ASSERT_TRUE(cb.jobs.tag_mutation && cb.apply_saved_view && cb.open_symbol_chart);
+    // Their flows are not built: the views leave these actions out.
+    EXPECT_FALSE(cb.load_demo);
+    EXPECT_FALSE(cb.import_statement);
+    const data::SqliteRepository& repo = *c.repository;
+
+    (*cb.jobs.tag_mutation)(state::tag_edit::Create{"  #Growth ", std::nullopt, {}});
+    auto growth = [](const std::vector<core::Tag>& tags) -> std::optional<core::TagId> {
+      for (const core::Tag& t : tags)
+        if (t.name == "Growth") return t.id;
+      return std::nullopt;
+    };
+    const auto shown = growth(s.subject.tags.get_untracked());
+    ASSERT_TRUE(shown);
+    const core::TagId id = *shown;
+    // The stored tag has the id the window shows, so later edits of it reach the row.
+    EXPECT_TRUE(stored([&] {
+      auto tags = data::repo::list_tags(repo);
+      return tags.ok() && growth(*tags) == id;
+    }));
+    (*cb.jobs.tag_mutation)(state::tag_edit::ToggleMember{id, "AAPL", "AAPL"});
+    ASSERT_NE(s.subject.symbol_tags.get_untracked(), nullptr);
+    EXPECT_EQ(s.subject.symbol_tags.get_untracked()->count(core::SecurityId("AAPL")), 1u);
+    EXPECT_TRUE(stored([&] {
+      auto rows = data::repo::list_security_tag_memberships(repo);
+      return rows.ok() && rows->size() == 1 && (*rows)[0].tag_id == id;
+    }));
+
+    (*cb.open_symbol_chart)("MSFT");
+    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Chart);
+    const auto current = s.chart.current_workspace.get_untracked();
+    ASSERT_TRUE(current);
+    const auto workspaces = s.chart.workspaces.get_untracked();
+    ASSERT_EQ(workspaces.count(*current), 1u);
+    EXPECT_EQ(workspaces.at(*current).panes.at(0).symbols.at(0).text, "MSFT");
+  };
+  ASSERT_EQ(run(home.platform(), ctx), 0);
+}
+
 TEST(StartupWiring, ADegradedStartHasAnEmptyStateWithTheKeymapAndNoLoop) {
   TempHome home;
   home.env.set("HOME", std::nullopt);
@@ -283,6 +341,9 @@ TEST(StartupWiring, ADegradedStartHasAnEmptyStateWithTheKeymapAndNoLoop) {
     EXPECT_FALSE(s.shared->background.has_value());
     EXPECT_FALSE(s.shared->callbacks.refresh_prices);
     EXPECT_FALSE(s.shared->callbacks.start_self_update);
+    EXPECT_FALSE(s.shared->callbacks.jobs.tag_mutation);
+    EXPECT_FALSE(s.shared->callbacks.apply_saved_view);
+    EXPECT_FALSE(s.shared->callbacks.open_symbol_chart);
     EXPECT_EQ(s.status.encryption_status.get_untracked(), state::EncryptionStatus{});
     // No account actions and no brokerage.
     const state::JobSlots& j = s.shared->callbacks.jobs;
@@ -299,7 +360,7 @@ TEST(StartupWiring, ADegradedStartHasAnEmptyStateWithTheKeymapAndNoLoop) {
   for (std::string_view full_only :
        {"start the background services and build the window state", "read the start-up state",
         "start the start-up tasks", "load the brokerage registration",
-        "install the account and brokerage actions"})
+        "install the account and brokerage actions", "install the window services"})
     EXPECT_EQ(std::count(ctx.ran.begin(), ctx.ran.end(), full_only), 0) << full_only;
   EXPECT_EQ(cap.count("no data dir resolved; in-app update start effect not wired"), 1u);
 }

@@ -1,0 +1,77 @@
+// The services the pages call, installed before any view exists: the tag edits, applying
+// a saved holdings view by id and opening a chart workspace for one ticker.
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/main/account_launchers.h"
+#include "app/logic/main/page_requests.h"
+#include "app/logic/main/saved_view_tracking.h"
+#include "app/logic/main/startup.h"
+#include "app/logic/main/tag_edits.h"
+#include "app/logic/main/window_wiring.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace window_services_detail {
+
+// The state as a slot's callable may hold it: the shared handles hold the slot, so the
+// callable keeps them only weakly and calls nothing once they are gone.
+template <class... Args, class F>
+state::Slot<void(Args...)> state_slot(const state::AppState& s, F body) {
+  state::AppState view = s;
+  view.shared.reset();
+  return std::make_shared<const std::function<void(Args...)>>(
+      [view = std::move(view), weak = std::weak_ptr<state::SharedHandles>(s.shared),
+       body = std::move(body)](Args... args) {
+        state::AppState now = view;
+        now.shared = weak.lock();
+        if (now.shared) body(now, std::forward<Args>(args)...);
+      });
+}
+
+// A new tag member's history goes through the window's queue, asked off the main thread.
+std::optional<HistoryRequestSender> member_history(const WindowWiring& w) {
+  if (!w.history_context) return std::nullopt;
+  return HistoryRequestSender([context = w.history_context](HistoryItems items, core::Instant from,
+                                                            core::Instant to, std::array<bool, 2>) {
+    enqueue_history_fetch(*context, HistoryStartHint(), std::move(items), from, to);
+  });
+}
+
+}  // namespace window_services_detail
+}  // namespace
+
+namespace steps_impl {
+
+void install_window_services(StartupContext& ctx, const Platform& p) {
+  namespace d = window_services_detail;
+  WindowWiring& w = *ctx.window;
+  const state::AppState& s = *w.state;
+
+  jobs::JobEnv env;
+  env.repo = ctx.repository;
+  env.mailbox = w.mailbox;
+  env.env = p.env;
+  install_tag_mutation_launcher(
+      s, TagMutationInputs{ctx.runtime_handle, env, d::member_history(w), apply_tag_edit_to_window});
+
+  auto& callbacks = s.shared->callbacks;
+  callbacks.apply_saved_view = d::state_slot<const std::string&>(
+      s, [](const state::AppState& now, const std::string& id) { apply_saved_view_by_id(now, id); });
+  callbacks.open_symbol_chart = d::state_slot<const std::string&>(
+      s, [clock = ctx.runtime_handle.shared_clock()](const state::AppState& now, const std::string& symbol) {
+        open_request_workspace(now, std::vector<std::string>{symbol}, *clock);
+      });
+}
+
+void demo_and_statement_import(StartupContext&, const Platform&) {
+  // The demo seeding and the statement import flows plug in here. Until they exist their
+  // slots stay empty, and the views leave out the actions that would call them.
+}
+
+}  // namespace steps_impl
+}  // namespace vek::app::main
