@@ -73,6 +73,8 @@ struct BackgroundHandle {
   std::shared_ptr<main::Locked<core::Currency>> base_currency;
   ChannelSender<core::Currency> fx_requests;  // at most 4 wait
   data::LatestValue<bool>::Receiver fx_refreshing;
+  // The last value of the window's background control action.
+  std::shared_ptr<main::Locked<uint8_t>> control = std::make_shared<main::Locked<uint8_t>>();
 };
 
 inline constexpr size_t kFxRequestCapacity = 4;

@@ -8,6 +8,7 @@
 #include "app/logic/jobs/snapshot_jobs.h"
 #include "app/logic/jobs/startup_reads.h"
 #include "app/logic/main/account_launchers.h"
+#include "app/logic/main/price_refresh.h"
 #include "app/logic/main/startup.h"
 #include "app/logic/main/window_wiring.h"
 
@@ -19,6 +20,10 @@ void load_brokerage_registration(StartupContext& ctx, const Platform& p) {
   env.mailbox = ctx.window->mailbox;
   env.env = p.env;
   ctx.runtime_handle.spawn([env] { jobs::load_snaptrade_user_id(env); });
+  if (ctx.window->background)
+    ctx.window->state->shared->callbacks.background_control =
+        std::make_shared<const std::function<void(uint8_t)>>(
+            [links = ctx.window->links](uint8_t value) { send_background_control(links, value); });
 }
 
 void install_account_actions(StartupContext& ctx, const Platform& p) {

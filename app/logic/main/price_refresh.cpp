@@ -16,6 +16,15 @@ void refresh_prices_now(const state::AppState& s, const BackgroundLinks& links) 
   if (links.wake) (void)links.wake();
 }
 
+void send_background_control(const BackgroundLinks& links, uint8_t value) {
+  {
+    std::lock_guard lock(links.control->mu);
+    links.control->value = value;
+  }
+  if (links.request_refresh) (void)links.request_refresh();
+  if (links.wake) (void)links.wake();
+}
+
 void apply_base_currency(const BackgroundLinks& links, core::Currency base) {
   {
     std::lock_guard lock(links.base_currency->mu);

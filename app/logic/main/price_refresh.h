@@ -21,11 +21,16 @@ struct BackgroundLinks {
   std::function<bool(core::Currency)> request_fx;  // capacity 4
   std::shared_ptr<Locked<core::Currency>> base_currency = std::make_shared<Locked<core::Currency>>();
   std::shared_ptr<std::atomic<bool>> refresh_pending = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<Locked<uint8_t>> control = std::make_shared<Locked<uint8_t>>();
 };
 
 // Offline: the "You're offline" toast and nothing else. Otherwise marks the refresh as
 // the user's (so its end raises "Prices updated"), asks for it, then wakes the loop.
 void refresh_prices_now(const state::AppState& s, const BackgroundLinks& links);
+
+// The window's control of the loop: the value is kept for the loop, which is asked for
+// a cycle; a full queue drops the request, as the same one already waits.
+void send_background_control(const BackgroundLinks& links, uint8_t value);
 
 // Stores the currency for the loop, asks for its exchange rates and wakes the loop.
 void apply_base_currency(const BackgroundLinks& links, core::Currency base);

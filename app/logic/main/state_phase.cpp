@@ -85,6 +85,7 @@ void start_background_and_state(StartupContext& ctx, const Platform& p) {
   w.links.wake = [tx = bg.wake] { return bool(tx.try_send(Unit{})); };
   w.links.request_fx = [tx = bg.fx_requests](core::Currency c) { return bool(tx.try_send(c)); };
   w.links.base_currency = bg.base_currency;
+  w.links.control = bg.control;
 
   state::StartupData data;
   data.total_value_text = "$0.00";

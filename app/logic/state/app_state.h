@@ -337,6 +337,7 @@ SignalGroup make_signal_group();
 struct CallbackSlots {
   Slot<void()> retry_portfolio_load;
   Slot<void()> refresh_prices;
+  Slot<void(uint8_t)> background_control;
   Slot<void()> connect_account;
   Slot<void()> import_statement;
   Slot<void()> load_demo;

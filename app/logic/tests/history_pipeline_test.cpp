@@ -565,5 +565,13 @@ TEST_F(RefreshFixture, ABaseCurrencyChangeIsStoredThenAskedForThenWakes) {
   EXPECT_EQ(sends, (std::vector<std::string>{"fx EUR", "wake"}));
 }
 
+TEST_F(RefreshFixture, TheBackgroundControlIsKeptForTheLoopThenAskedForThenWakes) {
+  send_background_control(links, 2);
+  EXPECT_EQ(links.control->value, 2);
+  EXPECT_EQ(sends, (std::vector<std::string>{"refresh", "wake"}));
+  // Unlike the user's refresh it is not marked as one.
+  EXPECT_FALSE(links.refresh_pending->load());
+}
+
 }  // namespace
 }  // namespace vek::app::main

@@ -251,6 +251,12 @@ TEST(StartupWiring, TheStoredBrokerageRegistrationReachesTheWindow) {
     }
     c.window->mailbox_wake->notify();
     EXPECT_EQ(c.window->state->flows.brokerage_user.get_untracked(), "user-7");
+    // The window's control of the loop lands in the loop's own record.
+    const auto& control = c.window->state->shared->callbacks.background_control;
+    ASSERT_TRUE(control && *control);
+    (*control)(3);
+    std::lock_guard lock(c.window->background->control->mu);
+    EXPECT_EQ(c.window->background->control->value, 3);
   };
   ASSERT_EQ(run(home.platform(), ctx), 0);
 }
@@ -340,6 +346,7 @@ TEST(StartupWiring, ADegradedStartHasAnEmptyStateWithTheKeymapAndNoLoop) {
     EXPECT_NE(s.keys.keymap.get_untracked(), nullptr);
     EXPECT_FALSE(s.shared->background.has_value());
     EXPECT_FALSE(s.shared->callbacks.refresh_prices);
+    EXPECT_FALSE(s.shared->callbacks.background_control);
     EXPECT_FALSE(s.shared->callbacks.start_self_update);
     EXPECT_FALSE(s.shared->callbacks.jobs.tag_mutation);
     EXPECT_FALSE(s.shared->callbacks.apply_saved_view);
