@@ -1,10 +1,17 @@
 #include "data/runtime.h"
 
 #include <pthread.h>
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
 
 #include <exception>
 
 namespace vek::data {
+
+struct Runtime::WorkGuard {
+  asio::executor_work_guard<asio::io_context::executor_type> guard;
+};
 
 namespace {
 
@@ -31,6 +38,10 @@ void every_tick(const std::shared_ptr<EveryState>& state) {
 
 }  // namespace
 
+bool RuntimeHandle::stopped() const { return !io_ || io_->stopped(); }
+
+void RuntimeHandle::post(std::function<void()> job) const { asio::post(*io_, std::move(job)); }
+
 void RuntimeHandle::run_every(std::chrono::nanoseconds period, std::function<void()> tick) const {
   auto state = std::make_shared<EveryState>();
   state->io = io_;
@@ -52,8 +63,7 @@ vek::Result<std::unique_ptr<Runtime>, DataError> Runtime::create(RuntimeOptions 
   rt->clock_ = options.clock ? options.clock : SystemClock::shared();
   try {
     rt->io_ = std::make_shared<asio::io_context>(static_cast<int>(n));
-    rt->guard_ = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(
-        asio::make_work_guard(*rt->io_));
+    rt->guard_ = std::make_unique<WorkGuard>(WorkGuard{asio::make_work_guard(*rt->io_)});
     for (size_t i = 0; i < n; ++i) {
       rt->workers_.emplace_back([io = rt->io_, i, on_exception = options.on_job_exception] {
         std::string name = "vek-worker-" + std::to_string(i);

@@ -3,9 +3,6 @@
 // run by a pool of worker threads, with the clock the services read. The entry owns it;
 // everything else holds a RuntimeHandle.
 
-#include <asio/io_context.hpp>
-#include <asio/post.hpp>
-
 #include <chrono>
 #include <cstddef>
 #include <exception>
@@ -21,6 +18,10 @@
 #include "data/clock.h"
 #include "data/error.h"
 
+namespace asio {
+class io_context;
+}
+
 namespace vek::data {
 
 // A cheap copy that stays valid after the runtime is shut down; work handed to a stopped
@@ -32,12 +33,17 @@ class RuntimeHandle {
   const Clock& clock() const { return *clock_; }
   std::shared_ptr<const Clock> shared_clock() const { return clock_; }
   bool valid() const { return io_ != nullptr; }
-  bool stopped() const { return !io_ || io_->stopped(); }
+  bool stopped() const;
 
   // Runs `f` on a worker and returns at once.
   template <class F>
   void spawn(F&& f) const {
-    asio::post(*io_, std::forward<F>(f));
+    using Fn = std::decay_t<F>;
+    if constexpr (std::is_copy_constructible_v<Fn>) {
+      post(std::function<void()>(std::forward<F>(f)));
+    } else {
+      post([fn = std::make_shared<Fn>(std::forward<F>(f))] { (*fn)(); });
+    }
   }
 
   // Calls `tick` on a worker at once, then every `period` of the runtime's clock until the
@@ -52,12 +58,14 @@ class RuntimeHandle {
     using R = std::invoke_result_t<F>;
     auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(f));
     auto fut = task->get_future();
-    asio::post(*io_, [task] { (*task)(); });
+    post([task] { (*task)(); });
     return fut.get();
   }
 
  private:
   friend class Runtime;
+  // The one place work enters the I/O context, so this header needs none of asio.
+  void post(std::function<void()> job) const;
   RuntimeHandle(std::shared_ptr<asio::io_context> io, std::shared_ptr<const Clock> clock)
       : io_(std::move(io)), clock_(std::move(clock)) {}
   std::shared_ptr<asio::io_context> io_;
@@ -89,7 +97,8 @@ class Runtime {
   Runtime() = default;
   std::shared_ptr<asio::io_context> io_;
   std::shared_ptr<const Clock> clock_;
-  std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> guard_;
+  struct WorkGuard;  // keeps the I/O context running while it has no work
+  std::unique_ptr<WorkGuard> guard_;
   std::vector<std::thread> workers_;
 };
 
