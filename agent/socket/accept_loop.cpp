@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <asio/io_context.hpp>
 #include <asio/posix/stream_descriptor.hpp>
 #include <asio/post.hpp>
 #include <asio/strand.hpp>

@@ -7,6 +7,7 @@
 // Passes and batches of one vault run one at a time on one strand: a new file seen by a
 // pass and a batch at once would otherwise get two ids and two rows.
 
+#include <asio/io_context.hpp>
 #include <asio/strand.hpp>
 
 #include <cstdint>
