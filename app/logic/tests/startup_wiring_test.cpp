@@ -76,6 +76,20 @@ TEST(EncryptionStatus, TheKeyCheckTakesTheCopyOrPassphraseFirstThenCreatesTheKey
   EXPECT_EQ(encryption_key_check(false, passphrase).kind, Kind::On);
 }
 
+// A full start after one that ran `seed` while its event loop would run, so the second
+// reads what was written from disk; `during_loop` looks at the second.
+template <class Seed, class F>
+void full_start_after(TempHome& home, Seed&& seed, F&& during_loop) {
+  {
+    StartupContext writer;
+    home.host.during_loop = [&](StartupContext& c) { seed(c); };
+    ASSERT_EQ(run(home.platform(), writer), 0);
+  }
+  StartupContext ctx;
+  home.host.during_loop = [&](StartupContext& c) { during_loop(c); };
+  ASSERT_EQ(run(home.platform(), ctx), 0);
+}
+
 // A full start whose settings table holds `rows`; the window state is looked at while the
 // event loop would run.
 template <class F>
@@ -84,17 +98,12 @@ void full_start_with(TempHome& home, const std::map<std::string, std::string>& r
     StartupContext first;
     ASSERT_EQ(run(home.platform(), first), 0);
   }
-  {
-    // The rows go in through a start of their own, so the next one reads them from disk.
-    StartupContext writer;
-    home.host.during_loop = [&](StartupContext& c) {
-      for (const auto& [k, v] : rows) ASSERT_TRUE(data::repo::set_setting(*c.repository, k, v).ok());
-    };
-    ASSERT_EQ(run(home.platform(), writer), 0);
-  }
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) { during_loop(*c.window->state); };
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  full_start_after(
+      home,
+      [&](StartupContext& c) {
+        for (const auto& [k, v] : rows) ASSERT_TRUE(data::repo::set_setting(*c.repository, k, v).ok());
+      },
+      [&](StartupContext& c) { during_loop(*c.window->state); });
 }
 
 TEST(StartupWiring, AFullStartBuildsTheWindowStateWithTheLoopRuntimeAndKeymap) {
@@ -228,16 +237,10 @@ TEST(StartupWiring, AFullStartInstallsTheAccountActionsAndHandsTheBrokerageItsSw
 
 TEST(StartupWiring, TheStoredBrokerageRegistrationReachesTheWindow) {
   TempHome home;
-  {
-    StartupContext writer;
-    home.host.during_loop = [&](StartupContext& c) {
-      ASSERT_TRUE(
-          data::repo::upsert_snaptrade_user(*c.repository, {"user-7", "keychain:snaptrade", {}}).ok());
-    };
-    ASSERT_EQ(run(home.platform(), writer), 0);
-  }
-  StartupContext ctx;
-  home.host.during_loop = [&](StartupContext& c) {
+  const auto seed = [](StartupContext& c) {
+    ASSERT_TRUE(data::repo::upsert_snaptrade_user(*c.repository, {"user-7", "keychain:snaptrade", {}}).ok());
+  };
+  full_start_after(home, seed, [&](StartupContext& c) {
     auto waker = std::make_shared<SignallingWaker>();
     c.window->window_waker->attach(waker);
     const MailboxHandle& box = c.window->mailbox;
@@ -257,8 +260,7 @@ TEST(StartupWiring, TheStoredBrokerageRegistrationReachesTheWindow) {
     (*control)(3);
     std::lock_guard lock(c.window->background->control->mu);
     EXPECT_EQ(c.window->background->control->value, 3);
-  };
-  ASSERT_EQ(run(home.platform(), ctx), 0);
+  });
 }
 
 TEST(StartupWiring, TheAgentsOfflineFlagFollowsTheConnectionState) {
