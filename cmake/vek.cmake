@@ -5,6 +5,10 @@
 # vek_tests(<name> LIBS ...) makes one test executable from tests/*.cpp.
 # vek_bench(<name> [DIR dir] [SOURCES ...] LIBS ...) makes one benchmark executable from
 # <dir>/*.cpp (bench/ by default) plus the extra sources.
+# vek_unity_groups(<name> [ALONE <file>...] GROUP <group> <file>... [GROUP ...]) batches
+# a library by compile cost instead of file order: each named group is one batch, a file
+# ALONE is a batch of its own, and every other source joins the named groups in turn, so
+# a new file is batched without a CMake change.
 
 function(vek_library name)
   cmake_parse_arguments(ARG "" "UNITY_BATCH" "" ${ARGN})
@@ -23,6 +27,51 @@ function(vek_library name)
     POSITION_INDEPENDENT_CODE ON)
   # A helper a file does not declare in a header stays file-local.
   target_compile_options(${name} PRIVATE -Wmissing-declarations)
+endfunction()
+
+function(vek_unity_groups name)
+  set(groups)
+  set(group)
+  set(listed)
+  set(alone OFF)
+  foreach(arg IN LISTS ARGN)
+    if(arg STREQUAL "GROUP")
+      set(group "")
+      set(alone OFF)
+    elseif(arg STREQUAL "ALONE")
+      set(alone ON)
+    elseif(NOT alone AND group STREQUAL "")
+      set(group "${arg}")
+      list(APPEND groups "${arg}")
+    else()
+      if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${arg}")
+        message(FATAL_ERROR "vek_unity_groups: no source ${arg}")
+      endif()
+      if(alone)
+        string(MAKE_C_IDENTIFIER "${arg}" own)
+        set_source_files_properties("${arg}" PROPERTIES UNITY_GROUP "${own}")
+      else()
+        set_source_files_properties("${arg}" PROPERTIES UNITY_GROUP "${group}")
+      endif()
+      list(APPEND listed "${arg}")
+    endif()
+  endforeach()
+  list(LENGTH groups group_count)
+  get_target_property(sources ${name} SOURCES)
+  set(turn 0)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$" OR source IN_LIST listed)
+      continue()
+    endif()
+    get_source_file_property(skip "${source}" SKIP_UNITY_BUILD_INCLUSION)
+    if(skip)
+      continue()
+    endif()
+    list(GET groups ${turn} g)
+    set_source_files_properties("${source}" PROPERTIES UNITY_GROUP "${g}")
+    math(EXPR turn "(${turn} + 1) % ${group_count}")
+  endforeach()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_MODE GROUP)
 endfunction()
 
 function(vek_tests name)
