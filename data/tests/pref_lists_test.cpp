@@ -4,6 +4,7 @@
 #include <map>
 
 #include "data/config/pref_lists.h"
+#include "data/db/db.h"
 #include "data/repo/repository.h"
 #include "db_fixture.h"
 
