@@ -5,10 +5,9 @@
 # vek_tests(<name> LIBS ...) makes one test executable from tests/*.cpp.
 # vek_bench(<name> [DIR dir] [SOURCES ...] LIBS ...) makes one benchmark executable from
 # <dir>/*.cpp (bench/ by default) plus the extra sources.
-# vek_unity_groups(<name> [ALONE <file>...] GROUP <group> <file>... [GROUP ...]) batches
-# a library by compile cost instead of file order: each named group is one batch, a file
-# ALONE is a batch of its own, and every other source joins the named groups in turn, so
-# a new file is batched without a CMake change.
+# vek_unity_groups(<name> GROUP <group> <file>... [GROUP ...]) batches a library by
+# compile cost instead of file order: each named group is one batch, and every other
+# source joins the groups in turn, so a new file is batched without a CMake change.
 
 function(vek_library name)
   cmake_parse_arguments(ARG "" "UNITY_BATCH" "" ${ARGN})
@@ -33,26 +32,17 @@ function(vek_unity_groups name)
   set(groups)
   set(group)
   set(listed)
-  set(alone OFF)
   foreach(arg IN LISTS ARGN)
     if(arg STREQUAL "GROUP")
       set(group "")
-      set(alone OFF)
-    elseif(arg STREQUAL "ALONE")
-      set(alone ON)
-    elseif(NOT alone AND group STREQUAL "")
+    elseif(group STREQUAL "")
       set(group "${arg}")
       list(APPEND groups "${arg}")
     else()
       if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${arg}")
         message(FATAL_ERROR "vek_unity_groups: no source ${arg}")
       endif()
-      if(alone)
-        string(MAKE_C_IDENTIFIER "${arg}" own)
-        set_source_files_properties("${arg}" PROPERTIES UNITY_GROUP "${own}")
-      else()
-        set_source_files_properties("${arg}" PROPERTIES UNITY_GROUP "${group}")
-      endif()
+      set_source_files_properties("${arg}" PROPERTIES UNITY_GROUP "${group}")
       list(APPEND listed "${arg}")
     endif()
   endforeach()
