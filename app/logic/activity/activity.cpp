@@ -1,5 +1,6 @@
 #include "app/logic/activity/activity.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "log/log.h"
@@ -75,6 +76,7 @@ void ActivityList::push(ActivityKind kind, uint8_t outcome, std::string message)
   {
     std::lock_guard lock(mu_);
     append_trimmed(entries_, activity_entry_with_outcome(kind, outcome, std::move(message), *clock_));
+    unread_ = std::min(unread_ + 1, entries_.size());
   }
   if (waker_) waker_->wake();
 }
@@ -82,6 +84,13 @@ void ActivityList::push(ActivityKind kind, uint8_t outcome, std::string message)
 std::vector<ActivityEntry> ActivityList::snapshot() const {
   std::lock_guard lock(mu_);
   return entries_;
+}
+
+std::vector<ActivityEntry> ActivityList::take_unread() {
+  std::lock_guard lock(mu_);
+  std::vector<ActivityEntry> out(entries_.end() - static_cast<std::ptrdiff_t>(unread_), entries_.end());
+  unread_ = 0;
+  return out;
 }
 
 }  // namespace vek::app::activity

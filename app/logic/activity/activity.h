@@ -65,12 +65,16 @@ class ActivityList {
   // Logs the line and appends a finished entry with the outcome.
   void push(ActivityKind kind, uint8_t outcome, std::string message);
   std::vector<ActivityEntry> snapshot() const;
+  // The entries pushed since the last take, oldest first; those trimmed away before they
+  // were taken are lost, as they are from the list.
+  std::vector<ActivityEntry> take_unread();
 
  private:
   std::shared_ptr<platform::UiWaker> waker_;
   std::shared_ptr<const data::Clock> clock_;
   mutable std::mutex mu_;
   std::vector<ActivityEntry> entries_;
+  size_t unread_ = 0;  // the newest this many entries
 };
 
 inline void push_activity(ActivityList& list, ActivityKind kind, uint8_t outcome, std::string message) {

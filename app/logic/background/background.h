@@ -16,6 +16,7 @@
 #include "app/logic/activity/activity.h"
 #include "app/logic/background/channels.h"
 #include "app/logic/background/market_data.h"
+#include "app/logic/background/network_state.h"
 #include "app/logic/main/history_queue.h"
 #include "app/logic/main/mailbox_drain.h"
 #include "core/currency.h"
@@ -27,8 +28,6 @@
 #include "data/sync_fundamentals/fetch.h"
 
 namespace vek::app::background {
-
-enum class NetworkState : uint8_t { Unknown = 0, Online = 1, Offline = 2 };
 
 class CyclePhases;
 

@@ -49,7 +49,7 @@ void install_account_actions(StartupContext& ctx, const Platform& p) {
   if (!p.start_brokerage) return;
   p.start_brokerage(BrokerageInputs{ctx.runtime_handle, ctx.repository, w.mailbox, s, w.daily_sync,
                                     env.benchmark_symbol, w.write_gate,
-                                    s.shared->brokerage_linking_configured});
+                                    s.shared->brokerage_linking_configured, w.sync_flag});
 }
 
 }  // namespace vek::app::main::steps_impl

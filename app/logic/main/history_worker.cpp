@@ -75,6 +75,12 @@ HistorySeries history_series(const std::vector<core::PriceBar>& rows) {
   return out;
 }
 
+void HistoryWorker::schedule() {
+  runtime_.spawn([weak = weak_from_this()] {
+    if (auto w = weak.lock()) w->run_pending();
+  });
+}
+
 void HistoryWorker::run_pending() {
   for (;;) {
     auto batch = ctx_.queue->take_waiting_or_idle();
@@ -341,11 +347,9 @@ bool HistoryWorker::serve(const HistoryRequest& request) {
 std::shared_ptr<HistoryWorker> start_history_worker(const data::RuntimeHandle& runtime,
                                                     HistoryWorkerContext ctx) {
   auto queue = ctx.queue;
-  auto worker = std::make_shared<HistoryWorker>(std::move(ctx));
-  queue->set_consumer([runtime, weak = std::weak_ptr<HistoryWorker>(worker)] {
-    runtime.spawn([weak] {
-      if (auto w = weak.lock()) w->run_pending();
-    });
+  auto worker = std::make_shared<HistoryWorker>(std::move(ctx), runtime);
+  queue->set_consumer([weak = std::weak_ptr<HistoryWorker>(worker)] {
+    if (auto w = weak.lock()) w->schedule();
   });
   return worker;
 }

@@ -54,9 +54,12 @@ struct HistorySeries {
 // is not finite is left out of the bars.
 HistorySeries history_series(const std::vector<core::PriceBar>& rows);
 
-class HistoryWorker {
+class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
  public:
-  explicit HistoryWorker(HistoryWorkerContext ctx) : ctx_(std::move(ctx)) {}
+  explicit HistoryWorker(HistoryWorkerContext ctx, data::RuntimeHandle runtime = {})
+      : ctx_(std::move(ctx)), runtime_(std::move(runtime)) {}
+  // Serves what waits as a job on the runtime.
+  void schedule();
   // Serves batches until the queue is empty.
   void run_pending();
   // Serves one batch: the notice, each request, the background message, the cleared notice.
@@ -82,11 +85,14 @@ class HistoryWorker {
   void ensure_security(const HistoryRequest& request);
 
   HistoryWorkerContext ctx_;
+  data::RuntimeHandle runtime_;
   std::set<std::string> repaired_once_;
 };
 
 // Installs the worker as the queue's consumer: each pass runs as a job on the runtime.
-// The caller keeps the worker alive for as long as it should serve.
+// The caller keeps the worker alive for as long as it should serve; the queue holds it
+// only weakly, so a queue that the runtime's own pending work keeps (the loop republishes
+// into it) never keeps the runtime alive in turn.
 std::shared_ptr<HistoryWorker> start_history_worker(const data::RuntimeHandle& runtime,
                                                     HistoryWorkerContext ctx);
 

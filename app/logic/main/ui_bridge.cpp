@@ -13,10 +13,11 @@ namespace ui_bridge_detail {
 bool wait_for_change(UiBridgeInputs& in, const data::ChangeBell& bell) {
   for (;;) {
     const uint64_t seen = bell.rings();
-    if (in.sync_status.has_changed() || in.prices_refreshing.has_changed() || in.online.has_changed() ||
+    if (in.stop && in.stop->requested) return false;
+    if (in.last_sync_at.has_changed() || in.prices_refreshing.has_changed() || in.online.has_changed() ||
         in.sync_flag.has_changed())
       return true;
-    if (in.sync_status.closed() && in.prices_refreshing.closed() && in.online.closed() &&
+    if (in.last_sync_at.closed() && in.prices_refreshing.closed() && in.online.closed() &&
         in.sync_flag.closed())
       return false;
     bell.wait_past(seen);
@@ -33,18 +34,15 @@ T read_locked(const std::shared_ptr<Locked<T>>& cell, T fallback) {
 void run_round(UiBridgeInputs& in) {
   // A change of the sync flag to true holds back this round's rebuild.
   const bool flag_moved = in.sync_flag.has_changed();
-  const SyncStatus status = in.sync_status.borrow_and_update();
+  const std::optional<core::Instant> last_sync_at = in.last_sync_at.borrow_and_update();
   const bool refreshing = in.prices_refreshing.borrow_and_update();
-  const uint8_t online = in.online.borrow_and_update();
+  const auto online = static_cast<uint8_t>(in.online.borrow_and_update());
   const uint8_t flag = in.sync_flag.borrow_and_update();
   const bool hold = flag_moved && flag == kSyncFlagTrue;
 
   std::vector<activity::ActivityEntry> entries;
-  if (in.activity_buffer) {
-    std::lock_guard lock(in.activity_buffer->mu);
-    entries = std::exchange(in.activity_buffer->value, {});
-  }
-  BridgeTexts texts = last_sync_texts(status.last_sync_at);
+  if (in.activity) entries = in.activity->take_unread();
+  BridgeTexts texts = last_sync_texts(last_sync_at);
   const std::string benchmark = read_locked(in.benchmark_symbol, std::string());
   const core::Currency base = read_locked(in.base_currency, core::Currency::USD);
 
@@ -74,8 +72,8 @@ BridgeTexts last_sync_texts(std::optional<core::Instant> last_sync_at) {
 void run_ui_bridge(UiBridgeInputs in) {
   namespace d = ui_bridge_detail;
   if (in.start_workers) in.start_workers();
-  auto bell = std::make_shared<data::ChangeBell>();
-  in.sync_status.watch_with(bell);
+  auto bell = in.stop ? in.stop->bell : std::make_shared<data::ChangeBell>();
+  in.last_sync_at.watch_with(bell);
   in.prices_refreshing.watch_with(bell);
   in.online.watch_with(bell);
   in.sync_flag.watch_with(bell);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/logic/activity/activity.h"
+#include "app/logic/background/network_state.h"
 #include "app/logic/main/ui_mailbox.h"
 #include "core/currency.h"
 #include "core/datetime.h"
@@ -21,12 +22,6 @@
 #include "data/runtime.h"
 
 namespace vek::app::main {
-
-// The part of the background sync's status the bridge reads.
-struct SyncStatus {
-  std::optional<core::Instant> last_sync_at;
-  friend bool operator==(const SyncStatus&, const SyncStatus&) = default;
-};
 
 // The sync flag as the background sync sends it: false, true or none.
 inline constexpr uint8_t kSyncFlagFalse = 0;
@@ -38,18 +33,32 @@ inline constexpr uint8_t kSyncFlagNone = 2;
 using SnapshotRebuild =
     std::function<std::optional<state::PortfolioSnapshot>(const std::string& benchmark, core::Currency base)>;
 
+// Ends a bridge whose inputs are still open: its owner goes before the loop does.
+struct BridgeStop {
+  std::atomic<bool> requested{false};
+  std::shared_ptr<data::ChangeBell> bell = std::make_shared<data::ChangeBell>();
+  void request() {
+    requested = true;
+    bell->ring();
+  }
+};
+
 struct UiBridgeInputs {
-  data::LatestValue<SyncStatus>::Receiver sync_status;
+  // When the background sync last finished refreshing quotes.
+  data::LatestValue<std::optional<core::Instant>>::Receiver last_sync_at;
   data::LatestValue<bool>::Receiver prices_refreshing;
-  data::LatestValue<uint8_t>::Receiver online;
+  data::LatestValue<background::NetworkState>::Receiver online;
   data::LatestValue<uint8_t>::Receiver sync_flag;
-  std::shared_ptr<Locked<std::vector<activity::ActivityEntry>>> activity_buffer;
+  // What the background sync reported; each round takes what came since the last.
+  std::shared_ptr<activity::ActivityList> activity;
   std::shared_ptr<Locked<std::string>> benchmark_symbol;  // kept current by the window
   std::shared_ptr<Locked<core::Currency>> base_currency;  // kept current by the window
   SnapshotRebuild rebuild;
   MailboxHandle mailbox;
   // Starts the busy ticker and the price-history worker, once, before the first round.
   std::function<void()> start_workers;
+  // Null: the bridge runs until its inputs close.
+  std::shared_ptr<BridgeStop> stop;
 };
 
 // What one round posts besides the snapshot.
@@ -59,7 +68,8 @@ struct BridgeTexts {
 };
 BridgeTexts last_sync_texts(std::optional<core::Instant> last_sync_at);
 
-// Runs rounds until all four inputs are closed; blocks the calling thread meanwhile.
+// Runs rounds until all four inputs are closed or a stop is asked for; blocks the calling
+// thread meanwhile.
 void run_ui_bridge(UiBridgeInputs inputs);
 
 inline constexpr std::chrono::milliseconds kBusyTickPeriod{80};

@@ -1,5 +1,7 @@
 // The services the pages call, installed before any view exists: the tag edits, applying
-// a saved holdings view by id and opening a chart workspace for one ticker.
+// a saved holdings view by id, opening a chart workspace for one ticker, and the snapshot
+// worker: the history worker with its busy ticker, and the UI bridge that follows the
+// background loop.
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,11 +9,15 @@
 #include <vector>
 
 #include "app/logic/main/account_launchers.h"
+#include "app/logic/main/history_worker.h"
 #include "app/logic/main/page_requests.h"
 #include "app/logic/main/saved_view_tracking.h"
 #include "app/logic/main/startup.h"
 #include "app/logic/main/tag_edits.h"
+#include "app/logic/main/window_threads.h"
 #include "app/logic/main/window_wiring.h"
+#include "data/yahoo/daily_bars.h"
+#include "log/log.h"
 
 namespace vek::app::main {
 
@@ -42,6 +48,37 @@ std::optional<HistoryRequestSender> member_history(const WindowWiring& w) {
   });
 }
 
+// Price history is fetched only with a market-data client; without one the window's
+// requests wait in the queue unserved, as the charts show nothing new anyway.
+void start_history_worker(StartupContext& ctx, WindowWiring& w) {
+  if (!ctx.yahoo_client || !w.history_context) {
+    log::warn(kLogTarget, "no market-data client; price history is not fetched this run");
+    return;
+  }
+  HistoryWorkerContext hw;
+  hw.queue = w.history_queue;
+  hw.notify_background = [wake = w.links.wake] {
+    if (wake) (void)wake();
+  };
+  hw.mailbox = w.mailbox;
+  hw.repo = ctx.repository;
+  hw.no_history = w.history_context->unavailable_markers;
+  hw.clock = ctx.runtime_handle.shared_clock();
+  w.history_worker = start_bridge_workers(ctx.runtime_handle, std::move(hw),
+                                          data::yahoo::daily_bar_source(ctx.yahoo_client));
+}
+
+// The bridge follows what the loop sends: the end of each quote refresh, whether a cycle
+// runs, what it learnt of the network and its activity lines.
+void start_ui_bridge(StartupContext& ctx, WindowWiring& w) {
+  const background::BackgroundHandle& bg = *w.background;
+  auto [flag_tx, flag_rx] = data::LatestValue<uint8_t>::make(kSyncFlagNone);
+  w.sync_flag.emplace(std::move(flag_tx));
+  w.bridge = std::make_shared<UiBridgeThread>(UiBridgeInputs{
+      bg.last_quote_refresh, bg.sync_running, bg.network_state, std::move(flag_rx), bg.activity,
+      bg.benchmark_ticker, bg.base_currency, snapshot_rebuild(ctx), w.mailbox, nullptr, nullptr});
+}
+
 }  // namespace window_services_detail
 }  // namespace
 
@@ -66,6 +103,10 @@ void install_window_services(StartupContext& ctx, const Platform& p) {
       s, [clock = ctx.runtime_handle.shared_clock()](const state::AppState& now, const std::string& symbol) {
         open_request_workspace(now, std::vector<std::string>{symbol}, *clock);
       });
+
+  if (!w.background) return;
+  d::start_history_worker(ctx, w);
+  d::start_ui_bridge(ctx, w);
 }
 
 void demo_and_statement_import(StartupContext&, const Platform&) {

@@ -62,13 +62,14 @@ void reveal_classifications(std::shared_ptr<platform::Opener> opener, std::files
   }).detach();
 }
 
-void start_ui_bridge_thread(std::unique_ptr<data::Runtime> runtime,
-                            std::function<void(const data::RuntimeHandle&)> bridge) {
-  std::thread([runtime = std::move(runtime), bridge = std::move(bridge)]() mutable {
-    if (bridge) bridge(runtime->handle());
-    runtime->shutdown();
-    runtime.reset();
-  }).detach();
+UiBridgeThread::UiBridgeThread(UiBridgeInputs inputs) {
+  inputs.stop = stop_;
+  thread_ = std::thread([inputs = std::move(inputs)]() mutable { run_ui_bridge(std::move(inputs)); });
+}
+
+UiBridgeThread::~UiBridgeThread() {
+  stop_->request();
+  if (thread_.joinable()) thread_.join();
 }
 
 void dispose_runtime_on_thread(std::unique_ptr<data::Runtime> runtime) {

@@ -1,13 +1,15 @@
 #pragma once
 // Work the window hands off so the main thread never waits: opening and revealing files
-// with the system, driving the UI bridge on a runtime of its own, shutting a runtime
+// with the system, driving the UI bridge on a thread of its own, shutting a runtime
 // down, and the refresh button's request to the background loop.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "app/logic/main/ui_bridge.h"
 #include "app/logic/platform/opener.h"
 #include "app/logic/state/app_state.h"
 #include "data/runtime.h"
@@ -26,9 +28,19 @@ void reveal_classifications(std::shared_ptr<platform::Opener> opener, std::files
 void reveal_classifications_now(platform::Opener& opener, const std::filesystem::path& path,
                                 const std::string& shown);
 
-// Runs `bridge` on a thread that owns `runtime`, to its end, then shuts that runtime down.
-void start_ui_bridge_thread(std::unique_ptr<data::Runtime> runtime,
-                            std::function<void(const data::RuntimeHandle&)> bridge);
+// Runs the UI bridge on a thread of its own until its inputs close; going away stops the
+// bridge and waits for its round to end, so a run that ends leaves no thread behind.
+class UiBridgeThread {
+ public:
+  explicit UiBridgeThread(UiBridgeInputs inputs);
+  UiBridgeThread(const UiBridgeThread&) = delete;
+  UiBridgeThread& operator=(const UiBridgeThread&) = delete;
+  ~UiBridgeThread();
+
+ private:
+  std::shared_ptr<BridgeStop> stop_ = std::make_shared<BridgeStop>();
+  std::thread thread_;
+};
 // Shuts the runtime down on a thread of its own; the caller never waits for its workers.
 void dispose_runtime_on_thread(std::unique_ptr<data::Runtime> runtime);
 

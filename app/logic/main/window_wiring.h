@@ -41,6 +41,8 @@ class SparklineCache;
 namespace vek::app::main {
 
 struct StartupContext;
+class HistoryWorker;
+class UiBridgeThread;
 
 inline constexpr std::string_view kAppVersion = "0.3.0";
 
@@ -48,7 +50,11 @@ struct WindowWiring {
   WindowWiring() : scope(reactive::Scope::root().child()) { mailbox.waker = window_waker; }
   WindowWiring(const WindowWiring&) = delete;
   WindowWiring& operator=(const WindowWiring&) = delete;
-  ~WindowWiring() { scope.dispose(); }
+  ~WindowWiring() {
+    // The bridge posts into what the scope owns; it ends first.
+    bridge.reset();
+    scope.dispose();
+  }
 
   // Runs `f` in the window's scope, so what it creates lives as long as the window.
   template <class F>
@@ -95,6 +101,13 @@ struct WindowWiring {
   std::shared_ptr<std::atomic<bool>> daily_sync;
   // Keeps the run's portfolio writers apart.
   WriteGateHandle write_gate = std::make_shared<WriteGate>();
+  // Serves the history queue; null when the run has no market-data client.
+  std::shared_ptr<HistoryWorker> history_worker;
+  // The brokerage sync's flag as the bridge watches it; nothing sends on it until the
+  // brokerage sync does.
+  std::optional<data::LatestValue<uint8_t>::Sender> sync_flag;
+  // Rebuilds the portfolio and posts the sync status after each change the loop reports.
+  std::shared_ptr<UiBridgeThread> bridge;
 };
 
 // What each run of the start-up tasks is given.
@@ -151,6 +164,8 @@ struct BrokerageInputs {
   std::shared_ptr<Locked<std::string>> benchmark;
   WriteGateHandle write_gate;
   bool credentials = false;
+  // Where the brokerage sync says it runs (see kSyncFlagTrue); none without the bridge.
+  std::optional<data::LatestValue<uint8_t>::Sender> sync_flag;
 };
 
 // A portfolio snapshot rebuild over the run's repository and sparkline cache. It does not

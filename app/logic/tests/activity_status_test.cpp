@@ -114,6 +114,31 @@ TEST(ActivityList, KeepsTheNewestFiftyAndWakesTheWindowForEach) {
   EXPECT_EQ(window.front().message, "10");
 }
 
+TEST(ActivityList, HandsOverWhatWasPushedSinceTheLastTakeOnce) {
+  activity::ActivityList list(nullptr, std::make_shared<data::ManualClock>());
+  auto messages = [](const std::vector<ActivityEntry>& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) out.push_back(e.message);
+    return out;
+  };
+  EXPECT_TRUE(list.take_unread().empty());
+  activity::push_activity(list, ActivityKind::Sync, activity::kSucceeded, "a");
+  activity::push_activity(list, ActivityKind::Sync, activity::kFailed, "b");
+  EXPECT_EQ(messages(list.take_unread()), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(list.take_unread().empty());
+  activity::push_activity(list, ActivityKind::Sync, activity::kSucceeded, "c");
+  EXPECT_EQ(messages(list.take_unread()), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(list.snapshot().size(), 3u);  // taking leaves the list as it was
+
+  // More than the list keeps between two takes: only the newest fifty come out.
+  for (int i = 1; i <= 55; ++i)
+    activity::push_activity(list, ActivityKind::Fetch, activity::kSucceeded, std::to_string(i));
+  const auto unread = list.take_unread();
+  ASSERT_EQ(unread.size(), 50u);
+  EXPECT_EQ(unread.front().message, "6");
+  EXPECT_EQ(unread.back().message, "55");
+}
+
 TEST(StatusTexts, SyncAndSavingLabels) {
   EXPECT_EQ(status::sync_label(true, "Synced 2 min ago"), "Syncing...");
   EXPECT_EQ(status::sync_label(false, "Synced 2 min ago"), "Synced 2 min ago");

@@ -71,6 +71,9 @@ class EnvGuard {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
+// The discard port: nothing listens there, so a request fails at once.
+inline constexpr uint16_t kNoServerPort = 9;
+
 // A home folder of its own: data in <home>/.local/share/vek, configuration in
 // <home>/.config/vek, the working directory <home>/work without a .env.
 struct TempHome {
@@ -96,8 +99,10 @@ struct TempHome {
     };
     p.install_panic_hook = [this](std::optional<std::filesystem::path> dir) { crash_dir = dir; };
     p.runtime_workers = 2;
-    // The loop is started but runs no cycle: nothing goes out to the network.
+    // The loop is started but runs no cycle, and every client goes to a local port where
+    // nothing listens: nothing goes out to the network.
     p.run_background = false;
+    p.net_environment = [] { return data::net::NetEnvironment::loopback(kNoServerPort); };
     p.update_started = std::make_shared<std::atomic<bool>>(false);
     p.key_source = [this] {
       return data::at_rest::KeySource{

@@ -3,6 +3,7 @@
 // client with the staging folder, and the start-up tasks with their reload action.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "app/logic/main/window_wiring.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "core/config/config.h"
+#include "data/repo/securities.h"
 #include "data/repo/settings.h"
 #include "data/repo/snaptrade_rows.h"
 #include "data/repo/tags.h"
@@ -261,6 +263,49 @@ TEST(StartupWiring, TheStoredBrokerageRegistrationReachesTheWindow) {
     std::lock_guard lock(c.window->background->control->mu);
     EXPECT_EQ(c.window->background->control->value, 3);
   });
+}
+
+TEST(StartupWiring, TheBridgeBringsTheLoopsFindingsToTheWindowAndTheHistoryQueueIsServed) {
+  TempHome home;
+  Platform platform = home.platform();
+  // One cycle against a port where nothing listens: the loop finds the network down.
+  platform.run_background = true;
+  StartupContext ctx;
+  home.host.during_loop = [&](StartupContext& c) {
+    ASSERT_NE(c.window->bridge, nullptr);
+    ASSERT_NE(c.window->history_worker, nullptr);
+    auto waker = std::make_shared<SignallingWaker>();
+    c.window->window_waker->attach(waker);
+    const MailboxHandle& box = c.window->mailbox;
+    auto posted = [&](auto pred) {
+      std::unique_lock lock(waker->mu);
+      return waker->cv.wait_for(lock, std::chrono::seconds(60), [&] {
+        std::lock_guard inner(box.ui->mu);
+        return pred(box.ui->value);
+      });
+    };
+    // The bridge posts the loop's verdict with a rebuilt portfolio; the drain shows it.
+    ASSERT_TRUE(
+        posted([](const UiMailbox& m) { return m.online == kNetworkOffline && m.snapshot.pending(); }));
+    c.window->mailbox_wake->notify();
+    EXPECT_EQ(c.window->state->status.network_state.get_untracked(), kNetworkOffline);
+
+    // A chart's history request reaches the worker, which records the security first.
+    const auto now = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+    c.window->history.fetch({{"chart-zzz", "ZZZ"}}, now - std::chrono::hours(24 * 30), now);
+    ASSERT_TRUE(posted([](const UiMailbox& m) {
+      return std::any_of(m.activity_posts.begin(), m.activity_posts.end(), [](const auto& post) {
+        const auto* entry = std::get_if<activity::ActivityEntry>(&post);
+        return entry && entry->message == "Pulling data for ZZZ…";
+      });
+    }));
+    EXPECT_EQ(c.window->history_queue->waiting(), 0u);
+    auto row = data::repo::get_security(*c.repository, core::SecurityId("chart-zzz"));
+    ASSERT_TRUE(row.ok());
+    ASSERT_TRUE(row.value().has_value());
+    EXPECT_EQ(row.value()->ticker, "ZZZ");
+  };
+  ASSERT_EQ(run(platform, ctx), 0);
 }
 
 TEST(StartupWiring, TheAgentsOfflineFlagFollowsTheConnectionState) {

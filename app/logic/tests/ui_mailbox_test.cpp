@@ -791,9 +791,10 @@ class SignallingWaker final : public platform::UiWaker {
 
 struct BridgeFixture : ::testing::Test {
   BridgeFixture() {
-    auto [status_tx, status_rx] = data::LatestValue<SyncStatus>::make({});
+    auto [status_tx, status_rx] = data::LatestValue<std::optional<core::Instant>>::make({});
     auto [refresh_tx, refresh_rx] = data::LatestValue<bool>::make(false);
-    auto [online_tx, online_rx] = data::LatestValue<uint8_t>::make(kOnlineUnknown);
+    auto [online_tx, online_rx] =
+        data::LatestValue<background::NetworkState>::make(background::NetworkState::Unknown);
     auto [flag_tx, flag_rx] = data::LatestValue<uint8_t>::make(kSyncFlagNone);
     status.emplace(std::move(status_tx));
     refreshing.emplace(std::move(refresh_tx));
@@ -802,9 +803,9 @@ struct BridgeFixture : ::testing::Test {
     mailbox.waker = waker;
     auto benchmark = std::make_shared<Locked<std::string>>();
     benchmark->value = "SPY";
-    inputs.emplace(UiBridgeInputs{status_rx, refresh_rx, online_rx, flag_rx,
-                                  std::make_shared<Locked<std::vector<activity::ActivityEntry>>>(), benchmark,
-                                  std::make_shared<Locked<core::Currency>>(), nullptr, mailbox, nullptr});
+    inputs.emplace(UiBridgeInputs{status_rx, refresh_rx, online_rx, flag_rx, activity, benchmark,
+                                  std::make_shared<Locked<core::Currency>>(), nullptr, mailbox, nullptr,
+                                  nullptr});
     inputs->rebuild = [this](const std::string& benchmark, core::Currency) {
       return snapshot_named(benchmark + "#" + std::to_string(++rebuilds));
     };
@@ -834,9 +835,10 @@ struct BridgeFixture : ::testing::Test {
 
   std::shared_ptr<SignallingWaker> waker = std::make_shared<SignallingWaker>();
   MailboxHandle mailbox;
-  std::optional<data::LatestValue<SyncStatus>::Sender> status;
+  std::shared_ptr<activity::ActivityList> activity = std::make_shared<activity::ActivityList>();
+  std::optional<data::LatestValue<std::optional<core::Instant>>::Sender> status;
   std::optional<data::LatestValue<bool>::Sender> refreshing;
-  std::optional<data::LatestValue<uint8_t>::Sender> online;
+  std::optional<data::LatestValue<background::NetworkState>::Sender> online;
   std::optional<data::LatestValue<uint8_t>::Sender> flag;
   std::optional<UiBridgeInputs> inputs;
   std::atomic<int> rebuilds{0};
@@ -846,8 +848,7 @@ struct BridgeFixture : ::testing::Test {
 };
 
 TEST_F(BridgeFixture, EachChangeRebuildsAndPostsExceptWhenTheSyncFlagTurnsTrue) {
-  inputs->activity_buffer->value.push_back(
-      activity::activity_entry(activity::ActivityKind::Sync, "synced", *data::SystemClock::shared()));
+  activity->push(activity::ActivityKind::Sync, activity::kSucceeded, "synced");
   start();
 
   // No sync yet: an empty label, no time.
@@ -862,7 +863,7 @@ TEST_F(BridgeFixture, EachChangeRebuildsAndPostsExceptWhenTheSyncFlagTurnsTrue) 
   EXPECT_FALSE(first.sync_flag.pending()) << "a flag of none posts nothing";
 
   const core::Instant at = core::parse_rfc3339("2026-03-05T14:03:09Z").value();
-  status->send({at});
+  status->send(at);
   UiMailbox second = next_round();
   EXPECT_EQ(second.snapshot.take()->benchmark_symbol, "SPY#2");
   EXPECT_EQ(second.last_sync_label, last_sync_texts(at).label);
@@ -875,7 +876,7 @@ TEST_F(BridgeFixture, EachChangeRebuildsAndPostsExceptWhenTheSyncFlagTurnsTrue) 
   EXPECT_EQ(held.sync_flag.take(), true);
   EXPECT_EQ(held.last_sync_label, last_sync_texts(at).label);
 
-  online->send(kOffline);
+  online->send(background::NetworkState::Offline);
   UiMailbox later = next_round();
   EXPECT_EQ(later.snapshot.take()->benchmark_symbol, "SPY#3") << "another input's change rebuilds";
   EXPECT_EQ(later.online, kOffline);
@@ -885,6 +886,18 @@ TEST_F(BridgeFixture, EachChangeRebuildsAndPostsExceptWhenTheSyncFlagTurnsTrue) 
   EXPECT_EQ(next_round().snapshot.take()->benchmark_symbol, "SPY#4");
   finish();
   EXPECT_EQ(waker->wakes(), rounds) << "closing the inputs ends the bridge without another round";
+}
+
+TEST_F(BridgeFixture, AStopEndsTheBridgeWhileItsInputsAreOpen) {
+  auto stop = std::make_shared<BridgeStop>();
+  inputs->stop = stop;
+  start();
+  refreshing->send(true);
+  (void)next_round();
+  stop->request();
+  thread.join();
+  EXPECT_EQ(waker->wakes(), rounds) << "a stop ends the bridge without another round";
+  EXPECT_TRUE(refreshing->send(false)) << "the inputs are still open";
 }
 
 TEST(LastSyncTexts, LocalTimeOfDayAndUtcText) {
