@@ -1,0 +1,117 @@
+# Run by ctest before the tests (see vek_gtest_suites in vek.cmake): lists the cases of one
+# GoogleTest executable and writes a ctest file with one test per suite, or one per case for
+# the suites that need a process of their own.
+#
+# Starting a sanitizer build of a test executable costs about as much as a typical case, so a
+# process per suite, not per case, is what keeps a two-core test run short.
+
+# A bracket argument that survives any text inside it.
+function(vek_suite_quote value out)
+  set(eq "=")
+  while("${value}" MATCHES "]${eq}]")
+    string(APPEND eq "=")
+  endwhile()
+  set(${out} "[${eq}[${value}]${eq}]" PARENT_SCOPE)
+endfunction()
+
+# Writes add_test and set_tests_properties for one ctest test running the cases `filter`
+# selects; `cases` is how many run, which sizes the time-out and tells a suite whose every
+# case skipped itself (ctest then reports it skipped) from one where some ran.
+function(vek_suite_add_test name filter cases disabled)
+  vek_suite_quote("${name}" qname)
+  vek_suite_quote("${_EXECUTABLE}" qexe)
+  vek_suite_quote("${_WORKING_DIR}" qdir)
+  vek_suite_quote("--gtest_filter=${filter}" qfilter)
+  # A safety net against a hung case, not a speed check: one case takes up to half a
+  # minute on a loaded two-core machine.
+  math(EXPR timeout "300 + 60 * ${cases}")
+  if(cases EQUAL 1)
+    set(skipped "\\[  SKIPPED \\] 1 test, listed below:")
+  else()
+    set(skipped "\\[  SKIPPED \\] ${cases} tests, listed below:")
+  endif()
+  vek_suite_quote("${skipped}" qskipped)
+  string(APPEND script
+    "add_test(${qname} ${qexe} ${qfilter})\n"
+    "set_tests_properties(${qname} PROPERTIES WORKING_DIRECTORY ${qdir} TIMEOUT ${timeout}"
+    " SKIP_REGULAR_EXPRESSION ${qskipped}")
+  if(_ENVIRONMENT)
+    vek_suite_quote("${_ENVIRONMENT}" qenv)
+    string(APPEND script " ENVIRONMENT ${qenv}")
+  endif()
+  if(disabled)
+    string(APPEND script " DISABLED TRUE")
+  endif()
+  string(APPEND script ")\n")
+  set(script "${script}" PARENT_SCOPE)
+endfunction()
+
+function(vek_write_suite_tests)
+  cmake_parse_arguments("" "PER_CASE" "EXECUTABLE;WORKING_DIR;CTEST_FILE;DISCOVERY_TIMEOUT"
+                        "PER_CASE_SUITES;ENVIRONMENT" ${ARGN})
+  execute_process(
+    COMMAND "${_EXECUTABLE}" --gtest_list_tests
+    WORKING_DIRECTORY "${_WORKING_DIR}"
+    TIMEOUT ${_DISCOVERY_TIMEOUT}
+    OUTPUT_VARIABLE output
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Listing the tests of ${_EXECUTABLE} failed (${result}):\n${output}")
+  endif()
+
+  # Parameter values follow a "  # " and may hold any character; names never do.
+  string(REGEX REPLACE "  #[^\n]*" "" output "${output}")
+  string(REPLACE ";" "" output "${output}")
+  string(REPLACE "\n" ";" lines "${output}")
+
+  # Suites in listing order, each with its cases.
+  set(suites "")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([A-Za-z0-9_/]+)\\.$")
+      set(suite "${CMAKE_MATCH_1}")
+      list(APPEND suites "${suite}")
+      set(cases_${suite} "")
+    elseif(line MATCHES "^  ([A-Za-z0-9_/]+)$" AND NOT suite STREQUAL "")
+      list(APPEND cases_${suite} "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  if(NOT suites)
+    message(FATAL_ERROR "${_EXECUTABLE} listed no tests:\n${output}")
+  endif()
+
+  set(script "")
+  foreach(suite IN LISTS suites)
+    set(per_case ${_PER_CASE})
+    # A typed or parameterised suite is listed as Prefix/Suite/N or Prefix/Suite.
+    foreach(name IN LISTS _PER_CASE_SUITES)
+      if(suite MATCHES "^([A-Za-z0-9_]+/)?${name}(/[0-9]+)?$")
+        set(per_case ON)
+      endif()
+    endforeach()
+    set(suite_disabled OFF)
+    if(suite MATCHES "^([A-Za-z0-9_]+/)?DISABLED_")
+      set(suite_disabled ON)
+    endif()
+    if(per_case)
+      foreach(case IN LISTS cases_${suite})
+        set(disabled ${suite_disabled})
+        if(case MATCHES "^DISABLED_")
+          set(disabled ON)
+        endif()
+        vek_suite_add_test("${suite}.${case}" "${suite}.${case}" 1 ${disabled})
+      endforeach()
+    else()
+      # gtest leaves DISABLED_ cases out of a wildcard filter.
+      set(enabled ${cases_${suite}})
+      list(FILTER enabled EXCLUDE REGEX "^DISABLED_")
+      list(LENGTH enabled count)
+      if(count EQUAL 0 OR suite_disabled)
+        vek_suite_add_test("${suite}" "${suite}.*" 1 ON)
+      else()
+        vek_suite_add_test("${suite}" "${suite}.*" ${count} OFF)
+      endif()
+    endif()
+  endforeach()
+  file(WRITE "${_CTEST_FILE}" "${script}")
+endfunction()
