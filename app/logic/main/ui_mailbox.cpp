@@ -2,6 +2,14 @@
 
 namespace vek::app::main {
 
+UiMailbox::UiMailbox() noexcept = default;
+UiMailbox::UiMailbox(UiMailbox&&) noexcept = default;
+UiMailbox& UiMailbox::operator=(UiMailbox&&) noexcept = default;
+UiMailbox::~UiMailbox() = default;
+
+MailboxHandle::MailboxHandle()
+    : ui(std::make_shared<Locked<UiMailbox>>()), sync(std::make_shared<Locked<SyncMailbox>>()) {}
+
 void post(const MailboxHandle& mailbox, ActivityPost post) {
   mailbox.write([&](UiMailbox& m) { m.activity_posts.push_back(std::move(post)); });
 }

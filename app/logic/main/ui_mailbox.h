@@ -115,8 +115,14 @@ inline constexpr uint8_t kOnlineUnknown = 0;
 inline constexpr uint8_t kOnline = 1;
 inline constexpr uint8_t kOffline = 2;
 
-// Fields in the order the drain visits them.
+// Fields in the order the drain visits them. The special members are defined out of line,
+// so the many records inside are moved and destroyed by code emitted once.
 struct UiMailbox {
+  UiMailbox() noexcept;
+  UiMailbox(UiMailbox&&) noexcept;
+  UiMailbox& operator=(UiMailbox&&) noexcept;
+  ~UiMailbox();
+
   Latest<state::PortfolioSnapshot> snapshot;
   std::vector<UiPrefRequest> ui_pref_requests;
   Latest<std::vector<data::config::WidgetPref>> overview_widgets;
@@ -203,8 +209,10 @@ struct Locked {
 
 // What a producer holds: the two records and the window's waker. Copies share them.
 struct MailboxHandle {
-  std::shared_ptr<Locked<UiMailbox>> ui = std::make_shared<Locked<UiMailbox>>();
-  std::shared_ptr<Locked<SyncMailbox>> sync = std::make_shared<Locked<SyncMailbox>>();
+  MailboxHandle();  // makes both records, out of line like theirs
+
+  std::shared_ptr<Locked<UiMailbox>> ui;
+  std::shared_ptr<Locked<SyncMailbox>> sync;
   std::shared_ptr<platform::UiWaker> waker;
 
   // Writes under one lock (so the drain sees the fields together), then wakes the window.

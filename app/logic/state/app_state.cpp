@@ -320,6 +320,11 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
 }  // namespace app_state_detail
 }  // namespace
 
+AppState::AppState() noexcept = default;
+AppState::AppState(const AppState&) = default;
+AppState::AppState(AppState&&) noexcept = default;
+AppState::~AppState() = default;
+
 SignalGroup make_signal_group() {
   SignalGroup g;
   g.lowered_texts = reactive::create_signal(std::unordered_set<std::string>());

@@ -386,6 +386,15 @@ struct SharedHandles {
 };
 
 struct AppState {
+  // Made, copied and destroyed out of line: the state is copied into many callbacks, and
+  // this code is emitted once instead of in every file that holds a state.
+  AppState() noexcept;
+  AppState(const AppState&);
+  AppState(AppState&&) noexcept;
+  AppState& operator=(const AppState&) = default;
+  AppState& operator=(AppState&&) noexcept = default;
+  ~AppState();
+
   NavigationState nav;
   LayoutState layout;
   PortfolioState portfolio;

@@ -26,6 +26,12 @@ auto fields(const PortfolioSnapshot& s) {
 }  // namespace
 }  // namespace portfolio_snapshot_detail
 
+PortfolioSnapshot::PortfolioSnapshot() = default;
+PortfolioSnapshot::PortfolioSnapshot(const PortfolioSnapshot&) = default;
+PortfolioSnapshot::PortfolioSnapshot(PortfolioSnapshot&&) noexcept = default;
+PortfolioSnapshot& PortfolioSnapshot::operator=(PortfolioSnapshot&&) noexcept = default;
+PortfolioSnapshot::~PortfolioSnapshot() = default;
+
 bool operator==(const PortfolioSnapshot& a, const PortfolioSnapshot& b) {
   using namespace portfolio_snapshot_detail;
   return fields(a) == fields(b) && same_sparklines(a.sparklines, b.sparklines);

@@ -179,7 +179,16 @@ struct QuoteRow {
   friend bool operator==(const QuoteRow&, const QuoteRow&) = default;
 };
 
+// Made, copied, moved and destroyed out of line: the snapshot holds many nested lists, and
+// this code is emitted once instead of in every file that moves a snapshot.
 struct PortfolioSnapshot {
+  PortfolioSnapshot();
+  PortfolioSnapshot(const PortfolioSnapshot&);
+  PortfolioSnapshot(PortfolioSnapshot&&) noexcept;
+  PortfolioSnapshot& operator=(const PortfolioSnapshot&) = default;
+  PortfolioSnapshot& operator=(PortfolioSnapshot&&) noexcept;
+  ~PortfolioSnapshot();
+
   core::Currency base_currency = core::Currency::USD;
   std::string benchmark_symbol;  // as received, untrimmed
 
