@@ -52,6 +52,9 @@ std::map<std::string, std::string> Sandbox::environment() const {
   env["VEK_CONFIG_DIR"] = config_dir().string();
   env["QT_QPA_PLATFORM"] = "offscreen";
   env["LANG"] = "C.UTF-8";
+  // Every request goes through a proxy on a local port where nothing listens, so a run
+  // never reaches the internet (nor asks a name server) and its clients fail at once.
+  for (const char* name : {"http_proxy", "https_proxy", "all_proxy"}) env[name] = "http://127.0.0.1:9";
   return env;
 }
 

@@ -54,8 +54,9 @@ class Sandbox {
   std::filesystem::path platform_data_dir() const { return root() / "xdg-data" / "vek"; }
   std::filesystem::path crash_log() const { return platform_data_dir() / "crashes" / "crashes.log"; }
 
-  // The environment of every run: the sandbox's folders, the offscreen display, PATH and
-  // the sanitizer options; nothing else of the test's own environment.
+  // The environment of every run: the sandbox's folders, the offscreen display, PATH, the
+  // sanitizer options and a proxy where nothing listens; nothing else of the test's own
+  // environment.
   std::map<std::string, std::string> environment() const;
 
  private:
