@@ -55,6 +55,10 @@ std::map<std::string, std::string> Sandbox::environment() const {
   // Every request goes through a proxy on a local port where nothing listens, so a run
   // never reaches the internet (nor asks a name server) and its clients fail at once.
   for (const char* name : {"http_proxy", "https_proxy", "all_proxy"}) env[name] = "http://127.0.0.1:9";
+  // A session bus that does not exist: without any, the D-Bus library would start one by
+  // forking under the display, and a child forked while a sanitizer lock is held hangs
+  // before it can exec, leaving the program waiting for it.
+  env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (root() / "no-session-bus").string();
   return env;
 }
 

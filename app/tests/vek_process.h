@@ -55,8 +55,8 @@ class Sandbox {
   std::filesystem::path crash_log() const { return platform_data_dir() / "crashes" / "crashes.log"; }
 
   // The environment of every run: the sandbox's folders, the offscreen display, PATH, the
-  // sanitizer options and a proxy where nothing listens; nothing else of the test's own
-  // environment.
+  // sanitizer options, a proxy where nothing listens and a session bus that does not
+  // exist; nothing else of the test's own environment.
   std::map<std::string, std::string> environment() const;
 
  private:
