@@ -132,7 +132,7 @@ test('access off stops the server and removes the socket; on serves again', asyn
 
   // The end of input stops the harness and takes the socket with it.
   h.child.stdin.end();
-  assert.deepEqual(await deadline(h.exited, 'exit of the harness'), { code: 0, signal: null });
+  assert.deepEqual(await deadline(h.exited, 'exit of the harness'), { code: 0, signal: null }, h.errors.text());
   await assert.rejects(access(h.socketPath));
 });
 
