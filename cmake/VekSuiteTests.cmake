@@ -1,6 +1,5 @@
 # Run by ctest before the tests (see vek_gtest_suites in vek.cmake): lists the cases of one
-# GoogleTest executable and writes a ctest file with one test per suite, or one per case for
-# the suites that need a process of their own.
+# GoogleTest executable and writes a ctest file with one test per suite.
 #
 # Starting a sanitizer build of a test executable costs about as much as a typical case, so a
 # process per suite, not per case, is what keeps a two-core test run short.
@@ -47,8 +46,8 @@ function(vek_suite_add_test name filter cases disabled)
 endfunction()
 
 function(vek_write_suite_tests)
-  cmake_parse_arguments("" "PER_CASE" "EXECUTABLE;WORKING_DIR;CTEST_FILE;DISCOVERY_TIMEOUT"
-                        "PER_CASE_SUITES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments("" "" "EXECUTABLE;WORKING_DIR;CTEST_FILE;DISCOVERY_TIMEOUT" "ENVIRONMENT"
+                        ${ARGN})
   execute_process(
     COMMAND "${_EXECUTABLE}" --gtest_list_tests
     WORKING_DIRECTORY "${_WORKING_DIR}"
@@ -82,35 +81,14 @@ function(vek_write_suite_tests)
 
   set(script "")
   foreach(suite IN LISTS suites)
-    set(per_case ${_PER_CASE})
-    # A typed or parameterised suite is listed as Prefix/Suite/N or Prefix/Suite.
-    foreach(name IN LISTS _PER_CASE_SUITES)
-      if(suite MATCHES "^([A-Za-z0-9_]+/)?${name}(/[0-9]+)?$")
-        set(per_case ON)
-      endif()
-    endforeach()
-    set(suite_disabled OFF)
-    if(suite MATCHES "^([A-Za-z0-9_]+/)?DISABLED_")
-      set(suite_disabled ON)
-    endif()
-    if(per_case)
-      foreach(case IN LISTS cases_${suite})
-        set(disabled ${suite_disabled})
-        if(case MATCHES "^DISABLED_")
-          set(disabled ON)
-        endif()
-        vek_suite_add_test("${suite}.${case}" "${suite}.${case}" 1 ${disabled})
-      endforeach()
+    # gtest leaves DISABLED_ cases out of a wildcard filter.
+    set(enabled ${cases_${suite}})
+    list(FILTER enabled EXCLUDE REGEX "^DISABLED_")
+    list(LENGTH enabled count)
+    if(count EQUAL 0 OR suite MATCHES "^([A-Za-z0-9_]+/)?DISABLED_")
+      vek_suite_add_test("${suite}" "${suite}.*" 1 ON)
     else()
-      # gtest leaves DISABLED_ cases out of a wildcard filter.
-      set(enabled ${cases_${suite}})
-      list(FILTER enabled EXCLUDE REGEX "^DISABLED_")
-      list(LENGTH enabled count)
-      if(count EQUAL 0 OR suite_disabled)
-        vek_suite_add_test("${suite}" "${suite}.*" 1 ON)
-      else()
-        vek_suite_add_test("${suite}" "${suite}.*" ${count} OFF)
-      endif()
+      vek_suite_add_test("${suite}" "${suite}.*" ${count} OFF)
     endif()
   endforeach()
   file(WRITE "${_CTEST_FILE}" "${script}")

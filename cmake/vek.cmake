@@ -2,11 +2,10 @@
 #
 # vek_library(<name> [UNITY_BATCH n]) makes a static library from every .cpp below the
 # calling folder except tests/ and bench/, so adding a source file needs no CMake change.
-# vek_tests(<name> LIBS ... [PER_CASE] [PER_CASE_SUITES suite ...]) makes one test executable
-# from tests/*.cpp and registers its tests with vek_gtest_suites.
-# vek_gtest_suites(<target> [PER_CASE] [PER_CASE_SUITES suite ...]) registers one ctest test
-# per GoogleTest suite of <target>, listed when ctest starts; PER_CASE (the whole executable)
-# or PER_CASE_SUITES (those suites) give each case a process of its own instead.
+# vek_tests(<name> LIBS ...) makes one test executable from tests/*.cpp and registers its
+# tests with vek_gtest_suites.
+# vek_gtest_suites(<target>) registers one ctest test per GoogleTest suite of <target>,
+# listed when ctest starts.
 # vek_bench(<name> [DIR dir] [SOURCES ...] LIBS ...) makes one benchmark executable from
 # <dir>/*.cpp (bench/ by default) plus the extra sources.
 # vek_unity_groups(<name> GROUP <group> <file>... [GROUP ...]) batches a library by
@@ -69,7 +68,7 @@ function(vek_unity_groups name)
 endfunction()
 
 function(vek_tests name)
-  cmake_parse_arguments(ARG "PER_CASE" "" "LIBS;PER_CASE_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   if(NOT VEK_TESTS)
     return()
   endif()
@@ -82,17 +81,12 @@ function(vek_tests name)
   target_compile_definitions(${name} PRIVATE
     VEK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
-  set(per_case)
-  if(ARG_PER_CASE)
-    set(per_case PER_CASE)
-  endif()
-  vek_gtest_suites(${name} ${per_case} PER_CASE_SUITES ${ARG_PER_CASE_SUITES})
+  vek_gtest_suites(${name})
 endfunction()
 
 # Like CMake's gtest_discover_tests in PRE_TEST mode, so a build never runs a test executable,
 # but one process per suite: starting a sanitizer build costs about as much as a typical case.
 function(vek_gtest_suites target)
-  cmake_parse_arguments(ARG "PER_CASE" "" "PER_CASE_SUITES" ${ARGN})
   set(script "${PROJECT_SOURCE_DIR}/cmake/VekSuiteTests.cmake")
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   set(tests_file "${base}_suites.cmake")
@@ -112,11 +106,6 @@ function(vek_gtest_suites target)
     "      CTEST_FILE [==[${tests_file}]==]\n"
     "      DISCOVERY_TIMEOUT 120\n"
     "      ENVIRONMENT [==[ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1]==]\n"
-    "      PER_CASE_SUITES [==[${ARG_PER_CASE_SUITES}]==]\n")
-  if(ARG_PER_CASE)
-    string(APPEND content "      PER_CASE\n")
-  endif()
-  string(APPEND content
     "    )\n"
     "  endif()\n"
     "  include([==[${tests_file}]==])\n"
