@@ -183,7 +183,8 @@ int run(const Args& args) {
   in.database_path = paths.database;
   in.benchmark_symbol = "SPY";
   in.slot = slot;
-  in.presence = std::make_shared<agent::socket::AgentPresence>();
+  auto presence = std::make_shared<agent::socket::AgentPresence>();
+  in.presence = presence;
   in.activity = std::make_shared<agent::ActivityLog>();
   in.settings = std::make_shared<agent::AgentSettings>(caps_rx);
   in.user_audit = reporting_hook(rt, *repo, data::stored::AuditActor::User);
@@ -219,6 +220,10 @@ int run(const Args& args) {
     auto gone = std::move(access_tx);
   }
   supervisor.join();
+  // The stop only cancels: let the accept loop see it before the runtime stops, or its
+  // pending work (holding the server) is never run nor freed.
+  presence->wait_for([](const agent::socket::PresenceState& p) { return !p.listening; },
+                     std::chrono::seconds(5));
   (*runtime)->shutdown();
   ::close(signal_fd);
   return status;
