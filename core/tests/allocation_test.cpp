@@ -12,8 +12,8 @@ namespace {
 
 namespace al = allocation;
 
-Security security(const char* id, Currency currency, const char* name = "Some Corp",
-                  SecurityType type = SecurityType::Stock) {
+Security listed_security(const char* id, Currency currency, const char* name = "Some Corp",
+                         SecurityType type = SecurityType::Stock) {
   Security s;
   s.id = SecurityId(id);
   s.ticker = id;
@@ -23,7 +23,7 @@ Security security(const char* id, Currency currency, const char* name = "Some Co
   return s;
 }
 
-Holding holding(const char* account, const char* sec, const char* qty) {
+Holding account_holding(const char* account, const char* sec, const char* qty) {
   Holding h;
   h.account_id = AccountId(account);
   h.security_id = SecurityId(sec);
@@ -61,7 +61,7 @@ std::map<std::string, std::string> texts(const al::Weights& w) {
 }
 
 TEST(Allocation, HoldingValueTakesThePriceCurrencyInOrder) {
-  const auto secs = map_of({security("SAP", Currency::EUR), security("VOD", Currency::GBP)});
+  const auto secs = map_of({listed_security("SAP", Currency::EUR), listed_security("VOD", Currency::GBP)});
   const FxRates fx = rates();
   struct Case {
     const char* what;
@@ -86,11 +86,12 @@ TEST(Allocation, HoldingValueTakesThePriceCurrencyInOrder) {
 }
 
 TEST(Allocation, BySecurity) {
-  const auto secs = map_of({security("AAPL", Currency::USD), security("SAP", Currency::EUR),
-                            security("VOD", Currency::GBP), security("TOYO", Currency::JPY)});
+  const auto secs = map_of({listed_security("AAPL", Currency::USD), listed_security("SAP", Currency::EUR),
+                            listed_security("VOD", Currency::GBP), listed_security("TOYO", Currency::JPY)});
   const std::vector<Holding> holdings = {
-      holding("a1", "AAPL", "10"), holding("a1", "SAP", "10"),    holding("a2", "AAPL", "5"),
-      holding("a2", "VOD", "50"),  holding("a2", "TOYO", "1000"),  // no JPY rate: left out of sums and total
+      account_holding("a1", "AAPL", "10"),   account_holding("a1", "SAP", "10"),
+      account_holding("a2", "AAPL", "5"),    account_holding("a2", "VOD", "50"),
+      account_holding("a2", "TOYO", "1000"),  // no JPY rate: left out of sums and total
   };
   const std::vector<Quote> quotes = {
       quote("AAPL", "999"),  quote("SAP", "8"),   quote("VOD", "100", Currency::GBX),
@@ -102,8 +103,8 @@ TEST(Allocation, BySecurity) {
 }
 
 TEST(Allocation, FailuresAreSharedByBothDimensions) {
-  const auto secs =
-      map_of({security("A", Currency::USD), security("B", Currency::USD), security("J", Currency::JPY)});
+  const auto secs = map_of({listed_security("A", Currency::USD), listed_security("B", Currency::USD),
+                            listed_security("J", Currency::JPY)});
   const auto none = [](const SecurityId&) { return std::optional<std::vector<RegionWeight>>(); };
   const auto never = [](const SecurityId&) { return false; };
   using Run =
@@ -125,17 +126,20 @@ TEST(Allocation, FailuresAreSharedByBothDimensions) {
   };
   const std::vector<Case> cases = {
       {"no holdings", {}, {quote("A", "1")}, zero},
-      {"no quotes", {holding("x", "B", "1"), holding("x", "A", "1")}, {}, CoreError::unknown_security("B")},
+      {"no quotes",
+       {account_holding("x", "B", "1"), account_holding("x", "A", "1")},
+       {},
+       CoreError::unknown_security("B")},
       {"one quote missing",
-       {holding("x", "A", "1"), holding("x", "B", "1")},
+       {account_holding("x", "A", "1"), account_holding("x", "B", "1")},
        {quote("A", "5")},
        CoreError::unknown_security("B")},
-      {"every holding without a rate", {holding("x", "J", "1")}, {quote("J", "100")}, zero},
+      {"every holding without a rate", {account_holding("x", "J", "1")}, {quote("J", "100")}, zero},
       {"long and short cancel",
-       {holding("x", "A", "10"), holding("y", "B", "-5")},
+       {account_holding("x", "A", "10"), account_holding("y", "B", "-5")},
        {quote("A", "10"), quote("B", "20")},
        zero},
-      {"only zero quantities", {holding("x", "A", "0")}, {quote("A", "10")}, zero},
+      {"only zero quantities", {account_holding("x", "A", "0")}, {quote("A", "10")}, zero},
   };
   for (const auto& [name, run] : runs) {
     for (const auto& c : cases) {
@@ -145,13 +149,13 @@ TEST(Allocation, FailuresAreSharedByBothDimensions) {
     }
   }
   // A small negative total is used as it stands: the signs flip, no error.
-  auto w =
-      al::by_security(std::vector<Holding>{holding("x", "A", "100"), holding("y", "B", "-101")},
-                      std::vector<Quote>{quote("A", "1"), quote("B", "1")}, secs, rates(), Currency::USD);
+  auto w = al::by_security(
+      std::vector<Holding>{account_holding("x", "A", "100"), account_holding("y", "B", "-101")},
+      std::vector<Quote>{quote("A", "1"), quote("B", "1")}, secs, rates(), Currency::USD);
   ASSERT_TRUE(w.ok());
   EXPECT_EQ(texts(*w), (std::map<std::string, std::string>{{"A", "-100"}, {"B", "101"}}));
   // Values beyond the decimal range are an error, not a crash.
-  auto big = al::by_security(std::vector<Holding>{holding("x", "A", "79228162514264337593543950335")},
+  auto big = al::by_security(std::vector<Holding>{account_holding("x", "A", "79228162514264337593543950335")},
                              std::vector<Quote>{quote("A", "2")}, secs, rates(), Currency::USD);
   ASSERT_FALSE(big.ok());
   EXPECT_TRUE(big.error().is<CoreError::InvalidInput>());
@@ -159,11 +163,11 @@ TEST(Allocation, FailuresAreSharedByBothDimensions) {
 
 TEST(Allocation, ByRegionWithLookThrough) {
   const auto secs = map_of({
-      security("VT", Currency::USD, "Total World", SecurityType::Etf),
-      security("SWVXX", Currency::USD, "Schwab Value Advantage",
-               SecurityType::MutualFund),  // cash-like ticker
-      security("XYZ", Currency::USD),
-      security("VWO", Currency::USD, "Emerging", SecurityType::Etf),
+      listed_security("VT", Currency::USD, "Total World", SecurityType::Etf),
+      listed_security("SWVXX", Currency::USD, "Schwab Value Advantage",
+                      SecurityType::MutualFund),  // cash-like ticker
+      listed_security("XYZ", Currency::USD),
+      listed_security("VWO", Currency::USD, "Emerging", SecurityType::Etf),
   });
   const std::map<std::string, std::vector<RegionWeight>> data = {
       {"VT",
@@ -183,8 +187,9 @@ TEST(Allocation, ByRegionWithLookThrough) {
   const auto is_cash = al::cash_like_in(secs);
 
   const std::vector<Holding> holdings = {
-      holding("a", "VT", "10"), holding("a", "SWVXX", "500"), holding("a", "XYZ", "5"),
-      holding("a", "GONE", "1"),  // not in the securities map: Unknown
+      account_holding("a", "VT", "10"), account_holding("a", "SWVXX", "500"),
+      account_holding("a", "XYZ", "5"),
+      account_holding("a", "GONE", "1"),  // not in the securities map: Unknown
   };
   const std::vector<Quote> quotes = {quote("VT", "100"), quote("SWVXX", "1"), quote("XYZ", "40"),
                                      quote("GONE", "300")};
@@ -207,9 +212,10 @@ TEST(Allocation, ByRegionWithLookThrough) {
     if (id.str() == "XYZ") return std::vector<RegionWeight>{};
     return look_through(id);
   };
-  auto z = al::by_region(std::vector<Holding>{holding("a", "XYZ", "5"), holding("a", "VWO", "0")},
-                         std::vector<Quote>{quote("XYZ", "40"), quote("VWO", "50")}, secs, rates(),
-                         Currency::USD, empty_for_xyz, is_cash);
+  auto z =
+      al::by_region(std::vector<Holding>{account_holding("a", "XYZ", "5"), account_holding("a", "VWO", "0")},
+                    std::vector<Quote>{quote("XYZ", "40"), quote("VWO", "50")}, secs, rates(), Currency::USD,
+                    empty_for_xyz, is_cash);
   ASSERT_TRUE(z.ok());
   EXPECT_EQ(texts(*z), (std::map<std::string, std::string>{{"Emerging Markets", "0"}, {"Unknown", "1"}}));
 }

@@ -6,17 +6,17 @@
 
 #include "core/chart/drawing.h"
 #include "core/chart/drawing_geometry.h"
+#include "time_helpers.h"
 
 namespace vek::core {
 namespace {
 
-using namespace std::chrono;
-
-Instant at_secs(int64_t s) { return Instant(seconds(s)); }
+using namespace std::chrono_literals;
+using std::chrono::milliseconds;
 
 BarAnchor anchor(int64_t secs, const char* price) { return BarAnchor{"AAPL", at_secs(secs), dec(price)}; }
 
-Drawing make(Drawing::Kind kind) {
+Drawing drawing_of(Drawing::Kind kind) {
   Drawing d;
   d.kind = kind;
   d.id = DrawingId("d-1");
@@ -43,7 +43,7 @@ TEST(DrawingGeometry, DegeneratePanes) {
   PaneTransform no_height = kPane;
   no_height.height = 0;
   for (auto kind : kKinds) {
-    const Drawing d = make(kind);
+    const Drawing d = drawing_of(kind);
     for (const auto& pane : {no_width, no_height}) {
       EXPECT_TRUE(drawing_geometry::outline(d, pane).empty()) << drawing::name(kind);
       EXPECT_TRUE(drawing_geometry::handles(d, pane).empty()) << drawing::name(kind);
@@ -56,7 +56,7 @@ TEST(DrawingGeometry, DegeneratePanes) {
   PaneTransform no_price = kPane;
   no_price.price_max = dec("100.00");
   for (auto kind : kKinds) {
-    const Drawing d = make(kind);
+    const Drawing d = drawing_of(kind);
     const size_t time_points = kind == Drawing::Kind::Horizontal ? 2 : 0;
     EXPECT_EQ(drawing_geometry::outline(d, no_time).size(), time_points) << drawing::name(kind);
     const auto flat = drawing_geometry::outline(d, no_price);
@@ -100,13 +100,13 @@ TEST(DrawingGeometry, OutlinesHandlesAndBounds) {
         {H::ChannelTo, 400, -30}}},
   };
   for (const Case& c : cases) {
-    const Drawing d = make(c.kind);
+    const Drawing d = drawing_of(c.kind);
     EXPECT_EQ(drawing_geometry::outline(d, kPane), c.outline) << drawing::name(c.kind);
     EXPECT_EQ(drawing_geometry::handles(d, kPane), c.handles) << drawing::name(c.kind);
   }
 
   // One anchor outside the time range: both points stay, and the box still meets the pane.
-  Drawing line = make(Drawing::Kind::TrendLine);
+  Drawing line = drawing_of(Drawing::Kind::TrendLine);
   line.to = anchor(3000, "200");
   const auto pts = drawing_geometry::outline(line, kPane);
   ASSERT_EQ(pts.size(), 2u);
@@ -141,13 +141,13 @@ TEST(DrawingGeometry, LogAxes) {
   // A Fib with one anchor that does not project keeps the other anchor's two points.
   log_pane.price_min = dec("10");
   log_pane.price_max = dec("1000");
-  Drawing fib = make(Drawing::Kind::Fib);
+  Drawing fib = drawing_of(Drawing::Kind::Fib);
   fib.from.price = dec("-1");
   EXPECT_EQ(drawing_geometry::outline(fib, log_pane).size(), 4u);  // non-finite, yet projected
 }
 
 TEST(DrawingGeometry, OverlappingHandlesPickInListOrder) {
-  Drawing rect = make(Drawing::Kind::Rect);
+  Drawing rect = drawing_of(Drawing::Kind::Rect);
   rect.to = rect.from;  // every corner on one spot
   const auto hs = drawing_geometry::handles(rect, kPane);
   ASSERT_EQ(hs.size(), 4u);
@@ -178,7 +178,7 @@ TEST(DrawingEdits, SetHandle) {
       {Drawing::Kind::ParallelChannel, H::ChannelMiddle, "160", "width = \"10.0\""},
   };
   for (const Case& c : cases) {
-    Drawing d = make(c.kind);
+    Drawing d = drawing_of(c.kind);
     const Drawing before = d;
     drawing::set_handle(d, c.handle, at_secs(1500), dec(c.price));
     if (!c.expected_payload_part) {
@@ -187,20 +187,20 @@ TEST(DrawingEdits, SetHandle) {
       EXPECT_NE(drawing::payload(d).find(c.expected_payload_part), std::string::npos) << drawing::payload(d);
     }
   }
-  Drawing rect = make(Drawing::Kind::Rect);
+  Drawing rect = drawing_of(Drawing::Kind::Rect);
   drawing::set_handle(rect, HandleKind::RectFromTimeToPrice, at_secs(1200), dec("7"));
   EXPECT_EQ(rect.from, anchor(1200, "100"));
   EXPECT_EQ(rect.to, anchor(2000, "7"));
 
   // A channel whose anchors share a second measures against from's price.
-  Drawing same = make(Drawing::Kind::ParallelChannel);
+  Drawing same = drawing_of(Drawing::Kind::ParallelChannel);
   same.to.ts = same.from.ts + milliseconds(300);
   EXPECT_EQ(drawing_geometry::channel_width_at(same.from, same.to, at_secs(5000), dec("130")), dec("30"));
 }
 
 TEST(DrawingEdits, Shift) {
   for (auto kind : kKinds) {
-    Drawing d = make(kind);
+    Drawing d = drawing_of(kind);
     d.from.ts += milliseconds(250);
     const Drawing before = d;
     drawing::shift(d, 0, Decimal(0));
@@ -219,7 +219,7 @@ TEST(DrawingEdits, Shift) {
   }
 
   // Moves that would leave the date-time or decimal range change nothing.
-  Drawing line = make(Drawing::Kind::TrendLine);
+  Drawing line = drawing_of(Drawing::Kind::TrendLine);
   const Drawing before = line;
   drawing::shift(line, INT64_MAX / 2, Decimal(0));
   EXPECT_EQ(line, before);

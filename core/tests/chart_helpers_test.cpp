@@ -10,6 +10,7 @@
 #include "core/chart/indicator.h"
 #include "core/chart/layout.h"
 #include "core/chart/range.h"
+#include "time_helpers.h"
 
 namespace vek::core {
 namespace {
@@ -125,8 +126,6 @@ TEST(SpanLabel, Table) {
   };
   for (const auto& [secs, label] : cases) EXPECT_EQ(range::span_label(secs), label) << secs;
 }
-
-Instant at_secs(int64_t s) { return Instant(std::chrono::seconds(s)); }
 
 TEST(ProjectPoint, LinearAndLogScales) {
   PaneTransform pane{1000, 2000, dec("100"), dec("200"), 400, 300, false};

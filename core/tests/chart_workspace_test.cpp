@@ -9,13 +9,19 @@
 #include "core/chart/time_range.h"
 #include "core/chart/workspace.h"
 #include "core/chart/workspace_toml.h"
+#include "time_helpers.h"
 
 namespace vek::core {
 namespace {
 
-using namespace std::chrono;
-
-Date ymd(int y, unsigned m, unsigned d) { return year{y} / month{m} / day{d}; }
+using namespace std::chrono_literals;
+using std::chrono::hours;
+using std::chrono::milliseconds;
+using std::chrono::minutes;
+using std::chrono::nanoseconds;
+using std::chrono::seconds;
+using std::chrono::sys_days;
+using std::chrono::sys_seconds;
 
 // The two-pane sample: candlesticks of two tickers with an SMA and a dashed line over a
 // baseline chart of the portfolio in percent with a range of its own.

@@ -4,6 +4,7 @@
 
 #include "core/fundamentals/comps.h"
 #include "core/fundamentals/stats.h"
+#include "fundamentals_values.h"
 
 namespace {
 
@@ -26,8 +27,6 @@ using vek::core::ScatterMetric;
 namespace comps = vek::core::comps;
 namespace comps_input = vek::core::comps_input;
 namespace stats = vek::core::stats;
-
-Date d(std::string_view text) { return *vek::core::parse_date(text); }
 
 CompanyOverview company(std::string name) {
   CompanyOverview o;
@@ -80,8 +79,6 @@ std::string ranks(const CompTable& t, size_t column) {
   }
   return out;
 }
-
-std::string text(const std::optional<Decimal>& v) { return v ? v->to_string() : "-"; }
 
 TEST(CompTable, SubjectFirstRanksSummariesAndProvenance) {
   const auto peers = peer_set();

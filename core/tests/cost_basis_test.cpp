@@ -5,9 +5,13 @@
 namespace vek::core {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::days;
+using std::chrono::March;
+using std::chrono::sys_days;
 
-Date day(int d) { return sys_days(2024y / March / 1d) + days(d - 1); }
+// Day 1 is 2024-03-01.
+Date march_day(int d) { return sys_days(2024y / March / 1d) + days(d - 1); }
 
 Transaction txn(TransactionKind kind, int d, const char* q, const char* amount, Currency cur = Currency::USD,
                 std::string account = "acc", std::string security = "S") {
@@ -16,18 +20,18 @@ Transaction txn(TransactionKind kind, int d, const char* q, const char* amount, 
   t.account_id = AccountId(std::move(account));
   t.security_id = SecurityId(std::move(security));
   t.kind = kind;
-  t.trade_date = day(d);
+  t.trade_date = march_day(d);
   t.quantity = dec(q);
   t.amount = Money{dec(amount), cur};
   return t;
 }
 
-BasisPoint pt(int d, const char* cost, const char* q) { return {day(d), dec(cost), dec(q)}; }
+BasisPoint pt(int d, const char* cost, const char* q) { return {march_day(d), dec(cost), dec(q)}; }
 
 // One US dollar buys 0.8 euro throughout.
 FxRates euro_rates() {
   FxRates fx;
-  fx.insert(Currency::EUR, day(1), dec("1.25"));
+  fx.insert(Currency::EUR, march_day(1), dec("1.25"));
   return fx;
 }
 

@@ -14,7 +14,11 @@
 namespace vek::core {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::days;
+using std::chrono::hours;
+using std::chrono::March;
+using std::chrono::sys_days;
 
 const Decimal kMax = Decimal::max_value();
 const Decimal kMin = Decimal::min_value();

@@ -27,7 +27,8 @@ Date day(int y, unsigned m, unsigned d) {
 
 const Instant kFetched = std::chrono::sys_days(day(2025, 1, 31)) + 14h + 5min + 9s;
 
-CompanyOverview company(const std::string& symbol, std::optional<Date> next_date, bool with_summary = true) {
+CompanyOverview listed_company(const std::string& symbol, std::optional<Date> next_date,
+                               bool with_summary = true) {
   CompanyOverview o;
   o.symbol = symbol;
   o.name = symbol + " Inc";
@@ -39,7 +40,7 @@ CompanyOverview company(const std::string& symbol, std::optional<Date> next_date
 }
 
 EarningsOutcome ok(const std::string& t, std::optional<Date> next, bool stale = false, bool summary = true) {
-  return {t, EarningsFetched{company(t, next, summary), stale}};
+  return {t, EarningsFetched{listed_company(t, next, summary), stale}};
 }
 
 EarningsOutcome failed(const std::string& t) {
@@ -71,12 +72,12 @@ TEST(EarningsListing, TickerScopeKeepsRequestOrderAndWritesEveryMember) {
 }
 
 TEST(EarningsListing, HistoryOnlyWhenAsked) {
-  const auto e = EarningsEntryDto::from_overview("AAA", company("AAA", std::nullopt), true, true);
+  const auto e = EarningsEntryDto::from_overview("AAA", listed_company("AAA", std::nullopt), true, true);
   ASSERT_EQ(e.earnings_history.size(), 1u);
   EXPECT_EQ(e.earnings_history[0].eps_actual, "0.0520");
   EXPECT_EQ(e.earnings_history[0].eps_estimate, std::nullopt);
   EXPECT_TRUE(e.stale);
-  EXPECT_TRUE(EarningsEntryDto::from_overview("AAA", company("AAA", std::nullopt), false, false)
+  EXPECT_TRUE(EarningsEntryDto::from_overview("AAA", listed_company("AAA", std::nullopt), false, false)
                   .earnings_history.empty());
 }
 

@@ -5,6 +5,7 @@
 #include "core/fundamentals/fundamentals.h"
 #include "core/money_fmt.h"
 #include "core/num_fmt.h"
+#include "fundamentals_values.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ using vek::core::FundamentalPeriod;
 using vek::core::PeriodFreq;
 using vek::core::ValuationWindow;
 namespace fundamentals = vek::core::fundamentals;
-
-Date d(std::string_view text) { return *vek::core::parse_date(text); }
 
 FundamentalPeriod period(PeriodFreq freq, std::string_view end,
                          std::optional<const char*> shares = std::nullopt) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/fundamentals/growth.h"
+#include "fundamentals_values.h"
 
 namespace {
 
@@ -13,14 +14,7 @@ using vek::core::PeriodFreq;
 using vek::core::ValuationWindow;
 namespace growth = vek::core::growth;
 
-Date d(std::string_view text) { return *vek::core::parse_date(text); }
-
-std::optional<vek::core::Decimal> opt(const char* v) {
-  if (!v) return std::nullopt;
-  return dec(v);
-}
-
-struct Line {
+struct GrowthInputs {
   const char* end;
   const char* revenue;
   const char* gross_profit;
@@ -31,9 +25,9 @@ struct Line {
   const char* equity;
 };
 
-std::vector<FundamentalPeriod> periods(PeriodFreq freq, std::initializer_list<Line> lines) {
+std::vector<FundamentalPeriod> periods(PeriodFreq freq, std::initializer_list<GrowthInputs> lines) {
   std::vector<FundamentalPeriod> out;
-  for (const Line& l : lines) {
+  for (const GrowthInputs& l : lines) {
     FundamentalPeriod p;
     p.symbol = "X";
     p.freq = freq;

@@ -5,7 +5,8 @@
 namespace vek::core::import {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::May;
 
 const Date kDay = 2024y / May / 6d;
 

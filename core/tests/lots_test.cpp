@@ -7,15 +7,16 @@
 
 #include "core/lots.h"
 #include "log/log.h"
+#include "time_helpers.h"
 
 namespace vek::core {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::sys_days;
 
-Date day(int d) { return sys_days(2024y / January / 1d) + days(d - 1); }
-
-Transaction txn(std::string id, TransactionKind kind, int d, const char* quantity, const char* amount) {
+Transaction position_txn(std::string id, TransactionKind kind, int d, const char* quantity,
+                         const char* amount) {
   Transaction t;
   t.id = TransactionId(std::move(id));
   t.kind = kind;
@@ -25,13 +26,13 @@ Transaction txn(std::string id, TransactionKind kind, int d, const char* quantit
   return t;
 }
 Transaction buy(std::string id, int d, const char* q, const char* a) {
-  return txn(id, TransactionKind::Buy, d, q, a);
+  return position_txn(id, TransactionKind::Buy, d, q, a);
 }
 Transaction sell(std::string id, int d, const char* q, const char* a) {
-  return txn(id, TransactionKind::Sell, d, q, a);
+  return position_txn(id, TransactionKind::Sell, d, q, a);
 }
 Transaction split(std::string id, int d, const char* ratio) {
-  return txn(id, TransactionKind::Split, d, ratio, "0");
+  return position_txn(id, TransactionKind::Split, d, ratio, "0");
 }
 
 Lot lot(std::string id, int d, const char* q, const char* cost) {
@@ -72,8 +73,8 @@ TEST(Lots, SellsBeyondLotsAndIgnoredTransactions) {
   EXPECT_EQ(over.shares_without_basis, dec("3"));
   // Quantity 0 sells are ignored whatever their amount; other kinds do nothing.
   LotBook ignored = run({buy("b", 1, "10", "100"), sell("s", 2, "0", "500"),
-                         txn("d", TransactionKind::Dividend, 2, "10", "5"),
-                         txn("f", TransactionKind::Fee, 2, "-10", "-100")});
+                         position_txn("d", TransactionKind::Dividend, 2, "10", "5"),
+                         position_txn("f", TransactionKind::Fee, 2, "-10", "-100")});
   EXPECT_EQ(ignored.lots, std::vector<Lot>{lot("b", 1, "10", "100")});
   EXPECT_EQ(ignored.realized_gain, dec("0"));
   EXPECT_EQ(ignored.shares_without_basis, dec("0"));
@@ -84,7 +85,7 @@ TEST(Lots, SellsBeyondLotsAndIgnoredTransactions) {
 
 TEST(Lots, TransfersInAndOut) {
   auto transfer = [](std::string id, int d, const char* q, const char* a) {
-    return txn(std::move(id), TransactionKind::Transfer, d, q, a);
+    return position_txn(std::move(id), TransactionKind::Transfer, d, q, a);
   };
   struct Case {
     const char* name;
@@ -334,7 +335,7 @@ TEST(Lots, AgreeWithShareQueueOracle) {
       const std::string id = "t" + std::to_string(rng() % 1000);  // ids collide at times
       if (pick < 5 || held == 0) {
         const int64_t q = 1 + rng() % 20, price = 1 + rng() % 50;
-        Transaction t = txn(id, TransactionKind::Buy, d, "0", "0");
+        Transaction t = position_txn(id, TransactionKind::Buy, d, "0", "0");
         t.quantity = Decimal(q);
         t.amount.amount = Decimal(q * price);
         ts.push_back(t);
@@ -344,7 +345,7 @@ TEST(Lots, AgreeWithShareQueueOracle) {
         // Moved in, with a cost or without; or moved out.
         const int64_t q = 1 + rng() % 15;
         const unsigned how = rng() % 3;
-        Transaction t = txn(id, TransactionKind::Transfer, d, "0", "0");
+        Transaction t = position_txn(id, TransactionKind::Transfer, d, "0", "0");
         t.quantity = Decimal(how == 2 ? -q : q);
         if (how == 0) t.amount.amount = Decimal(q * static_cast<int64_t>(1 + rng() % 50));
         ts.push_back(t);
@@ -354,7 +355,7 @@ TEST(Lots, AgreeWithShareQueueOracle) {
         ++splits;
       } else {
         const int64_t q = 1 + rng() % 25, price = 1 + rng() % 60;
-        Transaction t = txn(id, TransactionKind::Sell, d, "0", "0");
+        Transaction t = position_txn(id, TransactionKind::Sell, d, "0", "0");
         t.quantity = Decimal(rng() % 2 ? q : -q);
         t.amount.amount = Decimal(q * price);
         ts.push_back(t);

@@ -9,13 +9,13 @@ namespace {
 
 namespace mh = market_hours;
 
-Instant at(const std::string& rfc3339) {
+Instant checked_instant(const std::string& rfc3339) {
   auto r = parse_rfc3339(rfc3339);
   EXPECT_TRUE(r.ok()) << rfc3339;
   return r.ok() ? r.value() : Instant{};
 }
 
-Date day(const std::string& text) {
+Date checked_date(const std::string& text) {
   auto r = parse_date(text);
   EXPECT_TRUE(r.ok()) << text;
   return r.ok() ? r.value() : Date{};
@@ -38,7 +38,7 @@ TEST(MarketHours, EasternClockSwitchesOnSundaysAtFiveUtc) {
       {"2024-06-10T13:30:00Z", "2024-06-10T09:30:00"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(format_local_datetime(mh::utc_to_eastern(at(c.utc))), c.eastern) << c.utc;
+    EXPECT_EQ(format_local_datetime(mh::utc_to_eastern(checked_instant(c.utc))), c.eastern) << c.utc;
   }
 }
 
@@ -56,7 +56,7 @@ TEST(MarketHours, DaylightTimeRunsOnWholeDates) {
       {"2024-01-15", false},
       {"2024-07-04", true},
   };
-  for (const auto& [d, dst] : cases) EXPECT_EQ(mh::is_eastern_dst(day(d)), dst) << d;
+  for (const auto& [d, dst] : cases) EXPECT_EQ(mh::is_eastern_dst(checked_date(d)), dst) << d;
 }
 
 TEST(MarketHours, HolidayCalendar) {
@@ -90,7 +90,7 @@ TEST(MarketHours, HolidayCalendar) {
       {"2024-12-25", true},
       {"2024-12-24", false},
   };
-  for (const auto& [d, holiday] : cases) EXPECT_EQ(mh::is_holiday(day(d)), holiday) << d;
+  for (const auto& [d, holiday] : cases) EXPECT_EQ(mh::is_holiday(checked_date(d)), holiday) << d;
 }
 
 TEST(MarketHours, EarlyCloses) {
@@ -101,7 +101,7 @@ TEST(MarketHours, EarlyCloses) {
       {"2023-11-24", true},  {"2024-07-03", false},  // no other early closes
       {"2024-11-28", false},
   };
-  for (const auto& [d, early] : cases) EXPECT_EQ(mh::is_early_close(day(d)), early) << d;
+  for (const auto& [d, early] : cases) EXPECT_EQ(mh::is_early_close(checked_date(d)), early) << d;
 }
 
 TEST(MarketHours, SessionBoundaries) {
@@ -132,7 +132,7 @@ TEST(MarketHours, SessionBoundaries) {
       {"2024-11-04T14:29:59Z", false},
       {"2024-11-04T14:30:00Z", true},
   };
-  for (const auto& [u, open] : cases) EXPECT_EQ(mh::is_regular_session_open(at(u)), open) << u;
+  for (const auto& [u, open] : cases) EXPECT_EQ(mh::is_regular_session_open(checked_instant(u)), open) << u;
 }
 
 TEST(MarketHours, LastSessionClose) {
@@ -150,7 +150,9 @@ TEST(MarketHours, LastSessionClose) {
       {"2024-12-26T10:00:00Z", "2024-12-24T18:00:00Z"},
   };
   for (const auto& [u, close] : cases) {
-    EXPECT_EQ(format_rfc3339_z(mh::last_session_close(at(u))), format_rfc3339_z(at(close))) << u;
+    EXPECT_EQ(format_rfc3339_z(mh::last_session_close(checked_instant(u))),
+              format_rfc3339_z(checked_instant(close)))
+        << u;
   }
 }
 

@@ -3,15 +3,10 @@
 #include "core/fx_rates.h"
 #include "core/money.h"
 #include "core/money_json.h"
+#include "time_helpers.h"
 
 namespace vek::core {
 namespace {
-
-using std::chrono::day;
-using std::chrono::month;
-using std::chrono::year;
-
-Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
 
 TEST(Currency, ParseIsLenientExceptForPence) {
   struct Case {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/fundamentals/multiples.h"
+#include "fundamentals_values.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ using vek::core::TevBridge;
 using vek::core::TrailingFundamentals;
 namespace multiples = vek::core::multiples;
 
-Date d(std::string_view text) { return *vek::core::parse_date(text); }
-
-std::optional<Decimal> opt(const char* v) {
-  if (!v) return std::nullopt;
-  return dec(v);
-}
-
 // Bars are stamped late in the UTC day; their date is still that day.
 PriceBar bar(std::string_view date, const char* close, const char* adjclose = nullptr) {
   PriceBar b;
@@ -34,7 +28,7 @@ PriceBar bar(std::string_view date, const char* close, const char* adjclose = nu
   return b;
 }
 
-struct Line {
+struct MultipleInputs {
   PeriodFreq freq;
   const char* end;
   const char* revenue;
@@ -48,8 +42,8 @@ struct Line {
   const char* cash;
 };
 
-std::vector<FundamentalPeriod> periods() {
-  const Line lines[] = {
+std::vector<FundamentalPeriod> multiple_periods() {
+  const MultipleInputs lines[] = {
       {PeriodFreq::Annual, "2022-12-31", "400", "40", "60", "20", nullptr, "100", "200", "50", "30"},
       {PeriodFreq::Quarterly, "2023-03-31", "110", "10", "15", "5", nullptr, "100", "210", nullptr, nullptr},
       {PeriodFreq::Quarterly, "2023-06-30", "120", "12", nullptr, nullptr, "22", nullptr, "220", nullptr,
@@ -58,7 +52,7 @@ std::vector<FundamentalPeriod> periods() {
       {PeriodFreq::Quarterly, "2023-12-31", "140", "15", "20", "6", nullptr, "120", "240", nullptr, nullptr},
   };
   std::vector<FundamentalPeriod> out;
-  for (const Line& l : lines) {
+  for (const MultipleInputs& l : lines) {
     FundamentalPeriod p;
     p.symbol = "M";
     p.freq = l.freq;
@@ -100,7 +94,7 @@ TEST(MultipleSamples, FirstBarOfEachMonthAndTheLast) {
 TEST(MultipleSeries, FiveKindsAtEachSample) {
   const std::vector<Date> samples = {d("2022-06-01"), d("2022-11-15"), d("2023-02-15"), d("2023-07-15"),
                                      d("2024-01-15")};
-  const auto ps = periods();
+  const auto ps = multiple_periods();
   struct Expect {
     MultipleKind::Kind kind;
     std::vector<std::string> values;
@@ -153,7 +147,7 @@ TEST(Multiples, QuartilesBridgeAndTrailingFigures) {
   EXPECT_EQ(multiples::quartiles(four), (vek::core::Quartiles{dec("1"), dec("2.5"), dec("3")}));
   EXPECT_FALSE(multiples::quartiles({}));
 
-  const auto ps = periods();
+  const auto ps = multiple_periods();
   EXPECT_EQ(
       multiples::enterprise_value(dec("10"), d("2023-10-02"), ps[3]),
       (TevBridge{dec("10"), dec("110"), dec("1100"), dec("60"), dec("10"), dec("1150"), d("2023-10-02")}));

@@ -9,13 +9,16 @@
 namespace vek::core {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::January;
+using std::chrono::June;
+using std::chrono::March;
 
 const Date kToday = 2024y / June / 10d;
 
 NoteFile read(std::string_view text) { return note_file::parse(text, "Fallback", kToday); }
 
-Instant at(std::string_view rfc3339) { return *parse_rfc3339(rfc3339); }
+Instant instant(std::string_view rfc3339) { return *parse_rfc3339(rfc3339); }
 
 TEST(NoteFileParse, FencesLineEndsAndBody) {
   struct Case {
@@ -116,8 +119,8 @@ TEST(NoteFileParse, KeysFormsAndLeftOvers) {
        {"accounts:", "  - a", "  - k: v"}},
       {"created: 2024-03-05\nupdated: 2024-03-05t10:00:00.123+02:00",
        [](const NoteFile& n) {
-         EXPECT_EQ(n.created, at("2024-03-05T00:00:00Z"));
-         EXPECT_EQ(n.updated, at("2024-03-05T08:00:00.123Z"));
+         EXPECT_EQ(n.created, instant("2024-03-05T00:00:00Z"));
+         EXPECT_EQ(n.updated, instant("2024-03-05T08:00:00.123Z"));
        },
        {}},
   };
@@ -141,9 +144,9 @@ TEST(NoteFileParse, Attachments) {
   EXPECT_EQ(note.attachments[0].kind, NoteAttachmentKind::Url);
   EXPECT_EQ(note.attachments[0].target, "https://a.example/x");
   EXPECT_EQ(note.attachments[0].title, "Doc");
-  EXPECT_EQ(note.attachments[0].added, at("2024-03-05T08:00:00Z"));  // the note's created time
+  EXPECT_EQ(note.attachments[0].added, instant("2024-03-05T08:00:00Z"));  // the note's created time
   EXPECT_EQ(note.attachments[1].kind, NoteAttachmentKind::File);
-  EXPECT_EQ(note.attachments[1].added, at("2023-01-01T00:00:00Z"));
+  EXPECT_EQ(note.attachments[1].added, instant("2023-01-01T00:00:00Z"));
   EXPECT_TRUE(note.attachments[2].id.str().starts_with("att-"));
   EXPECT_NE(note.attachments[2].id, read("---\nattachments:\n  - url: x\n---\n").attachments[0].id);
   EXPECT_TRUE(note.extra_lines.empty());
@@ -168,10 +171,10 @@ TEST(NoteFileSerialize, ExactBytes) {
   note.portfolio = true;
   note.color = " blue ";
   note.attachments = {{AttachmentId("att-1"), NoteAttachmentKind::File, "attachments/ue-1/a b.pdf",
-                       " Report ", at("2024-03-05T08:00:00.900Z")}};
+                       " Report ", instant("2024-03-05T08:00:00.900Z")}};
   note.author_agent = true;
-  note.created = at("2024-03-05T10:00:00.123+02:00");
-  note.updated = at("2024-03-06T00:00:00Z");
+  note.created = instant("2024-03-05T10:00:00.123+02:00");
+  note.updated = instant("2024-03-06T00:00:00Z");
   note.extra_lines = {"source: elsewhere", "# a comment"};
   note.body = "Body\nwithout final line feed";
   EXPECT_EQ(note_file::serialize(note),
@@ -257,12 +260,13 @@ TEST(NoteFileSerialize, ParseOfSerializeIsIdentity) {
     for (int i = static_cast<int>(rng() % 3); i > 0; --i) n.tags.push_back(text(true, true));
     n.portfolio = rng() % 2;
     if (rng() % 2) n.color = text(true);
-    n.created = at("2024-03-05T08:00:00Z");
-    if (rng() % 2) n.updated = at("2024-03-06T08:00:01Z");
+    n.created = instant("2024-03-05T08:00:00Z");
+    if (rng() % 2) n.updated = instant("2024-03-06T08:00:01Z");
     for (int i = static_cast<int>(rng() % 3); i > 0; --i)
-      n.attachments.push_back(
-          {AttachmentId(text(true)), rng() % 2 ? NoteAttachmentKind::Url : NoteAttachmentKind::File,
-           text(true), rng() % 2 ? std::optional(text(true)) : std::nullopt, at("2024-01-01T00:00:00Z")});
+      n.attachments.push_back({AttachmentId(text(true)),
+                               rng() % 2 ? NoteAttachmentKind::Url : NoteAttachmentKind::File, text(true),
+                               rng() % 2 ? std::optional(text(true)) : std::nullopt,
+                               instant("2024-01-01T00:00:00Z")});
     n.author_agent = rng() % 2;
     if (rng() % 2) n.extra_lines = {"unknown: " + std::string("kept"), "# note to self"};
     n.body = "body " + std::to_string(round);

@@ -5,7 +5,10 @@
 namespace vek::core {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::days;
+using std::chrono::June;
+using std::chrono::sys_days;
 using L = NoteLinkTarget;
 
 const Date kDay = 2024y / June / 10d;

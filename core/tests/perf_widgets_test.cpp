@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "core/perf_widgets.h"
+#include "time_helpers.h"
 
 namespace vek::core {
 namespace {
 
 namespace pw = perf_widgets;
-
-Date ymd(int y, unsigned m, unsigned d) {
-  return Date(std::chrono::year(y), std::chrono::month(m), std::chrono::day(d));
-}
 
 pw::MonthlyFlow month(int y, unsigned m, const char* in, const char* out) {
   return {y, m, dec(in), dec(out)};

@@ -5,7 +5,8 @@
 namespace vek::core {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::March;
 
 std::string invalid_message(const Result<Unit, CoreError>& r) {
   if (r.ok()) return "<ok>";

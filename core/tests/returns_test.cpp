@@ -12,7 +12,8 @@
 namespace vek::core {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::hours;
 
 // Reference values made by tests/tools/make_returns_reference.py: XIRR from a
 // spreadsheet (converted to 365.25-day years), risk figures from Python's statistics.

@@ -2,14 +2,15 @@
 
 #include "core/valuation.h"
 #include "log/log.h"
+#include "time_helpers.h"
 
 namespace vek::core {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::hours;
+using std::chrono::sys_days;
 
-// Day 1 is Monday 2024-01-01.
-Date day(int d) { return sys_days(2024y / January / 1d) + days(d - 1); }
 Instant close_of(int d, int hour = 21) { return Instant(sys_days(day(d)) + hours(hour)); }
 LocalDateTime local(Instant t) { return LocalDateTime(t.time_since_epoch()); }
 
@@ -31,8 +32,8 @@ Holding holding(const char* security, const char* q) {
   return h;
 }
 
-Transaction txn(const char* security, TransactionKind kind, int d, const char* q, const char* amount = "0",
-                Currency cur = Currency::USD) {
+Transaction valued_txn(const char* security, TransactionKind kind, int d, const char* q,
+                       const char* amount = "0", Currency cur = Currency::USD) {
   Transaction t;
   t.security_id = SecurityId(security);
   t.kind = kind;
@@ -42,8 +43,8 @@ Transaction txn(const char* security, TransactionKind kind, int d, const char* q
   return t;
 }
 
-Security security(const char* id, Currency cur = Currency::USD, SecurityType type = SecurityType::Stock,
-                  std::string name = "Company") {
+Security valued_security(const char* id, Currency cur = Currency::USD,
+                         SecurityType type = SecurityType::Stock, std::string name = "Company") {
   Security s;
   s.id = SecurityId(id);
   s.currency = cur;
@@ -70,25 +71,25 @@ std::vector<std::pair<int, std::string>> by_day(const std::vector<ValuePoint>& p
 using Days = std::vector<std::pair<int, std::string>>;
 
 TEST(ValueHistory, RebuildsPastQuantities) {
-  const valuation::SecurityMap secs = {{SecurityId("S"), security("S")}};
+  const valuation::SecurityMap secs = {{SecurityId("S"), valued_security("S")}};
   auto history = [&](std::vector<Holding> hs, std::vector<Transaction> ts) {
     return by_day(valuation::portfolio_value_history(hs, ts, secs, five_days(), {}, Currency::USD));
   };
   // No points before the first activity.
-  EXPECT_EQ(history({holding("S", "10")}, {txn("S", TransactionKind::Buy, 3, "10", "120")}),
+  EXPECT_EQ(history({holding("S", "10")}, {valued_txn("S", TransactionKind::Buy, 3, "10", "120")}),
             (Days{{3, "120"}, {4, "130"}, {5, "140"}}));
   // A sell on day 5 is undone for the days before it.
-  EXPECT_EQ(history({holding("S", "6")},
-                    {txn("S", TransactionKind::Buy, 3, "10"), txn("S", TransactionKind::Sell, 5, "-4")}),
+  EXPECT_EQ(history({holding("S", "6")}, {valued_txn("S", TransactionKind::Buy, 3, "10"),
+                                          valued_txn("S", TransactionKind::Sell, 5, "-4")}),
             (Days{{3, "120"}, {4, "130"}, {5, "84"}}));
   // A 2-for-1 split on day 4; the split alone does not start the history.
-  EXPECT_EQ(history({holding("S", "20")},
-                    {txn("S", TransactionKind::Split, 4, "2"), txn("S", TransactionKind::Buy, 2, "10")}),
+  EXPECT_EQ(history({holding("S", "20")}, {valued_txn("S", TransactionKind::Split, 4, "2"),
+                                           valued_txn("S", TransactionKind::Buy, 2, "10")}),
             (Days{{2, "110"}, {3, "120"}, {4, "260"}, {5, "280"}}));
-  EXPECT_EQ(history({holding("S", "20")}, {txn("S", TransactionKind::Split, 4, "2")}),
+  EXPECT_EQ(history({holding("S", "20")}, {valued_txn("S", TransactionKind::Split, 4, "2")}),
             (Days{{1, "100"}, {2, "110"}, {3, "120"}, {4, "260"}, {5, "280"}}));
   // Other kinds undo their signed quantity; a rebuilt quantity at or below zero is not valued.
-  EXPECT_EQ(history({holding("S", "5")}, {txn("S", TransactionKind::Transfer, 3, "8")}),
+  EXPECT_EQ(history({holding("S", "5")}, {valued_txn("S", TransactionKind::Transfer, 3, "8")}),
             (Days{{3, "60"}, {4, "65"}, {5, "70"}}));
   // Several holdings of one security add up; an empty input gives nothing.
   EXPECT_EQ(history({holding("S", "1"), holding("S", "2")}, {}),
@@ -118,7 +119,7 @@ TEST(ValueHistory, InstantsPricesAndGaps) {
 
 TEST(ValueHistory, CurrenciesCashAndClosedPositions) {
   // EUR security in a USD history without any EUR rate: left out, so nothing at all.
-  const valuation::SecurityMap eur = {{SecurityId("S"), security("S", Currency::EUR)}};
+  const valuation::SecurityMap eur = {{SecurityId("S"), valued_security("S", Currency::EUR)}};
   EXPECT_TRUE(valuation::portfolio_value_history(std::vector{holding("S", "1")}, {}, eur, five_days(), {},
                                                  Currency::USD)
                   .empty());
@@ -132,7 +133,7 @@ TEST(ValueHistory, CurrenciesCashAndClosedPositions) {
 
   // A money-market fund is never part of the value.
   const valuation::SecurityMap mm = {
-      {SecurityId("S"), security("S", Currency::USD, SecurityType::Stock, "Money Market Fund")}};
+      {SecurityId("S"), valued_security("S", Currency::USD, SecurityType::Stock, "Money Market Fund")}};
   EXPECT_TRUE(valuation::portfolio_value_history(std::vector{holding("S", "100")}, {}, mm, five_days(), {},
                                                  Currency::USD)
                   .empty());
@@ -142,9 +143,9 @@ TEST(ValueHistory, CurrenciesCashAndClosedPositions) {
   // Sold out on day 4: absent without a holding, rebuilt with a holding of zero.
   valuation::BarsMap bars = five_days();
   bars[SecurityId("V")] = {bar("V", 1, "100")};
-  const std::vector<Transaction> ts = {txn("V", TransactionKind::Buy, 2, "3"),
-                                       txn("V", TransactionKind::Sell, 4, "3"),
-                                       txn("S", TransactionKind::Buy, 1, "1")};
+  const std::vector<Transaction> ts = {valued_txn("V", TransactionKind::Buy, 2, "3"),
+                                       valued_txn("V", TransactionKind::Sell, 4, "3"),
+                                       valued_txn("S", TransactionKind::Buy, 1, "1")};
   EXPECT_EQ(by_day(valuation::portfolio_value_history(std::vector{holding("S", "1")}, ts, {}, bars, {},
                                                       Currency::USD)),
             (Days{{1, "10"}, {2, "11"}, {3, "12"}, {4, "13"}, {5, "14"}}));
@@ -172,13 +173,13 @@ TEST(TradeFlows, DatedOnValuationDaysInBase) {
   FxRates fx;
   fx.insert(Currency::EUR, day(1), dec("2"));
   const std::vector<Transaction> ts = {
-      txn("S", TransactionKind::Buy, 6, "1", "100"),
-      txn("S", TransactionKind::Sell, 2, "1", "-40"),
-      txn("S", TransactionKind::Buy, 9, "1", "999"),                // after the last date
-      txn("S", TransactionKind::Dividend, 1, "0", "-3"),            // not a trade
-      txn("T", TransactionKind::Buy, 1, "1", "5"),                  // not a flow security
-      txn("S", TransactionKind::Buy, 1, "1", "10", Currency::EUR),  // converted
-      txn("S", TransactionKind::Buy, 1, "1", "10", Currency::JPY),  // no rate
+      valued_txn("S", TransactionKind::Buy, 6, "1", "100"),
+      valued_txn("S", TransactionKind::Sell, 2, "1", "-40"),
+      valued_txn("S", TransactionKind::Buy, 9, "1", "999"),                // after the last date
+      valued_txn("S", TransactionKind::Dividend, 1, "0", "-3"),            // not a trade
+      valued_txn("T", TransactionKind::Buy, 1, "1", "5"),                  // not a flow security
+      valued_txn("S", TransactionKind::Buy, 1, "1", "10", Currency::EUR),  // converted
+      valued_txn("S", TransactionKind::Buy, 1, "1", "10", Currency::JPY),  // no rate
   };
   const auto flows = valuation::trade_flows(ts, {SecurityId("S")}, dates, {}, {}, fx, Currency::USD);
   const std::vector<DatedFlow> want = {{start_of_day(day(1)), Money{dec("20"), Currency::USD}},
@@ -192,8 +193,8 @@ TEST(TradeFlows, TransfersAreOutsideFlowsAtTheirValue) {
   const std::set<Date> dates = {day(1), day(2), day(3), day(4), day(5)};
   FxRates fx;
   fx.insert(Currency::EUR, day(1), dec("2"));
-  const valuation::SecurityMap secs = {{SecurityId("S"), security("S")},
-                                       {SecurityId("E"), security("E", Currency::EUR)}};
+  const valuation::SecurityMap secs = {{SecurityId("S"), valued_security("S")},
+                                       {SecurityId("E"), valued_security("E", Currency::EUR)}};
   valuation::BarsMap bars = five_days();
   bars[SecurityId("E")] = {bar("E", 2, "7"), bar("E", 1, "6")};
   struct Case {
@@ -202,13 +203,14 @@ TEST(TradeFlows, TransfersAreOutsideFlowsAtTheirValue) {
     std::optional<const char*> flow;  // in USD, dated on the transfer's day
   };
   const Case cases[] = {
-      {"in, priced at the day's close", txn("S", TransactionKind::Transfer, 3, "10"), "120"},
-      {"out, priced at the day's close", txn("S", TransactionKind::Transfer, 4, "-10"), "-130"},
-      {"in, with its amount", txn("S", TransactionKind::Transfer, 3, "10", "95"), "95"},
-      {"out, with its amount", txn("S", TransactionKind::Transfer, 3, "-10", "95"), "-95"},
-      {"in, foreign security, last close before the day", txn("E", TransactionKind::Transfer, 4, "1"), "14"},
-      {"in, before any bar", txn("S", TransactionKind::Transfer, 0, "1"), std::nullopt},
-      {"cash moved, no shares", txn("S", TransactionKind::Transfer, 3, "0", "50"), std::nullopt},
+      {"in, priced at the day's close", valued_txn("S", TransactionKind::Transfer, 3, "10"), "120"},
+      {"out, priced at the day's close", valued_txn("S", TransactionKind::Transfer, 4, "-10"), "-130"},
+      {"in, with its amount", valued_txn("S", TransactionKind::Transfer, 3, "10", "95"), "95"},
+      {"out, with its amount", valued_txn("S", TransactionKind::Transfer, 3, "-10", "95"), "-95"},
+      {"in, foreign security, last close before the day", valued_txn("E", TransactionKind::Transfer, 4, "1"),
+       "14"},
+      {"in, before any bar", valued_txn("S", TransactionKind::Transfer, 0, "1"), std::nullopt},
+      {"cash moved, no shares", valued_txn("S", TransactionKind::Transfer, 3, "0", "50"), std::nullopt},
   };
   for (const Case& c : cases) {
     const auto flows = valuation::trade_flows(std::vector{c.t}, {SecurityId("S"), SecurityId("E")}, dates,
@@ -225,11 +227,11 @@ TEST(TradeFlows, TransfersAreOutsideFlowsAtTheirValue) {
 
 // Shares moved into the account at flat prices leave the growth index flat.
 TEST(TradeFlows, TransferInLeavesTheGrowthIndexFlat) {
-  const valuation::SecurityMap secs = {{SecurityId("S"), security("S")}};
+  const valuation::SecurityMap secs = {{SecurityId("S"), valued_security("S")}};
   const valuation::BarsMap flat = {
       {SecurityId("S"), {bar("S", 1, "10"), bar("S", 2, "10"), bar("S", 3, "10"), bar("S", 4, "10")}}};
-  const std::vector<Transaction> ts = {txn("S", TransactionKind::Buy, 1, "10", "100"),
-                                       txn("S", TransactionKind::Transfer, 3, "10")};
+  const std::vector<Transaction> ts = {valued_txn("S", TransactionKind::Buy, 1, "10", "100"),
+                                       valued_txn("S", TransactionKind::Transfer, 3, "10")};
   const auto values =
       valuation::portfolio_value_history(std::vector{holding("S", "20")}, ts, secs, flat, {}, Currency::USD);
   EXPECT_EQ(by_day(values), (Days{{1, "100"}, {2, "100"}, {3, "200"}, {4, "200"}}));

@@ -7,6 +7,7 @@
 
 #include "core/fundamentals/xbrl.h"
 #include "core/json.h"
+#include "fundamentals_values.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ using vek::core::XbrlFact;
 using vek::core::XbrlFactsMap;
 namespace json = vek::core::json;
 namespace xbrl = vek::core::xbrl;
-
-Date d(std::string_view text) { return *vek::core::parse_date(text); }
 
 // A duration fact; `start` empty for a point in time.
 XbrlFact fact(std::string accn, std::optional<std::string> fp, std::optional<int32_t> fy, const char* val,
@@ -41,8 +40,6 @@ const FundamentalPeriod* find_row(const std::vector<FundamentalPeriod>& rows, Pe
     if (r.freq == freq && r.period_end == d(end)) return &r;
   return nullptr;
 }
-
-std::string text(const std::optional<vek::core::Decimal>& v) { return v ? v->to_string() : "-"; }
 
 // The map the fundamentals sync makes of a company-facts document: us-gaap then dei, the
 // first unit present among USD, shares, USD/shares and pure, unreadable facts dropped.

@@ -8,15 +8,13 @@
 #include "data/yahoo/bar_fetch.h"
 #include "log/log.h"
 #include "portfolio_fixture.h"
+#include "yahoo_times.h"
 
 namespace vek::data::yahoo {
 namespace {
 
 using core::dec;
 using namespace std::chrono_literals;
-
-constexpr int64_t kDay = 86400;
-constexpr int64_t kJan6 = 1736121600;  // 2025-01-06T00:00:00Z, a Monday
 
 ChartQuote q(int64_t ts, const char* close, const char* adjclose = nullptr, int64_t volume = 1000) {
   ChartQuote c;

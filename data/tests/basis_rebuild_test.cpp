@@ -29,7 +29,7 @@ core::StatementRow trade(TransactionKind kind, const char* qty, const char* amou
   return r;
 }
 
-core::StatementHolding holding(std::string account, std::string symbol, const char* cost = "0") {
+core::StatementHolding holding_with_cost(std::string account, std::string symbol, const char* cost = "0") {
   core::StatementHolding h;
   h.account = std::move(account);
   h.symbol = std::move(symbol);
@@ -50,8 +50,9 @@ TEST(BasisRebuild, AverageCostOfWhatRemains) {
       trade(TransactionKind::Dividend, "0", "-50", jan(5)),
       trade(TransactionKind::Fee, "0", "7", jan(5)),
   };
-  std::vector<core::StatementHolding> holdings = {holding("A", "ABC"), holding("A", "ABC", "42"),
-                                                  holding("B", "ABC"), holding("A", "XYZ")};
+  std::vector<core::StatementHolding> holdings = {
+      holding_with_cost("A", "ABC"), holding_with_cost("A", "ABC", "42"), holding_with_cost("B", "ABC"),
+      holding_with_cost("A", "XYZ")};
   rebuild_cost_basis(rows, holdings);
   EXPECT_EQ(holdings[0].cost_basis, dec("1800"));
   EXPECT_EQ(holdings[1].cost_basis, dec("42"));  // the file's own cost basis stays
@@ -66,7 +67,7 @@ TEST(BasisRebuild, SellBeforeAnyBuyIsLoggedAndPassedOver) {
       trade(Sell, "5", "600", jan(1)),
       trade(Buy, "10", "1000", jan(2)),
   };
-  std::vector<core::StatementHolding> holdings = {holding("A", "ABC")};
+  std::vector<core::StatementHolding> holdings = {holding_with_cost("A", "ABC")};
   rebuild_cost_basis(rows, holdings);
   EXPECT_EQ(holdings[0].cost_basis, dec("1000"));
   ASSERT_EQ(logs.count("skipping imported sell with no prior buys for cost basis reconstruction"), 1u);
@@ -82,7 +83,7 @@ TEST(BasisRebuild, OverSellingLeavesNothing) {
       trade(Buy, "10", "1000", jan(2)),
       trade(Sell, "25", "3000", jan(3)),
   };
-  std::vector<core::StatementHolding> holdings = {holding("A", "ABC")};
+  std::vector<core::StatementHolding> holdings = {holding_with_cost("A", "ABC")};
   rebuild_cost_basis(rows, holdings);
   EXPECT_EQ(holdings[0].cost_basis, dec("0"));
 }
@@ -96,7 +97,7 @@ TEST(BasisRebuild, RowsApplyInDateOrderAndSameDayInFileOrder) {
       trade(Sell, "10", "0", jan(12)),
       trade(Buy, "4", "100", jan(12)),
   };
-  std::vector<core::StatementHolding> holdings = {holding("A", "ABC")};
+  std::vector<core::StatementHolding> holdings = {holding_with_cost("A", "ABC")};
   rebuild_cost_basis(rows, holdings);
   // 1000 - 5 * 100 = 500 for 5 shares; selling 10 of 5 leaves nothing; then 4 for 100.
   EXPECT_EQ(holdings[0].cost_basis, dec("100"));
@@ -114,8 +115,8 @@ TEST(BasisRebuild, PairLeavingTheDecimalRangeKeepsCostZeroAndOthersFill) {
       trade(Buy, "0.0000000000000000000000000001", huge, jan(2), "B", "TINY"),
       trade(Sell, "0.0000000000000000000000000001", "1", jan(3), "B", "TINY"),
   };
-  std::vector<core::StatementHolding> holdings = {holding("A", "BIG"), holding("A", "SMALL"),
-                                                  holding("B", "TINY")};
+  std::vector<core::StatementHolding> holdings = {
+      holding_with_cost("A", "BIG"), holding_with_cost("A", "SMALL"), holding_with_cost("B", "TINY")};
   rebuild_cost_basis(rows, holdings);
   EXPECT_EQ(holdings[0].cost_basis, dec("0"));
   EXPECT_EQ(holdings[1].cost_basis, dec("300"));

@@ -3,6 +3,7 @@
 #include "data/repo/fundamentals.h"
 #include "data/repo/overviews.h"
 #include "data/repo/sector_profiles.h"
+#include "instant_text.h"
 #include "log/log.h"
 #include "store_fixture.h"
 
@@ -11,7 +12,6 @@ namespace {
 
 using core::dec;
 
-core::Instant at(const char* text) { return *core::parse_rfc3339(text); }
 core::Date day(const char* text) { return *core::parse_date(text); }
 
 core::HolderRow holder(const char* name, std::optional<core::Date> report, std::optional<uint64_t> shares,
@@ -43,7 +43,7 @@ core::CompanyOverview overview(const char* symbol) {
   si.pct_float = dec("0.0061");
   si.short_ratio = dec("1.4");
   o.short_interest = si;
-  o.fetched_at = at("2025-08-01T12:00:00.123Z");
+  o.fetched_at = instant("2025-08-01T12:00:00.123Z");
   return o;
 }
 
@@ -220,8 +220,8 @@ TEST_F(CompanyData, ClassificationUpdatesMatchTickersIgnoringAsciiCase) {
 // ------------------------------------------------------------------ fundamentals
 
 TEST_F(CompanyData, FundamentalsMetaSkipsUnreadableTimes) {
-  ASSERT_TRUE(upsert_fundamentals_meta(*repo, "acme", "full", at("2025-01-01T00:00:00Z")).ok());
-  ASSERT_TRUE(upsert_fundamentals_meta(*repo, "ACME", "none", at("2025-02-01T00:00:00.5Z")).ok());
+  ASSERT_TRUE(upsert_fundamentals_meta(*repo, "acme", "full", instant("2025-01-01T00:00:00Z")).ok());
+  ASSERT_TRUE(upsert_fundamentals_meta(*repo, "ACME", "none", instant("2025-02-01T00:00:00.5Z")).ok());
   EXPECT_EQ(lines("SELECT symbol, fetched_at, coverage FROM fundamentals_meta"),
             std::vector<std::string>{"ACME|2025-02-01T00:00:00.500+00:00|none"});
   exec(
@@ -233,7 +233,7 @@ TEST_F(CompanyData, FundamentalsMetaSkipsUnreadableTimes) {
   std::map<std::string, FundamentalsMeta> by;
   for (const auto& m : *meta) by[m.symbol] = m;
   EXPECT_EQ(by.size(), 2u);
-  EXPECT_EQ(by["OFF"].fetched_at, at("2025-03-01T12:00:00Z"));
+  EXPECT_EQ(by["OFF"].fetched_at, instant("2025-03-01T12:00:00Z"));
   EXPECT_EQ(logs.count("fundamentals meta fetched_at parse: malformed datetime value \"Tuesday\": "), 1u);
 }
 

@@ -14,7 +14,9 @@ namespace vek::data::notes_vault {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::March;
+using std::chrono::seconds;
 using testing::read_text;
 using testing::TempDir;
 using testing::write_bytes;

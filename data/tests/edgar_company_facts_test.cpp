@@ -9,6 +9,7 @@
 #include "core/json.h"
 #include "data/edgar/company_facts.h"
 #include "data/net/host_budget.h"
+#include "edgar_test_data.h"
 #include "fake_http_server.h"
 #include "test_data.h"
 
@@ -17,12 +18,6 @@ namespace {
 
 using core::dec;
 using core::json::Value;
-
-std::string fixture(const std::string& name) { return testing::test_data("edgar/" + name); }
-
-core::Date day(int y, unsigned m, unsigned d) {
-  return core::Date(std::chrono::year(y) / std::chrono::month(m) / std::chrono::day(d));
-}
 
 // The same reduction read from a whole parsed document, to check the streaming reader
 // against.

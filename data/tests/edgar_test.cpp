@@ -11,6 +11,7 @@
 #include "data/edgar/submissions.h"
 #include "data/edgar/ticker_table.h"
 #include "data/net/host_budget.h"
+#include "edgar_test_data.h"
 #include "fake_http_server.h"
 #include "test_data.h"
 
@@ -20,12 +21,6 @@ namespace {
 using testing::answer_text;
 using testing::FakeAnswer;
 using testing::FakeHttpServer;
-
-std::string fixture(const std::string& name) { return testing::test_data("edgar/" + name); }
-
-core::Date day(int y, unsigned m, unsigned d) {
-  return core::Date(std::chrono::year(y) / std::chrono::month(m) / std::chrono::day(d));
-}
 
 TEST(TickerTable, BuildRules) {
   const TickerCikMap map = parse_ticker_table(

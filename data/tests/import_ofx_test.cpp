@@ -20,8 +20,11 @@
 namespace vek::data::import_ofx {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
 using core::Decimal;
+using std::chrono::December;
+using std::chrono::hours;
+using std::chrono::January;
 
 const core::LocalDateTime kNow = core::start_of_day(2026y / December / 17) + hours{9};
 

@@ -14,10 +14,12 @@
 namespace vek::data::import_csv {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using core::dec;
 using core::Decimal;
-
-Decimal dec(std::string_view text) { return *Decimal::parse(text); }
+using std::chrono::April;
+using std::chrono::January;
+using std::chrono::June;
 
 std::string read_statement_fixture(const std::string& name) {
   return testing::test_data("import/csv/" + name);

@@ -4,6 +4,7 @@
 #include "data/repo/tags.h"
 #include "data/stored/values.h"
 #include "fake_vault.h"
+#include "instant_text.h"
 #include "log/log.h"
 #include "store_fixture.h"
 #include "temp_dir.h"
@@ -14,8 +15,6 @@ namespace {
 using core::NoteLink;
 using core::NoteScope;
 
-core::Instant at(const char* text) { return *core::parse_rfc3339(text); }
-
 core::NoteAttachment attachment(const char* id, const char* target, std::optional<std::string> title = {}) {
   core::NoteAttachment a;
   a.id = core::AttachmentId(id);
@@ -23,7 +22,7 @@ core::NoteAttachment attachment(const char* id, const char* target, std::optiona
                                                         : core::NoteAttachmentKind::File;
   a.target = target;
   a.title = std::move(title);
-  a.added_at = at("2025-02-01T10:00:00.25Z");
+  a.added_at = instant("2025-02-01T10:00:00.25Z");
   return a;
 }
 
@@ -35,8 +34,8 @@ core::UserEvent note(const char* id, const char* title, std::vector<NoteLink> li
   n.event_date = *core::parse_date("2025-03-01");
   n.title = title;
   n.body = "body of " + std::string(id);
-  n.created_at = at("2025-03-01T09:00:00Z");
-  n.updated_at = at("2025-03-02T09:00:00.5Z");
+  n.created_at = instant("2025-03-01T09:00:00Z");
+  n.updated_at = instant("2025-03-02T09:00:00.5Z");
   n.links = std::move(links);
   return n;
 }
@@ -106,8 +105,8 @@ TEST_F(NotesStore, SavingAgainReplacesAllButCreatedAt) {
   save(n);
 
   core::UserEvent again = note("n1", "Second", {NoteLink::account(core::AccountId("A1"))});
-  again.created_at = at("2030-01-01T00:00:00Z");
-  again.updated_at = at("2025-04-01T00:00:00.123456Z");
+  again.created_at = instant("2030-01-01T00:00:00Z");
+  again.updated_at = instant("2025-04-01T00:00:00.123456Z");
   again.end_date = *core::parse_date("2025-03-09");
   again.attachments = {attachment("att-2", "attachments/n1/g.pdf")};
   save(again, stored::AuditActor::Agent);
@@ -332,8 +331,8 @@ TEST_F(NotesStore, AgentProvenanceFollowsTheAuditLog) {
   row(kCreated, "made user event odd ('x')", "2025-01-05T00:00:00+00:00", "agent");
   row(kCreated, "created user event  two-blanks", "2025-01-05T00:00:00+00:00", "agent");
 
-  EXPECT_EQ(provenance(), (AgentNoteProvenance{{"early", {"an agent", at("2025-01-01T00:00:00Z")}},
-                                               {"later", {"Zed", at("2025-01-03T01:00:00Z")}}}));
+  EXPECT_EQ(provenance(), (AgentNoteProvenance{{"early", {"an agent", instant("2025-01-01T00:00:00Z")}},
+                                               {"later", {"Zed", instant("2025-01-03T01:00:00Z")}}}));
 
   row(kCreated, "created user event broken ('x')", "tomorrow", "agent");
   auto bad = agent_note_provenance(*repo);

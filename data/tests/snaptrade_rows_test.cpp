@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/repo/snaptrade_rows.h"
+#include "instant_text.h"
 #include "store_fixture.h"
 
 namespace vek::data::repo {
@@ -9,18 +10,16 @@ namespace {
 using Fixture = store_testing::StoreFixture;
 struct SnapTradeRows : Fixture {};
 
-core::Instant at(const char* text) { return *core::parse_rfc3339(text); }
-
 TEST_F(SnapTradeRows, RegisteringAgainKeepsTheFirstTimeAndAuditsEachTime) {
   auto none = get_snaptrade_user(*repo);
   ASSERT_TRUE(none.ok());
   EXPECT_EQ(*none, std::nullopt);
 
-  ASSERT_TRUE(upsert_snaptrade_user(*repo, {"u1", "ref-1", at("2025-01-02T03:04:05Z")}).ok());
-  ASSERT_TRUE(upsert_snaptrade_user(*repo, {"u1", "ref-2", at("2026-01-01T00:00:00Z")}).ok());
+  ASSERT_TRUE(upsert_snaptrade_user(*repo, {"u1", "ref-1", instant("2025-01-02T03:04:05Z")}).ok());
+  ASSERT_TRUE(upsert_snaptrade_user(*repo, {"u1", "ref-2", instant("2026-01-01T00:00:00Z")}).ok());
   auto user = get_snaptrade_user(*repo);
   ASSERT_TRUE(user.ok() && *user);
-  EXPECT_EQ(**user, (SnapTradeUser{"u1", "ref-2", at("2025-01-02T03:04:05Z")}));
+  EXPECT_EQ(**user, (SnapTradeUser{"u1", "ref-2", instant("2025-01-02T03:04:05Z")}));
   EXPECT_EQ(lines("SELECT registered_at FROM snaptrade_users"),
             std::vector<std::string>{"2025-01-02T03:04:05+00:00"});
   // The detail names the user only, never the reference.
@@ -48,7 +47,7 @@ TEST_F(SnapTradeRows, ConnectionsReadFlagsAndOptionalTimes) {
   ASSERT_EQ(list->size(), 2u);
   const auto& a1 = (*list)[0].authorization_id == "a1" ? (*list)[0] : (*list)[1];
   const auto& a2 = (*list)[0].authorization_id == "a1" ? (*list)[1] : (*list)[0];
-  EXPECT_EQ(a1, (SnapTradeConnection{"a1", "u1", "Broker", true, at("2025-03-04T05:06:07Z")}));
+  EXPECT_EQ(a1, (SnapTradeConnection{"a1", "u1", "Broker", true, instant("2025-03-04T05:06:07Z")}));
   EXPECT_EQ(a2, (SnapTradeConnection{"a2", "u1", std::nullopt, false, std::nullopt}));
 
   exec("UPDATE snaptrade_connections SET last_synced_at = 'soon' WHERE authorization_id = 'a2'");

@@ -22,7 +22,10 @@ namespace vek::data::notes_vault {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::January;
+using std::chrono::March;
+using std::chrono::May;
 using testing::read_text;
 using testing::write_bytes;
 

@@ -14,6 +14,7 @@
 #include "data/yahoo/day_change.h"
 #include "fake_http_server.h"
 #include "log/log.h"
+#include "yahoo_times.h"
 
 namespace vek::data::yahoo {
 namespace {
@@ -22,9 +23,6 @@ using core::dec;
 using testing::FakeAnswer;
 using testing::FakeHttpServer;
 using namespace std::chrono_literals;
-
-constexpr int64_t kDay = 86400;
-constexpr int64_t kJan6 = 1736121600;  // 2025-01-06T00:00:00Z
 
 std::string fixture(const std::string& name) {
   std::ifstream in(std::string(VEK_TEST_DATA_DIR) + "/yahoo/" + name, std::ios::binary);

@@ -18,7 +18,9 @@ namespace {
 using core::Date;
 using core::dec;
 using core::Decimal;
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::sys_days;
+using std::chrono::year;
 
 const core::Instant kFetched = sys_days(year(2025) / 1 / 15) + 12h;
 

@@ -1,0 +1,12 @@
+#pragma once
+// Instants written as RFC 3339 text in the store tests.
+
+#include "core/datetime.h"
+
+namespace vek::data::repo {
+namespace {
+
+inline core::Instant instant(const char* text) { return *core::parse_rfc3339(text); }
+
+}  // namespace
+}  // namespace vek::data::repo

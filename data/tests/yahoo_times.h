@@ -1,0 +1,13 @@
+#pragma once
+// Unix times in seconds that the Yahoo tests script their answers around.
+
+#include <cstdint>
+
+namespace vek::data::yahoo {
+namespace {
+
+constexpr int64_t kDay = 86400;
+constexpr int64_t kJan6 = 1736121600;  // 2025-01-06T00:00:00Z, a Monday
+
+}  // namespace
+}  // namespace vek::data::yahoo
