@@ -8,16 +8,13 @@
 
 #include "agent/socket/accept_loop.h"
 #include "agent/tests/server_bed.h"
+#include "agent/tests/session_harness.h"
 
 namespace vek::agent::testing {
 namespace {
 
-std::string ping_line(int id) {
-  return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"ping"})";
-}
-
 // Opens a session and waits until it serves (a ping after initialize is read only then).
-bool open_session(Client& c, std::string_view name) {
+bool opens_and_serves(Client& c, std::string_view name) {
   if (!c.send(initialize_line("2025-11-25", name)) || !c.read_line()) return false;
   return c.send(ping_line(99)) && c.read_line().has_value();
 }
@@ -60,7 +57,7 @@ TEST(AcceptLoop, AFifthSessionIsRefusedUntilOneOfFourEnds) {
   for (int i = 0; i < 4; ++i) {
     clients.push_back(connect_to(bed.dir.socket));
     ASSERT_TRUE(clients.back());
-    ASSERT_TRUE(open_session(*clients.back(), "agent-" + std::to_string(i)));
+    ASSERT_TRUE(opens_and_serves(*clients.back(), "agent-" + std::to_string(i)));
   }
   EXPECT_EQ(bed.presence->snapshot().labels.size(), 4u);
 
@@ -76,7 +73,7 @@ TEST(AcceptLoop, AFifthSessionIsRefusedUntilOneOfFourEnds) {
   ASSERT_TRUE(bed.presence->wait_for([](const auto& p) { return p.labels.size() == 3; }, kDeadline));
   auto next = connect_to(bed.dir.socket);
   ASSERT_TRUE(next);
-  EXPECT_TRUE(open_session(*next, "agent-next"));
+  EXPECT_TRUE(opens_and_serves(*next, "agent-next"));
   EXPECT_EQ(bed.presence->snapshot().labels,
             (std::vector<std::string>{"agent-0", "agent-2", "agent-3", "agent-next"}));
 }
@@ -86,7 +83,7 @@ TEST(AcceptLoop, ASessionsPlaceIsFreeBeforeItsEndIsAudited) {
   AcceptBed bed;
   auto c = connect_to(bed.dir.socket);
   ASSERT_TRUE(c);
-  ASSERT_TRUE(open_session(*c, "leaving"));
+  ASSERT_TRUE(opens_and_serves(*c, "leaving"));
   c->close();
   ASSERT_TRUE(bed.audits.wait_for("agent.disconnected leaving"));
   EXPECT_EQ(bed.live_when_left.load(), 0);
@@ -113,8 +110,8 @@ TEST(AcceptLoop, ACancelClearsPresenceClosesTheListenerAndEndsTheSessions) {
   auto a = connect_to(bed.dir.socket);
   auto b = connect_to(bed.dir.socket);
   ASSERT_TRUE(a && b);
-  ASSERT_TRUE(open_session(*a, "first"));
-  ASSERT_TRUE(open_session(*b, "second"));
+  ASSERT_TRUE(opens_and_serves(*a, "first"));
+  ASSERT_TRUE(opens_and_serves(*b, "second"));
   ASSERT_EQ(bed.presence->snapshot().labels.size(), 2u);
 
   bed.stop.cancel();

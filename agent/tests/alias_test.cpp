@@ -7,6 +7,7 @@
 #include "agent/alias/alias.h"
 #include "agent/mask/mask.h"
 #include "agent/tests/readonly_fixture.h"
+#include "agent/tests/stored_rows.h"
 
 namespace vek::agent::testing {
 namespace {
@@ -58,11 +59,6 @@ TEST(DigitMask, FlushEmptiesTheRun) {
   EXPECT_TRUE(run.empty());
   mask::flush_digit_run(out, run);
   EXPECT_EQ(out, "x****2345");
-}
-
-std::string account_row(const std::string& id) {
-  return "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES ('" + id +
-         "', 'Bank', 'brokerage', 'manual', '2024-01-02T10:00:00Z')";
 }
 
 TEST(ResolveAccount, FindsTheOneAccountWhoseAliasMatchesExactly) {

@@ -16,7 +16,6 @@
 namespace vek::agent {
 namespace {
 
-using namespace std::chrono;
 using tools::NavigationSlot;
 using tools::ShowTargetParam;
 
@@ -48,7 +47,7 @@ class RecordingUi final : public UiBridge {
 };
 
 template <class T, class F>
-AgentResult<T> run(F body) {
+AgentResult<T> answered(F body) {
   std::optional<AgentResult<T>> got;
   body([&](AgentResult<T> r) { got.emplace(std::move(r)); });
   EXPECT_TRUE(got.has_value());
@@ -153,7 +152,7 @@ TEST(AppTools, OneMoveEveryTwoSecondsAndARefusedTargetDoesNotStartTheWait) {
   NavigationSlot slot;
   auto show = [&](ShowTargetParam target) {
     tools::ShowInAppParams p{std::move(target)};
-    return run<dto::AppStateDto>(
+    return answered<dto::AppStateDto>(
         [&](auto reply) { tools::show_in_app_body(ui, slot, clock, p, CancelToken(), reply); });
   };
   ShowTargetParam bad;
@@ -165,7 +164,7 @@ TEST(AppTools, OneMoveEveryTwoSecondsAndARefusedTargetDoesNotStartTheWait) {
   ASSERT_FALSE(show(bad).ok());
   EXPECT_FALSE(slot.last.has_value());
   ASSERT_TRUE(show(good).ok());
-  clock.advance(milliseconds(700));
+  clock.advance(std::chrono::milliseconds(700));
   auto early = show(good);
   ASSERT_FALSE(early.ok());
   EXPECT_EQ(early.error().code, ErrorCode::RateLimited);
@@ -173,7 +172,7 @@ TEST(AppTools, OneMoveEveryTwoSecondsAndARefusedTargetDoesNotStartTheWait) {
   EXPECT_EQ(early.error().message,
             "navigation is limited to one move every 2s; retry after 1.3s. Navigate once, at the end of your "
             "work.");
-  clock.advance(milliseconds(1300));
+  clock.advance(std::chrono::milliseconds(1300));
   ASSERT_TRUE(show(good).ok());
   EXPECT_EQ(ui->shown.size(), 2u);
 
@@ -201,7 +200,7 @@ TEST(AppTools, SetUiPreferencesTakesExactlyOneOfItemsOrResetAndPassesTheSurfaceA
   for (const auto& c : cases) {
     auto ui = std::make_shared<RecordingUi>();
     tools::SetUiPreferencesParams p{" overview.metrics ", c.items, c.reset};
-    auto got = run<dto::UiSurfaceDto>(
+    auto got = answered<dto::UiSurfaceDto>(
         [&](auto reply) { tools::set_ui_preferences_body(ui, p, CancelToken(), reply); });
     EXPECT_EQ(got.ok(), c.passes);
     if (!c.passes) {
@@ -220,7 +219,7 @@ TEST(AppTools, SetUiPreferencesTakesExactlyOneOfItemsOrResetAndPassesTheSurfaceA
 TEST(AppTools, GetAppStateDropsTheSurfacesOnlyWhenAskedTo) {
   auto ui = std::make_shared<RecordingUi>();
   for (auto include : {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
-    auto got = run<dto::AppStateDto>([&](auto reply) {
+    auto got = answered<dto::AppStateDto>([&](auto reply) {
       tools::get_app_state_body(ui, tools::GetAppStateParams{include}, CancelToken(), reply);
     });
     ASSERT_TRUE(got.ok());

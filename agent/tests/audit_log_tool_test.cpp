@@ -16,7 +16,7 @@ using tools::GetAuditLogParams;
 
 // Parameters with only what `set` gives them.
 template <class Set>
-GetAuditLogParams with(Set set) {
+GetAuditLogParams audit_log_params(Set set) {
   GetAuditLogParams p;
   set(p);
   return p;
@@ -66,7 +66,7 @@ std::string audit_row(int id, const std::string& action, const std::string& deta
          at + "', '" + actor + "')";
 }
 
-std::vector<int64_t> ids_of(const dto::AuditLogDto& log) {
+std::vector<int64_t> entry_ids(const dto::AuditLogDto& log) {
   std::vector<int64_t> ids;
   for (const auto& e : log.entries) ids.push_back(e.id);
   return ids;
@@ -106,7 +106,8 @@ TEST_F(AuditLogTool, TheActorFilterTakesTheFourWordsInAnyCaseAndRefusesTheRest) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.actor.value_or("(none)"));
-    auto log = tools::get_audit_log_body(db.pool(), with([&](GetAuditLogParams& p) { p.actor = c.actor; }));
+    auto log = tools::get_audit_log_body(db.pool(),
+                                         audit_log_params([&](GetAuditLogParams& p) { p.actor = c.actor; }));
     if (!c.message.empty()) {
       ASSERT_FALSE(log.ok());
       EXPECT_EQ(log.error().code, ErrorCode::InvalidParams);
@@ -114,7 +115,7 @@ TEST_F(AuditLogTool, TheActorFilterTakesTheFourWordsInAnyCaseAndRefusesTheRest) 
       continue;
     }
     ASSERT_TRUE(log.ok()) << log.error().message;
-    EXPECT_EQ(ids_of(*log), c.ids);
+    EXPECT_EQ(entry_ids(*log), c.ids);
   }
 }
 
@@ -145,22 +146,23 @@ TEST_F(AuditLogTool, LimitsClampAndTheActorFilterLooksAtTenPagesOnly) {
   db.exec_all(rows);
   for (auto [limit, count] :
        std::vector<std::pair<std::optional<uint32_t>, size_t>>{{std::nullopt, 50}, {0u, 1}, {1000u, 200}}) {
-    auto log = tools::get_audit_log_body(db.pool(), with([&](GetAuditLogParams& p) { p.limit = limit; }));
+    auto log = tools::get_audit_log_body(db.pool(),
+                                         audit_log_params([&](GetAuditLogParams& p) { p.limit = limit; }));
     ASSERT_TRUE(log.ok());
     EXPECT_EQ(log->entries.size(), count);
   }
-  auto near = tools::get_audit_log_body(db.pool(), with([](GetAuditLogParams& p) {
+  auto near = tools::get_audit_log_body(db.pool(), audit_log_params([](GetAuditLogParams& p) {
                                           p.limit = 5u;
                                           p.actor = "agent";
                                         }));
   ASSERT_TRUE(near.ok());
   EXPECT_TRUE(near->entries.empty());  // the 50 newest rows hold no agent row
-  auto wide = tools::get_audit_log_body(db.pool(), with([](GetAuditLogParams& p) {
+  auto wide = tools::get_audit_log_body(db.pool(), audit_log_params([](GetAuditLogParams& p) {
                                           p.limit = 30u;
                                           p.actor = "agent";
                                         }));
   ASSERT_TRUE(wide.ok());
-  EXPECT_EQ(ids_of(*wide), (std::vector<int64_t>{3, 2, 1}));
+  EXPECT_EQ(entry_ids(*wide), (std::vector<int64_t>{3, 2, 1}));
 }
 
 TEST_F(AuditLogTool, ATimestampThatDoesNotParseFailsTheWholeCall) {

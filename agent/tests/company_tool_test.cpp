@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "agent/alias/alias.h"
+#include "agent/tests/company_research.h"
 #include "agent/tests/fake_research.h"
 #include "agent/tests/readonly_fixture.h"
 #include "agent/tests/session_harness.h"
+#include "agent/tests/stored_rows.h"
 #include "agent/tools/company.h"
 #include "core/decimal.h"
 #include "data/clock.h"
@@ -23,18 +25,17 @@ namespace {
 using namespace std::chrono_literals;
 using vek::core::dec;
 
-const core::Instant kNow = *core::parse_rfc3339("2026-06-01T12:00:00Z");
+const core::Instant kCompanyNow = *core::parse_rfc3339("2026-06-01T12:00:00Z");
 
-std::string q(const std::string& text) { return "'" + text + "'"; }
-
-std::string security(const std::string& id, const std::string& type = "stock", const std::string& name = "") {
+std::string held_security(const std::string& id, const std::string& type = "stock",
+                          const std::string& name = "") {
   return "INSERT INTO securities (id, ticker, cusip, name, security_type, currency, source, kind, region) "
          "VALUES (" +
          q(id) + ", " + q(id) + ", NULL, " + q(name.empty() ? id + " Inc." : name) + ", " + q(type) +
          ", 'USD', 'manual', 'held', NULL)";
 }
 
-std::string account(const std::string& id) {
+std::string brokerage_account(const std::string& id) {
   return "INSERT INTO accounts (id, institution, account_type, nickname, linked_via, created_at, "
          "cash_balance, cash_currency, source, display_name, color, tracking, account_number) VALUES (" +
          q(id) +
@@ -42,28 +43,21 @@ std::string account(const std::string& id) {
          "NULL, 'ledger', NULL)";
 }
 
-std::string holding(const std::string& account, const std::string& security, const std::string& quantity,
-                    const std::string& basis) {
+std::string position(const std::string& account, const std::string& security, const std::string& quantity,
+                     const std::string& basis) {
   return "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source, "
          "basis_reported) VALUES (" +
          q(account + "-" + security) + ", " + q(account) + ", " + q(security) + ", " + q(quantity) +
          ", '{\"amount\":\"" + basis + "\",\"currency\":\"USD\"}', '2026-05-29T21:00:00Z', 'manual', NULL)";
 }
 
-std::string quote(const std::string& security, const std::string& last) {
+std::string quote_at_close(const std::string& security, const std::string& last) {
   return "INSERT INTO quotes_live (security_id, ts, last, bid, ask, day_change, source, previous_close) "
          "VALUES (" +
          q(security) + ", '2026-05-29T21:00:00Z', " + q(last) + ", NULL, NULL, '0', 'yahoo', NULL)";
 }
 
-std::string stored(const core::CompanyOverview& o) {
-  std::string payload;
-  for (char c : core::overview::to_json(o)) payload += c == '\'' ? std::string("''") : std::string(1, c);
-  return "INSERT INTO security_overview (symbol, fetched_at, payload_json) VALUES (" + q(o.symbol) + ", " +
-         q(record::instant_text(o.fetched_at)) + ", '" + payload + "')";
-}
-
-core::CompanyOverview overview(const std::string& symbol, core::Instant fetched_at = kNow) {
+core::CompanyOverview plain_overview(const std::string& symbol, core::Instant fetched_at = kCompanyNow) {
   core::CompanyOverview o;
   o.symbol = symbol;
   o.name = symbol + " Corp";
@@ -73,7 +67,7 @@ core::CompanyOverview overview(const std::string& symbol, core::Instant fetched_
 
 // The overview of AAPL with every section filled.
 core::CompanyOverview full_overview(core::Instant fetched_at) {
-  auto o = overview("AAPL", fetched_at);
+  auto o = plain_overview("AAPL", fetched_at);
   o.exchange = "NMS";
   o.prev_close = dec("189.50");
   o.beta = dec("1.2400");
@@ -90,7 +84,7 @@ core::CompanyOverview full_overview(core::Instant fetched_at) {
   return o;
 }
 
-struct Bed {
+struct CompanyBed {
   ReadOnlyDb db;
   std::shared_ptr<data::ManualClock> clock = std::make_shared<data::ManualClock>();
   std::shared_ptr<RateBucket> budget =
@@ -107,14 +101,14 @@ struct Bed {
     s.pool = db.pool();
     s.source = source;
     if (limited) s.budget = budget;
-    s.now = [] { return kNow; };
+    s.now = [] { return kCompanyNow; };
     s.read_portfolio = read_portfolio;
     return s;
   }
 };
 
 template <class R, class P, class Body>
-AgentResult<R> call(Bed& bed, const P& params, Body body) {
+AgentResult<R> call_body(CompanyBed& bed, const P& params, Body body) {
   std::promise<AgentResult<R>> p;
   auto f = p.get_future();
   body(bed.scope(), params, CancelToken{}, [&](AgentResult<R> r) { p.set_value(std::move(r)); });
@@ -122,25 +116,18 @@ AgentResult<R> call(Bed& bed, const P& params, Body body) {
   return f.get();
 }
 
-AgentResult<dto::CompanyDto> company(Bed& bed, const std::string& ticker,
+AgentResult<dto::CompanyDto> company(CompanyBed& bed, const std::string& ticker,
                                      std::optional<std::vector<std::string>> sections = std::nullopt,
                                      bool refresh = false) {
   tools::GetCompanyParams p;
   p.ticker = ticker;
   p.sections = std::move(sections);
   p.refresh = refresh;
-  return call<dto::CompanyDto>(bed, p, &tools::get_company_body);
+  return call_body<dto::CompanyDto>(bed, p, &tools::get_company_body);
 }
 
-AgentResult<dto::EarningsDto> earnings(Bed& bed, const tools::GetEarningsParams& p) {
-  return call<dto::EarningsDto>(bed, p, &tools::get_earnings_body);
-}
-
-// Compact, in declaration order, as the size limit measures it.
-std::string compact(const auto& value) {
-  core::json::Writer w;
-  record::write_value(w, value);
-  return w.take();
+AgentResult<dto::EarningsDto> earnings(CompanyBed& bed, const tools::GetEarningsParams& p) {
+  return call_body<dto::EarningsDto>(bed, p, &tools::get_earnings_body);
 }
 
 // "section:status" or "section:status:code:message".
@@ -183,8 +170,8 @@ TEST(GetCompany, SectionsResolveInRegistryOrderAndOnlyServedOnesAreWritten) {
        {"profile:ok", "estimates:ok", "ownership:ok", "related:ok", "in_portfolio:ok"}},
   };
   for (const auto& c : cases) {
-    Bed bed;
-    bed.db.exec_all({security("AAPL"), stored(full_overview(kNow - 1h))});
+    CompanyBed bed;
+    bed.db.exec_all({held_security("AAPL"), overview_row(full_overview(kCompanyNow - 1h))});
     auto out = company(bed, c.ticker, c.sections);
     if (!out) {
       EXPECT_EQ(std::vector<std::string>{out.error().message}, c.want) << c.name;
@@ -206,13 +193,13 @@ TEST(GetCompany, SectionsResolveInRegistryOrderAndOnlyServedOnesAreWritten) {
 }
 
 TEST(GetCompany, TheProfileAndEstimatesCarryTheOverviewsOwnText) {
-  Bed bed;
+  CompanyBed bed;
   bed.db.exec_all(
-      {security("AAPL"),
+      {held_security("AAPL"),
        "INSERT INTO sector_profiles (security_id, fetched_at, coverage, payload_json) VALUES ('AAPL', "
        "'2026-05-01T00:00:00Z', 'full', '{\"coverage\":\"Full\",\"entries\":[{\"sector\":"
        "\"CommunicationServices\",\"industry\":\"Devices\",\"weight\":\"1.00\"}]}')",
-       stored(full_overview(kNow - 1h))});
+       overview_row(full_overview(kCompanyNow - 1h))});
   auto out = company(bed, "AAPL", std::vector<std::string>{"profile", "estimates", "ownership"});
   ASSERT_TRUE(out) << out.error().message;
   EXPECT_EQ(
@@ -230,7 +217,7 @@ TEST(GetCompany, TheProfileAndEstimatesCarryTheOverviewsOwnText) {
   EXPECT_NE(compact(*out).find(R"("net_insider":{"period":"6m","buy_shares":100,"sell_shares":5100,)"
                                R"("net_shares":-5000,"net_pct":"-0.0001"},"short_interest":null)"),
             std::string::npos);
-  EXPECT_EQ(*out->fetched_at, kNow - 1h);
+  EXPECT_EQ(*out->fetched_at, kCompanyNow - 1h);
   EXPECT_FALSE(out->stale);
 
   // An unknown security still has a profile, without sector weights.
@@ -241,13 +228,13 @@ TEST(GetCompany, TheProfileAndEstimatesCarryTheOverviewsOwnText) {
 }
 
 TEST(GetCompany, MissingEstimatesOrOwnershipFailOnlyTheirSection) {
-  Bed bed;
-  auto o = overview("THIN", kNow - 2h);
+  CompanyBed bed;
+  auto o = plain_overview("THIN", kCompanyNow - 2h);
   // Fund holders and insider transactions alone are no ownership picture.
   o.funds = {{"Index Fund", 10, std::nullopt, std::nullopt, std::nullopt, std::nullopt}};
   o.insider_transactions = {
       {"A. Person", std::nullopt, "Sale at price 10.00", 5, std::nullopt, std::nullopt}};
-  bed.db.exec_all({stored(o)});
+  bed.db.exec_all({overview_row(o)});
   auto out = company(bed, "thin", std::vector<std::string>{"estimates", "ownership", "related", "profile"});
   ASSERT_TRUE(out);
   EXPECT_EQ(statuses(*out), (std::vector<std::string>{
@@ -261,8 +248,8 @@ TEST(GetCompany, MissingEstimatesOrOwnershipFailOnlyTheirSection) {
 }
 
 TEST(GetCompany, AnOverviewThatCannotBeServedFailsEverySectionButThePosition) {
-  Bed bed;
-  bed.db.exec_all({account("a1"), security("NEW"), holding("a1", "NEW", "3", "30.00")});
+  CompanyBed bed;
+  bed.db.exec_all({brokerage_account("a1"), held_security("NEW"), position("a1", "NEW", "3", "30.00")});
   while (!bed.budget->try_take()) {}
   auto out = company(bed, "NEW", std::vector<std::string>{"in_portfolio", "related", "profile"});
   ASSERT_TRUE(out);
@@ -275,16 +262,17 @@ TEST(GetCompany, AnOverviewThatCannotBeServedFailsEverySectionButThePosition) {
 }
 
 TEST(GetCompany, RefreshCostsATokenAndAFailedRefreshServesTheStaleCopy) {
-  Bed bed;
-  bed.db.exec_all({stored(full_overview(kNow - 1h)), stored(overview("OLD", kNow - 30h))});
-  bed.canned.overviews["AAPL"] = full_overview(kNow);
+  CompanyBed bed;
+  bed.db.exec_all({overview_row(full_overview(kCompanyNow - 1h)),
+                   overview_row(plain_overview("OLD", kCompanyNow - 30h))});
+  bed.canned.overviews["AAPL"] = full_overview(kCompanyNow);
   bed.go_live();
   auto cached = company(bed, "AAPL");
   ASSERT_TRUE(cached);
   EXPECT_EQ(bed.budget->tokens(), double(kResearchBurst));
   auto refreshed = company(bed, "AAPL", std::nullopt, true);
   ASSERT_TRUE(refreshed);
-  EXPECT_EQ(*refreshed->fetched_at, kNow);
+  EXPECT_EQ(*refreshed->fetched_at, kCompanyNow);
   EXPECT_EQ(bed.budget->tokens(), double(kResearchBurst - 1));
 
   bed.source->fail_with(AgentError{"network error: boom", true, ErrorCode::UpstreamError});
@@ -292,20 +280,20 @@ TEST(GetCompany, RefreshCostsATokenAndAFailedRefreshServesTheStaleCopy) {
   ASSERT_TRUE(old);
   EXPECT_EQ(statuses(*old), std::vector<std::string>{"profile:ok"});
   EXPECT_TRUE(old->stale);
-  EXPECT_EQ(*old->fetched_at, kNow - 30h);
+  EXPECT_EQ(*old->fetched_at, kCompanyNow - 30h);
 }
 
 TEST(GetCompany, ThePositionSumsEveryAccountAndNeedsReadPortfolio) {
-  Bed bed;
+  CompanyBed bed;
   bed.db.exec_all({
-      account("a1"),
-      account("a2"),
-      security("AAPL"),
-      security("MSFT"),
-      holding("a1", "AAPL", "10", "1000.00"),
-      holding("a2", "AAPL", "-10", "-900.00"),
-      holding("a1", "MSFT", "2.5", "700"),
-      quote("MSFT", "410.20"),
+      brokerage_account("a1"),
+      brokerage_account("a2"),
+      held_security("AAPL"),
+      held_security("MSFT"),
+      position("a1", "AAPL", "10", "1000.00"),
+      position("a2", "AAPL", "-10", "-900.00"),
+      position("a1", "MSFT", "2.5", "700"),
+      quote_at_close("MSFT", "410.20"),
       "INSERT INTO tags (id, name, color, description, pinned, sort_order, created_at) VALUES "
       "('t1', 'core', 'blue', NULL, 1, NULL, '2024-01-02T10:00:00Z'), "
       "('t2', 'tech', NULL, 'big', 0, NULL, '2024-01-02T10:00:00Z')",
@@ -357,7 +345,7 @@ TEST(GetCompany, ThePositionSumsEveryAccountAndNeedsReadPortfolio) {
                                     "in_portfolio:error:not_found:'NOPE' is not a security Vek knows about"});
 
   bed.read_portfolio = false;
-  bed.db.exec(stored(overview("MSFT", kNow)));
+  bed.db.exec(overview_row(plain_overview("MSFT", kCompanyNow)));
   auto gated = company(bed, "MSFT", std::vector<std::string>{"profile", "in_portfolio"});
   ASSERT_TRUE(gated);
   ASSERT_EQ(gated->sections.size(), 2u);
@@ -370,22 +358,22 @@ TEST(GetCompany, ThePositionSumsEveryAccountAndNeedsReadPortfolio) {
 
 // ---- get_earnings ----------------------------------------------------------------------
 
-core::Date day(int offset) {
-  return core::Date(std::chrono::sys_days(core::utc_date(kNow)) + std::chrono::days(offset));
+core::Date days_from_today(int offset) {
+  return core::Date(std::chrono::sys_days(core::utc_date(kCompanyNow)) + std::chrono::days(offset));
 }
 
 core::CompanyOverview reporting(const std::string& symbol, std::optional<int> offset) {
-  auto o = overview(symbol);
+  auto o = plain_overview(symbol);
   core::EarningsSummary s;
   s.period = "2026Q1";
   s.eps_actual = dec("1.50");
-  if (offset) s.next_earnings_date = day(*offset);
+  if (offset) s.next_earnings_date = days_from_today(*offset);
   o.earnings = s;
   o.earnings_history = {{"2025Q4", dec("1.40"), dec("1.35"), std::nullopt, std::nullopt}};
   return o;
 }
 
-std::vector<std::string> tickers_of(const std::vector<dto::EarningsEntryDto>& entries) {
+std::vector<std::string> earnings_tickers(const std::vector<dto::EarningsEntryDto>& entries) {
   std::vector<std::string> out;
   for (const auto& e : entries) out.push_back(e.ticker);
   return out;
@@ -418,7 +406,7 @@ TEST(GetEarnings, TheFormsAreExclusiveAndTheListIsBounded) {
        capability_disabled(Capability::ReadPortfolio).message, ErrorCode::CapabilityDisabled},
   };
   for (const auto& c : cases) {
-    Bed bed;
+    CompanyBed bed;
     bed.read_portfolio = c.read_portfolio;
     tools::GetEarningsParams p;
     p.tickers = c.tickers;
@@ -432,14 +420,14 @@ TEST(GetEarnings, TheFormsAreExclusiveAndTheListIsBounded) {
 }
 
 TEST(GetEarnings, TickerFormAnswersInRequestOrderWithFailuresInside) {
-  Bed bed;
+  CompanyBed bed;
   bed.limited = false;
-  bed.canned.overviews = {{"AAPL", reporting("AAPL", 3)}, {"MSFT", overview("MSFT")}};
+  bed.canned.overviews = {{"AAPL", reporting("AAPL", 3)}, {"MSFT", plain_overview("MSFT")}};
   tools::GetEarningsParams p;
   p.tickers = std::vector<std::string>{"msft", " aapl\t", "NOPE"};
   auto out = earnings(bed, p);
   ASSERT_TRUE(out) << out.error().message;
-  EXPECT_EQ(tickers_of(out->entries), (std::vector<std::string>{"MSFT", "AAPL"}));
+  EXPECT_EQ(earnings_tickers(out->entries), (std::vector<std::string>{"MSFT", "AAPL"}));
   EXPECT_TRUE(out->upcoming.empty() && out->recently_reported.empty() && out->no_data.empty());
   EXPECT_EQ(compact(out->entries[0]),
             R"({"ticker":"MSFT","name":"MSFT Corp","earnings":null,"next_earnings_date":null,)"
@@ -461,20 +449,20 @@ TEST(GetEarnings, TickerFormAnswersInRequestOrderWithFailuresInside) {
 
 // Held: one ticker per next report date offset from today; EQ1 and EQ2 share a date, as do
 // PAST1 and PAST2. NODATE has no date, CASH is cash-like, XACC is held in a2 only.
-struct EarningsBook : Bed {
+struct EarningsBook : CompanyBed {
   EarningsBook() {
     limited = false;
     const std::vector<std::pair<std::string, std::optional<int>>> held = {
         {"FAR", 366},  {"Y365", 365}, {"D91", 91},  {"D90", 90},   {"EQ2", 2},
         {"D1", 1},     {"EQ1", 2},    {"TODAY", 0}, {"PAST2", -5}, {"NODATE", std::nullopt},
         {"PAST1", -5}, {"LAST", -1}};
-    db.exec_all({account("a1"), account("a2")});
+    db.exec_all({brokerage_account("a1"), brokerage_account("a2")});
     for (const auto& [ticker, offset] : held) {
-      db.exec_all({security(ticker), holding("a1", ticker, "1", "1")});
+      db.exec_all({held_security(ticker), position("a1", ticker, "1", "1")});
       canned.overviews[ticker] = reporting(ticker, offset);
     }
-    db.exec_all({security("CASH", "cash", "Settlement Fund"), holding("a1", "CASH", "100", "100"),
-                 security("XACC"), holding("a2", "XACC", "1", "1"), holding("a2", "D1", "4", "4")});
+    db.exec_all({held_security("CASH", "cash", "Settlement Fund"), position("a1", "CASH", "100", "100"),
+                 held_security("XACC"), position("a2", "XACC", "1", "1"), position("a2", "D1", "4", "4")});
     canned.overviews["XACC"] = reporting("XACC", 1);
     go_live();
   }
@@ -495,8 +483,8 @@ TEST(GetEarnings, PortfolioFormPlacesByHorizonAndKeepsEqualDatesInOrder) {
     EarningsBook bed;
     auto out = earnings(bed, portfolio_form(c.horizon));
     ASSERT_TRUE(out) << c.name << ": " << out.error().message;
-    EXPECT_EQ(tickers_of(out->upcoming), c.upcoming) << c.name;
-    EXPECT_EQ(tickers_of(out->recently_reported), (std::vector<std::string>{"LAST", "PAST2", "PAST1"}))
+    EXPECT_EQ(earnings_tickers(out->upcoming), c.upcoming) << c.name;
+    EXPECT_EQ(earnings_tickers(out->recently_reported), (std::vector<std::string>{"LAST", "PAST2", "PAST1"}))
         << c.name;
     EXPECT_EQ(out->no_data, std::vector<std::string>{"NODATE"}) << c.name;
     EXPECT_TRUE(out->entries.empty() && out->errors.empty()) << c.name;
@@ -511,7 +499,7 @@ TEST(GetEarnings, PortfolioFormNarrowsToOneAccountByAlias) {
   p.account_id = alias::account_alias("a2");
   auto out = earnings(bed, p);
   ASSERT_TRUE(out) << out.error().message;
-  EXPECT_EQ(tickers_of(out->upcoming), (std::vector<std::string>{"XACC", "D1"}));
+  EXPECT_EQ(earnings_tickers(out->upcoming), (std::vector<std::string>{"XACC", "D1"}));
 
   p.account_id = "a2";
   auto stored_id = earnings(bed, p);
@@ -520,12 +508,12 @@ TEST(GetEarnings, PortfolioFormNarrowsToOneAccountByAlias) {
 }
 
 TEST(GetEarnings, APortfolioOfMoreThanTwentyTickersIsFetchedInChunks) {
-  Bed bed;
+  CompanyBed bed;
   bed.limited = false;
-  bed.db.exec(account("a1"));
+  bed.db.exec(brokerage_account("a1"));
   for (int i = 0; i < 45; ++i) {
     const std::string t = "T" + std::to_string(100 + i);
-    bed.db.exec_all({security(t), holding("a1", t, "1", "1")});
+    bed.db.exec_all({held_security(t), position("a1", t, "1", "1")});
     bed.canned.overviews[t] = reporting(t, i % 3 == 0 ? std::optional<int>(10) : std::nullopt);
   }
   auto out = earnings(bed, portfolio_form());
@@ -534,7 +522,7 @@ TEST(GetEarnings, APortfolioOfMoreThanTwentyTickersIsFetchedInChunks) {
   EXPECT_EQ(bed.source->counts().overviews, 45u);
   EXPECT_LE(bed.source->counts().most_open, 4u);
 
-  Bed empty;
+  CompanyBed empty;
   auto nothing = earnings(empty, portfolio_form());
   ASSERT_TRUE(nothing);
   EXPECT_EQ(compact(*nothing),

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "agent/tests/company_research.h"
 #include "agent/tests/fake_research.h"
 #include "agent/tests/readonly_fixture.h"
 #include "agent/tests/session_harness.h"
+#include "agent/tests/stored_rows.h"
 #include "agent/tools/compare.h"
 #include "agent/tools/schema.h"
 #include "core/decimal.h"
@@ -22,16 +24,7 @@ namespace {
 
 using vek::core::dec;
 
-const core::Instant kNow = *core::parse_rfc3339("2026-06-01T12:00:00Z");
-
-std::string q(const std::string& text) { return "'" + text + "'"; }
-
-std::string stored(const core::CompanyOverview& o) {
-  std::string payload;
-  for (char c : core::overview::to_json(o)) payload += c == '\'' ? std::string("''") : std::string(1, c);
-  return "INSERT INTO security_overview (symbol, fetched_at, payload_json) VALUES (" + q(o.symbol) + ", " +
-         q(record::instant_text(o.fetched_at)) + ", '" + payload + "')";
-}
+const core::Instant kCompareNow = *core::parse_rfc3339("2026-06-01T12:00:00Z");
 
 std::string annual_revenue(const std::string& symbol, int year, const std::string& revenue) {
   return "INSERT INTO fundamental_periods (symbol, freq, period_end, fiscal_label, revenue, source, "
@@ -41,7 +34,7 @@ std::string annual_revenue(const std::string& symbol, int year, const std::strin
          "'2026-01-01T00:00:00Z')";
 }
 
-std::string security(const std::string& id, const std::optional<std::string>& ticker) {
+std::string peer_security(const std::string& id, const std::optional<std::string>& ticker) {
   return "INSERT INTO securities (id, ticker, cusip, name, security_type, currency, source, kind, region) "
          "VALUES (" +
          q(id) + ", " + (ticker ? q(*ticker) : "NULL") + ", NULL, " + q(id + " Inc.") +
@@ -56,7 +49,7 @@ std::map<std::string, core::CompanyOverview> market() {
     core::CompanyOverview o;
     o.symbol = symbol;
     o.name = symbol + " Corp";
-    o.fetched_at = kNow;
+    o.fetched_at = kCompareNow;
     fill(o);
     out.emplace(symbol, std::move(o));
   };
@@ -94,7 +87,7 @@ std::map<std::string, core::CompanyOverview> market() {
   return out;
 }
 
-struct Bed {
+struct CompareBed {
   ReadOnlyDb db;
   std::shared_ptr<data::ManualClock> clock = std::make_shared<data::ManualClock>();
   std::shared_ptr<RateBucket> budget =
@@ -103,7 +96,7 @@ struct Bed {
   bool read_portfolio = true;
   bool limited = false;
 
-  Bed() {
+  CompareBed() {
     FakeResearch::Canned canned;
     canned.overviews = market();
     source = std::make_shared<FakeResearch>(std::move(canned));
@@ -112,7 +105,8 @@ struct Bed {
                  annual_revenue("AAA", 2023, "200"), annual_revenue("AAA", 2024, "800"),
                  annual_revenue("BBB", 2021, "100"), annual_revenue("BBB", 2024, "125")});
     // The tag "Peers" holds BBB, CCC, a removed security and one without a ticker.
-    db.exec_all({security("BBB", "bbb"), security("CCC", "CCC"), security("NOTICKER", std::nullopt),
+    db.exec_all({peer_security("BBB", "bbb"), peer_security("CCC", "CCC"),
+                 peer_security("NOTICKER", std::nullopt),
                  "INSERT INTO tags (id, name, color, description, pinned, sort_order, created_at) VALUES "
                  "('t1', 'Peers', NULL, NULL, 0, NULL, '2024-01-02T10:00:00Z'), "
                  "('t2', 'lonely', NULL, NULL, 0, NULL, '2024-01-02T10:00:00Z')",
@@ -128,13 +122,13 @@ struct Bed {
     s.pool = db.pool();
     s.source = source;
     if (limited) s.budget = budget;
-    s.now = [] { return kNow; };
+    s.now = [] { return kCompareNow; };
     s.read_portfolio = read_portfolio;
     return s;
   }
 };
 
-AgentResult<dto::CompareDto> compare(Bed& bed, const tools::CompareCompaniesParams& params) {
+AgentResult<dto::CompareDto> compare(CompareBed& bed, const tools::CompareCompaniesParams& params) {
   std::promise<AgentResult<dto::CompareDto>> p;
   auto f = p.get_future();
   tools::compare_companies_body(bed.scope(), params, CancelToken{},
@@ -152,15 +146,9 @@ tools::CompareCompaniesParams tickers(std::vector<std::string> list,
 }
 
 template <class Set>
-tools::CompareCompaniesParams with(tools::CompareCompaniesParams p, Set set) {
+tools::CompareCompaniesParams adjusted(tools::CompareCompaniesParams p, Set set) {
   set(p);
   return p;
-}
-
-std::string compact(const auto& value) {
-  core::json::Writer w;
-  record::write_value(w, value);
-  return w.take();
 }
 
 std::string joined(const std::vector<std::string>& items) {
@@ -215,18 +203,18 @@ TEST(CompareCompanies, ResolvesThePeerSetOrRefusesIt) {
       {"15 tickers and a subject outside them: 11 fit", tickers(fifteen(), "AAA"),
        "AAA|tickers|AAA,T01,T02,T03,T04,T05,T06,T07,T08,T09,T10,T11|T12:peer_cap,T13:peer_cap,T14:peer_cap,"
        "T15:peer_cap|trading_multiples|AAA*,T01,T02,T03,T04,T05,T06,T07,T08,T09,T10,T11"},
-      {"tickers and a tag", with(tickers({}), [](auto& p) { p.peers.tag = "Peers"; }), exactly_one},
+      {"tickers and a tag", adjusted(tickers({}), [](auto& p) { p.peers.tag = "Peers"; }), exactly_one},
       {"no form at all", tools::CompareCompaniesParams{}, exactly_one},
       {"all three forms",
-       with(tag(""),
-            [](auto& p) {
-              p.peers.related = "";
-              p.peers.tickers.emplace();
-            }),
+       adjusted(tag(""),
+                [](auto& p) {
+                  p.peers.related = "";
+                  p.peers.tickers.emplace();
+                }),
        exactly_one},
       {"a tag with blanks and another case; members in membership order", tag("  pEERS "),
        "|tag|CCC,BBB||trading_multiples|CCC,BBB"},
-      {"a tag with a subject", with(tag("Peers"), [](auto& p) { p.subject = "BBB"; }),
+      {"a tag with a subject", adjusted(tag("Peers"), [](auto& p) { p.subject = "BBB"; }),
        "BBB|tag|BBB,CCC||trading_multiples|BBB*,CCC"},
       {"an empty tag", tag("lonely"), "invalid_params:peer set resolved to no tickers"},
       {"no such tag", tag(" Nope "), "not_found:no tag named ' Nope '"},
@@ -238,22 +226,22 @@ TEST(CompareCompanies, ResolvesThePeerSetOrRefusesIt) {
       {"the subject cannot be fetched", tickers({"AAA", "BBB"}, "zzz"),
        "ZZZ|tickers|AAA,BBB|ZZZ:invalid_params|trading_multiples|AAA,BBB"},
       {"template order and repeats",
-       with(tickers({"AAA"}),
-            [](auto& p) {
-              p.templates = std::vector<std::string>{"leverage", "trading_multiples", "leverage"};
-            }),
+       adjusted(tickers({"AAA"}),
+                [](auto& p) {
+                  p.templates = std::vector<std::string>{"leverage", "trading_multiples", "leverage"};
+                }),
        "|tickers|AAA||trading_multiples,leverage|AAA"},
-      {"an empty template list", with(tickers({"AAA"}), [](auto& p) { p.templates.emplace(); }),
+      {"an empty template list", adjusted(tickers({"AAA"}), [](auto& p) { p.templates.emplace(); }),
        "|tickers|AAA||trading_multiples|AAA"},
       {"a template id in capitals",
-       with(tickers({"AAA"}), [](auto& p) { p.templates = std::vector<std::string>{"Growth"}; }),
+       adjusted(tickers({"AAA"}), [](auto& p) { p.templates = std::vector<std::string>{"Growth"}; }),
        "invalid_params:unknown templates value 'Growth'; accepted: trading_multiples, growth, profitability, "
        "leverage"},
       {"every peer rejected", tickers({"X1", "x2"}),
        "upstream_error:no company data could be resolved for any requested peer"},
   };
   for (const auto& c : cases) {
-    Bed bed;
+    CompareBed bed;
     auto out = compare(bed, c.params);
     if (!out) {
       EXPECT_EQ(std::string(as_str(out.error().code)) + ":" + out.error().message, c.want) << c.name;
@@ -261,12 +249,12 @@ TEST(CompareCompanies, ResolvesThePeerSetOrRefusesIt) {
       continue;
     }
     EXPECT_EQ(outline(*out), c.want) << c.name;
-    EXPECT_EQ(out->as_of, kNow) << c.name;
+    EXPECT_EQ(out->as_of, kCompareNow) << c.name;
   }
 }
 
 TEST(CompareCompanies, TheTagFormNeedsReadPortfolioBeforeAnythingIsRead) {
-  Bed bed;
+  CompareBed bed;
   bed.read_portfolio = false;
   tools::CompareCompaniesParams p;
   p.peers.tag = "Peers";
@@ -279,8 +267,8 @@ TEST(CompareCompanies, TheTagFormNeedsReadPortfolioBeforeAnythingIsRead) {
 }
 
 TEST(CompareCompanies, RanksTiesSummarisesAndLeavesEmptyColumnsNull) {
-  Bed bed;
-  auto out = compare(bed, with(tickers({"BBB", "CCC", "DDD", "EMPTY"}, "aaa"), [](auto& p) {
+  CompareBed bed;
+  auto out = compare(bed, adjusted(tickers({"BBB", "CCC", "DDD", "EMPTY"}, "aaa"), [](auto& p) {
                        p.templates = std::vector<std::string>{"trading_multiples", "leverage"};
                      }));
   ASSERT_TRUE(out) << out.error().message;
@@ -321,7 +309,7 @@ TEST(CompareCompanies, RanksTiesSummarisesAndLeavesEmptyColumnsNull) {
 
   // One company alone ranks first of one, each summary its own value.
   auto alone = compare(
-      bed, with(tickers({}, "aaa"), [](auto& p) { p.templates = std::vector<std::string>{"leverage"}; }));
+      bed, adjusted(tickers({}, "aaa"), [](auto& p) { p.templates = std::vector<std::string>{"leverage"}; }));
   ASSERT_TRUE(alone);
   EXPECT_EQ(column(alone->tables[0], 2), std::vector<std::string>{"1.234567#1/1"});
   EXPECT_EQ(summary(alone->tables[0], 2),
@@ -349,7 +337,7 @@ TEST(CompareCompanies, TheScatterIsReadOnlyWhenAskedFor) {
        "tev_rev"},
   };
   for (const auto& c : cases) {
-    Bed bed;
+    CompareBed bed;
     auto p = tickers({"BBB", "CCC", "DDD", "EMPTY"}, "AAA");
     p.include_scatter = c.include;
     p.scatter_x = c.x;
@@ -371,7 +359,7 @@ TEST(CompareCompanies, TheScatterIsReadOnlyWhenAskedFor) {
         << c.name;
   }
 
-  Bed bed;
+  CompareBed bed;
   auto p = tickers({"BBB"}, "AAA");
   p.include_scatter = true;
   auto out = compare(bed, p);
@@ -393,10 +381,10 @@ TEST(CompareCompanies, TheScatterIsReadOnlyWhenAskedFor) {
 }
 
 TEST(CompareCompanies, APeerTheFetchRefusesIsSkippedAndTheRestCompared) {
-  Bed bed;
+  CompareBed bed;
   bed.limited = true;
   // AAA and BBB are stored fresh and cost nothing; CCC would need a token, and none is left.
-  for (const auto& symbol : {"AAA", "BBB"}) bed.db.exec(stored(market().at(symbol)));
+  for (const auto& symbol : {"AAA", "BBB"}) bed.db.exec(overview_row(market().at(symbol)));
   while (!bed.budget->try_take()) {}
   auto p = tickers({"ccc", "bbb"}, "AAA");
   p.include_scatter = true;
@@ -418,7 +406,7 @@ TEST(CompareCompanies, APeerTheFetchRefusesIsSkippedAndTheRestCompared) {
 }
 
 TEST(CompareCompanies, TheRecordWritesEveryKeyButAnAbsentScatter) {
-  Bed bed;
+  CompareBed bed;
   tools::CompareCompaniesParams p;
   p.peers.tag = "peers";
   auto out = compare(bed, p);

@@ -30,7 +30,7 @@ struct Inner {
   }
 };
 
-struct Answer {
+struct ProbeAnswer {
   std::string text;
   std::optional<std::string> note;   // omitted when absent
   std::optional<std::string> maybe;  // null when absent
@@ -73,8 +73,8 @@ vek::Result<vek::Unit, std::string> record_write(const NoText&, std::string&) {
 }
 vek::Result<JsonValue, std::string> record_value(const NoText&) { return json_object(); }
 
-struct Bed {
-  Bed() {
+struct EnvelopeBed {
+  EnvelopeBed() {
     caps.set(Capability::Research, true);
     auto [tx, rx] = AgentCapabilities::make(caps);
     publisher = std::make_unique<AgentCapabilities::Sender>(std::move(tx));
@@ -131,18 +131,18 @@ JsonValue error_data(const RpcAnswer& a) {
   return *testing::parse_json(result.find("content")->items.at(0).find("text")->text);
 }
 
-std::function<server::ToolBody<Answer>(Args)> body_flag(std::shared_ptr<std::atomic<bool>> ran) {
-  return [ran](Args) -> server::ToolBody<Answer> {
-    return [ran](CancelToken, AgentReply<Answer> reply) {
+std::function<server::ToolBody<ProbeAnswer>(Args)> body_flag(std::shared_ptr<std::atomic<bool>> ran) {
+  return [ran](Args) -> server::ToolBody<ProbeAnswer> {
+    return [ran](CancelToken, AgentReply<ProbeAnswer> reply) {
       *ran = true;
-      reply(Answer{"x", {}, {}, {}});
+      reply(ProbeAnswer{"x", {}, {}, {}});
     };
   };
 }
 
 TEST(Envelope, UndecodableArgumentsAreAJsonRpcErrorBeforeTheGateAndRecordNothing) {
   for (bool capability_on : {true, false}) {
-    Bed bed;
+    EnvelopeBed bed;
     if (!capability_on) bed.switch_off(Capability::Research);
     auto ran = std::make_shared<std::atomic<bool>>(false);
     struct Case {
@@ -156,7 +156,7 @@ TEST(Envelope, UndecodableArgumentsAreAJsonRpcErrorBeforeTheGateAndRecordNothing
              Case{R"({"key":"k","count":-1})",
                   "failed to deserialize parameters: invalid value: integer `-1`, expected u32"},
          }) {
-      RpcAnswer a = bed.call<Args, Answer>(c.arguments, body_flag(ran));
+      RpcAnswer a = bed.call<Args, ProbeAnswer>(c.arguments, body_flag(ran));
       ASSERT_FALSE(static_cast<bool>(a)) << c.arguments;
       EXPECT_EQ(a.error().code, kInvalidParams);
       EXPECT_EQ(a.error().message, c.message);
@@ -167,23 +167,23 @@ TEST(Envelope, UndecodableArgumentsAreAJsonRpcErrorBeforeTheGateAndRecordNothing
 }
 
 TEST(Envelope, UnknownKeysAreSkippedAndNullMeansAbsent) {
-  Bed bed;
+  EnvelopeBed bed;
   std::optional<Args> seen;
-  std::function<server::ToolBody<Answer>(Args)> make = [&](Args a) -> server::ToolBody<Answer> {
+  std::function<server::ToolBody<ProbeAnswer>(Args)> make = [&](Args a) -> server::ToolBody<ProbeAnswer> {
     seen = a;
-    return [](CancelToken, AgentReply<Answer> reply) { reply(Answer{}); };
+    return [](CancelToken, AgentReply<ProbeAnswer> reply) { reply(ProbeAnswer{}); };
   };
-  ASSERT_TRUE((bed.call<Args, Answer>(R"({"key":"k","count":null,"other":[1,{"x":2}]})", make)));
+  ASSERT_TRUE((bed.call<Args, ProbeAnswer>(R"({"key":"k","count":null,"other":[1,{"x":2}]})", make)));
   ASSERT_TRUE(seen);
   EXPECT_EQ(seen->key, "k");
   EXPECT_FALSE(seen->count);
 }
 
 TEST(Envelope, ACapabilitySwitchedOffKeepsTheBodyFromRunningAndIsRecorded) {
-  Bed bed;
+  EnvelopeBed bed;
   bed.switch_off(Capability::Research);
   auto ran = std::make_shared<std::atomic<bool>>(false);
-  RpcAnswer a = bed.call<Args, Answer>(R"({"key":"k"})", body_flag(ran));
+  RpcAnswer a = bed.call<Args, ProbeAnswer>(R"({"key":"k"})", body_flag(ran));
   EXPECT_FALSE(*ran);
   EXPECT_EQ(
       to_json_text(error_data(a)),
@@ -196,24 +196,24 @@ TEST(Envelope, ACapabilitySwitchedOffKeepsTheBodyFromRunningAndIsRecorded) {
 }
 
 TEST(Envelope, ABodyPastItsDeadlineIsDroppedWithARetryableTimeout) {
-  Bed bed;
+  EnvelopeBed bed;
   auto body_cancelled = std::make_shared<std::promise<void>>();
-  auto held = std::make_shared<std::vector<AgentReply<Answer>>>();
+  auto held = std::make_shared<std::vector<AgentReply<ProbeAnswer>>>();
   std::vector<CancelRegistration> regs;
-  std::function<server::ToolBody<Answer>(Args)> make = [&](Args) -> server::ToolBody<Answer> {
-    return [&](CancelToken cancel, AgentReply<Answer> reply) {
+  std::function<server::ToolBody<ProbeAnswer>(Args)> make = [&](Args) -> server::ToolBody<ProbeAnswer> {
+    return [&](CancelToken cancel, AgentReply<ProbeAnswer> reply) {
       held->push_back(std::move(reply));
       regs.push_back(cancel.on_cancel([body_cancelled] { body_cancelled->set_value(); }));
     };
   };
   server::EnvelopeOptions options;
   options.deadline = 20ms;
-  RpcAnswer a = bed.call<Args, Answer>(R"({"key":"k"})", make, options);
+  RpcAnswer a = bed.call<Args, ProbeAnswer>(R"({"key":"k"})", make, options);
   EXPECT_EQ(to_json_text(error_data(a)),
             R"({"code":"timeout","message":"probe timed out after 20ms","retryable":true})");
   EXPECT_EQ(body_cancelled->get_future().wait_for(30s), std::future_status::ready);
   // A late answer from the dropped body changes nothing.
-  held->at(0)(Answer{"late", {}, {}, {}});
+  held->at(0)(ProbeAnswer{"late", {}, {}, {}});
   auto events = bed.activity->snapshot();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].outcome, "error:timeout");
@@ -225,18 +225,18 @@ TEST(Envelope, TheSizeLimitAdmitsExactlyItsBytes) {
   // {"text":"…","maybe":null,"inner":[]} is 36 bytes around the text.
   const size_t around = std::string(R"({"text":"","maybe":null,"inner":[]})").size();
   {
-    Bed bed;
-    RpcAnswer a =
-        bed.answer_with<Answer>(Answer{std::string(server::kMaxResultBytes - around, 'a'), {}, {}, {}});
+    EnvelopeBed bed;
+    RpcAnswer a = bed.answer_with<ProbeAnswer>(
+        ProbeAnswer{std::string(server::kMaxResultBytes - around, 'a'), {}, {}, {}});
     JsonValue result = parsed(a);
     EXPECT_EQ(to_json_text(*result.find("isError")), "false");
     EXPECT_EQ(result.find("structuredContent")->find("text")->text.size(), server::kMaxResultBytes - around);
     EXPECT_EQ(bed.activity->snapshot().at(0).outcome, "ok");
   }
   {
-    Bed bed;
-    RpcAnswer a =
-        bed.answer_with<Answer>(Answer{std::string(server::kMaxResultBytes - around + 1, 'a'), {}, {}, {}});
+    EnvelopeBed bed;
+    RpcAnswer a = bed.answer_with<ProbeAnswer>(
+        ProbeAnswer{std::string(server::kMaxResultBytes - around + 1, 'a'), {}, {}, {}});
     EXPECT_EQ(
         to_json_text(error_data(a)),
         R"({"code":"payload_too_large","message":"probe response is 262145 bytes, exceeds the 262144 byte )"
@@ -247,7 +247,7 @@ TEST(Envelope, TheSizeLimitAdmitsExactlyItsBytes) {
 
 TEST(Envelope, RecordsThatCannotBeSerialisedFailAsSpecified) {
   {
-    Bed bed;
+    EnvelopeBed bed;
     RpcAnswer a = bed.answer_with<NoValue>(NoValue{});
     ASSERT_FALSE(static_cast<bool>(a));
     EXPECT_EQ(a.error().code, -32603);
@@ -256,7 +256,7 @@ TEST(Envelope, RecordsThatCannotBeSerialisedFailAsSpecified) {
     EXPECT_EQ(bed.activity->snapshot().at(0).outcome, "ok");
   }
   {
-    Bed bed;
+    EnvelopeBed bed;
     RpcAnswer a = bed.answer_with<NoText>(NoText{});
     EXPECT_EQ(
         to_json_text(error_data(a)),
@@ -265,17 +265,17 @@ TEST(Envelope, RecordsThatCannotBeSerialisedFailAsSpecified) {
 }
 
 TEST(Envelope, ABodyErrorIsAToolResultAndTheEventCarriesItsCode) {
-  Bed bed;
-  RpcAnswer a = bed.answer_with<Answer>(Err(AgentError::invalid_params("bad \"ticker\"\n")));
+  EnvelopeBed bed;
+  RpcAnswer a = bed.answer_with<ProbeAnswer>(Err(AgentError::invalid_params("bad \"ticker\"\n")));
   EXPECT_EQ(to_json_text(error_data(a)),
             R"({"code":"invalid_params","message":"bad \"ticker\"\n","retryable":false})");
   EXPECT_EQ(bed.activity->snapshot().at(0).outcome, "error:invalid_params");
 }
 
 TEST(Envelope, TheTextIsTheStructuredContentWithKeysInByteOrder) {
-  Bed bed;
-  Answer answer{"t\u00e9xt \"q\"", {}, {}, {Inner{"z", true}, Inner{"y", false}}};
-  RpcAnswer a = bed.answer_with<Answer>(answer);
+  EnvelopeBed bed;
+  ProbeAnswer answer{"t\u00e9xt \"q\"", {}, {}, {Inner{"z", true}, Inner{"y", false}}};
+  RpcAnswer a = bed.answer_with<ProbeAnswer>(answer);
   ASSERT_TRUE(static_cast<bool>(a));
   EXPECT_EQ(
       a.value().text,
@@ -289,14 +289,14 @@ TEST(Envelope, TheTextIsTheStructuredContentWithKeysInByteOrder) {
 }
 
 TEST(Envelope, TheDurationComesFromTheInjectedClock) {
-  Bed bed;
-  std::function<server::ToolBody<Answer>(Args)> make = [&](Args) -> server::ToolBody<Answer> {
-    return [&](CancelToken, AgentReply<Answer> reply) {
+  EnvelopeBed bed;
+  std::function<server::ToolBody<ProbeAnswer>(Args)> make = [&](Args) -> server::ToolBody<ProbeAnswer> {
+    return [&](CancelToken, AgentReply<ProbeAnswer> reply) {
       bed.clock->advance(1500ms);
-      reply(Answer{});
+      reply(ProbeAnswer{});
     };
   };
-  ASSERT_TRUE((bed.call<Args, Answer>(R"({"key":"k"})", make)));
+  ASSERT_TRUE((bed.call<Args, ProbeAnswer>(R"({"key":"k"})", make)));
   auto events = bed.activity->snapshot();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].duration_ms, 1500u);

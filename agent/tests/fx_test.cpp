@@ -19,10 +19,10 @@ namespace ro = vek::agent::readonly;
 using vek::core::Currency;
 using vek::core::dec;
 
-vek::core::Date day(const char* text) { return vek::core::parse_date(text).value(); }
+vek::core::Date parsed_date(const char* text) { return vek::core::parse_date(text).value(); }
 
-std::string rate(const char* currency, const char* date, const char* usd_per_unit,
-                 const char* fetched_at = "2024-01-05T18:00:00Z") {
+std::string fx_rate(const char* currency, const char* date, const char* usd_per_unit,
+                    const char* fetched_at = "2024-01-05T18:00:00Z") {
   return std::string("INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES ('") + currency +
          "', '" + date + "', '" + usd_per_unit + "', '" + fetched_at + "')";
 }
@@ -52,7 +52,7 @@ TEST(FxContext, Table) {
       {"EuroBaseConvertsDollarsAndHasNoPoundRate",
        "[general]\nbase_currency = \"EUR\"\n",
        "",
-       {rate("EUR", "2024-01-02", "1.10")},
+       {fx_rate("EUR", "2024-01-02", "1.10")},
        [](const ro::FxContext& fx) {
          EXPECT_EQ(fx.base, Currency::EUR);
          EXPECT_EQ(fx.rates.cross_rate(Currency::USD, fx.base), dec("1") / dec("1.10"));
@@ -61,23 +61,23 @@ TEST(FxContext, Table) {
       {"PenceFollowThePoundOnEveryDate",
        "[general]\nbase_currency = \"GBp\"\n",
        "",
-       {rate("GBP", "2024-01-02", "1.27"), rate("GBP", "2024-01-05", "1.28")},
+       {fx_rate("GBP", "2024-01-02", "1.27"), fx_rate("GBP", "2024-01-05", "1.28")},
        [](const ro::FxContext& fx) {
          EXPECT_EQ(fx.base, Currency::GBX);
-         EXPECT_EQ(fx.rates.usd_per_unit_on(Currency::GBX, day("2024-01-04")), dec("0.0127"));
-         EXPECT_EQ(fx.rates.usd_per_unit_on(Currency::GBX, day("2024-01-01")),
+         EXPECT_EQ(fx.rates.usd_per_unit_on(Currency::GBX, parsed_date("2024-01-04")), dec("0.0127"));
+         EXPECT_EQ(fx.rates.usd_per_unit_on(Currency::GBX, parsed_date("2024-01-01")),
                    dec("0.0127"));  // earliest point
          EXPECT_EQ(fx.rates.usd_per_unit(Currency::GBX), dec("0.0128"));
-         EXPECT_EQ(fx.rates.usd_per_unit_on(Currency::CHF, day("2024-01-04")), std::nullopt);
+         EXPECT_EQ(fx.rates.usd_per_unit_on(Currency::CHF, parsed_date("2024-01-04")), std::nullopt);
        }},
       {"LowerCaseCodeAndAStoredDollarRateChangeNothing",
        "[general]\nbase_currency = \" gbp \"\n",
        "",
-       {rate("USD", "2024-01-02", "2.5")},
+       {fx_rate("USD", "2024-01-02", "2.5")},
        [](const ro::FxContext& fx) {
          EXPECT_EQ(fx.base, Currency::GBP);
          EXPECT_EQ(fx.rates.usd_per_unit(Currency::USD), dec("1"));
-         EXPECT_EQ(fx.rates.usd_per_unit_on(Currency::USD, day("2024-01-02")), dec("1"));
+         EXPECT_EQ(fx.rates.usd_per_unit_on(Currency::USD, parsed_date("2024-01-02")), dec("1"));
        }},
       {"ANumberIsNoCurrency",
        "[general]\nbase_currency = 978\n",
@@ -92,7 +92,7 @@ TEST(FxContext, Table) {
       {"AZeroRateGivesNoRateIntoItAndZeroOutOfIt",
        "",
        "",
-       {rate("CHF", "2024-01-02", "0")},
+       {fx_rate("CHF", "2024-01-02", "0")},
        [](const ro::FxContext& fx) {
          EXPECT_EQ(fx.rates.cross_rate(Currency::USD, Currency::CHF), std::nullopt);
          EXPECT_EQ(fx.rates.cross_rate(Currency::CHF, Currency::USD), dec("0"));
@@ -100,7 +100,7 @@ TEST(FxContext, Table) {
       {"ARetiredCodeReadsAsDollarsAndLeavesTheOthers",
        "",
        "",
-       {rate("DEM", "2001-12-31", "0.45"), rate("EUR", "2024-01-02", "1.10")},
+       {fx_rate("DEM", "2001-12-31", "0.45"), fx_rate("EUR", "2024-01-02", "1.10")},
        [](const ro::FxContext& fx) {
          EXPECT_EQ(fx.rates.usd_per_unit(Currency::USD), dec("1"));
          EXPECT_EQ(fx.rates.usd_per_unit(Currency::EUR), dec("1.10"));
@@ -122,7 +122,7 @@ TEST(FxContext, Table) {
 
 TEST(FxContext, AnEmptyFetchTimeFailsTheWholeLoad) {
   ReadOnlyDb db;
-  db.exec_all({rate("EUR", "2024-01-02", "1.10"), rate("GBP", "2024-01-02", "1.27", "")});
+  db.exec_all({fx_rate("EUR", "2024-01-02", "1.10"), fx_rate("GBP", "2024-01-02", "1.27", "")});
   vek::data::testing::TempDir config;
   auto fx = ro::load_fx(db.pool(), config.path());
   ASSERT_FALSE(fx.ok());

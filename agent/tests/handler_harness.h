@@ -1,8 +1,10 @@
 #pragma once
-// The request handler called directly, with a fake router and a captured answer.
+// The request handler called directly, with a fake router and a captured answer, and
+// the look-up of a member in the JSON it answers.
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "agent/server/handler.h"
 #include "agent/tests/fake_router.h"
@@ -14,6 +16,13 @@ struct Answered {
   std::optional<std::string> result;  // compact JSON text
   std::optional<RpcError> error;
 };
+
+// The member `key` of the object `v`; a null value when it has none.
+inline const JsonValue& member(const JsonValue& v, std::string_view key) {
+  static const JsonValue null;
+  const JsonValue* m = v.find(key);
+  return m ? *m : null;
+}
 
 class HandlerHarness {
  public:

@@ -34,12 +34,6 @@ std::vector<ToolRecord> listing_tools() {
   };
 }
 
-const JsonValue& member(const JsonValue& v, std::string_view key) {
-  static const JsonValue null;
-  const JsonValue* m = v.find(key);
-  return m ? *m : null;
-}
-
 TEST(ToolsList, SortsByteWiseAndSpellsOutTheAcceptedValues) {
   HandlerHarness h(listing_tools());
   std::vector<std::string> before;

@@ -3,21 +3,23 @@
 // and the note record.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "agent/alias/alias.h"
 #include "agent/tests/readonly_fixture.h"
+#include "agent/tests/stored_rows.h"
 #include "agent/tools/notes.h"
 
 namespace vek::agent::testing {
 namespace {
 
-using namespace std::chrono;
 using tools::NoteLinkParam;
 using tools::SaveNoteParams;
 
-const vek::core::Instant kNow = time_point_cast<nanoseconds>(sys_days{year{2026} / 3 / 14} + hours(15));
+const vek::core::Instant kNotesNow = std::chrono::time_point_cast<std::chrono::nanoseconds>(
+    std::chrono::sys_days{std::chrono::year{2026} / 3 / 14} + std::chrono::hours(15));
 
 // Keeps what it is handed; answers with `fail` when set.
 class RecordingNoteWriter final : public NoteWriter {
@@ -41,10 +43,6 @@ class RecordingNoteWriter final : public NoteWriter {
   std::optional<AgentError> fail;
 };
 
-const char* const kNote =
-    "INSERT INTO user_events (id, kind, scope, security_id, account_id, event_date, end_date, title, body, "
-    "color, created_at, updated_at) VALUES ";
-
 class NotesTools : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,16 +54,16 @@ class NotesTools : public ::testing::Test {
         "('7700123456', 'Bank', 'brokerage', 'manual', '2024-01-02T10:00:00Z')",
         "INSERT INTO tags (id, name, pinned, created_at) VALUES ('tag-g', 'Growth', 0, "
         "'2024-01-02T10:00:00Z')",
-        std::string(kNote) +
+        std::string(kNoteInsert) +
             "('n-sec', 'note', 'security', 'AAPL', NULL, '2024-03-01', '2024-03-09', 'AAPL plan', 'body', "
             "'blue', '2024-03-01T10:00:00Z', '2024-03-02T10:00:00.250Z')",
-        std::string(kNote) +
+        std::string(kNoteInsert) +
             "('n-acct', 'research', 'account', NULL, '7700123456', '2024-03-05', NULL, 'Rebalance', NULL, "
             "NULL, '2024-03-05T10:00:00Z', '2024-03-05T10:00:00Z')",
-        std::string(kNote) +
+        std::string(kNoteInsert) +
             "('n-port', 'note', 'portfolio', NULL, NULL, '2024-03-05', NULL, 'Outlook', NULL, NULL, "
             "'2024-03-05T10:00:00Z', '2024-03-05T10:00:00Z')",
-        std::string(kNote) +
+        std::string(kNoteInsert) +
             "('n-deleted-sec', 'note', 'security', 'MSFT', NULL, '2024-02-01', NULL, 'Old', NULL, NULL, "
             "'2024-02-01T10:00:00Z', '2024-02-01T10:00:00Z')",
         "INSERT INTO note_links (note_id, entity_type, entity_id, added_at) VALUES "
@@ -76,7 +74,7 @@ class NotesTools : public ::testing::Test {
     });
   }
   tools::NotesScope scope() {
-    return {db.pool(), writer, [] { return kNow; }};
+    return {db.pool(), writer, [] { return kNotesNow; }};
   }
 
   AgentResult<dto::NoteDto> save(const SaveNoteParams& p) {
@@ -223,10 +221,10 @@ TEST_F(NotesTools, ANoteFromATitleOnlyIsADatedPortfolioNote) {
   const auto& n = writer->saved[0];
   EXPECT_TRUE(n.id.str().starts_with("ue-"));
   EXPECT_EQ(n.title, "Idea");
-  EXPECT_EQ(n.event_date, year{2026} / 3 / 14);
+  EXPECT_EQ(n.event_date, std::chrono::year{2026} / 3 / 14);
   EXPECT_TRUE(n.scope.is<vek::core::NoteScope::Portfolio>());
   EXPECT_TRUE(n.links.empty());
-  EXPECT_EQ(n.created_at, kNow);
+  EXPECT_EQ(n.created_at, kNotesNow);
   const std::string text = [&] {
     std::string out;
     EXPECT_TRUE(record::record_write(*r, out).ok());
@@ -249,11 +247,11 @@ TEST_F(NotesTools, AnUpdateKeepsWhatItDoesNotName) {
   ASSERT_TRUE(r.ok()) << r.error().message;
   const auto& n = writer->saved.at(0);
   EXPECT_EQ(n.body, std::optional<std::string>("body"));
-  EXPECT_EQ(n.end_date, std::optional<vek::core::Date>(year{2024} / 3 / 9));
+  EXPECT_EQ(n.end_date, std::optional<vek::core::Date>(std::chrono::year{2024} / 3 / 9));
   EXPECT_EQ(n.color, std::optional<std::string>("blue"));
   EXPECT_EQ(n.attachments.size(), 2u);
   EXPECT_EQ(n.created_at, vek::core::parse_rfc3339("2024-03-01T10:00:00Z").value());
-  EXPECT_EQ(n.updated_at, kNow);
+  EXPECT_EQ(n.updated_at, kNotesNow);
   // No stored links: the scope follows them and becomes the portfolio.
   EXPECT_TRUE(n.scope.is<vek::core::NoteScope::Portfolio>());
   EXPECT_EQ(r->attachment_count, 2u);

@@ -10,6 +10,7 @@
 #include "agent/alias/alias.h"
 #include "agent/tests/fake_router.h"
 #include "agent/tests/readonly_fixture.h"
+#include "agent/tests/stored_rows.h"
 #include "agent/tools/performance.h"
 #include "core/decimal.h"
 
@@ -18,73 +19,65 @@ namespace {
 
 using tools::GetPerformanceParams;
 
-const vek::core::Instant kNow = vek::core::parse_rfc3339("2026-01-05T12:00:00Z").value();
+const vek::core::Instant kPerformanceNow = vek::core::parse_rfc3339("2026-01-05T12:00:00Z").value();
 
-tools::PortfolioSource source_of(const ReadOnlyDb& db) {
-  return {db.pool(), db.folder(), [] { return kNow; }};
+tools::PortfolioSource performance_source(const ReadOnlyDb& db) {
+  return {db.pool(), db.folder(), [] { return kPerformanceNow; }};
 }
 
-std::string q(const std::string& text) { return "'" + text + "'"; }
-std::string money(const std::string& amount) {
-  return "'{\"amount\":\"" + amount + "\",\"currency\":\"USD\"}'";
-}
-
-std::string account(const std::string& id) {
-  return "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES (" + q(id) +
-         ", 'Bank', 'brokerage', 'manual', '2024-01-02T10:00:00Z')";
-}
-std::string security(const std::string& id) {
+std::string stock_row(const std::string& id) {
   return "INSERT INTO securities (id, ticker, name, security_type, currency, source) VALUES (" + q(id) +
          ", " + q(id) + ", " + q(id) + ", 'stock', 'USD', 'manual')";
 }
-std::string holding(const std::string& account, const std::string& security, const std::string& quantity) {
+std::string holding_row(const std::string& account, const std::string& security,
+                        const std::string& quantity) {
   return "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source) VALUES (" +
          q(account + "-" + security) + ", " + q(account) + ", " + q(security) + ", " + q(quantity) + ", " +
-         money("0") + ", '2026-01-01T21:00:00Z', 'manual')";
+         money_json("0") + ", '2026-01-01T21:00:00Z', 'manual')";
 }
-std::string bar(const std::string& security, const std::string& day, const std::string& close,
-                const std::string& adjclose = "NULL") {
+std::string price_row(const std::string& security, const std::string& day, const std::string& close,
+                      const std::string& adjclose = "NULL") {
   return "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) VALUES (" +
          q(security) + ", " + q(day + "T21:00:00Z") + ", " + q(close) + ", " + q(close) + ", " + q(close) +
          ", " + q(close) + ", " + adjclose + ", 100, 'yahoo')";
 }
-std::string txn(const std::string& id, const std::string& account, const std::string& security,
-                const std::string& kind, const std::string& quantity, const std::string& amount,
-                const std::string& day) {
+std::string trade_row(const std::string& id, const std::string& account, const std::string& security,
+                      const std::string& kind, const std::string& quantity, const std::string& amount,
+                      const std::string& day) {
   return "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
          "settle_date, source, fees, subtype, iso_currency_code) VALUES (" +
          q(id) + ", " + q(account) + ", " + q(security) + ", " + q(kind) + ", " + q(quantity) + ", " +
-         money("0") + ", " + money(amount) + ", " + q(day) + ", NULL, 'manual', NULL, NULL, 'USD')";
+         money_json("0") + ", " + money_json(amount) + ", " + q(day) + ", NULL, 'manual', NULL, NULL, 'USD')";
 }
 
 // Two years of one stock, S, in a1: 10 bought at 100, 10 more at 90, 5 sold at 110, then
 // split two for one; the bars after the split are in the new shares. a2 holds T, never
 // traded. Values: 1000, 1200, 1800, 1650, 1950.
 std::vector<std::string> two_years() {
-  return {account("a1"),
-          account("a2"),
-          security("S"),
-          security("T"),
-          holding("a1", "S", "30"),
-          holding("a2", "T", "1"),
-          bar("S", "2024-01-02", "100"),
-          bar("S", "2024-07-01", "999", "120"),  // the adjusted close counts
-          bar("S", "2025-01-02", "90"),
-          bar("S", "2025-07-01", "110"),
-          bar("S", "2025-12-31", "65"),
-          bar("T", "2025-12-31", "7"),
-          txn("t1", "a1", "S", "buy", "10", "1000", "2024-01-02"),
-          txn("t2", "a1", "S", "buy", "10", "900", "2025-01-02"),
-          txn("t3", "a1", "S", "sell", "5", "-550", "2025-07-01"),
-          txn("t4", "a1", "S", "split", "2", "0", "2025-10-01")};
+  return {account_row("a1"),
+          account_row("a2"),
+          stock_row("S"),
+          stock_row("T"),
+          holding_row("a1", "S", "30"),
+          holding_row("a2", "T", "1"),
+          price_row("S", "2024-01-02", "100"),
+          price_row("S", "2024-07-01", "999", "120"),  // the adjusted close counts
+          price_row("S", "2025-01-02", "90"),
+          price_row("S", "2025-07-01", "110"),
+          price_row("S", "2025-12-31", "65"),
+          price_row("T", "2025-12-31", "7"),
+          trade_row("t1", "a1", "S", "buy", "10", "1000", "2024-01-02"),
+          trade_row("t2", "a1", "S", "buy", "10", "900", "2025-01-02"),
+          trade_row("t3", "a1", "S", "sell", "5", "-550", "2025-07-01"),
+          trade_row("t4", "a1", "S", "split", "2", "0", "2025-10-01")};
 }
 
-AgentResult<dto::PerformanceDto> call(const ReadOnlyDb& db, const GetPerformanceParams& p) {
-  return tools::get_performance_body(source_of(db), "SPY", p);
+AgentResult<dto::PerformanceDto> performance_of(const ReadOnlyDb& db, const GetPerformanceParams& p) {
+  return tools::get_performance_body(performance_source(db), "SPY", p);
 }
 
 template <class Set>
-GetPerformanceParams with(Set set) {
+GetPerformanceParams performance_params(Set set) {
   GetPerformanceParams p;
   set(p);
   return p;
@@ -95,7 +88,7 @@ tools::RangeParam window(const char* from, const char* to) {
   return {std::nullopt, vek::core::parse_date(from).value(), vek::core::parse_date(to).value()};
 }
 
-std::vector<std::string> sections_of(const dto::PerformanceDto& p) {
+std::vector<std::string> performance_sections(const dto::PerformanceDto& p) {
   std::vector<std::string> out;
   for (const auto& s : p.include)
     out.push_back(s.section + "=" + std::string(selectors::as_str(s.status)) +
@@ -117,47 +110,51 @@ TEST(PerformanceParams, RangesScopesAndViewsAreCheckedInThatOrder) {
   };
   const Case cases[] = {
       {"default", {}, "1Y"},
-      {"upper", with([](auto& p) { p.range = label("1Y"); }), "1Y"},
-      {"blanks", with([](auto& p) { p.range = label(" 1y "); }), "1Y"},
-      {"max", with([](auto& p) { p.range = label("max"); }), "MAX"},
-      {"all", with([](auto& p) { p.range = label("ALL"); }), "MAX"},
-      {"one month the long way", with([](auto& p) { p.range = label("1mo"); }), "1M"},
-      {"three months", with([](auto& p) { p.range = label("3MO"); }), "3M"},
-      {"six months", with([](auto& p) { p.range = label(" 6mo "); }), "6M"},
-      {"custom, either order", with([](auto& p) { p.range = window("2025-02-03", "2024-01-01"); }), "Custom"},
-      {"two years", with([](auto& p) { p.range = label("2y"); }), "", "invalid range '2y" + expected},
-      {"empty", with([](auto& p) { p.range = label(""); }), "", "invalid range '" + expected},
-      {"twelve months", with([](auto& p) { p.range = label("12mo"); }), "", "invalid range '12mo" + expected},
-      {"capitalised scope", with([](auto& p) { p.scope = "Portfolio"; }), "",
+      {"upper", performance_params([](auto& p) { p.range = label("1Y"); }), "1Y"},
+      {"blanks", performance_params([](auto& p) { p.range = label(" 1y "); }), "1Y"},
+      {"max", performance_params([](auto& p) { p.range = label("max"); }), "MAX"},
+      {"all", performance_params([](auto& p) { p.range = label("ALL"); }), "MAX"},
+      {"one month the long way", performance_params([](auto& p) { p.range = label("1mo"); }), "1M"},
+      {"three months", performance_params([](auto& p) { p.range = label("3MO"); }), "3M"},
+      {"six months", performance_params([](auto& p) { p.range = label(" 6mo "); }), "6M"},
+      {"custom, either order",
+       performance_params([](auto& p) { p.range = window("2025-02-03", "2024-01-01"); }), "Custom"},
+      {"two years", performance_params([](auto& p) { p.range = label("2y"); }), "",
+       "invalid range '2y" + expected},
+      {"empty", performance_params([](auto& p) { p.range = label(""); }), "", "invalid range '" + expected},
+      {"twelve months", performance_params([](auto& p) { p.range = label("12mo"); }), "",
+       "invalid range '12mo" + expected},
+      {"capitalised scope", performance_params([](auto& p) { p.scope = "Portfolio"; }), "",
        "unknown scope 'Portfolio', expected 'portfolio', 'account', or 'security'"},
-      {"account without id", with([](auto& p) { p.scope = "account"; }), "", "scope 'account' requires 'id'"},
-      {"stored account id", with([](auto& p) {
+      {"account without id", performance_params([](auto& p) { p.scope = "account"; }), "",
+       "scope 'account' requires 'id'"},
+      {"stored account id", performance_params([](auto& p) {
          p.scope = "account";
          p.id = "a1";
        }),
        "", "no account with id 'a1'"},
-      {"unknown ticker", with([](auto& p) {
+      {"unknown ticker", performance_params([](auto& p) {
          p.scope = "security";
          p.id = "nope";
        }),
        "", "no security with ticker 'nope'"},
-      {"scope before range", with([](auto& p) {
+      {"scope before range", performance_params([](auto& p) {
          p.scope = "";
          p.range = label("2y");
          p.include = std::vector<std::string>{"risk"};
        }),
        "", "unknown scope '', expected 'portfolio', 'account', or 'security'"},
-      {"range before include", with([](auto& p) {
+      {"range before include", performance_params([](auto& p) {
          p.range = label("2y");
          p.include = std::vector<std::string>{"risk"};
        }),
        "", "invalid range '2y" + expected},
-      {"include", with([](auto& p) { p.include = std::vector<std::string>{"Returns"}; }), "",
+      {"include", performance_params([](auto& p) { p.include = std::vector<std::string>{"Returns"}; }), "",
        "unknown include value 'Returns'; accepted: returns, metrics, valuation_series, benchmark"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto got = call(db, c.params);
+    auto got = performance_of(db, c.params);
     if (c.message.empty()) {
       ASSERT_TRUE(got) << got.error().message;
       EXPECT_EQ(got->range, c.range);
@@ -188,25 +185,25 @@ TEST(PerformanceParams, RangesScopesAndViewsAreCheckedInThatOrder) {
 TEST(PerformanceViews, ServeWhatIsAskedInTheirOrderAndFailAlone) {
   ReadOnlyDb db;
   db.exec_all(two_years());
-  auto plain = call(db, {});
+  auto plain = performance_of(db, {});
   ASSERT_TRUE(plain) << plain.error().message;
-  EXPECT_EQ(sections_of(*plain), (std::vector<std::string>{"returns=ok", "metrics=ok"}));
+  EXPECT_EQ(performance_sections(*plain), (std::vector<std::string>{"returns=ok", "metrics=ok"}));
   EXPECT_TRUE(plain->returns && plain->metrics);
   EXPECT_FALSE(plain->valuation_series || plain->benchmark);
   EXPECT_EQ(plain->scope.text, "portfolio");
   EXPECT_FALSE(plain->id);
-  EXPECT_EQ(plain->as_of, kNow);
+  EXPECT_EQ(plain->as_of, kPerformanceNow);
 
-  auto ordered = call(db, with([](auto& p) {
-                        p.include = std::vector<std::string>{"benchmark", "returns", "returns"};
-                        p.range = label("1d");
-                        p.scope = "security";
-                        p.id = "s";
-                      }));
+  auto ordered = performance_of(db, performance_params([](auto& p) {
+                                  p.include = std::vector<std::string>{"benchmark", "returns", "returns"};
+                                  p.range = label("1d");
+                                  p.scope = "security";
+                                  p.id = "s";
+                                }));
   ASSERT_TRUE(ordered) << ordered.error().message;
   EXPECT_EQ(ordered->id, "s");  // as sent
   EXPECT_EQ(
-      sections_of(*ordered),
+      performance_sections(*ordered),
       (std::vector<std::string>{"returns=error:not enough data in the selected range to compute returns",
                                 "benchmark=error:no portfolio valuation data in the selected range"}));
 }
@@ -221,23 +218,24 @@ TEST(PerformanceViews, TheBenchmarkIsReadUnderItsSeriesIdAndFailsAlone) {
   };
   const Case cases[] = {
       {"default symbol, a bar without adjusted close uses its close",
-       {bar("__benchmark_SPY__", "2024-12-31", "1"), bar("__benchmark_SPY__", "2025-01-02", "50"),
-        bar("__benchmark_SPY__", "2025-06-30", "999", "55"), bar("__benchmark_SPY__", "2025-12-31", "60")},
+       {price_row("__benchmark_SPY__", "2024-12-31", "1"), price_row("__benchmark_SPY__", "2025-01-02", "50"),
+        price_row("__benchmark_SPY__", "2025-06-30", "999", "55"),
+        price_row("__benchmark_SPY__", "2025-12-31", "60")},
        std::nullopt,
        "benchmark=ok",
        {"1", "1.1", "1.2"}},
       {"symbol trimmed and upper-cased",
-       {bar("__benchmark_QQQ__", "2025-12-31", "60")},
+       {price_row("__benchmark_QQQ__", "2025-12-31", "60")},
        " qqq ",
        "benchmark=ok",
        {"1"}},
       {"no bars at all", {}, std::nullopt, "benchmark=error:no price history for benchmark 'SPY'"},
       {"bars only before the window",
-       {bar("__benchmark_SPY__", "2024-12-30", "50")},
+       {price_row("__benchmark_SPY__", "2024-12-30", "50")},
        std::nullopt,
        "benchmark=error:no price history for benchmark 'SPY' in the selected range"},
       {"empty text",
-       {bar("__benchmark_SPY__", "2025-12-31", "60")},
+       {price_row("__benchmark_SPY__", "2025-12-31", "60")},
        "",
        "benchmark=error:no price history for benchmark ''"},
   };
@@ -246,13 +244,13 @@ TEST(PerformanceViews, TheBenchmarkIsReadUnderItsSeriesIdAndFailsAlone) {
     ReadOnlyDb db;
     db.exec_all(two_years());
     db.exec_all(c.bars);
-    auto got = call(db, with([&](auto& p) {
-                      p.include = std::vector<std::string>{"benchmark", "metrics"};
-                      p.benchmark = c.symbol;
-                      p.range = window("2025-01-01", "2025-12-31");
-                    }));
+    auto got = performance_of(db, performance_params([&](auto& p) {
+                                p.include = std::vector<std::string>{"benchmark", "metrics"};
+                                p.benchmark = c.symbol;
+                                p.range = window("2025-01-01", "2025-12-31");
+                              }));
     ASSERT_TRUE(got) << got.error().message;
-    EXPECT_EQ(sections_of(*got), (std::vector<std::string>{"metrics=ok", c.outcome}));
+    EXPECT_EQ(performance_sections(*got), (std::vector<std::string>{"metrics=ok", c.outcome}));
     if (c.values.empty()) continue;
     ASSERT_TRUE(got->benchmark);
     std::vector<std::string> values;
@@ -272,12 +270,12 @@ TEST(PerformanceViews, TheBenchmarkIsReadUnderItsSeriesIdAndFailsAlone) {
 TEST(PerformanceReconstruction, MatchesTheHandComputedHistory) {
   ReadOnlyDb db;
   db.exec_all(two_years());
-  auto got = call(db, with([](auto& p) {
-                    p.scope = "account";
-                    p.id = alias::account_alias("a1");
-                    p.range = label("all");
-                    p.include = std::vector<std::string>{"metrics", "returns", "valuation_series"};
-                  }));
+  auto got = performance_of(db, performance_params([](auto& p) {
+                              p.scope = "account";
+                              p.id = alias::account_alias("a1");
+                              p.range = label("all");
+                              p.include = std::vector<std::string>{"metrics", "returns", "valuation_series"};
+                            }));
   ASSERT_TRUE(got) << got.error().message;
   ASSERT_TRUE(got->returns && got->metrics && got->valuation_series);
 
@@ -322,11 +320,11 @@ TEST(PerformanceReconstruction, MatchesTheHandComputedHistory) {
 TEST(PerformanceReconstruction, TheSecuritysOwnTradesAreItsMoneyFlowsAfterTheFirstValue) {
   ReadOnlyDb db;
   db.exec_all(two_years());
-  auto got = call(db, with([](auto& p) {
-                    p.scope = "security";
-                    p.id = "S";
-                    p.range = label("max");
-                  }));
+  auto got = performance_of(db, performance_params([](auto& p) {
+                              p.scope = "security";
+                              p.id = "S";
+                              p.range = label("max");
+                            }));
   ASSERT_TRUE(got) << got.error().message;
   ASSERT_TRUE(got->returns && got->returns->mwr_pct);
   // The first buy is in the first value already; then 900 in and 550 out. The rate
@@ -340,14 +338,15 @@ TEST(PerformanceReconstruction, TheSecuritysOwnTradesAreItsMoneyFlowsAfterTheFir
 
 TEST(PerformanceReconstruction, AZeroFirstGrowthValueGivesAZeroReturn) {
   ReadOnlyDb db;
-  db.exec_all({account("a1"), security("Z"), holding("a1", "Z", "10"), bar("Z", "2025-03-03", "5"),
-               bar("Z", "2025-03-04", "0"), bar("Z", "2025-03-05", "4")});
-  auto got = call(db, with([](auto& p) {
-                    p.range = window("2025-03-04", "2025-03-05");
-                    p.include = std::vector<std::string>{"returns"};
-                  }));
+  db.exec_all({account_row("a1"), stock_row("Z"), holding_row("a1", "Z", "10"),
+               price_row("Z", "2025-03-03", "5"), price_row("Z", "2025-03-04", "0"),
+               price_row("Z", "2025-03-05", "4")});
+  auto got = performance_of(db, performance_params([](auto& p) {
+                              p.range = window("2025-03-04", "2025-03-05");
+                              p.include = std::vector<std::string>{"returns"};
+                            }));
   ASSERT_TRUE(got) << got.error().message;
-  ASSERT_TRUE(got->returns) << sections_of(*got).at(0);
+  ASSERT_TRUE(got->returns) << performance_sections(*got).at(0);
   EXPECT_EQ(got->returns->twr_pct, "0");
 }
 
@@ -355,25 +354,26 @@ TEST(ValuationSeries, PagesOf500FollowTheCursorAndWeeksKeepTheirLastPoint) {
   ReadOnlyDb db;
   // 1,200 days of bars from Monday 2022-01-03.
   db.exec_all(
-      {account("a1"), security("D"), holding("a1", "D", "2"),
+      {account_row("a1"), stock_row("D"), holding_row("a1", "D", "2"),
        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) "
        "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "
        "SELECT 'D', strftime('%Y-%m-%dT21:00:00Z', '2022-01-03', '+' || i || ' days'), '1', '1', '1', "
        "CAST(10 + i % 7 AS TEXT), NULL, 1, 'yahoo' FROM n"});
   auto page = [&](std::optional<std::string> cursor, std::optional<tools::RangeParam> range = label("all"),
                   std::string granularity = "daily") {
-    return call(db, with([&](auto& p) {
-                  p.include = std::vector<std::string>{"valuation_series"};
-                  p.range = range;
-                  p.series = tools::SeriesPageParams{granularity, std::nullopt, cursor};
-                }));
+    return performance_of(db, performance_params([&](auto& p) {
+                            p.include = std::vector<std::string>{"valuation_series"};
+                            p.range = range;
+                            p.series = tools::SeriesPageParams{granularity, std::nullopt, cursor};
+                          }));
   };
   std::vector<size_t> sizes;
   std::optional<std::string> cursor;
   std::string first_cursor;
   do {
     auto got = page(cursor);
-    ASSERT_TRUE(got && got->valuation_series) << (got ? sections_of(*got).at(0) : got.error().message);
+    ASSERT_TRUE(got && got->valuation_series)
+        << (got ? performance_sections(*got).at(0) : got.error().message);
     const auto& s = *got->valuation_series;
     sizes.push_back(s.points.size());
     EXPECT_EQ(s.page.truncated, s.page.next_cursor.has_value());
@@ -386,7 +386,7 @@ TEST(ValuationSeries, PagesOf500FollowTheCursorAndWeeksKeepTheirLastPoint) {
   // The first page's cursor names a point outside another window.
   auto other = page(first_cursor, window("2024-01-01", "2024-12-31"));
   ASSERT_TRUE(other);
-  EXPECT_EQ(sections_of(*other),
+  EXPECT_EQ(performance_sections(*other),
             (std::vector<std::string>{"valuation_series=error:cursor does not match the current "
                                       "result set; retry without a cursor"}));
 
@@ -400,7 +400,7 @@ TEST(ValuationSeries, PagesOf500FollowTheCursorAndWeeksKeepTheirLastPoint) {
 
   auto bad = page(std::nullopt, label("all"), "monthly");
   ASSERT_TRUE(bad);
-  EXPECT_EQ(sections_of(*bad),
+  EXPECT_EQ(performance_sections(*bad),
             (std::vector<std::string>{
                 "valuation_series=error:invalid granularity 'monthly', expected 'daily' or 'weekly'"}));
 }

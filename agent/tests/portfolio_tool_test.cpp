@@ -8,6 +8,7 @@
 
 #include "agent/alias/alias.h"
 #include "agent/tests/readonly_fixture.h"
+#include "agent/tests/stored_rows.h"
 #include "agent/tools/holdings.h"
 #include "agent/tools/portfolio.h"
 #include "core/decimal.h"
@@ -19,20 +20,19 @@ namespace {
 using vek::core::dec;
 using vek::core::Decimal;
 
-const vek::core::Instant kNow = vek::core::parse_rfc3339("2026-03-14T12:00:00Z").value();
+const vek::core::Instant kPortfolioNow = vek::core::parse_rfc3339("2026-03-14T12:00:00Z").value();
 
-tools::PortfolioSource source_of(const ReadOnlyDb& db) {
-  return {db.pool(), db.folder(), [] { return kNow; }};
+tools::PortfolioSource portfolio_source(const ReadOnlyDb& db) {
+  return {db.pool(), db.folder(), [] { return kPortfolioNow; }};
 }
 
-std::string q(const std::string& text) { return "'" + text + "'"; }
-std::string money(const std::string& amount, const std::string& currency) {
+std::string money_in(const std::string& amount, const std::string& currency) {
   return "'{\"amount\":\"" + amount + "\",\"currency\":\"" + currency + "\"}'";
 }
 
-std::string account(const std::string& id, const std::string& nickname, const std::string& cash,
-                    const std::string& currency = "USD", const std::string& tracking = "ledger",
-                    const std::string& display = "NULL") {
+std::string account_with_cash(const std::string& id, const std::string& nickname, const std::string& cash,
+                              const std::string& currency = "USD", const std::string& tracking = "ledger",
+                              const std::string& display = "NULL") {
   return "INSERT INTO accounts (id, institution, account_type, nickname, linked_via, created_at, "
          "cash_balance, "
          "cash_currency, source, display_name, color, tracking, account_number) VALUES (" +
@@ -41,31 +41,31 @@ std::string account(const std::string& id, const std::string& nickname, const st
          ", NULL, " + q(tracking) + ", '99887766')";
 }
 
-std::string security(const std::string& id, const std::string& type, const std::string& currency,
-                     const std::string& name = "") {
+std::string listed_security(const std::string& id, const std::string& type, const std::string& currency,
+                            const std::string& name = "") {
   return "INSERT INTO securities (id, ticker, cusip, name, security_type, currency, source, kind, region) "
          "VALUES (" +
          q(id) + ", " + q(id) + ", NULL, " + q(name.empty() ? id + " Inc." : name) + ", " + q(type) + ", " +
          q(currency) + ", 'manual', 'held', NULL)";
 }
 
-std::string holding(const std::string& account, const std::string& security, const std::string& quantity,
-                    const std::string& basis, const std::string& basis_currency = "USD",
-                    const std::string& reported = "NULL") {
+std::string holding_at_cost(const std::string& account, const std::string& security,
+                            const std::string& quantity, const std::string& basis,
+                            const std::string& basis_currency = "USD", const std::string& reported = "NULL") {
   return "INSERT INTO holdings (id, account_id, security_id, quantity, cost_basis, as_of, source, "
          "basis_reported) VALUES (" +
          q(account + "-" + security) + ", " + q(account) + ", " + q(security) + ", " + q(quantity) + ", " +
-         money(basis, basis_currency) + ", '2026-03-13T21:00:00Z', 'manual', " + reported + ")";
+         money_in(basis, basis_currency) + ", '2026-03-13T21:00:00Z', 'manual', " + reported + ")";
 }
 
-std::string quote(const std::string& security, const std::string& last, const std::string& change = "0") {
+std::string quote_row(const std::string& security, const std::string& last, const std::string& change = "0") {
   return "INSERT INTO quotes_live (security_id, ts, last, bid, ask, day_change, source, previous_close) "
          "VALUES (" +
          q(security) + ", '2026-03-13T21:00:00Z', " + q(last) + ", NULL, NULL, " + q(change) +
          ", 'yahoo', NULL)";
 }
 
-std::string rate(const std::string& currency, const std::string& usd_per_unit) {
+std::string latest_rate(const std::string& currency, const std::string& usd_per_unit) {
   return "INSERT INTO fx_rates (currency, date, usd_per_unit, fetched_at) VALUES (" + q(currency) +
          ", '2026-03-13', " + q(usd_per_unit) + ", '2026-03-13T21:00:00Z')";
 }
@@ -81,21 +81,21 @@ std::string sector_profile(const std::string& security, const std::string& entri
 // profile) and VTI 100 (a fund in the region dataset, its profile weights adding up to
 // 0.9); and 100 of cash in a1. a2 holds nothing.
 std::vector<std::string> small_book() {
-  return {account("a1", "Taxable", "100"),
-          account("a2", "IRA 123456789", "0"),
-          security("AAPL", "stock", "USD"),
-          security("VOD.L", "stock", "GBX"),
-          security("MMF", "mutual_fund", "USD", "Treasury Money Market Fund"),
-          security("VTI", "etf", "USD"),
-          holding("a1", "AAPL", "10", "100.00"),
-          holding("a1", "VOD.L", "100", "4000", "GBX"),
-          holding("a1", "MMF", "90", "90.00"),
-          holding("a1", "VTI", "10", "80.00"),
-          quote("AAPL", "15", "0.5"),
-          quote("VOD.L", "50", "-1"),
-          quote("MMF", "1"),
-          quote("VTI", "10", "0.2"),
-          rate("GBP", "1.2"),
+  return {account_with_cash("a1", "Taxable", "100"),
+          account_with_cash("a2", "IRA 123456789", "0"),
+          listed_security("AAPL", "stock", "USD"),
+          listed_security("VOD.L", "stock", "GBX"),
+          listed_security("MMF", "mutual_fund", "USD", "Treasury Money Market Fund"),
+          listed_security("VTI", "etf", "USD"),
+          holding_at_cost("a1", "AAPL", "10", "100.00"),
+          holding_at_cost("a1", "VOD.L", "100", "4000", "GBX"),
+          holding_at_cost("a1", "MMF", "90", "90.00"),
+          holding_at_cost("a1", "VTI", "10", "80.00"),
+          quote_row("AAPL", "15", "0.5"),
+          quote_row("VOD.L", "50", "-1"),
+          quote_row("MMF", "1"),
+          quote_row("VTI", "10", "0.2"),
+          latest_rate("GBP", "1.2"),
           sector_profile("AAPL", R"({"sector":"Technology","industry":"Consumer Electronics","weight":"1"})"),
           sector_profile("VTI", R"({"sector":"Technology","weight":"0.5"},)"
                                 R"({"sector":"FinancialServices","weight":"0.4"})"),
@@ -155,12 +155,12 @@ TEST(Allocation, EachDimensionSplitsTheSmallBook) {
   db.exec_all(small_book());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dimension);
-    auto got = tools::compute_allocation(source_of(db), c.dimension);
+    auto got = tools::compute_allocation(portfolio_source(db), c.dimension);
     ASSERT_TRUE(got) << got.error().message;
     EXPECT_EQ(got->dimension.text, c.dimension);
     EXPECT_EQ(slices_of(*got), c.slices);
     EXPECT_EQ(got->base_currency, "USD");
-    EXPECT_EQ(got->as_of, kNow);
+    EXPECT_EQ(got->as_of, kPortfolioNow);
   }
 }
 
@@ -177,33 +177,33 @@ TEST(Allocation, FailuresBelongToTheDimension) {
       {"capital letter", {}, "Sector", ErrorCode::InvalidParams, "unknown allocation dimension 'Sector'"},
       {"blank", {}, " sector", ErrorCode::InvalidParams, "unknown allocation dimension ' sector'"},
       {"missing quote",
-       {security("NOQ", "stock", "USD"), holding("a1", "NOQ", "1", "5")},
+       {listed_security("NOQ", "stock", "USD"), holding_at_cost("a1", "NOQ", "1", "5")},
        "security",
        ErrorCode::NotFound,
        "unknown security: NOQ"},
       {"missing quote by class",
-       {security("NOQ", "stock", "USD"), holding("a1", "NOQ", "1", "5")},
+       {listed_security("NOQ", "stock", "USD"), holding_at_cost("a1", "NOQ", "1", "5")},
        "asset_class",
        ErrorCode::NotFound,
        "unknown security: NOQ"},
       {"missing quote by sector",
-       {security("NOQ", "stock", "USD"), holding("a1", "NOQ", "1", "5")},
+       {listed_security("NOQ", "stock", "USD"), holding_at_cost("a1", "NOQ", "1", "5")},
        "sector",
        ErrorCode::NotFound,
        "unknown security: NOQ"},
       {"missing quote by region",
-       {security("NOQ", "stock", "USD"), holding("a1", "NOQ", "1", "5")},
+       {listed_security("NOQ", "stock", "USD"), holding_at_cost("a1", "NOQ", "1", "5")},
        "region",
        ErrorCode::NotFound,
        "unknown security: NOQ"},
       {"missing quote by account",
-       {security("NOQ", "stock", "USD"), holding("a1", "NOQ", "1", "5")},
+       {listed_security("NOQ", "stock", "USD"), holding_at_cost("a1", "NOQ", "1", "5")},
        "account",
        ErrorCode::InvalidParams,
        ""},
       {"beyond the decimal range",
-       {security("BIG", "stock", "USD"), holding("a2", "BIG", "79228162514264337593543950335", "1"),
-        quote("BIG", "2")},
+       {listed_security("BIG", "stock", "USD"),
+        holding_at_cost("a2", "BIG", "79228162514264337593543950335", "1"), quote_row("BIG", "2")},
        "sector",
        ErrorCode::InvalidParams,
        "portfolio value out of range, cannot compute allocation"},
@@ -213,7 +213,7 @@ TEST(Allocation, FailuresBelongToTheDimension) {
     ReadOnlyDb db;
     db.exec_all(small_book());
     db.exec_all(c.extra);
-    auto got = tools::compute_allocation(source_of(db), c.dimension);
+    auto got = tools::compute_allocation(portfolio_source(db), c.dimension);
     if (c.message.empty()) {
       EXPECT_TRUE(got) << got.error().message;
       continue;
@@ -226,25 +226,27 @@ TEST(Allocation, FailuresBelongToTheDimension) {
   // Nothing held: the four holding dimensions have nothing to split, while cash still
   // splits by account; without accounts there is nothing at all.
   ReadOnlyDb empty;
-  empty.exec_all({account("a1", "", "50"), account("a2", "", "150")});
+  empty.exec_all({account_with_cash("a1", "", "50"), account_with_cash("a2", "", "150")});
   for (const char* dimension : {"security", "asset_class", "sector", "region"}) {
-    auto got = tools::compute_allocation(source_of(empty), dimension);
+    auto got = tools::compute_allocation(portfolio_source(empty), dimension);
     ASSERT_FALSE(got) << dimension;
     EXPECT_EQ(got.error().message, zero);
   }
-  auto by_account = tools::compute_allocation(source_of(empty), "account");
+  auto by_account = tools::compute_allocation(portfolio_source(empty), "account");
   ASSERT_TRUE(by_account);
   EXPECT_EQ(by_account->slices.at(0).weight_pct, dec("25"));
   ReadOnlyDb none;
-  EXPECT_EQ(tools::compute_allocation(source_of(none), "account").error().message, zero);
+  EXPECT_EQ(tools::compute_allocation(portfolio_source(none), "account").error().message, zero);
 }
 
 TEST(Allocation, WeightsKeepTheFullPrecisionAndACurrencyWithoutRateDropsOut) {
   ReadOnlyDb db;
-  db.exec_all({account("a1", "", "0"), security("A", "stock", "USD"), security("B", "stock", "USD"),
-               security("C", "stock", "CHF"), holding("a1", "A", "1", "1"), holding("a1", "B", "2", "1"),
-               holding("a1", "C", "5", "1", "CHF"), quote("A", "100"), quote("B", "100"), quote("C", "7")});
-  auto got = tools::compute_allocation(source_of(db), "security");
+  db.exec_all({account_with_cash("a1", "", "0"), listed_security("A", "stock", "USD"),
+               listed_security("B", "stock", "USD"), listed_security("C", "stock", "CHF"),
+               holding_at_cost("a1", "A", "1", "1"), holding_at_cost("a1", "B", "2", "1"),
+               holding_at_cost("a1", "C", "5", "1", "CHF"), quote_row("A", "100"), quote_row("B", "100"),
+               quote_row("C", "7")});
+  auto got = tools::compute_allocation(portfolio_source(db), "security");
   ASSERT_TRUE(got) << got.error().message;
   ASSERT_EQ(got->slices.size(), 2u);  // C has no rate, so it is in no sum
   EXPECT_EQ(record::decimal_text(got->slices[0].weight_pct), "33.333333333333333333333333330");
@@ -252,7 +254,7 @@ TEST(Allocation, WeightsKeepTheFullPrecisionAndACurrencyWithoutRateDropsOut) {
   EXPECT_EQ(tools::region_slug(" Developed ex-US "), "developed_ex_us");
 }
 
-std::vector<std::string> sections_of(const dto::PortfolioDto& p) {
+std::vector<std::string> portfolio_sections(const dto::PortfolioDto& p) {
   std::vector<std::string> out;
   for (const auto& s : p.include)
     out.push_back(s.section + "=" + std::string(selectors::as_str(s.status)) +
@@ -263,22 +265,24 @@ std::vector<std::string> sections_of(const dto::PortfolioDto& p) {
 TEST(GetPortfolio, PartsResolveOnceInTheirOrderAndDimensionsFailAlone) {
   ReadOnlyDb db;
   db.exec_all(small_book());
-  auto call = [&](const tools::GetPortfolioParams& p) { return tools::get_portfolio_body(source_of(db), p); };
+  auto call = [&](const tools::GetPortfolioParams& p) {
+    return tools::get_portfolio_body(portfolio_source(db), p);
+  };
 
   auto plain = call({});
   ASSERT_TRUE(plain) << plain.error().message;
-  EXPECT_EQ(sections_of(*plain), (std::vector<std::string>{"summary=ok"}));
+  EXPECT_EQ(portfolio_sections(*plain), (std::vector<std::string>{"summary=ok"}));
   EXPECT_FALSE(plain->accounts);
   EXPECT_FALSE(plain->tags);
   EXPECT_TRUE(plain->allocation.empty());
-  EXPECT_EQ(plain->as_of, kNow);
+  EXPECT_EQ(plain->as_of, kPortfolioNow);
 
   tools::GetPortfolioParams p;
   p.include = std::vector<std::string>{"tags", "summary", "tags", "accounts"};
   p.allocation = std::vector<std::string>{"Sector", "account", "sector"};
   auto all = call(p);
   ASSERT_TRUE(all) << all.error().message;
-  EXPECT_EQ(sections_of(*all),
+  EXPECT_EQ(portfolio_sections(*all),
             (std::vector<std::string>{"summary=ok", "accounts=ok", "tags=ok",
                                       "allocation:Sector=error:unknown allocation dimension "
                                       "'Sector'",
@@ -297,9 +301,10 @@ TEST(GetPortfolio, PartsResolveOnceInTheirOrderAndDimensionsFailAlone) {
 TEST(GetPortfolio, SummaryValuesInTheBaseCurrencyAndNamesWhatCannotConvert) {
   ReadOnlyDb db;
   db.exec_all(small_book());
-  db.exec_all({security("NESN", "stock", "CHF"), holding("a2", "NESN", "3", "200", "CHF"),
-               quote("NESN", "90", "1"), security("NOQ", "stock", "USD"), holding("a2", "NOQ", "1", "25")});
-  auto got = tools::get_portfolio_body(source_of(db), {});
+  db.exec_all({listed_security("NESN", "stock", "CHF"), holding_at_cost("a2", "NESN", "3", "200", "CHF"),
+               quote_row("NESN", "90", "1"), listed_security("NOQ", "stock", "USD"),
+               holding_at_cost("a2", "NOQ", "1", "25")});
+  auto got = tools::get_portfolio_body(portfolio_source(db), {});
   ASSERT_TRUE(got) << got.error().message;
   ASSERT_TRUE(got->summary);
   const auto& s = *got->summary;
@@ -321,15 +326,15 @@ TEST(GetPortfolio, AccountsShowAliasesMaskedTextsAndSnapshotAccountsAreNamed) {
   ReadOnlyDb db;
   db.exec_all(small_book());
   db.exec_all(
-      {account("snap", "Pension", "0", "EUR", "snapshot", "'Pension 987654321'"),
-       account("snap-empty", "Old pension", "0", "USD", "snapshot"),
+      {account_with_cash("snap", "Pension", "0", "EUR", "snapshot", "'Pension 987654321'"),
+       account_with_cash("snap-empty", "Old pension", "0", "USD", "snapshot"),
        "INSERT INTO holding_snapshots (account_id, security_id, as_of, quantity, cost_basis, currency, "
        "value, source, created_at) VALUES ('snap', 'VTI', '2026-03-01', '1', '1', 'USD', NULL, "
        "'statement', '2026-03-01T00:00:00Z'), ('a1', 'VTI', '2026-03-01', '1', '1', 'USD', NULL, "
        "'statement', '2026-03-01T00:00:00Z')"});
   tools::GetPortfolioParams p;
   p.include = std::vector<std::string>{"accounts"};
-  auto got = tools::get_portfolio_body(source_of(db), p);
+  auto got = tools::get_portfolio_body(portfolio_source(db), p);
   ASSERT_TRUE(got) << got.error().message;
   ASSERT_TRUE(got->accounts);
   ASSERT_EQ(got->accounts->size(), 4u);
@@ -387,13 +392,13 @@ TEST(GetPortfolio, TagsListTheirMembersOnlyWhenAsked) {
        "'2024-01-02T10:00:00Z')"});
   tools::GetPortfolioParams p;
   p.include = std::vector<std::string>{"tags"};
-  auto plain = tools::get_portfolio_body(source_of(db), p);
+  auto plain = tools::get_portfolio_body(portfolio_source(db), p);
   ASSERT_TRUE(plain && plain->tags);
   ASSERT_EQ(plain->tags->size(), 2u);
   EXPECT_EQ(plain->tags->at(0).name, "Core");
   EXPECT_FALSE(plain->tags->at(0).members);
   p.include_tag_members = true;
-  auto members = tools::get_portfolio_body(source_of(db), p);
+  auto members = tools::get_portfolio_body(portfolio_source(db), p);
   ASSERT_TRUE(members && members->tags);
   EXPECT_EQ(members->tags->at(0).members, (std::vector<std::string>{"AAPL", "VTI"}));
   EXPECT_EQ(members->tags->at(1).members, std::vector<std::string>{});
@@ -409,7 +414,7 @@ TEST(ListHoldings, FiltersNarrowThePositionsAndRefuseWhatNamesNothing) {
   ReadOnlyDb db;
   db.exec_all(small_book());
   db.exec_all(
-      {holding("a2", "AAPL", "2", "30"),
+      {holding_at_cost("a2", "AAPL", "2", "30"),
        "INSERT INTO tags (id, name, color, description, pinned, sort_order, created_at) VALUES "
        "('t1', 'Income', NULL, NULL, 0, NULL, '2024-01-02T10:00:00Z'), ('t2', 'empty', NULL, NULL, 0, "
        "NULL, '2024-01-02T10:00:00Z')",
@@ -467,7 +472,7 @@ TEST(ListHoldings, FiltersNarrowThePositionsAndRefuseWhatNamesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto got = tools::list_holdings_body(source_of(db), c.params);
+    auto got = tools::list_holdings_body(portfolio_source(db), c.params);
     if (c.message.empty()) {
       ASSERT_TRUE(got) << got.error().message;
       EXPECT_EQ(holding_ids(*got), c.ids);
@@ -482,9 +487,10 @@ TEST(ListHoldings, FiltersNarrowThePositionsAndRefuseWhatNamesNothing) {
 TEST(ListHoldings, ValuesInTheNativeAndTheBaseCurrency) {
   ReadOnlyDb db;
   db.exec_all(small_book());
-  db.exec_all({security("NESN", "stock", "CHF"), holding("a2", "NESN", "3", "200", "CHF"),
-               quote("NESN", "90", "1"), security("NOQ", "stock", "USD"), holding("a2", "NOQ", "1", "25")});
-  auto got = tools::list_holdings_body(source_of(db), {});
+  db.exec_all({listed_security("NESN", "stock", "CHF"), holding_at_cost("a2", "NESN", "3", "200", "CHF"),
+               quote_row("NESN", "90", "1"), listed_security("NOQ", "stock", "USD"),
+               holding_at_cost("a2", "NOQ", "1", "25")});
+  auto got = tools::list_holdings_body(portfolio_source(db), {});
   ASSERT_TRUE(got) << got.error().message;
   EXPECT_EQ(got->base_currency, "USD");
   auto find = [&](const std::string& id) -> const dto::HoldingDto& {
@@ -521,20 +527,21 @@ TEST(ListHoldings, LotsCarryTheSecuritysBasisAcrossAccounts) {
   const std::string txn =
       "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
       "settle_date, source, fees, subtype, iso_currency_code) VALUES ";
-  db.exec_all(
-      {account("a1", "", "0"), account("a2", "", "0"), security("AAPL", "stock", "USD"),
-       security("VTI", "etf", "USD"), holding("a1", "AAPL", "10", "100.00", "USD", money("110.00", "USD")),
-       holding("a2", "AAPL", "5", "60.00", "USD", money("55.00", "USD")), holding("a1", "VTI", "1", "9"),
-       txn + "('t1', 'a1', 'AAPL', 'buy', '10', " + money("10", "USD") + ", " + money("100.00", "USD") +
-           ", '2025-01-10', NULL, 'manual', NULL, NULL, 'USD')",
-       txn + "('t2', 'a2', 'AAPL', 'buy', '5', " + money("12", "USD") + ", " + money("60.00", "USD") +
-           ", '2025-02-10', NULL, 'manual', NULL, NULL, 'USD')",
-       // After the current date: not yet in force.
-       txn + "('t3', 'a2', 'AAPL', 'buy', '5', " + money("12", "USD") + ", " + money("60.00", "USD") +
-           ", '2026-05-10', NULL, 'manual', NULL, NULL, 'USD')"});
+  db.exec_all({account_with_cash("a1", "", "0"), account_with_cash("a2", "", "0"),
+               listed_security("AAPL", "stock", "USD"), listed_security("VTI", "etf", "USD"),
+               holding_at_cost("a1", "AAPL", "10", "100.00", "USD", money_in("110.00", "USD")),
+               holding_at_cost("a2", "AAPL", "5", "60.00", "USD", money_in("55.00", "USD")),
+               holding_at_cost("a1", "VTI", "1", "9"),
+               txn + "('t1', 'a1', 'AAPL', 'buy', '10', " + money_in("10", "USD") + ", " +
+                   money_in("100.00", "USD") + ", '2025-01-10', NULL, 'manual', NULL, NULL, 'USD')",
+               txn + "('t2', 'a2', 'AAPL', 'buy', '5', " + money_in("12", "USD") + ", " +
+                   money_in("60.00", "USD") + ", '2025-02-10', NULL, 'manual', NULL, NULL, 'USD')",
+               // After the current date: not yet in force.
+               txn + "('t3', 'a2', 'AAPL', 'buy', '5', " + money_in("12", "USD") + ", " +
+                   money_in("60.00", "USD") + ", '2026-05-10', NULL, 'manual', NULL, NULL, 'USD')"});
   tools::ListHoldingsParams p;
   p.include_lots = true;
-  auto got = tools::list_holdings_body(source_of(db), p);
+  auto got = tools::list_holdings_body(portfolio_source(db), p);
   ASSERT_TRUE(got) << got.error().message;
   ASSERT_EQ(got->holdings.size(), 3u);
   const auto& a1 = got->holdings[0].lots;

@@ -12,12 +12,6 @@
 namespace vek::agent::testing {
 namespace {
 
-const JsonValue& member(const JsonValue& v, std::string_view key) {
-  static const JsonValue null;
-  const JsonValue* m = v.find(key);
-  return m ? *m : null;
-}
-
 TEST(Prompts, ListingShowsEverySkillAndItsArgumentsButNoDefaults) {
   HandlerHarness h;
   auto a = h.ask("prompts/list");

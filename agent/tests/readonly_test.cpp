@@ -10,6 +10,7 @@
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
 #include "agent/tests/readonly_fixture.h"
+#include "agent/tests/stored_rows.h"
 #include "core/decimal.h"
 #include "data/repo/tags.h"
 #include "log/log.h"
@@ -53,10 +54,6 @@ const char* const kSecurity =
 const char* const kAccount =
     "INSERT INTO accounts (id, institution, account_type, nickname, linked_via, created_at, cash_balance, "
     "cash_currency, source, display_name, color, tracking, account_number) VALUES ";
-const char* const kNote =
-    "INSERT INTO user_events (id, kind, scope, security_id, account_id, event_date, end_date, title, body, "
-    "color, "
-    "created_at, updated_at) VALUES ";
 const char* const kT0 = "'2024-01-02T10:00:00Z'";
 
 const std::vector<ReadCase>& reference_cases() {
@@ -159,10 +156,10 @@ const std::vector<ReadCase>& reference_cases() {
          EXPECT_EQ(warnings(logs, ""), 0u);  // skipped silently
        }},
       {"NotesCarryTheirLinksAndAttachmentsAndSkipUnknownOnes",
-       {std::string(kNote) +
+       {std::string(kNoteInsert) +
             "('n1', 'note', 'portfolio', NULL, NULL, '2024-02-01', NULL, 'first', NULL, NULL, " + kT0 + ", " +
             kT0 + ")",
-        std::string(kNote) +
+        std::string(kNoteInsert) +
             "('n2', 'note', 'portfolio', NULL, NULL, '2024-01-01', NULL, 'second', NULL, NULL, " + kT0 +
             ", " + kT0 + ")",
         "INSERT INTO note_links (note_id, entity_type, entity_id, added_at) VALUES "
@@ -277,22 +274,23 @@ const char* const kTxn =
     "source, fees, subtype, iso_currency_code) VALUES ";
 const char* const kUsd10 = "'{\"amount\":\"10\",\"currency\":\"USD\"}'";
 
-std::string bar(const std::string& id, int day, const std::string& close, const std::string& hour = "20") {
+std::string march_bar(const std::string& id, int day, const std::string& close,
+                      const std::string& hour = "20") {
   const std::string ts =
       "2024-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "T" + hour + ":00:00Z";
   return std::string(kBar) + "('" + id + "', '" + ts + "', '1', '2', '0.5', '" + close +
          "', NULL, 100, 'yahoo')";
 }
 
-std::string txn(const std::string& id, const std::string& date) {
+std::string aapl_buy(const std::string& id, const std::string& date) {
   return std::string(kTxn) + "('" + id + "', 'a1', 'AAPL', 'buy', '1', " + kUsd10 + ", " + kUsd10 + ", '" +
          date + "', NULL, 'manual', NULL, NULL, 'USD')";
 }
 
 std::vector<std::string> ten_good_bars_and_one_bad() {
   std::vector<std::string> rows;
-  for (int day = 1; day <= 10; ++day) rows.push_back(bar("AAPL", day, "1.50"));
-  rows.push_back(bar("AAPL", 8, "n/a", "21"));
+  for (int day = 1; day <= 10; ++day) rows.push_back(march_bar("AAPL", day, "1.50"));
+  rows.push_back(march_bar("AAPL", 8, "n/a", "21"));
   return rows;
 }
 
@@ -395,8 +393,8 @@ const std::vector<ReadCase>& market_cases() {
          expect_invalid(quotes.error(), "malformed datetime value \"yesterday\": ");
        }},
       {"TransactionsComeNewestFirstWithinTheBoundLimit",
-       {txn("t-a", "2024-01-02"), txn("t-c", "2024-01-02"), txn("t-b", "2024-01-02"),
-        txn("t-z", "2023-12-01")},
+       {aapl_buy("t-a", "2024-01-02"), aapl_buy("t-c", "2024-01-02"), aapl_buy("t-b", "2024-01-02"),
+        aapl_buy("t-z", "2023-12-01")},
        [](const ro::ReadOnlyPool& p, const vek::log::Capture&) {
          const auto all = ok(ro::list_transactions(p, std::numeric_limits<uint64_t>::max()));
          ASSERT_EQ(all.size(), 4u);
@@ -408,7 +406,7 @@ const std::vector<ReadCase>& market_cases() {
          EXPECT_TRUE(ok(ro::list_transactions(p, 0)).empty());
        }},
       {"AMalformedTradeDateFailsTheTransactions",
-       {txn("t-a", "2024-01-02"), txn("t-b", "02/01/2024")},
+       {aapl_buy("t-a", "2024-01-02"), aapl_buy("t-b", "02/01/2024")},
        [](const ro::ReadOnlyPool& p, const vek::log::Capture&) {
          auto all = ro::list_transactions(p, 50000);
          ASSERT_FALSE(all.ok());

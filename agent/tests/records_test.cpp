@@ -19,7 +19,7 @@ namespace {
 using vek::core::dec;
 
 template <class T>
-std::string compact(const T& record) {
+std::string written_json(const T& record) {
   vek::core::json::Writer w;
   write_json(w, record);
   return w.take();
@@ -46,7 +46,7 @@ TEST(SectionStatus, OnlyACapabilityErrorIsCapabilityDisabled) {
        R"({"code":"rate_limited","message":"slow down","section":"x","status":"error"})"},
   };
   for (const auto& r : rows) {
-    EXPECT_EQ(compact(r.status), r.json);
+    EXPECT_EQ(written_json(r.status), r.json);
     EXPECT_EQ(to_json_text(selectors::to_value(r.status)), r.value_json);
   }
 }
@@ -65,7 +65,7 @@ vek::core::Tag stored_tag(const char* id, const char* name, std::optional<vek::c
 
 TEST(TagRecord, WritesEveryKeyWithNullForAbsentValues) {
   auto plain = dto::TagDto::from_tag(stored_tag("t1", "Growth", std::nullopt, std::nullopt, false));
-  EXPECT_EQ(compact(plain),
+  EXPECT_EQ(written_json(plain),
             R"({"id":"t1","name":"Growth","color":null,"description":null,"pinned":false,"members":null})");
   EXPECT_EQ(to_json_text(dto::to_value(plain)),
             R"({"color":null,"description":null,"id":"t1","members":null,"name":"Growth","pinned":false})");
@@ -73,7 +73,7 @@ TEST(TagRecord, WritesEveryKeyWithNullForAbsentValues) {
   auto full = dto::TagDto::from_tag(stored_tag("t2", "Yield", vek::core::TagColor::Purple, "income", true));
   full.members = std::vector<std::string>{};
   EXPECT_EQ(
-      compact(full),
+      written_json(full),
       R"({"id":"t2","name":"Yield","color":"purple","description":"income","pinned":true,"members":[]})");
   full.members->push_back("AAPL");
   EXPECT_EQ(
@@ -116,7 +116,7 @@ TEST(CompanyParts, KeepTheDecimalsScaleAndLeaveAbsentValuesOut) {
   vek::core::RelatedSecurity related{"MSFT", "Microsoft", std::nullopt, vek::core::Currency::EUR,
                                      dec("1.50")};
   auto dto = dto::RelatedSecurityDto::from_related(related);
-  EXPECT_EQ(compact(dto),
+  EXPECT_EQ(written_json(dto),
             R"({"symbol":"MSFT","name":"Microsoft","last":null,"currency":"EUR","change_pct":"1.50"})");
 
   vek::core::AnalystEstimates estimates;

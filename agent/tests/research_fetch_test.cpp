@@ -23,7 +23,8 @@ using tools::OverviewOutcome;
 
 core::Instant fetch_now() { return *core::parse_rfc3339("2026-06-01T12:00:00Z"); }
 
-core::CompanyOverview overview(const std::string& symbol, const std::string& name, core::Instant fetched_at) {
+core::CompanyOverview named_overview(const std::string& symbol, const std::string& name,
+                                     core::Instant fetched_at) {
   core::CompanyOverview o;
   o.symbol = symbol;
   o.name = name;
@@ -47,15 +48,16 @@ struct FetchBed {
   explicit FetchBed(uint32_t per_minute = kResearchPerMinute)
       : budget(std::make_shared<RateBucket>(clock, kResearchBurst, per_minute)) {
     const core::Instant now = fetch_now();
-    db.exec_all(
-        {stored_row(overview("FRESH", "stored", now - 23h - 59min)),
-         stored_row(overview("DAY", "stored", now - 24h)), stored_row(overview("OLD", "stored", now - 72h)),
-         stored_row(overview("HOUR", "stored", now - 1h)), stored_row(overview("AAPL", "stored", now - 1h)),
-         "INSERT INTO security_overview (symbol, fetched_at, payload_json) VALUES ('BAD', "
-         "'2026-06-01T00:00:00Z', '{\"symbol\":')"});
+    db.exec_all({stored_row(named_overview("FRESH", "stored", now - 23h - 59min)),
+                 stored_row(named_overview("DAY", "stored", now - 24h)),
+                 stored_row(named_overview("OLD", "stored", now - 72h)),
+                 stored_row(named_overview("HOUR", "stored", now - 1h)),
+                 stored_row(named_overview("AAPL", "stored", now - 1h)),
+                 "INSERT INTO security_overview (symbol, fetched_at, payload_json) VALUES ('BAD', "
+                 "'2026-06-01T00:00:00Z', '{\"symbol\":')"});
     FakeResearch::Canned canned;
     for (const char* s : {"DAY", "NEW", "aapl", "OLD", "HOUR", "L1", "L2", "L3", "L4", "L5", "L6"})
-      canned.overviews[s] = overview(s, "live", now);
+      canned.overviews[s] = named_overview(s, "live", now);
     source = std::make_shared<FakeResearch>(std::move(canned));
   }
   tools::ResearchScope scope(bool limited = true) const {

@@ -110,7 +110,7 @@ struct SourceBed {
 };
 
 template <class T>
-struct Answer {
+struct PendingAnswer {
   std::promise<AgentResult<T>> promise;
   std::future<AgentResult<T>> future = promise.get_future();
   AgentReply<T> reply() {
@@ -143,19 +143,19 @@ TEST(YahooResearchSource, OfflineRefusesEveryLiveOperationBeforeAnyRequest) {
   const AgentError offline = research::offline_error();
   EXPECT_EQ(offline, (AgentError{"Vek reports the machine is offline", false, ErrorCode::NetworkOffline}));
 
-  Answer<std::vector<core::Quote>> quotes;
+  PendingAnswer<std::vector<core::Quote>> quotes;
   source->fetch_quotes({}, false, CancelToken{}, quotes.reply());
   EXPECT_EQ(quotes.get().error(), offline);
-  Answer<std::vector<core::PriceBar>> bars;
+  PendingAnswer<std::vector<core::PriceBar>> bars;
   source->fetch_bars("AAPL", core::Instant{}, core::Instant{}, "1d", CancelToken{}, bars.reply());
   EXPECT_EQ(bars.get().error(), offline);
-  Answer<core::CompanyOverview> overview;
+  PendingAnswer<core::CompanyOverview> overview;
   source->fetch_overview("AAPL", CancelToken{}, overview.reply());
   EXPECT_EQ(overview.get().error(), offline);
-  Answer<core::SectorProfile> profile;
+  PendingAnswer<core::SectorProfile> profile;
   source->fetch_profile("AAPL", CancelToken{}, profile.reply());
   EXPECT_EQ(profile.get().error(), offline);
-  Answer<std::vector<RemoteSymbolHit>> remote;
+  PendingAnswer<std::vector<RemoteSymbolHit>> remote;
   source->search_symbols("apple", 0, CancelToken{}, remote.reply());
   EXPECT_EQ(remote.get().error(), offline);
   EXPECT_EQ(bed.chart->requests(), 0u);
@@ -180,19 +180,19 @@ TEST(YahooResearchSource, AnAbsentClientIsAnErrorNotACrash) {
                       ErrorCode::UpstreamError};
   };
 
-  Answer<std::vector<core::Quote>> quotes;
+  PendingAnswer<std::vector<core::Quote>> quotes;
   source->fetch_quotes({"AAPL"}, false, CancelToken{}, quotes.reply());
   EXPECT_EQ(quotes.get().error(), missing("market"));
-  Answer<std::vector<core::PriceBar>> bars;
+  PendingAnswer<std::vector<core::PriceBar>> bars;
   source->fetch_bars("AAPL", core::Instant{}, core::Instant{}, "1d", CancelToken{}, bars.reply());
   EXPECT_EQ(bars.get().error(), missing("market"));
-  Answer<core::CompanyOverview> overview;
+  PendingAnswer<core::CompanyOverview> overview;
   source->fetch_overview("AAPL", CancelToken{}, overview.reply());
   EXPECT_EQ(overview.get().error(), missing("overview"));
-  Answer<core::SectorProfile> profile;
+  PendingAnswer<core::SectorProfile> profile;
   source->fetch_profile("AAPL", CancelToken{}, profile.reply());
   EXPECT_EQ(profile.get().error(), missing("profile"));
-  Answer<std::vector<RemoteSymbolHit>> remote;
+  PendingAnswer<std::vector<RemoteSymbolHit>> remote;
   source->search_symbols("apple", 5, CancelToken{}, remote.reply());
   EXPECT_EQ(remote.get().error(), missing("market"));
   EXPECT_TRUE(source->search_local("app", 5).empty());
@@ -203,7 +203,7 @@ TEST(YahooResearchSource, AnUpstreamSlowerThanTheDeadlineTimesOut) {
   SourceBed bed;
   bed.chart->close_gate();
   auto source = bed.source(50ms);
-  Answer<std::vector<core::PriceBar>> bars;
+  PendingAnswer<std::vector<core::PriceBar>> bars;
   source->fetch_bars("AAPL", core::Instant{}, core::Instant{} + 24h, "1d", CancelToken{}, bars.reply());
   EXPECT_EQ(bars.get().error(),
             (AgentError{"research request timed out after 30s", true, ErrorCode::Timeout}));
@@ -213,7 +213,7 @@ TEST(YahooResearchSource, BarsComeOldestFirstAndFailuresConvert) {
   SourceBed bed;
   bed.chart->answer({chart_quote(1704229200), chart_quote(1704142800), chart_quote(1704315600)});
   auto source = bed.source();
-  Answer<std::vector<core::PriceBar>> bars;
+  PendingAnswer<std::vector<core::PriceBar>> bars;
   source->fetch_bars("AAPL", core::Instant{}, core::Instant{} + 24h, "1d", CancelToken{}, bars.reply());
   auto got = bars.get();
   ASSERT_TRUE(got);
@@ -221,7 +221,7 @@ TEST(YahooResearchSource, BarsComeOldestFirstAndFailuresConvert) {
   EXPECT_TRUE(std::is_sorted(got->begin(), got->end(), [](auto& a, auto& b) { return a.ts < b.ts; }));
 
   bed.chart->fail({data::yahoo::ChartHistoryError::Kind::Request, "connection refused"});
-  Answer<std::vector<core::PriceBar>> failed;
+  PendingAnswer<std::vector<core::PriceBar>> failed;
   source->fetch_bars("MSFT", core::Instant{}, core::Instant{} + 24h, "1d", CancelToken{}, failed.reply());
   EXPECT_EQ(failed.get().error(), (AgentError{"network error: yahoo bars fetch for MSFT: connection refused",
                                               true, ErrorCode::UpstreamError}));
@@ -292,10 +292,10 @@ TEST(YahooResearchSource, RefusedSymbolsAndAFailedSearchOverTheClients) {
   });
   auto source = bed.source();
 
-  Answer<core::CompanyOverview> overview;
+  PendingAnswer<core::CompanyOverview> overview;
   source->fetch_overview("", CancelToken{}, overview.reply());
   EXPECT_EQ(overview.get().error(), AgentError::invalid_params("invalid ticker: "));
-  Answer<core::SectorProfile> profile;
+  PendingAnswer<core::SectorProfile> profile;
   source->fetch_profile("BRK B", CancelToken{}, profile.reply());
   auto empty = profile.get();
   ASSERT_TRUE(empty);
@@ -303,7 +303,7 @@ TEST(YahooResearchSource, RefusedSymbolsAndAFailedSearchOverTheClients) {
   EXPECT_EQ(empty->coverage, core::Coverage::Unknown);
   EXPECT_EQ(bed.server.request_count(), 0u);
 
-  Answer<std::vector<RemoteSymbolHit>> remote;
+  PendingAnswer<std::vector<RemoteSymbolHit>> remote;
   source->search_symbols("apple", 5, CancelToken{}, remote.reply());
   auto failed = remote.get();
   ASSERT_FALSE(failed);

@@ -13,6 +13,7 @@
 #include "agent/tests/fake_research.h"
 #include "agent/tests/fake_router.h"
 #include "agent/tests/readonly_fixture.h"
+#include "agent/tests/stored_rows.h"
 #include "agent/tools/catalogue.h"
 #include "agent/tools/research.h"
 #include "data/clock.h"
@@ -27,17 +28,15 @@ using tools::ResearchScope;
 using tools::SearchSymbolsParams;
 
 template <class R, class P>
-AgentResult<R> run(void (*body)(const ResearchScope&, const P&, CancelToken, AgentReply<R>),
-                   const ResearchScope& scope, const P& params) {
+AgentResult<R> answer_of(void (*body)(const ResearchScope&, const P&, CancelToken, AgentReply<R>),
+                         const ResearchScope& scope, const P& params) {
   std::promise<AgentResult<R>> p;
   auto f = p.get_future();
   body(scope, params, CancelToken{}, [&](AgentResult<R> r) { p.set_value(std::move(r)); });
   return f.get();
 }
 
-std::string q(const std::string& text) { return "'" + text + "'"; }
-
-std::string security(const std::string& id, const std::string& currency) {
+std::string market_security(const std::string& id, const std::string& currency) {
   return "INSERT INTO securities (id, ticker, name, security_type, currency, source) VALUES (" + q(id) +
          ", " + q(id) + ", " + q(id + " plc") + ", 'stock', " + q(currency) + ", 'manual')";
 }
@@ -48,7 +47,7 @@ std::string stored_quote(const std::string& id, const std::string& ts, const std
 }
 
 core::Instant at(const std::string& rfc3339) { return *core::parse_rfc3339(rfc3339); }
-core::Instant day(int n) { return at("2024-01-01T21:00:00Z") + std::chrono::days(n); }
+core::Instant day_close(int n) { return at("2024-01-01T21:00:00Z") + std::chrono::days(n); }
 
 core::Quote live_quote(const std::string& ticker, const std::string& last) {
   core::Quote quote;
@@ -73,7 +72,7 @@ core::PriceBar price_bar(const std::string& id, core::Instant ts) {
 
 std::vector<core::PriceBar> daily_bars(const std::string& id, int count) {
   std::vector<core::PriceBar> bars;
-  for (int i = 0; i < count; ++i) bars.push_back(price_bar(id, day(i)));
+  for (int i = 0; i < count; ++i) bars.push_back(price_bar(id, day_close(i)));
   return bars;
 }
 
@@ -88,14 +87,14 @@ struct ResearchBed {
   std::shared_ptr<FakeResearch> source;
 
   explicit ResearchBed(FakeResearch::Canned canned = {}) {
-    db.exec_all({security("AAPL", "USD"), security("VOD.L", "GBX"), security("MSFT", "USD"),
-                 stored_quote("AAPL", "2026-01-02T21:00:00Z", "190.50"),
+    db.exec_all({market_security("AAPL", "USD"), market_security("VOD.L", "GBX"),
+                 market_security("MSFT", "USD"), stored_quote("AAPL", "2026-01-02T21:00:00Z", "190.50"),
                  stored_quote("VOD.L", "2026-01-02T16:35:00.250Z", "71.10")});
     std::string bars =
         "INSERT INTO prices (security_id, ts, open, high, low, close, adjclose, volume, source) "
         "VALUES ";
     for (int i = 0; i < 366; ++i)
-      bars += std::string(i ? ", " : "") + "('AAPL', " + q(record::instant_text(day(i) - 24h)) +
+      bars += std::string(i ? ", " : "") + "('AAPL', " + q(record::instant_text(day_close(i) - 24h)) +
               ", '1', '2', '0.5', '1.5', NULL, 7, 'yahoo')";
     db.exec(bars);
     if (canned.quotes.empty()) canned.quotes = {live_quote("MSFT", "410.1"), live_quote("AAPL", "191")};
@@ -122,7 +121,7 @@ GetQuoteParams quote_params(std::vector<std::string> tickers, std::optional<bool
   return p;
 }
 
-std::vector<std::string> tickers_of(const dto::QuoteListDto& out) {
+std::vector<std::string> quote_tickers(const dto::QuoteListDto& out) {
   std::vector<std::string> t;
   for (const auto& x : out.quotes) t.push_back(x.ticker);
   return t;
@@ -132,9 +131,9 @@ TEST(GetQuote, StoredQuotesCostNoTokenAndServeWhileOffline) {
   ResearchBed bed;
   bed.exhaust_budget();
   bed.offline->store(true);
-  auto out = run(&tools::get_quote_body, bed.scope(), quote_params({"aapl", "VOD.L", "AAPL"}));
+  auto out = answer_of(&tools::get_quote_body, bed.scope(), quote_params({"aapl", "VOD.L", "AAPL"}));
   ASSERT_TRUE(out) << out.error().message;
-  EXPECT_EQ(tickers_of(*out), (std::vector<std::string>{"AAPL", "VOD.L", "AAPL"}));
+  EXPECT_EQ(quote_tickers(*out), (std::vector<std::string>{"AAPL", "VOD.L", "AAPL"}));
   const auto& aapl = out->quotes[0];
   EXPECT_EQ(aapl.last, "190.50");
   EXPECT_EQ(aapl.currency, "USD");
@@ -145,20 +144,22 @@ TEST(GetQuote, StoredQuotesCostNoTokenAndServeWhileOffline) {
   EXPECT_EQ(bed.source->counts().quotes, 0u);
 
   // Nothing at all is asked for: nothing is read or fetched.
-  auto none = run(&tools::get_quote_body, bed.scope(), quote_params({}));
+  auto none = answer_of(&tools::get_quote_body, bed.scope(), quote_params({}));
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->quotes.empty());
 }
 
 TEST(GetQuote, TwentyTickersAtMostAndOfflineRefusesAnUnstoredOne) {
   ResearchBed bed;
-  auto many = run(&tools::get_quote_body, bed.scope(), quote_params(std::vector<std::string>(21, "AAPL")));
+  auto many =
+      answer_of(&tools::get_quote_body, bed.scope(), quote_params(std::vector<std::string>(21, "AAPL")));
   ASSERT_FALSE(many);
   EXPECT_EQ(many.error(), AgentError::invalid_params("at most 20 tickers per call, got 21"));
-  EXPECT_TRUE(run(&tools::get_quote_body, bed.scope(), quote_params(std::vector<std::string>(20, "AAPL"))));
+  EXPECT_TRUE(
+      answer_of(&tools::get_quote_body, bed.scope(), quote_params(std::vector<std::string>(20, "AAPL"))));
 
   bed.offline->store(true);
-  auto offline = run(&tools::get_quote_body, bed.scope(), quote_params({"AAPL", "MSFT"}));
+  auto offline = answer_of(&tools::get_quote_body, bed.scope(), quote_params({"AAPL", "MSFT"}));
   ASSERT_FALSE(offline);
   EXPECT_EQ(offline.error().code, ErrorCode::NetworkOffline);
   EXPECT_EQ(offline.error().message, "Vek reports the machine is offline");
@@ -166,22 +167,22 @@ TEST(GetQuote, TwentyTickersAtMostAndOfflineRefusesAnUnstoredOne) {
 
 TEST(GetQuote, StoredFirstThenLiveUpperCasedAndRefreshFetchesAll) {
   ResearchBed bed;
-  auto mixed = run(&tools::get_quote_body, bed.scope(), quote_params({"msft", "AAPL", "NOPE"}));
+  auto mixed = answer_of(&tools::get_quote_body, bed.scope(), quote_params({"msft", "AAPL", "NOPE"}));
   ASSERT_TRUE(mixed) << mixed.error().message;
   // NOPE is not answered live and is simply missing.
-  EXPECT_EQ(tickers_of(*mixed), (std::vector<std::string>{"AAPL", "MSFT"}));
+  EXPECT_EQ(quote_tickers(*mixed), (std::vector<std::string>{"AAPL", "MSFT"}));
   EXPECT_EQ(mixed->quotes[1].last, "410.1");
   EXPECT_EQ(bed.source->counts().last_tickers, (std::vector<std::string>{"MSFT", "NOPE"}));
   EXPECT_FALSE(bed.source->counts().last_refresh);
 
-  auto refreshed = run(&tools::get_quote_body, bed.scope(), quote_params({"AAPL", "msft"}, true));
+  auto refreshed = answer_of(&tools::get_quote_body, bed.scope(), quote_params({"AAPL", "msft"}, true));
   ASSERT_TRUE(refreshed);
-  EXPECT_EQ(tickers_of(*refreshed), (std::vector<std::string>{"MSFT", "AAPL"}));  // the fetch's order
+  EXPECT_EQ(quote_tickers(*refreshed), (std::vector<std::string>{"MSFT", "AAPL"}));  // the fetch's order
   EXPECT_EQ(refreshed->quotes[1].last, "191");
   EXPECT_TRUE(bed.source->counts().last_refresh);
 
   // Not trimmed: the blank keeps it from storage and goes out with it.
-  ASSERT_TRUE(run(&tools::get_quote_body, bed.scope(), quote_params({" aapl"})));
+  ASSERT_TRUE(answer_of(&tools::get_quote_body, bed.scope(), quote_params({" aapl"})));
   EXPECT_EQ(bed.source->counts().last_tickers, (std::vector<std::string>{" AAPL"}));
   EXPECT_EQ(bed.source->counts().quotes, 3u);
 }
@@ -189,21 +190,21 @@ TEST(GetQuote, StoredFirstThenLiveUpperCasedAndRefreshFetchesAll) {
 TEST(GetQuote, TheSixthLiveCallInARowIsRateLimited) {
   ResearchBed bed;
   for (int i = 0; i < 5; ++i)
-    ASSERT_TRUE(run(&tools::get_quote_body, bed.scope(), quote_params({"AAPL", "MSFT"}))) << i;
-  auto sixth = run(&tools::get_quote_body, bed.scope(), quote_params({"AAPL", "MSFT"}));
+    ASSERT_TRUE(answer_of(&tools::get_quote_body, bed.scope(), quote_params({"AAPL", "MSFT"}))) << i;
+  auto sixth = answer_of(&tools::get_quote_body, bed.scope(), quote_params({"AAPL", "MSFT"}));
   ASSERT_FALSE(sixth);
   EXPECT_EQ(sixth.error(),
             (AgentError{"research rate limit exceeded, retry after 2s", false, ErrorCode::RateLimited}));
   EXPECT_EQ(bed.source->counts().quotes, 5u);
   // Stored tickers alone still answer.
-  EXPECT_TRUE(run(&tools::get_quote_body, bed.scope(), quote_params({"AAPL"})));
+  EXPECT_TRUE(answer_of(&tools::get_quote_body, bed.scope(), quote_params({"AAPL"})));
 }
 
 TEST(GetQuote, AFailedFetchFailsTheWholeCall) {
   ResearchBed bed;
   bed.source->fail_with(AgentError{"quote fetch failed for all tickers: MSFT: yahoo returned no quote data",
                                    true, ErrorCode::UpstreamError});
-  auto out = run(&tools::get_quote_body, bed.scope(), quote_params({"AAPL", "MSFT"}));
+  auto out = answer_of(&tools::get_quote_body, bed.scope(), quote_params({"AAPL", "MSFT"}));
   ASSERT_FALSE(out);
   EXPECT_EQ(out.error().code, ErrorCode::UpstreamError);
   EXPECT_TRUE(out.error().retryable);
@@ -234,7 +235,7 @@ TEST(GetPriceHistory, ChecksIntervalThenDatesThenTheirOrder) {
       {history("AAPL", "2024-02-02", "2024-02-01"), "start must be on or before end"},
   };
   for (const auto& c : cases) {
-    auto out = run(&tools::get_price_history_body, bed.scope(), c.params);
+    auto out = answer_of(&tools::get_price_history_body, bed.scope(), c.params);
     ASSERT_FALSE(out) << c.message;
     EXPECT_EQ(out.error(), AgentError::invalid_params(c.message));
   }
@@ -245,7 +246,7 @@ TEST(GetPriceHistory, ACoveredWindowIsServedFromStorageWithoutAToken) {
   ResearchBed bed;
   // One calendar day: the bar at 21:00 of 2024-03-01 only.
   auto one_day =
-      run(&tools::get_price_history_body, bed.scope(), history("aapl", "2024-03-01", "2024-03-01"));
+      answer_of(&tools::get_price_history_body, bed.scope(), history("aapl", "2024-03-01", "2024-03-01"));
   ASSERT_TRUE(one_day) << one_day.error().message;
   ASSERT_EQ(one_day->bars.size(), 1u);
   EXPECT_EQ(one_day->bars[0].ts, "2024-03-01T21:00:00+00:00");
@@ -255,7 +256,8 @@ TEST(GetPriceHistory, ACoveredWindowIsServedFromStorageWithoutAToken) {
   EXPECT_EQ(one_day->currency, "USD");
   EXPECT_FALSE(one_day->page.truncated);
 
-  auto march = run(&tools::get_price_history_body, bed.scope(), history("AAPL", "2024-03-01", "2024-03-31"));
+  auto march =
+      answer_of(&tools::get_price_history_body, bed.scope(), history("AAPL", "2024-03-01", "2024-03-31"));
   ASSERT_TRUE(march);
   EXPECT_EQ(march->bars.size(), 31u);
   EXPECT_EQ(bed.source->counts().bars, 0u);
@@ -280,7 +282,7 @@ TEST(GetPriceHistory, UncoveredWindowsWeeklyBarsAndUnknownTickersAreFetched) {
   };
   size_t fetched = 0;
   for (const auto& c : cases) {
-    auto out = run(&tools::get_price_history_body, bed.scope(), c.params);
+    auto out = answer_of(&tools::get_price_history_body, bed.scope(), c.params);
     ASSERT_TRUE(out) << c.name << ": " << out.error().message;
     EXPECT_EQ(bed.source->counts().bars, ++fetched) << c.name;
     EXPECT_EQ(out->currency, c.currency) << c.name;
@@ -289,11 +291,13 @@ TEST(GetPriceHistory, UncoveredWindowsWeeklyBarsAndUnknownTickersAreFetched) {
 
   // Live bars outside the window are dropped; nothing fetched is an empty page.
   bed.clock->advance(std::chrono::minutes(1));
-  auto two = run(&tools::get_price_history_body, bed.scope(), history("ZZZ", "2024-01-02", "2024-01-03"));
+  auto two =
+      answer_of(&tools::get_price_history_body, bed.scope(), history("ZZZ", "2024-01-02", "2024-01-03"));
   ASSERT_TRUE(two);
   ASSERT_EQ(two->bars.size(), 2u);
   EXPECT_EQ(two->bars[0].ts, "2024-01-02T21:00:00+00:00");
-  auto nothing = run(&tools::get_price_history_body, bed.scope(), history("QQQ", "2024-01-02", "2024-01-03"));
+  auto nothing =
+      answer_of(&tools::get_price_history_body, bed.scope(), history("QQQ", "2024-01-02", "2024-01-03"));
   ASSERT_TRUE(nothing);
   EXPECT_TRUE(nothing->bars.empty());
   EXPECT_EQ(nothing->page, cursor::PageMeta{});
@@ -302,7 +306,8 @@ TEST(GetPriceHistory, UncoveredWindowsWeeklyBarsAndUnknownTickersAreFetched) {
 TEST(GetPriceHistory, ABudgetRefusalFailsEvenWhenStoredBarsCoverPartOfTheWindow) {
   ResearchBed bed;
   bed.exhaust_budget();
-  auto out = run(&tools::get_price_history_body, bed.scope(), history("AAPL", "2024-06-01", "2026-12-31"));
+  auto out =
+      answer_of(&tools::get_price_history_body, bed.scope(), history("AAPL", "2024-06-01", "2026-12-31"));
   ASSERT_FALSE(out);
   EXPECT_EQ(out.error().code, ErrorCode::RateLimited);
   EXPECT_EQ(bed.source->counts().bars, 0u);
@@ -316,7 +321,7 @@ TEST(GetPriceHistory, TwelveHundredBarsComeInPagesOf500And500And200) {
   std::vector<size_t> sizes;
   std::vector<std::string> firsts;
   for (;;) {
-    auto page = run(&tools::get_price_history_body, bed.scope(), params);
+    auto page = answer_of(&tools::get_price_history_body, bed.scope(), params);
     ASSERT_TRUE(page) << page.error().message;
     sizes.push_back(page->bars.size());
     firsts.push_back(page->bars.front().ts);
@@ -325,8 +330,8 @@ TEST(GetPriceHistory, TwelveHundredBarsComeInPagesOf500And500And200) {
     params.cursor = page->page.next_cursor;
   }
   EXPECT_EQ(sizes, (std::vector<size_t>{500, 500, 200}));
-  EXPECT_EQ(firsts[1], record::instant_text(day(500)));
-  EXPECT_EQ(firsts[2], record::instant_text(day(1000)));
+  EXPECT_EQ(firsts[1], record::instant_text(day_close(500)));
+  EXPECT_EQ(firsts[2], record::instant_text(day_close(1000)));
 
   struct Case {
     const char* name;
@@ -336,7 +341,7 @@ TEST(GetPriceHistory, TwelveHundredBarsComeInPagesOf500And500And200) {
   for (const Case& c : {Case{"limit 0 is one bar", 0, 1}, Case{"limit 5000 is cut to 1000", 5000, 1000}}) {
     auto p = history("ZZZ", "2024-01-01", "2027-12-31");
     p.limit = c.limit;
-    auto page = run(&tools::get_price_history_body, bed.scope(), p);
+    auto page = answer_of(&tools::get_price_history_body, bed.scope(), p);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->bars.size(), c.bars) << c.name;
   }
@@ -348,20 +353,20 @@ TEST(GetPriceHistory, ACursorFromAnotherWindowOrWithPaddingIsRefused) {
   ResearchBed bed(canned);
   auto first = history("ZZZ", "2024-01-01", "2024-02-28");
   first.limit = 10;
-  auto page = run(&tools::get_price_history_body, bed.scope(), first);
+  auto page = answer_of(&tools::get_price_history_body, bed.scope(), first);
   ASSERT_TRUE(page);
   ASSERT_TRUE(page->page.next_cursor);
 
   auto other = history("ZZZ", "2024-01-20", "2024-02-28");
   other.cursor = page->page.next_cursor;  // names 2024-01-10, outside this window
-  auto refused = run(&tools::get_price_history_body, bed.scope(), other);
+  auto refused = answer_of(&tools::get_price_history_body, bed.scope(), other);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), AgentError::invalid_params(
                                  "cursor does not match the current result set; retry without a cursor"));
 
   auto padded = first;
   padded.cursor = *page->page.next_cursor + "=";
-  auto bad = run(&tools::get_price_history_body, bed.scope(), padded);
+  auto bad = answer_of(&tools::get_price_history_body, bed.scope(), padded);
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().message, "invalid cursor encoding");
 }
@@ -402,7 +407,7 @@ TEST(SearchSymbols, TheLimitAppliesToEachHalf) {
     size_t each;
   };
   for (const Case& c : {Case{std::nullopt, 10}, Case{0, 1}, Case{80, 50}}) {
-    auto out = run(&tools::search_symbols_body, bed.scope(), search("x", true, c.limit));
+    auto out = answer_of(&tools::search_symbols_body, bed.scope(), search("x", true, c.limit));
     ASSERT_TRUE(out);
     EXPECT_EQ(out->results.size(), 2 * c.each);
     EXPECT_EQ(out->results.back().kind, "remote");
@@ -419,7 +424,7 @@ TEST(SearchSymbols, RemoteHitsRepeatingASymbolAreDroppedExactlyAndAccountsAreMas
                    {"MSFT", "Microsoft Corporation", "NMS"},
                    {"MSFT", "Microsoft twice", "NMS"}};
   ResearchBed bed(canned);
-  auto out = run(&tools::search_symbols_body, bed.scope(), search("a", true));
+  auto out = answer_of(&tools::search_symbols_body, bed.scope(), search("a", true));
   ASSERT_TRUE(out) << out.error().message;
   EXPECT_EQ(hit_texts(*out), (std::vector<std::string>{
                                  "held AAPL | Apple Inc.",
@@ -433,14 +438,14 @@ TEST(SearchSymbols, RemoteHitsRepeatingASymbolAreDroppedExactlyAndAccountsAreMas
   EXPECT_EQ(bed.source->counts().searches, 1u);
 
   // Local only: no token, no remote search.
-  auto local = run(&tools::search_symbols_body, bed.scope(), search("a", false));
+  auto local = answer_of(&tools::search_symbols_body, bed.scope(), search("a", false));
   ASSERT_TRUE(local);
   EXPECT_EQ(local->results.size(), 3u);
   EXPECT_EQ(bed.budget->tokens(), kResearchBurst - 1);
   EXPECT_EQ(bed.source->counts().searches, 1u);
 
   bed.exhaust_budget();
-  auto limited = run(&tools::search_symbols_body, bed.scope(), search("a", true));
+  auto limited = answer_of(&tools::search_symbols_body, bed.scope(), search("a", true));
   ASSERT_FALSE(limited);
   EXPECT_EQ(limited.error().code, ErrorCode::RateLimited);
 }
@@ -454,17 +459,17 @@ TEST(SearchSymbols, WithoutReadPortfolioOnlyChartOnlyAndRemoteHitsAreShown) {
                   local_hit(core::HitKind::Account, "Brokerage 123456789", "Joint")};
   canned.remote = {{"AAPL", "Apple Inc.", "NMS"}, {"SPY", "SPDR", "PCX"}};
   ResearchBed bed(canned);
-  auto out = run(&tools::search_symbols_body, bed.scope(false), search("a", true));
+  auto out = answer_of(&tools::search_symbols_body, bed.scope(false), search("a", true));
   ASSERT_TRUE(out);
   // A held symbol left out does not keep its remote twin out either.
   EXPECT_EQ(hit_texts(*out), (std::vector<std::string>{"chart_only SPY | SPDR S&P 500",
                                                        "remote AAPL | Apple Inc. \u00b7 NMS"}));
-  auto all = run(&tools::search_symbols_body, bed.scope(true), search("a"));
+  auto all = answer_of(&tools::search_symbols_body, bed.scope(true), search("a"));
   ASSERT_TRUE(all);
   EXPECT_EQ(all->results.size(), 5u);
 
   ResearchBed empty;
-  auto none = run(&tools::search_symbols_body, empty.scope(), search("a"));
+  auto none = answer_of(&tools::search_symbols_body, empty.scope(), search("a"));
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->results.empty());
 }

@@ -18,10 +18,6 @@ std::string call_line(int id, std::string_view tool, std::string_view key = "") 
          std::string(tool) + R"(","arguments":{"key":")" + std::string(key) + R"("}}})";
 }
 
-std::string ping_line(int id) {
-  return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"ping"})";
-}
-
 std::string ping_answer(int id) {
   return R"({"id":)" + std::to_string(id) + R"(,"jsonrpc":"2.0","result":{}})";
 }

@@ -179,4 +179,9 @@ inline std::string initialize_line(std::string_view revision = "2025-11-25",
          R"(","capabilities":{},"clientInfo":{"name":)" + name + R"(,"version":"1.0"}}})";
 }
 
+// A ping request line.
+inline std::string ping_line(int id) {
+  return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"ping"})";
+}
+
 }  // namespace vek::agent::testing

@@ -2,6 +2,7 @@
 // the order of its writes, what it reports of the members, and delete_tag.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,10 +13,10 @@
 namespace vek::agent::testing {
 namespace {
 
-using namespace std::chrono;
 using tools::SaveTagParams;
 
-const vek::core::Instant kNow = time_point_cast<nanoseconds>(sys_days{year{2026} / 3 / 14} + hours(15));
+const vek::core::Instant kTagsNow = std::chrono::time_point_cast<std::chrono::nanoseconds>(
+    std::chrono::sys_days{std::chrono::year{2026} / 3 / 14} + std::chrono::hours(15));
 
 // Writes down each call in order; memberships it was given count as existing, and
 // `fail_on` makes that operation fail.
@@ -80,7 +81,7 @@ class TagsTools : public ::testing::Test {
     });
   }
   tools::TagsScope scope() {
-    return {db.pool(), writer, [] { return kNow; }};
+    return {db.pool(), writer, [] { return kTagsNow; }};
   }
   AgentResult<tools::SaveTagDto> save(const SaveTagParams& p) {
     std::optional<AgentResult<tools::SaveTagDto>> got;
@@ -95,7 +96,7 @@ class TagsTools : public ::testing::Test {
 };
 
 template <class Set>
-SaveTagParams with(Set set) {
+SaveTagParams save_tag_params(Set set) {
   SaveTagParams p;
   set(p);
   return p;
@@ -115,66 +116,67 @@ TEST_F(TagsTools, SaveTagRefusesBadInputBeforeItsWrite) {
     ErrorCode code = ErrorCode::InvalidParams;
   };
   const std::vector<Case> cases = {
-      {"20 members", with([](auto& p) {
+      {"20 members", save_tag_params([](auto& p) {
          p.tag_id = "tag-g";
          p.add_members = symbols(20);
        }),
        ""},
-      {"21 members, even on create", with([](auto& p) {
+      {"21 members, even on create", save_tag_params([](auto& p) {
          p.name = "New";
          p.add_members = symbols(21);
        }),
        "at most 20 member symbols per call"},
-      {"21 removals", with([](auto& p) {
+      {"21 removals", save_tag_params([](auto& p) {
          p.tag_id = "tag-g";
          p.remove_members = symbols(21);
        }),
        "at most 20 member symbols per call"},
-      {"a slash", with([](auto& p) {
+      {"a slash", save_tag_params([](auto& p) {
          p.tag_id = "tag-g";
          p.add_members = {"BRK/B"};
        }),
        "invalid ticker 'BRK/B'"},
-      {"spaces inside, quoted as sent", with([](auto& p) {
+      {"spaces inside, quoted as sent", save_tag_params([](auto& p) {
          p.tag_id = "tag-g";
          p.add_members = {" a b "};
        }),
        "invalid ticker ' a b '"},
-      {"16 characters", with([](auto& p) {
+      {"16 characters", save_tag_params([](auto& p) {
          p.tag_id = "tag-g";
          p.add_members = {"ABCDEFGHIJKLMNOP"};
        }),
        "invalid ticker 'ABCDEFGHIJKLMNOP'"},
-      {"only spaces", with([](auto& p) {
+      {"only spaces", save_tag_params([](auto& p) {
          p.tag_id = "tag-g";
          p.add_members = {"   "};
        }),
        "invalid ticker '   '"},
-      {"create without a name", with([](auto&) {}), "name is required when creating a tag"},
-      {"a name that is only '#'", with([](auto& p) { p.name = " # "; }), "tag name must not be empty"},
-      {"another letter case of a stored name", with([](auto& p) { p.name = "growth"; }),
+      {"create without a name", save_tag_params([](auto&) {}), "name is required when creating a tag"},
+      {"a name that is only '#'", save_tag_params([](auto& p) { p.name = " # "; }),
+       "tag name must not be empty"},
+      {"another letter case of a stored name", save_tag_params([](auto& p) { p.name = "growth"; }),
        "a tag named 'growth' already exists", ErrorCode::Conflict},
-      {"red with a capital", with([](auto& p) {
+      {"red with a capital", save_tag_params([](auto& p) {
          p.name = "New";
          p.color = "Red";
        }),
        "invalid color 'Red', expected one of red,orange,yellow,green,teal,blue,purple,pink or auto"},
-      {"an empty colour", with([](auto& p) {
+      {"an empty colour", save_tag_params([](auto& p) {
          p.name = "New";
          p.color = "";
        }),
        "invalid color '', expected one of red,orange,yellow,green,teal,blue,purple,pink or auto"},
-      {"auto in capitals", with([](auto& p) {
+      {"auto in capitals", save_tag_params([](auto& p) {
          p.name = "New";
          p.color = "AUTO";
        }),
        ""},
-      {"an unknown id, even with a bad colour", with([](auto& p) {
+      {"an unknown id, even with a bad colour", save_tag_params([](auto& p) {
          p.tag_id = "tag-G";
          p.color = "Red";
        }),
        "no tag with id 'tag-G'", ErrorCode::NotFound},
-      {"an empty id does not create", with([](auto& p) {
+      {"an empty id does not create", save_tag_params([](auto& p) {
          p.tag_id = "";
          p.name = "New";
        }),
@@ -197,7 +199,7 @@ TEST_F(TagsTools, SaveTagRefusesBadInputBeforeItsWrite) {
 }
 
 TEST_F(TagsTools, ACreateBuildsTheTagThenAddsItsMembersInOrder) {
-  auto r = save(with([](auto& p) {
+  auto r = save(save_tag_params([](auto& p) {
     p.name = "  #Value  ";
     p.description = "  cheap  ";
     p.add_members = {"brk.b", " msft ", "^GSPC", "eurusd=x", "msft"};
@@ -211,7 +213,7 @@ TEST_F(TagsTools, ACreateBuildsTheTagThenAddsItsMembersInOrder) {
   EXPECT_EQ(tag.description, std::optional<std::string>("  cheap  "));
   EXPECT_FALSE(tag.pinned);
   EXPECT_EQ(tag.sort_order, std::optional<uint32_t>(0));
-  EXPECT_EQ(tag.created_at, kNow);
+  EXPECT_EQ(tag.created_at, kTagsNow);
   // A stored ticker names its security; an unknown one is its own id.
   EXPECT_EQ(writer->calls,
             (std::vector<std::string>{"create Value", "add BRK-B BRK.B", "add MSFT MSFT", "add ^GSPC ^GSPC",
@@ -225,7 +227,7 @@ TEST_F(TagsTools, ACreateBuildsTheTagThenAddsItsMembersInOrder) {
 }
 
 TEST_F(TagsTools, AnUpdateWritesEachGivenFieldThenAddsBeforeItRemoves) {
-  auto r = save(with([](auto& p) {
+  auto r = save(save_tag_params([](auto& p) {
     p.tag_id = "tag-g";
     p.name = "growth";  // its own name in another case passes
     p.color = "Auto";
@@ -249,7 +251,7 @@ TEST_F(TagsTools, AnUpdateWritesEachGivenFieldThenAddsBeforeItRemoves) {
 }
 
 TEST_F(TagsTools, AnUpdateOfTheIdAloneWritesNothingAndReportsTheStoredTag) {
-  auto r = save(with([](auto& p) { p.tag_id = "tag-g"; }));
+  auto r = save(save_tag_params([](auto& p) { p.tag_id = "tag-g"; }));
   ASSERT_TRUE(r.ok());
   EXPECT_TRUE(writer->calls.empty());
   EXPECT_EQ(r->tag.name, "Growth");
@@ -259,7 +261,7 @@ TEST_F(TagsTools, AnUpdateOfTheIdAloneWritesNothingAndReportsTheStoredTag) {
 }
 
 TEST_F(TagsTools, AnErrorLeavesTheEarlierWritesStored) {
-  auto r = save(with([](auto& p) {
+  auto r = save(save_tag_params([](auto& p) {
     p.tag_id = "tag-g";
     p.name = "Momentum";
     p.color = "Red";
@@ -271,7 +273,7 @@ TEST_F(TagsTools, AnErrorLeavesTheEarlierWritesStored) {
   // A create whose member write fails keeps the new tag.
   writer->calls.clear();
   writer->fail_on = "add";
-  r = save(with([](auto& p) {
+  r = save(save_tag_params([](auto& p) {
     p.name = "Fresh";
     p.add_members = {"AAPL"};
   }));

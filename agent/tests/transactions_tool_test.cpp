@@ -7,6 +7,7 @@
 
 #include "agent/alias/alias.h"
 #include "agent/tests/readonly_fixture.h"
+#include "agent/tests/stored_rows.h"
 #include "agent/tools/record.h"
 #include "agent/tools/transactions.h"
 
@@ -19,20 +20,11 @@ const char* const kTransactionsInsert =
     "INSERT INTO transactions (id, account_id, security_id, kind, quantity, price, amount, trade_date, "
     "settle_date, source, fees, subtype, iso_currency_code) VALUES ";
 
-std::string money_json(const std::string& amount) {
-  return "'{\"amount\":\"" + amount + "\",\"currency\":\"USD\"}'";
-}
-
 std::string ledger_row(const std::string& id, const std::string& account, const std::string& security,
                        const std::string& kind, const std::string& date) {
   return std::string(kTransactionsInsert) + "('" + id + "', '" + account + "', '" + security + "', '" + kind +
          "', '1', " + money_json("10") + ", " + money_json("-10") + ", '" + date +
          "', NULL, 'manual', NULL, NULL, 'USD')";
-}
-
-std::string account_row(const std::string& id) {
-  return "INSERT INTO accounts (id, institution, account_type, linked_via, created_at) VALUES ('" + id +
-         "', 'Bank', 'brokerage', 'manual', '2024-01-02T10:00:00Z')";
 }
 
 std::string security_row(const std::string& id, const std::string& ticker) {
@@ -56,7 +48,7 @@ std::vector<std::string> small_ledger() {
           ledger_row("t6", "a2", "S-AAPL", "fee", "2024-05-10")};
 }
 
-std::vector<std::string> ids_of(const dto::TransactionsPageDto& page) {
+std::vector<std::string> transaction_ids(const dto::TransactionsPageDto& page) {
   std::vector<std::string> ids;
   for (const auto& t : page.transactions) ids.push_back(t.id);
   return ids;
@@ -64,7 +56,7 @@ std::vector<std::string> ids_of(const dto::TransactionsPageDto& page) {
 
 // Parameters with only what `set` gives them.
 template <class Set>
-ListTransactionsParams with(Set set) {
+ListTransactionsParams transactions_params(Set set) {
   ListTransactionsParams p;
   set(p);
   return p;
@@ -85,63 +77,65 @@ TEST(ListTransactions, FiltersNarrowTheLedgerAndRefuseWhatNamesNothing) {
   std::vector<FilterCase> cases = {
       {"no filter", {}, {"t6", "t5", "t4", "t3", "t2", "t1"}},
       {"account alias",
-       with([&](ListTransactionsParams& p) { p.account_id = alias::account_alias("a1"); }),
+       transactions_params([&](ListTransactionsParams& p) { p.account_id = alias::account_alias("a1"); }),
        {"t5", "t2", "t1"}},
       {"stored account id",
-       with([&](ListTransactionsParams& p) { p.account_id = "a1"; }),
+       transactions_params([&](ListTransactionsParams& p) { p.account_id = "a1"; }),
        {},
        ErrorCode::NotFound,
        "no account with id 'a1'"},
       {"ticker in lower case",
-       with([&](ListTransactionsParams& p) { p.ticker = "aapl"; }),
+       transactions_params([&](ListTransactionsParams& p) { p.ticker = "aapl"; }),
        {"t6", "t2", "t1"}},
       {"unknown ticker",
-       with([&](ListTransactionsParams& p) { p.ticker = "MSFT"; }),
+       transactions_params([&](ListTransactionsParams& p) { p.ticker = "MSFT"; }),
        {},
        ErrorCode::NotFound,
        "no security with ticker 'MSFT'"},
       {"kinds in any case",
-       with([&](ListTransactionsParams& p) {
+       transactions_params([&](ListTransactionsParams& p) {
          p.kinds = std::vector<std::string>{"BUY", "Sell", "buy"};
        }),
        {"t4", "t3", "t1"}},
-      {"no kinds", with([&](ListTransactionsParams& p) { p.kinds = std::vector<std::string>{}; }), {}},
+      {"no kinds",
+       transactions_params([&](ListTransactionsParams& p) { p.kinds = std::vector<std::string>{}; }),
+       {}},
       {"unknown kind",
-       with([&](ListTransactionsParams& p) {
+       transactions_params([&](ListTransactionsParams& p) {
          p.kinds = std::vector<std::string>{"buy", "Bogus"};
        }),
        {},
        ErrorCode::InvalidParams,
        "invalid kind 'Bogus', " + kinds_expected},
       {"date window inclusive",
-       with([&](ListTransactionsParams& p) {
+       transactions_params([&](ListTransactionsParams& p) {
          p.start = "2024-03-10";
          p.end = "2024-04-10";
        }),
        {"t4", "t3"}},
       {"start after end",
-       with([&](ListTransactionsParams& p) {
+       transactions_params([&](ListTransactionsParams& p) {
          p.start = "2024-04-10";
          p.end = "2024-03-10";
        }),
        {}},
       {"impossible start",
-       with([&](ListTransactionsParams& p) { p.start = "2024-02-30"; }),
+       transactions_params([&](ListTransactionsParams& p) { p.start = "2024-02-30"; }),
        {},
        ErrorCode::InvalidParams,
        "invalid date '2024-02-30', expected YYYY-MM-DD"},
       {"bad end",
-       with([&](ListTransactionsParams& p) { p.end = "10/04/2024"; }),
+       transactions_params([&](ListTransactionsParams& p) { p.end = "10/04/2024"; }),
        {},
        ErrorCode::InvalidParams,
        "invalid date '10/04/2024', expected YYYY-MM-DD"},
       {"filters together",
-       with([&](ListTransactionsParams& p) {
+       transactions_params([&](ListTransactionsParams& p) {
          p.account_id = alias::account_alias("a2");
          p.ticker = "AAPL";
        }),
        {"t6"}},
-      {"limit 0 gives one", with([&](ListTransactionsParams& p) { p.limit = 0u; }), {"t6"}},
+      {"limit 0 gives one", transactions_params([&](ListTransactionsParams& p) { p.limit = 0u; }), {"t6"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,7 +148,7 @@ TEST(ListTransactions, FiltersNarrowTheLedgerAndRefuseWhatNamesNothing) {
       continue;
     }
     ASSERT_TRUE(page.ok()) << page.error().message;
-    EXPECT_EQ(ids_of(*page), c.ids);
+    EXPECT_EQ(transaction_ids(*page), c.ids);
   }
 }
 
@@ -166,8 +160,8 @@ TEST(ListTransactions, PageSizesAreClampedToTwoHundred) {
   db.exec_all(rows);
   for (auto [limit, expected] : std::vector<std::pair<std::optional<uint32_t>, size_t>>{
            {std::nullopt, 50}, {199u, 199}, {200u, 200}, {500u, 200}}) {
-    auto page =
-        tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) { p.limit = limit; }));
+    auto page = tools::list_transactions_body(
+        db.pool(), transactions_params([&](ListTransactionsParams& p) { p.limit = limit; }));
     ASSERT_TRUE(page.ok());
     EXPECT_EQ(page->transactions.size(), expected);
     EXPECT_TRUE(page->page.truncated);
@@ -181,12 +175,12 @@ TEST(ListTransactions, TheCursorOfThePageEndContinuesAfterItAndNothingElse) {
   std::optional<std::string> cursor;
   std::optional<std::string> cursor_of_t5;
   do {
-    auto page = tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) {
+    auto page = tools::list_transactions_body(db.pool(), transactions_params([&](ListTransactionsParams& p) {
                                                 p.limit = 2u;
                                                 p.cursor = cursor;
                                               }));
     ASSERT_TRUE(page.ok()) << page.error().message;
-    pages.push_back(ids_of(*page));
+    pages.push_back(transaction_ids(*page));
     EXPECT_EQ(page->page.truncated, page->page.next_cursor.has_value());
     if (!cursor_of_t5) cursor_of_t5 = page->page.next_cursor;
     cursor = page->page.next_cursor;
@@ -195,36 +189,40 @@ TEST(ListTransactions, TheCursorOfThePageEndContinuesAfterItAndNothingElse) {
 
   // The cursor names a transaction, not a position: under another filter that keeps it,
   // the next page starts right after it; one that drops it refuses the cursor.
-  auto buys = tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) {
+  auto buys = tools::list_transactions_body(db.pool(), transactions_params([&](ListTransactionsParams& p) {
                                               p.kinds = std::vector<std::string>{"interest", "buy"};
                                               p.cursor = cursor_of_t5;
                                             }));
   ASSERT_TRUE(buys.ok());
-  EXPECT_EQ(ids_of(*buys), (std::vector<std::string>{"t3", "t1"}));
+  EXPECT_EQ(transaction_ids(*buys), (std::vector<std::string>{"t3", "t1"}));
   const std::string mismatch = "cursor does not match the current result set; retry without a cursor";
-  for (const auto& params : std::vector<ListTransactionsParams>{
-           with([&](ListTransactionsParams& p) {
-             p.kinds = std::vector<std::string>{"sell"};
-             p.cursor = cursor_of_t5;
-           }),
-           with([&](ListTransactionsParams& p) {
-             p.kinds = std::vector<std::string>{};
-             p.cursor = cursor_of_t5;
-           }),
-           with([&](ListTransactionsParams& p) { p.cursor = cursor::encode_pair("2024-05-10", "t-gone"); }),
-           with([&](ListTransactionsParams& p) { p.cursor = cursor::encode_pair("2024-05-11", "t5"); })}) {
+  for (const auto& params :
+       std::vector<ListTransactionsParams>{transactions_params([&](ListTransactionsParams& p) {
+                                             p.kinds = std::vector<std::string>{"sell"};
+                                             p.cursor = cursor_of_t5;
+                                           }),
+                                           transactions_params([&](ListTransactionsParams& p) {
+                                             p.kinds = std::vector<std::string>{};
+                                             p.cursor = cursor_of_t5;
+                                           }),
+                                           transactions_params([&](ListTransactionsParams& p) {
+                                             p.cursor = cursor::encode_pair("2024-05-10", "t-gone");
+                                           }),
+                                           transactions_params([&](ListTransactionsParams& p) {
+                                             p.cursor = cursor::encode_pair("2024-05-11", "t5");
+                                           })}) {
     auto refused = tools::list_transactions_body(db.pool(), params);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message, mismatch);
   }
-  auto last = tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) {
+  auto last = tools::list_transactions_body(db.pool(), transactions_params([&](ListTransactionsParams& p) {
                                               p.cursor = cursor::encode_pair("2024-01-10", "t1");
                                             }));
   ASSERT_TRUE(last.ok());
   EXPECT_TRUE(last->transactions.empty());
   EXPECT_EQ(last->page, cursor::PageMeta{});
-  auto garbage =
-      tools::list_transactions_body(db.pool(), with([&](ListTransactionsParams& p) { p.cursor = "a+b="; }));
+  auto garbage = tools::list_transactions_body(
+      db.pool(), transactions_params([&](ListTransactionsParams& p) { p.cursor = "a+b="; }));
   ASSERT_FALSE(garbage.ok());
   EXPECT_EQ(garbage.error().message, "invalid cursor encoding");
 }
