@@ -23,9 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
-const std::pair<std::string, std::optional<std::string>> kPassphrase = {"VEK_ENCRYPTION_PASSPHRASE",
-                                                                        "correct horse"};
-
 // Every file of the data folder with its size and a digest of its bytes, so a failure
 // names the files that changed without printing whole databases.
 std::map<std::string, std::string> snapshot(const fs::path& dir) {

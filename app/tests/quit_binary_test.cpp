@@ -16,9 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::pair<std::string, std::optional<std::string>> kPassphrase = {"VEK_ENCRYPTION_PASSPHRASE",
-                                                                        "correct horse"};
-
 // Shut down as the exit step does with encryption on: the copy written, no plaintext left.
 void expect_encrypted_at_rest(const Sandbox& box) {
   EXPECT_TRUE(fs::exists(box.data_dir() / "vek.db.age"));

@@ -38,6 +38,10 @@ inline constexpr std::chrono::seconds kDeadline{120};
 // What the binary logs once its main window is on screen.
 inline constexpr std::string_view kWindowShown = "main window shown";
 
+// The passphrase variable the runs with encryption on hand the binary.
+inline const std::pair<std::string, std::optional<std::string>> kPassphrase = {"VEK_ENCRYPTION_PASSPHRASE",
+                                                                               "correct horse"};
+
 // The folders of one run; removed with the sandbox.
 class Sandbox {
  public:

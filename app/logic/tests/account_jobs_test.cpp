@@ -15,8 +15,12 @@
 namespace vek::app::jobs {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
 using data::repo::HoldingSnapshot;
+using std::chrono::nanoseconds;
+using std::chrono::sys_days;
+using std::chrono::time_point_cast;
+using std::chrono::year;
 
 class AccountJobs : public testing::WriteJobs {
  protected:

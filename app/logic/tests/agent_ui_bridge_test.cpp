@@ -22,7 +22,7 @@
 namespace vek::app::agent_bridge {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
 using agent::AgentResult;
 using agent::CancelToken;
 using agent::ErrorCode;
@@ -30,6 +30,7 @@ using agent::SetUiItem;
 using data::config::MetricPref;
 using data::config::WidgetPref;
 using data::config::WidgetSize;
+using std::chrono::seconds;
 using testing::FakeWindow;
 using testing::TempDir;
 using testing::WindowMode;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/agent_bridge/writers.h"
+#include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/temp_dir.h"
 #include "core/note.h"
 #include "data/clock.h"
@@ -26,15 +27,10 @@ namespace {
 using namespace std::chrono;
 using agent::AgentResult;
 using agent::CancelToken;
+using testing::CountingWaker;
 using testing::TempDir;
 
 const auto kWall = sys_days{year{2026} / 3 / 14} + hours(9);
-
-class CountingWaker final : public platform::UiWaker {
- public:
-  void wake() override { ++wakes; }
-  std::atomic<int> wakes{0};
-};
 
 struct HistoryCall {
   main::HistoryItems items;

@@ -13,14 +13,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::PhaseFixture;
-
-int64_t secs(core::Instant t) {
-  return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
-}
-
-core::Instant utc(int y, unsigned m, unsigned d, std::chrono::minutes at) {
-  return core::Instant(std::chrono::sys_days(std::chrono::year(y) / m / d) + at);
-}
+using testing::secs;
+using testing::utc;
 
 struct PriceBars : PhaseFixture {
   core::Instant now() const { return wall_now(*bg->state); }

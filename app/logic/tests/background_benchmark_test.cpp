@@ -13,10 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::PhaseFixture;
-
-int64_t secs(core::Instant t) {
-  return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
-}
+using testing::secs;
 
 struct Benchmark : PhaseFixture {
   core::Instant now() const { return wall_now(*bg->state); }

@@ -30,6 +30,16 @@ inline std::chrono::system_clock::time_point monday_1500_utc() {
   return std::chrono::sys_days(std::chrono::year(2026) / 3 / 16) + 15h;
 }
 
+// Midnight UTC of the day, plus `at`.
+inline core::Instant utc(int y, unsigned m, unsigned d, std::chrono::minutes at = 0min) {
+  return core::Instant(std::chrono::sys_days(std::chrono::year(y) / m / d) + at);
+}
+
+// Whole seconds since the epoch, as the stores keep a timestamp.
+inline int64_t secs(core::Instant t) {
+  return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
+}
+
 inline core::Quote quote(const std::string& ticker, const char* last, core::Instant ts = {}) {
   core::Quote q;
   q.security_id = core::SecurityId(ticker);

@@ -17,10 +17,8 @@ using core::Currency;
 using std::chrono::sys_days;
 using std::chrono::year;
 using testing::PhaseFixture;
+using testing::utc;
 
-core::Instant utc(int y, unsigned m, unsigned d, std::chrono::minutes at = 0min) {
-  return core::Instant(sys_days(year(y) / m / d) + at);
-}
 int64_t unix_of(core::Instant t) {
   return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
 }

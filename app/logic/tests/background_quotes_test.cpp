@@ -16,13 +16,8 @@ namespace vek::app::background {
 namespace {
 
 using namespace std::chrono_literals;
-using std::chrono::sys_days;
-using std::chrono::year;
 using testing::PhaseFixture;
-
-core::Instant utc(int y, unsigned m, unsigned d, std::chrono::minutes at) {
-  return core::Instant(sys_days(year(y) / m / d) + at);
-}
+using testing::utc;
 
 TEST(MarketClock, FollowsTheEasternSessionWhateverTheMachinesZone) {
   struct Case {

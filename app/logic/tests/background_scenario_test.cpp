@@ -12,10 +12,7 @@ namespace vek::app::background {
 namespace {
 
 using namespace std::chrono_literals;
-
-core::Instant utc(int y, unsigned m, unsigned d, std::chrono::hours at) {
-  return core::Instant(std::chrono::sys_days(std::chrono::year(y) / m / d) + at);
-}
+using testing::utc;
 
 struct WholeLoop : testing::LoopFixture {
   void SetUp() override {

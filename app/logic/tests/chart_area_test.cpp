@@ -17,15 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 using testing::fake_measure;
 using testing::ops_of;
+using testing::series_of;
 using testing::test_look;
-
-ChartSeries series_of(std::string key, PointList pts, Color color = {10, 20, 30, 255}) {
-  ChartSeries s;
-  s.key = std::move(key);
-  s.points = share_points(std::move(pts));
-  s.color = color;
-  return s;
-}
 
 ChartSpec spec_of(PointList pts) { return ChartSpec::with_series({series_of("a", std::move(pts))}, false); }
 

@@ -5,12 +5,28 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "app/logic/charts/line_chart.h"
 #include "app/logic/charts/scene.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::testing {
+
+// Two series colours the tests tell apart.
+inline constexpr core::theme::Color kRed{200, 40, 40, 255};
+inline constexpr core::theme::Color kBlue{40, 80, 200, 255};
+
+// A line chart series named `key` over `pts`.
+inline charts::ChartSeries series_of(std::string key, charts::PointList pts,
+                                     core::theme::Color color = {10, 20, 30, 255}) {
+  charts::ChartSeries s;
+  s.key = std::move(key);
+  s.points = charts::share_points(std::move(pts));
+  s.color = color;
+  return s;
+}
 
 // Every character is half the font size wide; a line is 1.25 × the size high.
 inline charts::TextSize fake_text_size(std::string_view text, const charts::TextStyle& style) {

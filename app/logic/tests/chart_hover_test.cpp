@@ -13,13 +13,13 @@ namespace {
 
 using testing::fake_measure;
 using testing::has_text;
+using testing::kBlue;
+using testing::kRed;
 using testing::ops_of;
 using testing::test_look;
 using testing::texts_of;
 
 constexpr double kDay = 86400;
-constexpr Color kRed{200, 40, 40, 255};
-constexpr Color kBlue{40, 80, 200, 255};
 
 // Ten days across 400 px from 2023-11-14, values 0 to 100 over 200 px.
 ChartScale scale() { return {0, 0, 400, 200, 1699920000, 1699920000 + 10 * kDay, 0, 100, false}; }

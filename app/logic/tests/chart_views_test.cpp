@@ -20,12 +20,12 @@ namespace {
 using testing::all_finite;
 using testing::fake_measure;
 using testing::has_text;
+using testing::kBlue;
+using testing::kRed;
 using testing::ops_of;
 using testing::test_look;
 using testing::texts_of;
 
-constexpr Color kRed{200, 40, 40, 255};
-constexpr Color kBlue{40, 80, 200, 255};
 constexpr Color kWhite{255, 255, 255, 255};
 constexpr Color kBlack{0, 0, 0, 255};
 

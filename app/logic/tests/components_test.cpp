@@ -213,7 +213,9 @@ TEST_F(Components, InlineCommitSettersAndKeyedPositions) {
     set_byte(byte, 255);
     EXPECT_EQ(notes, 2) << "the same value notifies again";
     const auto opt = reactive::create_signal<std::optional<int>>(4);
-    clear_optional(opt);
+    // view_callbacks.h has a callback maker of the same name and parameters; take the setter.
+    void (*const clear_now)(reactive::Signal<std::optional<int>>) = &clear_optional<int>;
+    clear_now(opt);
     EXPECT_EQ(opt.get_untracked(), std::nullopt);
   });
   EXPECT_EQ(keyed_positions(std::vector<std::string>{"x", "y"}),

@@ -9,17 +9,23 @@
 namespace vek::app::main {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
 using core::Currency;
 using core::Decimal;
 using data::repo::HoldingSnapshot;
 using state::DatedSeries;
+using std::chrono::days;
+using std::chrono::hours;
+using std::chrono::March;
+using std::chrono::sys_days;
+using std::chrono::sys_seconds;
 
-core::Date day(int d) { return sys_days(2024y / March / 1d) + days(d - 1); }
-int64_t at(int d) { return sys_seconds(sys_days(day(d))).time_since_epoch().count(); }
+// Day 1 is 2024-03-01.
+core::Date march_day(int d) { return sys_days(2024y / March / 1d) + days(d - 1); }
+int64_t at(int d) { return sys_seconds(sys_days(march_day(d))).time_since_epoch().count(); }
 Decimal dec(const char* s) { return Decimal::parse(s).value(); }
 
-core::Account account(const char* id, const char* nickname) {
+core::Account nicknamed_account(const char* id, const char* nickname) {
   core::Account a;
   a.id = core::AccountId(id);
   a.nickname = nickname;
@@ -27,22 +33,22 @@ core::Account account(const char* id, const char* nickname) {
   return a;
 }
 
-HoldingSnapshot row(const char* account, const char* security, int d, const char* quantity, Currency currency,
-                    std::optional<const char*> value = std::nullopt) {
+HoldingSnapshot snapshot_row(const char* account, const char* security, int d, const char* quantity,
+                             Currency currency, std::optional<const char*> value = std::nullopt) {
   HoldingSnapshot r;
   r.account_id = core::AccountId(account);
   r.security_id = core::SecurityId(security);
-  r.as_of = day(d);
+  r.as_of = march_day(d);
   r.quantity = dec(quantity);
   r.currency = currency;
   if (value) r.value = dec(*value);
   return r;
 }
 
-core::PriceBar bar(const char* security, int d, const char* close) {
+core::PriceBar march_bar(const char* security, int d, const char* close) {
   core::PriceBar b;
   b.security_id = core::SecurityId(security);
-  b.ts = core::Instant(sys_days(day(d)) + hours(20));
+  b.ts = core::Instant(sys_days(march_day(d)) + hours(20));
   b.close = dec(close);
   return b;
 }
@@ -59,18 +65,19 @@ struct DatedPositions : ::testing::Test {
   Legend shared;
   BarsBySecurity bars;
   void SetUp() override {
-    fx.insert(Currency::EUR, day(1), dec("1.1"));  // US dollars per euro
+    fx.insert(Currency::EUR, march_day(1), dec("1.1"));  // US dollars per euro
   }
 };
 
 TEST_F(DatedPositions, StoredValuesAndBarsAreValuedPerGridDate) {
   const DatedSeries portfolio = {{at(1), 100}, {at(2), 100}, {at(3), 100}, {at(4), 100}};
-  bars[core::SecurityId("S")] = {bar("S", 3, "20"), bar("S", 1, "10")};  // newest first
-  const std::vector<core::Account> accounts = {account("a", "A")};
-  const std::vector<HoldingSnapshot> rows = {row("a", "V", 2, "0", Currency::EUR, "1000"),
-                                             row("a", "S", 2, "3", Currency::USD),
-                                             row("a", "V", 4, "0", Currency::EUR, "2000")};
-  auto out = combine_total_series(portfolio, accounts, rows, bars, fx, Currency::USD, day(9), series, shared);
+  bars[core::SecurityId("S")] = {march_bar("S", 3, "20"), march_bar("S", 1, "10")};  // newest first
+  const std::vector<core::Account> accounts = {nicknamed_account("a", "A")};
+  const std::vector<HoldingSnapshot> rows = {snapshot_row("a", "V", 2, "0", Currency::EUR, "1000"),
+                                             snapshot_row("a", "S", 2, "3", Currency::USD),
+                                             snapshot_row("a", "V", 4, "0", Currency::EUR, "2000")};
+  auto out =
+      combine_total_series(portfolio, accounts, rows, bars, fx, Currency::USD, march_day(9), series, shared);
   // Day 1: nothing held yet. Day 2: 1,100 + 3 × 10. Day 3: 1,100 + 3 × 20. Day 4: 2,200 + 60.
   EXPECT_EQ(values(series["__val__a"]), (std::vector<double>{0, 1130, 1160, 2260}));
   EXPECT_EQ(values(series["a"]), (std::vector<double>{1, 1160.0 / 1130, 2260.0 / 1130}));
@@ -82,16 +89,17 @@ TEST_F(DatedPositions, StoredValuesAndBarsAreValuedPerGridDate) {
 
 TEST_F(DatedPositions, WhatCannotBeValuedAddsNothing) {
   const DatedSeries portfolio = {{at(1), 5}, {at(2), 5}};
-  const std::vector<core::Account> accounts = {account("late", "L"), account("nobars", "N"),
-                                               account("nofx", "F")};
+  const std::vector<core::Account> accounts = {
+      nicknamed_account("late", "L"), nicknamed_account("nobars", "N"), nicknamed_account("nofx", "F")};
   const std::vector<HoldingSnapshot> rows = {
-      row("late", "V", 9, "0", Currency::USD, "50"),  // dated after every grid date
-      row("nobars", "X", 1, "4", Currency::USD),      // no bars for X
-      row("nofx", "V", 1, "0", Currency::JPY, "1000"),
-      row("stranger", "V", 1, "0", Currency::USD, "999"),  // account not in the list
+      snapshot_row("late", "V", 9, "0", Currency::USD, "50"),  // dated after every grid date
+      snapshot_row("nobars", "X", 1, "4", Currency::USD),      // no bars for X
+      snapshot_row("nofx", "V", 1, "0", Currency::JPY, "1000"),
+      snapshot_row("stranger", "V", 1, "0", Currency::USD, "999"),  // account not in the list
   };
   shared = {{"nobars", "Already listed"}};
-  auto out = combine_total_series(portfolio, accounts, rows, bars, fx, Currency::USD, day(9), series, shared);
+  auto out =
+      combine_total_series(portfolio, accounts, rows, bars, fx, Currency::USD, march_day(9), series, shared);
   EXPECT_EQ(values(series["__val__late"]), (std::vector<double>{0, 0}));
   EXPECT_FALSE(series.contains("late"));
   EXPECT_EQ(values(series["__val__nofx"]), (std::vector<double>{0, 0}));
@@ -105,10 +113,10 @@ TEST_F(DatedPositions, WhatCannotBeValuedAddsNothing) {
 }
 
 TEST_F(DatedPositions, WithoutAPortfolioSeriesTheRowsDatesAndTodayMakeTheGrid) {
-  const std::vector<core::Account> accounts = {account("a", "A")};
-  const std::vector<HoldingSnapshot> rows = {row("a", "V", 3, "0", Currency::USD, "10"),
-                                             row("a", "V", 1, "0", Currency::USD, "5")};
-  auto out = combine_total_series({}, accounts, rows, bars, fx, Currency::USD, day(5), series, shared);
+  const std::vector<core::Account> accounts = {nicknamed_account("a", "A")};
+  const std::vector<HoldingSnapshot> rows = {snapshot_row("a", "V", 3, "0", Currency::USD, "10"),
+                                             snapshot_row("a", "V", 1, "0", Currency::USD, "5")};
+  auto out = combine_total_series({}, accounts, rows, bars, fx, Currency::USD, march_day(5), series, shared);
   ASSERT_EQ(out.total.size(), 3u);
   EXPECT_EQ(out.total[0].time, at(1));
   EXPECT_EQ(out.total[2].time, at(5));
@@ -118,10 +126,12 @@ TEST_F(DatedPositions, WithoutAPortfolioSeriesTheRowsDatesAndTodayMakeTheGrid) {
   std::map<std::string, DatedSeries> untouched;
   Legend none;
   const DatedSeries portfolio = {{at(1), 7}};
-  EXPECT_EQ(combine_total_series(portfolio, {}, rows, bars, fx, Currency::USD, day(5), untouched, none).total,
-            portfolio);
   EXPECT_EQ(
-      combine_total_series(portfolio, accounts, {}, bars, fx, Currency::USD, day(5), untouched, none).total,
+      combine_total_series(portfolio, {}, rows, bars, fx, Currency::USD, march_day(5), untouched, none).total,
+      portfolio);
+  EXPECT_EQ(
+      combine_total_series(portfolio, accounts, {}, bars, fx, Currency::USD, march_day(5), untouched, none)
+          .total,
       portfolio);
   EXPECT_TRUE(untouched.empty());
   EXPECT_TRUE(none.empty());

@@ -14,7 +14,8 @@
 namespace vek::app::charts {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::year;
 using testing::test_look;
 
 std::vector<std::string> labels(const std::vector<TooltipRow>& rows) {

@@ -52,11 +52,12 @@ class SteppingClock final : public data::Clock {
   std::chrono::system_clock::time_point wall_start_ = std::chrono::system_clock::time_point{} + 490000h;
 };
 
-Instant day(int n) { return Instant{} + std::chrono::hours(24 * (20000 + n)); }
+// Midnight UTC, `n` days after 2024-10-04.
+Instant day_start(int n) { return Instant{} + std::chrono::hours(24 * (20000 + n)); }
 
-core::PriceBar bar(int n, int close) {
+core::PriceBar yahoo_bar(int n, int close) {
   core::PriceBar b;
-  b.ts = day(n);
+  b.ts = day_start(n);
   b.open = b.high = b.low = b.close = core::Decimal(close);
   b.volume = 100;
   b.source = "yahoo";
@@ -108,15 +109,15 @@ TEST_F(QueueFixture, OrdinaryRequestsWithinTwoHundredMillisecondsAreSentOnce) {
   for (const Case c : {Case{100ms, 1}, Case{199ms, 1}, Case{200ms, 2}, Case{250ms, 2}}) {
     SCOPED_TRACE(c.gap.count());
     clock->advance(1s);  // past every earlier key
-    enqueue_history_fetch(ctx, s, aapl, day(0), day(10));
+    enqueue_history_fetch(ctx, s, aapl, day_start(0), day_start(10));
     clock->advance(c.gap);
-    enqueue_history_fetch(ctx, s, aapl, day(0), day(10));
+    enqueue_history_fetch(ctx, s, aapl, day_start(0), day_start(10));
     EXPECT_EQ(sent().size(), c.sent);
   }
   clock->advance(1s);
-  enqueue_history_fetch(ctx, s, {{"AAPL", "AAPL"}, {"AAPL", "AAPL"}}, day(0), day(10));
+  enqueue_history_fetch(ctx, s, {{"AAPL", "AAPL"}, {"AAPL", "AAPL"}}, day_start(0), day_start(10));
   EXPECT_EQ(sent().size(), 1u) << "the same item twice in one call";
-  enqueue_history_fetch(ctx, s, aapl, day(0), day(10) + 1s);
+  enqueue_history_fetch(ctx, s, aapl, day_start(0), day_start(10) + 1s);
   EXPECT_EQ(sent().size(), 1u) << "a window a second longer is another key";
 }
 
@@ -124,8 +125,8 @@ TEST_F(QueueFixture, RequestsCarryTheGenerationAndTheKnownHistoryStart) {
   s.history.first_dates.set(std::make_shared<const std::map<std::string, Instant>>(
       std::map<std::string, Instant>{{"OLD", Instant{}}}));
   ctx.generation->store(7);
-  enqueue_history_fetch(ctx, s, {{"OLD", "OLD"}, {"NEW", "NEW"}}, day(0), day(10));
-  enqueue_stale_history_refresh(ctx, {{"OLD", "OLD"}}, day(0), day(10));
+  enqueue_history_fetch(ctx, s, {{"OLD", "OLD"}, {"NEW", "NEW"}}, day_start(0), day_start(10));
+  enqueue_stale_history_refresh(ctx, {{"OLD", "OLD"}}, day_start(0), day_start(10));
   auto requests = sent();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].history_start_hint, Instant{}) << "a start of 0 is 1970-01-01";
@@ -141,12 +142,12 @@ TEST_F(QueueFixture, RequestsCarryTheGenerationAndTheKnownHistoryStart) {
 
 TEST_F(QueueFixture, AFullQueueDropsWithAWarningAndLaterItemsAreStillTried) {
   for (int i = 0; i < 63; ++i)
-    enqueue_stale_history_refresh(ctx, {{"S" + std::to_string(i), "S"}}, day(0), day(1));
+    enqueue_stale_history_refresh(ctx, {{"S" + std::to_string(i), "S"}}, day_start(0), day_start(1));
   vek::log::Capture log;
-  enqueue_history_fetch(ctx, s, {{"A", "A"}, {"B", "B"}, {"C", "C"}}, day(0), day(1));
+  enqueue_history_fetch(ctx, s, {{"A", "A"}, {"B", "B"}, {"C", "C"}}, day_start(0), day_start(1));
   EXPECT_EQ(ctx.queue->waiting(), 64u);
   EXPECT_EQ(log.count("history fetch queue full or closed"), 2u);
-  enqueue_stale_history_refresh(ctx, {{"D", "D"}}, day(0), day(1));
+  enqueue_stale_history_refresh(ctx, {{"D", "D"}}, day_start(0), day_start(1));
   enqueue_forced_history_fetch(ctx, s, {{"E", "E"}});
   EXPECT_EQ(log.count("stale-history refresh queue full or closed"), 1u);
   EXPECT_EQ(log.count("forced history fetch queue full or closed"), 1u);
@@ -157,7 +158,7 @@ TEST_F(QueueFixture, AFullQueueDropsWithAWarningAndLaterItemsAreStillTried) {
   }
   // A dropped ordinary request still counts for de-duplication.
   sent();
-  enqueue_history_fetch(ctx, s, {{"B", "B"}}, day(0), day(1));
+  enqueue_history_fetch(ctx, s, {{"B", "B"}}, day_start(0), day_start(1));
   EXPECT_EQ(ctx.queue->waiting(), 0u);
 }
 
@@ -168,7 +169,7 @@ TEST_F(QueueFixture, AForcedFetchForgetsTheMarkersAndAsksForTheLastEighteenHundr
   EXPECT_EQ(ctx.queue->waiting(), 0u);
   EXPECT_EQ(s.history.unavailable.get_untracked().size(), 3u);
 
-  for (int i = 0; i < 64; ++i) enqueue_stale_history_refresh(ctx, {{"S", "S"}}, day(0), day(1));
+  for (int i = 0; i < 64; ++i) enqueue_stale_history_refresh(ctx, {{"S", "S"}}, day_start(0), day_start(1));
   enqueue_forced_history_fetch(ctx, s, {{"A", "A"}, {"B", "B"}});
   EXPECT_EQ(s.history.unavailable.get_untracked(), (std::set<std::string>{"Z"}))
       << "even when the queue is full";
@@ -203,7 +204,7 @@ struct WorkerFixture : data::store_testing::StoreFixture {
   }
 
   HistoryRequest request(std::string ticker, bool refresh = false) {
-    return {ticker, ticker, nullptr, 0, day(0), day(30), std::nullopt, refresh, kModeOrdinary};
+    return {ticker, ticker, nullptr, 0, day_start(0), day_start(30), std::nullopt, refresh, kModeOrdinary};
   }
   // Sends and serves until the queue is empty.
   void serve(std::vector<HistoryRequest> requests) {
@@ -247,7 +248,7 @@ TEST_F(WorkerFixture, TransientAnswersAreRetriedAfterThreeHundredAndEightHundred
   source->answer = [](int call) -> Answer {
     if (call == 1) return Err(core::CoreError::network("connection reset"));
     if (call == 2) return std::vector<core::PriceBar>{};
-    return std::vector<core::PriceBar>{bar(1, 10), bar(2, 11)};
+    return std::vector<core::PriceBar>{yahoo_bar(1, 10), yahoo_bar(2, 11)};
   };
   vek::log::Capture log;
   serve({request("AAPL")});
@@ -299,7 +300,7 @@ TEST_F(WorkerFixture, ARaisedGenerationDropsTheFetchedBars) {
   auto generation = std::make_shared<std::atomic<uint64_t>>(4);
   source->answer = [&](int) -> Answer {
     generation->fetch_add(1);  // the pane's range changed while the fetch ran
-    return std::vector<core::PriceBar>{bar(1, 10)};
+    return std::vector<core::PriceBar>{yahoo_bar(1, 10)};
   };
   HistoryRequest r = request("AAPL");
   r.generation = generation;
@@ -314,7 +315,7 @@ TEST_F(WorkerFixture, ARaisedGenerationDropsTheFetchedBars) {
 
 TEST_F(WorkerFixture, EmptyStoredHistoryGetsOneForcedRepairThenGivesUp) {
   // Fetched a moment ago, yet nothing stored: the chart load finds nothing to show.
-  mark_fetched(*ctx.sync->recent, "EMPTY", day(0), *clock);
+  mark_fetched(*ctx.sync->recent, "EMPTY", day_start(0), *clock);
   serve({request("EMPTY")});
   auto m = taken();
   EXPECT_EQ(update_messages(m), (std::vector<std::string>{"Retrying EMPTY with a forced refresh…",
@@ -324,14 +325,14 @@ TEST_F(WorkerFixture, EmptyStoredHistoryGetsOneForcedRepairThenGivesUp) {
   ASSERT_EQ(m.series_points.size(), 1u) << "nothing published while the repair is queued";
 
   // A refresh request never schedules a repair.
-  mark_fetched(*ctx.sync->recent, "STALE", day(0), *clock);
+  mark_fetched(*ctx.sync->recent, "STALE", day_start(0), *clock);
   serve({request("STALE", true)});
   EXPECT_EQ(update_messages(taken()), std::vector<std::string>{"No history available for STALE"});
   EXPECT_EQ(source->calls.size(), 3u) << "only the repair of EMPTY fetched";
 }
 
 TEST_F(WorkerFixture, CoveredHistoryIsReadFromTheStoreAndABatchSharesOneNotice) {
-  std::vector<core::PriceBar> stored = {bar(-5, 9), bar(1, 10)};
+  std::vector<core::PriceBar> stored = {yahoo_bar(-5, 9), yahoo_bar(1, 10)};
   for (auto& b : stored) b.security_id = core::SecurityId("HELD");
   add_security("HELD");
   auto written = data::repo::store_bars(*repo, stored);
@@ -400,7 +401,7 @@ TEST_F(WorkerFixture, AHistoryStartIsRecordedOnlyWhenTheFirstBarIsAWeekLate) {
   };
   for (const Case c : {Case{"LATE", 10, true}, Case{"SOON", 5, false}}) {
     SCOPED_TRACE(c.ticker);
-    source->answer = [&](int) -> Answer { return std::vector<core::PriceBar>{bar(c.first_day, 10)}; };
+    source->answer = [&](int) -> Answer { return std::vector<core::PriceBar>{yahoo_bar(c.first_day, 10)}; };
     serve({request(c.ticker)});
     auto m = taken();
     auto starts = data::repo::load_history_start_map(*repo);
@@ -408,7 +409,7 @@ TEST_F(WorkerFixture, AHistoryStartIsRecordedOnlyWhenTheFirstBarIsAWeekLate) {
     EXPECT_EQ(starts.value().contains(c.ticker), c.marker);
     EXPECT_EQ(m.history_start_updates.size(), c.marker ? 1u : 0u);
     if (c.marker) {
-      EXPECT_EQ(starts.value().at(c.ticker), unix_seconds(day(c.first_day)));
+      EXPECT_EQ(starts.value().at(c.ticker), unix_seconds(day_start(c.first_day)));
     }
   }
 }
@@ -448,7 +449,7 @@ bool notice_cleared(UiMailbox& m) {
 
 TEST_F(WorkerFixture, AChartRequestFlowsFromTheEnqueueClosureIntoTheMailbox) {
   source->answer = [](int) -> Answer {
-    return std::vector<core::PriceBar>{bar(1, 10), bar(2, 12), bar(3, 11)};
+    return std::vector<core::PriceBar>{yahoo_bar(1, 10), yahoo_bar(2, 12), yahoo_bar(3, 11)};
   };
   testing::TempHome home;
   home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
@@ -467,7 +468,7 @@ TEST_F(WorkerFixture, AChartRequestFlowsFromTheEnqueueClosureIntoTheMailbox) {
   auto enqueue = make_history_enqueue(q, s);
   const uint64_t generation_before = repo->price_generation();
 
-  enqueue.fetch({{"AAPL", "AAPL"}}, day(0), day(30));
+  enqueue.fetch({{"AAPL", "AAPL"}}, day_start(0), day_start(30));
   // The batch's last write clears the notice, after the series went out.
   ASSERT_TRUE(waker->wait_until([&] {
     std::lock_guard lock(ctx.mailbox.ui->mu);
@@ -495,18 +496,18 @@ TEST_F(WorkerFixture, AChartRequestFlowsFromTheEnqueueClosureIntoTheMailbox) {
 TEST(HistoryFetchMemo, ASecondRecordReplacesTheFirstAndCaseMatters) {
   data::ManualClock clock(std::chrono::system_clock::time_point{} + 490000h);
   HistoryFetchMemo memo;
-  mark_fetched(memo, "AAPL", day(10), clock);
+  mark_fetched(memo, "AAPL", day_start(10), clock);
   clock.advance(5s);
-  mark_fetched(memo, "AAPL", day(20), clock);
-  mark_fetched(memo, "aapl", day(1), clock);
+  mark_fetched(memo, "AAPL", day_start(20), clock);
+  mark_fetched(memo, "aapl", day_start(1), clock);
   ASSERT_EQ(memo.value.size(), 2u);
-  EXPECT_EQ(memo.value.at("AAPL").window_start, day(20));
+  EXPECT_EQ(memo.value.at("AAPL").window_start, day_start(20));
   EXPECT_EQ(memo.value.at("AAPL").fetched_at,
             std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall()));
 }
 
 TEST_F(WorkerFixture, TheStoreCallbackWritesNothingUntilItsTaskRuns) {
-  auto b = bar(1, 10);
+  auto b = yahoo_bar(1, 10);
   b.security_id = core::SecurityId("AAPL");
   add_security("AAPL");
   auto task = store_bars_callback(shared_repo)({b});

@@ -15,7 +15,10 @@
 namespace vek::app::main {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::nanoseconds;
+using std::chrono::steady_clock;
+using std::chrono::year;
 
 class AnswerChooser final : public platform::FileChooser {
  public:

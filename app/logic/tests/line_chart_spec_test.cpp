@@ -12,20 +12,19 @@
 #include "app/logic/charts/frame.h"
 #include "app/logic/charts/line_chart.h"
 #include "app/logic/charts/series.h"
+#include "app/logic/tests/chart_fixture.h"
 #include "core/siphash.h"
 
 namespace vek::app::charts {
 namespace {
 
-using namespace std::chrono;
-
-ChartSeries series_of(std::string key, PointList pts, Color color = {10, 20, 30, 255}) {
-  ChartSeries s;
-  s.key = std::move(key);
-  s.points = share_points(std::move(pts));
-  s.color = color;
-  return s;
-}
+using std::chrono::day;
+using std::chrono::floor;
+using std::chrono::month;
+using std::chrono::seconds;
+using std::chrono::sys_days;
+using std::chrono::year;
+using testing::series_of;
 
 PointList ramp(size_t n, double start = 0) {
   PointList out;

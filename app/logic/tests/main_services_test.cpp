@@ -10,6 +10,7 @@
 #include "app/logic/main/notes_refresh.h"
 #include "app/logic/main/usage.h"
 #include "app/logic/settings/data_dir_scan.h"
+#include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/temp_dir.h"
 #include "data/db/db.h"
 #include "data/repo/notes.h"
@@ -21,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using settings::DataDirKind;
+using testing::CountingWaker;
 using testing::TempDir;
 
 void write_file(const std::filesystem::path& p, std::string_view bytes) {
@@ -70,11 +72,6 @@ TEST_F(Repo, NotesRefreshMarksTheAgentsNotesAndSurvivesAFailedAuditRead) {
   EXPECT_TRUE(update.notes.empty());
   EXPECT_EQ(logs.count("notes refresh: list_user_events failed: "), 1U);
 }
-
-struct CountingWaker final : platform::UiWaker {
-  void wake() override { ++wakes; }
-  std::atomic<int> wakes{0};
-};
 
 data::Env env_with(std::optional<std::string> data_dir) {
   return data::Env{[data_dir](std::string_view name) -> std::optional<std::string> {

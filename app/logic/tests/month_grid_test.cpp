@@ -12,7 +12,16 @@ namespace vek::app::components {
 namespace {
 
 using core::theme::ThemeToken;
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::day;
+using std::chrono::days;
+using std::chrono::December;
+using std::chrono::January;
+using std::chrono::Monday;
+using std::chrono::month;
+using std::chrono::sys_days;
+using std::chrono::weekday;
+using std::chrono::year;
 
 constexpr Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
 

@@ -12,7 +12,9 @@
 namespace vek::app::jobs {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::nanoseconds;
+using std::chrono::year;
 
 data::views::SavedView view(std::string id, std::string name) {
   data::views::SavedView v;

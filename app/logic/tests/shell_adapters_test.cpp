@@ -10,7 +10,15 @@
 namespace vek::app::main {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
+using std::chrono::days;
+using std::chrono::hours;
+using std::chrono::January;
+using std::chrono::June;
+using std::chrono::November;
+using std::chrono::September;
+using std::chrono::sys_days;
+using std::chrono::system_clock;
 
 TEST(QuoteSkipFilter, OnlyQuotesNewerThanTheCutoffLeave) {
   QuoteSkipContext ctx;

@@ -12,8 +12,12 @@
 namespace vek::app::main::snapshot {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
 using core::Currency;
+using std::chrono::days;
+using std::chrono::January;
+using std::chrono::June;
+using std::chrono::sys_days;
 
 const core::Date kToday = 2025y / June / 30d;
 

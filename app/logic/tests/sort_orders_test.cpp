@@ -9,8 +9,8 @@
 namespace vek::app::main {
 namespace {
 
-core::Account account(const char* id, core::AccountType type,
-                      std::optional<std::string> nickname = std::nullopt) {
+core::Account typed_account(const char* id, core::AccountType type,
+                            std::optional<std::string> nickname = std::nullopt) {
   core::Account a;
   a.id = core::AccountId(id);
   a.account_type = std::move(type);
@@ -20,14 +20,14 @@ core::Account account(const char* id, core::AccountType type,
 
 TEST(SortOrders, AccountsByTypeThenNameThenId) {
   std::vector<core::Account> list = {
-      account("r1", core::AccountType::RothIra, "Zeta"),
-      account("c2", core::AccountType::custom("HSA"), "Same"),
-      account("b1", core::AccountType::Brokerage, "Zulu"),
-      account("c1", core::AccountType::custom("HSA"), "Same"),
-      account("k1", core::AccountType::Plan401k),
-      account("b0", core::AccountType::Brokerage),  // no nickname: "Brokerage"
-      account("t1", core::AccountType::TradIra, "Alpha"),
-      account("c0", core::AccountType::custom("529"), "Alpha"),
+      typed_account("r1", core::AccountType::RothIra, "Zeta"),
+      typed_account("c2", core::AccountType::custom("HSA"), "Same"),
+      typed_account("b1", core::AccountType::Brokerage, "Zulu"),
+      typed_account("c1", core::AccountType::custom("HSA"), "Same"),
+      typed_account("k1", core::AccountType::Plan401k),
+      typed_account("b0", core::AccountType::Brokerage),  // no nickname: "Brokerage"
+      typed_account("t1", core::AccountType::TradIra, "Alpha"),
+      typed_account("c0", core::AccountType::custom("529"), "Alpha"),
   };
   std::stable_sort(list.begin(), list.end(), account_order);
   std::vector<std::string> ids;

@@ -8,6 +8,7 @@
 
 #include "app/logic/main/snapshot/series.h"
 #include "app/logic/main/startup_tasks.h"
+#include "app/logic/tests/counting_waker.h"
 #include "data/search/index.h"
 #include "data/tests/store_fixture.h"
 #include "data/tests/temp_dir.h"
@@ -17,12 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Phase = state::StartupState::Phase;
-
-class CountingWaker final : public platform::UiWaker {
- public:
-  void wake() override { ++wakes; }
-  std::atomic<int> wakes{0};
-};
+using testing::CountingWaker;
 
 struct StartupTasksTest : data::store_testing::StoreFixture {
   data::testing::TempDir folders;

@@ -135,7 +135,7 @@ TEST(StartupWiring, AFullStartBuildsTheWindowStateWithTheLoopRuntimeAndKeymap) {
 }
 
 // Tells a waiter each time the window would be woken.
-class SignallingWaker final : public platform::UiWaker {
+class ConditionWaker final : public platform::UiWaker {
  public:
   void wake() override {
     std::lock_guard lock(mu);
@@ -160,7 +160,7 @@ TEST(StartupWiring, AFullStartInstallsTheWindowsReadLoadersOverItsDatabaseAndMai
                 j.load_price_bars);
     EXPECT_EQ(bool(j.rebuild_search_index), c.symbol_index != nullptr);
 
-    auto waker = std::make_shared<SignallingWaker>();
+    auto waker = std::make_shared<ConditionWaker>();
     c.window->window_waker->attach(waker);
     const MailboxHandle& box = c.window->mailbox;
     auto page_arrived = [&] {
@@ -198,7 +198,7 @@ TEST(StartupWiring, AFullStartInstallsTheAccountActionsAndHandsTheBrokerageItsSw
     EXPECT_FALSE(brokerage->credentials);
 
     // A manual account goes through its job and comes back through the mailbox.
-    auto waker = std::make_shared<SignallingWaker>();
+    auto waker = std::make_shared<ConditionWaker>();
     c.window->window_waker->attach(waker);
     const MailboxHandle& box = c.window->mailbox;
     auto created = [&] {
@@ -243,7 +243,7 @@ TEST(StartupWiring, TheStoredBrokerageRegistrationReachesTheWindow) {
     ASSERT_TRUE(data::repo::upsert_snaptrade_user(*c.repository, {"user-7", "keychain:snaptrade", {}}).ok());
   };
   full_start_after(home, seed, [&](StartupContext& c) {
-    auto waker = std::make_shared<SignallingWaker>();
+    auto waker = std::make_shared<ConditionWaker>();
     c.window->window_waker->attach(waker);
     const MailboxHandle& box = c.window->mailbox;
     auto loaded = [&] {
@@ -274,7 +274,7 @@ TEST(StartupWiring, TheBridgeBringsTheLoopsFindingsToTheWindowAndTheHistoryQueue
   home.host.during_loop = [&](StartupContext& c) {
     ASSERT_NE(c.window->bridge, nullptr);
     ASSERT_NE(c.window->history_worker, nullptr);
-    auto waker = std::make_shared<SignallingWaker>();
+    auto waker = std::make_shared<ConditionWaker>();
     c.window->window_waker->attach(waker);
     const MailboxHandle& box = c.window->mailbox;
     auto posted = [&](auto pred) {

@@ -20,7 +20,8 @@ using core::TagId;
 
 const core::Instant kNow = core::Instant(std::chrono::seconds(1'760'000'000));
 
-core::Tag tag(std::string id, std::string name, bool pinned = false, std::optional<uint32_t> order = {}) {
+core::Tag ordered_tag(std::string id, std::string name, bool pinned = false,
+                      std::optional<uint32_t> order = {}) {
   core::Tag t;
   t.id = TagId(std::move(id));
   t.name = std::move(name);
@@ -75,7 +76,7 @@ std::vector<std::string> members_of(const TagMemory& m, const std::string& tag_i
 }
 
 TEST(TagEdits, RefusedEditsChangeNothing) {
-  const TagMemory m = memory({tag("t1", "Tech"), tag("t2", "energy")}, {{"t1", {"AAPL"}}});
+  const TagMemory m = memory({ordered_tag("t1", "Tech"), ordered_tag("t2", "energy")}, {{"t1", {"AAPL"}}});
   const std::vector<std::pair<std::string, state::TagMutation>> cases = {
       {"a taken name in another case", edit::Create{"TECH", std::nullopt, {}}},
       {"only a hash", edit::Create{"#", std::nullopt, {}}},
@@ -94,7 +95,7 @@ TEST(TagEdits, RefusedEditsChangeNothing) {
 }
 
 TEST(TagEdits, CreateNormalisesTheNameTakesTheGivenIdAndKeepsTheOrder) {
-  const TagMemory m = memory({tag("t1", "Tech"), tag("t0", "Pinned", true, 0)});
+  const TagMemory m = memory({ordered_tag("t1", "Tech"), ordered_tag("t0", "Pinned", true, 0)});
   auto out = apply_tag_edit(m, edit::Create{"  #Growth  ", std::nullopt, TagId("new")}, kNow);
   ASSERT_TRUE(out);
   EXPECT_EQ(names(out->next), (std::vector<std::string>{"Pinned", "Growth", "Tech"}));
@@ -113,7 +114,8 @@ TEST(TagEdits, CreateNormalisesTheNameTakesTheGivenIdAndKeepsTheOrder) {
 }
 
 TEST(TagEdits, ToggleAddsThenRemovesInBothMapsWithoutTouchingTheOldOnes) {
-  const TagMemory m = memory({tag("t1", "Tech"), tag("t2", "Energy")}, {{"t1", {"AAPL"}}, {"t2", {"XOM"}}});
+  const TagMemory m =
+      memory({ordered_tag("t1", "Tech"), ordered_tag("t2", "Energy")}, {{"t1", {"AAPL"}}, {"t2", {"XOM"}}});
   auto added = apply_tag_edit(m, edit::ToggleMember{TagId("t2"), "AAPL", "AAPL"}, kNow);
   ASSERT_TRUE(added);
   EXPECT_EQ(tags_of(added->next, "AAPL"), (std::vector<std::string>{"t1", "t2"}));
@@ -140,7 +142,7 @@ TEST(TagEdits, ToggleAddsThenRemovesInBothMapsWithoutTouchingTheOldOnes) {
 }
 
 TEST(TagEdits, CreateAndTagJoinsAnExistingTagOrMakesOne) {
-  const TagMemory m = memory({tag("t1", "Tech")}, {{"t1", {"AAPL"}}});
+  const TagMemory m = memory({ordered_tag("t1", "Tech")}, {{"t1", {"AAPL"}}});
   auto joined = apply_tag_edit(m, edit::CreateAndTag{"#tech", "MSFT", "MSFT", TagId("unused")}, kNow);
   ASSERT_TRUE(joined);
   EXPECT_FALSE(joined->created_id);
@@ -156,7 +158,7 @@ TEST(TagEdits, CreateAndTagJoinsAnExistingTagOrMakesOne) {
 }
 
 TEST(TagEdits, RenameRecolorAndDescribe) {
-  const TagMemory m = memory({tag("t1", "Tech"), tag("t2", "Banks")}, {{"t1", {"AAPL"}}});
+  const TagMemory m = memory({ordered_tag("t1", "Tech"), ordered_tag("t2", "Banks")}, {{"t1", {"AAPL"}}});
   auto upper = apply_tag_edit(m, edit::Rename{TagId("t1"), "TECH"}, kNow);
   ASSERT_TRUE(upper);
   EXPECT_EQ(names(upper->next), (std::vector<std::string>{"Banks", "TECH"}));
@@ -179,7 +181,7 @@ TEST(TagEdits, RenameRecolorAndDescribe) {
 }
 
 TEST(TagEdits, PinningNumbersInTurnAndReorderCountsUnknownIds) {
-  TagMemory m = memory({tag("a", "Alpha"), tag("b", "Beta")});
+  TagMemory m = memory({ordered_tag("a", "Alpha"), ordered_tag("b", "Beta")});
   auto pin = [&](const char* id, bool on) {
     auto out = apply_tag_edit(m, edit::SetPinned{TagId(id), on}, kNow);
     ASSERT_TRUE(out);
@@ -200,8 +202,9 @@ TEST(TagEdits, PinningNumbersInTurnAndReorderCountsUnknownIds) {
   pin("a", true);
   EXPECT_EQ(order_of("a"), 2u);
 
-  auto reordered = apply_tag_edit(memory({tag("a", "Alpha"), tag("b", "Beta"), tag("c", "Gamma")}),
-                                  edit::Reorder{{TagId("b"), TagId("x"), TagId("a")}}, kNow);
+  auto reordered =
+      apply_tag_edit(memory({ordered_tag("a", "Alpha"), ordered_tag("b", "Beta"), ordered_tag("c", "Gamma")}),
+                     edit::Reorder{{TagId("b"), TagId("x"), TagId("a")}}, kNow);
   ASSERT_TRUE(reordered);
   EXPECT_EQ(names(reordered->next), (std::vector<std::string>{"Beta", "Alpha", "Gamma"}));
   EXPECT_EQ(reordered->next.tags[0].sort_order, 0u);
@@ -211,8 +214,8 @@ TEST(TagEdits, PinningNumbersInTurnAndReorderCountsUnknownIds) {
 }
 
 TEST(TagEdits, DeleteTakesTheTagOutOfEveryMembership) {
-  const TagMemory m =
-      memory({tag("t1", "Tech"), tag("t2", "Growth")}, {{"t1", {"AAPL", "MSFT"}}, {"t2", {"MSFT"}}});
+  const TagMemory m = memory({ordered_tag("t1", "Tech"), ordered_tag("t2", "Growth")},
+                             {{"t1", {"AAPL", "MSFT"}}, {"t2", {"MSFT"}}});
   auto out = apply_tag_edit(m, edit::Delete{TagId("t1")}, kNow);
   ASSERT_TRUE(out);
   EXPECT_EQ(names(out->next), std::vector<std::string>{"Growth"});

@@ -9,8 +9,8 @@ using core::SecurityId;
 using core::TagColor;
 using core::TagId;
 
-core::Tag tag(const char* id, const char* name, std::optional<TagColor> color = std::nullopt,
-              bool pinned = false, std::optional<uint32_t> sort_order = std::nullopt) {
+core::Tag colored_tag(const char* id, const char* name, std::optional<TagColor> color = std::nullopt,
+                      bool pinned = false, std::optional<uint32_t> sort_order = std::nullopt) {
   core::Tag t;
   t.id = TagId(id);
   t.name = name;
@@ -37,8 +37,9 @@ TEST(TagColors, AutomaticColourIsTheNameHashModEight) {
   };
   for (const auto& c : cases) EXPECT_EQ(automatic_tag_color(c.name), c.color) << c.name;
 
-  const std::vector<core::Tag> tags{tag("t1", "Dividends"), tag("t2", "dividends"),
-                                    tag("t3", "zzz", TagColor::Teal), tag("t1", "Renamed", TagColor::Pink)};
+  const std::vector<core::Tag> tags{colored_tag("t1", "Dividends"), colored_tag("t2", "dividends"),
+                                    colored_tag("t3", "zzz", TagColor::Teal),
+                                    colored_tag("t1", "Renamed", TagColor::Pink)};
   auto map = resolved_tag_colors(tags);
   ASSERT_EQ(map->size(), 3u);
   EXPECT_EQ(map->at(TagId("t1")), (TagLook{"Renamed", TagColor::Pink}));  // the later row wins
@@ -64,7 +65,8 @@ TEST(TagMembership, ExactIdsInBothDirections) {
       std::make_shared<std::unordered_map<SecurityId, std::shared_ptr<const std::vector<TagId>>>>();
   (*by_symbol)[SecurityId("AAPL")] =
       std::make_shared<std::vector<TagId>>(std::vector{TagId("b"), TagId("a"), TagId("missing"), TagId("c")});
-  const std::vector<core::Tag> tags{tag("a", "Alpha"), tag("b", "beta"), tag("c", "alpha")};
+  const std::vector<core::Tag> tags{colored_tag("a", "Alpha"), colored_tag("b", "beta"),
+                                    colored_tag("c", "alpha")};
   auto colors = resolved_tag_colors(tags);
   auto shown = tags_of_symbol(SecurityId("AAPL"), by_symbol, colors);
   std::vector<std::string> names;
@@ -107,18 +109,20 @@ TEST(TagOrder, PinnedBySortOrderThenNames) {
     for (const auto& t : tags) out.push_back(t.name);
     return out;
   };
-  const std::vector<core::Tag> tags{tag("1", "A", std::nullopt, true, 2), tag("2", "B", std::nullopt, true),
-                                    tag("3", "C", std::nullopt, true, 1),
-                                    tag("4", "D", std::nullopt, false, 0)};
+  const std::vector<core::Tag> tags{
+      colored_tag("1", "A", std::nullopt, true, 2), colored_tag("2", "B", std::nullopt, true),
+      colored_tag("3", "C", std::nullopt, true, 1), colored_tag("4", "D", std::nullopt, false, 0)};
   EXPECT_EQ(names(sorted_tags(tags)), (std::vector<std::string>{"C", "A", "B", "D"}));
   // Unpinned tags ignore their sort order; shorter names come first on a shared start.
-  const std::vector<core::Tag> unpinned{tag("1", "beta", std::nullopt, false, 0),
-                                        tag("2", "Alpha", std::nullopt, false, 9), tag("3", "alp"),
-                                        tag("4", "ALPHA")};
+  const std::vector<core::Tag> unpinned{colored_tag("1", "beta", std::nullopt, false, 0),
+                                        colored_tag("2", "Alpha", std::nullopt, false, 9),
+                                        colored_tag("3", "alp"), colored_tag("4", "ALPHA")};
   EXPECT_EQ(names(sorted_tags(unpinned)), (std::vector<std::string>{"alp", "Alpha", "ALPHA", "beta"}));
   // Equal sort orders fall back to the name.
-  EXPECT_TRUE(tag_order(tag("1", "a", std::nullopt, true, 3), tag("2", "b", std::nullopt, true, 3)));
-  EXPECT_FALSE(tag_order(tag("1", "b", std::nullopt, true, 3), tag("2", "a", std::nullopt, true, 3)));
+  EXPECT_TRUE(
+      tag_order(colored_tag("1", "a", std::nullopt, true, 3), colored_tag("2", "b", std::nullopt, true, 3)));
+  EXPECT_FALSE(
+      tag_order(colored_tag("1", "b", std::nullopt, true, 3), colored_tag("2", "a", std::nullopt, true, 3)));
 }
 
 }  // namespace

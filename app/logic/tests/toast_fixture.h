@@ -8,17 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/logic/platform/ui_waker.h"
+#include "app/logic/tests/counting_waker.h"
 #include "app/logic/toast/toast.h"
 #include "data/clock.h"
 
 namespace vek::app::testing {
-
-class CountingWaker final : public platform::UiWaker {
- public:
-  void wake() override { wakes.fetch_add(1); }
-  std::atomic<int> wakes{0};
-};
 
 inline std::shared_ptr<toast::ToastSink> global_toasts() {
   static const std::shared_ptr<toast::ToastSink> sink = [] {

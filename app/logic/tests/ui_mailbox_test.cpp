@@ -765,7 +765,7 @@ TEST(UiMailboxPost, AppendsThePostAndWakesTheWindow) {
 // ------------------------------------------------------------------------ bridge and ticker
 
 // Counts mailbox writes so a test can wait for the bridge's next round.
-class SignallingWaker final : public platform::UiWaker {
+class RoundCountingWaker final : public platform::UiWaker {
  public:
   void wake() override {
     {
@@ -833,7 +833,7 @@ struct BridgeFixture : ::testing::Test {
     return taken;
   }
 
-  std::shared_ptr<SignallingWaker> waker = std::make_shared<SignallingWaker>();
+  std::shared_ptr<RoundCountingWaker> waker = std::make_shared<RoundCountingWaker>();
   MailboxHandle mailbox;
   std::shared_ptr<activity::ActivityList> activity = std::make_shared<activity::ActivityList>();
   std::optional<data::LatestValue<std::optional<core::Instant>>::Sender> status;

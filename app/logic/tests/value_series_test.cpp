@@ -9,18 +9,22 @@
 namespace vek::app::main {
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
 using core::dec;
 using core::SecurityId;
 using core::TransactionKind;
+using std::chrono::days;
+using std::chrono::hours;
+using std::chrono::January;
+using std::chrono::sys_days;
 
 // Day 1 is 2024-01-01.
-core::Date day(int d) { return sys_days(2024y / January / 1d) + days(d - 1); }
+core::Date january_day(int d) { return sys_days(2024y / January / 1d) + days(d - 1); }
 
-core::PriceBar bar(const char* security, int d, const char* close, int hour = 21) {
+core::PriceBar january_bar(const char* security, int d, const char* close, int hour = 21) {
   core::PriceBar b;
   b.security_id = SecurityId(security);
-  b.ts = core::Instant(sys_days(day(d)) + hours(hour));
+  b.ts = core::Instant(sys_days(january_day(d)) + hours(hour));
   b.close = dec(close);
   return b;
 }
@@ -38,7 +42,7 @@ core::Transaction buy(const char* account, const char* security, int d, const ch
   t.account_id = core::AccountId(account);
   t.security_id = SecurityId(security);
   t.kind = TransactionKind::Buy;
-  t.trade_date = day(d);
+  t.trade_date = january_day(d);
   t.quantity = dec(q);
   t.amount = core::Money{dec(amount), core::Currency::USD};
   return t;
@@ -51,7 +55,7 @@ core::Security security(const char* id, std::string name) {
   return s;
 }
 
-core::Account account(const char* id) {
+core::Account roth_account(const char* id) {
   core::Account a;
   a.id = core::AccountId(id);
   a.account_type = core::AccountType::RothIra;
@@ -69,9 +73,10 @@ struct Portfolio {
                                           {SecurityId("MM"), security("MM", "Money Market Fund")}};
   core::valuation::BarsMap bars{
       {SecurityId("S"),
-       {bar("S", 1, "10"), bar("S", 2, "11"), bar("S", 3, "12"), bar("S", 4, "13"), bar("S", 5, "14")}},
-      {SecurityId("MM"), {bar("MM", 1, "1"), bar("MM", 3, "1")}},
-      {SecurityId("X"), {bar("X", 1, "5"), bar("X", 3, "5"), bar("X", 5, "5")}},
+       {january_bar("S", 1, "10"), january_bar("S", 2, "11"), january_bar("S", 3, "12"),
+        january_bar("S", 4, "13"), january_bar("S", 5, "14")}},
+      {SecurityId("MM"), {january_bar("MM", 1, "1"), january_bar("MM", 3, "1")}},
+      {SecurityId("X"), {january_bar("X", 1, "5"), january_bar("X", 3, "5"), january_bar("X", 5, "5")}},
   };
   std::vector<core::Holding> holdings{holding("A", "S", "15"), holding("A", "MM", "100"),
                                       holding("B", "X", "2"), holding("C", "MM", "50"),
@@ -81,8 +86,8 @@ struct Portfolio {
       buy("B", "X", 1, "1", "5"),    buy("B", "X", 3, "1", "5"),
   };
   std::optional<AccountTwrSeries> series(const char* id) const {
-    return account_twr_series(holdings, core::AccountId(id), transactions, securities, bars, account(id), {},
-                              core::Currency::USD);
+    return account_twr_series(holdings, core::AccountId(id), transactions, securities, bars, roth_account(id),
+                              {}, core::Currency::USD);
   }
 };
 
@@ -135,7 +140,7 @@ TEST(SeriesPoints, TimeIsCountedWithoutAnyZone) {
   testing::EnvGuard env;
   env.set("TZ", "America/New_York");
   ::tzset();
-  core::valuation::BarsMap bars{{SecurityId("S"), {bar("S", 2, "12.345", 0)}}};
+  core::valuation::BarsMap bars{{SecurityId("S"), {january_bar("S", 2, "12.345", 0)}}};
   const std::vector<core::Holding> holdings{holding("A", "S", "1")};
   auto series = total_twr_series(holdings, {}, {}, bars, {}, core::Currency::USD);
   env.set("TZ", std::nullopt);

@@ -89,7 +89,9 @@ TEST_F(ViewCallbacks, GenericCallbacksSetClearAndForward) {
     EXPECT_EQ(result.get_untracked(), 42);
 
     choice.set(5);
-    clear_optional(choice)();
+    // entry.h has a setter of the same name and parameters; take the one that returns a callback.
+    std::function<void()> (*const clear_later)(reactive::Signal<std::optional<int>>) = &clear_optional<int>;
+    clear_later(choice)();
     EXPECT_EQ(choice.get_untracked(), std::nullopt);
 
     std::pair<std::string, std::string> forwarded;

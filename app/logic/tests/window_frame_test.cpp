@@ -422,24 +422,24 @@ TEST_F(FrameFixture, AWindowOpenedNarrowStartsWithTheSidebarHidden) {
   EXPECT_EQ(relayouts, 1);
 }
 
-state::HoldingRow row(std::string ticker) {
+state::HoldingRow holding_row(std::string ticker) {
   return {"sec-" + ticker, "acct-1", "Brokerage", std::move(ticker), {}};
 }
 
 TEST_F(FrameFixture, FundamentalsAreAskedForOncePerNewSymbolListWhileHoldingsShow) {
-  EXPECT_EQ(holding_symbols({row("aapl"), row("AAPL"), row(""), row("msft")}),
+  EXPECT_EQ(holding_symbols({holding_row("aapl"), holding_row("AAPL"), holding_row(""), holding_row("msft")}),
             (std::vector<std::string>{"AAPL", "MSFT"}));
   std::vector<std::vector<std::string>> calls;
-  s.portfolio.holding_rows.set({row("msft"), row("aapl")});
+  s.portfolio.holding_rows.set({holding_row("msft"), holding_row("aapl")});
   in_scope([&] {
     install_fundamentals_watch(s.nav.current_view, s.portfolio.holding_rows,
                                [&](const std::vector<std::string>& l) { calls.push_back(l); });
   });
   EXPECT_TRUE(calls.empty()) << "another page shows";
   s.nav.current_view.set(View::Holdings);
-  s.portfolio.holding_rows.set({row("aapl"), row("msft")});  // reloaded, same symbols
+  s.portfolio.holding_rows.set({holding_row("aapl"), holding_row("msft")});  // reloaded, same symbols
   ASSERT_EQ(calls.size(), 1u);
-  s.portfolio.holding_rows.set({row("aapl"), row("msft"), row("nvda")});
+  s.portfolio.holding_rows.set({holding_row("aapl"), holding_row("msft"), holding_row("nvda")});
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1], (std::vector<std::string>{"AAPL", "MSFT", "NVDA"}));
   s.nav.current_view.set(View::Chart);

@@ -14,29 +14,22 @@
 #include "app/logic/theme/store.h"
 #include "app/ui/charts/chart_area_view.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/paint_counter.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::ui {
 namespace {
 
 using namespace std::chrono_literals;
-namespace lc = app::charts;
+namespace chart_logic = app::charts;
+using test_support::PaintCounter;
 
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
-std::shared_ptr<const lc::ChartSpec> spec_up_to(double top) {
-  lc::ChartSeries s;
+std::shared_ptr<const chart_logic::ChartSpec> spec_up_to(double top) {
+  chart_logic::ChartSeries s;
   s.key = "Value";
-  s.points = lc::share_points({{0, 0}, {86400, top}});
+  s.points = chart_logic::share_points({{0, 0}, {86400, top}});
   s.color = {80, 140, 220, 255};
-  return std::make_shared<const lc::ChartSpec>(lc::ChartSpec::with_series({s}, false));
+  return std::make_shared<const chart_logic::ChartSpec>(chart_logic::ChartSpec::with_series({s}, false));
 }
 
 class ChartAreaView : public app::testing::UiContextTest {
@@ -91,7 +84,7 @@ TEST_F(ChartAreaView, RepaintsOnItsWatchedSignalsOnly) {
 TEST_F(ChartAreaView, WritesSizeScaleAndSharedPointer) {
   charts::ChartAreaSignals signals;
   signals.size_out = reactive::create_signal(0.0);
-  signals.scale_out = reactive::create_signal(std::optional<lc::ChartScale>());
+  signals.scale_out = reactive::create_signal(std::optional<chart_logic::ChartScale>());
   signals.shared_hover = reactive::create_signal(std::optional<double>());
   signals.hover_sync = reactive::create_signal(std::optional<double>());
   auto* view = show(new charts::ChartArea(reactive::create_signal(spec_up_to(100)), signals));
@@ -115,7 +108,7 @@ TEST_F(ChartAreaView, RangeGlidesOnTheManualClockAndJumpsUnderReduceMotion) {
   set_prefs([](app::animation::MotionPrefs& p) { p.transitions_enabled = true; });
   auto spec = reactive::create_signal(spec_up_to(100));
   charts::ChartAreaSignals signals;
-  signals.scale_out = reactive::create_signal(std::optional<lc::ChartScale>());
+  signals.scale_out = reactive::create_signal(std::optional<chart_logic::ChartScale>());
   auto* view = show(new charts::ChartArea(spec, signals));
   paint(view);
   const double before = signals.scale_out->get_untracked()->y_max;  // 100 padded by 5 %

@@ -16,6 +16,7 @@
 #include "app/ui/charts/donut_view.h"
 #include "app/ui/charts/treemap_view.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/paint_counter.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::ui {
@@ -23,15 +24,7 @@ namespace {
 
 using core::theme::Color;
 using core::theme::ThemeToken;
-
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
+using test_support::PaintCounter;
 
 // Chart views shown off screen, with a theme cell the test can change.
 class ChartViews : public app::testing::UiContextTest {

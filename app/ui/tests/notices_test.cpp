@@ -41,7 +41,7 @@ class Notices : public app::testing::UiContextTest {
   }
   void SetUp() override {
     UiContextTest::SetUp();
-    set_prefs([](animation::MotionPrefs& p) { p.enabled = false; });
+    set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
     window_ = new QWidget;
     window_->resize(600, 400);
     window_->show();

@@ -60,7 +60,7 @@ class WindowFrame : public app::testing::UiContextTest {
   }
   void SetUp() override {
     UiContextTest::SetUp();
-    set_prefs([](animation::MotionPrefs& p) { p.enabled = false; });
+    set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
     home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
     s = scope.run([] { return state::AppState::create_empty(); });
     s.portfolio.portfolio_not_ready.set(false);
