@@ -2,8 +2,11 @@
 #
 # vek_library(<name> [UNITY_BATCH n]) makes a static library from every .cpp below the
 # calling folder except tests/ and bench/, so adding a source file needs no CMake change.
-# vek_tests(<name> LIBS ...) makes one test executable from tests/*.cpp and registers its
-# tests with vek_gtest_suites.
+# vek_tests(<name> LIBS ...) makes one test executable from tests/*.cpp, compiled in unity
+# batches like the libraries, and registers its tests with vek_gtest_suites. A test file may
+# share a batch with any of its neighbours, so the helpers of its anonymous namespace take
+# names no other test file of the executable gives its own in the same namespace, and its
+# using-directives (but the literal ones) open nothing that changes how a neighbour reads.
 # vek_gtest_suites(<target>) registers one ctest test per GoogleTest suite of <target>,
 # listed when ctest starts.
 # vek_bench(<name> [DIR dir] [SOURCES ...] LIBS ...) makes one benchmark executable from
@@ -80,7 +83,9 @@ function(vek_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     VEK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  # Batches share the parsing of gtest and the fixtures, and the code of the fixtures' inline
+  # functions; past eight files a batch got no cheaper and only longer to rebuild.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VEK_UNITY} UNITY_BUILD_BATCH_SIZE 8)
   vek_gtest_suites(${name})
 endfunction()
 
