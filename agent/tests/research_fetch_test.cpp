@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "agent/readonly/market.h"
+#include "agent/tests/company_research.h"
 #include "agent/tests/fake_research.h"
 #include "agent/tests/readonly_fixture.h"
 #include "agent/tests/session_harness.h"
@@ -32,13 +33,6 @@ core::CompanyOverview named_overview(const std::string& symbol, const std::strin
   return o;
 }
 
-std::string stored_row(const core::CompanyOverview& o) {
-  std::string payload;
-  for (char c : core::overview::to_json(o)) payload += c == '\'' ? std::string("''") : std::string(1, c);
-  return "INSERT INTO security_overview (symbol, fetched_at, payload_json) VALUES ('" + o.symbol + "', '" +
-         record::instant_text(o.fetched_at) + "', '" + payload + "')";
-}
-
 struct FetchBed {
   ReadOnlyDb db;
   std::shared_ptr<data::ManualClock> clock = std::make_shared<data::ManualClock>();
@@ -48,11 +42,11 @@ struct FetchBed {
   explicit FetchBed(uint32_t per_minute = kResearchPerMinute)
       : budget(std::make_shared<RateBucket>(clock, kResearchBurst, per_minute)) {
     const core::Instant now = fetch_now();
-    db.exec_all({stored_row(named_overview("FRESH", "stored", now - 23h - 59min)),
-                 stored_row(named_overview("DAY", "stored", now - 24h)),
-                 stored_row(named_overview("OLD", "stored", now - 72h)),
-                 stored_row(named_overview("HOUR", "stored", now - 1h)),
-                 stored_row(named_overview("AAPL", "stored", now - 1h)),
+    db.exec_all({overview_row(named_overview("FRESH", "stored", now - 23h - 59min)),
+                 overview_row(named_overview("DAY", "stored", now - 24h)),
+                 overview_row(named_overview("OLD", "stored", now - 72h)),
+                 overview_row(named_overview("HOUR", "stored", now - 1h)),
+                 overview_row(named_overview("AAPL", "stored", now - 1h)),
                  "INSERT INTO security_overview (symbol, fetched_at, payload_json) VALUES ('BAD', "
                  "'2026-06-01T00:00:00Z', '{\"symbol\":')"});
     FakeResearch::Canned canned;
