@@ -11,6 +11,7 @@
 namespace vek::core {
 namespace {
 
+using time_testing::at_secs;
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 

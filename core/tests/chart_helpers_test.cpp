@@ -15,6 +15,7 @@
 namespace vek::core {
 namespace {
 
+using time_testing::at_secs;
 TEST(IndicatorSpec, NamesAndWindow) {
   struct Case {
     const char* text;

@@ -14,6 +14,7 @@
 namespace vek::core {
 namespace {
 
+using time_testing::ymd;
 using namespace std::chrono_literals;
 using std::chrono::hours;
 using std::chrono::milliseconds;

@@ -8,6 +8,8 @@
 
 namespace {
 
+using vek::core::fundamentals_testing::d;
+using vek::core::fundamentals_testing::text;
 using namespace std::chrono_literals;
 using vek::core::CagrWindows;
 using vek::core::CompanyOverview;

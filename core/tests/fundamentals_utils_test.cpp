@@ -16,6 +16,7 @@ using vek::core::FilingFamily;
 using vek::core::FundamentalPeriod;
 using vek::core::PeriodFreq;
 using vek::core::ValuationWindow;
+using vek::core::fundamentals_testing::d;
 namespace fundamentals = vek::core::fundamentals;
 
 FundamentalPeriod period(PeriodFreq freq, std::string_view end,

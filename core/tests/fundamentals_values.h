@@ -8,17 +8,17 @@
 #include "core/datetime.h"
 #include "core/decimal.h"
 
-namespace {
+namespace vek::core::fundamentals_testing {
 
-inline vek::core::Date d(std::string_view text) { return *vek::core::parse_date(text); }
+inline Date d(std::string_view text) { return *parse_date(text); }
 
 // nullptr: no value.
-inline std::optional<vek::core::Decimal> opt(const char* v) {
+inline std::optional<Decimal> opt(const char* v) {
   if (!v) return std::nullopt;
-  return vek::core::dec(v);
+  return dec(v);
 }
 
 // "-" for no value.
-inline std::string text(const std::optional<vek::core::Decimal>& v) { return v ? v->to_string() : "-"; }
+inline std::string text(const std::optional<Decimal>& v) { return v ? v->to_string() : "-"; }
 
-}  // namespace
+}  // namespace vek::core::fundamentals_testing

@@ -12,6 +12,8 @@ using vek::core::FundamentalPeriod;
 using vek::core::MetricDef;
 using vek::core::PeriodFreq;
 using vek::core::ValuationWindow;
+using vek::core::fundamentals_testing::d;
+using vek::core::fundamentals_testing::opt;
 namespace growth = vek::core::growth;
 
 struct GrowthInputs {

@@ -12,6 +12,7 @@
 namespace vek::core {
 namespace {
 
+using time_testing::day;
 using namespace std::chrono_literals;
 using std::chrono::sys_days;
 

@@ -8,6 +8,7 @@
 namespace vek::core {
 namespace {
 
+using time_testing::ymd;
 TEST(Currency, ParseIsLenientExceptForPence) {
   struct Case {
     const char* text;

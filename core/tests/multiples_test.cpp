@@ -7,6 +7,8 @@
 
 namespace {
 
+using vek::core::fundamentals_testing::d;
+using vek::core::fundamentals_testing::opt;
 using namespace std::chrono_literals;
 using vek::core::Date;
 using vek::core::dec;

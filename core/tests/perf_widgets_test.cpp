@@ -11,6 +11,7 @@
 namespace vek::core {
 namespace {
 
+using time_testing::ymd;
 namespace pw = perf_widgets;
 
 pw::MonthlyFlow month(int y, unsigned m, const char* in, const char* out) {

@@ -6,8 +6,7 @@
 
 #include "core/datetime.h"
 
-namespace vek::core {
-namespace {
+namespace vek::core::time_testing {
 
 inline Date ymd(int y, unsigned m, unsigned d) {
   return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
@@ -21,5 +20,4 @@ inline Date day(int d) {
 
 inline Instant at_secs(int64_t s) { return Instant(std::chrono::seconds(s)); }
 
-}  // namespace
-}  // namespace vek::core
+}  // namespace vek::core::time_testing

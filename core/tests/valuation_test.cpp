@@ -7,6 +7,7 @@
 namespace vek::core {
 namespace {
 
+using time_testing::day;
 using namespace std::chrono_literals;
 using std::chrono::hours;
 using std::chrono::sys_days;

@@ -17,6 +17,8 @@ using vek::core::FundamentalPeriod;
 using vek::core::PeriodFreq;
 using vek::core::XbrlFact;
 using vek::core::XbrlFactsMap;
+using vek::core::fundamentals_testing::d;
+using vek::core::fundamentals_testing::text;
 namespace json = vek::core::json;
 namespace xbrl = vek::core::xbrl;
 

@@ -14,6 +14,8 @@ namespace vek::data::yahoo {
 namespace {
 
 using core::dec;
+using yahoo_testing::kDay;
+using yahoo_testing::kJan6;
 using namespace std::chrono_literals;
 
 ChartQuote q(int64_t ts, const char* close, const char* adjclose = nullptr, int64_t volume = 1000) {

@@ -11,6 +11,7 @@ namespace vek::data::repo {
 namespace {
 
 using core::dec;
+using testing::instant;
 
 core::Date day(const char* text) { return *core::parse_date(text); }
 

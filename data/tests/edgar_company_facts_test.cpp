@@ -18,6 +18,8 @@ namespace {
 
 using core::dec;
 using core::json::Value;
+using edgar_testing::day;
+using edgar_testing::fixture;
 
 // The same reduction read from a whole parsed document, to check the streaming reader
 // against.

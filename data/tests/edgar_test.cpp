@@ -18,6 +18,8 @@
 namespace vek::data::edgar {
 namespace {
 
+using edgar_testing::day;
+using edgar_testing::fixture;
 using testing::answer_text;
 using testing::FakeAnswer;
 using testing::FakeHttpServer;

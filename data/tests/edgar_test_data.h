@@ -7,8 +7,7 @@
 #include "core/datetime.h"
 #include "test_data.h"
 
-namespace vek::data::edgar {
-namespace {
+namespace vek::data::edgar_testing {
 
 inline std::string fixture(const std::string& name) { return testing::test_data("edgar/" + name); }
 
@@ -16,5 +15,4 @@ inline core::Date day(int y, unsigned m, unsigned d) {
   return core::Date(std::chrono::year(y) / std::chrono::month(m) / std::chrono::day(d));
 }
 
-}  // namespace
-}  // namespace vek::data::edgar
+}  // namespace vek::data::edgar_testing

@@ -3,10 +3,8 @@
 
 #include "core/datetime.h"
 
-namespace vek::data::repo {
-namespace {
+namespace vek::data::testing {
 
 inline core::Instant instant(const char* text) { return *core::parse_rfc3339(text); }
 
-}  // namespace
-}  // namespace vek::data::repo
+}  // namespace vek::data::testing

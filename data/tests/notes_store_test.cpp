@@ -14,6 +14,7 @@ namespace {
 
 using core::NoteLink;
 using core::NoteScope;
+using testing::instant;
 
 core::NoteAttachment attachment(const char* id, const char* target, std::optional<std::string> title = {}) {
   core::NoteAttachment a;

@@ -7,6 +7,7 @@
 namespace vek::data::repo {
 namespace {
 
+using testing::instant;
 using Fixture = store_testing::StoreFixture;
 struct SnapTradeRows : Fixture {};
 

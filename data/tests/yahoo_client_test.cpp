@@ -22,6 +22,8 @@ namespace {
 using core::dec;
 using testing::FakeAnswer;
 using testing::FakeHttpServer;
+using yahoo_testing::kDay;
+using yahoo_testing::kJan6;
 using namespace std::chrono_literals;
 
 std::string fixture(const std::string& name) {

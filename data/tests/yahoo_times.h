@@ -3,11 +3,9 @@
 
 #include <cstdint>
 
-namespace vek::data::yahoo {
-namespace {
+namespace vek::data::yahoo_testing {
 
-constexpr int64_t kDay = 86400;
-constexpr int64_t kJan6 = 1736121600;  // 2025-01-06T00:00:00Z, a Monday
+inline constexpr int64_t kDay = 86400;
+inline constexpr int64_t kJan6 = 1736121600;  // 2025-01-06T00:00:00Z, a Monday
 
-}  // namespace
-}  // namespace vek::data::yahoo
+}  // namespace vek::data::yahoo_testing
