@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/logic/animation/reduce_motion.h"
-#include "app/logic/main/startup.h"
+#include "app/logic/main/startup/startup.h"
 #include "app/ui/animation/qt_program_runner.h"
 #include "app/ui/animation/qt_scheduler.h"
 #include "app/ui/platform/desktop.h"

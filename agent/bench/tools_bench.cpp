@@ -26,7 +26,7 @@
 #include "agent/bridge/supervisor.h"
 #include "agent/capabilities.h"
 #include "agent/research/yahoo_source.h"
-#include "agent/tests/harness/company_facts.h"
+#include "agent/tests/seed/company_facts.h"
 #include "agent/tests/server_bed.h"
 #include "agent/tools/catalogue.h"
 #include "bench/portfolio.h"

@@ -5,9 +5,9 @@
 #include <QMainWindow>
 #include <optional>
 
-#include "app/logic/main/menu.h"
-#include "app/logic/main/window.h"
-#include "app/logic/main/window_state.h"
+#include "app/logic/main/window/menu.h"
+#include "app/logic/main/window/window.h"
+#include "app/logic/main/window/window_state.h"
 #include "app/logic/state/app_state.h"
 
 namespace vek::app::ui {

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/keychain_toast.h"
-#include "app/logic/main/menu.h"
-#include "app/logic/main/quit_signals.h"
-#include "app/logic/main/test_hooks.h"
-#include "app/logic/main/window.h"
-#include "app/logic/main/window_wiring.h"
+#include "app/logic/main/startup/keychain_toast.h"
+#include "app/logic/main/startup/quit_signals.h"
+#include "app/logic/main/startup/test_hooks.h"
+#include "app/logic/main/window/menu.h"
+#include "app/logic/main/window/window.h"
+#include "app/logic/main/window/window_wiring.h"
 #include "app/logic/panic_hook.h"
 #include "app/logic/toast/stack.h"
 #include "app/logic/toast/toast.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/logic/main/startup.h"
+#include "app/logic/main/startup/startup.h"
 
 class QApplication;
 

@@ -20,7 +20,7 @@ const addFormats = addFormatsModule.default ?? addFormatsModule;
 if (!process.env.VEK_BUILD_DIR) throw new Error('VEK_BUILD_DIR must name the build folder');
 export const buildDir = path.resolve(process.env.VEK_BUILD_DIR);
 export const vekMcp = path.join(buildDir, 'mcp', 'vek-mcp');
-export const harnessProgram = path.join(buildDir, 'agent', 'vek-agent-harness');
+export const harnessProgram = path.join(buildDir, 'tests', 'conformance', 'vek-agent-harness');
 
 export const DEADLINE_MS = 30_000;
 

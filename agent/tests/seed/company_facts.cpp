@@ -1,4 +1,4 @@
-#include "agent/tests/harness/company_facts.h"
+#include "agent/tests/seed/company_facts.h"
 
 #include <cmath>
 #include <fstream>

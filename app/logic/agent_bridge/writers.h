@@ -11,9 +11,9 @@
 
 #include "agent/context.h"
 #include "agent/writers.h"
-#include "app/logic/main/history_queue.h"
-#include "app/logic/main/set_once.h"
-#include "app/logic/main/ui_mailbox.h"
+#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/main/startup/set_once.h"
+#include "app/logic/main/workers/history_queue.h"
 #include "app/logic/state/portfolio_snapshot.h"
 #include "core/currency.h"
 #include "data/repo/audit.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/history_queue.h"
+#include "app/logic/main/workers/history_queue.h"
 #include "core/result.h"
 
 namespace vek::app::background {

@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/main/snapshot/inputs.h"
-#include "app/logic/main/snapshot/rebuild.h"
-#include "app/logic/main/snapshot/series.h"
+#include "app/logic/main/workers/snapshot/inputs.h"
+#include "app/logic/main/workers/snapshot/rebuild.h"
+#include "app/logic/main/workers/snapshot/series.h"
 #include "bench/store.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "app/logic/jobs/job_env.h"
-#include "app/logic/main/ui_bridge.h"
-#include "app/logic/main/write_gate.h"
+#include "app/logic/main/workers/ui_bridge.h"
+#include "app/logic/main/workers/write_gate.h"
 #include "core/datetime.h"
 #include "core/records.h"
 #include "data/runtime.h"

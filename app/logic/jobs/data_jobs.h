@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/logic/jobs/job_env.h"
-#include "app/logic/main/usage.h"
+#include "app/logic/main/workers/usage.h"
 #include "app/logic/state/flow_records.h"
 #include "data/search/index.h"
 #include "data/secrets.h"

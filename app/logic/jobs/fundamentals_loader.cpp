@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/logic/main/security_reads.h"
+#include "app/logic/main/launchers/security_reads.h"
 #include "core/unicode.h"
 #include "data/repo/fundamentals.h"
 #include "data/repo/overviews.h"

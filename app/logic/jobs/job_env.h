@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/main/ui_mailbox.h"
+#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/toast/toast.h"
 #include "data/clock.h"
 #include "data/env.h"

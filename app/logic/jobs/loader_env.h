@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/logic/background/market_data.h"
-#include "app/logic/main/ui_mailbox.h"
+#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/perf/perf.h"
 #include "core/datetime.h"
 #include "data/clock.h"

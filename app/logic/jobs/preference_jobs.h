@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/logic/jobs/job_env.h"
-#include "app/logic/main/ui_bridge.h"
+#include "app/logic/main/workers/ui_bridge.h"
 #include "core/currency.h"
 #include "log/log.h"
 

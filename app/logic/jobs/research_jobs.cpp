@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/logic/background/benchmark.h"
-#include "app/logic/main/security_reads.h"
+#include "app/logic/main/launchers/security_reads.h"
 #include "core/unicode.h"
 #include "data/repo/overviews.h"
 #include "data/repo/prices.h"

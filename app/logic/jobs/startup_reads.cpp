@@ -5,8 +5,8 @@
 #include <memory>
 
 #include <cctype>
-#include "app/logic/main/flow_notices.h"
-#include "app/logic/main/service_effects.h"
+#include "app/logic/main/effects/service_effects.h"
+#include "app/logic/main/mailbox/flow_notices.h"
 #include "data/repo/settings.h"
 #include "data/repo/snaptrade_rows.h"
 #include "log/log.h"

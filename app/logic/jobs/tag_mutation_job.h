@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/logic/jobs/job_env.h"
-#include "app/logic/main/background_filters.h"
+#include "app/logic/main/launchers/background_filters.h"
 #include "app/logic/state/tag_mutation.h"
 #include "core/datetime.h"
 

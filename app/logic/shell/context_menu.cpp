@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/logic/main/overlay_layers.h"
+#include "app/logic/main/window/overlay_layers.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/text_styles.h"
 #include "reactive/reactive.h"

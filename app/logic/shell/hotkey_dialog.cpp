@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/overlay_layers.h"
+#include "app/logic/main/window/overlay_layers.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"

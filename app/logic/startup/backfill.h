@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/history_queue.h"
+#include "app/logic/main/workers/history_queue.h"
 #include "app/logic/startup/markers.h"
 #include "core/datetime.h"
 #include "core/records.h"

@@ -8,7 +8,7 @@
 
 #include "app/logic/activity/activity.h"
 #include "app/logic/config/config.h"
-#include "app/logic/main/snapshot/rebuild.h"
+#include "app/logic/main/workers/snapshot/rebuild.h"
 #include "app/logic/startup/backfill.h"
 #include "app/logic/startup/markers.h"
 #include "app/logic/startup/vault_tasks.h"

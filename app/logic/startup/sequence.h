@@ -12,9 +12,9 @@
 #include <optional>
 #include <utility>
 
-#include "app/logic/main/history_queue.h"
-#include "app/logic/main/snapshot/series.h"
-#include "app/logic/main/ui_mailbox.h"
+#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/main/workers/history_queue.h"
+#include "app/logic/main/workers/snapshot/series.h"
 #include "app/logic/startup/overview_sweep.h"
 #include "app/logic/state/portfolio_snapshot.h"
 #include "core/currency.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <system_error>
 
-#include "app/logic/main/notes_refresh.h"
-#include "app/logic/main/notes_vault.h"
+#include "app/logic/main/effects/notes_refresh.h"
+#include "app/logic/main/startup/notes_vault.h"
 #include "app/logic/startup/markers.h"
 #include "app/logic/startup/vault_watcher.h"
 #include "app/logic/toast/toast.h"

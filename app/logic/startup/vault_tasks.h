@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/logic/main/ui_mailbox.h"
+#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "data/notes_vault/notes_vault.h"
 #include "data/repo/repository.h"
 #include "data/runtime.h"

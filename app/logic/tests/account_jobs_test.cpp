@@ -8,7 +8,7 @@
 
 #include "app/logic/jobs/account_jobs.h"
 #include "app/logic/jobs/snapshot_jobs.h"
-#include "app/logic/main/account_launchers.h"
+#include "app/logic/main/launchers/account_launchers.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "data/sha256.h"
 

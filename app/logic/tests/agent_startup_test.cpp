@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/logic/agent_bridge/agent_bridge.h"
-#include "app/logic/main/startup.h"
-#include "app/logic/main/window_wiring.h"
+#include "app/logic/main/startup/startup.h"
+#include "app/logic/main/window/window_wiring.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"

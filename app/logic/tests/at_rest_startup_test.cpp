@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/logic/main/startup.h"
+#include "app/logic/main/startup/startup.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "data/at_rest.h"
 #include "data/encrypt.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/logic/main/config_followers.h"
+#include "app/logic/main/effects/config_followers.h"
 #include "app/logic/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "core/config/config.h"

@@ -3,8 +3,8 @@
 
 #include <ctime>
 
-#include "app/logic/main/account_labels.h"
-#include "app/logic/main/display_text.h"
+#include "app/logic/main/display/account_labels.h"
+#include "app/logic/main/display/display_text.h"
 #include "app/logic/tests/startup_fakes.h"
 
 namespace vek::app::main {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/drawer_effects.h"
+#include "app/logic/main/effects/drawer_effects.h"
 #include "app/logic/tests/startup_fakes.h"
 
 namespace vek::app::main {

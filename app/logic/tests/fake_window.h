@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "agent/ui_bridge.h"
-#include "app/logic/main/ui_mailbox.h"
+#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/platform/ui_waker.h"
 
 namespace vek::app::testing {

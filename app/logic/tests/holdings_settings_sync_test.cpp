@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/main/holdings_settings_sync.h"
+#include "app/logic/main/effects/holdings_settings_sync.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "core/config/config.h"
 

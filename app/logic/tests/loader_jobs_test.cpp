@@ -14,7 +14,7 @@
 #include "app/logic/jobs/market_loaders.h"
 #include "app/logic/jobs/position_detail_jobs.h"
 #include "app/logic/jobs/research_jobs.h"
-#include "app/logic/main/security_reads.h"
+#include "app/logic/main/launchers/security_reads.h"
 #include "app/logic/tests/background_fixture.h"
 #include "app/logic/tests/background_yahoo_fake.h"
 #include "data/repo/fundamentals.h"

@@ -7,7 +7,7 @@
 #include <future>
 
 #include "app/logic/jobs/transactions_jobs.h"
-#include "app/logic/main/loader_launchers.h"
+#include "app/logic/main/launchers/loader_launchers.h"
 #include "app/logic/tests/background_fixture.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "data/repo/settings.h"

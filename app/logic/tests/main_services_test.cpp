@@ -6,9 +6,9 @@
 #include <fstream>
 #include <thread>
 
-#include "app/logic/main/classifications_watch.h"
-#include "app/logic/main/notes_refresh.h"
-#include "app/logic/main/usage.h"
+#include "app/logic/main/effects/classifications_watch.h"
+#include "app/logic/main/effects/notes_refresh.h"
+#include "app/logic/main/workers/usage.h"
 #include "app/logic/settings/data_dir_scan.h"
 #include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/temp_dir.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/navigation_effects.h"
-#include "app/logic/main/page_requests.h"
+#include "app/logic/main/effects/navigation_effects.h"
+#include "app/logic/main/window/page_requests.h"
 #include "app/logic/perf/perf.h"
 #include "app/logic/tests/startup_fakes.h"
 

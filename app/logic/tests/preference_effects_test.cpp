@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "app/logic/config/preferences.h"
-#include "app/logic/main/preference_effects.h"
-#include "app/logic/main/root_effects.h"
+#include "app/logic/main/effects/preference_effects.h"
+#include "app/logic/main/effects/root_effects.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "core/config/readers.h"

@@ -5,7 +5,7 @@
 #include "app/logic/config/config.h"
 #include "app/logic/config/holdings_columns.h"
 #include "app/logic/config/preferences.h"
-#include "app/logic/main/notes_vault.h"
+#include "app/logic/main/startup/notes_vault.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "core/config/readers.h"
 #include "log/log.h"

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/main/security_requests.h"
+#include "app/logic/main/effects/security_requests.h"
 #include "app/logic/tests/startup_fakes.h"
 
 namespace vek::app::main {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/root_bindings.h"
+#include "app/logic/main/window/root_bindings.h"
 #include "app/logic/shell/banners.h"
 #include "app/logic/shell/context_menu.h"
 #include "app/logic/shell/hotkey_dialog.h"

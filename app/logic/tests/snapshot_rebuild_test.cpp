@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/perf.h"
-#include "app/logic/main/snapshot/rebuild.h"
+#include "app/logic/main/workers/perf.h"
+#include "app/logic/main/workers/snapshot/rebuild.h"
 #include "data/tests/fake_env.h"
 #include "data/tests/store_fixture.h"
 #include "data/tests/temp_dir.h"

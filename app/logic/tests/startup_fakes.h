@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/startup.h"
+#include "app/logic/main/startup/startup.h"
 #include "app/logic/tests/temp_dir.h"
 #include "data/encrypt.h"
 #include "data/error.h"

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/logic/jobs/startup_reads.h"
-#include "app/logic/main/flow_notices.h"
-#include "app/logic/main/mailbox_drain.h"
-#include "app/logic/main/startup_settings.h"
+#include "app/logic/main/mailbox/flow_notices.h"
+#include "app/logic/main/mailbox/mailbox_drain.h"
+#include "app/logic/main/startup/startup_settings.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "data/repo/settings.h"
 #include "data/repo/snaptrade_rows.h"

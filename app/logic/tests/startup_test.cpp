@@ -6,8 +6,8 @@
 #include <set>
 #include <thread>
 
-#include "app/logic/main/quit_signals.h"
-#include "app/logic/main/startup.h"
+#include "app/logic/main/startup/quit_signals.h"
+#include "app/logic/main/startup/startup.h"
 #include "app/logic/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "data/repo/securities.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/logic/jobs/tag_mutation_job.h"
-#include "app/logic/main/account_launchers.h"
+#include "app/logic/main/launchers/account_launchers.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 
 namespace vek::app::jobs {

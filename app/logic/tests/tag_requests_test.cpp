@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/main/tag_requests.h"
+#include "app/logic/main/effects/tag_requests.h"
 #include "app/logic/tests/startup_fakes.h"
 
 namespace vek::app::main {

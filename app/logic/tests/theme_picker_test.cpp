@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/logic/config/preferences.h"
-#include "app/logic/main/keychain_toast.h"
-#include "app/logic/main/preference_effects.h"
+#include "app/logic/main/effects/preference_effects.h"
+#include "app/logic/main/startup/keychain_toast.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"

@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/logic/main/flow_notices.h"
-#include "app/logic/main/mailbox_drain.h"
-#include "app/logic/main/snapshot_apply.h"
-#include "app/logic/main/ui_bridge.h"
+#include "app/logic/main/mailbox/flow_notices.h"
+#include "app/logic/main/mailbox/mailbox_drain.h"
+#include "app/logic/main/workers/snapshot_apply.h"
+#include "app/logic/main/workers/ui_bridge.h"
 #include "app/logic/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"

@@ -2,8 +2,8 @@
 
 #include <ctime>
 
-#include "app/logic/main/account_labels.h"
-#include "app/logic/main/value_series.h"
+#include "app/logic/main/display/account_labels.h"
+#include "app/logic/main/workers/value_series.h"
 #include "app/logic/tests/startup_fakes.h"
 
 namespace vek::app::main {

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "app/logic/main/service_effects.h"
-#include "app/logic/main/session_filter_audit.h"
-#include "app/logic/main/ui_mailbox_effect.h"
-#include "app/logic/main/window_publish.h"
-#include "app/logic/main/window_threads.h"
+#include "app/logic/main/effects/service_effects.h"
+#include "app/logic/main/effects/session_filter_audit.h"
+#include "app/logic/main/mailbox/ui_mailbox_effect.h"
+#include "app/logic/main/window/window_publish.h"
+#include "app/logic/main/workers/window_threads.h"
 #include "app/logic/panic_hook.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/logic/main/chart_workspaces.h"
-#include "app/logic/main/default_prefs.h"
-#include "app/logic/main/preference_restore.h"
-#include "app/logic/main/startup.h"
-#include "app/logic/main/window_wiring.h"
+#include "app/logic/main/startup/chart_workspaces.h"
+#include "app/logic/main/startup/default_prefs.h"
+#include "app/logic/main/startup/preference_restore.h"
+#include "app/logic/main/startup/startup.h"
+#include "app/logic/main/window/window_wiring.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "core/config/config.h"
 #include "data/repo/repository.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/menu.h"
-#include "app/logic/main/window_state.h"
+#include "app/logic/main/window/menu.h"
+#include "app/logic/main/window/window_state.h"
 #include "log/log.h"
 
 namespace vek::app::main {

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/logic/jobs/workspace_jobs.h"
-#include "app/logic/main/workspace_hooks.h"
+#include "app/logic/main/launchers/workspace_hooks.h"
 #include "app/logic/tests/write_jobs_fixture.h"
 #include "core/chart/workspace_toml.h"
 #include "data/repo/workspaces.h"

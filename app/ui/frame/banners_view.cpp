@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/main/root_bindings.h"
+#include "app/logic/main/window/root_bindings.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/ui/components/button.h"
 #include "app/ui/frame/wrapped_label.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/overlay_layers.h"
+#include "app/logic/main/window/overlay_layers.h"
 #include "app/logic/shell/context_menu.h"
 #include "app/ui/frame/layer.h"
 #include "app/ui/toolkit/bindings.h"

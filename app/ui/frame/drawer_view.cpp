@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/main/overlay_layers.h"
+#include "app/logic/main/window/overlay_layers.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/ui/frame/layer.h"

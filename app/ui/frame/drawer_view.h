@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/logic/main/drawers.h"
+#include "app/logic/main/window/drawers.h"
 #include "app/logic/state/app_state.h"
 #include "app/ui/toolkit/view.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/main/overlay_layers.h"
+#include "app/logic/main/window/overlay_layers.h"
 #include "app/logic/theme/style_record.h"
 #include "app/ui/frame/layer.h"
 #include "app/ui/toolkit/bindings.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/logic/main/overlay_layers.h"
+#include "app/logic/main/window/overlay_layers.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "app/logic/main/layout_switchers.h"
+#include "app/logic/main/window/layout_switchers.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/ui/components/button.h"
 #include "app/ui/frame/wrapped_label.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "app/logic/main/page_host.h"
+#include "app/logic/main/window/page_host.h"
 #include "app/logic/state/app_state.h"
 #include "app/ui/toolkit/view.h"
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/main/layout_switchers.h"
-#include "app/logic/main/root_bindings.h"
+#include "app/logic/main/window/layout_switchers.h"
+#include "app/logic/main/window/root_bindings.h"
 #include "app/logic/shell/hotkey_dialog.h"
 #include "app/logic/status/status_text.h"
 #include "app/logic/theme/colors.h"

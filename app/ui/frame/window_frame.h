@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/logic/main/root_view_effects.h"
+#include "app/logic/main/effects/root_view_effects.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/toast/stack.h"
 #include "app/ui/frame/banners_view.h"

@@ -18,11 +18,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/logic/main/menu.h"
-#include "app/logic/main/quit_signals.h"
-#include "app/logic/main/startup.h"
-#include "app/logic/main/window.h"
-#include "app/logic/main/window_wiring.h"
+#include "app/logic/main/startup/quit_signals.h"
+#include "app/logic/main/startup/startup.h"
+#include "app/logic/main/window/menu.h"
+#include "app/logic/main/window/window.h"
+#include "app/logic/main/window/window_wiring.h"
 #include "app/logic/panic_hook.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_host.h"

@@ -1,9 +1,9 @@
-#include "agent/tests/harness/fixture.h"
+#include "tests/conformance/harness/fixture.h"
 
 #include <chrono>
 #include <vector>
 
-#include "agent/tests/harness/company_facts.h"
+#include "agent/tests/seed/company_facts.h"
 #include "core/decimal.h"
 #include "core/note.h"
 #include "core/records.h"

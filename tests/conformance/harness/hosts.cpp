@@ -1,4 +1,4 @@
-#include "agent/tests/harness/hosts.h"
+#include "tests/conformance/harness/hosts.h"
 
 #include <chrono>
 #include <optional>
@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "agent/tests/fake_research.h"
-#include "agent/tests/harness/fixture.h"
 #include "core/decimal.h"
 #include "data/notes_vault/notes_vault.h"
 #include "data/repo/notes.h"
 #include "data/repo/repository.h"
 #include "data/repo/tags.h"
+#include "tests/conformance/harness/fixture.h"
 
 namespace vek::agent::harness {
 

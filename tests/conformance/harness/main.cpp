@@ -29,8 +29,6 @@
 #include "agent/bridge/agent_dir.h"
 #include "agent/bridge/supervisor.h"
 #include "agent/capabilities.h"
-#include "agent/tests/harness/fixture.h"
-#include "agent/tests/harness/hosts.h"
 #include "agent/tools/catalogue.h"
 #include "app/logic/agent_bridge/ui_bridge.h"
 #include "app/logic/tests/fake_window.h"
@@ -39,6 +37,8 @@
 #include "data/repo/repository.h"
 #include "data/runtime.h"
 #include "log/log.h"
+#include "tests/conformance/harness/fixture.h"
+#include "tests/conformance/harness/hosts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/logic/main/account_labels.h"
+#include "app/logic/main/display/account_labels.h"
 
 #include "core/unicode.h"
 

@@ -1,4 +1,4 @@
-#include "app/logic/main/chart_points.h"
+#include "app/logic/main/display/chart_points.h"
 
 #include <algorithm>
 #include <chrono>

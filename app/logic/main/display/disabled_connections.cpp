@@ -1,4 +1,4 @@
-#include "app/logic/main/disabled_connections.h"
+#include "app/logic/main/display/disabled_connections.h"
 
 namespace vek::app::main {
 

@@ -1,10 +1,10 @@
-#include "app/logic/main/display_text.h"
+#include "app/logic/main/display/display_text.h"
 
 #include <chrono>
 #include <utility>
 
-#include "app/logic/main/default_prefs.h"
-#include "app/logic/main/flow_notices.h"
+#include "app/logic/main/mailbox/flow_notices.h"
+#include "app/logic/main/startup/default_prefs.h"
 #include "core/datetime.h"
 
 namespace vek::app::main {

@@ -1,9 +1,9 @@
-#include "app/logic/main/sort_orders.h"
+#include "app/logic/main/display/sort_orders.h"
 
 #include <string>
 #include <tuple>
 
-#include "app/logic/main/account_labels.h"
+#include "app/logic/main/display/account_labels.h"
 #include "core/unicode.h"
 
 namespace vek::app::main {

@@ -1,4 +1,4 @@
-#include "app/logic/main/tag_helpers.h"
+#include "app/logic/main/display/tag_helpers.h"
 
 #include <algorithm>
 #include <cstdint>

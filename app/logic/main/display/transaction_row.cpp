@@ -1,8 +1,8 @@
-#include "app/logic/main/transaction_row.h"
+#include "app/logic/main/display/transaction_row.h"
 
 #include <cstdio>
 
-#include "app/logic/main/account_labels.h"
+#include "app/logic/main/display/account_labels.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"

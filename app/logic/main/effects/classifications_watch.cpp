@@ -1,4 +1,4 @@
-#include "app/logic/main/classifications_watch.h"
+#include "app/logic/main/effects/classifications_watch.h"
 
 #include <fstream>
 #include <sstream>

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/logic/main/ui_bridge.h"
-#include "app/logic/main/ui_mailbox.h"
+#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/main/workers/ui_bridge.h"
 #include "core/config/config.h"
 #include "core/result.h"
 #include "data/config/watcher.h"

@@ -1,4 +1,4 @@
-#include "app/logic/main/config_followers.h"
+#include "app/logic/main/effects/config_followers.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "app/logic/main/drawer_effects.h"
+#include "app/logic/main/effects/drawer_effects.h"
 
 #include <memory>
 #include <optional>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/logic/config/config.h"
-#include "app/logic/main/default_prefs.h"
+#include "app/logic/main/startup/default_prefs.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

@@ -1,4 +1,4 @@
-#include "app/logic/main/holdings_settings_sync.h"
+#include "app/logic/main/effects/holdings_settings_sync.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/logic/main/default_prefs.h"
+#include "app/logic/main/startup/default_prefs.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 

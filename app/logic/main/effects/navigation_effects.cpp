@@ -1,4 +1,4 @@
-#include "app/logic/main/navigation_effects.h"
+#include "app/logic/main/effects/navigation_effects.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "app/logic/main/notes_refresh.h"
+#include "app/logic/main/effects/notes_refresh.h"
 
 #include <future>
 

@@ -3,7 +3,7 @@
 // Run after a note was saved or deleted, by the agent bridge, at start-up and after the
 // demo loads; each caller applies the result to the window state.
 
-#include "app/logic/main/ui_mailbox.h"
+#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "data/repo/repository.h"
 
 namespace vek::app::main {

@@ -1,4 +1,4 @@
-#include "app/logic/main/preference_effects.h"
+#include "app/logic/main/effects/preference_effects.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,15 +1,15 @@
-#include "app/logic/main/root_effects.h"
+#include "app/logic/main/effects/root_effects.h"
 
 #include <utility>
 
 #include "app/logic/config/preferences.h"
-#include "app/logic/main/drawer_effects.h"
-#include "app/logic/main/holdings_settings_sync.h"
-#include "app/logic/main/navigation_effects.h"
-#include "app/logic/main/page_requests.h"
-#include "app/logic/main/saved_view_tracking.h"
-#include "app/logic/main/security_requests.h"
-#include "app/logic/main/tag_requests.h"
+#include "app/logic/main/effects/drawer_effects.h"
+#include "app/logic/main/effects/holdings_settings_sync.h"
+#include "app/logic/main/effects/navigation_effects.h"
+#include "app/logic/main/effects/saved_view_tracking.h"
+#include "app/logic/main/effects/security_requests.h"
+#include "app/logic/main/effects/tag_requests.h"
+#include "app/logic/main/window/page_requests.h"
 #include "core/config/sections.h"
 
 namespace vek::app::main {

@@ -10,12 +10,12 @@
 #include <optional>
 
 #include "app/logic/animation/scheduler.h"
-#include "app/logic/main/config_followers.h"
-#include "app/logic/main/preference_effects.h"
-#include "app/logic/main/service_effects.h"
-#include "app/logic/main/session_filter_audit.h"
-#include "app/logic/main/ui_mailbox_effect.h"
-#include "app/logic/main/window_publish.h"
+#include "app/logic/main/effects/config_followers.h"
+#include "app/logic/main/effects/preference_effects.h"
+#include "app/logic/main/effects/service_effects.h"
+#include "app/logic/main/effects/session_filter_audit.h"
+#include "app/logic/main/mailbox/ui_mailbox_effect.h"
+#include "app/logic/main/window/window_publish.h"
 #include "app/logic/state/app_state.h"
 #include "reactive/reactive.h"
 

@@ -1,10 +1,10 @@
-#include "app/logic/main/root_view_effects.h"
+#include "app/logic/main/effects/root_view_effects.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
-#include "app/logic/main/window.h"
+#include "app/logic/main/window/window.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

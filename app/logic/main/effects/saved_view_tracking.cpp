@@ -1,4 +1,4 @@
-#include "app/logic/main/saved_view_tracking.h"
+#include "app/logic/main/effects/saved_view_tracking.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/accounts/holdings_view.h"
+#include "app/logic/views/accounts/holdings_view.h"
 #include "core/config/config.h"
 #include "reactive/reactive.h"
 

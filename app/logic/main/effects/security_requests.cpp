@@ -1,4 +1,4 @@
-#include "app/logic/main/security_requests.h"
+#include "app/logic/main/effects/security_requests.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/logic/main/service_effects.h"
+#include "app/logic/main/effects/service_effects.h"
 
 #include <optional>
 #include <utility>

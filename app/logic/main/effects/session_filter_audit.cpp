@@ -1,4 +1,4 @@
-#include "app/logic/main/session_filter_audit.h"
+#include "app/logic/main/effects/session_filter_audit.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "app/logic/main/tag_requests.h"
+#include "app/logic/main/effects/tag_requests.h"
 
 #include <algorithm>
 #include <memory>

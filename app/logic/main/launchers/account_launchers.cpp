@@ -1,4 +1,4 @@
-#include "app/logic/main/account_launchers.h"
+#include "app/logic/main/launchers/account_launchers.h"
 
 #include <utility>
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/logic/jobs/account_jobs.h"
-#include "app/logic/main/background_filters.h"
+#include "app/logic/main/launchers/background_filters.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/state/tag_mutation.h"
 #include "data/runtime.h"

@@ -1,4 +1,4 @@
-#include "app/logic/main/background_filters.h"
+#include "app/logic/main/launchers/background_filters.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "app/logic/main/job_launchers.h"
+#include "app/logic/main/launchers/job_launchers.h"
 
 #include <string>
 #include <utility>

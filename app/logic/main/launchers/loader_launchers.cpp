@@ -1,4 +1,4 @@
-#include "app/logic/main/loader_launchers.h"
+#include "app/logic/main/launchers/loader_launchers.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/logic/main/security_reads.h"
+#include "app/logic/main/launchers/security_reads.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/logic/main/tag_edits.h"
+#include "app/logic/main/launchers/tag_edits.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/logic/main/tag_helpers.h"
+#include "app/logic/main/display/tag_helpers.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 

@@ -1,4 +1,4 @@
-#include "app/logic/main/workspace_hooks.h"
+#include "app/logic/main/launchers/workspace_hooks.h"
 
 #include <utility>
 

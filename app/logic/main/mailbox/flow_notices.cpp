@@ -1,4 +1,4 @@
-#include "app/logic/main/flow_notices.h"
+#include "app/logic/main/mailbox/flow_notices.h"
 
 #include <cstdio>
 #include <ctime>

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/main/mailbox_drain.h"
+#include "app/logic/main/mailbox/mailbox_drain.h"
 
 namespace vek::app::main {
 

@@ -1,10 +1,10 @@
-#include "app/logic/main/mailbox_drain.h"
+#include "app/logic/main/mailbox/mailbox_drain.h"
 
 #include <map>
 #include <utility>
 
-#include "app/logic/main/flow_notices.h"
-#include "app/logic/main/snapshot_apply.h"
+#include "app/logic/main/mailbox/flow_notices.h"
+#include "app/logic/main/workers/snapshot_apply.h"
 #include "log/log.h"
 
 namespace vek::app::main {

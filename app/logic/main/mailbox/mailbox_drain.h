@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "app/logic/main/ui_mailbox.h"
-#include "app/logic/main/ui_mailbox_effect.h"
+#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/main/mailbox/ui_mailbox_effect.h"
 #include "app/logic/state/app_state.h"
 #include "data/clock.h"
 

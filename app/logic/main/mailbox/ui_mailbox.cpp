@@ -1,4 +1,4 @@
-#include "app/logic/main/ui_mailbox.h"
+#include "app/logic/main/mailbox/ui_mailbox.h"
 
 namespace vek::app::main {
 

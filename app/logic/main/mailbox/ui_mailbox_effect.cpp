@@ -1,4 +1,4 @@
-#include "app/logic/main/ui_mailbox_effect.h"
+#include "app/logic/main/mailbox/ui_mailbox_effect.h"
 
 #include <exception>
 

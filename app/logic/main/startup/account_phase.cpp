@@ -7,10 +7,10 @@
 #include "app/logic/jobs/account_jobs.h"
 #include "app/logic/jobs/snapshot_jobs.h"
 #include "app/logic/jobs/startup_reads.h"
-#include "app/logic/main/account_launchers.h"
-#include "app/logic/main/price_refresh.h"
-#include "app/logic/main/startup.h"
-#include "app/logic/main/window_wiring.h"
+#include "app/logic/main/launchers/account_launchers.h"
+#include "app/logic/main/startup/startup.h"
+#include "app/logic/main/window/window_wiring.h"
+#include "app/logic/main/workers/price_refresh.h"
 
 namespace vek::app::main::steps_impl {
 

@@ -4,10 +4,10 @@
 
 #include "app/logic/agent_bridge/agent_bridge.h"
 #include "app/logic/config/config.h"
-#include "app/logic/main/notes_refresh.h"
-#include "app/logic/main/snapshot/rebuild.h"
-#include "app/logic/main/startup.h"
-#include "app/logic/main/window_wiring.h"
+#include "app/logic/main/effects/notes_refresh.h"
+#include "app/logic/main/startup/startup.h"
+#include "app/logic/main/window/window_wiring.h"
+#include "app/logic/main/workers/snapshot/rebuild.h"
 #include "log/log.h"
 
 namespace vek::app::main::steps_impl {

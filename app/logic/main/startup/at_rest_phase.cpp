@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "app/logic/main/startup.h"
-#include "app/logic/main/test_hooks.h"
+#include "app/logic/main/startup/startup.h"
+#include "app/logic/main/startup/test_hooks.h"
 #include "data/at_rest.h"
 #include "data/dirs.h"
 #include "data/encrypt.h"

@@ -1,4 +1,4 @@
-#include "app/logic/main/chart_workspaces.h"
+#include "app/logic/main/startup/chart_workspaces.h"
 
 #include <map>
 #include <optional>

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/logic/main/workspace_hooks.h"
+#include "app/logic/main/launchers/workspace_hooks.h"
 #include "app/logic/state/app_state.h"
 #include "core/chart/workspace.h"
 #include "data/runtime.h"

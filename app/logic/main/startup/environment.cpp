@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "app/logic/logging.h"
-#include "app/logic/main/quit_signals.h"
-#include "app/logic/main/startup.h"
-#include "app/logic/main/startup_tasks.h"
+#include "app/logic/main/startup/quit_signals.h"
+#include "app/logic/main/startup/startup.h"
+#include "app/logic/main/startup/startup_tasks.h"
 #include "app/logic/panic_hook.h"
 #include "data/dirs.h"
 #include "data/encrypt.h"

@@ -1,4 +1,4 @@
-#include "app/logic/main/keychain_toast.h"
+#include "app/logic/main/startup/keychain_toast.h"
 
 #include "app/logic/toast/toast.h"
 

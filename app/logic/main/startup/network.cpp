@@ -1,4 +1,4 @@
-#include "app/logic/main/network.h"
+#include "app/logic/main/startup/network.h"
 
 #include "app/logic/config/config.h"
 #include "core/config/readers.h"

@@ -1,4 +1,4 @@
-#include "app/logic/main/notes_vault.h"
+#include "app/logic/main/startup/notes_vault.h"
 
 #include "app/logic/config/preferences.h"
 #include "core/unicode.h"

@@ -1,4 +1,4 @@
-#include "app/logic/main/preference_restore.h"
+#include "app/logic/main/startup/preference_restore.h"
 
 #include <array>
 #include <memory>
@@ -7,9 +7,9 @@
 #include "app/logic/catalog/catalog.h"
 #include "app/logic/config/preferences.h"
 #include "app/logic/jobs/startup_reads.h"
-#include "app/logic/main/default_prefs.h"
-#include "app/logic/main/preference_effects.h"
-#include "app/logic/main/startup_settings.h"
+#include "app/logic/main/effects/preference_effects.h"
+#include "app/logic/main/startup/default_prefs.h"
+#include "app/logic/main/startup/startup_settings.h"
 #include "app/logic/theme/startup_choice.h"
 #include "core/config/sections.h"
 #include "core/fundamentals/comps.h"

@@ -1,4 +1,4 @@
-#include "app/logic/main/quit_signals.h"
+#include "app/logic/main/startup/quit_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>

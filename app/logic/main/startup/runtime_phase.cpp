@@ -2,7 +2,7 @@
 #include <thread>
 
 #include "app/logic/config/config.h"
-#include "app/logic/main/startup.h"
+#include "app/logic/main/startup/startup.h"
 #include "app/logic/panic_hook.h"
 #include "core/config/sections.h"
 #include "data/dirs.h"

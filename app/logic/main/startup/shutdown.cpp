@@ -1,4 +1,4 @@
-#include "app/logic/main/shutdown.h"
+#include "app/logic/main/startup/shutdown.h"
 
 #include "log/log.h"
 

@@ -1,11 +1,11 @@
-#include "app/logic/main/startup.h"
+#include "app/logic/main/startup/startup.h"
 
 #include <string.h>
 
 #include <string>
 
-#include "app/logic/main/quit_signals.h"
-#include "app/logic/main/test_hooks.h"
+#include "app/logic/main/startup/quit_signals.h"
+#include "app/logic/main/startup/test_hooks.h"
 #include "data/encrypt.h"
 #include "log/log.h"
 

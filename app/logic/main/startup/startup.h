@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/logic/dotenv.h"
-#include "app/logic/main/network.h"
-#include "app/logic/main/set_once.h"
-#include "app/logic/main/shutdown.h"
+#include "app/logic/main/startup/network.h"
+#include "app/logic/main/startup/set_once.h"
+#include "app/logic/main/startup/shutdown.h"
 #include "core/result.h"
 #include "data/env.h"
 #include "data/net/environment.h"

@@ -1,4 +1,4 @@
-#include "app/logic/main/startup_settings.h"
+#include "app/logic/main/startup/startup_settings.h"
 
 #include <string_view>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "app/logic/main/startup_state.h"
+#include "app/logic/main/startup/startup_state.h"
 
-#include "app/logic/main/startup.h"
+#include "app/logic/main/startup/startup.h"
 #include "data/encrypt.h"
 #include "log/log.h"
 #include "reactive/reactive.h"

@@ -1,9 +1,9 @@
-#include "app/logic/main/startup_tasks.h"
+#include "app/logic/main/startup/startup_tasks.h"
 
 #include <memory>
 #include <utility>
 
-#include "app/logic/main/snapshot/series.h"
+#include "app/logic/main/workers/snapshot/series.h"
 #include "app/logic/startup/overview_sweep.h"
 
 namespace vek::app::main {

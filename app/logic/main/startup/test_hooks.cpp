@@ -1,4 +1,4 @@
-#include "app/logic/main/test_hooks.h"
+#include "app/logic/main/startup/test_hooks.h"
 
 #include <poll.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/logic/main/quit_signals.h"
+#include "app/logic/main/startup/quit_signals.h"
 
 namespace vek::app::main::test_hooks {
 

@@ -2,8 +2,8 @@
 // the window's start-update callback starts one installation per process.
 #include <system_error>
 
-#include "app/logic/main/startup.h"
-#include "app/logic/main/window_wiring.h"
+#include "app/logic/main/startup/startup.h"
+#include "app/logic/main/window/window_wiring.h"
 #include "log/log.h"
 
 namespace vek::app::main {

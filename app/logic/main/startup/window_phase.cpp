@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/logic/main/quit_signals.h"
-#include "app/logic/main/startup.h"
+#include "app/logic/main/startup/quit_signals.h"
+#include "app/logic/main/startup/startup.h"
 #include "log/log.h"
 
 namespace vek::app::main {

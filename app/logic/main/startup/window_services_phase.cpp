@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/account_launchers.h"
-#include "app/logic/main/history_worker.h"
-#include "app/logic/main/page_requests.h"
-#include "app/logic/main/saved_view_tracking.h"
-#include "app/logic/main/startup.h"
-#include "app/logic/main/tag_edits.h"
-#include "app/logic/main/window_threads.h"
-#include "app/logic/main/window_wiring.h"
+#include "app/logic/main/effects/saved_view_tracking.h"
+#include "app/logic/main/launchers/account_launchers.h"
+#include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/main/startup/startup.h"
+#include "app/logic/main/window/page_requests.h"
+#include "app/logic/main/window/window_wiring.h"
+#include "app/logic/main/workers/history_worker.h"
+#include "app/logic/main/workers/window_threads.h"
 #include "data/yahoo/daily_bars.h"
 #include "log/log.h"
 

@@ -1,4 +1,4 @@
-#include "app/logic/main/command_bar.h"
+#include "app/logic/main/window/command_bar.h"
 
 #include <utility>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "app/logic/main/drawers.h"
+#include "app/logic/main/window/drawers.h"
 
 #include <algorithm>
 
 #include "app/logic/animation/frame_clock.h"
 #include "app/logic/animation/motion.h"
-#include "app/logic/main/overlay_layers.h"
+#include "app/logic/main/window/overlay_layers.h"
 #include "app/logic/theme/colors.h"
 #include "reactive/reactive.h"
 

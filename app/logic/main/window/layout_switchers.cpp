@@ -1,4 +1,4 @@
-#include "app/logic/main/layout_switchers.h"
+#include "app/logic/main/window/layout_switchers.h"
 
 #include <memory>
 

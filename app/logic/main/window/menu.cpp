@@ -1,4 +1,4 @@
-#include "app/logic/main/menu.h"
+#include "app/logic/main/window/menu.h"
 
 #include "log/log.h"
 

@@ -1,4 +1,4 @@
-#include "app/logic/main/overlay_layers.h"
+#include "app/logic/main/window/overlay_layers.h"
 
 #include <algorithm>
 #include <utility>

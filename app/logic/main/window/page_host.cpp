@@ -1,4 +1,4 @@
-#include "app/logic/main/page_host.h"
+#include "app/logic/main/window/page_host.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/logic/main/page_requests.h"
+#include "app/logic/main/window/page_requests.h"
 
 #include <chrono>
 #include <memory>

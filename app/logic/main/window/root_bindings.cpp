@@ -1,8 +1,8 @@
-#include "app/logic/main/root_bindings.h"
+#include "app/logic/main/window/root_bindings.h"
 
 #include <string>
 
-#include "app/logic/main/drawers.h"
+#include "app/logic/main/window/drawers.h"
 
 namespace vek::app::main {
 

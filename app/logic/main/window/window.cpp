@@ -1,4 +1,4 @@
-#include "app/logic/main/window.h"
+#include "app/logic/main/window/window.h"
 
 namespace vek::app::main {
 

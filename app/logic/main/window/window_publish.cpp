@@ -1,4 +1,4 @@
-#include "app/logic/main/window_publish.h"
+#include "app/logic/main/window/window_publish.h"
 
 #include "reactive/reactive.h"
 

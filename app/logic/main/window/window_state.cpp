@@ -1,4 +1,4 @@
-#include "app/logic/main/window_state.h"
+#include "app/logic/main/window/window_state.h"
 
 namespace vek::app::main {
 

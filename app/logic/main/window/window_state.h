@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "app/logic/main/menu.h"
-#include "app/logic/main/window.h"
+#include "app/logic/main/window/menu.h"
+#include "app/logic/main/window/window.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

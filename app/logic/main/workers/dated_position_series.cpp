@@ -1,12 +1,12 @@
-#include "app/logic/main/dated_position_series.h"
+#include "app/logic/main/workers/dated_position_series.h"
 
 #include <algorithm>
 #include <chrono>
 #include <optional>
 #include <set>
 
-#include "app/logic/main/account_labels.h"
-#include "app/logic/main/sort_orders.h"
+#include "app/logic/main/display/account_labels.h"
+#include "app/logic/main/display/sort_orders.h"
 
 namespace vek::app::main {
 

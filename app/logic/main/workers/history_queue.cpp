@@ -1,4 +1,4 @@
-#include "app/logic/main/history_queue.h"
+#include "app/logic/main/workers/history_queue.h"
 
 #include "data/repo/quotes.h"
 #include "log/log.h"

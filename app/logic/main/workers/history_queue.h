@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/mailbox_drain.h"
+#include "app/logic/main/mailbox/mailbox_drain.h"
 #include "app/logic/state/app_state.h"
 #include "core/datetime.h"
 #include "core/result.h"

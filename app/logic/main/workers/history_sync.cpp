@@ -1,4 +1,4 @@
-#include "app/logic/main/history_sync.h"
+#include "app/logic/main/workers/history_sync.h"
 
 namespace vek::app::main {
 

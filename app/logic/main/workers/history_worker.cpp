@@ -1,12 +1,12 @@
-#include "app/logic/main/history_worker.h"
+#include "app/logic/main/workers/history_worker.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "app/logic/activity/activity.h"
-#include "app/logic/main/snapshot_apply.h"
-#include "app/logic/main/ui_bridge.h"
+#include "app/logic/main/workers/snapshot_apply.h"
+#include "app/logic/main/workers/ui_bridge.h"
 #include "app/logic/toast/toast.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"

@@ -16,10 +16,10 @@
 #include <variant>
 #include <vector>
 
-#include "app/logic/main/history_queue.h"
-#include "app/logic/main/history_sync.h"
-#include "app/logic/main/mailbox_drain.h"
-#include "app/logic/main/ui_mailbox.h"
+#include "app/logic/main/mailbox/mailbox_drain.h"
+#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/main/workers/history_queue.h"
+#include "app/logic/main/workers/history_sync.h"
 #include "core/error.h"
 #include "data/clock.h"
 #include "data/repo/repository.h"

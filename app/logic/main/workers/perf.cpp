@@ -1,4 +1,4 @@
-#include "app/logic/main/perf.h"
+#include "app/logic/main/workers/perf.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/logic/main/price_refresh.h"
+#include "app/logic/main/workers/price_refresh.h"
 
 #include "app/logic/toast/toast.h"
 

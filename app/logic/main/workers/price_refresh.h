@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/logic/main/ui_mailbox.h"
+#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "app/logic/state/app_state.h"
 #include "core/currency.h"
 

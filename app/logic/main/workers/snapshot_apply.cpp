@@ -1,11 +1,11 @@
-#include "app/logic/main/snapshot_apply.h"
+#include "app/logic/main/workers/snapshot_apply.h"
 
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/tag_helpers.h"
+#include "app/logic/main/display/tag_helpers.h"
 
 namespace vek::app::main {
 

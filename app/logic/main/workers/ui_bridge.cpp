@@ -1,8 +1,8 @@
-#include "app/logic/main/ui_bridge.h"
+#include "app/logic/main/workers/ui_bridge.h"
 
 #include <utility>
 
-#include "app/logic/main/flow_notices.h"
+#include "app/logic/main/mailbox/flow_notices.h"
 
 namespace vek::app::main {
 

@@ -15,7 +15,7 @@
 
 #include "app/logic/activity/activity.h"
 #include "app/logic/background/network_state.h"
-#include "app/logic/main/ui_mailbox.h"
+#include "app/logic/main/mailbox/ui_mailbox.h"
 #include "core/currency.h"
 #include "core/datetime.h"
 #include "data/latest_value.h"

@@ -1,4 +1,4 @@
-#include "app/logic/main/usage.h"
+#include "app/logic/main/workers/usage.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

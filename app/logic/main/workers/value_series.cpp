@@ -1,11 +1,11 @@
-#include "app/logic/main/value_series.h"
+#include "app/logic/main/workers/value_series.h"
 
 #include <chrono>
 #include <cmath>
 #include <set>
 #include <unordered_set>
 
-#include "app/logic/main/account_labels.h"
+#include "app/logic/main/display/account_labels.h"
 #include "core/returns.h"
 
 namespace vek::app::main {

@@ -1,4 +1,4 @@
-#include "app/logic/main/window_threads.h"
+#include "app/logic/main/workers/window_threads.h"
 
 #include <thread>
 #include <utility>

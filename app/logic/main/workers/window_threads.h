@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "app/logic/main/ui_bridge.h"
+#include "app/logic/main/workers/ui_bridge.h"
 #include "app/logic/platform/opener.h"
 #include "app/logic/state/app_state.h"
 #include "data/runtime.h"

@@ -1,4 +1,4 @@
-#include "app/logic/main/write_gate.h"
+#include "app/logic/main/workers/write_gate.h"
 
 #include <utility>
 

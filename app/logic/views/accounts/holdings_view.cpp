@@ -1,4 +1,4 @@
-#include "app/logic/accounts/holdings_view.h"
+#include "app/logic/views/accounts/holdings_view.h"
 
 #include <algorithm>
 #include <optional>

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "app/logic/main/snapshot/valuation.h"
+#include "app/logic/main/workers/snapshot/valuation.h"
 #include "app/logic/state/portfolio_snapshot.h"
 #include "data/classifications/rules.h"
 #include "data/regions/dataset.h"

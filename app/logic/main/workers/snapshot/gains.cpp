@@ -1,4 +1,4 @@
-#include "app/logic/main/snapshot/gains.h"
+#include "app/logic/main/workers/snapshot/gains.h"
 
 #include <chrono>
 #include <map>

@@ -1,4 +1,4 @@
-#include "app/logic/main/snapshot/inputs.h"
+#include "app/logic/main/workers/snapshot/inputs.h"
 
 #include <future>
 

@@ -1,15 +1,15 @@
-#include "app/logic/main/snapshot/rebuild.h"
+#include "app/logic/main/workers/snapshot/rebuild.h"
 
 #include <ctime>
 #include <unordered_map>
 
-#include "app/logic/main/perf.h"
-#include "app/logic/main/snapshot/allocation.h"
-#include "app/logic/main/snapshot/gains.h"
-#include "app/logic/main/snapshot/inputs.h"
-#include "app/logic/main/snapshot/rows.h"
-#include "app/logic/main/snapshot/valuation.h"
-#include "app/logic/main/transaction_row.h"
+#include "app/logic/main/display/transaction_row.h"
+#include "app/logic/main/workers/perf.h"
+#include "app/logic/main/workers/snapshot/allocation.h"
+#include "app/logic/main/workers/snapshot/gains.h"
+#include "app/logic/main/workers/snapshot/inputs.h"
+#include "app/logic/main/workers/snapshot/rows.h"
+#include "app/logic/main/workers/snapshot/valuation.h"
 #include "core/config/sections.h"
 #include "data/classifications/rules.h"
 #include "data/config/config_store.h"

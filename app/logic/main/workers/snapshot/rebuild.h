@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/main/snapshot/series.h"
+#include "app/logic/main/workers/snapshot/series.h"
 #include "app/logic/state/portfolio_snapshot.h"
 #include "core/result.h"
 #include "data/env.h"

@@ -1,4 +1,4 @@
-#include "app/logic/main/snapshot/rows.h"
+#include "app/logic/main/workers/snapshot/rows.h"
 
 #include "core/money.h"
 #include "core/money_fmt.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "app/logic/main/snapshot/valuation.h"
+#include "app/logic/main/workers/snapshot/valuation.h"
 #include "app/logic/state/portfolio_snapshot.h"
 #include "core/records.h"
 

@@ -1,4 +1,4 @@
-#include "app/logic/main/snapshot/series.h"
+#include "app/logic/main/workers/snapshot/series.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <thread>
 
-#include "app/logic/main/account_labels.h"
-#include "app/logic/main/value_series.h"
+#include "app/logic/main/display/account_labels.h"
+#include "app/logic/main/workers/value_series.h"
 #include "core/siphash.h"
 #include "data/repo/prices.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/dated_position_series.h"
+#include "app/logic/main/workers/dated_position_series.h"
 #include "app/logic/state/portfolio_snapshot.h"
 #include "core/records.h"
 #include "core/valuation.h"

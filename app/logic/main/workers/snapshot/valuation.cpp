@@ -1,9 +1,9 @@
-#include "app/logic/main/snapshot/valuation.h"
+#include "app/logic/main/workers/snapshot/valuation.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "app/logic/main/account_labels.h"
+#include "app/logic/main/display/account_labels.h"
 #include "core/money.h"
 #include "core/money_fmt.h"
 #include "data/repo/holding_snapshots.h"

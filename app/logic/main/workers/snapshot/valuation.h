@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/logic/main/transaction_row.h"
+#include "app/logic/main/display/transaction_row.h"
 #include "app/logic/state/portfolio_snapshot.h"
 #include "core/fx_rates.h"
 #include "core/records.h"
