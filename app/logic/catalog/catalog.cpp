@@ -5,7 +5,7 @@
 #include <limits>
 #include <set>
 
-#include "app/logic/main/startup/default_prefs.h"
+#include "app/logic/main/display/default_prefs.h"
 
 namespace vek::app::catalog {
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <cctype>
+#include "app/logic/main/display/display_text.h"
 #include "app/logic/main/effects/service_effects.h"
 #include "app/logic/main/mailbox/flow_notices.h"
 #include "data/repo/settings.h"

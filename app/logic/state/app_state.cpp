@@ -1,8 +1,8 @@
 #include "app/logic/state/app_state.h"
 
 #include "app/logic/config/config.h"
+#include "app/logic/main/display/default_prefs.h"
 #include "app/logic/main/effects/holdings_settings_sync.h"
-#include "app/logic/main/startup/default_prefs.h"
 #include "core/config/readers.h"
 #include "core/keymap/builtin.h"
 #include "core/unicode.h"

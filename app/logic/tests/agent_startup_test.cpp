@@ -12,7 +12,7 @@
 
 #include "app/logic/agent_bridge/agent_bridge.h"
 #include "app/logic/main/startup/startup.h"
-#include "app/logic/main/window/window_wiring.h"
+#include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "data/repo/repository.h"
 #include "data/repo/settings.h"

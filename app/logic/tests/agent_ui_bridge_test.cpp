@@ -11,7 +11,7 @@
 
 #include "app/logic/agent_bridge/ui_bridge.h"
 #include "app/logic/catalog/catalog.h"
-#include "app/logic/main/startup/default_prefs.h"
+#include "app/logic/main/display/default_prefs.h"
 #include "app/logic/tests/fake_window.h"
 #include "app/logic/tests/temp_dir.h"
 #include "data/db/db.h"

@@ -5,11 +5,11 @@
 #include <functional>
 #include <mutex>
 
+#include "app/logic/main/mailbox/snapshot_apply.h"
 #include "app/logic/main/workers/history_queue.h"
 #include "app/logic/main/workers/history_sync.h"
 #include "app/logic/main/workers/history_worker.h"
 #include "app/logic/main/workers/price_refresh.h"
-#include "app/logic/main/workers/snapshot_apply.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "data/repo/prices.h"

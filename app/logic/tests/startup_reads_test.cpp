@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/logic/jobs/startup_reads.h"
+#include "app/logic/main/display/display_text.h"
 #include "app/logic/main/mailbox/flow_notices.h"
 #include "app/logic/main/mailbox/mailbox_drain.h"
 #include "app/logic/main/startup/startup_settings.h"

@@ -12,7 +12,7 @@
 
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/startup_state.h"
-#include "app/logic/main/window/window_wiring.h"
+#include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "core/config/config.h"
 #include "data/repo/securities.h"

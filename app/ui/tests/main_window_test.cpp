@@ -20,9 +20,9 @@
 
 #include "app/logic/main/startup/quit_signals.h"
 #include "app/logic/main/startup/startup.h"
+#include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/window/menu.h"
 #include "app/logic/main/window/window.h"
-#include "app/logic/main/window/window_wiring.h"
 #include "app/logic/panic_hook.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_host.h"

@@ -1,4 +1,4 @@
-#include "app/logic/main/startup/default_prefs.h"
+#include "app/logic/main/display/default_prefs.h"
 
 #include <initializer_list>
 #include <unordered_set>

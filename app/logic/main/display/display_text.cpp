@@ -1,10 +1,10 @@
 #include "app/logic/main/display/display_text.h"
 
 #include <chrono>
+#include <ctime>
 #include <utility>
 
-#include "app/logic/main/mailbox/flow_notices.h"
-#include "app/logic/main/startup/default_prefs.h"
+#include "app/logic/main/display/default_prefs.h"
 #include "core/datetime.h"
 
 namespace vek::app::main {
@@ -54,6 +54,15 @@ constexpr std::pair<std::string_view, std::string_view> kAliases[] = {
 
 }  // namespace display_text_detail
 }  // namespace
+
+std::string local_time_format(std::chrono::system_clock::time_point wall, const char* pattern) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(wall);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buf[64];
+  const size_t n = std::strftime(buf, sizeof buf, pattern, &local);
+  return std::string(buf, n);
+}
 
 std::string format_local_timestamp(std::string_view stored) {
   auto at = core::parse_rfc3339(stored);

@@ -2,11 +2,15 @@
 // Texts the window shows for stored values: a stored time in the machine's zone, and the
 // security page module an agent names in its own words.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace vek::app::main {
+
+// The wall time in the local zone, formatted with a strftime pattern.
+std::string local_time_format(std::chrono::system_clock::time_point wall, const char* pattern);
 
 // An RFC 3339 time as local "%Y-%m-%d %H:%M"; any other text comes back unchanged.
 std::string format_local_timestamp(std::string_view stored);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/logic/config/config.h"
-#include "app/logic/main/startup/default_prefs.h"
+#include "app/logic/main/display/default_prefs.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::main {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/logic/main/startup/default_prefs.h"
+#include "app/logic/main/display/default_prefs.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/logic/activity/activity.h"
+#include "app/logic/main/display/display_text.h"
 #include "app/logic/toast/notifications.h"
 #include "app/logic/toast/toast.h"
 #include "core/datetime.h"
@@ -208,15 +209,6 @@ std::optional<std::string> notice_text(const std::optional<state::NoticeUpdate>&
 bool notifications_on(const state::AppState& s, std::string_view kind) {
   return s.prefs.config.with_untracked(
       [&](const auto& config) { return toast::notification_enabled(config, kind); });
-}
-
-std::string local_time_format(std::chrono::system_clock::time_point wall, const char* pattern) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(wall);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char buf[64];
-  const size_t n = std::strftime(buf, sizeof buf, pattern, &local);
-  return std::string(buf, n);
 }
 
 std::string maintenance_message(const state::MaintenanceResult& result) {

@@ -29,7 +29,4 @@ std::string maintenance_message(const state::MaintenanceResult& result);
 std::string data_reset_message(const state::DataResetReport& report);
 // Whether the routine toasts of the kind ("price_refresh", "import" …) are switched on.
 bool notifications_on(const state::AppState& s, std::string_view kind);
-// The wall time in the local zone, formatted with a strftime pattern.
-std::string local_time_format(std::chrono::system_clock::time_point wall, const char* pattern);
-
 }  // namespace vek::app::main

@@ -3,8 +3,9 @@
 #include <map>
 #include <utility>
 
+#include "app/logic/main/display/display_text.h"
 #include "app/logic/main/mailbox/flow_notices.h"
-#include "app/logic/main/workers/snapshot_apply.h"
+#include "app/logic/main/mailbox/snapshot_apply.h"
 #include "log/log.h"
 
 namespace vek::app::main {

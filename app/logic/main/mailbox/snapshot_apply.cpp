@@ -1,4 +1,4 @@
-#include "app/logic/main/workers/snapshot_apply.h"
+#include "app/logic/main/mailbox/snapshot_apply.h"
 
 #include <map>
 #include <string>

@@ -9,7 +9,7 @@
 #include "app/logic/jobs/startup_reads.h"
 #include "app/logic/main/launchers/account_launchers.h"
 #include "app/logic/main/startup/startup.h"
-#include "app/logic/main/window/window_wiring.h"
+#include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/workers/price_refresh.h"
 
 namespace vek::app::main::steps_impl {

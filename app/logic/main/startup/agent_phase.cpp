@@ -6,7 +6,7 @@
 #include "app/logic/config/config.h"
 #include "app/logic/main/effects/notes_refresh.h"
 #include "app/logic/main/startup/startup.h"
-#include "app/logic/main/window/window_wiring.h"
+#include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/workers/snapshot/rebuild.h"
 #include "log/log.h"
 

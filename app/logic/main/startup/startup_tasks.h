@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/logic/main/window/window_wiring.h"
+#include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/startup/sequence.h"
 
 namespace vek::app::main {

@@ -10,7 +10,7 @@
 #include "app/logic/main/launchers/loader_launchers.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/startup_state.h"
-#include "app/logic/main/window/window_wiring.h"
+#include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/toast/notifications.h"
 #include "core/config/sections.h"
 #include "data/at_rest.h"

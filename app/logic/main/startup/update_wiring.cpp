@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "app/logic/main/startup/startup.h"
-#include "app/logic/main/window/window_wiring.h"
+#include "app/logic/main/startup/window_wiring.h"
 #include "log/log.h"
 
 namespace vek::app::main {

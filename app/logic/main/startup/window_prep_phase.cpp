@@ -17,7 +17,7 @@
 #include "app/logic/main/startup/chart_workspaces.h"
 #include "app/logic/main/startup/preference_restore.h"
 #include "app/logic/main/startup/startup.h"
-#include "app/logic/main/window/window_wiring.h"
+#include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/workers/snapshot/rebuild.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/ui_context/ui_context.h"

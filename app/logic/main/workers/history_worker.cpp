@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/logic/activity/activity.h"
-#include "app/logic/main/workers/snapshot_apply.h"
+#include "app/logic/main/mailbox/snapshot_apply.h"
 #include "app/logic/main/workers/ui_bridge.h"
 #include "app/logic/toast/toast.h"
 #include "data/repo/prices.h"

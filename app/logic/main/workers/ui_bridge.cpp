@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/logic/main/display/display_text.h"
 #include "app/logic/main/mailbox/flow_notices.h"
 
 namespace vek::app::main {
