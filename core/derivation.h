@@ -1,7 +1,8 @@
 #pragma once
 // How a shown value was computed: the formula in words and the named inputs behind it.
-// Views share one record by reference count, so a cell, its copies and its menu entries
-// all point at the same derivation.
+// The comparables builder and the agent's records use it as it is; views share one record
+// by reference count, so a cell, its copies and its menu entries all point at the same
+// derivation.
 
 #include <optional>
 #include <string>

@@ -4,27 +4,14 @@
 
 namespace vek::agent::dto {
 
-namespace {
-namespace compare_detail {
-
-// The builder writes an unknown source or time as empty text; the record says null.
-std::optional<std::string> text_or_null(std::string text) {
-  if (text.empty()) return std::nullopt;
-  return text;
-}
-
-}  // namespace compare_detail
-}  // namespace
-
 DerivationDto DerivationDto::from_derivation(vek::core::Derivation d) {
-  using compare_detail::text_or_null;
   DerivationDto out;
   out.label = std::move(d.label);
   out.formula = std::move(d.formula);
   out.inputs.reserve(d.inputs.size());
   for (auto& in : d.inputs)
-    out.inputs.push_back({std::move(in.name), std::move(in.value), text_or_null(std::move(in.source)),
-                          text_or_null(std::move(in.as_of))});
+    out.inputs.push_back(
+        {std::move(in.name), std::move(in.value), std::move(in.source), std::move(in.as_of)});
   out.note = std::move(d.note);
   return out;
 }

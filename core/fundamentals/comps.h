@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/decimal.h"
+#include "core/derivation.h"
 #include "core/fundamentals/period.h"
 #include "core/overview.h"
 
@@ -31,23 +32,6 @@ struct CompTemplate {
   std::span<const std::string_view> columns() const;
 
   friend constexpr bool operator==(CompTemplate a, CompTemplate b) { return a.kind == b.kind; }
-};
-
-struct DerivationInput {
-  std::string name;
-  std::string value;
-  std::string source;
-  std::string as_of;
-  friend bool operator==(const DerivationInput&, const DerivationInput&) = default;
-};
-
-// Where a number came from and how it was computed.
-struct Derivation {
-  std::string label;
-  std::string formula;
-  std::vector<DerivationInput> inputs;
-  std::optional<std::string> note;
-  friend bool operator==(const Derivation&, const Derivation&) = default;
 };
 
 struct CompCell {

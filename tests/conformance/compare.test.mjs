@@ -59,6 +59,12 @@ test('compare_companies ranks a related peer set from storage, with every templa
   assert.ok(trading.rows[3].cells.every((x) => x.value === null && x.rank === null && x.derivation === null));
   assert.deepEqual(trading.min.map((v) => v === null || decimal.test(v)), [true, true, true, true, true]);
   assert.equal(trading.median[2], '31.2');
+  // A reported figure names the source and the time of the overview it came from.
+  const pe = trading.rows[0].cells[1].derivation;
+  assert.equal(pe.label, 'P/E');
+  assert.equal(pe.inputs[0].name, 'P/E');
+  assert.deepEqual(pe.inputs.map((x) => x.source), pe.inputs.map(() => 'Yahoo quoteSummary'));
+  assert.ok(pe.inputs.every((x) => /^[A-Z][a-z]{2} \d{1,2}, \d{4} \d{2}:\d{2} UTC$/.test(x.as_of)), JSON.stringify(pe));
   const cagr = growth.rows[0].cells[1];
   assert.match(cagr.value, decimal);
   assert.equal(cagr.derivation.label, 'Rev CAGR 3Y');
