@@ -93,6 +93,10 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
 
   void read_more() {
     if (reading_ || paused_ || input_ended_ || !accepting_input()) return;
+    if (holding_back()) {
+      held_ = true;
+      return;
+    }
     reading_ = true;
     sock_.async_read_some(asio::buffer(chunk_),
                           [self = shared_from_this()](const asio::error_code& ec, size_t n) {
@@ -102,6 +106,17 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
   }
 
   bool accepting_input() const { return phase_ == Phase::Handshaking || phase_ == Phase::Serving; }
+
+  // The client is behind on its answers, or enough of its requests are being worked on.
+  bool holding_back() const { return behind_ || in_flight_.size() >= options_.max_in_flight; }
+
+  // Goes on with the lines read so far, then reads again, once nothing holds it back. Posted:
+  // it is called from the middle of writing and completing.
+  void resume_reading() {
+    if (!held_ || holding_back() || phase_ == Phase::Ended) return;
+    held_ = false;
+    asio::post(strand_, [self = shared_from_this()] { self->take_lines(); });
+  }
 
   void on_read(const asio::error_code& ec, size_t n) {
     if (!accepting_input()) return;
@@ -119,6 +134,10 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
   // wait (for the answer that opens the session) or the chunk is used up.
   void take_lines() {
     while (!paused_ && accepting_input() && chunk_begin_ < chunk_end_) {
+      if (holding_back()) {
+        held_ = true;
+        return;
+      }
       std::string_view rest(chunk_.data() + chunk_begin_, chunk_end_ - chunk_begin_);
       const size_t lf = rest.find('\n');
       std::string_view piece = rest.substr(0, lf);
@@ -128,6 +147,10 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
     }
     if (paused_ || !accepting_input()) return;
     if (input_ended_) {
+      if (holding_back()) {
+        held_ = true;
+        return;
+      }
       // A last line without its line feed still counts.
       if (!line_.empty() || discarding_) finish_line();
       if (!paused_ && accepting_input()) on_input_end();
@@ -270,6 +293,7 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
         ++it;
       }
     }
+    resume_reading();
     maybe_finish_drain();
   }
 
@@ -307,6 +331,7 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
       if (self->in_flight_.erase(seq) == 0 || self->phase_ == Phase::Ended) return;
       const bool opening = self->opening_request_ == seq && self->phase_ == Phase::Handshaking;
       self->enqueue(std::move(line), opening ? AfterWrite::OpenSession : AfterWrite::Nothing);
+      self->resume_reading();
       self->maybe_finish_drain();
     });
   }
@@ -350,6 +375,7 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
     for (auto& [seq, flight] : in_flight_) flight.cancel.cancel();
     in_flight_.clear();
     out_.clear();
+    unread_ = 0;
     // Free the place before the disconnect is announced: whoever reads that row may
     // connect again at once, and must not find the old session still counted.
     if (shared_.counter) shared_.counter->fetch_sub(1);
@@ -368,8 +394,43 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
 
   void enqueue(std::string line, AfterWrite after = AfterWrite::Nothing) {
     if (phase_ == Phase::Ended) return;
+    unread_ += line.size();
     out_.push_back(Outgoing{std::move(line), 0, after});
     if (!writing_ && !pumping_) pump_writes();
+    if (!behind_ && unread_ >= options_.max_unread) fall_behind();
+  }
+
+  // ---- a client that does not read -------------------------------------------------
+
+  // Reading stops here (holding_back); the deadline runs on the context's clock, so a
+  // test moves it instead of waiting.
+  void fall_behind() {
+    behind_ = true;
+    const uint64_t episode = ++behind_episode_;
+    log::debug(kLogTarget, "agent session stopped reading: its client is behind on its answers",
+               {{"unread", std::to_string(unread_)}});
+    std::shared_ptr<const vek::data::Clock> clock =
+        shared_.context && shared_.context->clock ? shared_.context->clock : vek::data::SystemClock::shared();
+    std::weak_ptr<AgentSession> weak = weak_from_this();
+    clock->call_at(io_, clock->now() + options_.unread_deadline, [weak, episode] {
+      if (auto self = weak.lock())
+        asio::post(self->strand_, [self, episode] { self->on_unread_deadline(episode); });
+    });
+  }
+
+  void catch_up() {
+    behind_ = false;
+    resume_reading();
+  }
+
+  void on_unread_deadline(uint64_t episode) {
+    if (phase_ == Phase::Ended || !behind_ || episode != behind_episode_) return;
+    const std::string limit = format_limit(options_.unread_deadline);
+    log::warn(kLogTarget, "agent session left its answers unread for " + limit + ", closing",
+              {{"unread", std::to_string(unread_)}});
+    if (opened_ && shared_.context && shared_.context->audit)
+      shared_.context->audit("agent.dropped", label_ + ": answers unread for " + limit);
+    end();
   }
 
   // Writes whole lines in order. MSG_NOSIGNAL: a client that hung up is a failed write,
@@ -398,6 +459,8 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
         return;
       }
       o.written += static_cast<size_t>(n);
+      unread_ -= static_cast<size_t>(n);
+      if (behind_ && unread_ <= options_.max_unread / 2) catch_up();
       if (o.written < o.bytes.size()) continue;
       const AfterWrite after = o.after;
       out_.pop_front();
@@ -447,8 +510,12 @@ class AgentSession : public std::enable_shared_from_this<AgentSession> {
   std::map<uint64_t, InFlight> in_flight_;
 
   std::deque<Outgoing> out_;
+  size_t unread_ = 0;  // bytes of out_ not yet handed to the connection
   bool writing_ = false;
   bool pumping_ = false;
+  bool behind_ = false;          // unread_ went past the limit and has not come down to half
+  uint64_t behind_episode_ = 0;  // which time behind the pending deadline belongs to
+  bool held_ = false;            // reading stopped by holding_back(), to go on later
 };
 
 }  // namespace session_detail

@@ -2,7 +2,8 @@
 // One agent session: an admitted connection speaking MCP as JSON-RPC lines. The client
 // has a deadline to open the session; requests are then served concurrently, each answer
 // written whole the moment it is ready; at the end, answers still being worked on get a
-// short window to go out.
+// short window to go out. What one session holds is bounded: requests in flight, and the
+// answers its client has not read.
 
 #include <chrono>
 #include <cstddef>
@@ -23,6 +24,14 @@ struct SessionOptions {
   std::chrono::milliseconds drain_after_hangup{5'000};
   // A longer line is refused without being held whole.
   size_t max_line = size_t{16} << 20;
+  // Answers written but not yet taken by the client, in bytes: past this the session stops
+  // reading the client's requests until it has taken half of them, and a client that stays
+  // behind for `unread_deadline` (on the context's clock) is closed.
+  size_t max_unread = size_t{8} << 20;
+  std::chrono::milliseconds unread_deadline{30'000};
+  // Requests being worked on at once; further lines wait in the connection, so one client
+  // cannot queue up the runtime's workers for every other session.
+  size_t max_in_flight = 32;
 };
 
 // Longest client label kept in presence and audit records, in bytes.
