@@ -6,14 +6,21 @@
 // The company tools run over 100 holdings whose overviews are all stored fresh, twelve of
 // them with ten years of statements for the comparison.
 // Each call is timed from writing its line to reading its answer; p50 and p99 are reported.
+// Last, the memory around a client that sends 20,000 list_transactions requests on the M
+// portfolio and never reads an answer, beside one that sends 600 and reads every answer.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -140,7 +147,8 @@ using Extras = std::function<vek::Result<vek::Unit, std::string>(vek::data::Sqli
 
 // A server over the portfolio written into a fresh vek.db, with `extras` added, and one
 // initialized session on its socket.
-Server* start_server(const vek::bench::Portfolio& p, const Extras& extras) {
+Server* start_server(const vek::bench::Portfolio& p, const Extras& extras,
+                     vek::agent::bridge::SupervisorOptions options = {}) {
   auto* out = new Server;
   auto db = vek::bench::TempDatabase::open();
   if (!db) std::abort();
@@ -174,6 +182,7 @@ Server* start_server(const vek::bench::Portfolio& p, const Extras& extras) {
   in.presence = out->presence;
   in.activity = std::make_shared<vek::agent::ActivityLog>();
   in.settings = std::make_shared<vek::agent::AgentSettings>(caps_rx);
+  in.options = options;
   in.build_router = [](const std::shared_ptr<const vek::agent::AgentContext>& context) {
     return vek::agent::tools::build_tool_router(context);
   };
@@ -597,6 +606,104 @@ BENCHMARK(BM_CompareCompanies12CachedEveryTemplate)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(200);
+
+// The resident size of the process now, in MiB.
+double rss_mib() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// What the allocator has handed out and not had back, in MiB: unlike the resident size it
+// leaves out what it keeps for reuse.
+double heap_in_use_mib() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// A second session that writes `requests` list_transactions requests and reads `reads` of
+// the answers: memory before it connects, the most while it is connected (until the server
+// closes it, the reads are done, or 120 s), and once it is gone and the process has settled.
+void second_client(benchmark::State& state, Server& s, int requests, int reads) {
+  using namespace std::chrono_literals;
+  for (auto _ : state) {
+    // The other session's first page, so the caches it fills count as before.
+    if (!s.client->send(R"({"jsonrpc":"2.0","id":)" + std::to_string(s.next_id++) +
+                        R"(,"method":"tools/call","params":{"name":"list_transactions","arguments":{}}})") ||
+        !s.client->read_line(60s))
+      std::abort();
+    const double before = rss_mib();
+    const double heap_before = heap_in_use_mib();
+    const auto t0 = Clock::now();
+    auto c = vek::agent::testing::connect_to(s.db->folder() / "agent" / "agent.sock");
+    if (!c || !c->send(vek::agent::testing::initialize_line("2025-11-25", "second")) || !c->read_line())
+      std::abort();
+    std::atomic<int> sent{0};
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+      for (int i = 0; i < requests; ++i) {
+        const std::string line =
+            R"({"jsonrpc":"2.0","id":)" + std::to_string(100 + i) +
+            R"(,"method":"tools/call","params":{"name":"list_transactions","arguments":{}}})";
+        if (!c->send(line)) break;
+        sent.fetch_add(1);
+      }
+      done = true;
+    });
+    std::atomic<int> read{0};
+    std::thread reader([&] {
+      while (read < reads && c->read_line(120s)) read.fetch_add(1);
+    });
+    double peak = before;
+    bool closed_by_server = false;
+    while (Clock::now() - t0 < 120s) {
+      peak = std::max(peak, rss_mib());
+      if (done && sent < requests) {
+        closed_by_server = true;
+        break;
+      }
+      if (reads > 0 && read == reads) break;
+      std::this_thread::sleep_for(20ms);
+    }
+    c->shutdown_write();  // wakes a writer still blocked on a full connection
+    writer.join();
+    reader.join();
+    c.reset();
+    if (!s.presence->wait_for([](const auto& p) { return p.active == 1; }, 120s)) std::abort();
+    // Work the gone session left on the runtime finishes; then the size holds still.
+    double after = rss_mib();
+    for (int i = 0; i < 100; ++i) {
+      std::this_thread::sleep_for(100ms);
+      const double now = rss_mib();
+      if (now == after) break;
+      after = now;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    state.counters["rss_before_mib"] = before;
+    state.counters["rss_peak_mib"] = peak;
+    state.counters["rss_after_mib"] = after;
+    state.counters["heap_before_mib"] = heap_before;
+    state.counters["heap_after_mib"] = heap_in_use_mib();
+    state.counters["requests_sent"] = sent.load();
+    state.counters["closed_by_server"] = closed_by_server ? 1 : 0;
+  }
+}
+
+void BM_NeverReadingClient20000ListTransactions(benchmark::State& state) {
+  second_client(state, server(), 20'000, 0);
+}
+BENCHMARK(BM_NeverReadingClient20000ListTransactions)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+// The same work for a client that reads: what the allocator keeps after it is not the
+// unread answers'.
+void BM_ReadingClient600ListTransactions(benchmark::State& state) {
+  second_client(state, server(), 600, 600);
+}
+BENCHMARK(BM_ReadingClient600ListTransactions)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 }  // namespace tools_bench_detail
 }  // namespace
