@@ -2,7 +2,8 @@
 // write them, dates in the mixed formats of exports, and action texts. Cells per second
 // is the figure that matters: every cell of an imported file passes through them.
 // Then the OFX reader over generated SGML files of growing size: bytes per second, and a
-// cost that must grow linearly with the number of transactions.
+// cost that must grow linearly with the number of transactions; and over one statement of
+// 20,000 rows that all share one FITID, which must cost no more than distinct ones.
 // Last, a generated 20,000-row statement against the L portfolio (its 100,000 stored
 // transactions marked as synced, so every one is counted by signature): the plan
 // preparation, the plan rebuild the review runs on every decision, and the commit, in
@@ -220,6 +221,42 @@ void BM_ReadOfx(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// One statement of `rows` trades that all carry the same FITID, as some brokers write
+// for every line of a file: each repeat is given the next free "#n" reference.
+std::string ofx_one_fitid_document(size_t rows) {
+  std::string doc =
+      "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS>"
+      "<DTASOF>20240131<CURDEF>USD<INVACCTFROM><BROKERID>b<ACCTID>000001</INVACCTFROM><INVTRANLIST>\n";
+  char buf[512];
+  for (size_t i = 0; i < rows; ++i) {
+    std::snprintf(buf, sizeof buf,
+                  "<BUYSTOCK><INVBUY><INVTRAN><FITID>SAME<DTTRADE>20240105</INVTRAN><SECID><UNIQUEID>%09zu"
+                  "<UNIQUEIDTYPE>CUSIP</SECID><UNITS>%zu<UNITPRICE>10.00<TOTAL>-%zu0.00</INVBUY>"
+                  "<BUYTYPE>BUY</BUYSTOCK>\n",
+                  i % 200, i % 50 + 1, i % 50 + 1);
+    doc += buf;
+  }
+  doc += "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>\n";
+  return doc;
+}
+
+void BM_ReadOfxOneFitid(benchmark::State& state) {
+  const std::string doc = ofx_one_fitid_document(static_cast<size_t>(state.range(0)));
+  const vek::core::LocalDateTime now{};
+  vek::log::set_filter([](vek::log::Level, std::string_view) { return false; });
+  size_t rows = 0;
+  for (auto _ : state) {
+    const auto statement = vek::data::import_ofx::parse_document(doc, "bench.ofx", now);
+    rows = statement.rows.size();
+  }
+  if (rows != static_cast<size_t>(state.range(0))) {
+    std::cerr << "the reader kept " << rows << " of " << state.range(0) << " rows\n";
+    std::abort();
+  }
+  state.counters["rows_per_s"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // ---------------------------------------------------------------- plan and commit
 
 constexpr size_t kStatementRows = 20'000;
@@ -359,6 +396,10 @@ BENCHMARK(BM_ReadOfx)
     ->Arg(25'000)
     ->Arg(50'000)
     ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOfxOneFitid)
+    ->Name("data_import/read_ofx_one_fitid")
+    ->Arg(20'000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseNumber)->Name("data_import/parse_number")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseDateMixed)->Name("data_import/parse_date_mixed")->Unit(benchmark::kMillisecond);
