@@ -1,7 +1,6 @@
 #include "core/datetime.h"
 
 #include <cstdio>
-#include <optional>
 
 namespace vek::core {
 
@@ -166,9 +165,7 @@ Result<Instant, std::string> parse_rfc3339(std::string_view text) {
     return Err(kDtInvalid);
   }
   if (pos != text.size()) return Err(kDtTrailing);
-  // Instants are nanoseconds in 64 bits: keep to the years that fit.
-  int y = static_cast<int>(d.year());
-  if (y < 1678 || y > 2261) return Err(kDtRange);
+  if (!in_time_range(d)) return Err(kDtRange);
   return Instant{sys_days{d}.time_since_epoch() + t.since_midnight - offset};
 }
 
@@ -191,8 +188,7 @@ Result<LocalDateTime, std::string> parse_local_datetime(std::string_view text) {
   if (text[10] != 'T' && text[10] != ' ') return Err(kDtInvalid);
   VEK_TRY(const DtTimeOfDay t, dt_time_prefix(text.substr(11)));
   if (11 + t.used != text.size()) return Err(kDtTrailing);
-  int y = static_cast<int>(d.year());
-  if (y < 1678 || y > 2261) return Err(kDtRange);
+  if (!in_time_range(d)) return Err(kDtRange);
   return LocalDateTime{local_days{d}.time_since_epoch() + t.since_midnight};
 }
 
@@ -204,8 +200,15 @@ std::string format_local_datetime(LocalDateTime t) {
 
 Date utc_date(Instant t) { return Date{std::chrono::floor<std::chrono::days>(t)}; }
 
-LocalDateTime start_of_day(Date d) {
+bool in_time_range(Date d) {
+  const int y = static_cast<int>(d.year());
+  // Nanoseconds in 64 bits reach from September 1677 to April 2262.
+  return d.ok() && y >= kFirstTimeYear && y <= kLastTimeYear;
+}
+
+std::optional<LocalDateTime> start_of_day(Date d) {
   using namespace std::chrono;
+  if (!in_time_range(d)) return std::nullopt;
   return LocalDateTime{local_days{d}.time_since_epoch()};
 }
 

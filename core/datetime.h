@@ -3,6 +3,7 @@
 // stores and exchanges.
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,8 +41,13 @@ std::string format_local_datetime(LocalDateTime t);
 
 // The UTC calendar date of an instant.
 Date utc_date(Instant t);
-// Midnight at the start of a date, as a local date-time.
-LocalDateTime start_of_day(Date d);
+// The years whose every moment an instant or a local date-time can hold.
+inline constexpr int kFirstTimeYear = 1678;
+inline constexpr int kLastTimeYear = 2261;
+// Whether a date is real and lies in those years; a date outside them has no time of day.
+bool in_time_range(Date d);
+// Midnight at the start of a date, as a local date-time; none outside `in_time_range`.
+std::optional<LocalDateTime> start_of_day(Date d);
 Date local_date(LocalDateTime t);
 
 }  // namespace vek::core

@@ -151,7 +151,11 @@ class PriceOnDay {
     auto [known, fresh] = sorted_.try_emplace(&v, false);
     if (fresh) known->second = std::is_sorted(v.begin(), v.end(), by_time);
     if (!known->second) return scan(v, d);
-    const Instant next_day = Instant(std::chrono::sys_days(d) + std::chrono::days(1));
+    // A day outside the instants' years falls after or before every bar.
+    const int y = static_cast<int>(d.year());
+    const Instant next_day = y > kLastTimeYear    ? Instant::max()
+                             : y < kFirstTimeYear ? Instant::min()
+                                                  : Instant(std::chrono::sys_days(d) + std::chrono::days(1));
     auto end =
         std::lower_bound(v.begin(), v.end(), next_day, [](const PriceBar& b, Instant t) { return b.ts < t; });
     if (end == v.begin()) return nullptr;
@@ -352,7 +356,9 @@ std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
     }
     auto day = valuation_dates.lower_bound(t.trade_date);
     if (day == valuation_dates.end()) continue;
-    flows.push_back({start_of_day(*day), Money{*amount, base}});
+    const auto at = start_of_day(*day);
+    if (!at) continue;
+    flows.push_back({*at, Money{*amount, base}});
   }
   sort_flows_by_time(flows);
   return flows;

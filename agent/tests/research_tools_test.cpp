@@ -232,6 +232,8 @@ TEST(GetPriceHistory, ChecksIntervalThenDatesThenTheirOrder) {
       {history("AAPL", "x", "y", "1D"), "invalid interval '1D', expected one of 1d,1wk,1mo"},
       {history("AAPL", "2024-02-30", "nope"), "invalid date '2024-02-30', expected YYYY-MM-DD"},
       {history("AAPL", "2024-02-01", "2024/02/03"), "invalid date '2024/02/03', expected YYYY-MM-DD"},
+      // A year past the clock's range is refused, never an overflowed instant.
+      {history("AAPL", "2024-02-01", "9999-12-31"), "invalid date '9999-12-31', expected YYYY-MM-DD"},
       {history("AAPL", "2024-02-02", "2024-02-01"), "start must be on or before end"},
   };
   for (const auto& c : cases) {

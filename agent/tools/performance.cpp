@@ -278,8 +278,9 @@ AgentResult<std::optional<vek::core::Decimal>> money_weighted_over_window(const 
         const auto rate = fx.rates.cross_rate_on(t.amount.currency, fx.base, t.trade_date);
         amount = rate ? amount->checked_mul(*rate) : std::nullopt;
       }
-      if (!amount) continue;
-      flows.push_back({vek::core::start_of_day(t.trade_date), {-*amount, fx.base}});
+      const auto at = vek::core::start_of_day(t.trade_date);
+      if (!amount || !at) continue;
+      flows.push_back({*at, {-*amount, fx.base}});
     }
     vek::core::valuation::sort_flows_by_time(flows);
   }

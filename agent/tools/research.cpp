@@ -72,7 +72,9 @@ struct HistoryWindow {
 
 AgentResult<core::Instant> day_start(const std::string& text) {
   auto date = core::parse_date(text);
-  if (!date) return Err(AgentError::invalid_params("invalid date '" + text + "', expected YYYY-MM-DD"));
+  // A year the clock cannot hold has no instant to start the window at.
+  if (!date || !core::in_time_range(*date))
+    return Err(AgentError::invalid_params("invalid date '" + text + "', expected YYYY-MM-DD"));
   return core::Instant(std::chrono::sys_days(*date));
 }
 

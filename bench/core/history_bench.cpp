@@ -177,12 +177,12 @@ std::vector<core::DatedFlow> many_flows(size_t count) {
     if (t.kind != core::TransactionKind::Buy && t.kind != core::TransactionKind::Sell) continue;
     auto usd = p.fx.convert(core::Currency::USD, t.amount.amount, t.amount.currency);
     if (!usd) continue;
-    flows.push_back({core::start_of_day(t.trade_date), core::Money{-*usd, core::Currency::USD}});
+    flows.push_back({*core::start_of_day(t.trade_date), core::Money{-*usd, core::Currency::USD}});
   }
   core::Decimal paid;
   for (const auto& f : flows) paid -= f.amount.amount;
   flows.push_back(
-      {core::start_of_day(p.portfolio.last_day), core::Money{paid * core::Decimal(2), core::Currency::USD}});
+      {*core::start_of_day(p.portfolio.last_day), core::Money{paid * core::Decimal(2), core::Currency::USD}});
   return flows;
 }
 

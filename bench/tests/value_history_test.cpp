@@ -195,7 +195,7 @@ TEST(TradeFlowsAgainstReference, TransfersValuedAtTheDaysBar) {
       amount = amount * *fx.cross_rate_on(value->currency, core::Currency::USD, t.trade_date);
     auto day = dates.lower_bound(t.trade_date);
     if (day == dates.end()) continue;
-    want.push_back({core::start_of_day(*day), core::Money{amount, core::Currency::USD}});
+    want.push_back({*core::start_of_day(*day), core::Money{amount, core::Currency::USD}});
   }
   core::valuation::sort_flows_by_time(want);
   EXPECT_GT(transfers_out, 10u);

@@ -170,8 +170,42 @@ TEST(DateTime, DatesAndLocalTimes) {
   auto ldt = parse_local_datetime("2024-03-31T16:00:00").value();
   EXPECT_EQ(format_local_datetime(ldt), "2024-03-31T16:00:00");
   EXPECT_EQ(format_date(local_date(ldt)), "2024-03-31");
-  EXPECT_EQ(format_local_datetime(start_of_day(parse_date("2024-03-31").value())), "2024-03-31T00:00:00");
+  EXPECT_EQ(format_local_datetime(*start_of_day(parse_date("2024-03-31").value())), "2024-03-31T00:00:00");
   EXPECT_EQ(format_date(utc_date(parse_rfc3339("2024-03-31T23:00:00-02:00").value())), "2024-04-01");
+}
+
+TEST(DateTime, StartOfDayHasNoValueOutsideTheClocksYears) {
+  using std::chrono::day, std::chrono::month, std::chrono::year;
+  struct Case {
+    Date date;
+    const char* start;  // nullptr: no local date-time
+  };
+  const Case cases[] = {
+      {Date{year{1678}, month{1}, day{1}}, "1678-01-01T00:00:00"},
+      {Date{year{2261}, month{12}, day{31}}, "2261-12-31T00:00:00"},
+      {Date{year{1677}, month{12}, day{31}}, nullptr},
+      {Date{year{2262}, month{1}, day{1}}, nullptr},
+      {Date{year{9999}, month{12}, day{31}}, nullptr},
+      {Date{year{0}, month{1}, day{1}}, nullptr},
+      {Date{year{-32767}, month{1}, day{1}}, nullptr},
+      {Date{year{32767}, month{12}, day{31}}, nullptr},
+      {Date{year{2024}, month{2}, day{30}}, nullptr},  // not a real day
+  };
+  for (const auto& c : cases) {
+    const auto at = start_of_day(c.date);
+    EXPECT_EQ(in_time_range(c.date), c.start != nullptr) << format_date(c.date);
+    if (c.start == nullptr) {
+      EXPECT_FALSE(at) << format_date(c.date);
+    } else {
+      ASSERT_TRUE(at) << format_date(c.date);
+      EXPECT_EQ(format_local_datetime(*at), c.start);
+      // The last moment of the day still fits.
+      EXPECT_EQ(format_date(local_date(*at + std::chrono::hours(24) - std::chrono::nanoseconds(1))),
+                format_date(c.date));
+    }
+  }
+  EXPECT_FALSE(parse_local_datetime("2262-01-01T00:00:00").ok());
+  EXPECT_TRUE(parse_local_datetime("2261-12-31T23:59:59.999999999").ok());
 }
 
 TEST(Unicode, TrimCountAndCase) {

@@ -31,8 +31,8 @@ const json::Value& reference() {
 
 double number(const json::Value& v) { return std::stod(v.text); }
 
-LocalDateTime at(Date d) { return start_of_day(d); }
-LocalDateTime at_text(std::string_view ymd) { return start_of_day(*parse_date(ymd)); }
+LocalDateTime at(Date d) { return *start_of_day(d); }
+LocalDateTime at_text(std::string_view ymd) { return *start_of_day(*parse_date(ymd)); }
 
 DatedFlow flow(LocalDateTime t, const char* amount) { return {t, Money{dec(amount), Currency::USD}}; }
 

@@ -183,9 +183,9 @@ TEST(TradeFlows, DatedOnValuationDaysInBase) {
       valued_txn("S", TransactionKind::Buy, 1, "1", "10", Currency::JPY),  // no rate
   };
   const auto flows = valuation::trade_flows(ts, {SecurityId("S")}, dates, {}, {}, fx, Currency::USD);
-  const std::vector<DatedFlow> want = {{start_of_day(day(1)), Money{dec("20"), Currency::USD}},
-                                       {start_of_day(day(5)), Money{dec("-40"), Currency::USD}},
-                                       {start_of_day(day(8)), Money{dec("100"), Currency::USD}}};
+  const std::vector<DatedFlow> want = {{*start_of_day(day(1)), Money{dec("20"), Currency::USD}},
+                                       {*start_of_day(day(5)), Money{dec("-40"), Currency::USD}},
+                                       {*start_of_day(day(8)), Money{dec("100"), Currency::USD}}};
   EXPECT_EQ(flows, want);
   EXPECT_TRUE(valuation::trade_flows(ts, {}, dates, {}, {}, fx, Currency::USD).empty());
 }
@@ -221,7 +221,7 @@ TEST(TradeFlows, TransfersAreOutsideFlowsAtTheirValue) {
       continue;
     }
     ASSERT_EQ(flows.size(), 1u) << c.name;
-    EXPECT_EQ(flows[0].at, start_of_day(std::max(c.t.trade_date, day(1)))) << c.name;
+    EXPECT_EQ(flows[0].at, *start_of_day(std::max(c.t.trade_date, day(1)))) << c.name;
     EXPECT_EQ(flows[0].amount, (Money{dec(*c.flow), Currency::USD})) << c.name;
   }
 }
@@ -250,7 +250,7 @@ TEST(GrowthIndex, ChainsValuesAndFlows) {
     return ValuePoint{local(close_of(d, hour)), Money{dec(v), Currency::EUR}};
   };
   auto fl = [](int d, const char* v) {
-    return DatedFlow{start_of_day(day(d)), Money{dec(v), Currency::USD}};
+    return DatedFlow{*start_of_day(day(d)), Money{dec(v), Currency::USD}};
   };
   auto index = [](const std::vector<ValuePoint>& ps, const std::vector<DatedFlow>& fs) {
     std::vector<std::string> out;

@@ -44,8 +44,10 @@ std::optional<core::LocalDateTime> parse_ofx_date(std::string_view value) {
   if (!year || !month || !day) return std::nullopt;
   const year_month_day date{std::chrono::year{*year}, std::chrono::month{static_cast<unsigned>(*month)},
                             std::chrono::day{static_cast<unsigned>(*day)}};
-  if (!date.ok()) return std::nullopt;
-  core::LocalDateTime at = core::start_of_day(date);
+  // A year the clock cannot hold is as unreadable as an impossible date.
+  const std::optional<core::LocalDateTime> start = core::start_of_day(date);
+  if (!start) return std::nullopt;
+  const core::LocalDateTime at = *start;
   if (value.size() < 14) return at;
   const auto hour = read_digits(value, 8, 2);
   const auto minute = read_digits(value, 10, 2);

@@ -29,7 +29,8 @@ using SymbolRegister = std::map<std::string, bool, std::less<>>;
 
 // "YYYYMMDD" (midnight) or "YYYYMMDDHHMMSS" with anything after it ignored, cut at the
 // time-zone bracket first; the zone is never applied. None for fewer than eight bytes, an
-// impossible date or time (hour 24 included), or a cut inside a character.
+// impossible date or time (hour 24 included), a year outside the clock's (1678 to 2261),
+// or a cut inside a character.
 std::optional<core::LocalDateTime> parse_ofx_date(std::string_view value);
 
 // A plain decimal (sign, digits, one point); zero with a logged warning otherwise.

@@ -107,7 +107,7 @@ inline core::StatementHolding holding(std::string account, std::string symbol, c
   h.symbol = std::move(symbol);
   h.quantity = dec(quantity);
   h.cost_basis = dec("100");
-  h.as_of = core::start_of_day(day(2024, 3, 31));
+  h.as_of = *core::start_of_day(day(2024, 3, 31));
   h.currency = currency;
   return h;
 }

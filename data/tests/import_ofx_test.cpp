@@ -26,7 +26,7 @@ using std::chrono::December;
 using std::chrono::hours;
 using std::chrono::January;
 
-const core::LocalDateTime kNow = core::start_of_day(2026y / December / 17) + hours{9};
+const core::LocalDateTime kNow = *core::start_of_day(2026y / December / 17) + hours{9};
 
 std::string fixture(const std::string& name) { return testing::test_data("import/ofx/" + name); }
 
@@ -103,6 +103,14 @@ TEST(OfxValues, Dates) {
       {"[-5:EST]", std::nullopt},
       {"2024011\xC3\xA9", std::nullopt},  // the cut falls inside a character
       {"  20240115  ", "2024-01-15T00:00:00"},
+      // Years the clock cannot hold read as no date, never as an overflowed time.
+      {"99991231", std::nullopt},
+      {"00000101", std::nullopt},
+      {"0001010100000", std::nullopt},  // thirteen digits: the date alone, year 1
+      {"16771231235959", std::nullopt},
+      {"22620101", std::nullopt},
+      {"16780101", "1678-01-01T00:00:00"},
+      {"22611231235959", "2261-12-31T23:59:59"},
   };
   for (const Case& c : cases) {
     const auto got = parse_ofx_date(c.value);
