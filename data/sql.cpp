@@ -211,6 +211,7 @@ SqlResult<Connection> Connection::open(const std::string& path, OpenMode mode) {
     return Err(std::move(e));
   }
   sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   Connection c;
   c.db_ = db;
   if (mode == OpenMode::ReadOnly) VEK_TRY(c.execute_batch("PRAGMA query_only=ON"));

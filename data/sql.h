@@ -191,9 +191,14 @@ enum class OpenMode {
   ReadOnly,  // SQLITE_OPEN_READONLY and PRAGMA query_only=ON
 };
 
+// How long a connection waits for a lock another connection holds before it gives up.
+inline constexpr int kBusyTimeoutMs = 5000;
+
 // One SQLite connection, used by one thread at a time.
 class Connection {
  public:
+  // The busy timeout is set before any statement runs, so the set-up pragmas that follow
+  // (the journal mode above all) wait for a writer instead of failing at once.
   static SqlResult<Connection> open(const std::string& path, OpenMode mode);
 
   Connection() = default;

@@ -10,6 +10,9 @@
 namespace vek::data::db {
 
 sql::SqlResult<vek::Unit> configure_connection(sql::Connection& conn) {
+  // First: switching the journal takes a lock, and without a timeout a writer elsewhere
+  // makes it fail at once with "database is locked".
+  VEK_TRY(conn.execute("PRAGMA busy_timeout=" + std::to_string(sql::kBusyTimeoutMs)));
   VEK_TRY(auto mode, conn.query_row("PRAGMA journal_mode=WAL"));
   std::string actual;
   if (mode && mode->size() > 0) {
@@ -19,8 +22,8 @@ sql::SqlResult<vek::Unit> configure_connection(sql::Connection& conn) {
     log::warn(kLogTarget, "PRAGMA journal_mode=WAL refused, falling back to default journal",
               {{"actual", actual}});
   for (const char* pragma :
-       {"PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=5000", "PRAGMA cache_size=-65536",
-        "PRAGMA mmap_size=268435456", "PRAGMA temp_store=MEMORY", "PRAGMA foreign_keys=ON"})
+       {"PRAGMA synchronous=NORMAL", "PRAGMA cache_size=-65536", "PRAGMA mmap_size=268435456",
+        "PRAGMA temp_store=MEMORY", "PRAGMA foreign_keys=ON"})
     VEK_TRY(conn.execute(pragma));
   return vek::Unit{};
 }

@@ -26,9 +26,9 @@ struct OpenOptions {
 vek::Result<std::shared_ptr<sql::Pool>, DataError> open(const std::filesystem::path& path, sql::OpenMode mode,
                                                         const OpenOptions& options = {});
 
-// WAL (a file system that refuses it keeps its journal, with a warning), then
-// synchronous=NORMAL, busy_timeout=5000, a 64 MiB page cache, 256 MiB of memory
-// mapping, in-memory temporaries and enforced foreign keys.
+// busy_timeout=5000 first, then WAL (a file system that refuses it keeps its journal, with
+// a warning), synchronous=NORMAL, a 64 MiB page cache, 256 MiB of memory mapping,
+// in-memory temporaries and enforced foreign keys.
 sql::SqlResult<vek::Unit> configure_connection(sql::Connection& conn);
 
 // The body of open: newer-schema check, the copy below, teardown, migrations, repairs. On

@@ -65,6 +65,19 @@ TEST(DbOpen, EveryPooledConnectionCarriesTheSettings) {
   EXPECT_EQ((*pool)->options().max_connections, 5u);
 }
 
+// The journal switch and every other set-up statement wait for a writer elsewhere: the
+// timeout is on the connection before the first of them, read-only ones included.
+TEST(DbOpen, ConnectionsWaitForLocksFromTheirFirstStatement) {
+  DbDir dir;
+  ASSERT_TRUE(open(dir.file("vek.db"), sql::OpenMode::ReadWriteCreate).ok());
+  for (sql::OpenMode mode : {sql::OpenMode::ReadWrite, sql::OpenMode::ReadOnly}) {
+    auto c = sql::Connection::open(dir.file("vek.db"), mode);
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ(scalar(*c, "PRAGMA busy_timeout"), sql::kBusyTimeoutMs);
+  }
+  EXPECT_EQ(sql::kBusyTimeoutMs, 5000);
+}
+
 TEST(DbOpen, JournalThatStaysOutOfWalIsWarnedAboutAndKept) {
   log::Capture cap;
   auto c = sql::Connection::open(":memory:", sql::OpenMode::ReadWriteCreate);
