@@ -39,7 +39,7 @@ void report_failure(std::string_view target, const std::string& log_line, const 
 
 }  // namespace
 
-std::string escape_field(std::string_view field) {
+std::string escape_number_field(std::string_view field) {
   if (field.find_first_of(",\"\n\r") == std::string_view::npos) return std::string(field);
   std::string out = "\"";
   for (char c : field) {
@@ -48,6 +48,12 @@ std::string escape_field(std::string_view field) {
   }
   out += '"';
   return out;
+}
+
+std::string escape_field(std::string_view field) {
+  if (field.empty() || std::string_view("=+-@\t\r").find(field.front()) == std::string_view::npos)
+    return escape_number_field(field);
+  return escape_number_field("'" + std::string(field));
 }
 
 std::string message_file_name(const std::filesystem::path& path) {
@@ -110,10 +116,12 @@ bool export_enabled(const std::function<bool()>& disabled_test, bool disabled) {
 std::string members_csv(const std::vector<MemberRow>& rows) {
   std::string out = "Ticker,Name,LastPrice,DayChange,Quantity,MarketValue\n";
   for (const MemberRow& r : rows) {
-    for (const std::string* field :
-         {&r.ticker, &r.name, &r.last_price, &r.day_change, &r.quantity, &r.market_value}) {
-      if (field != &r.ticker) out += ',';
-      out += escape_field(*field);
+    out += escape_field(r.ticker);
+    out += ',';
+    out += escape_field(r.name);
+    for (const std::string* number : {&r.last_price, &r.day_change, &r.quantity, &r.market_value}) {
+      out += ',';
+      out += escape_number_field(*number);
     }
     out += '\n';
   }

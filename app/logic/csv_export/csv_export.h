@@ -31,9 +31,16 @@ struct WriteFailure {
   std::string message;  // the operating system's text
 };
 
-// A field holding a comma, a double quote, a line feed or a carriage return is quoted,
-// inner quotes doubled.
+// A text field (a name, a symbol, a memo: words that may have come from a statement file).
+// One a spreadsheet would run as a formula, starting with "=", "+", "-", "@", a tab or a
+// carriage return, is written after a single quote; then, as escape_number_field does,
+// one holding a comma, a double quote, a line feed or a carriage return is quoted.
 std::string escape_field(std::string_view field);
+
+// A number the system formatted itself ("-2%", "1,234.50"): quoted when it holds a comma,
+// a double quote, a line feed or a carriage return, inner quotes doubled; never prefixed,
+// so a negative stays a number.
+std::string escape_number_field(std::string_view field);
 
 // The last component of the path, or "file" when it has none.
 std::string message_file_name(const std::filesystem::path& path);

@@ -330,6 +330,19 @@ TEST_F(DataJobs, CsvFieldsAreQuotedWhereTheyNeedIt) {
     EXPECT_NE(csv->find("," + written + ","), std::string::npos) << nickname;
 }
 
+// A name, symbol or account a statement brought in that a spreadsheet would run as a
+// formula is exported as text; the numbers stay numbers.
+TEST_F(DataJobs, CsvTextThatASpreadsheetWouldRunIsExportedAsText) {
+  security("EVIL", "@EVIL", "=cmd|' /C calc'!A0");
+  account("evil", "-acct");
+  txn("t1", "evil", "EVIL", "buy", "-12.50", "2026-01-09");
+  auto csv = transactions_csv(*repo, {}, data::repo::TransactionSort::Date, false);
+  ASSERT_TRUE(csv.ok()) << csv.error();
+  EXPECT_NE(csv->find("2026-01-09,'-acct,Buy,'@EVIL,'=cmd|' /C calc'!A0,2,10.50,-12.50,USD,manual\n"),
+            std::string::npos)
+      << *csv;
+}
+
 TEST_F(DataJobs, ExportReadsInPagesAndAFailedWriteKeepsTheOldFile) {
   account("a", "Main");
   security("ACME", "ACME", "Acme");

@@ -190,17 +190,33 @@ TEST(CsvExport, FieldsHoldingSeparatorsOrLineBreaksAreQuoted) {
   };
   for (const auto& c : {Case{"plain", "plain"}, Case{"", ""}, Case{"Acme, Inc.", "\"Acme, Inc.\""},
                         Case{"6\" pipe", "\"6\"\" pipe\""}, Case{"two\nlines", "\"two\nlines\""},
-                        Case{"carriage\rreturn", "\"carriage\rreturn\""}, Case{"=SUM(A1)", "=SUM(A1)"}})
-    EXPECT_EQ(csv_export::escape_field(c.in), c.out);
+                        Case{"carriage\rreturn", "\"carriage\rreturn\""}})
+    EXPECT_EQ(csv_export::escape_number_field(c.in), c.out);
+  EXPECT_EQ(csv_export::members_file_name(std::chrono::year{2026} / 3 / 7), "tag-members-2026-03-07.csv");
+  EXPECT_EQ(csv_export::message_file_name("/tmp/x/out.csv"), "out.csv");
+  EXPECT_EQ(csv_export::message_file_name("/"), "file");
+  EXPECT_EQ(csv_export::message_file_name("/tmp/.."), "file");
+}
+
+// Names, symbols and memos come from statement files: one a spreadsheet would run as a
+// formula is written after a single quote. Numbers the system wrote stay numbers.
+TEST(CsvExport, TextThatASpreadsheetWouldRunIsWrittenAsText) {
+  struct Case {
+    std::string_view in, out;
+  };
+  for (const auto& c : {Case{"plain", "plain"}, Case{"", ""}, Case{"=SUM(A1)", "'=SUM(A1)"},
+                        Case{"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+                        Case{"+1", "'+1"}, Case{"-2+3", "'-2+3"}, Case{"@SUM(A1)", "'@SUM(A1)"},
+                        Case{"\tcmd", "'\tcmd"}, Case{"\rcmd", "\"'\rcmd\""}, Case{"a=b", "a=b"},
+                        Case{"Acme, Inc.", "\"Acme, Inc.\""}, Case{"'quoted", "'quoted"}})
+    EXPECT_EQ(csv_export::escape_field(c.in), c.out) << c.in;
 
   EXPECT_EQ(csv_export::members_csv({}), "Ticker,Name,LastPrice,DayChange,Quantity,MarketValue\n");
   EXPECT_EQ(csv_export::members_csv({{"ACME", "Acme, \"The\" Co", "1.00", "-2%", "3", "3.00"}}),
             "Ticker,Name,LastPrice,DayChange,Quantity,MarketValue\nACME,\"Acme, \"\"The\"\" "
             "Co\",1.00,-2%,3,3.00\n");
-  EXPECT_EQ(csv_export::members_file_name(std::chrono::year{2026} / 3 / 7), "tag-members-2026-03-07.csv");
-  EXPECT_EQ(csv_export::message_file_name("/tmp/x/out.csv"), "out.csv");
-  EXPECT_EQ(csv_export::message_file_name("/"), "file");
-  EXPECT_EQ(csv_export::message_file_name("/tmp/.."), "file");
+  EXPECT_EQ(csv_export::members_csv({{"=CMD", "=1+2", "-1.00", "-2%", "-3", "1,234.00"}}),
+            "Ticker,Name,LastPrice,DayChange,Quantity,MarketValue\n'=CMD,'=1+2,-1.00,-2%,-3,\"1,234.00\"\n");
 }
 
 TEST(CsvExport, CancelledOrEmptyExportsWriteAndSayNothing) {
