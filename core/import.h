@@ -248,6 +248,9 @@ struct ImportPlan {
   // Carried over from the staged plan by every rebuild.
   std::optional<std::vector<std::string>> header_row;
   uint64_t file_skipped = 0;
+  // How many transactions of this statement file were stored when the plan was made: a
+  // commit that finds another number knows the database changed since.
+  uint64_t stored_file_rows = 0;
   Currency currency = Currency::USD;
 
   // The staged plan rebuilt with these decisions: fresh rows, counters and readiness;

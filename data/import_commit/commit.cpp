@@ -1,5 +1,7 @@
 #include "data/import_commit/commit.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -504,6 +506,17 @@ std::optional<std::string> progress_text(const ImportProgress& event) {
       event.v);
 }
 
+repo::RepoResult<uint64_t> stored_statement_rows(sql::Connection& conn,
+                                                 const core::ParsedStatement& statement) {
+  // The ids "{format}-{sha256}-{reference}" of one file sort together: "." follows "-".
+  const std::string stem = statement.format + "-" + statement.file_sha256;
+  VEK_TRY(auto row, conn.query_row("SELECT count(*) AS n FROM transactions WHERE id > ? AND id < ?",
+                                   {stem + "-", stem + "."}));
+  if (!row) return uint64_t{0};
+  VEK_TRY(const int64_t n, row->get<int64_t>("n"));
+  return static_cast<uint64_t>(n);
+}
+
 repo::RepoResult<vek::Unit> check_plan_against_db(const core::import::ImportPlan& plan,
                                                   std::span<const core::Account> accounts,
                                                   std::span<const core::Security> securities) {
@@ -513,6 +526,17 @@ repo::RepoResult<vek::Unit> check_plan_against_db(const core::import::ImportPlan
   for (const auto& [ref, choice] : plan.decisions.account_overrides) refs.insert(ref);
   for (const std::string& ref : refs) {
     const auto choice = plan.account_choice(ref);
+    if (choice && choice->as<cd::AccountChoice::New>()) {
+      // The plan creates this account because nothing stored matched: an account that
+      // matches now and that the plan never saw was made since (by a second commit of the
+      // same statement, say), and creating another would split the account in two.
+      const auto match = match_account(ref, accounts);
+      const bool seen = match && std::any_of(plan.known_accounts.begin(), plan.known_accounts.end(),
+                                             [&](const auto& k) { return k.id == match->id; });
+      if (match && !seen)
+        return Err(cd::stale("an account for " + ref + " was created since the plan was made"));
+      continue;
+    }
     const auto* e = choice ? choice->as<cd::AccountChoice::Existing>() : nullptr;
     if (!e) continue;
     const core::Account* stored = cd::find_account(accounts, e->id.str());
@@ -563,10 +587,26 @@ repo::RepoResult<CommitSummary> commit_import(const SqliteRepository& repo,
   VEK_TRY(auto conn, repo.connection());
   auto tx = conn->begin();
   if (!tx) return Err(cd::invalid(tx.error().message));
+  // Under the write lock: a second commit of this plan that began before the first ended
+  // finds the rows the first one stored, and stops before it writes anything.
+  VEK_TRY(const uint64_t stored_rows, stored_statement_rows(tx->conn(), st));
+  if (stored_rows != plan.stored_file_rows)
+    return Err(cd::stale("the statement was imported since the plan was made"));
   cd::Committer committer(plan, repo, tx->conn(), progress, accounts, securities);
-  VEK_TRY(auto summary, committer.run());
+  auto summary = committer.run();
+  if (!summary) {
+    // The reads before the transaction found these keys free: another writer took one
+    // since. The transaction rolls back; the caller plans again.
+    if (const stored::Error& e = summary.error();
+        e.kind == stored::Error::Kind::Sql &&
+        (e.code == SQLITE_CONSTRAINT_UNIQUE || e.code == SQLITE_CONSTRAINT_PRIMARYKEY)) {
+      log::warn(kLogTarget, "import commit met a record stored since it was planned", {{"error", e.fmt()}});
+      return Err(cd::stale("the database changed since the plan was made"));
+    }
+    return Err(std::move(summary).error());
+  }
   if (auto done = tx->commit(); !done) return Err(cd::invalid(done.error().message));
-  if (progress) progress(ImportProgress{ImportProgress::Finished{summary}});
+  if (progress) progress(ImportProgress{ImportProgress::Finished{*summary}});
   return summary;
 }
 

@@ -79,7 +79,9 @@ std::optional<std::string> progress_text(const ImportProgress& event);
 using ProgressReporter = std::function<void(const ImportProgress&)>;
 
 // Errors: a stale plan (CoreError::StalePlan: "account {} no longer exists", "account {}
-// changed tracking mode", "security {} no longer exists") so the caller can plan again;
+// changed tracking mode", "security {} no longer exists", "an account for {} was created
+// since the plan was made", "the statement was imported since the plan was made", "the
+// database changed since the plan was made") so the caller can plan again;
 // InvalidInput "{} rows still need an account or a symbol"; InvalidInput with the
 // database's text when the transaction cannot begin or commit or an account number
 // cannot be recorded; else the failed repository operation's error. Nothing is stored
@@ -89,8 +91,14 @@ repo::RepoResult<CommitSummary> commit_import(const SqliteRepository& repo,
                                               const core::import::ImportDecisions& decisions,
                                               const ProgressReporter& progress);
 
+// How many transactions of the statement's file are stored: those whose ids start with the
+// file's format and fingerprint, as the commit mints them.
+repo::RepoResult<uint64_t> stored_statement_rows(sql::Connection& conn,
+                                                 const core::ParsedStatement& statement);
+
 // The existing accounts and securities the plan's choices point to must still be stored,
-// and the accounts keep the tracking the review saw. The first mismatch, accounts first.
+// and the accounts keep the tracking the review saw; an account the plan creates must not
+// have appeared meanwhile. The first mismatch, accounts first.
 repo::RepoResult<vek::Unit> check_plan_against_db(const core::import::ImportPlan& plan,
                                                   std::span<const core::Account> accounts,
                                                   std::span<const core::Security> securities);

@@ -8,6 +8,7 @@
 #include "core/unicode.h"
 #include "data/import/account_label.h"
 #include "data/import/security_lookup.h"
+#include "data/import_commit/commit.h"
 #include "data/import_commit/log_target.h"
 #include "data/import_commit/match.h"
 #include "data/repo/accounts.h"
@@ -216,6 +217,10 @@ repo::RepoResult<core::import::ImportPlan> prepare_plan(
 
   if (st.header) base.header_row = st.header->columns;
   base.file_skipped = st.skipped;
+  {
+    VEK_TRY(auto conn, repo.connection());
+    VEK_TRY(base.stored_file_rows, stored_statement_rows(*conn, st));
+  }
   pd::plan_cash(base, st, securities);
   return core::import::ImportPlan::build(base, base.decisions);
 }

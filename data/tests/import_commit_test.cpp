@@ -293,6 +293,62 @@ TEST_F(CommitTest, RefusesStaleOrUnfinishedPlans) {
 }
 
 // Every table's rows as text, to compare a database with its earlier self.
+std::map<std::string, std::vector<std::string>> contents(ImportFixture& f);
+
+// Two windows or processes commit one plan through two connections to one file. The
+// second refuses with a stale plan and writes nothing, whether it read the database after
+// the first commit ended or before (here, while it reports its look-ups).
+TEST_F(CommitTest, TheSecondOfTwoCommitsOfOnePlanIsStaleAndWritesNothing) {
+  auto pool = db::open(dir.file("vek.db"), sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(pool.ok()) << pool.error().fmt();
+  SqliteRepository other(std::move(*pool));
+  struct Case {
+    const char* name;
+    std::shared_ptr<const core::ParsedStatement> statement;
+    bool first_commits_during_the_second;
+    std::string reason;
+  };
+  const auto rows = statement({row("A", "NEWCO", "1", "10"), row("A", "NEWCO", "2", "20")});
+  const auto positions = statement({}, {holding("U9999999", "NEWCO", "1")});
+  const std::vector<Case> cases = {
+      {"rows, one after the other", rows, false, "the statement was imported since the plan was made"},
+      {"rows, at once", rows, true, "the statement was imported since the plan was made"},
+      {"a new account, one after the other", positions, false,
+       "an account for U9999999 was created since the plan was made"},
+      // The second read before the first wrote: the account number it chose is taken.
+      {"a new account, at once", positions, true, "the database changed since the plan was made"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* table : {"holdings", "transactions", "accounts", "securities", "audit_log"})
+      exec(std::string("DELETE FROM ") + table);
+    seed_account("A");
+    FakeSymbolSearch search;
+    search.answers["NEWCO"] = {{"NEWCO", "New Co", "NMS", "EQUITY"}};
+    auto prepared = prepare_plan(c.statement, *repo, &search, true);
+    ASSERT_TRUE(prepared.ok()) << prepared.error().fmt();
+    const ImportPlan base = std::move(*prepared);
+
+    std::map<std::string, std::vector<std::string>> after_first;
+    auto first = [&] {
+      commit_ok(base);
+      after_first = contents(*this);
+    };
+    if (!c.first_commits_during_the_second) first();
+    bool interleaved = false;
+    auto second = commit_import(other, base, {}, [&](const ImportProgress& e) {
+      if (c.first_commits_during_the_second && std::holds_alternative<ImportProgress::LookingUp>(e.v)) {
+        first();
+        interleaved = true;
+      }
+    });
+    EXPECT_EQ(interleaved, c.first_commits_during_the_second);
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.error().error, core::CoreError::stale_plan(c.reason));
+    EXPECT_EQ(contents(*this), after_first);
+  }
+}
+
 std::map<std::string, std::vector<std::string>> contents(ImportFixture& f) {
   std::map<std::string, std::vector<std::string>> out;
   for (const std::string& table : f.lines("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
