@@ -1,7 +1,9 @@
 #pragma once
-// Statement files arrive as UTF-8 or in the Windows code page older exports still use;
-// both the CSV and the OFX path read them through these decoders.
+// Statement files arrive as UTF-8, in the Windows code page older exports still use, or
+// now and then as UTF-16 with a byte-order mark; both the CSV and the OFX path read them
+// through these decoders.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +16,14 @@ std::string decode_windows_1252(std::string_view bytes);
 
 // The bytes as they are when they are valid UTF-8, else decoded as Windows-1252.
 std::string decode_utf8_or_windows_1252(std::string_view bytes);
+
+// UTF-16 text that starts with its byte-order mark (FF FE little-endian, FE FF big-endian)
+// as UTF-8 without the mark; an unpaired surrogate or a last odd byte becomes U+FFFD.
+// None when the bytes start with no UTF-16 mark.
+std::optional<std::string> decode_utf16_with_bom(std::string_view bytes);
+
+// A statement file's text: UTF-16 by its byte-order mark, else as decode_utf8_or_windows_1252
+// reads it.
+std::string decode_statement_text(std::string_view bytes);
 
 }  // namespace vek::data

@@ -247,7 +247,7 @@ void BM_ReadOfxOneFitid(benchmark::State& state) {
   size_t rows = 0;
   for (auto _ : state) {
     const auto statement = vek::data::import_ofx::parse_document(doc, "bench.ofx", now);
-    rows = statement.rows.size();
+    rows = statement.ok() ? statement->rows.size() : 0;
   }
   if (rows != static_cast<size_t>(state.range(0))) {
     std::cerr << "the reader kept " << rows << " of " << state.range(0) << " rows\n";

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
 
 #include "core/unicode.h"
@@ -19,15 +20,32 @@ core::CoreError read_failure(const std::filesystem::path& path, int err) {
                                         std::error_code(err, std::generic_category()).message());
 }
 
+// What the mode says against reading the file as a statement, if anything.
+std::optional<core::CoreError> not_regular(const std::filesystem::path& path, mode_t mode) {
+  if (S_ISREG(mode)) return std::nullopt;
+  if (S_ISDIR(mode)) return read_failure(path, EISDIR);
+  return core::CoreError::invalid_input("failed to read " + path.string() + ": not a regular file");
+}
+
 }  // namespace
+
+Result<Unit, core::CoreError> check_regular_file(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return Unit{};
+  if (auto refused = not_regular(path, st.st_mode)) return Err(std::move(*refused));
+  return Unit{};
+}
 
 Result<std::string, core::CoreError> read_statement_bytes(const std::filesystem::path& path,
                                                           uint64_t max_bytes) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  VEK_TRY(check_regular_file(path));
+  // Non-blocking, should the path have become a pipe since the check; a regular file
+  // reads the same either way.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.is_open()) return Err(read_failure(path, errno));
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return Err(read_failure(path, errno));
-  if (S_ISDIR(st.st_mode)) return Err(read_failure(path, EISDIR));
+  if (auto refused = not_regular(path, st.st_mode)) return Err(std::move(*refused));
   const auto length = static_cast<uint64_t>(st.st_size);
   if (length > max_bytes) {
     return Err(

@@ -13,9 +13,15 @@ namespace vek::data::import {
 
 inline constexpr uint64_t kMaxStatementBytes = 268'435'456;  // 256 MiB
 
-// The file's bytes as stored. Errors are plain messages: "failed to read {path}: {why}",
-// or "{path} is {n} MB; brokerage exports are far smaller, so this is probably not a
-// statement" for a file over the cap.
+// Refuses, before anything opens it, a path that names a folder, a named pipe, a device
+// or a socket: opening a pipe for reading would wait for a writer that may never come.
+// "failed to read {path}: Is a directory" or "failed to read {path}: not a regular file"; a
+// path that cannot be examined passes, and the read that follows says why.
+Result<Unit, core::CoreError> check_regular_file(const std::filesystem::path& path);
+
+// The file's bytes as stored, after check_regular_file. Errors are plain messages: "failed
+// to read {path}: {why}", or "{path} is {n} MB; brokerage exports are far smaller, so this
+// is probably not a statement" for a file over the cap.
 Result<std::string, core::CoreError> read_statement_bytes(const std::filesystem::path& path,
                                                           uint64_t max_bytes = kMaxStatementBytes);
 

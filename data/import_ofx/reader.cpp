@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,8 @@ using core::Decimal;
 using core::TransactionKind;
 
 constexpr size_t kKeptWarnings = 25;
+constexpr std::string_view kTruncated = "the file ends before its statement does";
+constexpr std::string_view kNoStatement = "no statement found in this file";
 
 // The transaction aggregates, in the order their rows are listed within a statement.
 constexpr std::array<std::string_view, 21> kAggregates = {
@@ -64,11 +68,33 @@ TransactionKind kind_of(std::string_view aggregate, std::string_view block) {
   return TransactionKind::Other;  // JRNLSEC, JRNLFUND, SPLIT, CLOSUREOPT
 }
 
-std::optional<Decimal> decimal_of(std::string_view block, std::string_view name) {
-  const auto value = element_value(block, name);
-  if (!value) return std::nullopt;
-  return parse_decimal(*value);
-}
+// The decimal fields of one transaction block. A field the block lacks is none; one it has
+// that does not read as a plain decimal (an empty one included) is remembered, so the row
+// is skipped instead of carrying a zero the file never said.
+class DecimalFields {
+ public:
+  explicit DecimalFields(std::string_view block) : block_(block) {}
+
+  std::optional<Decimal> get(std::string_view name) {
+    if (auto value = element_value(block_, name)) {
+      if (auto parsed = parse_decimal(*value)) return parsed;
+    } else if (!has_element(block_, name)) {
+      return std::nullopt;
+    }
+    if (!unreadable_) unreadable_ = std::string(name);
+    return std::nullopt;
+  }
+
+  // TOTAL, or TRNAMT when the block has no TOTAL.
+  std::optional<Decimal> total() { return get(has_element(block_, "TOTAL") ? "TOTAL" : "TRNAMT"); }
+
+  // The first field that was there but could not be read.
+  const std::optional<std::string>& unreadable() const { return unreadable_; }
+
+ private:
+  std::string_view block_;
+  std::optional<std::string> unreadable_;
+};
 
 SecInfoMap security_list(std::string_view document) {
   SecInfoMap out;
@@ -135,14 +161,21 @@ class References {
  public:
   std::string take(const std::string& reference) {
     if (taken_.insert(reference).second) return reference;
-    for (int n = 2;; ++n) {
+    // Every suffix below the next one to try is taken, and a taken reference stays taken,
+    // so the search goes on where the last repeat left it: a file of one FITID stays linear.
+    int& n = next_suffix_.try_emplace(reference, 2).first->second;
+    for (;; ++n) {
       std::string candidate = reference + "#" + std::to_string(n);
-      if (taken_.insert(candidate).second) return candidate;
+      if (taken_.insert(candidate).second) {
+        ++n;
+        return candidate;
+      }
     }
   }
 
  private:
-  std::set<std::string> taken_;
+  std::unordered_set<std::string> taken_;
+  std::unordered_map<std::string, int> next_suffix_;
 };
 
 class Reader {
@@ -197,13 +230,20 @@ class Reader {
     }
     row.currency = resolve_currency(block, st.currency);
     const std::string reference = shared_.contains(*fitid) ? st.account + ":" + *fitid : *fitid;
+    DecimalFields fields(block);
+    auto unreadable = [&] {
+      if (!fields.unreadable()) return false;
+      warn("ofx: skipping FITID " + *fitid + " (" + std::string(aggregate) + ") with an unreadable " +
+           *fields.unreadable());
+      return true;
+    };
 
     if (aggregate == "REINVEST") {
-      auto total_given = decimal_of(block, "TOTAL");
-      if (!total_given) total_given = decimal_of(block, "TRNAMT");
+      const auto total_given = fields.total();
+      const Decimal units = fields.get("UNITS").value_or(Decimal{});
+      const Decimal price = fields.get("UNITPRICE").value_or(Decimal{});
+      if (unreadable()) return;
       const Decimal total = total_given.value_or(Decimal{});
-      const Decimal units = decimal_of(block, "UNITS").value_or(Decimal{});
-      const Decimal price = decimal_of(block, "UNITPRICE").value_or(Decimal{});
       row.symbol = symbol_or_cash(block);
       core::StatementRow income = row;
       income.reference = references_.take(reference);
@@ -220,7 +260,8 @@ class Reader {
       return;
     }
     if (aggregate == "TRANSFER") {
-      const Decimal units = decimal_of(block, "UNITS").value_or(Decimal{});
+      const Decimal units = fields.get("UNITS").value_or(Decimal{});
+      if (unreadable()) return;
       row.symbol = symbol_or_cash(block);
       row.kind = TransactionKind::Transfer;
       row.quantity = upper_value(block, "TFERACTION") == "OUT" ? -units.abs() : units.abs();
@@ -231,9 +272,17 @@ class Reader {
 
     row.kind = kind_of(aggregate, block);
     Decimal units;
+    std::optional<Decimal> new_units, old_units;
     if (aggregate == "SPLIT") {
-      const auto new_units = decimal_of(block, "NEWUNITS");
-      const auto old_units = decimal_of(block, "OLDUNITS");
+      new_units = fields.get("NEWUNITS");
+      old_units = fields.get("OLDUNITS");
+    } else {
+      units = fields.get("UNITS").value_or(Decimal{});
+    }
+    const Decimal price = fields.get("UNITPRICE").value_or(Decimal{});
+    auto total = fields.total();
+    if (unreadable()) return;
+    if (aggregate == "SPLIT") {
       if (new_units && old_units) {
         const auto change = new_units->checked_sub(*old_units);
         if (!change) {
@@ -242,12 +291,7 @@ class Reader {
         }
         units = *change;
       }
-    } else {
-      units = decimal_of(block, "UNITS").value_or(Decimal{});
     }
-    const Decimal price = decimal_of(block, "UNITPRICE").value_or(Decimal{});
-    auto total = decimal_of(block, "TOTAL");
-    if (!total) total = decimal_of(block, "TRNAMT");
     const bool trade = row.kind == TransactionKind::Buy || row.kind == TransactionKind::Sell;
     if (!total) {
       total = Decimal{};
@@ -356,14 +400,22 @@ class Reader {
 
 }  // namespace
 
-core::ParsedStatement parse_document(std::string_view bytes, std::string source_name,
-                                     core::LocalDateTime now) {
+Result<core::ParsedStatement, core::CoreError> parse_document(std::string_view bytes, std::string source_name,
+                                                              core::LocalDateTime now) {
+  const std::string document = decode_statement_text(bytes);
+  const bool has_ofx = has_element(document, "OFX");
+  if (!has_ofx && !has_element(document, "INVSTMTRS"))
+    return Err(core::CoreError::invalid_input(std::string(kNoStatement)));
+  // Aggregates always close in OFX, in SGML as in XML; only leaves may stay open. A file
+  // whose document or statement never closes was cut off, and reading it would pass a
+  // shorter statement off as the whole one.
+  if ((has_ofx && !every_element_closes(document, "OFX")) || !every_element_closes(document, "INVSTMTRS"))
+    return Err(core::CoreError::invalid_input(std::string(kTruncated)));
   core::ParsedStatement out;
   out.format = "ofx";
   out.layout = "ofx";
   out.file_sha256 = sha256_hex(bytes);
   out.source_name = std::move(source_name);
-  const std::string document = decode_utf8_or_windows_1252(bytes);
   Reader(document, now).read(out);
   return out;
 }

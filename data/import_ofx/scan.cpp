@@ -59,6 +59,23 @@ std::vector<std::string_view> elements(std::string_view text, std::string_view n
   return out;
 }
 
+bool every_element_closes(std::string_view text, std::string_view name) {
+  const std::string open = open_tag(name);
+  const std::string close = "</" + std::string(name) + ">";
+  size_t pos = 0;
+  while (true) {
+    const size_t start = text.find(open, pos);
+    if (start == std::string_view::npos) return true;
+    const size_t end = text.find(close, start + open.size());
+    if (end == std::string_view::npos) return false;
+    pos = end + close.size();
+  }
+}
+
+bool has_element(std::string_view text, std::string_view name) {
+  return text.find(open_tag(name)) != std::string_view::npos;
+}
+
 std::optional<std::string> element_value(std::string_view text, std::string_view name) {
   const std::string open = open_tag(name);
   const size_t start = text.find(open);

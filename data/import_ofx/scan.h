@@ -15,6 +15,13 @@ namespace vek::data::import_ofx {
 // unclosed aggregate ends the search; what was found before it is kept.
 std::vector<std::string_view> elements(std::string_view text, std::string_view name);
 
+// Whether every "<NAME>" of the text has its "</NAME>" after it: an aggregate that never
+// closes means the text was cut short.
+bool every_element_closes(std::string_view text, std::string_view name);
+
+// Whether the text holds a "<NAME>" tag at all, even one with an empty value.
+bool has_element(std::string_view text, std::string_view name);
+
 // The first value of a leaf: the text after "<NAME>" up to the next "<" (else the next
 // line feed, else the end), trimmed, with the five XML entities decoded; none when empty.
 std::optional<std::string> element_value(std::string_view text, std::string_view name);

@@ -56,11 +56,11 @@ std::optional<core::LocalDateTime> parse_ofx_date(std::string_view value) {
   return at + hours{*hour} + minutes{*minute} + seconds{*second};
 }
 
-core::Decimal parse_decimal(std::string_view value) {
+std::optional<core::Decimal> parse_decimal(std::string_view value) {
   const std::string_view trimmed = core::unicode::trim(value);
   if (auto parsed = core::Decimal::parse_plain(trimmed)) return *parsed;
   log::warn(kLogTarget, "failed to parse decimal from OFX", {{"value", std::string(value)}});
-  return core::Decimal{};
+  return std::nullopt;
 }
 
 core::Currency resolve_currency(std::string_view block, core::Currency fallback) {

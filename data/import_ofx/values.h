@@ -1,8 +1,8 @@
 #pragma once
 // Field values of an OFX document: dates, decimals, the currency of a transaction or
 // position, and its symbol through the file's security list. None of them fails: what
-// cannot be read becomes no value, zero or the fallback, with a log warning where the
-// file says something we do not understand.
+// cannot be read becomes no value or the fallback, with a log warning where the file says
+// something we do not understand.
 
 #include <map>
 #include <optional>
@@ -33,8 +33,9 @@ using SymbolRegister = std::map<std::string, bool, std::less<>>;
 // or a cut inside a character.
 std::optional<core::LocalDateTime> parse_ofx_date(std::string_view value);
 
-// A plain decimal (sign, digits, one point); zero with a logged warning otherwise.
-core::Decimal parse_decimal(std::string_view value);
+// A plain decimal (sign, digits, one point); none with a logged warning otherwise, so an
+// unreadable amount never passes for zero.
+std::optional<core::Decimal> parse_decimal(std::string_view value);
 
 // The currency of a transaction or position block: CURSYM of its CURRENCY, then of its
 // ORIGCURRENCY aggregate, then a bare CURRENCY or ORIGCURRENCY leaf, else the fallback.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include "data/import_ofx/scan.h"
 #include "data/import_ofx/values.h"
 #include "data/tests/statement_lines.h"
+#include "data/tests/temp_dir.h"
 #include "data/text_decode.h"
 #include "log/log.h"
 #include "test_data.h"
@@ -30,7 +33,16 @@ const core::LocalDateTime kNow = *core::start_of_day(2026y / December / 17) + ho
 
 std::string fixture(const std::string& name) { return testing::test_data("import/ofx/" + name); }
 
-core::ParsedStatement parse(std::string_view text) { return parse_document(text, "test.ofx", kNow); }
+Result<core::ParsedStatement, core::CoreError> read(std::string_view text) {
+  return parse_document(text, "test.ofx", kNow);
+}
+
+// A document these tests expect to be read whole.
+core::ParsedStatement parse(std::string_view text) {
+  auto s = read(text);
+  EXPECT_TRUE(s.ok()) << s.error().fmt();
+  return s.ok() ? std::move(*s) : core::ParsedStatement{};
+}
 
 using data::testing::row_lines;
 
@@ -121,21 +133,20 @@ TEST(OfxValues, Dates) {
 TEST(OfxValues, DecimalsAcceptOnlyPlainNumbers) {
   struct Case {
     std::string value;
-    std::string expected;
-    bool warns;
+    std::optional<std::string> expected;  // none: unreadable, with a log warning
   };
   const std::vector<Case> cases = {
-      {"-1234.56", "-1234.56", false},
-      {"+0000000000050.00000", "50.00000", false},
-      {" 12 ", "12", false},
-      {"1,234.56", "0", true},
-      {"12,5", "0", true},
-      {"abc", "0", true},
+      {"-1234.56", "-1234.56"}, {"+0000000000050.00000", "50.00000"},
+      {" 12 ", "12"},           {"1,234.56", std::nullopt},
+      {"12,5", std::nullopt},   {"abc", std::nullopt},
+      {"1e400", std::nullopt},  {"NaN", std::nullopt},
+      {"5-", std::nullopt},     {"", std::nullopt},
   };
   for (const Case& c : cases) {
     log::Capture logs;
-    EXPECT_EQ(parse_decimal(c.value).to_string(), c.expected) << c.value;
-    EXPECT_EQ(logs.count("failed to parse decimal from OFX"), c.warns ? 1u : 0u) << c.value;
+    const auto got = parse_decimal(c.value);
+    EXPECT_EQ(got ? std::optional(got->to_string()) : std::nullopt, c.expected) << c.value;
+    EXPECT_EQ(logs.count("failed to parse decimal from OFX"), c.expected ? 0u : 1u) << c.value;
   }
 }
 
@@ -259,11 +270,178 @@ TEST(OfxReader, OwnXmlFileWithEveryRule) {
 
 TEST(OfxReader, ReferencesStayUniqueWhenARepeatCollidesWithAWrittenSuffix) {
   const std::string buy = "<INVBUY><UNITS>1<UNITPRICE>1<TOTAL>1<DTTRADE>20240102</INVBUY>";
-  const auto s = parse(statement("<BUYSTOCK><FITID>X" + buy + "</BUYSTOCK><BUYSTOCK><FITID>X#2" + buy +
-                                 "</BUYSTOCK><BUYSTOCK><FITID>X" + buy + "</BUYSTOCK>"));
-  std::vector<std::string> refs;
-  for (const auto& r : s.rows) refs.push_back(r.reference);
-  EXPECT_EQ(refs, (std::vector<std::string>{"X", "X#2", "X#3"}));
+  struct Case {
+    std::vector<std::string> fitids;
+    std::vector<std::string> references;
+  };
+  const std::vector<Case> cases = {
+      {{"X", "X#2", "X"}, {"X", "X#2", "X#3"}},
+      // Repeats go on past suffixes the file wrote itself, and a written suffix that is
+      // taken gets one of its own.
+      {{"X", "X", "X#3", "X", "X", "X#2"}, {"X", "X#2", "X#3", "X#4", "X#5", "X#2#2"}},
+      {{"X#2", "X", "X", "X"}, {"X#2", "X", "X#3", "X#4"}},
+      {{"X", "Y", "X", "Y", "X"}, {"X", "Y", "X#2", "Y#2", "X#3"}},
+  };
+  for (const Case& c : cases) {
+    std::string transactions;
+    for (const std::string& fitid : c.fitids)
+      transactions += "<BUYSTOCK><FITID>" + fitid + buy + "</BUYSTOCK>";
+    std::vector<std::string> refs;
+    for (const auto& r : parse(statement(transactions)).rows) refs.push_back(r.reference);
+    EXPECT_EQ(refs, c.references);
+  }
+}
+
+// A small SGML statement, damaged the way real files come: dates the clock cannot hold in
+// each date field, amounts that do not read, and downloads cut off at three depths.
+TEST(OfxReader, DamagedStatementsAreSkippedRowsOrRefusals) {
+  const std::string whole = fixture("sgml-one-account.ofx");
+  ASSERT_FALSE(whole.empty());
+  const std::vector<std::string> all_rows = {
+      "B1 Buy AAPL 10 1855.00 55501234",
+      "D1 Dividend AAPL 0 -2.40 55501234",
+      "C1 Transfer CASH 0 -500.00 55501234",
+  };
+  struct Case {
+    std::string name;
+    std::string from, to;  // the first `from` becomes `to`; an empty `to` cuts the file there
+    std::optional<std::string> refusal;
+    std::vector<std::string> warnings;
+    std::vector<std::string> rows;
+  };
+  const std::string buy_skipped = "B1 Buy AAPL 10 1855.00 55501234";
+  auto without = [&](const std::string& row) {
+    std::vector<std::string> kept;
+    for (const std::string& r : all_rows)
+      if (r != row) kept.push_back(r);
+    return kept;
+  };
+  const std::string no_date_b1 = "ofx: skipping FITID B1 (BUYSTOCK) with no parseable date";
+  const std::vector<Case> cases = {
+      {"intact", "", "", std::nullopt, {}, all_rows},
+      {"far trade date",
+       "<DTTRADE>20240105",
+       "<DTTRADE>99991231",
+       std::nullopt,
+       {no_date_b1},
+       without(buy_skipped)},
+      {"year zero",
+       "<DTTRADE>20240105",
+       "<DTTRADE>00000101",
+       std::nullopt,
+       {no_date_b1},
+       without(buy_skipped)},
+      {"thirteen digits of year one",
+       "<DTTRADE>20240105",
+       "<DTTRADE>0001010100000",
+       std::nullopt,
+       {no_date_b1},
+       without(buy_skipped)},
+      {"far posted date",
+       "<DTPOSTED>20240120",
+       "<DTPOSTED>99991231",
+       std::nullopt,
+       {"ofx: skipping FITID C1 (INVBANKTRAN) with no parseable date"},
+       without("C1 Transfer CASH 0 -500.00 55501234")},
+      // A settle or price date the clock cannot hold is only missing.
+      {"far settle date", "<DTSETTLE>20240109", "<DTSETTLE>99991231235959", std::nullopt, {}, all_rows},
+      {"far price date", "<DTPRICEASOF>20240131160000", "<DTPRICEASOF>00000101", std::nullopt, {}, all_rows},
+      {"total past the decimal",
+       "<TOTAL>-1855.00",
+       "<TOTAL>1e400",
+       std::nullopt,
+       {"ofx: skipping FITID B1 (BUYSTOCK) with an unreadable TOTAL"},
+       without(buy_skipped)},
+      {"total not a number",
+       "<TOTAL>-1855.00",
+       "<TOTAL>NaN",
+       std::nullopt,
+       {"ofx: skipping FITID B1 (BUYSTOCK) with an unreadable TOTAL"},
+       without(buy_skipped)},
+      {"trailing minus",
+       "<TOTAL>2.40",
+       "<TOTAL>5-",
+       std::nullopt,
+       {"ofx: skipping FITID D1 (INCOME) with an unreadable TOTAL"},
+       without("D1 Dividend AAPL 0 -2.40 55501234")},
+      {"empty total",
+       "<TOTAL>2.40",
+       "<TOTAL>",
+       std::nullopt,
+       {"ofx: skipping FITID D1 (INCOME) with an unreadable TOTAL"},
+       without("D1 Dividend AAPL 0 -2.40 55501234")},
+      {"units past the decimal",
+       "<UNITS>10\n<UNITPRICE>185.50",
+       "<UNITS>1e400\n<UNITPRICE>185.50",
+       std::nullopt,
+       {"ofx: skipping FITID B1 (BUYSTOCK) with an unreadable UNITS"},
+       without(buy_skipped)},
+      {"bank amount",
+       "<TRNAMT>500.00",
+       "<TRNAMT>NaN",
+       std::nullopt,
+       {"ofx: skipping FITID C1 (INVBANKTRAN) with an unreadable TRNAMT"},
+       without("C1 Transfer CASH 0 -500.00 55501234")},
+      {"cut in the sign-on", "<LANGUAGE>", "", "the file ends before its statement does", {}, {}},
+      {"cut between transactions", "<INCOME>", "", "the file ends before its statement does", {}, {}},
+      {"cut inside a transaction",
+       "<UNITPRICE>185.50",
+       "",
+       "the file ends before its statement does",
+       {},
+       {}},
+      {"cut after the statement", "</INVSTMTTRNRS>", "", "the file ends before its statement does", {}, {}},
+      {"no statement", "<OFX>", "", "no statement found in this file", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = whole;
+    if (!c.from.empty()) {
+      const size_t at = text.find(c.from);
+      ASSERT_NE(at, std::string::npos);
+      text = c.to.empty() ? text.substr(0, at) : text.replace(at, c.from.size(), c.to);
+    }
+    const auto s = read(text);
+    if (c.refusal) {
+      ASSERT_FALSE(s.ok());
+      EXPECT_EQ(s.error().fmt(), *c.refusal);
+      continue;
+    }
+    ASSERT_TRUE(s.ok()) << s.error().fmt();
+    EXPECT_EQ(s->warnings, c.warnings);
+    EXPECT_EQ(s->skipped, c.warnings.size());
+    EXPECT_EQ(row_lines(*s), c.rows);
+    ASSERT_EQ(s->holdings.size(), 1u);
+  }
+  // The dates that could not be read leave what the reader falls back to.
+  std::string far_settle = whole;
+  far_settle.replace(far_settle.find("<DTSETTLE>20240109"), 18, "<DTSETTLE>99991231");
+  EXPECT_EQ(parse(far_settle).rows.at(0).settle_date, std::nullopt);
+  std::string far_price = whole;
+  far_price.replace(far_price.find("<DTPRICEASOF>20240131160000"), 27, "<DTPRICEASOF>99991231");
+  EXPECT_EQ(holding_lines(parse(far_price)),
+            (std::vector<std::string>{"55501234 AAPL 10 1855.00 2026-12-17T09:00:00 USD"}));
+  EXPECT_EQ(holding_lines(parse(whole)),
+            (std::vector<std::string>{"55501234 AAPL 10 1855.00 2024-01-31T16:00:00 USD"}));
+}
+
+TEST(OfxReader, Utf16WithItsMarkReadsLikeTheSameFileInUtf8) {
+  const std::string utf16 = fixture("sgml-one-account-utf16le.ofx");
+  ASSERT_TRUE(utf16.starts_with("\xFF\xFE"));
+  const auto s = parse(utf16);
+  EXPECT_EQ(row_lines(s), row_lines(parse(fixture("sgml-one-account.ofx"))));
+  EXPECT_EQ(s.rows.size(), 3u);
+  EXPECT_EQ(s.accounts, (std::vector<std::string>{"55501234"}));
+  // Big-endian, and text that is not even UTF-16 under its mark, say why.
+  std::string big = "\xFE\xFF";
+  for (char c : statement("<INCOME><FITID>1<DTTRADE>20240102<TOTAL>3</INCOME>")) {
+    big.push_back('\0');
+    big.push_back(c);
+  }
+  EXPECT_EQ(row_lines(parse(big)), (std::vector<std::string>{"1 Dividend CASH 0 -3 A1"}));
+  const auto garbled = read("\xFF\xFE<OFX><INVSTMTRS></INVSTMTRS></OFX>");
+  ASSERT_FALSE(garbled.ok());
+  EXPECT_EQ(garbled.error().fmt(), "no statement found in this file");
 }
 
 TEST(OfxReader, StatementsAccountsAndCurrencies) {
@@ -273,6 +451,14 @@ TEST(OfxReader, StatementsAccountsAndCurrencies) {
       "<UNITPRICE>2</BUYSTOCK></OFX>");
   EXPECT_EQ(row_lines(bare), (std::vector<std::string>{"1 Buy  1 2 9"}));
   EXPECT_EQ(bare.rows.at(0).currency, core::Currency::EUR);
+
+  // A bank statement (no investment statement) reads as a statement without rows.
+  const auto bank = parse(
+      "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD<BANKACCTFROM><ACCTID>77</BANKACCTFROM>"
+      "<BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240102<TRNAMT>-5<FITID>1</STMTTRN></BANKTRANLIST>"
+      "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>");
+  EXPECT_TRUE(bank.rows.empty());
+  EXPECT_EQ(bank.accounts, (std::vector<std::string>{"77"}));
 
   // No account: rows carry "", the list leaves it out.
   const auto anonymous = parse(statement("<INCOME><FITID>1<DTTRADE>20240102<TOTAL>3</INCOME>", "", ""));
@@ -404,10 +590,11 @@ TEST(OfxReader, MutilatedInputsNeverCrash) {
     inputs.push_back(statement(noise));
   }
   for (const std::string& input : inputs) {
-    const auto s = parse(input);
-    EXPECT_EQ(s.format, "ofx");
-    EXPECT_LE(s.warnings.size(), 25u);
-    EXPECT_GE(s.skipped, s.warnings.size());
+    const auto s = read(input);
+    if (!s.ok()) continue;  // a refusal is an answer too
+    EXPECT_EQ(s->format, "ofx");
+    EXPECT_LE(s->warnings.size(), 25u);
+    EXPECT_GE(s->skipped, s->warnings.size());
   }
 }
 
@@ -419,6 +606,16 @@ TEST(OfxReader, UnreadableFileIsAnError) {
   const auto real = read_statement(std::string(VEK_TEST_DATA_DIR) + "/import/ofx/vanguard.ofx");
   ASSERT_TRUE(real.ok());
   EXPECT_EQ(real->source_name, "vanguard.ofx");
+}
+
+// Opening a pipe for reading would wait for a writer; it is refused before it is opened.
+TEST(OfxReader, ANamedPipeIsRefusedWithoutWaiting) {
+  testing::TempDir dir;
+  const std::filesystem::path fifo = dir / "statement.ofx";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto refused = read_statement(fifo);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().fmt(), "failed to read " + fifo.string() + ": not a regular file");
 }
 
 TEST(DataErrorToCore, CoreErrorsPassThroughOthersBecomeTheirText) {
