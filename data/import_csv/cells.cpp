@@ -176,14 +176,29 @@ std::optional<core::Decimal> parse_number(std::string_view cell) {
 
   std::string kept;
   kept.reserve(t.size());
+  // Letters stand for a currency code ("USD 100", "100.00 CAD"): one word of three, before
+  // or after every digit. Any other letter ("1e400", "0x10") makes the cell no number:
+  // dropping it would read a different one.
+  bool code_seen = false, digits_before_code = false;
   for (size_t i = 0; i < t.size();) {
     char c = t[i];
     if (static_cast<unsigned char>(c) < 0x80) {
+      if (is_ascii_letter(c)) {
+        size_t end = i;
+        while (end < t.size() && is_ascii_letter(t[end])) ++end;
+        if (end - i != 3 || code_seen) return std::nullopt;
+        code_seen = true;
+        digits_before_code = kept.find_first_of("0123456789") != std::string::npos;
+        i = end;
+        continue;
+      }
       ++i;
-      if (c == '-')
+      if (c == '-') {
         negative = true;
-      else if (c != ' ' && c != '$' && c != '\'' && c != '+' && !is_ascii_letter(c))
+      } else if (c != ' ' && c != '$' && c != '\'' && c != '+') {
+        if (is_ascii_digit(c) && code_seen && digits_before_code) return std::nullopt;
         kept.push_back(c);
+      }
       continue;
     }
     CellScalar s = cell_scalar_at(t, i);
@@ -216,7 +231,11 @@ std::optional<core::Decimal> parse_number(std::string_view cell) {
         plain.push_back(c);
     }
   } else if (has_comma) {
-    bool decimal_comma = kept.find(',') == last_comma && kept.size() - last_comma - 1 == 2;
+    // A lone comma before one or two digits can only be a decimal comma ("12,5" is twelve
+    // and a half where commas mark decimals, and no grouping anywhere); before three it
+    // groups thousands.
+    const size_t after = kept.size() - last_comma - 1;
+    bool decimal_comma = kept.find(',') == last_comma && (after == 1 || after == 2);
     for (char c : kept) {
       if (c != ',')
         plain.push_back(c);

@@ -45,9 +45,10 @@ std::optional<std::string> holding_symbol(std::string_view cell);
 // A ticker a description names in parentheses; the last group that looks like one wins.
 std::optional<std::string> ticker_in_parens(std::string_view description);
 
-// A number as brokers write it: currency signs and codes, thousands separators,
-// parentheses or a minus anywhere for negatives, a decimal comma. Percentages and
-// placeholders give none; so does a number the decimal type cannot hold.
+// A number as brokers write it: currency signs and a three-letter code before or after it,
+// thousands separators, parentheses or a minus anywhere for negatives, a decimal comma.
+// Percentages and placeholders give none; so does any other letter (an exponent, a hex
+// prefix) and a number the decimal type cannot hold.
 std::optional<core::Decimal> parse_number(std::string_view cell);
 
 }  // namespace vek::data::import_csv

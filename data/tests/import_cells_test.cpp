@@ -161,7 +161,9 @@ TEST(ImportCells, Numbers) {
       {"(1,234.56)", dec("-1234.56")},
       {"1.234,56 \u20ac", dec("1234.56")},
       {"12,50", dec("12.50")},
-      {"1,5", dec("15")},  // kept as brokers' thousands grouping, not a decimal comma
+      // A lone comma before one or two digits marks decimals; before three it groups.
+      {"1,5", dec("1.5")},
+      {"12,5", dec("12.5")},
       {"1,234", dec("1234")},
       {"1,234,567", dec("1234567")},
       {"1,23,45", dec("12345")},
@@ -176,7 +178,20 @@ TEST(ImportCells, Numbers) {
       {"N/A", std::nullopt},
       {"", std::nullopt},
       {"USD 100", dec("100")},
-      {"1e5", dec("15")},  // letters are dropped anywhere
+      {"100.00 CAD", dec("100.00")},
+      {"-USD 5", dec("-5")},
+      {"$1,234.50", dec("1234.50")},
+      {"(12.50)", dec("-12.50")},
+      // Letters other than a currency code before or after the number make no number,
+      // never a different one.
+      {"1e5", std::nullopt},
+      {"1e400", std::nullopt},
+      {"0x10", std::nullopt},
+      {"NaN", std::nullopt},
+      {"Infinity", std::nullopt},
+      {"12 USD 5", std::nullopt},
+      {"USD 5 EUR", std::nullopt},
+      {"12 shares", std::nullopt},
       {"1.2.3", std::nullopt},
       {"()", std::nullopt},
       {"( )", std::nullopt},
