@@ -83,4 +83,9 @@ std::vector<CsvRecord> read_records(std::string_view text) {
   return records;
 }
 
+std::string longer_than_header(uint64_t line, size_t cells, size_t header_cells) {
+  return "line " + std::to_string(line) + " has " + std::to_string(cells) + " cells, more than the " +
+         std::to_string(header_cells) + " of its header; read by position";
+}
+
 }  // namespace vek::data::import_csv

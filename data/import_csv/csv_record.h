@@ -25,4 +25,9 @@ vek::Result<std::vector<std::string>, std::string> split_line(std::string_view l
 // Every record of the text in order; lines with nothing on them give no record.
 std::vector<CsvRecord> read_records(std::string_view text);
 
+// The warning of a record with more cells than its header, which is still read by position
+// (an unquoted comma inside a field shifts every cell after it): "line {line} has {cells}
+// cells, more than the {header_cells} of its header; read by position".
+std::string longer_than_header(uint64_t line, size_t cells, size_t header_cells);
+
 }  // namespace vek::data::import_csv

@@ -30,6 +30,7 @@ bool all_blank(const std::vector<std::string>& cells) {
 void read_holdings(const ReaderOptions& options, const TableText& table, const ColumnAssignment& columns,
                    const std::optional<std::string>& block_account, StatementDraft& draft) {
   const std::vector<CsvRecord> records = read_records(table.text);
+  const size_t header_cells = !records.empty() && records[0].cells ? records[0].cells->size() : 0;
   uint64_t number = 0;
   for (size_t r = 1; r < records.size(); ++r) {
     ++number;
@@ -51,6 +52,12 @@ void read_holdings(const ReaderOptions& options, const TableText& table, const C
                                  std::string(symbol_text) + "\" is not a symbol");
       continue;
     }
+    // Said before the quantity is read: a shifted row may well lose it, and a position
+    // without one is otherwise dropped without a word.
+    if (cells.size() > header_cells)
+      draft.builder.push_warning(
+          "holdings row " + std::to_string(number) + ": " +
+          longer_than_header(table.first_line + record.line - 1, cells.size(), header_cells));
     const std::optional<core::Decimal> quantity =
         parse_number(field_cell(cells, columns, CsvField::Quantity));
     if (!quantity || quantity->is_zero()) continue;

@@ -49,6 +49,13 @@ struct IbkrLine {
   }
 };
 
+// A data line with more cells than its section's header is still read by its keys.
+void warn_if_longer(const IbkrLine& line, uint64_t number, uint64_t file_line, StatementDraft& draft) {
+  if (line.cells.size() <= line.keys.size()) return;
+  draft.builder.push_warning("row " + std::to_string(number) + ": " +
+                             longer_than_header(file_line, line.cells.size(), line.keys.size()));
+}
+
 core::Decimal number_or_zero(std::string_view cell) { return parse_number(cell).value_or(core::Decimal()); }
 
 void read_ibkr_trade(const IbkrLine& line, uint64_t file_line, IbkrState& state, StatementDraft& draft) {
@@ -77,6 +84,7 @@ void read_ibkr_trade(const IbkrLine& line, uint64_t file_line, IbkrState& state,
   const core::TransactionKind kind =
       quantity.is_negative() ? core::TransactionKind::Sell : core::TransactionKind::Buy;
   const SignedCells signed_cells = apply_sign(kind, CashDirection::Unknown, quantity, *amount);
+  warn_if_longer(line, number, file_line, draft);
   core::StatementRow row;
   row.account = state.account;
   row.symbol = *symbol;
@@ -115,6 +123,7 @@ void read_ibkr_cash(const IbkrCashSection& section, const IbkrLine& line, uint64
     direction = amount.is_negative() ? CashDirection::Out : CashDirection::In;
   }
   const SignedCells signed_cells = apply_sign(kind, direction, core::Decimal(), amount);
+  warn_if_longer(line, number, file_line, draft);
   core::StatementRow row;
   row.account = state.account;
   row.symbol = std::move(symbol);

@@ -28,20 +28,20 @@ struct TextLine {
   uint64_t number = 1;    // 1-based
 };
 
-// Lines cut at line feeds; a carriage return before the feed belongs to the terminator.
+// Lines cut at line feeds, carriage returns followed by a feed, and lone carriage returns
+// (as older spreadsheet programs end lines), the way the record reader counts them.
 std::vector<TextLine> reader_lines(std::string_view text) {
   std::vector<TextLine> lines;
   size_t pos = 0;
   uint64_t number = 1;
   while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
+    size_t end = text.find_first_of("\r\n", pos);
     const bool last = end == std::string_view::npos;
     if (last) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    if (!last && line.ends_with('\r')) line.remove_suffix(1);
+    const std::string_view line = text.substr(pos, end - pos);
     if (!(last && line.empty() && pos == text.size() && pos != 0)) lines.push_back({line, pos, number});
     if (last) break;
-    pos = end + 1;
+    pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     ++number;
   }
   return lines;

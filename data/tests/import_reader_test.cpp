@@ -88,6 +88,10 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
        "Read 8 transactions and 1 holdings from ibkr-activity.csv (ibkr layout) across 1 accounts",
        {"U1234567"},
        {"row 9: unparseable date in Deposits & Withdrawals"}},
+      {"cr-line-ends.csv",
+       "Read 2 transactions and 0 holdings from cr-line-ends.csv (generic layout) across 1 accounts",
+       {"default"},
+       {}},
   };
   for (const Case& c : cases) {
     const core::ParsedStatement s =
@@ -98,6 +102,75 @@ TEST(StatementFiles, EachFixtureReadsAsExpected) {
     EXPECT_EQ(s.skipped, c.warnings.size()) << c.file;
     EXPECT_EQ(s.format, "csv");
     EXPECT_EQ(s.source_name, c.file);
+  }
+}
+
+// Carriage returns alone end lines as line feeds do: the same rows, on the same lines.
+TEST(StatementFiles, CarriageReturnLineEndsReadLikeLineFeeds) {
+  const std::string cr = read_statement_fixture("cr-line-ends.csv");
+  ASSERT_NE(cr.find('\r'), std::string::npos);
+  ASSERT_EQ(cr.find('\n'), std::string::npos);
+  std::string lf = cr, crlf;
+  for (char& c : lf)
+    if (c == '\r') c = '\n';
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const core::ParsedStatement s = parse(cr);
+  EXPECT_EQ(row_lines(s),
+            (std::vector<std::string>{"1 Buy AAPL 10 1855.00 default", "2 Dividend AAPL 0 -2.40 default"}));
+  EXPECT_EQ(s.row_lines, (std::map<uint64_t, uint64_t>{{1, 2}, {2, 3}}));
+  for (const std::string& other : {lf, crlf}) {
+    const core::ParsedStatement o = parse(other);
+    EXPECT_EQ(row_lines(o), row_lines(s));
+    EXPECT_EQ(o.row_lines, s.row_lines);
+  }
+  // Blocks still part at a blank line, whichever the line end.
+  const core::ParsedStatement two = parse("Symbol,Quantity\rAAA,1\r\rTitle\r\rSymbol,Quantity\rBBB,2\r");
+  EXPECT_EQ(holding_lines(two), (std::vector<std::string>{"AAA 1 0 default", "BBB 2 0 default"}));
+}
+
+// A record with more cells than its header (an unquoted comma in a name shifts the cells
+// after it) is still read by position, and the statement says which line it was.
+TEST(StatementFiles, LongerRecordsThanTheirHeaderAreReadWithAWarning) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::vector<std::string> rows;
+    std::vector<std::string> holdings;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {"activity",
+       "Title line\nDate,Action,Symbol,Quantity,Amount,Description\n"
+       "2024-01-02,Buy,AAPL,1,-10,Apple\n"
+       "2024-01-03,Buy,MSFT,2,-20,Microsoft, Inc.\n",
+       {"1 Buy AAPL 1 10 default", "2 Buy MSFT 2 20 default"},
+       {},
+       {"row 2: line 4 has 7 cells, more than the 6 of its header; read by position"}},
+      // The shift moved the quantity: the position cannot be read, and the line is named.
+      {"positions",
+       "Symbol,Description,Quantity\nAAA,Alpha,1\nBBB,Beta, Inc.,2\n",
+       {},
+       {"AAA 1 0 default"},
+       {"holdings row 2: line 3 has 4 cells, more than the 3 of its header; read by position"}},
+      {"positions read by position",
+       "Symbol,Quantity,Description\nAAA,1,Alpha\nBBB,2,Beta, Inc.\n",
+       {},
+       {"AAA 1 0 default", "BBB 2 0 default"},
+       {"holdings row 2: line 3 has 4 cells, more than the 3 of its header; read by position"}},
+      {"interactive brokers",
+       "Trades,Header,DataDiscriminator,Asset Category,Currency,Symbol,Date/Time,Quantity,T. Price,Proceeds,"
+       "Comm/Fee\n"
+       "Trades,Data,Order,Stocks,USD,AAPL,2024-01-10,5,100,-500,-1,extra\n",
+       {"1 Buy AAPL 5 501 default"},
+       {},
+       {"row 1: line 2 has 10 cells, more than the 9 of its header; read by position"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const core::ParsedStatement s = parse(c.text);
+    EXPECT_EQ(row_lines(s), c.rows);
+    EXPECT_EQ(holding_lines(s), c.holdings);
+    EXPECT_EQ(s.warnings, c.warnings);
   }
 }
 
