@@ -23,10 +23,13 @@ namespace {
 constexpr size_t kHeadBytes = 4096;
 constexpr size_t kHeadLines = 10;
 
+constexpr std::string_view kNoStatement = "no statement found in this file";
+
 // One read of at most 4 KiB; empty when the file cannot be opened or read, so detection
-// falls through to the extension.
+// falls through to the extension. Non-blocking: only a regular file gets here, and should
+// the path have turned into a pipe since, the read ends at once.
 std::string read_head(const std::filesystem::path& path) {
-  data::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  data::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.is_open()) return "";
   std::string head(kHeadBytes, '\0');
   ssize_t n = -1;
@@ -60,7 +63,8 @@ bool has_two_commas_early(std::string_view text) {
 }  // namespace
 
 StatementKind detect_kind(std::string_view head, const std::filesystem::path& path) {
-  const std::string upper = core::unicode::ascii_upper(core::unicode::to_valid_utf8(head));
+  const auto utf16 = data::decode_utf16_with_bom(head);
+  const std::string upper = core::unicode::ascii_upper(utf16 ? *utf16 : core::unicode::to_valid_utf8(head));
   for (std::string_view marker : {"OFXHEADER", "<OFX>", "<?OFX"}) {
     if (upper.find(marker) != std::string::npos) return StatementKind::Ofx;
   }
@@ -72,12 +76,13 @@ StatementKind detect_kind(std::string_view head, const std::filesystem::path& pa
 
 std::string decode_csv_text(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  return data::decode_utf8_or_windows_1252(bytes);
+  return data::decode_statement_text(bytes);
 }
 
 Result<StatementFile, core::CoreError> read_statement(const data::SqliteRepository& repo,
                                                       core::Currency base_currency,
                                                       const std::filesystem::path& path) {
+  VEK_TRY(data::import::check_regular_file(path));
   const uint64_t file_size = file_size_of(path);
   if (detect_kind(read_head(path), path) == StatementKind::Ofx) {
     VEK_TRY(auto statement, data::import_ofx::read_statement(path));
@@ -98,6 +103,10 @@ Result<StatementFile, core::CoreError> read_statement(const data::SqliteReposito
       statement = data::import_csv::parse_statement(options, *text, source_name, fingerprint);
     }
   }
+  // Not a table the reader knows, nor a line it tried and could not use: saying why beats an
+  // empty statement.
+  if (!statement.header && statement.rows.empty() && statement.holdings.empty() && statement.skipped == 0)
+    return Err(core::CoreError::invalid_input(std::string(kNoStatement)));
   return StatementFile{std::move(statement), std::move(text), file_size};
 }
 

@@ -26,16 +26,20 @@ struct StatementFile {
   uint64_t file_size = 0;  // 0 when the size could not be read
 };
 
-// OFX when the head (the first 4 KiB) names it in any letter case; CSV when one of its
-// first ten lines has two commas; otherwise by the extension (ofx, qfx, ofc are OFX).
+// OFX when the head (the first 4 KiB, decoded from UTF-16 when it starts with that mark)
+// names it in any letter case; CSV when one of its first ten lines has two commas;
+// otherwise by the extension (ofx, qfx, ofc are OFX).
 StatementKind detect_kind(std::string_view head, const std::filesystem::path& path);
 
-// The file as text: a leading byte-order mark dropped, then UTF-8, else Windows-1252.
+// The file as text: UTF-16 by its byte-order mark; else a leading UTF-8 mark dropped, then
+// UTF-8, else Windows-1252.
 std::string decode_csv_text(std::string_view bytes);
 
 // Blocks the calling thread for the whole read. `base_currency` is the configured base
 // currency, given to rows whose file names none. Errors are plain messages the caller puts
-// into its own failure report.
+// into its own failure report: a path that is no regular file is refused before it is
+// opened, and a CSV file in which the reader finds no table and no row says "no statement
+// found in this file", as the OFX reader does for a file without a statement.
 Result<StatementFile, core::CoreError> read_statement(const data::SqliteRepository& repo,
                                                       core::Currency base_currency,
                                                       const std::filesystem::path& path);

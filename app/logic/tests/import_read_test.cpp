@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,6 +65,9 @@ TEST(StatementKindDetection, HeadMarkersCommasAndExtensions) {
       {"x,1\nx,2\nx,3\nx,4\nx,5\nx,6\nx,7\nx,8\nx,9\n" + table, "ninth.ofx", StatementKind::Csv},
       {"x,1\r\ny,,2\r\n", "crlf.ofx", StatementKind::Csv},
       {"\"a,b\",c\n", "quoted.ofx", StatementKind::Csv},  // commas counted quoted or not
+      // A UTF-16 head is read through its mark.
+      {std::string("\xFF\xFEO\0F\0X\0H\0E\0A\0D\0E\0R\0", 20), "export.csv", StatementKind::Ofx},
+      {std::string("\xFE\xFF\0a\0,\0b\0,\0c\0\n", 14), "export.ofx", StatementKind::Csv},
   };
   for (const Case& c : cases) EXPECT_EQ(detect_kind(c.head, c.path), c.expected) << c.head << " / " << c.path;
 }
@@ -142,6 +146,65 @@ TEST_F(ReadFixture, OfxFilesKeepNoTextAndPassTheirErrorsOn) {
             "failed to read " + file_at("gone.csv").string() + ": No such file or directory");
   const auto folder = read(dir.path());
   EXPECT_FALSE(folder.ok());
+}
+
+// What the reader cannot read as a statement is refused with a reason, before a pipe or a
+// device is ever opened (opening one would wait for a writer that may never come).
+TEST_F(ReadFixture, FilesThatAreNoStatementSayWhy) {
+  for (const char* name : {"pipe.csv", "pipe.ofx"}) {
+    const fs::path fifo = file_at(name);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto refused = read(fifo);
+    ASSERT_FALSE(refused.ok()) << name;
+    EXPECT_EQ(refused.error().fmt(), "failed to read " + fifo.string() + ": not a regular file");
+  }
+  EXPECT_EQ(read("/dev/null").error().fmt(), "failed to read /dev/null: not a regular file");
+  EXPECT_FALSE(data::import::read_statement_bytes("/dev/zero").ok());
+
+  struct Case {
+    std::string name, bytes;
+  };
+  const std::vector<Case> empty = {
+      {"notes.csv", "just some words\nand more words\n"},
+      {"blank.csv", ""},
+      {"garbled.ofx", "\xFF\xFE<OFX></OFX>"},  // a UTF-16 mark over bytes that are not
+  };
+  for (const Case& c : empty) {
+    write_file(file_at(c.name), c.bytes);
+    const auto refused = read(file_at(c.name));
+    ASSERT_FALSE(refused.ok()) << c.name;
+    EXPECT_EQ(refused.error().fmt(), "no statement found in this file") << c.name;
+  }
+  // A table the reader knows with nothing in it is still a statement.
+  write_file(file_at("header.csv"), "Date,Action,Symbol,Quantity,Amount\n");
+  EXPECT_TRUE(read(file_at("header.csv")).ok());
+}
+
+TEST_F(ReadFixture, Utf16FilesReadThroughTheirMark) {
+  auto utf16 = [](std::string_view text, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : text) {
+      out.push_back(little ? c : '\0');
+      out.push_back(little ? '\0' : c);
+    }
+    return out;
+  };
+  const std::string table = "Date,Symbol,Action,Quantity,Price,Amount\r\n2024-01-02,AAPL,Buy,10,5,-50\r\n";
+  for (bool little : {true, false}) {
+    const std::string bytes = utf16(table, little);
+    write_file(file_at("export.csv"), bytes);
+    const auto file = read(file_at("export.csv"));
+    ASSERT_TRUE(file.ok()) << file.error().fmt();
+    ASSERT_TRUE(file->raw_text);
+    EXPECT_EQ(*file->raw_text, table);
+    EXPECT_EQ(file->statement.file_sha256, data::sha256_hex(bytes));
+    ASSERT_EQ(file->statement.rows.size(), 1u);
+    EXPECT_EQ(file->statement.rows[0].symbol, "AAPL");
+  }
+  const auto ofx = read(kStatements / "ofx" / "sgml-one-account-utf16le.ofx");
+  ASSERT_TRUE(ofx.ok()) << ofx.error().fmt();
+  EXPECT_EQ(ofx->statement.rows.size(), 3u);
+  EXPECT_EQ(ofx->statement.holdings.size(), 1u);
 }
 
 TEST_F(ReadFixture, SizeCap) {
