@@ -15,6 +15,17 @@ struct Runtime::WorkGuard {
 
 namespace {
 
+// The runtime's I/O context, which can drop the work still queued when the runtime stops. A
+// queued handler may hold a handle of the runtime: the context would then keep itself, and
+// everything the handler holds (a database, an index's write lock), alive for good.
+class RuntimeIo final : public asio::io_context {
+ public:
+  explicit RuntimeIo(int concurrency) : asio::io_context(concurrency) {}
+  // Destroys every handler not yet run, timers' included; the context stays usable for
+  // handles, and what they post later is dropped with it.
+  void drop_queued_work() { shutdown(); }
+};
+
 // A periodic task between two ticks: nothing but what the next tick needs. The runtime
 // and the clock are held weakly, so a pending tick keeps neither alive.
 struct EveryState {
@@ -62,7 +73,7 @@ vek::Result<std::unique_ptr<Runtime>, DataError> Runtime::create(RuntimeOptions 
   size_t n = options.workers ? options.workers : std::max(1u, std::thread::hardware_concurrency());
   rt->clock_ = options.clock ? options.clock : SystemClock::shared();
   try {
-    rt->io_ = std::make_shared<asio::io_context>(static_cast<int>(n));
+    rt->io_ = std::make_shared<RuntimeIo>(static_cast<int>(n));
     rt->guard_ = std::make_unique<WorkGuard>(WorkGuard{asio::make_work_guard(*rt->io_)});
     for (size_t i = 0; i < n; ++i) {
       rt->workers_.emplace_back([io = rt->io_, i, on_exception = options.on_job_exception] {
@@ -99,6 +110,8 @@ void Runtime::shutdown() {
     if (t.joinable()) t.join();
   }
   workers_.clear();
+  // Nothing runs any more: what is queued goes now, not with the context.
+  if (io_) static_cast<RuntimeIo&>(*io_).drop_queued_work();
 }
 
 }  // namespace vek::data

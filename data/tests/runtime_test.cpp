@@ -56,6 +56,22 @@ TEST(Runtime, AfterShutdownHandlesStayValidButRunNothing) {
   EXPECT_FALSE(ran.load());
 }
 
+// A pending timer whose handler holds a handle of the runtime kept the context, and with it
+// the handler's captures, alive after the runtime was gone.
+TEST(Runtime, ShutdownDropsQueuedWorkThatHoldsTheRuntime) {
+  RuntimeOptions opts;
+  opts.workers = 1;
+  auto rt = Runtime::create(opts);
+  ASSERT_TRUE(rt.ok());
+  const RuntimeHandle h = (*rt)->handle();
+  auto token = std::make_shared<int>(0);
+  const std::weak_ptr<int> alive = token;
+  h.clock().call_at(h.io(), h.clock().now() + std::chrono::hours(1), [h, token = std::move(token)] {});
+  (*rt)->shutdown();
+  EXPECT_TRUE(alive.expired());
+  EXPECT_TRUE(h.stopped());
+}
+
 TEST(Runtime, AJobThatThrowsIsReportedAndTheWorkerGoesOn) {
   std::atomic<int> reported{0};
   RuntimeOptions opts;
