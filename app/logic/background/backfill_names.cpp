@@ -30,11 +30,13 @@ bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
 }
 
 data::repo::RepoResult<uint64_t> backfill_security_names(const data::SqliteRepository& repo,
-                                                         MarketData& market) {
+                                                         MarketData& market,
+                                                         const std::function<bool()>& stopping) {
   namespace d = backfill_names_detail;
   VEK_TRY(auto securities, data::repo::list_securities(repo));
   uint64_t written = 0;
   for (core::Security& s : securities) {
+    if (stopping && stopping()) break;
     if (!d::candidate(s)) continue;
     const std::string ticker(core::unicode::trim(*s.ticker));
     const std::string_view name = core::unicode::trim(s.name);

@@ -12,11 +12,13 @@ constexpr std::string_view kLogTarget = "vek_data::sync::reclassify";
 }  // namespace
 
 data::repo::RepoResult<uint64_t> reclassify_stock_securities(const data::SqliteRepository& repo,
-                                                             MarketData& market) {
+                                                             MarketData& market,
+                                                             const std::function<bool()>& stopping) {
   namespace d = reclassify_detail;
   VEK_TRY(auto securities, data::repo::list_securities(repo));
   uint64_t changed = 0;
   for (core::Security& s : securities) {
+    if (stopping && stopping()) break;
     if (s.security_type != core::SecurityType::Stock || core::sweep::is_cash_like_security(s) || !s.ticker)
       continue;
     const auto type = market.classify_security(*s.ticker);

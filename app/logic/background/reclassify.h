@@ -5,6 +5,7 @@
 // instrument as a stock.
 
 #include <cstdint>
+#include <functional>
 
 #include "app/logic/background/market_data.h"
 #include "data/repo/repository.h"
@@ -12,8 +13,10 @@
 namespace vek::app::background {
 
 // How many securities changed type; only a failed listing is an error (search and write
-// failures are logged per security and skipped).
+// failures are logged per security and skipped). Once `stopping` holds, the pass leaves the
+// securities not looked up yet.
 data::repo::RepoResult<uint64_t> reclassify_stock_securities(const data::SqliteRepository& repo,
-                                                             MarketData& market);
+                                                             MarketData& market,
+                                                             const std::function<bool()>& stopping = {});
 
 }  // namespace vek::app::background

@@ -65,7 +65,10 @@ class SyncLoop : public std::enable_shared_from_this<SyncLoop> {
         fx_requests_(std::move(fx_requests)),
         phases_(in.phases ? in.phases : standard_phases()),
         run_(in.run),
-        on_wait_(std::move(in.on_wait)) {}
+        on_wait_(std::move(in.on_wait)) {
+    // The context keeps the loop (LoopKeeper), so it outlives every cycle that asks.
+    state_->stopping = [&io] { return io.stopped(); };
+  }
 
   void begin(const std::shared_ptr<StartGate>& gate) {
     std::weak_ptr<SyncLoop> weak = shared_from_this();
@@ -350,8 +353,10 @@ void prune_orphans(LoopState& loop) {
 void run_cycle(LoopState& loop, Cycle& cycle, CyclePhases& phases) {
   namespace d = sync_loop_detail;
   loop.cells.sync_running.send(true);
+  // A stopping runtime waits for the worker this cycle holds: the cycle ends at its next step.
+  const auto go_on = [&loop] { return !(loop.stopping && loop.stopping()); };
   if (!loop.reclassified) {
-    auto n = reclassify_stock_securities(*loop.repo, *loop.market);
+    auto n = reclassify_stock_securities(*loop.repo, *loop.market, loop.stopping);
     if (n) {
       loop.reclassified = true;
       if (*n > 0)
@@ -360,8 +365,8 @@ void run_cycle(LoopState& loop, Cycle& cycle, CyclePhases& phases) {
       log::warn(d::kLogTarget, "reclassify_stock_securities failed", {{"error", n.error().fmt()}});
     }
   }
-  if (!loop.names_backfilled) {
-    auto n = backfill_security_names(*loop.repo, *loop.market);
+  if (!loop.names_backfilled && go_on()) {
+    auto n = backfill_security_names(*loop.repo, *loop.market, loop.stopping);
     if (n) {
       loop.names_backfilled = true;
       if (*n > 0) push_sync(loop, false, "Resolved display names for " + std::to_string(*n) + " securities");
@@ -369,7 +374,7 @@ void run_cycle(LoopState& loop, Cycle& cycle, CyclePhases& phases) {
       log::warn(d::kLogTarget, "backfill_security_names failed", {{"error", n.error().fmt()}});
     }
   }
-  if (!list_securities_for_cycle(loop, cycle)) {
+  if (!go_on() || !list_securities_for_cycle(loop, cycle)) {
     loop.cells.sync_running.send(false);
     return;
   }
@@ -379,14 +384,14 @@ void run_cycle(LoopState& loop, Cycle& cycle, CyclePhases& phases) {
     loop.cells.sync_running.send(false);
     return;
   }
-  refresh_quotes(loop, cycle);
-  phases.refresh_price_bars(loop, cycle);
-  if (!cycle.offline) phases.sync_splits(loop, cycle);
-  phases.price_bar_summary(loop, cycle);
-  phases.refresh_benchmark(loop, cycle);
-  if (loop.profile_client) phases.refresh_sector_profiles(loop, cycle);
-  phases.refresh_fundamentals(loop, cycle);
-  if (loop.cycle_count % kPruneEvery == 0) prune_orphans(loop);
+  if (go_on()) refresh_quotes(loop, cycle);
+  if (go_on()) phases.refresh_price_bars(loop, cycle);
+  if (go_on() && !cycle.offline) phases.sync_splits(loop, cycle);
+  if (go_on()) phases.price_bar_summary(loop, cycle);
+  if (go_on()) phases.refresh_benchmark(loop, cycle);
+  if (go_on() && loop.profile_client) phases.refresh_sector_profiles(loop, cycle);
+  if (go_on()) phases.refresh_fundamentals(loop, cycle);
+  if (go_on() && loop.cycle_count % kPruneEvery == 0) prune_orphans(loop);
   loop.cells.sync_running.send(false);
 }
 

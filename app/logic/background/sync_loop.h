@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,6 +50,9 @@ struct LoopState {
   std::shared_ptr<const data::yahoo_profile::YahooProfileClient> profile_client;
   WatchSenders cells;
   NetworkState network = NetworkState::Unknown;  // the value the network cell holds
+  // True once the runtime stops; empty: never. A cycle then ends at its next step or
+  // security, so the runtime's shutdown does not wait out a whole cycle.
+  std::function<bool()> stopping;
 
   // Security id to the time of its last price-bar fetch; hydrated once at start.
   main::Locked<std::map<std::string, core::Instant>> last_bars_fetch;

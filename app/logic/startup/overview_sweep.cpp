@@ -50,7 +50,8 @@ std::vector<std::string> stale_tickers(const std::vector<std::string>& tickers,
 
 std::optional<SweepCounts> overview_sweep_once(const std::vector<std::string>& tickers,
                                                const data::SqliteRepository& repo,
-                                               const OverviewClients& clients, core::Instant now) {
+                                               const OverviewClients& clients, core::Instant now,
+                                               const std::function<bool()>& stopping) {
   std::optional<OverviewFetch> fetch = clients ? clients() : std::nullopt;
   if (!fetch) return std::nullopt;
   auto ages = data::repo::overview_fetched_at(repo);
@@ -63,6 +64,7 @@ std::optional<SweepCounts> overview_sweep_once(const std::vector<std::string>& t
   if (stale.empty()) return counts;
   log::info(kLogTarget, "refreshing " + std::to_string(stale.size()) + " stale overviews");
   for (const std::string& ticker : stale) {
+    if (stopping && stopping()) break;
     const std::string symbol = sweep_detail::upper(ticker);
     auto overview = (*fetch)(symbol);
     if (!overview) {
@@ -88,7 +90,8 @@ void overview_sweep(std::vector<std::string> tickers, std::shared_ptr<const data
       if (runtime.stopped()) return;
       const core::Instant now{
           std::chrono::duration_cast<std::chrono::nanoseconds>(runtime.clock().wall().time_since_epoch())};
-      overview_sweep_once(tickers, *repo, clients, now);
+      // Each fetch is paced: a runtime that stops must not wait for the whole list.
+      overview_sweep_once(tickers, *repo, clients, now, [this] { return runtime.stopped(); });
       runtime.clock().call_at(runtime.io(), runtime.clock().now() + kOverviewSweepPeriod,
                               [self = shared_from_this()] { self->sweep(); });
     }

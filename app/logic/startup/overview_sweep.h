@@ -46,10 +46,12 @@ struct SweepCounts {
   friend bool operator==(const SweepCounts&, const SweepCounts&) = default;
 };
 
-// One sweep; none when it was skipped (no client, or the ages could not be read).
+// One sweep; none when it was skipped (no client, or the ages could not be read). Once
+// `stopping` holds, the tickers not fetched yet are left.
 std::optional<SweepCounts> overview_sweep_once(const std::vector<std::string>& tickers,
                                                const data::SqliteRepository& repo,
-                                               const OverviewClients& clients, core::Instant now);
+                                               const OverviewClients& clients, core::Instant now,
+                                               const std::function<bool()>& stopping = {});
 
 // Sweeps now on a worker, then again a period after each sweep ends, for as long as the
 // runtime runs; holds no thread between sweeps.

@@ -75,6 +75,19 @@ TEST_F(Repairs, NamesThatAreBlankOrRepeatTheTickerAreResolved) {
   for (size_t limit : market->search_limits) EXPECT_EQ(limit, kNameSearchLimit);
 }
 
+// A quit waits for the worker a cycle holds: each lookup is paced, so a pass over hundreds
+// of securities must end once the runtime stops rather than go through all of them.
+TEST_F(Repairs, APassEndsAtTheNextSecurityOnceTheRuntimeStops) {
+  add("AAA", "AAA", "AAA");
+  add("BBB", "BBB", "BBB");
+  add("CCC", "CCC", "CCC");
+  ASSERT_TRUE(
+      reclassify_stock_securities(*repo, *market, [&] { return market->classified.size() == 1; }).ok());
+  EXPECT_EQ(market->classified, (std::vector<std::string>{"AAA"}));
+  ASSERT_TRUE(backfill_security_names(*repo, *market, [&] { return market->searches.size() == 2; }).ok());
+  EXPECT_EQ(market->searches, (std::vector<std::string>{"AAA", "BBB"}));
+}
+
 TEST_F(Repairs, EachPassIsMarkedDoneOnlyAfterItsListingSucceeded) {
   add("VTI", "VTI", "VTI");
   market->hits["VTI"] = {hit("VTI", "Vanguard Total Stock Market ETF", "ETF")};

@@ -89,6 +89,13 @@ TEST_F(SweepTest, EveryFetchFailingStillEndsTheSweep) {
   EXPECT_EQ(logs.count("overview sweep done (0/2 refreshed)"), 1u);
 }
 
+TEST_F(SweepTest, AStoppingRuntimeLeavesTheTickersNotFetchedYet) {
+  auto counts =
+      overview_sweep_once({"A", "B", "C"}, *repo, clients(), kNow, [this] { return fetched.size() == 1; });
+  EXPECT_EQ(counts, (SweepCounts{3, 1}));
+  EXPECT_EQ(fetched, (std::vector<std::string>{"A"}));
+}
+
 TEST_F(SweepTest, NothingStaleOrNoTickersLogsNothing) {
   stored("A", core::format_rfc3339_offset(kNow));
   log::Capture logs;
