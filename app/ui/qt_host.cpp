@@ -7,12 +7,14 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/logic/animation/reduce_motion.h"
 #include "app/logic/main/startup/keychain_toast.h"
 #include "app/logic/main/startup/quit_signals.h"
 #include "app/logic/main/startup/test_hooks.h"
@@ -22,9 +24,11 @@
 #include "app/logic/panic_hook.h"
 #include "app/logic/toast/stack.h"
 #include "app/logic/toast/toast.h"
+#include "app/ui/animation/qt_program_runner.h"
 #include "app/ui/animation/qt_scheduler.h"
 #include "app/ui/frame/root_view.h"
 #include "app/ui/main_window.h"
+#include "app/ui/platform/desktop.h"
 #include "app/ui/theme/qt_fonts.h"
 #include "app/ui/toolkit/ui_waker.h"
 #include "data/clock.h"
@@ -113,13 +117,15 @@ void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QStr
 }
 
 // Toasts raised from any thread reach the window's list: the process-wide sink wakes the
-// UI thread, which moves them in. The first window of the process owns the sink.
-void install_toast_intake(toast::EntryList entries) {
+// UI thread, which moves them in. The open window owns the sink (null when another does)
+// and gives it up when it closes.
+std::shared_ptr<toast::ToastSink> install_toast_intake(toast::EntryList entries) {
   const auto wake = reactive::create_trigger();
   auto waker = std::make_shared<toolkit::QtUiWaker>([wake] { wake.try_notify(); });
   auto sink = std::make_shared<toast::ToastSink>(waker, data::SystemClock::shared());
-  if (!toast::install(sink)) return;
+  if (!toast::install(sink)) return nullptr;
   toast::intake_effect(wake, sink, entries);
+  return sink;
 }
 
 std::optional<std::string> notice_text() {
@@ -130,6 +136,18 @@ std::optional<std::string> notice_text() {
 
 }  // namespace qt_host_detail
 }  // namespace
+
+main::Platform desktop_platform(QtHost& host) {
+  main::Platform p = main::Platform::process(host, host);
+  p.scheduler = std::make_shared<animation::QtScheduler>();
+  p.clear_focus = [] {
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  };
+  p.reduce_motion = std::make_shared<const app::animation::GsettingsReduceMotionProbe>(
+      std::make_shared<const animation::QtProgramRunner>());
+  p.file_chooser = std::make_shared<platform::DialogFileChooser>(nullptr);
+  return p;
+}
 
 QtHost::QtHost(int& argc, char** argv) : argc_(argc), argv_(argv) {}
 
@@ -170,13 +188,14 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   main::WindowConfig config;
   MainWindow window(config);
   frame::Root root;
+  std::shared_ptr<toast::ToastSink> toasts;
   wiring->in_scope([&] {
     const state::AppState& s = *wiring->state;
     frame::RootInputs in;
     in.themes = data::themes::load_all();
     in.scheduler = scheduler;
     in.frame.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});
-    if (ctx.window) qt_host_detail::install_toast_intake(in.frame.toasts);
+    if (ctx.window) toasts = qt_host_detail::install_toast_intake(in.frame.toasts);
     root = frame::build_root(window.content(), s, std::move(in));
   });
   window.set_app_state(*wiring->state);
@@ -192,8 +211,10 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(root.frame.root);
 
-  QMetaObject::Connection terminate_conn =
-      QObject::connect(app_.get(), &QCoreApplication::aboutToQuit, [&will_terminate] { will_terminate(); });
+  // The application of the process, which another host may have made (a test process
+  // opens many windows on one).
+  QMetaObject::Connection terminate_conn = QObject::connect(
+      QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [&will_terminate] { will_terminate(); });
 
   auto quit_notifier = qt_host_detail::on_quit_signal([] {
     vek::log::info(main::kLogTarget, "quit requested by signal");
@@ -210,6 +231,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   });
   QApplication::exec();
   QObject::disconnect(terminate_conn);
+  toast::release(toasts);
 }
 
 void QtHost::error(const std::string& title, const std::string& body) {

@@ -37,4 +37,9 @@ class QtHost final : public main::WindowHost, public main::Alerts {
   std::unique_ptr<QApplication> app_;
 };
 
+// The platform the `vek` binary runs with: the process's, with the toolkit's one-shot
+// timers, dropping the focus on a page switch, the desktop's reduce-motion flag and the
+// file dialogs.
+main::Platform desktop_platform(QtHost& host);
+
 }  // namespace vek::app::ui

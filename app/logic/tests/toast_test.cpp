@@ -153,6 +153,24 @@ TEST(ToastGlobal, OperationsReachTheInstalledSink) {
   EXPECT_FALSE(install(std::make_shared<ToastSink>(nullptr, nullptr)));  // the first install stays
 }
 
+// A window gives its sink up when it closes, so the next window of a test process gets
+// the toasts; a sink that is not the installed one gives up nothing.
+TEST(ToastGlobal, OnlyTheInstalledSinkIsReleasedAndThenAnotherInstalls) {
+  const auto ours = testing::global_toasts();
+  const auto next = std::make_shared<ToastSink>(nullptr, nullptr);
+  release(next);
+  EXPECT_EQ(installed(), ours);
+  release(ours);
+  EXPECT_EQ(installed(), nullptr);
+  info("dropped");
+  EXPECT_TRUE(install(next));
+  info("to the next window");
+  ASSERT_EQ(next->take().size(), 1u);
+  release(next);
+  EXPECT_TRUE(install(ours));  // the rest of the suite pushes into it again
+  EXPECT_TRUE(testing::drain_toasts().empty());
+}
+
 TEST(ToastGlobal, TagChangeFailuresShareOneThrottledToastButLogEach) {
   testing::drain_toasts();
   log::Capture capture;

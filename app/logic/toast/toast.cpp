@@ -147,6 +147,11 @@ bool install(std::shared_ptr<ToastSink> sink) {
   return true;
 }
 
+void release(const std::shared_ptr<ToastSink>& sink) {
+  std::lock_guard lock(g_install_mu);
+  if (sink && g_sink == sink) g_sink.reset();
+}
+
 std::shared_ptr<ToastSink> installed() {
   std::lock_guard lock(g_install_mu);
   return g_sink;

@@ -73,6 +73,9 @@ class ToastSink {
 // refused.
 bool install(std::shared_ptr<ToastSink> sink);
 std::shared_ptr<ToastSink> installed();
+// Gives the sink up when it is the installed one, so the next window the process opens
+// (a test process opens many) installs its own.
+void release(const std::shared_ptr<ToastSink>& sink);
 
 // The operations on the installed sink; each does nothing while none is installed.
 void push(ToastKind kind, std::string_view title, std::optional<std::string_view> body = std::nullopt,
