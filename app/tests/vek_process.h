@@ -1,7 +1,6 @@
 #pragma once
-// Runs the real `vek` binary the way a user would, but inside a private sandbox: its own
-// home, data, configuration and runtime folders, an environment built from scratch, the
-// offscreen display, and its standard output and error captured. A test starts it, waits
+// Runs the real `vek` binary the way a user would, but inside a private sandbox
+// (sandbox.h), with its standard output and error captured. A test starts it, waits
 // for what it prints, sends it signals and reads how it ended.
 //
 //   Sandbox box;
@@ -28,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/tests/temp_dir.h"
+#include "app/tests/sandbox.h"
 
 namespace vek::app::testing {
 
@@ -41,31 +40,6 @@ inline constexpr std::string_view kWindowShown = "main window shown";
 // The passphrase variable the runs with encryption on hand the binary.
 inline const std::pair<std::string, std::optional<std::string>> kPassphrase = {"VEK_ENCRYPTION_PASSPHRASE",
                                                                                "correct horse"};
-
-// The folders of one run; removed with the sandbox.
-class Sandbox {
- public:
-  Sandbox();
-  Sandbox(const Sandbox&) = delete;
-  Sandbox& operator=(const Sandbox&) = delete;
-
-  const std::filesystem::path& root() const { return tmp_.path(); }
-  std::filesystem::path home() const { return root() / "home"; }
-  std::filesystem::path data_dir() const { return root() / "data"; }      // VEK_DATA_DIR
-  std::filesystem::path config_dir() const { return root() / "config"; }  // VEK_CONFIG_DIR
-  std::filesystem::path runtime_dir() const { return root() / "run"; }    // XDG_RUNTIME_DIR
-  // The per-user folder outside VEK_DATA_DIR: the crash log and the key file live here.
-  std::filesystem::path platform_data_dir() const { return root() / "xdg-data" / "vek"; }
-  std::filesystem::path crash_log() const { return platform_data_dir() / "crashes" / "crashes.log"; }
-
-  // The environment of every run: the sandbox's folders, the offscreen display, PATH, the
-  // sanitizer options, a proxy where nothing listens and a session bus that does not
-  // exist; nothing else of the test's own environment.
-  std::map<std::string, std::string> environment() const;
-
- private:
-  data::testing::TempDir tmp_;
-};
 
 // A private X server (Xvfb) for runs that need a real display rather than the offscreen one.
 class VirtualDisplay {

@@ -1,0 +1,321 @@
+#include "app/tests/vek_harness.h"
+
+#include <stdlib.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QTest>
+#include <QWidget>
+#include <exception>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <system_error>
+
+#include "app/logic/main/startup/quit_signals.h"
+#include "app/logic/main/startup/window_wiring.h"
+#include "app/logic/main/window/menu.h"
+#include "app/logic/panic_hook.h"
+#include "app/logic/startup/sequence.h"
+#include "app/logic/startup/vault_tasks.h"
+#include "app/ui/main_window.h"
+#include "app/ui/qt_host.h"
+#include "app/ui/toolkit/text_label.h"
+#include "bench/portfolio.h"
+#include "bench/store.h"
+#include "data/db/db.h"
+#include "data/encrypt.h"
+#include "data/keychain.h"
+#include "data/repo/repository.h"
+#include "data/tests/temp_dir.h"
+
+extern char** environ;
+
+namespace vek::app::testing {
+
+namespace {
+namespace harness_detail {
+
+namespace fs = std::filesystem;
+
+// The one Qt host of the process. Its application object is made by the first run (unless
+// the process made one before, as the gallery does) and lives until the process ends: Qt
+// allows one per process.
+ui::QtHost& process_host() {
+  static int argc = 1;
+  static char arg0[] = "vek";
+  static char* argv[] = {arg0, nullptr};
+  static ui::QtHost* host = new ui::QtHost(argc, argv);
+  return *host;
+}
+
+// The offscreen display's one screen, as large as a laptop's, so the window opens at its
+// configured size rather than shrunk to the plugin's default 800 by 800. The file must
+// outlive the application object, which reads it as it is made.
+std::string offscreen_platform() {
+  static const data::testing::TempDir folder;
+  const fs::path file = folder / "screen.json";
+  std::ofstream(file)
+      << R"({"windowFrameMargins": false, "screens": [{"name": "harness", "x": 0, "y": 0,)"
+      << R"( "width": 1440, "height": 900, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  return "offscreen:configfile=" + file.string();
+}
+
+// The process's host, told which test body to run once the window is shown; the
+// application object is made only when the process has none yet.
+class SharedApplicationHost final : public main::WindowHost {
+ public:
+  SharedApplicationHost(ui::QtHost& qt, std::function<void(ui::MainWindow&)> on_shown)
+      : qt_(qt), on_shown_(std::move(on_shown)) {}
+  void create_application() override {
+    if (QCoreApplication::instance()) return;
+    ::setenv("QT_QPA_PLATFORM", offscreen_platform().c_str(), 1);
+    qt_.create_application();
+  }
+  void run(main::StartupContext& ctx, const std::function<void()>& will_terminate) override {
+    qt_.on_shown = on_shown_;
+    qt_.run(ctx, will_terminate);
+    qt_.on_shown = nullptr;
+  }
+
+ private:
+  ui::QtHost& qt_;
+  std::function<void(ui::MainWindow&)> on_shown_;
+};
+
+// The process environment replaced by a run's for as long as the run goes, then put back.
+class EnvironmentSwap {
+ public:
+  explicit EnvironmentSwap(const std::map<std::string, std::string>& env) {
+    for (char** e = environ; e && *e; ++e) saved_.emplace_back(*e);
+    set_all(env);
+  }
+  ~EnvironmentSwap() {
+    std::map<std::string, std::string> env;
+    for (const std::string& line : saved_) {
+      const size_t eq = line.find('=');
+      if (eq != std::string::npos) env[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    set_all(env);
+  }
+  EnvironmentSwap(const EnvironmentSwap&) = delete;
+  EnvironmentSwap& operator=(const EnvironmentSwap&) = delete;
+
+ private:
+  static void set_all(const std::map<std::string, std::string>& env) {
+    ::clearenv();
+    for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+  }
+  std::vector<std::string> saved_;
+};
+
+bench::Size size_of(Seed seed) {
+  switch (seed) {
+    case Seed::M: return bench::Size::M;
+    case Seed::L: return bench::Size::L;
+    default: return bench::Size::S;
+  }
+}
+
+// vek.db as the generator's writer leaves it, made once per size and process (the same
+// seed always gives the same portfolio) and copied into each sandbox. Empty when it could
+// not be written; `error` then says why.
+struct SeededDatabase {
+  std::unique_ptr<data::testing::TempDir> folder;
+  std::string error;
+};
+
+SeededDatabase write_seeded(bench::Size size) {
+  SeededDatabase out;
+  out.folder = std::make_unique<data::testing::TempDir>();
+  auto pool = data::db::open(out.folder->path() / "vek.db", data::sql::OpenMode::ReadWriteCreate);
+  if (!pool) {
+    out.error = "cannot make the seeded database: " + pool.error().fmt();
+    return out;
+  }
+  data::SqliteRepository repo(std::move(*pool));
+  if (auto written = bench::write_portfolio(repo, bench::generate(size)); !written)
+    out.error = std::string("cannot write the ") + bench::size_name(size) + " portfolio: " + written.error();
+  return out;  // the repository closes here, so the files hold everything
+}
+
+const SeededDatabase& seeded(bench::Size size) {
+  static std::map<bench::Size, SeededDatabase> made;
+  auto found = made.find(size);
+  if (found == made.end()) found = made.emplace(size, write_seeded(size)).first;
+  return found->second;
+}
+
+std::string seed_into(const Sandbox& box, Seed seed) {
+  if (seed == Seed::Empty) return {};
+  const SeededDatabase& db = seeded(size_of(seed));
+  if (!db.error.empty()) return db.error;
+  std::error_code ec;
+  fs::create_directories(box.data_dir(), ec);
+  for (const auto& entry : fs::directory_iterator(db.folder->path(), ec)) {
+    if (!ec) fs::copy_file(entry.path(), box.data_dir() / entry.path().filename(), ec);
+    if (ec) break;
+  }
+  if (ec) return "cannot copy the seeded database: " + ec.message();
+  return {};
+}
+
+// The sequence's process-wide installs, done by the first run of the process only: the
+// log subscriber (installed once, as the real program does) and the crash handlers (a
+// second install would chain them to themselves); later runs only point the crash log at
+// their own sandbox.
+main::Platform with_process_installs_once(main::Platform p) {
+  p.install_logging = [install = p.install_logging](bool colour, const char* filter) {
+    static const bool installed = install(colour, filter);
+    (void)installed;
+    return true;
+  };
+  p.install_panic_hook = [install = p.install_panic_hook](std::optional<fs::path> crash_dir) {
+    static bool installed = false;
+    if (!installed) {
+      installed = true;
+      install(std::move(crash_dir));
+    } else {
+      panic_hook::set_crash_dir(std::move(crash_dir));
+    }
+  };
+  return p;
+}
+
+}  // namespace harness_detail
+}  // namespace
+
+const state::AppState& Running::state() const { return *ctx_.window->state; }
+
+data::SqliteRepository& Running::repository() { return *ctx_.repository; }
+
+bool Running::wait_until(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
+  return QTest::qWaitFor(done, static_cast<int>(deadline.count()));
+}
+
+bool Running::wait_for_startup(std::chrono::milliseconds deadline) {
+  using Phase = state::StartupState::Phase;
+  return wait_until(
+      [this] {
+        const Phase phase = state().status.startup_state.get_untracked().phase;
+        return phase == Phase::Complete || phase == Phase::Failed;
+      },
+      deadline);
+}
+
+void Running::open(state::View view) {
+  state().nav.current_view.set(view);
+  QCoreApplication::processEvents();
+}
+
+QWidget* Running::find_text(const QString& text) const {
+  for (QWidget* w : window_.findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    QString shown;
+    if (auto* label = qobject_cast<ui::toolkit::TextLabel*>(w))
+      shown = label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+      shown = button->text();
+    else if (auto* plain = qobject_cast<QLabel*>(w))
+      shown = plain->text();
+    else
+      continue;
+    if (shown == text) return w;
+  }
+  return nullptr;
+}
+
+bool Running::click_text(const QString& text) {
+  QWidget* target = find_text(text);
+  if (!target) return false;
+  QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+  return true;
+}
+
+QImage Running::grab() {
+  QCoreApplication::processEvents();
+  return window_.grab().toImage();
+}
+
+bool Running::save_png(const std::filesystem::path& file) {
+  return grab().save(QString::fromStdString(file.string()), "PNG");
+}
+
+void Running::quit() { main::dispatch_menu_action("quit", window_); }
+
+Harness::Harness(Seed seed) : Harness(HarnessOptions{.seed = seed}) {}
+
+Harness::Harness(HarnessOptions options)
+    : options_(std::move(options)), keychain_(std::make_shared<data::keychain::MemoryKeyStore>()) {
+  seed_error_ = harness_detail::seed_into(box_, options_.seed);
+  if (seed_error_.empty() && !options_.user_toml.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(box_.config_dir(), ec);
+    std::ofstream(box_.config_dir() / "user.toml") << options_.user_toml;
+  }
+}
+
+bool Harness::with_repository(const std::function<void(data::SqliteRepository&)>& f) const {
+  auto pool = data::db::open(database(), data::sql::OpenMode::ReadWrite);
+  if (!pool) return false;
+  data::SqliteRepository repo(std::move(*pool));
+  f(repo);
+  return true;
+}
+
+Ended Harness::run(const std::function<void(Running&)>& body) {
+  namespace d = harness_detail;
+  Ended end;
+  if (!seed_error_.empty()) {
+    end.error = seed_error_;
+    return end;
+  }
+  std::map<std::string, std::string> env = box_.environment();
+  env["VEK_ENCRYPTION"] = "off";
+  for (const auto& [name, value] : options_.env) {
+    if (value)
+      env[name] = *value;
+    else
+      env.erase(name);
+  }
+  const d::EnvironmentSwap swap(env);
+  // Each run starts as a new process would: no quit signal seen, the overview sweep not
+  // yet run.
+  main::quit_signals::reset_for_tests();
+  startup::process_sweep_flag()->store(false);
+
+  std::exception_ptr failure;
+  {
+    main::StartupContext ctx;
+    d::SharedApplicationHost host(d::process_host(), [&](ui::MainWindow& window) {
+      end.shown = true;
+      Running running(window, ctx);
+      try {
+        body(running);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      running.quit();
+    });
+    main::Platform platform = d::with_process_installs_once(ui::desktop_platform(d::process_host()));
+    platform.host = &host;
+    // A keychain of the harness's own, as a desktop session has: the process's is chosen
+    // once (in the first sandbox), and without a session keyring the key would go to a
+    // plain file with a notice in every window.
+    platform.key_source = [keychain = keychain_] {
+      return data::at_rest::KeySource{
+          [] { return data::at_rest::passphrase_from_environment(); }, keychain, {}};
+    };
+    if (options_.platform) options_.platform(platform);
+    end.status = main::run(platform, ctx);
+  }  // what start-up built goes here: the window's threads, the agent server, the runtime
+  // The notes watcher and its context are the process's; they hold this run's database.
+  startup::clear_notes_slots();
+  main::quit_signals::reset_for_tests();
+  if (failure) std::rethrow_exception(failure);
+  return end;
+}
+
+}  // namespace vek::app::testing

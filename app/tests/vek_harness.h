@@ -1,0 +1,142 @@
+#pragma once
+// Runs the real `vek` start-up in this process, in a sandbox (sandbox.h) whose vek.db the
+// seeded generator wrote (bench/portfolio.h), and hands the test the shown window, so it
+// can navigate, click, wait, take pictures and quit through the real shutdown. A second
+// `run` restarts on the same folders and sees what the first wrote.
+//
+//   TEST(HoldingsPage, ShowsTheSeededPositions) {
+//     Harness harness(Seed::S);
+//     EXPECT_TRUE(harness.run([](Running& app) {
+//       ASSERT_TRUE(app.wait_for_startup());
+//       app.open(state::View::Holdings);
+//       EXPECT_TRUE(app.save_png("holdings.png"));
+//     }).clean());
+//   }
+//
+// The body runs inside the event loop: an ASSERT in it ends the body, and the harness
+// still quits. Several runs, of one harness or many, may follow each other in one test
+// process (a suite's tests each start and stop the window): the application object is made
+// once and kept, every thread a run starts has ended when `run` returns, and each run gets
+// the process environment of its sandbox (put back afterwards) with VEK_ENCRYPTION=off, a
+// keychain of the harness's own, and the real network clients behind a proxy that leads
+// nowhere. What stays the process's: the log subscriber and crash handlers of the first
+// run, and the secrets store, which the first run opens in its own sandbox. One run at a
+// time, on the main thread.
+
+#include <QImage>
+#include <QString>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/main/startup/startup.h"
+#include "app/logic/state/app_state.h"
+#include "app/tests/sandbox.h"
+
+class QWidget;
+
+namespace vek::data {
+class SqliteRepository;
+}
+namespace vek::data::keychain {
+class MemoryKeyStore;
+}
+namespace vek::app::ui {
+class MainWindow;
+}
+
+namespace vek::app::testing {
+
+// What vek.db holds before the first run: nothing at all (a first launch, the data folder
+// not made yet), or the generated portfolio of that size (S: one account, 20 securities,
+// 2,000 transactions; M for the gallery; L for the benchmarks).
+enum class Seed { Empty, S, M, L };
+
+// Generous, for a sanitizer build on two loaded cores; a wait that passes returns at once.
+inline constexpr std::chrono::milliseconds kWaitDeadline{60'000};
+
+struct HarnessOptions {
+  Seed seed = Seed::S;
+  // Written as the configuration folder's user.toml before the first run ("": none), as
+  // `[ui]\ntheme = "Light Vek"\n`.
+  std::string user_toml{};
+  // Set (or, with no value, removed) on top of the sandbox's environment, for every run.
+  std::vector<std::pair<std::string, std::optional<std::string>>> env{};
+  // Changes to the desktop platform before each run (a fake file chooser, no background
+  // cycles for a still picture).
+  std::function<void(main::Platform&)> platform{};
+};
+
+// The window of one run while it is shown; what the test body is handed.
+class Running {
+ public:
+  Running(ui::MainWindow& window, main::StartupContext& ctx) : window_(window), ctx_(ctx) {}
+
+  ui::MainWindow& window() { return window_; }
+  const state::AppState& state() const;
+  // What start-up built: the repository, the runtime, the data folder.
+  main::StartupContext& context() { return ctx_; }
+  data::SqliteRepository& repository();
+
+  // Runs the event loop until `done` holds; false when the deadline passed first.
+  bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds deadline = kWaitDeadline);
+  // Until the deferred start-up is done (its state Complete or Failed): the first portfolio
+  // snapshot is in the window state and the symbol index is seeded.
+  bool wait_for_startup(std::chrono::milliseconds deadline = kWaitDeadline);
+
+  // Shows the page as the sidebar and the keymap do, and lets the window draw it.
+  void open(state::View view);
+  // The first shown label or button reading exactly `text`; null when there is none.
+  QWidget* find_text(const QString& text) const;
+  // Clicks the middle of what `find_text` finds; false when nothing reads `text`.
+  bool click_text(const QString& text);
+
+  QImage grab();
+  bool save_png(const std::filesystem::path& file);
+
+  // Quits as the menu's Quit does (the harness does it after the body otherwise).
+  void quit();
+
+ private:
+  ui::MainWindow& window_;
+  main::StartupContext& ctx_;
+};
+
+struct Ended {
+  int status = -1;     // what the start-up sequence answered
+  bool shown = false;  // the window came up and the body ran
+  std::string error;   // why the run could not start (the database could not be seeded)
+  bool clean() const { return error.empty() && shown && status == 0; }
+};
+
+class Harness {
+ public:
+  explicit Harness(Seed seed = Seed::S);
+  explicit Harness(HarnessOptions options);
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  // Starts Vek, calls `body` once the window is shown, quits as the menu's Quit does
+  // unless the body did, and returns when the shutdown and every thread of the run ended.
+  Ended run(const std::function<void(Running&)>& body);
+
+  const Sandbox& sandbox() const { return box_; }
+  std::filesystem::path database() const { return box_.data_dir() / "vek.db"; }
+  // Opens vek.db between runs through the product's migrations and stores (to seed rows a
+  // test needs, or read what a run left); false when it could not be opened.
+  bool with_repository(const std::function<void(data::SqliteRepository&)>& f) const;
+
+ private:
+  HarnessOptions options_;
+  Sandbox box_;
+  std::string seed_error_;
+  // The user's keychain, kept for every run of this harness.
+  std::shared_ptr<data::keychain::MemoryKeyStore> keychain_;
+};
+
+}  // namespace vek::app::testing

@@ -1,0 +1,93 @@
+// The end-to-end harness on its own: the real start-up in this process on an empty and on a
+// seeded data folder, and a restart on the same folders.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "app/tests/vek_harness.h"
+#include "app/ui/main_window.h"
+#include "bench/portfolio.h"
+#include "data/repo/settings.h"
+
+namespace vek::app::testing {
+namespace {
+
+std::optional<std::string> stored_setting(data::SqliteRepository& repo, const std::string& key) {
+  auto read = data::repo::get_setting(repo, key);
+  return read ? *read : std::nullopt;
+}
+
+// The process's threads but Qt's own pool, whose idle workers linger a while: ours are
+// unnamed or "vek-worker-N", and an unnamed one carries the main thread's name.
+size_t threads_but_qt_pool() {
+  size_t n = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name != "Thread (pooled)") ++n;
+  }
+  return n;
+}
+
+TEST(Harness, AFirstLaunchOnAnEmptyFolderShowsTheWelcome) {
+  Harness harness(Seed::Empty);
+  ASSERT_FALSE(std::filesystem::exists(harness.database()));
+  const Ended end = harness.run([](Running& app) {
+    EXPECT_TRUE(app.window().isVisible());
+    EXPECT_EQ(app.state().nav.current_view.get_untracked(), state::View::Overview);
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text("Welcome to Vek") != nullptr; }));
+    EXPECT_FALSE(app.grab().isNull());
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+  EXPECT_TRUE(std::filesystem::exists(harness.database())) << "the first launch made the database";
+}
+
+TEST(Harness, ASeededStartShowsTheGeneratedAccountsOnceTheSnapshotArrives) {
+  const bench::Portfolio generated = bench::generate(bench::Size::S);
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::PortfolioSnapshot snap = app.state().portfolio.portfolio_snapshot.get_untracked();
+    ASSERT_EQ(snap.accounts.size(), generated.accounts.size());
+    EXPECT_EQ(snap.accounts[0].account_id, generated.accounts[0].id.str());
+    EXPECT_FALSE(snap.positions.empty());
+    EXPECT_FALSE(app.state().portfolio.holding_rows.get_untracked().empty());
+    // With accounts the Overview leaves the welcome for its dashboard.
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text("Welcome to Vek") == nullptr; }));
+    app.open(state::View::Holdings);
+    EXPECT_EQ(app.state().nav.current_view.get_untracked(), state::View::Holdings);
+    EXPECT_TRUE(app.save_png("harness-seeded-s.png"));
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+TEST(Harness, ASettingWrittenInOneRunIsReadByTheNext) {
+  Harness harness(Seed::S);
+  const Ended first = harness.run([](Running& app) {
+    const auto& save = app.state().shared->callbacks.jobs.save_overview_ui_pref;
+    ASSERT_TRUE(save);
+    (*save)("overview.preset", "Research");
+    EXPECT_TRUE(app.wait_until([&] {
+      return stored_setting(app.repository(), "overview.preset") == std::optional<std::string>("Research");
+    }));
+  });
+  ASSERT_TRUE(first.clean()) << first.error << " status " << first.status;
+
+  const Ended second = harness.run([](Running& app) {
+    EXPECT_EQ(app.state().layout.overview_preset.get_untracked(), "Research") << "restored at start-up";
+  });
+  EXPECT_TRUE(second.clean()) << second.error << " status " << second.status;
+  EXPECT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    EXPECT_EQ(stored_setting(repo, "overview.preset"), std::optional<std::string>("Research"));
+  }));
+  // Every thread the runs started has ended (a detached one may take a moment).
+  EXPECT_TRUE(QTest::qWaitFor([] { return threads_but_qt_pool() == 1; }, 10'000)) << threads_but_qt_pool();
+}
+
+}  // namespace
+}  // namespace vek::app::testing
