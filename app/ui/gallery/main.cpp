@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/logic/animation/motion_prefs.h"
@@ -49,7 +50,15 @@ struct Variant {
 };
 constexpr Variant kVariants[] = {{"dark", "One Dark Vek"}, {"light", "Light Vek"}};
 
-QImage render(const app::ui::gallery::Sheet& sheet) {
+QImage render(const app::ui::gallery::Sheet& sheet, const std::string& theme,
+              const std::function<void()>& reinstall) {
+  if (sheet.shoot) {
+    QImage image = sheet.shoot(sheet.size, theme).convertToFormat(QImage::Format_ARGB32);
+    // The real window installed its own theme, keymap and UI context: the next sheet needs
+    // the gallery's back.
+    reinstall();
+    return image;
+  }
   const reactive::Scope scope = reactive::Scope::root().child();
   QImage image;
   {
@@ -139,15 +148,21 @@ int main(int argc, char** argv) {
 
   const auto themes = data::themes::load_all(std::nullopt);
   auto theme_signal = reactive::create_signal(core::theme::built_in_default());
-  app::theme::install_theme_signal(theme_signal);
-  app::theme::install_font_family_signal(reactive::create_signal(std::string("@theme-default")));
-  app::components::install_keymap_signal(reactive::create_signal(std::shared_ptr<const core::keymap::Keymap>(
-      std::make_shared<core::keymap::Keymap>(core::keymap::initial_bindings()))));
+  const auto font_family = reactive::create_signal(std::string("@theme-default"));
+  const auto keymap = reactive::create_signal(std::shared_ptr<const core::keymap::Keymap>(
+      std::make_shared<core::keymap::Keymap>(core::keymap::initial_bindings())));
   app::animation::MotionPrefs still;
   still.enabled = false;
   still.os_reduce_motion = true;  // no colour runs either
-  app::ui_context::install(
-      {reactive::create_signal(still), std::nullopt, nullptr, std::make_shared<FixedClock>()});
+  const auto motion = reactive::create_signal(still);
+  const auto clock = std::make_shared<FixedClock>();
+  const auto install_context = [&] {
+    app::theme::install_theme_signal(theme_signal);
+    app::theme::install_font_family_signal(font_family);
+    app::components::install_keymap_signal(keymap);
+    app::ui_context::install({motion, std::nullopt, nullptr, clock});
+  };
+  install_context();
 
   if (!check) QDir().mkpath(QString::fromStdString(out));
   int passed = 0, failed = 0;
@@ -158,7 +173,7 @@ int main(int argc, char** argv) {
         if (t.name == v.theme) theme_signal.set(t);
       }
       const std::string name = sheet.name + "-" + v.suffix;
-      const QImage first = render(sheet);
+      const QImage first = render(sheet, v.theme, install_context);
       if (!check) {
         const std::string path = out + "/" + name + ".png";
         if (!first.save(QString::fromStdString(path))) {
@@ -168,7 +183,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", path.c_str());
         continue;
       }
-      const QImage second = render(sheet);
+      const QImage second = render(sheet, v.theme, install_context);
       if (!has_content(first)) {
         std::printf("FAIL %s: empty picture\n", name.c_str());
         ++failed;

@@ -1,7 +1,9 @@
 #pragma once
 // A gallery sheet: a named function that builds components with fixture data inside a
-// fixed-size page, each state captioned with its name. Sheets are listed in sheets.cpp.
+// fixed-size page, each state captioned with its name, or one that takes its own picture
+// of the real window (a start through the test harness). Sheets are listed in sheets.cpp.
 
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -9,8 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/state/view.h"
 #include "app/logic/theme/style_record.h"
 #include "app/ui/toolkit/view.h"
+
+namespace vek::app::testing {
+enum class Seed;
+class Running;
+}  // namespace vek::app::testing
 
 namespace vek::app::ui::gallery {
 
@@ -18,6 +26,8 @@ struct Sheet {
   std::string name;
   QSize size;
   std::function<void(toolkit::View& page)> build;
+  // In place of `build`: the picture, `size` large, in the built-in theme of that name.
+  std::function<QImage(QSize size, const std::string& theme)> shoot{};
 };
 
 const std::vector<Sheet>& sheets();
@@ -64,5 +74,13 @@ void welcome_panel_shot(toolkit::View& page);
 void narrow_880_shot(toolkit::View& page);
 void main_window_shot(toolkit::View& page);
 void theme_picker_shot(toolkit::View& page);
+// A picture of the real window, `size` large and in the named theme: started through the
+// test harness on the seeded database with no network, taken once the deferred start-up
+// is done and `view` is shown; `prepare` may act on the window before. Empty when the
+// start failed. A page's sheet of the real window is one line over it.
+QImage real_window(testing::Seed seed, app::state::View view, QSize size, const std::string& theme,
+                   const std::function<void(testing::Running&)>& prepare = {});
+// The Overview of the real window on the seeded M portfolio.
+QImage harness_m_shot(QSize size, const std::string& theme);
 
 }  // namespace vek::app::ui::gallery

@@ -39,6 +39,7 @@ const std::vector<Sheet>& sheets() {
       {"narrow-880", QSize(880, 820), narrow_880_shot},
       {"main-window", QSize(1280, 820), main_window_shot},
       {"theme-picker", QSize(1280, 820), theme_picker_shot},
+      {"harness-m", QSize(1280, 820), nullptr, harness_m_shot},
   };
   return all;
 }

@@ -1,0 +1,49 @@
+// Pictures of the real window: a start through the test harness on a seeded portfolio, in
+// the sheet's theme, taken once the deferred start-up is done.
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "app/tests/vek_harness.h"
+#include "app/ui/gallery/sheet.h"
+#include "app/ui/main_window.h"
+#include "data/net/environment.h"
+
+namespace vek::app::ui::gallery {
+
+QImage real_window(testing::Seed seed, app::state::View view, QSize size, const std::string& theme,
+                   const std::function<void(testing::Running&)>& prepare) {
+  testing::HarnessOptions options;
+  options.seed = seed;
+  // Still pictures: no motion, and no network at all (no host is allowed), so no
+  // background cycle, history fetch or their progress lands at a different moment in each
+  // render.
+  options.user_toml = "[ui]\ntheme = \"" + theme + "\"\n\n[motion]\nenabled = false\n";
+  options.env = {{"VEK_LOG", "warn"}};
+  options.platform = [](main::Platform& p) {
+    p.run_background = false;
+    p.net_environment = [] {
+      data::net::NetEnvironment env = data::net::NetEnvironment::loopback(9);
+      env.allowlist = {};
+      return env;
+    };
+  };
+  testing::Harness harness(std::move(options));
+  QImage image;
+  const testing::Ended end = harness.run([&](testing::Running& app) {
+    app.window().resize(size);
+    if (!app.wait_for_startup()) return;
+    app.open(view);
+    if (prepare) prepare(app);
+    image = app.grab();
+  });
+  if (!end.clean()) return {};
+  return image;
+}
+
+QImage harness_m_shot(QSize size, const std::string& theme) {
+  return real_window(testing::Seed::M, app::state::View::Overview, size, theme);
+}
+
+}  // namespace vek::app::ui::gallery
