@@ -301,6 +301,9 @@ Ended Harness::run(const std::function<void(Running&)>& body) {
     });
     main::Platform platform = d::with_process_installs_once(ui::desktop_platform(d::process_host()));
     platform.host = &host;
+    // Started from the sandbox's home, as the binary's tests start it: a .env above the
+    // test's own folder is not read.
+    platform.working_dir = box_.home();
     // A keychain of the harness's own, as a desktop session has: the process's is chosen
     // once (in the first sandbox), and without a session keyring the key would go to a
     // plain file with a notice in every window.

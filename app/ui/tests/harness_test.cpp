@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -34,10 +35,21 @@ size_t threads_but_qt_pool() {
   return n;
 }
 
+std::optional<std::string> variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
 TEST(Harness, AFirstLaunchOnAnEmptyFolderShowsTheWelcome) {
   Harness harness(Seed::Empty);
   ASSERT_FALSE(std::filesystem::exists(harness.database()));
-  const Ended end = harness.run([](Running& app) {
+  const std::optional<std::string> home = variable("HOME");
+  const std::optional<std::string> data_dir = variable("VEK_DATA_DIR");
+  const Ended end = harness.run([&](Running& app) {
+    // The run sees its sandbox, not the test's environment.
+    EXPECT_EQ(variable("VEK_DATA_DIR"), harness.sandbox().data_dir().string());
+    EXPECT_EQ(variable("HOME"), harness.sandbox().home().string());
+    EXPECT_EQ(variable("VEK_ENCRYPTION"), "off");
     EXPECT_TRUE(app.window().isVisible());
     EXPECT_EQ(app.state().nav.current_view.get_untracked(), state::View::Overview);
     EXPECT_TRUE(app.wait_until([&] { return app.find_text("Welcome to Vek") != nullptr; }));
@@ -45,6 +57,8 @@ TEST(Harness, AFirstLaunchOnAnEmptyFolderShowsTheWelcome) {
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
   EXPECT_TRUE(std::filesystem::exists(harness.database())) << "the first launch made the database";
+  EXPECT_EQ(variable("HOME"), home) << "the test's environment is back";
+  EXPECT_EQ(variable("VEK_DATA_DIR"), data_dir);
 }
 
 TEST(Harness, ASeededStartShowsTheGeneratedAccountsOnceTheSnapshotArrives) {
