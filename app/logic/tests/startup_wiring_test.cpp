@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/logic/components/entry.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/startup_state.h"
 #include "app/logic/main/startup/window_wiring.h"
@@ -120,6 +121,7 @@ TEST(StartupWiring, AFullStartBuildsTheWindowStateWithTheLoopRuntimeAndKeymap) {
     EXPECT_TRUE(s.shared->runtime->valid());
     EXPECT_NE(s.keys.keymap.get_untracked(), nullptr);
     EXPECT_FALSE(s.keys.keymap.get_untracked()->bindings.empty());
+    EXPECT_EQ(components::current_keymap(), s.keys.keymap.get_untracked()) << "the shortcut texts read it";
     // The window's command sender and refresh reach the loop's queues.
     ASSERT_TRUE(s.shared->background.has_value());
     EXPECT_TRUE(s.shared->background->try_send());

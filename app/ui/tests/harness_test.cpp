@@ -71,6 +71,8 @@ TEST(Harness, ASeededStartShowsTheGeneratedAccountsOnceTheSnapshotArrives) {
     EXPECT_EQ(snap.accounts[0].account_id, generated.accounts[0].id.str());
     EXPECT_FALSE(snap.positions.empty());
     EXPECT_FALSE(app.state().portfolio.holding_rows.get_untracked().empty());
+    // The shortcut texts read the run's keymap: the search field names its chord.
+    EXPECT_NE(app.find_text("Ctrl+K"), nullptr);
     // With accounts the Overview leaves the welcome for its dashboard.
     EXPECT_TRUE(app.wait_until([&] { return app.find_text("Welcome to Vek") == nullptr; }));
     app.open(state::View::Holdings);

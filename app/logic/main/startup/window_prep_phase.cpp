@@ -9,6 +9,7 @@
 #include "app/logic/agent_bridge/agent_bridge.h"
 #include "app/logic/animation/motion_prefs.h"
 #include "app/logic/animation/reduce_motion.h"
+#include "app/logic/components/entry.h"
 #include "app/logic/config/config.h"
 #include "app/logic/main/effects/classifications_watch.h"
 #include "app/logic/main/effects/root_effects.h"
@@ -95,10 +96,11 @@ void apply_preferences(StartupContext& ctx, const Platform& p) {
   apply_preference_records(s, layers, data::themes::load_all(data::paths::config_dir(p.env)));
   const bool reduce_motion = p.reduce_motion && p.reduce_motion->reduce_motion();
 
-  // What views read without the window state: the theme and font family here, the
-  // motion preference and hide-amounts through the UI context.
+  // What views read without the window state: the theme, font family and keymap (the
+  // shortcut texts) here, the motion preference and hide-amounts through the UI context.
   theme::install_theme_signal(s.prefs.theme);
   theme::install_font_family_signal(s.prefs.ui_font_family);
+  components::install_keymap_signal(s.keys.keymap);
   w.in_scope([&] {
     auto motion =
         reactive::create_signal(animation::prefs_from_config(s.prefs.motion.get_untracked(), reduce_motion));
