@@ -72,8 +72,8 @@ RepoResult<vek::Unit> write_rows(sql::Connection& conn, const core::UserEvent& n
                                  std::string(verb) + " user event " + id + " ('" + note.title + "')", actor);
 }
 
-void write_note_file(const SqliteRepository& repo, notes_vault::NotesVault& vault,
-                     const core::UserEvent& note, stored::AuditActor actor) {
+void write_file_to(const SqliteRepository& repo, notes_vault::NotesVault& vault, const core::UserEvent& note,
+                   stored::AuditActor actor) {
   std::map<std::string, std::string> names;
   if (auto tags = list_tags(repo); tags) {
     for (const core::Tag& t : *tags) names[t.id.str()] = t.name;
@@ -164,9 +164,17 @@ RepoResult<vek::Unit> save_note(const SqliteRepository& repo, const core::UserEv
                                 stored::AuditActor actor, bool write_file) {
   auto saved = repo.with_transaction([&](sql::Connection& conn) { return write_rows(conn, note, actor); });
   VEK_TRY(saved);
-  if (write_file)
-    if (auto vault = repo.vault()) write_note_file(repo, *vault, note, actor);
+  if (write_file) write_note_file(repo, note, actor);
   return vek::Unit{};
+}
+
+RepoResult<vek::Unit> save_note_on(sql::Connection& conn, const core::UserEvent& note,
+                                   stored::AuditActor actor) {
+  return write_rows(conn, note, actor);
+}
+
+void write_note_file(const SqliteRepository& repo, const core::UserEvent& note, stored::AuditActor actor) {
+  if (auto vault = repo.vault()) write_file_to(repo, *vault, note, actor);
 }
 
 RepoResult<vek::Unit> save_note_task(const SqliteRepository& repo, const core::UserEvent& note) {

@@ -29,6 +29,12 @@ RepoResult<vek::Unit> save_note(const SqliteRepository& repo, const core::UserEv
                                 stored::AuditActor actor, bool write_file);
 // The user's save: actor user, file written.
 RepoResult<vek::Unit> save_note_task(const SqliteRepository& repo, const core::UserEvent& note);
+// The rows and the audit row of save_note on the caller's connection, without the file:
+// the caller writes it with write_note_file once its transaction has committed.
+RepoResult<vek::Unit> save_note_on(sql::Connection& conn, const core::UserEvent& note,
+                                   stored::AuditActor actor);
+// The note's file in the open vault (nothing without one); a failure is logged.
+void write_note_file(const SqliteRepository& repo, const core::UserEvent& note, stored::AuditActor actor);
 // "unknown user event: <id>" when there is no row. The note's attachment files stay.
 RepoResult<vek::Unit> delete_note(const SqliteRepository& repo, const core::UserEventId& id,
                                   stored::AuditActor actor, bool move_file);

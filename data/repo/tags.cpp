@@ -135,21 +135,27 @@ RepoResult<std::vector<SecurityTagMembership>> list_security_tag_memberships(con
   return out;
 }
 
-RepoResult<vek::Unit> create_tag(const SqliteRepository& repo, const core::Tag& tag,
-                                 stored::AuditActor actor) {
+RepoResult<vek::Unit> create_tag_on(const SqliteRepository& repo, sql::Connection& conn, const core::Tag& tag,
+                                    stored::AuditActor actor) {
   VEK_TRY(auto name, core::tag::normalize_name(tag.name));
   std::optional<std::string> color;
   if (tag.color) color = std::string(tag.color->key());
   std::optional<int64_t> order;
   if (tag.sort_order) order = static_cast<int64_t>(*tag.sort_order);
-  VEK_TRY(pooled_execute(repo,
-                         "INSERT INTO tags (id, name, color, description, pinned, sort_order, created_at) "
-                         "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                         {tag.id.str(), name, color, tag.description, tag.pinned ? 1 : 0, order,
-                          stored::timestamp_text(tag.created_at)}));
-  VEK_TRY(record_audit(repo, tag_action("tag.create"), "created tag '#" + name + "'", actor));
+  VEK_TRY(
+      conn.execute("INSERT INTO tags (id, name, color, description, pinned, sort_order, created_at) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                   {tag.id.str(), name, color, tag.description, tag.pinned ? 1 : 0, order,
+                    stored::timestamp_text(tag.created_at)}));
+  VEK_TRY(stored::insert_audit_on(conn, tag_action("tag.create"), "created tag '#" + name + "'", actor));
   refresh_tag_document(repo, tag.id, name, {});
   return vek::Unit{};
+}
+
+RepoResult<vek::Unit> create_tag(const SqliteRepository& repo, const core::Tag& tag,
+                                 stored::AuditActor actor) {
+  VEK_TRY(auto conn, repo.connection());
+  return create_tag_on(repo, *conn, tag, actor);
 }
 
 RepoResult<vek::Unit> rename_tag(const SqliteRepository& repo, const core::TagId& id,
@@ -223,18 +229,24 @@ RepoResult<vek::Unit> merge_tags(const SqliteRepository& repo, const core::TagId
   return vek::Unit{};
 }
 
+RepoResult<bool> add_tag_member_on(const SqliteRepository& repo, sql::Connection& conn, const core::TagId& id,
+                                   const core::SecurityId& security_id, stored::AuditActor actor) {
+  VEK_TRY(auto n, conn.execute("INSERT OR IGNORE INTO tag_memberships (tag_id, entity_type, entity_id, "
+                               "added_at) VALUES (?, ?, ?, ?)",
+                               {id.str(), "security", security_id.str(), stored::now_rfc3339()}));
+  if (n == 0) return false;
+  const std::string security = security_label_on(conn, security_id);
+  const std::string tag = tag_label_on(conn, id);
+  VEK_TRY(stored::insert_audit_on(conn, tag_action("tag.member.add"), "tagged " + security + " with " + tag,
+                                  actor));
+  reindex_tag_on(repo, conn, id);
+  return true;
+}
+
 RepoResult<bool> add_tag_member(const SqliteRepository& repo, const core::TagId& id,
                                 const core::SecurityId& security_id, stored::AuditActor actor) {
-  VEK_TRY(auto n, pooled_execute(repo,
-                                 "INSERT OR IGNORE INTO tag_memberships (tag_id, entity_type, entity_id, "
-                                 "added_at) VALUES (?, ?, ?, ?)",
-                                 {id.str(), "security", security_id.str(), stored::now_rfc3339()}));
-  if (n == 0) return false;
-  const std::string security = security_label(repo, security_id);
-  const std::string tag = tag_label(repo, id);
-  VEK_TRY(record_audit(repo, tag_action("tag.member.add"), "tagged " + security + " with " + tag, actor));
-  reindex_tag(repo, id);
-  return true;
+  VEK_TRY(auto conn, repo.connection());
+  return add_tag_member_on(repo, *conn, id, security_id, actor);
 }
 
 RepoResult<bool> remove_tag_member(const SqliteRepository& repo, const core::TagId& id,
@@ -252,20 +264,32 @@ RepoResult<bool> remove_tag_member(const SqliteRepository& repo, const core::Tag
   return true;
 }
 
-RepoResult<vek::Unit> set_tag_color(const SqliteRepository& repo, const core::TagId& id,
-                                    std::optional<core::TagColor> color, stored::AuditActor actor) {
+RepoResult<vek::Unit> set_tag_color_on(sql::Connection& conn, const core::TagId& id,
+                                       std::optional<core::TagColor> color, stored::AuditActor actor) {
   std::optional<std::string> key;
   if (color) key = std::string(color->key());
-  VEK_TRY(pooled_execute(repo, "UPDATE tags SET color = ? WHERE id = ?", {key, id.str()}));
-  return record_audit(repo, tag_action("tag.recolor"),
-                      "set tag " + id.str() + " color to " + key.value_or("auto"), actor);
+  VEK_TRY(conn.execute("UPDATE tags SET color = ? WHERE id = ?", {key, id.str()}));
+  return stored::insert_audit_on(conn, tag_action("tag.recolor"),
+                                 "set tag " + id.str() + " color to " + key.value_or("auto"), actor);
+}
+
+RepoResult<vek::Unit> set_tag_color(const SqliteRepository& repo, const core::TagId& id,
+                                    std::optional<core::TagColor> color, stored::AuditActor actor) {
+  VEK_TRY(auto conn, repo.connection());
+  return set_tag_color_on(*conn, id, color, actor);
+}
+
+RepoResult<vek::Unit> set_tag_pinned_on(sql::Connection& conn, const core::TagId& id, bool pinned,
+                                        stored::AuditActor actor) {
+  VEK_TRY(conn.execute("UPDATE tags SET pinned = ? WHERE id = ?", {pinned ? 1 : 0, id.str()}));
+  return stored::insert_audit_on(conn, tag_action("tag.pin"),
+                                 std::string(pinned ? "pinned" : "unpinned") + " tag " + id.str(), actor);
 }
 
 RepoResult<vek::Unit> set_tag_pinned(const SqliteRepository& repo, const core::TagId& id, bool pinned,
                                      stored::AuditActor actor) {
-  VEK_TRY(pooled_execute(repo, "UPDATE tags SET pinned = ? WHERE id = ?", {pinned ? 1 : 0, id.str()}));
-  return record_audit(repo, tag_action("tag.pin"),
-                      std::string(pinned ? "pinned" : "unpinned") + " tag " + id.str(), actor);
+  VEK_TRY(auto conn, repo.connection());
+  return set_tag_pinned_on(*conn, id, pinned, actor);
 }
 
 RepoResult<vek::Unit> set_tag_description(const SqliteRepository& repo, const core::TagId& id,
@@ -275,13 +299,12 @@ RepoResult<vek::Unit> set_tag_description(const SqliteRepository& repo, const co
   return record_audit(repo, tag_action("tag.describe"), "updated description of tag " + id.str(), actor);
 }
 
-RepoResult<std::vector<std::string>> tag_member_tickers(const SqliteRepository& repo, const core::TagId& id) {
-  VEK_TRY(auto conn, repo.connection());
+RepoResult<std::vector<std::string>> tag_member_tickers_on(sql::Connection& conn, const core::TagId& id) {
   VEK_TRY(auto rows,
-          conn->query("SELECT COALESCE(s.ticker, m.entity_id) AS ticker FROM tag_memberships m LEFT JOIN "
-                      "securities s ON s.id = "
-                      "m.entity_id WHERE m.tag_id = ? AND m.entity_type = 'security' ORDER BY ticker",
-                      {id.str()}));
+          conn.query("SELECT COALESCE(s.ticker, m.entity_id) AS ticker FROM tag_memberships m LEFT JOIN "
+                     "securities s ON s.id = "
+                     "m.entity_id WHERE m.tag_id = ? AND m.entity_type = 'security' ORDER BY ticker",
+                     {id.str()}));
   std::vector<std::string> out;
   out.reserve(rows.size());
   for (const sql::Row& row : rows) {
@@ -291,28 +314,50 @@ RepoResult<std::vector<std::string>> tag_member_tickers(const SqliteRepository& 
   return out;
 }
 
-void reindex_tag(const SqliteRepository& repo, const core::TagId& id) {
+RepoResult<std::vector<std::string>> tag_member_tickers(const SqliteRepository& repo, const core::TagId& id) {
+  VEK_TRY(auto conn, repo.connection());
+  return tag_member_tickers_on(*conn, id);
+}
+
+void reindex_tag_on(const SqliteRepository& repo, sql::Connection& conn, const core::TagId& id) {
   if (!repo.search_index()) return;
-  auto name = stored_name(repo, id);
+  auto name = name_on(conn, id);
   if (!name || !*name) return;
-  auto tickers = tag_member_tickers(repo, id);
+  auto tickers = tag_member_tickers_on(conn, id);
   refresh_tag_document(repo, id, **name, tickers ? *tickers : std::vector<std::string>{});
 }
 
-std::string tag_label(const SqliteRepository& repo, const core::TagId& id) {
-  auto name = stored_name(repo, id);
+void reindex_tag(const SqliteRepository& repo, const core::TagId& id) {
+  if (!repo.search_index()) return;
+  auto conn = repo.connection();
+  if (!conn) return;
+  reindex_tag_on(repo, **conn, id);
+}
+
+std::string tag_label_on(sql::Connection& conn, const core::TagId& id) {
+  auto name = name_on(conn, id);
   if (name && *name) return "#" + **name;
   return id.str();
+}
+
+std::string tag_label(const SqliteRepository& repo, const core::TagId& id) {
+  auto conn = repo.connection();
+  if (!conn) return id.str();
+  return tag_label_on(**conn, id);
+}
+
+std::string security_label_on(sql::Connection& conn, const core::SecurityId& id) {
+  auto row = conn.query_row("SELECT ticker FROM securities WHERE id = ?", {id.str()});
+  if (!row || !*row) return id.str();
+  auto ticker = (*row)->get<std::optional<std::string>>("ticker");
+  if (!ticker || !*ticker) return id.str();
+  return **ticker;
 }
 
 std::string security_label(const SqliteRepository& repo, const core::SecurityId& id) {
   auto conn = repo.connection();
   if (!conn) return id.str();
-  auto row = (*conn)->query_row("SELECT ticker FROM securities WHERE id = ?", {id.str()});
-  if (!row || !*row) return id.str();
-  auto ticker = (*row)->get<std::optional<std::string>>("ticker");
-  if (!ticker || !*ticker) return id.str();
-  return **ticker;
+  return security_label_on(**conn, id);
 }
 
 }  // namespace vek::data::repo

@@ -3,7 +3,9 @@
 // appends one audit row naming the tag and keeps the tag's search document in step; a
 // rename also rewrites the tag's name in the note files of the vault. Only the delete
 // runs in a transaction: the other operations run their statements one by one on pooled
-// connections, and their audit row follows the change as a statement of its own.
+// connections, and their audit row follows the change as a statement of its own. The
+// `_on` forms run the same statements, audit row included, on the caller's connection
+// (a transaction's, so they commit with the rest of it).
 
 #include <optional>
 #include <string>
@@ -43,6 +45,8 @@ RepoResult<std::vector<core::Tag>> list_tags_on(sql::Connection& conn);
 // in any letter case, or a taken id, fails at the table's constraint.
 RepoResult<vek::Unit> create_tag(const SqliteRepository& repo, const core::Tag& tag,
                                  stored::AuditActor actor);
+RepoResult<vek::Unit> create_tag_on(const SqliteRepository& repo, sql::Connection& conn, const core::Tag& tag,
+                                    stored::AuditActor actor);
 // "a tag named '<name>' already exists" when another tag has the name in any letter
 // case; "unknown tag: <id>" when the id has no row. A change beyond letter case rewrites
 // the tag lists of the vault's note files; a failed file write is logged, not returned.
@@ -56,6 +60,8 @@ RepoResult<vek::Unit> delete_tag(const SqliteRepository& repo, const core::TagId
 // The security needs no securities row; the tag must exist (foreign key).
 RepoResult<bool> add_tag_member(const SqliteRepository& repo, const core::TagId& id,
                                 const core::SecurityId& security_id, stored::AuditActor actor);
+RepoResult<bool> add_tag_member_on(const SqliteRepository& repo, sql::Connection& conn, const core::TagId& id,
+                                   const core::SecurityId& security_id, stored::AuditActor actor);
 // True when a membership was removed, false when there was none.
 RepoResult<bool> remove_tag_member(const SqliteRepository& repo, const core::TagId& id,
                                    const core::SecurityId& security_id, stored::AuditActor actor);
@@ -66,6 +72,10 @@ RepoResult<vek::Unit> set_tag_color(const SqliteRepository& repo, const core::Ta
                                     std::optional<core::TagColor> color, stored::AuditActor actor);
 RepoResult<vek::Unit> set_tag_pinned(const SqliteRepository& repo, const core::TagId& id, bool pinned,
                                      stored::AuditActor actor);
+RepoResult<vek::Unit> set_tag_color_on(sql::Connection& conn, const core::TagId& id,
+                                       std::optional<core::TagColor> color, stored::AuditActor actor);
+RepoResult<vek::Unit> set_tag_pinned_on(sql::Connection& conn, const core::TagId& id, bool pinned,
+                                        stored::AuditActor actor);
 RepoResult<vek::Unit> set_tag_description(const SqliteRepository& repo, const core::TagId& id,
                                           const std::optional<std::string>& description,
                                           stored::AuditActor actor);
@@ -86,14 +96,18 @@ RepoResult<vek::Unit> merge_tags(const SqliteRepository& repo, const core::TagId
 // Replaces the tag's search document with its stored name and member tickers; nothing
 // without a search index or a tag row. Never fails.
 void reindex_tag(const SqliteRepository& repo, const core::TagId& id);
+void reindex_tag_on(const SqliteRepository& repo, sql::Connection& conn, const core::TagId& id);
 
 // The tickers of the tag's security members (the id for a member without a securities
 // row), in text order.
 RepoResult<std::vector<std::string>> tag_member_tickers(const SqliteRepository& repo, const core::TagId& id);
+RepoResult<std::vector<std::string>> tag_member_tickers_on(sql::Connection& conn, const core::TagId& id);
 
 // "#" and the stored name, else the id itself.
 std::string tag_label(const SqliteRepository& repo, const core::TagId& id);
+std::string tag_label_on(sql::Connection& conn, const core::TagId& id);
 // The security's ticker, else the id itself.
 std::string security_label(const SqliteRepository& repo, const core::SecurityId& id);
+std::string security_label_on(sql::Connection& conn, const core::SecurityId& id);
 
 }  // namespace vek::data::repo

@@ -212,6 +212,15 @@ vek::Result<vek::Unit, core::CoreError> save_workspace(const SqliteRepository& r
   return vek::Unit{};
 }
 
+vek::Result<vek::Unit, core::CoreError> save_workspace_on(sql::Connection& tx, const core::ChartWorkspace& ws,
+                                                          const Clock& clock) {
+  namespace wd = workspaces_detail;
+  VEK_TRY(auto text, wd::workspace_text(ws));
+  VEK_TRY(wd::write_workspace(tx, ws, text, wd::wall_seconds(clock), clock));
+  VEK_TRY(wd::insert_audit_at(tx, "sync", "saved workspace " + ws.id.str(), wd::audit_time(clock)));
+  return vek::Unit{};
+}
+
 vek::Result<vek::Unit, core::CoreError> save_with_audit_many(const SqliteRepository& repo,
                                                              const core::ChartWorkspace& ws,
                                                              std::span<const WorkspaceAuditEvent> events,

@@ -64,6 +64,10 @@ vek::Result<vek::Unit, core::CoreError> save_workspace(const SqliteRepository& r
                                                        const core::ChartWorkspace& ws,
                                                        const Clock& clock = *SystemClock::shared());
 
+// The same rows, the audit row included, inside the caller's transaction.
+vek::Result<vek::Unit, core::CoreError> save_workspace_on(sql::Connection& tx, const core::ChartWorkspace& ws,
+                                                          const Clock& clock = *SystemClock::shared());
+
 // The same save with the caller's audit rows inside the transaction, in order, all with
 // one created_at; no "sync" row. An empty list writes no audit row.
 vek::Result<vek::Unit, core::CoreError> save_with_audit_many(const SqliteRepository& repo,

@@ -77,10 +77,16 @@ class FakeSearchIndex : public SearchIndex {
  public:
   std::map<std::string, std::pair<std::string, std::vector<std::string>>> tags;  // id -> name, tickers
   std::vector<std::string> deleted;
+  std::vector<std::string> accounts;    // ids, in upsert order
+  std::vector<std::string> securities;  // ids, in upsert order
 
-  vek::Result<vek::Unit, DataError> upsert_account(const core::Account&) override { return vek::Unit{}; }
-  vek::Result<vek::Unit, DataError> upsert_security(std::string_view, std::string_view, std::string_view,
+  vek::Result<vek::Unit, DataError> upsert_account(const core::Account& account) override {
+    accounts.push_back(account.id.str());
+    return vek::Unit{};
+  }
+  vek::Result<vek::Unit, DataError> upsert_security(std::string_view id, std::string_view, std::string_view,
                                                     std::string_view) override {
+    securities.emplace_back(id);
     return vek::Unit{};
   }
   vek::Result<vek::Unit, DataError> upsert_tag(const core::TagId& id, std::string_view name,

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <limits>
 
+#include "data/stored/audit.h"
 #include "data/views/audit.h"
 
 namespace vek::data::views {
@@ -63,27 +64,49 @@ vek::Result<SavedView, DataError> decode_saved_view(const sql::Row& row) {
   return view;
 }
 
-vek::Result<vek::Unit, DataError> upsert_saved_view(const SqliteRepository& repo, const SavedView& view) {
+vek::Result<vek::Unit, DataError> upsert_saved_view_on(sql::Connection& conn, const SavedView& view) {
   using saved_views_detail::whole_seconds;
   auto spec = core::config::write_pretty(view.spec);
   if (!spec) return Err(DataError::serialization("failed to serialize TOML spec: " + spec.error()));
   const int64_t created = whole_seconds(view.created_at);
   const int64_t updated = whole_seconds(view.updated_at);
-  bool existed = false;
-  {
-    VEK_TRY(auto conn, repo.pool().acquire());
-    VEK_TRY(auto found, conn->query_row("SELECT 1 FROM saved_views WHERE id = ?", {view.id}));
-    existed = found.has_value();
-  }
-  {
-    VEK_TRY(auto conn, repo.pool().acquire());
-    VEK_TRY(conn->execute(
-        "INSERT OR REPLACE INTO saved_views (id, scope, name, spec, starred, created_at, updated_at) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?)",
-        {view.id, view.scope, view.name, *spec, view.starred ? 1 : 0, created, updated}));
-  }
+  VEK_TRY(auto found, conn.query_row("SELECT 1 FROM saved_views WHERE id = ?", {view.id}));
+  const bool existed = found.has_value();
+  VEK_TRY(conn.execute(
+      "INSERT OR REPLACE INTO saved_views (id, scope, name, spec, starred, created_at, updated_at) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?)",
+      {view.id, view.scope, view.name, *spec, view.starred ? 1 : 0, created, updated}));
   const std::string detail = "saved view '" + view.name + "' (scope=" + view.scope + ", id=" + view.id + ")";
-  return insert_audit(repo, existed ? "saved_views.updated" : "saved_views.created", detail);
+  return stored::insert_audit_text_on(conn, existed ? "saved_views.updated" : "saved_views.created", detail);
+}
+
+vek::Result<vek::Unit, DataError> upsert_saved_view(const SqliteRepository& repo, const SavedView& view) {
+  VEK_TRY(auto conn, repo.pool().acquire());
+  return upsert_saved_view_on(*conn, view);
+}
+
+namespace saved_views_detail {
+namespace {
+
+vek::Result<vek::Unit, DataError> move_star(sql::Connection& conn, std::string_view scope,
+                                            std::string_view id) {
+  VEK_TRY(conn.execute("UPDATE saved_views SET starred = 0 WHERE scope = ? AND starred = 1", {scope}));
+  VEK_TRY(conn.execute("UPDATE saved_views SET starred = 1 WHERE id = ? AND scope = ?", {id, scope}));
+  return vek::Unit{};
+}
+
+std::string star_detail(std::string_view scope, std::string_view id) {
+  return "starred saved view " + std::string(id) + " (scope=" + std::string(scope) + ")";
+}
+
+}  // namespace
+}  // namespace saved_views_detail
+
+vek::Result<vek::Unit, DataError> star_saved_view_on(sql::Connection& conn, std::string_view scope,
+                                                     std::string_view id) {
+  VEK_TRY(saved_views_detail::move_star(conn, scope, id));
+  return stored::insert_audit_text_on(conn, "saved_views.starred",
+                                      saved_views_detail::star_detail(scope, id));
 }
 
 vek::Result<vek::Unit, DataError> star_saved_view(const SqliteRepository& repo, std::string_view scope,
@@ -91,12 +114,10 @@ vek::Result<vek::Unit, DataError> star_saved_view(const SqliteRepository& repo, 
   {
     VEK_TRY(auto conn, repo.pool().acquire());
     VEK_TRY(auto tx, conn->begin());
-    VEK_TRY(tx->execute("UPDATE saved_views SET starred = 0 WHERE scope = ? AND starred = 1", {scope}));
-    VEK_TRY(tx->execute("UPDATE saved_views SET starred = 1 WHERE id = ? AND scope = ?", {id, scope}));
+    VEK_TRY(saved_views_detail::move_star(*tx, scope, id));
     VEK_TRY(tx.commit());
   }
-  return insert_audit(repo, "saved_views.starred",
-                      "starred saved view " + std::string(id) + " (scope=" + std::string(scope) + ")");
+  return insert_audit(repo, "saved_views.starred", saved_views_detail::star_detail(scope, id));
 }
 
 vek::Result<vek::Unit, DataError> delete_saved_view(const SqliteRepository& repo, std::string_view id) {

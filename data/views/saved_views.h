@@ -42,11 +42,16 @@ vek::Result<SavedView, DataError> decode_saved_view(const sql::Row& row);
 // Replaces any row with the view's id as a whole (scope, creation time and starred flag
 // included); audited as "saved_views.created" or "saved_views.updated".
 vek::Result<vek::Unit, DataError> upsert_saved_view(const SqliteRepository& repo, const SavedView& view);
+// The same write and its audit row on the caller's connection (a transaction's).
+vek::Result<vek::Unit, DataError> upsert_saved_view_on(sql::Connection& conn, const SavedView& view);
 
 // Makes the view the scope's only starred one in one transaction. An id without a row in
 // that scope leaves the scope with no star. Audited as "saved_views.starred".
 vek::Result<vek::Unit, DataError> star_saved_view(const SqliteRepository& repo, std::string_view scope,
                                                   std::string_view id);
+// The same inside the caller's transaction, its audit row with it.
+vek::Result<vek::Unit, DataError> star_saved_view_on(sql::Connection& conn, std::string_view scope,
+                                                     std::string_view id);
 
 // Deleting an unknown id succeeds and is audited all the same ("saved_views.deleted").
 vek::Result<vek::Unit, DataError> delete_saved_view(const SqliteRepository& repo, std::string_view id);
