@@ -151,7 +151,6 @@ core::ChartWorkspace workspace(std::string_view name, core::LayoutPreset layout,
 constexpr std::string_view kAiLeaders[] = {"NVDA", "MU", "AVGO", "AMD"};
 constexpr std::string_view kSemisPane[] = {"NVDA", "MU", "AMD", "TSM", "AVGO"};
 constexpr std::string_view kAapl[] = {"AAPL"};
-constexpr std::string_view kBacPane[] = {"BAC"};
 constexpr std::string_view kKo[] = {"KO"};
 constexpr std::string_view kAxp[] = {"AXP"};
 constexpr std::string_view kSpy[] = {"SPY"};
@@ -185,7 +184,7 @@ core::ChartWorkspace korvane_core() {
                                      style("#10B981", 1.5, LineDash::Solid)));
   return workspace(
       "Korvane Core", core::LayoutPreset::TwoByTwo, core::TimeRange::Kind::Year5,
-      {std::move(aapl), candles(kBacPane, cell(0, 1)), candles(kKo, cell(1, 0)), candles(kAxp, cell(1, 1))});
+      {std::move(aapl), candles(kBac, cell(0, 1)), candles(kKo, cell(1, 0)), candles(kAxp, cell(1, 1))});
 }
 
 core::ChartWorkspace semis_vs_market() {

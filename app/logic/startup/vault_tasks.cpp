@@ -170,6 +170,22 @@ void reconcile_relocated_vault(const std::shared_ptr<data::notes_vault::NotesVau
   });
 }
 
+bool reconcile_open_vault(const data::SqliteRepository& repo,
+                          std::function<void(std::optional<std::string>)> done) {
+  auto vault = repo.vault();
+  auto disk = std::dynamic_pointer_cast<DiskVault>(vault);
+  if (!disk) return false;
+  auto report = [done = std::move(done)](vek::Result<data::notes_vault::ReconcileReport, data::DataError> r) {
+    done(r ? std::nullopt : std::optional<std::string>(r.error().fmt()));
+  };
+  if (auto reconciler = vault_tasks_detail::reconciler_of(vault)) {
+    reconciler->reconcile_then(std::move(report));
+    return true;
+  }
+  report(data::notes_vault::reconcile(*disk, repo));
+  return true;
+}
+
 void switch_notes_vault() { switch_notes_vault_to(main::notes_vault_dir()); }
 
 void switch_notes_vault_to(const std::optional<fs::path>& configured) {

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/logic/main/mailbox/ui_mailbox.h"
 #include "data/notes_vault/notes_vault.h"
@@ -46,6 +48,12 @@ void reconcile_vault_at_start(const std::shared_ptr<data::notes_vault::NotesVaul
 // The pass after a switch, on a worker: a toast with the outcome, then a notes reload.
 void reconcile_relocated_vault(const std::shared_ptr<data::notes_vault::NotesVault>& vault,
                                const NotesContext& context);
+
+// The full pass over the repository's open vault, through the watcher's reconciler when a
+// watcher follows that vault, else at once on this thread; its failure text (none on
+// success) goes to `done`. False, with `done` never called, when no vault is open.
+bool reconcile_open_vault(const data::SqliteRepository& repo,
+                          std::function<void(std::optional<std::string>)> done);
 
 // After the settings stored a notes folder: opens it, moves note writes and the watcher
 // there and reconciles it. Nothing when start-up published no context yet, when no folder

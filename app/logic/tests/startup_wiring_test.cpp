@@ -343,9 +343,8 @@ TEST(StartupWiring, AFullStartInstallsTheWindowServicesAndATagEditShowsAtOnceThe
   home.host.during_loop = [&](StartupContext& c) {
     const state::AppState& s = *c.window->state;
     const state::CallbackSlots& cb = s.shared->callbacks;
-    ASSERT_TRUE(cb.jobs.tag_mutation && cb.apply_saved_view && cb.open_symbol_chart);
-    // Their flows are not built: the views leave these actions out.
-    EXPECT_FALSE(cb.load_demo);
+    ASSERT_TRUE(cb.jobs.tag_mutation && cb.apply_saved_view && cb.open_symbol_chart && cb.load_demo);
+    // Its flow is not built: the views leave this action out.
     EXPECT_FALSE(cb.import_statement);
     const data::SqliteRepository& repo = *c.repository;
 

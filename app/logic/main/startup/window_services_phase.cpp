@@ -8,14 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/config/config.h"
 #include "app/logic/main/effects/saved_view_tracking.h"
 #include "app/logic/main/launchers/account_launchers.h"
+#include "app/logic/main/launchers/demo_launcher.h"
 #include "app/logic/main/launchers/tag_edits.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/window/page_requests.h"
 #include "app/logic/main/workers/history_worker.h"
 #include "app/logic/main/workers/window_threads.h"
+#include "app/logic/startup/vault_tasks.h"
 #include "data/yahoo/daily_bars.h"
 #include "log/log.h"
 
@@ -109,9 +112,25 @@ void install_window_services(StartupContext& ctx, const Platform& p) {
   d::start_ui_bridge(ctx, w);
 }
 
-void demo_and_statement_import(StartupContext&, const Platform&) {
-  // The demo seeding and the statement import flows plug in here. Until they exist their
-  // slots stay empty, and the views leave out the actions that would call them.
+void demo_and_statement_import(StartupContext& ctx, const Platform&) {
+  WindowWiring& w = *ctx.window;
+  demo_flow::DemoLoadEnv env;
+  env.repo = ctx.repository;
+  env.mailbox = w.mailbox;
+  env.reconcile = [weak = std::weak_ptr<data::SqliteRepository>(ctx.repository)](
+                      std::function<void(std::optional<std::string>)> done) {
+    auto repo = weak.lock();
+    return repo && startup::reconcile_open_vault(*repo, std::move(done));
+  };
+  env.rebuild = snapshot_rebuild(ctx);
+  env.benchmark_symbol = [] { return config::load_benchmark_symbol(); };
+  env.base_currency = [] { return config::load_base_currency(); };
+  env.clock = ctx.runtime_handle.shared_clock();
+  w.state->shared->callbacks.load_demo = demo_load_action(
+      DemoLaunchInputs{ctx.runtime_handle.valid() ? std::optional(ctx.runtime_handle) : std::nullopt,
+                       w.write_gate, std::move(env)});
+  // The statement import flow plugs in here; until it does its slot stays empty, and the
+  // views leave out the action that would call it.
 }
 
 }  // namespace steps_impl

@@ -1,0 +1,56 @@
+#pragma once
+// Loading the demo portfolio into an empty installation: the load itself, run on a worker
+// while it holds the write gate, and its report, which finishes the load's activity line
+// and hands the result to the window. Both reach the window through the mailbox only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/main/workers/ui_bridge.h"
+#include "app/logic/main/workers/write_gate.h"
+#include "core/currency.h"
+#include "data/clock.h"
+#include "data/demo/seed.h"
+#include "data/repo/repository.h"
+
+namespace vek::app::demo_flow {
+
+inline constexpr std::string_view kLogTarget = "vek::demo_flow";
+inline constexpr std::string_view kLoadingText = "Loading the demo portfolio…";
+inline constexpr std::string_view kBusyText = "a sync or import is still running; try again in a moment";
+inline constexpr std::string_view kNotEmptyText =
+    "the demo needs an empty portfolio; reset all data under Settings > Privacy first";
+
+// Runs the full pass of the open notes vault and hands its failure text (none on success)
+// to `done`, on any thread; false, with `done` never called, while no vault is open.
+using VaultReconcile = std::function<bool(std::function<void(std::optional<std::string>)> done)>;
+
+struct DemoLoadEnv {
+  std::shared_ptr<data::SqliteRepository> repo;
+  main::MailboxHandle mailbox;
+  VaultReconcile reconcile;  // empty: no vault
+  main::SnapshotRebuild rebuild;
+  std::function<std::string()> benchmark_symbol;  // read when the snapshot is rebuilt
+  std::function<core::Currency()> base_currency;
+  std::shared_ptr<const data::Clock> clock = data::SystemClock::shared();  // today, in UTC
+};
+
+// "3 accounts, 23 holdings, 412 transactions, 7 notes. Prices are loading."
+std::string summary_text(const data::demo::DemoSeedSummary& summary);
+
+// Refuses a portfolio with any account, seeds the demo, brings the vault's files, the
+// snapshot and the notes up to date, and reports. The gate goes free with the guard when the
+// load ends, whichever way.
+void load_demo(main::WriteGateGuard gate, const DemoLoadEnv& env, uint64_t sequence);
+
+// "Demo portfolio loaded: {summary}" or "Demo portfolio failed: {text}" into the load's
+// activity line and the log, the result into the window's demo slot, then a wake.
+void report_demo_result(const main::MailboxHandle& mailbox, uint64_t sequence,
+                        state::Outcome<std::string> result);
+
+}  // namespace vek::app::demo_flow
