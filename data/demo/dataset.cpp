@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/unicode.h"
+
 namespace vek::data::demo {
 
 namespace dataset_detail {
@@ -207,11 +209,6 @@ std::span<const DemoFee> fees() { return dataset_detail::tables().fees; }
 std::span<const DemoDividend> dividend_rates() { return dataset_detail::tables().dividends; }
 std::span<const DemoTag> tags() { return dataset_detail::tables().tags; }
 
-std::string security_id_of(std::string_view ticker) {
-  std::string out(ticker);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
+std::string security_id_of(std::string_view ticker) { return core::unicode::ascii_upper(ticker); }
 
 }  // namespace vek::data::demo

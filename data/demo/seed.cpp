@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "core/note.h"
@@ -245,16 +246,26 @@ class Seeder {
     return vek::Unit{};
   }
 
-  Result<vek::Unit, SeedError> write_contributions() {
-    for (const DemoCashFlow& c : contributions()) {
+  // One cash row per record: a deposit arrives (stored negative), a fee leaves (positive).
+  Result<uint64_t, SeedError> write_cash_flows(std::span<const DemoCashFlow> flows,
+                                               std::string_view id_prefix, TransactionKind kind,
+                                               std::string_view step) {
+    uint64_t written = 0;
+    for (const DemoCashFlow& c : flows) {
       const std::string_view account = accounts()[c.account].id;
-      // Cash arrives: stored negative.
+      const Decimal amount = kind == TransactionKind::Fee ? c.amount : -c.amount;
       const core::Transaction t =
-          cash_row("demo-xfer-" + std::string(account) + "-" + compact_date(c.date), account,
-                   TransactionKind::Transfer, -c.amount, c.date, std::string(c.memo));
-      VEK_TRY(write_transaction(t, "insert contribution " + std::string(account)));
-      ++summary_.contributions;
+          cash_row(std::string(id_prefix) + std::string(account) + "-" + compact_date(c.date), account, kind,
+                   amount, c.date, std::string(c.memo));
+      VEK_TRY(write_transaction(t, std::string(step) + " " + std::string(account)));
+      ++written;
     }
+    return written;
+  }
+
+  Result<vek::Unit, SeedError> write_contributions() {
+    VEK_TRY(summary_.contributions, write_cash_flows(contributions(), "demo-xfer-", TransactionKind::Transfer,
+                                                     "insert contribution"));
     return vek::Unit{};
   }
 
@@ -293,14 +304,7 @@ class Seeder {
   }
 
   Result<vek::Unit, SeedError> write_fees() {
-    for (const DemoFee& f : fees()) {
-      const std::string_view account = accounts()[f.account].id;
-      const core::Transaction t =
-          cash_row("demo-fee-" + std::string(account) + "-" + compact_date(f.date), account,
-                   TransactionKind::Fee, f.amount, f.date, std::string(f.memo));
-      VEK_TRY(write_transaction(t, "insert fee " + std::string(account)));
-      ++summary_.fees;
-    }
+    VEK_TRY(summary_.fees, write_cash_flows(fees(), "demo-fee-", TransactionKind::Fee, "insert fee"));
     return vek::Unit{};
   }
 
