@@ -3,10 +3,11 @@
 // application's agent socket. Every wait ends on an event (a reply, a close, an exit),
 // bounded by a generous deadline; nothing here reaches the network.
 import { spawn } from 'node:child_process';
-import { chown, mkdtemp, rm } from 'node:fs/promises';
+import { chmod, chown, copyFile, mkdir, mkdtemp, rm } from 'node:fs/promises';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
@@ -21,6 +22,9 @@ if (!process.env.VEK_BUILD_DIR) throw new Error('VEK_BUILD_DIR must name the bui
 export const buildDir = path.resolve(process.env.VEK_BUILD_DIR);
 export const vekMcp = path.join(buildDir, 'mcp', 'vek-mcp');
 export const harnessProgram = path.join(buildDir, 'tests', 'conformance', 'vek-agent-harness');
+// The SEC answer the harness seeds from, in the agent tests' data folder.
+const SEEDED_FACTS = path.join('sec', 'companyfacts-CIK0001640147.json');
+const agentTestData = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../agent/tests/data');
 
 export const DEADLINE_MS = 30_000;
 
@@ -227,7 +231,24 @@ export function unreachableLine(idJson) {
 // vek-agent-harness (the agent server without the window) on a fresh data folder, with
 // `args` added to its command line; `said` collects its report lines ("ready",
 // "stopped", "audit <action> <detail>"). Resolves once the socket is bound.
-export async function startHarness(t, { prefix = [], chownTo, args: extra = [] } = {}) {
+// A copy of the harness and the file it seeds from in a fresh folder every user may read,
+// so it runs as another user wherever the checkout and the build lie (a home folder of
+// mode 0700 keeps other users out of both). Removed by the test's cleanup.
+export async function harnessForAnyUser(t) {
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'vek-harness-'));
+  t.after(() => rm(dir, { recursive: true, force: true, maxRetries: 5 }));
+  const program = path.join(dir, 'vek-agent-harness');
+  const testData = path.join(dir, 'data');
+  await copyFile(harnessProgram, program);
+  await mkdir(path.join(testData, path.dirname(SEEDED_FACTS)), { recursive: true });
+  await copyFile(path.join(agentTestData, SEEDED_FACTS), path.join(testData, SEEDED_FACTS));
+  for (const folder of [dir, testData, path.join(testData, path.dirname(SEEDED_FACTS))]) await chmod(folder, 0o755);
+  await chmod(program, 0o755);
+  await chmod(path.join(testData, SEEDED_FACTS), 0o644);
+  return { program, args: ['--test-data', testData] };
+}
+
+export async function startHarness(t, { prefix = [], chownTo, program = harnessProgram, args: extra = [] } = {}) {
   // Not tempDir(): its cleanup would run before this one and remove the folder while the
   // harness still writes into it. One cleanup ends the harness first, then the folder; a
   // harness left running would also keep the test file's process from ever exiting.
@@ -240,7 +261,7 @@ export async function startHarness(t, { prefix = [], chownTo, args: extra = [] }
     await rm(dataDir, { recursive: true, force: true, maxRetries: 5 });
   });
   if (chownTo !== undefined) await chown(dataDir, chownTo, chownTo);
-  const [cmd, ...args] = [...prefix, harnessProgram, '--data-dir', dataDir, ...extra];
+  const [cmd, ...args] = [...prefix, program, '--data-dir', dataDir, ...extra];
   child = spawn(cmd, args, { stdio: ['pipe', 'pipe', 'pipe'] });
   const said = new Collector(child.stdout);
   const errors = new Collector(child.stderr);

@@ -6,7 +6,7 @@ import { access } from 'node:fs/promises';
 import net from 'node:net';
 import { test } from 'node:test';
 
-import { client, Collector, deadline, raw, startHarness, startMcp, strictValidator, unreachableLine } from './helpers.mjs';
+import { client, Collector, deadline, harnessForAnyUser, raw, startHarness, startMcp, strictValidator, unreachableLine } from './helpers.mjs';
 
 const NOBODY = 65534;
 const REVISION = '2025-11-25';
@@ -149,9 +149,11 @@ test('a client that never initializes is closed after the handshake window, and 
 });
 
 test('a connection from another user is closed with nothing written', { skip: process.getuid?.() !== 0 && 'needs root to run the harness as another user' }, async (t) => {
+  const copy = await harnessForAnyUser(t);
   const h = await startHarness(t, {
     prefix: ['setpriv', `--reuid=${NOBODY}`, `--regid=${NOBODY}`, '--clear-groups'],
     chownTo: NOBODY,
+    ...copy,
   });
   // Root passes the folder's owner-only mode; the peer check alone turns it away.
   const c = connectRaw(h.socketPath);

@@ -402,7 +402,7 @@ core::CompanyOverview harness_overview(const std::string& symbol, const std::str
 }
 
 vek::Result<std::shared_ptr<data::SqliteRepository>, std::string> open_seeded(
-    const std::filesystem::path& data_dir) {
+    const std::filesystem::path& data_dir, const std::filesystem::path& test_data) {
   std::error_code ec;
   std::filesystem::create_directories(data_dir, ec);
   if (ec) return Err("cannot create " + data_dir.string() + ": " + ec.message());
@@ -413,9 +413,8 @@ vek::Result<std::shared_ptr<data::SqliteRepository>, std::string> open_seeded(
   if (accounts.empty()) {
     VEK_TRY(fixture_detail::seed(*repo));
     VEK_TRY(fixture_detail::seed_bars(*repo));
-    VEK_TRY(seed_company_facts(
-        *repo, std::filesystem::path(VEK_AGENT_TEST_DATA_DIR) / "sec/companyfacts-CIK0001640147.json", "SNOW",
-        1640147, fixture_detail::at(fixture_detail::kDay)));
+    VEK_TRY(seed_company_facts(*repo, test_data / "sec/companyfacts-CIK0001640147.json", "SNOW", 1640147,
+                               fixture_detail::at(fixture_detail::kDay)));
     VEK_TRY(fixture_detail::seed_overviews(*repo));
     VEK_TRY(fixture_detail::seed_peers(*repo));
   }

@@ -26,9 +26,10 @@ namespace vek::agent::harness {
 // company overviews, aged from the moment of seeding: AAPL an hour old with every part,
 // VOD.L three days old, NESN a payload that does not decode; and a peer set for the
 // comparison tool: ORCL, CRM and ADBE stored fresh with four fiscal years each, SHLL
-// without operating figures, and the tag "Software" holding CRM, ADBE and SHLL.
+// without operating figures, and the tag "Software" holding CRM, ADBE and SHLL. The SEC
+// answer is read from `test_data` (the agent tests' data folder).
 vek::Result<std::shared_ptr<vek::data::SqliteRepository>, std::string> open_seeded(
-    const std::filesystem::path& data_dir);
+    const std::filesystem::path& data_dir, const std::filesystem::path& test_data);
 
 // A company overview as the harness's source gives it: the name, the next report
 // `report_in_days` from the fetch's day (none: no earnings on file) and the fetch time.

@@ -7,7 +7,8 @@
 // The agent's notes are filed in the vault folder "vault" of --data-dir. With
 // --window=answer|dialog|silent|drop the app tools reach a fake window that answers,
 // refuses as with a dialog open, never answers, or drops the reply; without it there is
-// no window.
+// no window. --test-data names the folder of the SEC answer it seeds from (the agent
+// tests' data folder by default), so a copy can run as a user who cannot read the checkout.
 // Standard input takes "off" and "on" to switch access; end of input or SIGTERM stops the
 // server, removes the socket and exits 0.
 #include <poll.h>
@@ -47,6 +48,7 @@ using agent::bridge::SupervisorInputs;
 
 struct Args {
   std::string data_dir;
+  std::string test_data = VEK_AGENT_TEST_DATA_DIR;
   agent::CapabilitySet caps;
   bool offline = false;
   std::chrono::milliseconds overview_delay{0};
@@ -54,10 +56,11 @@ struct Args {
 };
 
 int usage(const std::string& problem) {
-  std::fprintf(stderr,
-               "vek-agent-harness: %s\nusage: vek-agent-harness --data-dir DIR [--caps a,b,...] [--offline] "
-               "[--overview-delay-ms N] [--window=answer|dialog|silent|drop]\n",
-               problem.c_str());
+  std::fprintf(
+      stderr,
+      "vek-agent-harness: %s\nusage: vek-agent-harness --data-dir DIR [--test-data DIR] [--caps a,b,...] "
+      "[--offline] [--overview-delay-ms N] [--window=answer|dialog|silent|drop]\n",
+      problem.c_str());
   return 2;
 }
 
@@ -145,7 +148,7 @@ int run(const Args& args) {
   const int signal_fd = ::signalfd(-1, &quit, SFD_CLOEXEC);
   if (signal_fd < 0) return usage("cannot read signals");
 
-  auto repo = agent::harness::open_seeded(args.data_dir);
+  auto repo = agent::harness::open_seeded(args.data_dir, args.test_data);
   if (!repo) {
     std::fprintf(stderr, "vek-agent-harness: %s\n", repo.error().c_str());
     return 1;
@@ -237,6 +240,8 @@ int main(int argc, char** argv) {
     const std::string_view a = argv[i];
     if (a == "--data-dir" && i + 1 < argc) {
       args.data_dir = argv[++i];
+    } else if (a == "--test-data" && i + 1 < argc) {
+      args.test_data = argv[++i];
     } else if (a == "--caps" && i + 1 < argc) {
       if (auto problem = parse_caps(argv[++i], args.caps)) return usage(*problem);
     } else if (a == "--offline") {
