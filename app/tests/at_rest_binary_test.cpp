@@ -227,14 +227,18 @@ TEST(BinaryAtRest, ADamagedWorkingDatabaseNeverReplacesTheCopy) {
 TEST(BinaryAtRest, WhatTheUserIsTold) {
   Sandbox box;
   const auto dir = box.data_dir();
-  // Without a keyring the key is a plain file: said once by an alert, then in the log.
+  // Without a keyring the key is a plain file: the data is still encrypted, the window
+  // says so once by a toast, and no alert holds up the start; the log says it every time.
   Outcome first = run_vek(box);
   expect_ran_to_the_window(first);
-  EXPECT_EQ(count_of(first.err, "Your database is not encrypted"), 1u) << first.err;
   Outcome second = run_vek(box);
   expect_ran_to_the_window(second);
-  EXPECT_EQ(count_of(second.err, "Your database is not encrypted"), 0u) << second.err;
-  EXPECT_NE(second.err.find("the database key is kept in a plain file"), std::string::npos) << second.err;
+  for (const Outcome* o : {&first, &second}) {
+    EXPECT_EQ(count_of(o->err, "Your database is not encrypted"), 0u) << o->err;
+    EXPECT_EQ(count_of(o->err, "waiting for the alert"), 0u) << o->err;
+    EXPECT_NE(o->err.find("the database key is kept in a plain file"), std::string::npos) << o->err;
+  }
+  EXPECT_TRUE(fs::exists(box.platform_data_dir() / "keyring" / "notice-shown"));
 
   // An exit that could not write the copy is told at the next start.
   {

@@ -128,8 +128,8 @@ std::shared_ptr<toast::ToastSink> install_toast_intake(toast::EntryList entries)
   return sink;
 }
 
-std::optional<std::string> notice_text() {
-  const std::string* notice = main::keychain_notice().get();
+std::optional<main::KeychainNotice> keychain_notice() {
+  const main::KeychainNotice* notice = main::keychain_notice().get();
   if (!notice) return std::nullopt;
   return *notice;
 }
@@ -225,7 +225,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   QTimer::singleShot(0, &window, [this, &window, scheduler] {
     vek::log::info(main::kLogTarget, "main window shown",
                    {{"width", std::to_string(window.width())}, {"height", std::to_string(window.height())}});
-    main::raise_keychain_toast_later(*scheduler, qt_host_detail::notice_text());
+    main::raise_keychain_toast_later(*scheduler, qt_host_detail::keychain_notice());
     if (on_shown) on_shown(window);
     if (main::test_hooks::quit_when_shown()) main::dispatch_menu_action("quit", window);
   });

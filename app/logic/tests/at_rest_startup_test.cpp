@@ -268,8 +268,10 @@ TEST(DataAtRest, AKeychainThatRefusesLeavesANoticeAndNoSecretsStore) {
   EXPECT_EQ(cap.count("encryption key unavailable; secrets store offline: "), 1u);
   EXPECT_EQ(cap.count("The keychain refused access."), 1u);
   EXPECT_TRUE(home.secrets_opened.empty());
-  ASSERT_NE(keychain_notice().get(), nullptr);
-  EXPECT_TRUE(keychain_notice().get()->starts_with("Vek could not reach the system keychain"));
+  ASSERT_TRUE(ctx.keychain_notice.has_value());
+  EXPECT_EQ(ctx.keychain_notice->title, "Your database is not encrypted");
+  EXPECT_TRUE(ctx.keychain_notice->body.starts_with("Vek could not reach the system keychain"));
+  EXPECT_TRUE(home.alerts.errors.empty()) << "the window tells it; nothing holds up the start";
   EXPECT_EQ(home.host.runs, 1);  // the window still opens
 }
 
@@ -371,7 +373,7 @@ TEST(DataAtRest, ARestoreThatFailsOnAFileSaysWhatFailed) {
   EXPECT_FALSE(std::filesystem::exists(home.data_dir() / "vek.db"));
 }
 
-TEST(DataAtRest, AKeyInAPlainFileIsToldToTheUser) {
+TEST(DataAtRest, AKeyInAPlainFileIsToldOnceByTheWindowWithoutAnAlert) {
   TempHome home;
   // No desktop keyring: the identity lives in a key file of the user's data folder.
   auto file_store = std::make_shared<data::keychain::FileKeyStore>(home.data_dir() / "keyring");
@@ -387,12 +389,15 @@ TEST(DataAtRest, AKeyInAPlainFileIsToldToTheUser) {
     EXPECT_EQ(run(p, ctx), 0);
     EXPECT_EQ(cap.count("the database key is kept in a plain file"), 1u);  // in the log at every start
     EXPECT_EQ(home.host.runs, launch);                                     // the window still opens
+    EXPECT_TRUE(std::filesystem::exists(home.data_dir() / "vek.db.age")) << "the data is encrypted";
+    if (launch == 1) {
+      ASSERT_TRUE(ctx.keychain_notice.has_value());
+      EXPECT_EQ(*ctx.keychain_notice, key_file_notice(home.data_dir() / "keyring"));
+    } else {
+      EXPECT_FALSE(ctx.keychain_notice.has_value()) << "told once, not at every launch";
+    }
   }
-  // The alert comes once, not at every launch.
-  ASSERT_EQ(home.alerts.errors.size(), 1u);
-  EXPECT_EQ(home.alerts.errors[0].first, "Your database is not encrypted");
-  EXPECT_NE(home.alerts.errors[0].second.find((home.data_dir() / "keyring").string()), std::string::npos)
-      << home.alerts.errors[0].second;
+  EXPECT_TRUE(home.alerts.errors.empty()) << "no alert holds up the start";
 }
 
 }  // namespace

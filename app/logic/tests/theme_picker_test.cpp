@@ -271,18 +271,34 @@ TEST(KeychainToast, TheNoticeBecomesAWarningToastAfterTheWindowOpens) {
   main::raise_keychain_toast_later(scheduler, std::nullopt);
   EXPECT_TRUE(scheduler.pending.empty()) << "no notice, no toast";
 
-  const std::string notice(300, 'x');
-  main::raise_keychain_toast_later(scheduler, notice);
-  ASSERT_EQ(scheduler.pending.size(), 1u);
-  EXPECT_EQ(scheduler.pending[0].delay, std::chrono::milliseconds(1200));
-  EXPECT_TRUE(app::testing::drain_toasts().empty()) << "nothing before the delay";
-  scheduler.fire();
-  const auto toasts = app::testing::drain_toasts();
-  ASSERT_EQ(toasts.size(), 1u);
-  EXPECT_EQ(toasts[0].kind, toast::ToastKind::Warning);
-  EXPECT_EQ(toasts[0].title, "Your database is not encrypted");
-  ASSERT_TRUE(toasts[0].body.has_value());
-  EXPECT_LE(toasts[0].body->size(), toast::kBodyChars + 3) << "the body is cut to the toast's limit";
+  struct Case {
+    main::KeychainNotice notice;
+    std::string title;
+  };
+  const Case cases[] = {
+      {main::unencrypted_notice(std::string(300, 'x')), "Your database is not encrypted"},
+      {main::key_file_notice("/home/someone/.local/share/vek/keyring"),
+       "Your encryption key is stored in a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    main::raise_keychain_toast_later(scheduler, c.notice);
+    ASSERT_EQ(scheduler.pending.size(), 1u);
+    EXPECT_EQ(scheduler.pending[0].delay, std::chrono::milliseconds(1200));
+    EXPECT_TRUE(app::testing::drain_toasts().empty()) << "nothing before the delay";
+    scheduler.fire();
+    const auto toasts = app::testing::drain_toasts();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].kind, toast::ToastKind::Warning);
+    EXPECT_EQ(toasts[0].title, c.title);
+    ASSERT_TRUE(toasts[0].body.has_value());
+    EXPECT_LE(toasts[0].body->size(), toast::kBodyChars + 3) << "the body is cut to the toast's limit";
+  }
+  // The key file's notice keeps where the key is and what to back up within that limit.
+  const auto body = main::key_file_notice("/home/someone/.local/share/vek/keyring").body;
+  EXPECT_NE(body.find("/home/someone/.local/share/vek/keyring"), std::string::npos);
+  EXPECT_NE(body.find("vek.db.age"), std::string::npos);
+  EXPECT_LE(body.size(), toast::kBodyChars);
 }
 
 }  // namespace

@@ -27,11 +27,11 @@ constexpr const char* kKeychainNoticeLead =
 
 bool is_refusal(const std::string& text) { return data::keychain::is_access_denied(text); }
 
-// The keychain notice goes to the window's toasts once they exist; until then it is shown
-// as an alert, so the user learns it at all.
-void raise_keychain_notice(const Platform& p, std::string text) {
-  keychain_notice().set(text);
-  p.alerts->error("Your database is not encrypted", text);
+// The notice waits for the window, which raises it as a toast: nothing here holds up
+// the start.
+void leave_notice(StartupContext& ctx, KeychainNotice notice) {
+  ctx.keychain_notice = notice;
+  keychain_notice().set(std::move(notice));
 }
 
 // A restore that failed on a file operation (a full disk, a copy that cannot be read):
@@ -46,25 +46,16 @@ void show_restore_failure(Alerts& alerts, const std::string& error_text) {
           "relaunch. No data was changed and no new database was created.");
 }
 
-// Told once per key folder (the notice stays in the log at every start): a modal alert at
-// each launch would stop every start of a machine without a keyring.
-void notice_key_file(const Platform& p) {
+// Told once per key folder (the log says it at every start): the data is encrypted, but
+// the key file needs a backup of its own.
+void notice_key_file(StartupContext& ctx, const Platform& p) {
   const auto data = data::paths::platform_data_dir(p.env);
   if (!data) return;
   const auto folder = *data / "keyring";
-  const std::string text =
-      "Vek could not reach the system keychain, so the key that encrypts your data at rest and your broker "
-      "credentials is kept in a plain file in " +
-      folder.string() +
-      ". Anyone who can read that folder can read your data. Set VEK_ENCRYPTION_PASSPHRASE, or run Vek in a "
-      "desktop session with a keyring.";
   vek::log::warn(kLogTarget, "the database key is kept in a plain file", {{"folder", folder.string()}});
   const auto shown = folder / "notice-shown";
-  if (data::at_rest::path_exists(shown)) {
-    keychain_notice().set(text);
-    return;
-  }
-  raise_keychain_notice(p, text);
+  if (data::at_rest::path_exists(shown)) return;
+  leave_notice(ctx, key_file_notice(folder));
   if (auto w = data::private_file::replace(shown, shown.string() + ".tmp", std::string_view("1\n")); !w)
     vek::log::warn(kLogTarget, "could not note that the key-file notice was shown: " + w.error().message);
 }
@@ -177,19 +168,19 @@ void resolve_secrets_key(StartupContext& ctx, const Platform& p) {
     ctx.secrets_key = std::make_shared<data::at_rest::AtRestKey>(std::move(*key));
     // Without a desktop keyring the identity is a plain file in the user's data folder.
     if (!ctx.secrets_key->is_passphrase() && source.store && source.store->backend() == "file")
-      at_rest_detail::notice_key_file(p);
+      at_rest_detail::notice_key_file(ctx, p);
     return;
   }
   std::string error = key.error().fmt();
   if (at_rest_detail::is_refusal(error)) {
     vek::log::warn(kLogTarget, "encryption key unavailable; secrets store offline: " + error + " — " +
                                    at_rest_detail::kRefusalAdvice);
-    at_rest_detail::raise_keychain_notice(
-        p, std::string(at_rest_detail::kKeychainNoticeLead) + at_rest_detail::kRefusalAdvice);
+    at_rest_detail::leave_notice(ctx, unencrypted_notice(std::string(at_rest_detail::kKeychainNoticeLead) +
+                                                         at_rest_detail::kRefusalAdvice));
   } else {
     vek::log::warn(kLogTarget, "encryption key unavailable; secrets store offline: " + error);
-    at_rest_detail::raise_keychain_notice(
-        p, std::string(at_rest_detail::kKeychainNoticeLead) + "(" + error + ")");
+    at_rest_detail::leave_notice(
+        ctx, unencrypted_notice(std::string(at_rest_detail::kKeychainNoticeLead) + "(" + error + ")"));
   }
 }
 

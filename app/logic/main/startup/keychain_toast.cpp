@@ -4,11 +4,22 @@
 
 namespace vek::app::main {
 
-void raise_keychain_toast_later(animation::Scheduler& scheduler, const std::optional<std::string>& notice) {
+KeychainNotice unencrypted_notice(std::string body) {
+  return {std::string(kKeychainToastTitle), std::move(body)};
+}
+
+KeychainNotice key_file_notice(const std::filesystem::path& key_folder) {
+  return {std::string(kKeyFileToastTitle),
+          "The key that encrypts your data is in " + key_folder.string() +
+              ", readable only by you. Back up that folder with vek.db.age: the data cannot be opened "
+              "without it."};
+}
+
+void raise_keychain_toast_later(animation::Scheduler& scheduler,
+                                const std::optional<KeychainNotice>& notice) {
   if (!notice) return;
-  scheduler.schedule_once(kKeychainToastDelay, [text = *notice] {
-    toast::push(toast::ToastKind::Warning, kKeychainToastTitle, text);
-  });
+  scheduler.schedule_once(kKeychainToastDelay,
+                          [n = *notice] { toast::push(toast::ToastKind::Warning, n.title, n.body); });
 }
 
 }  // namespace vek::app::main

@@ -11,8 +11,8 @@
 
 namespace vek::app::main {
 
-SetOnce<std::string>& keychain_notice() {
-  static SetOnce<std::string> slot;
+SetOnce<KeychainNotice>& keychain_notice() {
+  static SetOnce<KeychainNotice> slot;
   return slot;
 }
 

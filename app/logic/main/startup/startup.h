@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/logic/dotenv.h"
+#include "app/logic/main/startup/keychain_toast.h"
 #include "app/logic/main/startup/network.h"
 #include "app/logic/main/startup/set_once.h"
 #include "app/logic/main/startup/shutdown.h"
@@ -182,6 +183,7 @@ struct StartupContext {
   std::shared_ptr<data::at_rest::KeySource> key_source;   // once a step needed it
   std::shared_ptr<data::at_rest::AtRestHandle> at_rest;   // after a successful preparation
   std::shared_ptr<data::at_rest::AtRestKey> secrets_key;  // the key of the secrets store, when resolved
+  std::optional<KeychainNotice> keychain_notice;          // what this run tells the window about the key
   std::shared_ptr<data::sql::Pool> db_pool;               // the open database; null on the degraded start
   // With the database: the repository (index and vault attached when they opened), the
   // symbol index (null when it could not open), whether its seeding waits for the
@@ -242,7 +244,7 @@ std::function<void()> at_rest_exit_job(std::shared_ptr<data::at_rest::AtRestHand
 const data::at_rest::KeySource& key_source(StartupContext& ctx, const Platform& platform);
 
 // The keychain notice for the window, written once before the window exists.
-SetOnce<std::string>& keychain_notice();
+SetOnce<KeychainNotice>& keychain_notice();
 
 // Step bodies, one per phase file.
 namespace steps_impl {
