@@ -28,6 +28,8 @@ void release_tween(PresenceState& state) {
 
 reactive::Effect presence_effect(reactive::Signal<bool> open, MotionKind kind, Follow follow,
                                  std::shared_ptr<PresenceState> state) {
+  // A site taken down mid-tween gives its frame request back with its scope.
+  reactive::on_cleanup([state] { presence_detail::release_tween(*state); });
   return reactive::create_effect([open, kind, follow, state = std::move(state)] {
     const bool is_open = open.get();
     const double target = is_open ? 1.0 : 0.0;

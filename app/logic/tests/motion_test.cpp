@@ -221,6 +221,22 @@ TEST_F(PresenceTest, EasesOpenAndReversesFromTheValueShown) {
   EXPECT_FALSE(last.present);
 }
 
+TEST_F(PresenceTest, ASiteTakenDownMidTweenStopsTheFrameClock) {
+  const reactive::Scope site = scope.run([] { return reactive::Scope::current().child(); });
+  site.run([&] {
+    open = reactive::create_signal(false);
+    presence_effect(open, MotionKind::Quad180, Follow::Enabled, state);
+  });
+  open.set(true);
+  ASSERT_EQ(active(), 1u);
+  ASSERT_TRUE(tick());
+  site.dispose();  // the toast card is removed while it still fades
+  EXPECT_EQ(active(), 0u);
+  EXPECT_TRUE(tick());
+  EXPECT_FALSE(pending());
+  EXPECT_TRUE(scheduler->pending.empty()) << "nothing ticks once the last animation is gone";
+}
+
 TEST_F(PresenceTest, JumpsWhenItMayNotAnimate) {
   struct Case {
     const char* what;

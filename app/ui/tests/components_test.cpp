@@ -92,6 +92,29 @@ TEST_F(Components, BackgroundChangeEasesOverTheFrameClockAndReleasesItsFrames) {
   EXPECT_EQ(active(), 0u);
 }
 
+// A toast card removed while its colours still ease used to keep the frame clock ticking
+// every 16 ms for the rest of the run.
+TEST_F(Components, AViewTakenDownMidTransitionStopsTheFrameClock) {
+  auto* box = scope.run([] { return new toolkit::View; });
+  app::theme::StyleRecord s;
+  s.width = app::theme::Length::px(40);
+  s.height = app::theme::Length::px(20);
+  s.background = core::theme::Color{0, 0, 0, 255};
+  s.color_transition_ms = 120;
+  box->set_layer(0, s);
+  show(box);
+  box->grab();
+  s.background = core::theme::Color{200, 100, 50, 255};
+  box->set_layer(0, s);
+  ASSERT_EQ(active(), 1u);
+  ASSERT_TRUE(tick());
+  delete box;
+  EXPECT_EQ(active(), 0u);
+  EXPECT_TRUE(tick()) << "the tick already scheduled still runs";
+  EXPECT_FALSE(pending()) << "and it is the last one";
+  EXPECT_TRUE(scheduler->pending.empty());
+}
+
 TEST_F(Components, DraggingTheFirstCardOntoTheThirdSlotReordersTheStripWithoutAClick) {
   const auto order = scope.run([] {
     return reactive::create_signal(std::vector<std::string>{"a", "b", "c", "d"});

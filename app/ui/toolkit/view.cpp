@@ -81,7 +81,11 @@ View::View(Axis axis, QWidget* parent)
   restyle();
 }
 
-View::~View() { scope_.dispose(); }
+View::~View() {
+  // A view taken down mid-transition gives its frame request back, or the clock ticks on.
+  if (animating_) app::animation::release_frame();
+  scope_.dispose();
+}
 
 void View::add(QWidget* child) {
   child->setParent(this);
