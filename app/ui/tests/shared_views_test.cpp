@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QPointer>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,6 +194,98 @@ TEST_F(SharedViews, AHintTooltipOpensAfterTheRestOrAtOnceOnAClickAndLeavesWithTh
   EXPECT_EQ(host->size(), 1U);
   scheduler->fire();
   EXPECT_EQ(host->size(), 1U);
+}
+
+// What the windowing system does when a widget appears under a resting pointer: the widget
+// below is left. Tooltips take no pointer, so showing one must not do that to its anchor.
+class PointerResting final : public QObject {
+ public:
+  PointerResting(QWidget* anchor, QPoint pointer_in_window) : anchor_(anchor), pointer_(pointer_in_window) {
+    qApp->installEventFilter(this);
+  }
+  ~PointerResting() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && w && anchor_ && w != anchor_ &&
+        w->parentWidget() == anchor_->window() && !w->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+        w->geometry().contains(pointer_)) {
+      QEvent leave(QEvent::Leave);
+      QApplication::sendEvent(anchor_, &leave);
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> anchor_;
+  QPoint pointer_;
+};
+
+TEST_F(SharedViews, ATooltipGoesWithThePointerItsAnchorAKeyOrAClickElsewhere) {
+  struct Case {
+    const char* what;
+    std::function<void(QWidget* anchor, QWidget* elsewhere)> act;
+  };
+  const Case cases[] = {
+      {"the pointer leaves", [](QWidget* anchor, QWidget*) { leave(anchor); }},
+      {"the anchor hides", [](QWidget* anchor, QWidget*) { anchor->hide(); }},
+      {"the anchor goes", [](QWidget* anchor, QWidget*) { delete anchor; }},
+      {"a key is pressed", [](QWidget*, QWidget* elsewhere) { QTest::keyClick(elsewhere, Qt::Key_A); }},
+      {"a click elsewhere",
+       [](QWidget*, QWidget* elsewhere) { QTest::mouseClick(elsewhere, Qt::LeftButton); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* row = scope.run([] { return new toolkit::View(toolkit::Axis::Row); });
+    toolkit::View* anchor = nullptr;
+    scope.run([&] {
+      anchor = components::hint_tooltip(components::caption_label("Source"), "Data source and age");
+    });
+    auto* elsewhere = new QWidget;
+    elsewhere->setFixedSize(40, 20);
+    elsewhere->setFocusPolicy(Qt::StrongFocus);
+    row->add(anchor);
+    row->add(elsewhere);
+    show(row);
+    row->move(0, 0);  // the tooltip would first show at the window's corner, over the anchor
+    QApplication::processEvents();
+    const PointerResting pointer(anchor, anchor->mapTo(window_, anchor->rect().center()));
+
+    enter(anchor);
+    ASSERT_TRUE(scheduler->fire());
+    auto* controller = anchor->findChild<toolkit::TooltipController*>();
+    ASSERT_TRUE(controller->is_open()) << "showing it left the anchor";
+    auto tip = [&]() -> toolkit::TextLabel* {
+      for (auto* l : window_->findChildren<toolkit::TextLabel*>()) {
+        if (l->text() == QStringLiteral("Data source and age") && l->isVisible()) return l;
+      }
+      return nullptr;
+    };
+    ASSERT_NE(tip(), nullptr);
+    EXPECT_FALSE(QRect(anchor->mapTo(window_, QPoint(0, 0)), anchor->size()).intersects(tip()->geometry()))
+        << "below its anchor";
+    auto shown = [&] { return tip() != nullptr; };
+
+    c.act(anchor, elsewhere);
+    EXPECT_FALSE(shown());
+    auto* host = toolkit::OverlayHost::find(window_);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->size(), 0u);
+    delete window_;
+    window_ = nullptr;
+  }
+}
+
+TEST_F(SharedViews, AClickOnAnAnchorThatOpensByClickKeepsItsTooltip) {
+  toolkit::View* wrapped = nullptr;
+  scope.run([&] { wrapped = components::hint_tooltip(components::caption_label("Source"), "Data source"); });
+  show(wrapped);
+  auto* controller = wrapped->findChild<toolkit::TooltipController*>();
+  QTest::mouseClick(wrapped, Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_TRUE(controller->is_open());
+  QTest::mouseClick(wrapped, Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_TRUE(controller->is_open());
+  QTest::keyClick(window_, Qt::Key_Escape);
+  EXPECT_FALSE(controller->is_open());
 }
 
 TEST_F(SharedViews, SidebarRowClicksDisclosureAndContextMenu) {

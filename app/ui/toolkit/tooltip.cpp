@@ -1,7 +1,10 @@
 #include "app/ui/toolkit/tooltip.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <algorithm>
+#include <functional>
 
 #include "app/logic/ui_context/ui_context.h"
 #include "app/ui/animation/qt_scheduler.h"
@@ -17,6 +20,20 @@ std::shared_ptr<app::animation::Scheduler> tooltip_scheduler(
   return std::make_shared<ui::animation::QtScheduler>();
 }
 
+// Hands every event of the application to a callback and lets it pass.
+class EventWatch final : public QObject {
+ public:
+  EventWatch(QObject* parent, std::function<void(QObject*, QEvent*)> on_event)
+      : QObject(parent), on_event_(std::move(on_event)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    on_event_(watched, event);
+    return false;
+  }
+
+ private:
+  std::function<void(QObject*, QEvent*)> on_event_;
+};
+
 }  // namespace
 
 TooltipController::TooltipController(QWidget* anchor, std::function<QWidget*()> content,
@@ -31,19 +48,23 @@ TooltipController::TooltipController(QWidget* anchor, std::function<QWidget*()> 
   timing_->open_on_click = open_on_click;
   timing_->show = [this] { show_content(); };
   timing_->hide = [this] { remove_content(); };
+  app_watch_ = new EventWatch(this, [this](QObject* o, QEvent* e) { watch_keys_and_clicks(o, e); });
   anchor->installEventFilter(this);
 }
 
-bool TooltipController::is_open() const {
-  if (!shown_ || !anchor_) return false;
-  OverlayHost* host = OverlayHost::find(anchor_->window());
-  return host && host->contains(*shown_);
+TooltipController::~TooltipController() {
+  // The anchor is going: nothing may call back into this controller, and its tooltip goes too.
+  timing_->show = nullptr;
+  timing_->hide = nullptr;
+  remove_content();
 }
+
+bool TooltipController::is_open() const { return shown_ && host_ && host_->contains(*shown_); }
 
 void TooltipController::forget_stale_opening() {
   if (timing_->open && !is_open()) {
     timing_->open = false;
-    shown_.reset();
+    remove_content();
   }
 }
 
@@ -59,8 +80,11 @@ void TooltipController::show_content() {
   QWidget* window = anchor_->window();
   QWidget* view = content_();
   if (!view) return;
-  OverlayHost* host = OverlayHost::of(window);
-  shown_ = host->add(view, OverlaySpec{kTooltipZ, false, nullptr, nullptr});
+  // Placed before it shows, and never under the pointer: a tooltip that appeared over its
+  // anchor, even for a moment, took the pointer from it, and the anchor's leave closed the
+  // tooltip before it had opened, so it stayed for good.
+  view->setAttribute(Qt::WA_TransparentForMouseEvents);
+  view->setParent(window);
   view->adjustSize();
   // Below the anchor, centred on it, kept inside the window.
   const QPoint below = anchor_->mapTo(window, QPoint(anchor_->width() / 2, anchor_->height() + 4));
@@ -69,12 +93,37 @@ void TooltipController::show_content() {
   if (y + view->height() > window->height())
     y = anchor_->mapTo(window, QPoint(0, 0)).y() - view->height() - 4;
   view->move(x, std::max(0, y));
+  host_ = OverlayHost::of(window);
+  shown_ = host_->add(view, OverlaySpec{kTooltipZ, false, nullptr, nullptr});
+  qApp->installEventFilter(app_watch_);
 }
 
 void TooltipController::remove_content() {
-  if (!shown_ || !anchor_) return;
-  if (OverlayHost* host = OverlayHost::find(anchor_->window())) host->remove(*shown_);
+  if (qApp) qApp->removeEventFilter(app_watch_);
+  if (shown_ && host_) host_->remove(*shown_);
   shown_.reset();
+  host_.clear();
+}
+
+bool TooltipController::closes_on(QObject* receiver, const QEvent* event) const {
+  switch (event->type()) {
+    case QEvent::KeyPress: return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      // Seen at the window, at the widget pressed and at each parent it propagates to: where
+      // it lands decides. A click on an anchor that opens by click keeps its tooltip.
+      if (!qobject_cast<QWidget*>(receiver)) return false;
+      const auto* mouse = static_cast<const QMouseEvent*>(event);
+      const bool on_anchor =
+          anchor_ && anchor_->rect().contains(anchor_->mapFromGlobal(mouse->globalPosition().toPoint()));
+      return !(timing_->open_on_click && on_anchor);
+    }
+    default: return false;
+  }
+}
+
+void TooltipController::watch_keys_and_clicks(QObject* receiver, QEvent* event) {
+  if (timing_->open && closes_on(receiver, event)) app::components::tooltip_close(*timing_);
 }
 
 bool TooltipController::eventFilter(QObject* watched, QEvent* event) {
