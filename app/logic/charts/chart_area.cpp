@@ -247,18 +247,40 @@ HoverChart hover_chart(const ChartSpec& spec) {
   return chart;
 }
 
-void paint_crosshair(Scene& scene, const ChartScale& s, const ChartSpec& spec, const ChartAreaInputs& in,
-                     const ChartLook& look, const MeasureText& measure) {
-  if (in.external_crosshair) return;
+// Returns the boxes of the axis badges it painted.
+std::vector<Rect> paint_crosshair(Scene& scene, const ChartScale& s, const ChartSpec& spec,
+                                  const ChartAreaInputs& in, const ChartLook& look,
+                                  const MeasureText& measure) {
+  if (in.external_crosshair) return {};
   if (in.shared_hover) {
-    if (!*in.shared_hover) return;
+    if (!*in.shared_hover) return {};
     const bool shared_y = in.hover_sync && *in.hover_sync;
     const double y = shared_y ? **in.hover_sync : (in.hover ? in.hover->y : (s.top + s.bottom) / 2);
-    paint_hover_box(scene, s, hover_chart(spec), in.hover.has_value() || shared_y, false,
-                    {**in.shared_hover, y}, look, measure);
-    return;
+    return paint_hover_box(scene, s, hover_chart(spec), in.hover.has_value() || shared_y, false,
+                           {**in.shared_hover, y}, look, measure);
   }
-  if (in.hover) paint_hover_box(scene, s, hover_chart(spec), true, false, *in.hover, look, measure);
+  if (in.hover) return paint_hover_box(scene, s, hover_chart(spec), true, false, *in.hover, look, measure);
+  return {};
+}
+
+// The axis labels painted at [first, last) of the scene that a crosshair badge would sit on
+// are left out: a badge and a label never share a spot.
+void clear_labels_under(Scene& scene, size_t first, size_t last, const std::vector<Rect>& badges,
+                        const MeasureText& measure) {
+  if (badges.empty()) return;
+  auto under_badge = [&](const PaintOp& op) {
+    const auto* text = std::get_if<DrawText>(&op);
+    if (!text) return false;
+    const TextSize size = measure(text->text, text->style);
+    const Rect r{text->top_left.x - 2, text->top_left.y - 1, text->top_left.x + size.width + 2,
+                 text->top_left.y + size.height + 1};
+    return std::any_of(badges.begin(), badges.end(), [&](const Rect& b) {
+      return r.x0 < b.x1 && b.x0 < r.x1 && r.y0 < b.y1 && b.y0 < r.y1;
+    });
+  };
+  const auto begin = scene.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto end = scene.begin() + static_cast<std::ptrdiff_t>(last);
+  scene.erase(std::remove_if(begin, end, under_badge), end);
 }
 
 }  // namespace chart_area_detail
@@ -453,9 +475,11 @@ ChartPaint paint_chart_area(ChartAreaState& state, const ChartSpec& spec, const 
   const auto time_ticks = time_axis_ticks(scale, spec.x_ticks_at_data, first_times);
   out.repaint |= update_tick_set(state.value_ticks, tick_now, value_ticks, no_motion);
   out.repaint |= update_tick_set(state.time_ticks, tick_now, time_ticks, no_motion);
+  const size_t axis_first = scene.size();
   paint_value_axis(scene, scale, state.value_ticks, spec.value_kind, spec.show_grid, look, measure);
   paint_time_axis(scene, scale, state.time_ticks,
                   time_label_kind(scale.x_min, scale.x_max, spec.x_ticks_at_data), look, measure);
+  const size_t axis_last = scene.size();
 
   paint_event_lines(scene, scale, spec.event_lines, look);
   const double p = progress(state.motion.morph, now);
@@ -479,16 +503,20 @@ ChartPaint paint_chart_area(ChartAreaState& state, const ChartSpec& spec, const 
   }
 
   paint_ref_lines(scene, scale, spec.ref_lines, look);
+  // Drawings may reach past the plot; they are cut at its edges, off the axis labels.
+  scene.push_back(Clip{plot});
   line_chart::paint_drawings(scene, scale, spec.drawings, spec.selected_drawings,
                              spec.pending_drawing ? &*spec.pending_drawing : nullptr, spec.fib_extend_to_end,
                              spec.drawing_text_size, look, measure);
+  scene.push_back(Clip{});
   std::vector<std::optional<Point>> positions;
   positions.reserve(spec.pins.size());
   for (const EventPin& pin : spec.pins)
     positions.push_back(event_pins::pin_position(scale, spec.series, pin));
   paint_pins(scene, scale, spec, positions, look);
   if (paint_details_box(scene, scale, spec, in, positions, look, measure)) return out;
-  paint_crosshair(scene, scale, spec, in, look, measure);
+  clear_labels_under(scene, axis_first, axis_last, paint_crosshair(scene, scale, spec, in, look, measure),
+                     measure);
   if (in.hovered_pin) {
     const Point a = line_chart::pin_anchor(scale, spec.series, *in.hovered_pin);
     std::vector<EventPin> group;

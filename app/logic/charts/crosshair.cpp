@@ -28,7 +28,7 @@ double bar_time(const core::ChartBar& b) { return static_cast<double>(b.time); }
 }  // namespace crosshair_detail
 }  // namespace
 
-void paint_axis_badge(Scene& scene, const std::string& text, bool centre_on_x, double x, double y,
+Rect paint_axis_badge(Scene& scene, const std::string& text, bool centre_on_x, double x, double y,
                       double min_x, double max_x, const ChartLook& look, const MeasureText& measure) {
   const TextStyle style{look.mono_family, 11, 400};
   const TextSize size = measure(text, style);
@@ -42,6 +42,7 @@ void paint_axis_badge(Scene& scene, const std::string& text, bool centre_on_x, d
   scene.push_back(FillRoundedRect{box, uniform_radii(r), token_color(look, ThemeToken::BgElevated)});
   scene.push_back(StrokeRoundedRect{box, r, token_color(look, ThemeToken::BorderSubtle), 1.0});
   scene.push_back(DrawText{text, {left + 6, top + 3}, style, direct_color(look, ThemeToken::TextPrimary)});
+  return box;
 }
 
 void paint_hover_marker(Scene& scene, const ChartScale& scale, Color color, double time, double value,
@@ -55,9 +56,11 @@ void paint_hover_marker(Scene& scene, const ChartScale& scale, Color color, doub
   scene.push_back(Dot{{x, y}, 3.5, direct_color(look, ThemeToken::BgPrimary), color, 1.5});
 }
 
-void paint_hover_box(Scene& scene, const ChartScale& scale, const HoverChart& chart, bool show_crosshair,
-                     bool hide_box, Point pointer, const ChartLook& look, const MeasureText& measure) {
+std::vector<Rect> paint_hover_box(Scene& scene, const ChartScale& scale, const HoverChart& chart,
+                                  bool show_crosshair, bool hide_box, Point pointer, const ChartLook& look,
+                                  const MeasureText& measure) {
   using namespace crosshair_detail;
+  std::vector<Rect> badges;
   const double t = t_of(scale, pointer.x);
   const Color primary = direct_color(look, ThemeToken::TextPrimary);
   const Color secondary = token_color(look, ThemeToken::TextSecondary);
@@ -129,16 +132,17 @@ void paint_hover_box(Scene& scene, const ChartScale& scale, const HoverChart& ch
     scene.push_back(StrokeLine{
         {scale.left, y}, {scale.right, y}, with_alpha(secondary, look.theme.crosshair_alpha), 1.0});
     if (!value.empty()) {
-      paint_axis_badge(scene, value, false, scale.right + 6, y, scale.right + 2, scale.right + 59, look,
-                       measure);
+      badges.push_back(paint_axis_badge(scene, value, false, scale.right + 6, y, scale.right + 2,
+                                        scale.right + 59, look, measure));
     }
     if (!date.empty()) {
-      paint_axis_badge(scene, date, true, std::clamp(pointer.x, scale.left, scale.right), scale.bottom + 4, 2,
-                       scale.right + 59, look, measure);
+      badges.push_back(paint_axis_badge(scene, date, true, std::clamp(pointer.x, scale.left, scale.right),
+                                        scale.bottom + 4, 2, scale.right + 59, look, measure));
     }
   }
 
   if (!hide_box && !rows.empty() && anchor) paint_tooltip(scene, rows, *anchor, scale.right, look, measure);
+  return badges;
 }
 
 }  // namespace vek::app::charts

@@ -39,8 +39,8 @@ template <class T, class TimeOf>
 std::optional<size_t> nearest_index(const std::vector<T>& items, double t, TimeOf time_of);
 
 // A small boxed text at an axis: centred on x below y, or starting at x centred on y; kept
-// within [min_x, max_x].
-void paint_axis_badge(Scene& scene, const std::string& text, bool centre_on_x, double x, double y,
+// within [min_x, max_x]. Returns the box.
+Rect paint_axis_badge(Scene& scene, const std::string& text, bool centre_on_x, double x, double y,
                       double min_x, double max_x, const ChartLook& look, const MeasureText& measure);
 
 // A guide line down the plot at the point's time and a dot on the point.
@@ -48,9 +48,10 @@ void paint_hover_marker(Scene& scene, const ChartScale& scale, Color color, doub
                         const ChartLook& look);
 
 // Markers, then (with `show_crosshair`) the line and both badges, then (unless `hide_box`)
-// the tooltip.
-void paint_hover_box(Scene& scene, const ChartScale& scale, const HoverChart& chart, bool show_crosshair,
-                     bool hide_box, Point pointer, const ChartLook& look, const MeasureText& measure);
+// the tooltip. Returns the badges' boxes, so the axis labels under them can give way.
+std::vector<Rect> paint_hover_box(Scene& scene, const ChartScale& scale, const HoverChart& chart,
+                                  bool show_crosshair, bool hide_box, Point pointer, const ChartLook& look,
+                                  const MeasureText& measure);
 
 template <class T, class TimeOf>
 std::optional<size_t> nearest_index(const std::vector<T>& items, double t, TimeOf time_of) {

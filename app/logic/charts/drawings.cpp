@@ -39,6 +39,35 @@ void line(Scene& scene, const DrawingStroke& st, Point a, Point b) {
   scene.push_back(StrokePath{{a, b}, st.color, st.width, st.dash, false, true});
 }
 
+TextStyle fib_label_style(const ChartLook& look) { return {look.mono_family, 12, 400}; }
+
+// The backing box paint_drawing_label gives a text at (x, top).
+Rect label_box(double x, double top, TextSize size) {
+  return {x - 4, top - 2, x + size.width + 4, top + size.height + 2};
+}
+
+// A level's label sits just above its line, or just below when above would leave the plot or
+// cover a label already placed; none when both would. The line itself stays uncovered.
+std::optional<double> fib_label_top(const ChartScale& s, double y, TextSize size,
+                                    const std::vector<Rect>& placed) {
+  for (const double top : {y - size.height - 3, y + 3}) {
+    const Rect box = label_box(0, top, size);
+    if (box.y0 < s.top || box.y1 > s.bottom) continue;
+    const bool clear = std::none_of(placed.begin(), placed.end(),
+                                    [&](const Rect& r) { return box.y0 < r.y1 && r.y0 < box.y1; });
+    if (clear) return top;
+  }
+  return std::nullopt;
+}
+
+// Where a label's top-left goes so that its plate stays inside the plot (its own place when
+// it fits; the plot's top-left corner when even the plot is too small).
+Point inside_plot(const ChartScale& s, Point at, TextSize size) {
+  const double x = std::clamp(at.x, s.left + 4, std::max(s.left + 4, s.right - size.width - 4));
+  const double y = std::clamp(at.y, s.top + 2, std::max(s.top + 2, s.bottom - size.height - 2));
+  return {x, y};
+}
+
 std::string fixed3(const core::Decimal& r) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.3f", r.to_double());
@@ -117,6 +146,7 @@ void paint_drawing(Scene& scene, const ChartScale& s, const core::Drawing& d, bo
           extend_fib_to_end ? s.right : std::clamp(std::max(x1, x2), s.left, std::max(s.left, s.right));
       const Color label = direct_color(look, ThemeToken::TextPrimary);
       const auto span = d.to.price.checked_sub(d.from.price);
+      std::vector<Rect> placed;
       for (const core::Decimal& r : d.levels) {
         std::optional<core::Decimal> price;
         if (span) {
@@ -125,13 +155,19 @@ void paint_drawing(Scene& scene, const ChartScale& s, const core::Drawing& d, bo
         if (!price) continue;
         const double y = y_of(s, price->to_double());
         line(scene, st, {xs, y}, {xe, y});
-        paint_drawing_label(scene, fixed3(r), label, true, xs + 4, y - 12, 12, look, measure);
+        const std::string text = fixed3(r);
+        if (auto top = fib_label_top(s, y, measure(text, fib_label_style(look)), placed)) {
+          paint_drawing_label(scene, text, label, true, xs + 4, *top, 12, look, measure);
+          placed.push_back(label_box(xs + 4, *top, measure(text, fib_label_style(look))));
+        }
       }
       break;
     }
     case K::Text: {
       const Point p = project(s, d.at.ts, d.at.price);
-      paint_drawing_label(scene, d.content, st.color, false, p.x, p.y, text_size, look, measure);
+      const double size = text_size > 0 && std::isfinite(text_size) ? text_size : 12.0;
+      const Point at = inside_plot(s, p, measure(d.content, {look.ui_family, size, 400}));
+      paint_drawing_label(scene, d.content, st.color, false, at.x, at.y, text_size, look, measure);
       break;
     }
     case K::Measurement: {
@@ -140,9 +176,11 @@ void paint_drawing(Scene& scene, const ChartScale& s, const core::Drawing& d, bo
       line(scene, st, a, b);
       // The length of the span, whichever way it was drawn.
       const auto span = static_cast<int64_t>(std::abs(seconds_of(d.to.ts) - seconds_of(d.from.ts)));
-      paint_drawing_label(scene, "\u0394t " + core::range::span_label(span),
-                          direct_color(look, ThemeToken::TextPrimary), true, (a.x + b.x) / 2,
-                          (a.y + b.y) / 2 - 12, 12, look, measure);
+      const std::string text = "\u0394t " + core::range::span_label(span);
+      const Point at =
+          inside_plot(s, {(a.x + b.x) / 2, (a.y + b.y) / 2 - 12}, measure(text, fib_label_style(look)));
+      paint_drawing_label(scene, text, direct_color(look, ThemeToken::TextPrimary), true, at.x, at.y, 12,
+                          look, measure);
       break;
     }
   }

@@ -10,6 +10,8 @@
 #include "app/logic/charts/ticks.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/visibility/visibility.h"
+#include "core/decimal.h"
+#include "core/money_fmt.h"
 #include "core/records.h"
 #include "core/siphash.h"
 
@@ -40,11 +42,18 @@ std::string short_date(core::Date d, bool with_year) {
   return printf_text("%s %u, %d", kMonths[m - 1], day, static_cast<int>(d.year()));
 }
 
-std::string money_text(double v) { return visibility::mask_amount(printf_text("$%.2f", v)); }
-std::string shares_text(double q) { return visibility::mask_amount(printf_text("%.4f sh", q)); }
+// Written as the money formatter writes dollars ($1,234.50).
+std::string dollars(double v) { return core::money_fmt::format_f64(core::Currency::USD, v); }
+std::string money_text(double v) { return visibility::mask_amount(dollars(v)); }
+// Written as the transaction rows write a quantity: its own digits, no trailing zeros
+// (10 sh, 0.5 sh).
+std::string shares_text(double q) {
+  const auto d = core::Decimal::from_double_shortest(q);
+  return visibility::mask_amount((d ? d->normalize().to_string() : printf_text("%g", q)) + " sh");
+}
 std::string trade_text(const EventPin& pin) {
   std::string s = shares_text(*pin.quantity);
-  if (pin.price) s += printf_text(" @ $%.2f", *pin.price);
+  if (pin.price) s += " @ " + dollars(*pin.price);
   return s;
 }
 

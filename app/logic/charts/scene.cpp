@@ -46,6 +46,7 @@ bool is_finite(const PaintOp& op) {
         if constexpr (std::is_same_v<T, Dot>)
           return finite(o.center) && finite(o.radius) && finite(o.stroke_width);
         if constexpr (std::is_same_v<T, DrawText>) return finite(o.top_left) && finite(o.style.size);
+        if constexpr (std::is_same_v<T, Clip>) return !o.rect || finite(*o.rect);
       },
       op);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -95,8 +96,13 @@ struct DrawText {
   Color color;
 };
 
+// What follows is cut to the rectangle, until the next clip; none paints everywhere again.
+struct Clip {
+  std::optional<Rect> rect;
+};
+
 using PaintOp = std::variant<FillRect, FillRoundedRect, StrokeRoundedRect, StrokeLine, FillPolygon,
-                             StrokePath, Dot, DrawText>;
+                             StrokePath, Dot, DrawText, Clip>;
 using Scene = std::vector<PaintOp>;
 
 // Whether every coordinate and size of the operation is a finite number; the views skip

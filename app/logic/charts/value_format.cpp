@@ -1,5 +1,6 @@
 #include "app/logic/charts/value_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -16,21 +17,33 @@ std::string printf_text(const char* format, double v) {
   return buf;
 }
 
+// A value that rounds to zero ("-0.00", "-$0.0", "+0.00%") is written without a sign: a
+// tick a hair below zero is not a loss.
+std::string unsigned_if_zero(std::string text) {
+  const bool has_digit = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const bool nonzero = std::any_of(text.begin(), text.end(), [](char c) { return c >= '1' && c <= '9'; });
+  if (!has_digit || nonzero) return text;
+  if (const auto at = text.find_first_of("+-"); at != std::string::npos) text.erase(at, 1);
+  return text;
+}
+
 }  // namespace value_format_detail
 }  // namespace
 
 std::string format_value(const ChartValueKind& kind, double value) {
   using value_format_detail::printf_text;
+  using value_format_detail::unsigned_if_zero;
   switch (kind.type) {
-    case ChartValueKind::Type::Money: return core::line_chart::money_label(kind.currency, value);
+    case ChartValueKind::Type::Money:
+      return unsigned_if_zero(core::line_chart::money_label(kind.currency, value));
     case ChartValueKind::Type::SignedPercent: {
       const double a = std::abs(value);
       if (a >= 100) return printf_text("%+.0f%%", value);
       if (a >= 10) return printf_text("%+.1f%%", value);
-      return printf_text("%+.2f%%", value);
+      return unsigned_if_zero(printf_text("%+.2f%%", value));
     }
     case ChartValueKind::Type::Compact: return format_compact(value);
-    case ChartValueKind::Type::Plain: return printf_text("%.2f", value);
+    case ChartValueKind::Type::Plain: return unsigned_if_zero(printf_text("%.2f", value));
   }
   return {};
 }
@@ -42,7 +55,7 @@ std::string format_compact(double value) {
   if (a >= 1e9) return printf_text("%.1fB", value / 1e9);
   if (a >= 1e6) return printf_text("%.1fM", value / 1e6);
   if (a >= 1e3) return printf_text("%.1fK", value / 1e3);
-  return printf_text("%.0f", value);
+  return value_format_detail::unsigned_if_zero(printf_text("%.0f", value));
 }
 
 std::string percent_text(double percent, int decimals) {

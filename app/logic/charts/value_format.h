@@ -22,7 +22,8 @@ struct ChartValueKind {
 };
 
 // Money as compact money (empty when it cannot be written), SignedPercent with its sign
-// always shown and fewer decimals as it grows, Compact with T/B/M/K, Plain with two decimals.
+// shown and fewer decimals as it grows, Compact with T/B/M/K, Plain with two decimals. A
+// value that rounds to zero has no sign: 0.00%, 0.00, 0, $0.00.
 std::string format_value(const ChartValueKind& kind, double value);
 // 1234567 gives 1.2M, 950 gives 950.
 std::string format_compact(double value);

@@ -218,6 +218,43 @@ TEST(ChartAreaPaint, BaselineSplitsExactlyAtTheCrossing) {
   EXPECT_EQ(fills[2].points.front(), (Point{67.5, 90}));
 }
 
+TEST(ChartAreaPaint, CrosshairBadgesTakeThePlaceOfTheAxisLabelsUnderThem) {
+  PointList pts;
+  for (int d = 0; d <= 100; ++d) pts.push_back({1704067200.0 + d * 86400.0, static_cast<double>(d)});
+  const ChartSpec spec = spec_of(pts);
+  // Badges are drawn in 11 px text with 6 and 3 px around it; axis labels in 10 px text.
+  auto boxes = [](const Scene& scene, double size) {
+    std::vector<Rect> out;
+    for (const auto& t : ops_of<DrawText>(scene)) {
+      if (t.style.size != size) continue;
+      const TextSize ts = testing::fake_text_size(t.text, t.style);
+      const double pad_x = size == 11 ? 6 : 0;
+      const double pad_y = size == 11 ? 3 : 0;
+      out.push_back({t.top_left.x - pad_x, t.top_left.y - pad_y, t.top_left.x + ts.width + pad_x,
+                     t.top_left.y + ts.height + pad_y});
+    }
+    return out;
+  };
+  ChartAreaState idle_state;
+  const size_t all_labels = boxes(paint(idle_state, spec, {}).scene, 10).size();
+  for (const Point pointer : {Point{125, 90}, Point{20, 12}, Point{238, 168}}) {
+    SCOPED_TRACE(pointer.x);
+    ChartAreaState state;
+    ChartAreaInputs in;
+    in.hover = pointer;
+    const Scene scene = paint(state, spec, in).scene;
+    const auto badges = boxes(scene, 11);
+    const auto labels = boxes(scene, 10);
+    ASSERT_EQ(badges.size(), 2u) << "the value and the date";
+    for (const Rect& l : labels) {
+      for (const Rect& b : badges)
+        EXPECT_FALSE(l.x0 < b.x1 && b.x0 < l.x1 && l.y0 < b.y1 && b.y0 < l.y1) << "a label under a badge";
+    }
+    EXPECT_LT(labels.size(), all_labels) << "the labels under the badges give way";
+    EXPECT_GE(labels.size(), all_labels - 3) << "and only those";
+  }
+}
+
 class ChartAreaBoxes : public ::testing::Test {
  protected:
   ChartAreaBoxes() {

@@ -77,7 +77,7 @@ TEST(ChartDrawingGeometry, EveryKindAgainstHandComputedPoints) {
   const auto labels = ops_of<DrawText>(fib_scene);
   ASSERT_EQ(labels.size(), 3u);
   EXPECT_EQ(labels[0].text, "0.000");
-  EXPECT_EQ(labels[0].top_left, (Point{14, 68}));
+  EXPECT_EQ(labels[0].top_left, (Point{14, 62})) << "its plate ends above the line";
   EXPECT_EQ(labels[2].text, "1.000");
   fib.levels.clear();
   EXPECT_TRUE(paths(fib).empty());
@@ -100,6 +100,53 @@ TEST(ChartDrawingGeometry, EveryKindAgainstHandComputedPoints) {
   ASSERT_EQ(ops_of<DrawText>(m_scene).size(), 1u);
   EXPECT_EQ(ops_of<DrawText>(m_scene)[0].text, "\u0394t " + core::range::span_label(50));
   EXPECT_EQ(ops_of<DrawText>(m_scene)[0].top_left, (Point{35, 43}));
+}
+
+// A level's label never covers its own line nor another label, and stays inside the plot.
+TEST(ChartDrawingGeometry, FibLabelsClearTheirLinesEachOtherAndThePlotEdges) {
+  Drawing fib = drawing(K::Fib);
+  fib.from = anchor(10, "0");
+  fib.to = anchor(60, "100");
+  // Lines at y 100 (the plot's bottom), 90, 85, 50 and 0 (its top); the fake text is 20 high.
+  fib.levels = {dec("0"), dec("0.1"), dec("0.15"), dec("0.5"), dec("1")};
+  Scene scene;
+  line_chart::paint_drawing(scene, kScale, fib, false, false, 12, test_look(), fake_measure());
+  const auto plates = ops_of<FillRect>(scene);
+  const auto texts = ops_of<DrawText>(scene);
+  ASSERT_EQ(plates.size(), texts.size());
+  std::vector<std::string> shown;
+  for (const auto& t : texts) shown.push_back(t.text);
+  // 0.100 and 0.150 find no room above or below that 0.000's plate or the plot leaves them;
+  // 1.000, on the plot's top edge, goes below its line.
+  EXPECT_EQ(shown, (std::vector<std::string>{"0.000", "0.500", "1.000"}));
+  const std::vector<double> own_line = {100, 50, 0};
+  for (size_t i = 0; i < plates.size(); ++i) {
+    const Rect& r = plates[i].rect;
+    EXPECT_GE(r.y0, kScale.top) << shown[i];
+    EXPECT_LE(r.y1, kScale.bottom) << shown[i];
+    EXPECT_FALSE(r.y0 <= own_line[i] && own_line[i] <= r.y1) << shown[i] << " covers its line";
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(r.y0 < plates[j].rect.y1 && plates[j].rect.y0 < r.y1) << shown[i] << " on " << shown[j];
+  }
+  EXPECT_GT(plates[2].rect.y0, 0) << "below the top line";
+}
+
+TEST(ChartDrawingGeometry, TextAndMeasurementLabelsStayInsideThePlot) {
+  Drawing text = drawing(K::Text);
+  text.at = anchor(95, "-40");  // past the plot's right and bottom edges
+  text.content = "Breakout?";
+  Drawing span = drawing(K::Measurement);
+  span.from = anchor(0, "-50");
+  span.to = anchor(100, "-50");
+  for (const Drawing* d : {&text, &span}) {
+    Scene scene;
+    line_chart::paint_drawing(scene, kScale, *d, false, false, 12, test_look(), fake_measure());
+    const Rect plate = ops_of<FillRect>(scene).at(0).rect;
+    EXPECT_GE(plate.x0, kScale.left);
+    EXPECT_LE(plate.x1, kScale.right);
+    EXPECT_GE(plate.y0, kScale.top);
+    EXPECT_LE(plate.y1, kScale.bottom);
+  }
 }
 
 TEST(ChartDrawingGeometry, FibLevelOutsideTheDecimalRangeIsLeftOut) {

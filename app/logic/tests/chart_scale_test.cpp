@@ -143,6 +143,16 @@ TEST(ChartFormat, ValueTextsByKind) {
       {ChartValueKind::plain(), 72, "72.00"},
       {ChartValueKind::money(core::Currency::USD), 1500, "$1.5K"},
       {ChartValueKind::money(core::Currency::USD), std::nan(""), ""},
+      // A tick a hair off zero, either side, is zero: no sign.
+      {ChartValueKind::signed_percent(), -1e-15, "0.00%"},
+      {ChartValueKind::signed_percent(), 0, "0.00%"},
+      {ChartValueKind::signed_percent(), -0.004, "0.00%"},
+      {ChartValueKind::signed_percent(), -0.006, "-0.01%"},
+      {ChartValueKind::plain(), -1e-9, "0.00"},
+      {ChartValueKind::plain(), -0.004, "0.00"},
+      {ChartValueKind::compact(), -0.4, "0"},
+      {ChartValueKind::money(core::Currency::USD), -1e-12, "$0.00"},
+      {ChartValueKind::money(core::Currency::USD), -833.3, "-$833.30"},
   };
   for (const Case& c : cases) EXPECT_EQ(format_value(c.kind, c.value), c.text) << c.value;
   EXPECT_EQ(percent_text(42.5, 1), "42.5%");

@@ -134,15 +134,19 @@ TEST(EventPinRows, GroupsShowSixAndCountTheRest) {
   const auto rows = event_pins::cluster_rows(group, look);
   ASSERT_EQ(rows.size(), 8u);
   EXPECT_EQ(rows[0].label, "Mar 05, 2024");
-  EXPECT_EQ(labels(rows)[1], "Buy ACME | 10.0000 sh @ $12.50");
+  EXPECT_EQ(labels(rows)[1], "Buy ACME | 10 sh @ $12.50") << "as the transaction rows write a quantity";
   EXPECT_EQ(labels(rows)[2], "Dividend | $1.00");
   EXPECT_EQ(rows.back().label, "+3 more");
 
   const auto ribbon = event_pins::ribbon_rows(group, look);
   ASSERT_EQ(ribbon.size(), 7u);
   EXPECT_EQ(labels(ribbon)[0], "9 events | Mar 5, 2024");
-  EXPECT_EQ(labels(ribbon)[1], "Buy \u00b7 ACME | 10.0000 sh");
+  EXPECT_EQ(labels(ribbon)[1], "Buy \u00b7 ACME | 10 sh");
   EXPECT_EQ(ribbon.back().label, "+4 more");
+
+  group[0].quantity = 1250.125;
+  group[0].price = 1234.5;
+  EXPECT_EQ(labels(event_pins::cluster_rows(group, look))[1], "Buy ACME | 1250.125 sh @ $1,234.50");
 }
 
 TEST(EventPinRows, EarningsNotesAndFilings) {

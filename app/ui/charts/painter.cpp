@@ -114,6 +114,14 @@ void draw(QPainter& p, const DrawText& o) {
   p.drawText(QPointF(o.top_left.x, o.top_left.y + fm.ascent()), QString::fromStdString(o.text));
 }
 
+void draw(QPainter& p, const Clip& o) {
+  if (!o.rect) {
+    p.setClipping(false);
+    return;
+  }
+  p.setClipRect(QRectF(o.rect->x0, o.rect->y0, o.rect->width(), o.rect->height()));
+}
+
 }  // namespace painter_detail
 }  // namespace
 

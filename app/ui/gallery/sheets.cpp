@@ -21,7 +21,7 @@ const std::vector<Sheet>& sheets() {
       {"notices", QSize(900, 520), notices_sheet},
       {"status", QSize(1100, 520), status_sheet},
       {"popovers", QSize(1100, 640), popovers_sheet},
-      {"line-chart", QSize(1760, 1260), line_chart_sheet},
+      {"line-chart", QSize(1760, 1480), line_chart_sheet},
       {"research", QSize(1240, 1180), research_sheet},
       {"table", QSize(1300, 820), table_sheet},
       {"filter-bar", QSize(1000, 1000), filter_bar_sheet},
