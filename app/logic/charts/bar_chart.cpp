@@ -89,7 +89,7 @@ std::optional<BarHover> bar_hit(const std::vector<BarEntry>& entries, bool rows,
   return std::nullopt;
 }
 
-Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double width,
+Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double width, double height,
                       std::optional<Point> hover, const ChartLook& look, const MeasureText& measure) {
   using namespace bar_detail;
   Scene scene;
@@ -98,7 +98,7 @@ Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double wi
   const auto hit = hover ? bar_hit(entries, rows, width, *hover) : std::nullopt;
   const Color surface = token_color(look, ThemeToken::BgSurface);
   const TextStyle inside = inside_style(look);
-  std::optional<Point> anchor;
+  std::optional<Rect> hovered_piece;
   std::vector<TooltipRow> tooltip;
 
   if (!rows) {
@@ -126,7 +126,7 @@ Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double wi
                      contrast_color(e.color, look)});
       }
       if (is_hovered) {
-        anchor = Point{x + length / 2, 30};
+        hovered_piece = Rect{x, kTrackTop, x + length, kTrackTop + kTrackHeight};
         tooltip = {{e.label, std::nullopt, direct_color(look, ThemeToken::TextPrimary), true, true, e.color},
                    {percent_text(e.share * 100, 1),
                     std::nullopt,
@@ -172,7 +172,7 @@ Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double wi
                 contrast_color(seg.color, look)});
           }
           if (is_hovered) {
-            anchor = Point{span.start + span.width / 2, top + 31};
+            hovered_piece = Rect{span.start, track_top, span.start + span.width, track_top + kRowTrack};
             const Color secondary = token_color(look, ThemeToken::TextSecondary);
             tooltip = {
                 {seg.label, std::nullopt, direct_color(look, ThemeToken::TextPrimary), true, true, seg.color},
@@ -187,7 +187,12 @@ Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double wi
       }
     }
   }
-  if (anchor) paint_tooltip(scene, tooltip, *anchor, width - 8, look, measure);
+  if (hovered_piece) {
+    const Rect view{0, 0, width, std::max(height, kTrackTop + kTrackHeight + 8)};
+    paint_tooltip_over(scene, tooltip,
+                       layout_tooltip_beside(tooltip, *hovered_piece, {}, view, look, measure), look,
+                       measure);
+  }
   return scene;
 }
 

@@ -53,7 +53,8 @@ struct BarHover {
 };
 std::optional<BarHover> bar_hit(const std::vector<BarEntry>& entries, bool rows, double width, Point p);
 
-Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double width,
+// The tooltip of the hovered piece stands beside it, inside the view's `height`.
+Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double width, double height,
                       std::optional<Point> hover, const ChartLook& look, const MeasureText& measure);
 
 }  // namespace vek::app::charts

@@ -263,26 +263,6 @@ std::vector<Rect> paint_crosshair(Scene& scene, const ChartScale& s, const Chart
   return {};
 }
 
-// The axis labels painted at [first, last) of the scene that a crosshair badge would sit on
-// are left out: a badge and a label never share a spot.
-void clear_labels_under(Scene& scene, size_t first, size_t last, const std::vector<Rect>& badges,
-                        const MeasureText& measure) {
-  if (badges.empty()) return;
-  auto under_badge = [&](const PaintOp& op) {
-    const auto* text = std::get_if<DrawText>(&op);
-    if (!text) return false;
-    const TextSize size = measure(text->text, text->style);
-    const Rect r{text->top_left.x - 2, text->top_left.y - 1, text->top_left.x + size.width + 2,
-                 text->top_left.y + size.height + 1};
-    return std::any_of(badges.begin(), badges.end(), [&](const Rect& b) {
-      return r.x0 < b.x1 && b.x0 < r.x1 && r.y0 < b.y1 && b.y0 < r.y1;
-    });
-  };
-  const auto begin = scene.begin() + static_cast<std::ptrdiff_t>(first);
-  const auto end = scene.begin() + static_cast<std::ptrdiff_t>(last);
-  scene.erase(std::remove_if(begin, end, under_badge), end);
-}
-
 }  // namespace chart_area_detail
 }  // namespace
 
@@ -515,8 +495,9 @@ ChartPaint paint_chart_area(ChartAreaState& state, const ChartSpec& spec, const 
     positions.push_back(event_pins::pin_position(scale, spec.series, pin));
   paint_pins(scene, scale, spec, positions, look);
   if (paint_details_box(scene, scale, spec, in, positions, look, measure)) return out;
-  clear_labels_under(scene, axis_first, axis_last, paint_crosshair(scene, scale, spec, in, look, measure),
-                     measure);
+  // A badge and an axis label never share a spot: the label under a badge gives way.
+  erase_texts_under(scene, axis_first, axis_last, paint_crosshair(scene, scale, spec, in, look, measure),
+                    measure);
   if (in.hovered_pin) {
     const Point a = line_chart::pin_anchor(scale, spec.series, *in.hovered_pin);
     std::vector<EventPin> group;

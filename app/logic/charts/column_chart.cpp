@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/logic/charts/ticks.h"
 #include "app/logic/charts/tooltip.h"
 #include "app/logic/visibility/visibility.h"
 
@@ -89,6 +90,12 @@ std::optional<std::pair<double, double>> column_range(const std::vector<ColumnGr
   return std::pair{lo, hi};
 }
 
+std::vector<double> column_ticks(double lo, double hi, double plot_height) {
+  // About one label per 36 px, two to five intervals.
+  const auto intervals = static_cast<unsigned>(std::clamp(std::floor(plot_height / 36), 2.0, 5.0));
+  return round_ticks(lo, hi, intervals);
+}
+
 std::optional<size_t> hovered_group(const Rect& plot, size_t group_count, std::optional<Point> hover) {
   if (!hover || group_count == 0) return std::nullopt;
   const auto [x, y] = *hover;
@@ -127,13 +134,15 @@ Scene column_chart_scene(const ColumnChart& chart, double width, double height, 
   auto y_of_value = [&](double v) { return bottom - ph * (v - lo) / (hi - lo); };
   const double zero = y_of_value(0);
 
+  // Round values, zero among them, each with its label; the zero line takes zero's grid line.
   const TextStyle mono = texts.mono();
-  for (int i = 0; i <= 3; ++i) {
-    const double t = i / 3.0;
-    const double y = kTop + t * ph;
-    const double g = std::round(y) + 0.5;
-    scene.push_back(StrokeLine{{kLeft, g}, {right, g}, token_color(look, ThemeToken::ChartGrid), 1});
-    const std::string label = value_text(chart.kind, hi - (hi - lo) * t);
+  for (const double v : column_ticks(lo, hi, ph)) {
+    const double y = y_of_value(v);
+    if (v != 0) {
+      const double g = std::round(y) + 0.5;
+      scene.push_back(StrokeLine{{kLeft, g}, {right, g}, token_color(look, ThemeToken::ChartGrid), 1});
+    }
+    const std::string label = without_trailing_zeros(value_text(chart.kind, v));
     const TextSize size = measure(label, mono);
     scene.push_back(
         DrawText{label, {right + 6, y - size.height / 2}, mono, token_color(look, ThemeToken::TextTertiary)});
@@ -206,8 +215,12 @@ Scene column_chart_scene(const ColumnChart& chart, double width, double height, 
                       false,
                       {}});
     }
-    paint_tooltip(scene, rows, {(static_cast<double>(*hovered) + 0.5) * gw + kLeft, kTop + ph / 2}, right,
-                  look, measure);
+    // Beside the hovered group's columns, inside the view.
+    const double group_left = kLeft + gw * static_cast<double>(*hovered);
+    const Rect columns{group_left, kTop, group_left + gw, bottom};
+    paint_tooltip_over(scene, rows,
+                       layout_tooltip_beside(rows, columns, {}, {0, 0, width, height}, look, measure), look,
+                       measure);
   }
   return scene;
 }

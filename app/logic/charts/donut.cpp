@@ -292,6 +292,7 @@ Scene donut_scene(const DonutState& s, const ChartLook& look, const MeasureText&
   }
   const std::vector<double> hover_sizes{fonts.size_subtitle * fonts.scale, fonts.size_body * fonts.scale,
                                         fonts.size_small * fonts.scale};
+  const size_t centre_first = scene.size();
   if (child || slice) {
     const std::string& label = child ? child->label : slice->label;
     const double value = child ? child->value : slice->value;
@@ -304,20 +305,43 @@ Scene donut_scene(const DonutState& s, const ChartLook& look, const MeasureText&
   }
 
   if (!child && !slice) return scene;
+  // The centre's lines stay readable: the box keeps clear of them.
+  std::vector<Rect> centre_text;
+  for (size_t i = centre_first; i < scene.size(); ++i) {
+    if (const auto* t = std::get_if<DrawText>(&scene[i])) {
+      const TextSize size = measure(t->text, t->style);
+      centre_text.push_back(
+          {t->top_left.x, t->top_left.y, t->top_left.x + size.width, t->top_left.y + size.height});
+    }
+  }
   const Color primary = direct_color(look, ThemeToken::TextPrimary);
   const Color secondary = token_color(look, ThemeToken::TextSecondary);
   std::vector<TooltipRow> rows;
   if (child) {
-    rows = {{child->label, std::nullopt, primary, true, true, child->color},
-            {visibility::mask_amounts_in_text(child->detail), std::nullopt, secondary, false, false, {}},
-            {percent_of(child->value) + " of portfolio", std::nullopt, secondary, false, false, {}},
-            {amount_text(s, child->value), std::nullopt, primary, false, false, {}}};
+    const std::string amount = amount_text(s, child->value);
+    const std::string detail = visibility::mask_amounts_in_text(child->detail);
+    rows = {{child->label, std::nullopt, primary, true, true, child->color}};
+    // A detail that is the amount itself is not told twice.
+    if (detail != amount) rows.push_back({detail, std::nullopt, secondary, false, false, {}});
+    rows.push_back({percent_of(child->value) + " of portfolio", std::nullopt, secondary, false, false, {}});
+    rows.push_back({amount, std::nullopt, primary, false, false, {}});
   } else {
     rows = {{slice->label, std::nullopt, primary, true, true, slice->color},
             {percent_of(slice->value) + " of portfolio", std::nullopt, secondary, false, false, {}},
             {amount_text(s, slice->value), std::nullopt, primary, false, false, {}}};
   }
-  paint_tooltip(scene, rows, s.pointer_inside ? s.pointer : centre, s.width, look, measure);
+  // Beside the pointer; without one, beside the centre's lines.
+  const Point at = s.pointer_inside ? s.pointer : centre;
+  Rect beside{at.x - 6, at.y - 6, at.x + 6, at.y + 6};
+  if (!s.pointer_inside) {
+    for (const Rect& r : centre_text) {
+      beside = {std::min(beside.x0, r.x0), std::min(beside.y0, r.y0), std::max(beside.x1, r.x1),
+                std::max(beside.y1, r.y1)};
+    }
+  }
+  const TooltipLayout layout =
+      layout_tooltip_beside(rows, beside, centre_text, {0, 0, s.width, s.height}, look, measure);
+  paint_tooltip_over(scene, rows, layout, look, measure);
   return scene;
 }
 

@@ -51,6 +51,26 @@ bool is_finite(const PaintOp& op) {
       op);
 }
 
+void erase_texts_under(Scene& scene, size_t first, size_t last, const std::vector<Rect>& boxes,
+                       const MeasureText& measure) {
+  if (boxes.empty()) return;
+  last = std::min(last, scene.size());
+  if (first >= last) return;
+  auto covered = [&](const PaintOp& op) {
+    const auto* text = std::get_if<DrawText>(&op);
+    if (!text) return false;
+    const TextSize size = measure(text->text, text->style);
+    const Rect r{text->top_left.x - 2, text->top_left.y - 1, text->top_left.x + size.width + 2,
+                 text->top_left.y + size.height + 1};
+    return std::any_of(boxes.begin(), boxes.end(), [&](const Rect& b) {
+      return r.x0 < b.x1 && b.x0 < r.x1 && r.y0 < b.y1 && b.y0 < r.y1;
+    });
+  };
+  const auto begin = scene.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto end = scene.begin() + static_cast<std::ptrdiff_t>(last);
+  scene.erase(std::remove_if(begin, end, covered), end);
+}
+
 CornerRadii uniform_radii(double radius) { return {radius, radius, radius, radius}; }
 
 double corner_radius(double width, double height, double cap) {

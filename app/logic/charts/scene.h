@@ -105,6 +105,11 @@ using PaintOp = std::variant<FillRect, FillRoundedRect, StrokeRoundedRect, Strok
                              StrokePath, Dot, DrawText, Clip>;
 using Scene = std::vector<PaintOp>;
 
+// Leaves out the texts among scene[first, last) that any of `boxes` would cover in part or in
+// whole, so what is drawn over them never shows half a label.
+void erase_texts_under(Scene& scene, size_t first, size_t last, const std::vector<Rect>& boxes,
+                       const MeasureText& measure);
+
 // Whether every coordinate and size of the operation is a finite number; the views skip
 // any that is not, so a bad value never reaches the painter.
 bool is_finite(const PaintOp& op);

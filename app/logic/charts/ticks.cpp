@@ -66,6 +66,28 @@ NiceTicks nice_ticks(unsigned count, std::optional<double> previous_step, double
   return out;
 }
 
+std::optional<double> round_step(double min, double max, unsigned max_intervals) {
+  const double span = max - min;
+  if (!std::isfinite(span) || !(span > 0) || max_intervals == 0) return std::nullopt;
+  const double raw = span / max_intervals;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    if (m * magnitude >= raw * (1 - 1e-9)) return m * magnitude;
+  }
+  return 10 * magnitude;
+}
+
+std::vector<double> round_ticks(double min, double max, unsigned max_intervals) {
+  const auto step = round_step(min, max, max_intervals);
+  if (!step) return {};
+  std::vector<double> out;
+  // Whole multiples of the step, so zero is exactly 0 and no tick drifts off its round value.
+  const auto first = static_cast<long long>(std::ceil(min / *step - 1e-9));
+  const auto last = static_cast<long long>(std::floor(max / *step + 1e-9));
+  for (long long k = first; k <= last; ++k) out.push_back(static_cast<double>(k) * *step);
+  return out;
+}
+
 unsigned value_tick_count(double plot_height) {
   const double n = std::floor(std::max(plot_height, 1.0) / 60);
   return static_cast<unsigned>(std::clamp(n, 2.0, 6.0));

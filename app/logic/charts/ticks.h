@@ -21,6 +21,12 @@ struct NiceTicks {
 // does not jump while the range drifts. A degenerate span gives the single tick min.
 NiceTicks nice_ticks(unsigned count, std::optional<double> previous_step, double min, double max);
 
+// A step of 1, 2, 2.5 or 5 × 10^n: the smallest that cuts [min, max] into at most
+// `max_intervals` intervals. None for a span that is empty, negative or not finite.
+std::optional<double> round_step(double min, double max, unsigned max_intervals);
+// The multiples of that step within [min, max], ascending; 0 is one when the range holds it.
+std::vector<double> round_ticks(double min, double max, unsigned max_intervals);
+
 // Value intervals a linear axis of this plot height asks for: 2 below 180 px up to 6.
 unsigned value_tick_count(double plot_height);
 

@@ -1,6 +1,7 @@
 #include "app/logic/charts/tooltip.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vek::app::charts {
 
@@ -35,6 +36,10 @@ Color shadow(const ChartLook& look, ThemeToken token, uint8_t light_alpha, uint8
 }
 
 Rect moved(Rect r, double dx, double dy) { return {r.x0 + dx, r.y0 + dy, r.x1 + dx, r.y1 + dy}; }
+
+// Shadows, the box and its rows where the layout puts them.
+void paint_layout(Scene& scene, const std::vector<TooltipRow>& rows, const TooltipLayout& layout,
+                  const ChartLook& look, const MeasureText& measure);
 
 }  // namespace tooltip_detail
 }  // namespace
@@ -84,11 +89,75 @@ TooltipLayout layout_tooltip(const std::vector<TooltipRow>& rows, Point anchor, 
   return out;
 }
 
+TooltipLayout layout_tooltip_beside(const std::vector<TooltipRow>& rows, const Rect& hovered,
+                                    const std::vector<Rect>& keep_clear, const Rect& view,
+                                    const ChartLook& look, const MeasureText& measure) {
+  // The sizes and labels of the standard layout; only the place differs.
+  TooltipLayout out = layout_tooltip(rows, {0, 0}, 1e9, look, measure);
+  const double w = out.box.width();
+  const double h = out.box.height();
+  constexpr double kGap = 8;
+  constexpr double kMargin = 4;
+  constexpr double kShadow = 6;  // the soft shadow reaches this far below the box
+  const double cx = (hovered.x0 + hovered.x1) / 2;
+  const double cy = (hovered.y0 + hovered.y1) / 2;
+  auto inside = [&](double x, double y) {
+    const double x_max = std::max(view.x1 - kMargin - w, view.x0 + kMargin);
+    const double y_max = std::max(view.y1 - kShadow - h, view.y0 + kMargin);
+    return Rect{std::clamp(x, view.x0 + kMargin, x_max), std::clamp(y, view.y0 + kMargin, y_max), 0, 0};
+  };
+  const std::array<Point, 4> sides = {
+      Point{hovered.x1 + kGap, cy - h / 2}, Point{hovered.x0 - kGap - w, cy - h / 2},
+      Point{cx - w / 2, hovered.y1 + kGap}, Point{cx - w / 2, hovered.y0 - kGap - h}};
+  auto overlaps = [](const Rect& a, const Rect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+  };
+  std::optional<Rect> chosen;
+  // First a side that covers nothing to keep clear, then one that at least leaves the
+  // hovered piece in view.
+  for (const bool strict : {true, false}) {
+    for (size_t i = 0; i < sides.size() && !chosen; ++i) {
+      // Across for the side places, down for the places below and above: the other way the box
+      // may slide to stay inside.
+      const bool beside = i < 2;
+      const Rect at = inside(sides[i].x, sides[i].y);
+      const Rect box{at.x0, at.y0, at.x0 + w, at.y0 + h};
+      if (beside && at.x0 != sides[i].x) continue;
+      if (!beside && at.y0 != sides[i].y) continue;
+      if (overlaps(box, hovered)) continue;
+      if (strict &&
+          std::any_of(keep_clear.begin(), keep_clear.end(), [&](const Rect& r) { return overlaps(box, r); }))
+        continue;
+      chosen = box;
+    }
+  }
+  if (!chosen) {
+    const Rect at = inside(sides[0].x, sides[0].y);
+    chosen = Rect{at.x0, at.y0, at.x0 + w, at.y0 + h};
+  }
+  out.box = *chosen;
+  return out;
+}
+
+void paint_tooltip_over(Scene& scene, const std::vector<TooltipRow>& rows, const TooltipLayout& layout,
+                        const ChartLook& look, const MeasureText& measure) {
+  if (rows.empty()) return;
+  erase_texts_under(scene, 0, scene.size(), {layout.box}, measure);
+  tooltip_detail::paint_layout(scene, rows, layout, look, measure);
+}
+
 void paint_tooltip(Scene& scene, const std::vector<TooltipRow>& rows, Point anchor, double right_bound,
                    const ChartLook& look, const MeasureText& measure) {
-  using namespace tooltip_detail;
   if (rows.empty()) return;
-  const TooltipLayout layout = layout_tooltip(rows, anchor, right_bound, look, measure);
+  tooltip_detail::paint_layout(scene, rows, layout_tooltip(rows, anchor, right_bound, look, measure), look,
+                               measure);
+}
+
+namespace {
+namespace tooltip_detail {
+
+void paint_layout(Scene& scene, const std::vector<TooltipRow>& rows, const TooltipLayout& layout,
+                  const ChartLook& look, const MeasureText& measure) {
   const Rect box = layout.box;
   const CornerRadii radii = uniform_radii(corner_radius(box.width(), box.height(), 8));
   scene.push_back(FillRoundedRect{moved(box, 1, 6), radii, shadow(look, ThemeToken::ShadowSoft, 0x1c, 0x2e)});
@@ -119,5 +188,8 @@ void paint_tooltip(Scene& scene, const std::vector<TooltipRow>& rows, Point anch
     }
   }
 }
+
+}  // namespace tooltip_detail
+}  // namespace
 
 }  // namespace vek::app::charts

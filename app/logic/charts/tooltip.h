@@ -34,6 +34,19 @@ TooltipLayout layout_tooltip(const std::vector<TooltipRow>& rows, Point anchor, 
 void paint_tooltip(Scene& scene, const std::vector<TooltipRow>& rows, Point anchor, double right_bound,
                    const ChartLook& look, const MeasureText& measure);
 
+// The box of a chart view that knows its whole size: beside `hovered` (the hovered piece, or
+// its label), right of it, else left, below or above, whichever first lies inside `view`
+// without covering `hovered` or any of `keep_clear`; when none does, the first side pushed
+// inside the view.
+TooltipLayout layout_tooltip_beside(const std::vector<TooltipRow>& rows, const Rect& hovered,
+                                    const std::vector<Rect>& keep_clear, const Rect& view,
+                                    const ChartLook& look, const MeasureText& measure);
+
+// Paints the laid-out box over a chart's scene. The chart's texts the box would cut are
+// left out whole, so no label shows half.
+void paint_tooltip_over(Scene& scene, const std::vector<TooltipRow>& rows, const TooltipLayout& layout,
+                        const ChartLook& look, const MeasureText& measure);
+
 // The longest prefix of whole characters that, followed by "…", is at most `max_width`
 // wide; "…" alone when not one character fits; the text itself when it fits.
 std::string fit_with_ellipsis(const std::string& text, double max_width, const TextStyle& style,

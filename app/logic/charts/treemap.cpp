@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "app/logic/charts/tooltip.h"
+#include "app/logic/theme/colors.h"
 #include "app/logic/visibility/visibility.h"
 
 namespace vek::app::charts {
@@ -119,23 +120,44 @@ void fill_tile(Scene& scene, const TreemapTile& t, bool hovered) {
                                   hovered ? brighten(t.color, 1.2f) : t.color, 1.0});
 }
 
-void tile_label(Scene& scene, const TreemapTile& t, const std::string& text, double view_area,
-                const ChartLook& look, const MeasureText& measure) {
+// The label of a tile big enough for one, centred: the whole text, else the first part
+// alone, else that cut with "…"; none when not even a letter and "…" fit. Returns where it
+// went.
+std::optional<Rect> tile_label(Scene& scene, const TreemapTile& t, const std::string& text,
+                               const std::string& short_text, double view_area, const ChartLook& look,
+                               const MeasureText& measure) {
   const double w = t.x1 - t.x0;
   const double h = t.y1 - t.y0;
-  if (w * h < 0.05 * view_area) return;
+  if (w * h < 0.05 * view_area) return std::nullopt;
   const float size = std::clamp(static_cast<float>(std::min(w, h)) * 0.18f, 10.0f, 14.0f);
   const TextStyle style{look.ui_family, size, 400};
-  const TextSize ts = measure(text, style);
+  std::string shown = text;
+  if (measure(shown, style).width > w) shown = short_text;
+  if (measure(shown, style).width > w) shown = fit_with_ellipsis(short_text, w - 4, style, measure);
+  if (shown == "\u2026") return std::nullopt;
+  const TextSize ts = measure(shown, style);
   const double left = t.x0 + (w - ts.width) / 2;
   const double top = t.y0 + (h - ts.height) / 2;
-  if (left < t.x0 || left + ts.width > t.x1) return;
-  scene.push_back(DrawText{text, {left + 1, top + 1}, style, token_color(look, ThemeToken::BgBackdrop)});
-  scene.push_back(DrawText{text, {left, top}, style, direct_color(look, ThemeToken::TextPrimary)});
+  if (left < t.x0 || left + ts.width > t.x1) return std::nullopt;
+  scene.push_back(DrawText{shown, {left, top}, style, tile_label_color(t.color, look)});
+  return Rect{left, top, left + ts.width, top + ts.height};
 }
 
 }  // namespace treemap_detail
 }  // namespace
+
+Color tile_label_color(Color tile, const ChartLook& look) {
+  constexpr double kMinContrast = 4.5;
+  const Color opaque{tile.r, tile.g, tile.b, 255};
+  Color best = direct_color(look, ThemeToken::TextPrimary);
+  const Color inverse = token_color(look, ThemeToken::TextInverse);
+  if (theme::contrast_ratio(inverse, opaque) > theme::contrast_ratio(best, opaque)) best = inverse;
+  best.a = 255;
+  if (theme::contrast_ratio(best, opaque) >= kMinContrast) return best;
+  const Color white{255, 255, 255, 255};
+  const Color black{0, 0, 0, 255};
+  return theme::contrast_ratio(white, opaque) >= theme::contrast_ratio(black, opaque) ? white : black;
+}
 
 double parse_weight_text(std::string_view text) {
   std::string kept;
@@ -275,12 +297,17 @@ Scene treemap_scene(const TreemapState& s, const ChartLook& look, const MeasureT
   const double view_area = s.width * s.height;
   const bool zoomed = s.zoom && *s.zoom < s.items.size();
   const TreemapTile* hovered = nullptr;
+  std::optional<Rect> hovered_label;
+  auto label = [&](const TreemapTile& t, const std::string& text, const std::string& short_text, bool h) {
+    const auto at = tile_label(scene, t, text, short_text, view_area, look, measure);
+    if (h) hovered_label = at;
+  };
   if (zoomed) {
     for (const TreemapTile& t : s.tiles) {
       const bool h = s.hover.kind == Kind::Child && s.hover.item == *s.zoom && s.hover.child == t.index;
       if (h) hovered = &t;
       fill_tile(scene, t, h);
-      tile_label(scene, t, t.label + "  " + t.note, view_area, look, measure);
+      label(t, t.label + "  " + t.note, t.label, h);
     }
   } else {
     for (size_t k = 0; k < s.tiles.size(); ++k) {
@@ -288,16 +315,17 @@ Scene treemap_scene(const TreemapState& s, const ChartLook& look, const MeasureT
       const bool h = s.hover.kind == Kind::Item && s.hover.item == t.index;
       if (h) hovered = &t;
       fill_tile(scene, t, h);
-      if (s.show_children && k < s.child_tiles.size()) {
+      const TreemapItem& item = s.items[t.index];
+      // A nested item without children of its own is labelled like a flat one.
+      if (s.show_children && k < s.child_tiles.size() && !s.child_tiles[k].empty()) {
         for (const TreemapTile& c : s.child_tiles[k]) {
           const bool ch = s.hover.kind == Kind::Child && s.hover.item == t.index && s.hover.child == c.index;
           if (ch) hovered = &c;
           fill_tile(scene, c, ch);
-          tile_label(scene, c, c.label, view_area, look, measure);
+          label(c, c.label, c.label, ch);
         }
       } else {
-        const TreemapItem& item = s.items[t.index];
-        tile_label(scene, t, item.label + "  " + item.caption, view_area, look, measure);
+        label(t, item.label + "  " + item.caption, item.label, h);
       }
     }
   }
@@ -317,9 +345,13 @@ Scene treemap_scene(const TreemapState& s, const ChartLook& look, const MeasureT
             {visibility::mask_amounts_in_text(child.detail), std::nullopt, secondary, false, false, {}},
             {child.share_text, std::nullopt, secondary, false, false, {}}};
   }
-  const Point anchor =
+  // Beside the hovered tile's label (or the pointer, on a tile without one), inside the view.
+  const Point at =
       s.pointer_inside ? s.pointer : Point{(hovered->x0 + hovered->x1) / 2, (hovered->y0 + hovered->y1) / 2};
-  paint_tooltip(scene, rows, anchor, s.width, look, measure);
+  const Rect beside = hovered_label.value_or(Rect{at.x - 6, at.y - 6, at.x + 6, at.y + 6});
+  paint_tooltip_over(scene, rows,
+                     layout_tooltip_beside(rows, beside, {}, {0, 0, s.width, s.height}, look, measure), look,
+                     measure);
   return scene;
 }
 

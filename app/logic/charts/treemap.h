@@ -97,6 +97,12 @@ TreemapHover treemap_hit(const TreemapState& state, Point p);
 bool pointer_move(TreemapState& state, Point p);
 bool pointer_leave(TreemapState& state);
 
+// The text colour of a label on a tile: the theme's primary or inverse text, whichever
+// stands out more, or black or white when neither reaches a contrast of 4.5:1.
+Color tile_label_color(Color tile, const ChartLook& look);
+
+// Tiles with their labels in a colour that reads on each; the hovered tile's tooltip beside
+// its label, inside the view.
 Scene treemap_scene(const TreemapState& state, const ChartLook& look, const MeasureText& measure);
 
 }  // namespace vek::app::charts

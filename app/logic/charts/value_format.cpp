@@ -58,6 +58,18 @@ std::string format_compact(double value) {
   return value_format_detail::unsigned_if_zero(printf_text("%.0f", value));
 }
 
+std::string without_trailing_zeros(std::string text) {
+  const size_t point = text.find('.');
+  if (point == std::string::npos) return text;
+  size_t end = point + 1;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  size_t keep = end;
+  while (keep > point + 1 && text[keep - 1] == '0') --keep;
+  if (keep == point + 1) keep = point;
+  text.erase(keep, end - keep);
+  return text;
+}
+
 std::string percent_text(double percent, int decimals) {
   char buf[400];
   std::snprintf(buf, sizeof buf, "%.*f%%", decimals, percent);

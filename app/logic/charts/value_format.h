@@ -27,6 +27,9 @@ struct ChartValueKind {
 std::string format_value(const ChartValueKind& kind, double value);
 // 1234567 gives 1.2M, 950 gives 950.
 std::string format_compact(double value);
+// A value text without the zeros that end its fraction, nor a point left bare: $5.0K gives
+// $5K, $500.00 gives $500, 2.50 gives 2.5. For the round values of axis ticks.
+std::string without_trailing_zeros(std::string text);
 
 // The value written with `decimals` places and "%": exact halves of the stored double go to
 // the even neighbour (0.425 × 100 is a little above 42.5).

@@ -126,6 +126,48 @@ TEST(ChartTicks, FadesTicksInAndOut) {
   EXPECT_EQ(set.entries[0], (TickEntry{5, 1, 1}));
 }
 
+TEST(ChartTicks, RoundStepsOfOneTwoTwoAndAHalfOrFive) {
+  struct Case {
+    double min, max;
+    unsigned intervals;
+    std::vector<double> ticks;
+  };
+  const std::vector<Case> cases = {
+      {0, 100, 4, {0, 25, 50, 75, 100}},
+      {0, 108, 4, {0, 50, 100}},
+      {-4212, 6588, 5, {-2500, 0, 2500, 5000}},  // 2160 a step: 2.5 × 10^3, not 2
+      {-4212, 6588, 4, {0, 5000}},
+      {0, 1, 4, {0, 0.25, 0.5, 0.75, 1}},
+      {-54, 0, 4, {-40, -20, 0}},
+      {0.0001, 0.0009, 4, {0.0002, 0.0004, 0.0006, 0.0008}},
+      {95, 105, 5, {96, 98, 100, 102, 104}},
+      {-1e9, 3e9, 2, {0, 2e9}},
+      {0, 7, 7, {0, 1, 2, 3, 4, 5, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.min) + " to " + std::to_string(c.max));
+    const auto ticks = round_ticks(c.min, c.max, c.intervals);
+    ASSERT_EQ(ticks.size(), c.ticks.size());
+    for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], c.ticks[i], 1e-12 * std::abs(c.max));
+    for (double t : ticks) {
+      if (std::abs(t) < 1e-300) EXPECT_FALSE(std::signbit(t)) << "zero is 0, not -0";
+    }
+  }
+  EXPECT_TRUE(round_ticks(5, 5, 4).empty());
+  EXPECT_TRUE(round_ticks(5, 1, 4).empty());
+  EXPECT_TRUE(round_ticks(0, std::numeric_limits<double>::infinity(), 4).empty());
+  EXPECT_TRUE(round_ticks(0, 1, 0).empty());
+}
+
+TEST(ChartFormat, TrailingZerosOfRoundTicks) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"$5.0K", "$5K"}, {"$2.5K", "$2.5K"}, {"$500.00", "$500"}, {"-$2,500.00", "-$2,500"},
+      {"2.50", "2.5"},  {"0.00", "0"},      {"+10.0%", "+10%"},  {"1.25M", "1.25M"},
+      {"100", "100"},   {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(without_trailing_zeros(in), out) << in;
+}
+
 TEST(ChartFormat, ValueTextsByKind) {
   struct Case {
     ChartValueKind kind;

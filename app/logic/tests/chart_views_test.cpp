@@ -13,6 +13,8 @@
 #include "app/logic/charts/treemap.h"
 #include "app/logic/tests/chart_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "data/themes/load.h"
 
 namespace vek::app::charts {
 namespace {
@@ -55,28 +57,43 @@ TEST(ColumnChart, PlotAndNothingWhenTooSmall) {
   EXPECT_TRUE(column_chart_scene(chart, 19, 200, std::nullopt, test_look(), fake_measure()).empty());
 }
 
-TEST(ColumnChart, RangeLabelsAndZeroLine) {
+TEST(ColumnChart, RoundTicksWithZeroLabelled) {
   const ChartLook look = test_look();
   struct Case {
     std::vector<std::optional<double>> values;
-    std::vector<std::string> labels;  // top to bottom
+    std::vector<std::string> labels;  // bottom to top
     double zero_y;
   };
+  // A 146 px plot asks for at most four intervals.
   const std::vector<Case> cases = {
-      {{0.0, 100.0}, {"108.00", "72.00", "36.00", "0.00"}, 178},
-      {{0.0, 0.0}, {"1.00", "0.67", "0.33", "0.00"}, 178},
-      {{-50.0, -25.0}, {"0.00", "-18.00", "-36.00", "-54.00"}, 32},
+      {{0.0, 100.0}, {"0", "50", "100"}, 178},               // 0 to 108 after the padding
+      {{0.0, 0.0}, {"0", "0.25", "0.5", "0.75", "1"}, 178},  // 0 to 1
+      {{-50.0, -25.0}, {"-40", "-20", "0"}, 32},             // -54 to 0
   };
   for (const Case& c : cases) {
     const Scene scene =
         column_chart_scene(two_series({{"Jan", c.values, {}}}), 300, 200, std::nullopt, look, fake_measure());
     const auto texts = texts_of(scene);
-    ASSERT_GE(texts.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4), c.labels);
+    ASSERT_GE(texts.size(), c.labels.size());
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + static_cast<long>(c.labels.size())),
+              c.labels);
     const auto zero = ops_of<FillRect>(scene);
     ASSERT_FALSE(zero.empty());
     EXPECT_EQ(zero[0].rect, (Rect{8, c.zero_y - 0.5, 248, c.zero_y + 0.5}));
+    // Zero's label sits on the zero line.
+    for (const DrawText& t : ops_of<DrawText>(scene)) {
+      if (t.text == "0") EXPECT_DOUBLE_EQ(t.top_left.y + t.style.size * 1.25 / 2, c.zero_y);
+    }
   }
+}
+
+TEST(ColumnChart, MoneyTicksAreRoundAndShort) {
+  ColumnChart chart = two_series(
+      {{"Jul", {4200.0, -1300.0}, {}}, {"Oct", {1800.0, -3900.0}, {}}, {"Jan", {6100.0, -450.0}, {}}});
+  chart.kind = ChartValueKind::money(core::Currency::USD);
+  const auto texts = texts_of(column_chart_scene(chart, 520, 240, std::nullopt, test_look(), fake_measure()));
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4),
+            (std::vector<std::string>{"-$2.5K", "$0", "$2.5K", "$5K"}));
 }
 
 TEST(ColumnChart, ColumnsRiseAndHangFromTheZeroLine) {
@@ -221,9 +238,11 @@ std::vector<FillRoundedRect> blocks_of(const Scene& scene) {
 }
 
 TEST(BarChart, SingleBarBlocksAndCorners) {
-  EXPECT_TRUE(bar_chart_scene(three_entries(), false, 9, std::nullopt, test_look(), fake_measure()).empty());
-  EXPECT_TRUE(bar_chart_scene({}, false, 216, std::nullopt, test_look(), fake_measure()).empty());
-  const Scene scene = bar_chart_scene(three_entries(), false, 216, std::nullopt, test_look(), fake_measure());
+  EXPECT_TRUE(
+      bar_chart_scene(three_entries(), false, 9, 240, std::nullopt, test_look(), fake_measure()).empty());
+  EXPECT_TRUE(bar_chart_scene({}, false, 216, 240, std::nullopt, test_look(), fake_measure()).empty());
+  const Scene scene =
+      bar_chart_scene(three_entries(), false, 216, 240, std::nullopt, test_look(), fake_measure());
   const auto blocks = blocks_of(scene);
   ASSERT_EQ(blocks.size(), 3u);
   EXPECT_EQ(blocks[0].rect, (Rect{8, 8, 107, 52}));
@@ -240,7 +259,7 @@ TEST(BarChart, SingleBarHoverBand) {
   EXPECT_EQ(bar_hit(entries, false, 216, Point{120, 53}), std::nullopt);
   EXPECT_EQ(bar_hit(entries, false, 216, Point{120, 52}), (BarHover{1, std::nullopt}));
   EXPECT_EQ(bar_hit(entries, false, 216, Point{108, 30}), (BarHover{1, std::nullopt}));  // start ≤ x < end
-  const Scene scene = bar_chart_scene(entries, false, 216, Point{120, 30}, test_look(), fake_measure());
+  const Scene scene = bar_chart_scene(entries, false, 216, 240, Point{120, 30}, test_look(), fake_measure());
   const auto blocks = blocks_of(scene);
   EXPECT_EQ(blocks[1].color, brighten(kBlue, 1.18f));
   EXPECT_EQ(blocks[0].color.a, 140);  // 255 × 0.55 = 140.25
@@ -249,7 +268,7 @@ TEST(BarChart, SingleBarHoverBand) {
 
 TEST(BarChart, RowModeGeometry) {
   std::vector<BarEntry> entries = three_entries();
-  const Scene scene = bar_chart_scene(entries, true, 216, std::nullopt, test_look(), fake_measure());
+  const Scene scene = bar_chart_scene(entries, true, 216, 240, std::nullopt, test_look(), fake_measure());
   const auto texts = ops_of<DrawText>(scene);
   ASSERT_EQ(texts.size(), 6u);
   EXPECT_EQ(texts[4].text, "C");
@@ -268,7 +287,7 @@ TEST(BarChart, SegmentsNarrowerThanAPixelTakeTheirPlaceButNoSpan) {
   EXPECT_EQ(spans.spans[0].index, 0u);
   EXPECT_EQ(spans.spans[0].start, 8);
   EXPECT_NEAR(spans.spans[0].width, 80, 1e-9);
-  const Scene scene = bar_chart_scene({entry}, true, 416, std::nullopt, test_look(), fake_measure());
+  const Scene scene = bar_chart_scene({entry}, true, 416, 240, std::nullopt, test_look(), fake_measure());
   const auto rects = ops_of<FillRoundedRect>(scene);
   ASSERT_EQ(rects.size(), 2u);
   EXPECT_EQ(rects[1].radii, uniform_radii(5));  // first and last at once
@@ -290,7 +309,7 @@ TEST(BarChart, HoveringASegmentDimsEveryOtherRow) {
   // Row 0's track spans y 26 to 52; its first span x 8 to 8 + 100.
   EXPECT_EQ(bar_hit(entries, true, 416, Point{50, 40}), (BarHover{0, 0u}));
   EXPECT_EQ(bar_hit(entries, true, 416, Point{50, 25}), std::nullopt);
-  const Scene scene = bar_chart_scene(entries, true, 416, Point{50, 40}, test_look(), fake_measure());
+  const Scene scene = bar_chart_scene(entries, true, 416, 240, Point{50, 40}, test_look(), fake_measure());
   const auto rects = ops_of<FillRoundedRect>(scene);
   // track, US, EU, track, Cash bar, then the tooltip.
   EXPECT_EQ(rects[1].color, brighten(kRed, 1.18f));
@@ -300,10 +319,45 @@ TEST(BarChart, HoveringASegmentDimsEveryOtherRow) {
   EXPECT_TRUE(has_text(scene, "30.0%"));
 }
 
+// The box stands beside the hovered piece, inside the view, and no label shows cut by it.
+TEST(BarChart, TheTooltipLeavesTheHoveredLabelWholeAndStaysInTheView) {
+  const std::vector<BarEntry> entries = {
+      {"Equity", {{"US", "$40,000.00", 0.33, kRed}, {"Europe", "$18,000.00", 0.15, kBlue}}, 0.58, kRed},
+      {"Bonds", {{"Treasury", "$22,000.00", 0.25, kBlue}}, 0.25, kBlue}};
+  struct Case {
+    bool rows;
+    double height;
+    Point pointer;
+    const char* hovered_label;
+  };
+  for (const Case& c : {Case{false, 66, {200, 30}, "Equity  58%"}, Case{false, 66, {420, 30}, "Bonds  25%"},
+                        Case{true, 240, {60, 40}, "US"}, Case{true, 240, {250, 40}, "Europe"}}) {
+    SCOPED_TRACE(c.hovered_label);
+    const Scene scene =
+        bar_chart_scene(entries, c.rows, 520, c.height, c.pointer, test_look(), fake_measure());
+    EXPECT_TRUE(has_text(scene, c.hovered_label));
+    // The tooltip's box is the last filled rounded rectangle but its swatch.
+    const auto rects = ops_of<FillRoundedRect>(scene);
+    ASSERT_GE(rects.size(), 2u);
+    const Rect box = rects[rects.size() - 2].rect;
+    EXPECT_GE(box.x0, 0);
+    EXPECT_LE(box.x1, 520);
+    EXPECT_GE(box.y0, 0);
+    EXPECT_LE(box.y1 + 6, c.height) << "its shadow too";
+    for (const DrawText& t : ops_of<DrawText>(scene)) {
+      const TextSize size = testing::fake_text_size(t.text, t.style);
+      const Rect r{t.top_left.x, t.top_left.y, t.top_left.x + size.width, t.top_left.y + size.height};
+      const bool inside = r.x0 >= box.x0 && r.x1 <= box.x1 && r.y0 >= box.y0 && r.y1 <= box.y1;
+      const bool apart = r.x1 <= box.x0 || box.x1 <= r.x0 || r.y1 <= box.y0 || box.y1 <= r.y0;
+      EXPECT_TRUE(inside || apart) << t.text << " is cut by the box";
+    }
+  }
+}
+
 TEST_F(ChartMasking, BarTooltipMasksTheSegmentAmount) {
   hidden.set(true);
   const std::vector<BarEntry> entries = {{"Equity", {{"US", "$1,000", 0.3, kRed}}, 0.5, kRed}};
-  const Scene scene = bar_chart_scene(entries, true, 416, Point{50, 40}, test_look(), fake_measure());
+  const Scene scene = bar_chart_scene(entries, true, 416, 240, Point{50, 40}, test_look(), fake_measure());
   EXPECT_FALSE(has_text(scene, "$1,000"));
   EXPECT_TRUE(has_text(scene, "\u2022\u2022\u2022\u2022\u2022"));
 }
@@ -439,7 +493,8 @@ TEST(Donut, FitTextShrinksToEight) {
 }
 
 TEST_F(ChartMasking, DonutHoverLinesAndMaskedAmount) {
-  DonutState s = donut({{"A", {}, 1, kRed}, {"B", {}, 1, kBlue}, {"C", {}, 2, kWhite}});
+  // Big enough for the tooltip to stand clear of the centre's lines.
+  DonutState s = donut({{"A", {}, 1, kRed}, {"B", {}, 1, kBlue}, {"C", {}, 2, kWhite}}, 320);
   s.center_summary = DonutCenterSummary::PercentFirst;
   s.hovered_slice = 2;
   const Scene shown = donut_scene(s, test_look(), fake_measure());
@@ -533,10 +588,10 @@ TEST(Treemap, NestedTilesHitTestsAndLabels) {
   EXPECT_EQ(treemap_hit(s, Point{300, 100}), (TreemapHover{}));  // x1 is outside, the gap is nobody's
   EXPECT_EQ(treemap_hit(s, Point{303, 100}), (TreemapHover{TreemapHover::Kind::Item, 1, 0}));
 
-  // An item without children shows an unlabelled tile while nesting is on.
+  // An item without children is labelled as it is without nesting.
   const Scene nested = treemap_scene(s, test_look(), fake_measure());
   EXPECT_TRUE(has_text(nested, "US stocks"));
-  EXPECT_FALSE(has_text(nested, "Cash  25%"));
+  EXPECT_TRUE(has_text(nested, "Cash  25%"));
   set_show_children(s, false);
   const Scene flat = treemap_scene(s, test_look(), fake_measure());
   EXPECT_TRUE(has_text(flat, "Cash  25%"));
@@ -551,14 +606,61 @@ TEST(Treemap, LabelSizeAndThreshold) {
   s.items = {{"Ab", "5%", "1", "", {}, kRed}};
   s.tiles = {{"Ab", "5%", "5%", 0, 0, 40, 30, 0, kRed}};
   const auto labels = ops_of<DrawText>(treemap_scene(s, test_look(), fake_measure()));
-  ASSERT_EQ(labels.size(), 2u);  // the shadow and the text
-  EXPECT_EQ(labels[1].style.size, 10);
-  EXPECT_EQ(labels[0].top_left.x, labels[1].top_left.x + 1);
-  s.items[0].label = "Abcdefgh";  // 60 px: wider than the tile
-  EXPECT_TRUE(ops_of<DrawText>(treemap_scene(s, test_look(), fake_measure())).empty());
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0].text, "Ab  5%");
+  EXPECT_EQ(labels[0].style.size, 10);
+  // Too wide with its caption (60 px), the name alone; longer still, cut; a tile too narrow
+  // for a letter and "…" gets none.
+  struct Case {
+    const char* label;
+    double width;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"Abcdefgh", 40, "Abcdefgh"}, Case{"Abcdefghijkl", 40, "Abcdef\u2026"},
+                        Case{"Abcdefghijkl", 9, nullptr}}) {
+    SCOPED_TRACE(c.label);
+    s.items[0].label = c.label;
+    s.tiles[0].x1 = c.width;
+    s.tiles[0].y1 = 30 * 40 / c.width;  // the same area, above the threshold
+    const auto shown = ops_of<DrawText>(treemap_scene(s, test_look(), fake_measure()));
+    if (c.shown) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].text, c.shown);
+    } else {
+      EXPECT_TRUE(shown.empty());
+    }
+  }
+  s.tiles[0].x1 = 40;
   s.items[0].label = "Ab";
   s.tiles[0].y1 = 24;  // 960 < 5 % of the view
   EXPECT_TRUE(ops_of<DrawText>(treemap_scene(s, test_look(), fake_measure())).empty());
+}
+
+// Every built-in theme's tile colours, as items (palette and category colours) and as the
+// darker shades their children take, carry labels that read at 4.5:1 or better.
+TEST(Treemap, LabelsReadOnEveryThemesTiles) {
+  for (const core::theme::Theme& theme : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(theme.name);
+    const ChartLook look = look_of(theme, "Inter");
+    std::vector<Color> tiles = theme.chart_palette;
+    for (const auto token :
+         {ThemeToken::ChartCategoryEquity, ThemeToken::ChartCategoryEtf, ThemeToken::ChartCategoryCash,
+          ThemeToken::ChartCategoryFixedIncome, ThemeToken::ChartCategoryOther, ThemeToken::TextPositive,
+          ThemeToken::TextNegative})
+      tiles.push_back(token_color(look, token));
+    const size_t items = tiles.size();
+    for (size_t i = 0; i < items; ++i) {
+      for (size_t k = 0; k < 5; ++k) {
+        const TreemapItem item{"x", "", "", "", std::vector<TreemapChild>(5, {"", "c", "1%"}), tiles[i]};
+        tiles.push_back(child_input(item, k).color);
+      }
+    }
+    for (const Color tile : tiles) {
+      const Color text = tile_label_color(tile, look);
+      EXPECT_GE(theme::contrast_ratio(text, Color{tile.r, tile.g, tile.b, 255}), 4.5)
+          << int(tile.r) << "," << int(tile.g) << "," << int(tile.b);
+    }
+  }
 }
 
 TEST(Treemap, ZoomFollowsThePath) {

@@ -30,7 +30,7 @@ void BarChartView::update_entries(std::vector<app::charts::BarEntry> entries, bo
 
 app::charts::Scene BarChartView::build_scene(const app::charts::ChartLook& look,
                                              const app::charts::MeasureText& measure) {
-  return app::charts::bar_chart_scene(entries_, rows_, width(), hover_, look, measure);
+  return app::charts::bar_chart_scene(entries_, rows_, width(), height(), hover_, look, measure);
 }
 
 }  // namespace vek::app::ui::charts

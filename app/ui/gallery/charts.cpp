@@ -8,6 +8,8 @@
 #include "app/ui/charts/donut_view.h"
 #include "app/ui/charts/treemap_view.h"
 #include "app/ui/gallery/sheet.h"
+#include "core/decimal.h"
+#include "core/money_fmt.h"
 
 namespace vek::app::ui::gallery {
 
@@ -31,23 +33,33 @@ lc::ColumnChart flows() {
   return chart;
 }
 
+// Amounts as the money formatter writes them, so a chart shows one amount one way.
+std::string usd(const char* amount) {
+  return core::money_fmt::format_money(core::dec(amount), core::Currency::USD);
+}
+
 std::vector<lc::TreemapItem> breakdown() {
-  using app::theme::series_color;
+  using app::theme::color;
   return {
       {"Equity",
        "58.3%",
-       "$70,000",
+       usd("70000"),
        "",
-       {{"$40,000", "US", "33.3%"}, {"$18,000", "Europe", "15%"}, {"$12,000", "Asia", "10%"}},
-       series_color(0)},
+       {{usd("40000"), "US", "33.3%"}, {usd("18000"), "Europe", "15%"}, {usd("12000"), "Asia", "10%"}},
+       color(ThemeToken::ChartCategoryEquity)},
       {"Bonds",
        "25%",
-       "$30,000",
+       usd("30000"),
        "",
-       {{"$22,000", "Treasury", "18.3%"}, {"$8,000", "Corporate", "6.7%"}},
-       series_color(1)},
-      {"Cash", "10%", "$12,000", "", {}, series_color(2)},
-      {"Real estate", "6.7%", "$8,000", "", {{"$8,000", "REITs", "6.7%"}}, series_color(3)},
+       {{usd("22000"), "Treasury", "18.3%"}, {usd("8000"), "Corporate", "6.7%"}},
+       color(ThemeToken::ChartCategoryFixedIncome)},
+      {"Cash", "10%", usd("12000"), "", {}, color(ThemeToken::ChartCategoryCash)},
+      {"Real estate",
+       "6.7%",
+       usd("8000"),
+       "",
+       {{usd("8000"), "REITs", "6.7%"}},
+       color(ThemeToken::ChartCategoryOther)},
   };
 }
 
@@ -90,7 +102,7 @@ void charts_sheet(toolkit::View& page) {
   auto* bars = section(QStringLiteral("Bar chart"));
   auto* br = flow(26, 14, app::theme::AlignItems::Start);
   auto items = reactive::create_signal(breakdown());
-  auto single = sized(new c::BarChartView(items, reactive::create_signal(false)), 520, 60);
+  auto single = sized(new c::BarChartView(items, reactive::create_signal(false)), 520, 66);
   single->pin_pointer(QPointF(380, 30));
   br->add(captioned(QStringLiteral("single bar, Bonds hovered"), single));
   auto rows = sized(new c::BarChartView(items, reactive::create_signal(true)), 520, 240);
@@ -102,15 +114,15 @@ void charts_sheet(toolkit::View& page) {
   auto* shares = section(QStringLiteral("Donut chart"));
   auto* sr = flow(26, 14, app::theme::AlignItems::Start);
   auto donut =
-      sized(new c::DonutChartView(
-                reactive::create_signal(slices()), reactive::create_signal(std::string("$120,000")),
-                reactive::create_signal(std::string("4 asset classes")), reactive::create_signal(true)),
+      sized(new c::DonutChartView(reactive::create_signal(slices()), reactive::create_signal(usd("120000")),
+                                  reactive::create_signal(std::string("4 asset classes")),
+                                  reactive::create_signal(true)),
             260, 260);
   sr->add(captioned(QStringLiteral("idle"), donut));
   auto inner =
-      sized(new c::DonutChartView(
-                reactive::create_signal(slices()), reactive::create_signal(std::string("$120,000")),
-                reactive::create_signal(std::string("4 asset classes")), reactive::create_signal(true)),
+      sized(new c::DonutChartView(reactive::create_signal(slices()), reactive::create_signal(usd("120000")),
+                                  reactive::create_signal(std::string("4 asset classes")),
+                                  reactive::create_signal(true)),
             260, 260);
   inner->pin_pointer(QPointF(130 + 74 * std::sin(0.6), 130 - 74 * std::cos(0.6)));
   sr->add(captioned(QStringLiteral("inner ring hovered"), inner));
