@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -29,6 +30,7 @@
 #include "app/ui/frame/root_view.h"
 #include "app/ui/main_window.h"
 #include "app/ui/platform/desktop.h"
+#include "app/ui/theme/native_look.h"
 #include "app/ui/theme/qt_fonts.h"
 #include "app/ui/toolkit/ui_waker.h"
 #include "data/clock.h"
@@ -128,6 +130,11 @@ std::shared_ptr<toast::ToastSink> install_toast_intake(toast::EntryList entries)
   return sink;
 }
 
+// An alert's buttons carry their text alone, as the window's own buttons do.
+void plain_buttons(QMessageBox& box) {
+  for (QAbstractButton* b : box.buttons()) b->setIcon(QIcon());
+}
+
 std::optional<main::KeychainNotice> keychain_notice() {
   const main::KeychainNotice* notice = main::keychain_notice().get();
   if (!notice) return std::nullopt;
@@ -173,6 +180,10 @@ void QtHost::create_application() {
   // Every window takes the application's icon.
   QApplication::setWindowIcon(app_icon());
   theme::use_built_in_fonts();
+  // The stock widgets (menus, scroll bars, alerts before the window) in the default theme's
+  // colours until the window follows the chosen one; Fusion draws them the same everywhere.
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  theme::apply_native_look(core::theme::built_in_default());
 }
 
 void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_terminate) {
@@ -198,6 +209,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
     if (ctx.window) toasts = qt_host_detail::install_toast_intake(in.frame.toasts);
     root = frame::build_root(window.content(), s, std::move(in));
   });
+  wiring->in_scope([&] { theme::follow_native_look(window); });
   window.set_app_state(*wiring->state);
   // Workers post to the window's mailbox from any thread; their wakes reach the drain on
   // this thread, one pass per burst. Posts made before the window existed woke nobody, so
@@ -242,6 +254,8 @@ void QtHost::error(const std::string& title, const std::string& body) {
   vek::log::info(main::kLogTarget, "waiting for the alert to be dismissed", {{"title", title}});
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(body),
                   QMessageBox::Ok);
+  qt_host_detail::plain_buttons(box);
+  box.setStyleSheet(theme::alert_style_sheet(theme::native_theme()));
   auto quit_notifier = qt_host_detail::on_quit_signal([&box] { box.reject(); });
   box.exec();
 }
@@ -259,6 +273,8 @@ std::string QtHost::ask(const std::string& title, const std::string& text, const
   QPushButton* yes = box.addButton(QString::fromStdString(confirm), QMessageBox::AcceptRole);
   QPushButton* no = box.addButton(QString::fromStdString(cancel), QMessageBox::RejectRole);
   box.setDefaultButton(yes);
+  qt_host_detail::plain_buttons(box);
+  box.setStyleSheet(theme::alert_style_sheet(theme::native_theme()));
   auto quit_notifier = qt_host_detail::on_quit_signal([&box] { box.reject(); });
   box.exec();
   if (box.clickedButton() == yes) return confirm;

@@ -47,7 +47,8 @@ StyleRecord default_divider_style() {
 }
 
 StyleRecord status_row_style() { return full_row(8); }
-StyleRecord activity_header_style() { return full_row(0); }
+// The heading and the notices after it stand 8 apart, as in the collapsed row.
+StyleRecord activity_header_style() { return full_row(8); }
 StyleRecord status_text_style() { return small_text(ThemeToken::TextSecondary); }
 
 StyleRecord expand_toggle_style() {

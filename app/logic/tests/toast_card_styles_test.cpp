@@ -8,6 +8,7 @@
 #include "app/logic/theme/store.h"
 #include "app/logic/toast/card_styles.h"
 #include "core/theme/theme.h"
+#include "data/themes/load.h"
 
 namespace vek::app::toast {
 namespace {
@@ -17,9 +18,14 @@ using core::theme::ThemeToken;
 class ToastCardStyles : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const auto signal =
+    theme_signal().set(core::theme::built_in_default());
+    theme::install_theme_signal(theme_signal());
+  }
+  void TearDown() override { theme_signal().set(core::theme::built_in_default()); }
+  static reactive::Signal<core::theme::Theme>& theme_signal() {
+    static auto signal =
         reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
-    theme::install_theme_signal(signal);
+    return signal;
   }
 };
 
@@ -39,6 +45,16 @@ TEST_F(ToastCardStyles, EveryColourFadesWithThePresence) {
             theme::fade(theme::color(ThemeToken::TextNegative), 0.14));
   EXPECT_EQ(kind_icon_style(ToastKind::Warning, 1).color, theme::color(ThemeToken::TextWarning));
   EXPECT_EQ(close_button_style(1).hover->color, theme::color(ThemeToken::TextPrimary));
+  EXPECT_EQ(close_button_style(0).color->a, 0);
+}
+
+TEST_F(ToastCardStyles, TheCloseGlyphReadsOnTheCardInEveryTheme) {
+  for (const core::theme::Theme& t : data::themes::load_all(std::nullopt)) {
+    SCOPED_TRACE(t.name);
+    theme_signal().set(t);
+    EXPECT_GE(theme::contrast_ratio(*close_button_style(1).color, theme::elevated_background()),
+              kCloseContrast);
+  }
 }
 
 TEST_F(ToastCardStyles, BodyAndActionTakeNoRoomWhenAbsent) {

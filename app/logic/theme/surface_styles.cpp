@@ -427,8 +427,9 @@ StyleRecord value_source_tooltip_style() {
   return tooltip_card(t, color(t, T::TextPrimary), color(t, T::BgElevated), T::BorderDefault, 4);
 }
 
-StyleRecord root_style() {
-  const Theme t = current();
+StyleRecord root_style() { return root_style_of(current()); }
+
+StyleRecord root_style_of(const Theme& t) {
   StyleRecord s;
   full_width(s);
   s.height = Length::percent(100);

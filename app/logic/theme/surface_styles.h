@@ -56,6 +56,7 @@ StyleRecord contrast_tooltip_style();
 StyleRecord value_source_tooltip_style();
 // The window root: surface, the scroll-view and tooltip classes beneath it, the family.
 StyleRecord root_style();
+StyleRecord root_style_of(const Theme& theme);
 
 // The search popover's opening: the progress the top bar keeps with its tween.
 struct PopoverMotion {

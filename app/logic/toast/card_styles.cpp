@@ -153,7 +153,11 @@ StyleRecord close_button_style(double presence) {
   s.justify_content = theme::JustifyContent::Center;
   s.radius = 6;
   s.cursor = theme::Cursor::Pointer;
-  s.color = faded(ThemeToken::TextTertiary, presence);
+  // The "×" reads on the card like the body text does: 4.5:1 at least.
+  const core::theme::Theme t = theme::current();
+  const core::theme::Color glyph = theme::ensure_contrast(theme::color(t, ThemeToken::TextSecondary),
+                                                          theme::elevated_background(t), kCloseContrast);
+  s.color = theme::fade(glyph, unit(presence));
   StyleRecord& hover = s.hover.edit();
   hover.background = faded(ThemeToken::BgHover, presence);
   hover.color = faded(ThemeToken::TextPrimary, presence);

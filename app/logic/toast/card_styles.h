@@ -34,6 +34,8 @@ theme::StyleRecord kind_icon_style(ToastKind kind, double presence);
 theme::StyleRecord title_style(double presence);
 theme::StyleRecord body_style(bool has_body, double presence);
 theme::StyleRecord action_style(bool shown, double presence);
+// The close button's glyph stands out from the card by at least this contrast.
+inline constexpr double kCloseContrast = 4.5;
 theme::StyleRecord close_button_style(double presence);
 
 // The stack's column at the window's top-right corner: 16 from both edges, the window's

@@ -23,11 +23,13 @@
 #include "app/logic/theme/store.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/theme/native_look.h"
 #include "app/ui/theme/qt_fonts.h"
 #include "app/ui/toolkit/bindings.h"
 #include "core/keymap/builtin.h"
 #include "core/keymap/keymap.h"
 #include "data/clock.h"
+#include "data/keymap/keymap_store.h"
 #include "data/themes/load.h"
 
 namespace {
@@ -149,8 +151,11 @@ int main(int argc, char** argv) {
   const auto themes = data::themes::load_all(std::nullopt);
   auto theme_signal = reactive::create_signal(core::theme::built_in_default());
   const auto font_family = reactive::create_signal(std::string("@theme-default"));
-  const auto keymap = reactive::create_signal(std::shared_ptr<const core::keymap::Keymap>(
-      std::make_shared<core::keymap::Keymap>(core::keymap::initial_bindings())));
+  // The built-in default keymap, as the window holds it once start-up has loaded it.
+  auto loaded_keymap = data::keymap::load(std::filesystem::path(), {"default"});
+  const auto keymap = reactive::create_signal(
+      std::shared_ptr<const core::keymap::Keymap>(std::make_shared<core::keymap::Keymap>(
+          loaded_keymap ? std::move(*loaded_keymap) : core::keymap::initial_bindings())));
   app::animation::MotionPrefs still;
   still.enabled = false;
   still.os_reduce_motion = true;  // no colour runs either
@@ -170,7 +175,9 @@ int main(int argc, char** argv) {
     if (!only.empty() && sheet.name != only) continue;
     for (const Variant& v : kVariants) {
       for (const auto& t : themes) {
-        if (t.name == v.theme) theme_signal.set(t);
+        if (t.name != v.theme) continue;
+        theme_signal.set(t);
+        app::ui::theme::apply_native_look(t);
       }
       const std::string name = sheet.name + "-" + v.suffix;
       const QImage first = render(sheet, v.theme, install_context);

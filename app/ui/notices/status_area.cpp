@@ -6,10 +6,10 @@
 
 #include "app/logic/status/status_styles.h"
 #include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
 #include "app/logic/theme/surface_styles.h"
 #include "app/ui/components/tooltips.h"
 #include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/qss.h"
 #include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/tooltip.h"
@@ -102,12 +102,8 @@ QWidget* scrolled(QWidget* content) {
   QPointer<QScrollArea> guard(area);
   toolkit::scope_of(area).run([&] {
     reactive::create_effect([guard, max_h] {
-      const StyleRecord root = app::theme::root_style();
+      app::theme::track();  // the content's height follows its font
       if (!guard) return;
-      if (root.scroll_view_class && root.scroll_view_class->scroll_bars) {
-        guard->verticalScrollBar()->setStyleSheet(
-            toolkit::scroll_bar_qss(*root.scroll_view_class->scroll_bars));
-      }
       guard->setFixedHeight(std::min(max_h, guard->widget() ? guard->widget()->sizeHint().height() : max_h));
     });
   });

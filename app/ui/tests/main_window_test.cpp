@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -27,6 +28,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/qt_host.h"
 #include "app/ui/toolkit/overlay_host.h"
+#include "core/theme/theme.h"
 #include "log/log.h"
 
 namespace vek::app::ui {
@@ -219,6 +221,27 @@ TEST_F(Window, TheMenuBarAndTheWidthFollowTheWindowState) {
     QApplication::processEvents();
     EXPECT_EQ(w.state().width().get_untracked(), 700);
     EXPECT_EQ(main::window_size().height.load(), 500);
+    QCoreApplication::quit();
+  };
+  host()->run(ctx, [] {});
+}
+
+// The stock surfaces a dark theme used to show light: the menu bar, its menus, and what the
+// palette colours (alerts among them).
+TEST_F(Window, TheMenuBarItsMenusAndThePaletteAreDrawnInTheTheme) {
+  main::StartupContext ctx;
+  host()->on_shown = [&](MainWindow& w) {
+    const core::theme::Theme dark = core::theme::built_in_default();
+    ASSERT_EQ(dark.kind, core::theme::ThemeKind::Dark);
+    const QImage bar = w.menuBar()->grab().toImage();
+    const QColor menu_bar_bg = bar.pixelColor(bar.width() - 4, bar.height() / 2);
+    EXPECT_LT(menu_bar_bg.lightnessF(), 0.3) << menu_bar_bg.name().toStdString();
+    QMenu* menu = w.menuBar()->actions().at(0)->menu();
+    menu->adjustSize();
+    const QImage popup = menu->grab().toImage();
+    EXPECT_LT(popup.pixelColor(popup.width() / 2, popup.height() - 3).lightnessF(), 0.3);
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightnessF(), 0.3);
+    EXPECT_GT(QApplication::palette().color(QPalette::WindowText).lightnessF(), 0.6);
     QCoreApplication::quit();
   };
   host()->run(ctx, [] {});

@@ -1,6 +1,13 @@
 #include "app/ui/toolkit/scroll_area.h"
 
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
+
+#include "app/logic/theme/surface_styles.h"
+#include "app/ui/toolkit/qss.h"
+#include "app/ui/toolkit/view.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::ui::toolkit {
 
@@ -13,7 +20,21 @@ QScrollArea* transparent_scroll_area(QWidget* content) {
   area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   area->setWidget(content);
   content->setAutoFillBackground(false);
+  theme_scroll_bars(area);
   return area;
+}
+
+void theme_scroll_bars(QAbstractScrollArea* area) {
+  QPointer<QAbstractScrollArea> guard(area);
+  scope_of(area).run([&] {
+    reactive::create_effect([guard] {
+      const app::theme::StyleRecord root = app::theme::root_style();
+      if (!guard || !root.scroll_view_class || !root.scroll_view_class->scroll_bars) return;
+      const QString qss = scroll_bar_qss(*root.scroll_view_class->scroll_bars);
+      guard->verticalScrollBar()->setStyleSheet(qss);
+      guard->horizontalScrollBar()->setStyleSheet(qss);
+    });
+  });
 }
 
 }  // namespace vek::app::ui::toolkit

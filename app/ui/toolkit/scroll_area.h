@@ -1,7 +1,9 @@
 #pragma once
 // A vertical scroll area that paints nothing of its own: the panel or card behind it shows
-// through its frame, viewport and content.
+// through its frame, viewport and content. Every scroll area of the window draws its bars as
+// the root style record says, in the active theme.
 
+class QAbstractScrollArea;
 class QScrollArea;
 class QWidget;
 
@@ -9,5 +11,8 @@ namespace vek::app::ui::toolkit {
 
 // Takes `content`; no horizontal scroll bar, the content as wide as the area.
 QScrollArea* transparent_scroll_area(QWidget* content);
+
+// The area's bars follow the root style record's scroll bars while the area lives.
+void theme_scroll_bars(QAbstractScrollArea* area);
 
 }  // namespace vek::app::ui::toolkit

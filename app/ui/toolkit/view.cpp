@@ -104,9 +104,19 @@ void View::add(QWidget* child) {
     layout_->setSpacing(0);
     restyle();
   }
+  // Space between: the free room goes between the children, none before the first.
+  if (base_.justify_content == app::theme::JustifyContent::SpaceBetween && layout_->count() > 0) {
+    if (auto* box = qobject_cast<QBoxLayout*>(layout_)) box->addStretch(1);
+  }
   layout_->addWidget(child);
-  if (const auto a = base_.align_items; a && axis_ != Axis::Flow) {
-    const bool row = axis_ == Axis::Row;
+  const auto* child_view = qobject_cast<View*>(child);
+  const bool row = axis_ == Axis::Row;
+  // A child that asks for the whole cross length (width 100 % in a column) takes it whatever
+  // the alignment, as a flex item does.
+  const auto& cross = child_view ? (row ? child_view->base_style().height : child_view->base_style().width)
+                                 : std::optional<app::theme::Length>();
+  const bool fills_cross = cross && cross->unit == app::theme::Length::Unit::Percent;
+  if (const auto a = base_.align_items; a && axis_ != Axis::Flow && !fills_cross) {
     switch (*a) {
       case app::theme::AlignItems::Center:
         layout_->setAlignment(child, row ? Qt::AlignVCenter : Qt::AlignHCenter);
@@ -121,8 +131,7 @@ void View::add(QWidget* child) {
     }
   }
   // A view its style hides stays hidden until the style shows it.
-  const auto* view = qobject_cast<View*>(child);
-  if (!view || !view->hidden_by_style_) child->show();
+  if (!child_view || !child_view->hidden_by_style_) child->show();
 }
 
 void View::set_layer(int layer, app::theme::StyleRecord record) {

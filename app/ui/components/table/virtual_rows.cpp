@@ -1,4 +1,5 @@
 #include "app/ui/components/table/virtual_rows.h"
+#include "app/ui/toolkit/scroll_area.h"
 
 #include <QEvent>
 #include <QResizeEvent>
@@ -50,6 +51,7 @@ VirtualRows::VirtualRows(double line_height, Listeners listeners, QWidget* paren
   verticalScrollBar()->setSingleStep(std::max(1, rows_detail::px(line_height)));
   viewport()->setAutoFillBackground(false);
   setAutoFillBackground(false);
+  toolkit::theme_scroll_bars(this);
 }
 
 VirtualRows::~VirtualRows() {

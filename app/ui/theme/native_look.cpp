@@ -1,0 +1,121 @@
+#include "app/ui/theme/native_look.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/ui/toolkit/qss.h"
+#include "app/ui/toolkit/view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::ui::theme {
+
+namespace {
+namespace native_look_detail {
+
+QColor qt(const core::theme::Theme& t, core::theme::ThemeToken token) {
+  return toolkit::to_qcolor(app::theme::color(t, token));
+}
+QString css(const core::theme::Theme& t, core::theme::ThemeToken token) {
+  return toolkit::css_colour(app::theme::color(t, token));
+}
+
+}  // namespace native_look_detail
+}  // namespace
+
+QPalette native_palette(const core::theme::Theme& t) {
+  using core::theme::ThemeToken;
+  using native_look_detail::qt;
+  QPalette p;
+  const QColor surface = toolkit::to_qcolor(app::theme::elevated_background(t));
+  for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    const bool off = g == QPalette::Disabled;
+    const QColor text = off ? qt(t, ThemeToken::TextTertiary) : qt(t, ThemeToken::TextPrimary);
+    p.setColor(g, QPalette::Window, qt(t, ThemeToken::BgPrimary));
+    p.setColor(g, QPalette::WindowText, text);
+    p.setColor(g, QPalette::Base, qt(t, ThemeToken::BgSurface));
+    p.setColor(g, QPalette::AlternateBase, qt(t, ThemeToken::BgSidebar));
+    p.setColor(g, QPalette::Text, text);
+    p.setColor(g, QPalette::Button, surface);
+    p.setColor(g, QPalette::ButtonText, text);
+    p.setColor(g, QPalette::BrightText, qt(t, ThemeToken::TextPrimary));
+    p.setColor(g, QPalette::Highlight, qt(t, ThemeToken::BgSelected));
+    p.setColor(g, QPalette::HighlightedText, qt(t, ThemeToken::TextPrimary));
+    p.setColor(g, QPalette::ToolTipBase, surface);
+    p.setColor(g, QPalette::ToolTipText, qt(t, ThemeToken::TextPrimary));
+    p.setColor(g, QPalette::PlaceholderText, qt(t, ThemeToken::TextTertiary));
+    p.setColor(g, QPalette::Link, qt(t, ThemeToken::TextAccent));
+    p.setColor(g, QPalette::Light, qt(t, ThemeToken::BorderSubtle));
+    p.setColor(g, QPalette::Midlight, qt(t, ThemeToken::BorderSubtle));
+    p.setColor(g, QPalette::Mid, qt(t, ThemeToken::BorderDefault));
+    p.setColor(g, QPalette::Dark, qt(t, ThemeToken::BorderDefault));
+    p.setColor(g, QPalette::Shadow, qt(t, ThemeToken::ShadowStrong));
+  }
+  return p;
+}
+
+QString menu_style_sheet(const core::theme::Theme& t) {
+  using core::theme::ThemeToken;
+  using native_look_detail::css;
+  return QStringLiteral(
+             "QMenuBar { background: %1; color: %2; border-bottom: 1px solid %3; }"
+             "QMenuBar::item { background: transparent; padding: 3px 8px; border-radius: 4px; }"
+             "QMenuBar::item:selected, QMenuBar::item:pressed { background: %4; }"
+             "QMenu { background: %5; color: %2; border: 1px solid %6; padding: 4px; }"
+             "QMenu::item { padding: 4px 24px 4px 10px; border-radius: 4px; }"
+             "QMenu::item:selected { background: %7; }"
+             "QMenu::item:disabled { color: %8; }"
+             "QMenu::separator { height: 1px; background: %6; margin: 4px 6px; }")
+      .arg(css(t, ThemeToken::BgSidebar), css(t, ThemeToken::TextPrimary), css(t, ThemeToken::BorderDefault),
+           css(t, ThemeToken::BgHover), toolkit::css_colour(app::theme::elevated_background(t)),
+           css(t, ThemeToken::BorderSubtle), css(t, ThemeToken::BgSelected),
+           css(t, ThemeToken::TextTertiary));
+}
+
+QString alert_style_sheet(const core::theme::Theme& t) {
+  using core::theme::ThemeToken;
+  using native_look_detail::css;
+  return QStringLiteral(
+             "QMessageBox { background: %1; }"
+             "QMessageBox QLabel { color: %2; }"
+             "QMessageBox QPushButton { background: %3; color: %2; border: 1px solid %4; border-radius: 6px;"
+             " padding: 4px 16px; min-width: 64px; }"
+             "QMessageBox QPushButton:hover { background: %5; }"
+             "QMessageBox QPushButton:default { border-color: %6; }")
+      .arg(toolkit::css_colour(app::theme::elevated_background(t)), css(t, ThemeToken::TextPrimary),
+           css(t, ThemeToken::BgSurface), css(t, ThemeToken::BorderDefault), css(t, ThemeToken::BgHover),
+           css(t, ThemeToken::BorderFocus));
+}
+
+namespace {
+namespace native_look_detail {
+
+core::theme::Theme& applied() {
+  static core::theme::Theme theme = core::theme::built_in_default();
+  return theme;
+}
+
+}  // namespace native_look_detail
+}  // namespace
+
+void apply_native_look(const core::theme::Theme& theme) {
+  native_look_detail::applied() = theme;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  QApplication::setPalette(native_palette(theme));
+}
+
+const core::theme::Theme& native_theme() { return native_look_detail::applied(); }
+
+void follow_native_look(QMainWindow& window) {
+  QPointer<QMainWindow> guard(&window);
+  reactive::create_effect([guard] {
+    const core::theme::Theme t = app::theme::current();
+    apply_native_look(t);
+    if (guard) guard->menuBar()->setStyleSheet(menu_style_sheet(t));
+  });
+}
+
+}  // namespace vek::app::ui::theme
