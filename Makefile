@@ -27,7 +27,7 @@ setup:
 
 configure-test: setup
 	@cmake -S . -B $(TEST_BUILD) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=Debug -DVEK_SANITIZE=ON -DVEK_TESTS=ON >/dev/null
+	  -DCMAKE_BUILD_TYPE=Debug -DVEK_SANITIZE=ON -DVEK_TESTS=ON -DVEK_WERROR=ON >/dev/null
 
 build-test: configure-test
 	@cmake --build $(TEST_BUILD) -j $(JOBS)

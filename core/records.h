@@ -221,12 +221,13 @@ struct Quote {
 };
 
 // What an account is created from, by hand or by an import.
+// Fields a form leaves out stay empty, so a partial initialiser names only what it sets.
 struct AccountInput {
   std::string name;
-  std::string institution;
-  std::optional<std::string> color;           // a TagColor key
-  std::optional<std::string> account_number;  // blank input is none
-  AccountType account_type;
+  std::string institution{};
+  std::optional<std::string> color{};           // a TagColor key
+  std::optional<std::string> account_number{};  // blank input is none
+  AccountType account_type{};
   Tracking tracking = Tracking::Ledger;
   Currency cash_currency = Currency::USD;
 

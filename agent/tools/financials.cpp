@@ -45,7 +45,8 @@ vek::core::growth::Series series_of(std::string_view key, std::span<const Fundam
   return std::move(rows.back().series);
 }
 
-dto::PeriodDto period_dto(const FundamentalPeriod& p, std::optional<uint64_t> cik) {
+// `cik` 0: no filing index on file to link to.
+dto::PeriodDto period_dto(const FundamentalPeriod& p, uint64_t cik) {
   dto::PeriodDto d;
   d.period_end = p.period_end;
   d.freq.text = std::string(vek::core::key(p.freq));
@@ -65,8 +66,8 @@ dto::PeriodDto period_dto(const FundamentalPeriod& p, std::optional<uint64_t> ci
   d.fcf = p.fcf;
   d.source.text = std::string(vek::core::key(p.source));
   d.accession = p.accession;
-  if (p.source == vek::core::PeriodSource::Edgar && p.accession && cik)
-    d.filing_url = filing_index_url(*cik, *p.accession);
+  if (p.source == vek::core::PeriodSource::Edgar && p.accession && cik != 0)
+    d.filing_url = filing_index_url(cik, *p.accession);
   return d;
 }
 
@@ -271,7 +272,7 @@ AgentResult<dto::FinancialsDto> get_financials_body(const readonly::ReadOnlyPool
     out.stale = now - marker->fetched_at > window;
   }
   VEK_TRY(const auto filings, readonly::list_filings(pool, out.ticker));
-  const std::optional<uint64_t> cik = filings.empty() ? std::nullopt : std::optional(filings.front().cik);
+  const uint64_t cik = filings.empty() ? 0 : filings.front().cik;
 
   for (std::string_view view : views) {
     if (view == "statements") {

@@ -33,8 +33,12 @@ std::optional<std::string_view> renamed_tool_message(std::string_view name) {
 }
 
 std::string removed_tool_message(std::string_view name, std::string_view replacement) {
-  return "'" + std::string(name) + "' was removed in the v2 agent surface; call " + std::string(replacement) +
-         " instead";
+  std::string out = "'";
+  out.append(name)
+      .append("' was removed in the v2 agent surface; call ")
+      .append(replacement)
+      .append(" instead");
+  return out;
 }
 
 std::string former_names_note() {

@@ -287,10 +287,11 @@ TEST_F(VaultReconcile, AFileOverwrittenWithoutItsIdKeepsTheUsersText) {
       std::lock_guard lock(vault->meta_mutex());
       vault->meta().paths["ue-1"] = "manual-check.md";
     }
-    if (c.then == Then::WindowSave)
+    if (c.then == Then::WindowSave) {
       ASSERT_TRUE(repo::save_note(*repo, note("ue-1", "manual-check", "2024-03-05T10:00:00Z"),
                                   stored::AuditActor::User, true)
                       .ok());
+    }
     const ReconcileReport first = pass();
     EXPECT_EQ(first.failed, 0u);
 

@@ -93,12 +93,12 @@ struct AgentInputs {
   // The application's repository (with its vault); null: one over `db_pool`.
   std::shared_ptr<data::SqliteRepository> repository;
   // The window's offline flag (null: always online).
-  std::shared_ptr<std::atomic<bool>> offline;
+  std::shared_ptr<std::atomic<bool>> offline{};
   // Where each server start's research clients go, over the market-data client and the
   // symbol index (either may be null); none: the server has no research source.
-  std::optional<data::net::NetEnvironment> research_net;
-  std::shared_ptr<const data::yahoo::YahooClient> market;
-  std::shared_ptr<const data::search::Index> index;
+  std::optional<data::net::NetEnvironment> research_net{};
+  std::shared_ptr<const data::yahoo::YahooClient> market{};
+  std::shared_ptr<const data::search::Index> index{};
 };
 
 // Makes the agent folder ours and owner-only, then spawns the supervisor with the switch

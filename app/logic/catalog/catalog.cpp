@@ -283,7 +283,7 @@ std::vector<data::config::WidgetPref> resolve_layout(std::vector<data::config::W
       w.size = card->sizes.front();
     for (auto& [key, value] : default_card_options(card->id)) w.options.try_emplace(key, std::move(value));
     if (w.id.empty() || std::find(used.begin(), used.end(), w.id) != used.end())
-      w.id = "w" + std::to_string(next_widget_number(used));
+      w.id = std::string("w").append(std::to_string(next_widget_number(used)));
     used.push_back(w.id);
     out.push_back(std::move(w));
   }

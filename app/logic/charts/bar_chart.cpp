@@ -95,7 +95,9 @@ Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double wi
   Scene scene;
   if (width < 10 || entries.empty()) return scene;
   const double track = width - 16;
-  const auto hit = hover ? bar_hit(entries, rows, width, *hover) : std::nullopt;
+  const std::optional<BarHover> found = hover ? bar_hit(entries, rows, width, *hover) : std::nullopt;
+  const bool any_hit = found.has_value();
+  const BarHover hit = found.value_or(BarHover{});
   const Color surface = token_color(look, ThemeToken::BgSurface);
   const TextStyle inside = inside_style(look);
   std::optional<Rect> hovered_piece;
@@ -113,9 +115,9 @@ Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double wi
     for (size_t k = 0; k < visible.size(); ++k) {
       const BarEntry& e = entries[visible[k]];
       const double length = block_length(track, e.share);
-      const bool is_hovered = hit && hit->entry == visible[k];
+      const bool is_hovered = any_hit && hit.entry == visible[k];
       block(scene, x, length, kTrackTop, kTrackHeight, k == 0, k + 1 == visible.size(), 8,
-            hovered_colour(e.color, hit.has_value(), is_hovered));
+            hovered_colour(e.color, any_hit, is_hovered));
       const std::string label = e.label + "  " + percent_text(e.share * 100, 0);
       const TextSize size = measure(label, inside);
       if (size.width + 16 <= length) {
@@ -141,7 +143,7 @@ Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double wi
     const TextStyle title{look.ui_family, look.theme.fonts.size_small * look.theme.fonts.scale,
                           look.theme.fonts.weight_strong};
     const TextStyle percent{look.mono_family, look.theme.fonts.size_small * look.theme.fonts.scale, 400};
-    const bool any = hit && hit->segment;
+    const bool any = any_hit && hit.segment.has_value();
     for (size_t i = 0; i < entries.size(); ++i) {
       const BarEntry& e = entries[i];
       const double top = kTrackTop + kRowPitch * static_cast<double>(i);
@@ -160,7 +162,7 @@ Scene bar_chart_scene(const std::vector<BarEntry>& entries, bool rows, double wi
         for (size_t k = 0; k < spans.spans.size(); ++k) {
           const SegmentSpan& span = spans.spans[k];
           const BarSegment& seg = e.segments[span.index];
-          const bool is_hovered = any && hit->entry == i && hit->segment == span.index;
+          const bool is_hovered = any && hit.entry == i && hit.segment == span.index;
           block(scene, span.start, span.width, track_top, kRowTrack, k == 0, k + 1 == spans.spans.size(), 5,
                 hovered_colour(seg.color, any, is_hovered));
           const TextSize size = measure(seg.label, inside);

@@ -53,7 +53,8 @@ void dashed(Scene& scene, Point from, Point to, Color colour) {
   const Point dir{(to.x - from.x) / length, (to.y - from.y) / length};
   for (double at = 0; at < length; at += 9) {
     const double end = std::min(at + 5, length);
-    scene.push_back(charts::StrokeLine{from + dir * at, from + dir * end, colour, 1});
+    scene.emplace_back(std::in_place_type<charts::StrokeLine>, from + dir * at, from + dir * end, colour,
+                       1.0);
   }
 }
 

@@ -53,7 +53,9 @@ std::string escape_number_field(std::string_view field) {
 std::string escape_field(std::string_view field) {
   if (field.empty() || std::string_view("=+-@\t\r").find(field.front()) == std::string_view::npos)
     return escape_number_field(field);
-  return escape_number_field("'" + std::string(field));
+  std::string quoted = "'";
+  quoted.append(field);
+  return escape_number_field(quoted);
 }
 
 std::string message_file_name(const std::filesystem::path& path) {

@@ -28,7 +28,7 @@ struct FundamentalsLoader {
   data::RuntimeHandle runtime;
   std::shared_ptr<FetchThrottle> throttle = std::make_shared<FetchThrottle>();
   // The service itself, set when it is built; unset or gone: no follow-ups.
-  std::weak_ptr<const FundamentalsService> self;
+  std::weak_ptr<const FundamentalsService> self{};
 };
 
 // The service: one job per call on the loader's runtime; its jobs reach it for follow-ups

@@ -163,11 +163,12 @@ void VaultWatcher::run() {
   using Clock = std::chrono::steady_clock;
   std::vector<VaultEvent> pending;
   bool overflow = false;
-  std::optional<Clock::time_point> deadline;
+  bool settling = false;  // a burst is being gathered until `deadline`
+  Clock::time_point deadline{};
   while (!stop_.load()) {
     int timeout = -1;
-    if (deadline) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+    if (settling) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
       timeout = static_cast<int>(std::max<int64_t>(0, left.count()));
     }
     std::array<pollfd, 2> fds{pollfd{inotify_fd_, POLLIN, 0}, pollfd{wake_fd_, POLLIN, 0}};
@@ -210,10 +211,11 @@ void VaultWatcher::run() {
         }
       }
       deadline = Clock::now() + options_.settle;
+      settling = true;
       continue;
     }
-    if (deadline && Clock::now() >= *deadline) {
-      deadline.reset();
+    if (settling && Clock::now() >= deadline) {
+      settling = false;
       if (overflow) {
         overflow = false;
         pending.clear();

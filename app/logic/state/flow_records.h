@@ -86,10 +86,10 @@ struct PositionAccount {
 
 struct PositionDetail {
   std::string security_id;
-  std::string ticker;                // the security id when there is none
-  std::string name;                  // empty for an unknown security
-  std::vector<core::PriceBar> bars;  // the newest daily bars, oldest first
-  std::vector<PositionAccount> accounts;
+  std::string ticker{};                // the security id when there is none
+  std::string name{};                  // empty for an unknown security
+  std::vector<core::PriceBar> bars{};  // the newest daily bars, oldest first
+  std::vector<PositionAccount> accounts{};
   core::Currency currency = core::Currency::USD;
   friend bool operator==(const PositionDetail&, const PositionDetail&) = default;
 };
@@ -123,7 +123,7 @@ struct TransactionsPageResult {
   uint64_t sequence = 0;
   std::vector<TransactionRow> rows;
   uint64_t total = 0;
-  TransactionTotals totals;
+  TransactionTotals totals{};
   friend bool operator==(const TransactionsPageResult&, const TransactionsPageResult&) = default;
 };
 

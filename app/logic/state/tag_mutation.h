@@ -18,7 +18,7 @@ namespace tag_edit {
 struct Create {
   std::string name;                     // as typed
   std::optional<core::TagColor> color;  // none: the automatic colour
-  core::TagId id;
+  core::TagId id{};                     // minted by the job when empty
 };
 // Adds the security to the tag, or takes it out when it is a member.
 struct ToggleMember {
@@ -31,7 +31,7 @@ struct CreateAndTag {
   std::string name;
   std::string security_id;
   std::string ticker;
-  core::TagId id;  // of the tag it makes, as for Create
+  core::TagId id{};  // of the tag it makes, as for Create
 };
 struct Rename {
   core::TagId tag_id;

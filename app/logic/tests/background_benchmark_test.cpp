@@ -90,7 +90,9 @@ TEST_F(Benchmark, TheWindowAskedDependsOnHowFarBackAndHowFreshTheHistoryIs) {
     }
     EXPECT_EQ(got.stored, 0u);
     ASSERT_EQ(got.bars.size(), c.stored_ages.size());
-    if (got.bars.size() == 2) EXPECT_LT(got.bars[0].ts, got.bars[1].ts) << "oldest first";
+    if (got.bars.size() == 2) {
+      EXPECT_LT(got.bars[0].ts, got.bars[1].ts) << "oldest first";
+    }
   }
 }
 

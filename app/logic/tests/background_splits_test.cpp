@@ -142,7 +142,9 @@ TEST_F(Splits, WhichSplitsAnAccountGets) {
     const auto rows =
         lines("SELECT quantity FROM transactions WHERE source = 'yahoo-splits' AND security_id = ?", {id});
     EXPECT_EQ(rows.size(), c.recorded ? 1u : 0u);
-    if (c.recorded && std::string(c.what) == "a reverse split") EXPECT_EQ(rows[0], "0.1");
+    if (c.recorded && std::string(c.what) == "a reverse split") {
+      EXPECT_EQ(rows[0], "0.1");
+    }
   }
 }
 

@@ -150,7 +150,9 @@ TEST(ChartTicks, RoundStepsOfOneTwoTwoAndAHalfOrFive) {
     ASSERT_EQ(ticks.size(), c.ticks.size());
     for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], c.ticks[i], 1e-12 * std::abs(c.max));
     for (double t : ticks) {
-      if (std::abs(t) < 1e-300) EXPECT_FALSE(std::signbit(t)) << "zero is 0, not -0";
+      if (std::abs(t) < 1e-300) {
+        EXPECT_FALSE(std::signbit(t)) << "zero is 0, not -0";
+      }
     }
   }
   EXPECT_TRUE(round_ticks(5, 5, 4).empty());

@@ -82,7 +82,9 @@ TEST(ColumnChart, RoundTicksWithZeroLabelled) {
     EXPECT_EQ(zero[0].rect, (Rect{8, c.zero_y - 0.5, 248, c.zero_y + 0.5}));
     // Zero's label sits on the zero line.
     for (const DrawText& t : ops_of<DrawText>(scene)) {
-      if (t.text == "0") EXPECT_DOUBLE_EQ(t.top_left.y + t.style.size * 1.25 / 2, c.zero_y);
+      if (t.text == "0") {
+        EXPECT_DOUBLE_EQ(t.top_left.y + t.style.size * 1.25 / 2, c.zero_y);
+      }
     }
   }
 }

@@ -63,7 +63,9 @@ TEST_F(MonthGrid, SixMondayFirstWeeksAroundTheMonth) {
     EXPECT_EQ(weekday{sys_days{cells.front().date}}, Monday);
     size_t leading = 0, inside = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
-      if (i > 0) EXPECT_EQ(sys_days{cells[i].date}, sys_days{cells[i - 1].date} + days{1});
+      if (i > 0) {
+        EXPECT_EQ(sys_days{cells[i].date}, sys_days{cells[i - 1].date} + days{1});
+      }
       if (cells[i].in_month) ++inside;
       if (!cells[i].in_month && inside == 0) ++leading;
     }

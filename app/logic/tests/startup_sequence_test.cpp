@@ -83,7 +83,9 @@ struct SequenceTest : data::store_testing::StoreFixture {
   void TearDown() override {
     clear_notes_slots();
     // A sweep still queued at shutdown would keep the runtime alive through its handle.
-    if (sweep_flag->load()) EXPECT_TRUE(clock->wait_for_sleepers(1));
+    if (sweep_flag->load()) {
+      EXPECT_TRUE(clock->wait_for_sleepers(1));
+    }
     runtime->shutdown();
     clock->advance(48h);  // the sweep's next wake-up finds the runtime stopped and ends
   }

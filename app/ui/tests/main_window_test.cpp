@@ -172,8 +172,9 @@ TEST_F(Window, WakesFromOtherThreadsReachTheMailboxDrain) {
   w.state = w.in_scope([] { return state::AppState::create_empty(); });
   w.mailbox_wake = w.in_scope([] { return reactive::create_trigger(); });
   int passes = 0;
-  auto drain = w.in_scope([&, wake = *w.mailbox_wake] {
-    return reactive::create_effect([&passes, wake] {
+  // The window's scope owns the drain.
+  w.in_scope([&, wake = *w.mailbox_wake] {
+    reactive::create_effect([&passes, wake] {
       wake.track();
       ++passes;
     });

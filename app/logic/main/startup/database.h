@@ -22,11 +22,11 @@ struct OpenDatabase {
   std::shared_ptr<data::sql::Pool> pool;
   std::shared_ptr<data::yahoo::YahooClient> market_data;  // null when it could not be built
   // Over the pool, with the index and the notes vault when they opened.
-  std::shared_ptr<data::SqliteRepository> repository;
-  std::shared_ptr<data::search::Index> symbol_index;  // null when it could not be opened
-  bool index_seed_pending = false;                    // open, and its seeding deferred
+  std::shared_ptr<data::SqliteRepository> repository{};
+  std::shared_ptr<data::search::Index> symbol_index{};  // null when it could not be opened
+  bool index_seed_pending = false;                      // open, and its seeding deferred
   // Empty; every snapshot rebuild of the run shares it.
-  std::shared_ptr<snapshot::SparklineCache> sparkline_cache;
+  std::shared_ptr<snapshot::SparklineCache> sparkline_cache{};
 };
 
 // What opening decided: the database, nothing (continue degraded), or the exit status
