@@ -101,8 +101,11 @@ TEST(DemoResearch, WorkspacesAreTheSameEachTimeButForFreshIds) {
     EXPECT_FALSE(ws.auto_named);
     EXPECT_EQ(ws.interval.kind, core::Interval::Kind::Daily);
     for (const auto& pane : ws.panes) {
-      for (const auto& s : pane.symbols)
-        if (s.kind == core::PaneSubject::Kind::Ticker) EXPECT_TRUE(tickers.count(s.text)) << s.text;
+      for (const auto& s : pane.symbols) {
+        if (s.kind == core::PaneSubject::Kind::Ticker) {
+          EXPECT_TRUE(tickers.count(s.text)) << s.text;
+        }
+      }
       for (const auto& d : pane.drawings) locked += d.locked ? 1 : 0;
     }
   }

@@ -105,7 +105,9 @@ TEST_P(DemoRefusal, NamesItsCauseWritesNothingAndFreesTheGate) {
   auto result = box().demo_result.take();
   ASSERT_TRUE(result && !result->ok());
   EXPECT_EQ(result->error(), c.text);
-  if (readable) EXPECT_EQ(table_counts(), before) << "nothing written";
+  if (readable) {
+    EXPECT_EQ(table_counts(), before) << "nothing written";
+  }
   EXPECT_EQ(gate_free(), !busy) << "a refused action leaves the gate to its holder";
   EXPECT_TRUE(rebuilds.empty());
   EXPECT_FALSE(box().refresh_after_import);
