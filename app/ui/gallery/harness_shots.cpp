@@ -30,6 +30,11 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
     };
   };
   testing::Harness harness(std::move(options));
+  // The shot is a later start, as a person sees the window every day: the first start writes
+  // the seed's notes out to the vault, and its notice (naming the sandbox's random folder) lands
+  // at whatever moment that work finishes.
+  const testing::Ended first = harness.run([](testing::Running& app) { app.wait_for_startup(); });
+  if (!first.clean()) return {};
   QImage image;
   const testing::Ended end = harness.run([&](testing::Running& app) {
     app.window().resize(size);

@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QDir>
 #include <QImage>
+#include <QRect>
 #include <QStyleFactory>
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +52,19 @@ struct Variant {
   const char* theme;
 };
 constexpr Variant kVariants[] = {{"dark", "One Dark Vek"}, {"light", "Light Vek"}};
+
+// The box around every pixel two renders disagree on, so a failure says where to look.
+QRect difference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return QRect(QPoint(0, 0), a.size().expandedTo(b.size()));
+  QRect box;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x)
+      if (ra[x] != rb[x]) box |= QRect(x, y, 1, 1);
+  }
+  return box;
+}
 
 QImage render(const app::ui::gallery::Sheet& sheet, const std::string& theme,
               const std::function<void()>& reinstall) {
@@ -195,7 +209,13 @@ int main(int argc, char** argv) {
         std::printf("FAIL %s: empty picture\n", name.c_str());
         ++failed;
       } else if (first != second) {
-        std::printf("FAIL %s: two renders differ\n", name.c_str());
+        const QRect where = difference(first, second);
+        std::printf("FAIL %s: two renders differ at %d,%d %dx%d\n", name.c_str(), where.x(), where.y(),
+                    where.width(), where.height());
+        if (const char* keep = std::getenv("VEK_GALLERY_KEEP_DIFFS")) {
+          first.save(QString::fromStdString(std::string(keep) + "/" + name + "-1.png"));
+          second.save(QString::fromStdString(std::string(keep) + "/" + name + "-2.png"));
+        }
         ++failed;
       } else {
         std::printf("ok %s\n", name.c_str());
