@@ -18,7 +18,8 @@ using core::config::LayeredConfig;
 
 namespace {
 
-// Reads user.toml of the folder, applies the edit and writes the whole table back.
+// Reads user.toml of the folder, applies the edit and, when the edit reports a change,
+// writes the whole table back.
 template <class Edit>
 Result<Unit, DataError> rewrite_user_toml(const fs::path& folder, Edit&& edit) {
   std::error_code ec;
@@ -29,7 +30,7 @@ Result<Unit, DataError> rewrite_user_toml(const fs::path& folder, Edit&& edit) {
   const fs::path path = folder / kUserConfigFile;
   VEK_TRY(auto current, read_toml_file(path));
   ConfigTable table = current.value_or(ConfigTable{});
-  edit(table);
+  if (!edit(table)) return Unit{};
   auto text = core::config::write_pretty(table);
   if (!text) return Err(DataError::other("serialize user.toml: " + text.error()));
   return replace_file_text(path, *text);
@@ -90,16 +91,43 @@ Result<Unit, DataError> set_user_value(const fs::path& folder, std::string_view 
     if (!joined.empty()) joined += '.';
     joined += s;
   }
-  return rewrite_user_toml(folder,
-                           [&](ConfigTable& t) { core::config::set_dotted(t, joined, std::move(value)); });
+  return rewrite_user_toml(folder, [&](ConfigTable& t) {
+    core::config::set_dotted(t, joined, std::move(value));
+    return true;
+  });
 }
 
 Result<Unit, DataError> set_user_value(std::string_view key, ConfigValue value) {
   return set_user_value(config_folder(), key, std::move(value));
 }
 
+Result<Unit, DataError> remove_user_value(const fs::path& folder, std::string_view key) {
+  const std::vector<std::string_view> segments = core::config::split_dotted(key);
+  for (std::string_view s : segments)
+    if (s.empty()) return Err(DataError::other("empty config path: " + std::string(key)));
+  return rewrite_user_toml(folder, [&](ConfigTable& t) {
+    ConfigTable* table = &t;
+    for (size_t i = 0; i + 1 < segments.size(); ++i) {
+      auto step = table->find(segments[i]);
+      if (step == table->end() || !step->second.as_table()) return false;
+      table = step->second.as_table();
+    }
+    auto last = table->find(segments.back());
+    if (last == table->end()) return false;
+    table->erase(last);
+    return true;
+  });
+}
+
+Result<Unit, DataError> remove_user_value(std::string_view key) {
+  return remove_user_value(config_folder(), key);
+}
+
 Result<Unit, DataError> write_user_value(const fs::path& folder, std::string_view name, ConfigValue value) {
-  return rewrite_user_toml(folder, [&](ConfigTable& t) { t[std::string(name)] = std::move(value); });
+  return rewrite_user_toml(folder, [&](ConfigTable& t) {
+    t[std::string(name)] = std::move(value);
+    return true;
+  });
 }
 
 Result<Unit, DataError> write_user_value(std::string_view name, ConfigValue value) {

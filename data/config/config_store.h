@@ -39,6 +39,14 @@ Result<Unit, DataError> set_user_value(const std::filesystem::path& folder, std:
                                        core::config::ConfigValue value);
 Result<Unit, DataError> set_user_value(std::string_view key, core::config::ConfigValue value);
 
+// Removes the setting at a dotted key from user.toml. A key with an empty segment fails
+// with "empty config path: <key>"; a key that is not there (a step missing, or passing
+// through a value that is no table) is removed already, and nothing is written. An
+// unreadable or invalid user.toml is left as it is and its error returned. Comments and
+// the order of keys are not kept: the file is written whole in the pretty form.
+Result<Unit, DataError> remove_user_value(const std::filesystem::path& folder, std::string_view key);
+Result<Unit, DataError> remove_user_value(std::string_view key);
+
 // Replaces one top-level entry of user.toml (usually a whole section); the name is used
 // as it is, dots included.
 Result<Unit, DataError> write_user_value(const std::filesystem::path& folder, std::string_view name,

@@ -105,6 +105,42 @@ TEST_F(ConfigFolder, SetUserValueKeys) {
   EXPECT_TRUE(set_user_value(dir_, "a", ConfigValue(1)).error().fmt().starts_with("toml parse error: "));
 }
 
+TEST_F(ConfigFolder, RemoveUserValueKeys) {
+  struct Case {
+    const char* before;  // nullptr: no user.toml
+    const char* key;
+    bool ok;
+    const char* after;  // nullptr: no user.toml
+  };
+  const Case cases[] = {
+      {"[performance]\nrisk_free_rate = 0.04\nsortino_target = 0.02\n", "performance.sortino_target", true,
+       "[performance]\nrisk_free_rate = 0.04\n"},
+      {"top = 1\nkeep = 2\n", "top", true, "keep = 2\n"},
+      // Absent already, or under a value that is no table: nothing is written, so the
+      // comment survives.
+      {"# mine\n[performance]\nrisk_free_rate = 0.04\n", "performance.sortino_target", true,
+       "# mine\n[performance]\nrisk_free_rate = 0.04\n"},
+      {"performance = 3\n", "performance.sortino_target", true, "performance = 3\n"},
+      {nullptr, "performance.sortino_target", true, nullptr},
+      // Refused: an empty segment, or a file that does not read.
+      {"[a]\nb = 1\n", "a..b", false, "[a]\nb = 1\n"},
+      {"[a]\nb = 1\n", "", false, "[a]\nb = 1\n"},
+      {"broken = [\n", "performance.sortino_target", false, "broken = [\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir_ / "user.toml");
+    if (c.before) put("user.toml", c.before);
+    auto r = remove_user_value(dir_, c.key);
+    EXPECT_EQ(r.ok(), c.ok) << "'" << c.key << "' over " << (c.before ? c.before : "(none)");
+    if (c.after)
+      EXPECT_EQ(get("user.toml"), c.after) << c.key;
+    else
+      EXPECT_FALSE(fs::exists(dir_ / "user.toml")) << c.key;
+  }
+  put("user.toml", "[a]\nb = 1\n");
+  EXPECT_EQ(remove_user_value(dir_, "a..b").error().fmt(), "empty config path: a..b");
+}
+
 TEST_F(ConfigFolder, WriteCreatesFolderAndReplacesSections) {
   fs::path nested = dir_ / "a" / "b";
   ASSERT_TRUE(set_user_value(nested, "notes.vault_dir", ConfigValue("/v")).ok());
