@@ -82,6 +82,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.layout.overview_layout = b.signal("overview_layout", main::default_overview_layout("Default"));
   s.layout.overview_preset = b.signal("overview_preset", std::string("Default"));
   s.layout.customize_hint_seen = b.signal("customize_hint_seen", false);
+  s.layout.widget_gallery_open = b.signal("widget_gallery_open", false);
 
   // The start-up data.
   s.portfolio.snapshot_row_count = b.signal("snapshot_row_count", uint64_t{start.holding_rows.size()});

@@ -110,6 +110,7 @@ struct LayoutState {
   Signal<std::vector<data::config::WidgetPref>> overview_layout;
   Signal<std::string> overview_preset;
   Signal<bool> customize_hint_seen;
+  Signal<bool> widget_gallery_open;  // the overview's widget gallery is shown
 };
 
 // The portfolio as loaded and as the mailbox drain replaces it.
