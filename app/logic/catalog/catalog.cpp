@@ -61,6 +61,112 @@ std::vector<CatalogOption> performance_items() {
                   {"calmar", "Calmar Ratio"}});
 }
 
+using Kind = CardOptionKind;
+
+CardOptionSpec select(std::string_view key, std::string_view label, std::vector<CardOptionChoice> choices) {
+  return {Kind::Select, key, label, std::move(choices)};
+}
+CardOptionSpec multi_select(std::string_view key, std::string_view label,
+                            std::vector<CardOptionChoice> choices) {
+  return {Kind::MultiSelect, key, label, std::move(choices)};
+}
+CardOptionSpec plain(Kind kind, std::string_view key, std::string_view label) { return {kind, key, label}; }
+CardOptionSpec number(std::string_view key, std::string_view label, std::string_view config_key,
+                      std::string_view placeholder, bool clearable) {
+  CardOptionSpec o{Kind::Number, key, label};
+  o.config_key = config_key;
+  o.placeholder = placeholder;
+  o.decimals = 4;
+  o.clearable = clearable;
+  return o;
+}
+
+std::vector<CardOptionSpec> performance_options() {
+  return {select("mode", "Series", {{"value", "Value ($)"}, {"return", "Return (%)"}}),
+          select("range", "Default range",
+                 {{"1M", "1M"}, {"3M", "3M"}, {"6M", "6M"}, {"YTD", "YTD"}, {"1Y", "1Y"}, {"All", "All"}}),
+          select("style", "Style", {{"area", "Area"}, {"line", "Line"}}),
+          plain(Kind::Toggle, "benchmark", "Benchmark (SPY)")};
+}
+
+std::vector<CardOptionSpec> allocation_options() {
+  return {select("dim", "Dimension",
+                 {{"class", "Asset class"},
+                  {"sector", "Sector"},
+                  {"account", "Account"},
+                  {"region", "Region"},
+                  {"account_type", "Account type"},
+                  {"custom", "Custom"}}),
+          select("chart", "Chart", {{"donut", "Donut"}, {"bars", "Bars"}, {"treemap", "Treemap"}}),
+          plain(Kind::Accounts, "accounts", "Accounts"),
+          select("legend", "Legend", {{"pct", "Percent"}, {"value", "Value"}, {"both", "Percent and value"}}),
+          plain(Kind::Toggle, "excash", "Exclude cash")};
+}
+
+std::vector<CardOptionSpec> holdings_options() {
+  return {select("mode", "Show",
+                 {{"movers", "Top movers (day)"},
+                  {"largest", "Largest positions"},
+                  {"winners", "Best total return"},
+                  {"losers", "Worst total return"}})};
+}
+
+std::vector<CardOptionSpec> metric_options() {
+  return {select("metric", "Metric", {}), plain(Kind::Toggle, "spark", "Sparkline")};
+}
+
+std::vector<CardOptionSpec> risk_options() {
+  CardOptionSpec confidence{Kind::ConfigSelect,
+                            "var_confidence",
+                            "VaR confidence",
+                            {{"0.90", "90%"}, {"0.95", "95%"}, {"0.99", "99%"}}};
+  confidence.config_key = "performance.var_confidence";
+  confidence.numeric = true;
+  return {select("period", "Period", {{"1Y", "1 year"}, {"3Y", "3 years"}, {"All", "All time"}}),
+          multi_select("stats", "Stats",
+                       {{"sharpe", "Sharpe"},
+                        {"sortino", "Sortino"},
+                        {"volatility", "Volatility"},
+                        {"max_drawdown", "Max drawdown"},
+                        {"beta", "Beta"},
+                        {"var", "VaR (1d)"},
+                        {"cvar", "CVaR (1d)"},
+                        {"calmar", "Calmar"},
+                        {"info_ratio", "Information ratio"},
+                        {"alpha", "Alpha vs benchmark"}}),
+          plain(Kind::Heading, "_risk_constants_heading", "Constants (shared with Settings > Performance)"),
+          number("risk_free_rate", "Risk-free rate", "performance.risk_free_rate", "0.0400", false),
+          std::move(confidence),
+          number("sortino_target", "Sortino target", "performance.sortino_target", "risk-free rate", true)};
+}
+
+std::vector<CardOptionSpec> income_options() {
+  return {
+      select(
+          "horizon", "Horizon",
+          {{"30", "Next 30 days"}, {"60", "Next 60 days"}, {"90", "Next 90 days"}, {"180", "Next 180 days"}}),
+      multi_select("types", "Event types", {{"D", "Dividends"}, {"E", "Earnings"}, {"F", "Filings"}})};
+}
+
+std::vector<CardOptionSpec> activity_options() {
+  return {multi_select("types", "Transaction types",
+                       {{"B", "Buys"},
+                        {"S", "Sells"},
+                        {"D", "Dividends"},
+                        {"I", "Interest"},
+                        {"F", "Fees"},
+                        {"C", "Cash moves"}})};
+}
+
+std::vector<CardOptionSpec> market_options() {
+  return {plain(Kind::Symbols, "symbols", "Symbols"), plain(Kind::Toggle, "spark", "Sparklines")};
+}
+
+std::vector<CardOptionSpec> tags_options() {
+  return {select("sort", "Sort by", {{"day", "Day change"}, {"exp", "Exposure"}, {"name", "Name"}}),
+          select("show", "Bar shows", {{"change", "Day change"}, {"exp", "Exposure"}})};
+}
+
 // Strips the leading ASCII letters and one "+"; the rest must be all digits and fit.
 std::optional<uint64_t> id_number(std::string_view id) {
   size_t i = 0;
@@ -79,6 +185,7 @@ std::optional<uint64_t> id_number(std::string_view id) {
 
 const std::vector<CardSpec>& cards() {
   using data::config::WidgetSize;
+  using namespace catalog_detail;
   static const std::vector<CardSpec> all = {
       {"performance",
        "Performance",
@@ -87,7 +194,8 @@ const std::vector<CardSpec>& cards() {
        {WidgetSize::M, WidgetSize::L, WidgetSize::XL},
        {"total_return", "xirr", "max_drawdown"},
        "PERF",
-       false},
+       false,
+       performance_options()},
       {"allocation",
        "Allocation",
        "Breakdown by asset class, sector, or account. Donut or bar style.",
@@ -95,7 +203,8 @@ const std::vector<CardSpec>& cards() {
        {WidgetSize::S, WidgetSize::T, WidgetSize::M, WidgetSize::L, WidgetSize::XL},
        {},
        "",
-       false},
+       false,
+       allocation_options()},
       {"holdings",
        "Holdings",
        "Top movers, largest positions, or best/worst performers at a glance.",
@@ -103,7 +212,8 @@ const std::vector<CardSpec>& cards() {
        {WidgetSize::M, WidgetSize::L, WidgetSize::XL},
        {},
        "",
-       false},
+       false,
+       holdings_options()},
       {"metric",
        "Metric tile",
        "One number, big. Any metric from the Overview or Performance catalogs.",
@@ -111,7 +221,8 @@ const std::vector<CardSpec>& cards() {
        {WidgetSize::S},
        {},
        "",
-       true},
+       true,
+       metric_options()},
       {"risk",
        "Risk & ratios",
        "Sharpe, Sortino, volatility, drawdown, beta, and VaR from the Performance engine.",
@@ -119,7 +230,8 @@ const std::vector<CardSpec>& cards() {
        {WidgetSize::S, WidgetSize::M},
        {"sharpe", "sortino", "volatility", "beta", "var_95", "max_drawdown"},
        "RISK",
-       false},
+       false,
+       risk_options()},
       {"income",
        "Income & events",
        "Annual income, yield on cost, and upcoming dividends, earnings, and filings.",
@@ -127,7 +239,8 @@ const std::vector<CardSpec>& cards() {
        {WidgetSize::S, WidgetSize::T, WidgetSize::M},
        {"annual_income", "dividends"},
        "INCOME",
-       false},
+       false,
+       income_options()},
       {"activity",
        "Recent activity",
        "Latest transactions across accounts \u2014 buys, sells, dividends, cash moves.",
@@ -135,7 +248,8 @@ const std::vector<CardSpec>& cards() {
        {WidgetSize::S, WidgetSize::T, WidgetSize::M},
        {},
        "",
-       false},
+       false,
+       activity_options()},
       {"market",
        "Market snapshot",
        "Indices, rates, and macro tickers with sparklines. Choose your symbols.",
@@ -143,7 +257,8 @@ const std::vector<CardSpec>& cards() {
        {WidgetSize::S, WidgetSize::T, WidgetSize::M},
        {},
        "",
-       false},
+       false,
+       market_options()},
       {"tags",
        "Tags",
        "Your tags with day change and portfolio exposure. Click through to tag detail.",
@@ -151,7 +266,8 @@ const std::vector<CardSpec>& cards() {
        {WidgetSize::S, WidgetSize::T, WidgetSize::M},
        {},
        "",
-       false},
+       false,
+       tags_options()},
   };
   return all;
 }
@@ -159,6 +275,14 @@ const std::vector<CardSpec>& cards() {
 const CardSpec* card_by_id(std::string_view id) {
   for (const CardSpec& c : cards())
     if (c.id == id) return &c;
+  return nullptr;
+}
+
+const CardOptionSpec* card_option(std::string_view kind, std::string_view key) {
+  const CardSpec* card = card_by_id(kind);
+  if (!card) return nullptr;
+  for (const CardOptionSpec& o : card->options)
+    if (o.key == key) return &o;
   return nullptr;
 }
 

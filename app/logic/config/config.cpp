@@ -15,8 +15,10 @@ constexpr std::string_view kLogTarget = "vek::config";
 }  // namespace config_detail
 }  // namespace
 
-core::config::LayeredConfig load_or_empty() {
-  auto layers = data::config::load();
+core::config::LayeredConfig load_or_empty() { return load_or_empty(data::config::config_folder()); }
+
+core::config::LayeredConfig load_or_empty(const std::filesystem::path& folder) {
+  auto layers = data::config::read_layers(folder);
   if (layers) return std::move(*layers);
   vek::log::warn(config_detail::kLogTarget, "failed to load layered config: " + layers.error().fmt());
   return {};

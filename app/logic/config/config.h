@@ -3,6 +3,7 @@
 // and the few settings read straight from them.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "core/config/config.h"
@@ -13,6 +14,8 @@ namespace vek::app::config {
 // The merged layers of the configuration folder; on any error a warning "failed to load
 // layered config: {}" and empty layers. Never fails.
 core::config::LayeredConfig load_or_empty();
+// The same for the layers of that folder.
+core::config::LayeredConfig load_or_empty(const std::filesystem::path& folder);
 
 // `general.base_currency` as a currency code; USD when missing, not text or not a code.
 core::Currency base_currency(const core::config::LayeredConfig& layers);
