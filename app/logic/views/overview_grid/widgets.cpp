@@ -1,0 +1,194 @@
+#include "app/logic/views/overview_grid/widgets.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "app/logic/views/overview_grid/layout.h"
+#include "core/config/sections.h"
+#include "core/siphash.h"
+#include "core/unicode.h"
+#include "data/repo/prices.h"
+
+namespace vek::app::overview_grid {
+
+using data::config::WidgetPref;
+
+namespace {
+namespace widgets_detail {
+
+constexpr std::string_view kPlaceholder = "\u2014";
+
+bool same_ascii_folded(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && core::unicode::ascii_lower(a) == core::unicode::ascii_lower(b);
+}
+
+void save_overview_setting(const state::AppState& s, const std::string& key, const std::string& value) {
+  if (const auto& save = s.shared->callbacks.jobs.save_overview_ui_pref; save && *save) (*save)(key, value);
+}
+
+std::optional<uint64_t> stamp_at(const state::SeriesCache& cache, const state::SeriesKey& key) {
+  if (!cache) return std::nullopt;
+  auto found = cache->find(key);
+  if (found == cache->end()) return std::nullopt;
+  return series_stamp(found->second);
+}
+
+std::string two_places(double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", value);
+  return buf;
+}
+
+}  // namespace widgets_detail
+}  // namespace
+
+void open_security_from_widget(const state::AppState& s, std::string_view symbol,
+                               std::string_view fallback_name) {
+  namespace d = widgets_detail;
+  const std::string_view trimmed = core::unicode::trim(symbol);
+  if (trimmed.empty()) return;
+  const std::string upper = core::unicode::ascii_upper(trimmed);
+  if (upper == d::kPlaceholder) return;
+  state::RecentSecurity chosen{upper, std::string(fallback_name), std::nullopt};
+  s.portfolio.securities.with_untracked([&](const std::vector<core::Security>& list) {
+    for (const core::Security& security : list) {
+      if (security.ticker && d::same_ascii_folded(*security.ticker, upper)) {
+        chosen.name = security.name;
+        return;
+      }
+    }
+  });
+  reactive::batch([&] {
+    s.subject.open_security.set(std::move(chosen));
+    s.nav.current_view.set(state::View::Security);
+  });
+}
+
+void set_widget_option_later(const state::AppState& s, const Deferral& later, std::string id, std::string key,
+                             core::json::Value value) {
+  run_next_turn(later, [s, id = std::move(id), key = std::move(key), value = std::move(value)] {
+    ops::set_widget_option(s, id, key, value);
+  });
+}
+
+void on_preset_click(const state::AppState& s, const Deferral& later, const std::string& name) {
+  s.layout.overview_preset.set(name);
+  widgets_detail::save_overview_setting(s, std::string(layout::kPresetKey), name);
+  run_next_turn(later, [s, name] { layout::apply_overview_preset(s, name); });
+}
+
+void dismiss_customize_hint(const state::AppState& s) {
+  s.layout.customize_hint_seen.set(true);
+  widgets_detail::save_overview_setting(s, "customize.hint_seen", "true");
+}
+
+std::vector<std::string> market_widget_symbols(const std::vector<WidgetPref>& layout) {
+  std::vector<std::string> out;
+  for (const WidgetPref& w : layout) {
+    if (w.kind != "market" || !w.visible) continue;
+    auto symbols = w.options.find("symbols");
+    if (symbols == w.options.end() || symbols->second.kind != core::json::Value::Kind::Array) continue;
+    for (const core::json::Value& item : symbols->second.items)
+      if (item.kind == core::json::Value::Kind::String) out.push_back(item.text);
+  }
+  return out;
+}
+
+std::vector<std::string> market_widget_symbols(state::Signal<std::vector<WidgetPref>> layout) {
+  return layout.with([](const std::vector<WidgetPref>& list) { return market_widget_symbols(list); });
+}
+
+uint64_t series_stamp(const state::CachedSeries& series) {
+  core::SipHash13 h;
+  h.feed_u64(series.points.size());
+  for (const state::DatedPoint& p : series.points) {
+    h.feed_u64(static_cast<uint64_t>(p.time));
+    h.feed_u64(std::bit_cast<uint64_t>(p.value));
+  }
+  h.feed_u64(series.bars.size());
+  for (const state::SeriesBar& b : series.bars) {
+    h.feed_u64(static_cast<uint64_t>(b.time));
+    for (double v : {b.open, b.high, b.low, b.close}) h.feed_u64(std::bit_cast<uint64_t>(v));
+    h.feed_u64(static_cast<uint64_t>(b.volume));
+  }
+  return h.finish();
+}
+
+HistoryStamps history_stamps(const state::SeriesCache& cache, std::string_view benchmark) {
+  using widgets_detail::stamp_at;
+  return {stamp_at(cache, {state::SeriesKind::Total, {}}),
+          stamp_at(cache, {state::SeriesKind::Investment, {}}),
+          stamp_at(cache, {state::SeriesKind::Benchmark, data::repo::benchmark_series_id(benchmark).str()})};
+}
+
+HistoryStamps history_stamps(const state::AppState& s) {
+  const std::string benchmark = s.portfolio.portfolio_snapshot.with(
+      [](const state::PortfolioSnapshot& snap) { return snap.benchmark_symbol; });
+  return history_stamps(s.history.series.get(), benchmark);
+}
+
+}  // namespace vek::app::overview_grid
+
+namespace vek::app::overview_grid::widgets {
+
+using core::theme::ThemeToken;
+
+std::string risk_subtitle(std::string_view benchmark, std::string_view period,
+                          const core::config::LayeredConfig& config) {
+  std::string_view shown = core::unicode::trim(benchmark);
+  if (shown.empty()) shown = "benchmark";
+  const double rate = core::config::get_performance(config).value_or({}).risk_free_rate;
+  return "vs " + std::string(shown) + " \u00b7 " + std::string(period) + " \u00b7 rf " +
+         widgets_detail::two_places(rate * 100) + "%";
+}
+
+std::string risk_subtitle(const state::AppState& s, std::string_view period) {
+  const std::string benchmark = s.portfolio.portfolio_snapshot.with(
+      [](const state::PortfolioSnapshot& snap) { return snap.benchmark_symbol; });
+  return s.prefs.config.with(
+      [&](const core::config::LayeredConfig& config) { return risk_subtitle(benchmark, period, config); });
+}
+
+std::string_view stat_tile_label(StatTile tile) {
+  switch (tile) {
+    case StatTile::Period: return "PERIOD";
+    case StatTile::Annualized: return "ANNUALIZED";
+    case StatTile::MoneyWeighted: return "MONEY-WEIGHTED";
+    case StatTile::MaxDrawdown: return "MAX DRAWDOWN";
+  }
+  return "";
+}
+
+StatTileValue stat_tile_value(StatTile tile, std::optional<double> value) {
+  if (!value || !std::isfinite(*value))
+    return {std::string(widgets_detail::kPlaceholder), ThemeToken::TextTertiary};
+  // The drawdown is kept in percent already; the returns are fractions.
+  const double shown = tile == StatTile::MaxDrawdown ? *value : *value * 100;
+  std::string text = (*value >= 0 ? "+" : "") + widgets_detail::two_places(*value == 0 ? 0.0 : shown) + "%";
+  ThemeToken color = ThemeToken::TextTertiary;
+  if (tile == StatTile::MaxDrawdown)
+    color = ThemeToken::TextNegative;
+  else if (*value > 0)
+    color = ThemeToken::TextPositive;
+  else if (*value < 0)
+    color = ThemeToken::TextNegative;
+  return {std::move(text), color};
+}
+
+std::string snapshot_exclusion_note(bool returns_shown, size_t snapshot_accounts) {
+  if (!returns_shown || snapshot_accounts == 0) return {};
+  if (snapshot_accounts == 1) return "Return excludes 1 snapshot account";
+  return "Return excludes " + std::to_string(snapshot_accounts) + " snapshot accounts";
+}
+
+bool track_body_size(state::Signal<BodySize> stored, double width, double height) {
+  if (!(width > 0) || !(height > 0)) return false;
+  const BodySize now = stored.get_untracked();
+  if (std::abs(now.width - width) <= 0.5 && std::abs(now.height - height) <= 0.5) return false;
+  stored.set({width, height});
+  return true;
+}
+
+}  // namespace vek::app::overview_grid::widgets
