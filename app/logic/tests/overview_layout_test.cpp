@@ -199,6 +199,49 @@ TEST(OverviewPacking, AgreesWithABruteForcePackerOnRandomLists) {
   }
 }
 
+// The move search as stated, over the brute-force packer and whole lists.
+std::optional<size_t> literal_move_target(const std::vector<WidgetSize>& sizes, size_t index, int columns,
+                                          MoveDirection d) {
+  if (index >= sizes.size()) return std::nullopt;
+  const WidgetPlacement from = brute_force_pack(sizes, columns)[index];
+  std::vector<WidgetSize> rest = sizes;
+  rest.erase(rest.begin() + static_cast<long>(index));
+  std::optional<std::pair<int, size_t>> best;
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    if (k == index) continue;
+    std::vector<WidgetSize> list = rest;
+    list.insert(list.begin() + static_cast<long>(k), sizes[index]);
+    const WidgetPlacement to = brute_force_pack(list, columns)[k];
+    const int r = to.row, c = to.column, r0 = from.row, c0 = from.column;
+    const bool cols = c < c0 + from.column_span && c0 < c + to.column_span;
+    const bool rows = r < r0 + from.row_span && r0 < r + to.row_span;
+    const bool vertical = d == MoveDirection::Up || d == MoveDirection::Down;
+    const bool ok =
+        (d == MoveDirection::Up && r < r0 && cols) || (d == MoveDirection::Down && r > r0 && cols) ||
+        (d == MoveDirection::Left && c < c0 && rows) || (d == MoveDirection::Right && c > c0 && rows);
+    if (!ok) continue;
+    const int score =
+        vertical ? 1000 * std::abs(r - r0) + std::abs(c - c0) : 1000 * std::abs(c - c0) + std::abs(r - r0);
+    if (!best || score < best->first) best = std::pair{score, k};
+  }
+  if (!best) return std::nullopt;
+  return best->second;
+}
+
+TEST(OverviewPacking, MoveTargetsAgreeWithTheLiteralSearchOnRandomLists) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> length(1, 14), size(0, 4), columns(1, 4), direction(0, 3);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<WidgetSize> sizes(static_cast<size_t>(length(rng)));
+    for (auto& s : sizes) s = static_cast<WidgetSize>(size(rng));
+    const int n = columns(rng);
+    const size_t index = std::uniform_int_distribution<size_t>(0, sizes.size() - 1)(rng);
+    const auto d = static_cast<MoveDirection>(direction(rng));
+    ASSERT_EQ(move_target(sizes, index, static_cast<uint8_t>(n), d), literal_move_target(sizes, index, n, d))
+        << "round " << round;
+  }
+}
+
 TEST(OverviewPacking, PlacementsSkipHiddenWidgetsAndKeepTheLaterOfADuplicateId) {
   const std::vector<WidgetPref> list = {widget("a", "performance", M), widget("h", "tags", XL, false),
                                         widget("b", "risk", M), widget("a", "metric", S)};

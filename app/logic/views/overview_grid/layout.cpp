@@ -179,9 +179,10 @@ std::optional<size_t> move_target(std::span<const WidgetSize> sizes, size_t inde
   std::vector<WidgetSize> candidate;
   for (size_t k = 0; k < sizes.size(); ++k) {
     if (k == index) continue;
-    candidate = rest;
-    candidate.insert(candidate.begin() + static_cast<std::ptrdiff_t>(k), sizes[index]);
-    const WidgetPlacement to = pack_widgets(candidate, columns)[k];
+    // A place depends only on the widgets before it.
+    candidate.assign(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(k));
+    candidate.push_back(sizes[index]);
+    const WidgetPlacement to = pack_widgets(candidate, columns).back();
     const bool same_columns = ranges_overlap(to.column, to.column_span, from.column, from.column_span);
     const bool same_rows = ranges_overlap(to.row, to.row_span, from.row, from.row_span);
     bool lies_that_way = false;
