@@ -41,12 +41,12 @@ struct CardOptionSpec {
   std::string_view label;
   // Select, MultiSelect and ConfigSelect. A Select without choices under the key "metric"
   // is the metric chooser over the overview metrics.
-  std::vector<CardOptionChoice> choices;
-  std::string_view config_key;   // Number and ConfigSelect: the dotted key in user.toml
-  std::string_view placeholder;  // Number: shown while the field is empty
-  uint16_t decimals = 0;         // Number: places shown
-  bool clearable = false;        // Number: an empty field removes the setting
-  bool numeric = false;          // ConfigSelect: the value is stored as a float
+  std::vector<CardOptionChoice> choices{};
+  std::string_view config_key{};   // Number and ConfigSelect: the dotted key in user.toml
+  std::string_view placeholder{};  // Number: shown while the field is empty
+  uint16_t decimals = 0;           // Number: places shown
+  bool clearable = false;          // Number: an empty field removes the setting
+  bool numeric = false;            // ConfigSelect: the value is stored as a float
 };
 
 struct CardSpec {

@@ -71,8 +71,9 @@ TEST_F(OverviewWidgets, OpeningASecurityFromARow) {
     EXPECT_EQ(s.subject.open_security.get_untracked(), c.opened) << c.symbol;
     EXPECT_EQ(s.nav.current_view.get_untracked(), c.opened ? state::View::Security : state::View::Overview)
         << c.symbol;
-    if (c.opened)
+    if (c.opened) {
       EXPECT_EQ(s.nav.back_history.get_untracked().back(), state::View::Overview) << "back leads home";
+    }
   }
   EXPECT_EQ(loads, (std::vector<std::string>{"AAPL/Apple Inc.", "BRK.B/Berkshire Hathaway B",
                                              "MSFT/Microsoft", "AAP/"}))
