@@ -5,14 +5,21 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vek::app::platform {
+
+// A file type the dialog offers: "TOML" with {"toml"}, the extensions without their dots.
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;
+  friend bool operator==(const FileFilter&, const FileFilter&) = default;
+};
 
 // What a save or open dialog shows.
 struct FilePanel {
   std::string title;
-  std::string filter_name;             // "TOML"
-  std::string extension;               // without the dot: "toml"
+  std::vector<FileFilter> filters;     // in the order offered, the first chosen; none: any file
   std::filesystem::path start_folder;  // empty: the platform's default
   std::string suggested_name;          // save dialogs only; empty: none
 };

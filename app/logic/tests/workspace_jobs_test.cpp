@@ -248,10 +248,8 @@ TEST_F(WorkspaceJobs, HooksAskForTheFileAndACancelStartsNothing) {
   EXPECT_EQ(chooser->asked[1].title, "Import Workspace");
   EXPECT_EQ(chooser->asked[1].start_folder, std::filesystem::path("/srv/exports"));
   EXPECT_EQ(chooser->asked[1].suggested_name, "");
-  for (const auto& p : chooser->asked) {
-    EXPECT_EQ(p.filter_name, "TOML");
-    EXPECT_EQ(p.extension, "toml");
-  }
+  for (const auto& p : chooser->asked)
+    EXPECT_EQ(p.filters, (std::vector<platform::FileFilter>{{"TOML", {"toml"}}}));
 
   chooser->answer = dir.path() / "One.toml";
   (*slots.export_workspace)(core::WorkspaceId("ws-1"), "One.toml", "");

@@ -71,10 +71,17 @@ std::optional<std::filesystem::path> DialogFileChooser::save_file(const std::str
 namespace {
 namespace desktop_detail {
 
-// "TOML (*.toml)"; empty for no file type.
+// "CSV (*.csv);;OFX / QFX (*.ofx *.qfx)"; empty for no file type.
 QString name_filter(const logic::FilePanel& panel) {
-  if (panel.extension.empty()) return {};
-  return QString::fromStdString(panel.filter_name + " (*." + panel.extension + ")");
+  std::string out;
+  for (const logic::FileFilter& filter : panel.filters) {
+    if (filter.extensions.empty()) continue;
+    if (!out.empty()) out += ";;";
+    out += filter.name + " (";
+    for (size_t i = 0; i < filter.extensions.size(); ++i) out += (i ? " *." : "*.") + filter.extensions[i];
+    out += ")";
+  }
+  return QString::fromStdString(out);
 }
 
 }  // namespace desktop_detail

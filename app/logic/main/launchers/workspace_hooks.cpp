@@ -18,8 +18,7 @@ state::Launcher<F> launcher(std::function<F> f) {
 platform::FilePanel toml_panel(std::string title, const std::string& start_folder) {
   platform::FilePanel panel;
   panel.title = std::move(title);
-  panel.filter_name = "TOML";
-  panel.extension = "toml";
+  panel.filters = {{"TOML", {"toml"}}};
   panel.start_folder = start_folder;
   return panel;
 }
