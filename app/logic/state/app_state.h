@@ -340,7 +340,11 @@ struct CallbackSlots {
   Slot<void()> refresh_prices;
   Slot<void(uint8_t)> background_control;
   Slot<void()> connect_account;
+  // The import command: asks for a statement file and imports it.
   Slot<void()> import_statement;
+  // The review's commit of a staged import with its decisions, and its column re-map.
+  Slot<void(const StagedImport&, const core::import::ImportDecisions&)> commit_import;
+  Slot<void(const ColumnMapRequest&)> apply_column_map;
   Slot<void()> load_demo;
   // One beside each of four customisable lists: persists the list.
   Slot<void(const std::vector<data::config::MetricPref>&)> save_overview_metric_prefs;

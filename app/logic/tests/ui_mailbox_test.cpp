@@ -162,7 +162,7 @@ TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
     m.update_available.put({"2.0.0", "notes", false});
     m.account_created.put(std::string("acct-1"));
     m.import_summary.put({"12 transactions"});
-    m.staged_import.put({3, true, state::View::Accounts, nullptr});
+    m.staged_import.put(state::StagedImport{.return_view = state::View::Accounts});
     m.demo_result.put(std::optional<std::string>());
     m.maintenance_result.put(state::Pruned{1, 2, 3, 4});
     m.storage_stats.put({});
@@ -200,8 +200,8 @@ TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
   std::vector<std::string> expected;
   for (const auto& w : watched) expected.push_back(w.first);
   EXPECT_EQ(rec.first_writes(), expected);
-  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Accounts)
-      << "the summary returns to the recorded page";
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings)
+      << "the window's first commit shows its rows on Holdings";
   testing::drain_toasts();
 
   // Nothing pending: only the last-sync label and the refreshing flag are written again.
@@ -636,6 +636,32 @@ TEST_F(DrainFixture, FlowOutcomesRaiseTheirToastsBehindTheirSwitches) {
     EXPECT_EQ(shown_toasts(), c.toasts);
     EXPECT_EQ(refreshes, c.refreshes);
   }
+}
+
+// The window's first committed import shows its rows on Holdings; a later one goes back to
+// the page its import started from.
+TEST_F(DrainFixture, TheFirstCommitLandsOnHoldingsAndLaterOnesReturn) {
+  const auto commit_from = [&](state::View started, std::string message) {
+    s.nav.current_view.set(state::View::ImportReview);
+    post([&](UiMailbox& m) { m.staged_import.put(state::StagedImport{.return_view = started}); });
+    drain();
+    post([&](UiMailbox& m) { m.import_summary.put({std::move(message)}); });
+    drain();
+  };
+  commit_from(state::View::Transactions, "first");
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings);
+  commit_from(state::View::Transactions, "second");
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Transactions);
+  commit_from(state::View::Performance, "third");
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Performance);
+  EXPECT_EQ(s.flows.import_summary.get_untracked()->message, "third");
+  EXPECT_FALSE(s.flows.staged_import.get_untracked());
+
+  // A staged import already gone (closed during the commit) leaves nothing to return to.
+  post([&](UiMailbox& m) { m.import_summary.put({"fourth"}); });
+  drain();
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings);
+  testing::drain_toasts();
 }
 
 TEST_F(DrainFixture, ADataResetLeavesTwoActivityEntriesAndAnEmptyPortfolio) {

@@ -104,9 +104,10 @@ void apply_import(DrainContext& ctx, UiMailbox& m) {
     s.flows.review_session.set(s.flows.review_session.get_untracked() + 1);
     s.flows.review_message.set(std::nullopt);
     s.flows.review_loading.set(false);
-    log::debug(
-        kLogTarget, "staged an import; opening the review page",
-        {{"rows", std::to_string(staged->row_count)}, {"can_commit", staged->can_commit ? "true" : "false"}});
+    const size_t rows = staged->plan ? staged->plan->rows.size() : 0;
+    const bool ready = staged->plan && staged->plan->ready;
+    log::debug(kLogTarget, "staged an import; opening the review page",
+               {{"rows", std::to_string(rows)}, {"can_commit", ready ? "true" : "false"}});
     s.flows.staged_import.set(std::move(*staged));
     s.flows.commit_running.set(false);
     s.nav.current_view.set(state::View::ImportReview);
@@ -127,13 +128,17 @@ void apply_import(DrainContext& ctx, UiMailbox& m) {
     s.flows.commit_running.set(false);
   }
 
+  // The first import committed since the window opened shows its rows on Holdings; later
+  // ones return to the page they started from.
   if (auto summary = m.import_summary.take()) {
-    s.flows.import_summary.set(std::move(*summary));
+    const bool earlier =
+        s.flows.import_summary.with_untracked([](const auto& last) { return last.has_value(); });
     auto back = s.flows.staged_import.with_untracked(
         [](const auto& staged) { return staged ? staged->return_view : std::nullopt; });
+    s.flows.import_summary.set(std::move(*summary));
     s.flows.staged_import.set(std::nullopt);
     s.flows.commit_running.set(false);
-    s.nav.current_view.set(back.value_or(state::View::Holdings));
+    s.nav.current_view.set(earlier ? back.value_or(state::View::Holdings) : state::View::Holdings);
   }
 
   if (auto outcome = m.import_outcome.take()) {
