@@ -1,0 +1,771 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/logic/activity/activity.h"
+#include "app/logic/import_flow/handover.h"
+#include "app/logic/import_flow/remap.h"
+#include "app/logic/import_flow/run.h"
+#include "app/logic/import_flow/start.h"
+#include "app/logic/main/launchers/import_launchers.h"
+#include "app/logic/tests/counting_waker.h"
+#include "core/config/config.h"
+#include "data/import_commit/prepare.h"
+#include "data/import_csv/column_map.h"
+#include "data/repo/settings.h"
+#include "data/runtime.h"
+#include "data/tests/import_commit_fixture.h"
+#include "log/log.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::import_flow {
+namespace {
+namespace flow_tests {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kImportFiles =
+    fs::path(VEK_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data" / "tests" / "data" / "import";
+const fs::path kFidelity = kImportFiles / "csv" / "fidelity-history-buy.csv";
+const fs::path kGeneric = kImportFiles / "csv" / "cr-line-ends.csv";
+const fs::path kOfx = kImportFiles / "ofx" / "sgml-one-account.ofx";
+
+constexpr std::string_view kFidelityAccount = "MY TACTICAL (taxable) X00000000";
+constexpr std::string_view kWaitingLine = "Waiting for the SnapTrade sync to finish before importing";
+
+// What the flow posted to the activity queue, one line each: "+ text (outcome/state)" for
+// a new line, "~N text (outcome/status)" for a rewrite of the N-th new line.
+std::vector<std::string> activity_lines(const std::vector<main::ActivityPost>& posts) {
+  std::vector<std::string> out;
+  std::map<uint64_t, size_t> index;
+  for (const auto& post : posts) {
+    if (const auto* e = std::get_if<activity::ActivityEntry>(&post)) {
+      EXPECT_EQ(e->kind, activity::ActivityKind::Import) << e->message;
+      index[e->sequence] = index.size();
+      out.push_back("+ " + e->message + " (" + std::to_string(e->outcome) + "/" + std::to_string(e->state) +
+                    ")");
+    } else {
+      const auto& u = std::get<main::ActivityUpdate>(post);
+      const auto it = index.find(u.sequence);
+      out.push_back("~" + (it == index.end() ? std::string("?") : std::to_string(it->second)) + " " +
+                    u.message.value_or("") + " (" + std::to_string(u.outcome) + "/" +
+                    std::to_string(u.status) + ")");
+    }
+  }
+  return out;
+}
+
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct FlowFixture : data::import_testing::ImportFixture {
+  void SetUp() override {
+    ImportFixture::SetUp();
+    mailbox.waker = waker;
+    skip_review(false);
+  }
+
+  ImportContext context() {
+    ImportContext ctx;
+    ctx.repo = std::shared_ptr<data::SqliteRepository>(repo.get(), [](data::SqliteRepository*) {});
+    ctx.mailbox = mailbox;
+    ctx.write_gate = gate;
+    ctx.rebuild_snapshot = [this](const std::string& benchmark, core::Currency base) {
+      rebuilds.emplace_back(benchmark, base);
+      state::PortfolioSnapshot snapshot;
+      snapshot.benchmark_symbol = benchmark;
+      return std::optional<state::PortfolioSnapshot>(std::move(snapshot));
+    };
+    ctx.clock = clock;
+    ctx.load_config = [this] { return layers; };
+    ctx.return_view = state::View::Transactions;
+    return ctx;
+  }
+
+  void configure(const std::string& toml) {
+    auto table = core::config::parse_toml(toml);
+    ASSERT_TRUE(table.ok()) << table.error();
+    layers.user = std::move(*table);
+  }
+  void skip_review(bool on) { configure(on ? "[import]\nskip_review_for_known_layouts = true\n" : ""); }
+
+  // The fidelity file's account and symbol, stored.
+  void seed_fidelity() {
+    seed_account("acc-fid", [](core::Account& a) { a.account_number = "X00000000"; });
+    seed_security("VV");
+  }
+
+  fs::path write(const std::string& name, const std::string& text) {
+    const fs::path path = fs::path(dir.file(name));
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  template <class F>
+  auto box(F f) {
+    std::lock_guard lock(mailbox.ui->mu);
+    return f(mailbox.ui->value);
+  }
+  std::vector<std::string> take_activity() {
+    return activity_lines(box([](main::UiMailbox& m) { return std::exchange(m.activity_posts, {}); }));
+  }
+  std::optional<state::ImportOutcome> take_outcome() {
+    return box([](main::UiMailbox& m) { return m.import_outcome.take(); });
+  }
+  std::optional<state::StagedImport> take_staged() {
+    return box([](main::UiMailbox& m) { return m.staged_import.take(); });
+  }
+
+  // Starts with review and takes what it staged.
+  state::StagedImport staged_from(const fs::path& path) {
+    start_import(context(), path);
+    auto staged = take_staged();
+    EXPECT_TRUE(staged.has_value()) << path;
+    take_activity();
+    return staged ? std::move(*staged) : state::StagedImport{};
+  }
+
+  int64_t stored_transactions() { return static_cast<int64_t>(query("SELECT id FROM transactions").size()); }
+
+  main::MailboxHandle mailbox;
+  std::shared_ptr<testing::CountingWaker> waker = std::make_shared<testing::CountingWaker>();
+  main::WriteGateHandle gate = std::make_shared<main::WriteGate>();
+  std::shared_ptr<data::ManualClock> clock =
+      std::make_shared<data::ManualClock>(std::chrono::sys_days(std::chrono::year(2026) / 3 / 5) + 14h);
+  core::config::LayeredConfig layers;
+  std::vector<std::pair<std::string, core::Currency>> rebuilds;
+};
+
+// ------------------------------------------------------------------------ texts
+
+core::ParsedStatement statement_of(std::string source, std::string layout, size_t rows, size_t holdings,
+                                   std::vector<std::string> accounts) {
+  core::ParsedStatement st;
+  st.source_name = std::move(source);
+  st.layout = std::move(layout);
+  st.rows.resize(rows);
+  st.holdings.resize(holdings);
+  st.accounts = std::move(accounts);
+  return st;
+}
+
+TEST(ImportFlowTexts, WhatWasReadAndWhatWasSkipped) {
+  const std::string read = "Read 3 transactions and 0 holdings from trades.csv (Interactive Brokers layout)";
+  EXPECT_EQ(statement_summary(statement_of("trades.csv", "ibkr", 3, 0, {})), read);
+  EXPECT_EQ(statement_summary(statement_of("trades.csv", "ibkr", 3, 0, {"U1234567"})),
+            read + " for account U1234567");
+  EXPECT_EQ(statement_summary(statement_of("trades.csv", "ibkr", 3, 0, {"U1", "U2"})),
+            read + " across 2 accounts");
+  EXPECT_EQ(statement_summary(statement_of("x.csv", "", 1, 2, {})),
+            "Read 1 transactions and 2 holdings from x.csv (generic CSV layout)");
+
+  struct Skipped {
+    uint64_t count;
+    std::vector<std::string> warnings;
+    std::optional<std::string> expected;
+  };
+  const std::vector<Skipped> skipped = {
+      {0, {}, std::nullopt},
+      {1, {}, "Skipped 1 row the reader could not use"},
+      {1, {"r1"}, "Skipped 1 row the reader could not use: r1"},
+      {2, {"r1", "r2"}, "Skipped 2 rows the reader could not use: r1; r2"},
+      {5, {"r1", "r2"}, "Skipped 5 rows the reader could not use: r1; r2; and 3 more"},
+      {5, {"r1", "r2", "r3", "r4", "r5"}, "Skipped 5 rows the reader could not use: r1; r2; r3; and 2 more"},
+  };
+  for (const Skipped& c : skipped) {
+    core::ParsedStatement st;
+    st.skipped = c.count;
+    st.warnings = c.warnings;
+    EXPECT_EQ(skipped_rows_text(st), c.expected) << c.count << " rows, " << c.warnings.size() << " reasons";
+  }
+
+  EXPECT_EQ(no_usable_rows_message("bad.csv", 4),
+            "bad.csv had no usable rows. 4 rows were skipped; the Activity Log lists why.");
+  EXPECT_EQ(no_usable_rows_message("empty.csv", 0),
+            "empty.csv contains no transactions or holdings Vek recognises.");
+}
+
+TEST(ImportFlowTexts, LayoutLabelsAndFileNames) {
+  const std::vector<std::pair<std::string, std::string>> labels = {
+      {"", "generic CSV"},
+      {"generic", "generic CSV"},
+      {"ofx", "OFX"},
+      {"ibkr", "Interactive Brokers"},
+      {"etrade", "E*TRADE"},
+      {"schwab", "Schwab"},
+      {"fidelity", "Fidelity"},
+      {"\xC3\xA9lan", "\xC3\x89lan"},  // é upper-cases to É
+      {"\xC3\x9F"
+       "eta",
+       "SSeta"},  // ß upper-cases to two letters
+  };
+  for (const auto& [layout, label] : labels) EXPECT_EQ(layout_label(layout), label) << layout;
+
+  const std::vector<std::pair<fs::path, std::string>> names = {
+      {"/home/me/Downloads/trades.csv", "trades.csv"},
+      {"trades.csv", "trades.csv"},
+      {"/home/me/..", "statement"},
+      {"/", "statement"},
+      {"/home/me/", "statement"},
+      {"/tmp/caf\xE9.csv", "caf\xEF\xBF\xBD.csv"},  // not UTF-8: replaced
+  };
+  for (const auto& [path, name] : names) EXPECT_EQ(statement_file_name(path), name) << path;
+}
+
+TEST(ImportFlowTexts, CommitSummariesAndTheirWarnings) {
+  struct Case {
+    data::import_commit::CommitSummary summary;
+    uint64_t unreadable;
+    std::string message;
+  };
+  using S = data::import_commit::CommitSummary;
+  const std::vector<Case> cases = {
+      {S{.merged = 3, .holdings = 2}, 0,
+       "Imported 0 new transactions, 3 already present, 2 holdings from file.csv"},
+      {S{.accounts_created = 1, .inserted = 4}, 0,
+       "Imported 4 new transactions, 0 holdings, 1 new account from file.csv"},
+      {S{.accounts_created = 2, .inserted = 1, .holdings = 1}, 0,
+       "Imported 1 new transactions, 1 holdings, 2 new accounts from file.csv"},
+      {S{.inserted = 5, .skipped = 1}, 2,
+       "Imported 5 new transactions, 1 skipped, 0 holdings from file.csv. 2 rows could not be read and 1 "
+       "transaction "
+       "had no matching account or security; see the Activity Log"},
+      {S{.inserted = 5}, 1,
+       "Imported 5 new transactions, 0 holdings from file.csv. 1 row could not be read; see the "
+       "Activity Log"},
+      {S{.skipped = 3}, 0,
+       "Imported 0 new transactions, 3 skipped, 0 holdings from file.csv. 3 transactions had no "
+       "matching account or security; see the Activity Log"},
+  };
+  for (const Case& c : cases) {
+    core::ParsedStatement st;
+    st.source_name = "file.csv";
+    st.skipped = c.unreadable;
+    const CommitReport report = commit_report(c.summary, st);
+    EXPECT_EQ(report.message(), c.message);
+    EXPECT_EQ(report.warnings.has_value(), c.unreadable != 0 || c.summary.skipped != 0) << c.message;
+  }
+}
+
+TEST(ImportFlowTexts, LargeImportsAskToKeepTheApplicationOpen) {
+  struct Case {
+    size_t rows, holdings, securities;
+    bool client;
+    bool shown;
+  };
+  const std::vector<Case> cases = {
+      {249, 0, 4, true, false},  {249, 0, 0, false, false}, {250, 0, 0, false, true},
+      {200, 50, 0, false, true}, {10, 0, 5, true, true},    {10, 0, 5, false, false},
+      {10, 0, 4, true, false},
+  };
+  for (const Case& c : cases) {
+    core::ParsedStatement st = statement_of("big.csv", "generic", c.rows, c.holdings, {});
+    st.securities.resize(c.securities);
+    const auto notice = large_import_notice(st, c.client);
+    EXPECT_EQ(notice.has_value(), c.shown)
+        << c.rows << "+" << c.holdings << " rows, " << c.securities << " securities";
+    if (notice)
+      EXPECT_EQ(*notice, "Importing " + std::to_string(c.rows + c.holdings) +
+                             " rows from big.csv. Keep Vek open until the import finishes.");
+  }
+}
+
+TEST(ImportFlowTexts, TheOpenPanelOffersStatementsCsvAndOfx) {
+  const platform::FilePanel panel = statement_panel();
+  EXPECT_EQ(panel.title, "Import a brokerage statement");
+  EXPECT_EQ(panel.filters,
+            (std::vector<platform::FileFilter>{{"Brokerage statements", {"csv", "ofx", "qfx", "txt"}},
+                                               {"CSV", {"csv"}},
+                                               {"OFX / QFX", {"ofx", "qfx"}}}));
+}
+
+// ------------------------------------------------------------------------ skip rule
+
+TEST(ImportSkipRule, EachConditionFailingAloneSendsTheImportToReview) {
+  using core::import::AccountChoice;
+  using core::import::SecurityChoice;
+  core::ParsedStatement base_statement;
+  base_statement.layout = "schwab";
+  core::import::ImportPlan base_plan;
+  base_plan.accounts.push_back({"234", AccountChoice::existing(core::AccountId("a1")), "last4", 1, 0});
+  base_plan.securities.push_back(
+      {"SCHB", std::nullopt, std::nullopt, SecurityChoice::existing(core::SecurityId("s1")), 1});
+  base_plan.ready = true;
+  ASSERT_TRUE(skips_review(true, base_statement, base_plan));
+
+  struct Case {
+    std::string name;
+    std::function<void(bool&, core::ParsedStatement&, core::import::ImportPlan&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"switched off", [](bool& on, auto&, auto&) { on = false; }},
+      {"generic layout", [](bool&, auto& st, auto&) { st.layout = "generic"; }},
+      {"no layout", [](bool&, auto& st, auto&) { st.layout = ""; }},
+      {"rows the reader skipped", [](bool&, auto& st, auto&) { st.skipped = 1; }},
+      {"an account to create",
+       [](bool&, auto&, auto& plan) {
+         plan.accounts.push_back({"999", AccountChoice::create(core::AccountInput{}), std::nullopt, 1, 0});
+       }},
+      {"a security to create",
+       [](bool&, auto&, auto& plan) {
+         plan.securities.push_back({"NEW", std::nullopt, std::nullopt, SecurityChoice::create({}), 1});
+       }},
+      {"a symbol skipped",
+       [](bool&, auto&, auto& plan) {
+         plan.securities.push_back({"OLD", std::nullopt, std::nullopt, SecurityChoice::skip(), 1});
+       }},
+      {"a problem", [](bool&, auto&, auto& plan) { plan.needs_attention = 1; }},
+      {"not ready", [](bool&, auto&, auto& plan) { plan.ready = false; }},
+  };
+  for (const Case& c : cases) {
+    bool on = true;
+    core::ParsedStatement st = base_statement;
+    core::import::ImportPlan plan = base_plan;
+    c.change(on, st, plan);
+    EXPECT_FALSE(skips_review(on, st, plan)) << c.name;
+  }
+}
+
+// ------------------------------------------------------------------------ start
+
+TEST_F(FlowFixture, AKnownLayoutWhoseAccountAndSymbolAreStoredIsCommittedWithoutReview) {
+  seed_fidelity();
+  configure(
+      "[import]\nskip_review_for_known_layouts = true\n[charts]\nbenchmark_symbol = \"qqq\"\n"
+      "[general]\nbase_currency = \"EUR\"\n");
+  start_import(context(), kFidelity);
+
+  const std::vector<std::string> lines = take_activity();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "+ Importing fidelity-history-buy.csv… (0/0)");
+  EXPECT_EQ(lines[1],
+            "+ Read 1 transactions and 0 holdings from fidelity-history-buy.csv (Fidelity layout) for "
+            "account " +
+                std::string(kFidelityAccount) + " (0/1)");
+  EXPECT_EQ(lines[2], "~0 Importing fidelity-history-buy.csv… (0/1)");
+  EXPECT_EQ(lines[3], "+ Committing fidelity-history-buy.csv… (0/0)");
+  EXPECT_EQ(lines.back(), "~2 Imported 1 new transactions, 0 holdings from fidelity-history-buy.csv (0/1)");
+
+  auto outcome = take_outcome();
+  ASSERT_TRUE(outcome && std::holds_alternative<state::ImportCompleted>(*outcome));
+  EXPECT_EQ(std::get<state::ImportCompleted>(*outcome).summary,
+            "Imported 1 new transactions, 0 holdings from fidelity-history-buy.csv");
+  EXPECT_FALSE(std::get<state::ImportCompleted>(*outcome).warnings);
+  EXPECT_FALSE(take_outcome()) << "one outcome per run";
+
+  box([&](main::UiMailbox& m) {
+    EXPECT_FALSE(m.staged_import.pending());
+    EXPECT_FALSE(m.import_started.pending());
+    EXPECT_TRUE(m.refresh_after_import);
+    auto snapshot = m.snapshot.take();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->benchmark_symbol, "QQQ");
+    auto committed = m.import_summary.take();
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(committed->message, "Imported 1 new transactions, 0 holdings from fidelity-history-buy.csv");
+    EXPECT_EQ(committed->summary.inserted, 1u);
+    EXPECT_EQ(committed->file_size, fs::file_size(kFidelity));
+    EXPECT_EQ(committed->decisions, core::import::ImportDecisions{});
+    ASSERT_TRUE(committed->plan);
+    EXPECT_EQ(committed->plan->statement->source_name, "fidelity-history-buy.csv");
+    EXPECT_EQ(committed->committed_at, local_now(*clock));
+  });
+  EXPECT_EQ(rebuilds, (std::vector<std::pair<std::string, core::Currency>>{{"QQQ", core::Currency::EUR}}));
+  EXPECT_EQ(stored_transactions(), 1);
+}
+
+TEST_F(FlowFixture, AGenericFileIsStagedWithItsTextSizeAndReturnPage) {
+  skip_review(true);
+  start_import(context(), kGeneric);
+  EXPECT_EQ(take_activity(),
+            (std::vector<std::string>{
+                "+ Importing cr-line-ends.csv… (0/0)",
+                "+ Read 2 transactions and 0 holdings from cr-line-ends.csv (generic CSV layout) for "
+                "account default (0/1)",
+                "~0 Read cr-line-ends.csv; waiting for review (0/1)",
+                "+ Waiting for review (0/1)",
+            }));
+  auto staged = take_staged();
+  ASSERT_TRUE(staged && staged->plan);
+  EXPECT_EQ(staged->plan->statement->source_name, "cr-line-ends.csv");
+  EXPECT_EQ(staged->plan->rows.size(), 2u);
+  ASSERT_TRUE(staged->raw_text);
+  EXPECT_EQ(*staged->raw_text, file_text(kGeneric));
+  EXPECT_EQ(staged->file_size, fs::file_size(kGeneric));
+  EXPECT_EQ(staged->return_view, state::View::Transactions);
+  EXPECT_EQ(staged->staged_at, local_now(*clock));
+  EXPECT_FALSE(take_outcome());
+  EXPECT_EQ(stored_transactions(), 0);
+  EXPECT_TRUE(rebuilds.empty());
+}
+
+TEST_F(FlowFixture, KnownLayoutsGoToReviewWhenAnythingNeedsTheUser) {
+  struct Case {
+    std::string name;
+    std::string config;
+    std::function<void(FlowFixture&)> seed;
+    fs::path file;
+  };
+  const std::string on = "[import]\nskip_review_for_known_layouts = true\n";
+  const std::vector<Case> cases = {
+      {"the switch off", "", [](FlowFixture& f) { f.seed_fidelity(); }, kFidelity},
+      {"an unreadable import table", "[import]\nskip_review_for_known_layouts = \"yes\"\n",
+       [](FlowFixture& f) { f.seed_fidelity(); }, kFidelity},
+      {"an account to create", on, [](FlowFixture& f) { f.seed_security("VV"); }, kFidelity},
+      {"a symbol to create", on,
+       [](FlowFixture& f) {
+         f.seed_account("acc-fid", [](core::Account& a) { a.account_number = "X00000000"; });
+       },
+       kFidelity},
+      {"rows the reader skipped", on, [](FlowFixture& f) { f.seed_account("U1234567"); },
+       kImportFiles / "csv" / "ibkr-activity.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM accounts");
+    exec("DELETE FROM securities");
+    configure(c.config);
+    c.seed(*this);
+    start_import(context(), c.file);
+    EXPECT_TRUE(take_staged().has_value());
+    EXPECT_FALSE(take_outcome());
+    take_activity();
+  }
+  EXPECT_EQ(stored_transactions(), 0);
+}
+
+TEST_F(FlowFixture, FailuresRewriteTheProgressLineAndLeaveTheDatabaseAlone) {
+  fs::create_directory(dir.file("statements"));
+  const std::string header = "Date,Action,Symbol,Quantity,Price,Amount\n";
+  struct Case {
+    std::string name;
+    fs::path path;
+    std::function<void(FlowFixture&)> before;
+    std::string message;  // a prefix for the read failure, whose tail is the system's
+  };
+  const std::vector<Case> cases = {
+      {"unreadable", dir.file("statements"), {}, "Failed to read statements: failed to read "},
+      {"only unusable rows",
+       write("bad.csv", header + "someday,Buy,AAPL,1,10,-10\n"),
+       {},
+       "bad.csv had no usable rows. 1 rows were skipped; the Activity Log lists why."},
+      {"nothing recognised",
+       write("empty.csv", header),
+       {},
+       "empty.csv contains no transactions or holdings Vek recognises."},
+      {"planning fails", write("plan.csv", header + "2024-01-05,Buy,AAPL,1,10,-10\n"),
+       [](FlowFixture& f) { f.exec("ALTER TABLE accounts RENAME TO accounts_away"); },
+       "Failed to plan plan.csv: no such table: accounts"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.before) c.before(*this);
+    vek::log::Capture log;
+    start_import(context(), c.path);
+    const std::vector<std::string> lines = take_activity();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), "+ Importing " + statement_file_name(c.path) + "… (0/0)");
+    EXPECT_TRUE(lines.back().starts_with("~0 " + c.message)) << lines.back();
+    EXPECT_TRUE(lines.back().ends_with(" (1/3)")) << lines.back();
+    auto outcome = take_outcome();
+    ASSERT_TRUE(outcome && std::holds_alternative<state::ImportFailed>(*outcome));
+    EXPECT_TRUE(std::get<state::ImportFailed>(*outcome).message.starts_with(c.message));
+    EXPECT_FALSE(take_staged());
+    if (c.name == "unreadable") EXPECT_EQ(log.count("failed to parse import file"), 1u);
+    if (c.name == "only unusable rows")
+      EXPECT_TRUE(lines[2].starts_with("+ Skipped 1 row the reader could not use: ")) << lines[2];
+    if (c.name == "planning fails") EXPECT_EQ(log.count("failed to plan import"), 1u);
+  }
+}
+
+// ------------------------------------------------------------------------ run
+
+TEST_F(FlowFixture, AReviewedCommitOfALargeFileAsksToKeepVekOpenAndReportsOnce) {
+  seed_account("acct-1");
+  seed_security("AAPL");
+  std::string text = "Date,Action,Symbol,Quantity,Price,Amount,Account\n";
+  for (int i = 0; i < 250; ++i)
+    text += "2024-01-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + ",Buy,AAPL," +
+            std::to_string(i + 1) + ",10," + std::to_string(-10 * (i + 1)) + ",acct-1\n";
+  const state::StagedImport staged = staged_from(write("big.csv", text));
+  ASSERT_TRUE(staged.plan);
+
+  run_import(context(), staged, core::import::ImportDecisions{});
+  box([](main::UiMailbox& m) {
+    EXPECT_EQ(m.import_started.take(),
+              std::optional<std::optional<std::string>>(
+                  std::string("Importing 250 rows from big.csv. Keep Vek open until the import finishes.")));
+    auto committed = m.import_summary.take();
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(committed->summary.inserted, 250u);
+  });
+  auto outcome = take_outcome();
+  ASSERT_TRUE(outcome && std::holds_alternative<state::ImportCompleted>(*outcome));
+  EXPECT_FALSE(take_outcome());
+  EXPECT_EQ(stored_transactions(), 250);
+  EXPECT_EQ(gate->flag.load(), 0) << "released";
+}
+
+TEST_F(FlowFixture, AnAccountDeletedAfterPlanningSendsARecheckedPlanBackToReview) {
+  seed_fidelity();
+  const state::StagedImport staged = staged_from(kFidelity);
+  ASSERT_TRUE(staged.plan);
+  ASSERT_NE(staged.plan->accounts.at(0).default_choice.as<core::import::AccountChoice::Existing>(), nullptr);
+  exec("DELETE FROM accounts WHERE id = 'acc-fid'");
+
+  vek::log::Capture log;
+  run_import(context(), staged, core::import::ImportDecisions{});
+  const std::vector<std::string> lines = take_activity();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "+ Committing fidelity-history-buy.csv… (0/0)");
+  EXPECT_EQ(lines[1],
+            "~0 fidelity-history-buy.csv was re-checked against the database: account acc-fid no longer "
+            "exists (1/2)");
+  EXPECT_EQ(log.count("import plan went stale: account acc-fid no longer exists"), 1u);
+
+  EXPECT_FALSE(take_outcome()) << "never Import failed";
+  box([&](main::UiMailbox& m) {
+    EXPECT_EQ(m.review_message.take(),
+              std::optional<std::optional<std::string>>(std::string(
+                  "The database changed while this import was open, so it was re-checked: account acc-fid no "
+                  "longer exists")));
+    auto again = m.staged_import.take();
+    ASSERT_TRUE(again && again->plan);
+    EXPECT_NE(again->plan, staged.plan);
+    EXPECT_NE(again->plan->accounts.at(0).default_choice.as<core::import::AccountChoice::New>(), nullptr);
+    EXPECT_EQ(again->staged_at, staged.staged_at);
+    EXPECT_EQ(again->raw_text, staged.raw_text);
+    EXPECT_EQ(again->file_size, staged.file_size);
+    EXPECT_EQ(again->return_view, staged.return_view);
+    EXPECT_FALSE(m.import_summary.pending());
+  });
+  EXPECT_EQ(stored_transactions(), 0);
+  EXPECT_EQ(gate->flag.load(), 0);
+}
+
+// Runs the import on a thread of its own while the test moves the clock from one of its
+// waits to the next; `at_wait` sees the time waited so far before each move.
+void run_against_the_clock(FlowFixture& f, const state::StagedImport& staged,
+                           const std::function<void(std::chrono::nanoseconds)>& at_wait) {
+  std::atomic<bool> finished{false};
+  const auto start = f.clock->now();
+  std::thread run([&] {
+    run_import(f.context(), staged, core::import::ImportDecisions{});
+    finished = true;
+  });
+  while (!finished) {
+    if (!f.clock->wait_for_sleepers(1, 20ms)) continue;
+    at_wait(f.clock->now() - start);
+    f.clock->advance_to_next_sleeper();
+  }
+  run.join();
+}
+
+TEST_F(FlowFixture, AnImportWaitsForASyncThatHoldsTheGateAndTakesItWithinAPollOfItsRelease) {
+  seed_fidelity();
+  const state::StagedImport staged = staged_from(kFidelity);
+  ASSERT_TRUE(gate->try_take());  // the sync's
+  const auto start = clock->now();
+  bool released = false;
+  run_against_the_clock(*this, staged, [&](std::chrono::nanoseconds waited) {
+    if (!released && waited >= 2s) {
+      gate->release();
+      released = true;
+    }
+  });
+  const auto waited = clock->now() - start;
+  EXPECT_GE(waited, 2s);
+  EXPECT_LE(waited, 2500ms);
+  const std::vector<std::string> lines = take_activity();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "+ " + std::string(kWaitingLine) + " (0/1)"), 1);
+  EXPECT_EQ(stored_transactions(), 1);
+  EXPECT_EQ(gate->flag.load(), 0) << "the import released what it took";
+}
+
+TEST_F(FlowFixture, AfterTenMinutesAnImportProceedsWithoutTheGateAndLeavesItToItsHolder) {
+  seed_fidelity();
+  const state::StagedImport staged = staged_from(kFidelity);
+  ASSERT_TRUE(gate->try_take());  // a sync that runs for 11 minutes
+  const auto start = clock->now();
+  vek::log::Capture log;
+  run_against_the_clock(*this, staged, [](std::chrono::nanoseconds) {});
+  const auto waited = clock->now() - start;
+  EXPECT_GT(waited, 600s);
+  EXPECT_LE(waited, 600s + 500ms);
+  EXPECT_EQ(log.count("import proceeding without the write gate after "), 1u);
+  EXPECT_EQ(log.count("import proceeding without the write gate after 600.5s"), 1u);
+  auto outcome = take_outcome();
+  ASSERT_TRUE(outcome && std::holds_alternative<state::ImportCompleted>(*outcome));
+  EXPECT_EQ(stored_transactions(), 1);
+  EXPECT_EQ(gate->flag.load(), 1) << "the sync's gate is left set";
+}
+
+// ------------------------------------------------------------------------ re-map
+
+TEST_F(FlowFixture, ReMappingReadsTheKeptTextAgainAndRemembersUnderTheNewHeader) {
+  // The old plan's statement was read under another header; the map names the new one.
+  const std::string text = "When,What,Which,HowMany,Each,Cash\n2024-01-05,Buy,AAPL,2,10,-20\n";
+  auto old_statement =
+      data::import_testing::statement({data::import_testing::row("default", "AAPL", "2", "-20")});
+  auto edited = std::make_shared<core::ParsedStatement>(*old_statement);
+  edited->source_name = "custom.csv";
+  edited->header = core::StatementHeader{{"Date", "Symbol"}, {}};
+  auto old_plan = data::import_commit::prepare_plan(edited, *repo, nullptr, false);
+  ASSERT_TRUE(old_plan.ok());
+
+  const core::CsvColumnMap map{.ticker = "Which",
+                               .kind = "What",
+                               .quantity = "HowMany",
+                               .price = "Each",
+                               .amount = "Cash",
+                               .date = "When"};
+  state::ColumnMapRequest request{map,
+                                  std::make_shared<const core::import::ImportPlan>(std::move(*old_plan)),
+                                  std::make_shared<const std::string>(text),
+                                  true,
+                                  false,
+                                  state::View::Holdings};
+  apply_column_map(context(), request);
+
+  auto update = box([](main::UiMailbox& m) { return m.review_update.take(); });
+  ASSERT_TRUE(update && std::holds_alternative<state::StagedImport>(*update));
+  const state::StagedImport& staged = std::get<state::StagedImport>(*update);
+  ASSERT_TRUE(staged.plan);
+  const core::ParsedStatement& st = *staged.plan->statement;
+  ASSERT_TRUE(st.header);
+  EXPECT_EQ(st.header->columns,
+            (std::vector<std::string>{"When", "What", "Which", "HowMany", "Each", "Cash"}));
+  EXPECT_EQ(st.rows.size(), 1u);
+  EXPECT_EQ(st.file_sha256, "abc123") << "the old fingerprint";
+  EXPECT_EQ(staged.raw_text, request.raw_text);
+  EXPECT_EQ(staged.file_size, text.size());
+  EXPECT_EQ(staged.return_view, state::View::Holdings);
+
+  EXPECT_EQ(lines("SELECT key, value FROM settings WHERE key LIKE 'import.column_map.%'"),
+            (std::vector<std::string>{data::import_csv::column_map_key(st.header->columns) + "|" +
+                                      core::csv_column_map_to_json(map)}));
+}
+
+TEST_F(FlowFixture, ReMappingWithoutTextOrHeaderChangesNoSetting) {
+  const state::StagedImport ofx = staged_from(kOfx);
+  ASSERT_TRUE(ofx.plan);
+  EXPECT_FALSE(ofx.raw_text);
+  apply_column_map(context(), {std::nullopt, ofx.plan, ofx.raw_text, true, true, std::nullopt});
+  EXPECT_EQ(box([](main::UiMailbox& m) { return m.review_update.take(); }),
+            std::optional<state::ReviewUpdate>("sgml-one-account.ofx has no column mapping to change"));
+
+  // Kept text the reader finds no header in: planned again, nothing remembered.
+  const state::StagedImport csv = staged_from(kGeneric);
+  apply_column_map(context(),
+                   {std::nullopt, csv.plan, std::make_shared<const std::string>("nothing\nto see\n"), true,
+                    true, std::nullopt});
+  auto update = box([](main::UiMailbox& m) { return m.review_update.take(); });
+  ASSERT_TRUE(update && std::holds_alternative<state::StagedImport>(*update));
+  EXPECT_FALSE(std::get<state::StagedImport>(*update).plan->statement->header);
+  EXPECT_TRUE(lines("SELECT key FROM settings WHERE key LIKE 'import.column_map.%'").empty());
+}
+
+// ------------------------------------------------------------------------ hooks
+
+class AnsweringChooser final : public platform::FileChooser {
+ public:
+  explicit AnsweringChooser(std::optional<fs::path> answer) : answer_(std::move(answer)) {}
+  std::optional<fs::path> save_file(const std::string&) override { return std::nullopt; }
+  std::optional<fs::path> open_panel(const platform::FilePanel& panel) override {
+    asked.push_back(panel);
+    return answer_;
+  }
+  std::vector<platform::FilePanel> asked;
+
+ private:
+  std::optional<fs::path> answer_;
+};
+
+// Waits for what a hook's thread posts; the deadline is only a safety net.
+template <class P>
+bool posted(P done) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+TEST_F(FlowFixture, TheHooksStartEachStepOnAThreadOfItsOwnAndOnlyWithARuntime) {
+  auto runtime = data::Runtime::create({.workers = 1});
+  ASSERT_TRUE(runtime.ok());
+  main::ImportHooks hooks;
+  hooks.repo = std::shared_ptr<data::SqliteRepository>(std::move(repo));  // the threads keep it
+  hooks.mailbox = mailbox;
+  hooks.write_gate = gate;
+  hooks.clock = clock;
+  hooks.load_config = [] { return core::config::LayeredConfig{}; };
+  auto chooser = std::make_shared<AnsweringChooser>(kGeneric);
+  hooks.chooser = chooser;
+
+  {
+    vek::log::Capture log;
+    main::start_statement_import(hooks, state::View::Performance);
+    EXPECT_EQ(log.count("no async-runtime handle is available for file import"), 1u);
+    EXPECT_TRUE(chooser->asked.empty()) << "no file is asked for";
+  }
+
+  hooks.runtime = (*runtime)->handle();
+  auto cancelled = std::make_shared<AnsweringChooser>(std::nullopt);
+  hooks.chooser = cancelled;
+  main::start_statement_import(hooks, state::View::Performance);
+  ASSERT_EQ(cancelled->asked.size(), 1u);
+  EXPECT_EQ(cancelled->asked[0].title, "Import a brokerage statement");
+  EXPECT_EQ(waker->wakes.load(), 0) << "a cancel posts nothing";
+
+  hooks.chooser = chooser;
+  reactive::Scope scope = reactive::Scope::root().child();
+  state::AppState s = scope.run([] { return state::AppState::create_empty(); });
+  s.nav.current_view.set(state::View::Performance);
+  main::install_import_hooks(s, hooks);
+  ASSERT_TRUE(s.shared->callbacks.import_statement && s.shared->callbacks.commit_import &&
+              s.shared->callbacks.apply_column_map);
+  (*s.shared->callbacks.import_statement)();
+  ASSERT_TRUE(posted([&] { return box([](main::UiMailbox& m) { return m.staged_import.pending(); }); }));
+  auto staged = take_staged();
+  EXPECT_EQ(staged->return_view, state::View::Performance) << "the page current when the command ran";
+
+  s.nav.current_view.set(state::View::ImportReview);
+  (*s.shared->callbacks.apply_column_map)(
+      {std::nullopt, staged->plan, staged->raw_text, false, false, std::nullopt});
+  ASSERT_TRUE(posted([&] { return box([](main::UiMailbox& m) { return m.review_update.pending(); }); }));
+  (*s.shared->callbacks.commit_import)(*staged, core::import::ImportDecisions{});
+  ASSERT_TRUE(posted([&] { return box([](main::UiMailbox& m) { return m.import_outcome.pending(); }); }));
+  auto outcome = take_outcome();
+  ASSERT_TRUE(outcome && std::holds_alternative<state::ImportCompleted>(*outcome));
+  EXPECT_EQ(std::get<state::ImportCompleted>(*outcome).summary,
+            "Imported 2 new transactions, 0 holdings, 1 new account from cr-line-ends.csv");
+
+  state::AppState without = scope.run([] { return state::AppState::create_empty(); });
+  hooks.chooser = nullptr;
+  main::install_import_hooks(without, hooks);
+  EXPECT_FALSE(without.shared->callbacks.import_statement) << "no chooser, no command";
+  EXPECT_TRUE(without.shared->callbacks.commit_import);
+  scope.dispose();
+  (*runtime)->shutdown();
+}
+
+}  // namespace flow_tests
+}  // namespace
+}  // namespace vek::app::import_flow
