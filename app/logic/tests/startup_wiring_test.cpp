@@ -344,7 +344,8 @@ TEST(StartupWiring, AFullStartInstallsTheWindowServicesAndATagEditShowsAtOnceThe
     const state::AppState& s = *c.window->state;
     const state::CallbackSlots& cb = s.shared->callbacks;
     ASSERT_TRUE(cb.jobs.tag_mutation && cb.apply_saved_view && cb.open_symbol_chart && cb.load_demo);
-    // Its flow is not built: the views leave this action out.
+    // The import's review steps are there; its command needs a file chooser, which this run has not.
+    EXPECT_TRUE(cb.commit_import && cb.apply_column_map);
     EXPECT_FALSE(cb.import_statement);
     const data::SqliteRepository& repo = *c.repository;
 

@@ -1,7 +1,7 @@
 // The services the pages call, installed before any view exists: the tag edits, applying
-// a saved holdings view by id, opening a chart workspace for one ticker, and the snapshot
-// worker: the history worker with its busy ticker, and the UI bridge that follows the
-// background loop.
+// a saved holdings view by id, opening a chart workspace for one ticker, the snapshot
+// worker (the history worker with its busy ticker, and the UI bridge that follows the
+// background loop), and the demo load and statement import hooks.
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +12,7 @@
 #include "app/logic/main/effects/saved_view_tracking.h"
 #include "app/logic/main/launchers/account_launchers.h"
 #include "app/logic/main/launchers/demo_launcher.h"
+#include "app/logic/main/launchers/import_launchers.h"
 #include "app/logic/main/launchers/tag_edits.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/window_wiring.h"
@@ -20,6 +21,7 @@
 #include "app/logic/main/workers/window_threads.h"
 #include "app/logic/startup/vault_tasks.h"
 #include "data/yahoo/daily_bars.h"
+#include "data/yahoo/search.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -112,7 +114,7 @@ void install_window_services(StartupContext& ctx, const Platform& p) {
   d::start_ui_bridge(ctx, w);
 }
 
-void demo_and_statement_import(StartupContext& ctx, const Platform&) {
+void demo_and_statement_import(StartupContext& ctx, const Platform& p) {
   WindowWiring& w = *ctx.window;
   demo_flow::DemoLoadEnv env;
   env.repo = ctx.repository;
@@ -129,8 +131,17 @@ void demo_and_statement_import(StartupContext& ctx, const Platform&) {
   w.state->shared->callbacks.load_demo = demo_load_action(
       DemoLaunchInputs{ctx.runtime_handle.valid() ? std::optional(ctx.runtime_handle) : std::nullopt,
                        w.write_gate, std::move(env)});
-  // The statement import flow plugs in here; until it does its slot stays empty, and the
-  // views leave out the action that would call it.
+
+  ImportHooks hooks;
+  hooks.runtime = ctx.runtime_handle;
+  hooks.repo = ctx.repository;
+  hooks.mailbox = w.mailbox;
+  hooks.write_gate = w.write_gate;
+  if (ctx.yahoo_client) hooks.market_data = data::yahoo::symbol_search_source(ctx.yahoo_client);
+  hooks.rebuild_snapshot = snapshot_rebuild(ctx);
+  hooks.clock = ctx.runtime_handle.valid() ? ctx.runtime_handle.shared_clock() : nullptr;
+  hooks.chooser = p.file_chooser;
+  install_import_hooks(*w.state, std::move(hooks));
 }
 
 }  // namespace steps_impl
