@@ -1,0 +1,163 @@
+// The import command from the chosen file to the staged import in the mailbox, for a
+// generic CSV export of 20,000 rows against the M portfolio (10 accounts, 200 securities,
+// 20,000 stored transactions): the whole start, and its read (decode, fingerprint, parse,
+// remembered-map lookup) and plan (account and security matching, stored signatures) on
+// their own, and the staging (the review decision and the mailbox write).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/logic/import_flow/read.h"
+#include "app/logic/import_flow/start.h"
+#include "bench/portfolio.h"
+#include "bench/store.h"
+#include "data/import_commit/prepare.h"
+#include "log/log.h"
+
+namespace {
+
+namespace import_flow = vek::app::import_flow;
+
+constexpr size_t kRows = 20'000;
+
+void must(bool ok, const std::string& what) {
+  if (ok) return;
+  std::cerr << what << "\n";
+  std::abort();
+}
+
+struct Bed {
+  std::unique_ptr<vek::bench::TempDatabase> db;
+  std::filesystem::path file;
+};
+
+// Buys and sells of the portfolio's own tickers in its own accounts, one in twenty of a
+// symbol it does not hold.
+std::string statement_text(const vek::bench::Portfolio& p) {
+  std::vector<std::string> tickers;
+  for (const auto& s : p.securities)
+    if (s.ticker) tickers.push_back(*s.ticker);
+  std::mt19937 rng(20240115);
+  std::uniform_int_distribution<size_t> account(0, p.accounts.size() - 1), ticker(0, tickers.size() - 1);
+  std::uniform_int_distribution<int> qty(1, 500), cents(100, 99'999), day(1, 28), month(1, 12), pick(0, 19);
+  std::string text = "Date,Action,Symbol,Quantity,Price,Amount,Account\n";
+  char line[256];
+  for (size_t i = 0; i < kRows; ++i) {
+    const int q = qty(rng), c = cents(rng);
+    const bool sell = pick(rng) < 4;
+    const std::string symbol = pick(rng) == 0 ? "NEW" + std::to_string(i % 40) : tickers[ticker(rng)];
+    std::snprintf(line, sizeof line, "2023-%02d-%02d,%s,%s,%d,%d.%02d,%s%lld.%02d,%s\n", month(rng), day(rng),
+                  sell ? "Sell" : "Buy", symbol.c_str(), q, c / 100, c % 100, sell ? "" : "-",
+                  static_cast<long long>(q) * c / 100, static_cast<int>(static_cast<long long>(q) * c % 100),
+                  p.accounts[account(rng)].id.str().c_str());
+    text += line;
+  }
+  return text;
+}
+
+Bed& bed() {
+  static Bed b = [] {
+    vek::log::set_filter([](vek::log::Level, std::string_view) { return false; });
+    Bed out;
+    out.db = std::move(vek::bench::TempDatabase::open()).value();
+    const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::M);
+    must(vek::bench::write_portfolio(out.db->repo(), p).ok(), "could not write the M portfolio");
+    out.file = out.db->folder() / "export.csv";
+    std::ofstream(out.file, std::ios::binary) << statement_text(p);
+    return out;
+  }();
+  return b;
+}
+
+import_flow::ImportContext context() {
+  import_flow::ImportContext ctx;
+  ctx.repo =
+      std::shared_ptr<vek::data::SqliteRepository>(&bed().db->repo(), [](vek::data::SqliteRepository*) {});
+  ctx.write_gate = std::make_shared<vek::app::main::WriteGate>();
+  ctx.load_config = [] { return vek::core::config::LayeredConfig{}; };
+  return ctx;
+}
+
+void BM_ChosenFileToStagedImport(benchmark::State& state) {
+  bed();
+  for (auto _ : state) {
+    const import_flow::ImportContext ctx = context();
+    import_flow::start_import(ctx, bed().file);
+    std::lock_guard lock(ctx.mailbox.ui->mu);
+    must(ctx.mailbox.ui->value.staged_import.pending(), "nothing was staged");
+  }
+}
+
+void BM_Read(benchmark::State& state) {
+  bed();
+  for (auto _ : state) {
+    auto read = import_flow::read_statement(bed().db->repo(), vek::core::Currency::USD, bed().file);
+    must(read.ok() && read->statement.rows.size() == kRows, "the read lost rows");
+    benchmark::DoNotOptimize(read);
+  }
+}
+
+void BM_Plan(benchmark::State& state) {
+  bed();
+  auto read = import_flow::read_statement(bed().db->repo(), vek::core::Currency::USD, bed().file);
+  must(read.ok(), "the read failed");
+  auto statement = std::make_shared<const vek::core::ParsedStatement>(std::move(read->statement));
+  for (auto _ : state) {
+    auto plan = vek::data::import_commit::prepare_plan(statement, bed().db->repo(), nullptr, false);
+    must(plan.ok(), "planning failed");
+    benchmark::DoNotOptimize(plan);
+  }
+}
+
+// The staging alone: the review decision over the plan, the record and the mailbox write
+// (the plan is copied outside the timing, as the start moves it).
+void BM_Stage(benchmark::State& state) {
+  bed();
+  auto read = import_flow::read_statement(bed().db->repo(), vek::core::Currency::USD, bed().file);
+  must(read.ok(), "the read failed");
+  auto statement = std::make_shared<const vek::core::ParsedStatement>(std::move(read->statement));
+  auto plan = vek::data::import_commit::prepare_plan(statement, bed().db->repo(), nullptr, false);
+  must(plan.ok(), "planning failed");
+  for (auto _ : state) {
+    state.PauseTiming();
+    vek::core::import::ImportPlan copy = *plan;
+    const import_flow::ImportContext ctx = context();
+    state.ResumeTiming();
+    const bool skip = import_flow::skips_review(true, *statement, copy);
+    vek::app::state::StagedImport staged{
+        std::make_shared<const vek::core::import::ImportPlan>(std::move(copy)),
+        import_flow::local_now(ctx.clock_ref()), read->raw_text, read->file_size, std::nullopt};
+    ctx.mailbox.write([&](vek::app::main::UiMailbox& m) { m.staged_import.put(std::move(staged)); });
+    benchmark::DoNotOptimize(skip);
+    state.PauseTiming();
+    ctx.mailbox.ui->value.staged_import.take();  // the plan is freed outside the timing
+    state.ResumeTiming();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ChosenFileToStagedImport)
+    ->Name("import_flow/chosen_to_staged_20k_vs_M")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_Read)->Name("import_flow/read_20k")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Plan)
+    ->Name("import_flow/plan_20k_vs_M")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_Stage)
+    ->Name("import_flow/stage_20k")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Iterations(20);
