@@ -1,0 +1,155 @@
+// The import command in the real window on the seeded M portfolio, as a new user meets it:
+// a known broker's export whose account and symbol are stored goes straight in when the
+// user asked to skip the review, and a generic CSV export opens the review page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/activity/activity.h"
+#include "app/logic/platform/file_chooser.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/main_window.h"
+#include "data/repo/accounts.h"
+#include "data/repo/holdings.h"
+#include "data/repo/securities.h"
+
+namespace vek::app::testing {
+namespace {
+namespace statement_import_tests {
+
+namespace fs = std::filesystem;
+
+// The data library's statement files (this library's own test data folder does not exist,
+// so the path is resolved by its text).
+const fs::path kImportFiles =
+    (fs::path(VEK_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data" / "tests" / "data" / "import" / "csv")
+        .lexically_normal();
+
+// Answers every open dialog with one file, and notes what it was asked.
+class OneFileChooser final : public platform::FileChooser {
+ public:
+  explicit OneFileChooser(fs::path file) : file_(std::move(file)) {}
+  std::optional<fs::path> save_file(const std::string&) override { return std::nullopt; }
+  std::optional<fs::path> open_panel(const platform::FilePanel& panel) override {
+    titles.push_back(panel.title);
+    return file_;
+  }
+  std::vector<std::string> titles;
+
+ private:
+  fs::path file_;
+};
+
+HarnessOptions options(std::shared_ptr<OneFileChooser> chooser, std::string user_toml) {
+  HarnessOptions o;
+  o.seed = Seed::M;
+  o.user_toml = std::move(user_toml);
+  o.platform = [chooser](main::Platform& p) { p.file_chooser = chooser; };
+  return o;
+}
+
+// The import command, as its shortcut and the palette run it.
+void run_import_command(Running& app) {
+  const auto& command = app.state().shared->callbacks.import_statement;
+  ASSERT_TRUE(command) << "the window has a file chooser, so it has the import command";
+  (*command)();
+}
+
+TEST(StatementImport, AKnownLayoutWithStoredAccountAndSymbolLandsOnHoldingsWithoutReview) {
+  auto chooser = std::make_shared<OneFileChooser>(kImportFiles / "schwab-positions-individual.csv");
+  Harness harness(options(chooser, "[import]\nskip_review_for_known_layouts = true\n"));
+  // The user's Schwab account and the fund its positions export names.
+  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    core::Account account;
+    account.id = core::AccountId("schwab-individual");
+    account.institution = "Schwab";
+    account.display_name = "Individual";
+    account.account_number = "234";
+    account.source = "manual";
+    account.created_at = std::chrono::sys_days(std::chrono::year(2021) / 1 / 4);
+    core::Security fund;
+    fund.id = core::SecurityId("SCHB");
+    fund.ticker = "SCHB";
+    fund.name = "Schwab US Broad Market ETF";
+    fund.security_type = core::SecurityType::Etf;
+    fund.source = "manual";
+    auto written = repo.with_transaction([&](data::sql::Connection& tx) -> data::repo::RepoResult<vek::Unit> {
+      VEK_TRY(data::repo::insert_account(repo, tx, account));
+      return data::repo::upsert_security_on(repo, tx, fund);
+    });
+    ASSERT_TRUE(written.ok()) << written.error().fmt();
+  }));
+
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    app.open(state::View::Transactions);
+    run_import_command(app);
+    EXPECT_EQ(chooser->titles, std::vector<std::string>{"Import a brokerage statement"});
+
+    // The completion toast, then the new position on Holdings (the window's first commit).
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text("Import complete") != nullptr; }));
+    EXPECT_TRUE(
+        app.find_text("Imported 0 new transactions, 1 holdings from schwab-positions-individual.csv"));
+    EXPECT_EQ(app.state().nav.current_view.get_untracked(), state::View::Holdings);
+    EXPECT_FALSE(app.state().flows.staged_import.get_untracked()) << "no review";
+    EXPECT_TRUE(app.wait_until([&] {
+      const auto positions = app.state().portfolio.portfolio_snapshot.get_untracked().positions;
+      return std::any_of(positions.begin(), positions.end(), [](const state::PositionRow& p) {
+        return p.account_id == "schwab-individual" && p.symbol == "SCHB";
+      });
+    })) << "the snapshot after the commit holds the new position";
+    // The Holdings page's table is not built yet: the rows it will show are the window's.
+    const auto rows = app.state().portfolio.holding_rows.get_untracked();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const state::HoldingRow& r) {
+      return r.account_id == "schwab-individual" && r.ticker == "SCHB";
+    })) << "the Holdings rows hold it";
+    EXPECT_TRUE(app.save_png("statement-import-holdings.png"));
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+  EXPECT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    auto stored = data::repo::list_holdings(repo);
+    ASSERT_TRUE(stored.ok());
+    EXPECT_TRUE(std::any_of(stored->begin(), stored->end(), [](const core::Holding& h) {
+      return h.account_id == core::AccountId("schwab-individual") &&
+             h.security_id == core::SecurityId("SCHB") && h.quantity == core::dec("500");
+    }));
+  }));
+}
+
+TEST(StatementImport, AGenericExportOpensTheReviewOnItsStagedImport) {
+  auto chooser = std::make_shared<OneFileChooser>(kImportFiles / "cr-line-ends.csv");
+  Harness harness(options(chooser, "[import]\nskip_review_for_known_layouts = true\n"));
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    app.open(state::View::Performance);
+    run_import_command(app);
+    EXPECT_TRUE(app.wait_until([&] { return app.state().flows.staged_import.get_untracked().has_value(); }));
+    EXPECT_EQ(app.state().nav.current_view.get_untracked(), state::View::ImportReview);
+    const auto staged = app.state().flows.staged_import.get_untracked();
+    ASSERT_TRUE(staged && staged->plan);
+    EXPECT_EQ(staged->plan->statement->source_name, "cr-line-ends.csv");
+    EXPECT_EQ(staged->plan->rows.size(), 2u);
+    EXPECT_EQ(staged->return_view, state::View::Performance);
+    EXPECT_TRUE(staged->raw_text);
+    const auto activity = app.state().status.activity.get_untracked();
+    EXPECT_TRUE(std::any_of(activity.begin(), activity.end(), [](const activity::ActivityEntry& e) {
+      return e.message == "Read cr-line-ends.csv; waiting for review";
+    }));
+    EXPECT_TRUE(app.save_png("statement-import-review.png"));
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+  EXPECT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    auto accounts = data::repo::list_accounts(repo);
+    ASSERT_TRUE(accounts.ok());
+    EXPECT_EQ(accounts->size(), 10u) << "nothing was written before the review";
+  }));
+}
+
+}  // namespace statement_import_tests
+}  // namespace
+}  // namespace vek::app::testing
