@@ -274,10 +274,10 @@ struct DataResetReport {
 // A planned import waiting for review [staged_import; a re-map's in review_update]. The
 // plan holds the parsed statement.
 struct StagedImport {
-  std::shared_ptr<const core::import::ImportPlan> plan;  // the base plan, default decisions
-  core::LocalDateTime staged_at{};                       // when the plan was built
+  std::shared_ptr<const core::import::ImportPlan> plan{};  // the base plan, default decisions
+  core::LocalDateTime staged_at{};                         // when the plan was built
   // The decoded file text, kept so the columns can be mapped again; null for OFX and QFX.
-  std::shared_ptr<const std::string> raw_text;
+  std::shared_ptr<const std::string> raw_text{};
   uint64_t file_size = 0;           // bytes, shown by the review; 0 when unknown
   std::optional<View> return_view;  // the page current when the import started
   friend bool operator==(const StagedImport&, const StagedImport&) = default;
@@ -288,11 +288,11 @@ using ReviewUpdate = std::variant<StagedImport, std::string>;
 
 // A committed import, which the review can show read-only [import_summary].
 struct ImportSummary {
-  std::string message;                      // the run's result message, as the activity log has it
-  core::import::ImportDecisions decisions;  // what the commit used
-  std::shared_ptr<const core::import::ImportPlan> plan;  // the base plan the commit used
+  std::string message;                        // the run's result message, as the activity log has it
+  core::import::ImportDecisions decisions{};  // what the commit used
+  std::shared_ptr<const core::import::ImportPlan> plan{};  // the base plan the commit used
   core::LocalDateTime committed_at{};
-  data::import_commit::CommitSummary summary;
+  data::import_commit::CommitSummary summary{};
   uint64_t file_size = 0;  // from the staged import
   friend bool operator==(const ImportSummary&, const ImportSummary&) = default;
 };

@@ -279,9 +279,10 @@ TEST(ImportFlowTexts, LargeImportsAskToKeepTheApplicationOpen) {
     const auto notice = large_import_notice(st, c.client);
     EXPECT_EQ(notice.has_value(), c.shown)
         << c.rows << "+" << c.holdings << " rows, " << c.securities << " securities";
-    if (notice)
+    if (notice) {
       EXPECT_EQ(*notice, "Importing " + std::to_string(c.rows + c.holdings) +
                              " rows from big.csv. Keep Vek open until the import finishes.");
+    }
   }
 }
 
@@ -486,10 +487,15 @@ TEST_F(FlowFixture, FailuresRewriteTheProgressLineAndLeaveTheDatabaseAlone) {
     ASSERT_TRUE(outcome && std::holds_alternative<state::ImportFailed>(*outcome));
     EXPECT_TRUE(std::get<state::ImportFailed>(*outcome).message.starts_with(c.message));
     EXPECT_FALSE(take_staged());
-    if (c.name == "unreadable") EXPECT_EQ(log.count("failed to parse import file"), 1u);
-    if (c.name == "only unusable rows")
+    if (c.name == "unreadable") {
+      EXPECT_EQ(log.count("failed to parse import file"), 1u);
+    }
+    if (c.name == "only unusable rows") {
       EXPECT_TRUE(lines[2].starts_with("+ Skipped 1 row the reader could not use: ")) << lines[2];
-    if (c.name == "planning fails") EXPECT_EQ(log.count("failed to plan import"), 1u);
+    }
+    if (c.name == "planning fails") {
+      EXPECT_EQ(log.count("failed to plan import"), 1u);
+    }
   }
 }
 
@@ -556,6 +562,34 @@ TEST_F(FlowFixture, AnAccountDeletedAfterPlanningSendsARecheckedPlanBackToReview
   });
   EXPECT_EQ(stored_transactions(), 0);
   EXPECT_EQ(gate->flag.load(), 0);
+}
+
+TEST_F(FlowFixture, ACommitTheDatabaseRefusesIsReportedAsFailedWritesNothingAndFreesTheGate) {
+  seed_fidelity();
+  const state::StagedImport staged = staged_from(kFidelity);
+  ASSERT_TRUE(staged.plan);
+  exec("CREATE TRIGGER refuse BEFORE INSERT ON transactions BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+
+  vek::log::Capture log;
+  run_import(context(), staged, core::import::ImportDecisions{});
+  const std::vector<std::string> lines = take_activity();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "+ Committing fidelity-history-buy.csv… (0/0)");
+  EXPECT_TRUE(lines.back().starts_with("~0 Failed to import fidelity-history-buy.csv: ")) << lines.back();
+  EXPECT_TRUE(lines.back().ends_with(" (1/3)")) << lines.back();
+  EXPECT_EQ(log.count("failed to commit import"), 1u);
+  auto outcome = take_outcome();
+  ASSERT_TRUE(outcome && std::holds_alternative<state::ImportFailed>(*outcome));
+  EXPECT_NE(std::get<state::ImportFailed>(*outcome).message.find("disk is full"), std::string::npos);
+  box([](main::UiMailbox& m) {
+    EXPECT_FALSE(m.import_summary.pending());
+    EXPECT_FALSE(m.staged_import.pending());
+    EXPECT_FALSE(m.snapshot.pending());
+    EXPECT_FALSE(m.refresh_after_import);
+  });
+  EXPECT_TRUE(rebuilds.empty());
+  EXPECT_EQ(stored_transactions(), 0);
+  EXPECT_EQ(gate->flag.load(), 0) << "released on the failure too";
 }
 
 // Runs the import on a thread of its own while the test moves the clock from one of its
@@ -628,12 +662,13 @@ TEST_F(FlowFixture, ReMappingReadsTheKeptTextAgainAndRemembersUnderTheNewHeader)
   auto old_plan = data::import_commit::prepare_plan(edited, *repo, nullptr, false);
   ASSERT_TRUE(old_plan.ok());
 
-  const core::CsvColumnMap map{.ticker = "Which",
-                               .kind = "What",
-                               .quantity = "HowMany",
-                               .price = "Each",
-                               .amount = "Cash",
-                               .date = "When"};
+  core::CsvColumnMap map;
+  map.ticker = "Which";
+  map.kind = "What";
+  map.quantity = "HowMany";
+  map.price = "Each";
+  map.amount = "Cash";
+  map.date = "When";
   state::ColumnMapRequest request{map,
                                   std::make_shared<const core::import::ImportPlan>(std::move(*old_plan)),
                                   std::make_shared<const std::string>(text),
@@ -696,19 +731,8 @@ class AnsweringChooser final : public platform::FileChooser {
   std::optional<fs::path> answer_;
 };
 
-// Waits for what a hook's thread posts; the deadline is only a safety net.
-template <class P>
-bool posted(P done) {
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
-
 TEST_F(FlowFixture, TheHooksStartEachStepOnAThreadOfItsOwnAndOnlyWithARuntime) {
-  auto runtime = data::Runtime::create({.workers = 1});
+  auto runtime = data::Runtime::create({.workers = 1, .clock = nullptr, .on_job_exception = nullptr});
   ASSERT_TRUE(runtime.ok());
   main::ImportHooks hooks;
   hooks.repo = std::shared_ptr<data::SqliteRepository>(std::move(repo));  // the threads keep it
@@ -742,16 +766,19 @@ TEST_F(FlowFixture, TheHooksStartEachStepOnAThreadOfItsOwnAndOnlyWithARuntime) {
   ASSERT_TRUE(s.shared->callbacks.import_statement && s.shared->callbacks.commit_import &&
               s.shared->callbacks.apply_column_map);
   (*s.shared->callbacks.import_statement)();
-  ASSERT_TRUE(posted([&] { return box([](main::UiMailbox& m) { return m.staged_import.pending(); }); }));
+  ASSERT_TRUE(
+      waker->wait_until([&] { return box([](main::UiMailbox& m) { return m.staged_import.pending(); }); }));
   auto staged = take_staged();
   EXPECT_EQ(staged->return_view, state::View::Performance) << "the page current when the command ran";
 
   s.nav.current_view.set(state::View::ImportReview);
   (*s.shared->callbacks.apply_column_map)(
       {std::nullopt, staged->plan, staged->raw_text, false, false, std::nullopt});
-  ASSERT_TRUE(posted([&] { return box([](main::UiMailbox& m) { return m.review_update.pending(); }); }));
+  ASSERT_TRUE(
+      waker->wait_until([&] { return box([](main::UiMailbox& m) { return m.review_update.pending(); }); }));
   (*s.shared->callbacks.commit_import)(*staged, core::import::ImportDecisions{});
-  ASSERT_TRUE(posted([&] { return box([](main::UiMailbox& m) { return m.import_outcome.pending(); }); }));
+  ASSERT_TRUE(
+      waker->wait_until([&] { return box([](main::UiMailbox& m) { return m.import_outcome.pending(); }); }));
   auto outcome = take_outcome();
   ASSERT_TRUE(outcome && std::holds_alternative<state::ImportCompleted>(*outcome));
   EXPECT_EQ(std::get<state::ImportCompleted>(*outcome).summary,
