@@ -17,13 +17,14 @@ std::optional<int> dt_digits_at(std::string_view s, size_t pos, size_t n) {
   return v;
 }
 
-const std::string kDtInvalid = "input contains invalid characters";
-const std::string kDtShort = "premature end of input";
-const std::string kDtRange = "input is out of range";
-const std::string kDtTrailing = "trailing input";
+using DtKind = DateTimeParseError::Kind;
+const DateTimeParseError kDtInvalid{DtKind::InvalidCharacters, "input contains invalid characters"};
+const DateTimeParseError kDtShort{DtKind::PrematureEnd, "premature end of input"};
+const DateTimeParseError kDtRange{DtKind::OutOfRange, "input is out of range"};
+const DateTimeParseError kDtTrailing{DtKind::TrailingInput, "trailing input"};
 
 // Parses YYYY-MM-DD at the start of s; on success `used` is 10.
-Result<Date, std::string> dt_date_prefix(std::string_view s) {
+Result<Date, DateTimeParseError> dt_date_prefix(std::string_view s) {
   using namespace std::chrono;
   if (s.size() < 10) {
     // Tell a short text from a malformed one, as far as it goes.
@@ -46,7 +47,7 @@ struct DtTimeOfDay {
 };
 
 // Parses hh:mm:ss[.fraction] at the start of s.
-Result<DtTimeOfDay, std::string> dt_time_prefix(std::string_view s) {
+Result<DtTimeOfDay, DateTimeParseError> dt_time_prefix(std::string_view s) {
   using namespace std::chrono;
   if (s.size() < 8) return Err(kDtShort);
   auto h = dt_digits_at(s, 0, 2), mi = dt_digits_at(s, 3, 2), se = dt_digits_at(s, 6, 2);
@@ -104,7 +105,7 @@ Instant now_utc() {
   return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
 }
 
-Result<Date, std::string> parse_date(std::string_view text) {
+Result<Date, DateTimeParseError> parse_date(std::string_view text) {
   using namespace std::chrono;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
     // The signed form format_date writes for years outside 0..9999.
@@ -140,7 +141,7 @@ std::string format_date(Date date) {
   return buf;
 }
 
-Result<Instant, std::string> parse_rfc3339(std::string_view text) {
+Result<Instant, DateTimeParseError> parse_rfc3339(std::string_view text) {
   using namespace std::chrono;
   VEK_TRY(const Date d, dt_date_prefix(text));
   if (text.size() == 10) return Err(kDtShort);
@@ -181,7 +182,7 @@ std::string format_rfc3339_z(Instant t) {
   return dt_date_time_text(day, tod) + "Z";
 }
 
-Result<LocalDateTime, std::string> parse_local_datetime(std::string_view text) {
+Result<LocalDateTime, DateTimeParseError> parse_local_datetime(std::string_view text) {
   using namespace std::chrono;
   VEK_TRY(const Date d, dt_date_prefix(text));
   if (text.size() == 10) return Err(kDtShort);

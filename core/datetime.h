@@ -3,6 +3,7 @@
 // stores and exchanges.
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,14 +20,27 @@ using LocalDateTime = std::chrono::local_time<std::chrono::nanoseconds>;
 
 Instant now_utc();
 
+// Why a text is not a date, an instant or a local date-time.
+struct DateTimeParseError {
+  enum class Kind : uint8_t {
+    InvalidCharacters,  // "input contains invalid characters"
+    PrematureEnd,       // "premature end of input"
+    OutOfRange,         // "input is out of range"
+    TrailingInput,      // "trailing input"
+  };
+  Kind kind = Kind::InvalidCharacters;
+  std::string message;
+  friend bool operator==(const DateTimeParseError&, const DateTimeParseError&) = default;
+};
+
 // "%Y-%m-%d": a four-digit year, two-digit month and day, a real calendar date.
-Result<Date, std::string> parse_date(std::string_view text);
+Result<Date, DateTimeParseError> parse_date(std::string_view text);
 // Four-digit year; a year outside 0..9999 is written with its sign and at least four digits.
 std::string format_date(Date date);
 
 // RFC 3339: date, 'T', 't' or a space, hh:mm:ss, an optional fraction of 1 to 9 digits,
 // then 'Z', 'z' or ±hh:mm. The result is the instant in UTC.
-Result<Instant, std::string> parse_rfc3339(std::string_view text);
+Result<Instant, DateTimeParseError> parse_rfc3339(std::string_view text);
 
 // The stored timestamp form: UTC, "T", seconds always, a fraction of 0, 3, 6 or 9 digits
 // (the fewest that are exact), then "+00:00". These texts sort chronologically.
@@ -35,7 +49,7 @@ std::string format_rfc3339_offset(Instant t);
 std::string format_rfc3339_z(Instant t);
 
 // "YYYY-MM-DDTHH:MM:SS" with an optional fraction of 1 to 9 digits.
-Result<LocalDateTime, std::string> parse_local_datetime(std::string_view text);
+Result<LocalDateTime, DateTimeParseError> parse_local_datetime(std::string_view text);
 // "YYYY-MM-DDTHH:MM:SS" with a fraction of 3, 6 or 9 digits only when not whole seconds.
 std::string format_local_datetime(LocalDateTime t);
 

@@ -250,7 +250,7 @@ struct DecMantissa {
   int64_t frac = 0;
 };
 
-Result<DecMantissa, std::string> dec_scan_mantissa(std::string_view text) {
+Result<DecMantissa, DecimalParseError> dec_scan_mantissa(std::string_view text) {
   DecMantissa m;
   size_t i = 0;
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
@@ -266,10 +266,10 @@ Result<DecMantissa, std::string> dec_scan_mantissa(std::string_view text) {
     } else if (c == '.' && !point) {
       point = true;
     } else {
-      return Err(std::string("invalid character at position ") + std::to_string(i));
+      return Err(DecimalParseError{"invalid character at position " + std::to_string(i)});
     }
   }
-  if (m.digits.empty()) return Err(std::string("no digits"));
+  if (m.digits.empty()) return Err(DecimalParseError{"no digits"});
   return m;
 }
 
@@ -294,17 +294,17 @@ std::optional<Decimal> Decimal::from_parts(u128 coefficient, uint32_t scale, boo
 Decimal Decimal::max_value() { return *from_parts(kDecMax, 0, false); }
 Decimal Decimal::min_value() { return *from_parts(kDecMax, 0, true); }
 
-Result<Decimal, std::string> Decimal::parse_plain(std::string_view text) {
-  if (text.empty()) return Err(std::string("empty text"));
+Result<Decimal, DecimalParseError> Decimal::parse_plain(std::string_view text) {
+  if (text.empty()) return Err(DecimalParseError{"empty text"});
   VEK_TRY(const DecMantissa m, dec_scan_mantissa(text));
   auto p = dec_fit_digits(m.digits, m.frac, RoundingMode::HalfEven);
-  if (!p) return Err(std::string("number too large"));
+  if (!p) return Err(DecimalParseError{"number too large"});
   return dec_make(*p, m.neg);
 }
 
-Result<Decimal, std::string> Decimal::parse_scientific(std::string_view text) {
+Result<Decimal, DecimalParseError> Decimal::parse_scientific(std::string_view text) {
   size_t e = text.find_first_of("eE");
-  if (e == std::string_view::npos) return Err(std::string("no exponent"));
+  if (e == std::string_view::npos) return Err(DecimalParseError{"no exponent"});
   std::string_view mant = text.substr(0, e), ex = text.substr(e + 1);
   VEK_TRY(const DecMantissa m, dec_scan_mantissa(mant));
   size_t j = 0;
@@ -313,22 +313,22 @@ Result<Decimal, std::string> Decimal::parse_scientific(std::string_view text) {
     eneg = ex[0] == '-';
     ++j;
   }
-  if (j >= ex.size()) return Err(std::string("empty exponent"));
+  if (j >= ex.size()) return Err(DecimalParseError{"empty exponent"});
   int64_t exponent = 0;
   for (; j < ex.size(); ++j) {
     char c = ex[j];
     if (c < '0' || c > '9')
-      return Err(std::string("invalid character at position ") + std::to_string(e + 1 + j));
+      return Err(DecimalParseError{"invalid character at position " + std::to_string(e + 1 + j)});
     // Exponents beyond a few hundred cannot give a value in range either way.
     if (exponent < 100000) exponent = exponent * 10 + (c - '0');
   }
   int64_t scale = m.frac + (eneg ? exponent : -exponent);
   auto p = dec_fit_digits(m.digits, scale, RoundingMode::HalfEven);
-  if (!p) return Err(std::string("number too large"));
+  if (!p) return Err(DecimalParseError{"number too large"});
   return dec_make(*p, m.neg);
 }
 
-Result<Decimal, std::string> Decimal::parse(std::string_view text) {
+Result<Decimal, DecimalParseError> Decimal::parse(std::string_view text) {
   auto plain = parse_plain(text);
   if (plain.ok()) return plain;
   auto sci = parse_scientific(text);

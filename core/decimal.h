@@ -23,6 +23,12 @@ enum class RoundingMode {
   TowardZero,        // truncation
 };
 
+// Why a text is not a decimal number: a short reason ("no digits", "number too large").
+struct DecimalParseError {
+  std::string message;
+  friend bool operator==(const DecimalParseError&, const DecimalParseError&) = default;
+};
+
 class Decimal {
  public:
   using u128 = unsigned __int128;
@@ -42,10 +48,10 @@ class Decimal {
   static Decimal min_value();
 
   // Plain text first ("-12.50", "+3", ".5", "5."), then scientific ("1.5e3", "2E-4").
-  // More fractional digits than 28 round half-even. Errors are short reasons.
-  static Result<Decimal, std::string> parse(std::string_view text);
-  static Result<Decimal, std::string> parse_plain(std::string_view text);
-  static Result<Decimal, std::string> parse_scientific(std::string_view text);
+  // More fractional digits than 28 round half-even.
+  static Result<Decimal, DecimalParseError> parse(std::string_view text);
+  static Result<Decimal, DecimalParseError> parse_plain(std::string_view text);
+  static Result<Decimal, DecimalParseError> parse_scientific(std::string_view text);
 
   // The exact binary value of the double, kept to 28 places and 96 bits (0.1 becomes
   // 0.1000000000000000055511151231). None for NaN, infinities and |x| >= 2^96.

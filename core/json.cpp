@@ -248,14 +248,14 @@ JResult<Decimal> read_decimal(const Value& v) {
 JResult<Instant> read_timestamp(const Value& v) {
   if (v.kind != Value::Kind::String) return Err(invalid_type(v, "an RFC 3339 timestamp"));
   auto t = parse_rfc3339(v.text);
-  if (!t) return Err(Error{t.error()});
+  if (!t) return Err(Error{t.error().message});
   return *t;
 }
 
 JResult<Date> read_date(const Value& v) {
   if (v.kind != Value::Kind::String) return Err(invalid_type(v, "a date"));
   auto d = parse_date(v.text);
-  if (!d) return Err(Error{d.error()});
+  if (!d) return Err(Error{d.error().message});
   return *d;
 }
 

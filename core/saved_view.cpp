@@ -78,7 +78,7 @@ Read<std::vector<std::string>> read_strings(const ConfigValue& n, std::string_vi
 Read<Decimal> read_decimal(const ConfigValue& n, std::string_view path) {
   if (const auto* s = n.as_string()) {
     auto d = Decimal::parse(*s);
-    if (!d.ok()) return Err(invalid_value(n, "a Decimal (" + d.error() + ")", path));
+    if (!d.ok()) return Err(invalid_value(n, "a Decimal (" + d.error().message + ")", path));
     return d.value();
   }
   if (const auto* i = std::get_if<int64_t>(&n.v)) return Decimal(*i);

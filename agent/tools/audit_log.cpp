@@ -59,8 +59,8 @@ AgentResult<dto::AuditEntryDto> decode_row(const vek::data::sql::Row& row) {
   const std::string stamp = created_at.value_or("");
   auto instant = vek::core::parse_rfc3339(stamp);
   if (!instant)
-    return Err(AgentError::from_core(
-        vek::core::CoreError::invalid_input("malformed datetime value " + stamp + ": " + instant.error())));
+    return Err(AgentError::from_core(vek::core::CoreError::invalid_input("malformed datetime value " + stamp +
+                                                                         ": " + instant.error().message)));
   entry.created_at = record::instant_text(*instant);
   return entry;
 }

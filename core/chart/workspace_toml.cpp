@@ -199,7 +199,7 @@ Read<Instant> read_instant(const toml::node& n) {
   const auto* s = n.as_string();
   if (!s) return wrong_type(n, "an RFC 3339 date-time");
   auto t = parse_rfc3339(s->get());
-  if (!t) return fail("invalid date-time " + s->get() + ": " + t.error(), n);
+  if (!t) return fail("invalid date-time " + s->get() + ": " + t.error().message, n);
   return *t;
 }
 
@@ -720,7 +720,7 @@ std::string located(std::string_view text, const toml::source_region& where, std
 }  // namespace
 }  // namespace workspace_toml_detail
 
-Result<std::string, std::string> write(const ChartWorkspace& ws) {
+Result<std::string, DocumentError> write(const ChartWorkspace& ws) {
   using namespace workspace_toml_detail;
   toml_doc::Node root = toml_doc::table();
   toml_doc::add(root, "id", toml_doc::string(ws.id.str()));
@@ -740,20 +740,20 @@ Result<std::string, std::string> write(const ChartWorkspace& ws) {
   return toml_doc::print(root);
 }
 
-Result<ChartWorkspace, std::string> parse(std::string_view text) {
+Result<ChartWorkspace, DocumentError> parse(std::string_view text) {
   using namespace workspace_toml_detail;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   toml::table root;
   try {
     root = toml::parse(text);
   } catch (const toml::parse_error& e) {
-    return Err(located(text, e.source(), e.description()));
+    return Err(DocumentError{located(text, e.source(), e.description())});
   }
   auto ws = read_workspace(root);
   if (!ws) {
     const ReadError& e = ws.error();
-    if (!e.where) return Err(e.message);
-    return Err(located(text, e.where->source(), e.message));
+    if (!e.where) return Err(DocumentError{e.message});
+    return Err(DocumentError{located(text, e.where->source(), e.message)});
   }
   return std::move(ws).value();
 }

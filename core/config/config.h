@@ -93,9 +93,16 @@ const ConfigValue* get_dotted(const ConfigTable& table, std::string_view key);
 // way is replaced by an empty table.
 void set_dotted(ConfigTable& table, std::string_view key, ConfigValue value);
 
+// Why a text is not TOML, or a table cannot be written as TOML: the reader's or the
+// writer's message, shown as it is.
+struct TomlError {
+  std::string message;
+  friend bool operator==(const TomlError&, const TomlError&) = default;
+};
+
 // TOML text of the configuration files. Parse errors carry the reader's message and
-// position ("… (error occurred at line 2, column 7)").
-Result<ConfigTable, std::string> parse_toml(std::string_view text);
+// position ("… at line 2, column 7").
+Result<ConfigTable, TomlError> parse_toml(std::string_view text);
 
 // The text of a TOML reader error with its position.
 std::string toml_error_text(std::string_view description, uint32_t line, uint32_t column);
@@ -104,7 +111,7 @@ std::string toml_error_text(std::string_view description, uint32_t line, uint32_
 // plain values before its sub-tables, a header for every table except those holding only
 // tables (empty ones keep theirs), arrays of tables as [[…]] sections, arrays of two or
 // more values one element per line indented four spaces with a trailing comma.
-Result<std::string, std::string> write_pretty(const ConfigTable& table);
+Result<std::string, TomlError> write_pretty(const ConfigTable& table);
 
 // A TOML basic string, quotes included, with the escapes TOML requires.
 void append_toml_string(std::string& out, std::string_view s);

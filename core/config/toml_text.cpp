@@ -82,7 +82,7 @@ bool is_table_array(const ConfigValue& v) {
 // Written as a section (or a run of [[…]] sections) rather than as `key = value`.
 bool is_section(const ConfigValue& v) { return v.is_table() || is_table_array(v); }
 
-Result<Unit, std::string> append_float(std::string& out, double d) {
+Result<Unit, TomlError> append_float(std::string& out, double d) {
   if (std::isnan(d)) {
     out += std::signbit(d) ? "-nan" : "nan";
     return Unit{};
@@ -93,16 +93,16 @@ Result<Unit, std::string> append_float(std::string& out, double d) {
   }
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
-  if (ec != std::errc{}) return Err(std::string("cannot format float"));
+  if (ec != std::errc{}) return Err(TomlError{"cannot format float"});
   std::string text(buf, end);
   if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
   out += text;
   return Unit{};
 }
 
-Result<Unit, std::string> append_inline(std::string& out, const ConfigValue& v);
+Result<Unit, TomlError> append_inline(std::string& out, const ConfigValue& v);
 
-Result<Unit, std::string> append_inline_array(std::string& out, const ConfigArray& a) {
+Result<Unit, TomlError> append_inline_array(std::string& out, const ConfigArray& a) {
   out += '[';
   for (size_t i = 0; i < a.size(); ++i) {
     if (i) out += ", ";
@@ -113,7 +113,7 @@ Result<Unit, std::string> append_inline_array(std::string& out, const ConfigArra
   return Unit{};
 }
 
-Result<Unit, std::string> append_inline(std::string& out, const ConfigValue& v) {
+Result<Unit, TomlError> append_inline(std::string& out, const ConfigValue& v) {
   if (const auto* s = std::get_if<std::string>(&v.v)) {
     append_toml_string(out, *s);
   } else if (const auto* i = std::get_if<int64_t>(&v.v)) {
@@ -123,7 +123,7 @@ Result<Unit, std::string> append_inline(std::string& out, const ConfigValue& v) 
   } else if (const auto* b = std::get_if<bool>(&v.v)) {
     out += *b ? "true" : "false";
   } else if (const auto* dt = std::get_if<TomlDateTime>(&v.v)) {
-    if (!dt->date && !dt->time) return Err(std::string("date-time without a date or a time"));
+    if (!dt->date && !dt->time) return Err(TomlError{"date-time without a date or a time"});
     out += dt->to_text();
   } else if (const auto* a = std::get_if<ConfigArray>(&v.v)) {
     return append_inline_array(out, *a);
@@ -148,7 +148,7 @@ Result<Unit, std::string> append_inline(std::string& out, const ConfigValue& v) 
 }
 
 // `key = value` lines of one table.
-Result<Unit, std::string> append_values(std::string& out, const ConfigTable& t) {
+Result<Unit, TomlError> append_values(std::string& out, const ConfigTable& t) {
   for (const auto& [k, v] : t) {
     if (is_section(v)) continue;
     out += toml_key(k);
@@ -186,9 +186,9 @@ void append_header(std::string& out, const std::string& path, bool array) {
   out += array ? "]]\n" : "]\n";
 }
 
-Result<Unit, std::string> append_table_body(std::string& out, const ConfigTable& t, const std::string& path);
+Result<Unit, TomlError> append_table_body(std::string& out, const ConfigTable& t, const std::string& path);
 
-Result<Unit, std::string> append_sections(std::string& out, const ConfigTable& t, const std::string& path) {
+Result<Unit, TomlError> append_sections(std::string& out, const ConfigTable& t, const std::string& path) {
   for (const auto& [k, v] : t) {
     if (!is_section(v)) continue;
     std::string sub = path.empty() ? toml_key(k) : path + "." + toml_key(k);
@@ -207,7 +207,7 @@ Result<Unit, std::string> append_sections(std::string& out, const ConfigTable& t
   return Unit{};
 }
 
-Result<Unit, std::string> append_table_body(std::string& out, const ConfigTable& t, const std::string& path) {
+Result<Unit, TomlError> append_table_body(std::string& out, const ConfigTable& t, const std::string& path) {
   auto r = append_values(out, t);
   if (!r) return r;
   return append_sections(out, t, path);
@@ -253,18 +253,18 @@ std::string toml_error_text(std::string_view description, uint32_t line, uint32_
   return std::string(description) + " at line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-Result<ConfigTable, std::string> parse_toml(std::string_view text) {
+Result<ConfigTable, TomlError> parse_toml(std::string_view text) {
   try {
     toml::table t = toml::parse(text);
     return toml_text_detail::from_table(t);
   } catch (const toml::parse_error& e) {
-    return Err(toml_error_text(e.description(), e.source().begin.line, e.source().begin.column));
+    return Err(TomlError{toml_error_text(e.description(), e.source().begin.line, e.source().begin.column)});
   } catch (const std::exception& e) {
-    return Err(std::string(e.what()));
+    return Err(TomlError{e.what()});
   }
 }
 
-Result<std::string, std::string> write_pretty(const ConfigTable& table) {
+Result<std::string, TomlError> write_pretty(const ConfigTable& table) {
   std::string out;
   VEK_TRY(toml_text_detail::append_table_body(out, table, ""));
   return out;

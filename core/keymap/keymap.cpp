@@ -199,7 +199,7 @@ Conv<TomlBinding> read_binding(const ConfigValue& v) {
 
 Result<std::vector<TomlBinding>, KeymapError> read_document(std::string_view text) {
   auto doc = config::parse_toml(text);
-  if (!doc) return Err(KeymapError::toml_parse(std::move(doc).error()));
+  if (!doc) return Err(KeymapError::toml_parse(std::move(doc).error().message));
   auto it = doc->find("bind");
   if (it == doc->end()) return Err(KeymapError::toml_parse(json::missing_field("bind").message));
   const config::ConfigArray* a = it->second.as_array();

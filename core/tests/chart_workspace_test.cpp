@@ -148,7 +148,7 @@ std::string written(const ChartWorkspace& ws) {
 
 ChartWorkspace parsed(std::string_view text) {
   auto ws = workspace_toml::parse(text);
-  EXPECT_TRUE(ws.ok()) << ws.error() << "\n" << text;
+  EXPECT_TRUE(ws.ok()) << ws.error().message << "\n" << text;
   return ws.ok() ? *ws : ChartWorkspace{};
 }
 
@@ -518,9 +518,10 @@ TEST(WorkspaceToml, ReadingErrors) {
   for (const Case& c : cases) {
     auto r = workspace_toml::parse(c.text);
     ASSERT_FALSE(r.ok()) << c.text;
-    EXPECT_TRUE(std::string_view(r.error()).ends_with(c.message + "\n") || r.error() == c.message)
+    EXPECT_TRUE(std::string_view(r.error().message).ends_with(c.message + "\n") ||
+                r.error().message == c.message)
         << c.text << "\n---\n"
-        << r.error();
+        << r.error().message;
   }
 }
 
@@ -529,7 +530,7 @@ TEST(WorkspaceToml, ErrorsShowTheLineAndColumn) {
       "id = \"w\"\nname = \"n\"\ntime_range = \"All\"\ninterval = \"Daily\"\n"
       "[[panes]]\nsymbols = []\nchart_type = \"Line\"\nnormalize = \"Absolute\"\nlayout = [0, -1, 1, 1]\n");
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error(),
+  EXPECT_EQ(r.error().message,
             "TOML parse error at line 9, column 14\n"
             "  |\n"
             "9 | layout = [0, -1, 1, 1]\n"
@@ -538,8 +539,9 @@ TEST(WorkspaceToml, ErrorsShowTheLineAndColumn) {
 
   auto dup = workspace_toml::parse("id = \"w\"\nname = \"n\"\nname = \"again\"\n");
   ASSERT_FALSE(dup.ok());
-  EXPECT_TRUE(dup.error().starts_with("TOML parse error at line 3, column 8\n")) << dup.error();
-  EXPECT_NE(dup.error().find("3 | name = \"again\"\n"), std::string::npos) << dup.error();
+  EXPECT_TRUE(dup.error().message.starts_with("TOML parse error at line 3, column 8\n"))
+      << dup.error().message;
+  EXPECT_NE(dup.error().message.find("3 | name = \"again\"\n"), std::string::npos) << dup.error().message;
 }
 
 TEST(DrawingPayload, StoredFormOfOneDrawing) {

@@ -10,7 +10,7 @@ namespace {
 
 LayeredConfig user_layer(std::string_view user) {
   auto t = parse_toml(user);
-  EXPECT_TRUE(t.ok()) << (t.ok() ? "" : t.error());
+  EXPECT_TRUE(t.ok()) << (t.ok() ? "" : t.error().message);
   return LayeredConfig{{}, t.ok() ? *t : ConfigTable{}, {}};
 }
 

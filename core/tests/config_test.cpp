@@ -11,7 +11,7 @@ namespace {
 
 ConfigTable toml(std::string_view text) {
   auto r = parse_toml(text);
-  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error());
+  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
   return r.ok() ? *r : ConfigTable{};
 }
 
@@ -87,7 +87,7 @@ TEST(LayeredConfig, SetDottedCreatesAndReplaces) {
 TEST(TomlText, ParseErrorCarriesPosition) {
   auto r = parse_toml("a = 1\nb = [\n");
   ASSERT_FALSE(r.ok());
-  EXPECT_NE(r.error().find("line 2"), std::string::npos) << r.error();
+  EXPECT_NE(r.error().message.find("line 2"), std::string::npos) << r.error().message;
   EXPECT_FALSE(parse_toml("a = 1\na = 2\n").ok());
 }
 

@@ -144,7 +144,7 @@ TEST(Decimal, ParseErrorsAreReasonsNotCrashes) {
     auto r = Decimal::parse(bad);
     EXPECT_FALSE(r.ok()) << bad;
     if (!r.ok()) {
-      EXPECT_FALSE(r.error().empty());
+      EXPECT_FALSE(r.error().message.empty());
     }
   }
   // Exponents far below the range round to zero instead of failing.

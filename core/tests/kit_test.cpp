@@ -120,7 +120,7 @@ TEST(DateTime, Rfc3339Reading) {
   };
   for (const auto& c : ok) {
     auto t = parse_rfc3339(c.text);
-    ASSERT_TRUE(t.ok()) << c.text << ": " << t.error();
+    ASSERT_TRUE(t.ok()) << c.text << ": " << t.error().message;
     EXPECT_EQ(format_rfc3339_offset(*t), c.utc) << c.text;
   }
   for (const char* bad : {"2025-01-31", "2025-01-31T14:05:09", "2025-01-31T14:05Z", "2025-02-30T00:00:00Z",

@@ -13,7 +13,7 @@ using config::ConfigValue;
 ConfigTable toml_of(std::string_view text) {
   auto t = config::parse_toml(text);
   if (!t) {
-    ADD_FAILURE() << "bad test TOML: " << t.error();
+    ADD_FAILURE() << "bad test TOML: " << t.error().message;
     return {};
   }
   return *t;

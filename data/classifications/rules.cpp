@@ -118,7 +118,9 @@ bool kind_holds(std::string_view word_text, const core::Security& security) {
 
 Result<Classifications, std::string> parse(std::string_view text) {
   using namespace rules_detail;
-  VEK_TRY(auto root, core::config::parse_toml(text));
+  auto parsed = core::config::parse_toml(text);
+  if (!parsed) return Err(std::move(parsed).error().message);
+  const core::config::ConfigTable root = std::move(parsed).value();
   Classifications out;
   const ConfigValue* map = find(root, "map");
   if (!map) return out;

@@ -32,7 +32,7 @@ Result<Unit, DataError> rewrite_user_toml(const fs::path& folder, Edit&& edit) {
   ConfigTable table = current.value_or(ConfigTable{});
   if (!edit(table)) return Unit{};
   auto text = core::config::write_pretty(table);
-  if (!text) return Err(DataError::other("serialize user.toml: " + text.error()));
+  if (!text) return Err(DataError::other("serialize user.toml: " + text.error().message));
   return replace_file_text(path, *text);
 }
 
@@ -64,7 +64,7 @@ Result<std::optional<ConfigTable>, DataError> read_toml_file(const fs::path& pat
   if (!bytes) return Err(DataError::io(where + bytes.error().message));
   if (!is_valid_utf8(*bytes)) return Err(DataError::io(where + "stream did not contain valid UTF-8"));
   auto table = core::config::parse_toml(*bytes);
-  if (!table) return Err(DataError::toml(where + table.error()));
+  if (!table) return Err(DataError::toml(where + table.error().message));
   return std::optional<ConfigTable>{std::move(table).value()};
 }
 

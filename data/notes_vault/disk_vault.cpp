@@ -379,7 +379,7 @@ vek::Result<VaultMeta, std::string> decode_meta(std::string_view text) {
   if (auto r = j.find("last_reconcile"); r != j.end() && !r->is_null()) {
     if (!r->is_string()) return Err(std::string("`last_reconcile` is not text"));
     auto t = core::parse_rfc3339(r->get<std::string>());
-    if (!t) return Err("`last_reconcile`: " + t.error());
+    if (!t) return Err("`last_reconcile`: " + t.error().message);
     meta.last_reconcile = *t;
   }
   for (const auto& [key, target] : {std::pair{"paths", &meta.paths}, std::pair{"digests", &meta.digests}}) {

@@ -88,7 +88,9 @@ Read<RawFund> read_fund(const ConfigValue& v, const std::string& where) {
 }
 
 Read<RegionDataset> read_dataset(std::string_view text) {
-  VEK_TRY(auto root, core::config::parse_toml(text));
+  auto parsed = core::config::parse_toml(text);
+  if (!parsed) return Err(std::move(parsed).error().message);
+  const ConfigTable root = std::move(parsed).value();
   RegionDataset out;
   VEK_TRY(auto version, optional_string(root, "data_version", "region data"));
   out.data_version = version.value_or("");

@@ -12,7 +12,7 @@ Result<core::Decimal, std::string> weight_value(const core::config::ConfigValue&
   }
   if (const auto* s = value.as_string()) {
     auto parsed = core::Decimal::parse(*s);
-    if (!parsed) return Err("weight \"" + *s + "\" is not a decimal number: " + parsed.error());
+    if (!parsed) return Err("weight \"" + *s + "\" is not a decimal number: " + parsed.error().message);
     return *parsed;
   }
   return Err(std::string("weight must be a number or a string"));

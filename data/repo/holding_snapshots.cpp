@@ -88,7 +88,7 @@ RepoResult<HoldingSnapshot> holding_snapshot_from_row(const sql::Row& row) {
     if (day)
       s.as_of = *day;
     else
-      r.fail(stored::Error::decode("bad snapshot as_of: " + day.error()));
+      r.fail(stored::Error::decode("bad snapshot as_of: " + day.error().message));
   }
   s.quantity = r.decimal("quantity");
   s.cost_basis = r.decimal("cost_basis");

@@ -91,10 +91,10 @@ RepoResult<std::map<std::string, core::Instant>> overview_fetched_at(const Sqlit
     VEK_TRY(auto fetched_at, row.get<std::string>("fetched_at"));
     auto at = core::parse_rfc3339(fetched_at);
     if (!at) {
-      log::warn(
-          kLogTarget,
-          "security overview fetched_at parse: malformed datetime value " + fetched_at + ": " + at.error(),
-          {{"symbol", symbol}});
+      log::warn(kLogTarget,
+                "security overview fetched_at parse: malformed datetime value " + fetched_at + ": " +
+                    at.error().message,
+                {{"symbol", symbol}});
       continue;
     }
     out.insert_or_assign(std::move(symbol), *at);

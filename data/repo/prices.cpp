@@ -147,7 +147,7 @@ RepoResult<uint64_t> store_bars(SqliteRepository& repo, std::span<const core::Pr
       const std::string ts = bar_ts_text(b);
       const std::string day = ts.substr(0, 10);
       const auto date = core::parse_date(day);
-      if (!date) return Err(stored::Error::decode("bar time " + ts + ": " + date.error()));
+      if (!date) return Err(stored::Error::decode("bar time " + ts + ": " + date.error().message));
       const std::string next = core::format_date(std::chrono::sys_days(*date) + std::chrono::days(1));
       VEK_TRY(same_day->execute({b.security_id.str(), day, next, ts}));
     }

@@ -65,7 +65,7 @@ RepoResult<vek::Unit> write_snapshot_price_on(sql::Connection& conn, const core:
     return vek::Unit{};
   }
   auto day = core::parse_date(as_of);
-  if (!day) return Err(stored::Error::decode("bad snapshot as_of: " + day.error()));
+  if (!day) return Err(stored::Error::decode("bad snapshot as_of: " + day.error().message));
   VEK_TRY(auto last, stored::parse_decimal(*value));
   core::Quote q;
   q.security_id = security_id;

@@ -32,7 +32,7 @@ std::string audit_time(const Clock& clock) { return core::format_rfc3339_offset(
 
 Step<std::string> workspace_text(const core::ChartWorkspace& ws) {
   auto text = core::workspace_toml::write(ws);
-  if (!text) return Err(invalid("TOML serialize: " + text.error()));
+  if (!text) return Err(invalid("TOML serialize: " + text.error().message));
   return std::move(*text);
 }
 
@@ -123,7 +123,7 @@ Step<core::ChartWorkspace> load(const SqliteRepository& repo, const core::Worksp
   if (!row) return Err(invalid("workspace not found: " + id.str()));
   VEK_TRY(auto spec, row->get<std::string>("spec"));
   auto ws = core::workspace_toml::parse(spec);
-  if (!ws) return Err(invalid("TOML deserialize: " + ws.error()));
+  if (!ws) return Err(invalid("TOML deserialize: " + ws.error().message));
   return std::move(*ws);
 }
 
@@ -174,7 +174,7 @@ Step<std::vector<std::string>> stored_names(const SqliteRepository& repo) {
 
 Step<ImportedWorkspace> import(const SqliteRepository& repo, std::string_view document, const Clock& clock) {
   auto parsed = core::workspace_toml::parse(document);
-  if (!parsed) return Err(invalid("TOML deserialize: " + parsed.error()));
+  if (!parsed) return Err(invalid("TOML deserialize: " + parsed.error().message));
   core::ChartWorkspace ws = std::move(*parsed);
   VEK_TRY(const auto names, stored_names(repo));
   ws.name = import_name(ws.name, names);

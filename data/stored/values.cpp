@@ -49,19 +49,19 @@ std::string quote_text(std::string_view text) {
 
 Result<core::Decimal> parse_decimal(std::string_view text) {
   auto d = core::Decimal::parse(text);
-  if (!d) return Err(malformed("decimal", text, d.error()));
+  if (!d) return Err(malformed("decimal", text, d.error().message));
   return *d;
 }
 
 Result<core::Instant> parse_instant(std::string_view text) {
   auto t = core::parse_rfc3339(text);
-  if (!t) return Err(malformed("datetime", text, t.error()));
+  if (!t) return Err(malformed("datetime", text, t.error().message));
   return *t;
 }
 
 Result<core::Date> parse_date(std::string_view text) {
   auto d = core::parse_date(text);
-  if (!d) return Err(malformed("date", text, d.error()));
+  if (!d) return Err(malformed("date", text, d.error().message));
   return *d;
 }
 

@@ -198,7 +198,7 @@ Result<ThemeFonts, ThemeFileError> read_fonts(const ConfigTable& t) {
 
 Result<Theme, ThemeFileError> parse_theme(std::string_view text) {
   auto parsed = core::config::parse_toml(text);
-  if (!parsed) return Err(ThemeFileError{std::move(parsed).error()});
+  if (!parsed) return Err(ThemeFileError{std::move(parsed).error().message});
   const ConfigTable& root = parsed.value();
 
   Theme theme;

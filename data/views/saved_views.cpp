@@ -53,7 +53,7 @@ vek::Result<SavedView, DataError> decode_saved_view(const sql::Row& row) {
   VEK_TRY(view.scope, row.get<std::string>("scope"));
   VEK_TRY(view.name, row.get<std::string>("name"));
   auto spec = core::config::parse_toml(spec_text);
-  if (!spec) return Err(DataError::serialization("failed to parse TOML spec: " + spec.error()));
+  if (!spec) return Err(DataError::serialization("failed to parse TOML spec: " + spec.error().message));
   view.spec = std::move(*spec);
   VEK_TRY(const int64_t starred, row.get<int64_t>("starred"));
   view.starred = starred != 0;
@@ -67,7 +67,7 @@ vek::Result<SavedView, DataError> decode_saved_view(const sql::Row& row) {
 vek::Result<vek::Unit, DataError> upsert_saved_view_on(sql::Connection& conn, const SavedView& view) {
   using saved_views_detail::whole_seconds;
   auto spec = core::config::write_pretty(view.spec);
-  if (!spec) return Err(DataError::serialization("failed to serialize TOML spec: " + spec.error()));
+  if (!spec) return Err(DataError::serialization("failed to serialize TOML spec: " + spec.error().message));
   const int64_t created = whole_seconds(view.created_at);
   const int64_t updated = whole_seconds(view.updated_at);
   VEK_TRY(auto found, conn.query_row("SELECT 1 FROM saved_views WHERE id = ?", {view.id}));

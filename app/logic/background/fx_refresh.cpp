@@ -44,7 +44,7 @@ std::optional<core::Date> latest_fx_date(const data::SqliteRepository& repo, cor
     if (v.is_null()) return std::optional<core::Date>();
     const std::string text = v.text() ? *v.text() : std::string();
     auto date = core::parse_date(text);
-    if (!date) return Err("malformed date value " + text + ": " + date.error());
+    if (!date) return Err("malformed date value " + text + ": " + date.error().message);
     return std::optional<core::Date>(*date);
   };
   auto latest = read();

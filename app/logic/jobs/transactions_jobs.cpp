@@ -112,7 +112,8 @@ Result<state::TransactionTotals, std::string> transaction_totals(const data::Sql
     if (!money) return Err(money.error().fmt());
     auto date = core::parse_date(date_text ? *date_text : "");
     if (!date)
-      return Err("malformed date value " + (date_text ? *date_text : std::string()) + ": " + date.error());
+      return Err("malformed date value " + (date_text ? *date_text : std::string()) + ": " +
+                 date.error().message);
     ++totals.count;
     if (!totals.first_date || *date < *totals.first_date) totals.first_date = *date;
     if (!totals.last_date || *date > *totals.last_date) totals.last_date = *date;

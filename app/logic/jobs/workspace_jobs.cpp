@@ -25,7 +25,7 @@ Result<std::string, std::string> export_text(const JobEnv& env, const core::Work
   auto ws = data::repo::load_workspace(*env.repo, id);
   if (!ws) return Err(ws.error().fmt());
   auto text = core::workspace_toml::write(*ws);
-  if (!text) return Err("TOML serialize: " + text.error());
+  if (!text) return Err("TOML serialize: " + text.error().message);
   auto audited = data::repo::insert_workspace_audit(*env.repo, "workspace.exported",
                                                     "exported workspace " + id.str(), env.clock_ref());
   if (!audited) return Err(audited.error().fmt());
