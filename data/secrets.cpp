@@ -365,10 +365,17 @@ std::optional<Secret> lookup(std::string_view ref) {
 
 namespace reset {
 
-Result<uint64_t, std::vector<std::string>> clear_snaptrade_secrets(const std::vector<std::string>& refs,
-                                                                   SecretsStore* store) {
+std::vector<std::string> SecretsClearError::lines() const {
+  std::vector<std::string> out;
+  out.reserve(failures.size());
+  for (const Failure& f : failures) out.push_back(f.ref + ": " + f.error.fmt());
+  return out;
+}
+
+Result<uint64_t, SecretsClearError> clear_snaptrade_secrets(const std::vector<std::string>& refs,
+                                                            SecretsStore* store) {
   uint64_t removed = 0;
-  std::vector<std::string> lines;
+  SecretsClearError failed;
   for (const std::string& ref : refs) {
     auto r =
         store ? store->delete_snaptrade_secret(ref)
@@ -376,15 +383,16 @@ Result<uint64_t, std::vector<std::string>> clear_snaptrade_secrets(const std::ve
     if (r)
       ++removed;
     else
-      lines.push_back(ref + ": " + r.error().fmt());
+      failed.failures.push_back({ref, std::move(r).error()});
   }
   if (store)
-    if (auto r = store->update_snaptrade(); !r) lines.push_back("clear_snaptrade: " + r.error().fmt());
-  if (!lines.empty()) return Err(std::move(lines));
+    if (auto r = store->update_snaptrade(); !r)
+      failed.failures.push_back({"clear_snaptrade", std::move(r).error()});
+  if (!failed.failures.empty()) return Err(std::move(failed));
   return removed;
 }
 
-Result<uint64_t, std::vector<std::string>> clear_snaptrade_secrets(const std::vector<std::string>& refs) {
+Result<uint64_t, SecretsClearError> clear_snaptrade_secrets(const std::vector<std::string>& refs) {
   auto store = secrets_store::get();
   return clear_snaptrade_secrets(refs, store ? *store : nullptr);
 }

@@ -108,14 +108,28 @@ std::optional<Secret> lookup(std::string_view ref);
 }  // namespace secrets_store
 
 namespace reset {
-// Removes each reference's secret, then empties the store's brokerage part. Every failure
-// is one line ("{ref}: {error}", "clear_snaptrade: {error}") and the others go on; the
-// lines, or the number removed. Without a store every removal fails and nothing is
-// emptied.
-Result<uint64_t, std::vector<std::string>> clear_snaptrade_secrets(const std::vector<std::string>& refs,
-                                                                   SecretsStore* store);
+// The removals that failed, in order: each reference with its error, and last the
+// emptying of the brokerage part under the name "clear_snaptrade".
+struct SecretsClearError {
+  struct Failure {
+    std::string ref;
+    DataError error;
+    friend bool operator==(const Failure&, const Failure&) = default;
+  };
+  std::vector<Failure> failures;
+
+  // One line per failure, "{ref}: {error}".
+  std::vector<std::string> lines() const;
+  friend bool operator==(const SecretsClearError&, const SecretsClearError&) = default;
+};
+
+// Removes each reference's secret, then empties the store's brokerage part. A failure
+// does not stop the others; the failures, or the number removed. Without a store every
+// removal fails and nothing is emptied.
+Result<uint64_t, SecretsClearError> clear_snaptrade_secrets(const std::vector<std::string>& refs,
+                                                            SecretsStore* store);
 // The same against the process-wide store.
-Result<uint64_t, std::vector<std::string>> clear_snaptrade_secrets(const std::vector<std::string>& refs);
+Result<uint64_t, SecretsClearError> clear_snaptrade_secrets(const std::vector<std::string>& refs);
 }  // namespace reset
 
 }  // namespace vek::data

@@ -21,7 +21,7 @@ using core::config::ConfigTable;
 using core::config::ConfigValue;
 
 template <class T>
-using Read = Result<T, std::string>;
+using Read = Result<T, RulesError>;
 
 std::string kind_name(const ConfigValue& v) {
   switch (v.v.index()) {
@@ -35,8 +35,8 @@ std::string kind_name(const ConfigValue& v) {
   }
 }
 
-Err<std::string> wrong_type(const std::string& where, std::string_view expected, const ConfigValue& v) {
-  return Err(where + ": expected " + std::string(expected) + ", found " + kind_name(v));
+Err<RulesError> wrong_type(const std::string& where, std::string_view expected, const ConfigValue& v) {
+  return Err(RulesError{where + ": expected " + std::string(expected) + ", found " + kind_name(v)});
 }
 
 const ConfigValue* find(const ConfigTable& t, std::string_view key) {
@@ -56,11 +56,11 @@ Read<RegionWeight> read_weight(const ConfigValue& v, const std::string& where) {
   const ConfigTable* t = v.as_table();
   if (!t) return wrong_type(where, "a table", v);
   VEK_TRY(auto region, optional_string(*t, "region", where));
-  if (!region) return Err(where + ": missing field `region`");
+  if (!region) return Err(RulesError{where + ": missing field `region`"});
   const ConfigValue* w = find(*t, "weight");
-  if (!w) return Err(where + ": missing field `weight`");
+  if (!w) return Err(RulesError{where + ": missing field `weight`"});
   auto weight = regions::weight_value(*w);
-  if (!weight) return Err(where + ".weight: " + weight.error());
+  if (!weight) return Err(RulesError{where + ".weight: " + weight.error().message});
   return RegionWeight{std::move(*region), *weight};
 }
 
@@ -116,10 +116,10 @@ bool kind_holds(std::string_view word_text, const core::Security& security) {
 }  // namespace
 }  // namespace rules_detail
 
-Result<Classifications, std::string> parse(std::string_view text) {
+Result<Classifications, RulesError> parse(std::string_view text) {
   using namespace rules_detail;
   auto parsed = core::config::parse_toml(text);
-  if (!parsed) return Err(std::move(parsed).error().message);
+  if (!parsed) return Err(RulesError{std::move(parsed).error().message});
   const core::config::ConfigTable root = std::move(parsed).value();
   Classifications out;
   const ConfigValue* map = find(root, "map");
@@ -141,7 +141,8 @@ Classifications load(const Env& env) {
   if (!text || !core::unicode::is_valid_utf8(*text)) return {};
   auto rules = parse(*text);
   if (!rules) {
-    log::warn(rules_detail::kLogTarget, "classifications.toml parse failed, ignoring: " + rules.error());
+    log::warn(rules_detail::kLogTarget,
+              "classifications.toml parse failed, ignoring: " + rules.error().message);
     return {};
   }
   return std::move(*rules);

@@ -50,8 +50,15 @@ inline constexpr std::string_view kFileName = "classifications.toml";
 // whole with one warning. Unknown keys are skipped.
 Classifications load(const Env& env = Env::process());
 
-// The rules of a TOML text; the error is the reader's text.
-Result<Classifications, std::string> parse(std::string_view text);
+// Why a text does not read as rules: the TOML reader's text, or the place and what was
+// expected there ("map[0].match.ticker: expected a string, found an integer").
+struct RulesError {
+  std::string message;
+  friend bool operator==(const RulesError&, const RulesError&) = default;
+};
+
+// The rules of a TOML text.
+Result<Classifications, RulesError> parse(std::string_view text);
 
 // Every present part must hold: ticker and CUSIP equal to the security's with ASCII
 // letters compared without case (no trimming; a security lacking the field fails), and

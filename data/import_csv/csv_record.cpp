@@ -13,7 +13,7 @@ std::string_view record_trim(std::string_view s) {
 }
 
 // Reads the record that `line` holds (no line break inside).
-vek::Result<std::vector<std::string>, std::string> read_one(std::string_view line) {
+vek::Result<std::vector<std::string>, CsvRecordError> read_one(std::string_view line) {
   std::vector<std::string> cells;
   size_t i = 0;
   for (;;) {
@@ -35,7 +35,8 @@ vek::Result<std::vector<std::string>, std::string> read_one(std::string_view lin
         }
       }
       if (!closed)
-        return Err("quoted field opened at column " + std::to_string(opened + 1) + " is not closed");
+        return Err(
+            CsvRecordError{"quoted field opened at column " + std::to_string(opened + 1) + " is not closed"});
       // Text after the closing quote belongs to the field, as most readers keep it.
       const size_t comma = line.find(',', i);
       cell.append(line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i));
@@ -56,7 +57,7 @@ vek::Result<std::vector<std::string>, std::string> read_one(std::string_view lin
 
 }  // namespace
 
-vek::Result<std::vector<std::string>, std::string> split_line(std::string_view line) {
+vek::Result<std::vector<std::string>, CsvRecordError> split_line(std::string_view line) {
   const size_t end = line.find_first_of("\r\n");
   return read_one(line.substr(0, end));
 }

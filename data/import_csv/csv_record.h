@@ -13,14 +13,20 @@
 
 namespace vek::data::import_csv {
 
-// One record: its cells, or the text of what made it unreadable.
+// Why a line does not read as a record ("quoted field opened at column 3 is not closed").
+struct CsvRecordError {
+  std::string message;
+  friend bool operator==(const CsvRecordError&, const CsvRecordError&) = default;
+};
+
+// One record: its cells, or what made it unreadable.
 struct CsvRecord {
   uint64_t line = 0;  // 1-based line of the text where the record starts
-  vek::Result<std::vector<std::string>, std::string> cells = std::vector<std::string>{};
+  vek::Result<std::vector<std::string>, CsvRecordError> cells = std::vector<std::string>{};
 };
 
 // One line read as a single record (a line break in it ends the record there).
-vek::Result<std::vector<std::string>, std::string> split_line(std::string_view line);
+vek::Result<std::vector<std::string>, CsvRecordError> split_line(std::string_view line);
 
 // Every record of the text in order; lines with nothing on them give no record.
 std::vector<CsvRecord> read_records(std::string_view text);

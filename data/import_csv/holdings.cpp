@@ -37,7 +37,7 @@ void read_holdings(const ReaderOptions& options, const TableText& table, const C
     const CsvRecord& record = records[r];
     if (!record.cells) {
       draft.builder.push_warning("holdings row " + std::to_string(number) + ": malformed line (" +
-                                 record.cells.error() + ")");
+                                 record.cells.error().message + ")");
       continue;
     }
     const std::vector<std::string>& cells = *record.cells;

@@ -151,7 +151,7 @@ void read_ibkr(std::string_view text, const std::string& default_account, core::
   IbkrState state{default_account, default_currency, {}, {}};
   for (const CsvRecord& record : read_records(text)) {
     if (!record.cells) {
-      draft.builder.push_warning("unreadable line: " + record.cells.error());
+      draft.builder.push_warning("unreadable line: " + record.cells.error().message);
       continue;
     }
     const std::vector<std::string>& cells = *record.cells;

@@ -81,7 +81,7 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
   const std::vector<CsvRecord> records = read_records(table.text);
   if (records.empty()) return;
   if (!records[0].cells) {
-    draft.builder.push_warning("unreadable header row: " + records[0].cells.error());
+    draft.builder.push_warning("unreadable header row: " + records[0].cells.error().message);
     return;
   }
   const std::vector<std::string>& header = *records[0].cells;
@@ -99,7 +99,7 @@ void read_transactions(const ReaderOptions& options, const TableText& table, con
       const uint64_t number = draft.next_row();
       draft.builder.note_row_line(number, file_line);
       draft.builder.push_warning("row " + std::to_string(number) + ": malformed line (" +
-                                 record.cells.error() + ")");
+                                 record.cells.error().message + ")");
       continue;
     }
     const std::vector<std::string>& cells = *record.cells;

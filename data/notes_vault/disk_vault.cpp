@@ -127,7 +127,7 @@ vek::Result<std::shared_ptr<DiskVault>, DataError> DiskVault::open(const fs::pat
       meta = std::move(*decoded);
     } else {
       log::warn(kLogTarget, "unreadable vault.json; starting with an empty digest cache",
-                {{"path", meta_file(root).string()}, {"error", decoded.error()}});
+                {{"path", meta_file(root).string()}, {"error", decoded.error().message}});
     }
   }
   meta.version = VaultMeta::kVersion;
@@ -361,33 +361,34 @@ std::string encode_meta(const VaultMeta& meta) {
   return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-vek::Result<VaultMeta, std::string> decode_meta(std::string_view text) {
+vek::Result<VaultMeta, VaultMetaError> decode_meta(std::string_view text) {
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded()) return Err(std::string("not JSON"));
-  if (!j.is_object()) return Err(std::string("not a JSON object"));
+  if (j.is_discarded()) return Err(VaultMetaError{"not JSON"});
+  if (!j.is_object()) return Err(VaultMetaError{"not a JSON object"});
   VaultMeta meta;
   const auto version = j.find("version");
-  if (version == j.end()) return Err(std::string("missing field `version`"));
+  if (version == j.end()) return Err(VaultMetaError{"missing field `version`"});
   if (!version->is_number_unsigned() || version->get<uint64_t>() > UINT32_MAX)
-    return Err(std::string("`version` is not an unsigned 32-bit integer"));
+    return Err(VaultMetaError{"`version` is not an unsigned 32-bit integer"});
   meta.version = static_cast<uint32_t>(version->get<uint64_t>());
   meta.profile.clear();
   if (auto p = j.find("profile"); p != j.end()) {
-    if (!p->is_string()) return Err(std::string("`profile` is not text"));
+    if (!p->is_string()) return Err(VaultMetaError{"`profile` is not text"});
     meta.profile = p->get<std::string>();
   }
   if (auto r = j.find("last_reconcile"); r != j.end() && !r->is_null()) {
-    if (!r->is_string()) return Err(std::string("`last_reconcile` is not text"));
+    if (!r->is_string()) return Err(VaultMetaError{"`last_reconcile` is not text"});
     auto t = core::parse_rfc3339(r->get<std::string>());
-    if (!t) return Err("`last_reconcile`: " + t.error().message);
+    if (!t) return Err(VaultMetaError{"`last_reconcile`: " + t.error().message});
     meta.last_reconcile = *t;
   }
   for (const auto& [key, target] : {std::pair{"paths", &meta.paths}, std::pair{"digests", &meta.digests}}) {
     auto m = j.find(key);
     if (m == j.end()) continue;
-    if (!m->is_object()) return Err("`" + std::string(key) + "` is not an object");
+    if (!m->is_object()) return Err(VaultMetaError{"`" + std::string(key) + "` is not an object"});
     for (const auto& [k, v] : m->items()) {
-      if (!v.is_string()) return Err("`" + std::string(key) + "` holds a value that is not text");
+      if (!v.is_string())
+        return Err(VaultMetaError{"`" + std::string(key) + "` holds a value that is not text"});
       (*target)[k] = v.get<std::string>();
     }
   }

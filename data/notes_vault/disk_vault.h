@@ -65,10 +65,16 @@ class DiskVault final : public NotesVault {
   std::shared_ptr<const Clock> clock_;
 };
 
+// Why a text does not read as vault.json ("not JSON", "missing field `version`").
+struct VaultMetaError {
+  std::string message;
+  friend bool operator==(const VaultMetaError&, const VaultMetaError&) = default;
+};
+
 // vault.json's text, and the record read back from it. Entries of "paths" and "digests"
 // that are not plain relative ".md" paths are dropped: the file sits in a synced folder.
 std::string encode_meta(const VaultMeta& meta);
-vek::Result<VaultMeta, std::string> decode_meta(std::string_view text);
+vek::Result<VaultMeta, VaultMetaError> decode_meta(std::string_view text);
 // A relative path with non-empty, non-hidden components, ending in ".md" in any case.
 bool is_note_path(std::string_view relative);
 

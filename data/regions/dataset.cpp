@@ -54,7 +54,7 @@ Read<core::RegionWeight> read_weight(const ConfigValue& v, const std::string& wh
   const ConfigValue* w = find(*t, "weight");
   if (!w) return Err(where + " has no weight");
   auto weight = weight_value(*w);
-  if (!weight) return Err(where + ".weight: " + weight.error());
+  if (!weight) return Err(where + ".weight: " + weight.error().message);
   return core::RegionWeight{std::move(*country), *weight};
 }
 

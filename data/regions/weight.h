@@ -11,8 +11,13 @@
 
 namespace vek::data::regions {
 
-// Any other TOML type, a string that is no decimal or a float that is not finite fails
-// with a short reason.
-Result<core::Decimal, std::string> weight_value(const core::config::ConfigValue& value);
+// Why a value is not a weight: a short reason ("weight must be a number or a string").
+struct WeightError {
+  std::string message;
+  friend bool operator==(const WeightError&, const WeightError&) = default;
+};
+
+// Any other TOML type, a string that is no decimal or a float that is not finite fails.
+Result<core::Decimal, WeightError> weight_value(const core::config::ConfigValue& value);
 
 }  // namespace vek::data::regions

@@ -4,10 +4,9 @@
 
 namespace vek::data::repo {
 
-vek::Result<std::vector<std::string>, std::string> chart_ticker_subjects(std::string_view spec) {
-  auto parsed = core::workspace_toml::parse(spec);
-  if (!parsed) return Err(std::move(parsed).error().message);
-  const core::ChartWorkspace ws = std::move(parsed).value();
+vek::Result<std::vector<std::string>, core::workspace_toml::DocumentError> chart_ticker_subjects(
+    std::string_view spec) {
+  VEK_TRY(const core::ChartWorkspace ws, core::workspace_toml::parse(spec));
   std::vector<std::string> out;
   for (const auto& pane : ws.panes) {
     for (const auto& subject : pane.symbols) {

@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/chart/workspace_toml.h"
 #include "core/result.h"
 
 namespace vek::data::repo {
 
 // The Ticker texts of every pane in order, or why the workspace text does not read as a
 // whole workspace.
-vek::Result<std::vector<std::string>, std::string> chart_ticker_subjects(std::string_view spec);
+vek::Result<std::vector<std::string>, core::workspace_toml::DocumentError> chart_ticker_subjects(
+    std::string_view spec);
 
 }  // namespace vek::data::repo

@@ -64,7 +64,7 @@ Step<vek::Unit> save_drawings(sql::Connection& tx, const core::WorkspaceId& work
   for (const PaneDrawings& pane : panes) {
     for (const core::Drawing& d : pane.drawings) {
       auto payload = write(d);
-      if (!payload) return Err(invalid("TOML serialize drawing: " + payload.error()));
+      if (!payload) return Err(invalid("TOML serialize drawing: " + payload.error().fmt()));
       VEK_TRY(
           tx.execute("INSERT OR REPLACE INTO drawings (id, workspace_id, pane_index, payload, updated_at) "
                      "VALUES (?, ?, ?, ?, ?)",
@@ -190,7 +190,7 @@ Step<ImportedWorkspace> import(const SqliteRepository& repo, std::string_view do
 }  // namespace
 }  // namespace workspaces_detail
 
-vek::Result<std::string, std::string> drawing_payload(const core::Drawing& drawing) {
+vek::Result<std::string, core::CoreError> drawing_payload(const core::Drawing& drawing) {
   return core::drawing::payload(drawing);
 }
 

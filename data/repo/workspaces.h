@@ -43,9 +43,9 @@ struct PaneDrawings {
   std::span<const core::Drawing> drawings;
 };
 
-// Writes one drawing as its payload text; the error is the writer's text.
-using DrawingWriter = std::function<vek::Result<std::string, std::string>(const core::Drawing&)>;
-vek::Result<std::string, std::string> drawing_payload(const core::Drawing& drawing);
+// Writes one drawing as its payload text.
+using DrawingWriter = std::function<vek::Result<std::string, core::CoreError>(const core::Drawing&)>;
+vek::Result<std::string, core::CoreError> drawing_payload(const core::Drawing& drawing);
 
 // Last saved first; an updated_at out of the date range reads as now. Workspaces saved
 // within one second have no defined order among themselves.

@@ -120,7 +120,7 @@ TEST(ClassificationsFile, RulesKeepTheirOrderAndWeightsAreExact) {
       "]\n"
       "[[map]]\n"
       "custom = \"Second\"\n");
-  ASSERT_TRUE(rules.ok()) << rules.error();
+  ASSERT_TRUE(rules.ok()) << rules.error().message;
   ASSERT_EQ(rules->map.size(), 2u);
   const Rule& first = rules->map[0];
   EXPECT_EQ(first.match, (Matcher{"VXUS", "922909768", "etf"}));
@@ -179,7 +179,7 @@ TEST(ClassificationAssignment, EachResultTakesTheFirstMatchingRuleThatSetsIt) {
       "[[map]]\nmatch = { ticker = \"VTI\" }\ncustom = \"Core Holdings\"\n"
       "[[map]]\nmatch = { ticker = \"vti\" }\nregion = \"North America\"\n"
       "[[map]]\ncustom = \"Everything else\"\nregion = \"Elsewhere\"\n");
-  ASSERT_TRUE(rules.ok()) << rules.error();
+  ASSERT_TRUE(rules.ok()) << rules.error().message;
   const auto dataset = regions::dataset();
   Assignment vti = assign(*rules, dataset, security("VTI"));
   EXPECT_EQ(vti.custom_group, (CustomGroup{"core_holdings", "Core Holdings"}));
@@ -199,7 +199,7 @@ TEST(ClassificationAssignment, RegionWeightsComeFromTheFirstSourceThatHasAny) {
   const auto dataset = regions::dataset();
   auto weights_of = [&](std::string_view text, const Security& s) {
     auto rules = parse(text);
-    EXPECT_TRUE(rules.ok()) << (rules.ok() ? "" : rules.error());
+    EXPECT_TRUE(rules.ok()) << (rules.ok() ? "" : rules.error().message);
     std::vector<std::string> out;
     auto a = assign(rules.ok() ? *rules : Classifications{}, dataset, s);
     if (!a.region_weights) return out;

@@ -37,7 +37,7 @@ TEST(CsvRecordReader, OneLineToCellsOrAnError) {
       EXPECT_FALSE(got.ok()) << c.line;
       continue;
     }
-    ASSERT_TRUE(got.ok()) << c.line << ": " << got.error();
+    ASSERT_TRUE(got.ok()) << c.line << ": " << got.error().message;
     EXPECT_EQ(*got, *c.cells) << c.line;
   }
 }

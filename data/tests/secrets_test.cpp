@@ -244,8 +244,8 @@ TEST_F(SecretsFixture, ClearingBrokerageSecretsReportsEachFailureAndGoesOn) {
   EXPECT_TRUE(none.ok()) << "no store and nothing to remove";
   auto unopened = reset::clear_snaptrade_secrets({"a", "b"}, nullptr);
   ASSERT_FALSE(unopened.ok());
-  EXPECT_EQ(unopened.error(), (std::vector<std::string>{"a: secrets store not initialized",
-                                                        "b: secrets store not initialized"}));
+  EXPECT_EQ(unopened.error().lines(), (std::vector<std::string>{"a: secrets store not initialized",
+                                                                "b: secrets store not initialized"}));
 
   auto cleared = reset::clear_snaptrade_secrets({*ref, "other"}, store.get());
   ASSERT_TRUE(cleared.ok());
@@ -257,9 +257,10 @@ TEST_F(SecretsFixture, ClearingBrokerageSecretsReportsEachFailureAndGoesOn) {
   block_writes(path());
   auto failed = reset::clear_snaptrade_secrets({"left"}, store.get());
   ASSERT_FALSE(failed.ok());
-  ASSERT_EQ(failed.error().size(), 2u);
-  EXPECT_TRUE(failed.error()[0].starts_with("left: ")) << failed.error()[0];
-  EXPECT_TRUE(failed.error()[1].starts_with("clear_snaptrade: ")) << failed.error()[1];
+  const std::vector<std::string> lines = failed.error().lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].starts_with("left: ")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("clear_snaptrade: ")) << lines[1];
 }
 
 }  // namespace

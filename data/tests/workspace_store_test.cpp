@@ -152,9 +152,9 @@ TEST_F(WorkspaceStore, AFailingDrawingRollsTheWholeSaveBack) {
     ASSERT_TRUE((*tx)->execute("UPDATE chart_workspaces SET spec = 'changed' WHERE id = 'ws-1'").ok());
     const PaneDrawings panes[] = {{0, changed.panes[0].drawings}};
     auto r = save_drawings_on(**tx, changed.id, panes, clock,
-                              [](const Drawing& d) -> vek::Result<std::string, std::string> {
+                              [](const Drawing& d) -> vek::Result<std::string, core::CoreError> {
                                 if (d.id.str() == "d-bad")
-                                  return Err(std::string("no form for this drawing"));
+                                  return Err(core::CoreError::invalid_input("no form for this drawing"));
                                 return core::drawing::payload(d);
                               });
     ASSERT_FALSE(r.ok());

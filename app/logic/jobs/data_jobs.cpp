@@ -167,7 +167,7 @@ state::Outcome<state::DataResetReport> reset_all_data(const ResetEnv& env) {
   if (cleared)
     report.keychain_removed = *cleared;
   else
-    report.failed_keychain_entries = std::move(cleared.error());
+    report.failed_keychain_entries = cleared.error().lines();
   const auto elapsed = clock.now() - start;
   if (elapsed >= data::Clock::TimePoint::duration{})
     report.elapsed_seconds = std::chrono::duration<double>(elapsed).count();

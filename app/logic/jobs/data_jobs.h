@@ -61,9 +61,9 @@ void clear_unavailable_job(const JobEnv& env, const std::string& security_id);
 // The brokerage service's deletion of its user: true when done; false when it failed and
 // a retry is recorded.
 using BrokerageUserDelete = std::function<bool(const std::string& user_id)>;
-// Clears the brokerage credentials by reference: the removed count or the failure lines.
+// Clears the brokerage credentials by reference: the removed count or the failures.
 using SecretsClear =
-    std::function<Result<uint64_t, std::vector<std::string>>(const std::vector<std::string>&)>;
+    std::function<Result<uint64_t, data::reset::SecretsClearError>(const std::vector<std::string>&)>;
 
 struct ResetEnv {
   JobEnv job;
