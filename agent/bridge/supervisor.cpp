@@ -55,7 +55,8 @@ std::string bind_error(const std::string& path, int err) {
 
 // The listening socket on the path, owner-only; the error is the spawn failure's text.
 vek::Result<int, std::string> bind_agent_socket(const std::filesystem::path& path) {
-  VEK_TRY(check_agent_dir(path.parent_path()));
+  if (auto folder = check_agent_dir(path.parent_path()); !folder)
+    return Err(std::move(folder).error().message);
   if (::unlink(path.c_str()) != 0 && errno != ENOENT)
     return Err("failed to remove stale agent socket: " + os_error(errno));
   const std::string p = path.string();

@@ -38,11 +38,11 @@ AgentError timed_out(const std::string& tool, std::chrono::steady_clock::duratio
                     ErrorCode::Timeout};
 }
 
-AgentResult<vek::Unit> check_size(const std::string& tool, const vek::Result<size_t, std::string>& written,
-                                  size_t limit) {
+AgentResult<vek::Unit> check_size(const std::string& tool,
+                                  const vek::Result<size_t, record::EncodeError>& written, size_t limit) {
   if (!written)
-    return Err(
-        AgentError{"failed to serialize response: " + written.error(), true, ErrorCode::UpstreamError});
+    return Err(AgentError{"failed to serialize response: " + written.error().message, true,
+                          ErrorCode::UpstreamError});
   if (*written > limit)
     return Err(AgentError{tool + " response is " + std::to_string(*written) + " bytes, exceeds the " +
                               std::to_string(limit) + " byte limit; narrow the range or paginate",
@@ -80,9 +80,9 @@ void finish_call(const AgentContext& context, const std::string& tool,
   auto value = (*outcome)();
   if (!value) {
     log::error(kLogTarget, "tool result could not become a JSON value",
-               {{"tool", tool}, {"error", value.error()}});
-    return reply(Err(
-        RpcError{kInternalError, "Failed to serialize structured content: " + value.error(), std::nullopt}));
+               {{"tool", tool}, {"error", value.error().message}});
+    return reply(Err(RpcError{
+        kInternalError, "Failed to serialize structured content: " + value.error().message, std::nullopt}));
   }
   set_member(result, "content", text_content(to_json_text(*value)));
   set_member(result, "isError", json_bool(false));

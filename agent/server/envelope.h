@@ -35,7 +35,7 @@ template <class R>
 using ToolBody = std::function<void(CancelToken cancel, AgentReply<R> reply)>;
 
 // The record's JSON value, made only when the call is answered.
-using ValueMaker = std::function<vek::Result<JsonValue, std::string>()>;
+using ValueMaker = std::function<vek::Result<JsonValue, record::EncodeError>()>;
 
 // -32602 "failed to deserialize parameters: " + the reader's text.
 RpcError undecodable(const std::string& reader_text);
@@ -43,8 +43,8 @@ RpcError undecodable(const std::string& reader_text);
 AgentError timed_out(const std::string& tool, std::chrono::steady_clock::duration deadline);
 // Checks a record's compact text: upstream_error when it could not be written,
 // payload_too_large above the limit.
-AgentResult<vek::Unit> check_size(const std::string& tool, const vek::Result<size_t, std::string>& written,
-                                  size_t limit);
+AgentResult<vek::Unit> check_size(const std::string& tool,
+                                  const vek::Result<size_t, record::EncodeError>& written, size_t limit);
 // Records the activity event and answers: the packaged record, or the error text as an
 // error result.
 void finish_call(const AgentContext& context, const std::string& tool,
@@ -102,9 +102,9 @@ void run_tool(std::shared_ptr<const AgentContext> context, std::string tool, Cap
     std::string text;
     text.reserve(128);
     auto written = record_write(*record, text);
-    vek::Result<size_t, std::string> length =
-        written ? vek::Result<size_t, std::string>(text.size())
-                : vek::Result<size_t, std::string>(Err(std::move(written).error()));
+    vek::Result<size_t, record::EncodeError> length =
+        written ? vek::Result<size_t, record::EncodeError>(text.size())
+                : vek::Result<size_t, record::EncodeError>(Err(std::move(written).error()));
     text = std::string();
     if (auto fits = check_size(call->tool, length, call->limit); !fits)
       return finish_call(*call->context, call->tool, call->start, Err(std::move(fits).error()), call->reply);
@@ -120,7 +120,7 @@ void call_tool(std::shared_ptr<const AgentContext> context, std::string tool, Ca
                const JsonValue& arguments, std::function<ToolBody<R>(P)> make_body, const CancelToken& cancel,
                RpcReply reply, const EnvelopeOptions& options = {}) {
   auto params = record::decode_params<P>(arguments);
-  if (!params) return reply(Err(undecodable(params.error())));
+  if (!params) return reply(Err(undecodable(params.error().message)));
   run_tool<R>(std::move(context), std::move(tool), capability, make_body(std::move(params).value()), cancel,
               std::move(reply), options);
 }

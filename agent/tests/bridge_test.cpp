@@ -48,7 +48,7 @@ TEST(AgentDir, ALinkOrAFileIsRefusedAndLeftAsItWas) {
   fs::create_directory_symlink(t / "elsewhere", t / "agent");
   auto linked = bridge::prepare_agent_dir(t / "agent");
   ASSERT_FALSE(linked.ok());
-  EXPECT_EQ(linked.error(), "agent folder " + (t / "agent").string() + " is not a real directory");
+  EXPECT_EQ(linked.error().message, "agent folder " + (t / "agent").string() + " is not a real directory");
   EXPECT_EQ(perms_of(t / "elsewhere"), 0755u);
 
   vek::data::testing::write_bytes(t / "file", "x");

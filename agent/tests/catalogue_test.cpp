@@ -117,7 +117,7 @@ TEST(SchemaGenerator, AClosedWordListIsAnEnumOnTheWayOutAndIn) {
   EXPECT_EQ(decoded->side.text, "sell");
   auto refused = record::decode_params<Words>(*testing::parse_json(R"({"side":"hold"})"));
   ASSERT_FALSE(refused);
-  EXPECT_NE(refused.error().find("hold"), std::string::npos) << refused.error();
+  EXPECT_NE(refused.error().message.find("hold"), std::string::npos) << refused.error().message;
 }
 
 TEST(SchemaGenerator, NullableWrapsEachShape) {
@@ -165,7 +165,7 @@ TEST(SchemaGenerator, PublishedFormsDropTheRootTitleAndDescriptionAndAreCached) 
              "Invalid input schema for `x::P`: the root \"type\" is not \"object\""}}) {
     auto checked = schema::check_input_root(*testing::parse_json(c.schema), "x::P");
     ASSERT_FALSE(checked) << c.schema;
-    EXPECT_EQ(checked.error(), c.error);
+    EXPECT_EQ(checked.error().message, c.error);
   }
 }
 
@@ -175,7 +175,8 @@ TEST(ParameterRecords, DecodeAsTheToolsExpect) {
     std::string_view arguments;
     std::string_view error;  // empty: decodes
   };
-  auto decode = [](std::string_view tool, std::string_view arguments) -> vek::Result<vek::Unit, std::string> {
+  auto decode = [](std::string_view tool,
+                   std::string_view arguments) -> vek::Result<vek::Unit, record::DecodeError> {
     const JsonValue args = *testing::parse_json(arguments);
     if (tool == "compare_companies") {
       VEK_TRY(record::decode_params<tools::CompareCompaniesParams>(args));
@@ -183,7 +184,7 @@ TEST(ParameterRecords, DecodeAsTheToolsExpect) {
       VEK_TRY(record::decode_params<tools::DeleteNoteParams>(args));
     } else {
       VEK_TRY(auto p, record::decode_params<tools::ListHoldingsParams>(args));
-      if (p.account_id || p.tag || p.ticker || p.include_lots) return Err(std::string("filters set"));
+      if (p.account_id || p.tag || p.ticker || p.include_lots) return Err(record::DecodeError{"filters set"});
     }
     return vek::Unit{};
   };
@@ -205,7 +206,7 @@ TEST(ParameterRecords, DecodeAsTheToolsExpect) {
       EXPECT_TRUE(got) << c.tool << " " << c.arguments;
     } else {
       ASSERT_FALSE(got) << c.tool << " " << c.arguments;
-      EXPECT_EQ(got.error(), c.error);
+      EXPECT_EQ(got.error().message, c.error);
     }
   }
 }
@@ -387,14 +388,14 @@ TEST(ParameterRecords, ASurfaceItemIsAnObjectOrAPair) {
        }) {
     auto got = record::decode_params<tools::SetUiPreferencesParams>(*testing::parse_json(c.arguments));
     if (c.error.empty()) {
-      ASSERT_TRUE(got) << got.error();
+      ASSERT_TRUE(got) << got.error().message;
       ASSERT_EQ(got->items->size(), 2u);
       EXPECT_TRUE(got->items->at(0).visible);
       EXPECT_EQ(got->items->at(1).id, "b");
       EXPECT_FALSE(got->items->at(1).visible);
     } else {
       ASSERT_FALSE(got) << c.arguments;
-      EXPECT_EQ(got.error(), c.error);
+      EXPECT_EQ(got.error().message, c.error);
     }
   }
 }

@@ -58,20 +58,20 @@ struct Args {
 
 // Written fine, but its JSON value cannot be built.
 struct NoValue {};
-vek::Result<vek::Unit, std::string> record_write(const NoValue&, std::string& out) {
+vek::Result<vek::Unit, record::EncodeError> record_write(const NoValue&, std::string& out) {
   out = "{}";
   return vek::Unit{};
 }
-vek::Result<JsonValue, std::string> record_value(const NoValue&) {
-  return Err(std::string("no value for you"));
+vek::Result<JsonValue, record::EncodeError> record_value(const NoValue&) {
+  return Err(record::EncodeError{"no value for you"});
 }
 
 // Cannot even be written.
 struct NoText {};
-vek::Result<vek::Unit, std::string> record_write(const NoText&, std::string&) {
-  return Err(std::string("the writer gave up"));
+vek::Result<vek::Unit, record::EncodeError> record_write(const NoText&, std::string&) {
+  return Err(record::EncodeError{"the writer gave up"});
 }
-vek::Result<JsonValue, std::string> record_value(const NoText&) { return json_object(); }
+vek::Result<JsonValue, record::EncodeError> record_value(const NoText&) { return json_object(); }
 
 struct EnvelopeBed {
   EnvelopeBed() {

@@ -170,11 +170,11 @@ TEST(PerformanceParams, RangesScopesAndViewsAreCheckedInThatOrder) {
                            R"({"range":{"from":"2024-13-01","to":"2025-01-01"}})"}) {
     auto decoded = record::decode_params<GetPerformanceParams>(*parse_json(args));
     ASSERT_FALSE(decoded) << args;
-    EXPECT_EQ(decoded.error(), untagged) << args;
+    EXPECT_EQ(decoded.error().message, untagged) << args;
   }
   auto custom = record::decode_params<GetPerformanceParams>(
       *parse_json(R"({"range":{"to":"2024-01-01","from":"2025-02-03","x":1},"series":["weekly",0,null]})"));
-  ASSERT_TRUE(custom) << custom.error();
+  ASSERT_TRUE(custom) << custom.error().message;
   EXPECT_FALSE(custom->range->label);
   EXPECT_EQ(custom->series->granularity, "weekly");
   EXPECT_EQ(custom->series->limit, 0u);

@@ -102,7 +102,7 @@ std::unique_ptr<ToolRouter> build_tool_router(const std::shared_ptr<const AgentC
       auto input = d.input();
       if (!input) {
         log::error(kLogTarget, "tool catalogue not built",
-                   {{"tool", std::string(d.name)}, {"error", input.error()}});
+                   {{"tool", std::string(d.name)}, {"error", input.error().message}});
         return nullptr;
       }
       ToolRecord t;

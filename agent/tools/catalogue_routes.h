@@ -19,7 +19,7 @@ enum class Profile { LocalRead, OutsideRead, StoredWrite, UiChange };
 
 struct SessionTools;
 using Handler = void (*)(SessionTools&, const ToolRecord&, JsonValue, RequestContext, RpcReply);
-using InputSchema = vek::Result<schema::SchemaPtr, std::string> (*)();
+using InputSchema = vek::Result<schema::SchemaPtr, schema::SchemaError> (*)();
 using OutputSchema = schema::SchemaPtr (*)();
 
 struct RouteDef {
@@ -56,7 +56,7 @@ vek::core::Instant wall_now(const AgentContext& c);
 ResearchScope research_scope(const std::shared_ptr<const AgentContext>& c);
 
 template <class P>
-vek::Result<schema::SchemaPtr, std::string> input_of() {
+vek::Result<schema::SchemaPtr, schema::SchemaError> input_of() {
   return schema::input_schema<P>();
 }
 

@@ -207,17 +207,23 @@ JsonValue value_of(const T& value) {
   }
 }
 
+// Why a record could not be serialised: the writer's text.
+struct EncodeError {
+  std::string message;
+  friend bool operator==(const EncodeError&, const EncodeError&) = default;
+};
+
 // The two serialisations the tool envelope uses. A record type may supply its own
 // `record_write` / `record_value` (found by argument-dependent lookup).
 template <Record R>
-vek::Result<vek::Unit, std::string> record_write(const R& r, std::string& out) {
+vek::Result<vek::Unit, EncodeError> record_write(const R& r, std::string& out) {
   vek::core::json::Writer w;
   write_value(w, r);
   out = w.take();
   return vek::Unit{};
 }
 template <Record R>
-vek::Result<JsonValue, std::string> record_value(const R& r) {
+vek::Result<JsonValue, EncodeError> record_value(const R& r) {
   return value_of(r);
 }
 
@@ -332,13 +338,10 @@ vek::Result<T, DecodeError> decode_value(const JsonValue& v) {
   }
 }
 
-// The parameter record of a call from its `arguments` object; the error text is the
-// reader's.
+// The parameter record of a call from its `arguments` object.
 template <Record P>
-vek::Result<P, std::string> decode_params(const JsonValue& arguments) {
-  auto decoded = decode_value<P>(arguments);
-  if (!decoded) return Err(std::move(decoded).error().message);
-  return std::move(decoded).value();
+vek::Result<P, DecodeError> decode_params(const JsonValue& arguments) {
+  return decode_value<P>(arguments);
 }
 
 }  // namespace vek::agent::record

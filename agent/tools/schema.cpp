@@ -49,8 +49,8 @@ Cache<SchemaPtr>& raw_cache() {
   static Cache<SchemaPtr> c;
   return c;
 }
-Cache<vek::Result<SchemaPtr, std::string>>& input_cache() {
-  static Cache<vek::Result<SchemaPtr, std::string>> c;
+Cache<vek::Result<SchemaPtr, SchemaError>>& input_cache() {
+  static Cache<vek::Result<SchemaPtr, SchemaError>> c;
   return c;
 }
 Cache<SchemaPtr>& output_cache() {
@@ -174,12 +174,13 @@ JsonValue Generator::finish_root(JsonValue own, std::string_view name) {
   return own;
 }
 
-vek::Result<vek::Unit, std::string> check_input_root(const JsonValue& schema, std::string_view schema_id) {
+vek::Result<vek::Unit, SchemaError> check_input_root(const JsonValue& schema, std::string_view schema_id) {
   const std::string prefix = "Invalid input schema for `" + std::string(schema_id) + "`: ";
   const JsonValue* type = schema.kind == JsonValue::Kind::Object ? schema.find("type") : nullptr;
-  if (!type) return Err(prefix + "the root \"type\" is missing");
-  if (type->kind != JsonValue::Kind::String) return Err(prefix + "the root \"type\" is not a string");
-  if (type->text != "object") return Err(prefix + "the root \"type\" is not \"object\"");
+  if (!type) return Err(SchemaError{prefix + "the root \"type\" is missing"});
+  if (type->kind != JsonValue::Kind::String)
+    return Err(SchemaError{prefix + "the root \"type\" is not a string"});
+  if (type->text != "object") return Err(SchemaError{prefix + "the root \"type\" is not \"object\""});
   return vek::Unit{};
 }
 
@@ -188,8 +189,8 @@ SchemaPtr raw_schema(std::string_view schema_id, Builder build) {
                                         [&] { return std::make_shared<const JsonValue>(build()); });
 }
 
-vek::Result<SchemaPtr, std::string> input_schema(std::string_view schema_id, Builder build) {
-  return schema_detail::input_cache().get(schema_id, [&]() -> vek::Result<SchemaPtr, std::string> {
+vek::Result<SchemaPtr, SchemaError> input_schema(std::string_view schema_id, Builder build) {
+  return schema_detail::input_cache().get(schema_id, [&]() -> vek::Result<SchemaPtr, SchemaError> {
     SchemaPtr raw = raw_schema(schema_id, build);
     VEK_TRY(check_input_root(*raw, schema_id));
     return std::make_shared<const JsonValue>(schema_detail::without_title_and_description(*raw));

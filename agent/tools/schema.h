@@ -139,9 +139,16 @@ JsonValue Generator::root() {
 using SchemaPtr = std::shared_ptr<const JsonValue>;
 using Builder = JsonValue (*)();
 
+// Why a schema may not be published as a tool's input: the check's text ("Invalid input
+// schema for `…`: the root \"type\" is missing").
+struct SchemaError {
+  std::string message;
+  friend bool operator==(const SchemaError&, const SchemaError&) = default;
+};
+
 // The published forms: the raw schema without its root "title" and "description".
 SchemaPtr raw_schema(std::string_view schema_id, Builder build);
-vek::Result<SchemaPtr, std::string> input_schema(std::string_view schema_id, Builder build);
+vek::Result<SchemaPtr, SchemaError> input_schema(std::string_view schema_id, Builder build);
 SchemaPtr output_schema(std::string_view schema_id, Builder build);
 
 template <record::Record R>
@@ -150,7 +157,7 @@ JsonValue root_schema() {
   return g.root<R>();
 }
 template <record::Record R>
-vek::Result<SchemaPtr, std::string> input_schema() {
+vek::Result<SchemaPtr, SchemaError> input_schema() {
   return input_schema(R::kRecord.schema_id, &root_schema<R>);
 }
 template <record::Record R>
@@ -163,6 +170,6 @@ SchemaPtr output_schema() {
 SchemaPtr open_object_schema();
 
 // The checks a published input schema passes: its root "type" is the string "object".
-vek::Result<vek::Unit, std::string> check_input_root(const JsonValue& schema, std::string_view schema_id);
+vek::Result<vek::Unit, SchemaError> check_input_root(const JsonValue& schema, std::string_view schema_id);
 
 }  // namespace vek::agent::schema

@@ -61,7 +61,8 @@ std::function<void()> AgentWiring::stop_hook() const {
 std::unique_ptr<AgentWiring> start_agent(const AgentInputs& inputs) {
   const auto paths = agent::bridge::agent_paths(inputs.data_dir);
   if (auto ready = agent::bridge::prepare_agent_dir(paths.folder); !ready) {
-    log::error(kLogTarget, "agent socket directory setup failed; agent server disabled: " + ready.error());
+    log::error(kLogTarget,
+               "agent socket directory setup failed; agent server disabled: " + ready.error().message);
     return nullptr;
   }
   auto [access_tx, access_rx] = agent::AgentAccess::make(false);

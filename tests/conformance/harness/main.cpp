@@ -163,7 +163,7 @@ int run(const Args& args) {
   const auto paths = agent::bridge::agent_paths(args.data_dir);
   if (auto ready = agent::bridge::prepare_agent_dir(paths.folder); !ready) {
     log::error("vek::agent_bridge",
-               "agent socket directory setup failed; agent server disabled: " + ready.error());
+               "agent socket directory setup failed; agent server disabled: " + ready.error().message);
     return 1;
   }
   data::RuntimeOptions options;
