@@ -319,15 +319,11 @@ struct PendingReply {
   }
 };
 
-AgentResult<agent::WindowState> from_window(std::optional<state::Outcome<agent::WindowState>> answer) {
+AgentResult<agent::WindowState> from_window(std::optional<AgentResult<agent::WindowState>> answer) {
   if (!answer)
     return Err(AgentError{"the Vek window stopped responding before the request was applied", false,
                           ErrorCode::AppUnreachable});
-  if (*answer) return std::move(*answer).value();
-  std::string text = std::move(*answer).error();
-  if (text.find("dialog is open") != std::string::npos)
-    return Err(AgentError{std::move(text), false, ErrorCode::Conflict});
-  return Err(AgentError::not_found(std::move(text)));
+  return std::move(*answer);
 }
 
 }  // namespace ui_bridge_detail
@@ -345,7 +341,7 @@ void await_ui_reply(const UiBridgeHost& host, std::optional<agent::WindowRequest
   // The window answers on its own thread, under the mailbox lock: the outcome moves to
   // the runtime before anyone acts on it.
   main::WindowReply answer(
-      [runtime = host.runtime, pending](std::optional<state::Outcome<agent::WindowState>> got) {
+      [runtime = host.runtime, pending](std::optional<agent::AgentResult<agent::WindowState>> got) {
         runtime.spawn([pending, got = std::move(got)]() mutable {
           pending->finish(ui_bridge_detail::from_window(std::move(got)));
         });

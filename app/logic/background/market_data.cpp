@@ -29,26 +29,30 @@ class YahooMarketData final : public MarketData {
   std::optional<core::SecurityType> classify_security(std::string_view ticker) override {
     return data::yahoo::classify_security(*client_, ticker);
   }
-  Result<ChartEvents, std::string> fetch_split_events(std::string_view ticker, int64_t start,
-                                                      int64_t end) override {
+  Result<ChartEvents, data::yahoo::YahooError> fetch_split_events(std::string_view ticker, int64_t start,
+                                                                  int64_t end) override {
+    using Kind = data::yahoo::YahooError::Kind;
     const std::string symbol(ticker);
-    const std::string timed_out = "yahoo split events fetch for " + symbol + ": request timed out";
+    const data::yahoo::YahooError timed_out{Kind::TimedOut,
+                                            "yahoo split events fetch for " + symbol + ": request timed out"};
     // The deadline is set before the permit, so a long wait for it counts against the budget.
     const data::Clock& clock = client_->clock();
     const auto deadline = clock.now() + kEventsDeadline;
     data::yahoo::wait_rate_limit(*client_);
     if (clock.now() >= deadline) return Err(timed_out);
     const data::yahoo::Connector* connector = client_->connector();
-    if (!connector) return Err("yahoo events fetch for " + symbol + ": no chart connection");
+    if (!connector)
+      return Err(
+          data::yahoo::YahooError{Kind::Build, "yahoo events fetch for " + symbol + ": no chart connection"});
     const std::string period1 = std::to_string(start);
     const std::string period2 = std::to_string(end);
     auto answer = data::yahoo::fetch_chart(
         *connector, symbol,
         {{"period1", period1}, {"period2", period2}, {"interval", "1d"}, {"events", "div|split"}}, deadline);
     if (!answer) {
-      if (answer.error().kind == data::yahoo::YahooError::Kind::TimedOut || clock.now() >= deadline)
-        return Err(timed_out);
-      return Err("yahoo events fetch for " + symbol + ": " + answer.error().fmt());
+      if (answer.error().kind == Kind::TimedOut || clock.now() >= deadline) return Err(timed_out);
+      return Err(data::yahoo::YahooError{answer.error().kind,
+                                         "yahoo events fetch for " + symbol + ": " + answer.error().fmt()});
     }
     // The reader gives both lists in date order and drops events it cannot read.
     return ChartEvents{std::move(answer->dividends), std::move(answer->splits)};

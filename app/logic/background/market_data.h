@@ -19,6 +19,7 @@
 #include "data/error.h"
 #include "data/yahoo/chart_answer.h"
 #include "data/yahoo/client.h"
+#include "data/yahoo/error.h"
 #include "data/yahoo/quotes.h"
 #include "data/yahoo/search.h"
 
@@ -49,10 +50,10 @@ class MarketData {
                                                                          size_t limit) = 0;
   // The type of the first search hit that is the ticker itself, or none.
   virtual std::optional<core::SecurityType> classify_security(std::string_view ticker) = 0;
-  // Dividends and splits of the window (Unix seconds); errors are the texts the split
-  // sync logs.
-  virtual Result<ChartEvents, std::string> fetch_split_events(std::string_view ticker, int64_t start,
-                                                              int64_t end) = 0;
+  // Dividends and splits of the window (Unix seconds); an error's message is the text the
+  // split sync logs.
+  virtual Result<ChartEvents, data::yahoo::YahooError> fetch_split_events(std::string_view ticker,
+                                                                          int64_t start, int64_t end) = 0;
 };
 
 std::shared_ptr<MarketData> yahoo_market_data(std::shared_ptr<const data::yahoo::YahooClient> client);

@@ -35,7 +35,9 @@ std::optional<core::Date> first_owned(const std::vector<core::Transaction>& trad
 Result<uint64_t, std::string> sync_security(LoopState& loop, const std::string& ticker, const std::string& id,
                                             const std::vector<std::string>& accounts, int64_t start,
                                             int64_t end, core::Instant now) {
-  VEK_TRY(ChartEvents events, loop.market->fetch_split_events(ticker, start, end));
+  auto fetched = loop.market->fetch_split_events(ticker, start, end);
+  if (!fetched) return Err(std::move(fetched).error().message);
+  const ChartEvents events = std::move(fetched).value();
   const core::SecurityId security(id);
   uint64_t written = 0;
   for (const std::string& account_id : accounts) {

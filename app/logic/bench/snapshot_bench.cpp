@@ -54,7 +54,7 @@ void peak_rss(benchmark::State& state) {
 void rebuild(benchmark::State& state, snapshot::SparklineCache& cache) {
   auto built =
       snapshot::build_portfolio_snapshot(bed().db->repo(), cache, "SPY", core::Currency::USD, bed().env);
-  if (!built) state.SkipWithError(built.error().c_str());
+  if (!built) state.SkipWithError(built.error().message.c_str());
   benchmark::DoNotOptimize(built);
 }
 
@@ -95,7 +95,7 @@ void BM_SnapshotReturnSeriesAlone(benchmark::State& state) {
   for (auto _ : state) {
     auto series = snapshot::return_series({accounts, holdings, transactions, security_map, *bars, fx,
                                            core::Currency::USD, holding_snapshots, bed().env.today});
-    if (!series) state.SkipWithError(series.error().c_str());
+    if (!series) state.SkipWithError(series.error().message.c_str());
     benchmark::DoNotOptimize(series);
   }
   peak_rss(state);

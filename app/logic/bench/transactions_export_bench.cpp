@@ -32,7 +32,7 @@ void BM_TransactionsCsvExport(benchmark::State& state) {
     auto text = vek::app::jobs::transactions_csv(db().repo(), {}, vek::data::repo::TransactionSort::Date,
                                                  true, &written);
     if (!text) {
-      state.SkipWithError(text.error().c_str());
+      state.SkipWithError(text.error().fmt().c_str());
       break;
     }
     if (auto w = vek::app::csv_export::write_replacing(file, *text); !w) {

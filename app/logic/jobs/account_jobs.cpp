@@ -35,11 +35,9 @@ Result<std::string, std::string> create_account(const AccountJobEnv& env, const 
       std::chrono::time_point_cast<std::chrono::nanoseconds>(env.job.clock_ref().wall());
   const auto& repo = *env.job.repo;
   auto id = manual_account_id(name, nanos_utc_text(created_at), [&](const std::string& candidate) {
-    auto exists = data::repo::account_exists(repo, core::AccountId(candidate));
-    if (!exists) return Result<bool, std::string>(Err(exists.error().fmt()));
-    return Result<bool, std::string>(*exists);
+    return data::repo::account_exists(repo, core::AccountId(candidate));
   });
-  if (!id) return Err(id.error());
+  if (!id) return Err(std::move(id).error().message);
   core::Account account;
   account.id = core::AccountId(*id);
   account.institution = std::move(institution);
@@ -94,19 +92,20 @@ std::string nanos_utc_text(core::Instant at) {
   return whole + fraction + "Z";
 }
 
-Result<std::string, std::string> manual_account_id(
+Result<std::string, ManualAccountIdError> manual_account_id(
     std::string_view trimmed_name, std::string_view created_at,
-    const std::function<Result<bool, std::string>(const std::string&)>& taken) {
+    const std::function<data::stored::Result<bool>(const std::string&)>& taken) {
+  using Kind = ManualAccountIdError::Kind;
   for (uint32_t attempt = 0; attempt < 1000; ++attempt) {
     std::string bytes(trimmed_name);
     bytes += created_at;
     for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>((attempt >> shift) & 0xff));
     const std::string candidate = "manual-" + data::sha256_hex(bytes).substr(0, 12);
     auto used = taken(candidate);
-    if (!used) return Err(used.error());
+    if (!used) return Err(ManualAccountIdError{Kind::LookupFailed, used.error().fmt()});
     if (!*used) return candidate;
   }
-  return Err(std::string("could not allocate a free manual account id"));
+  return Err(ManualAccountIdError{Kind::AllTaken, "could not allocate a free manual account id"});
 }
 
 void refresh_accounts_and_snapshot(const AccountJobEnv& env) {
@@ -148,7 +147,7 @@ void manual_account_create_job(const AccountJobEnv& env, const core::AccountInpu
   if (!created) {
     log::error(kLogTarget, "manual account creation failed: " + created.error());
     account_jobs_detail::post_result(
-        env, [&](main::UiMailbox& m) { m.account_created.put(Err(created.error())); });
+        env, [&](main::UiMailbox& m) { m.account_created.put(Err(state::FlowError{created.error()})); });
     return;
   }
   refresh_accounts_and_snapshot(env);
@@ -159,7 +158,7 @@ void account_tracking_job(const AccountJobEnv& env, const core::AccountId& id, b
   auto switched = account_jobs_detail::switch_tracking(env, id, snapshot);
   if (!switched) {
     account_jobs_detail::post_result(
-        env, [&](main::UiMailbox& m) { m.account_update.put(Err(switched.error())); });
+        env, [&](main::UiMailbox& m) { m.account_update.put(Err(state::FlowError{switched.error()})); });
     return;
   }
   refresh_accounts_and_snapshot(env);

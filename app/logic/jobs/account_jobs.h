@@ -5,6 +5,7 @@
 // connection list and the portfolio snapshot) before it posts its result and wakes the
 // window, so a success never arrives ahead of the data it speaks of.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "core/datetime.h"
 #include "core/records.h"
 #include "data/runtime.h"
+#include "data/stored/error.h"
 
 namespace vek::app::jobs {
 
@@ -47,14 +49,21 @@ void account_display_update_job(const AccountJobEnv& env, const core::AccountId&
                                 const std::optional<std::string>& display_name,
                                 const std::optional<std::string>& color);
 
+// Why no manual account id was found: the look-up's text, or "could not allocate a free
+// manual account id" when every attempt is taken.
+struct ManualAccountIdError {
+  enum class Kind : uint8_t { LookupFailed, AllTaken };
+  Kind kind = Kind::LookupFailed;
+  std::string message;
+  friend bool operator==(const ManualAccountIdError&, const ManualAccountIdError&) = default;
+};
+
 // "manual-" and 12 hexadecimal digits of a SHA-256 over the trimmed name, the creation
 // time with nine fraction digits and an attempt number: the first of 1000 attempts whose id
 // is free.
-// A failed look-up fails with its text; "could not allocate a free manual account id" when
-// every attempt is taken.
-Result<std::string, std::string> manual_account_id(
+Result<std::string, ManualAccountIdError> manual_account_id(
     std::string_view trimmed_name, std::string_view created_at,
-    const std::function<Result<bool, std::string>(const std::string&)>& taken);
+    const std::function<data::stored::Result<bool>(const std::string&)>& taken);
 
 // Posts the new id, or the failure, in account_created.
 void manual_account_create_job(const AccountJobEnv& env, const core::AccountInput& form);

@@ -145,7 +145,7 @@ state::Outcome<state::DataResetReport> reset_all_data(const ResetEnv& env) {
   const data::Clock& clock = env.job.clock_ref();
   const auto start = clock.now();
   auto deleted = data_jobs_detail::wipe(repo);
-  if (!deleted) return Err(deleted.error());
+  if (!deleted) return Err(state::FlowError{deleted.error()});
   report.rows_deleted = *deleted;
   {
     auto conn = repo.connection();
@@ -161,7 +161,7 @@ state::Outcome<state::DataResetReport> reset_all_data(const ResetEnv& env) {
   // emptied database so searches stop offering them.
   if (env.index)
     if (auto rebuilt = rebuild_search_index(repo, *env.index); !rebuilt)
-      log::warn("vek::reset", "search index rebuild after wipe failed: " + rebuilt.error());
+      log::warn("vek::reset", "search index rebuild after wipe failed: " + rebuilt.error().fmt());
 
   auto cleared = env.clear_secrets ? env.clear_secrets(refs) : data::reset::clear_snaptrade_secrets(refs);
   if (cleared)
@@ -200,24 +200,24 @@ std::string duration_text(std::chrono::nanoseconds d) {
   return "0ns";
 }
 
-Result<uint64_t, std::string> rebuild_search_index(const data::SqliteRepository& repo,
-                                                   data::search::Index& index) {
+Result<uint64_t, data::DataError> rebuild_search_index(const data::SqliteRepository& repo,
+                                                       data::search::Index& index) {
   std::vector<core::Security> securities;
   if (auto s = data::repo::list_securities(repo)) securities = std::move(*s);
   std::vector<core::Account> accounts;
   if (auto a = data::repo::list_accounts(repo)) accounts = std::move(*a);
   const auto start = std::chrono::steady_clock::now();
   index.clear();
-  if (auto r = index.write_schema_version(); !r) return Err(r.error().fmt());
+  if (auto r = index.write_schema_version(); !r) return Err(std::move(r).error());
   for (const core::Security& s : securities) {
     const std::string& ticker = s.ticker ? *s.ticker : s.id.str();
-    if (auto r = index.add_security_doc(s.id, ticker, s.name, s.kind); !r) return Err(r.error().fmt());
+    if (auto r = index.add_security_doc(s.id, ticker, s.name, s.kind); !r) return Err(std::move(r).error());
   }
   for (const core::Account& a : accounts) {
     const std::string& label = a.nickname ? *a.nickname : a.id.str();
-    if (auto r = index.add_account_doc(a.id, label); !r) return Err(r.error().fmt());
+    if (auto r = index.add_account_doc(a.id, label); !r) return Err(std::move(r).error());
   }
-  if (auto r = index.commit(); !r) return Err(r.error().fmt());
+  if (auto r = index.commit(); !r) return Err(std::move(r).error());
   uint64_t count = index.document_count();
   if (count > 0) --count;  // the marker
   data::stored::AuditEntry entry;
@@ -236,7 +236,7 @@ void search_index_rebuild_job(const JobEnv& env, const std::shared_ptr<data::sea
     env.toast(toast::ToastKind::Success, "Search index rebuilt",
               std::to_string(*rebuilt) + " symbols indexed");
   else
-    env.toast(toast::ToastKind::Error, "Index rebuild failed", rebuilt.error());
+    env.toast(toast::ToastKind::Error, "Index rebuild failed", rebuilt.error().fmt());
 }
 
 }  // namespace vek::app::jobs

@@ -12,6 +12,7 @@
 #include "app/logic/jobs/job_env.h"
 #include "app/logic/main/workers/usage.h"
 #include "app/logic/state/flow_records.h"
+#include "data/error.h"
 #include "data/search/index.h"
 #include "data/secrets.h"
 
@@ -75,10 +76,10 @@ struct ResetEnv {
 state::Outcome<state::DataResetReport> reset_all_data(const ResetEnv& env);
 void data_reset_job(const ResetEnv& env);
 
-// Rebuilds the index from the database; gives the documents indexed (the marker aside) or
-// the failure's text. Writes the audit row of a success.
-Result<uint64_t, std::string> rebuild_search_index(const data::SqliteRepository& repo,
-                                                   data::search::Index& index);
+// Rebuilds the index from the database; gives the documents indexed (the marker aside).
+// Writes the audit row of a success.
+Result<uint64_t, data::DataError> rebuild_search_index(const data::SqliteRepository& repo,
+                                                       data::search::Index& index);
 // The same, telling the user with a toast.
 void search_index_rebuild_job(const JobEnv& env, const std::shared_ptr<data::search::Index>& index);
 

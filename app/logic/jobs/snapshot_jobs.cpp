@@ -76,11 +76,7 @@ void store_new_securities(const AccountJobEnv& env, const std::vector<SnapshotRo
 
 Result<vek::Unit, std::string> write_rows(const AccountJobEnv& env, const std::vector<SnapshotRow>& rows) {
   const auto& repo = *env.job.repo;
-  auto tracking = [&](const core::AccountId& id) -> Result<std::optional<std::string>, std::string> {
-    auto text = data::repo::account_tracking_text(repo, id);
-    if (!text) return Err(text.error().fmt());
-    return *text;
-  };
+  auto tracking = [&](const core::AccountId& id) { return data::repo::account_tracking_text(repo, id); };
   if (auto broken = check_snapshot_rows(rows, tracking)) return Err(*broken);
   if (rows.empty()) return vek::Unit{};
   std::map<std::string, std::vector<const SnapshotRow*>> by_account;  // sorted ids
@@ -113,7 +109,7 @@ void finish(const AccountJobEnv& env, main::WriteGateGuard guard,
     if (outcome)
       m.account_update.put(std::optional<std::string>(*outcome));
     else
-      m.account_update.put(Err(outcome.error()));
+      m.account_update.put(Err(state::FlowError{outcome.error()}));
   });
 }
 
@@ -122,7 +118,7 @@ void finish(const AccountJobEnv& env, main::WriteGateGuard guard,
 
 std::optional<std::string> check_snapshot_rows(
     const std::vector<SnapshotRow>& rows,
-    const std::function<Result<std::optional<std::string>, std::string>(const core::AccountId&)>& tracking) {
+    const std::function<data::stored::Result<std::optional<std::string>>(const core::AccountId&)>& tracking) {
   std::set<std::string> checked;
   for (const SnapshotRow& row : rows) {
     const std::string& sid = row.security_id.str();
@@ -136,7 +132,7 @@ std::optional<std::string> check_snapshot_rows(
     const std::string& account = row.account_id.str();
     if (!checked.insert(account).second) continue;
     auto text = tracking(row.account_id);
-    if (!text) return text.error();
+    if (!text) return text.error().fmt();
     if (!*text) return "no account with id " + account;
     if (**text != "snapshot")
       return "account " + account + " is Ledger-tracked; snapshots need Snapshot tracking";

@@ -14,6 +14,7 @@
 #include "app/logic/jobs/account_jobs.h"
 #include "data/net/environment.h"
 #include "data/repo/holding_snapshots.h"
+#include "data/stored/error.h"
 
 namespace vek::app::jobs {
 
@@ -38,6 +39,6 @@ void snapshot_delete_job(const AccountJobEnv& env, const core::AccountId& accoun
 // stored tracking text (none: no such account).
 std::optional<std::string> check_snapshot_rows(
     const std::vector<SnapshotRow>& rows,
-    const std::function<Result<std::optional<std::string>, std::string>(const core::AccountId&)>& tracking);
+    const std::function<data::stored::Result<std::optional<std::string>>(const core::AccountId&)>& tracking);
 
 }  // namespace vek::app::jobs

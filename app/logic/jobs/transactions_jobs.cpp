@@ -89,8 +89,8 @@ void append_line(std::string& out, const core::Transaction& t, const main::Accou
 }  // namespace
 }  // namespace transactions_jobs_detail
 
-Result<state::TransactionTotals, std::string> transaction_totals(const data::SqliteRepository& repo,
-                                                                 const core::TransactionFilter& filter) {
+data::stored::Result<state::TransactionTotals> transaction_totals(const data::SqliteRepository& repo,
+                                                                  const core::TransactionFilter& filter) {
   state::TransactionTotals totals;
   if (filter.security_ids && filter.security_ids->empty()) return totals;
   const bool search = filter.search && !core::unicode::trim(*filter.search).empty();
@@ -99,31 +99,28 @@ Result<state::TransactionTotals, std::string> transaction_totals(const data::Sql
                                     : "SELECT t.kind, t.amount, t.trade_date FROM transactions t");
   data::repo::push_transaction_filters(q, filter);
   q.push(" ORDER BY t.trade_date ASC, t.id ASC");
-  auto conn = repo.connection();
-  if (!conn) return Err(conn.error().fmt());
-  auto rows = conn->conn().query(q.sql(), q.params());
-  if (!rows) return Err(rows.error().message);
-  for (const auto& row : *rows) {
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(const auto rows, conn.conn().query(q.sql(), q.params()));
+  for (const auto& row : rows) {
     const std::string* kind_text = row.at(0).text();
     const std::string* amount_text = row.at(1).text();
     const std::string* date_text = row.at(2).text();
     const core::TransactionKind kind = core::transaction_kind_from_key(kind_text ? *kind_text : "");
-    auto money = data::stored::parse_money(amount_text ? *amount_text : "");
-    if (!money) return Err(money.error().fmt());
+    VEK_TRY(const auto money, data::stored::parse_money(amount_text ? *amount_text : ""));
     auto date = core::parse_date(date_text ? *date_text : "");
     if (!date)
-      return Err("malformed date value " + (date_text ? *date_text : std::string()) + ": " +
-                 date.error().message);
+      return Err(data::stored::Error::decode(
+          "malformed date value " + (date_text ? *date_text : std::string()) + ": " + date.error().message));
     ++totals.count;
     if (!totals.first_date || *date < *totals.first_date) totals.first_date = *date;
     if (!totals.last_date || *date > *totals.last_date) totals.last_date = *date;
     auto it = std::find_if(totals.by_currency.begin(), totals.by_currency.end(),
-                           [&](const auto& c) { return c.currency == money->currency; });
+                           [&](const auto& c) { return c.currency == money.currency; });
     if (it == totals.by_currency.end()) {
-      totals.by_currency.push_back(state::CurrencyTotals{money->currency, {}, {}, {}, {}, {}, {}});
+      totals.by_currency.push_back(state::CurrencyTotals{money.currency, {}, {}, {}, {}, {}, {}});
       it = totals.by_currency.end() - 1;
     }
-    const core::Decimal abs = money->amount.abs();
+    const core::Decimal abs = money.amount.abs();
     using K = core::TransactionKind;
     switch (kind) {
       case K::Buy: ++totals.buy_count, it->bought += abs; break;
@@ -132,10 +129,10 @@ Result<state::TransactionTotals, std::string> transaction_totals(const data::Sql
       case K::Interest: ++totals.income_count, it->income += abs; break;
       case K::Fee: it->fees += abs; break;
       case K::Transfer:
-      case K::Other: it->other += money->amount; break;
+      case K::Other: it->other += money.amount; break;
       case K::Split: break;
     }
-    it->net += core::transaction::listing_amount(kind, money->amount);
+    it->net += core::transaction::listing_amount(kind, money.amount);
   }
   return totals;
 }
@@ -161,7 +158,7 @@ void transactions_page_job(const JobEnv& env, const data::repo::TransactionQuery
     result.total = page->total_count;
   }
   if (!totals_read)
-    log::error(kLogTarget, "transactions totals query failed: " + totals_read.error());
+    log::error(kLogTarget, "transactions totals query failed: " + totals_read.error().fmt());
   else
     result.totals = std::move(*totals_read);
   const d::Accounts account_list = accounts_read ? std::move(*accounts_read) : d::Accounts{};
@@ -174,16 +171,16 @@ void transactions_page_job(const JobEnv& env, const data::repo::TransactionQuery
   env.mailbox.write([&](main::UiMailbox& m) { m.transactions_page.put(std::move(result)); });
 }
 
-Result<std::string, std::string> transactions_csv(const data::SqliteRepository& repo,
-                                                  const core::TransactionFilter& filter,
-                                                  data::repo::TransactionSort sort, bool descending,
-                                                  uint64_t* written_out) {
+data::stored::Result<std::string> transactions_csv(const data::SqliteRepository& repo,
+                                                   const core::TransactionFilter& filter,
+                                                   data::repo::TransactionSort sort, bool descending,
+                                                   uint64_t* written_out) {
   namespace d = transactions_jobs_detail;
   auto securities_read = std::async(std::launch::async, [&] { return data::repo::list_securities(repo); });
   auto accounts_read = data::repo::list_accounts(repo);
   auto securities = securities_read.get();
-  if (!accounts_read) return Err(accounts_read.error().fmt());
-  if (!securities) return Err(securities.error().fmt());
+  if (!accounts_read) return Err(std::move(accounts_read).error());
+  if (!securities) return Err(std::move(securities).error());
   const auto by_account = d::accounts_by_id(*accounts_read);
   const auto by_security = d::securities_by_id(*securities);
   std::string out(kTransactionsCsvHeader);
@@ -191,7 +188,7 @@ Result<std::string, std::string> transactions_csv(const data::SqliteRepository& 
   while (true) {
     data::repo::TransactionQuery query{filter, written, kExportPage, sort, descending};
     auto page = data::repo::list_transactions_page(repo, query);
-    if (!page) return Err(page.error().fmt());
+    if (!page) return Err(std::move(page).error());
     for (const core::Transaction& t : page->rows) d::append_line(out, t, by_account, by_security);
     written += page->rows.size();
     if (page->rows.size() < kExportPage || written >= page->total_count) break;
@@ -207,7 +204,7 @@ void transactions_export_job(const JobEnv& env, const core::TransactionFilter& f
   auto text = transactions_csv(*env.repo, filter, sort, descending, &written);
   std::optional<std::string> failure;
   if (!text) {
-    failure = text.error();
+    failure = text.error().fmt();
   } else if (auto w = csv_export::write_replacing(path, *text); !w) {
     // Written beside the file and renamed over it: a failed write leaves the old file.
     failure = w.error().message;

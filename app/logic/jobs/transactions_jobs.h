@@ -11,6 +11,7 @@
 #include "app/logic/jobs/job_env.h"
 #include "app/logic/state/flow_records.h"
 #include "data/repo/transaction_listing.h"
+#include "data/stored/error.h"
 
 namespace vek::app::jobs {
 
@@ -20,18 +21,18 @@ inline constexpr uint64_t kExportPage = 5000;
 
 // Totals of the filter's matches; empty without reading when the security list is present
 // and empty.
-Result<state::TransactionTotals, std::string> transaction_totals(const data::SqliteRepository& repo,
-                                                                 const core::TransactionFilter& filter);
+data::stored::Result<state::TransactionTotals> transaction_totals(const data::SqliteRepository& repo,
+                                                                  const core::TransactionFilter& filter);
 
 // Publishes the page unless `latest` has moved past `sequence` by the time it is built.
 void transactions_page_job(const JobEnv& env, const data::repo::TransactionQuery& query, uint64_t sequence,
                            core::Currency base, const std::shared_ptr<std::atomic<uint64_t>>& latest);
 
-// The whole CSV text of the matches, or the failure's text.
-Result<std::string, std::string> transactions_csv(const data::SqliteRepository& repo,
-                                                  const core::TransactionFilter& filter,
-                                                  data::repo::TransactionSort sort, bool descending,
-                                                  uint64_t* written = nullptr);
+// The whole CSV text of the matches.
+data::stored::Result<std::string> transactions_csv(const data::SqliteRepository& repo,
+                                                   const core::TransactionFilter& filter,
+                                                   data::repo::TransactionSort sort, bool descending,
+                                                   uint64_t* written = nullptr);
 
 // "Export complete" (when `notify`) or "Export failed", with the log line of a failure.
 void transactions_export_job(const JobEnv& env, const core::TransactionFilter& filter,

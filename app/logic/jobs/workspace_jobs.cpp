@@ -77,7 +77,7 @@ void workspace_export_job(const JobEnv& env, const core::WorkspaceId& id, const 
 void workspace_import_job(const JobEnv& env, const std::filesystem::path& path) {
   auto text = read_import_file(path);
   if (!text) {
-    log::error(kLogTarget, "workspace import read failed: " + text.error());
+    log::error(kLogTarget, "workspace import read failed: " + text.error().message);
     return;
   }
   auto imported = data::repo::import_workspace(*env.repo, *text, env.clock_ref());
@@ -99,18 +99,20 @@ void workspace_import_job(const JobEnv& env, const std::filesystem::path& path) 
   env.mailbox.write([&](main::UiMailbox& m) { m.workspace_import.put(std::move(*ws)); });
 }
 
-Result<std::string, std::string> read_import_file(const std::filesystem::path& path) {
+Result<std::string, ImportFileError> read_import_file(const std::filesystem::path& path) {
+  using Kind = ImportFileError::Kind;
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
-  if (ec) return Err(path.string() + ": " + ec.message());
+  if (ec) return Err(ImportFileError{Kind::Unreadable, path.string() + ": " + ec.message()});
   // Opening a pipe or a device could block or never end; only plain files are read.
   if (status.type() != std::filesystem::file_type::regular)
-    return Err("not a regular file: " + path.string());
+    return Err(ImportFileError{Kind::NotRegularFile, "not a regular file: " + path.string()});
   auto bytes = data::private_file::read_prefix(path, kMaxImportBytes + 1);
-  if (!bytes) return Err(path.string() + ": " + bytes.error().message);
-  if (bytes->size() > kMaxImportBytes) return Err("larger than 16 MiB: " + path.string());
+  if (!bytes) return Err(ImportFileError{Kind::Unreadable, path.string() + ": " + bytes.error().message});
+  if (bytes->size() > kMaxImportBytes)
+    return Err(ImportFileError{Kind::TooLarge, "larger than 16 MiB: " + path.string()});
   if (!core::unicode::is_valid_utf8(*bytes))
-    return Err("stream did not contain valid UTF-8: " + path.string());
+    return Err(ImportFileError{Kind::NotUtf8, "stream did not contain valid UTF-8: " + path.string()});
   return std::move(*bytes);
 }
 

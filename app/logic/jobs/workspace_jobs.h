@@ -40,9 +40,17 @@ void workspace_export_job(const JobEnv& env, const core::WorkspaceId& id, const 
 // Stores the file's workspace as a new one and posts it for the window to open.
 void workspace_import_job(const JobEnv& env, const std::filesystem::path& path);
 
+// Why an import file was refused; the message names the path.
+struct ImportFileError {
+  enum class Kind : uint8_t { Unreadable, NotRegularFile, TooLarge, NotUtf8 };
+  Kind kind = Kind::Unreadable;
+  std::string message;
+  friend bool operator==(const ImportFileError&, const ImportFileError&) = default;
+};
+
 // The file's text: refused when it is not a regular file, is larger than 16 MiB or is not
-// UTF-8. The error names the path.
-Result<std::string, std::string> read_import_file(const std::filesystem::path& path);
+// UTF-8.
+Result<std::string, ImportFileError> read_import_file(const std::filesystem::path& path);
 
 // What the export's toast calls the file: its last component, else the whole path.
 std::string export_display_name(const std::filesystem::path& path);

@@ -15,14 +15,15 @@ namespace fs = std::filesystem;
 namespace {
 namespace data_dir_scan_detail {
 
-std::string failure(const fs::path& path, const std::error_code& ec) {
-  return path.string() + ": " + ec.message();
+DataDirScanError failure(const fs::path& path, const std::error_code& ec) {
+  return {path.string() + ": " + ec.message()};
 }
 
 // The entry's own metadata, a link not followed.
-Result<struct stat, std::string> lstat_of(const fs::path& path) {
+Result<struct stat, DataDirScanError> lstat_of(const fs::path& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return Err(path.string() + ": " + std::strerror(errno));
+  if (::lstat(path.c_str(), &st) != 0)
+    return Err(DataDirScanError{path.string() + ": " + std::strerror(errno)});
   return st;
 }
 
@@ -56,7 +57,7 @@ DataDirKind data_dir_kind(std::string_view name, bool is_dir) {
   return DataDirKind::Other;
 }
 
-Result<uint64_t, std::string> scan_dir_total(const fs::path& folder) {
+Result<uint64_t, DataDirScanError> scan_dir_total(const fs::path& folder) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) return Err(failure(folder, ec));
@@ -80,7 +81,7 @@ Result<uint64_t, std::string> scan_dir_total(const fs::path& folder) {
   return total;
 }
 
-Result<DataDirScan, std::string> scan_data_dir(fs::path root) {
+Result<DataDirScan, DataDirScanError> scan_data_dir(fs::path root) {
   DataDirScan scan;
   scan.root = root;
   std::error_code ec;

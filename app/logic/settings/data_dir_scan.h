@@ -54,10 +54,16 @@ struct DataDirScan {
 // The kind of a top-level entry by its exact name.
 DataDirKind data_dir_kind(std::string_view name, bool is_dir);
 
-// A missing root is an empty scan; any other failure to read an entry ends the scan with
-// the system's text. Blocking.
-Result<DataDirScan, std::string> scan_data_dir(std::filesystem::path root);
+// Why a scan ended: the path and the system's text.
+struct DataDirScanError {
+  std::string message;
+  friend bool operator==(const DataDirScanError&, const DataDirScanError&) = default;
+};
+
+// A missing root is an empty scan; any other failure to read an entry ends the scan.
+// Blocking.
+Result<DataDirScan, DataDirScanError> scan_data_dir(std::filesystem::path root);
 // A folder's bytes, everything under it, links not followed. Blocking.
-Result<uint64_t, std::string> scan_dir_total(const std::filesystem::path& folder);
+Result<uint64_t, DataDirScanError> scan_dir_total(const std::filesystem::path& folder);
 
 }  // namespace vek::app::settings

@@ -95,7 +95,7 @@ SnapshotRebuild snapshot_rebuild(std::shared_ptr<main::snapshot::SparklineCache>
              core::Currency base) -> std::optional<state::PortfolioSnapshot> {
     auto built = main::snapshot::rebuild_portfolio_snapshot(repo, *cache, benchmark, base);
     if (!built) {
-      log::warn(kLogTarget, "startup snapshot rebuild failed: " + built.error());
+      log::warn(kLogTarget, "startup snapshot rebuild failed: " + built.error().message);
       return std::nullopt;
     }
     return std::move(built).value();

@@ -90,7 +90,7 @@ void start_vault_watcher(const NotesContext& context) {
             });
       });
   if (!watcher) {
-    log::warn(kLogTarget, "notes vault watcher failed to start: " + watcher.error());
+    log::warn(kLogTarget, "notes vault watcher failed to start: " + watcher.error().message);
     return;
   }
   s.watcher = vault_tasks_detail::RunningWatcher{disk, std::move(reconciler), std::move(*watcher)};

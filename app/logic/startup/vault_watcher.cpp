@@ -28,6 +28,10 @@ constexpr uint32_t kFileEvents =
 
 std::string errno_text(int err) { return std::system_category().message(err); }
 
+VaultWatchError errno_error(int err) {
+  return {err == ENOSPC ? VaultWatchError::Kind::WatchLimit : VaultWatchError::Kind::System, errno_text(err)};
+}
+
 }  // namespace watcher_detail
 }  // namespace
 
@@ -42,19 +46,19 @@ VaultWatcher::VaultWatcher(fs::path root, Batch on_batch, FullPass on_full_pass,
     };
 }
 
-vek::Result<std::unique_ptr<VaultWatcher>, std::string> VaultWatcher::start(fs::path root, Batch on_batch,
-                                                                            FullPass on_full_pass,
-                                                                            Options options) {
+vek::Result<std::unique_ptr<VaultWatcher>, VaultWatchError> VaultWatcher::start(fs::path root, Batch on_batch,
+                                                                                FullPass on_full_pass,
+                                                                                Options options) {
   std::unique_ptr<VaultWatcher> w(
       new VaultWatcher(std::move(root), std::move(on_batch), std::move(on_full_pass), std::move(options)));
   w->inotify_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (w->inotify_fd_ < 0) return Err(watcher_detail::errno_text(errno));
+  if (w->inotify_fd_ < 0) return Err(watcher_detail::errno_error(errno));
   w->wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (w->wake_fd_ < 0) return Err(watcher_detail::errno_text(errno));
+  if (w->wake_fd_ < 0) return Err(watcher_detail::errno_error(errno));
   // The root is taken as the vault holds it, a link included; nothing below it is followed.
   const int wd =
       w->options_.add_watch(w->inotify_fd_, w->root_.c_str(), watcher_detail::kFileEvents | IN_ONLYDIR);
-  if (wd < 0) return Err(watcher_detail::errno_text(errno));
+  if (wd < 0) return Err(watcher_detail::errno_error(errno));
   w->folders_[wd] = w->root_;
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(w->root_, ec)) {
@@ -62,12 +66,12 @@ vek::Result<std::unique_ptr<VaultWatcher>, std::string> VaultWatcher::start(fs::
     if (!w->watched_folder(w->root_, entry.path().filename().string())) continue;
     // Only the watch limit stops the start; a folder that cannot be watched is left out.
     if (!w->watch_tree(entry.path(), false, nullptr) && errno == ENOSPC)
-      return Err(watcher_detail::errno_text(ENOSPC));
+      return Err(watcher_detail::errno_error(ENOSPC));
   }
   try {
     w->thread_ = std::thread([raw = w.get()] { raw->run(); });
   } catch (const std::system_error& e) {
-    return Err(std::string(e.what()));
+    return Err(VaultWatchError{VaultWatchError::Kind::System, e.what()});
   }
   return w;
 }

@@ -24,6 +24,15 @@ namespace vek::app::startup {
 
 inline constexpr std::chrono::milliseconds kVaultSettleTime{300};
 
+// Why the watch could not start: the system's text, and whether the kernel's limit of
+// watches was reached.
+struct VaultWatchError {
+  enum class Kind : uint8_t { WatchLimit, System };
+  Kind kind = Kind::System;
+  std::string message;
+  friend bool operator==(const VaultWatchError&, const VaultWatchError&) = default;
+};
+
 class VaultWatcher {
  public:
   using Batch = std::function<void(const std::vector<data::notes_vault::VaultEvent>&)>;
@@ -37,13 +46,14 @@ class VaultWatcher {
   };
 
   // Watches `root` and every folder below it (hidden ones and the top-level attachments
-  // folder aside); the error text says why the watch could not start.
-  static vek::Result<std::unique_ptr<VaultWatcher>, std::string> start(std::filesystem::path root,
-                                                                       Batch on_batch, FullPass on_full_pass,
-                                                                       Options options);
-  static vek::Result<std::unique_ptr<VaultWatcher>, std::string> start(std::filesystem::path root,
-                                                                       Batch on_batch,
-                                                                       FullPass on_full_pass) {
+  // folder aside).
+  static vek::Result<std::unique_ptr<VaultWatcher>, VaultWatchError> start(std::filesystem::path root,
+                                                                           Batch on_batch,
+                                                                           FullPass on_full_pass,
+                                                                           Options options);
+  static vek::Result<std::unique_ptr<VaultWatcher>, VaultWatchError> start(std::filesystem::path root,
+                                                                           Batch on_batch,
+                                                                           FullPass on_full_pass) {
     return start(std::move(root), std::move(on_batch), std::move(on_full_pass), Options{});
   }
 

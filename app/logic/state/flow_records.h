@@ -28,9 +28,15 @@
 
 namespace vek::app::state {
 
-// A flow's answer: its value, or the message of its failure.
+// Why a flow failed: the message the window shows.
+struct FlowError {
+  std::string message;
+  friend bool operator==(const FlowError&, const FlowError&) = default;
+};
+
+// A flow's answer: its value, or its failure.
 template <class T>
-using Outcome = Result<T, std::string>;
+using Outcome = Result<T, FlowError>;
 
 // --- chart series -------------------------------------------------------------------
 

@@ -119,7 +119,7 @@ TEST_F(AccountJobs, ManualAccountsGetAFreeHashedIdAndTheirDefaults) {
   EXPECT_TRUE(refreshed());
   auto created = box().account_created.take();
   ASSERT_TRUE(created.has_value());
-  ASSERT_TRUE(created->ok()) << created->error();
+  ASSERT_TRUE(created->ok()) << created->error().message;
   const std::string id = created->value();
   EXPECT_EQ(id.size(), 19u);
   EXPECT_TRUE(id.starts_with("manual-"));
@@ -141,7 +141,7 @@ TEST_F(AccountJobs, ManualAccountIdsFollowTheirSeedAndGiveUpAfterAThousand) {
   int asked = 0;
   auto none_taken = manual_account_id("Savings", "2026-01-05T14:03:07.123456789Z", [&](const std::string&) {
     ++asked;
-    return Result<bool, std::string>(false);
+    return data::stored::Result<bool>(false);
   });
   ASSERT_TRUE(none_taken.ok());
   // The seed is the name, the time text and the attempt as four little-endian bytes.
@@ -149,12 +149,13 @@ TEST_F(AccountJobs, ManualAccountIdsFollowTheirSeedAndGiveUpAfterAThousand) {
                                                       std::string(4, '\0'))
                                          .substr(0, 12));
   auto all_taken =
-      manual_account_id("Savings", "t", [](const std::string&) { return Result<bool, std::string>(true); });
-  EXPECT_EQ(all_taken.error(), "could not allocate a free manual account id");
+      manual_account_id("Savings", "t", [](const std::string&) { return data::stored::Result<bool>(true); });
+  EXPECT_EQ(all_taken.error().message, "could not allocate a free manual account id");
   auto failing = manual_account_id("Savings", "t", [](const std::string&) {
-    return Result<bool, std::string>(Err(std::string("database is locked")));
+    return data::stored::Result<bool>(
+        Err(data::stored::Error(core::CoreError::invalid_input("database is locked"))));
   });
-  EXPECT_EQ(failing.error(), "database is locked");
+  EXPECT_EQ(failing.error().message, "database is locked");
   EXPECT_EQ(
       nanos_utc_text(time_point_cast<nanoseconds>(sys_days{year{2026} / 1 / 5} + 14h + 3min + 7s) + 5ns),
       "2026-01-05T14:03:07.000000005Z");
@@ -174,7 +175,7 @@ TEST_F(AccountJobs, ManualAccountFailuresArePostedAndLogged) {
     manual_account_create_job(accounts, c.form);
     auto created = box().account_created.take();
     ASSERT_TRUE(created.has_value());
-    EXPECT_EQ(created->error(), c.error);
+    EXPECT_EQ(created->error().message, c.error);
     EXPECT_EQ(logged.count("manual account creation failed: " + c.error), 1u);
   }
   EXPECT_FALSE(refreshed());
@@ -205,11 +206,11 @@ TEST_F(AccountJobs, TrackingSwitches) {
     auto update = box().account_update.take();
     ASSERT_TRUE(update.has_value()) << c.id;
     if (c.posted) {
-      ASSERT_TRUE(update->ok()) << update->error();
+      ASSERT_TRUE(update->ok()) << update->error().message;
       EXPECT_EQ(update->value(), c.posted);
       EXPECT_TRUE(refreshed());
     } else {
-      EXPECT_EQ(update->error(), c.failure);
+      EXPECT_EQ(update->error().message, c.failure);
       EXPECT_FALSE(refreshed());
     }
     EXPECT_EQ(audit(), c.audited.empty() ? std::vector<std::string>{}
@@ -291,13 +292,13 @@ TEST_F(AccountJobs, DatedPositionRulesFailTheSaveButNewTickersStay) {
     auto update = box().account_update.take();
     ASSERT_TRUE(update.has_value());
     if (c.error.empty()) continue;
-    EXPECT_EQ(update->error(), c.error);
+    EXPECT_EQ(update->error().message, c.error);
     EXPECT_FALSE(refreshed());
   }
   HoldingSnapshot unsourced = row("snap", "VTI", "1", kMar1);
   unsourced.source = " ";
   snapshot_save_job(accounts, {unsourced});
-  EXPECT_EQ(box().account_update.take()->error(), "snapshot source is required");
+  EXPECT_EQ(box().account_update.take()->error().message, "snapshot source is required");
   // Only the save of the two equal rows wrote, one row.
   EXPECT_EQ(lines("SELECT security_id FROM holding_snapshots"), std::vector<std::string>{"VTI"});
   // The ticker of the failed first save was stored as a stock: no classifier was given.

@@ -120,12 +120,13 @@ class FakeMarket final : public MarketData {
     return std::nullopt;
   }
 
-  Result<ChartEvents, std::string> fetch_split_events(std::string_view ticker, int64_t start,
-                                                      int64_t end) override {
+  Result<ChartEvents, data::yahoo::YahooError> fetch_split_events(std::string_view ticker, int64_t start,
+                                                                  int64_t end) override {
     std::lock_guard lock(mu_);
     event_calls.push_back({std::string(ticker), start, end, {}});
     if (auto it = events.find(std::string(ticker)); it != events.end()) return it->second;
-    return Err("yahoo events fetch for " + std::string(ticker) + ": no chart");
+    return Err(data::yahoo::YahooError{data::yahoo::YahooError::Kind::EmptyDataSet,
+                                       "yahoo events fetch for " + std::string(ticker) + ": no chart"});
   }
 
   void set_bars(const std::string& symbol, BarsAnswer answer) {
@@ -135,7 +136,8 @@ class FakeMarket final : public MarketData {
     set_bars(symbol, BarsAnswer(std::move(answer)));
   }
   void set_splits(const std::string& ticker, std::vector<data::yahoo::SplitEvent> splits) {
-    events.insert_or_assign(ticker, Result<ChartEvents, std::string>(ChartEvents{{}, std::move(splits)}));
+    events.insert_or_assign(ticker,
+                            Result<ChartEvents, data::yahoo::YahooError>(ChartEvents{{}, std::move(splits)}));
   }
 
   std::vector<QuoteCall> quote_log() {
@@ -150,7 +152,7 @@ class FakeMarket final : public MarketData {
   std::map<std::string, BarsAnswer> bars;
   std::map<std::string, std::vector<SymbolHit>> hits;
   bool search_fails = false;
-  std::map<std::string, Result<ChartEvents, std::string>> events;  // a ticker without any fails
+  std::map<std::string, Result<ChartEvents, data::yahoo::YahooError>> events;  // a ticker without any fails
 
   std::vector<QuoteCall> quote_calls;
   std::vector<BarCall> bar_calls;

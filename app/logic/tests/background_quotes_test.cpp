@@ -185,7 +185,8 @@ TEST_F(QuoteRefresh, StoresQuotesCorrectsSecuritiesAndReportsFailures) {
     std::optional<core::SecurityType> classify_security(std::string_view t) override {
       return inner->classify_security(t);
     }
-    Result<ChartEvents, std::string> fetch_split_events(std::string_view t, int64_t a, int64_t b) override {
+    Result<ChartEvents, data::yahoo::YahooError> fetch_split_events(std::string_view t, int64_t a,
+                                                                    int64_t b) override {
       return inner->fetch_split_events(t, a, b);
     }
   };

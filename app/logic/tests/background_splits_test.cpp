@@ -231,7 +231,7 @@ TEST_F(EventsRequest, AsksForDividendsAndSplitsAndGivesThemInDateOrder) {
       R"("indicators":{"quote":[{"open":[1],"high":[1],"low":[1],"close":[1],"volume":[1]}]}}],"error":null}})");
   server.on("/v8/finance/chart/AAPL", a);
   auto events = market(0s)->fetch_split_events("AAPL", 1000, 2000);
-  ASSERT_TRUE(events.ok()) << events.error();
+  ASSERT_TRUE(events.ok()) << events.error().message;
   ASSERT_EQ(events->splits.size(), 2u);
   EXPECT_EQ(events->splits[0].date, 1402061400);
   EXPECT_EQ(events->splits[0].numerator, core::dec("7"));
@@ -253,12 +253,12 @@ TEST_F(EventsRequest, FailuresAndTheFifteenSecondsThatIncludeThePermit) {
   auto gone = market(0s)->fetch_split_events("GONE", 1000, 2000);
   ASSERT_FALSE(gone.ok());
   EXPECT_EQ(
-      gone.error(),
+      gone.error().message,
       "yahoo events fetch for GONE: yahoo! finance returned an empty data set (Not Found: No data found)");
 
   auto late = market(15s)->fetch_split_events("AAPL", 1000, 2000);
   ASSERT_FALSE(late.ok());
-  EXPECT_EQ(late.error(), "yahoo split events fetch for AAPL: request timed out");
+  EXPECT_EQ(late.error().message, "yahoo split events fetch for AAPL: request timed out");
   EXPECT_EQ(server.request_count(), 1u) << "nothing is sent once the time is spent waiting";
 }
 

@@ -173,7 +173,7 @@ TEST_F(Reset, EverythingGoesButTheSevenSettingsAndSearchesFindNothingOld) {
   data_reset_job(renv);
   auto outcome = env.mailbox.ui->value.data_reset.take();
   ASSERT_TRUE(outcome);
-  ASSERT_TRUE(outcome->ok()) << outcome->error();
+  ASSERT_TRUE(outcome->ok()) << outcome->error().message;
   const state::DataResetReport& report = outcome->value();
   EXPECT_EQ(deleted_users, (std::vector<std::string>{"user-1"}));
   EXPECT_EQ(report.brokerage, state::BrokerageDelete::Deleted);
@@ -212,7 +212,7 @@ TEST_F(Reset, AFailedRemovalIsListedAndAFailedStatementChangesNothing) {
   renv.delete_user = nullptr;
   auto failed = reset_all_data(renv);
   ASSERT_FALSE(failed.ok());
-  EXPECT_NE(failed.error().find("accounts held"), std::string::npos);
+  EXPECT_NE(failed.error().message.find("accounts held"), std::string::npos);
   EXPECT_EQ(count("accounts"), 1);
   EXPECT_EQ(lines("SELECT value FROM settings WHERE key = 'theme'"), (std::vector<std::string>{"dark"}))
       << "the earlier deletes were rolled back";
@@ -262,7 +262,7 @@ TEST_F(DataJobs, TotalsByCurrencyInOrderOfFirstOccurrence) {
   txn("4", "a", "ACME", "sell", "-40", "2026-01-07");
   txn("5", "a", "ACME", "transfer", "-5", "2026-01-08");
   auto totals = transaction_totals(*repo, {});
-  ASSERT_TRUE(totals.ok()) << totals.error();
+  ASSERT_TRUE(totals.ok()) << totals.error().fmt();
   EXPECT_EQ(totals->count, 5u);
   EXPECT_EQ(totals->buy_count, 1u);
   EXPECT_EQ(totals->sell_count, 1u);
@@ -320,7 +320,7 @@ TEST_F(DataJobs, CsvFieldsAreQuotedWhereTheyNeedIt) {
         "2026-01-0" + std::to_string(n));
   }
   auto csv = transactions_csv(*repo, {}, data::repo::TransactionSort::Date, false);
-  ASSERT_TRUE(csv.ok()) << csv.error();
+  ASSERT_TRUE(csv.ok()) << csv.error().fmt();
   std::vector<std::string> expected = {std::string(kTransactionsCsvHeader)};
   EXPECT_TRUE(csv->starts_with(kTransactionsCsvHeader));
   EXPECT_NE(csv->find("2026-01-01,plain,Buy,Name Only,,2,10.50,-12.50,USD,manual\n"), std::string::npos)
@@ -337,7 +337,7 @@ TEST_F(DataJobs, CsvTextThatASpreadsheetWouldRunIsExportedAsText) {
   account("evil", "-acct");
   txn("t1", "evil", "EVIL", "buy", "-12.50", "2026-01-09");
   auto csv = transactions_csv(*repo, {}, data::repo::TransactionSort::Date, false);
-  ASSERT_TRUE(csv.ok()) << csv.error();
+  ASSERT_TRUE(csv.ok()) << csv.error().fmt();
   EXPECT_NE(csv->find("2026-01-09,'-acct,Buy,'@EVIL,'=cmd|' /C calc'!A0,2,10.50,-12.50,USD,manual\n"),
             std::string::npos)
       << *csv;

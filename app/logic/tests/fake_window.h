@@ -89,11 +89,13 @@ class FakeWindow final : public platform::UiWaker {
       if (mode_ == WindowMode::Silent) return held_.push_back(std::move(r.reply));
       return r.reply.send(state_);
     }
-    if (mode_ == WindowMode::Dialog) return r.reply.send(Err(std::string(kDialogOpen)));
+    if (mode_ == WindowMode::Dialog)
+      return r.reply.send(
+          Err(agent::AgentError{std::string(kDialogOpen), false, agent::ErrorCode::Conflict}));
     auto applied = apply(*r.request);
     if (mode_ == WindowMode::Silent) return held_.push_back(std::move(r.reply));
     if (applied) return r.reply.send(state_);
-    r.reply.send(Err(std::move(*applied.error_text)));
+    r.reply.send(Err(agent::AgentError::not_found(std::move(*applied.error_text))));
   }
 
   struct Applied {

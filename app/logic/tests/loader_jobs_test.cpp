@@ -418,8 +418,9 @@ class SupersedingMarket final : public background::MarketData {
   std::optional<core::SecurityType> classify_security(std::string_view ticker) override {
     return inner_->classify_security(ticker);
   }
-  Result<background::ChartEvents, std::string> fetch_split_events(std::string_view ticker, int64_t start,
-                                                                  int64_t end) override {
+  Result<background::ChartEvents, data::yahoo::YahooError> fetch_split_events(std::string_view ticker,
+                                                                              int64_t start,
+                                                                              int64_t end) override {
     return inner_->fetch_split_events(ticker, start, end);
   }
 

@@ -87,7 +87,7 @@ TEST_F(Repo, UsageWithoutADataDirectoryStillMeasuresTheRest) {
   measure_usage(usage, waker, *repo, env_with(std::nullopt));
   ASSERT_TRUE(usage->value.has_value());
   ASSERT_FALSE(usage->value->data_dir.ok());
-  EXPECT_EQ(usage->value->data_dir.error(), "no data directory");
+  EXPECT_EQ(usage->value->data_dir.error().message, "no data directory");
   ASSERT_TRUE(usage->value->storage.ok());
   EXPECT_GT(usage->value->storage->page_count, 0U);
   ASSERT_TRUE(usage->value->memory.has_value());
@@ -159,7 +159,7 @@ TEST(DataDirScan, FoldersCountEverythingBelowLinksNothingAndTheLargestComeFirst)
   std::filesystem::create_directory_symlink(dir.path() / "index", dir.path() / "index" / "loop");
 
   auto scan = settings::scan_data_dir(dir.path());
-  ASSERT_TRUE(scan.ok()) << scan.error();
+  ASSERT_TRUE(scan.ok()) << scan.error().message;
   EXPECT_EQ(scan->total_bytes, 270U);
   ASSERT_EQ(scan->entries.size(), 5U) << "the link is not listed";
   EXPECT_EQ(scan->entries[0].name, "index");
@@ -186,7 +186,7 @@ TEST(DataDirScan, AnUnreadableFolderEndsTheScan) {
   auto scan = settings::scan_data_dir(dir.path());
   std::filesystem::permissions(dir.path() / "attachments", std::filesystem::perms::owner_all);
   ASSERT_FALSE(scan.ok());
-  EXPECT_NE(scan.error().find("attachments"), std::string::npos) << scan.error();
+  EXPECT_NE(scan.error().message.find("attachments"), std::string::npos) << scan.error().message;
 }
 
 // The watch task over a channel the test publishes on, so every wake-up is the test's.

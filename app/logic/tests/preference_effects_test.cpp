@@ -196,7 +196,7 @@ TEST(SearchTable, ACacheSizeTomlCannotHoldFailsTheBuild) {
   search.prefix_cache_size = uint64_t{1} << 63;
   auto built = search_table(search);
   ASSERT_FALSE(built.ok());
-  EXPECT_EQ(built.error(), "u64 value was too large");
+  EXPECT_EQ(built.error().message, "u64 value was too large");
   search.prefix_cache_size = INT64_MAX;
   EXPECT_TRUE(search_table(search).ok());
 }

@@ -30,7 +30,7 @@ struct SnapshotRebuild : data::store_testing::StoreFixture {
   }
   state::PortfolioSnapshot build(const char* benchmark = "SPY") {
     auto s = build_portfolio_snapshot(*repo, cache, benchmark, Currency::USD, environment());
-    EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.error());
+    EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.error().message);
     return s.ok() ? std::move(*s) : state::PortfolioSnapshot{};
   }
   void security(const char* id, const char* type, const char* currency, const char* name,

@@ -82,7 +82,7 @@ struct WatcherTest : ::testing::Test {
           got.cv.notify_all();
         },
         {settle, std::move(add_watch)});
-    ASSERT_TRUE(w) << w.error();
+    ASSERT_TRUE(w) << w.error().message;
     watcher = std::move(*w);
   }
   bool wait_for(const fs::path& p) {
@@ -171,7 +171,7 @@ TEST_F(WatcherTest, AWatchLimitStopsTheStart) {
                                                 return inotify_add_watch(fd, path, mask);
                                               }});
   ASSERT_FALSE(w);
-  EXPECT_EQ(w.error(), std::system_category().message(ENOSPC));
+  EXPECT_EQ(w.error().message, std::system_category().message(ENOSPC));
 }
 
 // ------------------------------------------------------------------------ vault tasks

@@ -38,9 +38,10 @@ void raise_write_toast(const ConfigWriteTarget& target) {
 
 // Writes one whole table under its top-level name. `what` names it in the warnings.
 void write_table(const ConfigWriteTarget& target, std::string_view name, std::string_view what,
-                 Result<ConfigValue, std::string> built, bool toast_on_failure) {
+                 Result<ConfigValue, core::config::TomlError> built, bool toast_on_failure) {
   if (!built) {
-    vek::log::warn(kLogTarget, "failed to serialize " + std::string(what) + " config: " + built.error());
+    vek::log::warn(kLogTarget,
+                   "failed to serialize " + std::string(what) + " config: " + built.error().message);
     return;
   }
   auto written = data::config::write_user_value(target.folder, name, std::move(*built));
@@ -326,9 +327,10 @@ void persist_palette_config(const ConfigWriteTarget& target, const core::config:
   preference_effects_detail::write_table(target, "palette", "palette", core::config::to_value(palette), true);
 }
 
-Result<core::config::ConfigValue, std::string> search_table(const core::config::SearchConfig& search) {
+Result<core::config::ConfigValue, core::config::TomlError> search_table(
+    const core::config::SearchConfig& search) {
   for (uint64_t n : {search.prefix_cache_size, search.prefix_cache_ttl_sec})
-    if (n > static_cast<uint64_t>(INT64_MAX)) return Err(std::string("u64 value was too large"));
+    if (n > static_cast<uint64_t>(INT64_MAX)) return Err(core::config::TomlError{"u64 value was too large"});
   core::config::ConfigArray favorites(search.favorites.begin(), search.favorites.end());
   return core::config::ConfigValue(core::config::ConfigTable{
       {"index_path", search.index_path},

@@ -58,7 +58,8 @@ void persist_palette_config(const ConfigWriteTarget& target, const core::config:
 
 // The `search` table as written: index_path as text, the cache settings as integers (a
 // value TOML cannot hold fails the build with "u64 value was too large").
-Result<core::config::ConfigValue, std::string> search_table(const core::config::SearchConfig& search);
+Result<core::config::ConfigValue, core::config::TomlError> search_table(
+    const core::config::SearchConfig& search);
 
 // "asset_class", "sector", "region", "account_type", "custom", "currency".
 std::string_view session_dimension_name(state::SessionDimension dimension);

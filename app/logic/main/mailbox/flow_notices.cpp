@@ -73,7 +73,7 @@ void clear_portfolio(const state::AppState& s) {
 void apply_data_reset(DrainContext& ctx, state::Outcome<state::DataResetReport> outcome) {
   const auto& s = ctx.app;
   if (!outcome) {
-    std::string message = "Reset failed: " + outcome.error();
+    std::string message = "Reset failed: " + outcome.error().message;
     activity::log_activity(ActivityKind::Reset, true, message);
     toast::push(ToastKind::Error, "Data reset failed", message);
     append_activity(ctx, ActivityKind::Reset, activity::kFailed, std::move(message));
@@ -167,8 +167,8 @@ void apply_accounts(DrainContext& ctx, UiMailbox& m) {
       s.flows.account_form_pending.set(std::nullopt);
       s.flows.selected_account.set(std::move(created->value()));
     } else {
-      s.flows.account_form_error.set(created->error());
-      toast::push(ToastKind::Error, "Could not create the account", created->error());
+      s.flows.account_form_error.set(created->error().message);
+      toast::push(ToastKind::Error, "Could not create the account", created->error().message);
     }
   }
   if (auto update = m.account_update.take()) {
@@ -176,8 +176,8 @@ void apply_accounts(DrainContext& ctx, UiMailbox& m) {
       s.flows.account_form_error.set(std::nullopt);
       toast::push(ToastKind::Success, "Accounts", update->value());
     } else {
-      s.flows.account_form_error.set(update->error());
-      toast::push(ToastKind::Error, "Accounts", update->error());
+      s.flows.account_form_error.set(update->error().message);
+      toast::push(ToastKind::Error, "Accounts", update->error().message);
     }
   }
   if (std::exchange(m.refresh_after_import, false) && !offline(s)) run_refresh(s);
@@ -298,7 +298,7 @@ void apply_flow_results(DrainContext& ctx, UiMailbox& m) {
   if (auto demo = m.demo_result.take()) {
     s.portfolio.demo_loading.set(false);
     if (!*demo) {
-      toast::push(d::ToastKind::Error, "Could not load the demo", demo->error());
+      toast::push(d::ToastKind::Error, "Could not load the demo", demo->error().message);
     } else {
       s.portfolio.demo.set(true);
       toast::push(d::ToastKind::Success, "Demo portfolio loaded", demo->value());
@@ -335,7 +335,7 @@ void apply_sync_results(DrainContext& ctx, SyncMailbox& m) {
         connected_toast = true;
       }
     } else {
-      toast::push(d::ToastKind::Error, "Account link failed", result->error());
+      toast::push(d::ToastKind::Error, "Account link failed", result->error().message);
     }
     s.flows.brokerage_result.set(std::move(*result));
   }
@@ -361,7 +361,7 @@ void apply_sync_results(DrainContext& ctx, SyncMailbox& m) {
           toast::push(d::ToastKind::Success, "Accounts synced", sync_summary);
       }
     } else {
-      toast::push(d::ToastKind::Error, "Account sync failed", result->error());
+      toast::push(d::ToastKind::Error, "Account sync failed", result->error().message);
     }
     s.flows.brokerage_result.set(std::move(*result));
   }

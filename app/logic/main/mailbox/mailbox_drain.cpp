@@ -171,7 +171,7 @@ void handle_show_requests(DrainContext& ctx, std::vector<ShowRequest> requests) 
     if (ctx.agent.show)
       ctx.agent.show(ctx.app, std::move(r));
     else
-      r.reply.send(Err(std::string("the window cannot show pages for the agent yet")));
+      r.reply.send(Err(agent::AgentError::not_found("the window cannot show pages for the agent yet")));
   }
 }
 

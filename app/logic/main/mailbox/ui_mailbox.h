@@ -59,12 +59,12 @@ struct UiPrefRequest {
   std::vector<data::config::MetricPref> items;
 };
 
-// The one-shot answer to an agent's window request: the window state, or a refusal text.
-// Dropped without an answer, it tells the waiting side that the window discarded the
-// request.
+// The one-shot answer to an agent's window request: the window state, or the refusal the
+// agent receives. Dropped without an answer, it tells the waiting side that the window
+// discarded the request.
 class WindowReply {
  public:
-  using Receive = std::function<void(std::optional<state::Outcome<agent::WindowState>>)>;
+  using Receive = std::function<void(std::optional<agent::AgentResult<agent::WindowState>>)>;
   WindowReply() = default;
   explicit WindowReply(Receive receive) : receive_(std::move(receive)) {}
   WindowReply(WindowReply&& o) noexcept : receive_(std::exchange(o.receive_, nullptr)) {}
@@ -79,7 +79,7 @@ class WindowReply {
   WindowReply& operator=(const WindowReply&) = delete;
   ~WindowReply() { drop(); }
 
-  void send(state::Outcome<agent::WindowState> answer) {
+  void send(agent::AgentResult<agent::WindowState> answer) {
     if (auto r = std::exchange(receive_, nullptr)) r(std::move(answer));
   }
 

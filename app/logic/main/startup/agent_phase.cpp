@@ -23,7 +23,7 @@ void start_agent_server(StartupContext& ctx, const Platform& p) {
     auto built = snapshot::rebuild_portfolio_snapshot(repo, *sparklines, benchmark, base);
     if (!built) {
       log::warn(agent_bridge::kLogTarget,
-                "portfolio snapshot rebuild after an agent change failed: " + built.error());
+                "portfolio snapshot rebuild after an agent change failed: " + built.error().message);
       return std::nullopt;
     }
     return std::move(built).value();

@@ -73,7 +73,7 @@ SnapshotRebuild snapshot_rebuild(const StartupContext& ctx) {
     if (!repo) return std::nullopt;
     auto built = snapshot::rebuild_portfolio_snapshot(*repo, *sparklines, benchmark, base);
     if (!built) {
-      log::warn(kLogTarget, "portfolio snapshot rebuild failed: " + built.error());
+      log::warn(kLogTarget, "portfolio snapshot rebuild failed: " + built.error().message);
       return std::nullopt;
     }
     return std::move(built).value();

@@ -30,18 +30,20 @@ void measure_usage(const UsageHandle& usage, const std::shared_ptr<platform::UiW
 
   const std::optional<std::filesystem::path> dir = data::paths::data_dir(env);
   if (!dir) {
-    measured.data_dir = Err(std::string("no data directory"));
+    measured.data_dir = Err(UsageError{"no data directory"});
+  } else if (auto scan = settings::scan_data_dir(*dir)) {
+    measured.data_dir = std::move(*scan);
   } else {
-    measured.data_dir = settings::scan_data_dir(*dir);
+    measured.data_dir = Err(UsageError{std::move(scan).error().message});
   }
 
   auto conn = repo.connection();
   if (!conn) {
-    measured.storage = Err(conn.error().fmt());
+    measured.storage = Err(UsageError{conn.error().fmt()});
   } else if (auto stats = data::repo::storage_stats(**conn)) {
     measured.storage = std::move(*stats);
   } else {
-    measured.storage = Err(stats.error().fmt());
+    measured.storage = Err(UsageError{stats.error().fmt()});
   }
 
   measured.memory = process_memory();

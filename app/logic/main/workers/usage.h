@@ -27,9 +27,16 @@ struct ProcessMemory {
   uint64_t peak_resident_bytes = 0;
 };
 
+// Why a part of the measurement has no value: "not measured", "no data directory" or the
+// failure's text.
+struct UsageError {
+  std::string message;
+  friend bool operator==(const UsageError&, const UsageError&) = default;
+};
+
 struct UsageSnapshot {
-  Result<settings::DataDirScan, std::string> data_dir = Err(std::string("not measured"));
-  Result<data::repo::StorageStats, std::string> storage = Err(std::string("not measured"));
+  Result<settings::DataDirScan, UsageError> data_dir = Err(UsageError{"not measured"});
+  Result<data::repo::StorageStats, UsageError> storage = Err(UsageError{"not measured"});
   std::optional<ProcessMemory> memory;  // none when either system query failed
   core::Instant measured_at{};
   std::chrono::nanoseconds duration{};

@@ -45,11 +45,9 @@ core::LotMethod configured_lot_method(const data::Env& env) {
 
 BuildEnvironment BuildEnvironment::current() { return {rebuild_detail::local_today(), data::Env::process()}; }
 
-Result<state::PortfolioSnapshot, std::string> build_portfolio_snapshot(const data::SqliteRepository& repo,
-                                                                       SparklineCache& cache,
-                                                                       std::string_view benchmark_symbol,
-                                                                       core::Currency base,
-                                                                       const BuildEnvironment& env) {
+Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
+    const data::SqliteRepository& repo, SparklineCache& cache, std::string_view benchmark_symbol,
+    core::Currency base, const BuildEnvironment& env) {
   SnapshotInputs in = load_snapshot_inputs(repo, benchmark_symbol);
   const auto accounts = or_empty(std::move(in.accounts));
   const auto holdings = or_empty(std::move(in.holdings));
@@ -119,11 +117,9 @@ Result<state::PortfolioSnapshot, std::string> build_portfolio_snapshot(const dat
   return s;
 }
 
-Result<state::PortfolioSnapshot, std::string> rebuild_portfolio_snapshot(const data::SqliteRepository& repo,
-                                                                         SparklineCache& cache,
-                                                                         std::string_view benchmark_symbol,
-                                                                         core::Currency base,
-                                                                         const BuildEnvironment& env) {
+Result<state::PortfolioSnapshot, SnapshotBuildError> rebuild_portfolio_snapshot(
+    const data::SqliteRepository& repo, SparklineCache& cache, std::string_view benchmark_symbol,
+    core::Currency base, const BuildEnvironment& env) {
   const auto start = std::chrono::steady_clock::now();
   auto snapshot = build_portfolio_snapshot(repo, cache, benchmark_symbol, base, env);
   record_perf(PerfPhase::PortfolioSnapshotRebuild, elapsed_ms(start, std::chrono::steady_clock::now()));

@@ -26,14 +26,12 @@ struct BuildEnvironment {
 
 // A failed read is an empty input and an amount without a rate is left out where it is
 // used; only a return-series thread that throws fails the build, with its message.
-Result<state::PortfolioSnapshot, std::string> build_portfolio_snapshot(const data::SqliteRepository& repo,
-                                                                       SparklineCache& cache,
-                                                                       std::string_view benchmark_symbol,
-                                                                       core::Currency base,
-                                                                       const BuildEnvironment& env);
+Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
+    const data::SqliteRepository& repo, SparklineCache& cache, std::string_view benchmark_symbol,
+    core::Currency base, const BuildEnvironment& env);
 
 // The build, measured and counted under "Portfolio snapshot rebuild".
-Result<state::PortfolioSnapshot, std::string> rebuild_portfolio_snapshot(
+Result<state::PortfolioSnapshot, SnapshotBuildError> rebuild_portfolio_snapshot(
     const data::SqliteRepository& repo, SparklineCache& cache, std::string_view benchmark_symbol,
     core::Currency base, const BuildEnvironment& env = BuildEnvironment::current());
 

@@ -133,7 +133,7 @@ uint64_t series_fingerprint(const std::map<std::string, state::DatedSeries>& ser
   return h.finish();
 }
 
-Result<ReturnSeries, std::string> return_series(const ReturnSeriesInputs& in) {
+Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs& in) {
   using namespace series_detail;
   std::vector<const core::Account*> order;
   std::vector<core::Account> tracked;
@@ -181,9 +181,9 @@ Result<ReturnSeries, std::string> return_series(const ReturnSeriesInputs& in) {
   }
   total_thread.join();
   for (auto& t : threads) t.join();
-  if (total_failed) return Err(std::string("total TWR thread panicked"));
+  if (total_failed) return Err(SnapshotBuildError{"total TWR thread panicked"});
   if (std::any_of(runs.begin(), runs.end(), [](const AccountRun& r) { return r.failed; }))
-    return Err(std::string("account TWR thread panicked"));
+    return Err(SnapshotBuildError{"account TWR thread panicked"});
 
   ReturnSeries out;
   for (const AccountRun& run : runs) {

@@ -81,10 +81,16 @@ struct ReturnSeries {
   std::vector<std::pair<std::string, std::string>> pairs;
 };
 
+// Why the snapshot could not be built: "total TWR thread panicked" or "account TWR thread
+// panicked".
+struct SnapshotBuildError {
+  std::string message;
+  friend bool operator==(const SnapshotBuildError&, const SnapshotBuildError&) = default;
+};
+
 // The total on one thread and each account (by nickname, else kind label, then id) on its
 // own; the holdings of snapshot-tracked accounts stay out of the total, which takes their
-// dated positions instead. A thread that throws fails the whole with "total TWR thread
-// panicked" or "account TWR thread panicked".
-Result<ReturnSeries, std::string> return_series(const ReturnSeriesInputs& in);
+// dated positions instead. A thread that throws fails the whole.
+Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs& in);
 
 }  // namespace vek::app::main::snapshot
