@@ -18,14 +18,13 @@
 
 namespace vek::bench {
 
-vek::Result<std::unique_ptr<TempDatabase>, std::string> TempDatabase::open() {
+vek::Result<std::unique_ptr<TempDatabase>, data::DataError> TempDatabase::open() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "vek-bench-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) return Err(std::string("cannot make a temporary folder"));
+  if (!mkdtemp(tmpl.data())) return Err(data::DataError::io("cannot make a temporary folder"));
   std::unique_ptr<TempDatabase> db(new TempDatabase());
   db->folder_ = tmpl;
-  auto pool = data::db::open(db->folder_ / "vek.db", data::sql::OpenMode::ReadWriteCreate);
-  if (!pool) return Err(pool.error().fmt());
-  db->repo_ = std::make_unique<data::SqliteRepository>(std::move(*pool));
+  VEK_TRY(auto pool, data::db::open(db->folder_ / "vek.db", data::sql::OpenMode::ReadWriteCreate));
+  db->repo_ = std::make_unique<data::SqliteRepository>(std::move(pool));
   return db;
 }
 
@@ -35,7 +34,7 @@ TempDatabase::~TempDatabase() {
   std::filesystem::remove_all(folder_, ec);
 }
 
-vek::Result<vek::Unit, std::string> write_portfolio(data::SqliteRepository& repo, const Portfolio& p) {
+data::stored::Result<vek::Unit> write_portfolio(data::SqliteRepository& repo, const Portfolio& p) {
   auto written = repo.with_transaction([&](data::sql::Connection& conn) -> data::repo::RepoResult<vek::Unit> {
     for (const auto& a : p.accounts) VEK_TRY(data::repo::insert_account(repo, conn, a));
     for (const auto& s : p.securities) VEK_TRY(data::repo::upsert_security_on(repo, conn, s));
@@ -51,21 +50,14 @@ vek::Result<vek::Unit, std::string> write_portfolio(data::SqliteRepository& repo
     }
     return vek::Unit{};
   });
-  if (!written) return Err(written.error().fmt());
-  for (const auto& [id, bars] : p.bars)
-    if (auto stored = data::repo::store_bars(repo, bars); !stored) return Err(stored.error().fmt());
-  for (const auto& q : p.quotes)
-    if (auto stored = data::repo::upsert_quote(repo, q); !stored) return Err(stored.error().fmt());
-  for (const auto& t : p.tags)
-    if (auto stored = data::repo::create_tag(repo, t, data::stored::AuditActor::User); !stored)
-      return Err(stored.error().fmt());
+  if (!written) return Err(std::move(written).error());
+  for (const auto& [id, bars] : p.bars) VEK_TRY(data::repo::store_bars(repo, bars));
+  for (const auto& q : p.quotes) VEK_TRY(data::repo::upsert_quote(repo, q));
+  for (const auto& t : p.tags) VEK_TRY(data::repo::create_tag(repo, t, data::stored::AuditActor::User));
   for (const auto& m : p.tag_members)
-    if (auto stored = data::repo::add_tag_member(repo, m.tag, m.security, data::stored::AuditActor::User);
-        !stored)
-      return Err(stored.error().fmt());
+    VEK_TRY(data::repo::add_tag_member(repo, m.tag, m.security, data::stored::AuditActor::User));
   for (const auto& n : p.notes)
-    if (auto stored = data::repo::save_note(repo, n, data::stored::AuditActor::User, false); !stored)
-      return Err(stored.error().fmt());
+    VEK_TRY(data::repo::save_note(repo, n, data::stored::AuditActor::User, false));
   return vek::Unit{};
 }
 

@@ -8,14 +8,16 @@
 
 #include "bench/portfolio.h"
 #include "core/result.h"
+#include "data/error.h"
 #include "data/repo/repository.h"
+#include "data/stored/error.h"
 
 namespace vek::bench {
 
 // A fresh folder with an opened, migrated vek.db; both removed when dropped.
 class TempDatabase {
  public:
-  static vek::Result<std::unique_ptr<TempDatabase>, std::string> open();
+  static vek::Result<std::unique_ptr<TempDatabase>, data::DataError> open();
   ~TempDatabase();
   TempDatabase(const TempDatabase&) = delete;
   TempDatabase& operator=(const TempDatabase&) = delete;
@@ -32,6 +34,6 @@ class TempDatabase {
 // Accounts, securities, transactions (one database transaction), holdings, bars (one
 // store per security), exchange rates, then quotes, tags, their members and notes
 // through the stores the window uses. The first failure is the error.
-vek::Result<vek::Unit, std::string> write_portfolio(data::SqliteRepository& repo, const Portfolio& p);
+data::stored::Result<vek::Unit> write_portfolio(data::SqliteRepository& repo, const Portfolio& p);
 
 }  // namespace vek::bench

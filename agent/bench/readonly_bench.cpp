@@ -39,7 +39,7 @@ Fixture& fixture() {
     auto db = vek::bench::TempDatabase::open();
     if (!db) std::abort();
     if (auto written = vek::bench::write_portfolio((*db)->repo(), p); !written) {
-      std::fprintf(stderr, "%s\n", written.error().c_str());
+      std::fprintf(stderr, "%s\n", written.error().fmt().c_str());
       std::abort();
     }
     size_t most = 0;

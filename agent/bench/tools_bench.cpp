@@ -153,7 +153,7 @@ Server* start_server(const vek::bench::Portfolio& p, const Extras& extras,
   auto db = vek::bench::TempDatabase::open();
   if (!db) std::abort();
   if (auto written = vek::bench::write_portfolio((*db)->repo(), p); !written) {
-    std::fprintf(stderr, "%s\n", written.error().c_str());
+    std::fprintf(stderr, "%s\n", written.error().fmt().c_str());
     std::abort();
   }
   if (auto added = extras((*db)->repo(), p); !added) {

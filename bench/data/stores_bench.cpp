@@ -56,7 +56,7 @@ void step_done(sqlite3* db, sqlite3_stmt* st) {
 
 std::unique_ptr<bench::TempDatabase> fresh_database() {
   auto db = bench::TempDatabase::open();
-  must(db.ok(), db.ok() ? "" : db.error());
+  must(db.ok(), db.ok() ? "" : db.error().fmt());
   return std::move(*db);
 }
 
@@ -67,7 +67,7 @@ bench::TempDatabase& filled(Size size) {
   if (!slot) {
     slot = fresh_database();
     auto w = bench::write_portfolio(slot->repo(), portfolio(size));
-    must(w.ok(), w.ok() ? "" : w.error());
+    must(w.ok(), w.ok() ? "" : w.error().fmt());
   }
   return *slot;
 }
@@ -79,7 +79,7 @@ std::unique_ptr<bench::TempDatabase> with_accounts_and_securities(const bench::P
   bare.accounts = p.accounts;
   bare.securities = p.securities;
   auto w = bench::write_portfolio(db->repo(), bare);
-  must(w.ok(), w.ok() ? "" : w.error());
+  must(w.ok(), w.ok() ? "" : w.error().fmt());
   return db;
 }
 

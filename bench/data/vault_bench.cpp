@@ -63,7 +63,7 @@ SeededVaultDb& seeded() {
   static SeededVaultDb seeded = [] {
     SeededVaultDb s;
     auto db = bench::TempDatabase::open();
-    vault_must(db.ok(), db.ok() ? "" : db.error());
+    vault_must(db.ok(), db.ok() ? "" : db.error().fmt());
     s.db = std::move(*db);
     std::mt19937 rng(kVaultSeed);
     for (int i = 0; i < kNotes; ++i) {

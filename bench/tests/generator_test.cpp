@@ -67,9 +67,9 @@ TEST(BenchPortfolio, LogNeverSellsBeyondThePositionAndLeavesTheHoldings) {
 TEST(BenchPortfolio, WritesThroughTheStoresIntoAFreshDatabase) {
   const Portfolio p = generate(Size::S);
   auto db = TempDatabase::open();
-  ASSERT_TRUE(db.ok()) << db.error();
+  ASSERT_TRUE(db.ok()) << db.error().fmt();
   auto written = write_portfolio((*db)->repo(), p);
-  ASSERT_TRUE(written.ok()) << written.error();
+  ASSERT_TRUE(written.ok()) << written.error().fmt();
 
   auto holdings = data::repo::list_holdings((*db)->repo());
   ASSERT_TRUE(holdings.ok());

@@ -288,9 +288,9 @@ const vek::bench::Portfolio& synced_l_portfolio() {
 
 std::unique_ptr<vek::bench::TempDatabase> filled_l_database() {
   auto db = vek::bench::TempDatabase::open();
-  must(db.ok(), db.ok() ? "" : db.error());
+  must(db.ok(), db.ok() ? "" : db.error().fmt());
   auto w = vek::bench::write_portfolio((*db)->repo(), synced_l_portfolio());
-  must(w.ok(), w.ok() ? "" : w.error());
+  must(w.ok(), w.ok() ? "" : w.error().fmt());
   return std::move(*db);
 }
 
