@@ -26,11 +26,11 @@ std::string describe(const ConfigValue& v) {
 }
 
 ConvError invalid_type(const ConfigValue& v, std::string_view expected) {
-  return "invalid type: " + describe(v) + ", expected " + std::string(expected);
+  return {"invalid type: " + describe(v) + ", expected " + std::string(expected)};
 }
 
 ConvError invalid_value(const ConfigValue& v, std::string_view expected) {
-  return "invalid value: " + describe(v) + ", expected " + std::string(expected);
+  return {"invalid value: " + describe(v) + ", expected " + std::string(expected)};
 }
 
 Conv<std::string> to_text(const ConfigValue& v) {
@@ -84,7 +84,7 @@ Conv<size_t> to_variant(const ConfigValue& v, std::span<const std::string_view> 
   if (!s) return Err(invalid_type(v, "a string"));
   for (size_t i = 0; i < names.size(); ++i)
     if (names[i] == *s) return i;
-  return Err(json::unknown_variant(*s, names).message);
+  return Err(ConvError{json::unknown_variant(*s, names).message});
 }
 
 Conv<const ConfigTable*> to_record(const ConfigValue& v, std::string_view record) {

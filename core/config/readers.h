@@ -54,9 +54,14 @@ struct ConfigRead {
   friend bool operator==(const ConfigRead&, const ConfigRead&) = default;
 };
 
-// Conversion of one value; errors are the reader's texts ("invalid type: integer `5`,
-// expected a string").
-using ConvError = std::string;
+// Why one value does not convert: the reader's text ("invalid type: integer `5`, expected
+// a string").
+struct ConvError {
+  std::string message;
+  friend bool operator==(const ConvError&, const ConvError&) = default;
+};
+
+// Conversion of one value.
 template <class T>
 using Conv = Result<T, ConvError>;
 
@@ -115,7 +120,7 @@ ConfigRead<T> read_as(const LayeredConfig& layers, std::string_view key, F&& con
   const ConfigValue* v = get_dotted(merged, key);
   if (!v) return {typename ConfigRead<T>::Missing{std::string(key)}};
   Conv<T> r = convert(*v);
-  if (!r) return {typename ConfigRead<T>::Invalid{std::move(r).error()}};
+  if (!r) return {typename ConfigRead<T>::Invalid{std::move(r).error().message}};
   return {typename ConfigRead<T>::Found{std::move(r).value()}};
 }
 

@@ -64,13 +64,12 @@ Conv<std::map<std::string, double>> read_targets(const ConfigValue& v) {
 }
 
 Conv<RecentSecurityConfig> read_recent(const ConfigValue& v) {
-  return read_record<RecentSecurityConfig>(v, "RecentSecurityConfig",
-                                           [](RecordReader& r, RecentSecurityConfig& c) {
-                                             if (!r.has("symbol"))
-                                               return r.fail(json::missing_field("symbol").message);
-                                             r.field("symbol", c.symbol, to_text);
-                                             r.field("name", c.name, to_text);
-                                           });
+  return read_record<RecentSecurityConfig>(
+      v, "RecentSecurityConfig", [](RecordReader& r, RecentSecurityConfig& c) {
+        if (!r.has("symbol")) return r.fail(ConvError{json::missing_field("symbol").message});
+        r.field("symbol", c.symbol, to_text);
+        r.field("name", c.name, to_text);
+      });
 }
 
 template <class R, class F>
@@ -192,20 +191,20 @@ Conv<SidebarPinConfig> read_sidebar_pin(const ConfigValue& v) {
   using namespace sections_detail;
   VEK_TRY(const ConfigTable* t, to_record(v, "SidebarPinConfig"));
   RecordReader r(*t);
-  if (!r.has("kind")) return Err(json::missing_field("kind").message);
+  if (!r.has("kind")) return Err(ConvError{json::missing_field("kind").message});
   size_t kind = 0;
   r.field("kind", kind, [](const ConfigValue& kv) { return to_variant(kv, kPinKinds); });
   if (r.error()) return Err(*r.error());
   SidebarPinConfig out;
   if (kind == 0) {
     SidebarPinConfig::Security s;
-    if (!r.has("symbol")) return Err(json::missing_field("symbol").message);
+    if (!r.has("symbol")) return Err(ConvError{json::missing_field("symbol").message});
     r.field("symbol", s.symbol, to_text);
     r.field("name", s.name, to_text);
     out.pin = std::move(s);
   } else {
     SidebarPinConfig::Workspace w;
-    if (!r.has("id")) return Err(json::missing_field("id").message);
+    if (!r.has("id")) return Err(ConvError{json::missing_field("id").message});
     r.field("id", w.id, to_text);
     out.pin = std::move(w);
   }

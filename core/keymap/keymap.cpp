@@ -176,7 +176,7 @@ Conv<std::vector<TomlChord>> read_chords(const ConfigValue& v) {
     r.field("key", c.key, config::to_text);
     r.field("mods", c.mods, config::to_text_list);
     if (r.error()) return Err(*r.error());
-    if (!r.has("key")) return Err(json::missing_field("key").message);
+    if (!r.has("key")) return Err(config::ConvError{json::missing_field("key").message});
     out.push_back(std::move(c));
   }
   return out;
@@ -193,7 +193,7 @@ Conv<TomlBinding> read_binding(const ConfigValue& v) {
   r.field("action", b.action, config::to_text);
   r.field("action_arg", b.action_arg, config::to_text);
   if (r.error()) return Err(*r.error());
-  if (!r.has("action")) return Err(json::missing_field("action").message);
+  if (!r.has("action")) return Err(config::ConvError{json::missing_field("action").message});
   return b;
 }
 
@@ -203,12 +203,12 @@ Result<std::vector<TomlBinding>, KeymapError> read_document(std::string_view tex
   auto it = doc->find("bind");
   if (it == doc->end()) return Err(KeymapError::toml_parse(json::missing_field("bind").message));
   const config::ConfigArray* a = it->second.as_array();
-  if (!a) return Err(KeymapError::toml_parse(config::invalid_type(it->second, "a sequence")));
+  if (!a) return Err(KeymapError::toml_parse(config::invalid_type(it->second, "a sequence").message));
   std::vector<TomlBinding> out;
   out.reserve(a->size());
   for (const ConfigValue& item : *a) {
     auto b = read_binding(item);
-    if (!b) return Err(KeymapError::toml_parse(std::move(b).error()));
+    if (!b) return Err(KeymapError::toml_parse(std::move(b).error().message));
     out.push_back(std::move(b).value());
   }
   return out;

@@ -23,13 +23,14 @@ using core::theme::ThemeToken;
 using core::theme::TokenValue;
 
 // Conversions answer the reader's message; the caller adds where it happened.
+using core::config::ConvError;
 template <class T>
-using Read = Result<T, std::string>;
+using Read = core::config::Conv<T>;
 
-std::string missing_field(std::string_view key) { return core::json::missing_field(key).message; }
+ConvError missing_field(std::string_view key) { return {core::json::missing_field(key).message}; }
 
-std::string unknown_variant(std::string_view found, std::span<const std::string_view> expected) {
-  return core::json::unknown_variant(found, expected).message;
+ConvError unknown_variant(std::string_view found, std::span<const std::string_view> expected) {
+  return {core::json::unknown_variant(found, expected).message};
 }
 
 const ConfigValue* find_key(const ConfigTable& table, std::string_view key) {
@@ -60,7 +61,8 @@ Read<Color> read_color(const ConfigValue& v) {
   uint8_t channels[4] = {};
   if (const ConfigArray* a = v.as_array()) {
     if (a->size() != 4) {
-      return Err("invalid length " + std::to_string(a->size()) + ", expected struct Color with 4 elements");
+      return Err(ConvError{"invalid length " + std::to_string(a->size()) +
+                           ", expected struct Color with 4 elements"});
     }
     for (size_t i = 0; i < 4; ++i) {
       VEK_TRY(channels[i], read_int<uint8_t>((*a)[i], "u8"));
@@ -84,8 +86,8 @@ Read<TokenValue> read_token_value(const ConfigValue& v) {
   const ConfigTable* t = v.as_table();
   if (!t) return Err(core::config::invalid_type(v, "enum TokenValue"));
   if (t->size() != 1) {
-    return Err("invalid value: map with " + std::to_string(t->size()) +
-               " entries, expected a map with a single key naming Color, Pixels, Number or Text");
+    return Err(ConvError{"invalid value: map with " + std::to_string(t->size()) +
+                         " entries, expected a map with a single key naming Color, Pixels, Number or Text"});
   }
   const auto& [kind, value] = *t->begin();
   if (kind == "Color") {
@@ -111,8 +113,8 @@ std::string key_path(std::string_view parent, std::string_view key) {
   return parent.empty() ? std::string(key) : std::string(parent) + "." + std::string(key);
 }
 
-ThemeFileError at_key(std::string message, std::string_view path) {
-  return ThemeFileError{std::move(message) + " for key `" + std::string(path) + "`"};
+ThemeFileError at_key(ConvError error, std::string_view path) {
+  return ThemeFileError{std::move(error.message) + " for key `" + std::string(path) + "`"};
 }
 
 // A required key of `table`, converted; the error names the key's path.
@@ -121,7 +123,7 @@ Result<T, ThemeFileError> required(const ConfigTable& table, std::string_view pa
                                    F&& convert) {
   const ConfigValue* v = find_key(table, key);
   if (!v) {
-    if (parent.empty()) return Err(ThemeFileError{missing_field(key)});
+    if (parent.empty()) return Err(ThemeFileError{missing_field(key).message});
     return Err(at_key(missing_field(key), parent));
   }
   Read<T> r = convert(*v);
@@ -212,7 +214,7 @@ Result<Theme, ThemeFileError> parse_theme(std::string_view text) {
                                        [](const ConfigValue& v) { return read_table(v, "tokens"); }));
   VEK_TRY(theme.tokens, read_tokens(*tokens));
   const ConfigValue* palette = find_key(root, "chart_palette");
-  if (!palette) return Err(ThemeFileError{missing_field("chart_palette")});
+  if (!palette) return Err(ThemeFileError{missing_field("chart_palette").message});
   VEK_TRY(theme.chart_palette, read_palette(*palette));
   auto alpha = [](const ConfigValue& v) { return read_int<uint8_t>(v, "u8"); };
   VEK_TRY(optional(root, "", "series_fill_alpha", theme.series_fill_alpha, alpha));
