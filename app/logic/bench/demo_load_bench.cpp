@@ -72,7 +72,7 @@ void BM_DemoLoadFlow(benchmark::State& state) {
         std::lock_guard box(in.env.mailbox.ui->mu);
         if (auto r = in.env.mailbox.ui->value.demo_result.take()) {
           if (!r->ok()) {
-            state.SkipWithError(r->error().c_str());
+            state.SkipWithError(r->error().message.c_str());
             return;
           }
           loaded = true;

@@ -17,7 +17,7 @@ namespace {
 using Gate = std::shared_ptr<main::WriteGateGuard>;
 
 void fail(const DemoLoadEnv& env, uint64_t sequence, const Gate& gate, std::string text) {
-  report_demo_result(env.mailbox, sequence, Err(std::move(text)));
+  report_demo_result(env.mailbox, sequence, Err(state::FlowError{std::move(text)}));
   gate->release();
 }
 
@@ -76,8 +76,8 @@ void load_demo(main::WriteGateGuard gate, const DemoLoadEnv& env, uint64_t seque
 void report_demo_result(const main::MailboxHandle& mailbox, uint64_t sequence,
                         state::Outcome<std::string> result) {
   const bool failed = !result.ok();
-  std::string text =
-      failed ? "Demo portfolio failed: " + result.error() : "Demo portfolio loaded: " + result.value();
+  std::string text = failed ? "Demo portfolio failed: " + result.error().message
+                            : "Demo portfolio loaded: " + result.value();
   activity::log_activity(activity::ActivityKind::Ui, failed, text);
   main::ActivityUpdate update;
   update.message = std::move(text);

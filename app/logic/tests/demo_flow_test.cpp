@@ -104,7 +104,7 @@ TEST_P(DemoRefusal, NamesItsCauseWritesNothingAndFreesTheGate) {
   expect_ended(posts(), "Demo portfolio failed: " + c.text, true);
   auto result = box().demo_result.take();
   ASSERT_TRUE(result && !result->ok());
-  EXPECT_EQ(result->error(), c.text);
+  EXPECT_EQ(result->error().message, c.text);
   if (readable) {
     EXPECT_EQ(table_counts(), before) << "nothing written";
   }

@@ -20,7 +20,8 @@ void start_demo_load(const DemoLaunchInputs& in) {
   const uint64_t sequence = entry.sequence;
   post(in.env.mailbox, std::move(entry));
   if (!in.write_gate->try_take()) {
-    demo_flow::report_demo_result(in.env.mailbox, sequence, Err(std::string(demo_flow::kBusyText)));
+    demo_flow::report_demo_result(in.env.mailbox, sequence,
+                                  Err(state::FlowError{std::string(demo_flow::kBusyText)}));
     return;
   }
   in.runtime->spawn([gate = WriteGateGuard(in.write_gate, true), env = in.env, sequence]() mutable {
