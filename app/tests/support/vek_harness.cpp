@@ -137,7 +137,8 @@ SeededDatabase write_seeded(bench::Size size) {
   }
   data::SqliteRepository repo(std::move(*pool));
   if (auto written = bench::write_portfolio(repo, bench::generate(size)); !written)
-    out.error = std::string("cannot write the ") + bench::size_name(size) + " portfolio: " + written.error();
+    out.error =
+        std::string("cannot write the ") + bench::size_name(size) + " portfolio: " + written.error().fmt();
   return out;  // the repository closes here, so the files hold everything
 }
 
