@@ -211,9 +211,11 @@ Server& server() {
       [](vek::data::SqliteRepository& repo,
          const vek::bench::Portfolio& p) -> vek::Result<vek::Unit, std::string> {
         VEK_TRY(add_audit_rows(repo, p));
-        VEK_TRY(vek::agent::harness::seed_company_facts(
-            repo, std::filesystem::path(VEK_AGENT_TEST_DATA_DIR) / "sec/companyfacts-CIK0001640147.json",
-            "SNOW", 1640147, vek::core::now_utc()));
+        if (auto seeded = vek::agent::harness::seed_company_facts(
+                repo, std::filesystem::path(VEK_AGENT_TEST_DATA_DIR) / "sec/companyfacts-CIK0001640147.json",
+                "SNOW", 1640147, vek::core::now_utc());
+            !seeded)
+          return vek::Err(std::move(seeded).error().message);
         VEK_TRY(add_older_bars(repo, 5000));
         return add_filings(repo, 2000);
       });
@@ -561,8 +563,11 @@ Server& company_server() {
                             [&](const vek::core::Security& x) { return x.id == h.security_id; });
           const auto o = cached_overview(vek::core::unicode::to_upper(*security.ticker), i++ * 2 - 60);
           if (auto r = vek::data::repo::store_overview(repo, o, none); !r) return vek::Err(r.error().fmt());
-          if (i <= 12)
-            VEK_TRY(vek::agent::harness::store_periods(repo, company_periods(o.symbol, i), o.fetched_at));
+          if (i > 12) continue;
+          if (auto stored =
+                  vek::agent::harness::store_periods(repo, company_periods(o.symbol, i), o.fetched_at);
+              !stored)
+            return vek::Err(std::move(stored).error().message);
         }
         return vek::Unit{};
       });

@@ -106,31 +106,31 @@ vek::data::repo::RepoResult<vek::Unit> insert_periods(
 }  // namespace company_facts_detail
 }  // namespace
 
-vek::Result<vek::Unit, std::string> store_periods(vek::data::SqliteRepository& repo,
-                                                  const std::vector<vek::core::FundamentalPeriod>& periods,
-                                                  vek::core::Instant as_of) {
+vek::Result<vek::Unit, SeedError> store_periods(vek::data::SqliteRepository& repo,
+                                                const std::vector<vek::core::FundamentalPeriod>& periods,
+                                                vek::core::Instant as_of) {
   const std::string stamp = vek::core::format_rfc3339_offset(as_of);
   auto written = repo.with_transaction([&](vek::data::sql::Connection& conn) {
     return company_facts_detail::insert_periods(conn, periods, stamp);
   });
-  if (!written) return Err(written.error().fmt());
+  if (!written) return Err(SeedError{written.error().fmt()});
   return vek::Unit{};
 }
 
-vek::Result<vek::Unit, std::string> seed_company_facts(vek::data::SqliteRepository& repo,
-                                                       const std::filesystem::path& company_facts,
-                                                       const std::string& ticker, uint64_t cik,
-                                                       vek::core::Instant as_of) {
+vek::Result<vek::Unit, SeedError> seed_company_facts(vek::data::SqliteRepository& repo,
+                                                     const std::filesystem::path& company_facts,
+                                                     const std::string& ticker, uint64_t cik,
+                                                     vek::core::Instant as_of) {
   using namespace company_facts_detail;
   using namespace std::chrono;
   std::ifstream in(company_facts);
-  if (!in) return Err("cannot read " + company_facts.string());
+  if (!in) return Err(SeedError{"cannot read " + company_facts.string()});
   std::stringstream text;
   text << in.rdbuf();
   auto doc = json::parse(text.str());
-  if (!doc) return Err(company_facts.string() + ": " + doc.error().message);
+  if (!doc) return Err(SeedError{company_facts.string() + ": " + doc.error().message});
   const auto periods = vek::core::xbrl::fundamental_periods(ticker, facts_of(*doc));
-  if (periods.empty()) return Err(company_facts.string() + ": no periods");
+  if (periods.empty()) return Err(SeedError{company_facts.string() + ": no periods"});
 
   const std::string stamp = vek::core::format_rfc3339_offset(as_of);
   auto written = repo.with_transaction([&](vek::data::sql::Connection& conn)
@@ -154,9 +154,9 @@ vek::Result<vek::Unit, std::string> seed_company_facts(vek::data::SqliteReposito
     }
     return vek::Unit{};
   });
-  if (!written) return Err(written.error().fmt());
+  if (!written) return Err(SeedError{written.error().fmt()});
   if (auto marked = vek::data::repo::upsert_fundamentals_meta(repo, ticker, "full", as_of); !marked)
-    return Err(marked.error().fmt());
+    return Err(SeedError{marked.error().fmt()});
 
   vek::core::Security s;
   s.id = vek::core::SecurityId(ticker);
@@ -165,7 +165,8 @@ vek::Result<vek::Unit, std::string> seed_company_facts(vek::data::SqliteReposito
   s.security_type = vek::core::SecurityType::Stock;
   s.currency = vek::core::Currency::USD;
   s.source = "manual";
-  if (auto stored = vek::data::repo::upsert_security(repo, s); !stored) return Err(stored.error().fmt());
+  if (auto stored = vek::data::repo::upsert_security(repo, s); !stored)
+    return Err(SeedError{stored.error().fmt()});
   // A weekday bar at every close from the first period to the marker's day, gently waving.
   std::vector<vek::core::PriceBar> bars;
   const sys_days last = floor<days>(as_of);
@@ -183,7 +184,8 @@ vek::Result<vek::Unit, std::string> seed_company_facts(vek::data::SqliteReposito
     bars.push_back(std::move(b));
     ++i;
   }
-  if (auto stored = vek::data::repo::store_bars(repo, bars); !stored) return Err(stored.error().fmt());
+  if (auto stored = vek::data::repo::store_bars(repo, bars); !stored)
+    return Err(SeedError{stored.error().fmt()});
   return vek::Unit{};
 }
 

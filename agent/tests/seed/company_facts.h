@@ -18,15 +18,20 @@ class SqliteRepository;
 
 namespace vek::agent::harness {
 
+// Why seeding stopped: the file or the store that refused, and its reason.
+struct SeedError {
+  std::string message;
+};
+
 // The periods as the fundamentals sync stores them, fetched at `as_of`.
-vek::Result<vek::Unit, std::string> store_periods(vek::data::SqliteRepository& repo,
-                                                  const std::vector<vek::core::FundamentalPeriod>& periods,
-                                                  vek::core::Instant as_of);
+vek::Result<vek::Unit, SeedError> store_periods(vek::data::SqliteRepository& repo,
+                                                const std::vector<vek::core::FundamentalPeriod>& periods,
+                                                vek::core::Instant as_of);
 
 // Stored under `ticker` (its security id too); the marker and the last bar are dated `as_of`.
-vek::Result<vek::Unit, std::string> seed_company_facts(vek::data::SqliteRepository& repo,
-                                                       const std::filesystem::path& company_facts,
-                                                       const std::string& ticker, uint64_t cik,
-                                                       vek::core::Instant as_of);
+vek::Result<vek::Unit, SeedError> seed_company_facts(vek::data::SqliteRepository& repo,
+                                                     const std::filesystem::path& company_facts,
+                                                     const std::string& ticker, uint64_t cik,
+                                                     vek::core::Instant as_of);
 
 }  // namespace vek::agent::harness

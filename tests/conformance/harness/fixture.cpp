@@ -110,22 +110,22 @@ core::Tag tag(const char* id, const char* name, core::TagColor color) {
   return t;
 }
 
-vek::Result<core::UserEvent, std::string> note(const char* id, core::NoteScope scope, const char* title,
-                                               const char* body) {
+vek::Result<core::UserEvent, SeedError> note(const char* id, core::NoteScope scope, const char* title,
+                                             const char* body) {
   auto n = core::UserEvent::create(core::UserEventId(id), std::move(scope), year{2026} / March / 2,
                                    std::nullopt, title, std::string(body), std::nullopt,
                                    at(year{2026} / March / 2), at(year{2026} / March / 2));
-  if (!n) return Err(n.error().fmt());
+  if (!n) return Err(SeedError{n.error().fmt()});
   return std::move(n).value();
 }
 
 template <class T, class E>
-vek::Result<T, std::string> text_error(vek::Result<T, E> r) {
-  if (!r) return Err(r.error().fmt());
+vek::Result<T, SeedError> text_error(vek::Result<T, E> r) {
+  if (!r) return Err(SeedError{r.error().fmt()});
   return std::move(r).value();
 }
 
-vek::Result<vek::Unit, std::string> seed(const data::SqliteRepository& repo) {
+vek::Result<vek::Unit, SeedError> seed(const data::SqliteRepository& repo) {
   namespace repo_ops = data::repo;
   using core::Currency;
   using core::SecurityType;
@@ -231,7 +231,7 @@ vek::Result<vek::Unit, std::string> seed(const data::SqliteRepository& repo) {
 
 // Weekly bars of the held securities and of the benchmark, from March 2024 to the
 // harness's day.
-vek::Result<vek::Unit, std::string> seed_bars(data::SqliteRepository& repo) {
+vek::Result<vek::Unit, SeedError> seed_bars(data::SqliteRepository& repo) {
   // The benchmark's bars are kept under a chart-only security of their own.
   core::Security benchmark;
   benchmark.id = data::repo::benchmark_series_id("SPY");
@@ -263,7 +263,7 @@ vek::Result<vek::Unit, std::string> seed_bars(data::SqliteRepository& repo) {
 }
 
 // Ages counted from now, so that the fresh copy stays fresh whenever the harness runs.
-vek::Result<vek::Unit, std::string> seed_overviews(const data::SqliteRepository& repo) {
+vek::Result<vek::Unit, SeedError> seed_overviews(const data::SqliteRepository& repo) {
   const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(system_clock::now());
   auto aapl = harness_overview("AAPL", "Apple Inc. (stored)", 10, now - hours(1));
   aapl.prev_close = dec("188.75");
@@ -292,7 +292,7 @@ vek::Result<vek::Unit, std::string> seed_overviews(const data::SqliteRepository&
 // years each (ADBE without a market cap, which its latest quarter's share count gives),
 // SHLL, a shell company without operating figures or periods, and the tag "Software"
 // holding CRM, ADBE and SHLL. ORCL's related list names the other three.
-vek::Result<vek::Unit, std::string> seed_peers(data::SqliteRepository& repo) {
+vek::Result<vek::Unit, SeedError> seed_peers(data::SqliteRepository& repo) {
   const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(system_clock::now());
   struct Peer {
     const char* symbol;
@@ -401,13 +401,13 @@ core::CompanyOverview harness_overview(const std::string& symbol, const std::str
   return o;
 }
 
-vek::Result<std::shared_ptr<data::SqliteRepository>, std::string> open_seeded(
+vek::Result<std::shared_ptr<data::SqliteRepository>, SeedError> open_seeded(
     const std::filesystem::path& data_dir, const std::filesystem::path& test_data) {
   std::error_code ec;
   std::filesystem::create_directories(data_dir, ec);
-  if (ec) return Err("cannot create " + data_dir.string() + ": " + ec.message());
+  if (ec) return Err(SeedError{"cannot create " + data_dir.string() + ": " + ec.message()});
   auto pool = data::db::open(data_dir / "vek.db", data::sql::OpenMode::ReadWriteCreate);
-  if (!pool) return Err(pool.error().fmt());
+  if (!pool) return Err(SeedError{pool.error().fmt()});
   auto repo = std::make_shared<data::SqliteRepository>(std::move(pool).value());
   VEK_TRY(auto accounts, fixture_detail::text_error(data::repo::list_accounts(*repo)));
   if (accounts.empty()) {

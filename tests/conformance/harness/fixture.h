@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "agent/tests/seed/company_facts.h"
 #include "core/overview.h"
 #include "core/result.h"
 
@@ -28,7 +29,7 @@ namespace vek::agent::harness {
 // comparison tool: ORCL, CRM and ADBE stored fresh with four fiscal years each, SHLL
 // without operating figures, and the tag "Software" holding CRM, ADBE and SHLL. The SEC
 // answer is read from `test_data` (the agent tests' data folder).
-vek::Result<std::shared_ptr<vek::data::SqliteRepository>, std::string> open_seeded(
+vek::Result<std::shared_ptr<vek::data::SqliteRepository>, SeedError> open_seeded(
     const std::filesystem::path& data_dir, const std::filesystem::path& test_data);
 
 // A company overview as the harness's source gives it: the name, the next report

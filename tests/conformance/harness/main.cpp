@@ -150,7 +150,7 @@ int run(const Args& args) {
 
   auto repo = agent::harness::open_seeded(args.data_dir, args.test_data);
   if (!repo) {
-    std::fprintf(stderr, "vek-agent-harness: %s\n", repo.error().c_str());
+    std::fprintf(stderr, "vek-agent-harness: %s\n", repo.error().message.c_str());
     return 1;
   }
   // The notes vault the note writer files the agent's notes in.
