@@ -99,7 +99,7 @@ struct FlowFixture : data::import_testing::ImportFixture {
 
   void configure(const std::string& toml) {
     auto table = core::config::parse_toml(toml);
-    ASSERT_TRUE(table.ok()) << table.error();
+    ASSERT_TRUE(table.ok()) << table.error().message;
     layers.user = std::move(*table);
   }
   void skip_review(bool on) { configure(on ? "[import]\nskip_review_for_known_layouts = true\n" : ""); }
