@@ -17,6 +17,7 @@
 
 #include "agent/ui_bridge.h"
 #include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/main/window/agent_requests.h"
 #include "app/logic/platform/ui_waker.h"
 
 namespace vek::app::testing {
@@ -31,7 +32,7 @@ inline std::optional<WindowMode> parse_window_mode(std::string_view text) {
   return std::nullopt;
 }
 
-inline constexpr std::string_view kDialogOpen = "a dialog is open in Vek; ask the user to close it first";
+inline constexpr std::string_view kDialogOpen = main::kAgentDialogOpen;
 
 class FakeWindow final : public platform::UiWaker {
  public:

@@ -22,8 +22,9 @@ using SharedIdSet = Locked<std::set<std::string>>;
 
 using SnapshotApplier = std::function<void(const state::AppState&, state::PortfolioSnapshot)>;
 
-// Where the agent's UI requests go; the agent server fills them. Until then a preference
-// request is logged and dropped and a navigation request is answered with an error.
+// Where the agent's UI requests go: start-up installs the window's (window/agent_requests.h).
+// Without them a preference request is logged and dropped and a navigation request is
+// answered with an error.
 struct AgentRequestHandlers {
   std::function<void(const state::AppState&, UiPrefRequest)> ui_pref;
   std::function<void(const state::AppState&, ShowRequest)> show;

@@ -19,6 +19,7 @@
 #include "app/logic/main/startup/preference_restore.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/window_wiring.h"
+#include "app/logic/main/window/agent_requests.h"
 #include "app/logic/main/workers/snapshot/rebuild.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/ui_context/ui_context.h"
@@ -159,6 +160,7 @@ void install_window_effects(StartupContext& ctx, const Platform& p) {
     drain.app = s;
     drain.mailbox = w.mailbox;
     drain.refresh_requested = w.links.refresh_pending;
+    drain.agent = agent_request_handlers();
     in.drain = make_mailbox_drain(std::move(drain));
     in.clear_focus = p.clear_focus;
     in.scheduler = p.scheduler;

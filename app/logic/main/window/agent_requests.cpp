@@ -1,0 +1,144 @@
+#include "app/logic/main/window/agent_requests.h"
+
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "log/log.h"
+
+namespace vek::app::main {
+
+namespace {
+namespace agent_requests_detail {
+
+constexpr std::string_view kLogTarget = "vek";
+
+// Why the window did not show a target; none once it shows it.
+using Refusal = std::optional<std::string>;
+
+Refusal show_view(const state::AppState& s, const agent::ShowView& r) {
+  const std::optional<state::View> view = state::view_from_name(r.view);
+  if (!view) return "no view named '" + r.view + "'";
+  s.nav.current_view.set(*view);
+  return std::nullopt;
+}
+
+template <class T, class... Ts>
+constexpr size_t alternative_of(const std::variant<Ts...>*) {
+  constexpr bool same[] = {std::is_same_v<T, Ts>...};
+  for (size_t i = 0; i < sizeof...(Ts); ++i)
+    if (same[i]) return i;
+  return sizeof...(Ts);
+}
+
+struct AgentTarget {
+  size_t request;  // the alternative of agent::WindowRequest it answers
+  Refusal (*show)(const state::AppState&, const agent::WindowRequest&);
+};
+
+template <class Request, Refusal (*Show)(const state::AppState&, const Request&)>
+constexpr AgentTarget target() {
+  constexpr size_t index = alternative_of<Request>(static_cast<const agent::WindowRequest*>(nullptr));
+  static_assert(index < std::variant_size_v<agent::WindowRequest>, "not a window request");
+  return {index, [](const state::AppState& s, const agent::WindowRequest& r) {
+            return Show(s, std::get<Request>(r));
+          }};
+}
+
+// What the window can show an agent, one row per kind of request (see the header).
+constexpr AgentTarget kTargets[] = {
+    target<agent::ShowView, show_view>(),
+};
+
+// How a refusal names a target, and the page that would show it.
+struct Unshown {
+  std::string what;
+  std::string_view page;
+};
+Unshown unshown(const agent::ShowView& r) { return {"view '" + r.view + "'", "that view"}; }
+Unshown unshown(const agent::ShowSecurity& r) { return {"security '" + r.ticker + "'", "a security page"}; }
+Unshown unshown(const agent::ShowTag& r) { return {"tag '" + r.tag + "'", "a tag page"}; }
+Unshown unshown(const agent::ShowNote& r) { return {"note '" + r.note_id + "'", "a note"}; }
+Unshown unshown(const agent::ShowPerformance& r) {
+  return {"performance range '" + r.range + "'", "a performance range"};
+}
+
+// The refusal for a kind of request no page answers yet.
+std::string not_shown_yet(const agent::WindowRequest& request) {
+  const Unshown u = std::visit([](const auto& r) { return unshown(r); }, request);
+  return u.what + " cannot be shown: this version of Vek cannot open " + std::string(u.page) + " yet";
+}
+
+Refusal show_target(const state::AppState& s, const agent::WindowRequest& request) {
+  for (const AgentTarget& t : kTargets)
+    if (t.request == request.index()) return t.show(s, request);
+  return not_shown_yet(request);
+}
+
+using PrefList = state::Signal<std::vector<data::config::MetricPref>>;
+
+// The window's list of each customisable surface, by the id agents name it with.
+constexpr std::pair<std::string_view, PrefList state::LayoutState::*> kSurfaces[] = {
+    {"overview.metrics", &state::LayoutState::overview_metric_prefs},
+    {"performance.metrics", &state::LayoutState::performance_metric_prefs},
+    {"security.modules", &state::LayoutState::security_modules},
+    {"security.header", &state::LayoutState::security_header_stats},
+    {"tag_detail.modules", &state::LayoutState::tag_detail_modules},
+};
+
+}  // namespace agent_requests_detail
+}  // namespace
+
+agent::WindowState agent_window_state(const state::AppState& s) {
+  const state::View view = s.nav.current_view.get_untracked();
+  agent::WindowState out{std::string(state::view_name(view)), std::nullopt, std::nullopt};
+  if (view == state::View::Security) {
+    s.subject.open_security.with_untracked([&](const auto& open) {
+      if (open) out.selected_security = open->symbol;
+    });
+  } else if (view == state::View::Tag) {
+    if (const auto id = s.subject.selected_tag.get_untracked()) {
+      s.subject.tags.with_untracked([&](const std::vector<core::Tag>& tags) {
+        for (const auto& t : tags)
+          if (t.id == *id) out.selected_tag = t.name;
+      });
+    }
+  }
+  return out;
+}
+
+// The window's dialogs; one that lands adds its flag here.
+bool agent_dialog_open(const state::AppState& s) {
+  auto present = [](const auto& signal) {
+    return signal.with_untracked([](const auto& value) { return value.has_value(); });
+  };
+  return s.nav.palette_open.get_untracked() || s.prefs.theme_picker_open.get_untracked() ||
+         s.keys.hotkey_dialog_open.get_untracked() || present(s.overlays.note_editor_request) ||
+         present(s.overlays.quick_capture_request);
+}
+
+void apply_agent_ui_pref(const state::AppState& s, UiPrefRequest request) {
+  for (const auto& [id, list] : agent_requests_detail::kSurfaces) {
+    if (id != request.surface) continue;
+    (s.layout.*list).set(std::move(request.items));
+    return;
+  }
+  log::debug(agent_requests_detail::kLogTarget, "ui pref drain: unknown surface",
+             {{"surface", request.surface}});
+}
+
+void answer_agent_request(const state::AppState& s, ShowRequest request) {
+  if (request.request) {
+    if (agent_dialog_open(s)) return request.reply.send(Err(std::string(kAgentDialogOpen)));
+    if (auto refused = agent_requests_detail::show_target(s, *request.request))
+      return request.reply.send(Err(std::move(*refused)));
+  }
+  request.reply.send(agent_window_state(s));
+}
+
+AgentRequestHandlers agent_request_handlers() { return {apply_agent_ui_pref, answer_agent_request}; }
+
+}  // namespace vek::app::main

@@ -1,0 +1,188 @@
+// The window's answers to the agent's UI requests, through the mailbox drain with the
+// handlers start-up installs: where the window is, what moves it, what a dialog holds
+// back, and which surface lists a preference change replaces.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/main/mailbox/mailbox_drain.h"
+#include "app/logic/main/window/agent_requests.h"
+
+namespace vek::app::main {
+namespace {
+
+using Answer = std::optional<state::Outcome<agent::WindowState>>;
+
+struct AgentRequestsBed : ::testing::Test {
+  void SetUp() override {
+    scope = reactive::Scope::root().child();
+    s = scope.run([] { return state::AppState::create_empty(); });
+    ctx.app = s;
+    ctx.agent = agent_request_handlers();
+  }
+  void TearDown() override { scope.dispose(); }
+
+  // Queues the request (none: a state query) whose answer lands in `answers`.
+  void ask(std::optional<agent::WindowRequest> request) {
+    const size_t slot = answers.size();
+    answers.emplace_back();
+    WindowReply reply([this, slot](Answer got) { answers[slot] = std::move(got); });
+    ctx.mailbox.write([&](UiMailbox& m) {
+      m.show_requests.push_back({std::move(request), std::move(reply)});
+    });
+  }
+  void drain() {
+    scope.run([&] { drain_ui_mailbox(ctx); });
+  }
+  // The one answer of a request asked and drained alone.
+  Answer answer(std::optional<agent::WindowRequest> request) {
+    answers.clear();
+    ask(std::move(request));
+    drain();
+    return answers.at(0);
+  }
+
+  reactive::Scope scope;
+  state::AppState s;
+  DrainContext ctx;
+  std::vector<Answer> answers;
+};
+
+agent::WindowState at(std::string view, std::optional<std::string> security = std::nullopt,
+                      std::optional<std::string> tag = std::nullopt) {
+  return {std::move(view), std::move(security), std::move(tag)};
+}
+
+TEST_F(AgentRequestsBed, AViewMovesTheWindowAndAnyOtherTargetIsRefusedNamingIt) {
+  struct Case {
+    agent::WindowRequest request;
+    std::optional<std::string> view;  // the page answered and shown; none: refused
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {agent::ShowView{"holdings"}, "holdings", ""},
+      {agent::ShowView{"CHARTS"}, "chart", ""},
+      {agent::ShowView{"Chart"}, "chart", ""},
+      {agent::ShowView{"import review"}, "import_review", ""},
+      {agent::ShowView{"settings"}, "settings", ""},
+      {agent::ShowView{"security"}, std::nullopt, "no view named 'security'"},
+      {agent::ShowView{"tag"}, std::nullopt, "no view named 'tag'"},
+      {agent::ShowView{"Holdings "}, std::nullopt, "no view named 'Holdings '"},
+      {agent::ShowSecurity{"NVDA", "peers", "5y"}, std::nullopt,
+       "security 'NVDA' cannot be shown: this version of Vek cannot open a security page yet"},
+      {agent::ShowTag{"Growth"}, std::nullopt,
+       "tag 'Growth' cannot be shown: this version of Vek cannot open a tag page yet"},
+      {agent::ShowNote{"evt-1"}, std::nullopt,
+       "note 'evt-1' cannot be shown: this version of Vek cannot open a note yet"},
+      {agent::ShowPerformance{"1y"}, std::nullopt,
+       "performance range '1y' cannot be shown: this version of Vek cannot open a performance range yet"},
+  };
+  for (const auto& c : cases) {
+    s.nav.current_view.set(state::View::Accounts);
+    const Answer got = answer(c.request);
+    ASSERT_TRUE(got.has_value()) << "every request is answered";
+    if (c.view) {
+      ASSERT_TRUE(got->ok()) << got->error();
+      EXPECT_EQ(got->value(), at(*c.view));
+      EXPECT_EQ(state::view_name(s.nav.current_view.get_untracked()), *c.view);
+    } else {
+      ASSERT_FALSE(got->ok()) << c.refusal;
+      EXPECT_EQ(got->error(), c.refusal);
+      EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Accounts) << c.refusal;
+    }
+  }
+}
+
+TEST_F(AgentRequestsBed, RequestsOfOneDrainAreAnsweredInOrderEachWithThePageAfterIt) {
+  ask(agent::ShowView{"holdings"});
+  ask(std::nullopt);
+  ask(agent::ShowTag{"Growth"});
+  ask(agent::ShowView{"tags"});
+  ask(std::nullopt);
+  drain();
+  ASSERT_EQ(answers.size(), 5u);
+  for (const auto& a : answers) ASSERT_TRUE(a.has_value());
+  EXPECT_EQ(answers[0]->value(), at("holdings"));
+  EXPECT_EQ(answers[1]->value(), at("holdings"));
+  EXPECT_FALSE(answers[2]->ok());
+  EXPECT_EQ(answers[3]->value(), at("tags"));
+  EXPECT_EQ(answers[4]->value(), at("tags"));
+}
+
+TEST_F(AgentRequestsBed, WhileADialogShowsOnlyTheStateIsAnswered) {
+  const std::vector<std::pair<std::string, std::function<void(bool)>>> dialogs = {
+      {"palette", [&](bool on) { s.nav.palette_open.set(on); }},
+      {"theme picker", [&](bool on) { s.prefs.theme_picker_open.set(on); }},
+      {"hotkey dialog", [&](bool on) { s.keys.hotkey_dialog_open.set(on); }},
+      {"note editor",
+       [&](bool on) {
+         s.overlays.note_editor_request.set(on ? std::optional(state::NoteEditorRequest{}) : std::nullopt);
+       }},
+      {"quick capture",
+       [&](bool on) {
+         s.overlays.quick_capture_request.set(on ? std::optional(std::vector<core::NoteLinkTarget>{})
+                                                 : std::nullopt);
+       }},
+  };
+  for (const auto& [name, open] : dialogs) {
+    s.nav.current_view.set(state::View::Holdings);
+    open(true);
+    EXPECT_TRUE(agent_dialog_open(s)) << name;
+    const Answer moved = answer(agent::ShowView{"settings"});
+    ASSERT_TRUE(moved && !moved->ok()) << name;
+    EXPECT_EQ(moved->error(), kAgentDialogOpen) << name;
+    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings) << name;
+    const Answer state = answer(std::nullopt);
+    ASSERT_TRUE(state && state->ok()) << name;
+    EXPECT_EQ(state->value(), at("holdings")) << name;
+    open(false);
+    EXPECT_FALSE(agent_dialog_open(s)) << name;
+    const Answer after = answer(agent::ShowView{"settings"});
+    ASSERT_TRUE(after && after->ok()) << name;
+    EXPECT_EQ(after->value(), at("settings")) << name;
+  }
+}
+
+TEST_F(AgentRequestsBed, TheStateNamesASubjectOnlyWhileItsPageShows) {
+  core::Tag growth;
+  growth.id = core::TagId("tag-1");
+  growth.name = "growth";
+  core::Tag income;
+  income.id = core::TagId("tag-2");
+  income.name = "income";
+  s.subject.tags.set({growth, income});
+  s.subject.selected_tag.set(income.id);
+  s.subject.open_security.set(state::RecentSecurity{"NVDA", "NVIDIA Corp", std::nullopt});
+
+  s.nav.current_view.set(state::View::Holdings);
+  EXPECT_EQ(agent_window_state(s), at("holdings"));
+  s.nav.current_view.set(state::View::Security);
+  EXPECT_EQ(agent_window_state(s), at("security", "NVDA"));
+  s.nav.current_view.set(state::View::Tag);
+  EXPECT_EQ(agent_window_state(s), at("tag", std::nullopt, "income"));
+  // A selected tag that is no longer among the tags has no name to give.
+  s.subject.tags.set({growth});
+  EXPECT_EQ(agent_window_state(s), at("tag"));
+}
+
+TEST_F(AgentRequestsBed, ASurfaceChangeReplacesThatSurfacesListAndAnUnknownOneIsDropped) {
+  using data::config::MetricPref;
+  const std::vector<MetricPref> peers_first = {{"peers", true, false}, {"chart", false, true}};
+  const auto before = s.layout.overview_metric_prefs.get_untracked();
+  ctx.mailbox.write([&](UiMailbox& m) {
+    m.ui_pref_requests.push_back({"security.modules", peers_first});
+    m.ui_pref_requests.push_back({"overview.metric", {{"cash", true, false}}});
+    m.ui_pref_requests.push_back({"tag_detail.modules", {{"members", true, false}}});
+  });
+  drain();
+  EXPECT_EQ(s.layout.security_modules.get_untracked(), peers_first);
+  EXPECT_EQ(s.layout.tag_detail_modules.get_untracked(), (std::vector<MetricPref>{{"members", true, false}}));
+  EXPECT_EQ(s.layout.overview_metric_prefs.get_untracked(), before);
+}
+
+}  // namespace
+}  // namespace vek::app::main
