@@ -15,7 +15,7 @@
 namespace vek::app::main {
 namespace {
 
-using Answer = std::optional<state::Outcome<agent::WindowState>>;
+using Answer = std::optional<agent::AgentResult<agent::WindowState>>;
 
 struct AgentRequestsBed : ::testing::Test {
   void SetUp() override {
@@ -86,12 +86,13 @@ TEST_F(AgentRequestsBed, AViewMovesTheWindowAndAnyOtherTargetIsRefusedNamingIt) 
     const Answer got = answer(c.request);
     ASSERT_TRUE(got.has_value()) << "every request is answered";
     if (c.view) {
-      ASSERT_TRUE(got->ok()) << got->error();
+      ASSERT_TRUE(got->ok()) << got->error().message;
       EXPECT_EQ(got->value(), at(*c.view));
       EXPECT_EQ(state::view_name(s.nav.current_view.get_untracked()), *c.view);
     } else {
       ASSERT_FALSE(got->ok()) << c.refusal;
-      EXPECT_EQ(got->error(), c.refusal);
+      EXPECT_EQ(got->error().message, c.refusal);
+      EXPECT_EQ(got->error().code, agent::ErrorCode::NotFound);
       EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Accounts) << c.refusal;
     }
   }
@@ -134,7 +135,8 @@ TEST_F(AgentRequestsBed, WhileADialogShowsOnlyTheStateIsAnswered) {
     EXPECT_TRUE(agent_dialog_open(s)) << name;
     const Answer moved = answer(agent::ShowView{"settings"});
     ASSERT_TRUE(moved && !moved->ok()) << name;
-    EXPECT_EQ(moved->error(), kAgentDialogOpen) << name;
+    EXPECT_EQ(moved->error().message, kAgentDialogOpen) << name;
+    EXPECT_EQ(moved->error().code, agent::ErrorCode::Conflict) << name;
     EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings) << name;
     const Answer state = answer(std::nullopt);
     ASSERT_TRUE(state && state->ok()) << name;

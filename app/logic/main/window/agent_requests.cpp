@@ -132,9 +132,11 @@ void apply_agent_ui_pref(const state::AppState& s, UiPrefRequest request) {
 
 void answer_agent_request(const state::AppState& s, ShowRequest request) {
   if (request.request) {
-    if (agent_dialog_open(s)) return request.reply.send(Err(std::string(kAgentDialogOpen)));
+    if (agent_dialog_open(s))
+      return request.reply.send(
+          Err(agent::AgentError{std::string(kAgentDialogOpen), false, agent::ErrorCode::Conflict}));
     if (auto refused = agent_requests_detail::show_target(s, *request.request))
-      return request.reply.send(Err(std::move(*refused)));
+      return request.reply.send(Err(agent::AgentError::not_found(std::move(*refused))));
   }
   request.reply.send(agent_window_state(s));
 }
