@@ -39,6 +39,8 @@ bool is_alphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>
 
 bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
+bool is_uppercase(char32_t c) { return u_isUUppercase(static_cast<UChar32>(c)); }
+
 std::string_view trim(std::string_view text) {
   size_t begin = 0, end = text.size();
   while (begin < end) {

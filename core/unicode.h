@@ -21,6 +21,8 @@ std::string ascii_lower(std::string_view text);
 // The Alphabetic property.
 bool is_alphabetic(char32_t c);
 bool is_white_space(char32_t c);
+// The Uppercase property ('A', 'Ä', 'Σ').
+bool is_uppercase(char32_t c);
 // Every scalar of the text is alphabetic (false for the empty text).
 bool all_alphabetic(std::string_view text);
 // Whether the text is well-formed UTF-8 (no surrogates, no overlong forms).
