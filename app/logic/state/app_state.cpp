@@ -227,6 +227,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
     s.nav.prebuild.emplace(v, b.signal(std::string("prebuild_") + std::string(view_name(v)), false));
   s.nav.quick_warmup = b.signal("quick_warmup", false);
   s.nav.warmup_done = b.signal("warmup_done", false);
+  s.nav.list_nav = b.signal("list_nav", std::optional<components::table::NavHandle>());
 
   // What the mailbox drain fills: status lines, price history, loader results, flows.
   s.portfolio.change_non_negative = b.signal("change_non_negative", true);
@@ -299,6 +300,12 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.flows.last_synced_raw = b.signal("last_synced_raw", std::optional<std::string>());
   s.flows.last_synced_text = b.signal("last_synced_text", std::string());
   s.flows.brokerage_user = b.signal("brokerage_user", std::optional<std::string>());
+  s.flows.link_error = b.signal("link_error", std::optional<std::string>());
+  s.flows.account_list_rows = b.signal("account_list_rows", std::vector<AccountListRow>());
+  s.flows.account_form_request = b.signal("account_form_request", std::optional<AccountFormRequest>());
+  s.flows.editing_account = b.signal("editing_account", std::optional<std::string>());
+  s.flows.tracking_dialog_request =
+      b.signal("tracking_dialog_request", std::optional<TrackingDialogRequest>());
 
   // The handles other threads may share.
   b.handle("runtime");

@@ -22,6 +22,7 @@
 
 #include "app/logic/activity/activity.h"
 #include "app/logic/components/table/columns.h"
+#include "app/logic/components/table/nav.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/state/job_slots.h"
 #include "app/logic/state/overlays.h"
@@ -84,6 +85,8 @@ struct NavigationState {
   std::map<View, Signal<bool>> prebuild;
   Signal<bool> quick_warmup;  // pages are built ahead sooner
   Signal<bool> warmup_done;
+  // The shown page's list-navigation handlers, which the keymap's list actions call.
+  components::table::NavSlot list_nav;
 };
 
 // The customisable lists and the security page's research controls.
@@ -314,6 +317,15 @@ struct FlowState {
   Signal<std::optional<std::string>> last_synced_raw;
   Signal<std::string> last_synced_text;               // local "%Y-%m-%d %H:%M", empty when unreadable
   Signal<std::optional<std::string>> brokerage_user;  // the registered brokerage user's id
+  // The last link's failure; the link flow clears it when a new link starts.
+  Signal<std::optional<std::string>> link_error;
+  Signal<std::vector<AccountListRow>> account_list_rows;
+  // The new-account form is open while it holds a value.
+  Signal<std::optional<AccountFormRequest>> account_form_request;
+  // The account whose dated positions are being edited (the positions drawer).
+  Signal<std::optional<std::string>> editing_account;
+  // The change-tracking dialog is open while it holds a value.
+  Signal<std::optional<TrackingDialogRequest>> tracking_dialog_request;
 };
 
 // Agent access ("agent.enabled") and the five capability switches the user sets.

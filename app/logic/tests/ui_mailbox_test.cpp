@@ -144,6 +144,7 @@ TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
       {"connection_notice", [&] { rec.watch(s.status.connection_notice, "connection_notice"); }},
       {"linking", [&] { rec.watch(s.flows.linking, "linking"); }},
       {"linked_accounts", [&] { rec.watch(s.flows.linked_accounts, "linked_accounts"); }},
+      {"account_list", [&] { rec.watch(s.flows.account_list_rows, "account_list"); }},
       {"last_synced_at", [&] { rec.watch(s.flows.last_synced_text, "last_synced_at"); }},
   };
   in_scope([&] {
@@ -153,6 +154,7 @@ TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
   // Posted in reverse, so the order seen is the drain's, not the posting's.
   post_sync([&](SyncMailbox& m) {
     m.last_synced_at.put("2026-03-05T14:03:09Z");
+    m.account_list.put({state::AccountListRow{.id = "a1"}});
     m.linked_accounts.put({{"a1", "Broker"}});
     m.linking.put(true);
   });
@@ -209,6 +211,27 @@ TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
   drain();
   EXPECT_EQ(rec.writes, (std::vector<std::string>{"last_sync_label", "prices_refreshing"}));
   EXPECT_TRUE(testing::drain_toasts().empty());
+}
+
+TEST_F(DrainFixture, AFailedLinkStaysOnTheAccountsPageUntilTheNextLinkStarts) {
+  post_sync([](SyncMailbox& m) {
+    m.linking.put(false);
+    m.link_result.put(Err(std::string("denied")));
+  });
+  drain();
+  EXPECT_EQ(s.flows.link_error.get_untracked(), "denied");
+
+  // A failed sync is no link failure; a link that ends well leaves the last failure too.
+  post_sync([](SyncMailbox& m) { m.sync_result.put(Err(std::string("timeout"))); });
+  drain();
+  post_sync([](SyncMailbox& m) { m.link_result.put(Unit{}); });
+  drain();
+  EXPECT_EQ(s.flows.link_error.get_untracked(), "denied");
+
+  post_sync([](SyncMailbox& m) { m.linking.put(true); });
+  drain();
+  EXPECT_EQ(s.flows.link_error.get_untracked(), std::nullopt);
+  testing::drain_toasts();
 }
 
 TEST_F(DrainFixture, OnlyTheNewestOfTwoSnapshotsReachesTheWindow) {

@@ -58,6 +58,9 @@ void clear_portfolio(const state::AppState& s) {
   s.subject.notes.set({});
   s.subject.agent_note_ids.set({});
   s.flows.selected_account.set(std::nullopt);
+  s.flows.account_list_rows.set({});
+  s.flows.editing_account.set(std::nullopt);
+  s.flows.tracking_dialog_request.set(std::nullopt);
   s.subject.open_security.set(std::nullopt);
   s.subject.selected_tag.set(std::nullopt);
   s.overlays.holdings_drawer_target.set(std::nullopt);
@@ -320,7 +323,11 @@ void apply_flow_results(DrainContext& ctx, UiMailbox& m) {
 void apply_sync_results(DrainContext& ctx, SyncMailbox& m) {
   namespace d = flow_notices_detail;
   const auto& s = ctx.app;
-  if (auto linking = m.linking.take()) s.flows.linking.set(*linking);
+  if (auto linking = m.linking.take()) {
+    // A new link starts without the last one's failure.
+    if (*linking) s.flows.link_error.set(std::nullopt);
+    s.flows.linking.set(*linking);
+  }
   if (auto status = m.link_status.take()) s.flows.link_status.set(std::move(*status));
   const bool link_user_initiated = std::exchange(m.link_user_initiated, false);
   const std::optional<std::string> imported = m.imported_summary.take().value_or(std::nullopt);
@@ -336,11 +343,13 @@ void apply_sync_results(DrainContext& ctx, SyncMailbox& m) {
       }
     } else {
       toast::push(d::ToastKind::Error, "Account link failed", result->error().message);
+      s.flows.link_error.set(result->error().message);
     }
     s.flows.brokerage_result.set(std::move(*result));
   }
 
   if (auto accounts = m.linked_accounts.take()) s.flows.linked_accounts.set(std::move(*accounts));
+  if (auto rows = m.account_list.take()) s.flows.account_list_rows.set(std::move(*rows));
   if (auto syncing = m.syncing.take()) s.flows.syncing.set(*syncing);
   const auto sync_summary = m.sync_summary.take().value_or(std::nullopt);
   const auto reconnect = m.reconnect_notice.take();

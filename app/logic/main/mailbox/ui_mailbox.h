@@ -187,6 +187,7 @@ struct SyncMailbox {
   Latest<std::optional<std::string>> imported_summary;
   Latest<state::Outcome<Unit>> link_result;
   Latest<std::vector<state::LinkedAccount>> linked_accounts;
+  Latest<std::vector<state::AccountListRow>> account_list;  // the connections state's rows
   Latest<bool> syncing;
   Latest<std::optional<std::string>> sync_summary;
   Latest<state::NoticeUpdate> reconnect_notice;

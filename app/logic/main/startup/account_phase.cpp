@@ -11,6 +11,7 @@
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/workers/price_refresh.h"
+#include "app/logic/snaptrade_flow/bookkeeping.h"
 
 namespace vek::app::main::steps_impl {
 
@@ -42,6 +43,9 @@ void install_account_actions(StartupContext& ctx, const Platform& p) {
     env.benchmark_symbol->value = config::benchmark_symbol(config::load_or_empty());
   }
   env.write_gate = w.write_gate;
+  env.reload_connections = [repo = ctx.repository, mailbox = w.mailbox] {
+    snaptrade_flow::post_connections_state(*repo, mailbox);
+  };
   env.classifiers = jobs::yahoo_classifiers(p.net_environment ? p.net_environment()
                                                               : data::net::NetEnvironment::production());
   install_account_launchers(s.shared->callbacks.jobs, env);

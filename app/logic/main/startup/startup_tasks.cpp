@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/logic/main/workers/snapshot/series.h"
+#include "app/logic/snaptrade_flow/bookkeeping.h"
 #include "app/logic/startup/overview_sweep.h"
 
 namespace vek::app::main {
@@ -17,6 +18,9 @@ startup::StartupInputs startup_task_inputs(const StartupTaskContext& task) {
   in.rebuild_snapshot = startup::snapshot_rebuild(
       task.sparkline_cache ? task.sparkline_cache : std::make_shared<snapshot::SparklineCache>(),
       task.benchmark);
+  in.load_connections = [mailbox = task.mailbox](const data::SqliteRepository& repo) {
+    snaptrade_flow::post_connections_state(repo, mailbox);
+  };
   in.history_queue = task.history_queue;
   in.history_generation = task.history_generation;
   // An index seeded while the database opened needs no second seed.
