@@ -33,6 +33,7 @@
 #include "app/ui/theme/native_look.h"
 #include "app/ui/theme/qt_fonts.h"
 #include "app/ui/toolkit/ui_waker.h"
+#include "app/ui/views/pages.h"
 #include "data/clock.h"
 #include "data/themes/load.h"
 #include "log/log.h"
@@ -206,6 +207,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
     in.themes = data::themes::load_all();
     in.scheduler = scheduler;
     in.frame.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});
+    in.frame.pages = views::page_builders(s);
     if (ctx.window) toasts = qt_host_detail::install_toast_intake(in.frame.toasts);
     root = frame::build_root(window.content(), s, std::move(in));
   });

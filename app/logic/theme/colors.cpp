@@ -129,6 +129,12 @@ Color color(const Theme& theme, ThemeToken token) {
 
 Color color(ThemeToken token) { return color(current(), token); }
 
+Color direct_color(const Theme& theme, ThemeToken token) {
+  return core::theme::token_color(theme, token).value_or(kFallbackGrey);
+}
+
+Color direct_color(ThemeToken token) { return direct_color(current(), token); }
+
 Color tag_color(ThemeKind kind, core::TagColor tag) {
   const auto& table = kind == ThemeKind::Light ? kLightTagColors : kDarkTagColors;
   return core::theme::rgba(table[static_cast<size_t>(tag.value)]);

@@ -24,6 +24,11 @@ inline constexpr Color kFallbackGrey{60, 60, 60, 255};
 Color color(const Theme& theme, ThemeToken token);
 Color color(ThemeToken token);
 
+// The key from the theme's own table only, without the chain: opaque grey when the theme
+// holds no colour for it. Views whose look is specified that way read it ("direct").
+Color direct_color(const Theme& theme, ThemeToken token);
+Color direct_color(ThemeToken token);
+
 // Eight fixed colours, one table for light themes and one for the others.
 Color tag_color(ThemeKind kind, core::TagColor tag);
 Color tag_color(core::TagColor tag);

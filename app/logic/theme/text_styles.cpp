@@ -107,6 +107,12 @@ StyleRecord caption_negative_note_style() {
   return s;
 }
 
+StyleRecord caption_secondary_top8_style() {
+  StyleRecord s = text(Size::Caption, Weight::Normal, T::TextSecondary);
+  s.padding.top = 8;
+  return s;
+}
+
 StyleRecord section_hint_style() {
   StyleRecord s = text(Size::Caption, Weight::Normal, T::TextSecondary);
   s.padding.bottom = 16;
@@ -289,6 +295,7 @@ std::span<const NamedStyle> shared_text_styles() {
       NamedStyle{"caption_link_style", caption_link_style},
       NamedStyle{"small_remove_link_style", small_remove_link_style},
       NamedStyle{"caption_negative_note_style", caption_negative_note_style},
+      NamedStyle{"caption_secondary_top8_style", caption_secondary_top8_style},
       NamedStyle{"section_hint_style", section_hint_style},
       NamedStyle{"caption_tertiary_padded_style", caption_tertiary_padded_style},
       NamedStyle{"caption_tertiary_indent_style", caption_tertiary_indent_style},

@@ -47,6 +47,8 @@ StyleRecord small_link_style();
 StyleRecord caption_link_style();
 StyleRecord small_remove_link_style();
 StyleRecord caption_negative_note_style();
+// A progress line beside controls: secondary caption, 8 px above.
+StyleRecord caption_secondary_top8_style();
 StyleRecord section_hint_style();
 StyleRecord caption_tertiary_padded_style();
 StyleRecord caption_tertiary_indent_style();

@@ -1,0 +1,58 @@
+#include "app/logic/components/empty_state.h"
+
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/theme/text_styles.h"
+
+namespace vek::app::components {
+
+namespace {
+namespace empty_state_detail {
+using T = core::theme::ThemeToken;
+}  // namespace empty_state_detail
+}  // namespace
+
+theme::StyleRecord empty_state_icon_style() {
+  using namespace empty_state_detail;
+  theme::StyleRecord s;
+  s.width = theme::Length::px(32);
+  s.height = theme::Length::px(32);
+  s.color = theme::color(T::TextTertiary);
+  s.margin.bottom = 14;
+  return s;
+}
+
+theme::StyleRecord empty_state_title_style() {
+  using namespace empty_state_detail;
+  const core::theme::Theme t = theme::current();
+  theme::StyleRecord s;
+  s.font_size = 18.0F;
+  s.font_weight = t.fonts.weight_emphasis;
+  s.color = theme::color(t, T::TextPrimary);
+  return s;
+}
+
+theme::StyleRecord empty_state_message_style() {
+  using namespace empty_state_detail;
+  const core::theme::Theme t = theme::current();
+  theme::StyleRecord s;
+  s.font_size = theme::scaled_size(t, t.fonts.size_body);
+  s.color = theme::color(t, T::TextSecondary);
+  s.margin.top = 6;
+  s.max_width = theme::Length::px(360);
+  s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
+}
+
+theme::StyleRecord empty_state_link_style() {
+  using namespace empty_state_detail;
+  const core::theme::Theme t = theme::current();
+  theme::StyleRecord s;
+  s.font_size = theme::scaled_size(t, t.fonts.size_body);
+  s.color = theme::color(t, T::TextAccent);
+  s.cursor = theme::Cursor::Pointer;
+  s.hover.edit().color = theme::color(t, T::BorderFocus);
+  return s;
+}
+
+}  // namespace vek::app::components

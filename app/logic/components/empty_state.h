@@ -1,0 +1,37 @@
+#pragma once
+// The empty-state panel every page shows when it has nothing to list: an icon, a title, a
+// short explanation and up to two actions, a filled button and a link-styled text. Its box
+// is `empty_state_box_style` (popovers.h); the pieces' looks are here.
+
+#include <optional>
+#include <string>
+
+#include "app/logic/components/handlers.h"
+#include "app/logic/theme/style_record.h"
+
+namespace vek::app::components {
+
+struct EmptyStateAction {
+  std::string label;
+  Action on_click;
+};
+
+// What the panel shows; the texts are copied into it.
+struct EmptyStateSpec {
+  std::string icon_svg;  // a 24 × 24 view box, drawn in the current colour
+  std::string title;
+  std::string message;
+  std::optional<EmptyStateAction> primary;    // the filled button
+  std::optional<EmptyStateAction> secondary;  // the link-styled text
+};
+
+// 32 × 32 in TextTertiary, 14 below.
+theme::StyleRecord empty_state_icon_style();
+// 18 px at every scale, emphasis weight, TextPrimary.
+theme::StyleRecord empty_state_title_style();
+// Body size, TextSecondary, 6 above, at most 360 wide, wrapped and centred.
+theme::StyleRecord empty_state_message_style();
+// Body size in TextAccent, BorderFocus under the pointer.
+theme::StyleRecord empty_state_link_style();
+
+}  // namespace vek::app::components

@@ -1,0 +1,276 @@
+// The accounts page without a display: what a row shows and offers, the accent colours, the
+// width tracking and the narrow layout, the connect and add actions, and the page's keyboard
+// navigation through the window's list slot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/components/table/nav.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/views/accounts/account_accent.h"
+#include "app/logic/views/accounts/account_list.h"
+#include "app/logic/views/accounts/accounts_page.h"
+#include "core/theme/theme.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::accounts {
+namespace {
+
+using core::LinkedVia;
+using core::theme::ThemeToken;
+using Kind = core::keymap::KeymapAction::Kind;
+using std::chrono::January;
+using std::chrono::year;
+
+// The window state and the theme the styles read, in a scope of the test's own.
+class AccountsPage : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    reactive::Scope::root().run(
+        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
+    theme::install_theme_signal(theme_signal());
+  }
+  void SetUp() override {
+    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+    theme_signal().set(core::theme::built_in_default());
+    scope = reactive::Scope::root().child();
+    s = scope.run([] { return state::AppState::create_empty(); });
+  }
+  void TearDown() override { scope.dispose(); }
+  static reactive::Signal<core::theme::Theme>& theme_signal() {
+    static reactive::Signal<core::theme::Theme> signal;
+    return signal;
+  }
+
+  testing::TempHome home;
+  reactive::Scope scope;
+  state::AppState s;
+};
+
+AccountListRow row(std::string id, bool snapshot = false, LinkedVia via = LinkedVia::Manual) {
+  AccountListRow r;
+  r.id = std::move(id);
+  r.type_label = "Brokerage";
+  r.institution = "Alpha Securities - Individual - ****1234";
+  r.last_synced = "Never";
+  r.tracking = snapshot;
+  r.linked_via = via;
+  return r;
+}
+
+TEST_F(AccountsPage, AnAccountKeepsItsTagColourOrAColourHashedFromItsId) {
+  const struct {
+    std::string id;
+    ThemeToken token;
+  } hashed[] = {
+      {"a", ThemeToken::ChartCategoryFixedIncome},           // 97 mod 5 = 2
+      {"ab", ThemeToken::ChartCategoryEquity},               // 3105 mod 5 = 0
+      {"abcdefghijklmnop", ThemeToken::ChartCategoryOther},  // wraps past 32 bits
+      {"", ThemeToken::ChartCategoryEquity},
+  };
+  for (const auto& c : hashed) {
+    EXPECT_EQ(account_hash_token(c.id), c.token) << c.id;
+    EXPECT_EQ(account_accent_color(c.id, std::nullopt), theme::color(c.token)) << c.id;
+  }
+  EXPECT_EQ(account_accent_color("a", std::string("teal")), theme::tag_color(core::TagColor::Teal));
+  EXPECT_EQ(account_accent_color("a", std::string("mauve")), account_accent_color("a", std::nullopt));
+  EXPECT_EQ(account_accent_color("a", std::string("Teal")), account_accent_color("a", std::nullopt))
+      << "colour keys are exact";
+}
+
+TEST_F(AccountsPage, ARowReadsItsNameSubtitleAndActionsFromItsAccount) {
+  AccountListRow snap = row("s", true);
+  snap.last_synced = "2026-03-05 14:03";
+  EXPECT_EQ(row_subtitle(snap), "Snapshot \u00b7 no positions yet") << "even after a brokerage sync";
+  snap.latest_snapshot = year{2026} / January / 5;
+  EXPECT_EQ(row_subtitle(snap), "Snapshot \u00b7 as of Jan  5");
+  snap.latest_snapshot = year{2025} / std::chrono::December / 25;
+  EXPECT_EQ(row_subtitle(snap), "Snapshot \u00b7 as of Dec 25");
+  AccountListRow ledger = row("l");
+  EXPECT_EQ(row_subtitle(ledger), "Never") << "a manual ledger account shows the installation's sync text";
+  ledger.latest_snapshot = year{2026} / January / 5;
+  ledger.last_synced = "2026-03-05 14:03";
+  EXPECT_EQ(row_subtitle(ledger), "2026-03-05 14:03");
+
+  const struct {
+    bool snapshot;
+    LinkedVia via;
+    RowActions offered;
+  } actions[] = {
+      {false, LinkedVia::SnapTrade, {false, false}}, {false, LinkedVia::Plaid, {false, false}},
+      {false, LinkedVia::Ofx, {false, true}},        {false, LinkedVia::Manual, {false, true}},
+      {true, LinkedVia::SnapTrade, {true, false}},   {true, LinkedVia::Manual, {true, true}},
+  };
+  for (const auto& c : actions) {
+    EXPECT_EQ(row_actions(row("x", c.snapshot, c.via)), c.offered)
+        << linked_via_label(c.via) << (c.snapshot ? " snapshot" : " ledger");
+  }
+
+  AccountListRow named = row("n");
+  EXPECT_EQ(row_shown_name(named), "****1234") << "the institution, shortened";
+  named.nickname = "Alpha Roth IRA - ****5678";
+  EXPECT_EQ(row_shown_name(named), "Roth IRA ****5678") << "the nickname before the institution";
+  named.display_name = "Mine - ****1";
+  EXPECT_EQ(row_shown_name(named), "Mine - ****1") << "a display name as stored";
+}
+
+TEST_F(AccountsPage, TheRowActionsOpenTheTrackingDialogAndThePositionsEditor) {
+  AccountListRow r = row("acct-7", true);
+  r.display_name = "Savings";
+  r.transaction_count = 12;
+  request_tracking_change(s.flows.tracking_dialog_request, r);
+  EXPECT_EQ(s.flows.tracking_dialog_request.get_untracked(),
+            (state::TrackingDialogRequest{"acct-7", "Savings", 12, true}));
+  request_update_positions(s.flows.editing_account, r);
+  EXPECT_EQ(s.flows.editing_account.get_untracked(), "acct-7");
+  open_manual_account_form(s.flows.account_form_request);
+  EXPECT_EQ(s.flows.account_form_request.get_untracked(), state::AccountFormRequest::NewFromAccounts);
+}
+
+TEST_F(AccountsPage, TheNarrowLayoutFlipsBelow720AndIsWrittenOnlyOnAFlip) {
+  int writes = 0;
+  const PageSignals page = scope.run([&] {
+    PageSignals p = make_page_signals();
+    narrow_layout_effect(p.page_width, p.narrow);
+    auto first = std::make_shared<bool>(true);
+    reactive::create_effect([narrow = p.narrow, &writes, first] {
+      narrow.track();
+      if (!std::exchange(*first, false)) ++writes;
+    });
+    return p;
+  });
+  EXPECT_EQ(page.page_width.get_untracked(), 1440);
+  EXPECT_FALSE(page.narrow.get_untracked());
+
+  const struct {
+    double width;
+    bool stored, narrow;
+    int writes;
+  } steps[] = {
+      {1440.4, false, false, 0},                         // inside the dead band: nothing
+      {900, true, false, 0},     {800, true, false, 0},  // one side of 720: no write
+      {720, true, false, 0},                             // 720 itself is wide
+      {719.9, false, false, 0},                          // 0.1 px: not even measured
+      {719, true, true, 1},      {718.7, false, true, 1}, {600, true, true, 1},
+      {719.9, true, true, 1},    {720.5, true, false, 2},
+  };
+  EXPECT_FALSE(is_narrow(720));
+  EXPECT_TRUE(is_narrow(719.9));
+  for (const auto& step : steps) {
+    EXPECT_EQ(record_page_width(page.page_width, step.width), step.stored) << step.width;
+    EXPECT_EQ(page.narrow.get_untracked(), step.narrow) << step.width;
+    EXPECT_EQ(writes, step.writes) << step.width;
+  }
+}
+
+TEST_F(AccountsPage, ConnectRunsTheActionOnlyWhenIdleAndInstalled) {
+  int calls = 0;
+  connect_click(s.flows.linking, nullptr);  // no action: nothing
+  const state::Slot<void()> action = std::make_shared<const std::function<void()>>([&] { ++calls; });
+  s.flows.linking.set(true);
+  connect_click(s.flows.linking, action);
+  EXPECT_EQ(calls, 0) << "ignored while a link runs";
+  s.flows.linking.set(false);
+  connect_click(s.flows.linking, action);
+  EXPECT_EQ(calls, 1);
+
+  EXPECT_EQ(connect_button_label(true), "Linking...");
+  EXPECT_EQ(connect_button_label(false), "Connect brokerage");
+  EXPECT_EQ(link_status_text(true, std::string("Opening the portal")), "Opening the portal");
+  EXPECT_EQ(link_status_text(false, std::string("Opening the portal")), std::nullopt)
+      << "gone once the link ends";
+  EXPECT_EQ(link_status_text(true, std::string()), std::nullopt);
+  EXPECT_EQ(link_status_text(true, std::nullopt), std::nullopt);
+
+  EXPECT_TRUE(empty_state_offers_connect(true, true));
+  EXPECT_FALSE(empty_state_offers_connect(true, false));
+  EXPECT_FALSE(empty_state_offers_connect(false, true));
+}
+
+TEST_F(AccountsPage, EverySwitchToAccountsPutsItsHandlersInTheListSlot) {
+  s.flows.account_list_rows.set({row("a"), row("b"), row("c")});
+  const auto selected = scope.run([] { return reactive::create_signal(components::table::Selection{}); });
+  reactive::Scope page = scope.child();
+  const components::table::NavRegistration nav = page.run([&] { return install_accounts_nav(s, selected); });
+  EXPECT_FALSE(s.nav.list_nav.get_untracked()) << "the page is not shown yet";
+
+  s.nav.current_view.set(state::View::Accounts);
+  ASSERT_TRUE(s.nav.list_nav.get_untracked());
+  EXPECT_EQ(s.nav.list_nav.get_untracked()->owner, nav.owner);
+  EXPECT_TRUE(components::table::dispatch_list_action(s.nav.list_nav, Kind::ListRowDown));
+  EXPECT_EQ(selected.get_untracked(), 0u);
+  EXPECT_TRUE(components::table::dispatch_list_action(s.nav.list_nav, Kind::ListRowUp));
+  EXPECT_EQ(selected.get_untracked(), 2u) << "wraps round the three accounts";
+  s.flows.account_list_rows.set({row("a"), row("b"), row("c"), row("d")});
+  EXPECT_TRUE(components::table::dispatch_list_action(s.nav.list_nav, Kind::ListRowDown));
+  EXPECT_EQ(selected.get_untracked(), 3u) << "the count is read when the key acts";
+  EXPECT_TRUE(components::table::dispatch_list_action(s.nav.list_nav, Kind::ListRowOpen)) << "opens nothing";
+
+  // Another page takes the slot; coming back puts this page's handlers there again.
+  components::table::NavHandle other;
+  other.owner = components::table::next_owner_token();
+  s.nav.current_view.set(state::View::Holdings);
+  s.nav.list_nav.set(other);
+  s.nav.current_view.set(state::View::Accounts);
+  EXPECT_EQ(s.nav.list_nav.get_untracked()->owner, nav.owner);
+
+  // Dropping the page clears only its own handlers.
+  s.nav.list_nav.set(other);
+  components::table::release_nav(nav);
+  EXPECT_EQ(s.nav.list_nav.get_untracked()->owner, other.owner);
+  s.nav.current_view.set(state::View::Holdings);
+  s.nav.current_view.set(state::View::Accounts);
+  components::table::release_nav(nav);
+  EXPECT_FALSE(s.nav.list_nav.get_untracked());
+  page.dispose();
+}
+
+TEST_F(AccountsPage, TheNarrowLayoutHidesTheTypeAndMakesTheNameTheRowsPrimaryText) {
+  EXPECT_EQ(row_type_label_style(true).display, theme::Display::None);
+  EXPECT_EQ(row_type_label_style(false).display, std::nullopt);
+  EXPECT_EQ(heading_cell_style(Heading::Type, true).display, theme::Display::None);
+  EXPECT_EQ(heading_cell_style(Heading::Name, true).display, std::nullopt);
+
+  const theme::StyleRecord wide = row_name_label_style(false);
+  const theme::StyleRecord narrow = row_name_label_style(true);
+  EXPECT_EQ(wide.color, theme::color(ThemeToken::TextSecondary));
+  EXPECT_EQ(wide.font_weight, std::nullopt);
+  EXPECT_EQ(narrow.color, theme::direct_color(ThemeToken::TextPrimary));
+  EXPECT_EQ(narrow.font_weight, core::theme::built_in_default().fonts.weight_strong);
+  EXPECT_EQ(narrow.width, wide.width);
+
+  EXPECT_EQ(account_row_style(true).background, theme::color(ThemeToken::BgSelected));
+  EXPECT_FALSE(account_row_style(true).hover) << "a selected row does not change under the pointer";
+  EXPECT_EQ(account_row_style(false).hover->background, theme::color(ThemeToken::BgHover));
+}
+
+TEST_F(AccountsPage, DirectColoursAreGreyWhenTheThemeLacksThem) {
+  theme_signal().update([](core::theme::Theme& t) {
+    t.tokens.erase(ThemeToken::TextPrimary);
+    t.tokens.erase(ThemeToken::BorderDefault);
+  });
+  EXPECT_EQ(row_type_label_style(false).color, theme::kFallbackGrey);
+  EXPECT_EQ(account_row_style(false).border_bottom.color, theme::kFallbackGrey);
+  EXPECT_EQ(header_row_style().border_bottom.color, theme::kFallbackGrey);
+
+  // A direct colour skips the chain a token has.
+  theme_signal().set(core::theme::built_in_default());
+  theme_signal().update([](core::theme::Theme& t) { t.tokens.erase(ThemeToken::TextSecondary); });
+  EXPECT_EQ(theme::direct_color(ThemeToken::TextSecondary), theme::kFallbackGrey);
+  EXPECT_EQ(theme::color(ThemeToken::TextSecondary), theme::color(ThemeToken::TextPrimary));
+
+  const core::theme::Color accent = theme::color(ThemeToken::TextAccent);
+  const theme::StyleRecord badge = tracking_badge_style(true);
+  EXPECT_EQ(badge.color, accent);
+  EXPECT_EQ(badge.background->a, static_cast<uint8_t>(std::lround(accent.a * 0.1)));
+  EXPECT_EQ(tracking_badge_style(false).background, theme::color(ThemeToken::BgElevated));
+}
+
+}  // namespace
+}  // namespace vek::app::accounts

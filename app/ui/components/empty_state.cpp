@@ -1,0 +1,53 @@
+#include "app/ui/components/empty_state.h"
+
+#include <utility>
+
+#include "app/logic/components/popovers.h"
+#include "app/ui/components/button.h"
+#include "app/ui/frame/wrapped_label.h"
+#include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/svg_icon.h"
+#include "app/ui/toolkit/text_label.h"
+
+namespace vek::app::ui::components {
+
+toolkit::View* empty_state(EmptyStateSpec spec) {
+  namespace logic = app::components;
+  auto* panel = new toolkit::View(toolkit::Axis::Column);
+  panel->setObjectName(QStringLiteral("empty-state"));
+  toolkit::bind(panel, logic::empty_state_box_style);
+
+  auto* icon = new toolkit::SvgIcon(QByteArray::fromStdString(spec.icon_svg));
+  toolkit::bind(icon, logic::empty_state_icon_style);
+  panel->add(icon);
+
+  auto* title = new toolkit::TextLabel(QString::fromStdString(spec.title));
+  toolkit::bind(title, logic::empty_state_title_style);
+  panel->add(title);
+
+  auto* message = new frame::WrappedLabel(QString::fromStdString(spec.message));
+  toolkit::bind(message, logic::empty_state_message_style);
+  message->set_alignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  panel->add(message);
+
+  if (spec.primary) {
+    ButtonSpec button_spec;
+    button_spec.label = spec.primary->label;
+    button_spec.on_click = std::move(spec.primary->on_click);
+    button_spec.variant = ButtonVariant::Primary;
+    button_spec.size = ButtonSize::Medium;
+    panel->add(button(std::move(button_spec)));
+  }
+  if (spec.secondary) {
+    auto* link = new toolkit::TextLabel(QString::fromStdString(spec.secondary->label));
+    toolkit::bind(link, logic::empty_state_link_style);
+    link->set_on_click([run = std::move(spec.secondary->on_click)] {
+      if (run && *run) (*run)();
+      return toolkit::EventFlow::Stop;
+    });
+    panel->add(link);
+  }
+  return panel;
+}
+
+}  // namespace vek::app::ui::components

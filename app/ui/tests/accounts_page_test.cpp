@@ -1,0 +1,203 @@
+// The accounts page as a person uses it: offscreen with a fresh window state, and the real
+// window through the end-to-end harness on the seeded S portfolio.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/components/table/nav.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/views/accounts/accounts_page.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/main_window.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/accounts/accounts_page_view.h"
+
+namespace vek::app::accounts {
+namespace {
+
+using state::AccountListRow;
+
+// Every shown label reading `text` under `root`.
+std::vector<ui::toolkit::TextLabel*> shown_labels(QWidget* root, const QString& text) {
+  std::vector<ui::toolkit::TextLabel*> out;
+  for (auto* l : root->findChildren<ui::toolkit::TextLabel*>()) {
+    if (l->text() == text && l->isVisibleTo(root)) out.push_back(l);
+  }
+  return out;
+}
+
+AccountListRow account(std::string id, std::string type, bool snapshot) {
+  AccountListRow r;
+  r.id = std::move(id);
+  r.type_label = std::move(type);
+  r.institution = "Broker 1";
+  r.last_synced = "Never";
+  r.tracking = snapshot;
+  return r;
+}
+
+// The page alone in a shown window over a fresh window state, motion off.
+class AccountsPageView : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() {
+    ui::test_support::ensure_offscreen_application("vek-ui-accounts");
+    reactive::Scope::root().run(
+        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
+    app::theme::install_theme_signal(theme_signal());
+  }
+  static reactive::Signal<core::theme::Theme>& theme_signal() {
+    static reactive::Signal<core::theme::Theme> s;
+    return s;
+  }
+  void SetUp() override {
+    UiContextTest::SetUp();
+    set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
+    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+    s = scope.run([] { return state::AppState::create_empty(); });
+    window = new QWidget;
+    window->resize(1280, 820);
+  }
+  void TearDown() override {
+    delete window;
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  void build() {
+    QWidget* page = scope.run([&] { return accounts_page(s); });
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    settle();
+  }
+  static void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+  void click(const QString& text) {
+    const auto found = shown_labels(window, text);
+    ASSERT_EQ(found.size(), 1u) << text.toStdString();
+    QTest::mouseClick(found[0], Qt::LeftButton, {}, found[0]->rect().center());
+    settle();
+  }
+
+  app::testing::TempHome home;
+  state::AppState s;
+  QWidget* window = nullptr;
+};
+
+TEST_F(AccountsPageView, AddManuallyOpensTheFormFromThePageAndFromTheEmptyState) {
+  build();
+  EXPECT_TRUE(shown_labels(window, "Connect brokerage").empty()) << "linking is not configured";
+  EXPECT_EQ(shown_labels(window, QString::fromUtf8(kLinkingNotice.data())).size(), 1u);
+  EXPECT_EQ(shown_labels(window, "No accounts yet").size(), 1u);
+  ASSERT_EQ(shown_labels(window, "Add manually").size(), 2u)
+      << "the page's button and the empty state's link";
+
+  for (auto* target : shown_labels(window, "Add manually")) {
+    s.flows.account_form_request.set(std::nullopt);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    settle();
+    EXPECT_EQ(s.flows.account_form_request.get_untracked(), state::AccountFormRequest::NewFromAccounts);
+  }
+}
+
+TEST_F(AccountsPageView, AResizeAcross720HidesTheAccountTypeInTheHeadingsAndTheRows) {
+  s.flows.account_list_rows.set({account("a", "Roth IRA", false), account("b", "Brokerage", true)});
+  build();
+  EXPECT_EQ(shown_labels(window, "ACCOUNT TYPE").size(), 1u);
+  EXPECT_EQ(shown_labels(window, "Roth IRA").size(), 1u);
+  QWidget* row = shown_labels(window, "Roth IRA")[0]->parentWidget();
+
+  window->resize(760, 820);  // the card is 696 wide: narrow
+  settle();
+  EXPECT_TRUE(shown_labels(window, "ACCOUNT TYPE").empty());
+  EXPECT_TRUE(shown_labels(window, "Roth IRA").empty());
+  EXPECT_TRUE(shown_labels(window, "Brokerage").empty());
+  EXPECT_EQ(shown_labels(window, "NAME").size(), 1u);
+
+  window->resize(1000, 820);
+  settle();
+  EXPECT_EQ(shown_labels(window, "ACCOUNT TYPE").size(), 1u);
+  ASSERT_EQ(shown_labels(window, "Roth IRA").size(), 1u);
+  EXPECT_EQ(shown_labels(window, "Roth IRA")[0]->parentWidget(), row) << "restyled, not rebuilt";
+}
+
+TEST_F(AccountsPageView, ConnectShowsTheLinkWhileItRunsAndLeavesItsFailure) {
+  int connects = 0;
+  s.shared->brokerage_linking_configured = true;
+  s.shared->callbacks.connect_account = std::make_shared<const std::function<void()>>([&] { ++connects; });
+  s.flows.account_list_rows.set({account("a", "Brokerage", false)});
+  build();
+  EXPECT_TRUE(shown_labels(window, QString::fromUtf8(kLinkingNotice.data())).empty());
+  auto* connect = window->findChild<ui::toolkit::TextLabel*>("accounts-connect");
+  ASSERT_NE(connect, nullptr);
+  EXPECT_EQ(connect->text(), "Connect brokerage");
+  QTest::mouseClick(connect, Qt::LeftButton, {}, connect->rect().center());
+  EXPECT_EQ(connects, 1);
+
+  s.flows.link_status.set(std::string("Waiting for the brokerage"));
+  s.flows.linking.set(true);
+  settle();
+  EXPECT_EQ(connect->text(), "Linking...");
+  EXPECT_EQ(shown_labels(window, "Waiting for the brokerage").size(), 1u);
+  QTest::mouseClick(connect, Qt::LeftButton, {}, connect->rect().center());
+  EXPECT_EQ(connects, 1) << "ignored while the link runs";
+
+  s.flows.linking.set(false);
+  s.flows.link_error.set(std::string("The brokerage refused the link."));
+  settle();
+  EXPECT_EQ(connect->text(), "Connect brokerage");
+  EXPECT_TRUE(shown_labels(window, "Waiting for the brokerage").empty()) << "the text remains, the line goes";
+  EXPECT_EQ(shown_labels(window, "The brokerage refused the link.").size(), 1u);
+}
+
+// A new user on the seeded S portfolio, linking variables unset: the sidebar shows the
+// page with the notice and no Connect button, the one account with its type, tracking and
+// "Never", the keymap's Down selects it and "Add manually" asks for the form.
+TEST(AccountsPageEndToEnd, ANewUserFindsTheSeededAccountAndAsksToAddOneByHand) {
+  testing::HarnessOptions options;
+  options.seed = testing::Seed::S;
+  options.env = {{"SNAPTRADE_CLIENT_ID", std::nullopt}, {"SNAPTRADE_CONSUMER_KEY", std::nullopt}};
+  testing::Harness harness(options);
+  const testing::Ended end = harness.run([](testing::Running& app) {
+    // A laptop's window whatever screen an earlier suite gave the process.
+    app.window().resize(1280, 820);
+    ASSERT_TRUE(app.wait_for_startup());
+    ASSERT_TRUE(app.click_text("Accounts")) << "the sidebar's entry";
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Broker 1") != nullptr; }));
+    EXPECT_EQ(app.state().nav.current_view.get_untracked(), state::View::Accounts);
+    EXPECT_NE(app.find_text(QString::fromUtf8(kLinkingNotice.data())), nullptr);
+    EXPECT_EQ(app.find_text("Connect brokerage"), nullptr);
+    for (const char* shown : {"Brokerage", "Ledger", "Manual", "Never", "Change\u2026"})
+      EXPECT_NE(app.find_text(QString::fromUtf8(shown)), nullptr) << shown;
+
+    // The keymap's Down acts through the window's list slot, which the page filled.
+    auto* row = qobject_cast<ui::toolkit::View*>(app.find_text("Broker 1")->parentWidget());
+    ASSERT_NE(row, nullptr);
+    const auto selected = app::theme::color(core::theme::ThemeToken::BgSelected);
+    EXPECT_NE(row->effective_style().background, selected);
+    EXPECT_TRUE(components::table::dispatch_list_action(app.state().nav.list_nav,
+                                                        core::keymap::KeymapAction::Kind::ListRowDown));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row->effective_style().background, selected);
+
+    ASSERT_TRUE(app.click_text("Add manually"));
+    EXPECT_EQ(app.state().flows.account_form_request.get_untracked(),
+              state::AccountFormRequest::NewFromAccounts);
+    EXPECT_TRUE(app.save_png("accounts-seeded-s.png"));
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+}  // namespace
+}  // namespace vek::app::accounts

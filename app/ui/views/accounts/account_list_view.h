@@ -1,0 +1,22 @@
+#pragma once
+// The accounts list of the accounts page: one row per account under the card's headings,
+// or the "No accounts yet" empty state. Rows keep no state: the page rebuilds the list when
+// the accounts change, and each row restyles itself when the selection or the narrow layout
+// changes.
+
+#include <QWidget>
+#include <vector>
+
+#include "app/logic/views/accounts/account_list.h"
+#include "app/logic/views/accounts/accounts_page.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/view.h"
+
+namespace vek::app::accounts {
+
+QWidget* account_list_body(const std::vector<AccountListRow>& rows, const ListContext& ctx);
+ui::toolkit::View* account_row(const AccountListRow& row, size_t index, const ListContext& ctx);
+// "Snapshot" or "Ledger" in the badge look; the settings' accounts section shows it too.
+ui::toolkit::TextLabel* tracking_badge(bool snapshot);
+
+}  // namespace vek::app::accounts

@@ -1,0 +1,14 @@
+#pragma once
+// The accounts page: title, the connect and add actions with the link's progress and error
+// lines, the linking notice, and the accounts card (headings over the accounts list), in a
+// scroll container that fills the page area. Built once per window by the page host.
+
+#include <QWidget>
+
+#include "app/logic/state/app_state.h"
+
+namespace vek::app::accounts {
+
+QWidget* accounts_page(const state::AppState& s);
+
+}  // namespace vek::app::accounts
