@@ -13,7 +13,8 @@
 namespace vek::app::ui::gallery {
 
 QImage real_window(testing::Seed seed, app::state::View view, QSize size, const std::string& theme,
-                   const std::function<void(testing::Running&)>& prepare) {
+                   const std::function<void(testing::Running&)>& prepare,
+                   const std::function<void(data::SqliteRepository&)>& edit_database) {
   testing::HarnessOptions options;
   options.seed = seed;
   // Still pictures: no motion, and no network at all (no host is allowed), so no
@@ -30,6 +31,7 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
     };
   };
   testing::Harness harness(std::move(options));
+  if (edit_database && !harness.with_repository(edit_database)) return {};
   // The shot is a later start, as a person sees the window every day: the first start writes
   // the seed's notes out to the vault, and its notice (naming the sandbox's random folder) lands
   // at whatever moment that work finishes.

@@ -19,6 +19,9 @@ namespace vek::app::testing {
 enum class Seed;
 class Running;
 }  // namespace vek::app::testing
+namespace vek::data {
+class SqliteRepository;
+}
 
 namespace vek::app::ui::gallery {
 
@@ -76,11 +79,22 @@ void main_window_shot(toolkit::View& page);
 void theme_picker_shot(toolkit::View& page);
 // A picture of the real window, `size` large and in the named theme: started through the
 // test harness on the seeded database with no network, taken once the deferred start-up
-// is done and `view` is shown; `prepare` may act on the window before. Empty when the
-// start failed. A page's sheet of the real window is one line over it.
+// is done and `view` is shown; `prepare` may act on the window before, and `edit_database`
+// on the seeded database before the start. Empty when the start failed. A page's sheet of
+// the real window is one line over it.
 QImage real_window(testing::Seed seed, app::state::View view, QSize size, const std::string& theme,
-                   const std::function<void(testing::Running&)>& prepare = {});
+                   const std::function<void(testing::Running&)>& prepare = {},
+                   const std::function<void(data::SqliteRepository&)>& edit_database = {});
 // The Overview of the real window on the seeded M portfolio.
 QImage harness_m_shot(QSize size, const std::string& theme);
+// The accounts page: without accounts and linking, while a link runs, after a failed link,
+// in a 700 px window, and the real window on the seeded M portfolio (with amounts shown and
+// hidden, which it must not change).
+void accounts_page_empty_shot(toolkit::View& page);
+void accounts_page_linking_shot(toolkit::View& page);
+void accounts_page_link_error_shot(toolkit::View& page);
+void accounts_page_narrow_700_shot(toolkit::View& page);
+QImage accounts_page_loaded_shot(QSize size, const std::string& theme);
+QImage accounts_page_amounts_hidden_shot(QSize size, const std::string& theme);
 
 }  // namespace vek::app::ui::gallery

@@ -40,6 +40,12 @@ const std::vector<Sheet>& sheets() {
       {"main-window", QSize(1280, 820), main_window_shot},
       {"theme-picker", QSize(1280, 820), theme_picker_shot},
       {"harness-m", QSize(1280, 820), nullptr, harness_m_shot},
+      {"accounts-page-empty", QSize(1280, 820), accounts_page_empty_shot},
+      {"accounts-page-linking", QSize(1280, 820), accounts_page_linking_shot},
+      {"accounts-page-link-error", QSize(1280, 820), accounts_page_link_error_shot},
+      {"accounts-page-loaded", QSize(1280, 820), nullptr, accounts_page_loaded_shot},
+      {"accounts-page-narrow-700", QSize(700, 820), accounts_page_narrow_700_shot},
+      {"accounts-page-amounts-hidden", QSize(1280, 820), nullptr, accounts_page_amounts_hidden_shot},
   };
   return all;
 }
