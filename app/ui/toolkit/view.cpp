@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "app/logic/animation/frame_clock.h"
@@ -347,7 +348,14 @@ QSize View::sizeHint() const {
 
 QSize View::minimumSizeHint() const {
   if (base_.width && base_.width->unit == app::theme::Length::Unit::Px) return sizeHint();
-  return layout_ ? QWidget::minimumSizeHint() : sizeHint();
+  if (layout_) return QWidget::minimumSizeHint();
+  // A text cut with an ellipsis may shrink to its own minimum width, as it would in CSS.
+  if (base_.text_overflow == app::theme::TextOverflow::Ellipsis && base_.min_width &&
+      base_.min_width->unit == app::theme::Length::Unit::Px) {
+    const QSize hint = sizeHint();
+    return {std::min(hint.width(), px(base_.min_width->value)), hint.height()};
+  }
+  return sizeHint();
 }
 
 void View::paintEvent(QPaintEvent*) {
