@@ -18,6 +18,11 @@ theme::StyleRecord empty_state_icon_style() {
   s.width = theme::Length::px(32);
   s.height = theme::Length::px(32);
   s.color = theme::color(T::TextTertiary);
+  return s;
+}
+
+theme::StyleRecord empty_state_icon_box_style() {
+  theme::StyleRecord s;
   s.margin.bottom = 14;
   return s;
 }

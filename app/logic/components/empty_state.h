@@ -25,8 +25,9 @@ struct EmptyStateSpec {
   std::optional<EmptyStateAction> secondary;  // the link-styled text
 };
 
-// 32 × 32 in TextTertiary, 14 below.
+// 32 × 32 in TextTertiary, in a box that keeps 14 below it.
 theme::StyleRecord empty_state_icon_style();
+theme::StyleRecord empty_state_icon_box_style();
 // 18 px at every scale, emphasis weight, TextPrimary.
 theme::StyleRecord empty_state_title_style();
 // Body size, TextSecondary, 6 above, at most 360 wide, wrapped and centred.

@@ -1,15 +1,36 @@
 #include "app/ui/components/empty_state.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/logic/components/popovers.h"
 #include "app/ui/components/button.h"
-#include "app/ui/frame/wrapped_label.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/svg_icon.h"
 #include "app/ui/toolkit/text_label.h"
 
 namespace vek::app::ui::components {
+
+namespace {
+namespace empty_state_detail {
+
+// A wrapped message that is as tall as its lines at the width it is given, never wider
+// than its maximum: the centring layout asks for its height at its own width.
+class Message final : public toolkit::TextLabel {
+ public:
+  explicit Message(const QString& text) : TextLabel(text) {}
+  QSize sizeHint() const override {
+    const int width = TextLabel::sizeHint().width();
+    return {width, heightForWidth(width)};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+  int heightForWidth(int width) const override {
+    return TextLabel::heightForWidth(std::min(width, maximumWidth()));
+  }
+};
+
+}  // namespace empty_state_detail
+}  // namespace
 
 toolkit::View* empty_state(EmptyStateSpec spec) {
   namespace logic = app::components;
@@ -17,15 +38,18 @@ toolkit::View* empty_state(EmptyStateSpec spec) {
   panel->setObjectName(QStringLiteral("empty-state"));
   toolkit::bind(panel, logic::empty_state_box_style);
 
+  auto* icon_box = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(icon_box, logic::empty_state_icon_box_style);
   auto* icon = new toolkit::SvgIcon(QByteArray::fromStdString(spec.icon_svg));
   toolkit::bind(icon, logic::empty_state_icon_style);
-  panel->add(icon);
+  icon_box->add(icon);
+  panel->add(icon_box);
 
   auto* title = new toolkit::TextLabel(QString::fromStdString(spec.title));
   toolkit::bind(title, logic::empty_state_title_style);
   panel->add(title);
 
-  auto* message = new frame::WrappedLabel(QString::fromStdString(spec.message));
+  auto* message = new empty_state_detail::Message(QString::fromStdString(spec.message));
   toolkit::bind(message, logic::empty_state_message_style);
   message->set_alignment(Qt::AlignHCenter | Qt::AlignVCenter);
   panel->add(message);
