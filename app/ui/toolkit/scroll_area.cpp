@@ -16,8 +16,9 @@ QScrollArea* transparent_scroll_area(QWidget* content) {
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // No style sheet: one on the area would stop the fonts and colours of the boxes inside
+  // reaching their labels.
   area->viewport()->setAutoFillBackground(false);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   area->setWidget(content);
   content->setAutoFillBackground(false);
   theme_scroll_bars(area);
