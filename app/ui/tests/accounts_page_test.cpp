@@ -161,6 +161,26 @@ TEST_F(AccountsPageView, ConnectShowsTheLinkWhileItRunsAndLeavesItsFailure) {
   EXPECT_EQ(shown_labels(window, "The brokerage refused the link.").size(), 1u);
 }
 
+TEST_F(AccountsPageView, TheEmptyStateConnectsOnlyWithLinkingAndNeverDuringALink) {
+  int connects = 0;
+  s.shared->brokerage_linking_configured = true;
+  s.shared->callbacks.connect_account = std::make_shared<const std::function<void()>>([&] { ++connects; });
+  build();
+  const auto connect = shown_labels(window, "Connect brokerage");
+  ASSERT_EQ(connect.size(), 2u) << "the page's button and the empty state's";
+  // The empty state's button is the box around its label.
+  QWidget* in_empty_state =
+      (connect[0]->objectName() == "accounts-connect" ? connect[1] : connect[0])->parentWidget();
+  s.flows.linking.set(true);
+  settle();
+  QTest::mouseClick(in_empty_state, Qt::LeftButton, {}, in_empty_state->rect().center());
+  EXPECT_EQ(connects, 0) << "ignored while the link runs";
+  s.flows.linking.set(false);
+  settle();
+  QTest::mouseClick(in_empty_state, Qt::LeftButton, {}, in_empty_state->rect().center());
+  EXPECT_EQ(connects, 1);
+}
+
 // A new user on the seeded S portfolio, linking variables unset: the sidebar shows the
 // page with the notice and no Connect button, the one account with its type, tracking and
 // "Never", the keymap's Down selects it and "Add manually" asks for the form.

@@ -78,13 +78,14 @@ void panel_body_effect(state::Signal<std::vector<state::AccountListRow>> rows, s
 }
 
 ListContext list_context(const state::AppState& s, const PageSignals& page) {
-  return {s.shared->callbacks.connect_account,
-          s.shared->brokerage_linking_configured,
-          s.flows.account_form_request,
-          page.selected_row,
-          s.flows.editing_account,
-          s.flows.tracking_dialog_request,
-          page.narrow};
+  return {.connect_action = s.shared->callbacks.connect_account,
+          .linking = s.flows.linking,
+          .linking_configured = s.shared->brokerage_linking_configured,
+          .account_form_request = s.flows.account_form_request,
+          .selected_row = page.selected_row,
+          .editing_account = s.flows.editing_account,
+          .tracking_request = s.flows.tracking_dialog_request,
+          .narrow = page.narrow};
 }
 
 components::table::NavRegistration install_accounts_nav(

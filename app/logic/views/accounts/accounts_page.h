@@ -66,13 +66,11 @@ void narrow_layout_effect(state::Signal<double> page_width, state::Signal<bool> 
 void panel_body_effect(state::Signal<std::vector<state::AccountListRow>> rows, state::Signal<bool> flag,
                        std::function<void(std::vector<state::AccountListRow>, bool)> feed);
 
-// The page's keyboard navigation: handlers over the selected row and the account count at
-// the time of each key, put in the window's list slot whenever the page becomes current.
-// Release it when the page goes (components::table::release_nav). In the current scope.
 // What the page hands the accounts list: the page's and the window's signals it reads or
 // sets, the connect action and whether linking is configured.
 struct ListContext {
   state::Slot<void()> connect_action;
+  state::Signal<bool> linking;  // the empty state's Connect waits for a running link too
   bool linking_configured = false;
   state::Signal<std::optional<state::AccountFormRequest>> account_form_request;
   state::Signal<components::table::Selection> selected_row;
@@ -82,6 +80,9 @@ struct ListContext {
 };
 ListContext list_context(const state::AppState& s, const PageSignals& page);
 
+// The page's keyboard navigation: handlers over the selected row and the account count at
+// the time of each key, put in the window's list slot whenever the page becomes current.
+// Release it when the page goes (components::table::release_nav). In the current scope.
 components::table::NavRegistration install_accounts_nav(const state::AppState& s,
                                                         state::Signal<components::table::Selection> selected);
 

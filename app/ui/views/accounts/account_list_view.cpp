@@ -48,7 +48,10 @@ QWidget* empty_body(const ListContext& ctx) {
   spec.title = std::string(kNoAccountsTitle);
   spec.message = std::string(kNoAccountsMessage);
   if (empty_state_offers_connect(ctx.connect_action && *ctx.connect_action, ctx.linking_configured))
-    spec.primary = components::EmptyStateAction{std::string(kConnectLabel), ctx.connect_action};
+    spec.primary = components::EmptyStateAction{
+        std::string(kConnectLabel),
+        std::make_shared<const std::function<void()>>(
+            [running = ctx.linking, action = ctx.connect_action] { connect_click(running, action); })};
   spec.secondary = components::EmptyStateAction{
       std::string(kAddManuallyLabel),
       std::make_shared<const std::function<void()>>(
