@@ -248,6 +248,9 @@ TEST_F(AccountsPage, TheNarrowLayoutHidesTheTypeAndMakesTheNameTheRowsPrimaryTex
   EXPECT_EQ(account_row_style(true).background, theme::color(ThemeToken::BgSelected));
   EXPECT_FALSE(account_row_style(true).hover) << "a selected row does not change under the pointer";
   EXPECT_EQ(account_row_style(false).hover->background, theme::color(ThemeToken::BgHover));
+  EXPECT_EQ(account_row_style(false).border_bottom.width, 1);
+  EXPECT_EQ(account_row_style(false, true).border_bottom.width, std::nullopt)
+      << "the card's border closes the list";
 }
 
 TEST_F(AccountsPage, DirectColoursAreGreyWhenTheThemeLacksThem) {

@@ -87,7 +87,7 @@ bool empty_state_offers_connect(bool has_connect_action, bool linking_configured
   return has_connect_action && linking_configured;
 }
 
-theme::StyleRecord account_row_style(bool selected) {
+theme::StyleRecord account_row_style(bool selected, bool last) {
   using namespace account_list_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s;
@@ -96,7 +96,7 @@ theme::StyleRecord account_row_style(bool selected) {
   s.row_gap = 12;
   s.column_gap = 12;
   s.padding = theme::Edges{10, 10, 10, 12};
-  s.border_bottom = theme::BorderSide{1, theme::direct_color(t, T::BorderDefault)};
+  if (!last) s.border_bottom = theme::BorderSide{1, theme::direct_color(t, T::BorderDefault)};
   if (selected)
     s.background = theme::color(t, T::BgSelected);
   else

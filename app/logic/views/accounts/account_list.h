@@ -72,8 +72,9 @@ void request_update_positions(const state::Signal<std::optional<std::string>>& e
 bool empty_state_offers_connect(bool has_connect_action, bool linking_configured);
 
 // Looks. TextPrimary and BorderDefault are read from the theme's own table ("direct").
-// The row: BgSelected while selected, otherwise BgHover under the pointer.
-theme::StyleRecord account_row_style(bool selected);
+// The row: BgSelected while selected, otherwise BgHover under the pointer. The last row
+// leaves its bottom line to the card's border.
+theme::StyleRecord account_row_style(bool selected, bool last = false);
 // Not displayed in the narrow layout.
 theme::StyleRecord row_type_label_style(bool narrow);
 // The row's bold primary text in the narrow layout, a secondary caption otherwise.

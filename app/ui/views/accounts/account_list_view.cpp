@@ -67,14 +67,15 @@ QWidget* account_list_body(const std::vector<AccountListRow>& rows, const ListCo
   if (rows.empty()) return empty_body(ctx);
   auto* list = new toolkit::View(toolkit::Axis::Column);
   list->setObjectName(QStringLiteral("account-list"));
-  for (size_t i = 0; i < rows.size(); ++i) list->add(account_row(rows[i], i, ctx));
+  for (size_t i = 0; i < rows.size(); ++i) list->add(account_row(rows[i], i, i + 1 == rows.size(), ctx));
   return list;
 }
 
-ui::toolkit::View* account_row(const AccountListRow& row, size_t index, const ListContext& ctx) {
+ui::toolkit::View* account_row(const AccountListRow& row, size_t index, bool last, const ListContext& ctx) {
   using namespace account_list_view_detail;
-  auto* r = box(toolkit::Axis::Row,
-                [selected = ctx.selected_row, index] { return account_row_style(selected.get() == index); });
+  auto* r = box(toolkit::Axis::Row, [selected = ctx.selected_row, index, last] {
+    return account_row_style(selected.get() == index, last);
+  });
   r->setObjectName(QStringLiteral("account-row"));
 
   auto* accent = box(toolkit::Axis::Row, accent_cell_style);

@@ -15,7 +15,8 @@
 namespace vek::app::accounts {
 
 QWidget* account_list_body(const std::vector<AccountListRow>& rows, const ListContext& ctx);
-ui::toolkit::View* account_row(const AccountListRow& row, size_t index, const ListContext& ctx);
+// `last`: the card's border closes the list under it.
+ui::toolkit::View* account_row(const AccountListRow& row, size_t index, bool last, const ListContext& ctx);
 // "Snapshot" or "Ledger" in the badge look; the settings' accounts section shows it too.
 ui::toolkit::TextLabel* tracking_badge(bool snapshot);
 
