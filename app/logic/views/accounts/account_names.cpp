@@ -58,11 +58,9 @@ bool is_account_number(std::string_view token) {
          std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool ascii_equal(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+// `probe` is lower case.
+bool ascii_equal(std::string_view token, std::string_view probe) {
+  return token.size() == probe.size() && core::unicode::ascii_lower(token) == probe;
 }
 
 bool is_institution_word(std::string_view token) {
