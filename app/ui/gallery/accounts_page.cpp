@@ -2,15 +2,19 @@
 // accounts, a link running, a failed link, a 700 px window) and from the real window on the
 // seeded M portfolio, with a few accounts switched to dated positions and one linked.
 
+#include <QCoreApplication>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/logic/state/app_state.h"
+#include "app/logic/ui_context/ui_context.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/frame/window_frame.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/main_window.h"
 #include "app/ui/views/pages.h"
 #include "data/repo/repository.h"
 
@@ -104,6 +108,13 @@ QImage seeded_accounts(QSize size, const std::string& theme, bool hide_amounts) 
           if (const auto& handle = app.state().nav.list_nav.get_untracked(); handle && handle->move_by)
             (*handle->move_by)(1);
         }
+        // The pointer rests beside the title, so no row or sidebar entry shows its hover, and
+        // the colour runs of the page switch end before the picture.
+        QTest::mouseMove(&app.window(), QPoint(900, 110));
+        app.wait_until([] {
+          const auto clock = app::ui_context::frame_clock();
+          return !clock || clock->active == 0;
+        });
       },
       vary_seeded_accounts);
 }
