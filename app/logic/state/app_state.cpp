@@ -227,7 +227,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
     s.nav.prebuild.emplace(v, b.signal(std::string("prebuild_") + std::string(view_name(v)), false));
   s.nav.quick_warmup = b.signal("quick_warmup", false);
   s.nav.warmup_done = b.signal("warmup_done", false);
-  s.nav.list_nav = b.signal("list_nav", std::optional<components::table::NavHandle>());
+  s.nav.list_navigator = b.signal("list_navigator", std::optional<components::table::NavHandle>());
 
   // What the mailbox drain fills: status lines, price history, loader results, flows.
   s.portfolio.change_non_negative = b.signal("change_non_negative", true);

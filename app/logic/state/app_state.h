@@ -86,7 +86,7 @@ struct NavigationState {
   Signal<bool> quick_warmup;  // pages are built ahead sooner
   Signal<bool> warmup_done;
   // The shown page's list-navigation handlers, which the keymap's list actions call.
-  components::table::NavSlot list_nav;
+  components::table::NavSlot list_navigator;
 };
 
 // The customisable lists and the security page's research controls.

@@ -198,36 +198,37 @@ TEST_F(AccountsPage, EverySwitchToAccountsPutsItsHandlersInTheListSlot) {
   const auto selected = scope.run([] { return reactive::create_signal(components::table::Selection{}); });
   reactive::Scope page = scope.child();
   const components::table::NavRegistration nav = page.run([&] { return install_accounts_nav(s, selected); });
-  EXPECT_FALSE(s.nav.list_nav.get_untracked()) << "the page is not shown yet";
+  EXPECT_FALSE(s.nav.list_navigator.get_untracked()) << "the page is not shown yet";
 
   s.nav.current_view.set(state::View::Accounts);
-  ASSERT_TRUE(s.nav.list_nav.get_untracked());
-  EXPECT_EQ(s.nav.list_nav.get_untracked()->owner, nav.owner);
-  EXPECT_TRUE(components::table::dispatch_list_action(s.nav.list_nav, Kind::ListRowDown));
+  ASSERT_TRUE(s.nav.list_navigator.get_untracked());
+  EXPECT_EQ(s.nav.list_navigator.get_untracked()->owner, nav.owner);
+  EXPECT_TRUE(components::table::dispatch_list_action(s.nav.list_navigator, Kind::ListRowDown));
   EXPECT_EQ(selected.get_untracked(), 0u);
-  EXPECT_TRUE(components::table::dispatch_list_action(s.nav.list_nav, Kind::ListRowUp));
+  EXPECT_TRUE(components::table::dispatch_list_action(s.nav.list_navigator, Kind::ListRowUp));
   EXPECT_EQ(selected.get_untracked(), 2u) << "wraps round the three accounts";
   s.flows.account_list_rows.set({row("a"), row("b"), row("c"), row("d")});
-  EXPECT_TRUE(components::table::dispatch_list_action(s.nav.list_nav, Kind::ListRowDown));
+  EXPECT_TRUE(components::table::dispatch_list_action(s.nav.list_navigator, Kind::ListRowDown));
   EXPECT_EQ(selected.get_untracked(), 3u) << "the count is read when the key acts";
-  EXPECT_TRUE(components::table::dispatch_list_action(s.nav.list_nav, Kind::ListRowOpen)) << "opens nothing";
+  EXPECT_TRUE(components::table::dispatch_list_action(s.nav.list_navigator, Kind::ListRowOpen))
+      << "opens nothing";
 
   // Another page takes the slot; coming back puts this page's handlers there again.
   components::table::NavHandle other;
   other.owner = components::table::next_owner_token();
   s.nav.current_view.set(state::View::Holdings);
-  s.nav.list_nav.set(other);
+  s.nav.list_navigator.set(other);
   s.nav.current_view.set(state::View::Accounts);
-  EXPECT_EQ(s.nav.list_nav.get_untracked()->owner, nav.owner);
+  EXPECT_EQ(s.nav.list_navigator.get_untracked()->owner, nav.owner);
 
   // Dropping the page clears only its own handlers.
-  s.nav.list_nav.set(other);
+  s.nav.list_navigator.set(other);
   components::table::release_nav(nav);
-  EXPECT_EQ(s.nav.list_nav.get_untracked()->owner, other.owner);
+  EXPECT_EQ(s.nav.list_navigator.get_untracked()->owner, other.owner);
   s.nav.current_view.set(state::View::Holdings);
   s.nav.current_view.set(state::View::Accounts);
   components::table::release_nav(nav);
-  EXPECT_FALSE(s.nav.list_nav.get_untracked());
+  EXPECT_FALSE(s.nav.list_navigator.get_untracked());
   page.dispose();
 }
 

@@ -105,7 +105,7 @@ QImage seeded_accounts(QSize size, const std::string& theme, bool hide_amounts) 
         app.state().prefs.hide_amounts.set(hide_amounts);
         // The keymap's Down, twice: the second account is selected.
         for (int i = 0; i < 2; ++i) {
-          if (const auto& handle = app.state().nav.list_nav.get_untracked(); handle && handle->move_by)
+          if (const auto& handle = app.state().nav.list_navigator.get_untracked(); handle && handle->move_by)
             (*handle->move_by)(1);
         }
         // The pointer rests beside the title, so no row or sidebar entry shows its hover, and

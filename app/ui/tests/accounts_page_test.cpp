@@ -206,7 +206,7 @@ TEST(AccountsPageEndToEnd, ANewUserFindsTheSeededAccountAndAsksToAddOneByHand) {
     ASSERT_NE(row, nullptr);
     const auto selected = app::theme::color(core::theme::ThemeToken::BgSelected);
     EXPECT_NE(row->effective_style().background, selected);
-    EXPECT_TRUE(components::table::dispatch_list_action(app.state().nav.list_nav,
+    EXPECT_TRUE(components::table::dispatch_list_action(app.state().nav.list_navigator,
                                                         core::keymap::KeymapAction::Kind::ListRowDown));
     QCoreApplication::processEvents();
     EXPECT_EQ(row->effective_style().background, selected);

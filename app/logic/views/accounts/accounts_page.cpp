@@ -96,7 +96,7 @@ components::table::NavRegistration install_accounts_nav(
         return rows.with_untracked([](const std::vector<state::AccountListRow>& r) { return r.size(); });
       },
       [](size_t) {});
-  return components::table::keyboard_nav(s.nav.list_nav, std::move(handle), s.nav.current_view,
+  return components::table::keyboard_nav(s.nav.list_navigator, std::move(handle), s.nav.current_view,
                                          state::View::Accounts);
 }
 
