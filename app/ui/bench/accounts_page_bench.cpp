@@ -1,6 +1,6 @@
-// The accounts page offscreen with 200 accounts: building the page (title, actions, headings
-// and the 200 rows, laid out once), and rebuilding the list body when the accounts change,
-// each timed on the UI thread up to the laid-out page.
+// The accounts page offscreen with 10 accounts (the seeded M portfolio's) and 200: building
+// the page (title, actions, headings and the rows, laid out once), and rebuilding the list
+// body when the accounts change, each timed on the UI thread up to the laid-out page.
 
 #include <benchmark/benchmark.h>
 
@@ -59,11 +59,11 @@ void lay_out(QWidget* window) {
   QCoreApplication::processEvents();
 }
 
-void BM_AccountsPageBuild200(benchmark::State& state) {
+void BM_AccountsPageBuild(benchmark::State& state) {
   ensure_application();
   const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   const auto s = scope.run([] { return vek::app::state::AppState::create_empty(); });
-  s.flows.account_list_rows.set(accounts(200, 0));
+  s.flows.account_list_rows.set(accounts(static_cast<size_t>(state.range(0)), 0));
   for (auto _ : state) {
     auto* window = new QWidget;
     window->setAttribute(Qt::WA_DontShowOnScreen);
@@ -81,13 +81,13 @@ void BM_AccountsPageBuild200(benchmark::State& state) {
   }
   scope.dispose();
 }
-BENCHMARK(BM_AccountsPageBuild200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccountsPageBuild)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
 
-void BM_AccountsListRebuild200(benchmark::State& state) {
+void BM_AccountsListRebuild(benchmark::State& state) {
   ensure_application();
   const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   const auto s = scope.run([] { return vek::app::state::AppState::create_empty(); });
-  s.flows.account_list_rows.set(accounts(200, 0));
+  s.flows.account_list_rows.set(accounts(static_cast<size_t>(state.range(0)), 0));
   QWidget window;
   window.setAttribute(Qt::WA_DontShowOnScreen);
   window.resize(1280, 820);
@@ -98,14 +98,14 @@ void BM_AccountsListRebuild200(benchmark::State& state) {
   size_t generation = 1;
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<AccountListRow> next = accounts(200, generation++);
+    std::vector<AccountListRow> next = accounts(static_cast<size_t>(state.range(0)), generation++);
     state.ResumeTiming();
     s.flows.account_list_rows.set(std::move(next));
     QCoreApplication::processEvents();
   }
   scope.dispose();
 }
-BENCHMARK(BM_AccountsListRebuild200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccountsListRebuild)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
