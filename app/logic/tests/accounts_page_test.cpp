@@ -188,6 +188,15 @@ TEST_F(AccountsPage, ConnectRunsTheActionOnlyWhenIdleAndInstalled) {
   EXPECT_EQ(link_status_text(true, std::string()), std::nullopt);
   EXPECT_EQ(link_status_text(true, std::nullopt), std::nullopt);
 
+  // Idle: the accent with its inverse text and a hover; linking: primary text on BgHover,
+  // nothing under the pointer.
+  EXPECT_EQ(connect_button_style(false).color, theme::color(ThemeToken::TextInverse));
+  EXPECT_EQ(connect_button_style(false).background, theme::color(ThemeToken::TextAccent));
+  EXPECT_EQ(connect_button_style(false).hover->background, theme::color(ThemeToken::BorderFocus));
+  EXPECT_EQ(connect_button_style(true).color, theme::direct_color(ThemeToken::TextPrimary));
+  EXPECT_EQ(connect_button_style(true).background, theme::color(ThemeToken::BgHover));
+  EXPECT_FALSE(connect_button_style(true).hover);
+
   EXPECT_TRUE(empty_state_offers_connect(true, true));
   EXPECT_FALSE(empty_state_offers_connect(true, false));
   EXPECT_FALSE(empty_state_offers_connect(false, true));

@@ -148,6 +148,9 @@ theme::StyleRecord connect_button_style(bool running) {
     s.background = theme::color(t, T::BgHover);
     s.cursor = theme::Cursor::Default;
   } else {
+    // The accent takes the inverse text, as every primary button does: the primary text of
+    // a dark theme is too light to read on its light accent.
+    s.color = theme::color(t, T::TextInverse);
     s.background = theme::color(t, T::TextAccent);
     s.cursor = theme::Cursor::Pointer;
     s.hover.edit().background = theme::color(t, T::BorderFocus);

@@ -92,6 +92,7 @@ theme::StyleRecord page_scroll_style();
 theme::StyleRecord page_column_style();
 theme::StyleRecord page_title_style();
 theme::StyleRecord action_row_style();
+// Inverse text on the accent; while a link runs, primary text on BgHover.
 theme::StyleRecord connect_button_style(bool running);
 theme::StyleRecord add_manually_button_style();
 theme::StyleRecord accounts_card_style();
