@@ -157,6 +157,24 @@ components::EventFlow symbol_entry_keys(const keymap::KeyPress& press, const ops
   return components::EventFlow::Stop;
 }
 
+void toggle_in_list(reactive::Signal<std::vector<std::string>> selection, std::string_view value,
+                    const ops::ListWriter& store) {
+  if (!selection.is_alive()) return;
+  std::vector<std::string> next = selection.get_untracked();
+  if (auto at = std::find(next.begin(), next.end(), value); at != next.end()) {
+    next.erase(at);
+  } else {
+    next.emplace_back(value);
+  }
+  selection.set(next);
+  if (store) store(next);
+}
+
+void clear_list(reactive::Signal<std::vector<std::string>> selection, const ops::ListWriter& store) {
+  selection.try_set({});
+  if (store) store({});
+}
+
 ChoiceLabels choice_labels(const catalog::CardOptionSpec& spec) {
   ChoiceLabels out;
   for (const catalog::CardOptionChoice& c : spec.choices) out.emplace(c.value, c.label);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/logic/catalog/catalog.h"
 #include "app/logic/components/handlers.h"
@@ -55,6 +56,14 @@ bool is_typed_symbol(std::string_view text);
 // past the suggestions, the typed text (trimmed, upper-cased) when it reads as a symbol.
 // The three keys stop even when nothing changes; every other key goes on.
 components::EventFlow symbol_entry_keys(const keymap::KeyPress& press, const ops::SymbolEntry& entry);
+
+// A multiple choice written through: the value's first occurrence leaves the selection, or
+// the value joins at its end when absent; the whole selection is then stored.
+void toggle_in_list(reactive::Signal<std::vector<std::string>> selection, std::string_view value,
+                    const ops::ListWriter& store);
+// The "all" entry: the selection empties and an empty list is stored, so the widget sees
+// an explicit choice of none rather than a missing option.
+void clear_list(reactive::Signal<std::vector<std::string>> selection, const ops::ListWriter& store);
 
 using ChoiceLabels = std::map<std::string, std::string, std::less<>>;
 // Value to label of a select option's choices.

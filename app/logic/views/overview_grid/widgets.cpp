@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <utility>
 
 #include "app/logic/views/overview_grid/layout.h"
@@ -88,16 +89,26 @@ std::vector<std::string> market_widget_symbols(const std::vector<WidgetPref>& la
   std::vector<std::string> out;
   for (const WidgetPref& w : layout) {
     if (w.kind != "market" || !w.visible) continue;
-    auto symbols = w.options.find("symbols");
-    if (symbols == w.options.end() || symbols->second.kind != core::json::Value::Kind::Array) continue;
-    for (const core::json::Value& item : symbols->second.items)
-      if (item.kind == core::json::Value::Kind::String) out.push_back(item.text);
+    for (std::string& symbol : widget_option_list(w.options, "symbols")) out.push_back(std::move(symbol));
   }
   return out;
 }
 
 std::vector<std::string> market_widget_symbols(state::Signal<std::vector<WidgetPref>> layout) {
   return layout.with([](const std::vector<WidgetPref>& list) { return market_widget_symbols(list); });
+}
+
+std::vector<std::string> held_symbols(const state::PortfolioSnapshot& snapshot) {
+  std::set<std::string> seen;
+  for (const state::PositionRow& row : snapshot.positions)
+    if (!row.symbol.empty()) seen.insert(core::unicode::ascii_upper(row.symbol));
+  return {seen.begin(), seen.end()};
+}
+
+bool store_if_changed(state::Signal<std::vector<std::string>> target, std::vector<std::string> next) {
+  if (!target.is_alive() || target.get_untracked() == next) return false;
+  target.set(std::move(next));
+  return true;
 }
 
 uint64_t series_stamp(const state::CachedSeries& series) {
@@ -188,6 +199,13 @@ bool track_body_size(state::Signal<BodySize> stored, double width, double height
   const BodySize now = stored.get_untracked();
   if (std::abs(now.width - width) <= 0.5 && std::abs(now.height - height) <= 0.5) return false;
   stored.set({width, height});
+  return true;
+}
+
+bool store_size_bucket(state::Signal<BodySize> size, state::Signal<SizeBucket> bucket) {
+  const SizeBucket next = size.with([](const BodySize& b) { return size_bucket(b.width, b.height); });
+  if (!bucket.is_alive() || bucket.get_untracked() == next) return false;
+  bucket.set(next);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "app/logic/components/handlers.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/ops.h"
+#include "app/logic/views/overview_grid/values.h"
 #include "core/config/config.h"
 #include "core/json.h"
 #include "core/theme/token.h"
@@ -45,6 +46,13 @@ void dismiss_customize_hint(const state::AppState& s);
 std::vector<std::string> market_widget_symbols(const std::vector<data::config::WidgetPref>& layout);
 // The same, reading the layout with tracking.
 std::vector<std::string> market_widget_symbols(state::Signal<std::vector<data::config::WidgetPref>> layout);
+
+// The symbols of the portfolio's positions, ASCII upper-cased, each once (sorted); value-only
+// positions have none.
+std::vector<std::string> held_symbols(const state::PortfolioSnapshot& snapshot);
+// Stores the list when it differs from the one held (length or any element), so readers
+// hear only of a real change; true when stored.
+bool store_if_changed(state::Signal<std::vector<std::string>> target, std::vector<std::string> next);
 
 // Stamps of the three history entries the performance widgets draw: the portfolio's
 // total, its investment line and the benchmark's; none where the cache has no entry.
@@ -103,6 +111,11 @@ struct BodySize {
 // A widget body's laid-out size: stored (and its readers told) when both sides are
 // positive and one moved by more than half a pixel; true when stored.
 bool track_body_size(state::Signal<BodySize> stored, double width, double height);
+
+// The allocation body's size step: the bucket of the size held (read with tracking),
+// written only when it differs, so readers hear only of a 4-pixel step crossed; true when
+// written.
+bool store_size_bucket(state::Signal<BodySize> size, state::Signal<SizeBucket> bucket);
 
 // A list row's click: a pending choice is applied, the row's text becomes the chosen one,
 // and nothing is left pending. The click stops here.

@@ -1,0 +1,411 @@
+// The overview widgets' small pieces: options read as text and lists, displayed figures
+// read back, signed and dollar texts, ratio tones, size steps, the market session, the
+// multiple-choice writes, the looks that take captured values, and the click handlers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/components/handlers.h"
+#include "app/logic/components/styles.h"
+#include "app/logic/components/tabs.h"
+#include "app/logic/tests/overview_fixture.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/views/allocation/panel_switch.h"
+#include "app/logic/views/overview_grid/handlers.h"
+#include "app/logic/views/overview_grid/options.h"
+#include "app/logic/views/overview_grid/styles.h"
+#include "app/logic/views/overview_grid/values.h"
+#include "app/logic/views/overview_grid/widgets.h"
+
+namespace vek::app::overview_grid {
+namespace {
+
+using components::EventFlow;
+using core::theme::ThemeToken;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+core::json::Value text_json(const char* t) { return ops::text_value(t); }
+core::json::Value int_json(int64_t n) {
+  core::json::Value v;
+  v.kind = core::json::Value::Kind::Int;
+  v.int_value = n;
+  v.text = std::to_string(n);
+  return v;
+}
+
+TEST(OverviewValues, OptionsReadAsTextOnlyWhenTheyAreStrings) {
+  core::json::Value list;
+  list.kind = core::json::Value::Kind::Array;
+  list.items = {text_json("a"), int_json(3), core::json::Value{}, text_json("b")};
+  const WidgetOptions options{{"mode", int_json(3)},
+                              {"none", core::json::Value{}},
+                              {"range", text_json("1Y")},
+                              {"symbols", list},
+                              {"plain", text_json("SPY")}};
+  EXPECT_EQ(widget_option_text(options, "mode", "value"), "value") << "a number is not text";
+  EXPECT_EQ(widget_option_text(options, "none", "value"), "value") << "nor is null";
+  EXPECT_EQ(widget_option_text(options, "range", "5Y"), "1Y");
+  EXPECT_EQ(widget_option_text(options, "absent", "5Y"), "5Y");
+  EXPECT_EQ(widget_option_text({}, "range", "5Y"), "5Y");
+  EXPECT_EQ(widget_option_text(options, "symbols", "x"), "x");
+
+  EXPECT_EQ(widget_option_list(options, "symbols"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(widget_option_list(options, "plain").empty()) << "a plain string is no list";
+  EXPECT_TRUE(widget_option_list(options, "absent").empty());
+}
+
+TEST(OverviewValues, DisplayedFiguresReadBack) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"$1,234.56", 1234.56},
+      {"-3.20%", -3.2},
+      {"(1,234.50)", -1234.5},
+      {"(-2)", -2},       // a minus already: not negated twice
+      {"(\u22122)", -2},  // a typographic minus is dropped, the parentheses count
+      {"(0)", 0},         // nothing to negate
+      {"(1.5", 1.5},      // one parenthesis is not accounting style
+      {"+12.5%", 12.5},
+      {"\u20ac 3 400,5", 34005},  // every separator goes
+      {"\u2014", std::nullopt},
+      {"", std::nullopt},
+      {"n/m", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"5-3", std::nullopt},
+      {"-", std::nullopt},
+      {".", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<double> got = parse_display_number(c.text);
+    ASSERT_EQ(got.has_value(), c.value.has_value()) << c.text;
+    if (got) {
+      EXPECT_DOUBLE_EQ(*got, *c.value) << c.text;
+    }
+  }
+}
+
+TEST(OverviewValues, SignedPercentCellsAndRatioTones) {
+  struct Signed {
+    std::optional<double> value;
+    const char* text;
+    ThemeToken tone;
+  };
+  const Signed cells[] = {
+      {0.0, "+0.00%", ThemeToken::TextTertiary},
+      {-0.0, "+0.00%", ThemeToken::TextTertiary},
+      {-0.5, "-0.50%", ThemeToken::TextNegative},
+      {1.234, "+1.23%", ThemeToken::TextPositive},
+      {-12.345, "-12.35%", ThemeToken::TextNegative},  // shown as given, not scaled
+      {std::nullopt, "\u2014", ThemeToken::TextTertiary},
+      {kNaN, "\u2014", ThemeToken::TextTertiary},
+      {std::numeric_limits<double>::infinity(), "\u2014", ThemeToken::TextTertiary},
+  };
+  for (const Signed& c : cells) {
+    EXPECT_EQ(signed_percent(c.value), (TonedText{c.text, c.tone})) << c.text;
+  }
+
+  struct Tone {
+    std::optional<double> ratio;
+    ThemeToken tone;
+  };
+  const Tone tones[] = {
+      {1.0, ThemeToken::TextPositive},          {0.99, ThemeToken::TextPrimary},
+      {0.0, ThemeToken::TextPrimary},           {-0.01, ThemeToken::TextNegative},
+      {std::nullopt, ThemeToken::TextTertiary}, {kNaN, ThemeToken::TextPrimary},
+      {2.5, ThemeToken::TextPositive},
+  };
+  for (const Tone& c : tones) EXPECT_EQ(ratio_tone(c.ratio), c.tone) << (c.ratio ? *c.ratio : -999);
+}
+
+TEST(OverviewValues, DollarsAndPercentRatios) {
+  EXPECT_EQ(format_dollars(-1234.5), "-$1,234.50");
+  EXPECT_EQ(format_dollars(0), "$0.00");
+  EXPECT_EQ(format_dollars(12), "$12.00");
+  EXPECT_EQ(format_dollars(999), "$999.00");
+  EXPECT_EQ(format_dollars(1000), "$1,000.00");
+  EXPECT_EQ(format_dollars(1234567.891), "$1,234,567.89");
+  EXPECT_EQ(format_dollars(999.999), "$999.99") << "cents never reach 100";
+  EXPECT_EQ(format_dollars(kNaN), "\u2014");
+
+  struct Case {
+    const char* numerator;
+    const char* denominator;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"3", "4", "75.00%"},   {"$1,200.00", "$40,000.00", "3.00%"},
+      {"-3", "4", "-75.00%"}, {"3", "0", "\u2014"},
+      {"3", "-4", "\u2014"},  {"3", "(4)", "\u2014"},  // accounting style: a negative cost
+      {"abc", "4", "\u2014"}, {"3", "\u2014", "\u2014"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ratio_percent_text(c.numerator, c.denominator), c.text)
+        << c.numerator << " / " << c.denominator;
+  EXPECT_EQ(grouping_label_text(true), "Ranked");
+  EXPECT_EQ(grouping_label_text(false), "By account");
+}
+
+TEST(OverviewValues, SizeBucketsStepEveryFourPixels) {
+  EXPECT_EQ(size_bucket(403.9, 250), (SizeBucket{100, 62}));
+  EXPECT_EQ(size_bucket(404.0, 250), (SizeBucket{101, 62}));
+  EXPECT_EQ(size_bucket(-3, 10), (SizeBucket{0, 2}));
+  EXPECT_EQ(size_bucket(kNaN, 1e30), (SizeBucket{0, std::numeric_limits<uint32_t>::max()}));
+
+  reactive::Scope scope = reactive::Scope::root().child();
+  scope.run([] {
+    auto size = reactive::create_signal(widgets::BodySize{400, 250});
+    auto bucket = reactive::create_signal(SizeBucket{});
+    int heard = 0;
+    reactive::create_effect([&] { widgets::store_size_bucket(size, bucket); });
+    reactive::create_effect([&] {
+      bucket.track();
+      ++heard;
+    });
+    EXPECT_EQ(bucket.get_untracked(), (SizeBucket{100, 62}));
+    size.set({403.9, 251});
+    EXPECT_EQ(heard, 1) << "still within the step";
+    size.set({404, 251});
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(bucket.get_untracked(), (SizeBucket{101, 62}));
+  });
+  scope.dispose();
+}
+
+// An Eastern wall-clock time as the UTC instant, with the offset in force that day.
+core::Instant eastern(int y, unsigned m, unsigned d, int h, int min, int sec, int utc_offset) {
+  using namespace std::chrono;
+  return core::Instant(sys_days(year{y} / month{m} / day{d})) + hours{h - utc_offset} + minutes{min} +
+         seconds{sec};
+}
+
+TEST(OverviewValues, MarketSessionEdges) {
+  const std::string open = "Open \u00b7 closes 4:00 PM";
+  const std::string early = "Open \u00b7 closes 1:00 PM";
+  struct Case {
+    const char* what;
+    core::Instant at;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a summer Tuesday before the bell", eastern(2025, 6, 10, 9, 29, 59, -4), "Closed"},
+      {"the opening bell", eastern(2025, 6, 10, 9, 30, 0, -4), open},
+      {"the last second", eastern(2025, 6, 10, 15, 59, 59, -4), open},
+      {"the closing bell", eastern(2025, 6, 10, 16, 0, 0, -4), "Closed"},
+      {"the day after Thanksgiving", eastern(2025, 11, 28, 12, 59, 59, -5), early},
+      {"its early close", eastern(2025, 11, 28, 13, 0, 0, -5), "Closed"},
+      {"Christmas Eve, a weekday", eastern(2024, 12, 24, 10, 0, 0, -5), early},
+      {"a Saturday", eastern(2025, 6, 14, 11, 0, 0, -4), "Closed"},
+      {"a Sunday", eastern(2025, 6, 15, 11, 0, 0, -4), "Closed"},
+      {"Independence Day", eastern(2025, 7, 4, 11, 0, 0, -4), "Closed"},
+      {"Christmas", eastern(2025, 12, 25, 11, 0, 0, -5), "Closed"},
+      // The Monday after daylight time begins opens at 13:30 UTC, the Friday before at 14:30.
+      {"after the spring change", eastern(2025, 3, 10, 9, 30, 0, -4), open},
+      {"a minute before it", eastern(2025, 3, 10, 9, 29, 0, -4), "Closed"},
+      {"before the spring change", eastern(2025, 3, 7, 9, 30, 0, -5), open},
+      {"08:30 that Friday", eastern(2025, 3, 7, 8, 30, 0, -5), "Closed"},
+      {"after the autumn change", eastern(2025, 11, 3, 9, 30, 0, -5), open},
+      {"16:00 EDT on the Friday before", eastern(2025, 10, 31, 16, 0, 0, -4), "Closed"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(market_session_text(c.at), c.text) << c.what;
+    EXPECT_EQ(market_session_open(c.at), c.text != "Closed") << c.what;
+    const theme::StyleRecord dot = market_session_dot_style(market_session_open(c.at));
+    EXPECT_EQ(dot.background,
+              theme::color(c.text == "Closed" ? ThemeToken::TextTertiary : ThemeToken::TextPositive))
+        << c.what;
+  }
+}
+
+TEST(OverviewValues, MarksAndCounters) {
+  EXPECT_EQ(empty_selection_mark({}), "\u2713");
+  EXPECT_EQ(empty_selection_mark({"acct"}), "");
+  EXPECT_EQ(choice_mark({"var", "beta"}, "beta"), "\u2713");
+  EXPECT_EQ(choice_mark({"var", "beta"}, "Beta"), "");
+  EXPECT_EQ(count_text(0), "0");
+  EXPECT_EQ(count_text(1234), "1234");
+  EXPECT_FALSE(has_items(0));
+  EXPECT_TRUE(has_items(3));
+  EXPECT_TRUE(has_next(1, 3));
+  EXPECT_FALSE(has_next(2, 3));
+  EXPECT_FALSE(has_next(0, 0));
+}
+
+TEST(OverviewPieceStyles, BarsTakeTheirSpanFromTheValue) {
+  EXPECT_EQ(diverging_bar_span(-30), (BarSpan{20, 30})) << "a loss ends at the middle";
+  EXPECT_EQ(diverging_bar_span(30), (BarSpan{50, 30})) << "a gain starts there";
+  EXPECT_EQ(diverging_bar_span(0), (BarSpan{50, 0}));
+  EXPECT_EQ(diverging_bar_span(-80), (BarSpan{0, 50})) << "never past the track";
+  EXPECT_EQ(diverging_bar_span(kNaN), (BarSpan{50, 0}));
+  EXPECT_EQ(bar_fill_span(42.5), (BarSpan{0, 42.5}));
+  EXPECT_EQ(bar_fill_span(130), (BarSpan{0, 100}));
+  EXPECT_EQ(bar_fill_span(-5), (BarSpan{0, 0}));
+
+  const theme::StyleRecord swatch = swatch_style(7, theme::color(ThemeToken::EventDividend));
+  EXPECT_EQ(swatch.width, theme::Length::px(7));
+  EXPECT_EQ(swatch.radius, 2);
+  EXPECT_EQ(swatch.flex_shrink, 0);
+}
+
+TEST(OverviewPieceStyles, ChipsShowTheirSelection) {
+  using core::TimeRange;
+  const core::Date jan{std::chrono::year{2025} / 1 / 2}, feb{std::chrono::year{2025} / 2 / 3};
+  const TimeRange custom{TimeRange::Kind::Custom, jan, feb};
+  const TimeRange other_dates{TimeRange::Kind::Custom, jan, jan};
+  const theme::StyleRecord on = range_chip_style(custom, custom);
+  EXPECT_EQ(on.background, theme::color(ThemeToken::BgSelected));
+  EXPECT_EQ(on.color, theme::color(ThemeToken::TextPrimary));
+  EXPECT_FALSE(on.hover);
+  const theme::StyleRecord off = range_chip_style(custom, other_dates);
+  EXPECT_FALSE(off.background) << "a custom range compares its dates";
+  EXPECT_EQ(off.color, theme::color(ThemeToken::TextSecondary));
+  ASSERT_TRUE(off.hover);
+  EXPECT_EQ(off.hover->color, theme::color(ThemeToken::TextPrimary));
+  EXPECT_TRUE(
+      range_chip_style(TimeRange{TimeRange::Kind::Year1}, TimeRange{TimeRange::Kind::Year1}).background);
+  EXPECT_EQ(toggle_chip_style(true), on);
+  EXPECT_EQ(toggle_chip_style(false), off);
+}
+
+TEST(OverviewPieceStyles, CapsAndSwitches) {
+  EXPECT_EQ(gallery_max_height_style(500).max_height, theme::Length::px(446));
+  EXPECT_EQ(gallery_max_height_style(100).max_height, theme::Length::px(80)) << "never below 80";
+  EXPECT_EQ(gallery_max_height_style(-40).max_height, theme::Length::px(80));
+
+  EXPECT_EQ(components::hidden_unless_style(false).display, theme::Display::None);
+  EXPECT_EQ(components::hidden_unless_style(true), theme::StyleRecord{}) << "shown: the look is left alone";
+
+  EXPECT_EQ(allocation::switch_panel_style(1, 0, false).display, theme::Display::None);
+  EXPECT_EQ(allocation::switch_panel_style(1, 1, true), theme::StyleRecord{});
+  const theme::StyleRecord fills = allocation::switch_panel_style(2, 2, false);
+  EXPECT_EQ(fills.flex_grow, 1);
+  EXPECT_EQ(fills.min_height, theme::Length::px(0));
+  EXPECT_EQ(fills.width, theme::Length::percent(100));
+  EXPECT_FALSE(fills.display);
+}
+
+// --- writes and handlers ----------------------------------------------------------------
+
+class OverviewPieceHandlers : public testing::OverviewStateTest {
+ protected:
+  Deferral later() const { return {scheduler, page}; }
+  std::shared_ptr<testing::FakeScheduler> scheduler = std::make_shared<testing::FakeScheduler>();
+  std::shared_ptr<int> page = std::make_shared<int>(0);
+};
+
+TEST_F(OverviewPieceHandlers, MultipleChoicesStoreTheWholeSelection) {
+  set_layout({testing::widget("w1", "allocation")});
+  auto selection = scope.run([] { return reactive::create_signal(std::vector<std::string>{"a", "b", "a"}); });
+  const ops::ListWriter store = ops::set_widget_option_list(s, "w1", "accounts");
+
+  options::toggle_in_list(selection, "a", store);
+  EXPECT_EQ(selection.get_untracked(), (std::vector<std::string>{"b", "a"})) << "only the first goes";
+  options::toggle_in_list(selection, "c", store);
+  EXPECT_EQ(selection.get_untracked(), (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_EQ(testing::json_text(layout()[0].options.at("accounts")), R"(["b","a","c"])");
+
+  options::clear_list(selection, store);
+  EXPECT_TRUE(selection.get_untracked().empty());
+  EXPECT_EQ(testing::json_text(layout()[0].options.at("accounts")), "[]") << "an explicit empty choice";
+  EXPECT_EQ(saved("overview.layout").size(), 3u);
+}
+
+TEST_F(OverviewPieceHandlers, TheChartWidgetsButtonsShowAtOnceAndStoreOnTheNextTurn) {
+  set_layout({testing::widget("w1", "performance")});
+  s.layout.overview_layout.update([](auto& list) { list[0].options["mode"] = ops::text_value("return"); });
+  auto returns = scope.run([] { return reactive::create_signal(false); });
+  auto range = scope.run([] { return reactive::create_signal(core::TimeRange{}); });
+
+  EXPECT_EQ(toggle_return_mode(s, later(), "w1", returns, true), EventFlow::Stop);
+  EXPECT_TRUE(returns.get_untracked()) << "the widget follows at once";
+  EXPECT_TRUE(saved("overview.layout").empty()) << "not inside the click";
+  ASSERT_TRUE(scheduler->fire());
+  EXPECT_EQ(saved("overview.layout").size(), 1u) << "written although it held \"return\" already";
+  EXPECT_EQ(testing::json_text(layout()[0].options.at("mode")), R"("return")");
+
+  toggle_return_mode(s, later(), "w1", returns, false);
+  const core::TimeRange ytd{core::TimeRange::Kind::Ytd};
+  EXPECT_EQ(choose_range(s, later(), "w1", range, ytd, "YTD"), EventFlow::Stop);
+  EXPECT_EQ(range.get_untracked(), ytd);
+  while (scheduler->fire()) {}
+  EXPECT_EQ(testing::json_text(layout()[0].options.at("mode")), R"("value")");
+  EXPECT_EQ(testing::json_text(layout()[0].options.at("range")), R"("YTD")");
+
+  EXPECT_EQ(open_allocation_page(s), EventFlow::Stop);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Allocation);
+}
+
+TEST_F(OverviewPieceHandlers, HeldSymbolsCountEachSymbolOnce) {
+  state::PortfolioSnapshot snapshot;
+  for (const char* symbol : {"brk.b", "AAPL", "BRK.B", "", "AAPL"}) {
+    state::PositionRow row;
+    row.symbol = symbol;
+    snapshot.positions.push_back(row);
+  }
+  EXPECT_EQ(held_symbols(snapshot), (std::vector<std::string>{"AAPL", "BRK.B"}));
+
+  auto held = scope.run([] { return reactive::create_signal(std::vector<std::string>{}); });
+  int heard = 0;
+  scope.run([&] {
+    reactive::create_effect([&] {
+      held.track();
+      ++heard;
+    });
+  });
+  EXPECT_TRUE(store_if_changed(held, held_symbols(snapshot)));
+  EXPECT_FALSE(store_if_changed(held, {"AAPL", "BRK.B"})) << "the same list is not stored";
+  EXPECT_EQ(heard, 2);
+}
+
+TEST(SharedHandlers, FlagsEscapeAndLengthFollowers) {
+  reactive::Scope scope = reactive::Scope::root().child();
+  auto open = scope.run([] { return reactive::create_signal(false); });
+  auto byte = scope.run([] { return reactive::create_signal(uint8_t{0}); });
+  auto width = scope.run([] { return reactive::create_signal(0.0); });
+
+  EXPECT_EQ(components::close_on_escape(open, true), EventFlow::Continue) << "closed: Escape goes on";
+  EXPECT_EQ(components::set_flag(open), EventFlow::Stop);
+  EXPECT_TRUE(open.get_untracked());
+  EXPECT_EQ(components::close_on_escape(open, false), EventFlow::Continue) << "another key";
+  EXPECT_TRUE(open.get_untracked());
+  EXPECT_EQ(components::close_on_escape(open, true), EventFlow::Stop);
+  EXPECT_FALSE(open.get_untracked());
+  EXPECT_EQ(components::set_flag_continue(open), EventFlow::Continue);
+  EXPECT_TRUE(open.get_untracked());
+  EXPECT_EQ(components::set_flag(byte), EventFlow::Stop);
+  EXPECT_EQ(byte.get_untracked(), 1);
+
+  struct Step {
+    double left, right, threshold, expected;
+  };
+  const Step steps[] = {
+      {0, 300, 1, 300},         // the first layout
+      {0, 301, 1, 300},         // exactly 1 px is no change
+      {0, 301.5, 1, 301.5},     // 1.5 is
+      {10, 311.9, 0.5, 301.5},  // 0.4 under the half-pixel follower
+      {10, 312.1, 0.5, 302.1},
+  };
+  for (const Step& st : steps) {
+    components::follow_length(width, st.left, st.right, st.threshold);
+    EXPECT_DOUBLE_EQ(width.get_untracked(), st.expected) << st.right - st.left << " at " << st.threshold;
+  }
+  scope.dispose();
+  EXPECT_EQ(components::set_flag(open), EventFlow::Stop) << "a disposed flag is left alone";
+  EXPECT_FALSE(components::follow_length(width, 0, 50, 1));
+
+  std::vector<std::string> selected;
+  const auto select = [&](const std::string& id) { selected.push_back(id); };
+  EXPECT_EQ(components::select_unless_disabled(true, "b", select), EventFlow::Stop);
+  EXPECT_EQ(components::select_unless_disabled(false, "a", select), EventFlow::Stop);
+  EXPECT_EQ(selected, std::vector<std::string>{"a"});
+}
+
+}  // namespace
+}  // namespace vek::app::overview_grid
