@@ -1,6 +1,7 @@
 #include "app/logic/components/handlers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vek::app::components {
 
@@ -52,6 +53,35 @@ EventFlow call_when(const std::function<void(bool)>& action, bool when) {
 
 void reset_flag(reactive::Signal<bool> flag) {
   if (flag.is_alive()) flag.set(false);
+}
+
+EventFlow set_flag(reactive::Signal<bool> flag) {
+  flag.try_set(true);
+  return EventFlow::Stop;
+}
+
+EventFlow set_flag(reactive::Signal<uint8_t> flag) {
+  flag.try_set(1);
+  return EventFlow::Stop;
+}
+
+EventFlow set_flag_continue(reactive::Signal<bool> flag) {
+  flag.try_set(true);
+  return EventFlow::Continue;
+}
+
+EventFlow close_on_escape(reactive::Signal<bool> open, bool escape_pressed) {
+  if (!open.is_alive() || !open.get_untracked() || !escape_pressed) return EventFlow::Continue;
+  open.set(false);
+  return EventFlow::Stop;
+}
+
+bool follow_length(reactive::Signal<double> stored, double start, double end, double threshold) {
+  const double length = end - start;
+  if (!stored.is_alive() || !std::isfinite(length)) return false;
+  if (!(std::fabs(stored.get_untracked() - length) > threshold)) return false;
+  stored.set(length);
+  return true;
 }
 
 EventFlow open_link(std::shared_ptr<platform::Opener> opener, const std::string& address) {

@@ -43,6 +43,22 @@ EventFlow call_when(const std::function<void(bool)>& action, bool when);
 // Sets the owner's flag to false and notifies; nothing when its owner is gone.
 void reset_flag(reactive::Signal<bool> flag);
 
+// Sets the flag (a one-byte flag to 1); a button's or menu entry's click, which stops. The
+// continuing form serves pointer-enter and focus-gained listeners. A flag whose owner is
+// gone is left alone.
+EventFlow set_flag(reactive::Signal<bool> flag);
+EventFlow set_flag(reactive::Signal<uint8_t> flag);
+EventFlow set_flag_continue(reactive::Signal<bool> flag);
+
+// Escape closes an open panel and stops there; with the panel closed, or for any other
+// key, the event goes on.
+EventFlow close_on_escape(reactive::Signal<bool> open, bool escape_pressed);
+
+// A view laid out from `start` to `end` along one axis: the stored length follows when it
+// moved by more than `threshold` (the tracked widths and heights take 0.5 or 1 px); true
+// when stored.
+bool follow_length(reactive::Signal<double> stored, double start, double end, double threshold);
+
 // A link's click: the address goes to the desktop opener (which checks it) off the UI
 // thread; the click stops here.
 EventFlow open_link(std::shared_ptr<platform::Opener> opener, const std::string& address);

@@ -46,6 +46,12 @@ EventFlow tab_click(const TabState& state, const std::string& id,
   return EventFlow::Stop;
 }
 
+EventFlow select_unless_disabled(bool disabled, const std::string& id,
+                                 const std::function<void(const std::string&)>& on_select) {
+  if (!disabled && on_select) on_select(id);
+  return EventFlow::Stop;
+}
+
 EventFlow start_rename(bool renamable, const std::string& id, const std::string& label,
                        const TabSignals& signals) {
   if (!renamable) return EventFlow::Stop;

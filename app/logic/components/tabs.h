@@ -66,6 +66,10 @@ bool show_rename_input(const TabState& state, const TabFlags& flags);
 // A click on a tab selects it, except while it is being renamed. Stops.
 EventFlow tab_click(const TabState& state, const std::string& id,
                     const std::function<void(const std::string&)>& on_select);
+// A click on a tab that may be disabled: the select callback hears of it only while the tab
+// is enabled. Stops either way.
+EventFlow select_unless_disabled(bool disabled, const std::string& id,
+                                 const std::function<void(const std::string&)>& on_select);
 // A double click: on a renamable tab the rename text takes the label, then the rename id
 // takes the tab's id. Stops also on a tab that is not renamable.
 EventFlow start_rename(bool renamable, const std::string& id, const std::string& label,

@@ -2,6 +2,18 @@
 
 namespace vek::app::sortable {
 
+EventFlow begin_drag_on_pointer_down(SortableState& state, const std::string& id, bool allowed,
+                                     const components::CardPointerEvent& event, Point card_origin,
+                                     std::optional<Point> grid_origin) {
+  using components::PointerButton;
+  using components::PointerPhase;
+  if (!allowed || event.phase != PointerPhase::Down || event.button != PointerButton::Primary)
+    return EventFlow::Continue;
+  const Point grid = grid_origin.value_or(Point{});
+  begin_drag(state, id, Point{card_origin.x - grid.x + event.x, card_origin.y - grid.y + event.y});
+  return EventFlow::Continue;
+}
+
 PointerMoveOutcome on_pointer_move(SortableState& state, Point pointer) {
   switch (drag_move(state, pointer)) {
     case DragMove::Started: return {EventFlow::Stop, true};

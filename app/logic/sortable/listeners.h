@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include <optional>
+#include <string>
+
+#include "app/logic/components/view_callbacks.h"
 #include "app/logic/sortable/state.h"
 
 namespace vek::app::sortable {
@@ -14,6 +18,14 @@ struct PointerMoveOutcome {
   EventFlow flow = EventFlow::Continue;
   bool capture_pointer = false;  // the drag just started: keep the pointer while it leaves
 };
+
+// A press on a card that may start a drag. Only a primary press on a card whose drag switch
+// allows it counts; the pointer goes to the engine in the grid's coordinates: the card's
+// window origin less the grid's (a grid without a view counts as 0, 0) plus the press
+// inside the card. The event always goes on, so the card's other handlers still see it.
+EventFlow begin_drag_on_pointer_down(SortableState& state, const std::string& id, bool allowed,
+                                     const components::CardPointerEvent& event, Point card_origin,
+                                     std::optional<Point> grid_origin);
 
 // Pointer move (container coordinates): a drag in progress stops the event; a drag that
 // just started also captures the pointer.

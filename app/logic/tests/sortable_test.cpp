@@ -141,6 +141,36 @@ TEST_F(CardStripTest, FiveManhattanPixelsStartADrag) {
   EXPECT_EQ(state->drag->id, "a");
 }
 
+TEST_F(CardStripTest, APressOnACardRecordsADragOnlyWhenItsSwitchAllowsIt) {
+  using components::CardPointerEvent;
+  using components::PointerButton;
+  using components::PointerPhase;
+  const CardPointerEvent primary{PointerPhase::Down, PointerButton::Primary, 5, 6};
+  const CardPointerEvent secondary{PointerPhase::Down, PointerButton::Secondary, 5, 6};
+  const CardPointerEvent release{PointerPhase::Up, PointerButton::Primary, 5, 6};
+  const Point card{208, 50}, grid{100, 50};
+
+  EXPECT_EQ(begin_drag_on_pointer_down(*state, "b", false, primary, card, grid), EventFlow::Continue);
+  EXPECT_FALSE(state->drag) << "the drag switch is off";
+  begin_drag_on_pointer_down(*state, "b", true, secondary, card, grid);
+  begin_drag_on_pointer_down(*state, "b", true, release, card, grid);
+  EXPECT_FALSE(state->drag) << "only a primary press starts one";
+
+  EXPECT_EQ(begin_drag_on_pointer_down(*state, "b", true, primary, card, grid), EventFlow::Continue)
+      << "the card's other handlers still see the press";
+  ASSERT_TRUE(state->drag);
+  EXPECT_EQ(state->drag->id, "b");
+  EXPECT_EQ(state->drag->pointer_start, (Point{113, 6})) << "card origin less the grid's, plus the press";
+  EXPECT_FALSE(state->drag->active) << "a press alone moves nothing";
+
+  begin_drag_on_pointer_down(*state, "c", true, primary, Point{316, 50}, std::nullopt);
+  EXPECT_EQ(state->drag->pointer_start, (Point{321, 56})) << "a grid without a view counts as 0, 0";
+
+  EXPECT_EQ(release_press_on_pointer_up(*state), EventFlow::Continue);
+  EXPECT_FALSE(state->drag) << "a release without a drag clears the pending press";
+  EXPECT_TRUE(commits.empty());
+}
+
 TEST_F(CardStripTest, UnknownIdsAndMissingSlotsIgnoreThePress) {
   begin_drag(*state, "ghost", {5, 5});
   EXPECT_FALSE(state->drag);
