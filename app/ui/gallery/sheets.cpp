@@ -27,6 +27,7 @@ const std::vector<Sheet>& sheets() {
       {"filter-bar", QSize(1000, 1000), filter_bar_sheet},
       {"tabs", QSize(700, 560), tabs_sheet},
       {"calendar", QSize(1000, 330), calendar_sheet},
+      {"overview-pieces", QSize(1240, 820), overview_pieces_sheet},
       {"overview-placeholder", QSize(1280, 820), overview_placeholder_shot},
       {"portfolio-loading", QSize(1280, 820), portfolio_loading_shot},
       {"load-failed", QSize(1280, 820), load_failed_shot},
