@@ -14,6 +14,16 @@ EventFlow begin_drag_on_pointer_down(SortableState& state, const std::string& id
   return EventFlow::Continue;
 }
 
+reactive::Effect reflow_on_order_change(std::shared_ptr<SortableState> state,
+                                        reactive::Signal<std::vector<std::string>> order,
+                                        reactive::Signal<bool> enabled) {
+  return reactive::create_effect([weak = std::weak_ptr<SortableState>(state), order, enabled] {
+    order.track();
+    const bool on = enabled.get();
+    if (const auto live = weak.lock(); live && on) animate_reflow(*live);
+  });
+}
+
 PointerMoveOutcome on_pointer_move(SortableState& state, Point pointer) {
   switch (drag_move(state, pointer)) {
     case DragMove::Started: return {EventFlow::Stop, true};

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/logic/components/view_callbacks.h"
 #include "app/logic/sortable/state.h"
@@ -26,6 +28,12 @@ struct PointerMoveOutcome {
 EventFlow begin_drag_on_pointer_down(SortableState& state, const std::string& id, bool allowed,
                                      const components::CardPointerEvent& event, Point card_origin,
                                      std::optional<Point> grid_origin);
+
+// The drag-ordering view's effect: runs again whenever the order changes and, while
+// `enabled` holds, slides the cards to their new slots (nothing while a drag is active).
+reactive::Effect reflow_on_order_change(std::shared_ptr<SortableState> state,
+                                        reactive::Signal<std::vector<std::string>> order,
+                                        reactive::Signal<bool> enabled);
 
 // Pointer move (container coordinates): a drag in progress stops the event; a drag that
 // just started also captures the pointer.

@@ -14,7 +14,7 @@ namespace {
 
 using core::EventVisibility;
 
-struct Applied {
+struct AppliedLayers {
   std::vector<std::pair<size_t, EventVisibility>> calls;
   ApplyVisibility fn() {
     return [this](size_t pane, const EventVisibility& v) { calls.emplace_back(pane, v); };
@@ -25,7 +25,7 @@ TEST(EventSwitches, ShowEventsKeepsTheLayerChoices) {
   EventVisibility stored;
   stored.dividends = false;
   stored.splits = true;
-  Applied applied;
+  AppliedLayers applied;
   toggle_show_events(2, stored, applied.fn());
   ASSERT_EQ(applied.calls.size(), 1u);
   EXPECT_EQ(applied.calls[0].first, 2u);
@@ -55,7 +55,7 @@ TEST(EventSwitches, LayerRowsReadAndFlipTheirOwnField) {
     EXPECT_EQ(layer_on(std::nullopt, row), row != 3) << "a pane storing nothing: all on but splits";
   EXPECT_FALSE(layer_on(EventVisibility{}, 9));
 
-  Applied applied;
+  AppliedLayers applied;
   const EventVisibility stored;
   for (size_t row = 0; row < rows.size(); ++row) {
     toggle_event_layer(4, stored, row, applied.fn());
@@ -71,7 +71,7 @@ TEST(EventSwitches, LayerRowsReadAndFlipTheirOwnField) {
   EXPECT_EQ(applied.calls.size(), rows.size()) << "no pane, a row past the table, no layers: nothing";
 }
 
-core::Drawing drawing(const char* id, bool hidden) {
+core::Drawing switch_drawing(const char* id, bool hidden) {
   core::Drawing d;
   d.id = core::DrawingId(std::string(id));
   d.hidden = hidden;
@@ -79,7 +79,8 @@ core::Drawing drawing(const char* id, bool hidden) {
 }
 
 TEST(EventSwitches, ADrawingToggleFlipsTheFirstMatchOnly) {
-  std::vector<core::Drawing> drawings{drawing("d1", false), drawing("d2", true), drawing("d2", false)};
+  std::vector<core::Drawing> drawings{switch_drawing("d1", false), switch_drawing("d2", true),
+                                      switch_drawing("d2", false)};
   std::vector<std::pair<size_t, std::vector<core::Drawing>>> applied;
   const ApplyDrawings apply = [&](size_t pane, const std::vector<core::Drawing>& list) {
     applied.emplace_back(pane, list);

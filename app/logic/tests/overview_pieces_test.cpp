@@ -28,10 +28,10 @@ namespace {
 
 using components::EventFlow;
 using core::theme::ThemeToken;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kPiecesNaN = std::numeric_limits<double>::quiet_NaN();
 
-core::json::Value text_json(const char* t) { return ops::text_value(t); }
-core::json::Value int_json(int64_t n) {
+core::json::Value pieces_text_json(const char* t) { return ops::text_value(t); }
+core::json::Value pieces_int_json(int64_t n) {
   core::json::Value v;
   v.kind = core::json::Value::Kind::Int;
   v.int_value = n;
@@ -42,12 +42,12 @@ core::json::Value int_json(int64_t n) {
 TEST(OverviewValues, OptionsReadAsTextOnlyWhenTheyAreStrings) {
   core::json::Value list;
   list.kind = core::json::Value::Kind::Array;
-  list.items = {text_json("a"), int_json(3), core::json::Value{}, text_json("b")};
-  const WidgetOptions options{{"mode", int_json(3)},
+  list.items = {pieces_text_json("a"), pieces_int_json(3), core::json::Value{}, pieces_text_json("b")};
+  const WidgetOptions options{{"mode", pieces_int_json(3)},
                               {"none", core::json::Value{}},
-                              {"range", text_json("1Y")},
+                              {"range", pieces_text_json("1Y")},
                               {"symbols", list},
-                              {"plain", text_json("SPY")}};
+                              {"plain", pieces_text_json("SPY")}};
   EXPECT_EQ(widget_option_text(options, "mode", "value"), "value") << "a number is not text";
   EXPECT_EQ(widget_option_text(options, "none", "value"), "value") << "nor is null";
   EXPECT_EQ(widget_option_text(options, "range", "5Y"), "1Y");
@@ -105,7 +105,7 @@ TEST(OverviewValues, SignedPercentCellsAndRatioTones) {
       {1.234, "+1.23%", ThemeToken::TextPositive},
       {-12.345, "-12.35%", ThemeToken::TextNegative},  // shown as given, not scaled
       {std::nullopt, "\u2014", ThemeToken::TextTertiary},
-      {kNaN, "\u2014", ThemeToken::TextTertiary},
+      {kPiecesNaN, "\u2014", ThemeToken::TextTertiary},
       {std::numeric_limits<double>::infinity(), "\u2014", ThemeToken::TextTertiary},
   };
   for (const Signed& c : cells) {
@@ -119,7 +119,7 @@ TEST(OverviewValues, SignedPercentCellsAndRatioTones) {
   const Tone tones[] = {
       {1.0, ThemeToken::TextPositive},          {0.99, ThemeToken::TextPrimary},
       {0.0, ThemeToken::TextPrimary},           {-0.01, ThemeToken::TextNegative},
-      {std::nullopt, ThemeToken::TextTertiary}, {kNaN, ThemeToken::TextPrimary},
+      {std::nullopt, ThemeToken::TextTertiary}, {kPiecesNaN, ThemeToken::TextPrimary},
       {2.5, ThemeToken::TextPositive},
   };
   for (const Tone& c : tones) EXPECT_EQ(ratio_tone(c.ratio), c.tone) << (c.ratio ? *c.ratio : -999);
@@ -133,7 +133,7 @@ TEST(OverviewValues, DollarsAndPercentRatios) {
   EXPECT_EQ(format_dollars(1000), "$1,000.00");
   EXPECT_EQ(format_dollars(1234567.891), "$1,234,567.89");
   EXPECT_EQ(format_dollars(999.999), "$999.99") << "cents never reach 100";
-  EXPECT_EQ(format_dollars(kNaN), "\u2014");
+  EXPECT_EQ(format_dollars(kPiecesNaN), "\u2014");
 
   struct Case {
     const char* numerator;
@@ -157,14 +157,14 @@ TEST(OverviewValues, SizeBucketsStepEveryFourPixels) {
   EXPECT_EQ(size_bucket(403.9, 250), (SizeBucket{100, 62}));
   EXPECT_EQ(size_bucket(404.0, 250), (SizeBucket{101, 62}));
   EXPECT_EQ(size_bucket(-3, 10), (SizeBucket{0, 2}));
-  EXPECT_EQ(size_bucket(kNaN, 1e30), (SizeBucket{0, std::numeric_limits<uint32_t>::max()}));
+  EXPECT_EQ(size_bucket(kPiecesNaN, 1e30), (SizeBucket{0, std::numeric_limits<uint32_t>::max()}));
 
   reactive::Scope scope = reactive::Scope::root().child();
   scope.run([] {
     auto size = reactive::create_signal(widgets::BodySize{400, 250});
     auto bucket = reactive::create_signal(SizeBucket{});
     int heard = 0;
-    reactive::create_effect([&] { widgets::store_size_bucket(size, bucket); });
+    reactive::create_effect([&] { widgets::size_bucket_effect(size, bucket); });
     reactive::create_effect([&] {
       bucket.track();
       ++heard;
@@ -180,7 +180,7 @@ TEST(OverviewValues, SizeBucketsStepEveryFourPixels) {
 }
 
 // An Eastern wall-clock time as the UTC instant, with the offset in force that day.
-core::Instant eastern(int y, unsigned m, unsigned d, int h, int min, int sec, int utc_offset) {
+core::Instant pieces_eastern(int y, unsigned m, unsigned d, int h, int min, int sec, int utc_offset) {
   using namespace std::chrono;
   return core::Instant(sys_days(year{y} / month{m} / day{d})) + hours{h - utc_offset} + minutes{min} +
          seconds{sec};
@@ -195,24 +195,24 @@ TEST(OverviewValues, MarketSessionEdges) {
     std::string text;
   };
   const Case cases[] = {
-      {"a summer Tuesday before the bell", eastern(2025, 6, 10, 9, 29, 59, -4), "Closed"},
-      {"the opening bell", eastern(2025, 6, 10, 9, 30, 0, -4), open},
-      {"the last second", eastern(2025, 6, 10, 15, 59, 59, -4), open},
-      {"the closing bell", eastern(2025, 6, 10, 16, 0, 0, -4), "Closed"},
-      {"the day after Thanksgiving", eastern(2025, 11, 28, 12, 59, 59, -5), early},
-      {"its early close", eastern(2025, 11, 28, 13, 0, 0, -5), "Closed"},
-      {"Christmas Eve, a weekday", eastern(2024, 12, 24, 10, 0, 0, -5), early},
-      {"a Saturday", eastern(2025, 6, 14, 11, 0, 0, -4), "Closed"},
-      {"a Sunday", eastern(2025, 6, 15, 11, 0, 0, -4), "Closed"},
-      {"Independence Day", eastern(2025, 7, 4, 11, 0, 0, -4), "Closed"},
-      {"Christmas", eastern(2025, 12, 25, 11, 0, 0, -5), "Closed"},
+      {"a summer Tuesday before the bell", pieces_eastern(2025, 6, 10, 9, 29, 59, -4), "Closed"},
+      {"the opening bell", pieces_eastern(2025, 6, 10, 9, 30, 0, -4), open},
+      {"the last second", pieces_eastern(2025, 6, 10, 15, 59, 59, -4), open},
+      {"the closing bell", pieces_eastern(2025, 6, 10, 16, 0, 0, -4), "Closed"},
+      {"the day after Thanksgiving", pieces_eastern(2025, 11, 28, 12, 59, 59, -5), early},
+      {"its early close", pieces_eastern(2025, 11, 28, 13, 0, 0, -5), "Closed"},
+      {"Christmas Eve, a weekday", pieces_eastern(2024, 12, 24, 10, 0, 0, -5), early},
+      {"a Saturday", pieces_eastern(2025, 6, 14, 11, 0, 0, -4), "Closed"},
+      {"a Sunday", pieces_eastern(2025, 6, 15, 11, 0, 0, -4), "Closed"},
+      {"Independence Day", pieces_eastern(2025, 7, 4, 11, 0, 0, -4), "Closed"},
+      {"Christmas", pieces_eastern(2025, 12, 25, 11, 0, 0, -5), "Closed"},
       // The Monday after daylight time begins opens at 13:30 UTC, the Friday before at 14:30.
-      {"after the spring change", eastern(2025, 3, 10, 9, 30, 0, -4), open},
-      {"a minute before it", eastern(2025, 3, 10, 9, 29, 0, -4), "Closed"},
-      {"before the spring change", eastern(2025, 3, 7, 9, 30, 0, -5), open},
-      {"08:30 that Friday", eastern(2025, 3, 7, 8, 30, 0, -5), "Closed"},
-      {"after the autumn change", eastern(2025, 11, 3, 9, 30, 0, -5), open},
-      {"16:00 EDT on the Friday before", eastern(2025, 10, 31, 16, 0, 0, -4), "Closed"},
+      {"after the spring change", pieces_eastern(2025, 3, 10, 9, 30, 0, -4), open},
+      {"a minute before it", pieces_eastern(2025, 3, 10, 9, 29, 0, -4), "Closed"},
+      {"before the spring change", pieces_eastern(2025, 3, 7, 9, 30, 0, -5), open},
+      {"08:30 that Friday", pieces_eastern(2025, 3, 7, 8, 30, 0, -5), "Closed"},
+      {"after the autumn change", pieces_eastern(2025, 11, 3, 9, 30, 0, -5), open},
+      {"16:00 EDT on the Friday before", pieces_eastern(2025, 10, 31, 16, 0, 0, -4), "Closed"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(market_session_text(c.at), c.text) << c.what;
@@ -243,7 +243,7 @@ TEST(OverviewPieceStyles, BarsTakeTheirSpanFromTheValue) {
   EXPECT_EQ(diverging_bar_span(30), (BarSpan{50, 30})) << "a gain starts there";
   EXPECT_EQ(diverging_bar_span(0), (BarSpan{50, 0}));
   EXPECT_EQ(diverging_bar_span(-80), (BarSpan{0, 50})) << "never past the track";
-  EXPECT_EQ(diverging_bar_span(kNaN), (BarSpan{50, 0}));
+  EXPECT_EQ(diverging_bar_span(kPiecesNaN), (BarSpan{50, 0}));
   EXPECT_EQ(bar_fill_span(42.5), (BarSpan{0, 42.5}));
   EXPECT_EQ(bar_fill_span(130), (BarSpan{0, 100}));
   EXPECT_EQ(bar_fill_span(-5), (BarSpan{0, 0}));

@@ -329,6 +329,18 @@ TEST_F(CardStripTest, ReflowSnapsWhenCardsChangeWidth) {
   EXPECT_FALSE(state->motions.contains("a"));
 }
 
+TEST_F(CardStripTest, AnOrderChangeReflowsOnlyWhileEnabled) {
+  auto ids = scope.run([&] { return reactive::create_signal(order); });
+  auto enabled = scope.run([] { return reactive::create_signal(false); });
+  scope.run([&] { reflow_on_order_change(state, ids, enabled); });
+  order = {"c", "b", "a"};
+  ids.set(order);
+  EXPECT_FALSE(state->motions.contains("c")) << "switched off: the cards stay";
+  enabled.set(true);
+  ASSERT_TRUE(state->motions.contains("c")) << "switched on: the new order slides in";
+  EXPECT_EQ(state->motions.at("c").delta, (Point{216, 0}));
+}
+
 class ScrollSpan final : public ScrollHost {
  public:
   Point visible_span() const override { return {0, 600}; }

@@ -10,6 +10,7 @@
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/overview_grid/styles.h"
 #include "app/logic/views/overview_grid/values.h"
+#include "app/ui/components/small_views.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/text_label.h"
@@ -23,6 +24,7 @@ namespace overview_pieces_parts {
 namespace ov = ui::overview_grid;
 namespace lov = app::overview_grid;
 namespace lc = app::components;
+namespace c = ui::components;
 using app::theme::StyleRecord;
 using core::theme::ThemeToken;
 
@@ -83,7 +85,7 @@ toolkit::View* labelled_bar(const char* name, lov::BarSpan span, ThemeToken tone
   s.column_gap = 8;
   s.align_items = app::theme::AlignItems::Center;
   row->set_layer(0, s);
-  row->add(ov::widget_chip_row({ov::swatch(8, [tone] { return app::theme::color(tone); })}));
+  row->add(c::tight_row({ov::swatch(8, [tone] { return app::theme::color(tone); })}));
   auto* label = new toolkit::TextLabel(QString::fromUtf8(name));
   toolkit::bind(label, [] {
     StyleRecord l = lov::secondary_fill_label_style();
@@ -173,11 +175,10 @@ void overview_pieces_sheet(toolkit::View& page) {
   auto* cells = section(QStringLiteral("Cells, tiles and labels"));
   auto* cr = flow(20, 10, app::theme::AlignItems::Start);
   cr->add(captioned(QStringLiteral("signed cells +, −, 0, none"),
-                    ov::widget_chip_row({ov::change_cell(2.5, 60), ov::change_cell(-0.5, 60),
-                                         ov::change_cell(0.0, 60), ov::change_cell(std::nullopt, 60)})));
-  cr->add(
-      captioned(QStringLiteral("symbol and value cells"),
-                ov::widget_chip_row({ov::symbol_cell("BRK.B", 56), ov::mono_value_cell("$1,204.10", 90)})));
+                    c::tight_row({ov::change_cell(2.5, 60), ov::change_cell(-0.5, 60),
+                                  ov::change_cell(0.0, 60), ov::change_cell(std::nullopt, 60)})));
+  cr->add(captioned(QStringLiteral("symbol and value cells"),
+                    c::tight_row({ov::symbol_cell("BRK.B", 56), ov::mono_value_cell("$1,204.10", 90)})));
   using lov::widgets::StatTile;
   auto tile = [](StatTile which, std::optional<double> v) {
     return ov::stat_tile(std::string(lov::widgets::stat_tile_label(which)),
@@ -229,7 +230,7 @@ void overview_pieces_sheet(toolkit::View& page) {
   auto* value_chip = ov::toggle_chip("Value", returns, false, nullptr);
   value_chip->pin_states(toolkit::ViewStates{true, false, false, false});
   hr->add(captioned(QStringLiteral("toggle chips: Return selected, Value hovered"),
-                    ov::widget_chip_row({value_chip, ov::toggle_chip("Return", returns, true, nullptr)})));
+                    c::tight_row({value_chip, ov::toggle_chip("Return", returns, true, nullptr)})));
   using core::TimeRange;
   const core::Date jan{std::chrono::year{2025} / 1 / 2}, mar{std::chrono::year{2025} / 3 / 31};
   const auto range = reactive::create_signal(TimeRange{TimeRange::Kind::Custom, jan, mar});
@@ -241,8 +242,7 @@ void overview_pieces_sheet(toolkit::View& page) {
                                                       {"Jan 2 – Jan 2", {TimeRange::Kind::Custom, jan, jan}}})
     range_chips.push_back(ov::range_chip(label, range, r, nullptr));
   static_cast<toolkit::View*>(range_chips[1])->pin_states(toolkit::ViewStates{true, false, false, false});
-  hr->add(captioned(QStringLiteral("range chips: custom selected, YTD hovered"),
-                    ov::widget_chip_row(range_chips)));
+  hr->add(captioned(QStringLiteral("range chips: custom selected, YTD hovered"), c::tight_row(range_chips)));
   hr->add(captioned(QStringLiteral("session open"), session_line(eastern(2025, 6, 10, 11, 0, -4))));
   hr->add(captioned(QStringLiteral("early close"), session_line(eastern(2025, 11, 28, 11, 0, -5))));
   hr->add(captioned(QStringLiteral("session closed"), session_line(eastern(2025, 6, 14, 11, 0, -4))));
@@ -271,7 +271,7 @@ void overview_pieces_sheet(toolkit::View& page) {
     swatches.push_back(ov::swatch(7, [t] { return app::theme::color(t); }));
   for (size_t i = 0; i < 3; ++i)
     swatches.push_back(ov::swatch(8, [i] { return app::theme::series_color(i); }));
-  br->add(captioned(QStringLiteral("swatches 7 and 8"), ov::widget_chip_row(swatches)));
+  br->add(captioned(QStringLiteral("swatches 7 and 8"), c::tight_row(swatches)));
   br->add(captioned(QStringLiteral("popup open under its button"), open_popup()));
   bars->add(br);
   page.add(bars);

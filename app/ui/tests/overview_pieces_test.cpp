@@ -81,36 +81,37 @@ class OverviewPieces : public app::testing::UiContextTest {
   state::AppState s;
 };
 
-std::set<QObject*> all_of(QWidget* root) {
+std::set<QObject*> pieces_objects(QWidget* root) {
   const auto list = root->findChildren<QObject*>();
   return {list.begin(), list.end()};
 }
 
-ui::overview_grid::SecurityRowData row(const char* symbol, double amount, std::optional<double> change) {
+ui::overview_grid::SecurityRowData pieces_row(const char* symbol, double amount,
+                                              std::optional<double> change) {
   return {symbol, std::string(symbol) + " Corp.", amount, change, std::nullopt};
 }
 
-toolkit::TextLabel* label_reading(QWidget* root, const QString& text) {
+toolkit::TextLabel* pieces_label(QWidget* root, const QString& text) {
   for (auto* l : root->findChildren<toolkit::TextLabel*>())
     if (l->text() == text) return l;
   return nullptr;
 }
 
 TEST_F(OverviewPieces, AThemeSwitchRestylesEveryBoundElementAndRebuildsNone) {
-  auto* page = show({build([&] { return overview_grid::security_row(s, row("AAPL", 1234.5, 1.5)); }),
-                     build([&] { return overview_grid::security_row(s, row("TSLA", 99, -2.0)); }),
-                     build([&] { return overview_grid::security_row(s, row("BND", 10, 0.0)); })});
-  const std::set<QObject*> before = all_of(page);
-  auto* gain = label_reading(page, "+1.50%");
-  auto* loss = label_reading(page, "-2.00%");
-  auto* symbol = label_reading(page, "AAPL");
+  auto* page = show({build([&] { return overview_grid::security_row(s, pieces_row("AAPL", 1234.5, 1.5)); }),
+                     build([&] { return overview_grid::security_row(s, pieces_row("TSLA", 99, -2.0)); }),
+                     build([&] { return overview_grid::security_row(s, pieces_row("BND", 10, 0.0)); })});
+  const std::set<QObject*> before = pieces_objects(page);
+  auto* gain = pieces_label(page, "+1.50%");
+  auto* loss = pieces_label(page, "-2.00%");
+  auto* symbol = pieces_label(page, "AAPL");
   ASSERT_TRUE(gain && loss && symbol);
   const core::theme::Theme light = light_theme();
   ASSERT_NE(app::theme::color(light, ThemeToken::TextPositive), app::theme::color(ThemeToken::TextPositive));
 
   theme_signal().set(light);
   QApplication::processEvents();
-  EXPECT_EQ(all_of(page), before) << "nothing built or removed";
+  EXPECT_EQ(pieces_objects(page), before) << "nothing built or removed";
   EXPECT_EQ(gain->effective_style().color, app::theme::color(light, ThemeToken::TextPositive));
   EXPECT_EQ(loss->effective_style().color, app::theme::color(light, ThemeToken::TextNegative));
   EXPECT_EQ(symbol->effective_style().color, app::theme::color(light, ThemeToken::TextPrimary));
@@ -139,8 +140,8 @@ TEST_F(OverviewPieces, ASignFlipRestylesOnlyItsOwnLabel) {
                            },
                            60);
                      })});
-  const std::set<QObject*> before = all_of(page);
-  auto* flipped = label_reading(page, "+1.25%");
+  const std::set<QObject*> before = pieces_objects(page);
+  auto* flipped = pieces_label(page, "+1.25%");
   ASSERT_NE(flipped, nullptr);
   const int left_before = left_runs, right_before = right_runs;
 
@@ -150,7 +151,7 @@ TEST_F(OverviewPieces, ASignFlipRestylesOnlyItsOwnLabel) {
   EXPECT_EQ(flipped->effective_style().color, app::theme::color(ThemeToken::TextNegative));
   EXPECT_EQ(left_runs, left_before + 1) << "one binding re-ran";
   EXPECT_EQ(right_runs, right_before) << "the other cell was left alone";
-  EXPECT_EQ(all_of(page), before);
+  EXPECT_EQ(pieces_objects(page), before);
   left.set(std::nullopt);
   EXPECT_EQ(flipped->text(), "\u2014");
   EXPECT_EQ(flipped->effective_style().color, app::theme::color(ThemeToken::TextTertiary));
@@ -162,20 +163,21 @@ TEST_F(OverviewPieces, ARowClickOpensItsSecurityAndHidingAmountsMasksItInPlace) 
   apple.ticker = std::string("AAPL");
   apple.name = "Apple Inc.";
   s.portfolio.securities.set({apple});
-  auto* page = show({build([&] { return overview_grid::security_row(s, row("aapl", -1234.5, 2.0)); })});
-  auto* amount = label_reading(page, "-$1,234.50");
+  auto* page =
+      show({build([&] { return overview_grid::security_row(s, pieces_row("aapl", -1234.5, 2.0)); })});
+  auto* amount = pieces_label(page, "-$1,234.50");
   ASSERT_NE(amount, nullptr);
-  const std::set<QObject*> before = all_of(page);
+  const std::set<QObject*> before = pieces_objects(page);
 
   hidden.set(true);
   QApplication::processEvents();
   EXPECT_EQ(amount->text(), QString::fromUtf8(std::string(visibility::kMask).c_str()));
-  EXPECT_EQ(all_of(page), before) << "masked without a rebuild";
-  EXPECT_NE(label_reading(page, "+2.00%"), nullptr) << "percentages stay visible";
+  EXPECT_EQ(pieces_objects(page), before) << "masked without a rebuild";
+  EXPECT_NE(pieces_label(page, "+2.00%"), nullptr) << "percentages stay visible";
   hidden.set(false);
   EXPECT_EQ(amount->text(), "-$1,234.50");
 
-  auto* name = label_reading(page, "aapl Corp.");
+  auto* name = pieces_label(page, "aapl Corp.");
   ASSERT_NE(name, nullptr);
   QTest::mouseClick(name, Qt::LeftButton);
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Security);

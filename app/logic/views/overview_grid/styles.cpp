@@ -149,15 +149,6 @@ StyleRecord option_caption_style() {
   return s;
 }
 
-StyleRecord widget_chip_row_style() {
-  StyleRecord s;
-  s.row_gap = 2;
-  s.column_gap = 2;
-  s.align_items = theme::AlignItems::Center;
-  s.flex_shrink = 0;
-  return s;
-}
-
 StyleRecord stat_caption_style() { return styles_detail::plain(10, Token::TextTertiary); }
 StyleRecord stat_value_style(Token tone) { return styles_detail::mono_strong(12, tone); }
 

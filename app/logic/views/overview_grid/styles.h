@@ -39,8 +39,6 @@ StyleRecord widget_secondary_label_style();
 StyleRecord widget_empty_label_style();
 // The caption above an option control: 10.5, tertiary, no padding.
 StyleRecord option_caption_style();
-// A row of chips or option buttons: gaps 2, items centred, never shrunk.
-StyleRecord widget_chip_row_style();
 
 // --- value texts ----------------------------------------------------------------------
 

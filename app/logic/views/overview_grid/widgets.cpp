@@ -202,7 +202,7 @@ bool track_body_size(state::Signal<BodySize> stored, double width, double height
   return true;
 }
 
-bool store_size_bucket(state::Signal<BodySize> size, state::Signal<SizeBucket> bucket) {
+bool size_bucket_effect(state::Signal<BodySize> size, state::Signal<SizeBucket> bucket) {
   const SizeBucket next = size.with([](const BodySize& b) { return size_bucket(b.width, b.height); });
   if (!bucket.is_alive() || bucket.get_untracked() == next) return false;
   bucket.set(next);

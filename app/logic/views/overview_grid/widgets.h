@@ -115,7 +115,7 @@ bool track_body_size(state::Signal<BodySize> stored, double width, double height
 // The allocation body's size step: the bucket of the size held (read with tracking),
 // written only when it differs, so readers hear only of a 4-pixel step crossed; true when
 // written.
-bool store_size_bucket(state::Signal<BodySize> size, state::Signal<SizeBucket> bucket);
+bool size_bucket_effect(state::Signal<BodySize> size, state::Signal<SizeBucket> bucket);
 
 // A list row's click: a pending choice is applied, the row's text becomes the chosen one,
 // and nothing is left pending. The click stops here.

@@ -97,13 +97,6 @@ toolkit::TextLabel* option_caption(const std::string& label) {
   return widgets_view_detail::label(label, [] { return logic::option_caption_style(); });
 }
 
-toolkit::View* widget_chip_row(const std::vector<QWidget*>& children) {
-  auto* row = new toolkit::View(toolkit::Axis::Row);
-  row->set_layer(0, logic::widget_chip_row_style());
-  for (QWidget* child : children) row->add(child);
-  return row;
-}
-
 toolkit::View* security_row(const state::AppState& s, const SecurityRowData& data) {
   auto* row = new toolkit::View(toolkit::Axis::Row);
   toolkit::bind(row, [] { return logic::security_row_style(); });

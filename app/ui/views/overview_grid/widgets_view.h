@@ -1,9 +1,9 @@
 #pragma once
 // The small views the overview widgets build their bodies and option panels from: the
-// clickable security row and its cells, empty and secondary labels, chip rows and chips,
-// the stat tile, bars and swatches, and the market session dot and line. Each binds its
-// look (and a live text) with one binding per element, so a theme change or a signal
-// change restyles the elements that read it and rebuilds nothing.
+// clickable security row and its cells, empty and secondary labels, chips (a row of them
+// is the shared tight row), the stat tile, bars and swatches, and the market session dot
+// and line. Each binds its look (and a live text) with one binding per element, so a
+// theme change or a signal change restyles the elements that read it and rebuilds nothing.
 
 #include <functional>
 #include <optional>
@@ -39,8 +39,6 @@ toolkit::TextLabel* widget_empty_label(const std::string& message);
 toolkit::TextLabel* widget_secondary_label(const std::string& text);
 // The caption above an option control.
 toolkit::TextLabel* option_caption(const std::string& label);
-// The children in a tight row that does not shrink.
-toolkit::View* widget_chip_row(const std::vector<QWidget*>& children);
 
 // --- the security row -----------------------------------------------------------------
 
