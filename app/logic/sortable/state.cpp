@@ -322,6 +322,17 @@ bool end_drag(SortableState& state) {
   return true;
 }
 
+bool cancel_drag(SortableState& state) {
+  if (!state.drag) return false;
+  if (!state.drag->active) {
+    state.drag.reset();
+    return true;
+  }
+  // A release over an unchanged order is exactly the way back.
+  state.drag->proposed_order = state.host->ordered_ids();
+  return end_drag(state);
+}
+
 void animate_reflow(SortableState& state) {
   if (state.committing) return;
   const std::vector<std::string> ids = state.host->ordered_ids();

@@ -116,6 +116,10 @@ void move_dragged(SortableState& state);
 // home. False when there was no press (the event goes on).
 bool end_drag(SortableState& state);
 
+// Escape: a press is forgotten; a drag ends keeping the committed order, the dragged card
+// and every displaced one sliding back to their slots. False when there was no press.
+bool cancel_drag(SortableState& state);
+
 // After the host's order or layout changed: every card slides from where it is drawn to
 // its new slot, or snaps when motion is off or a card's width changed.
 void animate_reflow(SortableState& state);

@@ -307,6 +307,26 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.flows.tracking_dialog_request =
       b.signal("tracking_dialog_request", std::optional<TrackingDialogRequest>());
 
+  // What the keys reach: the pickers, the list on screen, page modes and requests.
+  s.nav.symbol_palette_open = b.signal("symbol_palette_open", false);
+  s.nav.tag_picker_target = b.signal("tag_picker_target", std::optional<SecurityTarget>());
+  s.nav.security_picker_target = b.signal("security_picker_target", std::optional<SecurityPickerTarget>());
+  s.prefs.theme_preview = b.signal("theme_preview", false);
+  s.layout.customize_overview = b.signal("customize_overview", false);
+  s.layout.widget_options_target = b.signal("widget_options_target", std::optional<std::string>());
+  s.chart.focus_mode = b.signal("chart_focus_mode", false);
+  s.chart.drawing_tool = b.signal("chart_drawing_tool", uint8_t{0});
+  s.holdings.filter_focus_request = b.signal("holdings_filter_focus_request", uint64_t{0});
+  s.holdings.save_view_dialog_open = b.signal("save_view_dialog_open", false);
+  s.holdings.allocation_breadcrumb = b.signal("allocation_breadcrumb", std::vector<std::string>());
+  s.flows.review_discard_request = b.signal("review_discard_request", uint64_t{0});
+  s.notes.reading_view = b.signal("notes_reading_view", false);
+  s.notes.list_visible = b.signal("notes_list_visible", true);
+  s.notes.editor_command = b.signal("notes_editor_command", NotesEditorCommand{});
+  s.notes.selected_note = b.signal("selected_note", std::optional<core::UserEventId>());
+  s.notes.pending_editor_target = b.signal("notes_pending_editor_target", std::optional<core::UserEventId>());
+  s.notes.new_note = b.signal("notes_new_note", false);
+
   // The handles other threads may share.
   b.handle("runtime");
   b.handle("prefix_cache");

@@ -26,6 +26,7 @@
 #include "app/logic/state/flow_records.h"
 #include "app/logic/state/job_slots.h"
 #include "app/logic/state/overlays.h"
+#include "app/logic/state/page_slots.h"
 #include "app/logic/state/pane_selection.h"
 #include "app/logic/state/prefix_cache.h"
 #include "app/logic/state/records.h"
@@ -85,6 +86,10 @@ struct NavigationState {
   std::map<View, Signal<bool>> prebuild;
   Signal<bool> quick_warmup;  // pages are built ahead sooner
   Signal<bool> warmup_done;
+  // The pickers over the page, and the keyboard navigation of the list on screen.
+  Signal<bool> symbol_palette_open;
+  Signal<std::optional<SecurityTarget>> tag_picker_target;  // the security to tag
+  Signal<std::optional<SecurityPickerTarget>> security_picker_target;
   // The shown page's list-navigation handlers, which the keymap's list actions call.
   components::table::NavSlot list_navigator;
 };
@@ -113,7 +118,9 @@ struct LayoutState {
   Signal<std::vector<data::config::WidgetPref>> overview_layout;
   Signal<std::string> overview_preset;
   Signal<bool> customize_hint_seen;
-  Signal<bool> widget_gallery_open;  // the overview's widget gallery is shown
+  Signal<bool> widget_gallery_open;                          // the overview's widget gallery is shown
+  Signal<bool> customize_overview;                           // the overview is in its customising mode
+  Signal<std::optional<std::string>> widget_options_target;  // the widget whose options show
 };
 
 // The portfolio as loaded and as the mailbox drain replaces it.
@@ -141,6 +148,7 @@ struct PreferenceState {
   Signal<core::config::LayeredConfig> config;
   Signal<core::theme::Theme> theme;
   Signal<bool> theme_picker_open;
+  Signal<bool> theme_preview;  // the picker shows a theme on trial: nothing is written
   Signal<std::string> ui_font_family;
   Signal<bool> hide_amounts;
   Signal<bool> allocation_exclude_cash;
@@ -209,6 +217,8 @@ struct ChartState {
   // to add. A one-symbol chart request drops both, since it opens a workspace of its own.
   Signal<std::optional<std::pair<std::string, std::string>>> pending_pair;
   Signal<std::optional<core::Pane>> pending_pane;
+  Signal<bool> focus_mode;
+  Signal<uint8_t> drawing_tool;  // 0: none, else the keymap's DrawTool position + 1
 };
 
 // The holdings page's start-up view and its saved views.
@@ -231,6 +241,10 @@ struct HoldingsState {
   Signal<std::optional<Signal<std::optional<components::table::TableSort>>>> sort_state;
   Signal<std::optional<std::string>> active_saved_view;  // a saved view id
   Signal<bool> filters_active;                           // some filter is set, no saved view active
+  Signal<uint64_t> filter_focus_request;                 // raised to focus the filter field
+  Signal<bool> save_view_dialog_open;
+  // The allocation page's drill-down, outermost first; its Back pops one level.
+  Signal<std::vector<std::string>> allocation_breadcrumb;
 };
 
 // Connectivity, refresh and the self-update.
@@ -326,6 +340,17 @@ struct FlowState {
   Signal<std::optional<std::string>> editing_account;
   // The change-tracking dialog is open while it holds a value.
   Signal<std::optional<TrackingDialogRequest>> tracking_dialog_request;
+  Signal<uint64_t> review_discard_request;            // raised to discard the staged import
+};
+
+// The notes page's flags and the one-shot commands its editor takes.
+struct NotesState {
+  Signal<bool> reading_view;
+  Signal<bool> list_visible;
+  Signal<NotesEditorCommand> editor_command;
+  Signal<std::optional<core::UserEventId>> selected_note;
+  Signal<std::optional<core::UserEventId>> pending_editor_target;  // a note to open in the editor
+  Signal<bool> new_note;                                           // the editor holds a new note
 };
 
 // Agent access ("agent.enabled") and the five capability switches the user sets.
@@ -382,7 +407,8 @@ struct CallbackSlots {
   Slot<void(const std::string&, const std::string&)> load_position_drawer;
   Slot<void(const std::string&, const std::vector<std::pair<std::string, std::string>>&)>
       load_security_drawer;
-  JobSlots jobs;  // the background writes
+  JobSlots jobs;    // the background writes
+  PageSlots pages;  // what the pages register for keys and commands
 };
 
 // Two caches whose users are not built yet; one thread only, no lock.
@@ -426,6 +452,7 @@ struct AppState {
   HistoryState history;
   LoadedState loaded;
   FlowState flows;
+  NotesState notes;
   SignalGroup group;
   reactive::Trigger update_install_request;
   reactive::Trigger update_check_request;

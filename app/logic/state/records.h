@@ -51,6 +51,26 @@ struct SecurityTarget {
   friend bool operator==(const SecurityTarget&, const SecurityTarget&) = default;
 };
 
+// Who the security picker adds securities for: a tag (its id and name), or nobody in
+// particular.
+struct SecurityPickerTarget {
+  struct ForTag {
+    std::string tag_id;
+    std::string tag_name;
+    friend bool operator==(const ForTag&, const ForTag&) = default;
+  };
+  std::optional<ForTag> tag;  // none: untargeted
+  friend bool operator==(const SecurityPickerTarget&, const SecurityPickerTarget&) = default;
+};
+
+// A command for the note editor; a new command raises the sequence, so a repeat runs again.
+struct NotesEditorCommand {
+  enum class Code : uint8_t { SaveNow, FocusProperties, AddLink };
+  Code code = Code::SaveNow;
+  uint64_t sequence = 0;  // 0: none sent yet
+  friend bool operator==(const NotesEditorCommand&, const NotesEditorCommand&) = default;
+};
+
 // One row of the saved-views table.
 struct SavedViewRow {
   std::string id;

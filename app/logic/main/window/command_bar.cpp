@@ -34,12 +34,12 @@ void centre_items(StyleRecord& s) { s.align_items = theme::AlignItems::Center; }
 }  // namespace command_bar_detail
 }  // namespace
 
-void history_step(const state::NavigationState& nav, HistoryDirection direction) {
+bool history_step(const state::NavigationState& nav, HistoryDirection direction) {
   const bool back = direction == HistoryDirection::Back;
   const state::Signal<std::vector<state::View>> from = back ? nav.back_history : nav.forward_history;
   const state::Signal<std::vector<state::View>> to = back ? nav.forward_history : nav.back_history;
   std::vector<state::View> taken_from = from.get_untracked();
-  if (taken_from.empty()) return;
+  if (taken_from.empty()) return false;
   const state::View target = taken_from.back();
   taken_from.pop_back();
   std::vector<state::View> other = to.get_untracked();
@@ -50,6 +50,7 @@ void history_step(const state::NavigationState& nav, HistoryDirection direction)
     nav.history_step.set(true);
     nav.current_view.set(target);
   });
+  return true;
 }
 
 void send_refresh_request(const std::optional<std::function<bool()>>& send) {

@@ -21,9 +21,10 @@ inline constexpr double kCommandBarLeftPadding = 12;
 
 enum class HistoryDirection : uint8_t { Back, Forward };
 
-// Takes the last page of that direction's history (nothing when it is empty), puts the
-// current page on the other history, marks the step and shows the page taken.
-void history_step(const state::NavigationState& nav, HistoryDirection direction);
+// Takes the last page of that direction's history, puts the current page on the other
+// history, marks the step and shows the page taken. False, with nothing changed, when that
+// history is empty.
+bool history_step(const state::NavigationState& nav, HistoryDirection direction);
 
 // Sends one refresh request without waiting; a missing, full or closed channel drops it.
 void send_refresh_request(const std::optional<std::function<bool()>>& send);

@@ -1,0 +1,52 @@
+#pragma once
+// What pages register in the window state for the keys and commands that reach into them:
+// the chart page's commands, the list focus, the security page's way back, the import
+// review's commit and the onboarding replay. Each is empty until its page (or service)
+// fills it; a caller that finds one empty skips the step.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/logic/state/records.h"
+#include "core/chart/chart_type.h"
+#include "core/chart/time_range.h"
+#include "core/keymap/keymap.h"
+
+namespace vek::app::state {
+
+template <class F>
+using PageSlot = std::shared_ptr<const std::function<F>>;
+
+// The event layers of a chart pane, as the chart's layer switch numbers them.
+enum class ChartEventLayer : uint8_t { Trades, Dividends, Earnings, Splits, MyNotes, Filings };
+
+struct PageSlots {
+  // The chart page, while it is built.
+  PageSlot<void(const core::ChartType&)> chart_set_type;
+  PageSlot<void(core::keymap::CycleDirection)> chart_cycle_type;
+  PageSlot<void()> chart_cycle_normalize;
+  PageSlot<void(core::keymap::CycleDirection)> chart_cycle_tab;
+  PageSlot<void()> chart_delete_selected_drawing;
+  PageSlot<void()> chart_copy_drawings;
+  PageSlot<void()> chart_paste_drawings;
+  PageSlot<void()> chart_undo_drawing;
+  PageSlot<void()> chart_redo_drawing;
+  PageSlot<void(ChartEventLayer)> chart_toggle_event_layer;
+  PageSlot<void()> chart_pin_note_on_date;
+  // Told of the workspace range a key changed.
+  PageSlot<void(const core::TimeRange&)> chart_range_changed;
+
+  // The security under the focus of the list on screen; none when no row is focused.
+  PageSlot<std::optional<SecurityTarget>()> list_focus_security;
+  // Escape on the security page: back to the security before, or off the page.
+  PageSlot<void()> security_escape_back;
+  // The import review's commit, as its Commit button runs it: builds the plan from the
+  // review's decisions and commits when it can.
+  PageSlot<void()> import_commit;
+  // Shows the onboarding again from its welcome step.
+  PageSlot<void()> replay_onboarding;
+};
+
+}  // namespace vek::app::state
