@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/logic/charts/pane_neighbor.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/views/chart/inspector.h"
+#include "app/logic/views/chart/workspace.h"
+#include "core/config/readers.h"
+
+namespace vek::app {
+namespace {
+
+using core::LayoutPreset;
+using core::keymap::PaneDirection;
+using state::PaneSelection;
+
+TEST(PaneMoves, TheLayoutDecidesWhereTheSelectionGoes) {
+  struct Case {
+    LayoutPreset layout;
+    std::optional<PaneSelection> from;
+    PaneDirection direction;
+    bool extend;
+    std::optional<PaneSelection> to;
+  };
+  const Case cases[] = {
+      {LayoutPreset::Single, std::nullopt, PaneDirection::Right, false, std::nullopt},
+      {LayoutPreset::TwoHorizontal, std::nullopt, PaneDirection::Right, false, state::single_pane(1)},
+      {LayoutPreset::TwoHorizontal, state::single_pane(1), PaneDirection::Down, false, std::nullopt},
+      {LayoutPreset::TwoVertical, state::single_pane(0), PaneDirection::Down, false, state::single_pane(1)},
+      {LayoutPreset::Three, state::single_pane(2), PaneDirection::Left, false, state::single_pane(0)},
+      {LayoutPreset::Three, state::single_pane(1), PaneDirection::Down, true, PaneSelection{2, {1, 2}}},
+      {LayoutPreset::TwoByTwo, PaneSelection{3, {0, 3}}, PaneDirection::Left, true,
+       PaneSelection{2, {0, 2, 3}}},
+      {LayoutPreset::TwoByTwo, PaneSelection{3, {0, 3}}, PaneDirection::Up, false, state::single_pane(1)},
+      {LayoutPreset::TwoByTwo, state::single_pane(5), PaneDirection::Up, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(charts::move_pane_selection(c.layout, c.from, c.direction, c.extend), c.to)
+        << core::workspace::name(c.layout) << " " << static_cast<int>(c.direction);
+  }
+}
+
+TEST(WorkspaceFiles, SlugsOfWorkspaceNames) {
+  struct Case {
+    const char* name;
+    const char* slug;
+  };
+  const Case cases[] = {
+      {"Tech & AI \u2014 2024", "tech-ai-2024"},
+      {"  Hello  ", "hello"},
+      {"\u00DCn\u00EFc\u00F8d\u00E9", "n-c-d"},
+      {"!!!", "workspace-ws-1-2"},
+      {"ABC", "abc"},
+      {"a--b", "a-b"},
+      {"Q3 review!", "q3-review"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(workspace::slugify_name(c.name, "ws-1-2"), c.slug) << c.name;
+
+  core::ChartWorkspace ws;
+  ws.id = core::WorkspaceId("ws-9-1");
+  ws.name = "Dividends, yearly.";
+  workspace::export_file_name(ws, nullptr, std::string("/tmp"));  // no handler: nothing at all
+  std::vector<std::string> calls;
+  auto handler = std::make_shared<
+      const std::function<void(const core::WorkspaceId&, const std::string&, const std::string&)>>(
+      [&](const core::WorkspaceId& id, const std::string& file, const std::string& folder) {
+        calls.push_back(id.str() + " " + file + " " + folder);
+      });
+  workspace::export_file_name(ws, handler, std::string("/exports"));
+  workspace::export_file_name(ws, handler, std::nullopt);
+  EXPECT_EQ(calls, (std::vector<std::string>{"ws-9-1 dividends-yearly.toml /exports",
+                                             "ws-9-1 dividends-yearly.toml "}));
+}
+
+struct InspectorTabs : ::testing::Test {
+  void SetUp() override {
+    home.env.set("VEK_CONFIG_DIR", folder.string());
+    scope = reactive::Scope::root().child();
+    scope.run([&] {
+      open = reactive::create_signal(false);
+      tab = reactive::create_signal(state::InspectorTab::Indicators);
+      config = reactive::create_signal(core::config::LayeredConfig{});
+    });
+  }
+  void TearDown() override { scope.dispose(); }
+  void toggle(state::InspectorTab t, const std::optional<std::filesystem::path>& where) {
+    inspector::toggle_tab(open, tab, config, where, t);
+  }
+  std::string live() const {
+    return core::config::get_string(config.get_untracked(), "charts.inspector.last_tab").value_or("(unset)");
+  }
+  std::string written() const {
+    std::ifstream in(folder / "user.toml");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  testing::TempHome home;
+  std::filesystem::path folder = home.home() / "config";
+  reactive::Scope scope;
+  state::Signal<bool> open;
+  state::Signal<state::InspectorTab> tab;
+  state::Signal<core::config::LayeredConfig> config;
+};
+
+TEST_F(InspectorTabs, TheShownTabClosesAndAnotherSwitchesAndIsRemembered) {
+  toggle(state::InspectorTab::Indicators, folder);
+  EXPECT_TRUE(open.get_untracked());
+  EXPECT_EQ(live(), "(unset)") << "the tab did not change: nothing written";
+  EXPECT_FALSE(std::filesystem::exists(folder / "user.toml"));
+
+  toggle(state::InspectorTab::Indicators, folder);
+  EXPECT_FALSE(open.get_untracked());
+
+  toggle(state::InspectorTab::Events, folder);
+  EXPECT_TRUE(open.get_untracked());
+  EXPECT_EQ(tab.get_untracked(), state::InspectorTab::Events);
+  EXPECT_EQ(live(), "events");
+  EXPECT_NE(written().find("last_tab = \"events\""), std::string::npos) << written();
+
+  toggle(state::InspectorTab::Objects, folder);
+  EXPECT_TRUE(open.get_untracked()) << "switching keeps it open";
+  EXPECT_EQ(live(), "objects");
+}
+
+TEST_F(InspectorTabs, AnUnwritableFolderKeepsTheLiveTab) {
+  std::ofstream(home.home() / "a-file") << "x";
+  toggle(state::InspectorTab::Objects, home.home() / "a-file");
+  EXPECT_TRUE(open.get_untracked());
+  EXPECT_EQ(live(), "objects");
+  toggle(state::InspectorTab::Events, std::nullopt);
+  EXPECT_EQ(live(), "events") << "without a folder the run alone remembers";
+}
+
+}  // namespace
+}  // namespace vek::app
