@@ -130,6 +130,11 @@ std::optional<core::keymap::KeyChord> chord_from_key_event(const KeyPress& press
   return KeyChord{*key, false, press.alt, press.shift, primary};
 }
 
+bool is_palette_chord(const core::keymap::KeyChord& chord) {
+  return chord.key == core::keymap::Key::character(U'k') && chord.meta && !chord.ctrl && !chord.alt &&
+         !chord.shift;
+}
+
 std::string format_key_sequence(std::span<const core::keymap::KeyChord> chords, ShortcutStyle style) {
   std::string out;
   for (const auto& chord : chords) {

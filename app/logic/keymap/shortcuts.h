@@ -69,6 +69,10 @@ struct KeyPress {
 // or slash gives its character.
 std::optional<core::keymap::KeyChord> chord_from_key_event(const KeyPress& press);
 
+// Control-K (Super-K) and no other modifier: the command palette's own chord, which the
+// window takes ahead of any binding and of a focused text field.
+bool is_palette_chord(const core::keymap::KeyChord& chord);
+
 // How shortcuts are written: "Ctrl+Shift+P", or the glyph form "⇧⌘P".
 enum class ShortcutStyle : uint8_t { Text, Glyphs };
 

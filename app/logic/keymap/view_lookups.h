@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "core/keymap/keymap.h"
@@ -24,9 +25,10 @@ std::optional<std::pair<std::string, std::string>> take_text_pair(
     std::optional<std::pair<std::string, std::string>>& slot);
 
 // A copy of the entry under the key; the map is only read.
-template <class T>
-std::optional<T> lookup_entry(const reactive::Signal<std::map<std::string, T>>& map, const std::string& key) {
-  return map.with([&](const std::map<std::string, T>& m) -> std::optional<T> {
+template <class K, class T>
+std::optional<T> lookup_entry(const reactive::Signal<std::map<K, T>>& map,
+                              const std::type_identity_t<K>& key) {
+  return map.with([&](const std::map<K, T>& m) -> std::optional<T> {
     auto it = m.find(key);
     if (it == m.end()) return std::nullopt;
     return it->second;

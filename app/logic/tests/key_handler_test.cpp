@@ -1,0 +1,944 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/catalog/catalog.h"
+#include "app/logic/main/window/key_handler.h"
+#include "app/logic/sortable/card_grid.h"
+#include "app/logic/sortable/state.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "core/keymap/builtin.h"
+#include "log/log.h"
+
+namespace vek::app::main {
+namespace {
+
+using namespace std::chrono_literals;
+using core::keymap::CycleDirection;
+using core::keymap::DrawTool;
+using core::keymap::KeymapAction;
+using core::keymap::PaneDirection;
+using Kind = core::keymap::KeymapAction::Kind;
+using keymap::KeyPress;
+using keymap::ToolkitKey;
+using state::View;
+
+template <class F, class Fn>
+std::shared_ptr<const std::function<F>> kh_slot(Fn fn) {
+  return std::make_shared<const std::function<F>>(std::move(fn));
+}
+
+// Timers that fire when the manual clock passes their time, in time order.
+class KhTimedScheduler final : public animation::Scheduler {
+ public:
+  explicit KhTimedScheduler(std::shared_ptr<data::ManualClock> clock) : clock_(std::move(clock)) {}
+  void schedule_once(std::chrono::milliseconds delay, std::function<void()> fn) override {
+    timers_.push_back({clock_->now() + delay, std::move(fn)});
+  }
+  void advance(std::chrono::milliseconds step) {
+    const auto until = clock_->now() + step;
+    for (;;) {
+      auto next = std::min_element(timers_.begin(), timers_.end(),
+                                   [](const auto& a, const auto& b) { return a.first < b.first; });
+      if (next == timers_.end() || next->first > until) break;
+      clock_->advance(std::chrono::duration_cast<std::chrono::milliseconds>(next->first - clock_->now()));
+      auto fn = std::move(next->second);
+      timers_.erase(next);
+      fn();
+    }
+    clock_->advance(std::chrono::duration_cast<std::chrono::milliseconds>(until - clock_->now()));
+  }
+  size_t waiting() const { return timers_.size(); }
+
+ private:
+  std::shared_ptr<data::ManualClock> clock_;
+  std::vector<std::pair<data::Clock::TimePoint, std::function<void()>>> timers_;
+};
+
+KeyPress kh_char(std::string text, bool control = false, bool shift = false, bool alt = false) {
+  KeyPress p;
+  p.key = std::move(text);
+  p.control = control;
+  p.shift = shift;
+  p.alt = alt;
+  return p;
+}
+
+KeyPress kh_named(ToolkitKey key, bool control = false) {
+  KeyPress p;
+  p.key = key;
+  p.control = control;
+  return p;
+}
+
+std::shared_ptr<const core::keymap::Keymap> kh_keymap(std::string_view toml) {
+  auto parsed = core::keymap::parse_toml(toml);
+  EXPECT_TRUE(parsed.ok());
+  return std::make_shared<const core::keymap::Keymap>(parsed ? std::move(parsed).value()
+                                                             : core::keymap::Keymap{});
+}
+
+// A fresh window state with every page slot, callback and list handler recording its call.
+struct KhWorld {
+  KhWorld() {
+    scope = reactive::Scope::root().child();
+    scope.run([&] {
+      s = state::AppState::create_empty();
+      h.sequence = make_key_sequence();
+    });
+    h.state = s;
+    h.scheduler = timers;
+    h.clock = clock;
+    h.developer.log_widget_tree = [this] { calls.push_back("tree"); };
+    h.developer.relayout = [this] { calls.push_back("relayout"); };
+    auto note = [this](std::string what) { calls.push_back(std::move(what)); };
+    state::PageSlots& p = s.shared->callbacks.pages;
+    p.chart_set_type = kh_slot<void(const core::ChartType&)>([note](const core::ChartType& t) {
+      note("set_type:" + std::string(core::keymap::chart_type_id(t)));
+    });
+    p.chart_cycle_type = kh_slot<void(CycleDirection)>(
+        [note](CycleDirection d) { note(d == CycleDirection::Forward ? "cycle_type:+" : "cycle_type:-"); });
+    p.chart_cycle_normalize = kh_slot<void()>([note] { note("normalize"); });
+    p.chart_cycle_tab = kh_slot<void(CycleDirection)>(
+        [note](CycleDirection d) { note(d == CycleDirection::Forward ? "tab:+" : "tab:-"); });
+    p.chart_delete_selected_drawing = kh_slot<void()>([note] { note("delete_drawing"); });
+    p.chart_copy_drawings = kh_slot<void()>([note] { note("copy"); });
+    p.chart_paste_drawings = kh_slot<void()>([note] { note("paste"); });
+    p.chart_undo_drawing = kh_slot<void()>([note] { note("undo"); });
+    p.chart_redo_drawing = kh_slot<void()>([note] { note("redo"); });
+    p.chart_toggle_event_layer = kh_slot<void(state::ChartEventLayer)>(
+        [note](state::ChartEventLayer l) { note("layer:" + std::to_string(static_cast<int>(l))); });
+    p.chart_pin_note_on_date = kh_slot<void()>([note] { note("pin_note"); });
+    p.chart_range_changed = kh_slot<void(const core::TimeRange&)>([note](const core::TimeRange& r) {
+      note("range_changed:" + std::string(core::time_range::name(r.kind)));
+    });
+    p.security_escape_back = kh_slot<void()>([note] { note("security_back"); });
+    p.import_commit = kh_slot<void()>([note] { note("import_commit"); });
+    p.replay_onboarding = kh_slot<void()>([note] { note("replay"); });
+    state::CallbackSlots& c = s.shared->callbacks;
+    c.import_statement = kh_slot<void()>([note] { note("import_statement"); });
+    c.apply_saved_view =
+        kh_slot<void(const std::string&)>([note](const std::string& id) { note("apply:" + id); });
+    c.save_overview_metric_prefs = kh_slot<void(const std::vector<data::config::MetricPref>&)>(
+        [note](const std::vector<data::config::MetricPref>& l) {
+          note("save_metrics:" + std::to_string(l.size()));
+        });
+    c.jobs.save_workspace = kh_slot<void(const core::ChartWorkspace&)>(
+        [note](const core::ChartWorkspace& w) { note("save_ws:" + w.name); });
+    c.jobs.export_workspace = kh_slot<void(const core::WorkspaceId&, const std::string&, const std::string&)>(
+        [note](const core::WorkspaceId& id, const std::string& file, const std::string& folder) {
+          note("export:" + id.str() + ":" + file + ":" + folder);
+        });
+    c.jobs.import_workspace =
+        kh_slot<void(const std::string&)>([note](const std::string& folder) { note("import_ws:" + folder); });
+    s.shared->background = state::BackgroundSender{[note] {
+      note("sync");
+      return true;
+    }};
+  }
+  ~KhWorld() { scope.dispose(); }
+  KhWorld(const KhWorld&) = delete;
+  KhWorld& operator=(const KhWorld&) = delete;
+
+  // A list on screen, every handler recording; `filter` adds the optional filter focus.
+  void list_on_screen(bool filter = true) {
+    namespace table = components::table;
+    auto note = [this](std::string what) { calls.push_back(std::move(what)); };
+    table::NavHandle nav;
+    nav.move_by =
+        table::share_handler<void(ptrdiff_t)>([note](ptrdiff_t d) { note("nav:move" + std::to_string(d)); });
+    nav.first = table::share_handler<void()>([note] { note("nav:first"); });
+    nav.last = table::share_handler<void()>([note] { note("nav:last"); });
+    nav.open = table::share_handler<void()>([note] { note("nav:open"); });
+    nav.open_chart = table::share_handler<void()>([note] { note("nav:chart"); });
+    nav.page = table::share_handler<void(double)>([note](double f) { note("nav:page" + std::to_string(f)); });
+    nav.clear = table::share_handler<void()>([note] { note("nav:clear"); });
+    if (filter) nav.focus_filter = table::share_handler<void()>([note] { note("nav:filter"); });
+    s.nav.list_navigator.set(nav);
+  }
+  void press(const KeyPress& p, KeyResult expected = KeyResult::Consumed) {
+    EXPECT_EQ(key_down(h, p), expected);
+  }
+
+  testing::TempHome home;
+  reactive::Scope scope;
+  state::AppState s;
+  std::shared_ptr<data::ManualClock> clock = std::make_shared<data::ManualClock>();
+  std::shared_ptr<KhTimedScheduler> timers = std::make_shared<KhTimedScheduler>(clock);
+  KeyHandler h;
+  std::vector<std::string> calls;
+};
+
+core::ChartType kh_type(core::ChartType::Kind kind) {
+  core::ChartType t;
+  t.kind = kind;
+  return t;
+}
+
+core::TimeRange kh_range(core::TimeRange::Kind kind) {
+  core::TimeRange r;
+  r.kind = kind;
+  return r;
+}
+
+core::ChartWorkspace kh_workspace(const std::string& id, core::LayoutPreset layout,
+                                  core::TimeRange::Kind range) {
+  core::ChartWorkspace ws;
+  ws.id = core::WorkspaceId(id);
+  ws.name = "Tech & AI";
+  ws.layout = layout;
+  ws.time_range = kh_range(range);
+  return ws;
+}
+
+void kh_open_workspace(const state::AppState& s, const core::ChartWorkspace& ws) {
+  s.chart.workspaces.update([&](auto& m) { m.insert_or_assign(ws.id, ws); });
+  s.chart.current_workspace.set(ws.id);
+}
+
+std::vector<std::string> kh_visible_ids(const std::vector<data::config::MetricPref>& list) {
+  std::vector<std::string> out;
+  for (const auto& p : list)
+    if (p.visible) out.push_back(p.id);
+  return out;
+}
+
+// What each action does to the window state, and whether its key goes on.
+TEST(KeyActions, EveryActionAgainstTheWindowState) {
+  using A = KeymapAction;
+  using W = KhWorld;
+  using Check = std::function<void(W&)>;
+  auto nothing = [](W&) {};
+  struct Case {
+    const char* what;
+    A action;
+    View view;
+    Check arrange;
+    KeyResult result;
+    std::vector<std::string> calls;
+    Check check;
+  };
+  const auto text = [](Kind k, std::string t) { return A::with_text(k, std::move(t)); };
+  const auto plain = [](Kind k) { return A::plain(k); };
+  const std::string first_metric = app::catalog::default_items("overview.metrics")->front().id;
+  const Case cases[] = {
+      {"a page by name", text(Kind::OpenView, "holdings"), View::Overview, nothing, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Holdings); }},
+      {"no page of that name", text(Kind::OpenView, "security"), View::Notes, nothing, KeyResult::Passed, {},
+       [](W& w) { EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Notes); }},
+      {"back", plain(Kind::NavigateBack), View::Overview,
+       [](W& w) { w.s.nav.back_history.set({View::Holdings}); }, KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Holdings);
+         EXPECT_EQ(w.s.nav.forward_history.get_untracked(), std::vector<View>{View::Overview});
+       }},
+      {"back with no history", plain(Kind::NavigateBack), View::Overview, nothing, KeyResult::Passed, {}, nothing},
+      {"forward", plain(Kind::NavigateForward), View::Overview,
+       [](W& w) { w.s.nav.forward_history.set({View::Tags}); }, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Tags); }},
+      {"forward with no history", plain(Kind::NavigateForward), View::Overview, nothing, KeyResult::Passed, {},
+       nothing},
+      {"palette opens", plain(Kind::TogglePalette), View::Overview, nothing, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_TRUE(w.s.nav.palette_open.get_untracked()); }},
+      {"palette closes and forgets the query", plain(Kind::TogglePalette), View::Overview,
+       [](W& w) {
+         w.s.nav.palette_open.set(true);
+         w.s.nav.palette_query.set("aapl");
+       },
+       KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_FALSE(w.s.nav.palette_open.get_untracked());
+         EXPECT_EQ(w.s.nav.palette_query.get_untracked(), "");
+       }},
+      {"escape with nothing open on the overview", plain(Kind::ClosePalette), View::Overview, nothing,
+       KeyResult::Passed, {}, nothing},
+      {"symbol search", plain(Kind::TogglePaletteSymbols), View::Notes, nothing, KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_TRUE(w.s.nav.symbol_palette_open.get_untracked());
+         EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Notes);
+       }},
+      {"symbol picker closes first", plain(Kind::ChartOpenSymbolPicker), View::Tags,
+       [](W& w) { w.s.nav.security_picker_target.set(state::SecurityPickerTarget{}); }, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_FALSE(w.s.nav.security_picker_target.get_untracked()); }},
+      {"symbol picker for the tag shown", plain(Kind::ChartOpenSymbolPicker), View::Tag,
+       [](W& w) {
+         w.s.subject.tags.set({core::Tag{core::TagId("t1"), "growth", {}, {}, false, {}, {}}});
+         w.s.subject.selected_tag.set(core::TagId("t1"));
+       },
+       KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_EQ(w.s.nav.security_picker_target.get_untracked(),
+                   (state::SecurityPickerTarget{{{"t1", "growth"}}}));
+       }},
+      {"symbol picker on the tags page", plain(Kind::ChartOpenSymbolPicker), View::Tags, nothing,
+       KeyResult::Consumed, {},
+       [](W& w) { EXPECT_EQ(w.s.nav.security_picker_target.get_untracked(), state::SecurityPickerTarget{}); }},
+      {"symbol picker elsewhere adds to the chart", plain(Kind::ChartOpenSymbolPicker), View::Holdings, nothing,
+       KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart);
+         EXPECT_TRUE(w.s.nav.symbol_palette_open.get_untracked());
+       }},
+      {"sidebar", plain(Kind::ToggleSidebar), View::Overview, nothing, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_FALSE(w.s.nav.sidebar_visible.get_untracked()); }},
+      {"activity log", plain(Kind::ToggleActivityLog), View::Overview, nothing, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_TRUE(w.s.status.activity_log_open.get_untracked()); }},
+      {"customize from another page", plain(Kind::CustomizeOverview), View::Holdings, nothing, KeyResult::Consumed,
+       {},
+       [](W& w) {
+         EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Overview);
+         EXPECT_TRUE(w.s.layout.customize_overview.get_untracked());
+       }},
+      {"sync wakes the background loop", plain(Kind::SyncNow), View::Overview, nothing, KeyResult::Consumed,
+       {"sync"}, nothing},
+      {"add symbol", plain(Kind::ChartAddSymbol), View::Overview, nothing, KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart);
+         EXPECT_TRUE(w.s.nav.symbol_palette_open.get_untracked());
+       }},
+      {"range forward from All wraps to 1D and is saved", A::cycle(Kind::ChartCycleRange, CycleDirection::Forward),
+       View::Chart,
+       [](W& w) { kh_open_workspace(w.s, kh_workspace("w1", core::LayoutPreset::Single, core::TimeRange::Kind::All)); },
+       KeyResult::Consumed, {"save_ws:Tech & AI", "range_changed:Day1"},
+       [](W& w) {
+         EXPECT_EQ(w.s.chart.range.get_untracked(), state::TimeRange::Day1);
+         EXPECT_EQ(w.s.chart.workspaces.get_untracked().at(core::WorkspaceId("w1")).time_range.kind,
+                   core::TimeRange::Kind::Day1);
+       }},
+      {"range back without a workspace", A::cycle(Kind::ChartCycleRange, CycleDirection::Backward), View::Chart,
+       [](W& w) { w.s.chart.range.set(state::TimeRange::Day1); }, KeyResult::Consumed, {"range_changed:All"},
+       [](W& w) { EXPECT_EQ(w.s.chart.range.get_untracked(), state::TimeRange::All); }},
+      {"pane to the right", A::pane(Kind::ChartSelectPane, PaneDirection::Right), View::Chart,
+       [](W& w) { kh_open_workspace(w.s, kh_workspace("w1", core::LayoutPreset::TwoByTwo, core::TimeRange::Kind::All)); },
+       KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_EQ(w.s.chart.pane_selections.get_untracked().at(core::WorkspaceId("w1")), state::single_pane(1));
+       }},
+      {"no pane above the top row", A::pane(Kind::ChartSelectPane, PaneDirection::Up), View::Chart,
+       [](W& w) { kh_open_workspace(w.s, kh_workspace("w1", core::LayoutPreset::TwoByTwo, core::TimeRange::Kind::All)); },
+       KeyResult::Consumed, {}, [](W& w) { EXPECT_TRUE(w.s.chart.pane_selections.get_untracked().empty()); }},
+      {"selection extends downwards", A::pane(Kind::ChartExtendSelection, PaneDirection::Down), View::Chart,
+       [](W& w) { kh_open_workspace(w.s, kh_workspace("w1", core::LayoutPreset::TwoByTwo, core::TimeRange::Kind::All)); },
+       KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_EQ(w.s.chart.pane_selections.get_untracked().at(core::WorkspaceId("w1")),
+                   (state::PaneSelection{2, {0, 2}}));
+       }},
+      {"indicator panel opens", plain(Kind::ChartToggleIndicatorPanel), View::Chart, nothing, KeyResult::Consumed,
+       {},
+       [](W& w) {
+         EXPECT_TRUE(w.s.chart.inspector_open.get_untracked());
+         EXPECT_EQ(w.s.chart.inspector_tab.get_untracked(), state::InspectorTab::Indicators);
+       }},
+      {"chart type", A::chart_type(kh_type(core::ChartType::Kind::Candlestick)), View::Chart, nothing, KeyResult::Consumed,
+       {"set_type:candles"}, nothing},
+      {"chart type back", A::cycle(Kind::ChartCycleType, CycleDirection::Backward), View::Chart, nothing,
+       KeyResult::Consumed, {"cycle_type:-"}, nothing},
+      {"normalise", plain(Kind::ChartCycleNormalize), View::Chart, nothing, KeyResult::Consumed, {"normalize"},
+       nothing},
+      {"previous tab", A::cycle(Kind::ChartCycleTab, CycleDirection::Backward), View::Chart, nothing,
+       KeyResult::Consumed, {"tab:-"}, nothing},
+      {"trend line tool", A::draw_tool(DrawTool::TrendLine), View::Chart, nothing, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_EQ(w.s.chart.drawing_tool.get_untracked(), 2); }},
+      {"clear the tool", plain(Kind::ChartClearTool), View::Chart,
+       [](W& w) {
+         w.s.chart.drawing_tool.set(3);
+         w.s.chart.inspector_open.set(true);
+       },
+       KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_EQ(w.s.chart.drawing_tool.get_untracked(), 0);
+         EXPECT_TRUE(w.s.chart.inspector_open.get_untracked()) << "only the tool";
+       }},
+      {"no tool: the inspector closes", plain(Kind::ChartClearTool), View::Chart,
+       [](W& w) { w.s.chart.inspector_open.set(true); }, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_FALSE(w.s.chart.inspector_open.get_untracked()); }},
+      {"no tool and no inspector", plain(Kind::ChartClearTool), View::Chart, nothing, KeyResult::Passed, {}, nothing},
+      {"delete drawing", plain(Kind::ChartDeleteSelectedDrawing), View::Chart, nothing, KeyResult::Consumed,
+       {"delete_drawing"}, nothing},
+      {"copy drawings", plain(Kind::ChartCopyDrawings), View::Chart, nothing, KeyResult::Consumed, {"copy"}, nothing},
+      {"paste drawings", plain(Kind::ChartPasteDrawings), View::Chart, nothing, KeyResult::Consumed, {"paste"},
+       nothing},
+      {"undo drawing", plain(Kind::ChartUndoDrawing), View::Chart, nothing, KeyResult::Consumed, {"undo"}, nothing},
+      {"redo drawing", plain(Kind::ChartRedoDrawing), View::Chart, nothing, KeyResult::Consumed, {"redo"}, nothing},
+      {"row up", plain(Kind::ListRowUp), View::Holdings, [](W& w) { w.list_on_screen(); }, KeyResult::Consumed,
+       {"nav:move-1"}, nothing},
+      {"row down", plain(Kind::ListRowDown), View::Holdings, [](W& w) { w.list_on_screen(); }, KeyResult::Consumed,
+       {"nav:move1"}, nothing},
+      {"row down without a list", plain(Kind::ListRowDown), View::Holdings, nothing, KeyResult::Consumed, {},
+       nothing},
+      {"top", plain(Kind::ListRowTop), View::Holdings, [](W& w) { w.list_on_screen(); }, KeyResult::Consumed,
+       {"nav:first"}, nothing},
+      {"bottom", plain(Kind::ListRowBottom), View::Holdings, [](W& w) { w.list_on_screen(); }, KeyResult::Consumed,
+       {"nav:last"}, nothing},
+      {"open", plain(Kind::ListRowOpen), View::Holdings, [](W& w) { w.list_on_screen(); }, KeyResult::Consumed,
+       {"nav:open"}, nothing},
+      {"open in chart", plain(Kind::ListRowOpenChart), View::Holdings, [](W& w) { w.list_on_screen(); },
+       KeyResult::Consumed, {"nav:chart"}, nothing},
+      {"page down", plain(Kind::ListPageDown), View::Holdings, [](W& w) { w.list_on_screen(); }, KeyResult::Consumed,
+       {"nav:page1.000000"}, nothing},
+      {"page up", plain(Kind::ListPageUp), View::Holdings, [](W& w) { w.list_on_screen(); }, KeyResult::Consumed,
+       {"nav:page-1.000000"}, nothing},
+      {"half page down", plain(Kind::ListHalfPageDown), View::Holdings, [](W& w) { w.list_on_screen(); },
+       KeyResult::Consumed, {"nav:page0.500000"}, nothing},
+      {"half page up", plain(Kind::ListHalfPageUp), View::Holdings, [](W& w) { w.list_on_screen(); },
+       KeyResult::Consumed, {"nav:page-0.500000"}, nothing},
+      {"clear focus closes the drawer first", plain(Kind::ListClearFocus), View::Holdings,
+       [](W& w) {
+         w.list_on_screen();
+         w.s.overlays.holdings_drawer_target.set(std::pair<std::string, std::string>{"acct", "sec"});
+       },
+       KeyResult::Consumed, {},
+       [](W& w) { EXPECT_FALSE(w.s.overlays.holdings_drawer_target.get_untracked()); }},
+      {"clear focus", plain(Kind::ListClearFocus), View::Holdings, [](W& w) { w.list_on_screen(); },
+       KeyResult::Consumed, {"nav:clear"}, nothing},
+      {"close the drawer", plain(Kind::HoldingsCloseDrawer), View::Holdings,
+       [](W& w) {
+         w.s.overlays.holdings_drawer_target.set(std::pair<std::string, std::string>{"acct", "sec"});
+         w.s.overlays.drawer_selection.set(state::SecurityTarget{"sec", "AAPL", "Apple"});
+       },
+       KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_FALSE(w.s.overlays.holdings_drawer_target.get_untracked());
+         EXPECT_FALSE(w.s.overlays.drawer_selection.get_untracked());
+       }},
+      {"the list's filter", plain(Kind::FilterFocus), View::Notes, [](W& w) { w.list_on_screen(); },
+       KeyResult::Consumed, {"nav:filter"}, nothing},
+      {"the holdings filter", plain(Kind::FilterFocus), View::Holdings, [](W& w) { w.list_on_screen(false); },
+       KeyResult::Consumed, {}, [](W& w) { EXPECT_EQ(w.s.holdings.filter_focus_request.get_untracked(), 1u); }},
+      {"no filter to focus", plain(Kind::FilterFocus), View::Overview, nothing, KeyResult::Passed, {},
+       [](W& w) { EXPECT_EQ(w.s.holdings.filter_focus_request.get_untracked(), 0u); }},
+      {"save the holdings view", plain(Kind::SaveHoldingsView), View::Chart, nothing, KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Holdings);
+         EXPECT_TRUE(w.s.holdings.save_view_dialog_open.get_untracked());
+       }},
+      {"recall a saved view", text(Kind::RecallSavedView, "v1"), View::Chart, nothing, KeyResult::Consumed,
+       {"apply:v1"}, [](W& w) { EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Holdings); }},
+      {"hide a shown metric", text(Kind::ToggleUiPref, "overview.metrics:" + first_metric), View::Overview, nothing,
+       KeyResult::Consumed, {"save_metrics:26"},
+       [first_metric](W& w) {
+         const auto list = w.s.layout.overview_metric_prefs.get_untracked();
+         EXPECT_EQ(list.front().id, first_metric) << "hidden in place";
+         EXPECT_FALSE(list.front().visible);
+       }},
+      {"an unknown item still saves the list", text(Kind::ToggleUiPref, "overview.metrics:nope"), View::Overview,
+       nothing, KeyResult::Consumed, {"save_metrics:26"},
+       [](W& w) {
+         EXPECT_EQ(w.s.layout.overview_metric_prefs.get_untracked(), *app::catalog::default_items("overview.metrics"));
+       }},
+      {"a surface without an item", text(Kind::ToggleUiPref, "overview.metrics"), View::Overview, nothing,
+       KeyResult::Consumed, {}, nothing},
+      {"reset a surface", text(Kind::ResetUiPrefs, "overview.metrics"), View::Overview,
+       [](W& w) { w.s.layout.overview_metric_prefs.set({{"x", true, false}}); }, KeyResult::Consumed,
+       {"save_metrics:26"},
+       [](W& w) {
+         EXPECT_EQ(w.s.layout.overview_metric_prefs.get_untracked(), *app::catalog::default_items("overview.metrics"));
+       }},
+      {"reset an unknown surface", text(Kind::ResetUiPrefs, "overview.widgets"), View::Overview, nothing,
+       KeyResult::Consumed, {}, nothing},
+      {"privacy", plain(Kind::ToggleAmountVisibility), View::Overview, nothing, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_TRUE(w.s.prefs.hide_amounts.get_untracked()); }},
+      {"import", plain(Kind::ImportCsv), View::Overview, nothing, KeyResult::Consumed, {"import_statement"}, nothing},
+      {"commit on the review", plain(Kind::ImportCommit), View::ImportReview,
+       [](W& w) { w.s.flows.staged_import.set(state::StagedImport{}); }, KeyResult::Consumed, {"import_commit"},
+       nothing},
+      {"no second commit", plain(Kind::ImportCommit), View::ImportReview,
+       [](W& w) {
+         w.s.flows.staged_import.set(state::StagedImport{});
+         w.s.flows.commit_running.set(true);
+       },
+       KeyResult::Consumed, {}, nothing},
+      {"nothing staged to commit", plain(Kind::ImportCommit), View::ImportReview, nothing, KeyResult::Consumed, {},
+       nothing},
+      {"cancel on the review", plain(Kind::ImportCancel), View::ImportReview, nothing, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_EQ(w.s.flows.review_discard_request.get_untracked(), 1u); }},
+      {"cancel elsewhere", plain(Kind::ImportCancel), View::Overview, nothing, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_EQ(w.s.flows.review_discard_request.get_untracked(), 0u); }},
+      {"add an account", plain(Kind::AddAccount), View::Overview, nothing, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_EQ(w.s.flows.account_dialog.get_untracked(), state::AccountDialog::AddAccount); }},
+      {"open a workspace file", plain(Kind::OpenWorkspace), View::Chart, nothing, KeyResult::Consumed,
+       {"import_ws:"}, nothing},
+      {"a new workspace", plain(Kind::NewWorkspace), View::Overview, nothing, KeyResult::Consumed,
+       {"save_ws:Unnamed workspace"},
+       [](W& w) {
+         EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart);
+         ASSERT_EQ(w.s.chart.workspace_list.get_untracked().size(), 1u);
+         const auto id = w.s.chart.workspace_list.get_untracked()[0].id;
+         EXPECT_EQ(w.s.chart.current_workspace.get_untracked(), id);
+         const core::ChartWorkspace ws = w.s.chart.workspaces.get_untracked().at(id);
+         EXPECT_EQ(ws.panes.size(), 1u);
+         EXPECT_EQ(ws.panes[0].chart_type.kind, core::ChartType::Kind::Area);
+         EXPECT_EQ(ws.time_range.kind, core::TimeRange::Kind::All);
+       }},
+      {"save the workspace to a file", plain(Kind::SaveWorkspace), View::Chart,
+       [](W& w) { kh_open_workspace(w.s, kh_workspace("w1", core::LayoutPreset::Single, core::TimeRange::Kind::All)); },
+       KeyResult::Consumed, {"export:w1:tech-ai.toml:"}, nothing},
+      {"no workspace to save", plain(Kind::SaveWorkspace), View::Chart, nothing, KeyResult::Consumed, {}, nothing},
+      {"clear the session filter", plain(Kind::ClearSessionFilter), View::Allocation,
+       [](W& w) { w.s.holdings.session_filter.set(state::SessionFilter{}); }, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_FALSE(w.s.holdings.session_filter.get_untracked()); }},
+      {"no session filter", plain(Kind::ClearSessionFilter), View::Allocation, nothing, KeyResult::Passed, {},
+       nothing},
+      {"one level back", plain(Kind::AllocationBreadcrumbBack), View::Allocation,
+       [](W& w) { w.s.holdings.allocation_breadcrumb.set({"Equity", "Tech"}); }, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_EQ(w.s.holdings.allocation_breadcrumb.get_untracked(), std::vector<std::string>{"Equity"}); }},
+      {"at the top level", plain(Kind::AllocationBreadcrumbBack), View::Allocation, nothing, KeyResult::Passed, {},
+       nothing},
+      {"onboarding again", plain(Kind::ReplayOnboarding), View::Overview, nothing, KeyResult::Consumed, {"replay"},
+       nothing},
+      {"tag the focused row", plain(Kind::OpenTagPicker), View::Holdings,
+       [](W& w) {
+         w.s.shared->callbacks.pages.list_focus_security = kh_slot<std::optional<state::SecurityTarget>()>(
+             [] { return state::SecurityTarget{"MSFT", "MSFT", "Microsoft"}; });
+       },
+       KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_EQ(w.s.nav.tag_picker_target.get_untracked(), (state::SecurityTarget{"MSFT", "MSFT", "Microsoft"}));
+       }},
+      {"tag the security shown", plain(Kind::OpenTagPicker), View::Security,
+       [](W& w) { w.s.subject.open_security.set(state::RecentSecurity{"AAPL", "Apple", {}}); }, KeyResult::Consumed,
+       {},
+       [](W& w) {
+         const auto target = w.s.nav.tag_picker_target.get_untracked();
+         ASSERT_TRUE(target);
+         EXPECT_EQ(target->symbol, "AAPL");
+         EXPECT_EQ(target->name, "Apple");
+       }},
+      {"nothing to tag", plain(Kind::OpenTagPicker), View::Overview, nothing, KeyResult::Passed, {},
+       [](W& w) { EXPECT_FALSE(w.s.nav.tag_picker_target.get_untracked()); }},
+      {"open a tag", text(Kind::OpenTag, "t1"), View::Holdings, nothing, KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Tag);
+         EXPECT_EQ(w.s.nav.previous_view.get_untracked(), View::Holdings);
+         EXPECT_EQ(w.s.subject.selected_tag.get_untracked(), core::TagId("t1"));
+       }},
+      {"a tag from a tag page keeps the way back", text(Kind::OpenTag, "t2"), View::Tag,
+       [](W& w) { w.s.nav.previous_view.set(View::Tags); }, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_EQ(w.s.nav.previous_view.get_untracked(), View::Tags); }},
+      {"a settings section", text(Kind::OpenSettingsCategory, "Privacy"), View::Overview, nothing,
+       KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Settings);
+         EXPECT_EQ(w.s.nav.settings_section.get_untracked(), "Privacy");
+       }},
+      {"theme picker", plain(Kind::OpenThemePicker), View::Overview, nothing, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_TRUE(w.s.prefs.theme_picker_open.get_untracked()); }},
+      {"trade markers", plain(Kind::ChartToggleTradeMarkers), View::Chart, nothing, KeyResult::Consumed, {"layer:0"},
+       nothing},
+      {"dividend markers", plain(Kind::ChartToggleDividendMarkers), View::Chart, nothing, KeyResult::Consumed,
+       {"layer:1"}, nothing},
+      {"earnings badges", plain(Kind::ChartToggleEarningsBadges), View::Chart, nothing, KeyResult::Consumed,
+       {"layer:2"}, nothing},
+      {"split badges", plain(Kind::ChartToggleSplitBadges), View::Chart, nothing, KeyResult::Consumed, {"layer:3"},
+       nothing},
+      {"filing badges", plain(Kind::ChartToggleFilingBadges), View::Chart, nothing, KeyResult::Consumed, {"layer:5"},
+       nothing},
+      {"my notes", plain(Kind::ChartToggleMyNotes), View::Chart, nothing, KeyResult::Consumed, {"layer:4"}, nothing},
+      {"events tab", plain(Kind::ChartOpenEvents), View::Chart, nothing, KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_TRUE(w.s.chart.inspector_open.get_untracked());
+         EXPECT_EQ(w.s.chart.inspector_tab.get_untracked(), state::InspectorTab::Events);
+         EXPECT_EQ(core::config::get_string(w.s.prefs.config.get_untracked(), "charts.inspector.last_tab").value_or(""),
+                   "events");
+       }},
+      {"the open objects tab closes", plain(Kind::ChartOpenObjects), View::Chart,
+       [](W& w) {
+         w.s.chart.inspector_open.set(true);
+         w.s.chart.inspector_tab.set(state::InspectorTab::Objects);
+       },
+       KeyResult::Consumed, {}, [](W& w) { EXPECT_FALSE(w.s.chart.inspector_open.get_untracked()); }},
+      {"indicators tab", plain(Kind::ChartOpenIndicators), View::Chart,
+       [](W& w) { w.s.chart.inspector_tab.set(state::InspectorTab::Events); }, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_EQ(w.s.chart.inspector_tab.get_untracked(), state::InspectorTab::Indicators); }},
+      {"focus mode", plain(Kind::ChartToggleFocusMode), View::Chart, nothing, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_TRUE(w.s.chart.focus_mode.get_untracked()); }},
+      {"pin a note from another page", plain(Kind::ChartPinNoteOnDate), View::Overview, nothing,
+       KeyResult::Consumed, {"pin_note"}, [](W& w) { EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart); }},
+      {"open a note", text(Kind::OpenNote, "ue-7"), View::Overview,
+       [](W& w) {
+         w.s.notes.new_note.set(true);
+         w.s.notes.pending_editor_target.set(core::UserEventId("ue-1"));
+       },
+       KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Notes);
+         EXPECT_EQ(w.s.notes.selected_note.get_untracked(), core::UserEventId("ue-7"));
+         EXPECT_FALSE(w.s.notes.new_note.get_untracked());
+         EXPECT_FALSE(w.s.notes.pending_editor_target.get_untracked());
+       }},
+      {"reading view", plain(Kind::NotesToggleReadingView), View::Notes, nothing, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_TRUE(w.s.notes.reading_view.get_untracked()); }},
+      {"reading view off the notes page", plain(Kind::NotesToggleReadingView), View::Holdings, nothing,
+       KeyResult::Passed, {}, [](W& w) { EXPECT_FALSE(w.s.notes.reading_view.get_untracked()); }},
+      {"list pane", plain(Kind::NotesToggleList), View::Notes, nothing, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_FALSE(w.s.notes.list_visible.get_untracked()); }},
+      {"save now", plain(Kind::NotesSaveNow), View::Notes, nothing, KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_EQ(w.s.notes.editor_command.get_untracked(),
+                   (state::NotesEditorCommand{state::NotesEditorCommand::Code::SaveNow, 1}));
+       }},
+      {"save now on the holdings page", plain(Kind::NotesSaveNow), View::Holdings, nothing, KeyResult::Passed, {},
+       [](W& w) { EXPECT_EQ(w.s.notes.editor_command.get_untracked().sequence, 0u); }},
+      {"properties", plain(Kind::NotesFocusProperties), View::Notes, nothing, KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_EQ(w.s.notes.editor_command.get_untracked().code, state::NotesEditorCommand::Code::FocusProperties);
+       }},
+      {"add a link", plain(Kind::NotesAddLink), View::Notes,
+       [](W& w) { w.s.notes.editor_command.set({state::NotesEditorCommand::Code::SaveNow, 4}); },
+       KeyResult::Consumed, {},
+       [](W& w) {
+         EXPECT_EQ(w.s.notes.editor_command.get_untracked(),
+                   (state::NotesEditorCommand{state::NotesEditorCommand::Code::AddLink, 5}));
+       }},
+      {"a custom action", text(Kind::Custom, "anything"), View::Overview, nothing, KeyResult::Passed, {}, nothing},
+  };
+  std::set<Kind> covered;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KhWorld w;
+    w.s.nav.current_view.set(c.view);
+    c.arrange(w);
+    EXPECT_EQ(run_action(w.h, c.action), c.result);
+    EXPECT_EQ(w.calls, c.calls);
+    c.check(w);
+    covered.insert(c.action.kind);
+  }
+  EXPECT_EQ(covered.size(), KeymapAction::kCount) << "every action has a row";
+}
+
+TEST(KeyActions, AnEmptySlotSkipsTheStepAndStillTakesTheKey) {
+  KhWorld w;
+  w.s.shared->callbacks.pages = {};
+  w.s.shared->background.reset();
+  w.s.nav.current_view.set(View::Chart);
+  for (const KeymapAction& a :
+       {KeymapAction::chart_type({}), KeymapAction::plain(Kind::ChartUndoDrawing),
+        KeymapAction::plain(Kind::ChartToggleTradeMarkers), KeymapAction::plain(Kind::ReplayOnboarding),
+        KeymapAction::plain(Kind::SyncNow)})
+    EXPECT_EQ(run_action(w.h, a), KeyResult::Consumed) << core::keymap::action_toml_name(a).name;
+  w.s.nav.current_view.set(View::Security);
+  EXPECT_EQ(run_action(w.h, KeymapAction::plain(Kind::ClosePalette)), KeyResult::Consumed);
+  EXPECT_TRUE(w.calls.empty());
+}
+
+TEST(KeyActions, AnUnknownSurfaceWritesOnlyADebugLine) {
+  KhWorld w;
+  log::Capture capture;
+  EXPECT_EQ(run_action(w.h, KeymapAction::with_text(Kind::ToggleUiPref, "sidebar:pins")),
+            KeyResult::Consumed);
+  EXPECT_EQ(run_action(w.h, KeymapAction::with_text(Kind::ResetUiPrefs, "sidebar")), KeyResult::Consumed);
+  EXPECT_EQ(capture.count("ToggleUiPref: unknown surface"), 1u);
+  EXPECT_EQ(capture.count("ResetUiPrefs: unknown surface"), 1u);
+  EXPECT_TRUE(w.calls.empty());
+}
+
+TEST(KeyActions, AHiddenItemShowsAgainAtTheEnd) {
+  KhWorld w;
+  w.s.layout.overview_metric_prefs.set({{"a", true, false}, {"b", false, true}, {"c", true, false}});
+  run_action(w.h, KeymapAction::with_text(Kind::ToggleUiPref, "overview.metrics:b"));
+  const auto list = w.s.layout.overview_metric_prefs.get_untracked();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list.back(), (data::config::MetricPref{"b", true, true})) << "shown at the end, still collapsed";
+  EXPECT_EQ(kh_visible_ids(list), (std::vector<std::string>{"a", "c", "b"}));
+}
+
+TEST(KeyActions, TheRangeCycleWrapsAndACustomRangeCountsAsOneYear) {
+  using R = core::TimeRange::Kind;
+  struct Case {
+    R from;
+    CycleDirection d;
+    R to;
+  };
+  const Case cases[] = {{R::All, CycleDirection::Forward, R::Day1},
+                        {R::Day1, CycleDirection::Backward, R::All},
+                        {R::Custom, CycleDirection::Forward, R::Year3},
+                        {R::Custom, CycleDirection::Backward, R::Ytd},
+                        {R::Month3, CycleDirection::Forward, R::Month6}};
+  for (const Case& c : cases)
+    EXPECT_EQ(cycle_time_range(kh_range(c.from), c.d).kind, c.to) << core::time_range::name(c.from);
+}
+
+// --- resolution ------------------------------------------------------------------------
+
+constexpr std::string_view kSequenceKeymap = R"(
+[[bind]]
+keys = [{ key = "g" }, { key = "h" }]
+action = "OpenView"
+action_arg = "Holdings"
+[[bind]]
+key = "h"
+action = "OpenView"
+action_arg = "Tags"
+[[bind]]
+key = "j"
+context = "InList"
+action = "ListRowDown"
+[[bind]]
+key = "x"
+context = "InList"
+action = "ToggleSidebar"
+[[bind]]
+key = "Escape"
+action = "ClosePalette"
+[[bind]]
+key = "k"
+mods = ["meta"]
+action = "SyncNow"
+[[bind]]
+key = "Enter"
+mods = ["meta"]
+context = "InView:import_review"
+action = "ImportCommit"
+)";
+
+struct KeySequences : ::testing::Test {
+  void SetUp() override { w.s.keys.keymap.set(kh_keymap(kSequenceKeymap)); }
+  View view() const { return w.s.nav.current_view.get_untracked(); }
+  std::vector<core::keymap::KeyChord> pending() const { return w.h.sequence.pending.get_untracked(); }
+  KhWorld w;
+};
+
+TEST_F(KeySequences, TheSecondKeyCountsWithin900Milliseconds) {
+  // In a list, where the one-key binding of h is not the context's own and so leaves the
+  // sequence a chance (on a page of Global context it would interrupt it).
+  w.list_on_screen();
+  w.press(kh_char("g"));
+  EXPECT_EQ(pending().size(), 1u);
+  w.timers->advance(899ms);
+  w.press(kh_char("h"));
+  EXPECT_EQ(view(), View::Holdings);
+  EXPECT_TRUE(pending().empty());
+
+  w.s.nav.current_view.set(View::Overview);
+  w.press(kh_char("g"));
+  w.timers->advance(901ms);
+  EXPECT_TRUE(pending().empty()) << "the time-out ended it";
+  w.press(kh_char("h"));
+  EXPECT_EQ(view(), View::Tags) << "h alone";
+}
+
+TEST_F(KeySequences, ALateKeyStartsAfreshEvenBeforeTheTimerRuns) {
+  w.h.scheduler = std::make_shared<testing::FakeScheduler>();  // its timers never fire
+  w.list_on_screen();
+  w.press(kh_char("g"));
+  w.clock->advance(901ms);
+  w.press(kh_char("h"));
+  EXPECT_EQ(view(), View::Tags);
+}
+
+TEST_F(KeySequences, AnOlderTimeOutLeavesANewerSequenceAlone) {
+  w.list_on_screen();
+  w.press(kh_char("g"));  // its time-out falls at 900 ms
+  w.timers->advance(100ms);
+  w.press(kh_char("q"), KeyResult::Passed);  // no binding: the sequence ends
+  EXPECT_TRUE(pending().empty());
+  w.press(kh_char("g"));  // a new one, due at 1000 ms
+  w.timers->advance(850ms);
+  EXPECT_EQ(pending().size(), 1u) << "the first time-out ran for a sequence long gone";
+  w.press(kh_char("h"));
+  EXPECT_EQ(view(), View::Holdings);
+}
+
+TEST_F(KeySequences, AOneKeyBindingOfTheContextInterruptsAPendingSequence) {
+  w.list_on_screen();
+  w.press(kh_char("g"));
+  w.press(kh_char("j"));
+  EXPECT_EQ(w.calls, std::vector<std::string>{"nav:move1"});
+  EXPECT_TRUE(pending().empty());
+  w.press(kh_char("h"));
+  EXPECT_EQ(view(), View::Tags) << "g was dropped";
+}
+
+TEST_F(KeySequences, WithAnOverlayOpenOnlyGlobalOneKeyBindingsCount) {
+  w.list_on_screen();
+  w.s.nav.palette_open.set(true);
+  w.press(kh_char("x"), KeyResult::Passed);
+  EXPECT_TRUE(w.s.nav.sidebar_visible.get_untracked()) << "the list binding did not run";
+  w.press(kh_char("g"), KeyResult::Passed);
+  EXPECT_TRUE(pending().empty()) << "no sequence starts";
+  w.press(kh_named(ToolkitKey::Escape));
+  EXPECT_FALSE(w.s.nav.palette_open.get_untracked());
+}
+
+TEST_F(KeySequences, ControlKTogglesThePaletteWhateverTheKeymapSays) {
+  w.press(kh_char("g"));
+  w.press(kh_char("k", true));
+  EXPECT_TRUE(w.s.nav.palette_open.get_untracked());
+  EXPECT_TRUE(pending().empty());
+  EXPECT_TRUE(w.calls.empty()) << "meta+k bound to SyncNow did not run";
+  w.press(kh_char("k", true));
+  EXPECT_FALSE(w.s.nav.palette_open.get_untracked()) << "and closes it, overlay or not";
+  KeyPress super_k = kh_char("k");
+  super_k.super = true;
+  w.press(super_k);
+  EXPECT_TRUE(w.s.nav.palette_open.get_untracked());
+
+  w.s.keys.hotkey_dialog_open.set(true);
+  w.press(kh_char("k", true), KeyResult::Passed);
+  EXPECT_TRUE(w.s.nav.palette_open.get_untracked()) << "the hotkey dialog records it instead";
+  w.s.keys.hotkey_dialog_open.set(false);
+  w.s.prefs.theme_preview.set(true);
+  w.press(kh_named(ToolkitKey::Escape), KeyResult::Passed);
+  EXPECT_TRUE(w.s.nav.palette_open.get_untracked());
+}
+
+TEST_F(KeySequences, TheChartPageNeverFindsAListBinding) {
+  w.list_on_screen();
+  w.s.nav.current_view.set(View::Chart);
+  w.press(kh_char("j"), KeyResult::Passed);
+  EXPECT_TRUE(w.calls.empty());
+}
+
+TEST_F(KeySequences, TheImportReviewFindsItsOwnBindingsFirst) {
+  w.s.nav.current_view.set(View::ImportReview);
+  w.s.flows.staged_import.set(state::StagedImport{});
+  w.press(kh_char("g"));
+  w.press(kh_named(ToolkitKey::Enter, true));
+  EXPECT_EQ(w.calls, std::vector<std::string>{"import_commit"});
+  EXPECT_TRUE(pending().empty());
+}
+
+TEST_F(KeySequences, DeveloperChordsNeedAltWithControlOrSuper) {
+  w.press(kh_char("i", true, false, true));
+  KeyPress super_r = kh_char("R", false, true, true);
+  super_r.super = true;
+  w.press(super_r);
+  w.press(kh_char("i", false, false, true), KeyResult::Passed);
+  EXPECT_EQ(w.calls, (std::vector<std::string>{"tree", "relayout"}));
+}
+
+TEST_F(KeySequences, KeysWithoutAChordAndKeyUpsPass) {
+  w.press(kh_named(ToolkitKey::Other), KeyResult::Passed);
+  KeyPress up = kh_char("h");
+  up.kind = keymap::KeyEventKind::Up;
+  w.press(up, KeyResult::Passed);
+  EXPECT_EQ(view(), View::Overview);
+}
+
+// --- Escape ------------------------------------------------------------------------------
+
+TEST(KeyEscape, TheCascadeClosesOneLayerAtATime) {
+  struct Layer {
+    const char* name;
+    std::function<void(const state::AppState&)> open;
+    std::function<bool(const state::AppState&)> is_open;
+  };
+  const std::vector<Layer> layers = {
+      {"palette", [](const auto& s) { s.nav.palette_open.set(true); },
+       [](const auto& s) { return s.nav.palette_open.get_untracked(); }},
+      {"symbol palette", [](const auto& s) { s.nav.symbol_palette_open.set(true); },
+       [](const auto& s) { return s.nav.symbol_palette_open.get_untracked(); }},
+      {"tag picker", [](const auto& s) { s.nav.tag_picker_target.set(state::SecurityTarget{}); },
+       [](const auto& s) { return s.nav.tag_picker_target.get_untracked().has_value(); }},
+      {"security picker",
+       [](const auto& s) { s.nav.security_picker_target.set(state::SecurityPickerTarget{}); },
+       [](const auto& s) { return s.nav.security_picker_target.get_untracked().has_value(); }},
+      {"widget options", [](const auto& s) { s.layout.widget_options_target.set(std::string("w3")); },
+       [](const auto& s) { return s.layout.widget_options_target.get_untracked().has_value(); }},
+      {"widget gallery", [](const auto& s) { s.layout.widget_gallery_open.set(true); },
+       [](const auto& s) { return s.layout.widget_gallery_open.get_untracked(); }},
+      {"customize", [](const auto& s) { s.layout.customize_overview.set(true); },
+       [](const auto& s) { return s.layout.customize_overview.get_untracked(); }},
+      {"security drawer",
+       [](const auto& s) { s.overlays.security_drawer_target.set(state::SecurityTarget{}); },
+       [](const auto& s) { return s.overlays.security_drawer_target.get_untracked().has_value(); }},
+  };
+  for (size_t first = 0; first < layers.size(); ++first) {
+    SCOPED_TRACE(layers[first].name);
+    KhWorld w;
+    w.s.nav.current_view.set(View::Tag);
+    for (size_t i = first; i < layers.size(); ++i) layers[i].open(w.s);
+    w.press(kh_named(ToolkitKey::Escape));
+    for (size_t i = first; i < layers.size(); ++i)
+      EXPECT_EQ(layers[i].is_open(w.s), i != first) << layers[i].name;
+    EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Tag);
+  }
+}
+
+TEST(KeyEscape, WithNothingOpenTheSubjectPagesGoBackAndOthersPass) {
+  KhWorld w;
+  w.s.nav.current_view.set(View::Overview);
+  w.press(kh_named(ToolkitKey::Escape), KeyResult::Passed);
+
+  w.s.nav.previous_view.set(View::Holdings);
+  w.s.subject.selected_tag.set(core::TagId("t1"));
+  w.s.nav.current_view.set(View::Tag);
+  w.press(kh_named(ToolkitKey::Escape));
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Holdings);
+  EXPECT_FALSE(w.s.subject.selected_tag.get_untracked());
+
+  w.s.nav.previous_view.set(std::nullopt);
+  w.s.nav.current_view.set(View::Tag);
+  w.press(kh_named(ToolkitKey::Escape));
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Overview) << "no page before it";
+
+  w.s.nav.current_view.set(View::Security);
+  w.press(kh_named(ToolkitKey::Escape));
+  EXPECT_EQ(w.calls, std::vector<std::string>{"security_back"});
+}
+
+struct KhStripView final : sortable::LaidOutView {
+  explicit KhStripView(sortable::Rect r) : rect(r) {}
+  sortable::Rect layout_rect() const override { return rect; }
+  sortable::Rect rect;
+};
+
+// Three cards in a row, with a drag engine over them.
+struct KeyDragCancel : app::testing::UiContextTest {
+  void SetUp() override {
+    UiContextTest::SetUp();
+    views->container = std::make_shared<KhStripView>(sortable::Rect{0, 0, 400, 40});
+    host = std::make_shared<sortable::CardGridHost>(
+        [this] { return order; }, [this](std::vector<std::string> ids) { order = std::move(ids); }, views,
+        sortable::CardGridLayout::Row);
+    scope.run([&] { drag = sortable::new_sortable_state(host, views); });
+    for (size_t i = 0; i < order.size(); ++i)
+      sortable::set_item_origin(
+          *drag, order[i], std::make_shared<KhStripView>(sortable::Rect{108.0 * i, 0, 108.0 * i + 100, 40}));
+    world.s.nav.palette_open.set(true);
+  }
+  std::vector<std::string> order{"a", "b", "c"};
+  std::shared_ptr<sortable::ItemViews> views = std::make_shared<sortable::ItemViews>();
+  std::shared_ptr<sortable::CardGridHost> host;
+  std::shared_ptr<sortable::SortableState> drag;
+  KhWorld world;
+};
+
+TEST_F(KeyDragCancel, EscapeEndsADragWithoutReordering) {
+  sortable::begin_drag(*drag, "a", {50, 20});
+  ASSERT_EQ(sortable::drag_move(*drag, {200, 20}), sortable::DragMove::Started);
+  ASSERT_EQ(drag->dragging_id.get_untracked(), "a");
+  const uint64_t changes = drag->changes.get_untracked();
+  world.press(kh_named(ToolkitKey::Escape));
+  EXPECT_FALSE(drag->drag);
+  EXPECT_FALSE(drag->dragging_id.get_untracked());
+  EXPECT_GT(drag->changes.get_untracked(), changes);
+  EXPECT_FALSE(sortable::current_drag());
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(drag->motions.count(std::string(sortable::kPlaceholderKey)), 0u);
+  EXPECT_TRUE(world.s.nav.palette_open.get_untracked()) << "the keymap never saw it";
+  world.press(kh_named(ToolkitKey::Escape));
+  EXPECT_FALSE(world.s.nav.palette_open.get_untracked()) << "with the drag gone Escape closes the palette";
+}
+
+TEST_F(KeyDragCancel, APressThatNeverMovedIsForgotten) {
+  sortable::begin_drag(*drag, "b", {150, 20});
+  EXPECT_TRUE(sortable::cancel_drag(*drag));
+  EXPECT_FALSE(drag->drag);
+  EXPECT_FALSE(sortable::cancel_drag(*drag)) << "nothing left to cancel";
+  EXPECT_FALSE(sortable::end_drag(*drag)) << "the release after it does nothing";
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+}  // namespace
+}  // namespace vek::app::main
