@@ -28,13 +28,16 @@
 #include "app/ui/animation/qt_program_runner.h"
 #include "app/ui/animation/qt_scheduler.h"
 #include "app/ui/frame/root_view.h"
+#include "app/ui/frame/window_keys.h"
 #include "app/ui/main_window.h"
 #include "app/ui/platform/desktop.h"
 #include "app/ui/theme/native_look.h"
 #include "app/ui/theme/qt_fonts.h"
+#include "app/ui/toolkit/event_router.h"
 #include "app/ui/toolkit/ui_waker.h"
 #include "app/ui/views/pages.h"
 #include "data/clock.h"
+#include "data/config/config_store.h"
 #include "data/themes/load.h"
 #include "log/log.h"
 
@@ -213,6 +216,15 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   });
   wiring->in_scope([&] { theme::follow_native_look(window); });
   window.set_app_state(*wiring->state);
+  // The window's keys: overlays, then text fields or the keymap, as the router orders them.
+  std::shared_ptr<frame::WindowKeys> keys;
+  wiring->in_scope([&] {
+    std::optional<std::filesystem::path> config_folder;
+    if (ctx.window) config_folder = data::config::config_folder();
+    keys = std::make_shared<frame::WindowKeys>(&window, *wiring->state, scheduler,
+                                               data::SystemClock::shared(), std::move(config_folder));
+  });
+  toolkit::EventRouter key_router(keys);
   // Workers post to the window's mailbox from any thread; their wakes reach the drain on
   // this thread, one pass per burst. Posts made before the window existed woke nobody, so
   // one pass runs at once.

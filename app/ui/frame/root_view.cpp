@@ -12,7 +12,7 @@ Root build_root(QWidget* window, const state::AppState& s, RootInputs in) {
   app::theme::ThemePickerInputs picker;
   picker.theme = s.prefs.theme;
   picker.open = s.prefs.theme_picker_open;
-  picker.preview_active = reactive::create_signal(false);
+  picker.preview_active = s.prefs.theme_preview;
   picker.all_themes = std::move(in.themes);
   picker.scheduler = std::move(in.scheduler);
   r.picker = app::theme::build_theme_picker(std::move(picker));

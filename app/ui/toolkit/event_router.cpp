@@ -1,10 +1,16 @@
 #include "app/ui/toolkit/event_router.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/ui/toolkit/overlay_host.h"
@@ -43,7 +49,41 @@ std::optional<ToolkitKey> named_key(int key) {
   return std::nullopt;
 }
 
+// A widget's own chords, held by a child object so they go with the widget.
+class OwnChords final : public QObject {
+ public:
+  OwnChords(QWidget* widget, std::vector<core::keymap::KeyChord> chords)
+      : QObject(widget), chords(std::move(chords)) {
+    setObjectName(QStringLiteral("vek-own-chords"));
+  }
+  std::vector<core::keymap::KeyChord> chords;
+};
+
+OwnChords* own_chords_of(const QWidget* widget) {
+  return widget->findChild<OwnChords*>(QStringLiteral("vek-own-chords"), Qt::FindDirectChildrenOnly);
+}
+
 }  // namespace
+
+void declare_own_chords(QWidget* widget, std::vector<core::keymap::KeyChord> chords) {
+  if (OwnChords* own = own_chords_of(widget)) {
+    own->chords = std::move(chords);
+    return;
+  }
+  new OwnChords(widget, std::move(chords));
+}
+
+bool owns_chord(const QWidget* widget, const core::keymap::KeyChord& chord) {
+  const OwnChords* own = own_chords_of(widget);
+  return own && std::find(own->chords.begin(), own->chords.end(), chord) != own->chords.end();
+}
+
+bool is_text_input(const QWidget* widget) {
+  if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+      qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget))
+    return true;
+  return widget->testAttribute(Qt::WA_InputMethodEnabled);
+}
 
 keymap::KeyPress to_key_press(const QKeyEvent& event) {
   keymap::KeyPress press;
@@ -87,13 +127,28 @@ bool EventRouter::eventFilter(QObject* watched, QEvent* event) {
   if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
   if (!watched->isWidgetType()) return false;
   auto* target = static_cast<QWidget*>(watched);
-  if (event == last_event_ && last_target_ && target != last_target_ && target->isAncestorOf(last_target_)) {
-    return false;
-  }
+  const int key = type == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+  // Qt offers an event it could not deliver to each parent in turn, one step at a time;
+  // those offers are routed once at most. Events often share an address, so a new one is
+  // told apart by where it goes and what it carries.
+  const bool climbing = event == last_event_ && last_target_ && target == last_target_->parentWidget() &&
+                        type == last_type_ && key == last_key_;
   last_event_ = event;
   last_target_ = target;
+  last_type_ = type;
+  last_key_ = key;
+  if (climbing) {
+    // A key the text field ignored.
+    if (type != QEvent::KeyPress || !std::exchange(awaiting_ignored_, false)) return false;
+    return dispatch(*static_cast<QKeyEvent*>(event));
+  }
+  awaiting_ignored_ = false;
   if (type == QEvent::KeyPress) return route_key(target, *static_cast<QKeyEvent*>(event));
   return route_press(target, *event);
+}
+
+bool EventRouter::dispatch(QKeyEvent& event) {
+  return dispatcher_ && dispatcher_->dispatch(to_key_press(event)) == app::components::EventFlow::Stop;
 }
 
 bool EventRouter::route_key(QWidget* target, QKeyEvent& event) {
@@ -107,9 +162,18 @@ bool EventRouter::route_key(QWidget* target, QKeyEvent& event) {
       if (on_key(event) == app::components::EventFlow::Stop) return true;
     }
   }
-  if (dispatcher_ && dispatcher_->dispatch(to_key_press(event)) == app::components::EventFlow::Stop)
-    return true;
-  return false;
+  if (is_text_input(target)) {
+    const auto chord = keymap::chord_from_key_event(to_key_press(event));
+    // A field with a key table of its own keeps those chords, even the ones it lets go, and
+    // leaves the window every other Control chord; any field leaves it the palette's chord
+    // unless it owns it.
+    if (chord && owns_chord(target, *chord)) return false;
+    if (chord && (keymap::is_palette_chord(*chord) || (chord->meta && own_chords_of(target))))
+      return dispatch(event);
+    awaiting_ignored_ = true;
+    return false;
+  }
+  return dispatch(event);
 }
 
 bool EventRouter::route_press(QWidget* target, QEvent& event) {
