@@ -1,0 +1,98 @@
+// The window's keys as a new user meets them: the real `vek` on the generated S portfolio,
+// keys typed at the window through the application's key filter.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "app/tests/vek_harness.h"
+#include "app/ui/main_window.h"
+#include "app/ui/toolkit/event_router.h"
+#include "core/keymap/keymap.h"
+
+namespace vek::app::testing {
+namespace {
+
+using core::keymap::KeyChord;
+using core::keymap::KeymapAction;
+using Kind = core::keymap::KeymapAction::Kind;
+using state::View;
+
+// The sequence of the first Global binding of the action in the running keymap.
+std::vector<KeyChord> chords_of(const state::AppState& s, const KeymapAction& action) {
+  const auto keymap = s.keys.keymap.get_untracked();
+  for (const auto& b : keymap->bindings)
+    if (b.action == action && b.context.kind == core::keymap::KeyContext::Kind::Global) return b.keys;
+  return {};
+}
+
+// Types one chord at the focused widget (the window when nothing has the focus).
+void type(ui::MainWindow& window, const KeyChord& chord) {
+  Qt::KeyboardModifiers mods;
+  if (chord.meta || chord.ctrl) mods |= Qt::ControlModifier;
+  if (chord.alt) mods |= Qt::AltModifier;
+  if (chord.shift) mods |= Qt::ShiftModifier;
+  int key = 0;
+  if (const auto* named = std::get_if<core::keymap::NamedKey>(&chord.key.v)) {
+    switch (*named) {
+      case core::keymap::NamedKey::Tab: key = Qt::Key_Tab; break;
+      case core::keymap::NamedKey::Escape: key = Qt::Key_Escape; break;
+      case core::keymap::NamedKey::Enter: key = Qt::Key_Return; break;
+      default: ADD_FAILURE() << "no Qt key for " << core::keymap::named_key_name(*named); return;
+    }
+  } else {
+    const char32_t c = std::get<char32_t>(chord.key.v);
+    key = c >= U'a' && c <= U'z' ? Qt::Key_A + static_cast<int>(c - U'a') : static_cast<int>(c);
+  }
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+  QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+}
+
+TEST(KeysEndToEnd, TheHoldingsChordBackAndEscapeOnATagPage) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.window().activateWindow();
+    // A new user's first keys reach the window: no text field has taken the focus.
+    const auto typing_into_a_field = [] {
+      QWidget* focused = QApplication::focusWidget();
+      return focused && ui::toolkit::is_text_input(focused);
+    };
+    EXPECT_FALSE(typing_into_a_field());
+    ASSERT_EQ(s.nav.current_view.get_untracked(), View::Overview);
+
+    const auto holdings = chords_of(s, KeymapAction::with_text(Kind::OpenView, "Holdings"));
+    ASSERT_EQ(holdings.size(), 2u) << "g then h";
+    for (const KeyChord& c : holdings) type(app.window(), c);
+    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == View::Holdings; }));
+
+    const auto back = chords_of(s, KeymapAction::plain(Kind::NavigateBack));
+    ASSERT_FALSE(back.empty());
+    for (const KeyChord& c : back) type(app.window(), c);
+    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == View::Overview; }));
+
+    // A tag opened from the holdings page, as a tag row opens it.
+    for (const KeyChord& c : holdings) type(app.window(), c);
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == View::Holdings; }));
+    const auto tags = s.subject.tags.get_untracked();
+    const core::TagId tag = tags.empty() ? core::TagId("tag-demo") : tags.front().id;
+    s.nav.previous_view.set(View::Holdings);
+    s.subject.selected_tag.set(tag);
+    s.nav.current_view.set(View::Tag);
+    QApplication::processEvents();
+    EXPECT_FALSE(typing_into_a_field());
+    KeyChord escape;
+    escape.key = core::keymap::Key::named(core::keymap::NamedKey::Escape);
+    type(app.window(), escape);
+    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == View::Holdings; }));
+    EXPECT_FALSE(s.subject.selected_tag.get_untracked());
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+}  // namespace
+}  // namespace vek::app::testing
