@@ -24,6 +24,8 @@ class WindowKeys final : public toolkit::KeyDispatcher {
   WindowKeys(QWidget* window, state::AppState s, std::shared_ptr<app::animation::Scheduler> scheduler,
              std::shared_ptr<const data::Clock> clock, std::optional<std::filesystem::path> config_folder);
 
+  // Only the main window's keys: an alert or file chooser over it keeps its own.
+  bool serves(const QWidget* window) const override { return window && window == window_; }
   app::components::EventFlow dispatch(const keymap::KeyPress& press) override;
 
   const main::KeyHandler& handler() const { return handler_; }

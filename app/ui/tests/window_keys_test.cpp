@@ -79,7 +79,7 @@ class WindowKeysTest : public ::testing::Test {
     scope.dispose();
   }
   void focus(QWidget* w) {
-    window->activateWindow();
+    w->window()->activateWindow();
     w->setFocus();
     for (int i = 0; i < 20 && !w->hasFocus(); ++i) QApplication::processEvents();
     ASSERT_TRUE(w->hasFocus());
@@ -158,6 +158,22 @@ TEST_F(WindowKeysTest, AFieldWithAKeyTableLeavesTheWindowEveryOtherControlChord)
   EXPECT_TRUE(moves.empty()) << "plain keys stay the field's";
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);  // bound to nothing
   EXPECT_EQ(edit->seen.size(), 3u) << "what the window passes the field still gets";
+}
+
+TEST_F(WindowKeysTest, AnotherWindowKeepsItsKeys) {
+  QWidget alert;
+  auto* ok = new QPushButton(QStringLiteral("OK"), &alert);
+  alert.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&alert));
+  focus(ok);
+  s.nav.palette_open.set(true);
+  QTest::keyClick(ok, Qt::Key_J);
+  QTest::keyClick(ok, Qt::Key_Escape);
+  EXPECT_TRUE(moves.empty());
+  EXPECT_TRUE(palette_open()) << "Escape was the alert's";
+  focus(button);
+  QTest::keyClick(button, Qt::Key_Escape);
+  EXPECT_FALSE(palette_open());
 }
 
 TEST_F(WindowKeysTest, ControlKPassesWhileTheHotkeyDialogRecords) {

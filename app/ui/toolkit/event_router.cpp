@@ -162,6 +162,7 @@ bool EventRouter::route_key(QWidget* target, QKeyEvent& event) {
       if (on_key(event) == app::components::EventFlow::Stop) return true;
     }
   }
+  if (!dispatcher_ || !dispatcher_->serves(target->window())) return false;
   if (is_text_input(target)) {
     const auto chord = keymap::chord_from_key_event(to_key_press(event));
     // A field with a key table of its own keeps those chords, even the ones it lets go, and

@@ -25,6 +25,12 @@ namespace vek::app::ui::toolkit {
 class KeyDispatcher {
  public:
   virtual ~KeyDispatcher() = default;
+  // Whether keys aimed at the widgets of that top-level window are the dispatcher's; the
+  // keys of other windows (an alert, a file chooser) go to them alone.
+  virtual bool serves(const QWidget* window) const {
+    (void)window;
+    return true;
+  }
   virtual app::components::EventFlow dispatch(const keymap::KeyPress& press) = 0;
 };
 
