@@ -319,6 +319,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.holdings.filter_focus_request = b.signal("holdings_filter_focus_request", uint64_t{0});
   s.holdings.save_view_dialog_open = b.signal("save_view_dialog_open", false);
   s.holdings.allocation_breadcrumb = b.signal("allocation_breadcrumb", std::vector<std::string>());
+  s.flows.decisions = b.signal("decisions", core::import::ImportDecisions{});
   s.flows.review_discard_request = b.signal("review_discard_request", uint64_t{0});
   s.notes.reading_view = b.signal("notes_reading_view", false);
   s.notes.list_visible = b.signal("notes_list_visible", true);

@@ -1,8 +1,8 @@
 #pragma once
 // What pages register in the window state for the keys and commands that reach into them:
-// the chart page's commands, the list focus, the security page's way back, the import
-// review's commit and the onboarding replay. Each is empty until its page (or service)
-// fills it; a caller that finds one empty skips the step.
+// the chart page's commands, the list focus, the security page's way back and the
+// onboarding replay. Each is empty until its page (or service) fills it; a caller that
+// finds one empty skips the step.
 
 #include <cstdint>
 #include <functional>
@@ -42,9 +42,6 @@ struct PageSlots {
   PageSlot<std::optional<SecurityTarget>()> list_focus_security;
   // Escape on the security page: back to the security before, or off the page.
   PageSlot<void()> security_escape_back;
-  // The import review's commit, as its Commit button runs it: builds the plan from the
-  // review's decisions and commits when it can.
-  PageSlot<void()> import_commit;
   // Shows the onboarding again from its welcome step.
   PageSlot<void()> replay_onboarding;
 };

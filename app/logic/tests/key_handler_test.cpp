@@ -122,10 +122,13 @@ struct KhWorld {
       note("range_changed:" + std::string(core::time_range::name(r.kind)));
     });
     p.security_escape_back = kh_slot<void()>([note] { note("security_back"); });
-    p.import_commit = kh_slot<void()>([note] { note("import_commit"); });
     p.replay_onboarding = kh_slot<void()>([note] { note("replay"); });
     state::CallbackSlots& c = s.shared->callbacks;
     c.import_statement = kh_slot<void()>([note] { note("import_statement"); });
+    c.commit_import = kh_slot<void(const state::StagedImport&, const core::import::ImportDecisions&)>(
+        [note](const state::StagedImport&, const core::import::ImportDecisions& d) {
+          note("commit:" + std::to_string(d.security_overrides.size()));
+        });
     c.apply_saved_view =
         kh_slot<void(const std::string&)>([note](const std::string& id) { note("apply:" + id); });
     c.save_overview_metric_prefs = kh_slot<void(const std::vector<data::config::MetricPref>&)>(
@@ -177,6 +180,39 @@ struct KhWorld {
   KeyHandler h;
   std::vector<std::string> calls;
 };
+
+// One bought row of MSFT in a known account: it needs a decision about MSFT first.
+state::StagedImport kh_staged() {
+  namespace imp = core::import;
+  imp::ImportPlan p;
+  imp::KnownAccount account;
+  account.id = core::AccountId("A1");
+  account.label = "Brokerage";
+  p.known_accounts = {account};
+  p.accounts = {{"main", imp::AccountChoice::existing(core::AccountId("A1")), std::nullopt}};
+  p.cash_securities = {{core::Currency::USD, core::SecurityId("CASH-USD")}};
+  auto statement = std::make_shared<core::ParsedStatement>();
+  core::StatementRow row;
+  row.account = "main";
+  row.symbol = "MSFT";
+  row.quantity = core::dec("10");
+  row.amount = core::dec("4000");
+  row.trade_date = core::Date{std::chrono::year{2024}, std::chrono::May, std::chrono::day{6}};
+  row.kind = core::TransactionKind::Buy;
+  row.currency = core::Currency::USD;
+  statement->rows.push_back(row);
+  p.statement = statement;
+  state::StagedImport staged;
+  staged.plan = std::make_shared<const imp::ImportPlan>(std::move(p));
+  return staged;
+}
+
+// The decision that makes the staged plan ready.
+core::import::ImportDecisions kh_msft_known() {
+  core::import::ImportDecisions d;
+  d.security_overrides["MSFT"] = core::import::SecurityChoice::existing(core::SecurityId("MSFT"));
+  return d;
+}
 
 core::ChartType kh_type(core::ChartType::Kind kind) {
   core::ChartType t;
@@ -449,15 +485,28 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
       {"privacy", plain(Kind::ToggleAmountVisibility), View::Overview, nothing, KeyResult::Consumed, {},
        [](W& w) { EXPECT_TRUE(w.s.prefs.hide_amounts.get_untracked()); }},
       {"import", plain(Kind::ImportCsv), View::Overview, nothing, KeyResult::Consumed, {"import_statement"}, nothing},
-      {"commit on the review", plain(Kind::ImportCommit), View::ImportReview,
-       [](W& w) { w.s.flows.staged_import.set(state::StagedImport{}); }, KeyResult::Consumed, {"import_commit"},
-       nothing},
+      {"commit on the review with its decisions", plain(Kind::ImportCommit), View::ImportReview,
+       [](W& w) {
+         w.s.flows.staged_import.set(kh_staged());
+         w.s.flows.decisions.set(kh_msft_known());
+       },
+       KeyResult::Consumed, {"commit:1"}, [](W& w) { EXPECT_TRUE(w.s.flows.commit_running.get_untracked()); }},
+      {"a plan still needing decisions is not committed", plain(Kind::ImportCommit), View::ImportReview,
+       [](W& w) { w.s.flows.staged_import.set(kh_staged()); }, KeyResult::Consumed, {},
+       [](W& w) { EXPECT_FALSE(w.s.flows.commit_running.get_untracked()); }},
       {"no second commit", plain(Kind::ImportCommit), View::ImportReview,
        [](W& w) {
-         w.s.flows.staged_import.set(state::StagedImport{});
+         w.s.flows.staged_import.set(kh_staged());
+         w.s.flows.decisions.set(kh_msft_known());
          w.s.flows.commit_running.set(true);
        },
        KeyResult::Consumed, {}, nothing},
+      {"no commit off the review", plain(Kind::ImportCommit), View::Holdings,
+       [](W& w) {
+         w.s.flows.staged_import.set(kh_staged());
+         w.s.flows.decisions.set(kh_msft_known());
+       },
+       KeyResult::Consumed, {}, [](W& w) { EXPECT_FALSE(w.s.flows.commit_running.get_untracked()); }},
       {"nothing staged to commit", plain(Kind::ImportCommit), View::ImportReview, nothing, KeyResult::Consumed, {},
        nothing},
       {"cancel on the review", plain(Kind::ImportCancel), View::ImportReview, nothing, KeyResult::Consumed, {},
@@ -465,7 +514,7 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
       {"cancel elsewhere", plain(Kind::ImportCancel), View::Overview, nothing, KeyResult::Consumed, {},
        [](W& w) { EXPECT_EQ(w.s.flows.review_discard_request.get_untracked(), 0u); }},
       {"add an account", plain(Kind::AddAccount), View::Overview, nothing, KeyResult::Consumed, {},
-       [](W& w) { EXPECT_EQ(w.s.flows.account_dialog.get_untracked(), state::AccountDialog::AddAccount); }},
+       [](W& w) { EXPECT_EQ(w.s.flows.account_form_request.get_untracked(), state::AccountFormRequest::NewFromCommand); }},
       {"open a workspace file", plain(Kind::OpenWorkspace), View::Chart, nothing, KeyResult::Consumed,
        {"import_ws:"}, nothing},
       {"a new workspace", plain(Kind::NewWorkspace), View::Overview, nothing, KeyResult::Consumed,
@@ -801,10 +850,11 @@ TEST_F(KeySequences, TheChartPageNeverFindsAListBinding) {
 
 TEST_F(KeySequences, TheImportReviewFindsItsOwnBindingsFirst) {
   w.s.nav.current_view.set(View::ImportReview);
-  w.s.flows.staged_import.set(state::StagedImport{});
+  w.s.flows.staged_import.set(kh_staged());
+  w.s.flows.decisions.set(kh_msft_known());
   w.press(kh_char("g"));
   w.press(kh_named(ToolkitKey::Enter, true));
-  EXPECT_EQ(w.calls, std::vector<std::string>{"import_commit"});
+  EXPECT_EQ(w.calls, std::vector<std::string>{"commit:1"});
   EXPECT_TRUE(pending().empty());
 }
 

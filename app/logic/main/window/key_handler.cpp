@@ -14,6 +14,7 @@
 #include "app/logic/views/chart/workspace.h"
 #include "app/logic/views/customize/helpers.h"
 #include "core/config/readers.h"
+#include "core/import.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
 
@@ -314,6 +315,19 @@ std::optional<state::SecurityTarget> tag_target(const state::AppState& s) {
   return state::SecurityTarget{std::move(id), open->symbol, open->name};
 }
 
+// The review's commit: the staged plan rebuilt with the review's decisions goes to the
+// commit when it is ready and no commit runs yet.
+void commit_import(const state::AppState& s) {
+  const auto& commit = s.shared->callbacks.commit_import;
+  if (!commit || !*commit || s.flows.commit_running.get_untracked()) return;
+  const std::optional<state::StagedImport> staged = s.flows.staged_import.get_untracked();
+  if (!staged || !staged->plan) return;
+  const core::import::ImportDecisions decisions = s.flows.decisions.get_untracked();
+  if (!core::import::ImportPlan::build(*staged->plan, decisions).ready) return;
+  s.flows.commit_running.set(true);
+  (*commit)(*staged, decisions);
+}
+
 void post_editor_command(const state::AppState& s, state::NotesEditorCommand::Code code) {
   s.notes.editor_command.update([&](state::NotesEditorCommand& c) {
     c.code = code;
@@ -516,15 +530,13 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
     case Kind::ToggleAmountVisibility: flip(s.prefs.hide_amounts); return KeyResult::Consumed;
     case Kind::ImportCsv: call(slots.import_statement); return KeyResult::Consumed;
     case Kind::ImportCommit:
-      if (view == View::ImportReview && !s.flows.commit_running.get_untracked() &&
-          s.flows.staged_import.with_untracked([](const auto& staged) { return staged.has_value(); }))
-        call(pages.import_commit);
+      if (view == View::ImportReview) commit_import(s);
       return KeyResult::Consumed;
     case Kind::ImportCancel:
       if (view == View::ImportReview) s.flows.review_discard_request.update([](uint64_t& n) { ++n; });
       return KeyResult::Consumed;
     case Kind::AddAccount:
-      s.flows.account_dialog.set(state::AccountDialog::AddAccount);
+      s.flows.account_form_request.set(state::AccountFormRequest::NewFromCommand);
       return KeyResult::Consumed;
     case Kind::OpenWorkspace:
       call(slots.jobs.import_workspace, export_folder(s).value_or(std::string()));
