@@ -128,6 +128,20 @@ TEST_F(AgentRequestsBed, WhileADialogShowsOnlyTheStateIsAnswered) {
          s.overlays.quick_capture_request.set(on ? std::optional(std::vector<core::NoteLinkTarget>{})
                                                  : std::nullopt);
        }},
+      {"symbol palette", [&](bool on) { s.nav.symbol_palette_open.set(on); }},
+      {"tag picker",
+       [&](bool on) {
+         s.nav.tag_picker_target.set(on ? std::optional(state::SecurityTarget{}) : std::nullopt);
+       }},
+      {"security picker",
+       [&](bool on) {
+         s.nav.security_picker_target.set(on ? std::optional(state::SecurityPickerTarget{}) : std::nullopt);
+       }},
+      {"save view dialog", [&](bool on) { s.holdings.save_view_dialog_open.set(on); }},
+      {"account dialog",
+       [&](bool on) {
+         s.flows.account_dialog.set(on ? std::optional(state::AccountDialog::AddAccount) : std::nullopt);
+       }},
   };
   for (const auto& [name, open] : dialogs) {
     s.nav.current_view.set(state::View::Holdings);

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/logic/catalog/surface_lists.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -78,17 +79,6 @@ Refusal show_target(const state::AppState& s, const agent::WindowRequest& reques
   return not_shown_yet(request);
 }
 
-using PrefList = state::Signal<std::vector<data::config::MetricPref>>;
-
-// The window's list of each customisable surface, by the id agents name it with.
-constexpr std::pair<std::string_view, PrefList state::LayoutState::*> kSurfaces[] = {
-    {"overview.metrics", &state::LayoutState::overview_metric_prefs},
-    {"performance.metrics", &state::LayoutState::performance_metric_prefs},
-    {"security.modules", &state::LayoutState::security_modules},
-    {"security.header", &state::LayoutState::security_header_stats},
-    {"tag_detail.modules", &state::LayoutState::tag_detail_modules},
-};
-
 }  // namespace agent_requests_detail
 }  // namespace
 
@@ -115,15 +105,17 @@ bool agent_dialog_open(const state::AppState& s) {
   auto present = [](const auto& signal) {
     return signal.with_untracked([](const auto& value) { return value.has_value(); });
   };
-  return s.nav.palette_open.get_untracked() || s.prefs.theme_picker_open.get_untracked() ||
-         s.keys.hotkey_dialog_open.get_untracked() || present(s.overlays.note_editor_request) ||
-         present(s.overlays.quick_capture_request);
+  return s.nav.palette_open.get_untracked() || s.nav.symbol_palette_open.get_untracked() ||
+         present(s.nav.tag_picker_target) || present(s.nav.security_picker_target) ||
+         s.prefs.theme_picker_open.get_untracked() || s.keys.hotkey_dialog_open.get_untracked() ||
+         present(s.overlays.note_editor_request) || present(s.overlays.quick_capture_request) ||
+         s.holdings.save_view_dialog_open.get_untracked() || present(s.flows.account_dialog);
 }
 
 void apply_agent_ui_pref(const state::AppState& s, UiPrefRequest request) {
-  for (const auto& [id, list] : agent_requests_detail::kSurfaces) {
-    if (id != request.surface) continue;
-    (s.layout.*list).set(std::move(request.items));
+  // The agent's tool has stored the list already; the window only takes it up.
+  if (auto surface = catalog::items_for_surface(s, request.surface)) {
+    surface->items.set(std::move(request.items));
     return;
   }
   log::debug(agent_requests_detail::kLogTarget, "ui pref drain: unknown surface",
