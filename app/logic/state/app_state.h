@@ -341,7 +341,7 @@ struct FlowState {
   // The change-tracking dialog is open while it holds a value.
   Signal<std::optional<TrackingDialogRequest>> tracking_dialog_request;
   Signal<core::import::ImportDecisions> decisions;  // the review's choices over the staged plan
-  Signal<uint64_t> review_discard_request;            // raised to discard the staged import
+  Signal<uint64_t> review_discard_request;          // raised to discard the staged import
 };
 
 // The notes page's flags and the one-shot commands its editor takes.

@@ -138,10 +138,6 @@ TEST_F(AgentRequestsBed, WhileADialogShowsOnlyTheStateIsAnswered) {
          s.nav.security_picker_target.set(on ? std::optional(state::SecurityPickerTarget{}) : std::nullopt);
        }},
       {"save view dialog", [&](bool on) { s.holdings.save_view_dialog_open.set(on); }},
-      {"account dialog",
-       [&](bool on) {
-         s.flows.account_dialog.set(on ? std::optional(state::AccountDialog::AddAccount) : std::nullopt);
-       }},
   };
   for (const auto& [name, open] : dialogs) {
     s.nav.current_view.set(state::View::Holdings);

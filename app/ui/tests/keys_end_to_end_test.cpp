@@ -19,7 +19,6 @@ namespace {
 using core::keymap::KeyChord;
 using core::keymap::KeymapAction;
 using Kind = core::keymap::KeymapAction::Kind;
-using state::View;
 
 // The sequence of the first Global binding of the action in the running keymap.
 std::vector<KeyChord> chords_of(const state::AppState& s, const KeymapAction& action) {
@@ -63,32 +62,32 @@ TEST(KeysEndToEnd, TheHoldingsChordBackAndEscapeOnATagPage) {
       return focused && ui::toolkit::is_text_input(focused);
     };
     EXPECT_FALSE(typing_into_a_field());
-    ASSERT_EQ(s.nav.current_view.get_untracked(), View::Overview);
+    ASSERT_EQ(s.nav.current_view.get_untracked(), state::View::Overview);
 
     const auto holdings = chords_of(s, KeymapAction::with_text(Kind::OpenView, "Holdings"));
     ASSERT_EQ(holdings.size(), 2u) << "g then h";
     for (const KeyChord& c : holdings) type(app.window(), c);
-    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == View::Holdings; }));
+    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Holdings; }));
 
     const auto back = chords_of(s, KeymapAction::plain(Kind::NavigateBack));
     ASSERT_FALSE(back.empty());
     for (const KeyChord& c : back) type(app.window(), c);
-    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == View::Overview; }));
+    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Overview; }));
 
     // A tag opened from the holdings page, as a tag row opens it.
     for (const KeyChord& c : holdings) type(app.window(), c);
-    ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == View::Holdings; }));
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Holdings; }));
     const auto tags = s.subject.tags.get_untracked();
     const core::TagId tag = tags.empty() ? core::TagId("tag-demo") : tags.front().id;
-    s.nav.previous_view.set(View::Holdings);
+    s.nav.previous_view.set(state::View::Holdings);
     s.subject.selected_tag.set(tag);
-    s.nav.current_view.set(View::Tag);
+    s.nav.current_view.set(state::View::Tag);
     QApplication::processEvents();
     EXPECT_FALSE(typing_into_a_field());
     KeyChord escape;
     escape.key = core::keymap::Key::named(core::keymap::NamedKey::Escape);
     type(app.window(), escape);
-    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == View::Holdings; }));
+    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Holdings; }));
     EXPECT_FALSE(s.subject.selected_tag.get_untracked());
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
