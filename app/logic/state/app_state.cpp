@@ -327,6 +327,15 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.notes.selected_note = b.signal("selected_note", std::optional<core::UserEventId>());
   s.notes.pending_editor_target = b.signal("notes_pending_editor_target", std::optional<core::UserEventId>());
   s.notes.new_note = b.signal("notes_new_note", false);
+  // What the palette's commands write beside the keys.
+  s.nav.security_return_view = b.signal("security_return_view", std::optional<View>());
+  s.nav.delete_tag_confirmation = b.signal("delete_tag_confirmation", std::optional<DeleteTagConfirmation>());
+  s.subject.security_extra_selection = b.signal("security_extra_selection", std::vector<std::string>());
+  s.layout.metric_chooser_open = b.signal("overview_metric_chooser_open", false);
+  s.flows.import_review_empty = b.signal("import_review_empty", false);
+  s.chart.drawing_selection = b.signal("drawing_selection", DrawingSelection());
+  s.chart.note_draft = b.signal("chart_note_draft", std::optional<ChartNoteDraft>());
+  s.notes.compose_link = b.signal("compose_link", std::optional<core::NoteLinkTarget>());
 
   // The handles other threads may share.
   b.handle("runtime");

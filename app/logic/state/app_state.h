@@ -92,6 +92,9 @@ struct NavigationState {
   Signal<std::optional<SecurityPickerTarget>> security_picker_target;
   // The shown page's list-navigation handlers, which the keymap's list actions call.
   components::table::NavSlot list_navigator;
+  // The security page's way back, and the tag awaiting the user's delete confirmation.
+  Signal<std::optional<View>> security_return_view;
+  Signal<std::optional<DeleteTagConfirmation>> delete_tag_confirmation;
 };
 
 // The customisable lists and the security page's research controls.
@@ -121,6 +124,7 @@ struct LayoutState {
   Signal<bool> widget_gallery_open;                          // the overview's widget gallery is shown
   Signal<bool> customize_overview;                           // the overview is in its customising mode
   Signal<std::optional<std::string>> widget_options_target;  // the widget whose options show
+  Signal<bool> metric_chooser_open;                          // the overview's metric chooser is shown
 };
 
 // The portfolio as loaded and as the mailbox drain replaces it.
@@ -192,7 +196,8 @@ struct SubjectState {
   Signal<TagColorMap> tag_colors;
   Signal<std::optional<core::TagId>> selected_tag;
   Signal<std::vector<core::UserEvent>> notes;
-  Signal<std::set<std::string>> agent_note_ids;  // notes the agent wrote
+  Signal<std::set<std::string>> agent_note_ids;               // notes the agent wrote
+  Signal<std::vector<std::string>> security_extra_selection;  // the security page's added selection
 };
 
 inline constexpr uint8_t kChartSidePanelClosed = 2;
@@ -218,7 +223,9 @@ struct ChartState {
   Signal<std::optional<std::pair<std::string, std::string>>> pending_pair;
   Signal<std::optional<core::Pane>> pending_pane;
   Signal<bool> focus_mode;
-  Signal<uint8_t> drawing_tool;  // 0: none, else the keymap's DrawTool position + 1
+  Signal<uint8_t> drawing_tool;                      // 0: none, else the keymap's DrawTool position + 1
+  Signal<DrawingSelection> drawing_selection;        // the selected drawings of each pane
+  Signal<std::optional<ChartNoteDraft>> note_draft;  // the inspector's new note on a date
 };
 
 // The holdings page's start-up view and its saved views.
@@ -342,6 +349,7 @@ struct FlowState {
   Signal<std::optional<TrackingDialogRequest>> tracking_dialog_request;
   Signal<core::import::ImportDecisions> decisions;  // the review's choices over the staged plan
   Signal<uint64_t> review_discard_request;          // raised to discard the staged import
+  Signal<bool> import_review_empty;                 // the review page opened with nothing staged
 };
 
 // The notes page's flags and the one-shot commands its editor takes.
@@ -352,6 +360,7 @@ struct NotesState {
   Signal<std::optional<core::UserEventId>> selected_note;
   Signal<std::optional<core::UserEventId>> pending_editor_target;  // a note to open in the editor
   Signal<bool> new_note;                                           // the editor holds a new note
+  Signal<std::optional<core::NoteLinkTarget>> compose_link;        // the new note's preset link
 };
 
 // Agent access ("agent.enabled") and the five capability switches the user sets.
@@ -376,6 +385,8 @@ SignalGroup make_signal_group();
 struct CallbackSlots {
   Slot<void()> retry_portfolio_load;
   Slot<void()> refresh_prices;
+  // Refreshes exchange rates into the base currency with the price sync.
+  Slot<void(core::Currency)> fx_refresh;
   Slot<void(uint8_t)> background_control;
   Slot<void()> connect_account;
   // The import command: asks for a statement file and imports it.

@@ -2,12 +2,17 @@
 // What the window's overlays hold in the state: the context menu's rows, the hotkey
 // dialog's request and capture, and the note dialogs' requests.
 
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/datetime.h"
 #include "core/ids.h"
 #include "core/keymap/keymap.h"
 #include "core/note.h"
@@ -52,5 +57,25 @@ struct NoteEditorRequest {
   std::vector<core::NoteLinkTarget> links;
   friend bool operator==(const NoteEditorRequest&, const NoteEditorRequest&) = default;
 };
+
+// A tag the user asked to delete, with the number of its securities.
+struct DeleteTagConfirmation {
+  core::TagId tag_id;
+  std::string name;
+  size_t members = 0;
+  friend bool operator==(const DeleteTagConfirmation&, const DeleteTagConfirmation&) = default;
+};
+
+// A note the chart inspector starts on a date, linked to the pane's first symbol.
+struct ChartNoteDraft {
+  core::NoteLinkTarget link;
+  std::vector<core::NoteLinkTarget> more_links;
+  core::Date date{};
+  bool pinned = false;
+  friend bool operator==(const ChartNoteDraft&, const ChartNoteDraft&) = default;
+};
+
+// The selected drawings, by (workspace, pane index).
+using DrawingSelection = std::map<std::pair<core::WorkspaceId, size_t>, std::set<core::DrawingId>>;
 
 }  // namespace vek::app::state

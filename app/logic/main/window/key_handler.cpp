@@ -300,21 +300,6 @@ std::optional<std::string> export_folder(const state::AppState& s) {
       });
 }
 
-// The security to tag: the one under the list's focus, else the security page's.
-std::optional<state::SecurityTarget> tag_target(const state::AppState& s) {
-  if (const auto& focus = s.shared->callbacks.pages.list_focus_security; focus && *focus)
-    if (auto target = (*focus)()) return target;
-  if (s.nav.current_view.get_untracked() != View::Security) return std::nullopt;
-  const auto open = s.subject.open_security.get_untracked();
-  if (!open) return std::nullopt;
-  std::string id = s.portfolio.securities.with_untracked([&](const std::vector<core::Security>& all) {
-    for (const core::Security& sec : all)
-      if (sec.id.str() == open->symbol || sec.ticker == open->symbol) return sec.id.str();
-    return std::string();
-  });
-  return state::SecurityTarget{std::move(id), open->symbol, open->name};
-}
-
 // The review's commit: the staged plan rebuilt with the review's decisions goes to the
 // commit when it is ready and no commit runs yet.
 void commit_import(const state::AppState& s) {
@@ -376,6 +361,20 @@ void open_note_in_notes(const state::AppState& s, const core::UserEventId& note)
     s.notes.selected_note.set(note);
     key_handler_detail::show(s, state::View::Notes);
   });
+}
+
+std::optional<state::SecurityTarget> tag_picker_target(const state::AppState& s) {
+  if (const auto& focus = s.shared->callbacks.pages.list_focus_security; focus && *focus)
+    if (auto target = (*focus)()) return target;
+  if (s.nav.current_view.get_untracked() != state::View::Security) return std::nullopt;
+  const auto open = s.subject.open_security.get_untracked();
+  if (!open) return std::nullopt;
+  std::string id = s.portfolio.securities.with_untracked([&](const std::vector<core::Security>& all) {
+    for (const core::Security& sec : all)
+      if (sec.id.str() == open->symbol || sec.ticker == open->symbol) return sec.id.str();
+    return std::string();
+  });
+  return state::SecurityTarget{std::move(id), open->symbol, open->name};
 }
 
 KeyResult key_down(const KeyHandler& h, const keymap::KeyPress& press) {
@@ -563,7 +562,7 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
     }
     case Kind::ReplayOnboarding: call(pages.replay_onboarding); return KeyResult::Consumed;
     case Kind::OpenTagPicker: {
-      auto target = tag_target(s);
+      auto target = tag_picker_target(s);
       if (!target) return KeyResult::Passed;
       s.nav.tag_picker_target.set(std::move(target));
       return KeyResult::Consumed;

@@ -72,4 +72,8 @@ core::TimeRange cycle_time_range(const core::TimeRange& current, core::keymap::C
 // Shows the note on the notes page: no pending editor target, no new note, the note selected.
 void open_note_in_notes(const state::AppState& s, const core::UserEventId& note);
 
+// The security to tag: the one under the list's focus, else the security page's (its id
+// empty when the portfolio does not hold it).
+std::optional<state::SecurityTarget> tag_picker_target(const state::AppState& s);
+
 }  // namespace vek::app::main
