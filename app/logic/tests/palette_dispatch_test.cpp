@@ -1,0 +1,536 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/tests/toast_fixture.h"
+#include "app/logic/views/palette/dispatch.h"
+#include "core/config/readers.h"
+#include "log/log.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::palette {
+namespace {
+
+namespace k = command;
+using state::View;
+
+template <class F, class Fn>
+std::shared_ptr<const std::function<F>> pd_slot(Fn fn) {
+  return std::make_shared<const std::function<F>>(std::move(fn));
+}
+
+core::IndicatorInstance pd_sma(std::string window) {
+  core::IndicatorInstance i;
+  i.kind = core::IndicatorKind::Sma;
+  i.params["window"] = std::move(window);
+  return i;
+}
+
+core::Drawing pd_drawing(std::string id) {
+  core::Drawing d;
+  d.id = core::DrawingId(std::move(id));
+  return d;
+}
+
+// A fresh window state and palette state; `install` fills every page hook and callback
+// with one that records its call.
+struct PdWorld {
+  explicit PdWorld(bool install = true) {
+    scope = reactive::Scope::root().child();
+    scope.run([&] {
+      s = state::AppState::create_empty();
+      palette = make_palette_state();
+    });
+    (void)app::testing::drain_toasts();
+    if (!install) return;
+    auto note = [this](std::string what) { calls.push_back(std::move(what)); };
+    state::PageSlots& p = s.shared->callbacks.pages;
+    p.chart_set_type =
+        pd_slot<void(const core::ChartType&)>([note](const core::ChartType&) { note("set_type"); });
+    p.chart_cycle_normalize = pd_slot<void()>([note] { note("normalize"); });
+    p.chart_cycle_tab = pd_slot<void(core::keymap::CycleDirection)>([note](core::keymap::CycleDirection d) {
+      note(d == core::keymap::CycleDirection::Forward ? "tab:+" : "tab:-");
+    });
+    p.chart_toggle_event_layer = pd_slot<void(state::ChartEventLayer)>(
+        [note](state::ChartEventLayer l) { note("marker:" + std::to_string(static_cast<int>(l))); });
+    p.chart_pin_note_on_date = pd_slot<void()>([note] { note("pin"); });
+    p.chart_add_symbol = pd_slot<void(const core::PaneSubject&, bool)>(
+        [note](const core::PaneSubject& t, bool tab) { note((tab ? "new_tab:" : "add:") + t.text); });
+    p.chart_indicators = pd_slot<void(const std::vector<core::IndicatorInstance>&)>(
+        [this, note](const std::vector<core::IndicatorInstance>& l) {
+          indicators = l;
+          note("indicators:" + std::to_string(l.size()));
+        });
+    p.chart_drawings = pd_slot<void(const std::vector<core::Drawing>&)>(
+        [note](const std::vector<core::Drawing>& l) { note("drawings:" + std::to_string(l.size())); });
+    p.chart_selection_changed = pd_slot<void()>([note] { note("selection"); });
+    p.replay_onboarding = pd_slot<void()>([note] { note("replay"); });
+    state::CallbackSlots& c = s.shared->callbacks;
+    c.import_statement = pd_slot<void()>([note] { note("import"); });
+    c.apply_saved_view =
+        pd_slot<void(const std::string&)>([note](const std::string& id) { note("saved_view:" + id); });
+    c.fx_refresh = pd_slot<void(core::Currency)>(
+        [note](core::Currency cur) { note("fx:" + std::string(core::code(cur))); });
+    c.jobs.tag_mutation = pd_slot<void(const state::TagMutation&)>([this, note](const state::TagMutation& m) {
+      mutations.push_back(m);
+      note("tag_mutation");
+    });
+    c.jobs.save_note = pd_slot<void(const core::UserEvent&)>([this, note](const core::UserEvent& n) {
+      saved.push_back(n);
+      note("save_note");
+    });
+    c.jobs.delete_note = pd_slot<void(const core::UserEventId&)>(
+        [note](const core::UserEventId& id) { note("delete_note:" + id.str()); });
+    c.jobs.import_workspace =
+        pd_slot<void(const std::string&)>([note](const std::string&) { note("open_workspace"); });
+    c.jobs.export_workspace = pd_slot<void(const core::WorkspaceId&, const std::string&, const std::string&)>(
+        [note](const core::WorkspaceId&, const std::string& file, const std::string&) {
+          note("save_workspace:" + file);
+        });
+    s.shared->background = state::BackgroundSender{[note] {
+      note("sync");
+      return true;
+    }};
+  }
+  ~PdWorld() { scope.dispose(); }
+
+  void run(const PaletteCommand& command) {
+    const DispatchContext c{s, palette, folder, clock, nullptr};
+    scope.run([&] { dispatch(c, command); });
+  }
+  void set_pane(std::vector<core::IndicatorInstance> ind, std::vector<core::Drawing> drawings = {}) {
+    PaletteContext ctx;
+    ctx.view = View::Chart;
+    ctx.workspace_id = core::WorkspaceId("w1");
+    ctx.pane_index = 0;
+    ctx.pane_indicators = std::move(ind);
+    ctx.pane_drawings = std::move(drawings);
+    palette.context.set(ctx);
+  }
+
+  reactive::Scope scope;
+  state::AppState s;
+  PaletteState palette;
+  std::optional<std::filesystem::path> folder;
+  std::shared_ptr<data::ManualClock> clock = std::make_shared<data::ManualClock>(
+      std::chrono::system_clock::time_point{std::chrono::seconds{1'800'000'000}});
+  std::vector<std::string> calls;
+  std::vector<state::TagMutation> mutations;
+  std::vector<core::UserEvent> saved;
+  std::vector<core::IndicatorInstance> indicators;
+};
+
+// The arms that reach a page hook or callback: the call with the hook in place, and what
+// happens without it (the chart page shown, or nothing).
+TEST(PaletteDispatch, ArmsCallTheirHookOrFallBack) {
+  const core::PaneSubject ticker{core::PaneSubject::Kind::Ticker, "AAPL"};
+  struct Case {
+    const char* name;
+    PaletteCommand command;
+    std::vector<std::string> with_hook;
+    View without_hook_view;  // from the overview
+  };
+  const std::vector<Case> cases = {
+      {"set type", k::ChartSetType{}, {"set_type"}, View::Chart},
+      {"normalize", k::ChartCycleNormalize{}, {"normalize"}, View::Overview},
+      {"tab back", k::ChartCycleTab{CycleDirection::Previous}, {"tab:-"}, View::Overview},
+      {"marker", k::ChartToggleMarker{MarkerKind::Filings}, {"marker:5"}, View::Chart},
+      {"pin", k::ChartPinNoteOnDate{}, {"pin"}, View::Chart},
+      {"add symbol", k::ChartAddSymbol{ticker}, {"add:AAPL"}, View::Chart},
+      {"new tab", k::ChartOpenInNewTab{ticker}, {"new_tab:AAPL"}, View::Chart},
+      {"clear drawings", k::ChartClearDrawings{}, {"drawings:0"}, View::Chart},
+      {"sync", k::SyncNow{}, {"sync"}, View::Overview},
+      {"import", k::ImportStatement{}, {"import"}, View::Overview},
+      {"replay", k::ReplayOnboarding{}, {"replay"}, View::Overview},
+      {"fx", k::RefreshFxRates{}, {"fx:USD"}, View::Overview},
+      {"open workspace", k::OpenWorkspace{}, {"open_workspace"}, View::Overview},
+      {"saved view", k::RecallSavedView{"v1"}, {"saved_view:v1"}, View::Holdings},
+      {"delete note", k::DeleteNote{core::UserEventId("n1")}, {"delete_note:n1"}, View::Overview},
+      {"create tag", k::CreateTag{"Energy"}, {"tag_mutation"}, View::Overview},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdWorld hooked;
+    hooked.run(c.command);
+    EXPECT_EQ(hooked.calls, c.with_hook);
+    PdWorld bare(false);
+    bare.run(c.command);
+    EXPECT_EQ(bare.s.nav.current_view.get_untracked(), c.without_hook_view);
+  }
+}
+
+TEST(PaletteDispatch, ChartSetTypeWithTheHookStaysOnThePage) {
+  PdWorld w;
+  w.run(k::ChartSetType{});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Overview);
+}
+
+TEST(PaletteDispatch, OpenSecurityWritesItsSubjectBeforeThePage) {
+  PdWorld w;
+  w.s.subject.security_extra_selection.set({"MSFT"});
+  std::vector<std::string> seen;
+  w.scope.run([&] {
+    reactive::create_effect([&] {
+      if (w.s.nav.current_view.get() != View::Security) return;
+      const auto open = w.s.subject.open_security.get_untracked();
+      seen.push_back(std::string(open ? open->symbol : "-") + "|" +
+                     std::to_string(w.s.subject.security_extra_selection.get_untracked().size()) + "|" +
+                     std::to_string(static_cast<int>(
+                         w.s.nav.security_return_view.get_untracked().value_or(View::Tags))));
+    });
+  });
+  w.s.nav.current_view.set(View::Holdings);
+  w.run(k::OpenSecurity{"AAPL", "Apple", "s1"});
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], "AAPL|0|" + std::to_string(static_cast<int>(View::Holdings)));
+  // From the security page itself the way back stays the earlier one.
+  w.run(k::OpenSecurity{"MSFT", "Microsoft", std::nullopt});
+  EXPECT_EQ(w.s.nav.security_return_view.get_untracked(), View::Holdings);
+  EXPECT_EQ(w.s.subject.open_security.get_untracked()->symbol, "MSFT");
+}
+
+TEST(PaletteDispatch, ReturnPagesFromTheirOwnPage) {
+  PdWorld w;
+  w.s.nav.current_view.set(View::Security);
+  w.run(k::OpenSecurity{"AAPL", "Apple", std::nullopt});
+  EXPECT_EQ(w.s.nav.security_return_view.get_untracked(), View::Overview);
+
+  w.s.nav.current_view.set(View::Notes);
+  w.run(k::OpenTag{core::TagId("t1")});
+  w.run(k::OpenTag{core::TagId("t2")});
+  EXPECT_EQ(w.s.nav.previous_view.get_untracked(), View::Notes);
+  EXPECT_EQ(w.s.subject.selected_tag.get_untracked(), core::TagId("t2"));
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Tag);
+}
+
+TEST(PaletteDispatch, HistoryStepsAndAnEmptyBackStack) {
+  PdWorld w;
+  w.run(k::NavigateBack{});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Overview);
+  EXPECT_TRUE(w.s.nav.forward_history.get_untracked().empty());
+  EXPECT_FALSE(w.s.nav.history_step.get_untracked());
+
+  w.s.nav.back_history.set({View::Holdings});
+  w.s.nav.current_view.set(View::Chart);
+  w.run(k::NavigateBack{});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Holdings);
+  EXPECT_EQ(w.s.nav.forward_history.get_untracked(), std::vector<View>{View::Chart});
+  w.run(k::NavigateForward{});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart);
+}
+
+TEST(PaletteDispatch, PageFlagsAndTheirPages) {
+  PdWorld w;
+  w.s.nav.current_view.set(View::Holdings);
+  w.run(k::AddAccount{});
+  w.run(k::OpenThemePicker{});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Holdings);
+  EXPECT_EQ(w.s.flows.account_dialog.get_untracked(), state::AccountDialog::AddAccount);
+  EXPECT_TRUE(w.s.prefs.theme_picker_open.get_untracked());
+
+  w.run(k::OverviewAddWidget{});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Overview);
+  EXPECT_TRUE(w.s.layout.widget_gallery_open.get_untracked());
+
+  w.run(k::OpenImportReview{});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::ImportReview);
+  EXPECT_TRUE(w.s.flows.import_review_empty.get_untracked());
+
+  w.run(k::OpenTagSettings{});
+  EXPECT_EQ(w.s.nav.settings_section.get_untracked(), std::optional<std::string>("Tags"));
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Settings);
+
+  w.run(k::ChartDrawTool{core::keymap::DrawTool::Rect});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart);
+  EXPECT_EQ(w.s.chart.drawing_tool.get_untracked(), static_cast<uint8_t>(core::keymap::DrawTool::Rect) + 1);
+}
+
+TEST(PaletteDispatch, InspectorPanelTogglesButOpenIndicatorsNeverCloses) {
+  PdWorld w;
+  w.run(k::ChartToggleIndicatorPanel{});
+  EXPECT_TRUE(w.s.chart.inspector_open.get_untracked());
+  w.run(k::ChartToggleIndicatorPanel{});
+  EXPECT_FALSE(w.s.chart.inspector_open.get_untracked());
+  w.run(k::ChartOpenIndicators{});
+  w.run(k::ChartOpenIndicators{});
+  EXPECT_TRUE(w.s.chart.inspector_open.get_untracked());
+  w.run(k::ChartOpenInspectorTab{state::InspectorTab::Events});
+  EXPECT_TRUE(w.s.chart.inspector_open.get_untracked());
+  EXPECT_EQ(w.s.chart.inspector_tab.get_untracked(), state::InspectorTab::Events);
+}
+
+struct BaseCurrency : ::testing::Test {
+  void SetUp() override {
+    root = std::filesystem::temp_directory_path() /
+           ("vek-palette-base-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+  }
+  void TearDown() override { std::filesystem::remove_all(root); }
+  std::filesystem::path root;
+};
+
+TEST_F(BaseCurrency, PenceIsWrittenAsGbx) {
+  PdWorld w;
+  w.folder = root;
+  w.run(k::SetBaseCurrency{core::Currency::GBX});
+  std::ifstream in(root / "user.toml");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("base_currency = \"GBX\""), std::string::npos) << text.str();
+  EXPECT_TRUE(app::testing::drain_toasts().empty());
+}
+
+TEST_F(BaseCurrency, AnUnwritableFolderKeepsTheChangeForTheRunAndSaysSoOnce) {
+  // A file where the folder should be: no user.toml can be written under it.
+  std::ofstream(root / "blocked") << "x";
+  PdWorld w;
+  w.folder = root / "blocked" / "config";
+  vek::log::Capture logs;
+  w.run(k::SetBaseCurrency{core::Currency::EUR});
+  const std::string live = w.s.prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
+    auto read = core::config::get_string(layers, "general.base_currency");
+    return read.get() ? *read.get() : std::string();
+  });
+  EXPECT_EQ(live, "EUR");
+  EXPECT_EQ(logs.count("failed to persist base currency: "), 1u);
+  const auto toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].kind, toast::ToastKind::Error);
+  EXPECT_EQ(toasts[0].title, "Couldn't save base currency");
+}
+
+TEST(PaletteDispatch, PaneIndicatorEdits) {
+  PdWorld w;
+  w.set_pane({pd_sma("20")});
+  w.run(k::ChartAddIndicator{core::IndicatorKind::Sma});
+  const auto toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, "Indicator already on this pane");
+  EXPECT_TRUE(w.calls.empty());
+
+  w.set_pane({pd_sma("50")});
+  w.run(k::ChartAddIndicator{core::IndicatorKind::Sma});
+  ASSERT_EQ(w.indicators.size(), 2u);
+  EXPECT_EQ(w.indicators[1].params.at("window"), "20");
+
+  w.calls.clear();
+  w.set_pane({pd_sma("20")});
+  w.run(k::ChartRemoveIndicator{1});  // equal to the length
+  EXPECT_TRUE(w.calls.empty());
+  w.run(k::ChartRemoveIndicator{0});
+  EXPECT_EQ(w.calls, std::vector<std::string>{"indicators:0"});
+}
+
+TEST(PaletteDispatch, PaneDrawingEdits) {
+  PdWorld w;
+  w.set_pane({}, {pd_drawing("d1"), pd_drawing("d2")});
+  w.run(k::ChartRemoveDrawing{core::DrawingId("nope")});
+  EXPECT_TRUE(w.calls.empty());
+  w.run(k::ChartRemoveDrawing{core::DrawingId("d1")});
+  EXPECT_EQ(w.calls, std::vector<std::string>{"drawings:1"});
+
+  w.calls.clear();
+  w.run(k::ChartSelectDrawing{core::DrawingId("d2")});
+  EXPECT_EQ(w.calls, std::vector<std::string>{"selection"});
+  const auto selection = w.s.chart.drawing_selection.get_untracked();
+  EXPECT_EQ(selection.at({core::WorkspaceId("w1"), 0}), std::set<core::DrawingId>{core::DrawingId("d2")});
+
+  // No focused pane: nothing changes.
+  PdWorld bare;
+  bare.run(k::ChartSelectDrawing{core::DrawingId("d2")});
+  EXPECT_TRUE(bare.calls.empty());
+  EXPECT_TRUE(bare.s.chart.drawing_selection.get_untracked().empty());
+}
+
+TEST(PaletteDispatch, WorkspaceCommands) {
+  PdWorld w;
+  w.run(k::SaveWorkspace{});
+  EXPECT_TRUE(w.calls.empty());
+  w.run(k::SwitchWorkspace{core::WorkspaceId("")});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Overview);
+  w.run(k::NewWorkspace{});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart);
+  ASSERT_TRUE(w.s.chart.current_workspace.get_untracked().has_value());
+  w.run(k::SaveWorkspace{});
+  EXPECT_EQ(w.calls, std::vector<std::string>{"save_workspace:unnamed-workspace.toml"});
+}
+
+TEST(PaletteDispatch, TagMutationsAndDeleteConfirmation) {
+  PdWorld w;
+  w.run(k::AddSecurityToTag{true, "Energy", "s1", "XOM"});
+  w.run(k::AddSecurityToTag{false, "t1", "s1", "XOM"});
+  w.run(k::RemoveSecurityFromTag{"s1", "XOM", core::TagId("t1")});
+  w.run(k::CreateTag{"Growth"});
+  ASSERT_EQ(w.mutations.size(), 4u);
+  const auto* made = std::get_if<state::tag_edit::CreateAndTag>(&w.mutations[0]);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->name, "Energy");
+  EXPECT_EQ(std::get<state::tag_edit::ToggleMember>(w.mutations[1]).tag_id, core::TagId("t1"));
+  EXPECT_TRUE(std::holds_alternative<state::tag_edit::ToggleMember>(w.mutations[2]));
+  EXPECT_FALSE(std::get<state::tag_edit::Create>(w.mutations[3]).color.has_value());
+
+  w.run(k::DeleteTag{core::TagId("t9"), "Empty"});
+  EXPECT_EQ(w.s.nav.delete_tag_confirmation.get_untracked(),
+            (state::DeleteTagConfirmation{core::TagId("t9"), "Empty", 0}));
+}
+
+TEST(PaletteDispatch, TagPickerTargets) {
+  PdWorld w;
+  // A security page opened from a search result: the portfolio holds no such security.
+  w.s.nav.current_view.set(View::Security);
+  w.s.subject.open_security.set(state::RecentSecurity{"ZZZZ", "Unknown", std::nullopt});
+  w.run(k::OpenTagPicker{});
+  auto toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, "No security selected");
+  EXPECT_FALSE(w.s.nav.tag_picker_target.get_untracked().has_value());
+
+  // A focused holdings row wins over the security page.
+  const state::SecurityTarget row{"s7", "NVDA", "Nvidia"};
+  w.s.shared->callbacks.pages.list_focus_security =
+      pd_slot<std::optional<state::SecurityTarget>()>([row] { return std::optional(row); });
+  w.run(k::OpenTagPicker{});
+  EXPECT_EQ(w.s.nav.tag_picker_target.get_untracked(), row);
+  EXPECT_TRUE(app::testing::drain_toasts().empty());
+}
+
+core::UserEvent pd_note(size_t links) {
+  core::UserEvent n;
+  n.id = core::UserEventId("n1");
+  n.title = "Thesis";
+  for (size_t i = 0; i < links; ++i)
+    n.links.push_back(core::NoteLink::security(core::SecurityId("S" + std::to_string(i))));
+  return n;
+}
+
+TEST(PaletteDispatch, LinkNoteLimitAndExistingLink) {
+  PdWorld w;
+  w.s.subject.notes.set({pd_note(32)});
+  w.run(k::LinkNote{core::UserEventId("n1"), core::NoteLink::portfolio()});
+  auto toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, "Note not saved");
+  EXPECT_NE(toasts[0].body.value_or("").find("32"), std::string::npos) << toasts[0].body.value_or("");
+  EXPECT_TRUE(w.saved.empty());
+
+  // A link it has already still saves it, with a new modification time.
+  w.run(k::LinkNote{core::UserEventId("n1"), core::NoteLink::security(core::SecurityId("S3"))});
+  ASSERT_EQ(w.saved.size(), 1u);
+  EXPECT_EQ(w.saved[0].links.size(), 32u);
+  EXPECT_EQ(w.saved[0].updated_at, std::chrono::time_point_cast<std::chrono::nanoseconds>(w.clock->wall()));
+
+  w.run(k::LinkNote{core::UserEventId("gone"), core::NoteLink::portfolio()});
+  toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, "Note not found");
+}
+
+TEST(PaletteDispatch, NewNoteLinks) {
+  struct Case {
+    const char* name;
+    View view;
+    std::optional<PaletteSubject> subject;
+    bool selected_security;
+    core::NoteLink expected;
+  };
+  const std::vector<Case> cases = {
+      {"tag subject on any page", View::Holdings,
+       PaletteSubject{PaletteSubject::Tag{core::TagId("t1"), "Energy"}}, false,
+       core::NoteLink::tag(core::TagId("t1"))},
+      {"security subject by symbol", View::Overview,
+       PaletteSubject{PaletteSubject::Security{"brk.b", "Berkshire", std::nullopt}}, false,
+       core::NoteLink::security(core::SecurityId("BRK.B"))},
+      {"chart with a selected security", View::Chart, std::nullopt, true,
+       core::NoteLink::security(core::SecurityId("s1"))},
+      {"chart with nothing", View::Chart, std::nullopt, false, core::NoteLink::portfolio()},
+      {"security page without one", View::Security, std::nullopt, false, core::NoteLink::portfolio()},
+      {"other page", View::Transactions, std::nullopt, true, core::NoteLink::portfolio()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdWorld w;
+    core::Security sec;
+    sec.id = core::SecurityId("s1");
+    sec.ticker = "AAPL";
+    w.s.portfolio.securities.set({sec});
+    if (c.selected_security)
+      w.s.subject.open_security.set(state::RecentSecurity{"AAPL", "Apple", std::nullopt});
+    w.s.nav.current_view.set(c.view);
+    PaletteContext ctx;
+    ctx.subject = c.subject;
+    w.palette.context.set(ctx);
+    w.s.nav.palette_open.set(true);
+    w.run(k::NewNote{});
+    const auto request = w.s.overlays.note_editor_request.get_untracked();
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->links, std::vector<core::NoteLink>{c.expected});
+    EXPECT_FALSE(w.s.nav.palette_open.get_untracked());
+  }
+}
+
+TEST(PaletteDispatch, ChartNoteOnDateAndOpenNote) {
+  PdWorld w;
+  PaletteContext ctx;
+  ctx.pane_symbols = {core::PaneSubject{core::PaneSubject::Kind::Portfolio, ""}};
+  w.palette.context.set(ctx);
+  const core::Date day{std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{5}};
+  w.run(k::ChartAddNoteOnDate{day});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart);
+  EXPECT_TRUE(w.s.chart.inspector_open.get_untracked());
+  EXPECT_EQ(w.s.chart.inspector_tab.get_untracked(), state::InspectorTab::Events);
+  EXPECT_EQ(w.s.chart.note_draft.get_untracked(),
+            (state::ChartNoteDraft{core::NoteLink::portfolio(), {}, day, false}));
+
+  w.s.notes.new_note.set(true);
+  w.s.notes.compose_link.set(core::NoteLink::portfolio());
+  w.run(k::OpenNote{core::UserEventId("n1")});
+  EXPECT_FALSE(w.s.notes.new_note.get_untracked());
+  EXPECT_FALSE(w.s.notes.compose_link.get_untracked().has_value());
+  EXPECT_EQ(w.s.notes.selected_note.get_untracked(), core::UserEventId("n1"));
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Notes);
+}
+
+TEST(PaletteDispatch, UiPrefToggleHidesInPlaceAndShowsAtTheEnd) {
+  PdWorld w;
+  std::vector<data::config::MetricPref> list(3);
+  list[0].id = "a";
+  list[1].id = "b";
+  list[2].id = "c";
+  w.s.layout.overview_metric_prefs.set(list);
+  w.run(k::ToggleUiPref{"overview.metrics", "a"});
+  auto now = w.s.layout.overview_metric_prefs.get_untracked();
+  EXPECT_EQ(now[0].id, "a");
+  EXPECT_FALSE(now[0].visible);
+  w.run(k::ToggleUiPref{"overview.metrics", "a"});
+  now = w.s.layout.overview_metric_prefs.get_untracked();
+  EXPECT_EQ(now.back().id, "a");
+  EXPECT_TRUE(now.back().visible);
+  w.run(k::ToggleUiPref{"Overview.Metrics", "b"});  // letter case counts
+  EXPECT_EQ(w.s.layout.overview_metric_prefs.get_untracked(), now);
+}
+
+TEST(PaletteDispatch, NotAvailableAndTheTwoLateCommands) {
+  PdWorld w;
+  w.run(k::NotAvailable{"Start Flow"});
+  w.run(k::ConfigurePaneIndicator{0});
+  w.run(k::RecolorDrawing{core::DrawingId("d1")});
+  w.run(k::Cancel{});
+  const auto toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 3u);
+  EXPECT_EQ(toasts[0].title, "Start Flow");
+  EXPECT_EQ(toasts[0].body, std::optional<std::string>("Not available yet."));
+  EXPECT_EQ(toasts[1].title, "Configure Pane Indicator");
+  EXPECT_EQ(toasts[2].title, "Recolor Drawing");
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Overview);
+}
+
+}  // namespace
+}  // namespace vek::app::palette
