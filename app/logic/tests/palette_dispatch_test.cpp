@@ -232,7 +232,7 @@ TEST(PaletteDispatch, PageFlagsAndTheirPages) {
   w.run(k::AddAccount{});
   w.run(k::OpenThemePicker{});
   EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Holdings);
-  EXPECT_EQ(w.s.flows.account_dialog.get_untracked(), state::AccountDialog::AddAccount);
+  EXPECT_EQ(w.s.flows.account_form_request.get_untracked(), state::AccountFormRequest::NewFromCommand);
   EXPECT_TRUE(w.s.prefs.theme_picker_open.get_untracked());
 
   w.run(k::OverviewAddWidget{});

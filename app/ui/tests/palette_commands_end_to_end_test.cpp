@@ -16,7 +16,6 @@
 namespace vek::app::testing {
 namespace {
 
-using state::View;
 namespace k = palette::command;
 
 TEST(PaletteCommandsEndToEnd, OpenAHoldingGoBackAndChangeTheBaseCurrency) {
@@ -24,7 +23,7 @@ TEST(PaletteCommandsEndToEnd, OpenAHoldingGoBackAndChangeTheBaseCurrency) {
   const Ended end = harness.run([](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
-    ASSERT_EQ(s.nav.current_view.get_untracked(), View::Overview);
+    ASSERT_EQ(s.nav.current_view.get_untracked(), state::View::Overview);
     const palette::PaletteState pal = palette::make_palette_state();
     const palette::DispatchContext ctx{s, pal, std::nullopt, data::SystemClock::shared(), nullptr};
 
@@ -33,12 +32,12 @@ TEST(PaletteCommandsEndToEnd, OpenAHoldingGoBackAndChangeTheBaseCurrency) {
     const state::HoldingRow& held = rows.front();
     const std::string symbol = held.ticker.empty() ? held.security_id : held.ticker;
     palette::dispatch(ctx, k::OpenSecurity{symbol, held.name.value_or(symbol), held.security_id});
-    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == View::Security; }));
+    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Security; }));
     EXPECT_EQ(s.subject.open_security.get_untracked()->symbol, symbol);
-    EXPECT_EQ(s.nav.security_return_view.get_untracked(), View::Overview);
+    EXPECT_EQ(s.nav.security_return_view.get_untracked(), state::View::Overview);
 
     palette::dispatch(ctx, k::NavigateBack{});
-    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == View::Overview; }));
+    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Overview; }));
 
     const std::string total_before = s.portfolio.total_value_text.get_untracked();
     palette::dispatch(ctx, k::SetBaseCurrency{core::Currency::EUR});
