@@ -566,6 +566,13 @@ TEST_F(RefreshFixture, ABaseCurrencyChangeIsStoredThenAskedForThenWakes) {
   EXPECT_EQ(sends, (std::vector<std::string>{"fx EUR", "wake"}));
 }
 
+TEST_F(RefreshFixture, AnExchangeRateRefreshAsksForTheBaseAndWakesWithoutStoringIt) {
+  links.base_currency->value = core::Currency::USD;
+  refresh_fx_now(links, core::Currency::GBP);
+  EXPECT_EQ(links.base_currency->value, core::Currency::USD);
+  EXPECT_EQ(sends, (std::vector<std::string>{"fx GBP", "wake"}));
+}
+
 TEST_F(RefreshFixture, TheBackgroundControlIsKeptForTheLoopThenAskedForThenWakes) {
   send_background_control(links, 2);
   EXPECT_EQ(links.control->value, 2);

@@ -112,6 +112,8 @@ void runtime_and_keymap(StartupContext& ctx, const Platform&) {
   view.shared.reset();
   s.shared->callbacks.refresh_prices = std::make_shared<const std::function<void()>>(
       [view = std::move(view), links = w.links] { refresh_prices_now(view, links); });
+  s.shared->callbacks.fx_refresh = std::make_shared<const std::function<void(core::Currency)>>(
+      [links = w.links](core::Currency base) { refresh_fx_now(links, base); });
 }
 
 void read_startup_state(StartupContext& ctx, const Platform& p) {

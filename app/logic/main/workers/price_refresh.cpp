@@ -25,6 +25,11 @@ void send_background_control(const BackgroundLinks& links, uint8_t value) {
   if (links.wake) (void)links.wake();
 }
 
+void refresh_fx_now(const BackgroundLinks& links, core::Currency base) {
+  if (links.request_fx) (void)links.request_fx(base);
+  if (links.wake) (void)links.wake();
+}
+
 void apply_base_currency(const BackgroundLinks& links, core::Currency base) {
   {
     std::lock_guard lock(links.base_currency->mu);

@@ -32,6 +32,10 @@ void refresh_prices_now(const state::AppState& s, const BackgroundLinks& links);
 // a cycle; a full queue drops the request, as the same one already waits.
 void send_background_control(const BackgroundLinks& links, uint8_t value);
 
+// Asks for exchange rates into `base` and wakes the loop, which takes requests only when it
+// wakes; a full queue drops it, as a request already waits.
+void refresh_fx_now(const BackgroundLinks& links, core::Currency base);
+
 // Stores the currency for the loop, asks for its exchange rates and wakes the loop.
 void apply_base_currency(const BackgroundLinks& links, core::Currency base);
 
