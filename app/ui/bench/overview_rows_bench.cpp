@@ -92,5 +92,3 @@ BENCHMARK(BM_OverviewRowsRestyleAfterThemeSwitch)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_OverviewRowsRestyleAndRepaintAfterThemeSwitch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
