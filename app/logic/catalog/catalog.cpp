@@ -61,6 +61,48 @@ std::vector<CatalogOption> performance_items() {
                   {"calmar", "Calmar Ratio"}});
 }
 
+// The cards' pictures, each a whole SVG document on the 24 × 24 grid in currentColor.
+constexpr std::string_view kPerformanceIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
+    R"(stroke-width="2" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<polyline points="3 17 9 11 13 15 21 7"/><polyline points="15 7 21 7 21 13"/></svg>)";
+constexpr std::string_view kAllocationIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="currentColor">)"
+    R"(<path d="M11 13 L19 13 A8 8 0 1 1 11 5 Z"/><path d="M12.5 11.5 L12.5 3.5 A8 8 0 0 1 20.5 11.5 Z"/>)"
+    R"(</svg>)";
+constexpr std::string_view kHoldingsIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="currentColor">)"
+    R"(<circle cx="5" cy="6" r="1.75"/><circle cx="5" cy="12" r="1.75"/><circle cx="5" cy="18" r="1.75"/>)"
+    R"(<rect x="9" y="5" width="12" height="2" rx="1"/><rect x="9" y="11" width="12" height="2" rx="1"/>)"
+    R"(<rect x="9" y="17" width="12" height="2" rx="1"/></svg>)";
+constexpr std::string_view kMetricIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="currentColor">)"
+    R"(<rect x="4" y="4" width="7" height="7" rx="1.5"/><rect x="13" y="4" width="7" height="7" rx="1.5"/>)"
+    R"(<rect x="4" y="13" width="7" height="7" rx="1.5"/><rect x="13" y="13" width="7" height="7" rx="1.5"/>)"
+    R"(</svg>)";
+constexpr std::string_view kRiskIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
+    R"(stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<line x1="6" y1="3" x2="6" y2="21"/><path d="M6 4 L18 8.5 L6 13 Z" fill="currentColor"/></svg>)";
+constexpr std::string_view kIncomeIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
+    R"(stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<rect x="3" y="5" width="18" height="16" rx="2"/><circle cx="8" cy="5" r="1.6"/>)"
+    R"(<circle cx="16" cy="5" r="1.6"/><line x1="3" y1="10" x2="21" y2="10"/></svg>)";
+constexpr std::string_view kActivityIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
+    R"(stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<circle cx="12" cy="12" r="9"/><polyline points="12 7 12 12 15.5 14"/></svg>)";
+constexpr std::string_view kMarketIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
+    R"(stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<path d="M4 4 V20 H20"/><polyline points="7 15 11 11 14 13 19 8"/></svg>)";
+constexpr std::string_view kTagsIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
+    R"(stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<path d="M3 12.2 V4.5 A1.5 1.5 0 0 1 4.5 3 H12.2 L21 11.8 L11.8 21 Z"/>)"
+    R"(<circle cx="7.8" cy="7.8" r="1.6" fill="currentColor" stroke="none"/></svg>)";
+
 using Kind = CardOptionKind;
 
 CardOptionSpec select(std::string_view key, std::string_view label, std::vector<CardOptionChoice> choices) {
@@ -191,6 +233,7 @@ const std::vector<CardSpec>& cards() {
        "Performance",
        "Portfolio value or return over time, with optional SPY benchmark overlay.",
        "Portfolio",
+       kPerformanceIcon,
        {WidgetSize::M, WidgetSize::L, WidgetSize::XL},
        {"total_return", "xirr", "max_drawdown"},
        "PERF",
@@ -200,6 +243,7 @@ const std::vector<CardSpec>& cards() {
        "Allocation",
        "Breakdown by asset class, sector, or account. Donut or bar style.",
        "Portfolio",
+       kAllocationIcon,
        {WidgetSize::S, WidgetSize::T, WidgetSize::M, WidgetSize::L, WidgetSize::XL},
        {},
        "",
@@ -209,6 +253,7 @@ const std::vector<CardSpec>& cards() {
        "Holdings",
        "Top movers, largest positions, or best/worst performers at a glance.",
        "Portfolio",
+       kHoldingsIcon,
        {WidgetSize::M, WidgetSize::L, WidgetSize::XL},
        {},
        "",
@@ -218,6 +263,7 @@ const std::vector<CardSpec>& cards() {
        "Metric tile",
        "One number, big. Any metric from the Overview or Performance catalogs.",
        "Portfolio",
+       kMetricIcon,
        {WidgetSize::S},
        {},
        "",
@@ -227,6 +273,7 @@ const std::vector<CardSpec>& cards() {
        "Risk & ratios",
        "Sharpe, Sortino, volatility, drawdown, beta, and VaR from the Performance engine.",
        "Portfolio",
+       kRiskIcon,
        {WidgetSize::S, WidgetSize::M},
        {"sharpe", "sortino", "volatility", "beta", "var_95", "max_drawdown"},
        "RISK",
@@ -236,6 +283,7 @@ const std::vector<CardSpec>& cards() {
        "Income & events",
        "Annual income, yield on cost, and upcoming dividends, earnings, and filings.",
        "Portfolio",
+       kIncomeIcon,
        {WidgetSize::S, WidgetSize::T, WidgetSize::M},
        {"annual_income", "dividends"},
        "INCOME",
@@ -245,6 +293,7 @@ const std::vector<CardSpec>& cards() {
        "Recent activity",
        "Latest transactions across accounts \u2014 buys, sells, dividends, cash moves.",
        "Portfolio",
+       kActivityIcon,
        {WidgetSize::S, WidgetSize::T, WidgetSize::M},
        {},
        "",
@@ -254,6 +303,7 @@ const std::vector<CardSpec>& cards() {
        "Market snapshot",
        "Indices, rates, and macro tickers with sparklines. Choose your symbols.",
        "Market & context",
+       kMarketIcon,
        {WidgetSize::S, WidgetSize::T, WidgetSize::M},
        {},
        "",
@@ -263,6 +313,7 @@ const std::vector<CardSpec>& cards() {
        "Tags",
        "Your tags with day change and portfolio exposure. Click through to tag detail.",
        "Market & context",
+       kTagsIcon,
        {WidgetSize::S, WidgetSize::T, WidgetSize::M},
        {},
        "",
@@ -310,60 +361,78 @@ std::map<std::string, core::json::Value> default_card_options(std::string_view i
   return {};
 }
 
-std::vector<CatalogSurface> build_catalog() {
+CatalogSurface holdings_metric_options() {
   using namespace catalog_detail;
-  std::vector<CatalogOption> overview = options({{"cash", "Cash Holdings"},
-                                                 {"unrealized", "Unrealized G/L"},
-                                                 {"cost_basis", "Cost Basis"},
-                                                 {"holdings", "Holdings"},
-                                                 {"day_change", "Day Change"},
-                                                 {"return_on_cost", "Return on Cost"},
-                                                 {"day_change_pct", "Day Change %"},
-                                                 {"realized_gl", "Realized G/L"},
-                                                 {"total_gl", "Total G/L"},
-                                                 {"annual_income", "Annual Income"}});
-  for (auto& o : performance_items()) overview.push_back(std::move(o));
-  std::vector<CatalogOption> performance = performance_items();
+  std::vector<CatalogOption> items = options({{"cash", "Cash Holdings"},
+                                              {"unrealized", "Unrealized G/L"},
+                                              {"cost_basis", "Cost Basis"},
+                                              {"holdings", "Holdings"},
+                                              {"day_change", "Day Change"},
+                                              {"return_on_cost", "Return on Cost"},
+                                              {"day_change_pct", "Day Change %"},
+                                              {"realized_gl", "Realized G/L"},
+                                              {"total_gl", "Total G/L"},
+                                              {"annual_income", "Annual Income"}});
+  for (auto& o : performance_items()) items.push_back(std::move(o));
+  return {std::move(items), "overview.metrics", "Overview metrics", "overview.metric_prefs"};
+}
+
+CatalogSurface performance_metric_options() {
+  using namespace catalog_detail;
+  std::vector<CatalogOption> items = performance_items();
   for (auto& o : options(
            {{"period_change", "Period Change"}, {"start_value", "Start Value"}, {"end_value", "End Value"}}))
-    performance.push_back(std::move(o));
+    items.push_back(std::move(o));
+  return {std::move(items), "performance.metrics", "Performance metrics", "performance.metric_prefs"};
+}
 
+CatalogSurface security_module_options() {
+  using namespace catalog_detail;
+  return {options({{"chart", "Price Chart"},
+                   {"financials", "Financial Performance"},
+                   {"growth_margins", "Growth & Margins"},
+                   {"valuation", "Valuation"},
+                   {"peers", "Peer Comparison"},
+                   {"estimates", "Estimates & Analysts"},
+                   {"filings", "Filings"},
+                   {"ownership", "Ownership & Short Interest"},
+                   {"research", "Research"},
+                   {"notes", "Notes"},
+                   {"activity", "Transaction History"},
+                   {"key_stats", "Key Statistics"},
+                   {"about", "About"}}),
+          "security.modules", "Security modules", "security.modules"};
+}
+
+CatalogSurface key_stat_options() {
+  using namespace catalog_detail;
+  return {options({{"mkt_cap", "Market Cap"},
+                   {"pe", "P/E"},
+                   {"eps", "EPS"},
+                   {"div_yield", "Dividend Yield"},
+                   {"fwd_pe", "Forward P/E"},
+                   {"ev_ebitda", "EV/EBITDA"},
+                   {"ebitda_ttm", "EBITDA (TTM)"},
+                   {"revenue_ttm", "Revenue (TTM)"},
+                   {"profit_margin", "Profit Margin"},
+                   {"roe", "ROE"},
+                   {"beta", "Beta"},
+                   {"week52_range", "52-wk Range"},
+                   {"avg_volume", "Avg Volume"},
+                   {"shares_out", "Shares Out"},
+                   {"open", "Open"},
+                   {"prev_close", "Prev Close"},
+                   {"day_range", "Day Range"}}),
+          "security.header", "Security header stats", "security.header_stats"};
+}
+
+std::vector<CatalogSurface> build_catalog() {
+  using namespace catalog_detail;
   std::vector<CatalogSurface> out;
-  out.push_back({std::move(overview), "overview.metrics", "Overview metrics", "overview.metric_prefs"});
-  out.push_back(
-      {std::move(performance), "performance.metrics", "Performance metrics", "performance.metric_prefs"});
-  out.push_back({options({{"chart", "Price Chart"},
-                          {"financials", "Financial Performance"},
-                          {"growth_margins", "Growth & Margins"},
-                          {"valuation", "Valuation"},
-                          {"peers", "Peer Comparison"},
-                          {"estimates", "Estimates & Analysts"},
-                          {"filings", "Filings"},
-                          {"ownership", "Ownership & Short Interest"},
-                          {"research", "Research"},
-                          {"notes", "Notes"},
-                          {"activity", "Transaction History"},
-                          {"key_stats", "Key Statistics"},
-                          {"about", "About"}}),
-                 "security.modules", "Security modules", "security.modules"});
-  out.push_back({options({{"mkt_cap", "Market Cap"},
-                          {"pe", "P/E"},
-                          {"eps", "EPS"},
-                          {"div_yield", "Dividend Yield"},
-                          {"fwd_pe", "Forward P/E"},
-                          {"ev_ebitda", "EV/EBITDA"},
-                          {"ebitda_ttm", "EBITDA (TTM)"},
-                          {"revenue_ttm", "Revenue (TTM)"},
-                          {"profit_margin", "Profit Margin"},
-                          {"roe", "ROE"},
-                          {"beta", "Beta"},
-                          {"week52_range", "52-wk Range"},
-                          {"avg_volume", "Avg Volume"},
-                          {"shares_out", "Shares Out"},
-                          {"open", "Open"},
-                          {"prev_close", "Prev Close"},
-                          {"day_range", "Day Range"}}),
-                 "security.header", "Security header stats", "security.header_stats"});
+  out.push_back(holdings_metric_options());
+  out.push_back(performance_metric_options());
+  out.push_back(security_module_options());
+  out.push_back(key_stat_options());
   out.push_back({options({{"earnings", "Upcoming Earnings"},
                           {"heat", "Day Change"},
                           {"compare", "Performance"},
@@ -395,7 +464,11 @@ uint64_t next_widget_number(const std::vector<std::string>& used) {
   return std::max<uint64_t>(next, 100);
 }
 
-std::vector<data::config::WidgetPref> resolve_layout(std::vector<data::config::WidgetPref> saved) {
+namespace {
+namespace catalog_detail {
+
+// Each entry checked against the catalog, in order; what survives, possibly nothing.
+std::vector<data::config::WidgetPref> resolve_entries(std::vector<data::config::WidgetPref> saved) {
   std::vector<data::config::WidgetPref> out;
   std::set<std::string_view> seen_kinds;
   std::vector<std::string> used;
@@ -411,7 +484,16 @@ std::vector<data::config::WidgetPref> resolve_layout(std::vector<data::config::W
     used.push_back(w.id);
     out.push_back(std::move(w));
   }
-  if (out.empty()) return main::default_overview_layout("Default");
+  return out;
+}
+
+}  // namespace catalog_detail
+}  // namespace
+
+std::vector<data::config::WidgetPref> resolve_layout(std::vector<data::config::WidgetPref> saved) {
+  std::vector<data::config::WidgetPref> out = catalog_detail::resolve_entries(std::move(saved));
+  // The fallback is completed the same way, so its cards carry every option too.
+  if (out.empty()) return catalog_detail::resolve_entries(main::default_overview_layout("Default"));
   return out;
 }
 

@@ -54,6 +54,7 @@ struct CardSpec {
   std::string_view title;
   std::string_view description;
   std::string_view group;                       // "Portfolio" or "Market & context"
+  std::string_view icon;                        // an SVG document, 24 × 24, drawn in currentColor
   std::vector<data::config::WidgetSize> sizes;  // smallest first; the first is the fallback
   std::vector<std::string_view> metric_ids;     // header metrics a card of this kind shows
   std::string_view tag;                         // appended to those metrics' names; may be empty
@@ -84,8 +85,15 @@ struct CatalogSurface {
 };
 
 // The five surfaces: overview metrics, performance metrics, security modules, security
-// header stats, tag detail modules.
+// header stats, tag detail modules. Each call builds new lists.
 std::vector<CatalogSurface> build_catalog();
+// Four of them on their own, for the pages that show one: "overview.metrics" (the overview
+// grid's metric menu and options), "performance.metrics", "security.modules" and
+// "security.header".
+CatalogSurface holdings_metric_options();
+CatalogSurface performance_metric_options();
+CatalogSurface security_module_options();
+CatalogSurface key_stat_options();
 // The default list of one of the five surface keys; none for any other key.
 std::optional<std::vector<data::config::MetricPref>> default_items(std::string_view key);
 

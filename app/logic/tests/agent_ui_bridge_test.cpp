@@ -341,10 +341,13 @@ TEST(CardCatalog, ResolvingALayoutDropsUnknownAndRepeatedCardsFixesSizesFillsOpt
   auto w = [](std::string id, std::string kind, WidgetSize size = WidgetSize::S) {
     return main::widget_pref(id, kind, size);
   };
-  EXPECT_EQ(WidgetPref::write_list(catalog::resolve_layout({})),
-            WidgetPref::write_list(main::default_overview_layout("Default")));
+  // Nothing left: the "Default" preset, its cards completed with their options.
+  const auto fallback = catalog::resolve_layout(main::default_overview_layout("Default"));
+  EXPECT_EQ(WidgetPref::write_list(catalog::resolve_layout({})), WidgetPref::write_list(fallback));
   EXPECT_EQ(WidgetPref::write_list(catalog::resolve_layout({w("a", "gauge")})),
-            WidgetPref::write_list(main::default_overview_layout("Default")));
+            WidgetPref::write_list(fallback));
+  ASSERT_EQ(fallback.size(), main::default_overview_layout("Default").size());
+  EXPECT_EQ(fallback.front().options.size(), 4u);
 
   auto hidden = w("w7", "metric");
   hidden.visible = false;
