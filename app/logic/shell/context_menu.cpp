@@ -73,7 +73,7 @@ components::EventFlow context_menu_key(bool escape,
 }
 
 MenuRowKey menu_row_key(size_t index, const state::ContextMenuItem& item) {
-  return {index, item.label, item.icon};
+  return {index, item.label, item.icon, item.detail};
 }
 
 theme::StyleRecord menu_layer_style() {
@@ -155,6 +155,15 @@ theme::StyleRecord menu_icon_style() {
 }
 
 theme::StyleRecord menu_label_style() { return theme::body_primary_style(); }
+
+theme::StyleRecord menu_detail_style() {
+  using namespace context_menu_detail;
+  StyleRecord s;
+  s.font_size = theme::caption_size();
+  s.color = theme::color(T::TextAccent);
+  s.margin.left = 12;
+  return s;
+}
 
 theme::StyleRecord menu_divider_style() {
   using namespace context_menu_detail;

@@ -50,8 +50,8 @@ components::EventFlow run_item_then_close(const state::ContextMenuItem& item,
 components::EventFlow context_menu_key(bool escape,
                                        state::Signal<std::optional<state::WindowPoint>> position);
 
-// The key a row keeps its view under: its place, label and icon.
-using MenuRowKey = std::tuple<size_t, std::string, std::optional<std::string>>;
+// The key a row keeps its view under: its place, label, icon and detail.
+using MenuRowKey = std::tuple<size_t, std::string, std::optional<std::string>, std::optional<std::string>>;
 MenuRowKey menu_row_key(size_t index, const state::ContextMenuItem& item);
 
 // Looks: the layer over the window, the click catcher, the card at its placed point, the
@@ -65,6 +65,7 @@ theme::StyleRecord menu_column_style();
 theme::StyleRecord menu_row_style();
 theme::StyleRecord menu_icon_style();
 theme::StyleRecord menu_label_style();
+theme::StyleRecord menu_detail_style();
 theme::StyleRecord menu_divider_style();
 
 }  // namespace vek::app::shell

@@ -83,6 +83,8 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.layout.overview_preset = b.signal("overview_preset", std::string("Default"));
   s.layout.customize_hint_seen = b.signal("customize_hint_seen", false);
   s.layout.widget_gallery_open = b.signal("widget_gallery_open", false);
+  s.layout.widget_options_target =
+      b.signal("widget_options_target", std::optional<state::WidgetOptionsTarget>());
 
   // The start-up data.
   s.portfolio.snapshot_row_count = b.signal("snapshot_row_count", uint64_t{start.holding_rows.size()});
@@ -313,7 +315,6 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.nav.security_picker_target = b.signal("security_picker_target", std::optional<SecurityPickerTarget>());
   s.prefs.theme_preview = b.signal("theme_preview", false);
   s.layout.customize_overview = b.signal("customize_overview", false);
-  s.layout.widget_options_target = b.signal("widget_options_target", std::optional<std::string>());
   s.chart.focus_mode = b.signal("chart_focus_mode", false);
   s.chart.drawing_tool = b.signal("chart_drawing_tool", uint8_t{0});
   s.holdings.filter_focus_request = b.signal("holdings_filter_focus_request", uint64_t{0});

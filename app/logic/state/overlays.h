@@ -23,8 +23,9 @@ struct ContextMenuItem {
   std::string label;
   std::optional<std::string> icon;  // a short glyph
   std::shared_ptr<const std::function<void()>> action;
-  bool keep_open = false;  // the menu stays open after the action
-  bool separator = false;  // a divider; the other fields are not shown
+  bool keep_open = false;               // the menu stays open after the action (it opens or reopens a menu)
+  bool separator = false;               // a divider; the other fields are not shown
+  std::optional<std::string> detail{};  // shown at the right edge: "✓" on a checked row
 };
 
 // Who opens the hotkey dialog says what it binds: `check` answers the title of the action

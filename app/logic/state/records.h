@@ -173,4 +173,11 @@ struct WindowPoint {
   friend bool operator==(const WindowPoint&, const WindowPoint&) = default;
 };
 
+// The overview widget whose options show, and the point their popover hangs from.
+struct WidgetOptionsTarget {
+  std::string widget_id;
+  WindowPoint at;
+  friend bool operator==(const WidgetOptionsTarget&, const WidgetOptionsTarget&) = default;
+};
+
 }  // namespace vek::app::state

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -83,8 +84,41 @@ QWidget* menu_row(const state::ContextMenuItem& item,
     return s;
   }());
   row->add(spacer);
+  if (item.detail) {
+    auto* detail = new toolkit::TextLabel(QString::fromStdString(*item.detail));
+    toolkit::bind(detail, shell::menu_detail_style);
+    row->add(detail);
+  }
   row->set_on_click([item, position] { return shell::run_item_then_close(item, position); });
   return row;
+}
+
+// The card of rows over the items signal, styled by `style`.
+toolkit::View* menu_card(state::Signal<std::vector<state::ContextMenuItem>> items,
+                         state::Signal<std::optional<state::WindowPoint>> position, double window_height,
+                         std::function<app::theme::StyleRecord()> style) {
+  auto* card = new toolkit::View(toolkit::Axis::Column);
+  card->setObjectName(QStringLiteral("context-menu-card"));
+  toolkit::bind(card, std::move(style));
+  card->set_on_click([] { return EventFlow::Stop; });
+  auto* rows = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(rows, [window_height] { return shell::menu_rows_style(window_height); });
+  auto* column = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(column, shell::menu_column_style);
+  toolkit::keyed_list<Row, shell::MenuRowKey>(
+      column,
+      [items] {
+        std::vector<Row> out;
+        items.with([&](const std::vector<state::ContextMenuItem>& list) {
+          for (size_t i = 0; i < list.size(); ++i) out.emplace_back(i, list[i]);
+        });
+        return out;
+      },
+      [](const Row& r) { return shell::menu_row_key(r.first, r.second); },
+      [position](const Row& r) { return menu_row(r.second, position); });
+  rows->add(column);
+  card->add(rows);
+  return card;
 }
 
 }  // namespace context_menu_view_detail
@@ -114,33 +148,23 @@ toolkit::View* context_menu_overlay(QWidget* window, const state::OverlayState& 
     layer->add(catcher);
 
     const auto placed = reactive::create_signal(requested);
-    auto* card = new toolkit::View(toolkit::Axis::Column);
-    card->setObjectName(QStringLiteral("context-menu-card"));
-    toolkit::bind(card, [placed] { return shell::context_menu_style(placed.get()); });
-    card->set_on_click([] { return EventFlow::Stop; });
-    auto* rows = new toolkit::View(toolkit::Axis::Column);
-    const double window_height = window->height();
-    toolkit::bind(rows, [window_height] { return shell::menu_rows_style(window_height); });
-    auto* column = new toolkit::View(toolkit::Axis::Column);
-    toolkit::bind(column, shell::menu_column_style);
-    toolkit::keyed_list<Row, shell::MenuRowKey>(
-        column,
-        [items = overlays.context_menu_items] {
-          std::vector<Row> out;
-          items.with([&](const std::vector<state::ContextMenuItem>& list) {
-            for (size_t i = 0; i < list.size(); ++i) out.emplace_back(i, list[i]);
-          });
-          return out;
-        },
-        [](const Row& r) { return shell::menu_row_key(r.first, r.second); },
-        [position](const Row& r) { return menu_row(r.second, position); });
-    rows->add(column);
-    card->add(rows);
+    auto* card = menu_card(overlays.context_menu_items, position, window->height(),
+                           [placed] { return shell::context_menu_style(placed.get()); });
     new CardPlacer(window, card, requested, placed);
     layer->add(card);
     card->adjustSize();
   });
   return layer;
+}
+
+toolkit::View* still_context_menu(const state::OverlayState& overlays) {
+  using namespace context_menu_view_detail;
+  return menu_card(overlays.context_menu_items, overlays.context_menu_position, 99999, [] {
+    app::theme::StyleRecord s = shell::context_menu_style({0, 0});
+    s.position.reset();
+    s.inset = {};
+    return s;
+  });
 }
 
 void install_context_menu(QWidget* window, const state::OverlayState& overlays) {

@@ -14,6 +14,9 @@ namespace vek::app::ui::frame {
 
 void install_context_menu(QWidget* window, const state::OverlayState& overlays);
 
+// The menu's card of rows alone, laid out where its parent puts it (for still pictures).
+toolkit::View* still_context_menu(const state::OverlayState& overlays);
+
 // The menu's overlay for one opening (what the installer mounts while a point is held).
 toolkit::View* context_menu_overlay(QWidget* window, const state::OverlayState& overlays,
                                     state::WindowPoint requested, toolkit::OverlayId* id = nullptr);

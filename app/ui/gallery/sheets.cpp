@@ -28,6 +28,7 @@ const std::vector<Sheet>& sheets() {
       {"tabs", QSize(700, 560), tabs_sheet},
       {"calendar", QSize(1000, 330), calendar_sheet},
       {"overview-pieces", QSize(1240, 820), overview_pieces_sheet},
+      {"customize", QSize(1000, 890), customize_sheet},
       {"overview-placeholder", QSize(1280, 820), overview_placeholder_shot},
       {"portfolio-loading", QSize(1280, 820), portfolio_loading_shot},
       {"load-failed", QSize(1280, 820), load_failed_shot},

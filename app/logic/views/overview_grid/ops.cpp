@@ -13,14 +13,6 @@ namespace vek::app::overview_grid {
 using data::config::WidgetPref;
 using data::config::WidgetSize;
 
-void run_next_turn(const Deferral& later, std::function<void()> action) {
-  if (!later.scheduler || !action) return;
-  later.scheduler->schedule_once(std::chrono::milliseconds(0),
-                                 [page = later.page, action = std::move(action)] {
-                                   if (page.lock()) action();
-                                 });
-}
-
 void gallery_add_widget(const state::AppState& s, std::string_view kind, std::string_view title,
                         bool already_added) {
   if (already_added) return;

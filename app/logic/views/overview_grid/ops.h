@@ -2,7 +2,7 @@
 // Every change of the overview dashboard's widget list: add, remove, size, option, move
 // and reorder. Each edits the list in the window state in one update, so the grid and the
 // bodies follow, then saves the whole list. Unknown ids, kinds and sizes change nothing
-// and report nothing. Also the deferral the page's handlers use to act on the next turn.
+// and report nothing.
 
 #include <cstdint>
 #include <functional>
@@ -19,13 +19,9 @@
 
 namespace vek::app::overview_grid {
 
-// Where the page's deferred actions run: on the scheduler at zero delay, after the handler
-// that queued them has returned, and only while the page that queued them lives.
-struct Deferral {
-  std::shared_ptr<animation::Scheduler> scheduler;  // none: nothing deferred ever runs
-  std::weak_ptr<const void> page;                   // once gone, queued actions do nothing
-};
-void run_next_turn(const Deferral& later, std::function<void()> action);
+// The page's handlers act on the next turn through the window's deferral.
+using animation::Deferral;
+using animation::run_next_turn;
 
 // A card's add badge in the widget gallery: unless the card showed its kind as added
 // already, adds a widget of the kind at the end; when that worked, closes the gallery and

@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "app/logic/catalog/catalog.h"
+#include "app/logic/views/customize/helpers.h"
 #include "app/logic/views/overview_grid/layout.h"
 #include "core/config/sections.h"
 #include "core/siphash.h"
@@ -78,6 +80,44 @@ void on_preset_click(const state::AppState& s, const Deferral& later, const std:
   s.layout.overview_preset.set(name);
   widgets_detail::save_overview_setting(s, std::string(layout::kPresetKey), name);
   run_next_turn(later, [s, name] { layout::apply_overview_preset(s, name); });
+}
+
+bool has_options_gear(std::string_view kind) {
+  const catalog::CardSpec* card = catalog::card_by_id(kind);
+  return card && !card->options.empty();
+}
+
+std::string_view gear_icon_svg() {
+  // Eight teeth around a hub.
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
+         R"(stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round">)"
+         R"(<path d="M19.37 10.16 L21.90 10.61 L21.90 13.39 L19.37 13.84 L18.51 15.91 L19.99 18.02 L18.02 19.99 )"
+         R"(L15.91 18.51 L13.84 19.37 L13.39 21.90 L10.61 21.90 L10.16 19.37 L8.09 18.51 L5.98 19.99 L4.01 18.02 )"
+         R"(L5.49 15.91 L4.63 13.84 L2.10 13.39 L2.10 10.61 L4.63 10.16 L5.49 8.09 L4.01 5.98 L5.98 4.01 L8.09 5.49 )"
+         R"(L10.16 4.63 L10.61 2.10 L13.39 2.10 L13.84 4.63 L15.91 5.49 L18.02 4.01 L19.99 5.98 L18.51 8.09 Z"/>)"
+         R"(<circle cx="12" cy="12" r="3"/></svg>)";
+}
+
+void open_widget_options(const state::AppState& s, std::string widget_id, double button_right,
+                         double button_bottom) {
+  s.layout.widget_options_target.set(
+      state::WidgetOptionsTarget{std::move(widget_id), {button_right, button_bottom + 6}});
+}
+
+void widget_options_deferred(const state::AppState& s, const Deferral& later, std::string widget_id, double x,
+                             double y) {
+  run_next_turn(later, [s, id = std::move(widget_id), x, y] {
+    s.layout.widget_options_target.set(state::WidgetOptionsTarget{id, {x, y}});
+  });
+}
+
+void metric_toggle_deferred(const state::AppState& s, const Deferral& later, std::string metric_id,
+                            std::function<void()> rebuild_menu) {
+  run_next_turn(later, [s, id = std::move(metric_id), rebuild = std::move(rebuild_menu)] {
+    customize::toggle_hidden(s.layout.overview_metric_prefs, id,
+                             s.shared->callbacks.save_overview_metric_prefs);
+    if (rebuild) rebuild();
+  });
 }
 
 void dismiss_customize_hint(const state::AppState& s) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,25 @@ void set_widget_option_later(const state::AppState& s, const Deferral& later, st
 // The preset switcher: the choice is set and saved under "overview.preset" at once, the
 // preset applied on the next turn.
 void on_preset_click(const state::AppState& s, const Deferral& later, const std::string& name);
+
+// A widget's card carries the options gear when its kind is in the catalog with options.
+bool has_options_gear(std::string_view kind);
+// The gear's outline, 24 × 24 strokes of 1.8 in currentColor with round caps and joins.
+std::string_view gear_icon_svg();
+// The gear's click: the widget's options show below the button, hung from its right edge
+// 6 below its bottom edge (window coordinates, read at the click), replacing any other
+// widget's options. Nothing is closed here.
+void open_widget_options(const state::AppState& s, std::string widget_id, double button_right,
+                         double button_bottom);
+
+// The grid's "Widget options" menu entry: on the next turn, the widget's options show at
+// the menu's point.
+void widget_options_deferred(const state::AppState& s, const Deferral& later, std::string widget_id, double x,
+                             double y);
+// A row of the grid's metric menu: on the next turn the metric is shown or hidden (and the
+// strip saved), then the menu is built again by `rebuild_menu`.
+void metric_toggle_deferred(const state::AppState& s, const Deferral& later, std::string metric_id,
+                            std::function<void()> rebuild_menu);
 
 // The customize hint's "Dismiss": seen from now on, and "customize.hint_seen" saved as
 // "true" when the window has an overview setting saver.
