@@ -54,6 +54,11 @@ bool saving_indicator_shown(state::View current, const SaveStatus& status) {
   return current == state::View::Notes && status.phase != SaveStatus::Phase::Idle;
 }
 
+FxStatus fx_status(const std::vector<core::Currency>& in_use, const core::FxCoverage& coverage,
+                   core::Currency base, bool refreshing) {
+  return {in_use, coverage.missing, coverage.as_of, refreshing, base};
+}
+
 FxNotice fx_notice(const FxStatus& fx, std::chrono::year_month_day today) {
   FxNotice notice;
   notice.warning = !fx.missing.empty();

@@ -12,6 +12,7 @@
 #include "app/logic/activity/activity.h"
 #include "app/logic/state/view.h"
 #include "core/currency.h"
+#include "core/fx_rates.h"
 #include "core/theme/token.h"
 
 namespace vek::app::status {
@@ -40,6 +41,11 @@ struct FxStatus {
   std::optional<core::Currency> base;
   friend bool operator==(const FxStatus&, const FxStatus&) = default;
 };
+
+// The coverage of a portfolio as the notice reads it: the currencies it holds (the base
+// among them), those without any rate, and the date every other one has a rate up to.
+FxStatus fx_status(const std::vector<core::Currency>& in_use, const core::FxCoverage& coverage,
+                   core::Currency base, bool refreshing);
 
 struct FxNotice {
   bool shown = false;    // the portfolio mixes currencies

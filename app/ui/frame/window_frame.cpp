@@ -147,8 +147,6 @@ QWidget* overview_placeholder(const state::AppState& s) {
   return page;
 }
 
-status::FxStatus no_fx() { return {}; }
-
 }  // namespace window_frame_detail
 }  // namespace
 
@@ -217,7 +215,10 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
     st.log_open = s.status.activity_log_open;
     st.tick = s.history.tick.get();
     st.demo = s.portfolio.demo.get();
-    st.fx = no_fx();
+    st.fx = s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snap) {
+      return status::fx_status(snap.currencies_in_use, snap.fx_coverage, snap.base_currency,
+                               s.status.prices_refreshing.get());
+    });
     st.today = today();
     st.current_view = s.nav.current_view;
     st.settings_section = s.nav.settings_section;

@@ -66,6 +66,7 @@ void tabs_sheet(toolkit::View& page);
 void calendar_sheet(toolkit::View& page);
 void overview_pieces_sheet(toolkit::View& page);
 void customize_sheet(toolkit::View& page);
+void small_pieces_sheet(toolkit::View& page);
 // Whole-window pictures of the frame.
 void overview_placeholder_shot(toolkit::View& page);
 void portfolio_loading_shot(toolkit::View& page);

@@ -29,6 +29,7 @@ const std::vector<Sheet>& sheets() {
       {"calendar", QSize(1000, 330), calendar_sheet},
       {"overview-pieces", QSize(1240, 820), overview_pieces_sheet},
       {"customize", QSize(1000, 890), customize_sheet},
+      {"small-pieces", QSize(1000, 620), small_pieces_sheet},
       {"overview-placeholder", QSize(1280, 820), overview_placeholder_shot},
       {"portfolio-loading", QSize(1280, 820), portfolio_loading_shot},
       {"load-failed", QSize(1280, 820), load_failed_shot},
