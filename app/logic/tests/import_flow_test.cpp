@@ -499,6 +499,31 @@ TEST_F(FlowFixture, FailuresRewriteTheProgressLineAndLeaveTheDatabaseAlone) {
   }
 }
 
+TEST_F(FlowFixture, TwoFailuresBeforeTheWindowDrainsQueueBothRewritesAndKeepTheLaterOutcome) {
+  const int wakes = waker->wakes.load();
+  vek::log::Capture log;
+  report_import_failure(context(), 11, "Failed to read a.csv: gone");
+  report_import_failure(context(), 12, "");
+  const auto posts = box([](main::UiMailbox& m) { return std::exchange(m.activity_posts, {}); });
+  ASSERT_EQ(posts.size(), 2u);
+  const auto& first = std::get<main::ActivityUpdate>(posts[0]);
+  const auto& second = std::get<main::ActivityUpdate>(posts[1]);
+  EXPECT_EQ(first.sequence, 11u);
+  EXPECT_EQ(first.message, std::optional<std::string>("Failed to read a.csv: gone"));
+  EXPECT_EQ(second.sequence, 12u);
+  EXPECT_EQ(second.message, std::optional<std::string>("")) << "an empty text stays an empty line";
+  EXPECT_EQ(second.outcome, activity::kFailed);
+  EXPECT_EQ(second.status, activity::kStateFailed);
+  auto outcome = take_outcome();
+  ASSERT_TRUE(outcome && std::holds_alternative<state::ImportFailed>(*outcome));
+  EXPECT_EQ(std::get<state::ImportFailed>(*outcome).message, "") << "only the later failure waits";
+  EXPECT_GT(waker->wakes.load(), wakes);
+  const auto records = log.records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].target, "vek::import");
+  EXPECT_EQ(records[0].message, "Failed to read a.csv: gone");
+}
+
 // ------------------------------------------------------------------------ run
 
 TEST_F(FlowFixture, AReviewedCommitOfALargeFileAsksToKeepVekOpenAndReportsOnce) {
