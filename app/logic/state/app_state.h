@@ -121,10 +121,10 @@ struct LayoutState {
   Signal<std::vector<data::config::WidgetPref>> overview_layout;
   Signal<std::string> overview_preset;
   Signal<bool> customize_hint_seen;
-  Signal<bool> widget_gallery_open;                                  // the overview's widget gallery is shown
-  Signal<bool> customize_overview;                                   // the overview is in its customising mode
+  Signal<bool> widget_gallery_open;  // the overview's widget gallery is shown
+  Signal<bool> customize_overview;   // the overview is in its customising mode
   Signal<std::optional<WidgetOptionsTarget>> widget_options_target;  // none: no options popover
-  Signal<bool> metric_chooser_open;                                 // the overview's metric chooser is shown
+  Signal<bool> metric_chooser_open;                                  // the overview's metric chooser is shown
 };
 
 // The portfolio as loaded and as the mailbox drain replaces it.

@@ -893,7 +893,10 @@ TEST(KeyEscape, TheCascadeClosesOneLayerAtATime) {
       {"security picker",
        [](const auto& s) { s.nav.security_picker_target.set(state::SecurityPickerTarget{}); },
        [](const auto& s) { return s.nav.security_picker_target.get_untracked().has_value(); }},
-      {"widget options", [](const auto& s) { s.layout.widget_options_target.set(state::WidgetOptionsTarget{"w3", {}}); },
+      {"widget options",
+       [](const auto& s) {
+         s.layout.widget_options_target.set(state::WidgetOptionsTarget{"w3", {}});
+       },
        [](const auto& s) { return s.layout.widget_options_target.get_untracked().has_value(); }},
       {"widget gallery", [](const auto& s) { s.layout.widget_gallery_open.set(true); },
        [](const auto& s) { return s.layout.widget_gallery_open.get_untracked(); }},
