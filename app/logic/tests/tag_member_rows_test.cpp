@@ -1,0 +1,252 @@
+// A tag's members as one row each, their summary, coming earnings and held values.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/logic/views/tags/member_rows.h"
+
+namespace vek::app::tags {
+namespace member_rows_test {
+
+using core::Currency;
+using core::dec;
+using state::PositionRow;
+
+state::TagMemberMap members_of(const std::string& tag, const std::vector<std::string>& ids) {
+  std::vector<core::SecurityId> list;
+  for (const auto& id : ids) list.emplace_back(id);
+  auto map = std::unordered_map<core::TagId, std::shared_ptr<const std::vector<core::SecurityId>>>{};
+  map.emplace(core::TagId(tag), std::make_shared<const std::vector<core::SecurityId>>(std::move(list)));
+  return std::make_shared<const decltype(map)>(std::move(map));
+}
+
+PositionRow position(std::string id, std::string quantity, std::string value, std::string weight,
+                     std::string day_change = "", std::string price = "", bool up = true,
+                     std::optional<core::Decimal> pct = {}) {
+  PositionRow p;
+  p.security_id = id;
+  p.symbol = id;
+  p.name = id + " Inc.";
+  p.quantity_text = std::move(quantity);
+  p.value_text = std::move(value);
+  p.weight_text = std::move(weight);
+  p.day_change_text = std::move(day_change);
+  p.price_text = std::move(price);
+  p.day_change_non_negative = up;
+  p.day_change_pct = pct;
+  return p;
+}
+
+MemberRow held(std::string ticker, std::string value, std::string change, bool up, std::string pct,
+               std::string weight = "") {
+  MemberRow r;
+  r.key = r.ticker = std::move(ticker);
+  r.held = true;
+  r.market_value = std::move(value);
+  r.day_change = std::move(change);
+  r.day_up = up;
+  r.day_change_pct = std::move(pct);
+  r.weight = std::move(weight);
+  return r;
+}
+
+TEST(TagMemberRows, NumberTextsReadAsThePagesWriteThem) {
+  struct Case {
+    const char* text;
+    const char* decimal;  // parse_decimal_text
+    const char* percent;  // parse_percent_text
+  };
+  const Case cases[] = {
+      {"", "0", "0"},          {"1,234.5", "1234.5", "1234.5"}, {"$12", "0", "0"},   {"+1.25%", "0", "1.25"},
+      {"-0.4 %", "0", "-0.4"}, {"1 000", "1000", "1000"},       {"1.2.3", "0", "0"}, {"-3", "-3", "-3"},
+      {"abc", "0", "0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse_decimal_text(c.text), dec(c.decimal)) << c.text;
+    EXPECT_EQ(parse_percent_text(c.text), dec(c.percent)) << c.text;
+  }
+  EXPECT_EQ(signed_money_text(dec("0"), Currency::USD), "+$0.00");
+  EXPECT_EQ(signed_money_text(dec("12.5"), Currency::USD), "+$12.50");
+  EXPECT_EQ(signed_money_text(dec("-3"), Currency::USD), "-$3.00");
+}
+
+TEST(TagMemberRows, PositionsOfOneSecurityMergeIntoOneRow) {
+  const std::vector<PositionRow> positions = {
+      position("AAPL", "10", "$1,000.00", "10.0%"),  // no day change: not its figures
+      position("MSFT", "5", "$500.00", "5.0%", "+$3.00", "$100.00", true, dec("0.6")),
+      position("AAPL", "2.5", "$250.00", "2.5%", "-$4.00", "$100.00", false, dec("-0.4")),
+      position("AAPL", "1,000", "$100,000.00", "50.25%", "+$9.00", "$99.00", true, dec("1")),
+  };
+  const auto rows =
+      merge_rows_by_key(core::TagId("t"), members_of("t", {"AAPL"}), positions, {}, Currency::USD);
+  ASSERT_EQ(rows.size(), 1u);
+  const MemberRow& r = rows[0];
+  EXPECT_EQ(r.key, "AAPL");
+  EXPECT_TRUE(r.held);
+  EXPECT_EQ(r.quantity, "1012.5000");
+  EXPECT_EQ(r.market_value, "$101,250.00");
+  EXPECT_EQ(r.weight, "+62.75%");
+  EXPECT_EQ(r.day_change, "-$4.00");
+  EXPECT_EQ(r.last, "$100.00");
+  EXPECT_FALSE(r.day_up);
+  EXPECT_EQ(r.day_change_pct, "-0.40%");
+}
+
+TEST(TagMemberRows, FiguresAreCutNotRounded) {
+  const std::vector<PositionRow> positions = {
+      position("A", "1.23456", "$1.00", "1.239%", "+$1.00", "$1.00", true, dec("1.259")),
+  };
+  const auto rows = merge_rows_by_key(core::TagId("t"), members_of("t", {"A"}), positions, {}, Currency::USD);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].quantity, "1.2345");
+  EXPECT_EQ(rows[0].weight, "+1.23%");
+  EXPECT_EQ(rows[0].day_change_pct, "+1.25%");
+}
+
+TEST(TagMemberRows, MembersWithoutPositionsComeFromQuotesOrTheirId) {
+  QuoteRows quotes;
+  quotes["NVDA"] = {"NVDA", "NVDA", "Nvidia", "$120.00", "-$2.00", "-1.64%", false};
+  quotes["AAPL"] = {"AAPL", "AAPL", "Apple (quote)", "$1.00", "", "", true};
+  // A position of a non-member that shares the member's ticker never shows.
+  PositionRow other = position("XAAPL", "9", "$9.00", "9%");
+  other.symbol = "AAPL";
+  const auto rows = merge_rows_by_key(core::TagId("t"), members_of("t", {"ZZZ", "NVDA", "AAPL"}), {other},
+                                      quotes, Currency::USD);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (MemberRow{"AAPL", "AAPL", "Apple (quote)", "$1.00", "", "", true, false, "", "", ""}));
+  EXPECT_EQ(rows[1],
+            (MemberRow{"NVDA", "NVDA", "Nvidia", "$120.00", "-$2.00", "-1.64%", false, false, "", "", ""}));
+  EXPECT_EQ(rows[2], (MemberRow{"ZZZ", "ZZZ", "ZZZ", "", "", "", true, false, "", "", ""}));
+
+  EXPECT_TRUE(merge_rows_by_key(core::TagId("other"), members_of("t", {"A"}), {}, {}, Currency::USD).empty());
+  EXPECT_TRUE(merge_rows_by_key(core::TagId("t"), nullptr, {}, {}, Currency::USD).empty());
+}
+
+TEST(TagMemberRows, RowsSortByLowerCasedTicker) {
+  QuoteRows quotes;
+  for (const char* t : {"abc", "ABD", "Abb"})
+    quotes[t] = {t, t, t, std::nullopt, std::nullopt, std::nullopt, true};
+  const auto rows =
+      merge_rows_by_key(core::TagId("t"), members_of("t", {"abc", "ABD", "Abb"}), {}, quotes, Currency::USD);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].ticker, "Abb");
+  EXPECT_EQ(rows[1].ticker, "abc");
+  EXPECT_EQ(rows[2].ticker, "ABD");
+}
+
+TEST(TagMemberSummary, SumsTheHeldMembersOnly) {
+  MemberRow watched;
+  watched.key = watched.ticker = "W";
+  watched.day_change = "$500.00";
+  watched.day_change_pct = "+50.00%";
+  const std::vector<MemberRow> rows = {
+      held("A", "$1,000.00", "$10.00", true, "+1.01%", "+40.00%"),
+      held("B", "$2,000.00", "$30.00", false, "-1.48%", "+21.25%"),
+      watched,
+  };
+  const MemberSummary s = rows_summary(rows, Currency::USD);
+  EXPECT_EQ(s.market_value, "$3,000.00");
+  EXPECT_EQ(s.day_change, "-$20.00");
+  // -20 / 3020 = -0.6622…%: cut, not rounded.
+  EXPECT_EQ(s.day_change_pct, "-0.66%");
+  EXPECT_EQ(s.weight, "61.25%");
+  EXPECT_EQ(s.best, (MemberMove{"A", "+1.01%"}));
+  EXPECT_EQ(s.worst, (MemberMove{"B", "-1.48%"}));
+  EXPECT_EQ(s.member_count, 3u);
+  EXPECT_EQ(s.held_count, 2u);
+  EXPECT_EQ(s.unheld_count, 1u);
+  EXPECT_FALSE(s.day_up);
+}
+
+TEST(TagMemberSummary, EdgesOfTheSums) {
+  struct Case {
+    const char* what;
+    std::vector<MemberRow> rows;
+    MemberSummary want;
+  };
+  MemberRow unheld;
+  unheld.key = unheld.ticker = "U";
+  const Case cases[] = {
+      {"nothing held",
+       {unheld},
+       {"$0.00", "+$0.00", "+0.00%", "0.00%", std::nullopt, std::nullopt, 1, 0, 1, true}},
+      {"previous value zero",
+       {held("A", "$50.00", "$50.00", true, "")},
+       {"$50.00", "+$50.00", "+0.00%", "0.00%", std::nullopt, std::nullopt, 1, 1, 0, true}},
+      {"equal moves keep the earlier row",
+       {held("Abb", "$1.00", "", true, "+2.00%"), held("abc", "$1.00", "", true, "+2.00%")},
+       {"$2.00", "+$0.00", "+0.00%", "0.00%", MemberMove{"Abb", "+2.00%"}, MemberMove{"Abb", "+2.00%"}, 2, 2,
+        0, true}},
+      {"a value in parentheses is negative",
+       {held("A", "(1,234.00)", "", true, ""), held("B", "$2,000.00", "", true, "")},
+       {"$766.00", "+$0.00", "+0.00%", "0.00%", std::nullopt, std::nullopt, 2, 2, 0, true}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rows_summary(c.rows, Currency::USD), c.want) << c.what;
+}
+
+TEST(TagMemberSummary, AFigureOutOfRangeShowsADash) {
+  const std::string huge = "70000000000000000000000000000";  // above half the decimal range
+  const MemberSummary s =
+      rows_summary({held("A", huge, "", true, ""), held("B", huge, "", true, "")}, Currency::USD);
+  EXPECT_EQ(s.market_value, kNoFigure);
+  EXPECT_EQ(s.day_change_pct, kNoFigure);
+  EXPECT_EQ(s.day_change, "+$0.00");
+}
+
+TEST(TagMemberEarnings, WindowAndOnePerTicker) {
+  const core::Date today = std::chrono::year(2026) / 3 / 1;
+  auto overview_on = [](std::optional<core::Date> date) {
+    core::CompanyOverview o;
+    if (date) {
+      core::EarningsSummary e;
+      e.next_earnings_date = date;
+      o.earnings = e;
+    }
+    return o;
+  };
+  const std::chrono::sys_days base{today};
+  CompanyOverviews overviews;
+  overviews["TODAY"] = overview_on(today);
+  overviews["D45"] = overview_on(core::Date(base + std::chrono::days(45)));
+  overviews["D46"] = overview_on(core::Date(base + std::chrono::days(46)));
+  overviews["PAST"] = overview_on(core::Date(base - std::chrono::days(1)));
+  overviews["MSFT"] = overview_on(core::Date(base + std::chrono::days(3)));
+  overviews["NONE"] = overview_on(std::nullopt);
+  std::vector<MemberRow> rows;
+  for (const char* t : {"D46", "msft", "MSFT", "TODAY", "PAST", "D45", "NONE"}) {
+    MemberRow r;
+    r.ticker = t;
+    rows.push_back(r);
+  }
+  const auto page = upcoming_earnings(rows, overviews, today, true);
+  ASSERT_EQ(page.size(), 3u);
+  EXPECT_EQ(page[0], (MemberEarnings{"TODAY", 0, today}));
+  EXPECT_EQ(page[1].ticker, "msft");
+  EXPECT_EQ(page[1].days_until, 3);
+  EXPECT_EQ(page[2].ticker, "D45");
+  const auto detail = upcoming_earnings(rows, overviews, today, false);
+  ASSERT_EQ(detail.size(), 4u);
+  EXPECT_EQ(detail[3].ticker, "D46");
+  EXPECT_TRUE(upcoming_earnings(rows, {}, today, false).empty());
+}
+
+TEST(TagMemberValues, HeldPositiveValuesLargestFirst) {
+  MemberRow unheld;
+  unheld.ticker = "U";
+  unheld.market_value = "$9,999.00";
+  const std::vector<MemberRow> rows = {
+      held("A", "$100.00", "", true, ""), held("B", "(1,234.00)", "", true, ""), unheld,
+      held("C", "$300.00", "", true, ""), held("D", "$100.00", "", true, ""),    held("E", "", "", true, ""),
+  };
+  const auto values = held_values(rows);
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[0], (MemberValue{"C", dec("300")}));
+  EXPECT_EQ(values[1].ticker, "A");
+  EXPECT_EQ(values[2].ticker, "D");
+}
+
+}  // namespace member_rows_test
+}  // namespace vek::app::tags

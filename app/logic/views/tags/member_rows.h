@@ -1,0 +1,109 @@
+#pragma once
+// One display row per member security of a tag, whatever number of accounts hold it, and
+// what the tag views derive from those rows: the summary of the held members, the coming
+// earnings dates and the held members' values. Pure: values in, new values out. Sums are
+// exact decimals; a figure that leaves the decimal range shows "—".
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/state/tag_maps.h"
+#include "core/currency.h"
+#include "core/datetime.h"
+#include "core/decimal.h"
+#include "core/ids.h"
+#include "core/overview.h"
+
+namespace vek::app::tags {
+
+// "—": a figure that could not be computed.
+inline constexpr std::string_view kNoFigure = "\u2014";
+
+// Every text is ready to show; an empty text shows nothing.
+struct MemberRow {
+  std::string key;  // the member's security id
+  std::string ticker;
+  std::string name;
+  std::string last;
+  std::string day_change;      // its direction is `day_up`
+  std::string day_change_pct;  // "+1.25%", "-0.40%"
+  bool day_up = true;          // the day change is not negative
+  bool held = false;           // some position is in this security
+  std::string quantity;        // over all positions, four decimals
+  std::string market_value;    // over all positions, in the base currency
+  std::string weight;          // over all positions, "+12.30%"
+  friend bool operator==(const MemberRow&, const MemberRow&) = default;
+};
+
+// A member named with its day change percentage as shown.
+struct MemberMove {
+  std::string ticker;
+  std::string day_change_pct;
+  friend bool operator==(const MemberMove&, const MemberMove&) = default;
+};
+
+// Sums, best and worst are over the held members only.
+struct MemberSummary {
+  std::string market_value;
+  std::string day_change;
+  std::string day_change_pct;
+  std::string weight;
+  std::optional<MemberMove> best;
+  std::optional<MemberMove> worst;
+  uint64_t member_count = 0;
+  uint64_t held_count = 0;
+  uint64_t unheld_count = 0;  // watched, not held
+  bool day_up = true;         // the total day change is not negative
+  friend bool operator==(const MemberSummary&, const MemberSummary&) = default;
+};
+
+struct MemberEarnings {
+  std::string ticker;  // as the row shows it
+  int64_t days_until = 0;
+  core::Date date{};
+  friend bool operator==(const MemberEarnings&, const MemberEarnings&) = default;
+};
+
+struct MemberValue {
+  std::string ticker;
+  core::Decimal market_value;
+  friend bool operator==(const MemberValue&, const MemberValue&) = default;
+};
+
+using QuoteRows = std::map<std::string, state::QuoteRow>;               // by security id
+using CompanyOverviews = std::map<std::string, core::CompanyOverview>;  // by upper-cased ticker
+
+// A number as a person typed or a table wrote it: spaces and commas dropped, then a plain
+// decimal ("1,234.5" reads 1234.5); empty or unreadable reads zero ("$12" too).
+core::Decimal parse_decimal_text(std::string_view text);
+// The same with "%" and "+" dropped too: "+1.25%" reads 1.25, "-0.4 %" reads -0.4.
+core::Decimal parse_percent_text(std::string_view text);
+// The amount's text with "+" before zero and positive amounts: +$0.00, +$12.50, -$3.00.
+std::string signed_money_text(const core::Decimal& amount, core::Currency currency);
+
+// One row per member of the tag: positions of one security summed into one row (its price
+// and day change taken from its first position that has a day change), a member without
+// positions from its quote, else named by its id. Sorted by lower-cased ticker, stable.
+std::vector<MemberRow> merge_rows_by_key(const core::TagId& tag_id, const state::TagMemberMap& members,
+                                         const std::vector<state::PositionRow>& positions,
+                                         const QuoteRows& quotes, core::Currency base);
+
+MemberSummary rows_summary(const std::vector<MemberRow>& rows, core::Currency base);
+
+// Members whose next earnings fall today or later (and within 45 days when asked), one per
+// ticker in any case, earliest first, then by ticker.
+std::vector<MemberEarnings> upcoming_earnings(const std::vector<MemberRow>& rows,
+                                              const CompanyOverviews& overviews, core::Date today,
+                                              bool within_45_days);
+
+// The held members with a market value above zero, largest first (ties keep row order).
+std::vector<MemberValue> held_values(const std::vector<MemberRow>& rows);
+
+}  // namespace vek::app::tags

@@ -1,0 +1,49 @@
+#pragma once
+// The tags page's own state, and small readers and writers of the tag state other pages
+// share: the tag filter of the transaction and account lists, and pinning a security to
+// the sidebar.
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/state/tag_maps.h"
+#include "core/config/sections.h"
+#include "core/ids.h"
+#include "core/records.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::tags {
+
+// Made when the tags page is built and gone when it is: leaving the page forgets the open
+// dialog and the expanded cards.
+struct TagsPageState {
+  // The tag dialog: open, its name field, its colour (none: automatic) and the tag it edits
+  // (none: a new tag).
+  reactive::Signal<bool> dialog_open;
+  reactive::Signal<std::string> dialog_name;
+  reactive::Signal<std::optional<core::TagColor>> dialog_color;
+  reactive::Signal<std::optional<core::Tag>> dialog_editing;
+  reactive::Signal<double> tag_list_width;               // the card list's laid-out width
+  reactive::Signal<std::set<std::string>> tag_card_set;  // tag ids of cards showing their members
+};
+TagsPageState make_tags_page_state();
+
+// Whether every term (lower-cased, as the tag filter query gives them) starts at least one
+// of the security's tag names, lower-cased with white space removed ("te" matches "Tech
+// Giants"). No terms: true; a security without tags: false.
+bool matches_tag_terms(const core::SecurityId& security, const std::vector<std::string>& terms,
+                       const state::SymbolTagMap& symbol_tags, const state::TagColorMap& colors);
+
+}  // namespace vek::app::tags
+
+namespace vek::app::pins {
+
+// Appends a security pin unless one with the symbol (ASCII case ignored) is there; an
+// unchanged list notifies nobody.
+void add_security_pin(const reactive::Signal<std::vector<core::config::SidebarPinConfig>>& pins,
+                      std::string_view symbol, std::string_view name);
+
+}  // namespace vek::app::pins
