@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "core/unicode.h"
@@ -35,7 +36,60 @@ bool word_start(const std::vector<UChar32>& text, size_t at) {
   return u_isupper(text[at]) && u_islower(before);
 }
 
+// The bonus of a match at `at`, by what comes before it.
+int place_bonus(const std::vector<UChar32>& text, size_t at, const Weights& w) {
+  if (at == 0) return w.word_start;
+  const UChar32 before = text[at - 1], here = text[at];
+  if (u_isUWhiteSpace(before)) return w.word_start;
+  if (!u_isalnum(before)) return w.after_separator;
+  if ((u_islower(before) && u_isupper(here)) || (u_isalpha(before) && u_isdigit(here))) return w.case_change;
+  return 0;
+}
+
 }  // namespace
+
+std::optional<int> aligned_score(std::string_view query, std::string_view candidate, const Weights& w) {
+  const std::vector<UChar32> q = scalars(query);
+  if (q.empty()) return 0;
+  const std::vector<UChar32> c = scalars(candidate);
+  if (c.size() < q.size()) return std::nullopt;
+  const bool fold = std::none_of(q.begin(), q.end(), [](UChar32 ch) { return ch >= 'A' && ch <= 'Z'; });
+
+  // best[i]: the best score with the current query character matched at i (none: no
+  // placement). A gap of g characters costs gap_start + (g - 1) * gap_extension, so the
+  // best earlier placement is carried as a running maximum of score - j * gap_extension.
+  constexpr long kNone = std::numeric_limits<long>::min() / 4;
+  std::vector<long> best(c.size(), kNone), next(c.size(), kNone);
+  for (size_t k = 0; k < q.size(); ++k) {
+    long carried = kNone;  // max over j <= i - 2 of best[j] - j * gap_extension
+    for (size_t i = 0; i < c.size(); ++i) {
+      if (k > 0 && i >= 2 && best[i - 2] != kNone)
+        carried = std::max(carried, best[i - 2] - static_cast<long>(i - 2) * w.gap_extension);
+      next[i] = kNone;
+      const bool exact = q[k] == c[i];
+      if (!exact && !(fold && u_tolower(q[k]) == u_tolower(c[i]))) continue;
+      long here =
+          w.match + place_bonus(c, i, w) * (k == 0 ? w.first_multiplier : 1) + (exact ? 0 : w.case_mismatch);
+      if (k == 0) {
+        next[i] = here;
+        continue;
+      }
+      long from = kNone;
+      if (i >= 1 && best[i - 1] != kNone) from = best[i - 1] + w.consecutive;
+      if (carried != kNone) {
+        // A gap from j to i skips i - j - 1 characters.
+        const long gap_from =
+            carried + static_cast<long>(i) * w.gap_extension - 2L * w.gap_extension + w.gap_start;
+        from = std::max(from, gap_from);
+      }
+      if (from != kNone) next[i] = from + here;
+    }
+    std::swap(best, next);
+  }
+  const long top = *std::max_element(best.begin(), best.end());
+  if (top == kNone) return std::nullopt;
+  return static_cast<int>(top);
+}
 
 std::optional<int> match_score(std::string_view query, std::string_view candidate) {
   const std::vector<UChar32> q = scalars(query);

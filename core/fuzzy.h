@@ -13,4 +13,22 @@ namespace vek::core::fuzzy {
 // matches everything with score 0.
 std::optional<int> match_score(std::string_view query, std::string_view candidate);
 
+// The scores of the aligning matcher, which takes the best-scoring placement of the query
+// instead of the first good one. Gaps count only between matched characters.
+struct Weights {
+  int match = 0;             // each matched character
+  int gap_start = 0;         // the first skipped character of a gap
+  int gap_extension = 0;     // each further one
+  int first_multiplier = 1;  // the place bonus of the query's first character
+  int word_start = 0;        // at the start or after white space
+  int after_separator = 0;   // after other punctuation
+  int case_change = 0;       // lower to upper case, or a letter to a digit
+  int consecutive = 0;       // right after the previous match
+  int case_mismatch = 0;     // same letter in the other case
+};
+
+// As match_score, with the best placement under the weights; case counts only when the
+// query holds an ASCII upper-case letter.
+std::optional<int> aligned_score(std::string_view query, std::string_view candidate, const Weights& weights);
+
 }  // namespace vek::core::fuzzy

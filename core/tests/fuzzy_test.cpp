@@ -32,5 +32,31 @@ TEST(Fuzzy, RunsAndWordStartsScoreHigher) {
   EXPECT_GT(*match_score("por", "Portfolio"), *match_score("por", "Support"));
 }
 
+TEST(Fuzzy, AlignedScoresTakeTheBestPlacement) {
+  const Weights w{16, -3, -1, 2, 8, 7, 6, 4, -2};
+  struct Case {
+    const char* query;
+    const char* candidate;
+    std::optional<int> score;
+  };
+  const Case cases[] = {
+      {"", "x", 0},
+      {"gr", "green", 32 + 20},       // first at a word start, doubled; then a run
+      {"gr", "Growth", 30 + 20},      // the other case costs 2
+      {"Gr", "green", std::nullopt},  // an ASCII upper-case letter makes the case count
+      {"ac", "abc", 32 + 16 - 3},     // a gap of one
+      {"ad", "abcd", 32 + 16 - 4},    // a gap of two
+      {"b", "a b", 16 + 16},          // after white space
+      {"b", "a-b", 16 + 14},          // after a separator
+      {"B", "aB", 16 + 12},           // a case change
+      {"b", "ab", 16},
+      {"ab", "a_ab", 30 + 20},  // the later run beats the first a
+      {"abc", "ab", std::nullopt},
+      {"#g", "growth", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(aligned_score(c.query, c.candidate, w), c.score) << c.query << " in " << c.candidate;
+}
+
 }  // namespace
 }  // namespace vek::core::fuzzy
