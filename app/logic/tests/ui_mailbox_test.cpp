@@ -460,6 +460,37 @@ TEST_F(DrainFixture, ApplyingTheSameSnapshotTwiceRewritesOnlyTheHeaderTexts) {
   EXPECT_EQ(s.portfolio.snapshot_row_count.get_untracked(), 1u);
 }
 
+TEST_F(DrainFixture, TagsArriveInDisplayOrderWithBothMembershipMaps) {
+  state::PortfolioSnapshot snap = snapshot_named("SPY");
+  snap.tags.push_back({core::TagId("t1"), "beta", std::nullopt, std::nullopt, false, std::nullopt, {}});
+  snap.tags.push_back({core::TagId("t2"), "Alpha", std::nullopt, std::nullopt, false, std::nullopt, {}});
+  snap.tags.push_back({core::TagId("t3"), "zeta", std::nullopt, std::nullopt, true, 0u, {}});
+  using M = data::repo::SecurityTagMembership;
+  snap.tag_memberships = {M{core::TagId("t1"), core::SecurityId("AAPL"), {}},
+                          M{core::TagId("t3"), core::SecurityId("AAPL"), {}},
+                          M{core::TagId("t1"), core::SecurityId("MSFT"), {}}};
+  Recorder rec;
+  in_scope([&] {
+    rec.watch(s.subject.symbol_tags, "symbol_tags");
+    rec.watch(s.subject.tag_members, "tag_members");
+  });
+  apply_portfolio_snapshot(s, snap);
+  std::vector<std::string> names;
+  for (const core::Tag& t : s.subject.tags.get_untracked()) names.push_back(t.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"zeta", "Alpha", "beta"})) << "pinned first, then by name";
+  const auto symbols = s.subject.symbol_tags.get_untracked();
+  ASSERT_TRUE(symbols);
+  EXPECT_EQ(*symbols->at(core::SecurityId("AAPL")),
+            (std::vector<core::TagId>{core::TagId("t1"), core::TagId("t3")}));
+  const auto members = s.subject.tag_members.get_untracked();
+  ASSERT_TRUE(members);
+  EXPECT_EQ(*members->at(core::TagId("t1")),
+            (std::vector<core::SecurityId>{core::SecurityId("AAPL"), core::SecurityId("MSFT")}));
+  const size_t writes = rec.writes.size();
+  apply_portfolio_snapshot(s, snap);
+  EXPECT_EQ(rec.writes.size(), writes) << "the same memberships are not written again";
+}
+
 // ------------------------------------------------------------------------ flow notices
 
 struct ExpectedToast {

@@ -1,7 +1,11 @@
 #include "app/logic/main/mailbox/snapshot_apply.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,6 +29,45 @@ bool same_colors(const state::TagColorMap& a, const state::TagColorMap& b) {
   if (a == b) return true;
   if (!a || !b) return false;
   return *a == *b;
+}
+
+template <class Map>
+bool same_lists(const Map& a, const Map& b) {
+  if (a == b) return true;
+  const size_t a_size = a ? a->size() : 0, b_size = b ? b->size() : 0;
+  if (a_size != b_size) return false;
+  if (a_size == 0) return true;
+  for (const auto& [key, list] : *a) {
+    auto other = b->find(key);
+    if (other == b->end() || !list != !other->second) return false;
+    if (list && *list != *other->second) return false;
+  }
+  return true;
+}
+
+// Both membership maps from the stored rows, each list in the rows' order.
+void apply_memberships(const state::SubjectState& subject,
+                       const std::vector<data::repo::SecurityTagMembership>& rows) {
+  std::unordered_map<core::SecurityId, std::vector<core::TagId>> by_security;
+  std::unordered_map<core::TagId, std::vector<core::SecurityId>> by_tag;
+  for (const auto& m : rows) {
+    auto& tags = by_security[m.security_id];
+    if (std::find(tags.begin(), tags.end(), m.tag_id) != tags.end()) continue;
+    tags.push_back(m.tag_id);
+    by_tag[m.tag_id].push_back(m.security_id);
+  }
+  std::remove_const_t<state::SymbolTagMap::element_type> symbols;
+  for (auto& [security, tags] : by_security)
+    symbols.emplace(security, std::make_shared<const std::vector<core::TagId>>(std::move(tags)));
+  std::remove_const_t<state::TagMemberMap::element_type> members;
+  for (auto& [tag, securities] : by_tag)
+    members.emplace(tag, std::make_shared<const std::vector<core::SecurityId>>(std::move(securities)));
+  auto symbol_map = std::make_shared<const decltype(symbols)>(std::move(symbols));
+  auto member_map = std::make_shared<const decltype(members)>(std::move(members));
+  if (!same_lists(symbol_map, subject.symbol_tags.get_untracked()))
+    subject.symbol_tags.set(std::move(symbol_map));
+  if (!same_lists(member_map, subject.tag_members.get_untracked()))
+    subject.tag_members.set(std::move(member_map));
 }
 
 std::vector<state::HoldingRow> holding_rows(const std::vector<state::PositionRow>& positions) {
@@ -82,7 +125,9 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
     state::TagColorMap colors = resolved_tag_colors(snapshot.tags);
     if (!d::same_colors(colors, s.subject.tag_colors.get_untracked()))
       s.subject.tag_colors.set(std::move(colors));
-    d::set_if_changed(s.subject.tags, snapshot.tags);
+    // The tag list is always in display order, so a reload never reorders it.
+    d::set_if_changed(s.subject.tags, sorted_tags(snapshot.tags));
+    d::apply_memberships(s.subject, snapshot.tag_memberships);
 
     // The notes live in their own signals; the stored snapshot keeps none.
     d::set_if_changed(s.subject.notes, std::exchange(snapshot.notes, {}));
