@@ -1,0 +1,218 @@
+// The tag cards' texts, chips, member order and width, and the tag dialog's save.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/views/tags/tag_card.h"
+#include "app/logic/views/tags/tag_dialog.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::tags {
+namespace tag_card_test {
+
+using core::dec;
+using core::theme::ThemeToken;
+
+MemberSummary summary_of(uint64_t members, uint64_t held, std::string weight) {
+  MemberSummary s;
+  s.member_count = members;
+  s.held_count = held;
+  s.unheld_count = members - held;
+  s.weight = std::move(weight);
+  return s;
+}
+
+TEST(TagCardTexts, MemberLine) {
+  EXPECT_EQ(member_count_text(summary_of(1, 0, "0.00%")), "1 member \u00b7 0 held");
+  EXPECT_EQ(member_count_text(summary_of(0, 0, "")), "0 members \u00b7 0 held");
+  EXPECT_EQ(member_count_text(summary_of(3, 0, "12.40%")), "3 members \u00b7 0 held");
+  EXPECT_EQ(member_count_text(summary_of(5, 3, "12.40%")),
+            "5 members \u00b7 3 held \u00b7 12.40% of portfolio");
+  EXPECT_EQ(member_count_text(summary_of(5, 3, "")), "5 members \u00b7 3 held");
+}
+
+TEST(TagCardTexts, Chips) {
+  auto moves = [](std::optional<MemberMove> best, std::optional<MemberMove> worst) {
+    MemberSummary s;
+    s.best = std::move(best);
+    s.worst = std::move(worst);
+    return mover_chip(s);
+  };
+  EXPECT_EQ(moves(MemberMove{"NVDA", "+4.20%"}, MemberMove{"TSLA", "-5.10%"}),
+            (ChipText{"TSLA -5.10%", ThemeToken::TextNegative}));
+  EXPECT_EQ(moves(MemberMove{"AAA", "+2.00%"}, MemberMove{"BBB", "-2.00%"}),
+            (ChipText{"AAA +2.00%", ThemeToken::TextPositive}));
+  EXPECT_EQ(moves(MemberMove{"AAA", "+1.00%"}, std::nullopt),
+            (ChipText{"AAA +1.00%", ThemeToken::TextPositive}));
+  EXPECT_EQ(moves(std::nullopt, std::nullopt), std::nullopt);
+
+  EXPECT_DOUBLE_EQ(percent_magnitude(" -4.20% "), 4.2);
+  EXPECT_DOUBLE_EQ(percent_magnitude("+4.20%"), 4.2);
+  EXPECT_DOUBLE_EQ(percent_magnitude(""), 0);
+  EXPECT_DOUBLE_EQ(percent_magnitude("n/a"), 0);
+
+  const core::Date day = std::chrono::year(2026) / 3 / 1;
+  EXPECT_EQ(earnings_chip_text({"MSFT", 0, day}), "MSFT \u00b7 today");
+  EXPECT_EQ(earnings_chip_text({"MSFT", 1, day}), "MSFT \u00b7 tomorrow");
+  EXPECT_EQ(earnings_chip_text({"MSFT", 12, day}), "MSFT \u00b7 in 12d");
+
+  for (auto [value, text] : {std::pair{"23.45", "23.4"},
+                             {"23.35", "23.4"},
+                             {"7.04", "7"},
+                             {"18.0", "18"},
+                             {"20", "20"},
+                             {"0.00", "0"},
+                             {"-3.25", "-3.2"}})
+    EXPECT_EQ(median_pe_chip_text(dec(value)), std::string("Median P/E ") + text + "\u00d7") << value;
+}
+
+TEST(TagCardTexts, MemberRowsHeldFirstThenByTicker) {
+  auto row = [](std::string ticker, bool held, std::string pct = "") {
+    MemberRow r;
+    r.key = r.ticker = std::move(ticker);
+    r.held = held;
+    r.day_change_pct = std::move(pct);
+    return r;
+  };
+  const auto rows =
+      card_member_order({row("aapl", false), row("AMZN", true), row("MSFT", true), row("abc", false)});
+  std::vector<std::string> tickers;
+  for (const auto& r : rows) tickers.push_back(r.ticker);
+  EXPECT_EQ(tickers, (std::vector<std::string>{"AMZN", "MSFT", "aapl", "abc"}));
+  EXPECT_EQ(member_change_text(row("X", true)), kNoFigure);
+  EXPECT_EQ(member_change_text(row("X", true, "+1.00%")), "+1.00%");
+}
+
+TEST(TagCardTexts, CardWidth) {
+  const std::pair<double, double> cases[] = {{0, 320},   {-5, 320},  {250, 250},  {500, 500}, {655, 655},
+                                             {671, 327}, {700, 342}, {1424, 344}, {3000, 738}};
+  for (auto [w, want] : cases) EXPECT_DOUBLE_EQ(card_width(w), want) << w;
+}
+
+TEST(TagCardTexts, MedianPe) {
+  auto rows_of = [](std::vector<std::string> tickers) {
+    std::vector<MemberRow> rows;
+    for (auto& t : tickers) {
+      MemberRow r;
+      r.ticker = t;
+      rows.push_back(r);
+    }
+    return rows;
+  };
+  auto pe = [](const char* value) {
+    core::CompanyOverview o;
+    o.pe_ratio = dec(value);
+    return o;
+  };
+  CompanyOverviews overviews{{"A", pe("10")},
+                             {"B", pe("30")},
+                             {"C", pe("20")},
+                             {"ABC", pe("30")},
+                             {"NONE", core::CompanyOverview{}}};
+  EXPECT_EQ(median_pe(rows_of({"A", "B", "C"}), overviews), dec("20"));
+  EXPECT_EQ(median_pe(rows_of({"A", "B"}), overviews), dec("20"));
+  EXPECT_EQ(median_pe(rows_of({"A", "abc", "ABC"}), overviews), dec("30"))
+      << "the same overview counted twice";
+  EXPECT_EQ(median_pe(rows_of({"NONE", "MISSING"}), overviews), std::nullopt);
+  EXPECT_EQ(median_pe(rows_of({"A"}), {}), std::nullopt);
+}
+
+struct TagDialogSave : ::testing::Test {
+  reactive::Scope scope = reactive::Scope::root().child();
+  TagsPageState page = scope.run([] { return make_tags_page_state(); });
+  std::vector<state::TagMutation> sent;
+  TagEditLauncher edit = std::make_shared<const std::function<void(const state::TagMutation&)>>(
+      [this](const state::TagMutation& m) { sent.push_back(m); });
+
+  void open(std::optional<core::Tag> tag, std::string name, std::optional<core::TagColor> color) {
+    page.dialog_editing.set(std::move(tag));
+    page.dialog_name.set(std::move(name));
+    page.dialog_color.set(color);
+    page.dialog_open.set(true);
+  }
+  static core::Tag stored(std::string name, std::optional<core::TagColor> color) {
+    core::Tag t;
+    t.id = core::TagId("t1");
+    t.name = std::move(name);
+    t.color = color;
+    return t;
+  }
+};
+
+TEST_F(TagDialogSave, FormBecomesEdits) {
+  namespace e = state::tag_edit;
+  using core::TagColor;
+  struct Case {
+    const char* what;
+    std::optional<core::Tag> tag;
+    const char* name;
+    std::optional<TagColor> color;
+    std::vector<state::TagMutation> want;
+    bool closes;
+  };
+  auto same = [](const state::TagMutation& a, const state::TagMutation& b) {
+    return std::visit(
+        [&](const auto& x) {
+          using X = std::decay_t<decltype(x)>;
+          const X* y = std::get_if<X>(&b);
+          if (!y) return false;
+          if constexpr (std::is_same_v<X, e::Create>) return x.name == y->name && x.color == y->color;
+          if constexpr (std::is_same_v<X, e::Rename>) return x.tag_id == y->tag_id && x.name == y->name;
+          if constexpr (std::is_same_v<X, e::Recolor>) return x.tag_id == y->tag_id && x.color == y->color;
+          return false;
+        },
+        a);
+  };
+  const core::TagId id("t1");
+  const Case cases[] = {
+      {"a new tag's name is normalised",
+       std::nullopt,
+       "  #Growth ",
+       TagColor::Teal,
+       {e::Create{"Growth", TagColor::Teal, {}}},
+       true},
+      {"a blank name keeps the dialog open", std::nullopt, " # ", std::nullopt, {}, false},
+      {"a case-only rename sends nothing", stored("tech", TagColor::Red), "Tech", TagColor::Red, {}, true},
+      {"automatic kept", stored("tech", std::nullopt), "tech", std::nullopt, {}, true},
+      {"a swatch on an automatic tag",
+       stored("tech", std::nullopt),
+       "tech",
+       TagColor::Blue,
+       {e::Recolor{id, TagColor::Blue}},
+       true},
+      {"back to automatic",
+       stored("tech", TagColor::Red),
+       "tech",
+       std::nullopt,
+       {e::Recolor{id, std::nullopt}},
+       true},
+      {"rename before recolour",
+       stored("tech", TagColor::Red),
+       "Energy",
+       TagColor::Green,
+       {e::Rename{id, "Energy"}, e::Recolor{id, TagColor::Green}},
+       true},
+  };
+  for (const Case& c : cases) {
+    sent.clear();
+    open(c.tag, c.name, c.color);
+    EXPECT_EQ(save_tag_dialog(page, edit), c.closes) << c.what;
+    EXPECT_EQ(page.dialog_open.get_untracked(), !c.closes) << c.what;
+    ASSERT_EQ(sent.size(), c.want.size()) << c.what;
+    for (size_t i = 0; i < sent.size(); ++i) EXPECT_TRUE(same(sent[i], c.want[i])) << c.what << " #" << i;
+  }
+}
+
+TEST_F(TagDialogSave, WithoutALauncherSaveOnlyCloses) {
+  open(std::nullopt, "Growth", std::nullopt);
+  EXPECT_TRUE(save_tag_dialog(page, nullptr));
+  EXPECT_FALSE(page.dialog_open.get_untracked());
+  EXPECT_EQ(tag_dialog_title(std::nullopt), "New tag");
+  EXPECT_EQ(tag_dialog_title(stored("x", std::nullopt)), "Edit tag");
+}
+
+}  // namespace tag_card_test
+}  // namespace vek::app::tags
