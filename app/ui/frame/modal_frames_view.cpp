@@ -8,6 +8,7 @@
 #include "app/logic/main/window/overlay_layers.h"
 #include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
+#include "app/logic/views/tags/modal_card.h"
 #include "app/ui/components/button.h"
 #include "app/ui/frame/layer.h"
 #include "app/ui/frame/wrapped_label.h"
@@ -80,7 +81,7 @@ QWidget* quick_capture_placeholder(const std::vector<core::NoteLinkTarget>&, std
 
 QWidget* placeholder_card(const std::string& title) {
   auto* card = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(card, [] { return main::modal_card_style(520); });
+  toolkit::bind(card, [] { return tags::modal_card_style(520); });
   card->add(label(title, app::theme::subtitle_strong_text_style));
   card->set_on_click([] { return EventFlow::Stop; });
   return card;
@@ -101,7 +102,7 @@ toolkit::View* modal_frame(QWidget* window, state::Signal<std::optional<T>> requ
       [request] { return app::theme::modal_backdrop_style(request.get().has_value()); }, std::move(spec));
   backdrop->set_on_click([request] { return main::close_modal_on_click(request); });
   auto* card = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(card, [width] { return main::modal_card_style(width); });
+  toolkit::bind(card, [width] { return tags::modal_card_style(width); });
   card->set_on_click([] { return EventFlow::Stop; });
   toolkit::dyn_child(card, [request, content = std::move(content)]() -> QWidget* {
     const std::optional<T> now = request.get();

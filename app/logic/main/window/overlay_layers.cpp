@@ -96,22 +96,6 @@ theme::StyleRecord command_bar_wrapper_style() {
   return s;
 }
 
-theme::StyleRecord modal_card_style(double width) {
-  using namespace overlay_layers_detail;
-  StyleRecord s;
-  s.width = theme::Length::px(width);
-  s.background = theme::color(T::BgSurface);
-  s.set_border(1, theme::color(T::BorderDefault));
-  s.radius = 10;
-  s.padding = Edges{24, 24, 24, 24};
-  theme::BoxShadow shadow;
-  shadow.blur = 24;
-  shadow.offset_y = 8;
-  shadow.color = theme::color(T::ShadowStrong);
-  s.shadow = shadow;
-  return s;
-}
-
 std::optional<core::UserEvent> requested_note(const state::NoteEditorRequest& request,
                                               const std::vector<core::UserEvent>& notes) {
   if (!request.note_id) return std::nullopt;

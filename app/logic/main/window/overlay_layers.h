@@ -58,8 +58,6 @@ theme::StyleRecord floating_top_right_style(double window_width, bool has_toasts
 // The command bar's wrapper: a column that never shrinks, on the sidebar's colour.
 theme::StyleRecord command_bar_wrapper_style();
 
-// The card a modal dialog sits in: surface, theme border, radius 10, padding 24, shadow.
-theme::StyleRecord modal_card_style(double width);
 inline constexpr double kNoteEditorWidth = 760;
 inline constexpr double kNoteEditorMaxHeight = 560;
 inline constexpr double kQuickCaptureWidth = 520;
