@@ -19,6 +19,7 @@
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
+#include "app/logic/views/tags/modal_card.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
 
@@ -526,6 +527,37 @@ TEST_F(SharedStyles, SidebarRowsByKindAndState) {
   EXPECT_EQ(components::sidebar_disclosure_box_style(true, false).display, Display::None);
   EXPECT_EQ(components::sidebar_disclosure_box_style(true, true).display, std::nullopt);
   EXPECT_EQ(components::sidebar_disclosure_box_style(false, false).display, std::nullopt);
+}
+
+TEST_F(SharedStyles, ModalCardReadsTheThemesOwnBorderAndShadow) {
+  Theme t = core::theme::built_in_default();
+  t.tokens[T::BorderDefault] = Color{1, 2, 3, 255};
+  t.tokens[T::ShadowStrong] = Color{4, 5, 6, 7};
+  theme_signal().set(t);
+  StyleRecord card = tags::modal_card_style(420);
+  EXPECT_EQ(card.width, Length::px(420));
+  EXPECT_EQ(card.border_top.color, (Color{1, 2, 3, 255}));
+  EXPECT_EQ(card.border_left.width, 1);
+  EXPECT_EQ(card.radius, 10);
+  EXPECT_EQ(card.padding.left, 24);
+  EXPECT_EQ(card.shadow->blur, 18);
+  EXPECT_EQ(card.shadow->offset_y, 6);
+  EXPECT_EQ(card.shadow->color, (Color{4, 5, 6, 7}));
+
+  // Without the keys: grey #3C3C3C (no fallback chain) and black by the theme's kind.
+  t.tokens.erase(T::BorderDefault);
+  t.tokens.erase(T::ShadowStrong);
+  theme_signal().set(t);
+  card = tags::modal_card_style(420);
+  EXPECT_EQ(card.border_top.color, (Color{0x3C, 0x3C, 0x3C, 255}));
+  EXPECT_EQ(card.shadow->color, (Color{0, 0, 0, 0x47}));
+  t.kind = ThemeKind::Light;
+  theme_signal().set(t);
+  EXPECT_EQ(tags::modal_card_style(420).shadow->color, (Color{0, 0, 0, 0x2E}));
+
+  EXPECT_EQ(tags::label_with_detail("Price", std::string("USD")), "Price \u00b7 USD");
+  EXPECT_EQ(tags::label_with_detail("Price", std::string()), "Price");
+  EXPECT_EQ(tags::label_with_detail("Price", std::nullopt), "Price");
 }
 
 }  // namespace
