@@ -20,6 +20,7 @@
 #include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/tags/modal_card.h"
+#include "app/logic/views/tags/tag_chips.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
 
@@ -558,6 +559,32 @@ TEST_F(SharedStyles, ModalCardReadsTheThemesOwnBorderAndShadow) {
   EXPECT_EQ(tags::label_with_detail("Price", std::string("USD")), "Price \u00b7 USD");
   EXPECT_EQ(tags::label_with_detail("Price", std::string()), "Price");
   EXPECT_EQ(tags::label_with_detail("Price", std::nullopt), "Price");
+}
+
+TEST_F(SharedStyles, TagChipsTintTheirOwnColour) {
+  const Color teal = tag_color(core::TagColor::Teal);
+  const StyleRecord chip = tags::tag_chip_style(true, core::TagColor::Teal);
+  EXPECT_EQ(chip.color, teal);
+  EXPECT_EQ(chip.background, (Color{teal.r, teal.g, teal.b, static_cast<uint8_t>(teal.a & 0x24)}));
+  EXPECT_EQ(chip.hover->background, (Color{teal.r, teal.g, teal.b, static_cast<uint8_t>(teal.a & 0x42)}));
+  EXPECT_FALSE(chip.hover->color) << "hover changes only the background";
+  EXPECT_EQ(chip.cursor, Cursor::Pointer);
+  EXPECT_EQ(chip.font_size, caption_size());
+  EXPECT_EQ(chip.font_weight, current().fonts.weight_emphasis);
+  EXPECT_EQ(chip.padding.left, 8);
+  EXPECT_EQ(chip.padding.top, 2);
+  EXPECT_EQ(chip.flex_shrink, 0);
+
+  const StyleRecord still = tags::tag_chip_style(false, core::TagColor::Teal);
+  EXPECT_FALSE(still.cursor);
+  EXPECT_FALSE(still.hover);
+
+  // A light theme takes the light table.
+  Theme light = core::theme::built_in_default();
+  light.kind = ThemeKind::Light;
+  theme_signal().set(light);
+  EXPECT_EQ(tags::tag_chip_style(true, core::TagColor::Teal).color,
+            tag_color(ThemeKind::Light, core::TagColor::Teal));
 }
 
 }  // namespace

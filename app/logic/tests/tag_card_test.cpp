@@ -4,10 +4,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/logic/views/tags/tag_card.h"
 #include "app/logic/views/tags/tag_dialog.h"
+#include "app/logic/views/tags/tag_list.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::tags {
@@ -118,6 +120,57 @@ TEST(TagCardTexts, MedianPe) {
       << "the same overview counted twice";
   EXPECT_EQ(median_pe(rows_of({"NONE", "MISSING"}), overviews), std::nullopt);
   EXPECT_EQ(median_pe(rows_of({"A"}), {}), std::nullopt);
+}
+
+TEST(TagListSections, PinnedAndTheRestInListOrder) {
+  auto tag = [](std::string name, bool pinned) {
+    core::Tag t;
+    t.id = core::TagId(name);
+    t.name = name;
+    t.pinned = pinned;
+    return t;
+  };
+  auto names = [](const std::vector<core::Tag>& tags) {
+    std::vector<std::string> out;
+    for (const auto& t : tags) out.push_back(t.name);
+    return out;
+  };
+  const TagSections mixed = tag_sections({tag("z", true), tag("b", false), tag("a", true), tag("c", false)});
+  EXPECT_EQ(names(mixed.pinned), (std::vector<std::string>{"z", "a"}));
+  EXPECT_EQ(names(mixed.rest), (std::vector<std::string>{"b", "c"}));
+  const TagSections none = tag_sections({tag("b", false)});
+  EXPECT_TRUE(none.pinned.empty());
+  const TagSections all = tag_sections({tag("a", true)});
+  EXPECT_TRUE(all.rest.empty()) << "ALL TAGS over an empty grid";
+}
+
+TEST(TagListSections, CardDataFromThePortfolio) {
+  std::vector<core::SecurityId> ids{core::SecurityId("MSFT"), core::SecurityId("AAPL")};
+  std::unordered_map<core::TagId, std::shared_ptr<const std::vector<core::SecurityId>>> map;
+  map.emplace(core::TagId("t"), std::make_shared<const std::vector<core::SecurityId>>(ids));
+  const state::TagMemberMap members = std::make_shared<const decltype(map)>(std::move(map));
+  state::PositionRow held;
+  held.security_id = held.symbol = "MSFT";
+  held.value_text = "$300.00";
+  held.quantity_text = "1";
+  held.weight_text = "3.0%";
+  const std::vector<state::PositionRow> positions{held};
+  const core::Date today = std::chrono::year(2026) / 3 / 1;
+  CompanyOverviews overviews;
+  overviews["MSFT"].pe_ratio = dec("30");
+  overviews["AAPL"].pe_ratio = dec("10");
+  core::EarningsSummary soon;
+  soon.next_earnings_date = core::Date(std::chrono::sys_days{today} + std::chrono::days(2));
+  overviews["AAPL"].earnings = soon;
+  core::Tag tag;
+  tag.id = core::TagId("t");
+  const TagCardData card =
+      tag_card_data(tag, {members, positions, {}, overviews, core::Currency::USD, today});
+  ASSERT_EQ(card.rows.size(), 2u);
+  EXPECT_EQ(card.rows[0].ticker, "AAPL");
+  EXPECT_EQ(member_count_text(card.summary), "2 members \u00b7 1 held \u00b7 3.00% of portfolio");
+  EXPECT_EQ(card.next_earnings, (MemberEarnings{"AAPL", 2, *soon.next_earnings_date}));
+  EXPECT_EQ(card.median_pe, dec("20"));
 }
 
 struct TagDialogSave : ::testing::Test {
