@@ -123,14 +123,16 @@ core::Transaction make_txn(int64_t n, const core::Account& a, const core::Securi
   return t;
 }
 
-// What the user adds by hand: a dozen tags over the securities, notes on securities,
+// What the user adds by hand: tags over the securities, notes on securities,
 // accounts and the portfolio with their links and an occasional attachment, and the live
 // quote of every security from its last bar. A generator of its own, so the ledger and
 // the bars stay what they were for a given seed.
 void add_user_data(Portfolio& p, uint64_t seed) {
   Rng rng(seed ^ 0x6e6f7465735f7467ULL);
   const core::Instant stamp = close_of(sys_days{kLastDay});
-  const int tag_count = std::min<int>(12, std::max<int>(1, static_cast<int>(p.securities.size()) / 4));
+  // S, M and L: 3, 15 and 100 tags, three of them pinned.
+  const size_t universe = p.securities.size();
+  const int tag_count = universe < 100 ? 3 : universe < 400 ? 15 : 100;
   for (int i = 0; i < tag_count; ++i) {
     core::Tag t;
     t.id = core::TagId("tag-bench-" + std::to_string(i + 1));
