@@ -491,6 +491,17 @@ TEST_F(DrainFixture, TagsArriveInDisplayOrderWithBothMembershipMaps) {
   EXPECT_EQ(rec.writes.size(), writes) << "the same memberships are not written again";
 }
 
+TEST_F(DrainFixture, TheBenchmarkHistoryIsCachedUnderItsTrimmedUpperCasedSymbol) {
+  state::PortfolioSnapshot snap = snapshot_named(" spy ");
+  snap.benchmark_series = {{1, 2.0}};
+  snap.series_fingerprint = 7;
+  apply_portfolio_snapshot(s, snap);
+  const auto cache = s.history.series.get_untracked();
+  ASSERT_TRUE(cache->contains({state::SeriesKind::Benchmark, "__benchmark_SPY__"}));
+  EXPECT_EQ(benchmark_series_key(" spy "), benchmark_series_key("SPY"));
+  EXPECT_EQ(s.portfolio.portfolio_snapshot.get_untracked().benchmark_symbol, " spy ") << "kept as configured";
+}
+
 // ------------------------------------------------------------------------ flow notices
 
 struct ExpectedToast {

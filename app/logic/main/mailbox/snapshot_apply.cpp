@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/logic/main/display/tag_helpers.h"
+#include "data/repo/prices.h"
 
 namespace vek::app::main {
 
@@ -103,7 +104,7 @@ std::optional<state::SeriesKey> snapshot_series_key(std::string_view name) {
 }
 
 state::SeriesKey benchmark_series_key(std::string_view symbol) {
-  return {state::SeriesKind::Benchmark, "__benchmark_" + std::string(symbol) + "__"};
+  return {state::SeriesKind::Benchmark, data::repo::benchmark_series_id(symbol).str()};
 }
 
 state::SeriesKey security_series_key(std::string_view security_id) {

@@ -14,7 +14,7 @@ namespace vek::app::main {
 // The series cache key of a snapshot series name: "total", "__investment__", any other
 // name as itself; none for the per-account value series ("__val__…").
 std::optional<state::SeriesKey> snapshot_series_key(std::string_view name);
-// "__benchmark_{symbol}__".
+// "__benchmark_{SYMBOL}__": the symbol trimmed and upper-cased, as its history is stored.
 state::SeriesKey benchmark_series_key(std::string_view symbol);
 state::SeriesKey security_series_key(std::string_view security_id);
 
