@@ -1,0 +1,410 @@
+// The Performance page's series and window metrics on small hand-made snapshots and
+// caches: which lines a scope draws and in what colour, the headline, the range and
+// first-activity cuts, and the return and risk figures against closed forms.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/views/performance/series.h"
+
+namespace vek::app::performance {
+namespace {
+
+using core::TimeRange;
+using Kind = AccountScope::Kind;
+using namespace std::chrono;
+
+constexpr int64_t kDaySeconds = 86400;
+
+// Days since 2024-01-01 as Unix seconds.
+int64_t day(int64_t n) {
+  return (sys_days(year{2024} / January / 1).time_since_epoch().count() + n) * kDaySeconds;
+}
+core::Date date_of(int64_t n) { return core::Date{sys_days(year{2024} / January / 1) + days(n)}; }
+core::Instant instant_of(int64_t n) { return core::Instant(seconds(day(n))); }
+
+core::theme::Theme palette_theme() {
+  core::theme::Theme t;
+  for (uint8_t i = 0; i < 5; ++i) t.chart_palette.push_back({static_cast<uint8_t>(10 * (i + 1)), 0, 0, 255});
+  return t;
+}
+
+state::DatedSeries series_of(std::initializer_list<std::pair<int64_t, double>> day_values) {
+  state::DatedSeries out;
+  for (const auto& [n, v] : day_values) out.push_back({day(n), v});
+  return out;
+}
+
+// Daily points from day 0 on, one per value.
+state::DatedSeries daily(const std::vector<double>& values, int64_t step = 1) {
+  state::DatedSeries out;
+  for (size_t i = 0; i < values.size(); ++i) out.push_back({day(static_cast<int64_t>(i) * step), values[i]});
+  return out;
+}
+
+// A snapshot and the cache the snapshot's application fills from it.
+struct Fixture {
+  state::PortfolioSnapshot snap;
+  FirstActivityDates first;
+  ReportOptions options;
+  core::Instant now = instant_of(400);
+  core::theme::Theme theme = palette_theme();
+
+  void put(const std::string& name, state::DatedSeries points) { snap.series[name] = std::move(points); }
+  void account(const std::string& id, const std::string& name) {
+    snap.series_accounts.emplace_back(id, name);
+  }
+
+  CacheHandle cache() const {
+    auto map = std::make_shared<std::map<state::SeriesKey, state::CachedSeries>>();
+    for (const auto& [name, points] : snap.series) {
+      if (name.starts_with("__val__")) continue;
+      state::SeriesKey key{state::SeriesKind::Named, name};
+      if (name == "total") key = {state::SeriesKind::Total, {}};
+      if (name == "__investment__") key = {state::SeriesKind::Investment, {}};
+      (*map)[key].points = points;
+    }
+    for (const auto& [key, points] : extra) (*map)[key].points = points;
+    return {map};
+  }
+  PerformanceReport run() const { return compute_report(snap, cache(), options, first, theme, now); }
+
+  std::map<state::SeriesKey, state::DatedSeries> extra;
+};
+
+std::vector<std::string> labels(const PerformanceReport& r) {
+  std::vector<std::string> out;
+  for (const auto& s : r.series) out.push_back(s.label.value_or("?"));
+  return out;
+}
+
+TEST(PerformanceReport, EmptyEverythingGivesNoLinesAPlaceholderHeadlineAndNoFigures) {
+  for (const bool percent : {false, true}) {
+    Fixture f;
+    f.options.percent = percent;
+    f.options.show_benchmark = true;
+    const PerformanceReport r = compute_report(f.snap, CacheHandle{}, f.options, f.first, f.theme, f.now);
+    EXPECT_TRUE(r.series.empty());
+    EXPECT_EQ(r.headline.text, "--");
+    EXPECT_TRUE(r.headline.positive);
+    EXPECT_EQ(r.headline.label, "Time-weighted return") << "the benchmark switch forces growth mode";
+    EXPECT_EQ(r.metrics, PerformanceMetrics{});
+    EXPECT_EQ(r.range_label, "MAX");
+  }
+}
+
+TEST(PerformanceReport, GrowthWithoutAnInvestmentIndexFallsBackToTheTotal) {
+  Fixture f;
+  f.put("total", daily({100, 110, 99}));
+  f.options.percent = true;
+  const PerformanceReport r = f.run();
+  EXPECT_EQ(r.headline.text, "-1.0%");
+  EXPECT_FALSE(r.headline.positive);
+  ASSERT_TRUE(r.metrics.total_return);
+  EXPECT_NEAR(*r.metrics.total_return, -0.01, 1e-12);
+  ASSERT_EQ(labels(r), std::vector<std::string>{"Portfolio"});
+  EXPECT_DOUBLE_EQ(r.series[0].points->back().y, -1.0) << "the line in percent from its first point";
+}
+
+TEST(PerformanceReport, ScopesDrawTheirLinesInTheirAccountsColours) {
+  struct Case {
+    const char* name;
+    AccountScope scope;
+    bool area;
+    std::vector<std::string> labels;
+    std::vector<size_t> colours;  // palette indexes
+    std::vector<charts::SeriesStyle> styles;
+  };
+  const auto S = charts::SeriesStyle::Solid;
+  const auto A = charts::SeriesStyle::Area;
+  const std::vector<Case> cases = {
+      {"All", {Kind::All, {}}, true, {"Portfolio"}, {0}, {A}},
+      {"One of the first", {Kind::One, {"a1"}}, true, {"First"}, {1}, {A}},
+      {"One unknown", {Kind::One, {"zz"}}, false, {}, {}, {}},
+      {"Separate first and third", {Kind::Separate, {"a3", "a1"}}, true, {"First", "Third"}, {1, 3}, {S, S}},
+      {"Aggregate", {Kind::Aggregate, {"a1", "a2", "zz"}}, false, {"Aggregate (3 accounts)"}, {0}, {S}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.account("a1", "First");
+    f.account("a2", "Second");
+    f.account("a3", "Third");
+    f.put("total", daily({300, 330}));
+    f.put("__investment__", daily({1, 1.1}));
+    for (const char* id : {"a1", "a2", "a3"}) {
+      f.put(id, daily({1, 1.1}));
+      f.put(std::string("__val__") + id, daily({100, 110}));
+    }
+    f.options.scope = c.scope;
+    f.options.area = c.area;
+    const PerformanceReport r = f.run();
+    EXPECT_EQ(labels(r), c.labels);
+    for (size_t i = 0; i < r.series.size() && i < c.colours.size(); ++i) {
+      EXPECT_EQ(r.series[i].color, f.theme.chart_palette[c.colours[i]]);
+      EXPECT_EQ(r.series[i].style, c.styles[i]);
+    }
+    if (c.scope.kind == Kind::All || c.scope.kind == Kind::Separate || c.scope.ids[0] == "zz") {
+      EXPECT_EQ(r.headline.text, "+$30.00") << "the whole portfolio";
+      EXPECT_EQ(r.metrics.end_value, 330.0);
+    }
+  }
+}
+
+TEST(PerformanceReport, AnAggregateAddsPointsOfTheSameSecond) {
+  Fixture f;
+  f.account("a1", "First");
+  f.account("a2", "Second");
+  f.put("total", daily({999, 999}));
+  f.put("__val__a1", series_of({{0, 100}, {1, 110}}));
+  f.put("__val__a2", series_of({{1, 50}, {2, 70}}));
+  f.options.scope = {Kind::Aggregate, {"a1", "a2", "a3"}};
+  const PerformanceReport r = f.run();
+  ASSERT_EQ(r.series.size(), 1u);
+  EXPECT_EQ(*r.series[0].points,
+            (PointList{{double(day(0)), 100}, {double(day(1)), 160}, {double(day(2)), 70}}));
+  EXPECT_EQ(r.headline.text, "-$30.00");
+  EXPECT_EQ(r.metrics.start_value, 100.0);
+  EXPECT_EQ(r.metrics.end_value, 70.0);
+}
+
+TEST(PerformanceReport, AWindowUnderNinetyDaysIsNotAnnualized) {
+  for (const int64_t span : {89, 90}) {
+    Fixture f;
+    f.put("total", series_of({{0, 100}, {span / 2, 90}, {span, 105}}));
+    f.put("__investment__", series_of({{0, 1}, {span / 2, 0.9}, {span, 1.05}}));
+    const PerformanceReport r = f.run();
+    ASSERT_TRUE(r.metrics.total_return);
+    EXPECT_NEAR(*r.metrics.total_return, 0.05, 1e-12);
+    EXPECT_EQ(r.metrics.annualized.has_value(), span == 90) << span;
+    EXPECT_EQ(r.metrics.sharpe.has_value(), span == 90);
+    EXPECT_EQ(r.metrics.sortino.has_value(), span == 90);
+    EXPECT_EQ(r.metrics.calmar.has_value(), span == 90);
+    EXPECT_FALSE(r.metrics.info_ratio) << "no benchmark";
+  }
+}
+
+TEST(PerformanceReport, GeometricGrowthMatchesTheClosedForms) {
+  constexpr int kPoints = 401;
+  constexpr double kStep = 1.001;
+  std::vector<double> index;
+  for (int i = 0; i < kPoints; ++i) index.push_back(std::pow(kStep, i));
+  Fixture f;
+  f.put("total", daily(std::vector<double>(index.begin(), index.end())));
+  f.put("__investment__", daily(index));
+  f.options.risk = {0.02, 0.95, 0.02};
+  const PerformanceMetrics m = f.run().metrics;
+  const double total = std::pow(kStep, kPoints - 1) - 1;
+  ASSERT_TRUE(m.total_return && m.annualized && m.volatility && m.max_drawdown);
+  EXPECT_NEAR(*m.total_return, total, 1e-12);
+  EXPECT_NEAR(*m.annualized, std::pow(kStep, 365.25) - 1, 1e-9) << "400 days, 365.25 a year";
+  EXPECT_NEAR(*m.volatility, 0.0, 1e-9);
+  EXPECT_EQ(*m.max_drawdown, 0.0);
+  EXPECT_FALSE(m.calmar) << "no fall, no Calmar";
+  ASSERT_TRUE(m.var_95 && m.cvar_95);
+  EXPECT_NEAR(*m.var_95, kStep - 1, 1e-12);
+  EXPECT_EQ(m.start_time, double(day(0)));
+  EXPECT_EQ(m.end_time, double(day(kPoints - 1)));
+}
+
+TEST(PerformanceReport, OneFallGivesTheHandCheckedDrawdownAndTailFigures) {
+  const std::vector<double> returns = {0.1, 0.1, -0.2, 0.05, 0.02, -0.05, 0.03, 0.04, 0.01, 0.06, -0.01};
+  std::vector<double> index = {100};
+  for (double r : returns) index.push_back(index.back() * (1 + r));
+  Fixture f;
+  f.put("total", daily(index, 10));  // 110 days
+  f.put("__investment__", daily(index, 10));
+  f.options.risk = {0.01, 0.75, 0.0};
+  const PerformanceMetrics m = f.run().metrics;
+
+  double growth = 1;
+  for (double r : returns) growth *= 1 + r;
+  const double annualized = std::pow(growth, 365.25 / 110) - 1;
+  double mean = 0;
+  for (double r : returns) mean += r / returns.size();
+  double squares = 0, downside = 0;
+  for (double r : returns) {
+    squares += (r - mean) * (r - mean);
+    downside += r < 0 ? r * r : 0;
+  }
+  const double volatility = std::sqrt(squares / 10) * std::sqrt(252.0);
+
+  ASSERT_TRUE(m.total_return && m.annualized && m.max_drawdown && m.calmar && m.var_95 && m.cvar_95);
+  EXPECT_NEAR(*m.total_return, growth - 1, 1e-12);
+  EXPECT_NEAR(*m.annualized, annualized, 1e-9);
+  EXPECT_NEAR(*m.max_drawdown, -20.0, 1e-9) << "121 down to 96.8";
+  EXPECT_NEAR(*m.calmar, annualized / 0.2, 1e-8);
+  EXPECT_NEAR(*m.volatility, volatility, 1e-9);
+  EXPECT_NEAR(*m.sharpe, (annualized - 0.01) / volatility, 1e-8);
+  EXPECT_NEAR(*m.sortino, annualized / (std::sqrt(downside / 11) * std::sqrt(252.0)), 1e-8);
+  EXPECT_NEAR(*m.var_95, -0.01, 1e-12) << "the third lowest of 11 at 75 %";
+  EXPECT_NEAR(*m.cvar_95, (-0.2 - 0.05 - 0.01) / 3, 1e-12);
+  EXPECT_EQ(m.var_confidence, 0.75);
+}
+
+TEST(PerformanceReport, FewerThanTenReturnsHaveNoValueAtRisk) {
+  for (const size_t n : {10u, 11u}) {
+    std::vector<double> index;
+    for (size_t i = 0; i < n; ++i) index.push_back(100 + double(i % 3));
+    Fixture f;
+    f.put("total", daily(index));
+    const PerformanceMetrics m = f.run().metrics;
+    EXPECT_EQ(m.var_95.has_value(), n == 11) << n - 1 << " returns";
+    EXPECT_EQ(m.cvar_95.has_value(), n == 11);
+    EXPECT_TRUE(m.volatility);
+  }
+}
+
+TEST(PerformanceReport, TheBenchmarkDrawsUnderItsTrimmedUpperCasedKeyWithItsOwnLabel) {
+  Fixture f;
+  f.put("total", daily({100, 101, 102, 103, 104}));
+  f.put("__investment__", daily({1, 1.01, 1.02, 1.03, 1.04}));
+  f.snap.benchmark_symbol = " spy ";
+  f.snap.benchmark_series = daily({50, 50.5, 51, 51.5, 52});
+  f.extra[{state::SeriesKind::Benchmark, "__benchmark_SPY__"}] = f.snap.benchmark_series;
+  f.options.show_benchmark = true;
+  const PerformanceReport r = f.run();
+  ASSERT_EQ(labels(r), (std::vector<std::string>{"Portfolio", " spy "}));
+  EXPECT_EQ(r.series[1].style, charts::SeriesStyle::Dashed);
+  EXPECT_EQ(r.series[1].color, f.theme.chart_palette[1]);
+  EXPECT_NEAR(r.series[1].points->back().y, 4.0, 1e-9) << "percent from its first point";
+  ASSERT_TRUE(r.metrics.alpha && r.metrics.beta);
+  EXPECT_NEAR(*r.metrics.alpha, 0.0, 1e-12);
+}
+
+TEST(PerformanceReport, TheBenchmarkSwitchWithoutPointsForcesGrowthButAddsNothing) {
+  Fixture f;
+  f.put("total", daily({100, 101, 99, 103, 104}));
+  f.snap.benchmark_symbol = "SPY";
+  f.extra[{state::SeriesKind::Benchmark, "__benchmark_SPY__"}] = daily({1, 2, 3});
+  f.options.show_benchmark = true;
+  const PerformanceReport r = f.run();
+  EXPECT_EQ(labels(r), std::vector<std::string>{"Portfolio"});
+  EXPECT_EQ(r.headline.label, "Time-weighted return");
+  EXPECT_EQ(r.headline.text, "+4.0%");
+  EXPECT_FALSE(r.metrics.alpha);
+  EXPECT_FALSE(r.metrics.beta);
+  EXPECT_FALSE(r.metrics.info_ratio);
+}
+
+TEST(PerformanceReport, BetaAndTheInformationRatioPairTheBenchmarkByDay) {
+  // Doubling and halving keep every return exact. The benchmark's points sit at noon, after
+  // an earlier point of the same day that they replace.
+  std::vector<double> own;
+  for (int i = 0; i < 120; ++i) own.push_back(i % 2 == 0 ? 1.0 : 2.0);
+  Fixture f;
+  f.put("total", daily(own));
+  f.put("__investment__", daily(own));
+  for (size_t i = 0; i < own.size(); ++i) {
+    const auto t = day(static_cast<int64_t>(i));
+    if (i > 0) f.snap.benchmark_series.push_back({t + 3600, 12345.0});
+    f.snap.benchmark_series.push_back({t + 43200, own[i] * 4});
+  }
+  const PerformanceMetrics m = f.run().metrics;
+  ASSERT_TRUE(m.beta && m.annualized);
+  EXPECT_DOUBLE_EQ(*m.beta, 1.0) << "the same daily returns";
+  EXPECT_FALSE(m.info_ratio) << "no tracking error";
+  EXPECT_EQ(*m.max_drawdown, -50.0);
+}
+
+TEST(PerformanceReport, ACustomRangeKeepsItsLastDayToTheLastSecond) {
+  Fixture f;
+  f.put("total", state::DatedSeries{{day(0), 100}, {day(5) - 1, 120}, {day(5), 500}});
+  f.options.range = {TimeRange::Kind::Custom, date_of(0), date_of(4)};
+  const PerformanceReport r = f.run();
+  EXPECT_EQ(r.range_label, "Custom");
+  EXPECT_EQ(r.headline.text, "+$20.00");
+  EXPECT_EQ(r.metrics.end_time, double(day(5) - 1));
+  ASSERT_EQ(r.series.size(), 1u);
+  EXPECT_EQ(r.series[0].points->back().x, double(day(5) - 1));
+}
+
+TEST(PerformanceReport, LinesAndFiguresStartAtTheFirstActivityButTheHeadlineTakesTheRange) {
+  Fixture f;
+  f.account("a1", "First");
+  f.put("total", series_of({{0, 50}, {30, 100}, {60, 130}}));
+  f.put("__investment__", series_of({{0, 1}, {30, 2}, {60, 2.6}}));
+  f.first["a1"] = date_of(30);
+  f.now = instant_of(365);  // one year back is day -1
+  f.options.range = {TimeRange::Kind::Year1};
+  const PerformanceReport r = f.run();
+  EXPECT_EQ(r.headline.text, "+$80.00") << "from day 0";
+  EXPECT_EQ(r.metrics.start_time, double(day(30)));
+  EXPECT_EQ(r.metrics.period_change, 30.0);
+  EXPECT_NEAR(*r.metrics.total_return, 0.3, 1e-12);
+  ASSERT_EQ(r.series.size(), 1u);
+  EXPECT_EQ(r.series[0].points->front().x, double(day(30)));
+}
+
+TEST(PerformanceReport, HeadlineSignsAndTexts) {
+  struct Case {
+    std::vector<double> values;
+    bool percent;
+    const char* text;
+    bool positive;
+  };
+  const std::vector<Case> cases = {
+      {{100, 100}, false, "+$0.00", true},
+      {{100, 100}, true, "+0.0%", true},
+      {{100, 87.66}, false, "-$12.34", false},
+      {{100, 112.34}, true, "+12.3%", true},
+      {{100, 96}, true, "-4.0%", false},
+      {{100}, false, "--", true},
+      {{0, 5}, true, "--", true},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.put("total", daily(c.values));
+    f.options.percent = c.percent;
+    const PerformanceHeadline h = f.run().headline;
+    EXPECT_EQ(h.text, c.text);
+    EXPECT_EQ(h.positive, c.positive) << c.text;
+  }
+}
+
+TEST(PerformanceReport, TheHelpersFollowTheFirstActivity) {
+  Fixture f;
+  f.account("a1", "First");
+  f.account("a2", "Second");
+  f.first["a1"] = date_of(10);
+  f.first["a2"] = date_of(3);
+  EXPECT_EQ(first_activity_time(f.first, "a1"), double(day(10)));
+  EXPECT_FALSE(first_activity_time(f.first, "zz"));
+  EXPECT_EQ(scope_first_activity_time({Kind::All, {}}, f.snap.series_accounts, f.first), double(day(3)));
+  EXPECT_EQ(scope_first_activity_time({Kind::One, {"a1"}}, f.snap.series_accounts, f.first), double(day(10)));
+  EXPECT_EQ(scope_first_activity_time({Kind::Aggregate, {"zz", "a1"}}, f.snap.series_accounts, f.first),
+            double(day(10)));
+  EXPECT_FALSE(scope_first_activity_time({Kind::Separate, {"zz"}}, f.snap.series_accounts, f.first));
+
+  f.put("a1", series_of({{7, 1}, {9, 2}}));
+  EXPECT_EQ(cached_earliest_time(f.cache().cache, "a1"), double(day(7)));
+  EXPECT_FALSE(cached_earliest_time(f.cache().cache, "a2"));
+  EXPECT_FALSE(cached_earliest_time(nullptr, "a1"));
+
+  const PointList points = {{1, 1}, {2, 2}, {3, 3}};
+  EXPECT_EQ(clip_points_from(points, true, 2), (PointList{{2, 2}, {3, 3}}));
+  EXPECT_EQ(clip_points_from(points, false, 9), points);
+  EXPECT_TRUE(clip_points_from(points, true, 9).empty());
+}
+
+TEST(PerformanceReport, ANarrowChartThinsALongLine) {
+  std::vector<double> values(5000, 1.0);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = 100 + std::sin(double(i));
+  Fixture f;
+  f.put("total", daily(values));
+  f.options.chart_width = 10;  // below 32: a budget of one
+  const PerformanceReport r = f.run();
+  ASSERT_EQ(r.series.size(), 1u);
+  EXPECT_EQ(r.series[0].points->size(), 64u);
+  EXPECT_EQ(r.metrics.end_time, double(day(4999))) << "the figures take every point";
+}
+
+}  // namespace
+}  // namespace vek::app::performance
