@@ -1,0 +1,198 @@
+// The money side of a performance window: deposits, withdrawals and dividends from the
+// transaction rows, the total gain and money-weighted return of the overview's summary,
+// and the risk settings read from the configuration.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/views/performance/flows.h"
+#include "app/logic/views/performance/settings.h"
+
+namespace vek::app::performance {
+namespace {
+
+using core::Decimal;
+using core::TransactionKind;
+using Kind = AccountScope::Kind;
+using namespace std::chrono;
+
+core::Date flow_date(int64_t n) { return core::Date{sys_days(year{2024} / January / 1) + days(n)}; }
+double flow_time(int64_t n) { return double(sys_days(flow_date(n)).time_since_epoch().count()) * 86400; }
+
+Decimal dec(const char* text) { return *Decimal::parse(text); }
+
+state::TransactionRow row(const char* account, TransactionKind kind, int64_t n,
+                          std::optional<const char*> base) {
+  state::TransactionRow r;
+  r.account_id = account;
+  r.kind = kind;
+  r.trade_date = flow_date(n);
+  if (base) r.amount_in_base = dec(*base);
+  return r;
+}
+
+TEST(PerformanceFlows, WindowFlowsTable) {
+  using T = TransactionKind;
+  const std::vector<state::TransactionRow> rows = {
+      row("a1", T::Transfer, 5, "1000"),    // money out: a withdrawal
+      row("a2", T::Transfer, 6, "-500"),    // money in: a deposit
+      row("a1", T::Dividend, 7, "-12.50"),  // the income's size counts
+      row("a2", T::Dividend, 8, "3"),
+      row("a1", T::Transfer, 9, std::nullopt),  // no exchange rate: left out
+      row("a1", T::Buy, 9, "100"),
+      row("a1", T::Transfer, 10, "-250"),  // on the window's last day
+  };
+  struct Case {
+    const char* name;
+    AccountScope scope;
+    double start;
+    double end;
+    const char* net;
+    std::optional<const char*> dividends;
+    std::vector<const char*> flows;
+  };
+  const std::vector<Case> cases = {
+      {"All", {}, flow_time(0), flow_time(10), "-250", "15.50", {"-1000", "500", "250"}},
+      {"Separate counts every account",
+       {Kind::Separate, {"a2"}},
+       flow_time(0),
+       flow_time(10),
+       "-250",
+       "15.50",
+       {"-1000", "500", "250"}},
+      {"One", {Kind::One, {"a2"}}, flow_time(0), flow_time(10), "500", "3", {"500"}},
+      {"Aggregate of none", {Kind::Aggregate, {}}, flow_time(0), flow_time(10), "0", std::nullopt, {}},
+      {"end a second before its last day",
+       {},
+       flow_time(0),
+       flow_time(10) - 1,
+       "-500",
+       "15.50",
+       {"-1000", "500"}},
+      {"no transfer", {}, flow_time(7), flow_time(8), "0", "15.50", {}},
+      {"nothing at all", {}, flow_time(11), flow_time(20), "0", std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindowFlows w = window_flows(rows, c.scope, true, true, core::Currency::EUR, c.start, c.end);
+    EXPECT_TRUE(w.computed);
+    EXPECT_EQ(w.net_contributions, dec(c.net));
+    EXPECT_EQ(w.dividends, c.dividends ? std::optional(dec(*c.dividends)) : std::nullopt);
+    ASSERT_EQ(w.flows.size(), c.flows.size());
+    for (size_t i = 0; i < c.flows.size(); ++i)
+      EXPECT_EQ(w.flows[i].amount, (core::Money{dec(c.flows[i]), core::Currency::EUR}));
+  }
+  const WindowFlows first =
+      window_flows(rows, {}, true, true, core::Currency::EUR, flow_time(0), flow_time(10));
+  EXPECT_EQ(first.flows[0].at, *core::start_of_day(flow_date(5))) << "at 00:00 of the trade date";
+  for (const auto& [start, end] : {std::pair{false, true}, std::pair{true, false}}) {
+    const WindowFlows none = window_flows(rows, {}, start, end, core::Currency::EUR, 0, 1e12);
+    EXPECT_EQ(none, WindowFlows{}) << "without both ends nothing is computed";
+  }
+}
+
+TEST(PerformanceFlows, GainAndMoneyWeightedReturnNeedFiniteValues) {
+  WindowFlows flows;
+  flows.computed = true;
+  flows.net_contributions = dec("1000");
+  flows.flows = {{*core::start_of_day(flow_date(100)), {dec("1000"), core::Currency::USD}}};
+  PerformanceMetrics m;
+  m.start_time = flow_time(0);
+  m.end_time = flow_time(365) + 43200;  // noon
+  m.start_value = 1000;
+  m.end_value = 2200;
+  EXPECT_EQ(market_gain(m, flows), dec("200"));
+  const auto rate = money_weighted_return(m, flows, core::Currency::USD);
+  ASSERT_TRUE(rate);
+  // The flows' present value at the found rate is zero: 1000 in at the start, 1000 on day
+  // 100, 2200 out at the end (the solver counts whole days).
+  const double r = rate->to_double();
+  const double npv = -1000 - 1000 / std::pow(1 + r, 100 / 365.25) + 2200 / std::pow(1 + r, 365 / 365.25);
+  EXPECT_NEAR(npv, 0, 1e-4);
+  EXPECT_GT(r, 0.1);
+
+  PerformanceMetrics endless = m;
+  endless.start_value = std::numeric_limits<double>::infinity();
+  EXPECT_FALSE(market_gain(endless, flows));
+  EXPECT_FALSE(money_weighted_return(endless, flows, core::Currency::USD));
+  WindowFlows uncomputed = flows;
+  uncomputed.computed = false;
+  EXPECT_FALSE(market_gain(m, uncomputed));
+}
+
+TEST(PerformanceFlows, TheOverviewSummaryChainsSeriesFlowsGainAndRate) {
+  state::PortfolioSnapshot snap;
+  snap.series_accounts = {{"a1", "First"}};
+  const auto at = [](int64_t n) { return static_cast<int64_t>(flow_time(n)); };
+  snap.series["total"] = {{at(0), 1000}, {at(100), 2100}, {at(365), 2200}};
+  snap.series["__investment__"] = {{at(0), 1}, {at(100), 1.1}, {at(365), 1.05}};
+  const std::vector<state::TransactionRow> rows = {
+      row("a1", TransactionKind::Dividend, 200, "-20"),
+      row("a1", TransactionKind::Transfer, 100, "-1000"),
+      row("a1", TransactionKind::Buy, 0, "1000"),
+  };
+  ReportOptions options;
+  options.scope = {Kind::One, {"zz"}};  // the summary is always the whole portfolio
+  const OverviewWindowSummary s =
+      overview_window_summary(snap, CacheHandle{}, rows, options, core::theme::Theme{}, core::Instant{});
+  EXPECT_EQ(s.start_value, 1000.0);
+  EXPECT_EQ(s.end_value, 2200.0);
+  EXPECT_NEAR(*s.total_return, 0.05, 1e-12);
+  EXPECT_TRUE(s.flows_computed);
+  EXPECT_EQ(s.net_contributions, dec("1000"));
+  EXPECT_EQ(s.market_gain, dec("200"));
+  EXPECT_EQ(s.dividends, dec("20"));
+  ASSERT_TRUE(s.xirr);
+  EXPECT_GT(*s.xirr, dec("0.1"));
+  ASSERT_EQ(s.series.size(), 1u) << "drawn from the table when the cache is empty";
+  EXPECT_EQ(s.series[0].label, "Portfolio");
+}
+
+TEST(PerformanceFlows, FirstActivityIsEachAccountsEarliestTradeDate) {
+  const std::vector<state::TransactionRow> rows = {row("a1", TransactionKind::Buy, 9, "1"),
+                                                   row("a2", TransactionKind::Buy, 4, "1"),
+                                                   row("a1", TransactionKind::Sell, 3, "1")};
+  EXPECT_EQ(first_activity_dates(rows), (FirstActivityDates{{"a1", flow_date(3)}, {"a2", flow_date(4)}}));
+}
+
+TEST(PerformanceSettings, ReadsTheTableAndFallsBackWhole) {
+  struct Case {
+    const char* toml;
+    RiskSettings expected;
+  };
+  const std::vector<Case> cases = {
+      {"", {0.0, 0.95, 0.0}},
+      {"[performance]\nrisk_free_rate = 0\n", {0.0, 0.95, 0.0}},
+      {"[performance]\nvar_confidence = 0.99\n", {0.0, 0.99, 0.0}},
+      {"[performance]\nvar_confidence = 1.2\n", {0.0, 0.999, 0.0}},
+      {"[performance]\nvar_confidence = 0.3\n", {0.0, 0.5, 0.0}},
+      {"[performance]\nrisk_free_rate = \"0.04\"\nvar_confidence = 0.99\n", {0.0, 0.95, 0.0}},
+      {"[performance]\nrisk_free_rate = 0.03\nriskfree = \"x\"\n", {0.03, 0.95, 0.03}},
+      {"[performance]\nrisk_free_rate = 0.04\nsortino_target = 0.02\n", {0.04, 0.95, 0.02}},
+      {"[performance]\nRisk_Free_Rate = 0.04\n", {0.0, 0.95, 0.0}},
+      {"performance = [0.04, 0.9]\n", {0.04, 0.9, 0.04}},
+      {"performance = [0.04, 0.9, 0.01, 7]\n", {0.0, 0.95, 0.0}},
+      {"performance = 3\n", {0.0, 0.95, 0.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toml);
+    core::config::LayeredConfig layers;
+    auto parsed = core::config::parse_toml(c.toml);
+    ASSERT_TRUE(parsed);
+    layers.user = *parsed;
+    EXPECT_EQ(risk_settings(layers), c.expected);
+  }
+  core::config::LayeredConfig integer;
+  integer.user = *core::config::parse_toml("[performance]\nrisk_free_rate = 0\n");
+  EXPECT_EQ(performance_config(integer), (core::config::PerformanceConfig{0.0, 0.95, std::nullopt}));
+}
+
+}  // namespace
+}  // namespace vek::app::performance

@@ -1,0 +1,76 @@
+#pragma once
+// The money figures of a performance window, from the transactions: deposits and
+// withdrawals as dated flows with their net, and the window's dividend income; and the
+// overview dashboard's whole chain for the whole portfolio (series and metrics, flows,
+// total gain, money-weighted return) in one call.
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "app/logic/views/performance/series.h"
+#include "core/returns.h"
+
+namespace vek::app::performance {
+
+// Stored amounts are positive when cash leaves the account, so a flow is the stored base
+// amount negated: money in positive.
+struct WindowFlows {
+  bool computed = false;  // false without both ends of the window
+  core::Decimal net_contributions;
+  std::optional<core::Decimal> dividends;  // absent when the window holds none
+  std::vector<core::DatedFlow> flows;      // at 00:00 of the trade date, in row order
+  friend bool operator==(const WindowFlows&, const WindowFlows&) = default;
+};
+
+// The Transfer and Dividend rows with a base amount dated within [start, end] (00:00 UTC of
+// the trade date, both ends included). All and Separate count every account.
+WindowFlows window_flows(std::span<const state::TransactionRow> rows, const AccountScope& scope,
+                         bool has_start, bool has_end, core::Currency currency, double start, double end);
+
+struct OverviewWindowSummary {
+  std::vector<charts::ChartSeries> series;
+  std::optional<double> start_time;
+  std::optional<double> end_time;
+  std::optional<double> start_value;
+  std::optional<double> end_value;
+  std::optional<double> total_return;
+  std::optional<double> period_change;
+  std::optional<double> annualized;
+  std::optional<double> max_drawdown;
+  std::optional<double> volatility;
+  std::optional<double> alpha;
+  std::optional<double> sharpe;
+  std::optional<double> sortino;
+  std::optional<double> beta;
+  std::optional<double> info_ratio;
+  std::optional<double> var_95;
+  std::optional<double> cvar_95;
+  std::optional<double> calmar;
+  double var_confidence = 0.95;
+  bool flows_computed = false;
+  core::Decimal net_contributions;
+  std::optional<core::Decimal> market_gain;  // value change less net contributions
+  std::optional<core::Decimal> dividends;
+  std::optional<core::Decimal> xirr;  // annual money-weighted return, fraction
+};
+
+// Each account's earliest trade date among the rows.
+FirstActivityDates first_activity_dates(std::span<const state::TransactionRow> rows);
+
+// The value change (exact to the float's last binary digit) less the net contributions;
+// absent without both values, without computed flows, or for a change beyond the decimal.
+std::optional<core::Decimal> market_gain(const PerformanceMetrics& metrics, const WindowFlows& flows);
+// The money-weighted annual return of the window: the start value put in, the flows, the
+// end value taken out. Absent without both ends or when it has no answer.
+std::optional<core::Decimal> money_weighted_return(const PerformanceMetrics& metrics,
+                                                   const WindowFlows& flows, core::Currency base);
+
+// The whole portfolio (scope All) over `options`' range.
+OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& snapshot,
+                                              const CacheHandle& history,
+                                              std::span<const state::TransactionRow> rows,
+                                              const ReportOptions& options, const core::theme::Theme& theme,
+                                              core::Instant now);
+
+}  // namespace vek::app::performance
