@@ -142,15 +142,15 @@ TEST(PerformanceFlows, TheOverviewSummaryChainsSeriesFlowsGainAndRate) {
   options.scope = {Kind::One, {"zz"}};  // the summary is always the whole portfolio
   const OverviewWindowSummary s =
       overview_window_summary(snap, CacheHandle{}, rows, options, core::theme::Theme{}, core::Instant{});
-  EXPECT_EQ(s.start_value, 1000.0);
-  EXPECT_EQ(s.end_value, 2200.0);
-  EXPECT_NEAR(*s.total_return, 0.05, 1e-12);
+  EXPECT_EQ(s.metrics.start_value, 1000.0);
+  EXPECT_EQ(s.metrics.end_value, 2200.0);
+  EXPECT_NEAR(*s.metrics.total_return, 0.05, 1e-12);
   EXPECT_TRUE(s.flows_computed);
-  EXPECT_EQ(s.net_contributions, dec("1000"));
-  EXPECT_EQ(s.market_gain, dec("200"));
-  EXPECT_EQ(s.dividends, dec("20"));
-  ASSERT_TRUE(s.xirr);
-  EXPECT_GT(*s.xirr, dec("0.1"));
+  EXPECT_EQ(s.metrics.net_contributions, dec("1000"));
+  EXPECT_EQ(s.metrics.market_gain, dec("200"));
+  EXPECT_EQ(s.metrics.dividends, dec("20"));
+  ASSERT_TRUE(s.metrics.xirr);
+  EXPECT_GT(*s.metrics.xirr, dec("0.1"));
   ASSERT_EQ(s.series.size(), 1u) << "drawn from the table when the cache is empty";
   EXPECT_EQ(s.series[0].label, "Portfolio");
 }

@@ -98,9 +98,9 @@ TEST(PerformanceEndToEnd, TheSeededPortfolioGivesTheGeneratorsValueAndReturn) {
 
     const performance::OverviewWindowSummary summary = performance::overview_window_summary(
         snap, history, snap.transaction_rows, all, theme, core::now_utc());
-    EXPECT_EQ(summary.end_value, value.metrics.end_value);
+    EXPECT_EQ(summary.metrics.end_value, value.metrics.end_value);
     EXPECT_TRUE(summary.flows_computed);
-    EXPECT_TRUE(summary.market_gain);
+    EXPECT_TRUE(summary.metrics.market_gain);
   });
   ASSERT_TRUE(ended.clean()) << ended.error << " status " << ended.status;
 }

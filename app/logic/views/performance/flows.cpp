@@ -104,29 +104,12 @@ OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& sn
                                          options.base, m.start_time.value_or(0), m.end_time.value_or(0));
   OverviewWindowSummary s;
   s.series = std::move(report.series);
-  s.start_time = m.start_time;
-  s.end_time = m.end_time;
-  s.start_value = m.start_value;
-  s.end_value = m.end_value;
-  s.total_return = m.total_return;
-  s.period_change = m.period_change;
-  s.annualized = m.annualized;
-  s.max_drawdown = m.max_drawdown;
-  s.volatility = m.volatility;
-  s.alpha = m.alpha;
-  s.sharpe = m.sharpe;
-  s.sortino = m.sortino;
-  s.beta = m.beta;
-  s.info_ratio = m.info_ratio;
-  s.var_95 = m.var_95;
-  s.cvar_95 = m.cvar_95;
-  s.calmar = m.calmar;
-  s.var_confidence = m.var_confidence;
+  s.metrics = m;
   s.flows_computed = flows.computed;
-  s.net_contributions = flows.net_contributions;
-  s.market_gain = market_gain(m, flows);
-  s.dividends = flows.dividends;
-  s.xirr = money_weighted_return(m, flows, options.base);
+  s.metrics.net_contributions = flows.net_contributions;
+  s.metrics.market_gain = market_gain(m, flows);
+  s.metrics.dividends = flows.dividends;
+  s.metrics.xirr = money_weighted_return(m, flows, options.base);
   return s;
 }
 

@@ -28,31 +28,12 @@ struct WindowFlows {
 WindowFlows window_flows(std::span<const state::TransactionRow> rows, const AccountScope& scope,
                          bool has_start, bool has_end, core::Currency currency, double start, double end);
 
+// The report's figures completed with the window's money: net contributions (0 without
+// flows), total gain, dividends and the money-weighted return.
 struct OverviewWindowSummary {
   std::vector<charts::ChartSeries> series;
-  std::optional<double> start_time;
-  std::optional<double> end_time;
-  std::optional<double> start_value;
-  std::optional<double> end_value;
-  std::optional<double> total_return;
-  std::optional<double> period_change;
-  std::optional<double> annualized;
-  std::optional<double> max_drawdown;
-  std::optional<double> volatility;
-  std::optional<double> alpha;
-  std::optional<double> sharpe;
-  std::optional<double> sortino;
-  std::optional<double> beta;
-  std::optional<double> info_ratio;
-  std::optional<double> var_95;
-  std::optional<double> cvar_95;
-  std::optional<double> calmar;
-  double var_confidence = 0.95;
+  PerformanceMetrics metrics;
   bool flows_computed = false;
-  core::Decimal net_contributions;
-  std::optional<core::Decimal> market_gain;  // value change less net contributions
-  std::optional<core::Decimal> dividends;
-  std::optional<core::Decimal> xirr;  // annual money-weighted return, fraction
 };
 
 // Each account's earliest trade date among the rows.

@@ -129,9 +129,10 @@ std::optional<std::pair<size_t, const std::string*>> account_position(Accounts a
   return std::nullopt;
 }
 
-// Step B: the scope's own lines.
+// The scope's own lines.
 void scope_lines(const LineContext& c, const AccountScope& scope, int scope_style,
-                 std::optional<double> all_first, std::vector<charts::ChartSeries>& out) {
+                 std::optional<double> all_first, const PointList& aggregate_sum,
+                 std::vector<charts::ChartSeries>& out) {
   const Accounts accounts = c.snapshot.series_accounts;
   switch (scope.kind) {
     case Kind::All: {
@@ -166,17 +167,16 @@ void scope_lines(const LineContext& c, const AccountScope& scope, int scope_styl
           push_named_series(c, out, accounts[i].first, accounts[i].second, i + 1, 0);
       return;
     case Kind::Aggregate: {
-      const PointList sum = sum_series_by_time(c.snapshot, c.first, scope.ids, mode_key(c.growth));
       char label[64];
       std::snprintf(label, sizeof label, "Aggregate (%zu accounts)", scope.ids.size());
-      push_framed(c, out, sum, "aggregate", label, std::nullopt, theme::series_color(c.theme, 0),
+      push_framed(c, out, aggregate_sum, "aggregate", label, std::nullopt, theme::series_color(c.theme, 0),
                   scope_style);
       return;
     }
   }
 }
 
-// Step C: the benchmark, from where the scope's history starts.
+// The benchmark, from where the scope's history starts.
 void benchmark_line(const LineContext& c, const AccountScope& scope, std::optional<double> all_first,
                     std::vector<charts::ChartSeries>& out) {
   const std::string name = data::repo::benchmark_series_id(c.snapshot.benchmark_symbol).str();
@@ -213,7 +213,7 @@ void benchmark_line(const LineContext& c, const AccountScope& scope, std::option
               theme::series_color(c.theme, 1), 1);
 }
 
-// Step D: the primary, value and growth lists behind the headline and the metrics.
+// The primary, value and growth lists behind the headline and the metrics.
 struct WindowLists {
   PointList primary;
   PointList value;
@@ -238,20 +238,21 @@ WindowLists window_lists(const state::PortfolioSnapshot& snap, const FirstActivi
       break;
     }
     case Kind::Aggregate:
-      w.primary = sum_series_by_time(snap, first, scope.ids, mode_key(growth));
+      // The mode's sum is one of the other two.
       w.value = sum_series_by_time(snap, first, scope.ids, value_key);
       w.growth = sum_series_by_time(snap, first, scope.ids, growth_key);
+      w.primary = growth ? w.growth : w.value;
       break;
   }
   return w;
 }
 
-// Step E: the range's points, a custom range up to the last second of its last day.
+// The range's points, a custom range up to the last second of its last day.
 void window_filter(PointList& points, std::optional<double> start, std::optional<double> end) {
   std::erase_if(points, [&](const Point& p) { return (start && p.x < *start) || (end && p.x > *end); });
 }
 
-// Step F.
+// The headline: the time-weighted return in growth mode, else the value change.
 PerformanceHeadline headline_of(const WindowLists& w, bool growth, core::Currency base) {
   PerformanceHeadline h;
   if (growth) {
@@ -287,7 +288,8 @@ std::optional<double> annualize(double total, double days) {
 
 bool usable(std::optional<double> v) { return v && std::isfinite(*v); }
 
-// Steps I and J over the clipped growth and value lists.
+// The growth figures and those against the benchmark, over the clipped growth list; the
+// value figures are already in.
 void growth_metrics(PerformanceMetrics& m, const PointList& g_points, const state::DatedSeries& benchmark,
                     const RiskSettings& risk) {
   if (g_points.size() < 2) return;
@@ -434,7 +436,9 @@ AccountKey mode_key(bool growth) { return growth ? growth_key : value_key; }
 
 PointList sum_series_by_time(const state::PortfolioSnapshot& snapshot, const FirstActivityDates& first,
                              std::span<const std::string> account_ids, AccountKey key) {
-  std::map<int64_t, double> sums;
+  // Every point in account order, then a stable sort by second: the points of one second
+  // add up in account order, as a running sum per second would.
+  std::vector<std::pair<int64_t, double>> all;
   for (const std::string& id : account_ids) {
     auto it = snapshot.series.find(key(id));
     if (it == snapshot.series.end()) continue;
@@ -442,12 +446,18 @@ PointList sum_series_by_time(const state::PortfolioSnapshot& snapshot, const Fir
     for (const state::DatedPoint& p : it->second) {
       const auto t = static_cast<double>(p.time);
       if (since && t < *since) continue;
-      sums[std::llround(t)] += p.value;
+      all.emplace_back(std::llround(t), p.value);
     }
   }
+  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   PointList out;
-  out.reserve(sums.size());
-  for (const auto& [t, v] : sums) out.push_back({static_cast<double>(t), v});
+  for (size_t i = 0; i < all.size();) {
+    double sum = 0.0;
+    size_t j = i;
+    for (; j < all.size() && all[j].first == all[i].first; ++j) sum += all[j].second;
+    out.push_back({static_cast<double>(all[i].first), sum});
+    i = j;
+  }
   return out;
 }
 
@@ -513,11 +523,12 @@ PerformanceReport compute_report(const state::PortfolioSnapshot& snapshot, const
 
   PerformanceReport report;
   report.range_label = range_label(options.range.kind);
-  d::scope_lines(c, scope, scope_style, all_first, report.series);
+  // The lists are taken before the lines: an aggregate's line is its primary list whole.
+  d::WindowLists w = d::window_lists(snapshot, first, scope, growth);
+  d::scope_lines(c, scope, scope_style, all_first, w.primary, report.series);
   if (options.show_benchmark && !snapshot.benchmark_series.empty())
     d::benchmark_line(c, scope, all_first, report.series);
 
-  d::WindowLists w = d::window_lists(snapshot, first, scope, growth);
   const auto start = core::time_range::start_time(options.range, now);
   std::optional<double> end;
   if (core::time_range::is_custom(options.range))

@@ -5,13 +5,14 @@
 // risk figures. Pure: no I/O; the snapshot and the cache are only read, and the only
 // shared state touched is the frame-id counter, once per framed line.
 //
-// Where each line comes from in the history cache (state::SeriesKey):
-//   portfolio value            SeriesKind::Total
-//   portfolio growth index     SeriesKind::Investment ("__investment__")
-//   an account's growth index  SeriesKind::Named, the account id
-//   a named series             SeriesKind::Named, the name
-//   the benchmark              SeriesKind::Benchmark, data::repo::benchmark_series_id(symbol)
-//   a ticker's price history   SeriesKind::Security, the security id
+// Where each line comes from in the history cache (state::SeriesKey), with the names the
+// pages give these histories:
+//   portfolio value (PortfolioValue, Portfolio)    SeriesKind::Total
+//   portfolio growth index (PortfolioGrowth)       SeriesKind::Investment ("__investment__")
+//   an account's growth index (Account)            SeriesKind::Named, the account id
+//   a named series (Named)                         SeriesKind::Named, the name
+//   the benchmark                                  SeriesKind::Benchmark, benchmark_series_id(symbol)
+//   a ticker's price history (Symbol, Ticker)      SeriesKind::Security, the security id
 // The snapshot's own table holds "total", "__investment__", each account's growth index
 // under its id and its value under "__val__" + id.
 
