@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace vek::app::performance {
@@ -64,11 +66,14 @@ WindowFlows window_flows(std::span<const state::TransactionRow> rows, const Acco
 }
 
 FirstActivityDates first_activity_dates(std::span<const state::TransactionRow> rows) {
-  FirstActivityDates out;
+  // Hashed while scanning: a ledger has many rows and few accounts.
+  std::unordered_map<std::string_view, core::Date> earliest;
   for (const state::TransactionRow& row : rows) {
-    auto [it, fresh] = out.try_emplace(row.account_id, row.trade_date);
+    auto [it, fresh] = earliest.try_emplace(row.account_id, row.trade_date);
     if (!fresh && row.trade_date < it->second) it->second = row.trade_date;
   }
+  FirstActivityDates out;
+  for (const auto& [id, date] : earliest) out.emplace(std::string(id), date);
   return out;
 }
 
