@@ -284,6 +284,11 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.flows.review_loading = b.signal("review_loading", false);
   s.flows.commit_running = b.signal("commit_running", false);
   s.flows.import_summary = b.signal("import_summary", std::optional<ImportSummary>());
+  s.flows.decisions = b.signal("decisions", core::import::ImportDecisions{});
+  s.flows.show_last_import = b.signal("show_last_import", false);
+  s.flows.cancel_requests = b.signal("cancel_requests", uint32_t{0});
+  s.flows.map_target = b.signal("map_target", std::optional<std::string>());
+  s.flows.assign_target = b.signal("assign_target", std::optional<std::string>());
   s.flows.account_form_error = b.signal("account_form_error", std::optional<std::string>());
   s.flows.account_form_pending = b.signal("account_form_pending", std::optional<std::string>());
   s.flows.selected_account = b.signal("selected_account", std::optional<std::string>());

@@ -320,6 +320,14 @@ struct FlowState {
   Signal<bool> review_loading;
   Signal<bool> commit_running;
   Signal<std::optional<ImportSummary>> import_summary;
+  // The review of the staged import: the user's edits (reset by each staging), whether the
+  // page shows the last committed import read-only, the cancel requests its keys raise,
+  // and the statement symbol and account whose pickers are open (at most one of the two).
+  Signal<core::import::ImportDecisions> decisions;
+  Signal<bool> show_last_import;
+  Signal<uint32_t> cancel_requests;
+  Signal<std::optional<std::string>> map_target;
+  Signal<std::optional<std::string>> assign_target;
   Signal<std::optional<std::string>> account_form_error;
   Signal<std::optional<std::string>> account_form_pending;
   Signal<std::optional<std::string>> selected_account;

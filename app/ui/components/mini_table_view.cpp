@@ -13,6 +13,7 @@
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/svg_icon.h"
 #include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/width_watch.h"
 
 namespace vek::app::ui::components {
 namespace {
@@ -36,24 +37,6 @@ toolkit::View* box(toolkit::Axis axis, std::function<app::theme::StyleRecord()> 
   toolkit::bind(v, std::move(style));
   return v;
 }
-
-// Calls `on_resize` with the watched widget's width on every resize.
-class WidthWatch final : public QObject {
- public:
-  WidthWatch(QWidget* watched, std::function<void(double)> on_resize)
-      : QObject(watched), on_resize_(std::move(on_resize)) {
-    watched->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Resize) on_resize_(static_cast<QWidget*>(watched)->width());
-    return false;
-  }
-
- private:
-  std::function<void(double)> on_resize_;
-};
 
 // The row's pointer bookkeeping: which value cell the pointer is over, and the secondary
 // press that opens the copy menu. Watches the row and every view inside it.
@@ -246,7 +229,7 @@ toolkit::View* mini_table(MiniTable table, std::shared_ptr<app::platform::Clipbo
   auto [width, bucket] = outer->scope().run([] {
     return std::pair{reactive::create_signal(0.0), reactive::create_signal(uint32_t{0})};
   });
-  new WidthWatch(outer, [width](double next) {
+  toolkit::watch_width(outer, [width](double next) {
     if (width.is_alive() && lc::width_moved(width.get_untracked(), next)) width.set(next);
   });
   toolkit::derive<uint32_t>(outer, bucket, [width] { return lc::width_bucket(width.get()); });

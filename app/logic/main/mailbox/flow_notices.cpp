@@ -11,6 +11,7 @@
 #include "core/datetime.h"
 #include "data/text.h"
 #include "log/log.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::main {
 
@@ -98,14 +99,20 @@ void apply_data_reset(DrainContext& ctx, state::Outcome<state::DataResetReport> 
   s.flows.reset_running.set(false);
 }
 
-void apply_import(DrainContext& ctx, UiMailbox& m) {
+void apply_import_steps(DrainContext& ctx, UiMailbox& m) {
   const auto& s = ctx.app;
   if (auto started = m.import_started.take(); started && notifications_on(s, "import"))
     toast::push(ToastKind::Info, "Import started", *started);
 
+  // A new staging starts a fresh review: the edits of an earlier one are dropped, and only
+  // the online look-up choice is taken from the staged plan.
   if (auto staged = m.staged_import.take()) {
+    core::import::ImportDecisions fresh;
+    if (staged->plan) fresh.lookup_online = staged->plan->decisions.lookup_online;
+    s.flows.decisions.set(std::move(fresh));
     s.flows.review_session.set(s.flows.review_session.get_untracked() + 1);
     s.flows.review_message.set(std::nullopt);
+    s.flows.show_last_import.set(false);
     s.flows.review_loading.set(false);
     const size_t rows = staged->plan ? staged->plan->rows.size() : 0;
     const bool ready = staged->plan && staged->plan->ready;
@@ -146,7 +153,11 @@ void apply_import(DrainContext& ctx, UiMailbox& m) {
 
   if (auto outcome = m.import_outcome.take()) {
     std::visit(Overloaded{
-                   [&](state::ImportFailed& f) { toast::push(ToastKind::Error, "Import failed", f.message); },
+                   // The staged import and the decisions stay, so the user can commit again.
+                   [&](state::ImportFailed& f) {
+                     s.flows.commit_running.set(false);
+                     toast::push(ToastKind::Error, "Import failed", f.message);
+                   },
                    [&](state::ImportCompleted& c) {
                      if (!notifications_on(s, "import")) return;
                      const ToastAction action =
@@ -160,6 +171,12 @@ void apply_import(DrainContext& ctx, UiMailbox& m) {
                },
                *outcome);
   }
+}
+
+// Each import message reaches the review in one step: its effects run once it is applied
+// whole, so the plan is never derived from a new staging with the old decisions.
+void apply_import(DrainContext& ctx, UiMailbox& m) {
+  reactive::batch([&] { apply_import_steps(ctx, m); });
 }
 
 void apply_accounts(DrainContext& ctx, UiMailbox& m) {

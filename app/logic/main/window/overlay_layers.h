@@ -61,6 +61,7 @@ theme::StyleRecord command_bar_wrapper_style();
 inline constexpr double kNoteEditorWidth = 760;
 inline constexpr double kNoteEditorMaxHeight = 560;
 inline constexpr double kQuickCaptureWidth = 520;
+inline constexpr double kDiscardDialogWidth = 420;  // the import review's
 
 // Escape closes an open modal (its request cleared) and stops there; with the modal closed,
 // or for any other key, the key goes on.

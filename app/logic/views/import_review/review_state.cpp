@@ -1,0 +1,112 @@
+#include "app/logic/views/import_review/review_state.h"
+
+#include <cmath>
+#include <utility>
+
+#include "reactive/reactive.h"
+
+namespace vek::app::import_review {
+
+StagedIdentity staged_identity(const std::optional<state::StagedImport>& staged) {
+  if (!staged) return {};
+  return {true, staged->plan.get()};
+}
+
+PageHostSignals make_page_host_signals(const state::AppState& s, double width) {
+  PageHostSignals h;
+  h.plan = reactive::create_signal(SharedPlan());
+  h.summary_tab = reactive::create_signal(SummaryTab::Transactions);
+  h.body_layout = reactive::create_signal(main::layout_metrics(width));
+  h.staged = reactive::create_signal(s.flows.staged_import.with_untracked(
+      [](const std::optional<state::StagedImport>& staged) { return staged_identity(staged); }));
+  return h;
+}
+
+ImportReviewState review_state(const state::AppState& s, const PageHostSignals& host) {
+  ImportReviewState r;
+  r.plan = host.plan;
+  r.staged_import = s.flows.staged_import;
+  r.decisions = s.flows.decisions;
+  r.committing = s.flows.commit_running;
+  r.review_notice = s.flows.review_message;
+  r.show_last_import = s.flows.show_last_import;
+  r.committed_import = s.flows.import_summary;
+  r.nav = s.nav;
+  r.replan = s.shared->callbacks.apply_column_map;
+  r.cancel_requests = s.flows.cancel_requests;
+  r.map_target = s.flows.map_target;
+  r.assign_target = s.flows.assign_target;
+  r.summary_tab = host.summary_tab;
+  r.body_layout = host.body_layout;
+  r.staged = host.staged;
+  return r;
+}
+
+ReviewMode review_mode(bool staged_present, bool show_last_import, bool committed_present) {
+  if (staged_present) return ReviewMode::Review;
+  if (!show_last_import) return ReviewMode::Empty;
+  return committed_present ? ReviewMode::LastImport : ReviewMode::Empty;
+}
+
+ReviewMode review_mode(const ImportReviewState& s) {
+  const bool staged = s.staged.with([](const StagedIdentity& id) { return id.present; });
+  if (staged) return ReviewMode::Review;
+  const bool show = s.show_last_import.get();
+  if (!show) return ReviewMode::Empty;
+  return review_mode(false, true, s.committed_import.with([](const auto& c) { return c.has_value(); }));
+}
+
+SharedPlan derive_review_plan(const std::optional<state::StagedImport>& staged,
+                              const core::import::ImportDecisions& decisions) {
+  if (!staged || !staged->plan) return nullptr;
+  return std::make_shared<const core::import::ImportPlan>(
+      core::import::ImportPlan::build(*staged->plan, decisions));
+}
+
+SharedPlan last_import_plan(const state::ImportSummary& committed) {
+  if (!committed.plan) return nullptr;
+  return std::make_shared<const core::import::ImportPlan>(
+      core::import::ImportPlan::build(*committed.plan, committed.decisions));
+}
+
+bool has_changes(const core::import::ImportDecisions& d) {
+  return d.column_map.has_value() || !d.account_overrides.empty() || !d.security_overrides.empty() ||
+         !d.excluded_rows.empty();
+}
+
+void install_staged_identity_binding(state::Signal<std::optional<state::StagedImport>> staged,
+                                     state::Signal<StagedIdentity> target) {
+  reactive::create_effect([staged, target] {
+    const StagedIdentity now = staged.with([](const auto& s) { return staged_identity(s); });
+    if (!target.is_alive()) return;
+    const StagedIdentity stored = target.get_untracked();
+    const bool went_away = !now.present && stored.present;
+    const bool replaced = now.present && now != stored;
+    if (went_away || replaced) target.set(now);
+  });
+}
+
+void install_plan_effect(const ImportReviewState& s) {
+  reactive::create_effect(
+      [staged = s.staged, staged_import = s.staged_import, decisions = s.decisions, plan = s.plan] {
+        staged.track();
+        SharedPlan next = decisions.with([&](const core::import::ImportDecisions& d) {
+          return staged_import.with_untracked([&](const auto& st) { return derive_review_plan(st, d); });
+        });
+        if (!plan.is_alive()) return;
+        if (plan.get_untracked() != next) plan.set(std::move(next));
+      });
+}
+
+bool record_width(state::Signal<double> width, double next) {
+  if (next <= 0 || !width.is_alive()) return false;
+  if (std::abs(next - width.get_untracked()) <= 0.5) return false;
+  width.set(next);
+  return true;
+}
+
+void reset_tab_for_layout(state::Signal<SummaryTab> tab, const BodyLayout& layout) {
+  if (!layout.compact && tab.get_untracked() == SummaryTab::Decisions) tab.set(SummaryTab::Transactions);
+}
+
+}  // namespace vek::app::import_review

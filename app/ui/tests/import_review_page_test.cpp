@@ -1,0 +1,384 @@
+// The import review page in the window frame, offscreen: its modes and header, the body by
+// the page's width, the commit button under a double click, the discard dialog's Escape and
+// backdrop, a keymap shortcut on and off the page, and the masked cell following the
+// hide-amounts flag in place.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/components/entry.h"
+#include "app/logic/components/tooltips.h"
+#include "app/logic/main/effects/navigation_effects.h"
+#include "app/logic/main/window/root_bindings.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/views/import_review/commit_bar.h"
+#include "app/ui/frame/window_frame.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/event_router.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/import_review/review_cards_view.h"
+#include "app/ui/views/pages.h"
+#include "core/keymap/builtin.h"
+#include "data/keymap/keymap_store.h"
+
+namespace vek::app::ui {
+namespace {
+namespace import_review_page_tests {
+
+using app::components::EventFlow;
+using core::import::ImportDecisions;
+using core::import::ImportPlan;
+using core::import::RowKind;
+using state::View;
+
+// Two buys of a stored symbol in a stored account, from a 1.5 KB generic export.
+state::StagedImport review_fixture(std::optional<View> return_view = View::Performance) {
+  auto st = std::make_shared<core::ParsedStatement>();
+  st->format = "csv";
+  st->source_name = "export.csv";
+  st->file_sha256 = std::string("0123456789abcdef") + std::string(44, '0') + "beef";
+  for (int day : {3, 4}) {
+    core::StatementRow row;
+    row.reference = std::to_string(day);
+    row.account = "X1";
+    row.symbol = "AAPL";
+    row.quantity = core::dec("1");
+    row.price = core::dec("10");
+    row.amount = core::dec("10");
+    row.trade_date = std::chrono::year(2025) / 1 / day;
+    row.kind = core::TransactionKind::Buy;
+    st->rows.push_back(row);
+  }
+  ImportPlan plan;
+  plan.statement = st;
+  plan.known_accounts = {{core::AccountId("acc-1"), "Brokerage", "Vek", "brokerage", std::nullopt, 0, false}};
+  plan.accounts = {
+      {"X1", core::import::AccountChoice::existing(core::AccountId("acc-1")), std::nullopt, 2, 0}};
+  plan.securities = {{"AAPL", std::nullopt, std::nullopt,
+                      core::import::SecurityChoice::existing(core::SecurityId("sec-aapl")), 2}};
+  return state::StagedImport{std::make_shared<const ImportPlan>(ImportPlan::build(plan, plan.decisions)),
+                             {},
+                             std::make_shared<const std::string>("Date\n"),
+                             1536,
+                             return_view};
+}
+
+// What reaches the keymap after the overlays had their turn; Control-Return commits as the
+// window's key handler does.
+class ReviewKeys final : public toolkit::KeyDispatcher {
+ public:
+  explicit ReviewKeys(state::AppState s) : s_(std::move(s)) {}
+  EventFlow dispatch(const keymap::KeyPress& press) override {
+    seen.push_back(press);
+    if (press.control && std::holds_alternative<keymap::ToolkitKey>(press.key) &&
+        std::get<keymap::ToolkitKey>(press.key) == keymap::ToolkitKey::Enter) {
+      app::import_review::commit_from_key(s_);
+      return EventFlow::Stop;
+    }
+    return EventFlow::Continue;
+  }
+  std::vector<keymap::KeyPress> seen;
+
+ private:
+  state::AppState s_;
+};
+
+class ImportReviewPage : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() {
+    test_support::ensure_offscreen_application("vek-ui-import-review");
+    reactive::Scope::root().run([] {
+      theme_signal() = reactive::create_signal(core::theme::built_in_default());
+      // The built-in default keymap, as start-up loads it.
+      auto loaded = data::keymap::load(std::filesystem::path(), {"default"});
+      keymap_signal() = reactive::create_signal(
+          std::shared_ptr<const core::keymap::Keymap>(std::make_shared<core::keymap::Keymap>(
+              loaded ? std::move(*loaded) : core::keymap::initial_bindings())));
+    });
+    app::theme::install_theme_signal(theme_signal());
+    app::components::install_keymap_signal(keymap_signal());
+  }
+  static reactive::Signal<core::theme::Theme>& theme_signal() {
+    static reactive::Signal<core::theme::Theme> s;
+    return s;
+  }
+  static reactive::Signal<std::shared_ptr<const core::keymap::Keymap>>& keymap_signal() {
+    static reactive::Signal<std::shared_ptr<const core::keymap::Keymap>> s;
+    return s;
+  }
+  void SetUp() override {
+    UiContextTest::SetUp();
+    set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
+    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+    s = scope.run([] { return state::AppState::create_empty(); });
+    s.portfolio.portfolio_not_ready.set(false);
+    s.shared->callbacks.commit_import =
+        std::make_shared<const app::import_review::CommitCallback::element_type>(
+            [this](const state::StagedImport&, const ImportDecisions& d) {
+              ++commits;
+              committed_with = d;
+            });
+    window = new QWidget;
+    window->resize(1280, 820);
+    frame::FrameInputs in;
+    in.pages = views::page_builders(s);
+    f = scope.run([&] {
+      main::install_nav_history_effect(s);
+      return frame::build_window_frame(window, s, std::move(in));
+    });
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(f.root);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    settle();
+  }
+  void TearDown() override {
+    delete window;
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  static void settle() {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  }
+  template <class W = QWidget>
+  W* find(const char* name) const {
+    return window->findChild<W*>(QString::fromUtf8(name));
+  }
+  // The first shown widget of that name; replaced ones wait for deletion hidden.
+  QWidget* shown(const char* name) const {
+    for (auto* w : window->findChildren<QWidget*>(QString::fromUtf8(name))) {
+      if (w->isVisible()) return w;
+    }
+    return nullptr;
+  }
+  // The first shown text label reading `text`.
+  toolkit::TextLabel* text(const QString& wanted) const {
+    for (auto* label : window->findChildren<toolkit::TextLabel*>()) {
+      if (label->isVisible() && label->text() == wanted) return label;
+    }
+    return nullptr;
+  }
+  // The view holding the first shown label that reads `text`, clicked as a person would.
+  bool click(const QString& wanted) {
+    toolkit::TextLabel* label = text(wanted);
+    if (!label) return false;
+    auto* target = qobject_cast<QWidget*>(label->parentWidget());
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    settle();
+    return true;
+  }
+  void open_review(state::StagedImport staged = review_fixture()) {
+    s.flows.staged_import.set(std::move(staged));
+    s.nav.current_view.set(View::ImportReview);
+    settle();
+  }
+
+  app::testing::TempHome home;
+  state::AppState s;
+  QWidget* window = nullptr;
+  frame::Frame f;
+  int commits = 0;
+  ImportDecisions committed_with;
+};
+
+TEST_F(ImportReviewPage, TheEmptyStateOffersTheImportCommandOnlyWhenThereIsOne) {
+  s.nav.current_view.set(View::ImportReview);
+  settle();
+  ASSERT_NE(find("import-review-empty"), nullptr);
+  EXPECT_TRUE(text("No import in review"));
+  EXPECT_FALSE(text("Import statement"));
+  EXPECT_EQ(find("import-review-commit-bar"), nullptr) << "no header, bar or dialog";
+
+  int imports = 0;
+  s.shared->callbacks.import_statement = std::make_shared<const std::function<void()>>([&] { ++imports; });
+  s.nav.current_view.set(View::Holdings);
+  s.nav.current_view.set(View::ImportReview);
+  settle();
+  EXPECT_TRUE(click("Import statement"));
+  EXPECT_EQ(imports, 1);
+  // The shortcut's key cap beside the button.
+  const std::string cap = app::components::shortcut_key_cap_text(
+      core::keymap::KeymapAction::plain(core::keymap::KeymapAction::Kind::ImportCsv));
+  EXPECT_FALSE(cap.empty());
+  EXPECT_TRUE(text(QString::fromStdString(cap)));
+
+  // The last import is asked for but there is none: still the empty state.
+  s.flows.show_last_import.set(true);
+  settle();
+  EXPECT_NE(find("import-review-empty"), nullptr);
+}
+
+TEST_F(ImportReviewPage, TheReviewHeaderNamesTheFileAndTheLastImportIsReadOnly) {
+  open_review();
+  ASSERT_NE(find("import-review-page"), nullptr);
+  EXPECT_TRUE(text("export.csv · 1.5 KB · Generic CSV"));
+  EXPECT_TRUE(text("sha256 01234567…beef"));
+  EXPECT_TRUE(text("Cancel"));
+  EXPECT_TRUE(text("Commit"));
+  EXPECT_TRUE(text("Commit 2 transactions"));
+  s.flows.review_message.set(std::string("The database changed while this import was open"));
+  settle();
+  EXPECT_TRUE(text("The database changed while this import was open"));
+  EXPECT_TRUE(click("Dismiss"));
+  EXPECT_FALSE(s.flows.review_message.get_untracked());
+
+  // Committed: the toast's "Open review" shows it read-only.
+  state::ImportSummary done;
+  done.plan = s.flows.staged_import.get_untracked()->plan;
+  done.decisions.excluded_rows.insert({RowKind::Transaction, 1});
+  done.summary.inserted = 1;
+  done.file_size = 2048;
+  done.committed_at =
+      core::LocalDateTime(std::chrono::local_days(std::chrono::year(2026) / 3 / 5).time_since_epoch() +
+                          std::chrono::hours(14) + std::chrono::minutes(5));
+  s.flows.import_summary.set(done);
+  s.flows.staged_import.set(std::nullopt);
+  s.nav.current_view.set(View::Holdings);
+  main::open_about_or_review(s.nav, s.flows.show_last_import, true);
+  s.flows.review_message.set(std::string("a notice"));
+  settle();
+  ASSERT_NE(find("import-review-last-import"), nullptr);
+  EXPECT_TRUE(text("Close"));
+  EXPECT_FALSE(text("Commit"));
+  EXPECT_FALSE(text("a notice")) << "read-only shows no notice";
+  EXPECT_TRUE(text("export.csv · 2.0 KB · Generic CSV"));
+  EXPECT_TRUE(text("Commit 1 transaction · 1 excluded"));
+  EXPECT_TRUE(text("Committed 14:05 · 1 transaction · 1 override"));
+  EXPECT_TRUE(click("Close"));
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Holdings) << "back where it was opened";
+  EXPECT_FALSE(s.flows.show_last_import.get_untracked());
+}
+
+TEST_F(ImportReviewPage, ADoubleClickOnCommitStartsOneRun) {
+  open_review();
+  auto* commit = find<toolkit::View>("import-review-commit");
+  ASSERT_NE(commit, nullptr);
+  QTest::mouseDClick(commit, Qt::LeftButton, {}, commit->rect().center());
+  QTest::mouseClick(commit, Qt::LeftButton, {}, commit->rect().center());
+  settle();
+  EXPECT_EQ(commits, 1);
+  EXPECT_TRUE(text("Committing…")) << "the button";
+  EXPECT_TRUE(commit->states().disabled);
+
+  // A failed run ends the commit; the review stays and can commit again.
+  s.flows.commit_running.set(false);
+  settle();
+  EXPECT_FALSE(commit->states().disabled);
+  EXPECT_TRUE(text("Commit"));
+}
+
+TEST_F(ImportReviewPage, TheCommitShortcutWorksOnTheReviewPageOnly) {
+  auto keys = std::make_shared<ReviewKeys>(s);
+  toolkit::EventRouter router(keys);
+  s.flows.staged_import.set(review_fixture());
+  s.nav.current_view.set(View::Holdings);
+  settle();
+  window->setFocus();
+  QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(commits, 0);
+  s.nav.current_view.set(View::ImportReview);
+  settle();
+  QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+  QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(commits, 1);
+}
+
+TEST_F(ImportReviewPage, EscapeClosesTheDiscardDialogOnlyAndABackdropClickClosesIt) {
+  auto keys = std::make_shared<ReviewKeys>(s);
+  toolkit::EventRouter router(keys);
+  open_review();
+  s.flows.decisions.set([] {
+    ImportDecisions d;
+    d.excluded_rows.insert({RowKind::Transaction, 0});
+    return d;
+  }());
+  EXPECT_TRUE(click("Cancel"));
+  ASSERT_NE(find("discard-dialog"), nullptr);
+  EXPECT_TRUE(text("Discard this import?"));
+
+  window->setFocus();
+  QTest::keyClick(window, Qt::Key_Escape);
+  settle();
+  EXPECT_TRUE(keys->seen.empty()) << "the dialog took the first Escape";
+  EXPECT_FALSE(text("Discard this import?"));
+  QTest::keyClick(window, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(keys->seen.size(), 1u) << "with the dialog closed Escape passes on";
+  EXPECT_TRUE(s.flows.staged_import.get_untracked());
+
+  EXPECT_TRUE(click("Cancel"));
+  auto* backdrop = find("discard-dialog-backdrop");
+  ASSERT_NE(backdrop, nullptr);
+  QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(10, 10));
+  settle();
+  EXPECT_FALSE(text("Discard this import?"));
+
+  // Keep reviewing keeps every edit; leaving and coming back shows the dialog closed.
+  EXPECT_TRUE(click("Cancel"));
+  EXPECT_TRUE(click("Keep reviewing"));
+  EXPECT_FALSE(text("Discard this import?"));
+  EXPECT_EQ(s.flows.decisions.get_untracked().excluded_rows.size(), 1u);
+  EXPECT_TRUE(click("Cancel"));
+  s.nav.current_view.set(View::Holdings);
+  s.nav.current_view.set(View::ImportReview);
+  settle();
+  EXPECT_FALSE(text("Discard this import?"));
+  EXPECT_EQ(s.flows.decisions.get_untracked().excluded_rows.size(), 1u);
+
+  EXPECT_TRUE(click("Cancel"));
+  EXPECT_TRUE(click("Discard import"));
+  EXPECT_FALSE(s.flows.staged_import.get_untracked());
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Performance);
+}
+
+TEST_F(ImportReviewPage, TheBodyIsOneColumnUnder860AndItsPaneWidensFrom1240) {
+  open_review();
+  auto* host = find("import-review");
+  ASSERT_NE(host, nullptr);
+  const int beside = window->width() - host->width();  // what the sidebar takes
+  struct Step {
+    int page_width;
+    const char* body;
+    int pane;
+  };
+  for (const Step& step : std::vector<Step>{
+           {859, "single-column", 0}, {860, "side-by-side", 280}, {1240, "side-by-side", 320}}) {
+    window->resize(step.page_width + beside, 820);
+    settle();
+    ASSERT_EQ(host->width(), step.page_width);
+    EXPECT_NE(shown(step.body), nullptr) << step.page_width;
+    if (step.pane != 0) {
+      EXPECT_EQ(shown("left-pane")->width(), step.pane) << step.page_width;
+    }
+  }
+}
+
+TEST_F(ImportReviewPage, TheMaskedCellFollowsHideAmountsWithoutARebuild) {
+  auto* holder = new QWidget(window);
+  QPointer<toolkit::TextLabel> cell = scope.run([&] {
+    return import_review::masked_cell("-1,234.56", {false, 90, true, false},
+                                      app::theme::color(core::theme::ThemeToken::TextPrimary));
+  });
+  cell->setParent(holder);
+  EXPECT_EQ(cell->text(), "-1,234.56");
+  hidden.set(true);
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->text(), QString::fromUtf8("\u2022\u2022\u2022\u2022\u2022"));
+  hidden.set(false);
+  EXPECT_EQ(cell->text(), "-1,234.56");
+}
+
+}  // namespace import_review_page_tests
+}  // namespace
+}  // namespace vek::app::ui

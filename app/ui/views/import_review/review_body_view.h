@@ -1,0 +1,19 @@
+#pragma once
+// The review body, rebuilt when its layout changes: under 860 the decisions summary alone
+// (its Decisions tab holds the sections), else the sections in a scrolling left pane of 280
+// (320 from 1240) beside the summary.
+
+#include <QWidget>
+
+#include "app/logic/views/import_review/review_state.h"
+#include "app/ui/toolkit/view.h"
+
+namespace vek::app::ui::import_review {
+
+toolkit::View* review_body(const app::import_review::ImportReviewState& s);
+
+// What the body holds: the review's sections, and the decisions summary for the layout.
+QWidget* review_sections(const app::import_review::ImportReviewState& s);
+QWidget* decisions_summary(const app::import_review::ImportReviewState& s, bool single_column);
+
+}  // namespace vek::app::ui::import_review

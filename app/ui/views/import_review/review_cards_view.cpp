@@ -1,0 +1,42 @@
+#include "app/ui/views/import_review/review_cards_view.h"
+
+#include <utility>
+
+#include "app/logic/views/import_review/review_cards.h"
+#include "app/ui/toolkit/bindings.h"
+
+namespace vek::app::ui::import_review {
+
+namespace logic = app::import_review;
+
+toolkit::View* review_card(QWidget* child) {
+  auto* card = new toolkit::View(toolkit::Axis::Column);
+  card->setObjectName(QStringLiteral("review-card"));
+  toolkit::bind(card, logic::review_card_style);
+  card->add(child);
+  return card;
+}
+
+toolkit::View* field_row(std::string_view label, std::string value) {
+  auto* row = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(row, logic::field_row_style);
+  auto* name = new toolkit::TextLabel(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
+  toolkit::bind(name, logic::field_label_style);
+  row->add(name);
+  auto* shown = new toolkit::TextLabel(QString::fromStdString(value));
+  toolkit::bind(shown, logic::field_value_style);
+  row->add(shown);
+  return row;
+}
+
+toolkit::TextLabel* masked_cell(std::string text, const app::components::table::ColumnLook& column,
+                                core::theme::Color colour) {
+  auto* cell = new toolkit::TextLabel;
+  cell->setObjectName(QStringLiteral("masked-cell"));
+  toolkit::bind(cell, [column, colour] { return logic::masked_cell_style(column, colour); });
+  // Its own binding: flipping the flag relabels the cell without rebuilding the table.
+  toolkit::bind_text(cell, [text = std::move(text)] { return logic::masked_cell_text(text); });
+  return cell;
+}
+
+}  // namespace vek::app::ui::import_review

@@ -1,0 +1,21 @@
+#pragma once
+// The review's shared pieces: the card around one item of its sections, the label and
+// value line of the file summary, and the rows table's masked amount cell, which follows
+// the hide-amounts flag in place.
+
+#include <QWidget>
+#include <string>
+#include <string_view>
+
+#include "app/logic/components/table/styles.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/view.h"
+
+namespace vek::app::ui::import_review {
+
+toolkit::View* review_card(QWidget* child);
+toolkit::View* field_row(std::string_view label, std::string value);
+toolkit::TextLabel* masked_cell(std::string text, const app::components::table::ColumnLook& column,
+                                core::theme::Color colour);
+
+}  // namespace vek::app::ui::import_review
