@@ -1,6 +1,7 @@
 // The import command in the real window on the seeded M portfolio, as a new user meets it:
 // a known broker's export whose account and symbol are stored goes straight in when the
-// user asked to skip the review, and a generic CSV export opens the review page.
+// user asked to skip the review, a generic CSV export opens the review page, and a reviewed
+// import is committed and shown again read-only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +13,14 @@
 
 #include "app/logic/activity/activity.h"
 #include "app/logic/platform/file_chooser.h"
+#include "app/logic/views/import_review/commit_bar.h"
+#include "app/logic/views/import_review/review_frame.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holdings.h"
 #include "data/repo/securities.h"
+#include "data/repo/transactions.h"
 
 namespace vek::app::testing {
 namespace {
@@ -147,6 +151,71 @@ TEST(StatementImport, AGenericExportOpensTheReviewOnItsStagedImport) {
     auto accounts = data::repo::list_accounts(repo);
     ASSERT_TRUE(accounts.ok());
     EXPECT_EQ(accounts->size(), 10u) << "nothing was written before the review";
+  }));
+}
+
+// As a new user meets the review: the generic export names no account, so the plan would
+// make one, and one decision assigns a stored one instead; Cancel asks before dropping that, "Keep reviewing"
+// keeps it, and Commit lands on Holdings; the toast's "Open review" shows the committed import read-only.
+TEST(StatementImport, AReviewedImportIsCommittedAndOpensAgainReadOnly) {
+  auto chooser = std::make_shared<OneFileChooser>(kImportFiles / "cr-line-ends.csv");
+  Harness harness(options(chooser, ""));
+  std::string account_id;
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    app.open(state::View::Performance);
+    run_import_command(app);
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Cancel") != nullptr; }));
+    const auto staged = app.state().flows.staged_import.get_untracked();
+    ASSERT_TRUE(staged && staged->plan);
+    EXPECT_TRUE(app.find_text("cr-line-ends.csv · " +
+                              QString::fromStdString(import_review::file_size_text(staged->file_size)) +
+                              " · Generic CSV"));
+    EXPECT_TRUE(app.find_text("Commit 2 transactions"));
+
+    // One decision: the statement's account, which the plan would create, is one the user
+    // already has.
+    ASSERT_EQ(staged->plan->accounts.size(), 1u);
+    ASSERT_FALSE(staged->plan->known_accounts.empty());
+    const std::string key = staged->plan->accounts.front().key;
+    const core::AccountId existing = staged->plan->known_accounts.front().id;
+    account_id = existing.str();
+    app.state().flows.decisions.update([&](core::import::ImportDecisions& d) {
+      d.account_overrides.insert_or_assign(key, core::import::AccountChoice::existing(existing));
+    });
+
+    EXPECT_TRUE(app.click_text("Cancel"));
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text("Discard this import?") != nullptr; }));
+    EXPECT_TRUE(app.click_text("Keep reviewing"));
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text("Discard this import?") == nullptr; }));
+    EXPECT_EQ(app.state().flows.decisions.get_untracked().account_overrides.size(), 1u) << "the edit stays";
+    EXPECT_TRUE(app.save_png("statement-import-reviewing.png"));
+
+    EXPECT_TRUE(app.click_text("Commit"));
+    EXPECT_TRUE(app.wait_until([&] {
+      return app.state().nav.current_view.get_untracked() == state::View::Holdings;
+    })) << "the window's first commit lands on Holdings";
+    EXPECT_FALSE(app.state().flows.staged_import.get_untracked());
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Open review") != nullptr; }));
+    EXPECT_TRUE(app.click_text("Open review"));
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Close") != nullptr; }));
+    EXPECT_EQ(app.state().nav.current_view.get_untracked(), state::View::ImportReview);
+    const auto committed = app.state().flows.import_summary.get_untracked();
+    ASSERT_TRUE(committed);
+    const std::string line = import_review::committed_line_text(committed);
+    EXPECT_TRUE(line.starts_with("Committed ")) << line;
+    EXPECT_NE(line.find(" · 2 transactions · 1 override"), std::string::npos) << line;
+    EXPECT_TRUE(app.find_text(QString::fromStdString(line)));
+    EXPECT_FALSE(app.find_text("Commit")) << "read-only";
+    EXPECT_TRUE(app.save_png("statement-import-last-import.png"));
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+  EXPECT_TRUE(harness.with_repository([&](data::SqliteRepository& repo) {
+    auto stored = data::repo::list_transactions_for_account(repo, core::AccountId(account_id));
+    ASSERT_TRUE(stored.ok());
+    EXPECT_TRUE(std::any_of(stored->begin(), stored->end(), [](const core::Transaction& t) {
+      return t.trade_date == std::chrono::year(2024) / 1 / 5 && t.kind == core::TransactionKind::Buy;
+    }));
   }));
 }
 
