@@ -21,13 +21,46 @@ struct Target {
   std::optional<SecurityId> security;
 };
 
+// The choice in force for each account key and symbol, found once per rebuild: a plan of
+// many rows names few keys, and the planned lists are searched from the front.
+class Choices {
+ public:
+  explicit Choices(const ImportPlan& plan) : plan_(plan) {}
+
+  const AccountChoice* account(std::string_view key) {
+    auto [it, fresh] = accounts_.try_emplace(key, nullptr);
+    if (!fresh) return it->second;
+    if (auto o = plan_.decisions.account_overrides.find(std::string(key));
+        o != plan_.decisions.account_overrides.end())
+      return it->second = &o->second;
+    for (const PlannedAccount& a : plan_.accounts)
+      if (a.key == key) return it->second = &a.default_choice;
+    return nullptr;
+  }
+  const SecurityChoice* security(std::string_view symbol) {
+    auto [it, fresh] = securities_.try_emplace(symbol, nullptr);
+    if (!fresh) return it->second;
+    if (auto o = plan_.decisions.security_overrides.find(std::string(symbol));
+        o != plan_.decisions.security_overrides.end())
+      return it->second = &o->second;
+    for (const PlannedSecurity& s : plan_.securities)
+      if (s.key == symbol) return it->second = &s.default_choice;
+    return nullptr;
+  }
+
+ private:
+  const ImportPlan& plan_;
+  std::unordered_map<std::string_view, const AccountChoice*> accounts_;
+  std::unordered_map<std::string_view, const SecurityChoice*> securities_;
+};
+
 // Exclusion, account, (for transactions) tracking mode, then security, in that order.
-std::variant<Target, RowStatus> resolve_row(const ImportPlan& plan, const KnownIndex& known, RowRef ref,
-                                            const std::string& account_key, const std::string& symbol,
-                                            Currency currency) {
+std::variant<Target, RowStatus> resolve_row(const ImportPlan& plan, const KnownIndex& known, Choices& choices,
+                                            RowRef ref, const std::string& account_key,
+                                            const std::string& symbol, Currency currency) {
   if (plan.decisions.excluded_rows.count(ref)) return RowStatus{RowStatus::Excluded, {}};
   Target target;
-  const auto account = plan.account_choice(account_key);
+  const AccountChoice* account = choices.account(account_key);
   if (!account) return RowStatus{RowStatus::NeedsAccount, account_key};
   bool snapshot;
   if (auto e = account->as<AccountChoice::Existing>()) {
@@ -45,7 +78,7 @@ std::variant<Target, RowStatus> resolve_row(const ImportPlan& plan, const KnownI
       target.security = it->second;
     return target;
   }
-  const auto security = plan.security_choice(symbol);
+  const SecurityChoice* security = choices.security(symbol);
   if (!security) return RowStatus{RowStatus::NeedsSymbol, symbol};
   if (auto e = security->as<SecurityChoice::Existing>())
     target.security = e->id;
@@ -99,18 +132,25 @@ ImportPlan ImportPlan::build(const ImportPlan& staged, const ImportDecisions& de
 
   pd::KnownIndex known;
   for (const KnownAccount& a : plan.known_accounts) known.try_emplace(a.id.str(), &a);
-  auto counts = plan.existing_signature_counts;
-  auto keys = plan.existing_signature_keys;
+  pd::Choices choices(plan);
+  // The stored signatures are only read: what this rebuild takes of them is counted apart.
+  const auto& counts = plan.existing_signature_counts;
+  const auto& keys = plan.existing_signature_keys;
+  std::unordered_map<std::string, uint64_t> absorbed;
+  std::unordered_set<std::string> taken;
   std::unordered_map<std::string, uint64_t> seen;
 
   static const ParsedStatement kEmpty;
   const ParsedStatement& st = plan.statement ? *plan.statement : kEmpty;
+  plan.rows.reserve(st.rows.size() + st.holdings.size());
+  seen.reserve(st.rows.size());
+  taken.reserve(st.rows.size());
 
   for (uint64_t i = 0; i < st.rows.size(); ++i) {
     const StatementRow& row = st.rows[i];
     auto status = [&]() -> RowStatus {
-      auto resolved =
-          pd::resolve_row(plan, known, {RowKind::Transaction, i}, row.account, row.symbol, row.currency);
+      auto resolved = pd::resolve_row(plan, known, choices, {RowKind::Transaction, i}, row.account,
+                                      row.symbol, row.currency);
       if (auto s = std::get_if<RowStatus>(&resolved)) return *s;
       const auto& target = std::get<pd::Target>(resolved);
       // Nothing is stored yet for a new account or for cash without a cash security.
@@ -121,13 +161,12 @@ ImportPlan ImportPlan::build(const ImportPlan& staged, const ImportDecisions& de
       const uint64_t n = ++seen[sig];
       // Each stored transaction absorbs at most one row; identical rows of one file are
       // told apart by their occurrence number.
-      if (auto c = counts.find(sig); c != counts.end() && c->second > 0) {
-        --c->second;
+      if (auto c = counts.find(sig); c != counts.end() && c->second > absorbed[sig]) {
+        ++absorbed[sig];
         return {RowStatus::Duplicate, {}};
       }
       std::string key = transaction::signature_key(sig, n);
-      if (keys.count(key)) return {RowStatus::Duplicate, {}};
-      keys.insert(std::move(key));
+      if (keys.count(key) || !taken.insert(std::move(key)).second) return {RowStatus::Duplicate, {}};
       return {RowStatus::New, {}};
     }();
     pd::count(plan, RowKind::Transaction, status.kind);
@@ -137,8 +176,8 @@ ImportPlan ImportPlan::build(const ImportPlan& staged, const ImportDecisions& de
   for (uint64_t k = 0; k < st.holdings.size(); ++k) {
     const StatementHolding& pos = st.holdings[k];
     auto status = [&]() -> RowStatus {
-      auto resolved =
-          pd::resolve_row(plan, known, {RowKind::Position, k}, pos.account, pos.symbol, pos.currency);
+      auto resolved = pd::resolve_row(plan, known, choices, {RowKind::Position, k}, pos.account, pos.symbol,
+                                      pos.currency);
       if (auto s = std::get_if<RowStatus>(&resolved)) return *s;
       const auto& target = std::get<pd::Target>(resolved);
       if (!target.security || !target.account) return {RowStatus::New, {}};
