@@ -143,8 +143,30 @@ void BM_Stage(benchmark::State& state) {
   }
 }
 
+// The review's derived plan after one decision: the staged plan rebuilt with a row excluded.
+void BM_Rebuild(benchmark::State& state) {
+  bed();
+  auto read = import_flow::read_statement(bed().db->repo(), vek::core::Currency::USD, bed().file);
+  must(read.ok(), "the read failed");
+  auto statement = std::make_shared<const vek::core::ParsedStatement>(std::move(read->statement));
+  auto plan = vek::data::import_commit::prepare_plan(statement, bed().db->repo(), nullptr, false);
+  must(plan.ok(), "planning failed");
+  vek::core::import::ImportDecisions decisions = plan->decisions;
+  uint64_t row = 0;
+  for (auto _ : state) {
+    decisions.excluded_rows.insert({vek::core::import::RowKind::Transaction, row++});
+    auto rebuilt = vek::core::import::ImportPlan::build(*plan, decisions);
+    benchmark::DoNotOptimize(rebuilt);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_Rebuild)
+    ->Name("import_flow/rebuild_20k_vs_M")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 BENCHMARK(BM_ChosenFileToStagedImport)
     ->Name("import_flow/chosen_to_staged_20k_vs_M")
     ->Unit(benchmark::kMillisecond)

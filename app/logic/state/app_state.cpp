@@ -289,6 +289,8 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.flows.cancel_requests = b.signal("cancel_requests", uint32_t{0});
   s.flows.map_target = b.signal("map_target", std::optional<std::string>());
   s.flows.assign_target = b.signal("assign_target", std::optional<std::string>());
+  s.flows.review_plan = b.signal("review_plan", std::shared_ptr<const core::import::ImportPlan>());
+  s.flows.review_plan_generation = b.signal("review_plan_generation", uint64_t{0});
   s.flows.account_form_error = b.signal("account_form_error", std::optional<std::string>());
   s.flows.account_form_pending = b.signal("account_form_pending", std::optional<std::string>());
   s.flows.selected_account = b.signal("selected_account", std::optional<std::string>());

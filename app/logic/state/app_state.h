@@ -328,6 +328,10 @@ struct FlowState {
   Signal<uint32_t> cancel_requests;
   Signal<std::optional<std::string>> map_target;
   Signal<std::optional<std::string>> assign_target;
+  // The plan the review shows, derived from the staged import and the decisions, and the
+  // number of the newest derivation asked for (a derived plan of another is dropped).
+  Signal<std::shared_ptr<const core::import::ImportPlan>> review_plan;
+  Signal<uint64_t> review_plan_generation;
   Signal<std::optional<std::string>> account_form_error;
   Signal<std::optional<std::string>> account_form_pending;
   Signal<std::optional<std::string>> selected_account;
@@ -402,6 +406,9 @@ struct CallbackSlots {
   // The review's commit of a staged import with its decisions, and its column re-map.
   Slot<void(const StagedImport&, const core::import::ImportDecisions&)> commit_import;
   Slot<void(const ColumnMapRequest&)> apply_column_map;
+  // Derives the review's plan of a large statement off the window's thread; the plan comes
+  // back through the mailbox under the derivation's number.
+  Slot<void(uint64_t, const StagedImport&, const core::import::ImportDecisions&)> derive_review_plan;
   Slot<void()> load_demo;
   // One beside each of four customisable lists: persists the list.
   Slot<void(const std::vector<data::config::MetricPref>&)> save_overview_metric_prefs;

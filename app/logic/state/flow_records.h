@@ -292,6 +292,13 @@ struct StagedImport {
 // A re-map either replaces the staged import or says why it could not.
 using ReviewUpdate = std::variant<StagedImport, std::string>;
 
+// The review's plan of a large statement, derived on a thread of its own [review_plan]: the
+// derivation it answers and the staged plan rebuilt with the decisions.
+struct DerivedPlan {
+  uint64_t generation = 0;
+  std::shared_ptr<const core::import::ImportPlan> plan{};
+};
+
 // A committed import, which the review can show read-only [import_summary].
 struct ImportSummary {
   std::string message;                        // the run's result message, as the activity log has it

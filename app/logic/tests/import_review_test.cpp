@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/main/launchers/import_launchers.h"
 #include "app/logic/main/mailbox/mailbox_drain.h"
 #include "app/logic/main/window/root_bindings.h"
+#include "app/logic/tests/counting_waker.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
@@ -35,22 +37,24 @@ using state::View;
 using namespace import_review;
 using namespace std::chrono_literals;
 
-// A generic export of two buys of a stored symbol in a stored account: ready to commit.
-std::shared_ptr<const ImportPlan> staged_plan(std::string sha = std::string(64, 'a')) {
+// A generic export of buys of a stored symbol in a stored account (two unless asked for
+// more): ready to commit.
+std::shared_ptr<const ImportPlan> staged_plan(std::string sha = std::string(64, 'a'), int rows = 2) {
   auto st = std::make_shared<core::ParsedStatement>();
   st->format = "csv";
   st->source_name = "export.csv";
   st->file_sha256 = std::move(sha);
   st->accounts = {"X1"};
-  for (int day : {3, 4}) {
+  for (int i = 0; i < rows; ++i) {
+    const int day = 3 + i % 20;
     core::StatementRow row;
-    row.reference = std::to_string(day);
+    row.reference = std::to_string(i);
     row.account = "X1";
     row.symbol = "AAPL";
     row.quantity = core::dec("1");
     row.price = core::dec("10");
     row.amount = core::dec("10");
-    row.trade_date = std::chrono::year(2025) / 1 / day;
+    row.trade_date = std::chrono::year(2025 + i / 20) / 1 / day;
     row.kind = core::TransactionKind::Buy;
     st->rows.push_back(row);
   }
@@ -60,7 +64,8 @@ std::shared_ptr<const ImportPlan> staged_plan(std::string sha = std::string(64, 
   plan.accounts = {
       {"X1", core::import::AccountChoice::existing(core::AccountId("acc-1")), std::nullopt, 2, 0}};
   plan.securities = {{"AAPL", std::nullopt, std::nullopt,
-                      core::import::SecurityChoice::existing(core::SecurityId("sec-aapl")), 2}};
+                      core::import::SecurityChoice::existing(core::SecurityId("sec-aapl")),
+                      static_cast<uint64_t>(rows)}};
   plan.decisions.lookup_online = false;
   return std::make_shared<const ImportPlan>(ImportPlan::build(plan, plan.decisions));
 }
@@ -196,6 +201,72 @@ TEST_F(ImportReview, EachMailboxStepChangesTheReviewStateInItsOrder) {
   stage(staged_import(View::Transactions));
   post([&](main::UiMailbox& m) { m.import_summary.put(committed("second")); });
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Transactions);
+}
+
+TEST_F(ImportReview, ALargeStatementsPlanComesFromTheWorkerAndOnlyTheNewestIsShown) {
+  std::vector<std::pair<uint64_t, ImportDecisions>> asked;
+  s.shared->callbacks.derive_review_plan = std::make_shared<const PlanDeriver::element_type>(
+      [&](uint64_t generation, const state::StagedImport&, const ImportDecisions& d) {
+        asked.emplace_back(generation, d);
+      });
+  review = review_state(s, host);
+  scope.run([&] {
+    install_staged_identity_binding(s.flows.staged_import, host.staged);
+    install_plan_effect(review);
+  });
+  const auto large = [] {
+    state::StagedImport staged = staged_import();
+    staged.plan = staged_plan(std::string(64, 'b'), static_cast<int>(kPlanRowsDerivedAtOnce) + 1);
+    return staged;
+  };
+  const auto derived = [](uint64_t generation) {
+    return state::DerivedPlan{generation, std::make_shared<const ImportPlan>()};
+  };
+
+  stage(large());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_FALSE(review.plan.get_untracked()) << "none shown until the worker answers";
+  s.flows.decisions.set(one_exclusion());
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].second, one_exclusion());
+  // The first answer arrives after the edit asked for another: dropped.
+  post([&](main::UiMailbox& m) { m.review_plan.put(derived(asked[0].first)); });
+  EXPECT_FALSE(review.plan.get_untracked());
+  const state::DerivedPlan newest = derived(asked[1].first);
+  post([&](main::UiMailbox& m) { m.review_plan.put(newest); });
+  EXPECT_EQ(review.plan.get_untracked(), newest.plan);
+
+  // An edit keeps the plan shown until its own comes; a new staged import shows none.
+  s.flows.decisions.set({});
+  EXPECT_EQ(asked.size(), 3u);
+  EXPECT_EQ(review.plan.get_untracked(), newest.plan);
+  stage(large());
+  EXPECT_EQ(asked.size(), 4u);
+  EXPECT_FALSE(review.plan.get_untracked());
+
+  // A small statement is planned at once.
+  stage(staged_import());
+  EXPECT_EQ(asked.size(), 4u);
+  ASSERT_TRUE(review.plan.get_untracked());
+  EXPECT_EQ(review.plan.get_untracked()->new_transactions, 2u);
+}
+
+TEST_F(ImportReview, TheWorkerPostsTheRebuiltPlanUnderItsNumber) {
+  auto waker = std::make_shared<testing::CountingWaker>();
+  main::MailboxHandle mailbox;
+  mailbox.waker = waker;
+  main::start_review_plan(mailbox, 7, staged_import(), one_exclusion());
+  const auto posted = [&] {
+    std::lock_guard lock(mailbox.ui->mu);
+    return mailbox.ui->value.review_plan.pending();
+  };
+  ASSERT_TRUE(waker->wait_until(posted));
+  std::lock_guard lock(mailbox.ui->mu);
+  const std::optional<state::DerivedPlan> derived = mailbox.ui->value.review_plan.take();
+  ASSERT_TRUE(derived && derived->plan);
+  EXPECT_EQ(derived->generation, 7u);
+  EXPECT_EQ(derived->plan->decisions, one_exclusion());
+  EXPECT_EQ(derived->plan->excluded_rows, 1u);
 }
 
 TEST_F(ImportReview, ClosingDuringACommitClearsItAndTheResultStillLands) {

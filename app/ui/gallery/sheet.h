@@ -99,5 +99,8 @@ void accounts_page_link_error_shot(toolkit::View& page);
 void accounts_page_narrow_700_shot(toolkit::View& page);
 QImage accounts_page_loaded_shot(QSize size, const std::string& theme);
 QImage accounts_page_amounts_hidden_shot(QSize size, const std::string& theme);
+// The import review page of the real window on the seeded M portfolio in each of its states,
+// every one `size` large, two to a row under their names.
+QImage import_review_frame_shot(QSize size, const std::string& theme);
 
 }  // namespace vek::app::ui::gallery

@@ -49,6 +49,7 @@ const std::vector<Sheet>& sheets() {
       {"accounts-page-loaded", QSize(1280, 820), nullptr, accounts_page_loaded_shot},
       {"accounts-page-narrow-700", QSize(700, 820), accounts_page_narrow_700_shot},
       {"accounts-page-amounts-hidden", QSize(1280, 820), nullptr, accounts_page_amounts_hidden_shot},
+      {"import-review-frame", QSize(1280, 820), nullptr, import_review_frame_shot},
   };
   return all;
 }

@@ -81,6 +81,17 @@ void start_column_map_apply(const ImportHooks& hooks, std::optional<state::View>
       [ctx = std::move(*ctx), request = std::move(request)] { import_flow::apply_column_map(ctx, request); });
 }
 
+void start_review_plan(const MailboxHandle& mailbox, uint64_t generation, state::StagedImport staged,
+                       core::import::ImportDecisions decisions) {
+  if (!staged.plan) return;
+  import_launchers_detail::spawn(
+      [mailbox, generation, staged = std::move(staged), decisions = std::move(decisions)] {
+        state::DerivedPlan derived{generation, std::make_shared<const core::import::ImportPlan>(
+                                                   core::import::ImportPlan::build(*staged.plan, decisions))};
+        mailbox.write([&](UiMailbox& m) { m.review_plan.put(std::move(derived)); });
+      });
+}
+
 void install_import_hooks(const state::AppState& s, ImportHooks hooks) {
   auto& callbacks = s.shared->callbacks;
   const reactive::Signal<state::View> view = s.nav.current_view;
@@ -97,6 +108,12 @@ void install_import_hooks(const state::AppState& s, ImportHooks hooks) {
   callbacks.apply_column_map = std::make_shared<const std::function<void(const state::ColumnMapRequest&)>>(
       [shared, view](const state::ColumnMapRequest& request) {
         start_column_map_apply(*shared, view.get_untracked(), request);
+      });
+  callbacks.derive_review_plan = std::make_shared<
+      const std::function<void(uint64_t, const state::StagedImport&, const core::import::ImportDecisions&)>>(
+      [mailbox = shared->mailbox](uint64_t generation, const state::StagedImport& staged,
+                                  const core::import::ImportDecisions& decisions) {
+        start_review_plan(mailbox, generation, staged, decisions);
       });
 }
 

@@ -41,8 +41,13 @@ void start_import_commit(const ImportHooks& hooks, std::optional<state::View> re
 void start_column_map_apply(const ImportHooks& hooks, std::optional<state::View> return_view,
                             state::ColumnMapRequest request);
 
-// Fills the window's import_statement (only with a file chooser), commit_import and
-// apply_column_map slots.
+// The review's plan of the staged import with the decisions, built on a thread of its own
+// and posted under the derivation's number.
+void start_review_plan(const MailboxHandle& mailbox, uint64_t generation, state::StagedImport staged,
+                       core::import::ImportDecisions decisions);
+
+// Fills the window's import_statement (only with a file chooser), commit_import,
+// apply_column_map and derive_review_plan slots.
 void install_import_hooks(const state::AppState& s, ImportHooks hooks);
 
 }  // namespace vek::app::main

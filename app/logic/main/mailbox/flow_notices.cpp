@@ -138,6 +138,11 @@ void apply_import_steps(DrainContext& ctx, UiMailbox& m) {
     s.flows.commit_running.set(false);
   }
 
+  // Only the newest derivation's plan is shown; one overtaken by a later edit is dropped.
+  if (auto derived = m.review_plan.take();
+      derived && derived->generation == s.flows.review_plan_generation.get_untracked())
+    s.flows.review_plan.set(std::move(derived->plan));
+
   // The first import committed since the window opened shows its rows on Holdings; later
   // ones return to the page they started from.
   if (auto summary = m.import_summary.take()) {

@@ -167,6 +167,7 @@ struct UiMailbox {
   Latest<state::StagedImport> staged_import;
   Latest<state::ReviewUpdate> review_update;
   Latest<std::optional<std::string>> review_message;
+  Latest<state::DerivedPlan> review_plan;
   Latest<state::ImportSummary> import_summary;
   Latest<state::ImportOutcome> import_outcome;
   Latest<state::Outcome<std::string>> account_created;

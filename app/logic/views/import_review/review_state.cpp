@@ -1,6 +1,7 @@
 #include "app/logic/views/import_review/review_state.h"
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "reactive/reactive.h"
@@ -14,7 +15,6 @@ StagedIdentity staged_identity(const std::optional<state::StagedImport>& staged)
 
 PageHostSignals make_page_host_signals(const state::AppState& s, double width) {
   PageHostSignals h;
-  h.plan = reactive::create_signal(SharedPlan());
   h.summary_tab = reactive::create_signal(SummaryTab::Transactions);
   h.body_layout = reactive::create_signal(main::layout_metrics(width));
   h.staged = reactive::create_signal(s.flows.staged_import.with_untracked(
@@ -24,7 +24,9 @@ PageHostSignals make_page_host_signals(const state::AppState& s, double width) {
 
 ImportReviewState review_state(const state::AppState& s, const PageHostSignals& host) {
   ImportReviewState r;
-  r.plan = host.plan;
+  r.plan = s.flows.review_plan;
+  r.plan_generation = s.flows.review_plan_generation;
+  r.derive = s.shared->callbacks.derive_review_plan;
   r.staged_import = s.flows.staged_import;
   r.decisions = s.flows.decisions;
   r.committing = s.flows.commit_running;
@@ -87,15 +89,28 @@ void install_staged_identity_binding(state::Signal<std::optional<state::StagedIm
 }
 
 void install_plan_effect(const ImportReviewState& s) {
-  reactive::create_effect(
-      [staged = s.staged, staged_import = s.staged_import, decisions = s.decisions, plan = s.plan] {
-        staged.track();
-        SharedPlan next = decisions.with([&](const core::import::ImportDecisions& d) {
-          return staged_import.with_untracked([&](const auto& st) { return derive_review_plan(st, d); });
-        });
-        if (!plan.is_alive()) return;
-        if (plan.get_untracked() != next) plan.set(std::move(next));
-      });
+  auto derived_for = std::make_shared<StagedIdentity>();
+  reactive::create_effect([s, derived_for] {
+    const StagedIdentity identity = s.staged.get();
+    const core::import::ImportDecisions decisions = s.decisions.get();
+    if (!s.plan.is_alive()) return;
+    const uint64_t generation = s.plan_generation.get_untracked() + 1;
+    s.plan_generation.set(generation);
+    const bool same_import = identity == *derived_for;
+    *derived_for = identity;
+    const std::optional<state::StagedImport> staged = s.staged_import.get_untracked();
+    const uint64_t size =
+        staged && staged->plan && staged->plan->statement
+            ? staged->plan->statement->rows.size() + staged->plan->statement->holdings.size()
+            : 0;
+    if (!staged || !s.derive || !*s.derive || size <= kPlanRowsDerivedAtOnce) {
+      SharedPlan next = derive_review_plan(staged, decisions);
+      if (s.plan.get_untracked() != next) s.plan.set(std::move(next));
+      return;
+    }
+    if (!same_import && s.plan.get_untracked()) s.plan.set(nullptr);
+    (*s.derive)(generation, *staged, decisions);
+  });
 }
 
 bool record_width(state::Signal<double> width, double next) {

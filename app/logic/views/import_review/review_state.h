@@ -25,6 +25,12 @@ namespace vek::app::import_review {
 using SharedPlan = std::shared_ptr<const core::import::ImportPlan>;
 using CommitCallback = state::Slot<void(const state::StagedImport&, const core::import::ImportDecisions&)>;
 using ReplanCallback = state::Slot<void(const state::ColumnMapRequest&)>;
+using PlanDeriver =
+    state::Slot<void(uint64_t, const state::StagedImport&, const core::import::ImportDecisions&)>;
+
+// Up to this many rows and holdings the plan is derived at once on the window's thread;
+// a larger statement's is derived on a worker, so an edit never holds up a frame.
+inline constexpr uint64_t kPlanRowsDerivedAtOnce = 2000;
 
 enum class ReviewMode : uint8_t { Review = 0, LastImport = 1, Empty = 2 };
 
@@ -47,6 +53,8 @@ StagedIdentity staged_identity(const std::optional<state::StagedImport>& staged)
 // The handles every part of the page receives; copies share the cells.
 struct ImportReviewState {
   state::Signal<SharedPlan> plan;  // derived; null without a staged import
+  state::Signal<uint64_t> plan_generation;
+  PlanDeriver derive;  // none: every plan is derived at once
   state::Signal<std::optional<state::StagedImport>> staged_import;
   state::Signal<core::import::ImportDecisions> decisions;
   state::Signal<bool> committing;
@@ -65,13 +73,12 @@ struct ImportReviewState {
 
 // The page host's own signals, kept across builds of the page.
 struct PageHostSignals {
-  state::Signal<SharedPlan> plan;
   state::Signal<SummaryTab> summary_tab;
   state::Signal<BodyLayout> body_layout;
   state::Signal<StagedIdentity> staged;
 };
-// Made in the current scope: no plan, the Transactions tab, the layout of `width`, and the
-// identity of the staged import now.
+// Made in the current scope: the Transactions tab, the layout of `width`, and the identity
+// of the staged import now.
 PageHostSignals make_page_host_signals(const state::AppState& s, double width);
 
 ImportReviewState review_state(const state::AppState& s, const PageHostSignals& host);
@@ -96,7 +103,10 @@ bool has_changes(const core::import::ImportDecisions& decisions);
 void install_staged_identity_binding(state::Signal<std::optional<state::StagedImport>> staged,
                                      state::Signal<StagedIdentity> target);
 // In the current scope: derives the plan now and after every change of the staged identity
-// or the decisions, storing it only when it is another plan (both none is no change).
+// or the decisions, storing it only when it is another plan (both none is no change). A
+// large statement's plan is asked of the deriver under a new number instead, and the mailbox
+// stores it when it answers the newest; until then an edit leaves the earlier plan shown and
+// a new staged import shows none.
 void install_plan_effect(const ImportReviewState& s);
 
 // The page's width before it is first laid out.
