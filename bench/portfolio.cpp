@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -483,6 +485,29 @@ SymbolUniverse symbol_universe(int securities, int accounts, uint64_t seed) {
     u.accounts.push_back(std::move(a));
   }
   return u;
+}
+
+std::string statement_export_csv(const Portfolio& p, size_t rows, uint64_t seed) {
+  std::vector<std::string> tickers;
+  for (const auto& s : p.securities)
+    if (s.ticker) tickers.push_back(*s.ticker);
+  if (tickers.empty() || p.accounts.empty()) return {};
+  std::mt19937 rng(static_cast<std::mt19937::result_type>(seed));
+  std::uniform_int_distribution<size_t> account(0, p.accounts.size() - 1), ticker(0, tickers.size() - 1);
+  std::uniform_int_distribution<int> qty(1, 500), cents(100, 99'999), day(1, 28), month(1, 12), pick(0, 19);
+  std::string text = "Date,Action,Symbol,Quantity,Price,Amount,Account\n";
+  char line[256];
+  for (size_t i = 0; i < rows; ++i) {
+    const int q = qty(rng), c = cents(rng);
+    const bool sell = pick(rng) < 4;
+    const std::string symbol = pick(rng) == 0 ? "NEW" + std::to_string(i % 40) : tickers[ticker(rng)];
+    std::snprintf(line, sizeof line, "2023-%02d-%02d,%s,%s,%d,%d.%02d,%s%lld.%02d,%s\n", month(rng), day(rng),
+                  sell ? "Sell" : "Buy", symbol.c_str(), q, c / 100, c % 100, sell ? "" : "-",
+                  static_cast<long long>(q) * c / 100, static_cast<int>(static_cast<long long>(q) * c % 100),
+                  p.accounts[account(rng)].id.str().c_str());
+    text += line;
+  }
+  return text;
 }
 
 }  // namespace vek::bench

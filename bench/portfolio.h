@@ -5,7 +5,9 @@
 // the user adds by hand: tags with members, notes with links, live quotes.
 // The same seed and size always give the same portfolio, on any machine.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/fx_rates.h"
@@ -66,5 +68,9 @@ SymbolUniverse symbol_universe(int securities, int accounts, uint64_t seed = 65)
 // One position of `n` transactions for the tax-lot benchmark: buys, sells that close
 // older lots part by part, and an occasional split, in one account and one security.
 std::vector<core::Transaction> lot_position(int n, uint64_t seed = 65);
+
+// A generic CSV statement export of `rows` buys and sells in 2023 of the portfolio's own
+// tickers in its own accounts (by id), one in twenty of a symbol it does not hold.
+std::string statement_export_csv(const Portfolio& p, size_t rows, uint64_t seed = 20240115);
 
 }  // namespace vek::bench

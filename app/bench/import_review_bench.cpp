@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,8 +19,7 @@
 #include "app/logic/main/launchers/import_launchers.h"
 #include "app/logic/main/startup/window_wiring.h"
 #include "app/tests/vek_harness.h"
-#include "data/repo/accounts.h"
-#include "data/repo/securities.h"
+#include "bench/portfolio.h"
 
 namespace {
 
@@ -45,37 +43,10 @@ testing::Harness& harness() {
   return *h;
 }
 
-// Buys and sells of the portfolio's own tickers in its own accounts, one in twenty of a
-// symbol it does not hold.
-std::string statement_text(testing::Running& app) {
-  std::vector<std::string> tickers, accounts;
-  if (auto stored = vek::data::repo::list_securities(app.repository()); stored.ok())
-    for (const auto& s : *stored)
-      if (s.ticker) tickers.push_back(*s.ticker);
-  if (auto stored = vek::data::repo::list_accounts(app.repository()); stored.ok())
-    for (const auto& a : *stored) accounts.push_back(a.id.str());
-  if (tickers.empty() || accounts.empty()) return {};
-  std::mt19937 rng(20240115);
-  std::uniform_int_distribution<size_t> account(0, accounts.size() - 1), ticker(0, tickers.size() - 1);
-  std::uniform_int_distribution<int> qty(1, 500), cents(100, 99'999), day(1, 28), month(1, 12), pick(0, 19);
-  std::string text = "Date,Action,Symbol,Quantity,Price,Amount,Account\n";
-  char line[256];
-  for (size_t i = 0; i < kRows; ++i) {
-    const int q = qty(rng), c = cents(rng);
-    const bool sell = pick(rng) < 4;
-    const std::string symbol = pick(rng) == 0 ? "NEW" + std::to_string(i % 40) : tickers[ticker(rng)];
-    const long long total = static_cast<long long>(q) * c;
-    std::snprintf(line, sizeof line, "2023-%02d-%02d,%s,%s,%d,%d.%02d,%s%lld.%02d,%s\n", month(rng), day(rng),
-                  sell ? "Sell" : "Buy", symbol.c_str(), q, c / 100, c % 100, sell ? "" : "-", total / 100,
-                  static_cast<int>(total % 100), accounts[account(rng)].c_str());
-    text += line;
-  }
-  return text;
-}
-
 // The import command's work on this thread, until the review shows the staged import.
 bool stage_statement(testing::Running& app) {
-  const std::string text = statement_text(app);
+  // The seeded portfolio's own tickers and accounts.
+  const std::string text = vek::bench::statement_export_csv(vek::bench::generate(vek::bench::Size::M), kRows);
   if (text.empty()) return false;
   const auto file = *app.context().data_dir / "export-20k.csv";
   std::ofstream(file, std::ios::binary) << text;

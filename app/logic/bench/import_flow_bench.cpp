@@ -11,7 +11,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -39,30 +38,6 @@ struct Bed {
   std::filesystem::path file;
 };
 
-// Buys and sells of the portfolio's own tickers in its own accounts, one in twenty of a
-// symbol it does not hold.
-std::string statement_text(const vek::bench::Portfolio& p) {
-  std::vector<std::string> tickers;
-  for (const auto& s : p.securities)
-    if (s.ticker) tickers.push_back(*s.ticker);
-  std::mt19937 rng(20240115);
-  std::uniform_int_distribution<size_t> account(0, p.accounts.size() - 1), ticker(0, tickers.size() - 1);
-  std::uniform_int_distribution<int> qty(1, 500), cents(100, 99'999), day(1, 28), month(1, 12), pick(0, 19);
-  std::string text = "Date,Action,Symbol,Quantity,Price,Amount,Account\n";
-  char line[256];
-  for (size_t i = 0; i < kRows; ++i) {
-    const int q = qty(rng), c = cents(rng);
-    const bool sell = pick(rng) < 4;
-    const std::string symbol = pick(rng) == 0 ? "NEW" + std::to_string(i % 40) : tickers[ticker(rng)];
-    std::snprintf(line, sizeof line, "2023-%02d-%02d,%s,%s,%d,%d.%02d,%s%lld.%02d,%s\n", month(rng), day(rng),
-                  sell ? "Sell" : "Buy", symbol.c_str(), q, c / 100, c % 100, sell ? "" : "-",
-                  static_cast<long long>(q) * c / 100, static_cast<int>(static_cast<long long>(q) * c % 100),
-                  p.accounts[account(rng)].id.str().c_str());
-    text += line;
-  }
-  return text;
-}
-
 Bed& bed() {
   static Bed b = [] {
     vek::log::set_filter([](vek::log::Level, std::string_view) { return false; });
@@ -71,7 +46,7 @@ Bed& bed() {
     const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::M);
     must(vek::bench::write_portfolio(out.db->repo(), p).ok(), "could not write the M portfolio");
     out.file = out.db->folder() / "export.csv";
-    std::ofstream(out.file, std::ios::binary) << statement_text(p);
+    std::ofstream(out.file, std::ios::binary) << vek::bench::statement_export_csv(p, kRows);
     return out;
   }();
   return b;
@@ -148,8 +123,9 @@ void BM_Rebuild(benchmark::State& state) {
   bed();
   auto read = import_flow::read_statement(bed().db->repo(), vek::core::Currency::USD, bed().file);
   must(read.ok(), "the read failed");
-  auto statement = std::make_shared<const vek::core::ParsedStatement>(std::move(read->statement));
-  auto plan = vek::data::import_commit::prepare_plan(statement, bed().db->repo(), nullptr, false);
+  auto plan = vek::data::import_commit::prepare_plan(
+      std::make_shared<const vek::core::ParsedStatement>(std::move(read->statement)), bed().db->repo(), nullptr,
+      false);
   must(plan.ok(), "planning failed");
   vek::core::import::ImportDecisions decisions = plan->decisions;
   uint64_t row = 0;
