@@ -379,6 +379,36 @@ TEST_F(ImportReviewPage, TheMaskedCellFollowsHideAmountsWithoutARebuild) {
   EXPECT_EQ(cell->text(), "-1,234.56");
 }
 
+TEST_F(ImportReviewPage, AFieldLineCutsALongValueAndKeepsItsLabelColumn) {
+  auto* holder = new toolkit::View(toolkit::Axis::Column, window);
+  holder->set_layer(0, [] {
+    app::theme::StyleRecord st;
+    st.width = app::theme::Length::px(200);
+    return st;
+  }());
+  toolkit::View* line = nullptr;
+  toolkit::View* empty_card = nullptr;
+  scope.run([&] {
+    line = import_review::field_row("Rows", std::string(120, 'x'));
+    holder->add(line);
+    holder->add(import_review::field_row("Currency", ""));
+    empty_card = import_review::review_card(new toolkit::View);
+    holder->add(empty_card);
+  });
+  holder->setGeometry(0, 0, 200, 300);
+  holder->show();
+  settle();
+  const auto labels = line->findChildren<toolkit::TextLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(labels.size(), 2);
+  EXPECT_EQ(labels[0]->width(), 76);
+  EXPECT_LE(labels[1]->geometry().right(), line->width()) << "the value is cut, not the label";
+  EXPECT_LT(labels[1]->width(), labels[1]->sizeHint().width());
+  // A card around nothing still shows its border and its 12 inside.
+  EXPECT_GE(empty_card->height(), 24);
+  EXPECT_EQ(empty_card->effective_style().border_top.width, 1.0);
+  EXPECT_EQ(empty_card->effective_style().radius, 8.0);
+}
+
 }  // namespace import_review_page_tests
 }  // namespace
 }  // namespace vek::app::ui
