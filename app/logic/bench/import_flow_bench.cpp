@@ -124,8 +124,8 @@ void BM_Rebuild(benchmark::State& state) {
   auto read = import_flow::read_statement(bed().db->repo(), vek::core::Currency::USD, bed().file);
   must(read.ok(), "the read failed");
   auto plan = vek::data::import_commit::prepare_plan(
-      std::make_shared<const vek::core::ParsedStatement>(std::move(read->statement)), bed().db->repo(), nullptr,
-      false);
+      std::make_shared<const vek::core::ParsedStatement>(std::move(read->statement)), bed().db->repo(),
+      nullptr, false);
   must(plan.ok(), "planning failed");
   vek::core::import::ImportDecisions decisions = plan->decisions;
   uint64_t row = 0;
