@@ -327,8 +327,6 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.holdings.filter_focus_request = b.signal("holdings_filter_focus_request", uint64_t{0});
   s.holdings.save_view_dialog_open = b.signal("save_view_dialog_open", false);
   s.holdings.allocation_breadcrumb = b.signal("allocation_breadcrumb", std::vector<std::string>());
-  s.flows.decisions = b.signal("decisions", core::import::ImportDecisions{});
-  s.flows.review_discard_request = b.signal("review_discard_request", uint64_t{0});
   s.notes.reading_view = b.signal("notes_reading_view", false);
   s.notes.list_visible = b.signal("notes_list_visible", true);
   s.notes.editor_command = b.signal("notes_editor_command", NotesEditorCommand{});
@@ -340,7 +338,6 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.nav.delete_tag_confirmation = b.signal("delete_tag_confirmation", std::optional<DeleteTagConfirmation>());
   s.subject.security_extra_selection = b.signal("security_extra_selection", std::vector<std::string>());
   s.layout.metric_chooser_open = b.signal("overview_metric_chooser_open", false);
-  s.flows.import_review_empty = b.signal("import_review_empty", false);
   s.chart.drawing_selection = b.signal("drawing_selection", DrawingSelection());
   s.chart.note_draft = b.signal("chart_note_draft", std::optional<ChartNoteDraft>());
   s.notes.compose_link = b.signal("compose_link", std::optional<core::NoteLinkTarget>());

@@ -359,9 +359,6 @@ struct FlowState {
   Signal<std::optional<std::string>> editing_account;
   // The change-tracking dialog is open while it holds a value.
   Signal<std::optional<TrackingDialogRequest>> tracking_dialog_request;
-  Signal<core::import::ImportDecisions> decisions;  // the review's choices over the staged plan
-  Signal<uint64_t> review_discard_request;          // raised to discard the staged import
-  Signal<bool> import_review_empty;                 // the review page opened with nothing staged
 };
 
 // The notes page's flags and the one-shot commands its editor takes.

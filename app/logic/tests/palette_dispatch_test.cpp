@@ -239,9 +239,10 @@ TEST(PaletteDispatch, PageFlagsAndTheirPages) {
   EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Overview);
   EXPECT_TRUE(w.s.layout.widget_gallery_open.get_untracked());
 
+  w.s.flows.show_last_import.set(true);  // the last import was shown before
   w.run(k::OpenImportReview{});
   EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::ImportReview);
-  EXPECT_TRUE(w.s.flows.import_review_empty.get_untracked());
+  EXPECT_FALSE(w.s.flows.show_last_import.get_untracked());
 
   w.run(k::OpenTagSettings{});
   EXPECT_EQ(w.s.nav.settings_section.get_untracked(), std::optional<std::string>("Tags"));

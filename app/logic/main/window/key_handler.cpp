@@ -13,8 +13,8 @@
 #include "app/logic/views/chart/inspector.h"
 #include "app/logic/views/chart/workspace.h"
 #include "app/logic/views/customize/helpers.h"
+#include "app/logic/views/import_review/commit_bar.h"
 #include "core/config/readers.h"
-#include "core/import.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
 
@@ -300,19 +300,6 @@ std::optional<std::string> export_folder(const state::AppState& s) {
       });
 }
 
-// The review's commit: the staged plan rebuilt with the review's decisions goes to the
-// commit when it is ready and no commit runs yet.
-void commit_import(const state::AppState& s) {
-  const auto& commit = s.shared->callbacks.commit_import;
-  if (!commit || !*commit || s.flows.commit_running.get_untracked()) return;
-  const std::optional<state::StagedImport> staged = s.flows.staged_import.get_untracked();
-  if (!staged || !staged->plan) return;
-  const core::import::ImportDecisions decisions = s.flows.decisions.get_untracked();
-  if (!core::import::ImportPlan::build(*staged->plan, decisions).ready) return;
-  s.flows.commit_running.set(true);
-  (*commit)(*staged, decisions);
-}
-
 void post_editor_command(const state::AppState& s, state::NotesEditorCommand::Code code) {
   s.notes.editor_command.update([&](state::NotesEditorCommand& c) {
     c.code = code;
@@ -528,12 +515,8 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
     case Kind::ResetUiPrefs: ui_pref(s, action); return KeyResult::Consumed;
     case Kind::ToggleAmountVisibility: flip(s.prefs.hide_amounts); return KeyResult::Consumed;
     case Kind::ImportCsv: call(slots.import_statement); return KeyResult::Consumed;
-    case Kind::ImportCommit:
-      if (view == View::ImportReview) commit_import(s);
-      return KeyResult::Consumed;
-    case Kind::ImportCancel:
-      if (view == View::ImportReview) s.flows.review_discard_request.update([](uint64_t& n) { ++n; });
-      return KeyResult::Consumed;
+    case Kind::ImportCommit: import_review::commit_from_key(s); return KeyResult::Consumed;
+    case Kind::ImportCancel: import_review::cancel_from_key(s); return KeyResult::Consumed;
     case Kind::AddAccount:
       s.flows.account_form_request.set(state::AccountFormRequest::NewFromCommand);
       return KeyResult::Consumed;

@@ -93,7 +93,8 @@ std::optional<core::NoteLink> shown_security_link(const state::AppState& s) {
 
 void open_import_review(const state::AppState& s) {
   reactive::batch([&] {
-    s.flows.import_review_empty.set(!s.flows.staged_import.get_untracked().has_value());
+    // With nothing staged the page shows its empty state, not the last import.
+    s.flows.show_last_import.set(false);
     s.nav.current_view.set(View::ImportReview);
   });
 }
