@@ -7,6 +7,7 @@
 
 #include "app/logic/main/window/overlay_layers.h"
 #include "app/logic/theme/surface_styles.h"
+#include "app/logic/views/tags/modal_card.h"
 #include "app/ui/components/button.h"
 #include "app/ui/frame/layer.h"
 #include "app/ui/frame/wrapped_label.h"
@@ -65,7 +66,7 @@ void show(Shown& shown, QWidget* page, const logic::ImportReviewState& s,
   backdrop->set_on_click([local] { return logic::discard_backdrop_click(local); });
   auto* card = new toolkit::View(toolkit::Axis::Column);
   card->setObjectName(QStringLiteral("discard-dialog"));
-  toolkit::bind(card, [] { return main::modal_card_style(main::kDiscardDialogWidth); });
+  toolkit::bind(card, [] { return tags::modal_card_style(main::kDiscardDialogWidth); });
   card->set_on_click([] { return EventFlow::Stop; });
   card->add(discard_dialog_content(s, local));
   backdrop->add(card);
