@@ -5,6 +5,9 @@
 // daily bars, and 2,000 filings under FILE; the portfolio tools over 10,000 transactions.
 // The company tools run over 100 holdings whose overviews are all stored fresh, twelve of
 // them with ten years of statements for the comparison.
+// The portfolio read tools also run over the generated S, M and L portfolios (1 account
+// and 2,000 transactions, 10 and 20,000, 20 and about 119,000), each with the benchmark
+// SPY; and a mix of 1,000 of their calls at M, with the resident memory before and after.
 // Each call is timed from writing its line to reading its answer; p50 and p99 are reported.
 // Last, the memory around a client that sends 20,000 list_transactions requests on the M
 // portfolio and never reads an answer, beside one that sends 600 and reads every answer.
@@ -22,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -222,32 +226,31 @@ Server& server() {
   return *s;
 }
 
+// The benchmark SPY with the bars of the portfolio's first security.
+vek::Result<vek::Unit, std::string> add_benchmark_spy(vek::data::SqliteRepository& repo,
+                                                      const vek::bench::Portfolio& p) {
+  if (p.bars.empty()) return vek::Err(std::string("no bars"));
+  vek::core::Security benchmark;
+  benchmark.id = vek::data::repo::benchmark_series_id("SPY");
+  benchmark.name = "SPY benchmark";
+  benchmark.kind = vek::core::SecurityKind::ChartOnly;
+  benchmark.source = "yahoo";
+  if (auto r = vek::data::repo::upsert_security(repo, benchmark); !r) return vek::Err(r.error().fmt());
+  std::vector<vek::core::PriceBar> bars = p.bars.begin()->second;
+  for (auto& b : bars) b.security_id = vek::data::repo::benchmark_series_id("SPY");
+  if (auto r = vek::data::repo::store_bars(repo, bars); !r) return vek::Err(r.error().fmt());
+  return vek::Unit{};
+}
+
 // 10 accounts, 200 securities, 10,000 transactions over five years of bars, and the
-// benchmark SPY with the bars of the first security.
+// benchmark SPY.
 const vek::bench::Portfolio& book() {
   static const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Shape{10, 200, 10'000, 5});
   return p;
 }
 
 Server& book_server() {
-  static Server* s = start_server(book(),
-                                  [](vek::data::SqliteRepository& repo,
-                                     const vek::bench::Portfolio& p) -> vek::Result<vek::Unit, std::string> {
-                                    if (p.bars.empty()) return vek::Err(std::string("no bars"));
-                                    vek::core::Security benchmark;
-                                    benchmark.id = vek::data::repo::benchmark_series_id("SPY");
-                                    benchmark.name = "SPY benchmark";
-                                    benchmark.kind = vek::core::SecurityKind::ChartOnly;
-                                    benchmark.source = "yahoo";
-                                    if (auto r = vek::data::repo::upsert_security(repo, benchmark); !r)
-                                      return vek::Err(r.error().fmt());
-                                    std::vector<vek::core::PriceBar> bars = p.bars.begin()->second;
-                                    for (auto& b : bars)
-                                      b.security_id = vek::data::repo::benchmark_series_id("SPY");
-                                    if (auto r = vek::data::repo::store_bars(repo, bars); !r)
-                                      return vek::Err(r.error().fmt());
-                                    return vek::Unit{};
-                                  });
+  static Server* s = start_server(book(), add_benchmark_spy);
   return *s;
 }
 
@@ -612,6 +615,90 @@ BENCHMARK(BM_CompareCompanies12CachedEveryTemplate)
     ->UseManualTime()
     ->Iterations(200);
 
+// The generated portfolio of one size with the benchmark SPY (the first security's bars),
+// served by its own server; the portfolio itself is dropped once written, so that only
+// the server's memory is the process's. `accounts` keeps the aliases calls name.
+struct SizedServer {
+  Server* server = nullptr;
+  std::vector<std::string> account_aliases;
+};
+
+SizedServer& sized_server(vek::bench::Size size) {
+  static std::map<vek::bench::Size, SizedServer> servers;
+  SizedServer& slot = servers[size];
+  if (!slot.server) {
+    const vek::bench::Portfolio p = vek::bench::generate(size);
+    for (const auto& a : p.accounts)
+      slot.account_aliases.push_back(vek::agent::alias::account_alias(a.id.str()));
+    slot.server = start_server(p, add_benchmark_spy);
+  }
+  return slot;
+}
+
+vek::bench::Size size_of(const benchmark::State& state) {
+  return static_cast<vek::bench::Size>(state.range(0));
+}
+
+void timed_at_size(benchmark::State& state, const std::string& tool, const std::string& arguments) {
+  timed_call(state, tool, arguments, *sized_server(size_of(state)).server);
+  state.SetLabel(vek::bench::size_name(size_of(state)));
+}
+
+const char* const kEveryPart = R"({"include":["summary","accounts","tags"],"include_tag_members":true,)"
+                               R"("allocation":["security","account","asset_class","sector","region"]})";
+
+void BM_SizedGetPortfolio(benchmark::State& state) { timed_at_size(state, "get_portfolio", kEveryPart); }
+BENCHMARK(BM_SizedGetPortfolio)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
+
+void BM_SizedListHoldings(benchmark::State& state) { timed_at_size(state, "list_holdings", "{}"); }
+BENCHMARK(BM_SizedListHoldings)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
+
+// One account's holdings with their cost-basis entries: the whole ledger's lots.
+void BM_SizedListHoldingsWithLots(benchmark::State& state) {
+  timed_at_size(state, "list_holdings",
+                R"({"include_lots":true,"account_id":")" +
+                    sized_server(size_of(state)).account_aliases.front() + "\"}");
+}
+BENCHMARK(BM_SizedListHoldingsWithLots)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
+
+void BM_SizedListTransactions(benchmark::State& state) { timed_at_size(state, "list_transactions", "{}"); }
+BENCHMARK(BM_SizedListTransactions)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
+
+void BM_SizedListTransactionsFiltered(benchmark::State& state) {
+  timed_at_size(state, "list_transactions", R"({"kinds":["dividend"],"start":"2020-01-01","limit":200})");
+}
+BENCHMARK(BM_SizedListTransactionsFiltered)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
+
+void BM_SizedGetPerformance(benchmark::State& state) {
+  timed_at_size(state, "get_performance", std::string("{") + kEveryView + "}");
+}
+BENCHMARK(BM_SizedGetPerformance)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(50);
+BENCHMARK(BM_SizedGetPerformance)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
 // The resident size of the process now, in MiB.
 double rss_mib() {
   std::ifstream statm("/proc/self/statm");
@@ -709,6 +796,40 @@ void BM_ReadingClient600ListTransactions(benchmark::State& state) {
   second_client(state, server(), 600, 600);
 }
 BENCHMARK(BM_ReadingClient600ListTransactions)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+// 1,000 calls at M, in rounds of the five read calls above; one round first, so that what
+// the first calls build once (connections, caches) is counted before.
+void BM_ThousandCallsMemoryAtM(benchmark::State& state) {
+  SizedServer& sized = sized_server(vek::bench::Size::M);
+  Server& s = *sized.server;
+  const std::vector<std::pair<std::string, std::string>> round = {
+      {"get_portfolio", kEveryPart},
+      {"list_holdings", R"({"include_lots":true,"account_id":")" + sized.account_aliases.front() + "\"}"},
+      {"list_transactions", "{}"},
+      {"list_transactions", R"({"kinds":["dividend"],"start":"2020-01-01","limit":200})"},
+      {"get_performance", std::string("{") + kEveryView + "}"},
+  };
+  auto call = [&](const std::string& tool, const std::string& arguments) {
+    const std::string line = R"({"jsonrpc":"2.0","id":)" + std::to_string(s.next_id++) +
+                             R"(,"method":"tools/call","params":{"name":")" + tool + R"(","arguments":)" +
+                             arguments + "}}";
+    if (!s.client->send(line)) std::abort();
+    auto answer = s.client->read_line(std::chrono::seconds(120));
+    if (!answer || answer->find(R"("isError":true)") != std::string::npos) std::abort();
+  };
+  for (const auto& [tool, arguments] : round) call(tool, arguments);
+  const double before = rss_mib();
+  double after = before;
+  for (auto _ : state) {
+    for (int i = 0; i < 200; ++i)
+      for (const auto& [tool, arguments] : round) call(tool, arguments);
+    after = rss_mib();
+  }
+  state.counters["rss_before_MiB"] = before;
+  state.counters["rss_after_MiB"] = after;
+  state.counters["growth_pct"] = (after - before) / before * 100.0;
+}
+BENCHMARK(BM_ThousandCallsMemoryAtM)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace tools_bench_detail
 }  // namespace

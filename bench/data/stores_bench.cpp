@@ -1,14 +1,15 @@
 // The stores on generated S, M and L portfolios in a temporary database: the ledger
-// writer, the daily bar refresh and full bar history, the transactions page with a
-// ticker filter, and loading every bar. Each sits beside a reference in the same run:
-// raw prepared inserts of the same rows, one batch instead of one store per security,
-// the unfiltered page. "peak_MB" is the heap one call needed beyond what was in use.
+// writer, the daily bar refresh and full bar history, the transactions page with every
+// filter and sort and its last page, and loading the whole ledger and every bar. Each sits beside a reference
+// in the same run: raw prepared inserts of the same rows, one batch instead of one store per security, the
+// unfiltered page, raw steps over the ledger. "peak_MB" is the heap one call needed beyond what was in use.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -343,6 +344,14 @@ std::vector<ListingCase> listing_cases(const bench::Portfolio& p) {
   });
   filter("quantity 100 or more", [](core::TransactionFilter& f) { f.quantity_min = core::Decimal(100); });
   filter("hide sweeps", [](core::TransactionFilter& f) { f.hide_sweeps = true; });
+  // The last page of 250, the page's default size, newest first and oldest first.
+  for (bool desc : {true, false}) {
+    data::repo::TransactionQuery q;
+    q.limit = 250;
+    q.sort_desc = desc;
+    q.offset = (p.transactions.size() - 1) / 250 * 250;
+    out.push_back({std::string("last page ") + (desc ? "desc" : "asc"), std::move(q)});
+  }
   const std::pair<TransactionSort, const char*> sorts[] = {
       {TransactionSort::Date, "date"},   {TransactionSort::Account, "account"},
       {TransactionSort::Kind, "kind"},   {TransactionSort::Symbol, "symbol"},
@@ -360,7 +369,7 @@ std::vector<ListingCase> listing_cases(const bench::Portfolio& p) {
   return out;
 }
 
-constexpr int kListingCases = 27;
+constexpr int kListingCases = 29;
 
 void BM_TransactionListing(benchmark::State& state) {
   auto& db = filled(size_arg(state));
@@ -381,6 +390,58 @@ BENCHMARK(BM_TransactionListing)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+
+// Every transaction read and decoded, newest first, as the computations over the whole
+// ledger read it.
+void BM_LoadWholeLedger(benchmark::State& state) {
+  auto& db = filled(size_arg(state));
+  size_t rows = 0;
+  for (auto _ : state) {
+    auto ledger = data::repo::list_recent_transactions(db.repo(), std::numeric_limits<uint64_t>::max());
+    must(ledger.ok(), "ledger");
+    rows = ledger->size();
+  }
+  state.counters["rows_per_s"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(bench::size_name(size_arg(state)));
+}
+BENCHMARK(BM_LoadWholeLedger)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Reference: the same rows stepped through with raw SQLite, each text column touched,
+// nothing decoded.
+void BM_ReferenceRawLedgerScan(benchmark::State& state) {
+  auto& db = filled(size_arg(state));
+  const std::string path = (db.folder() / "vek.db").string();
+  sqlite3* raw = nullptr;
+  must(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK, "open");
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(
+      raw,
+      "SELECT id, account_id, security_id, kind, quantity, price, amount, trade_date, settle_date, "
+      "source, fees, subtype, iso_currency_code FROM transactions ORDER BY trade_date DESC, id DESC",
+      -1, &st, nullptr);
+  must(st != nullptr, sqlite3_errmsg(raw));
+  size_t rows = 0, bytes = 0;
+  for (auto _ : state) {
+    rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      for (int c = 0; c < 13; ++c) bytes += static_cast<size_t>(sqlite3_column_bytes(st, c));
+      ++rows;
+    }
+    sqlite3_reset(st);
+  }
+  benchmark::DoNotOptimize(bytes);
+  sqlite3_finalize(st);
+  sqlite3_close(raw);
+  state.counters["rows_per_s"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(bench::size_name(size_arg(state)));
+}
+BENCHMARK(BM_ReferenceRawLedgerScan)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_LoadSnapshotAllBars(benchmark::State& state) {
   auto& db = filled(size_arg(state));

@@ -1,0 +1,135 @@
+// The real binary started on the generated L portfolio (20 accounts, 500 securities,
+// about 119,000 transactions, 2.3 million bars) with encryption at rest on, as a user
+// starts it: the encrypted copy is decrypted, the database opened and the window shown,
+// while the portfolio snapshot is built behind it. Timed from the start of the process to
+// its "main window shown" line; beside it the time to the first snapshot rebuild, and the
+// resident memory once the snapshot is in and the process idle (all of it, then its
+// anonymous and file-backed parts) and at its peak. The process is then asked to quit and
+// encrypts the database again, untimed.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/tests/vek_process.h"
+#include "bench/store.h"
+#include "data/db/db.h"
+#include "data/repo/prices.h"
+#include "data/repo/securities.h"
+
+namespace {
+namespace encrypted_startup_detail {
+
+using Clock = std::chrono::steady_clock;
+using vek::app::testing::Sandbox;
+using vek::app::testing::VekProcess;
+
+constexpr std::string_view kSnapshotBuilt = "[vek-perf] Portfolio snapshot rebuild";
+
+void must(bool ok, const std::string& what) {
+  if (ok) return;
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::abort();
+}
+
+vek::app::testing::RunOptions run_options() {
+  vek::app::testing::RunOptions o;
+  o.quit_when_shown = false;
+  o.env = {{"VEK_PERF_LOG", "1"}};
+  return o;
+}
+
+// Starts the binary, waits for the window and the first snapshot, and quits it.
+struct Run {
+  double window_s = 0;
+  double snapshot_s = 0;
+  double rss_mb = 0, anon_mb = 0, file_mb = 0, peak_mb = 0;
+};
+
+double status_mb(const std::string& status, std::string_view key) {
+  const auto at = status.find(std::string(key) + ":");
+  if (at == std::string::npos) return 0;
+  return std::strtod(status.c_str() + at + key.size() + 1, nullptr) / 1024.0;
+}
+
+Run run_once(const Sandbox& box) {
+  Run r;
+  const auto t0 = Clock::now();
+  VekProcess vek = VekProcess::start(box, run_options());
+  must(vek.wait_for_stderr(vek::app::testing::kWindowShown, std::chrono::seconds(300)), vek.err());
+  r.window_s = std::chrono::duration<double>(Clock::now() - t0).count();
+  must(vek.wait_for_stderr(kSnapshotBuilt, std::chrono::seconds(300)), vek.err());
+  r.snapshot_s = std::chrono::duration<double>(Clock::now() - t0).count();
+  // The mailbox applies the snapshot and the start-up tasks settle.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  std::ifstream in("/proc/" + std::to_string(vek.pid()) + "/status");
+  const std::string status((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  r.rss_mb = status_mb(status, "VmRSS");
+  r.anon_mb = status_mb(status, "RssAnon");
+  r.file_mb = status_mb(status, "RssFile");
+  r.peak_mb = status_mb(status, "VmHWM");
+  vek.send(SIGTERM);
+  const auto exit = vek.wait(std::chrono::seconds(300));
+  must(exit.code == 0, "vek ended " + vek::app::testing::describe(exit) + "\n" + vek.err());
+  return r;
+}
+
+// The L portfolio written into the sandbox's data folder, then one run that leaves it
+// encrypted as vek.db.age.
+Sandbox& sandbox() {
+  static Sandbox* box = [] {
+    auto* out = new Sandbox;
+    std::filesystem::create_directories(out->data_dir());
+    {
+      auto pool = vek::data::db::open(out->data_dir() / "vek.db", vek::data::sql::OpenMode::ReadWriteCreate);
+      must(pool.ok(), "open");
+      vek::data::SqliteRepository repo(std::move(*pool));
+      const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
+      auto written = vek::bench::write_portfolio(repo, p);
+      must(written.ok(), written.ok() ? "" : written.error().fmt());
+      vek::core::Security spy;
+      spy.id = vek::data::repo::benchmark_series_id("SPY");
+      spy.name = "SPY benchmark";
+      spy.kind = vek::core::SecurityKind::ChartOnly;
+      spy.source = "yahoo";
+      must(vek::data::repo::upsert_security(repo, spy).ok(), "spy");
+      std::vector<vek::core::PriceBar> bars = p.bars.begin()->second;
+      for (auto& b : bars) b.security_id = spy.id;
+      must(vek::data::repo::store_bars(repo, bars).ok(), "spy bars");
+    }
+    run_once(*out);
+    must(std::filesystem::exists(out->data_dir() / "vek.db.age"), "no encrypted copy after the first run");
+    must(!std::filesystem::exists(out->data_dir() / "vek.db"), "the working database was left behind");
+    return out;
+  }();
+  return *box;
+}
+
+void BM_StartToWindowAtLEncrypted(benchmark::State& state) {
+  Sandbox& box = sandbox();
+  Run r;
+  for (auto _ : state) {
+    r = run_once(box);
+    state.SetIterationTime(r.window_s);
+  }
+  state.counters["window_s"] = r.window_s;
+  state.counters["snapshot_s"] = r.snapshot_s;
+  state.counters["idle_rss_MB"] = r.rss_mb;
+  state.counters["idle_anon_MB"] = r.anon_mb;
+  state.counters["idle_file_MB"] = r.file_mb;
+  state.counters["peak_rss_MB"] = r.peak_mb;
+  state.counters["blob_MB"] =
+      static_cast<double>(std::filesystem::file_size(box.data_dir() / "vek.db.age")) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_StartToWindowAtLEncrypted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace encrypted_startup_detail
+}  // namespace
+
