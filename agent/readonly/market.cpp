@@ -77,6 +77,11 @@ ReadResult<std::vector<vek::core::Transaction>> list_transactions(const ReadOnly
   return to_agent(repo::decode_rows(*rows, repo::transaction_from_row));
 }
 
+ReadResult<std::shared_ptr<const vek::data::repo::Ledger>> whole_ledger(const ReadOnlyPool& pool) {
+  auto r = repository_over(pool);
+  return to_agent(repo::whole_ledger(r));
+}
+
 ReadResult<std::optional<vek::core::CompanyOverview>> get_overview(const ReadOnlyPool& pool,
                                                                    std::string_view symbol) {
   auto r = repository_over(pool);

@@ -5,6 +5,7 @@
 // every value bound, nothing cached, each call blocking its thread.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/overview.h"
 #include "core/records.h"
 #include "data/repo/fundamentals.h"
+#include "data/repo/transactions.h"
 
 namespace vek::agent::readonly {
 
@@ -39,6 +41,9 @@ ReadResult<std::optional<vek::core::Quote>> live_quote(const ReadOnlyPool& pool,
                                                        std::string_view security_id);
 // The newest `limit` transactions by trade date, then id, both descending.
 ReadResult<std::vector<vek::core::Transaction>> list_transactions(const ReadOnlyPool& pool, uint64_t limit);
+// Every transaction in that order: what lots, positions, value history, flows and returns
+// are computed from.
+ReadResult<std::shared_ptr<const vek::data::repo::Ledger>> whole_ledger(const ReadOnlyPool& pool);
 // The cached overview of the symbol, however old; none when none is cached.
 ReadResult<std::optional<vek::core::CompanyOverview>> get_overview(const ReadOnlyPool& pool,
                                                                    std::string_view symbol);

@@ -65,9 +65,9 @@ AgentResult<std::map<std::string, dto::CostBasisEntryDto>> cost_basis_entries(
     const PortfolioSource& source, const std::optional<std::string>& ticker) {
   VEK_TRY(const auto holdings, readonly::list_holdings(source.pool));
   VEK_TRY(const auto securities, readonly::list_securities(source.pool));
-  VEK_TRY(const auto ledger, readonly::list_transactions(source.pool, kLedgerWindow));
+  VEK_TRY(const auto ledger, readonly::whole_ledger(source.pool));
   VEK_TRY(const auto fx, readonly::load_fx(source.pool, source.config_folder));
-  const auto history = vek::core::cost_basis::position_lots(ledger, fx.rates, fx.base);
+  const auto history = vek::core::cost_basis::position_lots(*ledger, fx.rates, fx.base);
   const vek::core::Date today = std::chrono::floor<std::chrono::days>(source.now());
 
   std::set<vek::core::SecurityId> ids;

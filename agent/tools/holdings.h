@@ -10,8 +10,8 @@
 
 namespace vek::agent::tools {
 
-// Blocks its thread on the read-only pool; `include_lots` adds a pass over the newest
-// 50,000 transactions.
+// Blocks its thread on the read-only pool; `include_lots` adds a pass over every
+// transaction.
 AgentResult<dto::HoldingListDto> list_holdings_body(const PortfolioSource& source,
                                                     const ListHoldingsParams& params);
 

@@ -158,8 +158,8 @@ AgentResult<dto::ValuationSeriesDto> valuation_series_view(const Call& c,
   if (granularity != "daily" && granularity != "weekly")
     return Err(AgentError::invalid_params("invalid granularity '" + granularity +
                                           "', expected 'daily' or 'weekly'"));
-  VEK_TRY(const auto ledger, readonly::list_transactions(c.source.pool, kLedgerWindow));
-  const auto basis = vek::core::cost_basis::position_lots(ledger, c.fx.rates, c.fx.base);
+  VEK_TRY(const auto ledger, readonly::whole_ledger(c.source.pool));
+  const auto basis = vek::core::cost_basis::position_lots(*ledger, c.fx.rates, c.fx.base);
 
   std::vector<const ValuePoint*> sampled;
   std::pair<int, unsigned> last_week{};
@@ -270,8 +270,8 @@ AgentResult<std::optional<vek::core::Decimal>> money_weighted_over_window(const 
   if (scope.kind == PerformanceScope::Kind::Security) {
     flows = history.flows;
   } else {
-    VEK_TRY(const auto ledger, readonly::list_transactions(pool, kLedgerWindow));
-    for (const auto& t : ledger) {
+    VEK_TRY(const auto ledger, readonly::whole_ledger(pool));
+    for (const auto& t : *ledger) {
       if (t.kind != vek::core::TransactionKind::Transfer) continue;
       std::optional<Decimal> amount = t.amount.amount;
       if (t.amount.currency != fx.base) {

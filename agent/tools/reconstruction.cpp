@@ -32,6 +32,17 @@ std::vector<T> scoped(const PerformanceScope& scope, std::vector<T> rows) {
   return rows;
 }
 
+// The scope's transactions: the shared ledger itself for the portfolio, else a copy of
+// the scope's rows.
+std::shared_ptr<const vek::data::repo::Ledger> scoped(const PerformanceScope& scope,
+                                                      std::shared_ptr<const vek::data::repo::Ledger> ledger) {
+  if (scope.kind == PerformanceScope::Kind::Portfolio) return ledger;
+  auto kept = std::make_shared<vek::data::repo::Ledger>();
+  for (const auto& t : *ledger)
+    if (in_scope(scope, t)) kept->push_back(t);
+  return kept;
+}
+
 }  // namespace reconstruction_detail
 }  // namespace
 
@@ -41,10 +52,11 @@ AgentResult<Reconstruction> reconstruct_performance(const readonly::ReadOnlyPool
   using namespace reconstruction_detail;
   namespace valuation = vek::core::valuation;
   VEK_TRY(auto all_holdings, readonly::list_holdings(pool));
-  VEK_TRY(auto all_transactions, readonly::list_transactions(pool, kLedgerWindow));
+  VEK_TRY(auto all_transactions, readonly::whole_ledger(pool));
   VEK_TRY(const auto securities, readonly::list_securities(pool));
   const auto holdings = scoped(scope, std::move(all_holdings));
-  const auto transactions = scoped(scope, std::move(all_transactions));
+  const auto ledger = scoped(scope, std::move(all_transactions));
+  const vek::data::repo::Ledger& transactions = *ledger;
 
   valuation::SecurityMap by_id;
   std::vector<vek::core::SecurityId> ids;

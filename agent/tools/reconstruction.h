@@ -1,7 +1,7 @@
 #pragma once
 // The scope's valuation history, rebuilt on every get_performance call from what is
-// stored: today's holdings replayed back through the newest 50,000 transactions over the
-// newest 2,000 bars of every security, with the buys and sells between valuation days as
+// stored: today's holdings replayed back through every transaction over the newest 2,000
+// bars of every security, with the buys and sells between valuation days as
 // flows and the time-weighted growth index they give. Cash takes no part.
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "agent/tools/transactions.h"
 
+#include <algorithm>
 #include <set>
 #include <span>
 #include <string>
@@ -102,17 +103,16 @@ AgentResult<dto::TransactionsPageDto> list_transactions_body(const readonly::Rea
     security = found->id.str();
   }
 
-  VEK_TRY(const auto ledger, readonly::list_transactions(pool, kLedgerWindow));
+  VEK_TRY(const auto ledger, readonly::whole_ledger(pool));
+  auto keeps = [&](const vek::core::Transaction& t) {
+    return (!account || t.account_id == *account) && (!security || t.security_id.str() == *security) &&
+           (!kinds || kinds->count(t.kind)) && (!start || t.trade_date >= *start) &&
+           (!end || t.trade_date <= *end);
+  };
+  const size_t window = static_cast<size_t>(std::min<uint64_t>(ledger->size(), kLedgerWindow));
   std::vector<const vek::core::Transaction*> kept;
-  kept.reserve(ledger.size());
-  for (const auto& t : ledger) {
-    if (account && t.account_id != *account) continue;
-    if (security && t.security_id.str() != *security) continue;
-    if (kinds && !kinds->count(t.kind)) continue;
-    if (start && t.trade_date < *start) continue;
-    if (end && t.trade_date > *end) continue;
-    kept.push_back(&t);
-  }
+  for (size_t i = 0; i < window; ++i)
+    if (keeps((*ledger)[i])) kept.push_back(&(*ledger)[i]);
 
   std::optional<cursor::Pair> after;
   if (params.cursor) {
@@ -120,6 +120,10 @@ AgentResult<dto::TransactionsPageDto> list_transactions_body(const readonly::Rea
   }
   VEK_TRY(auto page, cursor::paginate(std::span<const vek::core::Transaction* const>(kept), &key_of, after,
                                       params.limit, kPageSizes));
+  // The last page of the window: older transactions the filters keep were cut.
+  if (!page.meta.next_cursor)
+    page.meta.truncated =
+        std::any_of(ledger->begin() + static_cast<std::ptrdiff_t>(window), ledger->end(), keeps);
 
   dto::TransactionsPageDto out;
   out.transactions.reserve(page.items.size());

@@ -1,7 +1,8 @@
 #pragma once
 // list_transactions: the newest 50,000 transactions, filtered in memory by account,
 // security, kind and trade-date window, one page at a time after a pair cursor of trade
-// date and id.
+// date and id. The last page says `truncated` when older transactions the filters keep
+// lie beyond those 50,000.
 
 #include "agent/dto/transaction.h"
 #include "agent/readonly/access.h"

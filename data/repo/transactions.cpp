@@ -175,6 +175,11 @@ RepoResult<std::vector<core::Transaction>> list_recent_transactions(const Sqlite
   return query_transactions(*conn, " ORDER BY trade_date DESC, id DESC LIMIT ?", {bound});
 }
 
+RepoResult<std::shared_ptr<const Ledger>> whole_ledger(const SqliteRepository& repo) {
+  VEK_TRY(auto all, list_recent_transactions(repo, std::numeric_limits<uint64_t>::max()));
+  return std::make_shared<const Ledger>(std::move(all));
+}
+
 RepoResult<std::vector<core::Transaction>> list_transactions_for_account(sql::Connection& conn,
                                                                          const core::AccountId& account_id) {
   return query_transactions(conn, " WHERE account_id = ?", {account_id.str()});

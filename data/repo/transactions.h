@@ -9,6 +9,7 @@
 // keyed "{signature}#{n}" from the second on, so it can only meet the n-th row stored
 // with that signature, and rows beyond those stored are new.
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ RepoResult<core::Transaction> transaction_from_row(const sql::Row& row);
 // decode fails the whole list.
 RepoResult<std::vector<core::Transaction>> list_recent_transactions(const SqliteRepository& repo,
                                                                     uint64_t limit);
+
+// Every transaction, newest first as above: what the computations over the whole ledger
+// (lots, positions, value history, flows and returns) read. Shared, never changed.
+using Ledger = std::vector<core::Transaction>;
+RepoResult<std::shared_ptr<const Ledger>> whole_ledger(const SqliteRepository& repo);
 
 // In the engine's order.
 RepoResult<std::vector<core::Transaction>> list_transactions_for_account(sql::Connection& conn,

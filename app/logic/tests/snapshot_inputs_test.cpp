@@ -37,7 +37,7 @@ TEST_F(SnapshotInputsTest, AnEmptyDatabaseGivesEmptyInputs) {
   EXPECT_TRUE(or_empty(std::move(in.holdings)).empty());
   EXPECT_TRUE(or_empty(std::move(in.securities)).empty());
   EXPECT_TRUE(or_empty(std::move(in.quotes)).empty());
-  EXPECT_TRUE(or_empty(std::move(in.transactions)).empty());
+  EXPECT_TRUE(or_empty(std::move(in.transactions))->empty());
   EXPECT_TRUE(or_empty(std::move(in.sector_profiles)).empty());
   ASSERT_TRUE(in.benchmark_bars.ok()) << in.benchmark_bars.error().fmt();
   EXPECT_TRUE(in.benchmark_bars->empty());
@@ -74,7 +74,7 @@ TEST_F(SnapshotInputsTest, EachReadFailsOnItsOwn) {
   EXPECT_EQ(in.benchmark_bars->size(), 2u);
   ASSERT_TRUE(in.transactions.ok()) << in.transactions.error().fmt();
   std::vector<std::string> ids;
-  for (const auto& t : *in.transactions) ids.push_back(t.id.str());
+  for (const auto& t : **in.transactions) ids.push_back(t.id.str());
   EXPECT_EQ(ids, (std::vector<std::string>{"t3", "t2", "t1"}));
   // The corrupt profile is skipped with one warning naming its security.
   ASSERT_TRUE(in.sector_profiles.ok());
@@ -94,7 +94,7 @@ TEST_F(SnapshotInputsTest, EachReadFailsOnItsOwn) {
   transaction("t4", "not a date");
   in = load_snapshot_inputs(*repo, "SPY");
   EXPECT_FALSE(in.transactions.ok());
-  EXPECT_TRUE(or_empty(std::move(in.transactions)).empty());
+  EXPECT_TRUE(or_empty(std::move(in.transactions))->empty());
   EXPECT_TRUE(in.accounts.ok());
   EXPECT_EQ(in.securities->size(), 3u);
 }

@@ -40,7 +40,7 @@ SnapshotInputs load_snapshot_inputs(const data::SqliteRepository& repo, std::str
   auto holdings = start([&] { return r::list_holdings(repo); });
   auto securities = start([&] { return r::list_securities(repo); });
   auto quotes = start([&] { return r::list_live_quotes(repo); });
-  auto transactions = start([&] { return r::list_recent_transactions(repo, kTransactionLimit); });
+  auto transactions = start([&] { return r::whole_ledger(repo); });
   auto sector_profiles = start([&] { return r::load_sector_profiles(repo); });
   auto tags = start([&] { return r::list_tags(repo); });
   auto memberships = start([&] { return r::list_security_tag_memberships(repo); });
@@ -53,6 +53,12 @@ SnapshotInputs load_snapshot_inputs(const data::SqliteRepository& repo, std::str
                         transactions.get(),     sector_profiles.get(), tags.get(),        memberships.get(),
                         benchmark_bars.get(),   notes.get(),           agent_notes.get(), fx_rates.get(),
                         holding_snapshots.get()};
+}
+
+std::shared_ptr<const data::repo::Ledger> or_empty(Input<std::shared_ptr<const data::repo::Ledger>>&& input) {
+  if (input.ok() && *input) return std::move(input).value();
+  static const auto empty = std::make_shared<const data::repo::Ledger>();
+  return empty;
 }
 
 }  // namespace vek::app::main::snapshot

@@ -16,21 +16,24 @@
 #include "data/repo/holding_snapshots.h"
 #include "data/repo/repository.h"
 #include "data/repo/tags.h"
+#include "data/repo/transactions.h"
 
 namespace vek::app::main::snapshot {
 
 template <class T>
 using Input = data::repo::RepoResult<T>;
 
-inline constexpr uint64_t kTransactionLimit = 50'000;
+// The most transactions the snapshot carries as display rows, the newest; the
+// computations read every one.
+inline constexpr uint64_t kTransactionRowLimit = 50'000;
 inline constexpr uint32_t kBenchmarkBarLimit = 2'000;
 
 struct SnapshotInputs {
   Input<std::vector<core::Account>> accounts;
   Input<std::vector<core::Holding>> holdings;
   Input<std::vector<core::Security>> securities;
-  Input<std::vector<core::Quote>> quotes;              // rows with a time stamp only
-  Input<std::vector<core::Transaction>> transactions;  // newest first, at most kTransactionLimit
+  Input<std::vector<core::Quote>> quotes;                         // rows with a time stamp only
+  Input<std::shared_ptr<const data::repo::Ledger>> transactions;  // every one, newest first
   Input<std::map<std::string, core::SectorProfile>> sector_profiles;
   Input<std::vector<core::Tag>> tags;
   Input<std::vector<data::repo::SecurityTagMembership>> tag_memberships;
@@ -49,5 +52,7 @@ template <class T>
 T or_empty(Input<T>&& input) {
   return input.ok() ? std::move(input).value() : T{};
 }
+// The ledger that was read, or an empty one.
+std::shared_ptr<const data::repo::Ledger> or_empty(Input<std::shared_ptr<const data::repo::Ledger>>&& input);
 
 }  // namespace vek::app::main::snapshot

@@ -1,5 +1,6 @@
 #include "app/logic/main/workers/snapshot/rebuild.h"
 
+#include <algorithm>
 #include <ctime>
 #include <unordered_map>
 
@@ -53,7 +54,8 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   const auto holdings = or_empty(std::move(in.holdings));
   const auto securities = or_empty(std::move(in.securities));
   const auto quotes = or_empty(std::move(in.quotes));
-  const auto transactions = or_empty(std::move(in.transactions));
+  const auto ledger = or_empty(std::move(in.transactions));
+  const data::repo::Ledger& transactions = *ledger;
   const auto fx_rows = or_empty(std::move(in.fx_rates));
   const core::FxRates fx = core::FxRates::from_rows(fx_rows);
 
@@ -93,9 +95,11 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   s.benchmark_series = benchmark_series(or_empty(std::move(in.benchmark_bars)));
   s.series_fingerprint = series_fingerprint(s.series, s.series_accounts, s.benchmark_series);
   s.sparklines = std::make_shared<const state::SparklineMap>(sparklines(*bars));
-  s.transaction_rows.reserve(transactions.size());
-  for (const auto& t : transactions)
-    s.transaction_rows.push_back(build_transaction_row(t, accounts_by_id, securities_by_id, fx, base));
+  const size_t rows = std::min<size_t>(transactions.size(), kTransactionRowLimit);
+  s.transaction_rows.reserve(rows);
+  for (size_t i = 0; i < rows; ++i)
+    s.transaction_rows.push_back(
+        build_transaction_row(transactions[i], accounts_by_id, securities_by_id, fx, base));
   s.quote_rows = quote_rows(securities, quotes_by_id);
 
   valued.currencies_in_use.insert(base);

@@ -1,0 +1,128 @@
+// The portfolio tools over a ledger longer than a list shows: 60,000 transactions whose
+// opening buys are the oldest 10,000. get_performance and the cost-basis entries of
+// list_holdings are those of the whole ledger, as the computations give them on the rows
+// in memory; list_transactions shows the newest 50,000 and says when older rows it would
+// keep were cut.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <span>
+
+#include "agent/readonly/fx.h"
+#include "agent/tests/readonly_fixture.h"
+#include "agent/tools/holdings.h"
+#include "agent/tools/performance.h"
+#include "agent/tools/reconstruction.h"
+#include "agent/tools/transactions.h"
+#include "core/cost_basis.h"
+#include "core/valuation.h"
+#include "data/tests/long_ledger.h"
+
+namespace vek::agent::testing {
+namespace {
+
+const vek::core::Instant kLedgerNow = vek::core::parse_rfc3339("2026-01-05T12:00:00Z").value();
+
+struct WholeLedgerTools : ::testing::Test {
+  ReadOnlyDb db;
+  const vek::data::testing::LongLedger& ledger = vek::data::testing::long_ledger();
+
+  void SetUp() override {
+    auto pool = vek::data::db::open(db.folder() / "vek.db", vek::data::sql::OpenMode::ReadWrite);
+    ASSERT_TRUE(pool.ok());
+    vek::data::SqliteRepository repo(*pool);
+    vek::data::testing::write_long_ledger(repo, ledger);
+  }
+  tools::PortfolioSource source() const {
+    return {db.pool(), db.folder(), [] { return kLedgerNow; }};
+  }
+
+  std::span<const vek::core::Transaction> all() const { return ledger.transactions; }
+  std::span<const vek::core::Transaction> newest() const { return all().first(tools::kLedgerWindow); }
+
+  std::vector<vek::core::ValuePoint> history_of(std::span<const vek::core::Transaction> transactions) const {
+    vek::core::valuation::SecurityMap securities;
+    for (const auto& s : ledger.securities) securities.emplace(s.id, s);
+    vek::core::valuation::BarsMap bars;
+    for (const auto& b : ledger.bars) bars[b.security_id].push_back(b);
+    return vek::core::valuation::portfolio_value_history(ledger.holdings, transactions, securities, bars, {},
+                                                         vek::core::Currency::USD);
+  }
+  // Each security's running basis on its last trade date up to now.
+  std::map<std::string, vek::core::Decimal> basis_of(
+      std::span<const vek::core::Transaction> transactions) const {
+    std::map<std::string, vek::core::Decimal> out;
+    for (const auto& [id, points] :
+         vek::core::cost_basis::position_lots(transactions, {}, vek::core::Currency::USD))
+      if (!points.empty()) out[id.str()] = points.back().cost_basis;
+    return out;
+  }
+};
+
+TEST_F(WholeLedgerTools, PerformanceReplaysEveryTransaction) {
+  const auto whole = history_of(all());
+  ASSERT_NE(whole, history_of(newest()));
+
+  auto fx = readonly::load_fx(db.pool(), db.folder());
+  ASSERT_TRUE(fx.ok());
+  auto history = tools::reconstruct_performance(db.pool(), {}, *fx);
+  ASSERT_TRUE(history.ok()) << history.error().message;
+  EXPECT_EQ(history->values, whole);
+
+  // The valuation series carries the running basis of the whole ledger.
+  tools::GetPerformanceParams p;
+  p.range = tools::RangeParam{"all", {}, {}};
+  p.include = std::vector<std::string>{"valuation_series"};
+  p.series = tools::SeriesPageParams{std::nullopt, 1000, std::nullopt};
+  auto answer = tools::get_performance_body(source(), "SPY", p);
+  ASSERT_TRUE(answer.ok()) << answer.error().message;
+  ASSERT_TRUE(answer->valuation_series);
+  ASSERT_FALSE(answer->valuation_series->points.empty());
+  const auto& first = answer->valuation_series->points.front();
+  EXPECT_EQ(first.date, vek::core::format_date(vek::core::local_date(whole.front().at)));
+  EXPECT_EQ(first.value, whole.front().value.amount.to_string());
+}
+
+TEST_F(WholeLedgerTools, CostBasisEntriesComeFromEveryTransaction) {
+  const auto whole = basis_of(all());
+  ASSERT_NE(whole, basis_of(newest()));
+  tools::ListHoldingsParams p;
+  p.include_lots = true;
+  auto answer = tools::list_holdings_body(source(), p);
+  ASSERT_TRUE(answer.ok()) << answer.error().message;
+  ASSERT_EQ(answer->holdings.size(), 4u);
+  for (const auto& h : answer->holdings) {
+    ASSERT_TRUE(h.lots && h.lots->computed_basis_at) << h.security_id;
+    EXPECT_EQ(*h.lots->computed_basis_at, whole.at(h.security_id)) << h.security_id;
+  }
+}
+
+TEST_F(WholeLedgerTools, TheListShowsTheNewest50000AndSaysWhenOlderRowsWereCut) {
+  const std::string oldest_shown = vek::core::format_date(newest().back().trade_date);
+  struct Case {
+    const char* kind;
+    bool truncated;  // the opening buys are older than what the list shows
+  };
+  for (const Case c : {Case{"buy", true}, Case{"sell", false}}) {
+    SCOPED_TRACE(c.kind);
+    tools::ListTransactionsParams p;
+    p.kinds = std::vector<std::string>{c.kind};
+    p.end = oldest_shown;
+    p.limit = 200;
+    auto page = tools::list_transactions_body(db.pool(), p);
+    ASSERT_TRUE(page.ok()) << page.error().message;
+    std::set<std::string> want;
+    for (const auto& t : newest())
+      if (vek::core::key(t.kind) == c.kind && vek::core::format_date(t.trade_date) == oldest_shown)
+        want.insert(t.id.str());
+    std::set<std::string> got;
+    for (const auto& t : page->transactions) got.insert(t.id);
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(got, want);
+    EXPECT_FALSE(page->page.next_cursor);
+    EXPECT_EQ(page->page.truncated, c.truncated);
+  }
+}
+
+}  // namespace
+}  // namespace vek::agent::testing

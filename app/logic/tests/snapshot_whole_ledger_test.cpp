@@ -1,0 +1,72 @@
+// The snapshot over a ledger longer than the rows it shows: 60,000 transactions whose
+// opening buys are the oldest 10,000. The realized gain and the series are those of the
+// whole ledger, as the computations give them on the rows in memory; the rows are the
+// newest 50,000.
+#include <gtest/gtest.h>
+
+#include <span>
+
+#include "app/logic/main/workers/snapshot/gains.h"
+#include "app/logic/main/workers/snapshot/rebuild.h"
+#include "data/tests/fake_env.h"
+#include "data/tests/long_ledger.h"
+#include "data/tests/store_fixture.h"
+#include "data/tests/temp_dir.h"
+
+namespace vek::app::main::snapshot {
+namespace {
+
+struct WholeLedgerSnapshot : data::store_testing::StoreFixture {
+  data::testing::TempDir config;
+  const data::testing::LongLedger& ledger = data::testing::long_ledger();
+
+  void SetUp() override {
+    StoreFixture::SetUp();
+    data::testing::write_long_ledger(*repo, ledger);
+  }
+  BuildEnvironment environment() const {
+    return {ledger.today, data::testing::fake_env({{"VEK_CONFIG_DIR", config.path().string()}})};
+  }
+  // The series as the landed computation gives them on these transactions.
+  std::map<std::string, state::DatedSeries> series_of(std::span<const core::Transaction> transactions) const {
+    core::valuation::SecurityMap securities;
+    for (const auto& s : ledger.securities) securities.emplace(s.id, s);
+    core::valuation::BarsMap bars;
+    for (const auto& b : ledger.bars) bars[b.security_id].push_back(b);
+    const core::FxRates fx;
+    auto out = return_series({ledger.accounts,
+                              ledger.holdings,
+                              transactions,
+                              securities,
+                              bars,
+                              fx,
+                              core::Currency::USD,
+                              {},
+                              ledger.today});
+    EXPECT_TRUE(out.ok());
+    return out.ok() ? out->series : std::map<std::string, state::DatedSeries>{};
+  }
+};
+
+TEST_F(WholeLedgerSnapshot, ComputesOverEveryTransactionAndShowsTheNewest50000AsRows) {
+  const std::span<const core::Transaction> all(ledger.transactions);
+  const auto newest = all.first(50'000);
+  const core::FxRates fx;
+  const RealizedGain whole = realized_gain(all, core::LotMethod::Fifo, {}, fx, core::Currency::USD);
+  const auto whole_series = series_of(all);
+  // What reading only the newest 50,000 gave: the fixture must tell the two apart.
+  ASSERT_NE(whole.gain, realized_gain(newest, core::LotMethod::Fifo, {}, fx, core::Currency::USD).gain);
+  ASSERT_NE(whole_series.at("total"), series_of(newest).at("total"));
+
+  SparklineCache cache;
+  auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, environment());
+  ASSERT_TRUE(built.ok()) << built.error().message;
+  EXPECT_EQ(built->realized.realized_gain, whole.gain);
+  EXPECT_EQ(built->series, whole_series);
+  ASSERT_EQ(built->transaction_rows.size(), 50'000u);
+  EXPECT_EQ(built->transaction_rows.front().id, ledger.transactions.front().id.str());
+  EXPECT_EQ(built->transaction_rows.back().id, ledger.transactions[49'999].id.str());
+}
+
+}  // namespace
+}  // namespace vek::app::main::snapshot
