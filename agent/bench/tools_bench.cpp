@@ -654,7 +654,11 @@ BENCHMARK(BM_SizedGetPortfolio)
     ->UseManualTime()
     ->Iterations(100);
 
-void BM_SizedListHoldings(benchmark::State& state) { timed_at_size(state, "list_holdings", "{}"); }
+// One account's holdings: all of them at once pass the result cap at M and L.
+void BM_SizedListHoldings(benchmark::State& state) {
+  timed_at_size(state, "list_holdings",
+                R"({"account_id":")" + sized_server(size_of(state)).account_aliases.front() + "\"}");
+}
 BENCHMARK(BM_SizedListHoldings)
     ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
