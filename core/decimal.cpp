@@ -296,6 +296,31 @@ Decimal Decimal::min_value() { return *from_parts(kDecMax, 0, true); }
 
 Result<Decimal, DecimalParseError> Decimal::parse_plain(std::string_view text) {
   if (text.empty()) return Err(DecimalParseError{"empty text"});
+  // Stored amounts and prices are short: up to 19 digits and 28 places fit a 64-bit
+  // coefficient without any rounding, so they take no detour through a digit string.
+  if (text.size() <= 21) {
+    size_t i = 0;
+    const bool neg = text[0] == '-';
+    if (neg || text[0] == '+') ++i;
+    uint64_t v = 0;
+    int digits = 0, frac = 0;
+    bool point = false, plain = true;
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c >= '0' && c <= '9') {
+        v = v * 10 + static_cast<unsigned>(c - '0');
+        ++digits;
+        frac += point;
+      } else if (c == '.' && !point) {
+        point = true;
+      } else {
+        plain = false;
+        break;
+      }
+    }
+    if (plain && digits > 0 && digits <= 19 && frac <= static_cast<int>(kMaxScale))
+      return dec_make(DecParts{v, static_cast<uint32_t>(frac)}, neg);
+  }
   VEK_TRY(const DecMantissa m, dec_scan_mantissa(text));
   auto p = dec_fit_digits(m.digits, m.frac, RoundingMode::HalfEven);
   if (!p) return Err(DecimalParseError{"number too large"});

@@ -1,5 +1,7 @@
 #include "core/money_json.h"
 
+#include <algorithm>
+
 namespace vek::core {
 
 namespace {
@@ -29,6 +31,22 @@ json::JResult<Money> read_money(const json::Value& v) {
 }
 
 json::JResult<Money> money_from_json(std::string_view text) {
+  // The form money_to_json writes is read without building a document; anything else,
+  // and every failure, takes the parser for its full rules and its error text.
+  constexpr std::string_view kHead = "{\"amount\":\"", kMiddle = "\",\"currency\":\"", kTail = "\"}";
+  if (text.starts_with(kHead) && text.ends_with(kTail)) {
+    const std::string_view body = text.substr(kHead.size(), text.size() - kHead.size() - kTail.size());
+    const size_t cut = body.find('"');
+    if (cut != std::string_view::npos && body.substr(cut, kMiddle.size()) == kMiddle &&
+        body.find('\\') == std::string_view::npos) {
+      const std::string_view amount = body.substr(0, cut), currency = body.substr(cut + kMiddle.size());
+      const auto codes = currency_codes();
+      const auto found = std::find(codes.begin(), codes.end(), currency);
+      if (found != codes.end() && currency.find('"') == std::string_view::npos)
+        if (auto d = Decimal::parse(amount))
+          return Money{std::move(*d), static_cast<Currency>(found - codes.begin())};
+    }
+  }
   VEK_TRY(const json::Value v, json::parse(text));
   return read_money(v);
 }

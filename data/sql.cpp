@@ -128,10 +128,39 @@ SqlResult<vek::Unit> Statement::start(const Params& params) {
   return vek::Unit{};
 }
 
-SqlResult<std::optional<Row>> Statement::step() {
-  const int rc = sqlite3_step(stmt_);
-  if (rc == SQLITE_DONE) return std::optional<Row>{};
-  if (rc != SQLITE_ROW) return Err(error(rc));
+size_t RowView::size() const { return static_cast<size_t>(sqlite3_column_count(stmt_)); }
+
+Value::Type RowView::type(size_t i) const {
+  switch (sqlite3_column_type(stmt_, static_cast<int>(i))) {
+    case SQLITE_INTEGER: return Value::Type::Integer;
+    case SQLITE_FLOAT: return Value::Type::Real;
+    case SQLITE_TEXT: return Value::Type::Text;
+    case SQLITE_BLOB: return Value::Type::Blob;
+    default: return Value::Type::Null;
+  }
+}
+
+std::string_view RowView::text(size_t i) const {
+  const int col = static_cast<int>(i);
+  if (sqlite3_column_type(stmt_, col) != SQLITE_TEXT) return {};
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+  const int len = sqlite3_column_bytes(stmt_, col);
+  return p ? std::string_view(p, static_cast<size_t>(len)) : std::string_view();
+}
+
+int64_t RowView::integer(size_t i) const { return sqlite3_column_int64(stmt_, static_cast<int>(i)); }
+
+double RowView::real(size_t i) const { return sqlite3_column_double(stmt_, static_cast<int>(i)); }
+
+std::string_view RowView::blob(size_t i) const {
+  const int col = static_cast<int>(i);
+  if (sqlite3_column_type(stmt_, col) != SQLITE_BLOB) return {};
+  const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
+  const int len = sqlite3_column_bytes(stmt_, col);
+  return p ? std::string_view(p, static_cast<size_t>(len)) : std::string_view();
+}
+
+Row RowView::row() const {
   const int n = sqlite3_column_count(stmt_);
   std::vector<Value> values;
   values.reserve(static_cast<size_t>(n));
@@ -154,7 +183,32 @@ SqlResult<std::optional<Row>> Statement::step() {
       default: values.emplace_back(); break;
     }
   }
-  return std::optional<Row>{Row(names_, std::move(values))};
+  return Row(names_, std::move(values));
+}
+
+SqlResult<std::optional<Row>> Statement::step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_DONE) return std::optional<Row>{};
+  if (rc != SQLITE_ROW) return Err(error(rc));
+  return std::optional<Row>{RowView(stmt_, names_).row()};
+}
+
+SqlResult<vek::Unit> Statement::visit_rows(const Params& params, bool (*fn)(void*, const RowView&),
+                                           void* ctx) {
+  VEK_TRY(start(params));
+  const RowView view(stmt_, names_);
+  for (;;) {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) {
+      Error e = error(rc);
+      finish();
+      return Err(std::move(e));
+    }
+    if (!fn(ctx, view)) break;
+  }
+  finish();
+  return vek::Unit{};
 }
 
 void Statement::finish() {

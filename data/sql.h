@@ -152,6 +152,30 @@ class Row {
 
 class Connection;
 
+// One result row in place while a visit runs: its columns by position, texts read where
+// SQLite holds them. Valid only inside the visitor's call.
+class RowView {
+ public:
+  size_t size() const;
+  Value::Type type(size_t i) const;
+  bool is_null(size_t i) const { return type(i) == Value::Type::Null; }
+  // The bytes of a TEXT column; empty for any other storage class.
+  std::string_view text(size_t i) const;
+  int64_t integer(size_t i) const;
+  double real(size_t i) const;
+  // The bytes of a BLOB column; empty for any other storage class.
+  std::string_view blob(size_t i) const;
+  // The row as a value, as query() gives it: for the decoders that read by name.
+  Row row() const;
+
+ private:
+  friend class Statement;
+  RowView(sqlite3_stmt* stmt, const std::shared_ptr<const std::vector<std::string>>& names)
+      : stmt_(stmt), names_(names) {}
+  sqlite3_stmt* stmt_;
+  const std::shared_ptr<const std::vector<std::string>>& names_;
+};
+
 // A prepared statement of one connection; reusable with new parameters.
 class Statement {
  public:
@@ -168,8 +192,18 @@ class Statement {
   SqlResult<std::vector<Row>> query(const Params& params = {});
   // Runs it and gives the first row, or none.
   SqlResult<std::optional<Row>> query_row(const Params& params = {});
+  // Runs it and hands each row to `visit` (bool(const RowView&)) without copying it,
+  // stopping early when the visitor answers false.
+  template <class F>
+  SqlResult<vek::Unit> visit(const Params& params, F&& visit) {
+    return visit_rows(
+        params,
+        [](void* f, const RowView& row) { return (*static_cast<std::remove_reference_t<F>*>(f))(row); },
+        &visit);
+  }
 
  private:
+  SqlResult<vek::Unit> visit_rows(const Params& params, bool (*fn)(void*, const RowView&), void* ctx);
   friend class Connection;
   Statement(sqlite3* db, sqlite3_stmt* stmt);
   SqlResult<vek::Unit> start(const Params& params);

@@ -143,8 +143,8 @@ RepoResult<std::vector<core::Transaction>> page_by_groups(const SqliteRepository
         .push_bind(static_cast<int64_t>(limit - out.size()));
     q.push(" OFFSET ").push_bind(static_cast<int64_t>(offset));
     offset = 0;
-    VEK_TRY(auto rows, pooled_query(repo, q.sql(), q.params()));
-    VEK_TRY(auto decoded, decode_rows(rows, transaction_from_row));
+    VEK_TRY(auto conn, repo.connection());
+    VEK_TRY(auto decoded, decode_transactions_on(*conn, q.sql(), q.params()));
     for (auto& t : decoded) out.push_back(std::move(t));
   }
   return out;
@@ -247,8 +247,8 @@ RepoResult<TransactionPage> list_transactions_page(const SqliteRepository& repo,
   }
 
   const QueryBuilder rows_q = transaction_page_query(query);
-  VEK_TRY(auto rows, pooled_query(repo, rows_q.sql(), rows_q.params()));
-  VEK_TRY(auto decoded, decode_rows(rows, transaction_from_row));
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(auto decoded, decode_transactions_on(*conn, rows_q.sql(), rows_q.params()));
   page.rows = std::move(decoded);
   return page;
 }
