@@ -6,6 +6,7 @@
 #include "core/config/config.h"
 #include "data/config/config_store.h"
 #include "data/repo/fx_rates.h"
+#include "data/repo/read_cache.h"
 #include "log/log.h"
 
 namespace vek::agent::readonly {
@@ -35,11 +36,20 @@ ReadResult<FxContext> load_fx(const ReadOnlyPool& pool, const std::filesystem::p
   context.base = base_currency(config_folder);
 
   auto repo = repository_over(pool);
-  VEK_TRY(auto rows, to_agent(vek::data::repo::load_fx_rates_since(repo, std::nullopt)));
-  std::map<vek::core::Currency, std::map<vek::core::Date, vek::core::Decimal>> by_currency;
-  for (auto& row : rows) by_currency[row.currency].insert_or_assign(row.date, std::move(row.usd_per_unit));
-  for (auto& [currency, points] : by_currency)
-    for (auto& [date, rate] : points) context.rates.insert(currency, date, std::move(rate));
+  // The rates as built from the rows, kept while nothing commits.
+  VEK_TRY(auto rates,
+          to_agent(repo.read_cache().get<vek::core::FxRates>(
+              "agent_fx_rates", [&]() -> vek::data::repo::RepoResult<vek::core::FxRates> {
+                VEK_TRY(auto rows, vek::data::repo::load_fx_rates_since(repo, std::nullopt));
+                std::map<vek::core::Currency, std::map<vek::core::Date, vek::core::Decimal>> by_currency;
+                for (auto& row : rows)
+                  by_currency[row.currency].insert_or_assign(row.date, std::move(row.usd_per_unit));
+                vek::core::FxRates built;
+                for (auto& [currency, points] : by_currency)
+                  for (auto& [date, rate] : points) built.insert(currency, date, std::move(rate));
+                return built;
+              })));
+  context.rates = *rates;
   return context;
 }
 

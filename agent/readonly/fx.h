@@ -1,7 +1,7 @@
 #pragma once
 // The exchange-rate context of one agent request: the base currency the user set and the
-// whole stored rate history, both read afresh on every call so that a changed setting
-// or newly fetched rates count from the next tool call on.
+// whole stored rate history, both read on every call so that a changed setting or newly
+// fetched rates count from the next tool call on (the rates kept while nothing commits).
 
 #include <filesystem>
 

@@ -67,14 +67,14 @@ ReadResult<std::vector<vek::core::Transaction>> list_transactions(const ReadOnly
   // SQLite binds signed 64-bit values; a larger limit means every row anyway.
   const auto bound = static_cast<int64_t>(std::min<uint64_t>(limit, std::numeric_limits<int64_t>::max()));
   auto r = repository_over(pool);
-  auto rows =
-      repo::pooled_query(r,
-                         "SELECT id, account_id, security_id, kind, quantity, price, amount, trade_date, "
-                         "settle_date, source, fees, subtype, iso_currency_code FROM transactions "
-                         "ORDER BY trade_date DESC, id DESC LIMIT ?",
-                         {bound});
-  if (!rows) return Err(storage_error(rows.error()));
-  return to_agent(repo::decode_rows(*rows, repo::transaction_from_row));
+  auto conn = r.connection();
+  if (!conn) return Err(storage_error(conn.error()));
+  return to_agent(repo::decode_transactions_on(**conn,
+                                               "SELECT id, account_id, security_id, kind, quantity, price, "
+                                               "amount, trade_date, settle_date, source, fees, subtype, "
+                                               "iso_currency_code FROM transactions "
+                                               "ORDER BY trade_date DESC, id DESC LIMIT ?",
+                                               {bound}));
 }
 
 ReadResult<std::shared_ptr<const vek::data::repo::Ledger>> whole_ledger(const ReadOnlyPool& pool) {

@@ -2,7 +2,8 @@
 // The agent's reads of stored market data and the ledger: filings, fundamental periods,
 // price bars, live quotes, transactions and the cached company overview. Same rules as
 // the reference reads: the repository's statements and row rules on the read-only pool,
-// every value bound, nothing cached, each call blocking its thread.
+// every value bound, each call blocking its thread; the quotes and the whole ledger come
+// from the repository's read cache while nothing has committed.
 
 #include <cstdint>
 #include <memory>

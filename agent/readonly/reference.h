@@ -1,9 +1,10 @@
 #pragma once
 // The agent's reads of the user's reference data: tags and their memberships, securities,
-// accounts, holdings, notes and sector look-throughs. Each call reads its whole table
-// afresh on the read-only pool with the repository's own statement and row rules, so the
-// agent sees what the window sees; nothing is cached. Every call blocks its thread: run
-// it on a worker.
+// accounts, holdings, notes and sector look-throughs. Each call reads its whole table on
+// the read-only pool with the repository's own statement and row rules, so the agent sees
+// what the window sees; a table nothing has committed to since it was last decoded is
+// handed out from the repository's read cache. Every call blocks its thread: run it on a
+// worker.
 
 #include <map>
 #include <optional>

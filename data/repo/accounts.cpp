@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/repo/audit.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
 #include "data/repo/search_refresh.h"
 
@@ -140,11 +141,13 @@ RepoResult<core::Account> account_from_row(const sql::Row& row) {
 }
 
 RepoResult<std::vector<core::Account>> list_accounts(const SqliteRepository& repo) {
-  VEK_TRY(auto rows, pooled_query(repo,
-                                  "SELECT id, institution, account_type, nickname, linked_via, created_at, "
-                                  "cash_balance, cash_currency, source, "
-                                  "display_name, color, tracking, account_number FROM accounts"));
-  return decode_rows(rows, account_from_row);
+  return cached_copy(repo, "accounts", [&]() -> RepoResult<std::vector<core::Account>> {
+    VEK_TRY(auto rows, pooled_query(repo,
+                                    "SELECT id, institution, account_type, nickname, linked_via, created_at, "
+                                    "cash_balance, cash_currency, source, "
+                                    "display_name, color, tracking, account_number FROM accounts"));
+    return decode_rows(rows, account_from_row);
+  });
 }
 
 }  // namespace vek::data::repo

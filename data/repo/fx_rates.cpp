@@ -1,5 +1,6 @@
 #include "data/repo/fx_rates.h"
 
+#include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
 
 namespace vek::data::repo {
@@ -22,16 +23,20 @@ RepoResult<core::FxRateRow> fx_rate_from_row(const sql::Row& row) {
 
 RepoResult<std::vector<core::FxRateRow>> load_fx_rates_since(const SqliteRepository& repo,
                                                              std::optional<core::Date> since) {
-  VEK_TRY(auto rows,
-          since
-              ? pooled_query(repo,
-                             "SELECT currency, date, usd_per_unit, fetched_at FROM fx_rates WHERE date >= ? "
-                             "ORDER BY currency, date",
-                             {core::format_date(*since)})
-              : pooled_query(repo,
-                             "SELECT currency, date, usd_per_unit, fetched_at FROM fx_rates "
-                             "ORDER BY currency, date"));
-  return decode_rows(rows, fx_rate_from_row);
+  if (since) {
+    VEK_TRY(auto rows,
+            pooled_query(repo,
+                         "SELECT currency, date, usd_per_unit, fetched_at FROM fx_rates WHERE date >= ? "
+                         "ORDER BY currency, date",
+                         {core::format_date(*since)}));
+    return decode_rows(rows, fx_rate_from_row);
+  }
+  return cached_copy(repo, "fx_rates", [&]() -> RepoResult<std::vector<core::FxRateRow>> {
+    VEK_TRY(auto rows, pooled_query(repo,
+                                    "SELECT currency, date, usd_per_unit, fetched_at FROM fx_rates "
+                                    "ORDER BY currency, date"));
+    return decode_rows(rows, fx_rate_from_row);
+  });
 }
 
 }  // namespace vek::data::repo

@@ -7,6 +7,7 @@
 #include "data/repo/prices.h"
 #include "data/repo/query_builder.h"
 #include "data/repo/quotes.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
 #include "data/repo/securities.h"
 
@@ -136,10 +137,12 @@ RepoResult<vek::Unit> materialize_snapshot_holdings(const SqliteRepository&, sql
 }
 
 RepoResult<std::vector<HoldingSnapshot>> list_holding_snapshots(const SqliteRepository& repo) {
-  VEK_TRY(auto rows,
-          pooled_query(repo, "SELECT " + std::string(kSnapshotColumns) +
-                                 " FROM holding_snapshots ORDER BY as_of, account_id, security_id"));
-  return decode_rows(rows, holding_snapshot_from_row);
+  return cached_copy(repo, "holding_snapshots", [&]() -> RepoResult<std::vector<HoldingSnapshot>> {
+    VEK_TRY(auto rows,
+            pooled_query(repo, "SELECT " + std::string(kSnapshotColumns) +
+                                   " FROM holding_snapshots ORDER BY as_of, account_id, security_id"));
+    return decode_rows(rows, holding_snapshot_from_row);
+  });
 }
 
 }  // namespace vek::data::repo

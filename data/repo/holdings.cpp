@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/repo/audit.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
 #include "data/stored/money_text.h"
 
@@ -42,10 +43,13 @@ RepoResult<core::Holding> holding_from_row(const sql::Row& row) {
 }
 
 RepoResult<std::vector<core::Holding>> list_holdings(const SqliteRepository& repo) {
-  VEK_TRY(auto rows, pooled_query(repo,
-                                  "SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, "
-                                  "basis_reported FROM holdings"));
-  return decode_rows(rows, holding_from_row);
+  return cached_copy(repo, "holdings", [&]() -> RepoResult<std::vector<core::Holding>> {
+    VEK_TRY(auto rows,
+            pooled_query(repo,
+                         "SELECT id, account_id, security_id, quantity, cost_basis, as_of, source, "
+                         "basis_reported FROM holdings"));
+    return decode_rows(rows, holding_from_row);
+  });
 }
 
 }  // namespace vek::data::repo

@@ -1,3 +1,4 @@
+
 #include "data/repo/notes.h"
 
 #include <exception>
@@ -6,6 +7,7 @@
 #include "data/notes_vault/notes_vault.h"
 #include "data/notes_vault/vault.h"
 #include "data/repo/log_target.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
 #include "data/repo/tags.h"
 #include "log/log.h"
@@ -266,8 +268,10 @@ RepoResult<std::vector<core::UserEvent>> list_user_events_on(sql::Connection& co
 }
 
 RepoResult<std::vector<core::UserEvent>> list_user_events(const SqliteRepository& repo) {
-  VEK_TRY(auto conn, repo.connection());
-  return list_user_events_on(*conn);
+  return cached_copy(repo, "user_events", [&]() -> RepoResult<std::vector<core::UserEvent>> {
+    VEK_TRY(auto conn, repo.connection());
+    return list_user_events_on(*conn);
+  });
 }
 
 RepoResult<AgentNoteProvenance> agent_note_provenance_on(sql::Connection& conn) {
@@ -298,8 +302,10 @@ RepoResult<AgentNoteProvenance> agent_note_provenance_on(sql::Connection& conn) 
 }
 
 RepoResult<AgentNoteProvenance> agent_note_provenance(const SqliteRepository& repo) {
-  VEK_TRY(auto conn, repo.connection());
-  return agent_note_provenance_on(*conn);
+  return cached_copy(repo, "agent_note_provenance", [&]() -> RepoResult<AgentNoteProvenance> {
+    VEK_TRY(auto conn, repo.connection());
+    return agent_note_provenance_on(*conn);
+  });
 }
 
 }  // namespace vek::data::repo

@@ -186,7 +186,11 @@ RepoResult<uint64_t> store_bars(SqliteRepository& repo, std::span<const core::Pr
     return static_cast<uint64_t>(bars.size());
   });
   VEK_TRY(written);
-  repo.bump_price_generation();
+  std::vector<core::SecurityId> touched;
+  std::unordered_set<std::string> seen;
+  for (const auto& b : bars)
+    if (seen.insert(b.security_id.str()).second) touched.push_back(b.security_id);
+  repo.bump_price_generation(touched);
   return written;
 }
 

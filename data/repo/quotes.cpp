@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/datetime.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
 
 namespace vek::data::repo {
@@ -146,11 +147,13 @@ RepoResult<core::Quote> quote_from_row(const sql::Row& row) {
 }
 
 RepoResult<std::vector<core::Quote>> list_live_quotes(const SqliteRepository& repo) {
-  VEK_TRY(auto rows,
-          pooled_query(repo,
-                       "SELECT security_id, ts, last, bid, ask, day_change, source, previous_close "
-                       "FROM quotes_live WHERE ts != ''"));
-  return decode_rows(rows, quote_from_row);
+  return cached_copy(repo, "live_quotes", [&]() -> RepoResult<std::vector<core::Quote>> {
+    VEK_TRY(auto rows,
+            pooled_query(repo,
+                         "SELECT security_id, ts, last, bid, ask, day_change, source, previous_close "
+                         "FROM quotes_live WHERE ts != ''"));
+    return decode_rows(rows, quote_from_row);
+  });
 }
 
 }  // namespace vek::data::repo

@@ -4,12 +4,23 @@
 #include <mutex>
 #include <string>
 
+#include "data/repo/read_cache.h"
 #include "log/log.h"
 
 namespace vek::data {
 
 SqliteRepository::SqliteRepository(std::shared_ptr<sql::Pool> pool, std::shared_ptr<SearchIndex> search_index)
-    : pool_(std::move(pool)), search_index_(std::move(search_index)) {}
+    : pool_(std::move(pool)),
+      read_cache_(repo::ReadCache::for_path(pool_ ? pool_->options().path : std::string())),
+      search_index_(std::move(search_index)) {}
+
+uint64_t SqliteRepository::price_generation() const { return read_cache_->price_generation(); }
+
+void SqliteRepository::bump_price_generation(std::span<const core::SecurityId> securities) {
+  read_cache_->prices_changed(securities);
+}
+
+void SqliteRepository::bump_price_generation() { read_cache_->all_prices_changed(); }
 
 repo::RepoResult<sql::PooledConnection> SqliteRepository::connection() const {
   constexpr std::chrono::seconds kSlowAcquire{2};

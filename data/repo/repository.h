@@ -1,8 +1,9 @@
 #pragma once
 // SqliteRepository: the one handle through which the application reads and writes vek.db
 // once it is open. It owns the read-write pool that db::open returns and carries the
-// shared state several stores need: the search index, the notes vault slot and the
-// price generation counter.
+// shared state several stores need: the search index, the notes vault slot, and the
+// decoded reads and price generation of its database file (shared with every other
+// repository over the same file).
 //
 // The stores are free functions in namespace vek::data::repo, in two forms:
 //   - connection form, named `..._on`, taking an sql::Connection (or the connection of
@@ -13,12 +14,13 @@
 // message, and a failed statement keeps SQLite's result code. Every operation blocks its
 // thread until done: run them on worker threads, never on the window's thread.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <shared_mutex>
+#include <span>
 #include <utility>
 
+#include "core/ids.h"
 #include "core/result.h"
 #include "data/sql.h"
 #include "data/stored/error.h"
@@ -27,6 +29,8 @@ namespace vek::data::repo {
 
 template <class T>
 using RepoResult = stored::Result<T>;
+
+class ReadCache;
 
 }  // namespace vek::data::repo
 
@@ -74,16 +78,22 @@ class SqliteRepository {
   void set_vault(std::shared_ptr<notes_vault::NotesVault> vault);
 
   // Grows by one after each committed bar store and each retention sweep that deleted
-  // price rows; never reset during the run.
-  uint64_t price_generation() const { return price_generation_.load(std::memory_order_acquire); }
-  void bump_price_generation() { price_generation_.fetch_add(1, std::memory_order_acq_rel); }
+  // price rows; never reset during the run. The same for every repository of the file.
+  uint64_t price_generation() const;
+  // After a store that wrote the bars of these securities and no others.
+  void bump_price_generation(std::span<const core::SecurityId> securities);
+  // After any other change of stored bars.
+  void bump_price_generation();
+
+  // The decoded reads of the database file.
+  repo::ReadCache& read_cache() const { return *read_cache_; }
 
  private:
   std::shared_ptr<sql::Pool> pool_;
+  std::shared_ptr<repo::ReadCache> read_cache_;
   mutable std::shared_mutex slots_mu_;
   std::shared_ptr<SearchIndex> search_index_;
   std::shared_ptr<notes_vault::NotesVault> vault_;
-  std::atomic<uint64_t> price_generation_{0};
 };
 
 }  // namespace vek::data

@@ -3,6 +3,7 @@
 #include "core/unicode.h"
 #include "data/repo/log_target.h"
 #include "data/repo/pooled_statement.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
 #include "data/stored/values.h"
 #include "log/log.h"
@@ -20,21 +21,25 @@ RepoResult<vek::Unit> run_profile_statement(const SqliteRepository& repo, std::s
 }  // namespace
 
 RepoResult<std::map<std::string, core::SectorProfile>> load_sector_profiles(const SqliteRepository& repo) {
-  VEK_TRY(auto rows, pooled_query(repo, "SELECT security_id, payload_json FROM sector_profiles"));
-  std::map<std::string, core::SectorProfile> out;
-  for (const sql::Row& row : rows) {
-    RowReader read(row);
-    std::string security = read.text("security_id");
-    const std::string payload = read.text("payload_json");
-    VEK_TRY(read.status());
-    auto profile = core::sector_profile::from_json(payload);
-    if (!profile) {
-      log::warn(kLogTarget, "sector profile parse: " + profile.error().message, {{"security", security}});
-      continue;
-    }
-    out.insert_or_assign(std::move(security), std::move(*profile));
-  }
-  return out;
+  return cached_copy(
+      repo, "sector_profiles", [&]() -> RepoResult<std::map<std::string, core::SectorProfile>> {
+        VEK_TRY(auto rows, pooled_query(repo, "SELECT security_id, payload_json FROM sector_profiles"));
+        std::map<std::string, core::SectorProfile> out;
+        for (const sql::Row& row : rows) {
+          RowReader read(row);
+          std::string security = read.text("security_id");
+          const std::string payload = read.text("payload_json");
+          VEK_TRY(read.status());
+          auto profile = core::sector_profile::from_json(payload);
+          if (!profile) {
+            log::warn(kLogTarget, "sector profile parse: " + profile.error().message,
+                      {{"security", security}});
+            continue;
+          }
+          out.insert_or_assign(std::move(security), std::move(*profile));
+        }
+        return out;
+      });
 }
 
 RepoResult<vek::Unit> upsert_sector_profile(const SqliteRepository& repo, std::string_view security_id,

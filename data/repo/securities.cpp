@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
 #include "data/repo/search_refresh.h"
 
@@ -72,8 +73,10 @@ RepoResult<std::optional<core::Security>> get_security(const SqliteRepository& r
 }
 
 RepoResult<std::vector<core::Security>> list_securities(const SqliteRepository& repo) {
-  VEK_TRY(auto rows, pooled_query(repo, kSelectSql));
-  return decode_rows(rows, security_from_row);
+  return cached_copy(repo, "securities", [&]() -> RepoResult<std::vector<core::Security>> {
+    VEK_TRY(auto rows, pooled_query(repo, kSelectSql));
+    return decode_rows(rows, security_from_row);
+  });
 }
 
 }  // namespace vek::data::repo

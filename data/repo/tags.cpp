@@ -9,6 +9,7 @@
 #include "data/notes_vault/notes_vault.h"
 #include "data/repo/log_target.h"
 #include "data/repo/pooled_statement.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
 #include "data/repo/search_refresh.h"
 #include "data/search_index.h"
@@ -111,28 +112,33 @@ RepoResult<std::vector<core::Tag>> list_tags_on(sql::Connection& conn) {
 }
 
 RepoResult<std::vector<core::Tag>> list_tags(const SqliteRepository& repo) {
-  VEK_TRY(auto conn, repo.connection());
-  return list_tags_on(*conn);
+  return cached_copy(repo, "tags", [&]() -> RepoResult<std::vector<core::Tag>> {
+    VEK_TRY(auto conn, repo.connection());
+    return list_tags_on(*conn);
+  });
 }
 
 RepoResult<std::vector<SecurityTagMembership>> list_security_tag_memberships(const SqliteRepository& repo) {
-  VEK_TRY(auto rows,
-          pooled_query(repo, "SELECT tag_id, entity_type, entity_id, added_at FROM tag_memberships"));
-  std::vector<SecurityTagMembership> out;
-  for (const sql::Row& row : rows) {
-    RowReader read(row);
-    if (read.text("entity_type") != "security") {
-      VEK_TRY(read.status());
-      continue;
-    }
-    SecurityTagMembership m;
-    m.tag_id = core::TagId(read.text("tag_id"));
-    m.security_id = core::SecurityId(read.text("entity_id"));
-    m.added_at = read.instant("added_at");
-    VEK_TRY(auto decoded, std::move(read).finish(std::move(m)));
-    out.push_back(std::move(decoded));
-  }
-  return out;
+  return cached_copy(
+      repo, "security_tag_memberships", [&]() -> RepoResult<std::vector<SecurityTagMembership>> {
+        VEK_TRY(auto rows,
+                pooled_query(repo, "SELECT tag_id, entity_type, entity_id, added_at FROM tag_memberships"));
+        std::vector<SecurityTagMembership> out;
+        for (const sql::Row& row : rows) {
+          RowReader read(row);
+          if (read.text("entity_type") != "security") {
+            VEK_TRY(read.status());
+            continue;
+          }
+          SecurityTagMembership m;
+          m.tag_id = core::TagId(read.text("tag_id"));
+          m.security_id = core::SecurityId(read.text("entity_id"));
+          m.added_at = read.instant("added_at");
+          VEK_TRY(auto decoded, std::move(read).finish(std::move(m)));
+          out.push_back(std::move(decoded));
+        }
+        return out;
+      });
 }
 
 RepoResult<vek::Unit> create_tag_on(const SqliteRepository& repo, sql::Connection& conn, const core::Tag& tag,

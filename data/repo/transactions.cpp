@@ -7,7 +7,9 @@
 #include <optional>
 #include <unordered_map>
 
+#include "core/money_json.h"
 #include "data/repo/audit.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
 #include "data/stored/money_text.h"
 
@@ -22,8 +24,58 @@ constexpr std::string_view kSelect =
 
 RepoResult<std::vector<core::Transaction>> query_transactions(sql::Connection& conn, std::string_view where,
                                                               const sql::Params& params) {
-  VEK_TRY(auto rows, conn.query(std::string(kSelect) + std::string(where), params));
-  return decode_rows(rows, transaction_from_row);
+  return decode_transactions_on(conn, std::string(kSelect) + std::string(where), params);
+}
+
+// The row read where SQLite holds it, for the texts of the stored forms; false for
+// anything else (another storage class, a text of another form), which is then read by
+// name with every rule and error of transaction_from_row.
+bool transaction_in_place(const sql::RowView& v, core::Transaction& t) {
+  using Type = sql::Value::Type;
+  enum : size_t {
+    kId,
+    kAccount,
+    kSecurity,
+    kKind,
+    kQuantity,
+    kPrice,
+    kAmount,
+    kTrade,
+    kSettle,
+    kSource,
+    kFees,
+    kSubtype
+  };
+  for (size_t c : {kId, kAccount, kSecurity, kKind, kQuantity, kPrice, kAmount, kTrade, kSource})
+    if (v.type(c) != Type::Text) return false;
+  for (size_t c : {kSettle, kFees, kSubtype})
+    if (v.type(c) != Type::Text && v.type(c) != Type::Null) return false;
+  auto quantity = core::Decimal::parse(v.text(kQuantity));
+  auto price = core::money_from_json(v.text(kPrice));
+  auto amount = core::money_from_json(v.text(kAmount));
+  auto trade = core::parse_date(v.text(kTrade));
+  if (!quantity || !price || !amount || !trade) return false;
+  if (v.type(kSettle) == Type::Text) {
+    auto settle = core::parse_date(v.text(kSettle));
+    if (!settle) return false;
+    t.settle_date = *settle;
+  }
+  if (v.type(kFees) == Type::Text) {
+    auto fees = core::money_from_json(v.text(kFees));
+    if (!fees) return false;
+    t.fees = std::move(*fees);
+  }
+  if (v.type(kSubtype) == Type::Text) t.subtype = std::string(v.text(kSubtype));
+  t.id = core::TransactionId(std::string(v.text(kId)));
+  t.account_id = core::AccountId(std::string(v.text(kAccount)));
+  t.security_id = core::SecurityId(std::string(v.text(kSecurity)));
+  t.kind = core::transaction_kind_from_key(std::string(v.text(kKind)));
+  t.quantity = std::move(*quantity);
+  t.price = std::move(*price);
+  t.amount = std::move(*amount);
+  t.trade_date = *trade;
+  t.source = std::string(v.text(kSource));
+  return true;
 }
 
 }  // namespace
@@ -141,6 +193,31 @@ RepoResult<vek::Unit> upsert_transactions(const SqliteRepository& repo,
   return repo.with_transaction([&](sql::Connection& conn) { return upsert_transactions_on(conn, batch); });
 }
 
+RepoResult<core::Transaction> transaction_from_view(const sql::RowView& row) {
+  core::Transaction t;
+  if (row.size() >= 12 && transaction_in_place(row, t)) return t;
+  return transaction_from_row(row.row());
+}
+
+RepoResult<std::vector<core::Transaction>> decode_transactions_on(sql::Connection& conn,
+                                                                  const std::string& sql,
+                                                                  const sql::Params& params) {
+  VEK_TRY(sql::Statement * st, conn.cached(sql));
+  std::vector<core::Transaction> out;
+  std::optional<stored::Error> failed;
+  VEK_TRY(st->visit(params, [&](const sql::RowView& row) {
+    auto t = transaction_from_view(row);
+    if (!t) {
+      failed = std::move(t).error();
+      return false;
+    }
+    out.push_back(std::move(*t));
+    return true;
+  }));
+  if (failed) return Err(std::move(*failed));
+  return out;
+}
+
 RepoResult<core::Transaction> transaction_from_row(const sql::Row& row) {
   RowReader r(row);
   core::Transaction t;
@@ -176,8 +253,7 @@ RepoResult<std::vector<core::Transaction>> list_recent_transactions(const Sqlite
 }
 
 RepoResult<std::shared_ptr<const Ledger>> whole_ledger(const SqliteRepository& repo) {
-  VEK_TRY(auto all, list_recent_transactions(repo, std::numeric_limits<uint64_t>::max()));
-  return std::make_shared<const Ledger>(std::move(all));
+  return repo.read_cache().ledger(repo);
 }
 
 RepoResult<std::vector<core::Transaction>> list_transactions_for_account(sql::Connection& conn,

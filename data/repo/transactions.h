@@ -40,6 +40,14 @@ RepoResult<vek::Unit> upsert_transactions(const SqliteRepository& repo,
 // Columns by name: id, account_id, security_id, kind, quantity, price, amount,
 // trade_date, settle_date, source, fees, subtype. An unknown kind reads as Other.
 RepoResult<core::Transaction> transaction_from_row(const sql::Row& row);
+// The same transaction or error from a row selecting those columns in that order, read
+// in place; the stored forms take no copy of the row and no JSON document.
+RepoResult<core::Transaction> transaction_from_view(const sql::RowView& row);
+// Runs such a statement (kept prepared) and decodes its rows in order; the first row that
+// does not decode fails the whole list.
+RepoResult<std::vector<core::Transaction>> decode_transactions_on(sql::Connection& conn,
+                                                                  const std::string& sql,
+                                                                  const sql::Params& params = {});
 
 // The newest `limit` transactions: latest trade date first, ties by the larger id; a
 // limit past the signed 64-bit range binds as its largest value. One row that does not
@@ -48,7 +56,9 @@ RepoResult<std::vector<core::Transaction>> list_recent_transactions(const Sqlite
                                                                     uint64_t limit);
 
 // Every transaction, newest first as above: what the computations over the whole ledger
-// (lots, positions, value history, flows and returns) read. Shared, never changed.
+// (lots, positions, value history, flows and returns) read. Shared, never changed; kept
+// in the repository's read cache while nothing commits, and after a commit only the
+// rows whose stored text changed are decoded again.
 using Ledger = std::vector<core::Transaction>;
 RepoResult<std::shared_ptr<const Ledger>> whole_ledger(const SqliteRepository& repo);
 

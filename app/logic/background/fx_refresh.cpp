@@ -214,7 +214,8 @@ void refresh_fx(LoopState& loop, Cycle& cycle) {
   const d::Fetched fetched = d::fetch_all(*loop.market, set, from, to, today, now);
   if (!fetched.rows.empty()) {
     if (auto stored = d::store_rows(*loop.repo, fetched.rows)) {
-      loop.repo->bump_price_generation();
+      // No bar changed, but the series valued with the rates are built again.
+      loop.repo->bump_price_generation(std::span<const core::SecurityId>());
     } else {
       const std::string err = stored.error().fmt();
       log::warn(d::kLogTarget, "failed to store fx rates: " + err);

@@ -1,0 +1,259 @@
+#include "data/repo/read_cache.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <unordered_map>
+
+#include "data/repo/transactions.h"
+#include "data/sql.h"
+
+namespace vek::data::repo {
+
+namespace {
+namespace read_cache_detail {
+
+// Caches no repository holds any more stay this many at most, the most recently opened
+// ones, so that a reader that opens a repository per call still finds its tables.
+constexpr size_t kKeptUnheld = 4;
+// Generations of bar stores remembered by their securities.
+constexpr size_t kPriceLog = 64;
+
+struct Registry {
+  std::mutex mu;
+  std::unordered_map<std::string, std::weak_ptr<ReadCache>> by_path;
+  std::deque<std::shared_ptr<ReadCache>> recent;
+};
+
+Registry& registry() {
+  static Registry* r = new Registry;  // outlives every static that holds a cache
+  return *r;
+}
+
+std::string canonical(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.starts_with("file:")) return {};
+  std::error_code ec;
+  auto c = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : c.string();
+}
+
+// The stored text of a row, column by column with its storage class, as one number.
+uint64_t row_hash(const sql::RowView& row, size_t columns) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  for (size_t c = 0; c < columns; ++c) {
+    const auto type = row.type(c);
+    uint64_t part = 0x9e3779b97f4a7c15ULL;
+    switch (type) {
+      case sql::Value::Type::Text: part = std::hash<std::string_view>{}(row.text(c)); break;
+      case sql::Value::Type::Integer:
+        part = static_cast<uint64_t>(row.integer(c)) * 0xff51afd7ed558ccdULL;
+        break;
+      case sql::Value::Type::Real: part = std::hash<double>{}(row.real(c)); break;
+      case sql::Value::Type::Blob: part = std::hash<std::string_view>{}(row.blob(c)); break;
+      case sql::Value::Type::Null: break;
+    }
+    h = (h ^ (part + static_cast<uint64_t>(type) + c)) * 0x100000001b3ULL;
+    h ^= h >> 29;
+  }
+  return h;
+}
+
+}  // namespace read_cache_detail
+}  // namespace
+
+struct ReadCache::Watch {
+  sql::Connection conn;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+
+// The ledger with what tells its rows apart: each row's rowid and stored-text hash, in
+// the ledger's order.
+struct ReadCache::LedgerRows {
+  std::shared_ptr<const Ledger> ledger;
+  std::vector<std::pair<int64_t, uint64_t>> keys;
+};
+
+std::shared_ptr<ReadCache> ReadCache::for_path(const std::string& path) {
+  using namespace read_cache_detail;
+  const std::string key = canonical(path);
+  if (key.empty()) return std::shared_ptr<ReadCache>(new ReadCache(std::string()));
+  Registry& r = registry();
+  std::lock_guard lock(r.mu);
+  std::shared_ptr<ReadCache> cache = r.by_path[key].lock();
+  if (!cache) {
+    cache = std::shared_ptr<ReadCache>(new ReadCache(key));
+    r.by_path[key] = cache;
+  }
+  std::erase(r.recent, cache);
+  r.recent.push_front(cache);
+  // Only caches nobody else holds leave: one in use stays the one of its file.
+  for (size_t i = r.recent.size(); i-- > kKeptUnheld;)
+    if (r.recent[i].use_count() == 1) r.recent.erase(r.recent.begin() + static_cast<std::ptrdiff_t>(i));
+  std::erase_if(r.by_path, [](const auto& e) { return e.second.expired(); });
+  return cache;
+}
+
+ReadCache::ReadCache(std::string path) : path_(std::move(path)) {}
+ReadCache::~ReadCache() = default;
+
+std::optional<ReadCache::Version> ReadCache::version() {
+  if (path_.empty()) return std::nullopt;
+  struct stat st {};
+  const bool exists = ::stat(path_.c_str(), &st) == 0;
+  std::lock_guard lock(mu_);
+  // Another file under the same name (a restore, a reset) is another database.
+  if (watch_ && (!exists || st.st_dev != watch_->dev || st.st_ino != watch_->ino)) {
+    watch_.reset();
+    entries_.clear();
+    ledger_.reset();
+    ledger_at_.reset();
+    ++epoch_;
+  }
+  if (!exists) return std::nullopt;
+  if (!watch_) {
+    auto conn = sql::Connection::open(path_, sql::OpenMode::ReadOnly);
+    if (!conn) return std::nullopt;
+    watch_ = std::make_unique<Watch>(Watch{std::move(*conn), st.st_dev, st.st_ino});
+  }
+  auto st_version = watch_->conn.cached("PRAGMA data_version");
+  if (!st_version) return std::nullopt;
+  auto row = (*st_version)->query_row();
+  if (!row || !*row || !(*row)->at(0).integer()) return std::nullopt;
+  return Version{epoch_, *(*row)->at(0).integer()};
+}
+
+std::shared_ptr<const void> ReadCache::find(std::string_view key, const Version& at) {
+  std::lock_guard lock(mu_);
+  auto it = entries_.find(key);
+  if (it == entries_.end() || !(it->second.at == at)) return nullptr;
+  return it->second.value;
+}
+
+void ReadCache::keep(std::string_view key, const Version& at, std::shared_ptr<const void> value) {
+  std::lock_guard lock(mu_);
+  if (at.epoch != epoch_) return;
+  auto it = entries_.find(key);
+  if (it == entries_.end())
+    entries_.emplace(std::string(key), Entry{at, std::move(value)});
+  else
+    it->second = Entry{at, std::move(value)};
+}
+
+void ReadCache::clear() {
+  std::lock_guard lock(mu_);
+  entries_.clear();
+  ledger_.reset();
+  ledger_at_.reset();
+}
+
+RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteRepository& repo) {
+  using namespace read_cache_detail;
+  const auto at = version();
+  std::shared_ptr<const LedgerRows> before;
+  {
+    std::lock_guard lock(mu_);
+    if (at && ledger_ && ledger_at_ == at) return ledger_->ledger;
+    before = ledger_;
+  }
+  // Every row as stored, the rowid last so that the columns keep the decoder's order.
+  constexpr size_t kColumns = 13;
+  static const std::string kRows =
+      "SELECT id, account_id, security_id, kind, quantity, price, amount, trade_date, settle_date, source, "
+      "fees, subtype, iso_currency_code, rowid FROM transactions ORDER BY trade_date DESC, id DESC";
+  auto rows = std::make_shared<LedgerRows>();
+  if (before) rows->keys.reserve(before->keys.size() + 16);
+  auto ledger = std::make_shared<Ledger>();
+  // While every row so far is the one at the same place before, nothing is copied yet.
+  bool same = before != nullptr;
+  std::unordered_map<int64_t, size_t> was_at;  // rowid to its place before, once needed
+  std::optional<stored::Error> failed;
+  {
+    VEK_TRY(auto conn, repo.connection());
+    VEK_TRY(sql::Statement * st, conn->cached(kRows));
+    VEK_TRY(st->visit({}, [&](const sql::RowView& row) {
+      const std::pair<int64_t, uint64_t> key{row.integer(kColumns), row_hash(row, kColumns)};
+      const size_t place = rows->keys.size();
+      rows->keys.push_back(key);
+      if (same && place < before->keys.size() && before->keys[place] == key) return true;
+      if (same) {
+        same = false;
+        ledger->reserve(before->ledger->size() + 16);
+        ledger->assign(before->ledger->begin(), before->ledger->begin() + static_cast<std::ptrdiff_t>(place));
+      }
+      if (before) {
+        if (was_at.empty() && !before->keys.empty()) {
+          was_at.reserve(before->keys.size());
+          for (size_t i = 0; i < before->keys.size(); ++i) was_at.emplace(before->keys[i].first, i);
+        }
+        auto was = was_at.find(key.first);
+        if (was != was_at.end() && before->keys[was->second].second == key.second) {
+          ledger->push_back((*before->ledger)[was->second]);
+          return true;
+        }
+      }
+      auto t = transaction_from_view(row);
+      if (!t) {
+        failed = std::move(t).error();
+        return false;
+      }
+      ledger->push_back(std::move(*t));
+      return true;
+    }));
+  }
+  if (failed) return Err(std::move(*failed));
+  // Nothing of the ledger changed: the list already handed out stays the one.
+  if (same && rows->keys.size() == before->keys.size())
+    rows->ledger = before->ledger;
+  else if (same)  // rows went from the end only
+    rows->ledger = std::make_shared<const Ledger>(
+        before->ledger->begin(), before->ledger->begin() + static_cast<std::ptrdiff_t>(rows->keys.size()));
+  else
+    rows->ledger = std::move(ledger);
+  std::lock_guard lock(mu_);
+  if (at && at->epoch == epoch_) {
+    ledger_ = rows;
+    ledger_at_ = at;
+  }
+  return rows->ledger;
+}
+
+uint64_t ReadCache::price_generation() const {
+  std::lock_guard lock(prices_mu_);
+  return price_generation_;
+}
+
+void ReadCache::prices_changed(std::span<const core::SecurityId> securities) {
+  std::vector<std::string> ids;
+  ids.reserve(securities.size());
+  for (const auto& s : securities) ids.push_back(s.str());
+  std::lock_guard lock(prices_mu_);
+  price_log_.emplace_back(++price_generation_, std::move(ids));
+  if (price_log_.size() > read_cache_detail::kPriceLog) price_log_.erase(price_log_.begin());
+}
+
+void ReadCache::all_prices_changed() {
+  std::lock_guard lock(prices_mu_);
+  price_log_.emplace_back(++price_generation_, std::nullopt);
+  if (price_log_.size() > read_cache_detail::kPriceLog) price_log_.erase(price_log_.begin());
+}
+
+std::optional<std::set<std::string>> ReadCache::prices_changed_since(uint64_t generation) const {
+  std::lock_guard lock(prices_mu_);
+  std::set<std::string> out;
+  if (generation == price_generation_) return out;
+  // The log must reach back to the generation right after the one asked about.
+  if (price_log_.empty() || price_log_.front().first > generation + 1 || generation > price_generation_)
+    return std::nullopt;
+  for (const auto& [at, ids] : price_log_) {
+    if (at <= generation) continue;
+    if (!ids) return std::nullopt;
+    out.insert(ids->begin(), ids->end());
+  }
+  return out;
+}
+
+}  // namespace vek::data::repo

@@ -1,0 +1,115 @@
+#pragma once
+// Decoded reads of one database file, kept for as long as nothing has committed to it
+// since: the window's snapshot and the agent's tools read the same tables again and
+// again, and a table read at the file's current data version is not decoded again.
+//
+// The data version is SQLite's, as a connection of the cache's own sees it: that
+// connection never writes, so its version changes whenever any other connection of any
+// process commits to the file (and the cache starts over when the file itself is
+// replaced). A value read while the version changed is handed out but not kept.
+//
+// The ledger is kept row by row: after a commit its rows are read again as stored text,
+// and only the rows whose text changed are decoded again. Bars are not kept here: their
+// writers count a price generation (below) that the bar caches follow.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records.h"
+#include "data/repo/repository.h"
+#include "data/repo/transactions.h"
+
+namespace vek::data::repo {
+
+class ReadCache {
+ public:
+  // The cache of this database file, one per file in the process (a file reached through
+  // several pools shares it); a database without a file gets one of its own that keeps
+  // nothing.
+  static std::shared_ptr<ReadCache> for_path(const std::string& path);
+
+  ReadCache(const ReadCache&) = delete;
+  ReadCache& operator=(const ReadCache&) = delete;
+  ~ReadCache();
+
+  // What `load` reads on the repository, kept under `key` while the version stays.
+  template <class T, class F>
+  RepoResult<std::shared_ptr<const T>> get(std::string_view key, F&& load) {
+    const auto at = version();
+    if (at)
+      if (auto hit = find(key, *at)) return std::static_pointer_cast<const T>(hit);
+    VEK_TRY(T value, load());
+    auto shared = std::make_shared<const T>(std::move(value));
+    if (at) keep(key, *at, shared);
+    return shared;
+  }
+
+  // Every transaction, newest first (trade date, then id, both descending), the rows whose
+  // stored text is unchanged taken over from the last read.
+  RepoResult<std::shared_ptr<const Ledger>> ledger(const SqliteRepository& repo);
+
+  // The price generation of the file: grows by one with each committed bar store and each
+  // sweep that deleted price rows, never reset while the process runs. A store names the
+  // securities whose bars it wrote; a sweep names none, which changes every security.
+  uint64_t price_generation() const;
+  void prices_changed(std::span<const core::SecurityId> securities);
+  void all_prices_changed();
+  // The securities whose bars changed since `generation`, or none when that cannot be
+  // told (every security may have changed).
+  std::optional<std::set<std::string>> prices_changed_since(uint64_t generation) const;
+
+  // Drops every kept value and the ledger (what a cold start has).
+  void clear();
+
+ private:
+  struct Version {
+    uint64_t epoch = 0;
+    int64_t data_version = 0;
+    friend bool operator==(const Version&, const Version&) = default;
+  };
+  struct Entry {
+    Version at;
+    std::shared_ptr<const void> value;
+  };
+  struct LedgerRows;
+
+  explicit ReadCache(std::string path);
+  // None when the file cannot be watched: then nothing is kept.
+  std::optional<Version> version();
+  std::shared_ptr<const void> find(std::string_view key, const Version& at);
+  void keep(std::string_view key, const Version& at, std::shared_ptr<const void> value);
+
+  const std::string path_;
+  mutable std::mutex mu_;
+  struct Watch;
+  std::unique_ptr<Watch> watch_;
+  uint64_t epoch_ = 0;
+  std::map<std::string, Entry, std::less<>> entries_;
+  std::shared_ptr<const LedgerRows> ledger_;
+  std::optional<Version> ledger_at_;
+
+  mutable std::mutex prices_mu_;
+  uint64_t price_generation_ = 0;
+  // The securities each recent generation wrote, oldest first; none for a sweep.
+  std::vector<std::pair<uint64_t, std::optional<std::vector<std::string>>>> price_log_;
+};
+
+// What `read` gives, kept in the repository's cache under `key` while nothing commits;
+// each caller gets its own copy.
+template <class F>
+auto cached_copy(const SqliteRepository& repo, std::string_view key, F&& read) -> decltype(read()) {
+  using T = typename decltype(read())::value_type;
+  VEK_TRY(auto shared, repo.read_cache().get<T>(key, std::forward<F>(read)));
+  return T(*shared);
+}
+
+}  // namespace vek::data::repo

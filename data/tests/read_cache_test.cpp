@@ -1,0 +1,135 @@
+// The decoded reads the repository keeps while nothing commits: after a write, a delete
+// and a statement import, through this repository or another over the same file, what
+// the cache hands out is what a fresh read of the database gives; unchanged, it is the
+// very list handed out before.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "data/import_commit/commit.h"
+#include "data/import_commit/prepare.h"
+#include "data/repo/accounts.h"
+#include "data/repo/holdings.h"
+#include "data/repo/read_cache.h"
+#include "data/repo/transactions.h"
+#include "import_commit_fixture.h"
+
+namespace vek::data::repo {
+namespace {
+
+using import_testing::day;
+using import_testing::dec;
+
+core::Transaction cache_trade(const char* id, core::Date date, const char* amount) {
+  core::Transaction t;
+  t.id = core::TransactionId(id);
+  t.account_id = core::AccountId("A");
+  t.security_id = core::SecurityId("AAPL");
+  t.kind = core::TransactionKind::Buy;
+  t.quantity = dec("1");
+  t.price = core::Money{dec("10"), core::Currency::USD};
+  t.amount = core::Money{dec(amount), core::Currency::USD};
+  t.trade_date = date;
+  t.source = "manual";
+  return t;
+}
+
+struct ReadCacheTest : import_testing::ImportFixture {
+  void SetUp() override {
+    ImportFixture::SetUp();
+    seed_account("A");
+    seed_security("AAPL");
+    seed_security("MSFT");
+    for (int i = 1; i <= 40; ++i) {
+      const std::string id = "t" + std::to_string(100 + i);
+      ASSERT_TRUE(upsert_transaction(*repo, cache_trade(id.c_str(), day(2024, 1, 1 + i % 28), "10")).ok());
+    }
+    seed_holding("A", "AAPL", "manual");
+  }
+  // The ledger decoded afresh, past every cache.
+  Ledger fresh_ledger() {
+    auto all = list_recent_transactions(*repo, std::numeric_limits<uint64_t>::max());
+    EXPECT_TRUE(all.ok());
+    return all.ok() ? *all : Ledger{};
+  }
+  // What the cache gives, then the same read with the cache emptied: they must agree.
+  void expect_fresh(SqliteRepository& through) {
+    auto kept = whole_ledger(through);
+    ASSERT_TRUE(kept.ok()) << kept.error().fmt();
+    EXPECT_EQ(**kept, fresh_ledger());
+    auto accounts = list_accounts(through);
+    auto holdings = list_holdings(through);
+    through.read_cache().clear();
+    EXPECT_EQ(*accounts, *list_accounts(through));
+    EXPECT_EQ(*holdings, *list_holdings(through));
+  }
+};
+
+TEST_F(ReadCacheTest, WhatIsKeptIsWhatTheDatabaseHoldsAfterEveryKindOfChange) {
+  auto first = whole_ledger(*repo);
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first->get(), whole_ledger(*repo)->get()) << "nothing committed: the same list";
+  expect_fresh(*repo);
+
+  // A new version of a row, a row older than every other, and a holding.
+  ASSERT_TRUE(upsert_transaction(*repo, cache_trade("t105", day(2024, 1, 6), "12.50")).ok());
+  ASSERT_TRUE(upsert_transaction(*repo, cache_trade("t001", day(2023, 6, 1), "7")).ok());
+  seed_holding("A", "MSFT", "manual");
+  expect_fresh(*repo);
+  // A stored text changed in place, as no store writes it.
+  exec("UPDATE transactions SET amount = '{\"amount\":\"3.000\",\"currency\":\"USD\"}' WHERE id = 't120'");
+  expect_fresh(*repo);
+
+  exec("DELETE FROM transactions WHERE id IN ('t101', 't133')");
+  exec("DELETE FROM holdings WHERE security_id = 'MSFT'");
+  expect_fresh(*repo);
+
+  auto plan = import_commit::prepare_plan(
+      import_testing::statement({import_testing::row("A", "AAPL", "2", "20", day(2024, 2, 9)),
+                                 import_testing::row("A", "AAPL", "3", "30", day(2023, 1, 5))},
+                                {import_testing::holding("A", "AAPL", "3")}),
+      *repo, nullptr, false);
+  ASSERT_TRUE(plan.ok()) << plan.error().fmt();
+  auto committed = import_commit::commit_import(*repo, *plan, {}, [](const auto&) {});
+  ASSERT_TRUE(committed.ok()) << committed.error().fmt();
+  ASSERT_EQ(committed->inserted, 2u);
+  expect_fresh(*repo);
+
+  // Another repository over the same file (the agent's pool, say) shares what is kept and
+  // sees this one's writes.
+  auto pool = db::open(dir.file("vek.db"), sql::OpenMode::ReadWrite);
+  ASSERT_TRUE(pool.ok());
+  SqliteRepository other(std::move(*pool));
+  EXPECT_EQ(whole_ledger(other)->get(), whole_ledger(*repo)->get());
+  exec("DELETE FROM transactions WHERE id = 't140'");
+  expect_fresh(other);
+  ASSERT_TRUE(upsert_transaction(other, cache_trade("t200", day(2024, 5, 1), "5")).ok());
+  expect_fresh(*repo);
+}
+
+TEST_F(ReadCacheTest, ARowThatNoLongerDecodesFailsTheLedgerAndIsNotKept) {
+  ASSERT_TRUE(whole_ledger(*repo).ok());
+  exec("UPDATE transactions SET trade_date = 'soon' WHERE id = 't110'");
+  auto broken = whole_ledger(*repo);
+  ASSERT_FALSE(broken.ok());
+  EXPECT_EQ(broken.error().fmt(), list_recent_transactions(*repo, 100).error().fmt());
+  exec("UPDATE transactions SET trade_date = '2024-01-11' WHERE id = 't110'");
+  expect_fresh(*repo);
+}
+
+TEST_F(ReadCacheTest, PriceGenerationsTellWhichSecuritiesChanged) {
+  ReadCache& cache = repo->read_cache();
+  const uint64_t start = cache.price_generation();
+  const core::SecurityId ids[] = {core::SecurityId("AAPL"), core::SecurityId("MSFT")};
+  repo->bump_price_generation(std::span(ids, 1));
+  repo->bump_price_generation(std::span(ids + 1, 1));
+  EXPECT_EQ(cache.price_generation(), start + 2);
+  EXPECT_EQ(cache.prices_changed_since(start), (std::set<std::string>{"AAPL", "MSFT"}));
+  EXPECT_EQ(cache.prices_changed_since(start + 1), (std::set<std::string>{"MSFT"}));
+  EXPECT_EQ(cache.prices_changed_since(start + 2), std::set<std::string>{});
+  repo->bump_price_generation();
+  EXPECT_EQ(cache.prices_changed_since(start + 2), std::nullopt) << "a sweep may have changed any";
+}
+
+}  // namespace
+}  // namespace vek::data::repo
