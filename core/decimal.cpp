@@ -15,11 +15,26 @@ namespace {
 using u128 = Decimal::u128;
 constexpr u128 kDecMax = Decimal::kMaxCoefficient;
 
+constexpr std::array<u128, 39> kPow10U128 = [] {
+  std::array<u128, 39> p{};
+  p[0] = 1;
+  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
 u128 dec_pow10(uint32_t n) {
+  if (n < kPow10U128.size()) return kPow10U128[n];
   u128 r = 1;
   for (uint32_t i = 0; i < n; ++i) r *= 10;
   return r;
 }
+
+// The largest coefficient that, rescaled by 10^d, leaves room for a sum of two in 128 bits.
+constexpr std::array<u128, 20> kAddableAt = [] {
+  std::array<u128, 20> a{};
+  for (size_t d = 0; d < a.size(); ++d) a[d] = (u128(1) << 126) / kPow10U128[d];
+  return a;
+}();
 
 // 256-bit unsigned scratch number for products and dec_rescaled sums.
 struct DecWide {
@@ -416,6 +431,31 @@ std::string Decimal::to_string() const {
 bool Decimal::is_integer() const { return scale_ == 0 || coef_ % dec_pow10(scale_) == 0; }
 
 std::optional<Decimal> Decimal::checked_add(const Decimal& o) const {
+  // Both coefficients at the larger scale in 128 bits, and a sum that stays in range: the
+  // usual case of amounts and prices, without the wide arithmetic below.
+  if (scale_ == o.scale_ || std::max(scale_, o.scale_) - std::min(scale_, o.scale_) <= 19) {
+    const uint32_t s = std::max(scale_, o.scale_);
+    const u128 fa = kPow10U128[s - scale_], fb = kPow10U128[s - o.scale_];
+    if (coef_ < kAddableAt[s - scale_] && o.coef_ < kAddableAt[s - o.scale_]) {
+      const u128 a = coef_ * fa, b = o.coef_ * fb;
+      Decimal r;
+      r.scale_ = s;
+      if (neg_ == o.neg_) {
+        r.coef_ = a + b;
+        r.neg_ = neg_;
+      } else if (a >= b) {
+        r.coef_ = a - b;
+        r.neg_ = neg_;
+      } else {
+        r.coef_ = b - a;
+        r.neg_ = o.neg_;
+      }
+      if (r.coef_ <= kDecMax) {
+        r.neg_ = r.neg_ && r.coef_ != 0;
+        return r;
+      }
+    }
+  }
   uint32_t s = std::max(scale_, o.scale_);
   DecWide a = dec_rescaled(*this, s), b = dec_rescaled(o, s);
   if (neg_ == o.neg_) {
@@ -433,6 +473,18 @@ std::optional<Decimal> Decimal::checked_add(const Decimal& o) const {
 std::optional<Decimal> Decimal::checked_sub(const Decimal& o) const { return checked_add(-o); }
 
 std::optional<Decimal> Decimal::checked_mul(const Decimal& o) const {
+  // Two coefficients of 64 bits multiply within 128; a product in range at a scale of
+  // at most 28 is the exact result.
+  if ((coef_ >> 64) == 0 && (o.coef_ >> 64) == 0 && scale_ + o.scale_ <= kMaxScale) {
+    const u128 p = u128(static_cast<uint64_t>(coef_)) * static_cast<uint64_t>(o.coef_);
+    if (p <= kDecMax) {
+      Decimal r;
+      r.coef_ = p;
+      r.scale_ = scale_ + o.scale_;
+      r.neg_ = neg_ != o.neg_ && p != 0;
+      return r;
+    }
+  }
   DecWide p = DecWide::mul(coef_, o.coef_);
   return dec_from_wide(p, int64_t(scale_) + o.scale_, neg_ != o.neg_, RoundingMode::HalfEven);
 }
