@@ -35,26 +35,64 @@ class Dropped {
 
 LocalDateTime as_local(Instant t) { return LocalDateTime(t.time_since_epoch()); }
 
+// One security's bars as the walks read them, whichever way they are held: a list of
+// bars or a series, each with its times and prices by position.
+struct BarList {
+  std::span<const PriceBar> bars;
+  size_t size() const { return bars.size(); }
+  Instant ts(size_t i) const { return bars[i].ts; }
+  const Decimal& price(size_t i) const { return bars[i].price(); }
+  // The walk reads each position's bar just before the one it valued; fetching it ahead
+  // keeps hundreds of positions stepping back through their own bars out of the cache
+  // misses.
+  void prefetch(size_t i) const {
+    const char* first = reinterpret_cast<const char*>(&bars[i].ts);
+    const char* last = reinterpret_cast<const char*>(&bars[i].adjclose + 1) - 1;
+    for (const char* at = first; at < last; at += 64) __builtin_prefetch(at);
+    __builtin_prefetch(last);
+  }
+};
+struct SeriesList {
+  const valuation::PriceSeries* series = nullptr;
+  size_t size() const { return series ? series->size() : 0; }
+  Instant ts(size_t i) const { return series->ts[i]; }
+  const Decimal& price(size_t i) const { return series->price[i]; }
+  void prefetch(size_t i) const {
+    __builtin_prefetch(&series->ts[i]);
+    __builtin_prefetch(&series->price[i]);
+  }
+};
+
+BarList list_of(const std::vector<PriceBar>& v) { return {v}; }
+SeriesList list_of(const valuation::PriceSeries& s) { return {&s}; }
+
+bool in_time_order(const std::vector<PriceBar>& v) {
+  return std::is_sorted(v.begin(), v.end(), [](const PriceBar& a, const PriceBar& b) { return a.ts < b.ts; });
+}
+bool in_time_order(const valuation::PriceSeries& s) { return std::is_sorted(s.ts.begin(), s.ts.end()); }
+
 // What one pass over every bar finds: the latest bar time of each UTC day with bars,
 // across all securities, and the lists that are not in time order. A bar list is long
 // and each bar wide, so the pass is made once rather than once per question.
 struct BarScan {
   std::map<Date, Instant> latest_per_day;
-  std::unordered_set<const std::vector<PriceBar>*> unsorted;
+  std::unordered_set<const void*> unsorted;  // the lists themselves
 };
 
 // Days are counted in a flat table (nanosecond instants span at most about 213,000
 // days), which keeps this a single pass without a tree lookup per bar. The table first
 // spans the ends of every list, the whole range when all are in order, and widens by
 // doubling for a list that is not.
-BarScan scan_bars(const valuation::BarsMap& bars) {
+template <class Map>
+BarScan scan_bars(const Map& bars) {
   using std::chrono::days;
   const auto day_of = [](Instant t) { return std::chrono::floor<days>(t).time_since_epoch().count(); };
   BarScan out;
   std::optional<int64_t> lo, hi;
-  for (const auto& [id, list] : bars) {
-    if (list.empty()) continue;
-    for (const Instant t : {list.front().ts, list.back().ts}) {
+  for (const auto& [id, held] : bars) {
+    const auto list = list_of(held);
+    if (list.size() == 0) continue;
+    for (const Instant t : {list.ts(0), list.ts(list.size() - 1)}) {
       const int64_t d = day_of(t);
       if (!lo || d < *lo) lo = d;
       if (!hi || d > *hi) hi = d;
@@ -62,10 +100,11 @@ BarScan scan_bars(const valuation::BarsMap& bars) {
   }
   if (!lo) return out;
   std::vector<std::optional<Instant>> latest(static_cast<size_t>(*hi - *lo + 1));
-  for (const auto& [id, list] : bars)
+  for (const auto& [id, held] : bars) {
+    const auto list = list_of(held);
     for (size_t i = 0; i < list.size(); ++i) {
-      const Instant ts = list[i].ts;
-      if (i > 0 && ts < list[i - 1].ts) out.unsorted.insert(&list);
+      const Instant ts = list.ts(i);
+      if (i > 0 && ts < list.ts(i - 1)) out.unsorted.insert(&held);
       const int64_t d = day_of(ts);
       if (d < *lo) {
         const int64_t grow = std::max<int64_t>(*lo - d, static_cast<int64_t>(latest.size()));
@@ -79,6 +118,7 @@ BarScan scan_bars(const valuation::BarsMap& bars) {
       auto& slot = latest[static_cast<size_t>(d - *lo)];
       if (!slot || ts > *slot) slot = ts;
     }
+  }
   for (size_t i = 0; i < latest.size(); ++i)
     if (latest[i])
       out.latest_per_day.emplace_hint(out.latest_per_day.end(), utc_date(*latest[i]), *latest[i]);
@@ -99,18 +139,35 @@ void undo_one(Decimal& q, const Transaction& t) {
 
 bool by_time(const PriceBar& a, const PriceBar& b) { return a.ts < b.ts; }
 
+// A series sorted by time, stably.
+valuation::PriceSeries sorted_series(const valuation::PriceSeries& s) {
+  std::vector<size_t> order(s.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return s.ts[a] < s.ts[b]; });
+  valuation::PriceSeries out;
+  out.reserve(s.size());
+  for (size_t i : order) out.push_back(s.ts[i], s.price[i], s.close_at(i));
+  return out;
+}
+
 // A security's bars ascending by time, stably: the list itself when it is already in
 // order (the usual case, so nothing is copied), else a sorted copy kept in `storage`.
-std::span<const PriceBar> bars_by_time(const std::vector<PriceBar>& list, const BarScan& scan,
-                                       std::vector<PriceBar>& storage) {
-  if (!scan.unsorted.count(&list)) return list;
-  storage = list;
-  std::stable_sort(storage.begin(), storage.end(), by_time);
-  return storage;
+BarList bars_by_time(const std::vector<PriceBar>& list, const BarScan& scan,
+                     std::vector<std::vector<PriceBar>>& storage) {
+  if (!scan.unsorted.count(&list)) return {list};
+  auto& copy = storage.emplace_back(list);
+  std::stable_sort(copy.begin(), copy.end(), by_time);
+  return {copy};
+}
+SeriesList bars_by_time(const valuation::PriceSeries& series, const BarScan& scan,
+                        std::vector<valuation::PriceSeries>& storage) {
+  if (!scan.unsorted.count(&series)) return {&series};
+  return {&storage.emplace_back(sorted_series(series))};
 }
 
 // One held security while the history walks back from today: its quantity after the
 // transactions not yet undone, and the bar of the day being valued.
+template <class List>
 struct WalkedPosition {
   const SecurityId* id = nullptr;
   const Security* security = nullptr;                // none when unknown
@@ -119,7 +176,7 @@ struct WalkedPosition {
   std::span<const Transaction* const> transactions;  // processing order
   size_t not_undone = 0;                             // transactions[0, not_undone) still stand
   Date undo_date{};                                  // transactions[not_undone - 1]'s, while there is one
-  std::span<const PriceBar> bars;                    // ascending by time
+  List bars;                                         // ascending by time
   size_t bars_through = 0;                           // bars[0, bars_through) are at or before the day
 
   void set_not_undone(size_t n) {
@@ -128,60 +185,61 @@ struct WalkedPosition {
   }
 };
 
-// The walk visits every position once a day, so each position's next bar has long
-// arrived by the time it is read; without this, hundreds of positions each stepping
-// back through their own bars miss the cache on every step.
-void prefetch_bar(const PriceBar& b) {
-  const char* first = reinterpret_cast<const char*>(&b.ts);
-  const char* last = reinterpret_cast<const char*>(&b.adjclose + 1) - 1;
-  for (const char* at = first; at < last; at += 64) __builtin_prefetch(at);
-  __builtin_prefetch(last);
-}
-
 // The price of the last bar dated on or before a day (the first of equal times), for
 // the transfers of one call: a security's bars are checked for order once, then searched.
+template <class Map>
 class PriceOnDay {
  public:
-  explicit PriceOnDay(const valuation::BarsMap& bars) : bars_(bars) {}
+  explicit PriceOnDay(const Map& bars) : bars_(bars) {}
 
   const Decimal* operator()(const SecurityId& id, Date d) {
-    auto list = bars_.find(id);
-    if (list == bars_.end()) return nullptr;
-    const std::vector<PriceBar>& v = list->second;
-    auto [known, fresh] = sorted_.try_emplace(&v, false);
-    if (fresh) known->second = std::is_sorted(v.begin(), v.end(), by_time);
+    auto found = bars_.find(id);
+    if (found == bars_.end()) return nullptr;
+    const auto& held = found->second;
+    const auto v = list_of(held);
+    auto [known, fresh] = sorted_.try_emplace(&held, false);
+    if (fresh) known->second = in_time_order(held);
     if (!known->second) return scan(v, d);
     // A day outside the instants' years falls after or before every bar.
     const int y = static_cast<int>(d.year());
     const Instant next_day = y > kLastTimeYear    ? Instant::max()
                              : y < kFirstTimeYear ? Instant::min()
                                                   : Instant(std::chrono::sys_days(d) + std::chrono::days(1));
-    auto end =
-        std::lower_bound(v.begin(), v.end(), next_day, [](const PriceBar& b, Instant t) { return b.ts < t; });
-    if (end == v.begin()) return nullptr;
-    const Instant last = std::prev(end)->ts;
-    return &std::lower_bound(v.begin(), end, last, [](const PriceBar& b, Instant t) {
-              return b.ts < t;
-            })->price();
+    // The first bar at or after a time, by position.
+    const auto first_at = [&](size_t from, size_t to, Instant t) {
+      while (from < to) {
+        const size_t mid = from + (to - from) / 2;
+        if (v.ts(mid) < t)
+          from = mid + 1;
+        else
+          to = mid;
+      }
+      return from;
+    };
+    const size_t end = first_at(0, v.size(), next_day);
+    if (end == 0) return nullptr;
+    return &v.price(first_at(0, end, v.ts(end - 1)));
   }
 
  private:
   // Bars in any order.
-  static const Decimal* scan(const std::vector<PriceBar>& v, Date d) {
-    const PriceBar* last = nullptr;
-    for (const PriceBar& b : v)
-      if (utc_date(b.ts) <= d && (!last || b.ts > last->ts)) last = &b;
-    return last ? &last->price() : nullptr;
+  template <class List>
+  static const Decimal* scan(const List& v, Date d) {
+    std::optional<size_t> last;
+    for (size_t i = 0; i < v.size(); ++i)
+      if (utc_date(v.ts(i)) <= d && (!last || v.ts(i) > v.ts(*last))) last = i;
+    return last ? &v.price(*last) : nullptr;
   }
 
-  const valuation::BarsMap& bars_;
-  std::unordered_map<const std::vector<PriceBar>*, bool> sorted_;
+  const Map& bars_;
+  std::unordered_map<const void*, bool> sorted_;
 };
 
 // A transfer's value in its currency, signed as money added (in) or taken out (out);
 // none when it moved no shares or cannot be valued.
+template <class Map>
 std::optional<Money> transfer_value(const Transaction& t, const valuation::SecurityMap& securities,
-                                    PriceOnDay& price_on, Currency base) {
+                                    PriceOnDay<Map>& price_on, Currency base) {
   if (t.quantity.is_zero()) return std::nullopt;
   std::optional<Money> value;
   if (!t.amount.amount.is_zero()) {
@@ -205,22 +263,54 @@ std::optional<Money> transfer_value(const Transaction& t, const valuation::Secur
 
 namespace valuation {
 
-std::vector<Holding> value_history_holdings(std::span<const Holding> holdings,
-                                            const SecurityMap& securities) {
-  std::vector<Holding> kept;
-  for (const Holding& h : holdings) {
-    auto s = securities.find(h.security_id);
-    if (s != securities.end() && sweep::is_cash_like_security(s->second)) continue;
-    kept.push_back(h);
-  }
-  return kept;
+void PriceSeries::reserve(size_t n) {
+  ts.reserve(n);
+  price.reserve(n);
 }
 
-std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holdings,
-                                                std::span<const Transaction> transactions,
-                                                const SecurityMap& securities, const BarsMap& bars,
-                                                const FxRates& fx, Currency base) {
+void PriceSeries::push_back(Instant t, const Decimal& bar_price, const Decimal& bar_close) {
+  // The same digits: a close stored as 1.50 is not the price 1.5.
+  const bool same = bar_close.coefficient() == bar_price.coefficient() &&
+                    bar_close.scale() == bar_price.scale() &&
+                    bar_close.is_negative() == bar_price.is_negative();
+  if (!same && close.empty()) {
+    close.reserve(price.capacity());
+    close = price;
+  }
+  ts.push_back(t);
+  price.push_back(bar_price);
+  if (!close.empty()) close.push_back(bar_close);
+}
+
+PriceSeries price_series(std::span<const PriceBar> bars) {
+  std::vector<const PriceBar*> order;
+  order.reserve(bars.size());
+  for (const PriceBar& b : bars) order.push_back(&b);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const PriceBar* a, const PriceBar* b) { return a->ts < b->ts; });
+  PriceSeries out;
+  out.reserve(order.size());
+  for (const PriceBar* b : order) out.push_back(*b);
+  return out;
+}
+
+SeriesMap series_map(const BarsMap& bars) {
+  SeriesMap out;
+  for (const auto& [id, list] : bars) out.emplace(id, price_series(list));
+  return out;
+}
+
+}  // namespace valuation
+
+namespace valuation_detail {
+namespace {
+template <class Map>
+std::vector<ValuePoint> history_of(std::span<const Holding> holdings,
+                                   std::span<const Transaction> transactions,
+                                   const valuation::SecurityMap& securities, const Map& bars,
+                                   const FxRates& fx, Currency base) {
   namespace vd = valuation_detail;
+  using valuation::value_history_holdings;
   std::vector<ValuePoint> out;
   if (holdings.empty() || bars.empty()) return out;
   const std::vector<Holding> kept = value_history_holdings(holdings, securities);
@@ -252,18 +342,21 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
   // The history walks back once from today, undoing each transaction as its day is
   // passed: the same steps, in the same order, as undoing every later transaction for
   // each day on its own, at a cost in days plus transactions rather than their product.
-  std::vector<std::vector<PriceBar>> unsorted_copies;
-  std::vector<vd::WalkedPosition> positions;
+  using List = decltype(vd::list_of(bars.begin()->second));
+  // At most one sorted copy a position, never moved once made.
+  std::vector<typename Map::mapped_type> unsorted_copies;
+  unsorted_copies.reserve(today.size());
+  std::vector<vd::WalkedPosition<List>> positions;
   positions.reserve(today.size());
   for (const auto& [id, quantity] : today) {
-    vd::WalkedPosition& p = positions.emplace_back();
+    vd::WalkedPosition<List>& p = positions.emplace_back();
     p.id = &id;
     p.quantity = quantity;
     if (auto s = securities.find(id); s != securities.end()) p.security = &s->second;
     if (auto it = per_security.find(id); it != per_security.end()) p.transactions = it->second;
     p.set_not_undone(p.transactions.size());
     if (auto list = bars.find(id); list != bars.end()) {
-      p.bars = vd::bars_by_time(list->second, scan, unsorted_copies.emplace_back());
+      p.bars = vd::bars_by_time(list->second, scan, unsorted_copies);
       p.bars_through = p.bars.size();
     }
   }
@@ -282,7 +375,7 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
     day_rates.clear();
     Decimal total;
     bool valued = false;
-    for (vd::WalkedPosition& p : positions) {
+    for (vd::WalkedPosition<List>& p : positions) {
       if (!p.quantity && !p.undo_failed) continue;
       while (!p.undo_failed && p.not_undone > 0 && p.undo_date > day) {
         try {
@@ -299,11 +392,10 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
       }
       const Decimal& q = *p.quantity;
       if (!q.is_positive()) continue;
-      while (p.bars_through > 0 && p.bars[p.bars_through - 1].ts > instant) --p.bars_through;
+      while (p.bars_through > 0 && p.bars.ts(p.bars_through - 1) > instant) --p.bars_through;
       if (p.bars_through == 0) continue;
-      const PriceBar& bar = p.bars[p.bars_through - 1];
-      if (p.bars_through > 1) vd::prefetch_bar(p.bars[p.bars_through - 2]);
-      auto amount = q.checked_mul(bar.price());
+      if (p.bars_through > 1) p.bars.prefetch(p.bars_through - 2);
+      auto amount = q.checked_mul(p.bars.price(p.bars_through - 1));
       if (amount && p.security && p.security->currency != base) {
         const std::optional<Decimal>& rate = rate_on(p.security->currency, day);
         if (!rate) continue;
@@ -323,14 +415,16 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
   return out;
 }
 
-std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
-                                   const std::unordered_set<SecurityId>& flow_securities,
-                                   const std::set<Date>& valuation_dates, const SecurityMap& securities,
-                                   const BarsMap& bars, const FxRates& fx, Currency base) {
+template <class Map>
+std::vector<DatedFlow> flows_of(std::span<const Transaction> transactions,
+                                const std::unordered_set<SecurityId>& flow_securities,
+                                const std::set<Date>& valuation_dates,
+                                const valuation::SecurityMap& securities, const Map& bars, const FxRates& fx,
+                                Currency base) {
   std::vector<DatedFlow> flows;
   if (flow_securities.empty()) return flows;
   valuation_detail::Dropped dropped("trade flows");
-  valuation_detail::PriceOnDay price_on(bars);
+  valuation_detail::PriceOnDay<Map> price_on(bars);
   for (const Transaction& t : transactions) {
     if (!flow_securities.count(t.security_id)) continue;
     std::optional<Money> value;
@@ -360,8 +454,54 @@ std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
     if (!at) continue;
     flows.push_back({*at, Money{*amount, base}});
   }
-  sort_flows_by_time(flows);
+  valuation::sort_flows_by_time(flows);
   return flows;
+}
+
+}  // namespace
+}  // namespace valuation_detail
+
+namespace valuation {
+
+std::vector<Holding> value_history_holdings(std::span<const Holding> holdings,
+                                            const SecurityMap& securities) {
+  std::vector<Holding> kept;
+  for (const Holding& h : holdings) {
+    auto s = securities.find(h.security_id);
+    if (s != securities.end() && sweep::is_cash_like_security(s->second)) continue;
+    kept.push_back(h);
+  }
+  return kept;
+}
+
+std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holdings,
+                                                std::span<const Transaction> transactions,
+                                                const SecurityMap& securities, const BarsMap& bars,
+                                                const FxRates& fx, Currency base) {
+  return valuation_detail::history_of(holdings, transactions, securities, bars, fx, base);
+}
+
+std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holdings,
+                                                std::span<const Transaction> transactions,
+                                                const SecurityMap& securities, const SeriesMap& bars,
+                                                const FxRates& fx, Currency base) {
+  return valuation_detail::history_of(holdings, transactions, securities, bars, fx, base);
+}
+
+std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
+                                   const std::unordered_set<SecurityId>& flow_securities,
+                                   const std::set<Date>& valuation_dates, const SecurityMap& securities,
+                                   const BarsMap& bars, const FxRates& fx, Currency base) {
+  return valuation_detail::flows_of(transactions, flow_securities, valuation_dates, securities, bars, fx,
+                                    base);
+}
+
+std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
+                                   const std::unordered_set<SecurityId>& flow_securities,
+                                   const std::set<Date>& valuation_dates, const SecurityMap& securities,
+                                   const SeriesMap& bars, const FxRates& fx, Currency base) {
+  return valuation_detail::flows_of(transactions, flow_securities, valuation_dates, securities, bars, fx,
+                                    base);
 }
 
 void sort_flows_by_time(std::vector<DatedFlow>& flows) {

@@ -22,6 +22,32 @@ namespace valuation {
 using SecurityMap = std::unordered_map<SecurityId, Security>;
 using BarsMap = std::map<SecurityId, std::vector<PriceBar>>;
 
+// A security's bars as the valuation reads them, ascending by time: each bar's time, the
+// price it is valued at (the adjusted close when it has one, else the close), and its
+// close where some close is not its price. Flat arrays, a few words a bar, where a list
+// of bars holds every field of every bar.
+struct PriceSeries {
+  std::vector<Instant> ts;
+  std::vector<Decimal> price;
+  std::vector<Decimal> close;  // empty while every close is its price
+
+  size_t size() const { return ts.size(); }
+  bool empty() const { return ts.empty(); }
+  const Decimal& close_at(size_t i) const { return close.empty() ? price[i] : close[i]; }
+  void reserve(size_t n);
+  // Appends one bar; the times must not go down.
+  void push_back(Instant t, const Decimal& bar_price, const Decimal& bar_close);
+  void push_back(const PriceBar& bar) { push_back(bar.ts, bar.price(), bar.close); }
+
+  friend bool operator==(const PriceSeries&, const PriceSeries&) = default;
+};
+using SeriesMap = std::map<SecurityId, PriceSeries>;
+
+// A list of bars in any order as a series: sorted by time, bars of equal times kept in
+// list order.
+PriceSeries price_series(std::span<const PriceBar> bars);
+SeriesMap series_map(const BarsMap& bars);
+
 // The holdings the history values: all but those of cash-like securities (a holding
 // whose security is unknown is kept).
 std::vector<Holding> value_history_holdings(std::span<const Holding> holdings, const SecurityMap& securities);
@@ -33,6 +59,10 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
                                                 std::span<const Transaction> transactions,
                                                 const SecurityMap& securities, const BarsMap& bars,
                                                 const FxRates& fx, Currency base);
+std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holdings,
+                                                std::span<const Transaction> transactions,
+                                                const SecurityMap& securities, const SeriesMap& bars,
+                                                const FxRates& fx, Currency base);
 
 // Buys and sells of the given securities as flows in `base`, with their stored sign,
 // and shares moved in (positive) or out (negative) at their value on the transfer's day:
@@ -43,6 +73,10 @@ std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
                                    const std::unordered_set<SecurityId>& flow_securities,
                                    const std::set<Date>& valuation_dates, const SecurityMap& securities,
                                    const BarsMap& bars, const FxRates& fx, Currency base);
+std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,
+                                   const std::unordered_set<SecurityId>& flow_securities,
+                                   const std::set<Date>& valuation_dates, const SecurityMap& securities,
+                                   const SeriesMap& bars, const FxRates& fx, Currency base);
 
 // Ascending by time; flows of one time keep their order.
 void sort_flows_by_time(std::vector<DatedFlow>& flows);

@@ -10,6 +10,7 @@
 #include "agent/tools/transactions.h"
 #include "core/valuation.h"
 #include "data/repo/prices.h"
+#include "data/repo/read_cache.h"
 
 namespace vek::agent::tools {
 
@@ -65,14 +66,11 @@ AgentResult<Reconstruction> reconstruct_performance(const readonly::ReadOnlyPool
     by_id.insert_or_assign(s.id, s);
     ids.push_back(s.id);
   }
-  // Every stored security's bars, held or not: together they make the date axis.
-  VEK_TRY(auto newest_first, readonly::to_agent(vek::data::repo::load_snapshot(
-                                 readonly::repository_over(pool), ids, kBarsPerSecurity)));
-  valuation::BarsMap bars;
-  for (auto& [id, list] : newest_first) {
-    std::reverse(list.begin(), list.end());  // ascending lets the valuation search by date
-    bars.emplace(vek::core::SecurityId(id), std::move(list));
-  }
+  // Every stored security's bars, held or not: together they make the date axis. Kept by
+  // the repository's read cache for as long as no bar is stored.
+  const auto repo = readonly::repository_over(pool);
+  VEK_TRY(const auto series, readonly::to_agent(repo.read_cache().price_series(repo, ids, kBarsPerSecurity)));
+  const valuation::SeriesMap& bars = *series;
 
   Reconstruction out;
   out.values = valuation::portfolio_value_history(holdings, transactions, by_id, bars, fx.rates, fx.base);

@@ -182,12 +182,13 @@ TEST(TradeFlows, DatedOnValuationDaysInBase) {
       valued_txn("S", TransactionKind::Buy, 1, "1", "10", Currency::EUR),  // converted
       valued_txn("S", TransactionKind::Buy, 1, "1", "10", Currency::JPY),  // no rate
   };
-  const auto flows = valuation::trade_flows(ts, {SecurityId("S")}, dates, {}, {}, fx, Currency::USD);
+  const auto flows =
+      valuation::trade_flows(ts, {SecurityId("S")}, dates, {}, valuation::BarsMap{}, fx, Currency::USD);
   const std::vector<DatedFlow> want = {{*start_of_day(day(1)), Money{dec("20"), Currency::USD}},
                                        {*start_of_day(day(5)), Money{dec("-40"), Currency::USD}},
                                        {*start_of_day(day(8)), Money{dec("100"), Currency::USD}}};
   EXPECT_EQ(flows, want);
-  EXPECT_TRUE(valuation::trade_flows(ts, {}, dates, {}, {}, fx, Currency::USD).empty());
+  EXPECT_TRUE(valuation::trade_flows(ts, {}, dates, {}, valuation::BarsMap{}, fx, Currency::USD).empty());
 }
 
 TEST(TradeFlows, TransfersAreOutsideFlowsAtTheirValue) {

@@ -92,6 +92,71 @@ RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(
   return out;
 }
 
+RepoResult<core::valuation::SeriesMap> load_price_series(const SqliteRepository& repo,
+                                                         std::span<const core::SecurityId> ids,
+                                                         uint32_t limit) {
+  using Type = sql::Value::Type;
+  core::valuation::SeriesMap out;
+  if (ids.empty() || limit == 0) return out;
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(sql::Statement * newest, conn->cached("SELECT " + std::string(kBarColumns) +
+                                                " FROM prices WHERE security_id = ? ORDER BY ts DESC"));
+  // A row in its stored forms is read in place; any other is decoded by name, which keeps
+  // or refuses it by the same rules.
+  struct Kept {
+    core::Instant ts;
+    core::Decimal price, close;
+  };
+  auto in_place = [](const sql::RowView& v, Kept& k) {
+    for (size_t c : {0, 1, 2, 3, 4, 5, 8})
+      if (v.type(c) != Type::Text) return false;
+    if (v.type(6) != Type::Text && v.type(6) != Type::Null) return false;
+    if (v.type(7) != Type::Integer) return false;
+    auto ts = core::parse_rfc3339(v.text(1));
+    auto close = core::Decimal::parse(v.text(5));
+    if (!ts || !close) return false;
+    for (size_t c : {2, 3, 4})
+      if (!core::Decimal::parse(v.text(c))) return false;
+    k.ts = *ts;
+    k.close = *close;
+    if (v.type(6) == Type::Text) {
+      auto adj = core::Decimal::parse(v.text(6));
+      if (!adj) return false;
+      k.price = *adj;
+    } else {
+      k.price = *close;
+    }
+    return true;
+  };
+  uint64_t skipped = 0;
+  std::unordered_set<std::string> done;
+  std::vector<Kept> kept;
+  for (const auto& id : ids) {
+    if (!done.insert(id.str()).second) continue;
+    kept.clear();
+    VEK_TRY(newest->visit({id.str()}, [&](const sql::RowView& row) {
+      Kept k;
+      if (!in_place(row, k)) {
+        auto bar = price_bar_from_row(row.row());
+        if (!bar) {
+          ++skipped;
+          return true;
+        }
+        k = Kept{bar->ts, bar->price(), bar->close};
+      }
+      kept.push_back(std::move(k));
+      return kept.size() < limit;
+    }));
+    if (kept.empty()) continue;
+    core::valuation::PriceSeries& series = out[id];
+    series.reserve(kept.size());
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) series.push_back(it->ts, it->price, it->close);
+  }
+  if (skipped != 0)
+    log::warn(kLogTarget, "skipped corrupt price rows in batch read", {{"skipped", std::to_string(skipped)}});
+  return out;
+}
+
 RepoResult<std::vector<core::PriceBar>> load_recent_prices(const SqliteRepository& repo,
                                                            const core::SecurityId& security_id,
                                                            uint32_t limit) {

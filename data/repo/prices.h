@@ -14,6 +14,7 @@
 
 #include "core/datetime.h"
 #include "core/records.h"
+#include "core/valuation.h"
 #include "data/repo/repository.h"
 
 namespace vek::data::repo {
@@ -26,6 +27,12 @@ core::SecurityId benchmark_series_id(std::string_view symbol);
 // has no entry. Rows that do not decode are skipped and counted in a warning.
 RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(
     const SqliteRepository& repo, std::span<const core::SecurityId> ids, uint32_t limit);
+// The same bars as series, ascending by time, with only the times, prices and closes the
+// valuation reads; every column of a row is checked as load_snapshot decodes it, so the
+// same rows are kept and skipped.
+RepoResult<core::valuation::SeriesMap> load_price_series(const SqliteRepository& repo,
+                                                         std::span<const core::SecurityId> ids,
+                                                         uint32_t limit);
 // The newest `limit` bars of one security, newest first; bad rows skipped with a warning.
 RepoResult<std::vector<core::PriceBar>> load_recent_prices(const SqliteRepository& repo,
                                                            const core::SecurityId& security_id,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "data/repo/prices.h"
 #include "data/repo/transactions.h"
 #include "data/sql.h"
 
@@ -111,6 +112,7 @@ std::optional<ReadCache::Version> ReadCache::version() {
     entries_.clear();
     ledger_.reset();
     ledger_at_.reset();
+    series_.reset();
     ++epoch_;
   }
   if (!exists) return std::nullopt;
@@ -148,6 +150,7 @@ void ReadCache::clear() {
   entries_.clear();
   ledger_.reset();
   ledger_at_.reset();
+  series_.reset();
 }
 
 RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteRepository& repo) {
@@ -219,6 +222,51 @@ RepoResult<std::shared_ptr<const Ledger>> ReadCache::ledger(const SqliteReposito
     ledger_at_ = at;
   }
   return rows->ledger;
+}
+
+RepoResult<std::shared_ptr<const core::valuation::SeriesMap>> ReadCache::price_series(
+    const SqliteRepository& repo, std::span<const core::SecurityId> ids, uint32_t limit) {
+  std::vector<std::string> wanted;
+  wanted.reserve(ids.size());
+  for (const auto& id : ids) wanted.push_back(id.str());
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  // Read before the bars: a store that commits meanwhile makes the next call read again.
+  const uint64_t generation = price_generation();
+  std::shared_ptr<const Series> before;
+  {
+    std::lock_guard lock(mu_);
+    before = series_;
+  }
+  if (before && before->generation == generation && before->limit == limit && before->ids == wanted)
+    return before->map;
+
+  // Only the same securities as before are read in part, as the stores named them; a
+  // new list is read whole.
+  std::optional<std::set<std::string>> changed;
+  if (before && before->limit == limit && before->ids == wanted)
+    changed = prices_changed_since(before->generation);
+  std::vector<core::SecurityId> to_read;
+  for (const auto& id : wanted)
+    if (!changed || changed->count(id)) to_read.emplace_back(id);
+  VEK_TRY(auto read, load_price_series(repo, to_read, limit));
+  auto map = std::make_shared<core::valuation::SeriesMap>();
+  if (changed) {
+    // The series that did not change come over as they were; the others as read now.
+    for (const auto& id : wanted) {
+      const core::SecurityId key(id);
+      if (auto fresh = read.find(key); fresh != read.end())
+        map->emplace(key, std::move(fresh->second));
+      else if (!changed->count(id))
+        if (auto kept = before->map->find(key); kept != before->map->end()) map->emplace(key, kept->second);
+    }
+  } else {
+    *map = std::move(read);
+  }
+  auto next = std::make_shared<Series>(Series{generation, limit, std::move(wanted), std::move(map)});
+  std::lock_guard lock(mu_);
+  series_ = next;
+  return next->map;
 }
 
 uint64_t ReadCache::price_generation() const {

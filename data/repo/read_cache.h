@@ -9,8 +9,9 @@
 // replaced). A value read while the version changed is handed out but not kept.
 //
 // The ledger is kept row by row: after a commit its rows are read again as stored text,
-// and only the rows whose text changed are decoded again. Bars are not kept here: their
-// writers count a price generation (below) that the bar caches follow.
+// and only the rows whose text changed are decoded again. Bars follow the price
+// generation their writers count (below) instead of the data version, which every quote
+// or ledger write changes: after a bar store only the securities it wrote are read again.
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "core/valuation.h"
 #include "data/repo/repository.h"
 #include "data/repo/transactions.h"
 
@@ -57,6 +59,12 @@ class ReadCache {
   // stored text is unchanged taken over from the last read.
   RepoResult<std::shared_ptr<const Ledger>> ledger(const SqliteRepository& repo);
 
+  // The newest `limit` bars of each listed security as series (load_price_series), kept
+  // for the price generation they were read at; after later stores, for the same list,
+  // only the securities they named are read again.
+  RepoResult<std::shared_ptr<const core::valuation::SeriesMap>> price_series(
+      const SqliteRepository& repo, std::span<const core::SecurityId> ids, uint32_t limit);
+
   // The price generation of the file: grows by one with each committed bar store and each
   // sweep that deleted price rows, never reset while the process runs. A store names the
   // securities whose bars it wrote; a sweep names none, which changes every security.
@@ -81,6 +89,12 @@ class ReadCache {
     std::shared_ptr<const void> value;
   };
   struct LedgerRows;
+  struct Series {
+    uint64_t generation = 0;
+    uint32_t limit = 0;
+    std::vector<std::string> ids;  // sorted
+    std::shared_ptr<const core::valuation::SeriesMap> map;
+  };
 
   explicit ReadCache(std::string path);
   // None when the file cannot be watched: then nothing is kept.
@@ -96,6 +110,7 @@ class ReadCache {
   std::map<std::string, Entry, std::less<>> entries_;
   std::shared_ptr<const LedgerRows> ledger_;
   std::optional<Version> ledger_at_;
+  std::shared_ptr<const Series> series_;
 
   mutable std::mutex prices_mu_;
   uint64_t price_generation_ = 0;

@@ -10,6 +10,7 @@
 #include "data/import_commit/prepare.h"
 #include "data/repo/accounts.h"
 #include "data/repo/holdings.h"
+#include "data/repo/prices.h"
 #include "data/repo/read_cache.h"
 #include "data/repo/transactions.h"
 #include "import_commit_fixture.h"
@@ -115,6 +116,36 @@ TEST_F(ReadCacheTest, ARowThatNoLongerDecodesFailsTheLedgerAndIsNotKept) {
   EXPECT_EQ(broken.error().fmt(), list_recent_transactions(*repo, 100).error().fmt());
   exec("UPDATE transactions SET trade_date = '2024-01-11' WHERE id = 't110'");
   expect_fresh(*repo);
+}
+
+core::PriceBar cache_bar(const char* security, int day_of_month, const char* close) {
+  core::PriceBar b;
+  b.security_id = core::SecurityId(security);
+  b.ts = core::Instant(std::chrono::sys_days(day(2024, 4, static_cast<unsigned>(day_of_month)))) +
+         std::chrono::hours(21);
+  b.open = b.high = b.low = dec("1");
+  b.close = dec(close);
+  b.source = "yahoo";
+  return b;
+}
+
+TEST_F(ReadCacheTest, BarsAfterAStoreAreWhatAFreshReadGives) {
+  ASSERT_TRUE(store_bars(*repo, std::vector{cache_bar("AAPL", 1, "10"), cache_bar("AAPL", 2, "11"),
+                                            cache_bar("MSFT", 1, "20"), cache_bar("MSFT", 2, "21")})
+                  .ok());
+  const std::vector<core::SecurityId> ids = {core::SecurityId("AAPL"), core::SecurityId("MSFT")};
+  auto fresh = [&] { return *load_price_series(*repo, ids, 2); };
+  auto kept = repo->read_cache().price_series(*repo, ids, 2);
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(**kept, fresh());
+  EXPECT_EQ(repo->read_cache().price_series(*repo, ids, 2)->get(), kept->get()) << "nothing stored since";
+  // One security's new bar and a changed one: only it is read again.
+  ASSERT_TRUE(store_bars(*repo, std::vector{cache_bar("MSFT", 2, "22"), cache_bar("MSFT", 3, "23")}).ok());
+  auto after = repo->read_cache().price_series(*repo, ids, 2);
+  ASSERT_TRUE(after.ok());
+  EXPECT_EQ(**after, fresh());
+  EXPECT_EQ((*after)->at(core::SecurityId("MSFT")).price.back(), dec("23"));
+  EXPECT_EQ((*after)->at(core::SecurityId("AAPL")).size(), 2u);
 }
 
 TEST_F(ReadCacheTest, PriceGenerationsTellWhichSecuritiesChanged) {

@@ -71,7 +71,9 @@ struct DatedPositions : ::testing::Test {
 
 TEST_F(DatedPositions, StoredValuesAndBarsAreValuedPerGridDate) {
   const DatedSeries portfolio = {{at(1), 100}, {at(2), 100}, {at(3), 100}, {at(4), 100}};
-  bars[core::SecurityId("S")] = {march_bar("S", 3, "20"), march_bar("S", 1, "10")};  // newest first
+  // Given newest first, held ascending: each date takes the newest close on or before it.
+  bars[core::SecurityId("S")] = core::valuation::price_series(
+      std::vector<core::PriceBar>{march_bar("S", 3, "20"), march_bar("S", 1, "10")});
   const std::vector<core::Account> accounts = {nicknamed_account("a", "A")};
   const std::vector<HoldingSnapshot> rows = {snapshot_row("a", "V", 2, "0", Currency::EUR, "1000"),
                                              snapshot_row("a", "S", 2, "3", Currency::USD),

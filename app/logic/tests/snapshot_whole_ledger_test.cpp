@@ -31,8 +31,9 @@ struct WholeLedgerSnapshot : data::store_testing::StoreFixture {
   std::map<std::string, state::DatedSeries> series_of(std::span<const core::Transaction> transactions) const {
     core::valuation::SecurityMap securities;
     for (const auto& s : ledger.securities) securities.emplace(s.id, s);
-    core::valuation::BarsMap bars;
-    for (const auto& b : ledger.bars) bars[b.security_id].push_back(b);
+    core::valuation::BarsMap by_security;
+    for (const auto& b : ledger.bars) by_security[b.security_id].push_back(b);
+    const auto bars = core::valuation::series_map(by_security);
     const core::FxRates fx;
     auto out = return_series({ledger.accounts,
                               ledger.holdings,

@@ -71,13 +71,13 @@ std::vector<double> ys(const std::vector<SeriesPoint>& points) {
 struct Portfolio {
   core::valuation::SecurityMap securities{{SecurityId("S"), security("S", "Stock Co")},
                                           {SecurityId("MM"), security("MM", "Money Market Fund")}};
-  core::valuation::BarsMap bars{
+  core::valuation::SeriesMap bars = core::valuation::series_map({
       {SecurityId("S"),
        {january_bar("S", 1, "10"), january_bar("S", 2, "11"), january_bar("S", 3, "12"),
         january_bar("S", 4, "13"), january_bar("S", 5, "14")}},
       {SecurityId("MM"), {january_bar("MM", 1, "1"), january_bar("MM", 3, "1")}},
       {SecurityId("X"), {january_bar("X", 1, "5"), january_bar("X", 3, "5"), january_bar("X", 5, "5")}},
-  };
+  });
   std::vector<core::Holding> holdings{holding("A", "S", "15"), holding("A", "MM", "100"),
                                       holding("B", "X", "2"), holding("C", "MM", "50"),
                                       holding("D", "NOBARS", "3")};
@@ -140,7 +140,7 @@ TEST(SeriesPoints, TimeIsCountedWithoutAnyZone) {
   testing::EnvGuard env;
   env.set("TZ", "America/New_York");
   ::tzset();
-  core::valuation::BarsMap bars{{SecurityId("S"), {january_bar("S", 2, "12.345", 0)}}};
+  const auto bars = core::valuation::series_map({{SecurityId("S"), {january_bar("S", 2, "12.345", 0)}}});
   const std::vector<core::Holding> holdings{holding("A", "S", "1")};
   auto series = total_twr_series(holdings, {}, {}, bars, {}, core::Currency::USD);
   env.set("TZ", std::nullopt);

@@ -30,9 +30,13 @@ using SecurityRows = std::vector<const data::repo::HoldingSnapshot*>;
 std::optional<Decimal> close_on_or_before(const BarsBySecurity& bars, const std::string& security, Date d) {
   auto it = bars.find(core::SecurityId(security));
   if (it == bars.end()) return std::nullopt;
-  for (const core::PriceBar& bar : it->second)
-    if (core::utc_date(bar.ts) <= d) return bar.close;
-  return std::nullopt;
+  const core::valuation::PriceSeries& s = it->second;
+  // The first bar of a later day, then the one before it.
+  const core::Instant next_day(std::chrono::sys_days(d) + std::chrono::days(1));
+  const size_t after =
+      static_cast<size_t>(std::lower_bound(s.ts.begin(), s.ts.end(), next_day) - s.ts.begin());
+  if (after == 0) return std::nullopt;
+  return s.close_at(after - 1);
 }
 
 std::optional<Decimal> contribution(const SecurityRows& rows, const std::string& security, Date d,

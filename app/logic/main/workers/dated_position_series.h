@@ -18,7 +18,7 @@
 namespace vek::app::main {
 
 using Legend = std::vector<std::pair<std::string, std::string>>;  // (account id, display name)
-using BarsBySecurity = core::valuation::BarsMap;                  // each list newest first
+using BarsBySecurity = core::valuation::SeriesMap;                // each series ascending
 
 struct CombinedSeries {
   state::DatedSeries total;

@@ -36,7 +36,7 @@ struct Computed {
 };
 
 Computed compute(std::span<const core::Holding> holdings, std::span<const core::Transaction> transactions,
-                 const core::valuation::SecurityMap& securities, const core::valuation::BarsMap& bars,
+                 const core::valuation::SecurityMap& securities, const core::valuation::SeriesMap& bars,
                  const core::FxRates& fx, core::Currency base) {
   Computed out;
   out.history = core::valuation::portfolio_value_history(holdings, transactions, securities, bars, fx, base);
@@ -59,7 +59,7 @@ Computed compute(std::span<const core::Holding> holdings, std::span<const core::
 TwrSeries total_twr_series(std::span<const core::Holding> holdings,
                            std::span<const core::Transaction> transactions,
                            const core::valuation::SecurityMap& securities,
-                           const core::valuation::BarsMap& bars, const core::FxRates& fx,
+                           const core::valuation::SeriesMap& bars, const core::FxRates& fx,
                            core::Currency base) {
   using namespace value_series_detail;
   Computed c = compute(holdings, transactions, securities, bars, fx, base);
@@ -70,7 +70,7 @@ std::optional<AccountTwrSeries> account_twr_series(std::span<const core::Holding
                                                    const core::AccountId& account_id,
                                                    std::span<const core::Transaction> transactions,
                                                    const core::valuation::SecurityMap& securities,
-                                                   const core::valuation::BarsMap& bars,
+                                                   const core::valuation::SeriesMap& bars,
                                                    const core::Account& account, const core::FxRates& fx,
                                                    core::Currency base) {
   using namespace value_series_detail;

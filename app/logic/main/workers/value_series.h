@@ -41,7 +41,7 @@ struct AccountTwrSeries {
 TwrSeries total_twr_series(std::span<const core::Holding> holdings,
                            std::span<const core::Transaction> transactions,
                            const core::valuation::SecurityMap& securities,
-                           const core::valuation::BarsMap& bars, const core::FxRates& fx,
+                           const core::valuation::SeriesMap& bars, const core::FxRates& fx,
                            core::Currency base);
 
 // The same over the account's own holdings and transactions; none when the account holds
@@ -50,7 +50,7 @@ std::optional<AccountTwrSeries> account_twr_series(std::span<const core::Holding
                                                    const core::AccountId& account_id,
                                                    std::span<const core::Transaction> transactions,
                                                    const core::valuation::SecurityMap& securities,
-                                                   const core::valuation::BarsMap& bars,
+                                                   const core::valuation::SeriesMap& bars,
                                                    const core::Account& account, const core::FxRates& fx,
                                                    core::Currency base);
 

@@ -10,6 +10,7 @@
 #include "app/logic/main/workers/value_series.h"
 #include "core/siphash.h"
 #include "data/repo/prices.h"
+#include "data/repo/read_cache.h"
 
 namespace vek::app::main::snapshot {
 
@@ -76,23 +77,15 @@ BarsHandle load_bars(const data::SqliteRepository& repo, SparklineCache& cache,
   const uint64_t fingerprint = ids_fingerprint(ids);
   const uint64_t generation = repo.price_generation();
   if (auto hit = cache.find(generation, fingerprint)) return hit;
-  auto bars = std::make_shared<core::valuation::BarsMap>();
-  if (!keys.empty()) {
-    auto loaded = data::repo::load_snapshot(repo, keys, kBarsPerSecurity);
-    // Kept oldest first, the order the value history walks in; left newest first, every
-    // return-series thread of every rebuild would sort its own copy of every list.
-    if (loaded)
-      for (auto& [id, list] : *loaded) {
-        std::reverse(list.begin(), list.end());
-        bars->emplace(core::SecurityId(id), std::move(list));
-      }
-  }
-  BarsHandle handle = std::move(bars);
+  BarsHandle handle = std::make_shared<const core::valuation::SeriesMap>();
+  if (!keys.empty())
+    if (auto loaded = repo.read_cache().price_series(repo, keys, kBarsPerSecurity))
+      handle = std::move(*loaded);
   cache.store(generation, fingerprint, handle);
   return handle;
 }
 
-state::SparklineMap sparklines(const core::valuation::BarsMap& bars) {
+state::SparklineMap sparklines(const core::valuation::SeriesMap& bars) {
   state::SparklineMap out;
   for (const auto& [id, list] : bars) {
     if (list.empty()) continue;
@@ -100,7 +93,7 @@ state::SparklineMap sparklines(const core::valuation::BarsMap& bars) {
     state::DatedSeries points;
     points.reserve(n);
     for (size_t i = list.size() - n; i < list.size(); ++i)
-      points.push_back({series_detail::unix_seconds(list[i].ts), list[i].close.to_double()});
+      points.push_back({series_detail::unix_seconds(list.ts[i]), list.close_at(i).to_double()});
     out.emplace(id.str(), std::move(points));
   }
   return out;

@@ -20,7 +20,7 @@
 
 namespace vek::app::main::snapshot {
 
-using BarsHandle = std::shared_ptr<const core::valuation::BarsMap>;
+using BarsHandle = std::shared_ptr<const core::valuation::SeriesMap>;
 
 // The price bars of every security, kept for as long as the stored prices (the
 // repository's price generation) and the set of security ids (their fingerprint) stay
@@ -47,13 +47,14 @@ inline constexpr size_t kSparklinePoints = 120;
 uint64_t ids_fingerprint(std::vector<std::string> ids);
 
 // The cached bars when generation and ids are unchanged; otherwise every security's
-// newest bars read afresh (an empty map when the read fails) and cached, oldest first.
+// newest bars (an empty map when the read fails), oldest first, from the repository's
+// read cache, which reads again only the securities stored since; then cached.
 BarsHandle load_bars(const data::SqliteRepository& repo, SparklineCache& cache,
                      std::span<const core::Security> securities);
 
 // Each security's newest closes, at most kSparklinePoints, oldest first, from bars held
 // oldest first.
-state::SparklineMap sparklines(const core::valuation::BarsMap& bars);
+state::SparklineMap sparklines(const core::valuation::SeriesMap& bars);
 
 // The benchmark's bars oldest first, at the adjusted close when there is one.
 state::DatedSeries benchmark_series(std::vector<core::PriceBar> bars);
@@ -69,7 +70,7 @@ struct ReturnSeriesInputs {
   std::span<const core::Holding> holdings;
   std::span<const core::Transaction> transactions;
   const core::valuation::SecurityMap& securities;
-  const core::valuation::BarsMap& bars;
+  const core::valuation::SeriesMap& bars;
   const core::FxRates& fx;
   core::Currency base;
   std::span<const data::repo::HoldingSnapshot> holding_snapshots;
