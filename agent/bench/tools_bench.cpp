@@ -693,8 +693,13 @@ BENCHMARK(BM_SizedListTransactionsFiltered)
     ->UseManualTime()
     ->Iterations(100);
 
+// Every view over the last year: the whole history is rebuilt all the same, and the
+// series of every day of the whole span pass the result cap at M.
+const char* const kEveryViewOfAYear =
+    R"({"range":"1y","include":["returns","metrics","valuation_series","benchmark"]})";
+
 void BM_SizedGetPerformance(benchmark::State& state) {
-  timed_at_size(state, "get_performance", std::string("{") + kEveryView + "}");
+  timed_at_size(state, "get_performance", kEveryViewOfAYear);
 }
 BENCHMARK(BM_SizedGetPerformance)
     ->DenseRange(0, 1)
@@ -811,7 +816,7 @@ void BM_ThousandCallsMemoryAtM(benchmark::State& state) {
       {"list_holdings", R"({"include_lots":true,"account_id":")" + sized.account_aliases.front() + "\"}"},
       {"list_transactions", "{}"},
       {"list_transactions", R"({"kinds":["dividend"],"start":"2020-01-01","limit":200})"},
-      {"get_performance", std::string("{") + kEveryView + "}"},
+      {"get_performance", kEveryViewOfAYear},
   };
   auto call = [&](const std::string& tool, const std::string& arguments) {
     const std::string line = R"({"jsonrpc":"2.0","id":)" + std::to_string(s.next_id++) +
