@@ -63,6 +63,8 @@ class FxRates {
   const std::map<Currency, std::vector<Entry>>& rates() const { return rates_; }
   bool empty() const { return rates_.empty(); }
 
+  friend bool operator==(const FxRates&, const FxRates&) = default;
+
  private:
   const std::vector<Entry>* list(Currency c) const;
   std::map<Currency, std::vector<Entry>> rates_;

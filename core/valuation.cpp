@@ -304,20 +304,20 @@ SeriesMap series_map(const BarsMap& bars) {
 
 namespace valuation_detail {
 namespace {
+// The history over the days of `instants`; `scan` tells which lists are out of time
+// order, or, when the days were found before, each position's list is checked itself.
 template <class Map>
-std::vector<ValuePoint> history_of(std::span<const Holding> holdings,
+std::vector<ValuePoint> history_on(std::span<const Holding> holdings,
                                    std::span<const Transaction> transactions,
                                    const valuation::SecurityMap& securities, const Map& bars,
-                                   const FxRates& fx, Currency base) {
+                                   const std::map<Date, Instant>& instants, BarScan scan, const FxRates& fx,
+                                   Currency base, bool check_order) {
   namespace vd = valuation_detail;
   using valuation::value_history_holdings;
   std::vector<ValuePoint> out;
   if (holdings.empty() || bars.empty()) return out;
   const std::vector<Holding> kept = value_history_holdings(holdings, securities);
   if (kept.empty()) return out;
-
-  const vd::BarScan scan = vd::scan_bars(bars);
-  const std::map<Date, Instant>& instants = scan.latest_per_day;
 
   // Trade date, then kind rank, stably: the later transactions of any day are a suffix.
   const std::vector<const Transaction*> ordered = lots::transaction_order(transactions);
@@ -334,10 +334,13 @@ std::vector<ValuePoint> history_of(std::span<const Holding> holdings,
     if (it->second) it->second = it->second->checked_add(h.quantity);
     if (!it->second) dropped.add();
   }
-  // Transactions per held security, in processing order.
-  std::map<SecurityId, std::vector<const Transaction*>> per_security;
+  // Transactions per held security, in processing order; found by hash, as the ledger is
+  // long and the holdings many.
+  std::unordered_map<SecurityId, std::vector<const Transaction*>> per_security;
+  per_security.reserve(today.size());
+  for (const auto& [id, quantity] : today) per_security[id];
   for (const Transaction* t : ordered)
-    if (today.count(t->security_id)) per_security[t->security_id].push_back(t);
+    if (auto it = per_security.find(t->security_id); it != per_security.end()) it->second.push_back(t);
 
   // The history walks back once from today, undoing each transaction as its day is
   // passed: the same steps, in the same order, as undoing every later transaction for
@@ -356,6 +359,7 @@ std::vector<ValuePoint> history_of(std::span<const Holding> holdings,
     if (auto it = per_security.find(id); it != per_security.end()) p.transactions = it->second;
     p.set_not_undone(p.transactions.size());
     if (auto list = bars.find(id); list != bars.end()) {
+      if (check_order && !in_time_order(list->second)) scan.unsorted.insert(&list->second);
       p.bars = vd::bars_by_time(list->second, scan, unsorted_copies);
       p.bars_through = p.bars.size();
     }
@@ -413,6 +417,17 @@ std::vector<ValuePoint> history_of(std::span<const Holding> holdings,
   }
   std::reverse(out.begin(), out.end());
   return out;
+}
+
+template <class Map>
+std::vector<ValuePoint> history_of(std::span<const Holding> holdings,
+                                   std::span<const Transaction> transactions,
+                                   const valuation::SecurityMap& securities, const Map& bars,
+                                   const FxRates& fx, Currency base) {
+  if (holdings.empty() || bars.empty()) return {};
+  BarScan scan = scan_bars(bars);
+  const std::map<Date, Instant> instants = std::move(scan.latest_per_day);
+  return history_on(holdings, transactions, securities, bars, instants, std::move(scan), fx, base, false);
 }
 
 template <class Map>
@@ -486,6 +501,15 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
                                                 const SecurityMap& securities, const SeriesMap& bars,
                                                 const FxRates& fx, Currency base) {
   return valuation_detail::history_of(holdings, transactions, securities, bars, fx, base);
+}
+
+DateAxis date_axis(const SeriesMap& bars) { return valuation_detail::scan_bars(bars).latest_per_day; }
+
+std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holdings,
+                                                std::span<const Transaction> transactions,
+                                                const SecurityMap& securities, const SeriesMap& bars,
+                                                const DateAxis& axis, const FxRates& fx, Currency base) {
+  return valuation_detail::history_on(holdings, transactions, securities, bars, axis, {}, fx, base, true);
 }
 
 std::vector<DatedFlow> trade_flows(std::span<const Transaction> transactions,

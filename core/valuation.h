@@ -64,6 +64,17 @@ std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holding
                                                 const SecurityMap& securities, const SeriesMap& bars,
                                                 const FxRates& fx, Currency base);
 
+// The days the history values, found in one pass over every bar: each UTC day with a bar
+// of any security, at that day's latest bar time. Several histories over the same bars
+// (the portfolio's and each account's) share one.
+using DateAxis = std::map<Date, Instant>;
+DateAxis date_axis(const SeriesMap& bars);
+// The history over an axis found before; the same points as without it.
+std::vector<ValuePoint> portfolio_value_history(std::span<const Holding> holdings,
+                                                std::span<const Transaction> transactions,
+                                                const SecurityMap& securities, const SeriesMap& bars,
+                                                const DateAxis& axis, const FxRates& fx, Currency base);
+
 // Buys and sells of the given securities as flows in `base`, with their stored sign,
 // and shares moved in (positive) or out (negative) at their value on the transfer's day:
 // its amount when it carries one, else its quantity at the price the history values

@@ -8,6 +8,7 @@
 #include "core/unicode.h"
 #include "data/repo/log_target.h"
 #include "data/repo/query_builder.h"
+#include "data/repo/read_cache.h"
 #include "data/repo/row_reader.h"
 #include "log/log.h"
 
@@ -92,69 +93,102 @@ RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(
   return out;
 }
 
+namespace {
+namespace series_detail {
+
+// One row's time, price and close, read in place when every column is in its stored
+// form; any other row is decoded by name, which keeps or refuses it by the same rules.
+bool bar_in_place(const sql::RowView& v, core::Instant& ts, core::Decimal& price, core::Decimal& close) {
+  using Type = sql::Value::Type;
+  for (size_t c : {0, 1, 2, 3, 4, 5, 8})
+    if (v.type(c) != Type::Text) return false;
+  if (v.type(6) != Type::Text && v.type(6) != Type::Null) return false;
+  if (v.type(7) != Type::Integer) return false;
+  auto t = core::parse_rfc3339(v.text(1));
+  auto c = core::Decimal::parse(v.text(5));
+  if (!t || !c) return false;
+  for (size_t col : {2, 3, 4})
+    if (!core::Decimal::parse(v.text(col))) return false;
+  if (v.type(6) == Type::Text) {
+    auto adj = core::Decimal::parse(v.text(6));
+    if (!adj) return false;
+    price = *adj;
+  } else {
+    price = *c;
+  }
+  ts = *t;
+  close = *c;
+  return true;
+}
+
+// The newest `limit` rows of a statement over one security's bars, newest first, that
+// decode, ascending; the others counted in `skipped`.
+RepoResult<core::valuation::PriceSeries> read_series(sql::Statement& st, const sql::Params& params,
+                                                     uint32_t limit, uint64_t& skipped) {
+  struct Kept {
+    core::Instant ts;
+    core::Decimal price, close;
+  };
+  std::vector<Kept> kept;
+  VEK_TRY(st.visit(params, [&](const sql::RowView& row) {
+    Kept k;
+    if (!bar_in_place(row, k.ts, k.price, k.close)) {
+      auto bar = price_bar_from_row(row.row());
+      if (!bar) {
+        ++skipped;
+        return true;
+      }
+      k = Kept{bar->ts, bar->price(), bar->close};
+    }
+    kept.push_back(std::move(k));
+    return kept.size() < limit;
+  }));
+  core::valuation::PriceSeries series;
+  series.reserve(kept.size());
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it) series.push_back(it->ts, it->price, it->close);
+  return series;
+}
+
+void warn_skipped(uint64_t skipped) {
+  if (skipped != 0)
+    log::warn(kLogTarget, "skipped corrupt price rows in batch read", {{"skipped", std::to_string(skipped)}});
+}
+
+}  // namespace series_detail
+}  // namespace
+
 RepoResult<core::valuation::SeriesMap> load_price_series(const SqliteRepository& repo,
                                                          std::span<const core::SecurityId> ids,
                                                          uint32_t limit) {
-  using Type = sql::Value::Type;
   core::valuation::SeriesMap out;
   if (ids.empty() || limit == 0) return out;
   VEK_TRY(auto conn, repo.connection());
   VEK_TRY(sql::Statement * newest, conn->cached("SELECT " + std::string(kBarColumns) +
                                                 " FROM prices WHERE security_id = ? ORDER BY ts DESC"));
-  // A row in its stored forms is read in place; any other is decoded by name, which keeps
-  // or refuses it by the same rules.
-  struct Kept {
-    core::Instant ts;
-    core::Decimal price, close;
-  };
-  auto in_place = [](const sql::RowView& v, Kept& k) {
-    for (size_t c : {0, 1, 2, 3, 4, 5, 8})
-      if (v.type(c) != Type::Text) return false;
-    if (v.type(6) != Type::Text && v.type(6) != Type::Null) return false;
-    if (v.type(7) != Type::Integer) return false;
-    auto ts = core::parse_rfc3339(v.text(1));
-    auto close = core::Decimal::parse(v.text(5));
-    if (!ts || !close) return false;
-    for (size_t c : {2, 3, 4})
-      if (!core::Decimal::parse(v.text(c))) return false;
-    k.ts = *ts;
-    k.close = *close;
-    if (v.type(6) == Type::Text) {
-      auto adj = core::Decimal::parse(v.text(6));
-      if (!adj) return false;
-      k.price = *adj;
-    } else {
-      k.price = *close;
-    }
-    return true;
-  };
   uint64_t skipped = 0;
   std::unordered_set<std::string> done;
-  std::vector<Kept> kept;
   for (const auto& id : ids) {
     if (!done.insert(id.str()).second) continue;
-    kept.clear();
-    VEK_TRY(newest->visit({id.str()}, [&](const sql::RowView& row) {
-      Kept k;
-      if (!in_place(row, k)) {
-        auto bar = price_bar_from_row(row.row());
-        if (!bar) {
-          ++skipped;
-          return true;
-        }
-        k = Kept{bar->ts, bar->price(), bar->close};
-      }
-      kept.push_back(std::move(k));
-      return kept.size() < limit;
-    }));
-    if (kept.empty()) continue;
-    core::valuation::PriceSeries& series = out[id];
-    series.reserve(kept.size());
-    for (auto it = kept.rbegin(); it != kept.rend(); ++it) series.push_back(it->ts, it->price, it->close);
+    VEK_TRY(auto series, series_detail::read_series(*newest, {id.str()}, limit, skipped));
+    if (!series.empty()) out.emplace(id, std::move(series));
   }
-  if (skipped != 0)
-    log::warn(kLogTarget, "skipped corrupt price rows in batch read", {{"skipped", std::to_string(skipped)}});
+  series_detail::warn_skipped(skipped);
   return out;
+}
+
+RepoResult<core::valuation::PriceSeries> load_price_series_from(const SqliteRepository& repo,
+                                                                const core::SecurityId& id,
+                                                                core::Instant from, uint32_t limit) {
+  if (limit == 0) return core::valuation::PriceSeries{};
+  VEK_TRY(auto conn, repo.connection());
+  VEK_TRY(sql::Statement * newest,
+          conn->cached("SELECT " + std::string(kBarColumns) +
+                       " FROM prices WHERE security_id = ? AND ts >= ? ORDER BY ts DESC"));
+  uint64_t skipped = 0;
+  VEK_TRY(auto series, series_detail::read_series(
+                           *newest, {id.str(), core::format_date(core::utc_date(from))}, limit, skipped));
+  series_detail::warn_skipped(skipped);
+  return series;
 }
 
 RepoResult<std::vector<core::PriceBar>> load_recent_prices(const SqliteRepository& repo,
@@ -251,11 +285,14 @@ RepoResult<uint64_t> store_bars(SqliteRepository& repo, std::span<const core::Pr
     return static_cast<uint64_t>(bars.size());
   });
   VEK_TRY(written);
-  std::vector<core::SecurityId> touched;
-  std::unordered_set<std::string> seen;
-  for (const auto& b : bars)
-    if (seen.insert(b.security_id.str()).second) touched.push_back(b.security_id);
-  repo.bump_price_generation(touched);
+  // The same-day replacement reaches back to the start of each bar's UTC day.
+  std::map<std::string, core::Instant> from;
+  for (const auto& b : bars) {
+    const core::Instant day(std::chrono::sys_days(core::utc_date(b.ts)));
+    auto [it, fresh] = from.emplace(b.security_id.str(), day);
+    if (!fresh) it->second = std::min(it->second, day);
+  }
+  repo.read_cache().prices_changed(from);
   return written;
 }
 

@@ -33,6 +33,10 @@ RepoResult<std::map<std::string, std::vector<core::PriceBar>>> load_snapshot(
 RepoResult<core::valuation::SeriesMap> load_price_series(const SqliteRepository& repo,
                                                          std::span<const core::SecurityId> ids,
                                                          uint32_t limit);
+// One security's bars from the UTC day of `from` on, the same way.
+RepoResult<core::valuation::PriceSeries> load_price_series_from(const SqliteRepository& repo,
+                                                                const core::SecurityId& id,
+                                                                core::Instant from, uint32_t limit);
 // The newest `limit` bars of one security, newest first; bad rows skipped with a warning.
 RepoResult<std::vector<core::PriceBar>> load_recent_prices(const SqliteRepository& repo,
                                                            const core::SecurityId& security_id,
@@ -43,7 +47,8 @@ RepoResult<std::optional<core::Instant>> earliest_bar_ts(const SqliteRepository&
                                                          const core::SecurityId& security_id);
 // In one transaction: removes stored bars on the same UTC day as a new bar but at another
 // time, inserts or replaces the bars, and clears the unavailability marker of every
-// security of the list; then bumps the price generation. Gives the number of bars given.
+// security of the list; then bumps the price generation with each security's earliest
+// day written. Gives the number of bars given.
 // Any failure leaves the table as it was.
 RepoResult<uint64_t> store_bars(SqliteRepository& repo, std::span<const core::PriceBar> bars);
 

@@ -243,25 +243,48 @@ RepoResult<std::shared_ptr<const core::valuation::SeriesMap>> ReadCache::price_s
 
   // Only the same securities as before are read in part, as the stores named them; a
   // new list is read whole.
-  std::optional<std::set<std::string>> changed;
+  std::optional<std::map<std::string, core::Instant>> changed;
   if (before && before->limit == limit && before->ids == wanted)
     changed = prices_changed_since(before->generation);
-  std::vector<core::SecurityId> to_read;
-  for (const auto& id : wanted)
-    if (!changed || changed->count(id)) to_read.emplace_back(id);
-  VEK_TRY(auto read, load_price_series(repo, to_read, limit));
   auto map = std::make_shared<core::valuation::SeriesMap>();
-  if (changed) {
-    // The series that did not change come over as they were; the others as read now.
+  if (!changed) {
+    std::vector<core::SecurityId> all(wanted.begin(), wanted.end());
+    VEK_TRY(*map, load_price_series(repo, all, limit));
+  } else {
+    std::vector<core::SecurityId> whole;
     for (const auto& id : wanted) {
       const core::SecurityId key(id);
-      if (auto fresh = read.find(key); fresh != read.end())
-        map->emplace(key, std::move(fresh->second));
-      else if (!changed->count(id))
-        if (auto kept = before->map->find(key); kept != before->map->end()) map->emplace(key, kept->second);
+      const auto written = changed->find(id);
+      const auto kept = before->map->find(key);
+      if (written == changed->end()) {
+        if (kept != before->map->end()) map->emplace(key, kept->second);
+        continue;
+      }
+      // The bars from the earliest written time on, read again, after the kept ones before
+      // it: the newest `limit` of them, unless fewer than a full list remain where the
+      // cache held a full one, which older bars it never read may complete.
+      const core::Instant from = written->second;
+      if (kept != before->map->end() && from != core::Instant::min()) {
+        VEK_TRY(auto tail, load_price_series_from(repo, key, from, limit));
+        const auto& old = kept->second;
+        const size_t keep =
+            static_cast<size_t>(std::lower_bound(old.ts.begin(), old.ts.end(), from) - old.ts.begin());
+        const size_t total = keep + tail.size();
+        if (total >= limit || old.size() < limit) {
+          const size_t skip = total > limit ? total - limit : 0;
+          core::valuation::PriceSeries merged;
+          merged.reserve(std::min<size_t>(total, limit));
+          for (size_t i = skip; i < keep; ++i) merged.push_back(old.ts[i], old.price[i], old.close_at(i));
+          for (size_t i = skip > keep ? skip - keep : 0; i < tail.size(); ++i)
+            merged.push_back(tail.ts[i], tail.price[i], tail.close_at(i));
+          if (!merged.empty()) map->emplace(key, std::move(merged));
+          continue;
+        }
+      }
+      whole.push_back(key);
     }
-  } else {
-    *map = std::move(read);
+    VEK_TRY(auto read, load_price_series(repo, whole, limit));
+    for (auto& [key, series] : read) map->insert_or_assign(key, std::move(series));
   }
   auto next = std::make_shared<Series>(Series{generation, limit, std::move(wanted), std::move(map)});
   std::lock_guard lock(mu_);
@@ -275,11 +298,14 @@ uint64_t ReadCache::price_generation() const {
 }
 
 void ReadCache::prices_changed(std::span<const core::SecurityId> securities) {
-  std::vector<std::string> ids;
-  ids.reserve(securities.size());
-  for (const auto& s : securities) ids.push_back(s.str());
+  std::map<std::string, core::Instant> from;
+  for (const auto& s : securities) from.emplace(s.str(), core::Instant::min());
+  prices_changed(from);
+}
+
+void ReadCache::prices_changed(const std::map<std::string, core::Instant>& from) {
   std::lock_guard lock(prices_mu_);
-  price_log_.emplace_back(++price_generation_, std::move(ids));
+  price_log_.emplace_back(++price_generation_, from);
   if (price_log_.size() > read_cache_detail::kPriceLog) price_log_.erase(price_log_.begin());
 }
 
@@ -289,17 +315,21 @@ void ReadCache::all_prices_changed() {
   if (price_log_.size() > read_cache_detail::kPriceLog) price_log_.erase(price_log_.begin());
 }
 
-std::optional<std::set<std::string>> ReadCache::prices_changed_since(uint64_t generation) const {
+std::optional<std::map<std::string, core::Instant>> ReadCache::prices_changed_since(
+    uint64_t generation) const {
   std::lock_guard lock(prices_mu_);
-  std::set<std::string> out;
+  std::map<std::string, core::Instant> out;
   if (generation == price_generation_) return out;
   // The log must reach back to the generation right after the one asked about.
   if (price_log_.empty() || price_log_.front().first > generation + 1 || generation > price_generation_)
     return std::nullopt;
-  for (const auto& [at, ids] : price_log_) {
+  for (const auto& [at, written] : price_log_) {
     if (at <= generation) continue;
-    if (!ids) return std::nullopt;
-    out.insert(ids->begin(), ids->end());
+    if (!written) return std::nullopt;
+    for (const auto& [id, from] : *written) {
+      auto [it, fresh] = out.emplace(id, from);
+      if (!fresh) it->second = std::min(it->second, from);
+    }
   }
   return out;
 }

@@ -70,10 +70,13 @@ class ReadCache {
   // securities whose bars it wrote; a sweep names none, which changes every security.
   uint64_t price_generation() const;
   void prices_changed(std::span<const core::SecurityId> securities);
+  // A store that changed only bars from these times on (each security's earliest).
+  void prices_changed(const std::map<std::string, core::Instant>& from);
   void all_prices_changed();
-  // The securities whose bars changed since `generation`, or none when that cannot be
-  // told (every security may have changed).
-  std::optional<std::set<std::string>> prices_changed_since(uint64_t generation) const;
+  // The securities whose bars changed since `generation`, each with the earliest time it
+  // changed at (the beginning of time when a store did not say), or none when that cannot
+  // be told (every security may have changed).
+  std::optional<std::map<std::string, core::Instant>> prices_changed_since(uint64_t generation) const;
 
   // Drops every kept value and the ledger (what a cold start has).
   void clear();
@@ -114,8 +117,8 @@ class ReadCache {
 
   mutable std::mutex prices_mu_;
   uint64_t price_generation_ = 0;
-  // The securities each recent generation wrote, oldest first; none for a sweep.
-  std::vector<std::pair<uint64_t, std::optional<std::vector<std::string>>>> price_log_;
+  // What each recent generation wrote, oldest first; none for a sweep.
+  std::vector<std::pair<uint64_t, std::optional<std::map<std::string, core::Instant>>>> price_log_;
 };
 
 // What `read` gives, kept in the repository's cache under `key` while nothing commits;

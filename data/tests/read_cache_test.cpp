@@ -148,18 +148,47 @@ TEST_F(ReadCacheTest, BarsAfterAStoreAreWhatAFreshReadGives) {
   EXPECT_EQ((*after)->at(core::SecurityId("AAPL")).size(), 2u);
 }
 
-TEST_F(ReadCacheTest, PriceGenerationsTellWhichSecuritiesChanged) {
+TEST_F(ReadCacheTest, PriceGenerationsTellWhichSecuritiesChangedAndFromWhen) {
   ReadCache& cache = repo->read_cache();
   const uint64_t start = cache.price_generation();
   const core::SecurityId ids[] = {core::SecurityId("AAPL"), core::SecurityId("MSFT")};
+  const core::Instant april(std::chrono::sys_days(day(2024, 4, 1)));
   repo->bump_price_generation(std::span(ids, 1));
-  repo->bump_price_generation(std::span(ids + 1, 1));
+  cache.prices_changed(std::map<std::string, core::Instant>{{"MSFT", april}});
   EXPECT_EQ(cache.price_generation(), start + 2);
-  EXPECT_EQ(cache.prices_changed_since(start), (std::set<std::string>{"AAPL", "MSFT"}));
-  EXPECT_EQ(cache.prices_changed_since(start + 1), (std::set<std::string>{"MSFT"}));
-  EXPECT_EQ(cache.prices_changed_since(start + 2), std::set<std::string>{});
+  using Since = std::map<std::string, core::Instant>;
+  EXPECT_EQ(cache.prices_changed_since(start), (Since{{"AAPL", core::Instant::min()}, {"MSFT", april}}));
+  EXPECT_EQ(cache.prices_changed_since(start + 1), (Since{{"MSFT", april}}));
+  EXPECT_EQ(cache.prices_changed_since(start + 2), Since{});
   repo->bump_price_generation();
   EXPECT_EQ(cache.prices_changed_since(start + 2), std::nullopt) << "a sweep may have changed any";
+}
+
+// A full list of the newest bars: a new day read alone drops the oldest; a store that
+// leaves fewer bars than the list held reads the whole security again.
+TEST_F(ReadCacheTest, ANewDayOfBarsIsReadAloneAndStillGivesTheNewestOnes) {
+  std::vector<core::PriceBar> bars;
+  for (int d = 1; d <= 20; ++d) bars.push_back(cache_bar("AAPL", d, std::to_string(100 + d).c_str()));
+  ASSERT_TRUE(store_bars(*repo, bars).ok());
+  const std::vector<core::SecurityId> ids = {core::SecurityId("AAPL")};
+  auto fresh = [&] { return *load_price_series(*repo, ids, 5); };
+  ASSERT_TRUE(repo->read_cache().price_series(*repo, ids, 5).ok());
+  ASSERT_TRUE(store_bars(*repo, std::vector{cache_bar("AAPL", 21, "200")}).ok());
+  auto after = repo->read_cache().price_series(*repo, ids, 5);
+  ASSERT_TRUE(after.ok());
+  EXPECT_EQ(**after, fresh());
+  EXPECT_EQ((*after)->at(ids[0]).price.front(), dec("117"));
+  // The newest day again at another time, and a corrupt row among the newest.
+  core::PriceBar later = cache_bar("AAPL", 21, "201");
+  later.ts += std::chrono::hours(1);
+  ASSERT_TRUE(store_bars(*repo, std::vector{later}).ok());
+  exec("UPDATE prices SET open = 'x' WHERE security_id = 'AAPL' AND close = '119'");
+  repo->read_cache().prices_changed(
+      std::map<std::string, core::Instant>{{"AAPL", core::Instant(std::chrono::sys_days(day(2024, 4, 19)))}});
+  after = repo->read_cache().price_series(*repo, ids, 5);
+  ASSERT_TRUE(after.ok());
+  EXPECT_EQ(**after, fresh());
+  EXPECT_EQ((*after)->at(ids[0]).price.front(), dec("116"));
 }
 
 }  // namespace

@@ -202,9 +202,9 @@ void BM_SnapshotReturnSeriesAlone(benchmark::State& state) {
   for (const auto& s : securities) security_map.insert_or_assign(s.id, s);
   snapshot::SparklineCache cache;
   const snapshot::BarsHandle bars = snapshot::load_bars(repo, cache, securities);
-  state.counters["transactions"] = static_cast<double>(transactions.size());
+  state.counters["transactions"] = static_cast<double>(transactions->size());
   for (auto _ : state) {
-    auto series = snapshot::return_series({accounts, holdings, transactions, security_map, *bars, fx,
+    auto series = snapshot::return_series({accounts, holdings, *transactions, security_map, *bars, fx,
                                            core::Currency::USD, holding_snapshots, b.env.today});
     if (!series) state.SkipWithError(series.error().message.c_str());
     benchmark::DoNotOptimize(series);

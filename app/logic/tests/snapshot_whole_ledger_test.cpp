@@ -8,6 +8,8 @@
 
 #include "app/logic/main/workers/snapshot/gains.h"
 #include "app/logic/main/workers/snapshot/rebuild.h"
+#include "data/repo/holdings.h"
+#include "data/repo/transactions.h"
 #include "data/tests/fake_env.h"
 #include "data/tests/long_ledger.h"
 #include "data/tests/store_fixture.h"
@@ -67,6 +69,39 @@ TEST_F(WholeLedgerSnapshot, ComputesOverEveryTransactionAndShowsTheNewest50000As
   ASSERT_EQ(built->transaction_rows.size(), 50'000u);
   EXPECT_EQ(built->transaction_rows.front().id, ledger.transactions.front().id.str());
   EXPECT_EQ(built->transaction_rows.back().id, ledger.transactions[49'999].id.str());
+}
+
+// What the rebuild keeps between rebuilds (decoded rows, each account's series, each
+// position's lots) gives what the computations give on the rows stored now.
+TEST_F(WholeLedgerSnapshot, ARebuildAfterAWriteAndADeleteIsWhatTheStoredRowsGive) {
+  SparklineCache cache;
+  ASSERT_TRUE(build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, environment()).ok());
+  core::Transaction sell = ledger.transactions.front();
+  sell.id = core::TransactionId("ll-added");
+  sell.kind = core::TransactionKind::Sell;
+  sell.quantity = core::Decimal(5);
+  ASSERT_TRUE(data::repo::upsert_transaction(*repo, sell).ok());
+  exec("DELETE FROM transactions WHERE id = ?", {ledger.transactions[30'000].id.str()});
+  exec("UPDATE holdings SET quantity = '21000' WHERE account_id = 'acc-b' AND security_id = 'LLY'");
+
+  auto stored = data::repo::list_recent_transactions(*repo, UINT64_MAX);
+  ASSERT_TRUE(stored.ok());
+  auto built = build_portfolio_snapshot(*repo, cache, "SPY", core::Currency::USD, environment());
+  ASSERT_TRUE(built.ok()) << built.error().message;
+  const core::FxRates fx;
+  EXPECT_EQ(built->realized.realized_gain,
+            realized_gain(*stored, core::LotMethod::Fifo, {}, fx, core::Currency::USD).gain);
+  auto holdings = data::repo::list_holdings(*repo);
+  ASSERT_TRUE(holdings.ok());
+  core::valuation::SecurityMap securities;
+  for (const auto& s : ledger.securities) securities.emplace(s.id, s);
+  core::valuation::BarsMap by_security;
+  for (const auto& b : ledger.bars) by_security[b.security_id].push_back(b);
+  const auto bars = core::valuation::series_map(by_security);
+  auto want = return_series(
+      {ledger.accounts, *holdings, *stored, securities, bars, fx, core::Currency::USD, {}, ledger.today});
+  ASSERT_TRUE(want.ok());
+  EXPECT_EQ(built->series, want->series);
 }
 
 }  // namespace

@@ -37,9 +37,12 @@ struct Computed {
 
 Computed compute(std::span<const core::Holding> holdings, std::span<const core::Transaction> transactions,
                  const core::valuation::SecurityMap& securities, const core::valuation::SeriesMap& bars,
-                 const core::FxRates& fx, core::Currency base) {
+                 const core::FxRates& fx, core::Currency base, const core::valuation::DateAxis* axis) {
   Computed out;
-  out.history = core::valuation::portfolio_value_history(holdings, transactions, securities, bars, fx, base);
+  out.history =
+      axis ? core::valuation::portfolio_value_history(holdings, transactions, securities, bars, *axis, fx,
+                                                      base)
+           : core::valuation::portfolio_value_history(holdings, transactions, securities, bars, fx, base);
   std::unordered_set<core::SecurityId> non_cash;
   for (const core::Holding& h : holdings) {
     auto it = securities.find(h.security_id);
@@ -60,19 +63,17 @@ TwrSeries total_twr_series(std::span<const core::Holding> holdings,
                            std::span<const core::Transaction> transactions,
                            const core::valuation::SecurityMap& securities,
                            const core::valuation::SeriesMap& bars, const core::FxRates& fx,
-                           core::Currency base) {
+                           core::Currency base, const core::valuation::DateAxis* axis) {
   using namespace value_series_detail;
-  Computed c = compute(holdings, transactions, securities, bars, fx, base);
+  Computed c = compute(holdings, transactions, securities, bars, fx, base, axis);
   return TwrSeries{to_points(c.history), to_points(c.index)};
 }
 
-std::optional<AccountTwrSeries> account_twr_series(std::span<const core::Holding> holdings,
-                                                   const core::AccountId& account_id,
-                                                   std::span<const core::Transaction> transactions,
-                                                   const core::valuation::SecurityMap& securities,
-                                                   const core::valuation::SeriesMap& bars,
-                                                   const core::Account& account, const core::FxRates& fx,
-                                                   core::Currency base) {
+std::optional<AccountTwrSeries> account_twr_series(
+    std::span<const core::Holding> holdings, const core::AccountId& account_id,
+    std::span<const core::Transaction> transactions, const core::valuation::SecurityMap& securities,
+    const core::valuation::SeriesMap& bars, const core::Account& account, const core::FxRates& fx,
+    core::Currency base, const core::valuation::DateAxis* axis) {
   using namespace value_series_detail;
   std::vector<core::Holding> own_holdings;
   for (const core::Holding& h : holdings)
@@ -81,7 +82,7 @@ std::optional<AccountTwrSeries> account_twr_series(std::span<const core::Holding
   std::vector<core::Transaction> own_transactions;
   for (const core::Transaction& t : transactions)
     if (t.account_id == account_id) own_transactions.push_back(t);
-  Computed c = compute(own_holdings, own_transactions, securities, bars, fx, base);
+  Computed c = compute(own_holdings, own_transactions, securities, bars, fx, base, axis);
   if (c.index.empty()) return std::nullopt;
   return AccountTwrSeries{account_id.str(), account_display_name(account), to_points(c.history),
                           to_points(c.index)};

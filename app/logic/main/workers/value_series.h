@@ -37,21 +37,20 @@ struct AccountTwrSeries {
 };
 
 // Buys and sells of cash-like securities are never flows; a holding whose security is
-// unknown counts as not cash-like.
+// unknown counts as not cash-like. `axis`, when given, is the bars' date axis found
+// before (core::valuation::date_axis), shared by several series.
 TwrSeries total_twr_series(std::span<const core::Holding> holdings,
                            std::span<const core::Transaction> transactions,
                            const core::valuation::SecurityMap& securities,
                            const core::valuation::SeriesMap& bars, const core::FxRates& fx,
-                           core::Currency base);
+                           core::Currency base, const core::valuation::DateAxis* axis = nullptr);
 
 // The same over the account's own holdings and transactions; none when the account holds
 // nothing or nothing of it could be valued.
-std::optional<AccountTwrSeries> account_twr_series(std::span<const core::Holding> holdings,
-                                                   const core::AccountId& account_id,
-                                                   std::span<const core::Transaction> transactions,
-                                                   const core::valuation::SecurityMap& securities,
-                                                   const core::valuation::SeriesMap& bars,
-                                                   const core::Account& account, const core::FxRates& fx,
-                                                   core::Currency base);
+std::optional<AccountTwrSeries> account_twr_series(
+    std::span<const core::Holding> holdings, const core::AccountId& account_id,
+    std::span<const core::Transaction> transactions, const core::valuation::SecurityMap& securities,
+    const core::valuation::SeriesMap& bars, const core::Account& account, const core::FxRates& fx,
+    core::Currency base, const core::valuation::DateAxis* axis = nullptr);
 
 }  // namespace vek::app::main

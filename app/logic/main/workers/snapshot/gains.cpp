@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <utility>
 
 #include "core/money.h"
@@ -20,6 +21,52 @@ std::string signed_abs_text(const core::Decimal& amount, core::Currency base) {
   return (amount.is_negative() ? "-" : "+") + core::Money{amount.abs(), base}.fmt();
 }
 
+using GroupKey = std::pair<std::string, std::string>;  // account id, security id
+using Rows = std::vector<const core::Transaction*>;
+
+// The groups of the last call over a shared ledger and the gains their lots gave.
+struct KeptGains {
+  std::shared_ptr<const data::repo::Ledger> ledger;
+  core::LotMethod method = core::LotMethod::Fifo;
+  std::vector<core::LotDisposal> disposals;
+  struct Group {
+    Rows rows;
+    core::Decimal gain;
+  };
+  std::map<GroupKey, Group> groups;
+};
+
+std::mutex kept_mu;
+std::shared_ptr<const KeptGains>& kept_gains() {
+  static std::shared_ptr<const KeptGains> kept;
+  return kept;
+}
+
+bool same_rows(const Rows& a, const Rows& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && !(*a[i] == *b[i])) return false;
+  return true;
+}
+
+// Converted and summed in group order, groups without a rate counted.
+RealizedGain sum_groups(const std::map<GroupKey, std::pair<core::Decimal, core::Currency>>& gains,
+                        const core::FxRates& fx, core::Currency base) {
+  RealizedGain out;
+  for (const auto& [key, gain] : gains) {
+    auto converted = fx.convert(base, gain.first, gain.second);
+    if (!converted) {
+      ++out.groups_without_rate;
+      continue;
+    }
+    if (auto sum = out.gain.checked_add(*converted)) out.gain = *sum;
+  }
+  if (out.groups_without_rate > 0)
+    log::debug(kLogTarget, "realized gain excluded groups with no FX rate",
+               {{"groups", std::to_string(out.groups_without_rate)}});
+  return out;
+}
+
 }  // namespace
 }  // namespace gains_detail
 
@@ -33,23 +80,53 @@ core::LotMethod lot_method_from_setting(std::string_view text) {
 RealizedGain realized_gain(std::span<const core::Transaction> transactions, core::LotMethod method,
                            std::span<const core::LotDisposal> disposals, const core::FxRates& fx,
                            core::Currency base) {
-  std::map<std::pair<std::string, std::string>, std::vector<core::Transaction>> groups;
+  std::map<gains_detail::GroupKey, std::vector<core::Transaction>> groups;
   for (const core::Transaction& t : transactions)
     groups[{t.account_id.str(), t.security_id.str()}].push_back(t);
-  RealizedGain out;
-  for (const auto& [key, group] : groups) {
-    const core::LotBook book = core::lots::build_lots(group, method, disposals);
-    auto converted = fx.convert(base, book.realized_gain, group.front().amount.currency);
-    if (!converted) {
-      ++out.groups_without_rate;
-      continue;
-    }
-    if (auto sum = out.gain.checked_add(*converted)) out.gain = *sum;
+  std::map<gains_detail::GroupKey, std::pair<core::Decimal, core::Currency>> gains;
+  for (const auto& [key, group] : groups)
+    gains.emplace(key, std::pair(core::lots::build_lots(group, method, disposals).realized_gain,
+                                 group.front().amount.currency));
+  return gains_detail::sum_groups(gains, fx, base);
+}
+
+RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledger, core::LotMethod method,
+                           std::span<const core::LotDisposal> disposals, const core::FxRates& fx,
+                           core::Currency base) {
+  using namespace gains_detail;
+  std::shared_ptr<const KeptGains> before;
+  {
+    std::lock_guard lock(kept_mu);
+    before = kept_gains();
   }
-  if (out.groups_without_rate > 0)
-    log::debug(gains_detail::kLogTarget, "realized gain excluded groups with no FX rate",
-               {{"groups", std::to_string(out.groups_without_rate)}});
-  return out;
+  const std::vector<core::LotDisposal> disposal_list(disposals.begin(), disposals.end());
+  if (before && (before->method != method || before->disposals != disposal_list)) before.reset();
+  auto next = std::make_shared<KeptGains>();
+  next->ledger = ledger;
+  next->method = method;
+  next->disposals = disposal_list;
+  for (const core::Transaction& t : *ledger)
+    next->groups[{t.account_id.str(), t.security_id.str()}].rows.push_back(&t);
+  std::map<GroupKey, std::pair<core::Decimal, core::Currency>> gains;
+  std::vector<core::Transaction> copy;
+  for (auto& [key, group] : next->groups) {
+    const KeptGains::Group* was = nullptr;
+    if (before)
+      if (auto it = before->groups.find(key); it != before->groups.end()) was = &it->second;
+    if (was && same_rows(was->rows, group.rows)) {
+      group.gain = was->gain;
+    } else {
+      copy.clear();
+      for (const core::Transaction* t : group.rows) copy.push_back(*t);
+      group.gain = core::lots::build_lots(copy, method, disposals).realized_gain;
+    }
+    gains.emplace(key, std::pair(group.gain, group.rows.front()->amount.currency));
+  }
+  {
+    std::lock_guard lock(kept_mu);
+    kept_gains() = next;
+  }
+  return sum_groups(gains, fx, base);
 }
 
 AnnualIncome annual_income(std::span<const core::Transaction> transactions, const core::FxRates& fx,

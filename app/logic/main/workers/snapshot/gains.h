@@ -3,6 +3,7 @@
 // currency. A group or dividend without an exchange rate is left out and counted, never a
 // failure.
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "core/fx_rates.h"
 #include "core/lots.h"
 #include "core/records.h"
+#include "data/repo/transactions.h"
 
 namespace vek::app::main::snapshot {
 
@@ -26,6 +28,12 @@ struct RealizedGain {
 // Per (account, security) group, in load order, the lots' realized gain in the currency of
 // the group's first amount, converted at the latest rate.
 RealizedGain realized_gain(std::span<const core::Transaction> transactions, core::LotMethod method,
+                           std::span<const core::LotDisposal> disposals, const core::FxRates& fx,
+                           core::Currency base);
+// The same over the shared ledger, a group's lots built again only when its rows, the
+// method or the disposals changed since the last call (one call's groups are kept per
+// process).
+RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledger, core::LotMethod method,
                            std::span<const core::LotDisposal> disposals, const core::FxRates& fx,
                            core::Currency base);
 

@@ -77,13 +77,13 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
 
   Valuation valued = value_portfolio(accounts_by_id, holdings, securities_by_id, quotes_by_id, fx, base);
   const core::LotMethod method = rebuild_detail::configured_lot_method(env.env);
-  const RealizedGain realized = realized_gain(transactions, method, disposals, fx, base);
+  const RealizedGain realized = realized_gain(ledger, method, disposals, fx, base);
   AnnualIncome income = annual_income(transactions, fx, base, env.today);
 
   const BarsHandle bars = load_bars(repo, cache, securities);
   auto holding_snapshots = or_empty(std::move(in.holding_snapshots));
   VEK_TRY(auto returns, return_series({accounts, holdings, transactions, security_map, *bars, fx, base,
-                                       holding_snapshots, env.today}));
+                                       holding_snapshots, env.today, ledger, bars}));
 
   state::PortfolioSnapshot s;
   s.base_currency = base;

@@ -4,6 +4,8 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "app/logic/main/display/account_labels.h"
@@ -43,6 +45,52 @@ void feed_points(core::SipHash13& h, const state::DatedSeries& points) {
 
 std::string account_sort_name(const core::Account& a) {
   return a.nickname ? *a.nickname : account_kind_label(a.account_type);
+}
+
+// The ledger's rows of each account, in ledger order.
+std::map<std::string, std::vector<const core::Transaction*>> by_account(const data::repo::Ledger& ledger) {
+  std::map<std::string, std::vector<const core::Transaction*>> out;
+  for (const auto& t : ledger) out[t.account_id.str()].push_back(&t);
+  return out;
+}
+
+bool same_rows(const std::vector<const core::Transaction*>* a,
+               const std::vector<const core::Transaction*>* b) {
+  if (!a || !b) return !a && !b;
+  if (a->size() != b->size()) return false;
+  for (size_t i = 0; i < a->size(); ++i)
+    if ((*a)[i] != (*b)[i] && !(*(*a)[i] == *(*b)[i])) return false;
+  return true;
+}
+
+// The series of the last call with the shared lists, and what they were computed from.
+struct Kept {
+  std::shared_ptr<const data::repo::Ledger> ledger;
+  BarsHandle bars;
+  core::valuation::SecurityMap securities;
+  core::FxRates fx;
+  core::Currency base = core::Currency::USD;
+  std::vector<core::Holding> total_holdings;
+  std::optional<TwrSeries> total;
+  struct Account {
+    core::Account account;
+    std::vector<core::Holding> holdings;
+    std::optional<AccountTwrSeries> series;
+  };
+  std::map<std::string, Account> accounts;
+};
+
+std::mutex kept_mu;
+std::shared_ptr<const Kept>& kept_series() {
+  static std::shared_ptr<const Kept> kept;
+  return kept;
+}
+
+std::vector<core::Holding> holdings_of(std::span<const core::Holding> holdings, const core::AccountId& id) {
+  std::vector<core::Holding> out;
+  for (const auto& h : holdings)
+    if (h.account_id == id) out.push_back(h);
+  return out;
 }
 
 }  // namespace
@@ -146,37 +194,111 @@ Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs&
     if (tracked.empty() || !of_tracked) total_holdings.push_back(h);
   }
 
+  // What the last call computed from the same securities, bars and rates: the series
+  // whose own rows are unchanged are taken over.
+  std::shared_ptr<const Kept> before;
+  const bool keeping = in.ledger && in.bar_handle;
+  if (keeping) {
+    std::lock_guard lock(kept_mu);
+    before = kept_series();
+  }
+  if (before && !(before->bars == in.bar_handle && before->base == in.base &&
+                  before->securities == in.securities && before->fx == in.fx))
+    before.reset();
+  std::map<std::string, std::vector<const core::Transaction*>> rows_now, rows_before;
+  if (before && before->ledger != in.ledger) {
+    rows_now = by_account(*in.ledger);
+    rows_before = by_account(*before->ledger);
+  }
+  auto rows_of = [](const auto& rows, const std::string& id) -> const std::vector<const core::Transaction*>* {
+    auto it = rows.find(id);
+    return it == rows.end() ? nullptr : &it->second;
+  };
+  auto unchanged = [&](const std::string& id) {
+    return before->ledger == in.ledger || same_rows(rows_of(rows_now, id), rows_of(rows_before, id));
+  };
+
+  // The days every series values, found once.
+  std::optional<core::valuation::DateAxis> axis;
+  auto ensure_axis = [&] {
+    if (!axis) axis = core::valuation::date_axis(in.bars);
+  };
+
   std::optional<TwrSeries> total;
   bool total_failed = false;
-  std::thread total_thread([&] {
-    try {
-      total = total_twr_series(total_holdings, in.transactions, in.securities, in.bars, in.fx, in.base);
-    } catch (...) {
-      total_failed = true;
+  bool total_kept = false;
+  if (before && before->total_holdings == total_holdings) {
+    total_kept = before->ledger == in.ledger;
+    if (!total_kept && rows_now.size() == rows_before.size()) {
+      total_kept = true;
+      for (const auto& [id, rows] : rows_now) total_kept = total_kept && unchanged(id);
     }
-  });
+  }
+  if (total_kept) total = before->total;
   struct AccountRun {
     std::optional<AccountTwrSeries> result;
     bool failed = false;
+    bool kept = false;
+    std::vector<core::Holding> holdings;
   };
   std::vector<AccountRun> runs(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    runs[i].holdings = holdings_of(in.holdings, order[i]->id);
+    if (!before) continue;
+    auto was = before->accounts.find(order[i]->id.str());
+    if (was == before->accounts.end() || !(was->second.account == *order[i]) ||
+        was->second.holdings != runs[i].holdings || !unchanged(order[i]->id.str()))
+      continue;
+    runs[i].result = was->second.series;
+    runs[i].kept = true;
+  }
+  if (!total_kept || std::any_of(runs.begin(), runs.end(), [](const AccountRun& r) { return !r.kept; }))
+    ensure_axis();
+  const core::valuation::DateAxis* shared_axis = axis ? &*axis : nullptr;
+
+  std::optional<std::thread> total_thread;
+  if (!total_kept)
+    total_thread.emplace([&] {
+      try {
+        total = total_twr_series(total_holdings, in.transactions, in.securities, in.bars, in.fx, in.base,
+                                 shared_axis);
+      } catch (...) {
+        total_failed = true;
+      }
+    });
   std::vector<std::thread> threads;
   threads.reserve(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
+    if (runs[i].kept) continue;
     threads.emplace_back([&, i] {
       try {
         runs[i].result = account_twr_series(in.holdings, order[i]->id, in.transactions, in.securities,
-                                            in.bars, *order[i], in.fx, in.base);
+                                            in.bars, *order[i], in.fx, in.base, shared_axis);
       } catch (...) {
         runs[i].failed = true;
       }
     });
   }
-  total_thread.join();
+  if (total_thread) total_thread->join();
   for (auto& t : threads) t.join();
   if (total_failed) return Err(SnapshotBuildError{"total TWR thread panicked"});
   if (std::any_of(runs.begin(), runs.end(), [](const AccountRun& r) { return r.failed; }))
     return Err(SnapshotBuildError{"account TWR thread panicked"});
+  if (keeping) {
+    auto next = std::make_shared<Kept>();
+    next->ledger = in.ledger;
+    next->bars = in.bar_handle;
+    next->securities = in.securities;
+    next->fx = in.fx;
+    next->base = in.base;
+    next->total_holdings = total_holdings;
+    next->total = total;
+    for (size_t i = 0; i < order.size(); ++i)
+      next->accounts.insert_or_assign(order[i]->id.str(),
+                                      Kept::Account{*order[i], std::move(runs[i].holdings), runs[i].result});
+    std::lock_guard lock(kept_mu);
+    kept_series() = std::move(next);
+  }
 
   ReturnSeries out;
   for (const AccountRun& run : runs) {

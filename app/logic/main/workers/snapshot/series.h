@@ -17,6 +17,7 @@
 #include "core/records.h"
 #include "core/valuation.h"
 #include "data/repo/repository.h"
+#include "data/repo/transactions.h"
 
 namespace vek::app::main::snapshot {
 
@@ -75,6 +76,10 @@ struct ReturnSeriesInputs {
   core::Currency base;
   std::span<const data::repo::HoldingSnapshot> holding_snapshots;
   core::Date today;
+  // The shared lists `transactions` and `bars` are, when they are: then the series of the
+  // last call whose inputs are the same are taken over instead of computed again.
+  std::shared_ptr<const data::repo::Ledger> ledger = nullptr;
+  BarsHandle bar_handle = nullptr;
 };
 
 struct ReturnSeries {
@@ -91,7 +96,9 @@ struct SnapshotBuildError {
 
 // The total on one thread and each account (by nickname, else kind label, then id) on its
 // own; the holdings of snapshot-tracked accounts stay out of the total, which takes their
-// dated positions instead. A thread that throws fails the whole.
+// dated positions instead. A thread that throws fails the whole. With the shared lists given, a series whose
+// inputs (its holdings and transactions, the securities, bars and rates) are those of the
+// last call is that call's; one per process is kept.
 Result<ReturnSeries, SnapshotBuildError> return_series(const ReturnSeriesInputs& in);
 
 }  // namespace vek::app::main::snapshot
