@@ -3,6 +3,8 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "core/money.h"
@@ -101,13 +103,27 @@ RealizedGain realized_gain(const std::shared_ptr<const data::repo::Ledger>& ledg
   }
   const std::vector<core::LotDisposal> disposal_list(disposals.begin(), disposals.end());
   if (before && (before->method != method || before->disposals != disposal_list)) before.reset();
+  std::map<GroupKey, std::pair<core::Decimal, core::Currency>> gains;
+  if (before && before->ledger == ledger) {
+    for (const auto& [key, group] : before->groups)
+      gains.emplace(key, std::pair(group.gain, group.rows.front()->amount.currency));
+    return sum_groups(gains, fx, base);
+  }
   auto next = std::make_shared<KeptGains>();
   next->ledger = ledger;
   next->method = method;
   next->disposals = disposal_list;
-  for (const core::Transaction& t : *ledger)
-    next->groups[{t.account_id.str(), t.security_id.str()}].rows.push_back(&t);
-  std::map<GroupKey, std::pair<core::Decimal, core::Currency>> gains;
+  // Grouped by the ids the rows hold, without a key of their own per row.
+  struct ViewHash {
+    size_t operator()(const std::pair<std::string_view, std::string_view>& k) const {
+      return std::hash<std::string_view>{}(k.first) * 31 + std::hash<std::string_view>{}(k.second);
+    }
+  };
+  std::unordered_map<std::pair<std::string_view, std::string_view>, Rows, ViewHash> grouped;
+  for (const core::Transaction& t : *ledger) grouped[{t.account_id.str(), t.security_id.str()}].push_back(&t);
+  for (auto& [key, rows] : grouped)
+    next->groups.emplace(GroupKey{std::string(key.first), std::string(key.second)},
+                         KeptGains::Group{std::move(rows), {}});
   std::vector<core::Transaction> copy;
   for (auto& [key, group] : next->groups) {
     const KeptGains::Group* was = nullptr;

@@ -95,11 +95,8 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   s.benchmark_series = benchmark_series(or_empty(std::move(in.benchmark_bars)));
   s.series_fingerprint = series_fingerprint(s.series, s.series_accounts, s.benchmark_series);
   s.sparklines = std::make_shared<const state::SparklineMap>(sparklines(*bars));
-  const size_t rows = std::min<size_t>(transactions.size(), kTransactionRowLimit);
-  s.transaction_rows.reserve(rows);
-  for (size_t i = 0; i < rows; ++i)
-    s.transaction_rows.push_back(
-        build_transaction_row(transactions[i], accounts_by_id, securities_by_id, fx, base));
+  s.transaction_rows = transaction_rows(ledger, kTransactionRowLimit, accounts, securities, accounts_by_id,
+                                        securities_by_id, fx, base);
   s.quote_rows = quote_rows(securities, quotes_by_id);
 
   valued.currencies_in_use.insert(base);
