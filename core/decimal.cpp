@@ -238,6 +238,32 @@ std::optional<DecParts> dec_fit_wide(const DecWide& w, int64_t scale, RoundingMo
   }
 }
 
+// What dec_fit_wide gives for a value that fits 128 bits, half-even, by one division:
+// the usual rounding of a product with an exchange rate or of a sum at 28 places.
+std::optional<DecParts> dec_fit_u128_half_even(u128 w, int64_t scale) {
+  if (w <= kDecMax) {
+    if (scale <= Decimal::kMaxScale) return DecParts{w, static_cast<uint32_t>(scale)};
+  }
+  const int bits = 128 - (static_cast<uint64_t>(w >> 64) ? std::countl_zero(static_cast<uint64_t>(w >> 64))
+                                                         : 64 + std::countl_zero(static_cast<uint64_t>(w)));
+  const int64_t digits = w == 0 ? 1 : int64_t(bits - 1) * 30102 / 100000 + 1;
+  for (int64_t drop = std::max<int64_t>({scale - Decimal::kMaxScale, digits - 29, 0});; ++drop) {
+    if (drop > scale) return std::nullopt;  // the whole part alone does not fit
+    if (drop >= 39) return DecParts{0, static_cast<uint32_t>(scale - drop)};
+    const u128 pow = kPow10U128[static_cast<size_t>(drop)];
+    u128 kept = w / pow;
+    const u128 rem = w - kept * pow;
+    if (kept > kDecMax) continue;
+    if (drop == 0) return DecParts{kept, static_cast<uint32_t>(scale)};
+    const u128 half = pow / 2;
+    if (rem > half || (rem == half && (kept & 1))) {
+      if (kept == kDecMax) continue;  // rounding carried past the range: drop one more digit
+      ++kept;
+    }
+    return DecParts{kept, static_cast<uint32_t>(scale - drop)};
+  }
+}
+
 std::optional<Decimal> dec_from_wide(const DecWide& w, int64_t scale, bool neg, RoundingMode mode) {
   if (w.fits_u128() && w.low() <= kDecMax && scale >= 0 && scale <= Decimal::kMaxScale)
     return Decimal::from_parts(w.low(), static_cast<uint32_t>(scale), neg && !w.is_zero());
@@ -454,6 +480,9 @@ std::optional<Decimal> Decimal::checked_add(const Decimal& o) const {
         r.neg_ = r.neg_ && r.coef_ != 0;
         return r;
       }
+      auto fit = dec_fit_u128_half_even(r.coef_, s);
+      if (!fit) return std::nullopt;
+      return dec_make(*fit, r.neg_);
     }
   }
   uint32_t s = std::max(scale_, o.scale_);
@@ -483,6 +512,15 @@ std::optional<Decimal> Decimal::checked_mul(const Decimal& o) const {
       r.scale_ = scale_ + o.scale_;
       r.neg_ = neg_ != o.neg_ && p != 0;
       return r;
+    }
+  }
+  // A product that fits 128 bits but not the range, rounded by one division.
+  {
+    u128 p = 0;
+    if (!__builtin_mul_overflow(coef_, o.coef_, &p)) {
+      auto fit = dec_fit_u128_half_even(p, int64_t(scale_) + o.scale_);
+      if (!fit) return std::nullopt;
+      return dec_make(*fit, neg_ != o.neg_);
     }
   }
   DecWide p = DecWide::mul(coef_, o.coef_);
