@@ -212,7 +212,10 @@ QueryBuilder transaction_page_query(const TransactionQuery& query) {
   push_transaction_filters(q, query.filter);
   q.push(" ORDER BY ").push(sort_expression(query.sort));
   q.push(query.sort_desc ? " DESC" : " ASC");
-  q.push(", t.trade_date DESC, t.id DESC LIMIT ").push_bind(static_cast<int64_t>(limit));
+  // The date sort names the trade date once: a second term would have SQLite sort each
+  // day's rows again instead of reading the page, and skipping to it, from a date index.
+  if (query.sort != TransactionSort::Date) q.push(", t.trade_date DESC");
+  q.push(", t.id DESC LIMIT ").push_bind(static_cast<int64_t>(limit));
   q.push(" OFFSET ").push_bind(offset);
   return q;
 }

@@ -694,6 +694,10 @@ TEST_F(TransactionListing, SortsAndFiltersReadTheirIndexes) {
       SCOPED_TRACE(p);
       EXPECT_FALSE(reads_the_table(p)) << static_cast<int>(sort) << desc;
       EXPECT_EQ(p.find("TEMP B-TREE FOR ORDER BY"), std::string::npos) << static_cast<int>(sort) << desc;
+      // Both date orders, newest and oldest first, skip to a late page along an index.
+      if (sort == TransactionSort::Date) {
+        EXPECT_EQ(p.find("TEMP B-TREE"), std::string::npos) << desc;
+      }
     }
 
   using core::TransactionFilter;

@@ -1,0 +1,1 @@
+DROP INDEX IF EXISTS idx_transactions_trade_date_asc;
