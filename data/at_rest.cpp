@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <thread>
 
 #include "core/unicode.h"
@@ -380,23 +382,43 @@ Result<std::string, DataError> open_decrypted(const std::filesystem::path& blob,
     log::info(kLogTarget, "no encrypted database found, starting fresh");
     return url_for(db, "rwc");
   }
-  auto bytes = private_file::read_all(blob);
-  if (!bytes)
-    return Err(
-        DataError::io("failed to read encrypted file " + blob.string() + ": " + bytes.error().message));
-  VEK_TRY(const Secret plain, decrypt(bytes_of(*bytes), key));
-  // Written beside the target and renamed over it once flushed: a kill or a full disk
-  // leaves either no working database or the whole one, never a part that the next
-  // start would take for the user's data.
   const auto tmp = restore_temp_path(db);
-  auto written = private_file::write_flushed(tmp, plain.bytes());
-  if (written && hook) hook(RestorePoint::Written);
-  if (written && ::rename(tmp.c_str(), db.c_str()) != 0)
-    written = Err(private_file::OsError::from_errno(errno));
-  if (!written) {
+  const auto read_failed = [&](int err) {
+    return DataError::io("failed to read encrypted file " + blob.string() + ": " +
+                         private_file::os_error(err));
+  };
+  const auto write_failed = [&](int err) {
+    return DataError::io("failed to write decrypted file " + db.string() + ": " +
+                         private_file::os_error(err));
+  };
+  const UniqueFd in(::open(blob.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.is_open()) return Err(read_failed(errno));
+  // Written beside the target piece by piece as each chunk authenticates, and renamed over
+  // it once whole and flushed: a kill, a full disk or a damaged blob leaves either no
+  // working database or the whole one, never a part that the next start would take for
+  // the user's data.
+  UniqueFd out = private_file::create_private(tmp);
+  if (!out.is_open()) return Err(write_failed(errno));
+  std::optional<DataError> io;
+  auto source = [&](std::span<uint8_t> into) -> age::AgeResult<size_t> {
+    const ssize_t n = private_file::read_up_to(in.get(), into);
+    if (n >= 0) return static_cast<size_t>(n);
+    io = read_failed(errno);
+    return Err(age::Error{age::Error::Kind::Payload, io->fmt()});
+  };
+  auto sink = [&](std::span<const uint8_t> piece) -> age::AgeResult<Unit> {
+    if (private_file::write_all(out.get(), piece)) return Unit{};
+    io = write_failed(errno);
+    return Err(age::Error{age::Error::Kind::Payload, io->fmt()});
+  };
+  auto written = decrypt(source, key, sink);
+  if (written && !io && ::fsync(out.get()) != 0) io = write_failed(errno);
+  out.reset();
+  if (written && !io && hook) hook(RestorePoint::Written);
+  if (written && !io && ::rename(tmp.c_str(), db.c_str()) != 0) io = write_failed(errno);
+  if (!written || io) {
     ::unlink(tmp.c_str());
-    return Err(
-        DataError::io("failed to write decrypted file " + db.string() + ": " + written.error().message));
+    return Err(io ? *io : written.error());
   }
   private_file::sync_dir(db.parent_path());
   return url_for(db, "rwc");
@@ -492,27 +514,44 @@ Result<Unit, DataError> write_blob(const std::filesystem::path& blob, const std:
                                    const AtRestKey& key) {
   using namespace at_rest_detail;  // NOLINT: function scope
   if (!path_exists(source)) return Unit{};
-  auto bytes = private_file::read_all(source);
-  if (!bytes)
-    return Err(text_error("failed to read temp file " + source.string() + ": " + bytes.error().message));
-  auto sealed = encrypt({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, key);
-  wipe(*bytes);
-  VEK_TRY(sealed);
   const std::filesystem::path tmp = blob.string() + ".tmp";
-  auto w = private_file::replace(blob, tmp, *sealed);
-  if (!w) {
-    using Step = private_file::WriteError::Step;
-    switch (w.error().step) {
-      case Step::Create:
-        return Err(text_error("failed to create tmp blob " + tmp.string() + ": " + w.error().message));
-      case Step::Write:
-      case Step::Sync:
-        return Err(text_error("failed to write tmp blob " + tmp.string() + ": " + w.error().message));
-      case Step::Rename:
-        return Err(
-            text_error("failed to move blob into place at " + blob.string() + ": " + w.error().message));
-    }
+  const auto read_failed = [&](int err) {
+    return text_error("failed to read temp file " + source.string() + ": " + private_file::os_error(err));
+  };
+  const auto write_failed = [&](int err) {
+    return text_error("failed to write tmp blob " + tmp.string() + ": " + private_file::os_error(err));
+  };
+  // The plaintext is read and sealed a chunk at a time, so the database is never whole in
+  // memory.
+  const UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.is_open()) return Err(read_failed(errno));
+  UniqueFd out = private_file::create_private(tmp);
+  if (!out.is_open())
+    return Err(
+        text_error("failed to create tmp blob " + tmp.string() + ": " + private_file::os_error(errno)));
+  std::optional<DataError> io;
+  auto plaintext = [&](std::span<uint8_t> into) -> age::AgeResult<size_t> {
+    const ssize_t n = private_file::read_up_to(in.get(), into);
+    if (n >= 0) return static_cast<size_t>(n);
+    io = read_failed(errno);
+    return Err(age::Error{age::Error::Kind::Encrypt, io->fmt()});
+  };
+  auto sink = [&](std::span<const uint8_t> piece) -> age::AgeResult<Unit> {
+    if (private_file::write_all(out.get(), piece)) return Unit{};
+    io = write_failed(errno);
+    return Err(age::Error{age::Error::Kind::Encrypt, io->fmt()});
+  };
+  auto sealed = encrypt(plaintext, key, sink);
+  if (sealed && !io && ::fsync(out.get()) != 0) io = write_failed(errno);
+  out.reset();
+  if (!sealed || io) {
+    ::unlink(tmp.c_str());
+    return Err(io ? *io : sealed.error());
   }
+  if (::rename(tmp.c_str(), blob.c_str()) != 0)
+    return Err(text_error("failed to move blob into place at " + blob.string() + ": " +
+                          private_file::os_error(errno)));
+  private_file::sync_dir(blob.parent_path());
   ::unlink(source.c_str());
   return Unit{};
 }

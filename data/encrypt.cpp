@@ -264,6 +264,38 @@ Result<Secret, DataError> decrypt(std::span<const uint8_t> file, const AtRestKey
   return decrypt_with_identity(file, text.view());
 }
 
+Result<Unit, DataError> encrypt(const age::Source& plaintext, const AtRestKey& key, const age::Sink& file) {
+  auto sealed = [](age::AgeResult<Unit> r) -> Result<Unit, DataError> {
+    if (!r) return Err(encrypt_detail::from_age(r.error()));
+    return Unit{};
+  };
+  auto to_identity = [&](std::string_view identity) -> Result<Unit, DataError> {
+    auto recipient = age::recipient_of(identity);
+    if (!recipient) return Err(encrypt_detail::from_age(recipient.error()));
+    return sealed(age::encrypt_to_recipient(plaintext, *recipient, file));
+  };
+  if (auto* p = std::get_if<PassphraseKey>(&key.v))
+    return sealed(age::encrypt_with_passphrase(plaintext, p->passphrase.view(), scrypt_work_factor(), file));
+  if (auto* i = std::get_if<IdentityKey>(&key.v)) return to_identity(i->identity.view());
+  const auto& k = std::get<KeychainKey>(key.v);
+  VEK_TRY(const Secret text, keychain_get(k.store.get(), k.service, k.account));
+  return to_identity(text.view());
+}
+
+Result<Unit, DataError> decrypt(const age::Source& file, const AtRestKey& key, const age::Sink& plaintext) {
+  auto opened = [](age::AgeResult<Unit> r) -> Result<Unit, DataError> {
+    if (!r) return Err(encrypt_detail::from_age(r.error()));
+    return Unit{};
+  };
+  if (auto* p = std::get_if<PassphraseKey>(&key.v))
+    return opened(age::decrypt_with_passphrase(file, p->passphrase.view(), age::kMaxScryptLogN, plaintext));
+  if (auto* i = std::get_if<IdentityKey>(&key.v))
+    return opened(age::decrypt_with_identity(file, i->identity.view(), plaintext));
+  const auto& k = std::get<KeychainKey>(key.v);
+  VEK_TRY(const Secret text, keychain_get(k.store.get(), k.service, k.account));
+  return opened(age::decrypt_with_identity(file, text.view(), plaintext));
+}
+
 Result<Unit, DataError> check_key(std::span<const uint8_t> file_start, const AtRestKey& key) {
   auto checked = [](age::AgeResult<Unit> r) -> Result<Unit, DataError> {
     if (!r) return Err(encrypt_detail::from_age(r.error()));

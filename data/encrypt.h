@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "data/age/stream.h"
 #include "data/env.h"
 #include "data/error.h"
 #include "data/keychain.h"
@@ -94,6 +95,11 @@ Result<Secret, DataError> decrypt_with_identity(std::span<const uint8_t> file, s
 // Dispatch on the key; a keychain key's text is fetched and wiped after use.
 Result<std::vector<uint8_t>, DataError> encrypt(std::span<const uint8_t> plaintext, const AtRestKey& key);
 Result<Secret, DataError> decrypt(std::span<const uint8_t> file, const AtRestKey& key);
+// Streamed: the input is read from the source and the output handed to the sink in pieces,
+// never whole in memory. A failed decryption may have handed the sink part of the
+// plaintext, which the caller throws away.
+Result<Unit, DataError> encrypt(const age::Source& plaintext, const AtRestKey& key, const age::Sink& file);
+Result<Unit, DataError> decrypt(const age::Source& file, const AtRestKey& key, const age::Sink& plaintext);
 // Whether the key opens the file, from the start of it that holds the header; no payload is
 // decrypted. The failures are those of `decrypt`.
 Result<Unit, DataError> check_key(std::span<const uint8_t> file_start, const AtRestKey& key);

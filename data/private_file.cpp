@@ -87,6 +87,24 @@ Result<Unit, OsError> write_flushed(const std::filesystem::path& path, std::span
   return Unit{};
 }
 
+UniqueFd create_private(const std::filesystem::path& path) { return open_private(path); }
+
+bool write_all(int fd, std::span<const uint8_t> bytes) { return write_fully(fd, bytes.data(), bytes.size()); }
+
+ssize_t read_up_to(int fd, std::span<uint8_t> into) {
+  size_t held = 0;
+  while (held < into.size()) {
+    const ssize_t r = ::read(fd, into.data() + held, into.size() - held);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) break;
+    held += static_cast<size_t>(r);
+  }
+  return static_cast<ssize_t>(held);
+}
+
 Result<std::string, OsError> read_all(const std::filesystem::path& path) {
   return read_prefix(path, std::string::npos);
 }

@@ -3,6 +3,8 @@
 // through a temporary file that is flushed and renamed over the target, so a reader
 // never sees half a file.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -10,6 +12,7 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "data/unique_fd.h"
 
 namespace vek::data::private_file {
 
@@ -49,6 +52,13 @@ void sync_dir(const std::filesystem::path& dir);
 // Writes the bytes to the path (created or truncated, mode 0600, symbolic links refused)
 // and flushes them to stable storage; the step before a rename into place.
 Result<Unit, OsError> write_flushed(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// For files written piece by piece: the file opened as write_flushed opens it (errno tells
+// a failure), every byte written with short and interrupted writes retried, and what a
+// read fills of `into` (0 at the end of the file, -1 with errno on a failure).
+UniqueFd create_private(const std::filesystem::path& path);
+[[nodiscard]] bool write_all(int fd, std::span<const uint8_t> bytes);
+ssize_t read_up_to(int fd, std::span<uint8_t> into);
 
 // Reads a whole file.
 Result<std::string, OsError> read_all(const std::filesystem::path& path);

@@ -54,19 +54,33 @@ bool x25519_wrap_key(const Key32& shared, std::span<const uint8_t, 32> ephemeral
   return hkdf_sha256(shared.span(), salt, kX25519Label, out.b);
 }
 
-// The header with the one stanza that wraps the file key, then the payload.
-AgeResult<std::vector<uint8_t>> seal_with_stanza(std::span<const uint8_t> plaintext, const FileKey& file_key,
-                                                 const Key32& wrap_key,
-                                                 std::initializer_list<std::string_view> args) {
+// The header with the one stanza that wraps the file key, its MAC line included.
+AgeResult<std::string> stanza_header(const FileKey& file_key, const Key32& wrap_key,
+                                     std::initializer_list<std::string_view> args) {
   std::array<uint8_t, kWrappedKeySize> body{};
   Aead aead;
   if (!aead.seal(wrap_key.b, kZeroNonce, file_key.span(), body.data()))
     return Err(age_error(Error::Kind::Encrypt, "file key wrapping failed"));
   std::string header = header_with_stanza(args, body);
   if (!close_header(header, file_key)) return Err(age_error(Error::Kind::Encrypt, "header MAC failed"));
+  return header;
+}
+
+// The header, then the payload.
+AgeResult<std::vector<uint8_t>> seal_with_stanza(std::span<const uint8_t> plaintext, const FileKey& file_key,
+                                                 const Key32& wrap_key,
+                                                 std::initializer_list<std::string_view> args) {
+  VEK_TRY(const std::string header, stanza_header(file_key, wrap_key, args));
   std::vector<uint8_t> out(header.begin(), header.end());
   VEK_TRY(seal_payload(plaintext, file_key, out));
   return out;
+}
+
+AgeResult<Unit> seal_with_stanza(const Source& plaintext, const FileKey& file_key, const Key32& wrap_key,
+                                 std::initializer_list<std::string_view> args, const Sink& out) {
+  VEK_TRY(const std::string header, stanza_header(file_key, wrap_key, args));
+  VEK_TRY(out({reinterpret_cast<const uint8_t*>(header.data()), header.size()}));
+  return seal_payload(plaintext, file_key, out);
 }
 
 // The file key a wrap key opens, or none when the body does not authenticate.
@@ -168,6 +182,17 @@ AgeResult<Secret> open_file(std::span<const uint8_t> file, const Unwrap& unwrap)
   return open_payload(file.subspan(h.payload_start), key);
 }
 
+// The header is read from the first kMaxHeaderSize bytes of the source.
+template <class Unwrap>
+AgeResult<Unit> open_file(const Source& file, const Unwrap& unwrap, const Sink& plaintext) {
+  std::vector<uint8_t> start(kMaxHeaderSize);
+  VEK_TRY(const size_t held, read_full(file, start));
+  start.resize(held);
+  VEK_TRY(const Header h, parse_header(start));
+  VEK_TRY(const FileKey key, unlock(start, h, unwrap));
+  return open_payload(std::span<const uint8_t>(start).subspan(h.payload_start), file, key, plaintext);
+}
+
 template <class Unwrap>
 AgeResult<Unit> check_header(std::span<const uint8_t> file_start, const Unwrap& unwrap) {
   VEK_TRY(const Header h, parse_header(file_start));
@@ -191,34 +216,73 @@ AgeResult<std::string> recipient_of(std::string_view identity) {
   return bech32_encode(kRecipientHrp, unwrapper.public_key());
 }
 
-AgeResult<std::vector<uint8_t>> encrypt_to_recipient(std::span<const uint8_t> plaintext,
-                                                     std::string_view recipient) {
+namespace {
+
+// The file key and the wrap key of a new file to the recipient, with the stanza's share.
+struct RecipientKeys {
+  FileKey file_key;
+  Key32 wrap_key;
+  std::string share;
+};
+
+AgeResult<RecipientKeys> recipient_keys(std::string_view recipient) {
   auto encrypt_error = [](std::string m) { return Err(age_error(Error::Kind::Encrypt, std::move(m))); };
   VEK_TRY(const auto pub, parse_recipient(recipient));
-  FileKey file_key;
+  RecipientKeys out;
   Key32 ephemeral;
-  if (!random_bytes(file_key.b) || !random_bytes(ephemeral.b)) return encrypt_error("random source failed");
+  if (!random_bytes(out.file_key.b) || !random_bytes(ephemeral.b))
+    return encrypt_error("random source failed");
   std::array<uint8_t, 32> share{};
   Key32 shared;
   if (!x25519_public(ephemeral.b, share) || !x25519_shared(ephemeral.b, pub, shared.b))
     return encrypt_error("X25519 key agreement failed");
+  if (!x25519_wrap_key(shared, share, pub, out.wrap_key)) return encrypt_error("wrap key derivation failed");
+  out.share = base64_encode(share);
+  return out;
+}
+
+// The file key and the wrap key of a new file under the passphrase, with the stanza's salt.
+struct PassphraseKeys {
+  FileKey file_key;
   Key32 wrap_key;
-  if (!x25519_wrap_key(shared, share, pub, wrap_key)) return encrypt_error("wrap key derivation failed");
-  return seal_with_stanza(plaintext, file_key, wrap_key, {"X25519", base64_encode(share)});
+  std::string salt;
+};
+
+AgeResult<PassphraseKeys> passphrase_keys(std::string_view passphrase, int log_n) {
+  auto encrypt_error = [](std::string m) { return Err(age_error(Error::Kind::Encrypt, std::move(m))); };
+  if (log_n < 1 || log_n > kMaxScryptLogN)
+    return encrypt_error("scrypt work factor " + std::to_string(log_n) + " out of range");
+  PassphraseKeys out;
+  std::array<uint8_t, 16> salt{};
+  if (!random_bytes(out.file_key.b) || !random_bytes(salt)) return encrypt_error("random source failed");
+  if (!scrypt_age(passphrase, salt, log_n, out.wrap_key.b)) return encrypt_error("scrypt failed");
+  out.salt = base64_encode(salt);
+  return out;
+}
+
+}  // namespace
+
+AgeResult<std::vector<uint8_t>> encrypt_to_recipient(std::span<const uint8_t> plaintext,
+                                                     std::string_view recipient) {
+  VEK_TRY(const RecipientKeys k, recipient_keys(recipient));
+  return seal_with_stanza(plaintext, k.file_key, k.wrap_key, {"X25519", k.share});
+}
+
+AgeResult<Unit> encrypt_to_recipient(const Source& plaintext, std::string_view recipient, const Sink& file) {
+  VEK_TRY(const RecipientKeys k, recipient_keys(recipient));
+  return seal_with_stanza(plaintext, k.file_key, k.wrap_key, {"X25519", k.share}, file);
 }
 
 AgeResult<std::vector<uint8_t>> encrypt_with_passphrase(std::span<const uint8_t> plaintext,
                                                         std::string_view passphrase, int log_n) {
-  auto encrypt_error = [](std::string m) { return Err(age_error(Error::Kind::Encrypt, std::move(m))); };
-  if (log_n < 1 || log_n > kMaxScryptLogN)
-    return encrypt_error("scrypt work factor " + std::to_string(log_n) + " out of range");
-  FileKey file_key;
-  std::array<uint8_t, 16> salt{};
-  if (!random_bytes(file_key.b) || !random_bytes(salt)) return encrypt_error("random source failed");
-  Key32 wrap_key;
-  if (!scrypt_age(passphrase, salt, log_n, wrap_key.b)) return encrypt_error("scrypt failed");
-  return seal_with_stanza(plaintext, file_key, wrap_key,
-                          {"scrypt", base64_encode(salt), std::to_string(log_n)});
+  VEK_TRY(const PassphraseKeys k, passphrase_keys(passphrase, log_n));
+  return seal_with_stanza(plaintext, k.file_key, k.wrap_key, {"scrypt", k.salt, std::to_string(log_n)});
+}
+
+AgeResult<Unit> encrypt_with_passphrase(const Source& plaintext, std::string_view passphrase, int log_n,
+                                        const Sink& file) {
+  VEK_TRY(const PassphraseKeys k, passphrase_keys(passphrase, log_n));
+  return seal_with_stanza(plaintext, k.file_key, k.wrap_key, {"scrypt", k.salt, std::to_string(log_n)}, file);
 }
 
 AgeResult<Secret> decrypt_with_identity(std::span<const uint8_t> file, std::string_view identity) {
@@ -229,6 +293,16 @@ AgeResult<Secret> decrypt_with_identity(std::span<const uint8_t> file, std::stri
 AgeResult<Secret> decrypt_with_passphrase(std::span<const uint8_t> file, std::string_view passphrase,
                                           int max_log_n) {
   return open_file(file, ScryptUnwrapper(passphrase, max_log_n));
+}
+
+AgeResult<Unit> decrypt_with_identity(const Source& file, std::string_view identity, const Sink& plaintext) {
+  VEK_TRY(const auto unwrapper, X25519Unwrapper::from_text(identity));
+  return open_file(file, unwrapper, plaintext);
+}
+
+AgeResult<Unit> decrypt_with_passphrase(const Source& file, std::string_view passphrase, int max_log_n,
+                                        const Sink& plaintext) {
+  return open_file(file, ScryptUnwrapper(passphrase, max_log_n), plaintext);
 }
 
 AgeResult<Unit> check_identity(std::span<const uint8_t> file_start, std::string_view identity) {

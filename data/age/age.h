@@ -1,8 +1,10 @@
 #pragma once
 // Binary age files (version 1 header, one X25519 or scrypt recipient stanza, header MAC,
 // ChaCha20-Poly1305 STREAM payload in 64 KiB chunks) and their Bech32 identity texts.
-// Decryption is all or nothing: a damaged file yields no plaintext.
+// Decryption is all or nothing: a damaged file yields no plaintext (a streamed one fails,
+// and what it handed out is thrown away).
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -10,9 +12,14 @@
 #include <vector>
 
 #include "data/age/error.h"
+#include "data/age/stream.h"
 #include "data/secret.h"
 
 namespace vek::data::age {
+
+// The most of a file's start that holds its header when it is read as a stream; one with
+// a longer header is refused as truncated.
+inline constexpr size_t kMaxHeaderSize = 64 * 1024;
 
 // The highest scrypt work factor (log2 N) a reader ever accepts: 2^22 blocks of 1 KiB,
 // 4 GiB of memory.
@@ -33,6 +40,16 @@ AgeResult<Secret> decrypt_with_identity(std::span<const uint8_t> file, std::stri
 // before any scrypt work is done.
 AgeResult<Secret> decrypt_with_passphrase(std::span<const uint8_t> file, std::string_view passphrase,
                                           int max_log_n);
+
+// The same, streamed: the plaintext or the file is read from the source and the output
+// handed to the sink in pieces of at most 64 KiB, so neither is ever held whole. A failed
+// decryption may have handed the sink the chunks before the fault: the caller keeps none.
+AgeResult<Unit> encrypt_to_recipient(const Source& plaintext, std::string_view recipient, const Sink& file);
+AgeResult<Unit> encrypt_with_passphrase(const Source& plaintext, std::string_view passphrase, int log_n,
+                                        const Sink& file);
+AgeResult<Unit> decrypt_with_identity(const Source& file, std::string_view identity, const Sink& plaintext);
+AgeResult<Unit> decrypt_with_passphrase(const Source& file, std::string_view passphrase, int max_log_n,
+                                        const Sink& plaintext);
 
 // Whether the key opens the file, from its header alone: a stanza unwraps the file key and
 // the header MAC holds. `file_start` needs to hold the header only; the payload is not read.

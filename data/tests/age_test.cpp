@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "data/age/age.h"
@@ -41,6 +43,25 @@ std::vector<uint8_t> pattern(size_t n) {
 
 std::string as_text(const Secret& s) { return std::string(s.view()); }
 std::string as_text(const std::vector<uint8_t>& v) { return {v.begin(), v.end()}; }
+
+// A source that hands out at most `piece` bytes a call, so chunks straddle its reads.
+Source trickle(const std::vector<uint8_t>& bytes, size_t piece) {
+  auto at = std::make_shared<size_t>(0);
+  return [&bytes, piece, at](std::span<uint8_t> into) -> AgeResult<size_t> {
+    const size_t n = std::min({piece, into.size(), bytes.size() - *at});
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(*at), n, into.begin());
+    *at += n;
+    return n;
+  };
+}
+
+// A sink that collects the pieces it is handed.
+Sink collect(std::vector<uint8_t>& into) {
+  return [&into](std::span<const uint8_t> piece) -> AgeResult<Unit> {
+    into.insert(into.end(), piece.begin(), piece.end());
+    return Unit{};
+  };
+}
 
 // Sizes around the 64 KiB chunk boundary, where the last-chunk rules bite.
 const size_t kSizes[] = {0, 1, 65535, 65536, 65537, 3 * 65536, 200000};
@@ -79,12 +100,17 @@ TEST(Age, OurFilesDecryptWithTheTool) {
     auto plain = pattern(n);
     auto file = encrypt_to_recipient(plain, recipient);
     ASSERT_TRUE(file.ok()) << file.error().message;
-    write_bytes(dir / "f.age", *file);
-    std::filesystem::remove(dir / "out");
-    ASSERT_EQ(run("age -d -i " + shell_quote(dir / "key.txt") + " -o " + shell_quote(dir / "out") + " " +
-                  shell_quote(dir / "f.age")),
-              0);
-    EXPECT_EQ(read_bytes(dir / "out"), plain);
+    // The streamed form, its plaintext read in pieces that straddle the chunks.
+    std::vector<uint8_t> streamed;
+    ASSERT_TRUE(encrypt_to_recipient(trickle(plain, 7000), recipient, collect(streamed)).ok());
+    for (const auto& bytes : {*file, streamed}) {
+      write_bytes(dir / "f.age", bytes);
+      std::filesystem::remove(dir / "out");
+      ASSERT_EQ(run("age -d -i " + shell_quote(dir / "key.txt") + " -o " + shell_quote(dir / "out") + " " +
+                    shell_quote(dir / "f.age")),
+                0);
+      EXPECT_EQ(read_bytes(dir / "out"), plain);
+    }
   }
 }
 
@@ -104,9 +130,14 @@ TEST(Age, ToolFilesDecryptWithOurs) {
     write_bytes(dir / "in", plain);
     ASSERT_EQ(
         run("age -r " + recipient + " -o " + shell_quote(dir / "f.age") + " " + shell_quote(dir / "in")), 0);
-    auto out = decrypt_with_identity(read_bytes(dir / "f.age"), identity);
+    const auto file = read_bytes(dir / "f.age");
+    auto out = decrypt_with_identity(file, identity);
     ASSERT_TRUE(out.ok()) << out.error().message;
     EXPECT_EQ(as_text(*out), as_text(plain));
+    std::vector<uint8_t> streamed;
+    auto opened = decrypt_with_identity(trickle(file, 5000), identity, collect(streamed));
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    EXPECT_EQ(streamed, plain);
   }
 }
 
@@ -283,6 +314,12 @@ TEST(Age, DamagedFilesGiveNoPlaintext) {
     auto r = decrypt_with_identity(c.bytes, c.key);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind, c.kind) << r.error().message;
+    // Streamed, the same refusal; what reached the sink is the caller's to throw away.
+    std::vector<uint8_t> out;
+    auto streamed = decrypt_with_identity(trickle(c.bytes, 10000), c.key, collect(out));
+    ASSERT_FALSE(streamed.ok());
+    EXPECT_EQ(streamed.error().kind, c.kind);
+    EXPECT_EQ(streamed.error().message, r.error().message);
   }
   auto bad_identity = decrypt_with_identity(file, "AGE-SECRET-KEY-1NOTAKEY");
   ASSERT_FALSE(bad_identity.ok());

@@ -365,6 +365,8 @@ TEST_F(AtRestFixture, PrepareFailuresLeaveNoPlaintext) {
   EXPECT_TRUE(damaged.error().fmt().starts_with("encrypted database unreadable: decryption read error: "))
       << damaged.error().fmt();
   EXPECT_FALSE(path_exists(db()));
+  // Nor the temporary copy the restore writes chunk by chunk.
+  EXPECT_FALSE(path_exists(restore_temp_path(db())));
 }
 
 TEST_F(AtRestFixture, RestoreThatCannotFinishLeavesNoWorkingDatabase) {
