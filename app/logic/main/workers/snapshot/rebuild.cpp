@@ -1,5 +1,7 @@
 #include "app/logic/main/workers/snapshot/rebuild.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <ctime>
 #include <unordered_map>
@@ -124,6 +126,9 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> rebuild_portfolio_snapshot(
   const auto start = std::chrono::steady_clock::now();
   auto snapshot = build_portfolio_snapshot(repo, cache, benchmark_symbol, base, env);
   record_perf(PerfPhase::PortfolioSnapshotRebuild, elapsed_ms(start, std::chrono::steady_clock::now()));
+  // A rebuild reads and decodes far more than it keeps, in many small blocks the allocator
+  // would otherwise hold on to between its live ones: the whole pages among them go back.
+  ::malloc_trim(0);
   return snapshot;
 }
 
