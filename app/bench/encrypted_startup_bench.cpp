@@ -82,10 +82,10 @@ Run run_once(const Sandbox& box) {
 }
 
 // The L portfolio written into the sandbox's data folder, then one run that leaves it
-// encrypted as vek.db.age.
+// encrypted as vek.db.age. The sandbox, over a gigabyte with its backup, goes at exit.
 Sandbox& sandbox() {
-  static Sandbox* box = [] {
-    auto* out = new Sandbox;
+  static const std::unique_ptr<Sandbox> box = [] {
+    auto out = std::make_unique<Sandbox>();
     std::filesystem::create_directories(out->data_dir());
     {
       auto pool = vek::data::db::open(out->data_dir() / "vek.db", vek::data::sql::OpenMode::ReadWriteCreate);
@@ -132,4 +132,3 @@ BENCHMARK(BM_StartToWindowAtLEncrypted)->Unit(benchmark::kMillisecond)->UseManua
 
 }  // namespace encrypted_startup_detail
 }  // namespace
-
