@@ -473,6 +473,11 @@ size_t Pool::waiting_callers() const {
   return impl_->waiters.size();
 }
 
+void Pool::release_idle_memory() {
+  std::lock_guard lock(impl_->mu);
+  for (auto& idle : impl_->idle) sqlite3_db_release_memory(idle.conn.handle());
+}
+
 void Pool::close() {
   std::deque<Impl::Idle> doomed;
   {

@@ -361,6 +361,9 @@ class Pool : public std::enable_shared_from_this<Pool> {
   // Closes the idle connections; connections still lent close when they come back and
   // later acquires fail.
   void close();
+  // Frees what the idle connections hold in their page caches, which they fill again from
+  // the file as they read; lent connections keep theirs.
+  void release_idle_memory();
 
   const PoolOptions& options() const { return options_; }
   size_t open_connections() const;  // lent and idle

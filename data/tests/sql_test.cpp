@@ -278,5 +278,40 @@ TEST(Pool, ClosedPoolLendsNothing) {
   EXPECT_EQ((*pool)->open_connections(), 0u);
 }
 
+// An idle connection gives its cached pages up and reads them again; a lent one keeps its
+// own.
+TEST(Pool, IdleConnectionsReleaseTheirPageCaches) {
+  DbDir dir;
+  auto pool = Pool::open(small_pool(dir.file("p.db"), 2));
+  ASSERT_TRUE(pool.ok());
+  auto cache_used = [](Connection& c) {
+    int used = 0, highest = 0;
+    sqlite3_db_status(c.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+    return used;
+  };
+  auto lent = (*pool)->acquire();
+  ASSERT_TRUE(lent.ok());
+  ASSERT_TRUE(
+      (*lent)
+          ->execute_batch("CREATE TABLE t (a); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                          "FROM n WHERE i < 200) INSERT INTO t SELECT zeroblob(3000) FROM n")
+          .ok());
+  int idle_before = 0;
+  {
+    auto reader = (*pool)->acquire();
+    ASSERT_TRUE(reader.ok());
+    EXPECT_EQ((*reader)->query("SELECT a FROM t")->size(), 200u);
+    idle_before = cache_used(**reader);
+  }
+  ASSERT_GT(idle_before, 0);
+  const int lent_before = cache_used(**lent);
+  (*pool)->release_idle_memory();
+  EXPECT_EQ(cache_used(**lent), lent_before);
+  auto again = (*pool)->acquire();  // the one idle connection
+  ASSERT_TRUE(again.ok());
+  EXPECT_LT(cache_used(**again), idle_before);
+  EXPECT_EQ((*again)->query("SELECT a FROM t")->size(), 200u);
+}
+
 }  // namespace
 }  // namespace vek::data::sql

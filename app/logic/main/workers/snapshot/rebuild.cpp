@@ -126,8 +126,10 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> rebuild_portfolio_snapshot(
   const auto start = std::chrono::steady_clock::now();
   auto snapshot = build_portfolio_snapshot(repo, cache, benchmark_symbol, base, env);
   record_perf(PerfPhase::PortfolioSnapshotRebuild, elapsed_ms(start, std::chrono::steady_clock::now()));
-  // A rebuild reads and decodes far more than it keeps, in many small blocks the allocator
-  // would otherwise hold on to between its live ones: the whole pages among them go back.
+  // A rebuild reads and decodes far more than it keeps: the pages the idle connections
+  // cached on the way, and the whole free pages among the allocator's small blocks that it
+  // would otherwise hold on to between live ones, go back.
+  repo.pool().release_idle_memory();
   ::malloc_trim(0);
   return snapshot;
 }
