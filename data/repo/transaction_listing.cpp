@@ -162,6 +162,31 @@ std::string like_pattern(std::string_view trimmed) {
   return out;
 }
 
+// Without statistics SQLite takes a filter's index to be selective: for two kinds, an
+// amount range or hidden sweeps, which most rows pass, it gathers every matching row
+// through that index and sorts them all for one page. Read along the date index instead,
+// a page ends after about (offset + limit) * rows / matches rows; that is taken when
+// SQLite would sort and it is fewer than the matching rows the sort reads (the rows are
+// counted by the largest rowid, which is near enough). Either way the rows are the same.
+bool page_along_date_index(const SqliteRepository& repo, const TransactionQuery& query, uint64_t matches) {
+  if (query.sort != TransactionSort::Date || matches == 0 || query.filter.is_empty()) return false;
+  const QueryBuilder page = transaction_page_query(query);
+  auto plan = pooled_query(repo, "EXPLAIN QUERY PLAN " + page.sql(), page.params());
+  if (!plan) return false;
+  const bool sorts = std::any_of(plan->begin(), plan->end(), [](const sql::Row& row) {
+    const auto detail = row.get<std::string>("detail");
+    return detail.ok() && detail->find("TEMP B-TREE FOR ORDER BY") != std::string::npos;
+  });
+  if (!sorts) return false;
+  auto rows = pooled_query(repo, "SELECT MAX(rowid) AS n FROM transactions");
+  if (!rows || rows->empty()) return false;
+  const auto n = rows->front().get<int64_t>("n");
+  if (!n.ok() || *n <= 0) return false;
+  const uint64_t limit = query.limit == 0 ? 1 : std::min(query.limit, kMaxTransactionPage);
+  const double end = static_cast<double>(query.offset) + static_cast<double>(limit);
+  return end * static_cast<double>(*n) / static_cast<double>(matches) < static_cast<double>(matches);
+}
+
 }  // namespace
 
 void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& f) {
@@ -201,14 +226,16 @@ void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& f)
   if (f.hide_sweeps) q.push(" AND NOT (t.kind = 'other' AND UPPER(COALESCE(t.subtype,'')) LIKE '%SWEEP%')");
 }
 
-QueryBuilder transaction_page_query(const TransactionQuery& query) {
+QueryBuilder transaction_page_query(const TransactionQuery& query, bool along_date_index) {
   const uint64_t limit = query.limit == 0 ? 1 : std::min(query.limit, kMaxTransactionPage);
   const uint64_t max_offset = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
   const int64_t offset = static_cast<int64_t>(std::min(query.offset, max_offset));
 
-  QueryBuilder q(
-      std::string(kPageColumns) +
-      " LEFT JOIN securities s ON s.id = t.security_id LEFT JOIN accounts a ON a.id = t.account_id");
+  QueryBuilder q{std::string(kPageColumns)};
+  if (along_date_index && query.sort == TransactionSort::Date)
+    q.push(query.sort_desc ? " INDEXED BY idx_transactions_trade_date"
+                           : " INDEXED BY idx_transactions_trade_date_asc");
+  q.push(" LEFT JOIN securities s ON s.id = t.security_id LEFT JOIN accounts a ON a.id = t.account_id");
   push_transaction_filters(q, query.filter);
   q.push(" ORDER BY ").push(sort_expression(query.sort));
   q.push(query.sort_desc ? " DESC" : " ASC");
@@ -249,7 +276,8 @@ RepoResult<TransactionPage> list_transactions_page(const SqliteRepository& repo,
     return page;
   }
 
-  const QueryBuilder rows_q = transaction_page_query(query);
+  const QueryBuilder rows_q =
+      transaction_page_query(query, page_along_date_index(repo, query, page.total_count));
   VEK_TRY(auto conn, repo.connection());
   VEK_TRY(auto decoded, decode_transactions_on(*conn, rows_q.sql(), rows_q.params()));
   page.rows = std::move(decoded);

@@ -39,8 +39,10 @@ inline constexpr uint64_t kMaxTransactionPage = 5000;
 void push_transaction_filters(QueryBuilder& q, const core::TransactionFilter& filter);
 
 // The statements list_transactions_page runs: the page in its order and bounds, and the
-// number of all rows the filter keeps.
-QueryBuilder transaction_page_query(const TransactionQuery& query);
+// number of all rows the filter keeps. `along_date_index` reads a date sort's page along
+// the index in its order, testing each row against the filter, instead of leaving SQLite
+// to gather the matching rows through a filter's index and sort them; the rows are the same.
+QueryBuilder transaction_page_query(const TransactionQuery& query, bool along_date_index = false);
 QueryBuilder transaction_count_query(const core::TransactionFilter& filter);
 
 // The page and the count, two statements on the pool. Present but empty security ids

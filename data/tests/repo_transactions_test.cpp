@@ -540,6 +540,38 @@ TEST_F(TransactionListing, PagesTileTheWholeResult) {
   EXPECT_EQ(tiled, BruteForce(all).page(whole, &total));
 }
 
+// Filters most rows pass: a date-sorted page is read along the date index in either
+// direction once that beats sorting the matches, and tiles the result like the sorted one.
+TEST_F(TransactionListing, CommonFiltersPageAlongTheDateIndexLikeTheSortedResult) {
+  using core::TransactionFilter;
+  TransactionFilter two_kinds, hidden, amounts;
+  two_kinds.kinds = {TransactionKind::Buy, TransactionKind::Sell, TransactionKind::Dividend,
+                     TransactionKind::Fee};
+  hidden.hide_sweeps = true;
+  amounts.amount_min = dec("-100");
+  amounts.amount_max = dec("250.5");
+  for (const auto& [what, filter] : {std::pair{"kinds", two_kinds}, {"sweeps", hidden}, {"amounts", amounts}})
+    for (bool desc : {true, false}) {
+      TransactionQuery q;
+      q.filter = filter;
+      q.sort_desc = desc;
+      q.limit = 9;
+      uint64_t total = 0;
+      BruteForce(all).page(q, &total);
+      for (q.offset = 0; q.offset < total + 9; q.offset += 9)
+        expect_same(q, std::string(what) + (desc ? " desc " : " asc ") + std::to_string(q.offset));
+      q.offset = 0;
+      std::string p;
+      for (const auto& r : rows("EXPLAIN QUERY PLAN " + transaction_page_query(q, true).sql(),
+                                transaction_page_query(q, true).params()))
+        p += db_testing::text(r, "detail") + "\n";
+      EXPECT_NE(p.find(desc ? "idx_transactions_trade_date\n" : "idx_transactions_trade_date_asc"),
+                std::string::npos)
+          << p;
+      EXPECT_EQ(p.find("TEMP B-TREE"), std::string::npos) << p;
+    }
+}
+
 // Past 5,000 matching rows the account, symbol and name sorts read group by group: pages
 // cut through groups and skip whole ones, with and without a filter. Accounts "alpha"
 // and "ALPHA" share one sort text, so their rows interleave by date.
