@@ -18,6 +18,7 @@
 #include "app/logic/views/performance/series.h"
 #include "bench/portfolio.h"
 #include "core/theme/theme.h"
+#include "core/valuation.h"
 
 namespace {
 
@@ -40,15 +41,9 @@ Bed& bed() {
     const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
     const auto securities = p.security_map();
     const auto fx = p.fx_rates();
-    auto series = vek::app::main::snapshot::return_series({p.accounts,
-                                                           p.holdings,
-                                                           p.transactions,
-                                                           securities,
-                                                           p.bars,
-                                                           fx,
-                                                           core::Currency::USD,
-                                                           {},
-                                                           p.last_day});
+    const auto bars = vek::core::valuation::series_map(p.bars);
+    auto series = vek::app::main::snapshot::return_series(
+        {p.accounts, p.holdings, p.transactions, securities, bars, fx, core::Currency::USD, {}, p.last_day});
     if (!series) return out;
     out.snapshot.series = std::move(series->series);
     out.snapshot.series_accounts = std::move(series->pairs);

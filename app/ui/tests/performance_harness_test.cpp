@@ -40,8 +40,9 @@ std::vector<core::PriceBar> benchmark_bars(core::Date last_day) {
 
 TEST(PerformanceEndToEnd, TheSeededPortfolioGivesTheGeneratorsValueAndReturn) {
   const bench::Portfolio p = bench::generate(bench::Size::S);
-  const main::TwrSeries expected = main::total_twr_series(p.holdings, p.transactions, p.security_map(),
-                                                          p.bars, p.fx_rates(), core::Currency::USD);
+  const main::TwrSeries expected =
+      main::total_twr_series(p.holdings, p.transactions, p.security_map(),
+                             core::valuation::series_map(p.bars), p.fx_rates(), core::Currency::USD);
   ASSERT_GE(expected.return_points.size(), 2u);
   core::Date first_trade = p.transactions.front().trade_date;
   for (const core::Transaction& t : p.transactions) first_trade = std::min(first_trade, t.trade_date);
