@@ -13,18 +13,23 @@ bool is_named(const keymap::KeyPress& press, keymap::ToolkitKey key) {
 
 }  // namespace
 
-EventFlow form_entry_key(const keymap::KeyPress& press, const std::function<void()>& submit,
-                         reactive::Signal<int64_t> state) {
+EventFlow enter_escape_key(const keymap::KeyPress& press, const std::function<void()>& on_enter,
+                           const std::function<void()>& on_escape) {
   if (press.kind != keymap::KeyEventKind::Down) return EventFlow::Continue;
   if (is_named(press, keymap::ToolkitKey::Enter)) {
-    if (submit) submit();
+    if (on_enter) on_enter();
     return EventFlow::Stop;
   }
   if (is_named(press, keymap::ToolkitKey::Escape)) {
-    state.set(-1);
+    if (on_escape) on_escape();
     return EventFlow::Stop;
   }
   return EventFlow::Continue;
+}
+
+EventFlow form_entry_key(const keymap::KeyPress& press, const std::function<void()>& submit,
+                         reactive::Signal<int64_t> state) {
+  return enter_escape_key(press, submit, [state] { state.set(-1); });
 }
 
 void inline_edit_commit(const std::string& text, reactive::Signal<std::string> field,

@@ -18,8 +18,11 @@
 
 namespace vek::app::components {
 
-// Enter submits, Escape sets the form's state to −1 (the text stays); both are consumed,
-// every other key (and every key release) goes on to the entry. Modifiers are not looked at.
+// A key-down of Enter runs `on_enter`, of Escape `on_escape`; both are consumed, every other
+// key (and every key release) goes on. Modifiers are not looked at.
+EventFlow enter_escape_key(const keymap::KeyPress& press, const std::function<void()>& on_enter,
+                           const std::function<void()>& on_escape);
+// Enter submits, Escape sets the form's state to −1 (the text stays), as above.
 EventFlow form_entry_key(const keymap::KeyPress& press, const std::function<void()>& submit,
                          reactive::Signal<int64_t> state);
 

@@ -234,6 +234,22 @@ TEST_F(DrainFixture, AFailedLinkStaysOnTheAccountsPageUntilTheNextLinkStarts) {
   testing::drain_toasts();
 }
 
+// A failed creation leaves the form open with its failure; a created account closes it.
+TEST_F(DrainFixture, ACreatedAccountClosesTheFormAndAFailureKeepsItOpen) {
+  s.flows.account_form_request.set(state::AccountFormRequest::NewFromAccounts);
+  post([](UiMailbox& m) { m.account_created.put(Err(std::string("database is locked"))); });
+  drain();
+  EXPECT_EQ(s.flows.account_form_request.get_untracked(), state::AccountFormRequest::NewFromAccounts);
+  EXPECT_EQ(s.flows.account_form_error.get_untracked(), "database is locked");
+
+  post([](UiMailbox& m) { m.account_created.put(std::string("manual-1")); });
+  drain();
+  EXPECT_EQ(s.flows.account_form_request.get_untracked(), std::nullopt);
+  EXPECT_EQ(s.flows.account_form_error.get_untracked(), std::nullopt);
+  EXPECT_EQ(s.flows.selected_account.get_untracked(), "manual-1");
+  testing::drain_toasts();
+}
+
 TEST_F(DrainFixture, OnlyTheNewestOfTwoSnapshotsReachesTheWindow) {
   Recorder rec;
   in_scope([&] { rec.watch(s.portfolio.portfolio_snapshot, "snapshot"); });

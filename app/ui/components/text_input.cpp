@@ -52,13 +52,19 @@ void TextInput::set_placeholder(const QString& text) { editor_->setPlaceholderTe
 TextInput* text_input(reactive::Signal<std::string> buffer) { return new TextInput(buffer); }
 
 TextInput* form_field(reactive::Signal<std::string> buffer, const QString& placeholder, FormContext form) {
+  return form_field(buffer, placeholder, [form](const app::keymap::KeyPress& press) {
+    return logic::form_entry_key(press, form.submit, form.state);
+  });
+}
+
+TextInput* form_field(reactive::Signal<std::string> buffer, const QString& placeholder,
+                      std::function<app::components::EventFlow(const app::keymap::KeyPress&)> on_key) {
   TextInput* field = text_input(buffer);
   field->set_placeholder(placeholder);
   toolkit::bind(
       field, [] { return logic::form_field_style(); }, 1);
-  field->set_on_key([form](const QKeyEvent& event) {
-    return logic::form_entry_key(toolkit::to_key_press(event), form.submit, form.state);
-  });
+  field->set_on_key(
+      [on_key = std::move(on_key)](const QKeyEvent& event) { return on_key(toolkit::to_key_press(event)); });
   return field;
 }
 

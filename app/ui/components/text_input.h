@@ -1,12 +1,14 @@
 #pragma once
 // The one-line text field bound to a text signal (every edit is written back at once), and
-// the account form's entry, whose Enter submits and whose Escape leaves the editing state.
+// the form's entry: the field in the form's look with the form's key handler.
 
 #include <QLineEdit>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "app/logic/components/handlers.h"
+#include "app/logic/keymap/shortcuts.h"
 #include "app/ui/toolkit/view.h"
 #include "reactive/reactive.h"
 
@@ -34,5 +36,8 @@ struct FormContext {
 };
 
 TextInput* form_field(reactive::Signal<std::string> buffer, const QString& placeholder, FormContext form);
+// A form's entry whose key-downs and releases reach `on_key` before the editor.
+TextInput* form_field(reactive::Signal<std::string> buffer, const QString& placeholder,
+                      std::function<app::components::EventFlow(const app::keymap::KeyPress&)> on_key);
 
 }  // namespace vek::app::ui::components

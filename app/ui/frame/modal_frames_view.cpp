@@ -87,32 +87,6 @@ QWidget* placeholder_card(const std::string& title) {
   return card;
 }
 
-// A modal on its backdrop: shown while the request holds a value, closed by a click on the
-// backdrop or by Escape; the card in the middle is rebuilt for each request.
-template <class T>
-toolkit::View* modal_frame(QWidget* window, state::Signal<std::optional<T>> request, double width,
-                           std::function<QWidget*(const T&)> content) {
-  toolkit::OverlaySpec spec;
-  spec.z = main::kModalBackdropZ;
-  spec.on_key = [request](const QKeyEvent& e) {
-    return main::close_modal_on_escape(e.key() == Qt::Key_Escape, request);
-  };
-  toolkit::View* backdrop = add_layer(
-      window, toolkit::Axis::Column,
-      [request] { return app::theme::modal_backdrop_style(request.get().has_value()); }, std::move(spec));
-  backdrop->set_on_click([request] { return main::close_modal_on_click(request); });
-  auto* card = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(card, [width] { return tags::modal_card_style(width); });
-  card->set_on_click([] { return EventFlow::Stop; });
-  toolkit::dyn_child(card, [request, content = std::move(content)]() -> QWidget* {
-    const std::optional<T> now = request.get();
-    if (!now) return new toolkit::View;
-    return reactive::untrack([&] { return content(*now); });
-  });
-  backdrop->add(card);
-  return backdrop;
-}
-
 // A layer over the whole window while `open` holds; its content sits in the middle, and a
 // click beside it clears `open`.
 toolkit::View* window_layer(QWidget* window, main::OverlayLayer kind, state::Signal<bool> open,
@@ -140,14 +114,15 @@ toolkit::View* window_layer(QWidget* window, main::OverlayLayer kind, state::Sig
 }  // namespace modal_frames_detail
 }  // namespace
 
-ModalFrames install_modal_frames(QWidget* window, const state::AppState& s, ModalContents contents) {
+ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
+                                 state::Signal<double> window_width, ModalContents contents) {
   using namespace modal_frames_detail;
   if (!contents.note_editor) contents.note_editor = note_editor_placeholder;
   if (!contents.quick_capture) contents.quick_capture = quick_capture_placeholder;
   ModalFrames m;
   const auto editor_request = s.overlays.note_editor_request;
   m.note_editor = modal_frame<state::NoteEditorRequest>(
-      window, editor_request, main::kNoteEditorWidth,
+      window, editor_request, [] { return main::kNoteEditorWidth; },
       [editor_request, notes = s.subject.notes,
        build = contents.note_editor](const state::NoteEditorRequest& r) {
         auto close = [editor_request] { editor_request.set(std::nullopt); };
@@ -170,7 +145,7 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s, Moda
 
   const auto capture_request = s.overlays.quick_capture_request;
   m.quick_capture = modal_frame<std::vector<core::NoteLinkTarget>>(
-      window, capture_request, main::kQuickCaptureWidth,
+      window, capture_request, [] { return main::kQuickCaptureWidth; },
       [capture_request, build = contents.quick_capture](const std::vector<core::NoteLinkTarget>& links) {
         return build(links, [capture_request] { capture_request.set(std::nullopt); });
       });
@@ -186,6 +161,7 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s, Moda
                             placeholder_card("Themes"));
     m.picker->setObjectName(QStringLiteral("picker-layer"));
   }
+  if (contents.account_dialogs) contents.account_dialogs(window, window_width);
   return m;
 }
 

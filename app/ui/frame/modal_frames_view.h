@@ -4,13 +4,20 @@
 // closes, and the command palette and theme picker layers, which cover the window while
 // open.
 
+#include <QKeyEvent>
 #include <QWidget>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "app/logic/main/window/overlay_layers.h"
+#include "app/logic/views/tags/modal_card.h"
 #include "app/logic/state/app_state.h"
+#include "app/logic/theme/surface_styles.h"
+#include "app/ui/frame/layer.h"
+#include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/view.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {
 
@@ -27,6 +34,9 @@ struct ModalContents {
   std::function<QWidget*()> palette;
   // The theme picker brings its own layer (backdrop, z order, closing rules).
   std::function<toolkit::View*(QWidget* window)> picker;
+  // The account form and the change-tracking dialog install their own modal frames over
+  // the window, whose width they follow; none: not installed.
+  std::function<void(QWidget* window, state::Signal<double> window_width)> account_dialogs;
 };
 
 struct ModalFrames {
@@ -36,6 +46,34 @@ struct ModalFrames {
   toolkit::View* picker = nullptr;
 };
 
-ModalFrames install_modal_frames(QWidget* window, const state::AppState& s, ModalContents contents);
+ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
+                                 state::Signal<double> window_width, ModalContents contents);
+
+// A modal on its backdrop (z 1000): shown while the request holds a value, closed by a
+// click on the backdrop or by Escape. The card in the middle, `width()` wide (followed in a
+// binding), swallows clicks, and holds what `content` builds, afresh for each request.
+template <class T>
+toolkit::View* modal_frame(QWidget* window, state::Signal<std::optional<T>> request,
+                           std::function<double()> width, std::function<QWidget*(const T&)> content) {
+  toolkit::OverlaySpec spec;
+  spec.z = main::kModalBackdropZ;
+  spec.on_key = [request](const QKeyEvent& e) {
+    return main::close_modal_on_escape(e.key() == Qt::Key_Escape, request);
+  };
+  toolkit::View* backdrop = add_layer(
+      window, toolkit::Axis::Column,
+      [request] { return app::theme::modal_backdrop_style(request.get().has_value()); }, std::move(spec));
+  backdrop->set_on_click([request] { return main::close_modal_on_click(request); });
+  auto* card = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(card, [width = std::move(width)] { return tags::modal_card_style(width()); });
+  card->set_on_click([] { return app::components::EventFlow::Stop; });
+  toolkit::dyn_child(card, [request, content = std::move(content)]() -> QWidget* {
+    const std::optional<T> now = request.get();
+    if (!now) return new toolkit::View;
+    return reactive::untrack([&] { return content(*now); });
+  });
+  backdrop->add(card);
+  return backdrop;
+}
 
 }  // namespace vek::app::ui::frame

@@ -232,7 +232,7 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   // The layers, lowest first.
   f.drawers = install_drawers(window, s, std::move(in.drawers));
   install_context_menu(window, s.overlays);
-  f.modals = install_modal_frames(window, s, std::move(in.modals));
+  f.modals = install_modal_frames(window, s, f.root_width, std::move(in.modals));
   if (!in.toasts.is_alive()) in.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});
   notices::install_toast_layer(window, in.toasts, std::move(in.toast_action));
   install_hotkey_dialog(window, s.keys);

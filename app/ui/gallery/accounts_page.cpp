@@ -60,25 +60,6 @@ app::state::Slot<void()> nothing() {
   return std::make_shared<const std::function<void()>>([] {});
 }
 
-// The frame, with the built pages, filling the sheet's page, which stands for a window.
-void frame_with_pages(toolkit::View& page, const app::state::AppState& s, int width) {
-  constexpr int kHeight = 820;
-  app::theme::StyleRecord bare;
-  bare.padding = app::theme::Edges{0, 0, 0, 0};
-  bare.row_gap = 0;
-  bare.align_items = app::theme::AlignItems::Stretch;
-  page.set_layer(1, bare);
-  page.resize(width, kHeight);
-  frame::FrameInputs in;
-  in.pages = views::page_builders(s);
-  frame::Frame f = frame::build_window_frame(&page, s, std::move(in));
-  app::theme::StyleRecord fixed;
-  fixed.width = app::theme::Length::px(width);
-  fixed.height = app::theme::Length::px(kHeight);
-  f.root->set_layer(1, fixed);
-  page.add(f.root);
-}
-
 // The seeded accounts as a person would have set them up: two tracked by dated positions
 // (one of them with a snapshot), one linked through the brokerage with its long name.
 void vary_seeded_accounts(data::SqliteRepository& repo) {
@@ -97,10 +78,15 @@ void vary_seeded_accounts(data::SqliteRepository& repo) {
       "'2025-12-05T00:00:00+00:00');");
 }
 
-QImage seeded_accounts(QSize size, const std::string& theme, bool hide_amounts) {
+}  // namespace accounts_page_shots
+}  // namespace
+
+QImage seeded_accounts_page(QSize size, const std::string& theme, bool hide_amounts,
+                            const std::function<void(testing::Running&)>& then) {
+  using namespace accounts_page_shots;
   return real_window(
       testing::Seed::M, app::state::View::Accounts, size, theme,
-      [hide_amounts](testing::Running& app) {
+      [hide_amounts, then](testing::Running& app) {
         app.wait_until([&] { return !app.state().flows.account_list_rows.get_untracked().empty(); });
         app.state().prefs.hide_amounts.set(hide_amounts);
         // The keymap's Down, twice: the second account is selected.
@@ -108,6 +94,7 @@ QImage seeded_accounts(QSize size, const std::string& theme, bool hide_amounts) 
           if (const auto& handle = app.state().nav.list_navigator.get_untracked(); handle && handle->move_by)
             (*handle->move_by)(1);
         }
+        if (then) then(app);
         // The pointer rests beside the title, so no row or sidebar entry shows its hover, and
         // the colour runs of the page switch end before the picture.
         QTest::mouseMove(&app.window(), QPoint(900, 110));
@@ -119,8 +106,31 @@ QImage seeded_accounts(QSize size, const std::string& theme, bool hide_amounts) 
       vary_seeded_accounts);
 }
 
-}  // namespace accounts_page_shots
-}  // namespace
+void frame_with_pages(toolkit::View& page, const app::state::AppState& s, int width) {
+  constexpr int kHeight = 820;
+  app::theme::StyleRecord bare;
+  bare.padding = app::theme::Edges{0, 0, 0, 0};
+  bare.row_gap = 0;
+  bare.align_items = app::theme::AlignItems::Stretch;
+  page.set_layer(1, bare);
+  page.resize(width, kHeight);
+  frame::FrameInputs in;
+  in.pages = views::page_builders(s);
+  in.modals.account_dialogs = views::account_dialogs(s);
+  frame::Frame f = frame::build_window_frame(&page, s, std::move(in));
+  app::theme::StyleRecord fixed;
+  fixed.width = app::theme::Length::px(width);
+  fixed.height = app::theme::Length::px(kHeight);
+  f.root->set_layer(1, fixed);
+  page.add(f.root);
+}
+
+app::state::AppState sample_accounts_state() {
+  using namespace accounts_page_shots;
+  app::state::AppState s = accounts_state();
+  s.flows.account_list_rows.set(sample_accounts());
+  return s;
+}
 
 void accounts_page_empty_shot(toolkit::View& page) {
   using namespace accounts_page_shots;
@@ -155,11 +165,11 @@ void accounts_page_narrow_700_shot(toolkit::View& page) {
 }
 
 QImage accounts_page_loaded_shot(QSize size, const std::string& theme) {
-  return accounts_page_shots::seeded_accounts(size, theme, false);
+  return seeded_accounts_page(size, theme, false);
 }
 
 QImage accounts_page_amounts_hidden_shot(QSize size, const std::string& theme) {
-  return accounts_page_shots::seeded_accounts(size, theme, true);
+  return seeded_accounts_page(size, theme, true);
 }
 
 }  // namespace vek::app::ui::gallery

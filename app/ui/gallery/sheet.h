@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/state/app_state.h"
 #include "app/logic/state/view.h"
 #include "app/logic/theme/style_record.h"
 #include "app/ui/toolkit/view.h"
@@ -88,6 +89,15 @@ void theme_picker_shot(toolkit::View& page);
 QImage real_window(testing::Seed seed, app::state::View view, QSize size, const std::string& theme,
                    const std::function<void(testing::Running&)>& prepare = {},
                    const std::function<void(data::SqliteRepository&)>& edit_database = {});
+// The window frame with the built pages and the account dialogs filling the page, which
+// stands for a window `width` wide and 820 high.
+void frame_with_pages(toolkit::View& page, const app::state::AppState& s, int width);
+// The real window on the seeded M portfolio's accounts page, some accounts tracked by dated
+// positions and one linked, the second selected; `then` acts on it before the picture.
+QImage seeded_accounts_page(QSize size, const std::string& theme, bool hide_amounts,
+                            const std::function<void(testing::Running&)>& then = {});
+// The accounts page's window state with three sample accounts (linked, dated, imported).
+app::state::AppState sample_accounts_state();
 // The Overview of the real window on the seeded M portfolio.
 QImage harness_m_shot(QSize size, const std::string& theme);
 // The accounts page: without accounts and linking, while a link runs, after a failed link,
@@ -102,5 +112,19 @@ QImage accounts_page_amounts_hidden_shot(QSize size, const std::string& theme);
 // The import review page of the real window on the seeded M portfolio in each of its states,
 // every one `size` large, two to a row under their names.
 QImage import_review_frame_shot(QSize size, const std::string& theme);
+// The new account form over the accounts page: empty, a custom type, a refused name, opened
+// from the first-run step, in a 300 px window, and over the real window on the seeded M
+// portfolio (amounts shown and hidden); the change-tracking dialog blocked by transactions,
+// allowed, and from Snapshot to Ledger.
+void account_form_empty_shot(toolkit::View& page);
+void account_form_custom_type_shot(toolkit::View& page);
+void account_form_validation_error_shot(toolkit::View& page);
+void account_form_onboarding_shot(toolkit::View& page);
+void account_form_narrow_300_shot(toolkit::View& page);
+QImage account_form_over_loaded_page_shot(QSize size, const std::string& theme);
+QImage account_form_amounts_hidden_shot(QSize size, const std::string& theme);
+void tracking_dialog_blocked_shot(toolkit::View& page);
+void tracking_dialog_allowed_shot(toolkit::View& page);
+void tracking_dialog_snapshot_to_ledger_shot(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

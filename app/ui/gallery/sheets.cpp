@@ -50,6 +50,16 @@ const std::vector<Sheet>& sheets() {
       {"accounts-page-narrow-700", QSize(700, 820), accounts_page_narrow_700_shot},
       {"accounts-page-amounts-hidden", QSize(1280, 820), nullptr, accounts_page_amounts_hidden_shot},
       {"import-review-frame", QSize(1280, 820), nullptr, import_review_frame_shot},
+      {"account-form-empty", QSize(1280, 820), account_form_empty_shot},
+      {"account-form-custom-type", QSize(1280, 820), account_form_custom_type_shot},
+      {"account-form-validation-error", QSize(1280, 820), account_form_validation_error_shot},
+      {"account-form-onboarding", QSize(1280, 820), account_form_onboarding_shot},
+      {"account-form-over-loaded-page", QSize(1280, 820), nullptr, account_form_over_loaded_page_shot},
+      {"account-form-narrow-300", QSize(300, 820), account_form_narrow_300_shot},
+      {"account-form-amounts-hidden", QSize(1280, 820), nullptr, account_form_amounts_hidden_shot},
+      {"tracking-dialog-blocked", QSize(1280, 820), tracking_dialog_blocked_shot},
+      {"tracking-dialog-allowed", QSize(1280, 820), tracking_dialog_allowed_shot},
+      {"tracking-dialog-snapshot-to-ledger", QSize(1280, 820), tracking_dialog_snapshot_to_ledger_shot},
   };
   return all;
 }

@@ -284,8 +284,10 @@ void View::apply_paint(const app::theme::StyleRecord& s) {
   const QColor bc = s.border_top.color ? to_qcolor(*s.border_top.color) : QColor(0, 0, 0, 0);
   const QColor fg = s.color ? to_qcolor(*s.color) : QColor();
   const double ms = s.color_transition_ms.value_or(0);
+  // A view whose scope is gone (a rebuilt child waiting for deletion that still sees its
+  // focus leave) has nothing left to run its colours: they jump.
   const bool run = painted_once_ && ms > 0 && (bg_.to != bg || fg_.to != fg || border_.to != bc) &&
-                   fg.isValid() == fg_.to.isValid();
+                   fg.isValid() == fg_.to.isValid() && kick_.is_alive();
   for (auto [ch, target] : {std::pair{&bg_, bg}, std::pair{&fg_, fg}, std::pair{&border_, bc}}) {
     ch->from = run ? ch->now : target;
     ch->to = target;

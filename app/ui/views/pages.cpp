@@ -1,5 +1,6 @@
 #include "app/ui/views/pages.h"
 
+#include "app/ui/views/accounts/account_dialogs_view.h"
 #include "app/ui/views/accounts/accounts_page_view.h"
 #include "app/ui/views/import_review/import_review_page_view.h"
 
@@ -10,6 +11,13 @@ frame::PageBuilders page_builders(const state::AppState& s) {
   pages.set(state::View::Accounts, [s] { return accounts::accounts_page(s); });
   pages.set(state::View::ImportReview, [s] { return import_review::import_review_page(s); });
   return pages;
+}
+
+std::function<void(QWidget* window, state::Signal<double> window_width)> account_dialogs(
+    const state::AppState& s) {
+  return [s](QWidget* window, state::Signal<double> window_width) {
+    accounts::account_modals(window, s, window_width);
+  };
 }
 
 }  // namespace vek::app::ui::views

@@ -2,11 +2,17 @@
 // The builders of the pages that are built; the others show their placeholder until their
 // own builder is listed here.
 
+#include <QWidget>
+#include <functional>
+
 #include "app/logic/state/app_state.h"
 #include "app/ui/frame/page_host_view.h"
 
 namespace vek::app::ui::views {
 
 frame::PageBuilders page_builders(const state::AppState& s);
+// The account form and the change-tracking dialog over the window.
+std::function<void(QWidget* window, state::Signal<double> window_width)> account_dialogs(
+    const state::AppState& s);
 
 }  // namespace vek::app::ui::views

@@ -190,6 +190,7 @@ void apply_accounts(DrainContext& ctx, UiMailbox& m) {
     if (*created) {
       s.flows.account_form_error.set(std::nullopt);
       s.flows.account_form_pending.set(std::nullopt);
+      s.flows.account_form_request.set(std::nullopt);  // the form closes
       s.flows.selected_account.set(std::move(created->value()));
     } else {
       s.flows.account_form_error.set(created->error().message);
