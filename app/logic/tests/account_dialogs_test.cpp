@@ -252,6 +252,11 @@ TEST(AccountFormColors, ASwatchTwiceKeepsItsColourAndAutoClearsIt) {
 TEST(AccountOverlayHost, TheFormCardFollowsTheWindowWidth) {
   const std::pair<double, double> cases[] = {{1000, 640}, {704, 640}, {500, 436}, {304, 240}, {250, 240}};
   for (const auto& [window, card] : cases) EXPECT_EQ(form_card_width(window), card) << window;
+  EXPECT_FALSE(form_stacked(640));
+  EXPECT_FALSE(form_stacked(622)) << "the two sections still fit side by side";
+  EXPECT_TRUE(form_stacked(621));
+  EXPECT_EQ(form_card_max_height(820), 756);
+  EXPECT_EQ(form_card_max_height(200), 240);
 }
 
 TEST(AccountOverlayHost, ClosingTheFormClearsTheWriteErrorButAMessageSetWhileClosedStays) {

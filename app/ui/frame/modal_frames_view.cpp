@@ -122,7 +122,7 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
   ModalFrames m;
   const auto editor_request = s.overlays.note_editor_request;
   m.note_editor = modal_frame<state::NoteEditorRequest>(
-      window, editor_request, [] { return main::kNoteEditorWidth; },
+      window, editor_request, [] { return tags::modal_card_style(main::kNoteEditorWidth); },
       [editor_request, notes = s.subject.notes,
        build = contents.note_editor](const state::NoteEditorRequest& r) {
         auto close = [editor_request] { editor_request.set(std::nullopt); };
@@ -145,7 +145,7 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
 
   const auto capture_request = s.overlays.quick_capture_request;
   m.quick_capture = modal_frame<std::vector<core::NoteLinkTarget>>(
-      window, capture_request, [] { return main::kQuickCaptureWidth; },
+      window, capture_request, [] { return tags::modal_card_style(main::kQuickCaptureWidth); },
       [capture_request, build = contents.quick_capture](const std::vector<core::NoteLinkTarget>& links) {
         return build(links, [capture_request] { capture_request.set(std::nullopt); });
       });

@@ -50,11 +50,13 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
                                  state::Signal<double> window_width, ModalContents contents);
 
 // A modal on its backdrop (z 1000): shown while the request holds a value, closed by a
-// click on the backdrop or by Escape. The card in the middle, `width()` wide (followed in a
-// binding), swallows clicks, and holds what `content` builds, afresh for each request.
+// click on the backdrop or by Escape. The card in the middle, in `card_style` (followed in a
+// binding: the modal card at some width), swallows clicks, and holds what `content` builds,
+// afresh for each request.
 template <class T>
 toolkit::View* modal_frame(QWidget* window, state::Signal<std::optional<T>> request,
-                           std::function<double()> width, std::function<QWidget*(const T&)> content) {
+                           std::function<app::theme::StyleRecord()> card_style,
+                           std::function<QWidget*(const T&)> content) {
   toolkit::OverlaySpec spec;
   spec.z = main::kModalBackdropZ;
   spec.on_key = [request](const QKeyEvent& e) {
@@ -65,7 +67,7 @@ toolkit::View* modal_frame(QWidget* window, state::Signal<std::optional<T>> requ
       [request] { return app::theme::modal_backdrop_style(request.get().has_value()); }, std::move(spec));
   backdrop->set_on_click([request] { return main::close_modal_on_click(request); });
   auto* card = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(card, [width = std::move(width)] { return tags::modal_card_style(width()); });
+  toolkit::bind(card, std::move(card_style));
   card->set_on_click([] { return app::components::EventFlow::Stop; });
   toolkit::dyn_child(card, [request, content = std::move(content)]() -> QWidget* {
     const std::optional<T> now = request.get();

@@ -37,31 +37,42 @@ void type_into(QWidget& page, const char* field, const QString& text) {
   if (auto* editor = box->findChild<QLineEdit*>()) Q_EMIT editor->textEdited(text);
 }
 
+// The last label reading `text` (the form's title reads as its button does) passes the
+// click to the button or row around it.
 void click_label(QWidget& page, const QString& text) {
-  for (auto* l : page.window()->findChildren<toolkit::TextLabel*>()) {
-    if (l->text() != text) continue;
-    l->dispatch_click();  // reaches the button or row around the label
-    return;
-  }
+  toolkit::TextLabel* last = nullptr;
+  for (auto* l : page.window()->findChildren<toolkit::TextLabel*>())
+    if (l->text() == text) last = l;
+  if (last) last->dispatch_click();
+}
+
+// Shown once before the picture, so wrapped lines have found their heights (each asks for
+// more room only after its box gave it a width).
+void settle(toolkit::View& page) {
+  page.setAttribute(Qt::WA_DontShowOnScreen);
+  page.show();
+  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
 }
 
 void form_over_page(toolkit::View& page, const app::state::AppState& s, int width, AccountFormRequest r) {
   frame_with_pages(page, s, width);
   s.flows.account_form_request.set(r);
-  QCoreApplication::processEvents();
+  settle(page);
 }
 
 void tracking_over_page(toolkit::View& page, app::state::TrackingDialogRequest r) {
   const app::state::AppState s = with_storage();
   frame_with_pages(page, s, 1280);
   s.flows.tracking_dialog_request.set(std::move(r));
-  QCoreApplication::processEvents();
+  settle(page);
 }
 
 QImage form_over_seeded_page(QSize size, const std::string& theme, bool hide_amounts) {
   return seeded_accounts_page(size, theme, hide_amounts, [](testing::Running& app) {
     app.state().flows.account_form_request.set(AccountFormRequest::NewFromAccounts);
     app.wait_until([&] { return app.find_text("IDENTITY") != nullptr; });
+    // Wrapped lines find their heights over a few layout passes.
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
   });
 }
 
@@ -92,6 +103,7 @@ void account_form_validation_error_shot(toolkit::View& page) {
   form_over_page(page, with_storage(), 1280, AccountFormRequest::NewFromAccounts);
   type_into(page, "account-form-name", QStringLiteral("Joint\tAccount"));
   click_label(page, QStringLiteral("Add account"));
+  settle(page);
 }
 
 void account_form_onboarding_shot(toolkit::View& page) {

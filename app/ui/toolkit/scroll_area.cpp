@@ -1,5 +1,6 @@
 #include "app/ui/toolkit/scroll_area.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -11,8 +12,31 @@
 
 namespace vek::app::ui::toolkit {
 
-QScrollArea* transparent_scroll_area(QWidget* content) {
-  auto* area = new QScrollArea;
+namespace {
+namespace scroll_area_detail {
+
+class FittingScrollArea final : public QScrollArea {
+ public:
+  // Never taller than its content: a box with room to spare gives it no more.
+  FittingScrollArea() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum); }
+  QSize sizeHint() const override {
+    const QWidget* content = widget();
+    if (!content) return QScrollArea::sizeHint();
+    const QSize hint = content->sizeHint();
+    const int bar = verticalScrollBar()->isVisible() ? verticalScrollBar()->sizeHint().width() : 0;
+    return {hint.width() + bar, hint.height()};
+  }
+  QSize minimumSizeHint() const override { return {0, 0}; }
+
+ protected:
+  // The content asked for another size: so does the area.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+  }
+};
+
+QScrollArea* transparent(QScrollArea* area, QWidget* content) {
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -23,6 +47,17 @@ QScrollArea* transparent_scroll_area(QWidget* content) {
   content->setAutoFillBackground(false);
   theme_scroll_bars(area);
   return area;
+}
+
+}  // namespace scroll_area_detail
+}  // namespace
+
+QScrollArea* transparent_scroll_area(QWidget* content) {
+  return scroll_area_detail::transparent(new QScrollArea, content);
+}
+
+QScrollArea* fitting_scroll_area(QWidget* content) {
+  return scroll_area_detail::transparent(new scroll_area_detail::FittingScrollArea, content);
 }
 
 void theme_scroll_bars(QAbstractScrollArea* area) {

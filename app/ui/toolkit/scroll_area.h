@@ -12,6 +12,10 @@ namespace vek::app::ui::toolkit {
 // Takes `content`; no horizontal scroll bar, the content as wide as the area.
 QScrollArea* transparent_scroll_area(QWidget* content);
 
+// The same, asking for its content's size: a box around it takes the content's height
+// until its own maximum, then the area scrolls.
+QScrollArea* fitting_scroll_area(QWidget* content);
+
 // The area's bars follow the root style record's scroll bars while the area lives.
 void theme_scroll_bars(QAbstractScrollArea* area);
 

@@ -164,6 +164,8 @@ double form_card_width(double window_width) { return std::min(640.0, std::max(wi
 
 bool form_stacked(double card_width) { return card_width < kSideBySideCardWidth; }
 
+double form_card_max_height(double window_height) { return std::max(window_height - 64.0, 240.0); }
+
 void clear_write_error_on_close(state::Signal<std::optional<state::AccountFormRequest>> request,
                                 state::Signal<std::optional<std::string>> write_error) {
   reactive::create_effect([request, write_error] {
@@ -210,7 +212,10 @@ theme::StyleRecord form_body_style(bool stacked) {
   using namespace account_form_detail;
   StyleRecord s;
   s.width = Length::percent(100);
-  if (stacked) s.align_items = theme::AlignItems::Stretch;
+  if (stacked) {
+    s.align_items = theme::AlignItems::Stretch;
+    s.padding.right = 8;  // room for the scroll bar
+  }
   s.row_gap = 24;
   s.column_gap = 24;
   s.margin.top = 16;
@@ -251,17 +256,18 @@ theme::StyleRecord form_row_style(bool stacked) {
   using namespace account_form_detail;
   StyleRecord s;
   s.width = Length::percent(100);
-  s.align_items = stacked ? theme::AlignItems::Start : theme::AlignItems::Center;
+  s.align_items = stacked ? theme::AlignItems::Stretch : theme::AlignItems::Center;
   s.column_gap = 10;
   s.row_gap = stacked ? 4 : 10;
   return s;
 }
 
-theme::StyleRecord form_caption_style() {
+theme::StyleRecord form_caption_style(bool stacked) {
   using namespace account_form_detail;
-  StyleRecord s = scaled_text(theme::current().fonts.size_body, T::TextSecondary);
-  s.width = Length::px(kFormCaptionWidth);
+  StyleRecord s = scaled_text(theme::current().fonts.size_base, T::TextSecondary);
+  if (!stacked) s.width = Length::px(kFormCaptionWidth);
   s.flex_shrink = 0;
+  s.text_overflow = theme::TextOverflow::Wrap;  // "Account number" takes two lines
   return s;
 }
 
@@ -324,13 +330,21 @@ theme::StyleRecord form_field_fit_style() {
   return s;
 }
 
+// The 12 px between the error line and the buttons are their own right margins, so a
+// hidden error line leaves no gap before the buttons at the right end.
 theme::StyleRecord form_footer_style() {
   using namespace account_form_detail;
   StyleRecord s;
   s.width = Length::percent(100);
+  s.justify_content = theme::JustifyContent::End;
   s.align_items = theme::AlignItems::Center;
-  s.column_gap = 12;
-  s.row_gap = 12;
+  s.column_gap = 0;
+  return s;
+}
+
+theme::StyleRecord form_footer_gap_style() {
+  theme::StyleRecord s;
+  s.margin.right = 12;
   return s;
 }
 
@@ -342,6 +356,8 @@ theme::StyleRecord form_error_style() {
   s.text_overflow = theme::TextOverflow::Wrap;
   s.min_width = Length::px(0);
   s.flex_shrink = 1;
+  s.flex_grow = 1;  // the free width, so the buttons sit at the right end
+  s.margin.right = 12;
   return s;
 }
 

@@ -104,6 +104,8 @@ bool swatch_chosen(const std::optional<std::string>& color, core::TagColor tag);
 // The overlay host. The form card is min(640, max(window width − 64, 240)) wide.
 double form_card_width(double window_width);
 bool form_stacked(double card_width);
+// The card keeps 32 px above and below it: the window's height less 64, at least 240.
+double form_card_max_height(double window_height);
 // The host's one effect on the form request: each time the request is none the write error
 // is cleared, so no failure outlives the form; a message set while the form is closed does
 // not run it. In the current scope.
@@ -125,7 +127,7 @@ theme::StyleRecord form_section_heading_style();
 // A caption left of its control: full width, centred, 10 px gaps; stacked, the caption
 // stands over its control, 4 px apart.
 theme::StyleRecord form_row_style(bool stacked);
-theme::StyleRecord form_caption_style();
+theme::StyleRecord form_caption_style(bool stacked);
 // The account form's tight row: items centred, gaps 4.
 theme::StyleRecord form_tight_row_style();
 theme::StyleRecord swatch_row_style();
@@ -136,6 +138,8 @@ theme::StyleRecord auto_chip_style(bool no_color);
 // A text field as wide as the select beside it, narrower when its row is.
 theme::StyleRecord form_field_fit_style();
 theme::StyleRecord form_footer_style();
+// The right margin of the footer's first button.
+theme::StyleRecord form_footer_gap_style();
 theme::StyleRecord form_error_style();
 
 }  // namespace vek::app::accounts

@@ -1,10 +1,14 @@
 #include "app/ui/views/accounts/account_dialogs_view.h"
 
 #include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "app/logic/main/window/overlay_layers.h"
+#include "app/logic/views/tags/modal_card.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/ui/components/button.h"
 #include "app/ui/components/option_popovers.h"
@@ -13,6 +17,7 @@
 #include "app/ui/frame/modal_frames_view.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/overlay_host.h"
+#include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/text_label.h"
 #include "reactive/reactive.h"
 
@@ -50,6 +55,37 @@ components::Action action(std::function<void()> f) {
   return std::make_shared<const std::function<void()>>(std::move(f));
 }
 
+// A wrapped label that asks for the height of its lines at the width it was last given, so
+// the boxes around it (which lay out by size hints) make room for every line.
+class FittedLabel final : public toolkit::TextLabel {
+ public:
+  using TextLabel::TextLabel;
+  QSize sizeHint() const override {
+    const QSize natural = TextLabel::sizeHint();
+    return {natural.width(), heightForWidth(given_ > 0 ? given_ : natural.width())};
+  }
+  QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    TextLabel::resizeEvent(event);
+    const int width = event->size().width();
+    if (width == given_) return;
+    const int before = sizeHint().height();
+    given_ = width;
+    if (sizeHint().height() != before) updateGeometry();
+  }
+
+ private:
+  int given_ = 0;
+};
+
+toolkit::TextLabel* wrapped(std::string_view text, std::function<StyleRecord()> style) {
+  auto* l = new FittedLabel(text_of(text));
+  toolkit::bind(l, std::move(style));
+  return l;
+}
+
 // The form's text field: Enter submits, Escape closes.
 ui::components::TextInput* field(state::Signal<std::string> text, std::string_view placeholder,
                                  const std::function<void()>& submit, const std::function<void()>& close) {
@@ -64,7 +100,7 @@ ui::components::TextInput* field(state::Signal<std::string> text, std::string_vi
 toolkit::View* form_row(std::string_view caption, QWidget* control, bool stacked) {
   auto* row = box(stacked ? toolkit::Axis::Column : toolkit::Axis::Row,
                   [stacked] { return form_row_style(stacked); });
-  row->add(label(caption, form_caption_style));
+  row->add(wrapped(caption, [stacked] { return form_caption_style(stacked); }));
   row->add(control);
   return row;
 }
@@ -118,7 +154,14 @@ toolkit::View* currency_trigger(state::Signal<std::string> currency) {
   return trigger;
 }
 
+// The eight swatches, then "Auto", which goes under them where the row has no room left
+// (as it has not beside a 96 px caption in the 640 px card).
 toolkit::View* color_choice(state::Signal<std::optional<std::string>> color) {
+  auto* column = box(toolkit::Axis::Column, [] {
+    StyleRecord s = swatch_row_style();
+    s.align_items = theme::AlignItems::Start;
+    return s;
+  });
   auto* row = box(toolkit::Axis::Row, swatch_row_style);
   for (const core::TagColor tag : core::TagColor::all()) {
     auto* swatch = new toolkit::View;
@@ -130,13 +173,9 @@ toolkit::View* color_choice(state::Signal<std::optional<std::string>> color) {
   auto* chip = new toolkit::TextLabel(text_of(kAutoColorLabel));
   toolkit::bind(chip, [color] { return auto_chip_style(!color.get().has_value()); });
   chip->set_on_click([color] { return clear_account_color(color); });
-  row->add(chip);
-  return row;
-}
-
-// A label whose style wraps it: as tall as its lines at the width it is given.
-toolkit::TextLabel* wrapped(std::string_view text, std::function<StyleRecord()> style) {
-  return label(text, std::move(style));
+  column->add(row);
+  column->add(chip);
+  return column;
 }
 
 QWidget* form_body(const AccountFormFields& f, state::AccountFormRequest request, bool stacked,
@@ -158,6 +197,9 @@ QWidget* form_body(const AccountFormFields& f, state::AccountFormRequest request
   type.min_width = kFormSelectWidth;
   toolkit::View* type_select = ui::components::select(std::move(type));
   type_select->setObjectName(QStringLiteral("account-form-type"));
+  StyleRecord select_width;
+  select_width.width = theme::Length::px(kFormSelectWidth);
+  type_select->set_layer(1, select_width);
   identity->add(form_row("Type", type_select, stacked));
   identity->add(form_row("Currency", currency_trigger(f.currency), stacked));
   identity->add(form_row("Color", color_choice(f.color), stacked));
@@ -186,7 +228,7 @@ QWidget* form_body(const AccountFormFields& f, state::AccountFormRequest request
 
   auto* number = box(toolkit::Axis::Column, [] {
     StyleRecord s = form_tight_row_style();
-    s.align_items = theme::AlignItems::Start;
+    s.align_items = theme::AlignItems::Stretch;
     s.flex_grow = 1;
     s.min_width = theme::Length::px(0);
     return s;
@@ -207,6 +249,26 @@ QWidget* form_body(const AccountFormFields& f, state::AccountFormRequest request
   body->add(tracking);
   return body;
 }
+
+// Keeps the window's height in a signal; lives as long as the window.
+class WindowHeight final : public QObject {
+ public:
+  WindowHeight(QWidget* window, state::Signal<double> height) : QObject(window), height_(std::move(height)) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && height_.is_alive()) {
+      const double h = static_cast<QWidget*>(watched)->height();
+      if (height_.get_untracked() != h) height_.set(h);
+    }
+    return false;
+  }
+
+ private:
+  state::Signal<double> height_;
+};
 
 }  // namespace account_dialogs_view_detail
 }  // namespace
@@ -251,8 +313,8 @@ QWidget* account_form(const AccountFormInputs& in) {
   StyleRecord full;
   full.width = theme::Length::percent(100);
   body_host->set_layer(0, full);
-  const auto stacked = body_host->scope().run([&] { return reactive::create_signal(false); });
-  toolkit::derive<bool>(body_host, stacked,
+  const auto stacked = form->scope().run([&] { return reactive::create_signal(false); });
+  toolkit::derive<bool>(form, stacked,
                         [width = in.card_width] { return width.is_alive() && form_stacked(width.get()); });
   auto focused = std::make_shared<bool>(false);
   toolkit::dyn_child(body_host, [stacked, f, submit, close, request = in.request, focused]() -> QWidget* {
@@ -268,7 +330,7 @@ QWidget* account_form(const AccountFormInputs& in) {
       return built;
     });
   });
-  form->add(body_host);
+  form->add(ui::toolkit::fitting_scroll_area(body_host));
 
   auto* footer = box(toolkit::Axis::Row, form_footer_style);
   auto* error = new toolkit::TextLabel;
@@ -282,18 +344,32 @@ QWidget* account_form(const AccountFormInputs& in) {
     toolkit::show_when(error, [text] { return text().has_value(); });
   });
   footer->add(error);
-  footer->add(spacer());
-  ui::components::ButtonSpec cancel;
-  cancel.label = std::string("Cancel");
-  cancel.variant = components::ButtonVariant::Secondary;
-  cancel.on_click = action(close);
-  footer->add(ui::components::button(std::move(cancel)));
-  ui::components::ButtonSpec add;
-  add.label = std::string(kFormTitle);
-  add.on_click = action(submit);
-  add.disabled = std::make_shared<const std::function<bool()>>(
-      [name_text = f.name] { return account_name_blank(name_text.get()); });
-  footer->add(ui::components::button(std::move(add)));
+  // The buttons take their small size in a stacked form, so both fit in the narrowest card.
+  auto* buttons = new toolkit::View(toolkit::Axis::Row);
+  toolkit::dyn_child(buttons, [stacked, close, submit, name_text = f.name]() -> QWidget* {
+    const components::ButtonSize size =
+        stacked.get() ? components::ButtonSize::Small : components::ButtonSize::Medium;
+    return reactive::untrack([&] {
+      auto* row = new toolkit::View(toolkit::Axis::Row);
+      ui::components::ButtonSpec cancel;
+      cancel.label = std::string("Cancel");
+      cancel.variant = components::ButtonVariant::Secondary;
+      cancel.size = size;
+      cancel.on_click = action(close);
+      toolkit::View* cancel_button = ui::components::button(std::move(cancel));
+      cancel_button->set_layer(2, form_footer_gap_style());
+      row->add(cancel_button);
+      ui::components::ButtonSpec add;
+      add.label = std::string(kFormTitle);
+      add.size = size;
+      add.on_click = action(submit);
+      add.disabled = std::make_shared<const std::function<bool()>>(
+          [name_text] { return account_name_blank(name_text.get()); });
+      row->add(ui::components::button(std::move(add)));
+      return static_cast<QWidget*>(row);
+    });
+  });
+  footer->add(buttons);
   form->add(footer);
 
   return form;
@@ -353,8 +429,15 @@ void account_modals(QWidget* window, const state::AppState& s, state::Signal<dou
     const double w = form_card_width(window_width.get());
     if (card_width.get_untracked() != w) card_width.set(w);
   });
+  const auto window_height = reactive::create_signal(static_cast<double>(window->height()));
+  new WindowHeight(window, window_height);
   toolkit::View* form_layer = ui::frame::modal_frame<state::AccountFormRequest>(
-      window, form_request, [card_width] { return card_width.get(); },
+      window, form_request,
+      [card_width, window_height] {
+        StyleRecord card = tags::modal_card_style(card_width.get());
+        card.max_height = theme::Length::px(form_card_max_height(window_height.get()));
+        return card;
+      },
       [form_request, write_error, base, card_width, shared = s.shared](state::AccountFormRequest request) {
         return account_form({request, form_request, shared->callbacks.jobs.create_manual_account, write_error,
                              base.get_untracked(), card_width});
@@ -364,7 +447,7 @@ void account_modals(QWidget* window, const state::AppState& s, state::Signal<dou
 
   const auto tracking_request = s.flows.tracking_dialog_request;
   toolkit::View* dialog_layer = ui::frame::modal_frame<state::TrackingDialogRequest>(
-      window, tracking_request, [] { return kTrackingDialogWidth; },
+      window, tracking_request, [] { return tags::modal_card_style(kTrackingDialogWidth); },
       [tracking_request, shared = s.shared](const state::TrackingDialogRequest& request) {
         return tracking_dialog(request, tracking_request, shared->callbacks.jobs.set_account_tracking);
       });

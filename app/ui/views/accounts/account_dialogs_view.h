@@ -30,7 +30,9 @@ QWidget* tracking_dialog(const state::TrackingDialogRequest& request,
                          state::Signal<std::optional<state::TrackingDialogRequest>> open,
                          const ChangeTracking& change);
 
-// Installs the two modal frames over `window`; they live as long as the window.
+// Installs the two modal frames over `window`; they live as long as the window. The form's
+// card follows the window's width and keeps 32 px above and below it, its sections
+// scrolling when the window is lower than they are tall.
 void account_modals(QWidget* window, const state::AppState& s, state::Signal<double> window_width);
 
 }  // namespace vek::app::accounts
