@@ -138,6 +138,16 @@ TEST_F(AgentRequestsBed, WhileADialogShowsOnlyTheStateIsAnswered) {
          s.nav.security_picker_target.set(on ? std::optional(state::SecurityPickerTarget{}) : std::nullopt);
        }},
       {"save view dialog", [&](bool on) { s.holdings.save_view_dialog_open.set(on); }},
+      {"account form",
+       [&](bool on) {
+         s.flows.account_form_request.set(on ? std::optional(state::AccountFormRequest::NewFromAccounts)
+                                             : std::nullopt);
+       }},
+      {"tracking dialog",
+       [&](bool on) {
+         s.flows.tracking_dialog_request.set(on ? std::optional(state::TrackingDialogRequest{})
+                                                : std::nullopt);
+       }},
   };
   for (const auto& [name, open] : dialogs) {
     s.nav.current_view.set(state::View::Holdings);

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/logic/main/window/overlay_layers.h"
-#include "app/logic/views/tags/modal_card.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/theme/surface_styles.h"
+#include "app/logic/views/tags/modal_card.h"
 #include "app/ui/frame/layer.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/view.h"

@@ -109,7 +109,8 @@ bool agent_dialog_open(const state::AppState& s) {
          present(s.nav.tag_picker_target) || present(s.nav.security_picker_target) ||
          s.prefs.theme_picker_open.get_untracked() || s.keys.hotkey_dialog_open.get_untracked() ||
          present(s.overlays.note_editor_request) || present(s.overlays.quick_capture_request) ||
-         s.holdings.save_view_dialog_open.get_untracked();
+         s.holdings.save_view_dialog_open.get_untracked() || present(s.flows.account_form_request) ||
+         present(s.flows.tracking_dialog_request);
 }
 
 void apply_agent_ui_pref(const state::AppState& s, UiPrefRequest request) {

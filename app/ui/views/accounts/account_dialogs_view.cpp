@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "app/logic/main/window/overlay_layers.h"
-#include "app/logic/views/tags/modal_card.h"
 #include "app/logic/theme/text_styles.h"
+#include "app/logic/views/tags/modal_card.h"
 #include "app/ui/components/button.h"
 #include "app/ui/components/option_popovers.h"
 #include "app/ui/components/select.h"
