@@ -23,6 +23,7 @@
 #include "app/logic/activity/activity.h"
 #include "app/logic/components/table/columns.h"
 #include "app/logic/components/table/nav.h"
+#include "app/logic/geometry.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/state/job_slots.h"
 #include "app/logic/state/overlays.h"
@@ -422,6 +423,8 @@ struct CallbackSlots {
   Slot<void(const TagInsightsRequest&)> request_tag_insights;
   // Starts the security-open load (price history, company overview, holders).
   Slot<void(const RecentSecurity&)> open_security;
+  // Tells the onboarding tour where a view it points at is laid out, under the tour's key.
+  Slot<void(uint32_t key, std::function<Rect()> window_rect)> register_tour_anchor;
   // Starts the self-update job on the runtime.
   Slot<void()> start_self_update;
   // Told of a chart workspace the window opened for a chart request.

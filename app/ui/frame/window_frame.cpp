@@ -129,23 +129,6 @@ toolkit::View* sidebar_slot(const state::AppState& s, std::function<QWidget*()> 
   return slot;
 }
 
-// The Overview until its page is supplied: the welcome panel while the portfolio is empty,
-// the placeholder otherwise; both stay built and only one is displayed.
-QWidget* overview_placeholder(const state::AppState& s) {
-  auto* page = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(page, main::fill_style);
-  const auto empty = page->scope().run(
-      [&] { return reactive::create_memo<bool>([s] { return main::portfolio_is_empty(s); }); });
-  auto* welcome = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(welcome, [empty] { return main::fill_hidden_style(!empty.get()); });
-  welcome->add(welcome_panel(welcome_inputs(s)));
-  page->add(welcome);
-  auto* dashboard = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(dashboard, [empty] { return main::fill_hidden_style(empty.get()); });
-  dashboard->add(placeholder_page(state::View::Overview));
-  page->add(dashboard);
-  return page;
-}
 
 }  // namespace window_frame_detail
 }  // namespace
@@ -191,11 +174,7 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
     st.min_height = Length::px(0);
     return st;
   });
-  PageBuilders builders = std::move(in.pages);
-  if (!builders.has(state::View::Overview)) {
-    builders.set(state::View::Overview, [s] { return overview_placeholder(s); });
-  }
-  pages->add(page_area(main::page_host_inputs(s), builders));
+  pages->add(page_area(main::page_host_inputs(s), in.pages));
   main_column->add(pages);
 
   auto* status = new toolkit::View(toolkit::Axis::Column);

@@ -100,6 +100,19 @@ QImage seeded_accounts_page(QSize size, const std::string& theme, bool hide_amou
 app::state::AppState sample_accounts_state();
 // The Overview of the real window on the seeded M portfolio.
 QImage harness_m_shot(QSize size, const std::string& theme);
+// The Overview page: the welcome of an empty folder, the dashboard before its first
+// snapshot, and the real window on the seeded M portfolio (Default layout; a damaged saved
+// layout with a failed setting write; customizing with a card held over the third slot;
+// 880 px; amounts hidden; the Focus and Research presets).
+QImage overview_empty_shot(QSize size, const std::string& theme);
+void overview_loading_shot(toolkit::View& page);
+QImage overview_m_shot(QSize size, const std::string& theme);
+QImage overview_error_shot(QSize size, const std::string& theme);
+QImage customize_overview_shot(QSize size, const std::string& theme);
+QImage overview_narrow_shot(QSize size, const std::string& theme);
+QImage overview_hidden_amounts_shot(QSize size, const std::string& theme);
+QImage overview_focus_shot(QSize size, const std::string& theme);
+QImage overview_research_shot(QSize size, const std::string& theme);
 // The accounts page: without accounts and linking, while a link runs, after a failed link,
 // in a 700 px window, and the real window on the seeded M portfolio (with amounts shown and
 // hidden, which it must not change).

@@ -11,6 +11,7 @@
 #include "app/ui/frame/root_view.h"
 #include "app/ui/frame/window_frame.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/views/pages.h"
 #include "data/themes/load.h"
 
 namespace vek::app::ui::gallery {
@@ -51,7 +52,9 @@ void frame_in(toolkit::View& page, const app::state::AppState& s, int width = 12
   page.set_layer(1, bare);
   // Sized first: the frame reads the window's width as it is built.
   page.resize(width, kHeight);
-  frame::Frame f = frame::build_window_frame(&page, s, frame::FrameInputs{});
+  frame::FrameInputs in;
+  in.pages = views::page_builders(s);
+  frame::Frame f = frame::build_window_frame(&page, s, std::move(in));
   app::theme::StyleRecord fixed;
   fixed.width = app::theme::Length::px(width);
   fixed.height = app::theme::Length::px(kHeight);

@@ -42,10 +42,13 @@ void derive(QWidget* owner, reactive::Signal<T> target, std::function<T()> rule,
 void dyn_child(View* host, std::function<QWidget*()> build);
 
 // Rows keyed by `key`: a row whose key stays is kept (and moved into the new order); new
-// keys are built in a scope of their own, and rows whose key went away are disposed.
+// keys are built in a scope of their own, and rows whose key went away are disposed. A host
+// that places its rows itself passes `arrange`, which receives them in order (new ones
+// already parented to the host) instead of the host's layout.
 template <class T, class K>
 void keyed_list(View* host, std::function<std::vector<T>()> items, std::function<K(const T&)> key,
-                std::function<QWidget*(const T&)> build) {
+                std::function<QWidget*(const T&)> build,
+                std::function<void(const std::vector<QWidget*>&)> arrange = {}) {
   struct Row {
     QPointer<QWidget> widget;
     reactive::Scope scope;
@@ -81,6 +84,12 @@ void keyed_list(View* host, std::function<std::vector<T>()> items, std::function
         }
       }
       *rows = std::move(next);
+      if (arrange) {
+        for (QWidget* w : order)
+          if (w && w->parentWidget() == nullptr) w->setParent(guard);
+        arrange(order);
+        return;
+      }
       if (QLayout* l = guard->layout()) {
         for (QWidget* w : order) l->removeWidget(w);
       }

@@ -3,6 +3,7 @@
 // that replace it, and the packing that places the visible widgets on the grid. A place
 // is never stored: it follows from the order and sizes of the list and the column count.
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -76,6 +77,8 @@ struct GridItem {
   bool customizing = false;  // copied, so entering or leaving the mode changes every item
   WidgetSize size = WidgetSize::S;
   friend bool operator==(const GridItem&, const GridItem&) = default;
+  // Ordered, so a card can be keyed by the whole item.
+  friend auto operator<=>(const GridItem&, const GridItem&) = default;
 };
 
 // The visible widgets in layout order, reading both signals with tracking.

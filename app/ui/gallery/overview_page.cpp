@@ -1,0 +1,152 @@
+// The Overview page: the welcome panel of an empty folder, the dashboard before its first
+// snapshot, and the real window on the seeded M portfolio in the Default layout, with a
+// damaged saved layout and a failed setting write, customizing with a card dragged over
+// the third slot, at 880 px, with amounts hidden, and in the Focus and Research presets.
+#include <QCoreApplication>
+#include <QTest>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "app/logic/state/app_state.h"
+#include "app/logic/toast/toast.h"
+#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/views/overview_grid/layout.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/frame/window_frame.h"
+#include "app/ui/gallery/sheet.h"
+#include "app/ui/main_window.h"
+#include "app/ui/views/overview_grid/grid_view.h"
+#include "app/ui/views/pages.h"
+#include "data/repo/settings.h"
+
+namespace vek::app::ui::gallery {
+namespace {
+namespace overview_page_shots {
+
+// The frame, with the built pages, filling the sheet's page, which stands for a window.
+void frame_with_pages(toolkit::View& page, const app::state::AppState& s) {
+  constexpr int kWidth = 1280;
+  constexpr int kHeight = 820;
+  app::theme::StyleRecord bare;
+  bare.padding = app::theme::Edges{0, 0, 0, 0};
+  bare.row_gap = 0;
+  bare.align_items = app::theme::AlignItems::Stretch;
+  page.set_layer(1, bare);
+  page.resize(kWidth, kHeight);
+  frame::FrameInputs in;
+  in.pages = views::page_builders(s);
+  frame::Frame f = frame::build_window_frame(&page, s, std::move(in));
+  app::theme::StyleRecord fixed;
+  fixed.width = app::theme::Length::px(kWidth);
+  fixed.height = app::theme::Length::px(kHeight);
+  f.root->set_layer(1, fixed);
+  page.add(f.root);
+}
+
+// Once the page shows: the pointer rests beside the title, and the colour runs of the
+// page switch have ended.
+void settle(testing::Running& app, bool rest_pointer = true) {
+  if (rest_pointer) QTest::mouseMove(&app.window(), QPoint(1100, 60));
+  app.wait_until([] {
+    const auto clock = app::ui_context::frame_clock();
+    return !clock || clock->active == 0;
+  });
+}
+
+QImage seeded(QSize size, const std::string& theme,
+              const std::function<void(testing::Running&)>& prepare = {},
+              const std::function<void(data::SqliteRepository&)>& edit = {}, bool rest_pointer = true) {
+  return real_window(
+      testing::Seed::M, app::state::View::Overview, size, theme,
+      [prepare, rest_pointer](testing::Running& app) {
+        if (prepare) prepare(app);
+        settle(app, rest_pointer);
+      },
+      edit);
+}
+
+overview_grid::WidgetGrid* grid_of(testing::Running& app) {
+  return app.window().findChild<overview_grid::WidgetGrid*>(QStringLiteral("overview-grid"));
+}
+
+}  // namespace overview_page_shots
+}  // namespace
+
+void overview_loading_shot(toolkit::View& page) {
+  using namespace overview_page_shots;
+  app::state::AppState s = app::state::AppState::create_empty();
+  s.portfolio.portfolio_not_ready.set(false);
+  s.portfolio.accounts.set({core::Account{}});
+  frame_with_pages(page, s);
+}
+
+QImage overview_empty_shot(QSize size, const std::string& theme) {
+  return real_window(testing::Seed::Empty, app::state::View::Overview, size, theme,
+                     [](testing::Running& app) { overview_page_shots::settle(app); });
+}
+
+QImage overview_m_shot(QSize size, const std::string& theme) {
+  return overview_page_shots::seeded(size, theme);
+}
+
+QImage overview_error_shot(QSize size, const std::string& theme) {
+  return overview_page_shots::seeded(
+      size, theme,
+      [](testing::Running&) {
+        toast::push(toast::ToastKind::Error, "Couldn't save setting",
+                    "performance.risk_free_rate: the configuration file is read-only");
+      },
+      [](data::SqliteRepository& repo) {
+        (void)data::repo::set_setting(
+            repo, "overview.layout",
+            R"([{"id":"w1","kind":"performance","size":"L"},)"
+            R"({"id":"w2","kind":"sparkles","size":"M"},)"
+            R"({"id":"w3","kind":"metric","size":"S","options":{"metric":"moon_phase"}},)"
+            R"({"id":"w4","kind":"tags","size":"XL"}])");
+      });
+}
+
+QImage customize_overview_shot(QSize size, const std::string& theme) {
+  return overview_page_shots::seeded(
+      size, theme,
+      [](testing::Running& app) {
+        app.state().layout.customize_overview.set(true);
+        overview_grid::WidgetGrid* grid = overview_page_shots::grid_of(app);
+        if (!grid || !app.wait_until([&] { return grid->card("w1") && grid->card("w3"); })) return;
+        // The first card held over the third slot, not dropped.
+        toolkit::View* first = grid->card("w1");
+        const QPoint from = first->geometry().center();
+        const QPoint to = from + (grid->card("w3")->geometry().topLeft() - first->geometry().topLeft());
+        QTest::mousePress(first, Qt::LeftButton, {}, first->rect().center());
+        for (int i = 1; i <= 10; ++i) QTest::mouseMove(grid, from + (to - from) * i / 10);
+        QCoreApplication::processEvents();
+      },
+      {}, false);
+}
+
+QImage overview_narrow_shot(QSize size, const std::string& theme) {
+  return overview_page_shots::seeded(
+      size, theme, [](testing::Running& app) { app.state().layout.customize_overview.set(true); });
+}
+
+QImage overview_hidden_amounts_shot(QSize size, const std::string& theme) {
+  return overview_page_shots::seeded(size, theme,
+                                     [](testing::Running& app) { app.state().prefs.hide_amounts.set(true); });
+}
+
+QImage overview_focus_shot(QSize size, const std::string& theme) {
+  return overview_page_shots::seeded(size, theme, [](testing::Running& app) {
+    app.state().layout.overview_preset.set("Focus");
+    app::overview_grid::layout::apply_overview_preset(app.state(), "Focus");
+  });
+}
+
+QImage overview_research_shot(QSize size, const std::string& theme) {
+  return overview_page_shots::seeded(size, theme, [](testing::Running& app) {
+    app.state().layout.overview_preset.set("Research");
+    app::overview_grid::layout::apply_overview_preset(app.state(), "Research");
+  });
+}
+
+}  // namespace vek::app::ui::gallery
