@@ -54,6 +54,9 @@ TEST(OverviewPageEndToEnd, TheTagsCardDraggedInFrontOfPerformanceStaysThereAfter
 
     s.layout.customize_overview.set(true);
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("Done") != nullptr; }));
+    for (const char* id : {"w1", "w5", "w7"})
+      EXPECT_TRUE(grid->card(id) && grid->card(id)->isVisible())
+          << id << ": the cards rebuilt for the mode show";
     ui::toolkit::View* tags = grid->card("w5");
     const QPoint from = tags->geometry().center();
     const QPoint to = from + (grid->card("w1")->geometry().topLeft() - tags->geometry().topLeft());

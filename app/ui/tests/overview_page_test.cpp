@@ -122,8 +122,10 @@ class OverviewPage : public app::testing::UiContextTest {
 };
 
 TEST_F(OverviewPage, ADragInCustomizingModeMovesTheCardAndSavesOnce) {
-  s.layout.customize_overview.set(true);
   show();
+  s.layout.customize_overview.set(true);
+  settle();
+  EXPECT_TRUE(grid().card("b")->isVisible()) << "the cards rebuilt for the mode show";
   ASSERT_DOUBLE_EQ(grid().grid_width(), 852) << "the column's padding";
   const QRect slot2 = at("c");
   EXPECT_EQ(slot2, QRect(0, 200, 420, 188));
@@ -131,6 +133,9 @@ TEST_F(OverviewPage, ADragInCustomizingModeMovesTheCardAndSavesOnce) {
   move_by({0, 200});
   EXPECT_EQ(grid().sortable_state()->dragging_id.get_untracked(), std::optional<std::string>("a"));
   EXPECT_NE(grid().card("a")->parentWidget(), &grid()) << "the lifted card is drawn above the grid";
+  EXPECT_EQ(at("b"), QRect(0, 0, 420, 188)) << "the others make room while the card is held";
+  EXPECT_EQ(at("c"), QRect(432, 0, 420, 188));
+  EXPECT_TRUE(grid().card("b")->isVisible());
   release();
   EXPECT_EQ(order(), (std::vector<std::string>{"b", "c", "a", "d"}));
   EXPECT_EQ(saves["overview.layout"], 1);

@@ -85,8 +85,11 @@ void keyed_list(View* host, std::function<std::vector<T>()> items, std::function
       }
       *rows = std::move(next);
       if (arrange) {
-        for (QWidget* w : order)
-          if (w && w->parentWidget() == nullptr) w->setParent(guard);
+        for (QWidget* w : order) {
+          if (!w || w->parentWidget() != nullptr) continue;
+          w->setParent(guard);
+          w->show();
+        }
         arrange(order);
         return;
       }

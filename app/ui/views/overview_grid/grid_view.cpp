@@ -106,6 +106,14 @@ QWidget* placeholder_body(const GridItem& item) {
     detail->set_max_lines(2);
     body->add(detail);
   }
+  // The texts stay at the top of the card.
+  auto* rest = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(rest, [] {
+    StyleRecord st;
+    st.height = app::theme::Length::percent(100);
+    return st;
+  });
+  body->add(rest);
   return body;
 }
 

@@ -16,6 +16,7 @@
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/overview_grid/ops.h"
+#include "app/logic/views/overview_grid/styles.h"
 #include "app/logic/views/overview_grid/widgets.h"
 #include "app/ui/frame/banners_view.h"
 #include "app/ui/toolkit/bindings.h"
@@ -204,6 +205,7 @@ QWidget* layout_view(const state::AppState& s, const logic::PageMenus& menus, La
   title_row->add(date);
   auto* switcher_room = box(toolkit::Axis::Row, logic::switcher_container_style);
   switcher_room->add(preset_switcher(s, later));
+  switcher_room->add(box(toolkit::Axis::Row, logic::filler_style));
   title_row->add(switcher_room);
 
   toolkit::View* banner = customizing_banner(ctx);

@@ -1,0 +1,135 @@
+// The Overview page offscreen over the seeded L portfolio's accounts and positions: the
+// page's build with the Default layout, laid out once; and one frame of a card dragged
+// over a grid of 30 widgets in customizing mode (the target slot, the placements and the
+// cards' restyle, then the relayout and repaint the frame shows), each timed on the UI
+// thread.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QWidget>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/main/display/default_prefs.h"
+#include "app/logic/sortable/listeners.h"
+#include "app/logic/state/app_state.h"
+#include "app/logic/theme/store.h"
+#include "app/ui/views/overview_grid/grid_view.h"
+#include "app/ui/views/overview_grid/layout_view.h"
+#include "bench/portfolio.h"
+#include "core/theme/theme.h"
+#include "reactive/reactive.h"
+
+namespace {
+
+namespace ov = vek::app::ui::overview_grid;
+using vek::data::config::WidgetPref;
+using vek::data::config::WidgetSize;
+
+void ensure_overview_application() {
+  static std::unique_ptr<QApplication> app;
+  if (app) return;
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char arg0[] = "vek_app_ui_bench";
+  static char* argv[] = {arg0, nullptr};
+  app = std::make_unique<QApplication>(argc, argv);
+  static vek::reactive::Signal<vek::core::theme::Theme> theme = vek::reactive::Scope::root().run(
+      [] { return vek::reactive::create_signal(vek::core::theme::built_in_default()); });
+  vek::app::theme::install_theme_signal(theme);
+}
+
+// The L portfolio as the page reads it: its accounts and one position per holding.
+void seed_large(const vek::app::state::AppState& s) {
+  const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
+  vek::app::state::PortfolioSnapshot snap;
+  for (const vek::core::Holding& h : p.holdings) {
+    vek::app::state::PositionRow row;
+    row.security_id = h.security_id.str();
+    row.account_id = h.account_id.str();
+    row.symbol = h.security_id.str();
+    snap.positions.push_back(std::move(row));
+  }
+  s.portfolio.snapshot_row_count.set(snap.positions.size());
+  s.portfolio.accounts.set(p.accounts);
+  s.portfolio.portfolio_snapshot.set(std::move(snap));
+}
+
+std::vector<WidgetPref> thirty_widgets() {
+  static const char* kKinds[] = {"metric", "income", "activity", "market", "tags", "risk"};
+  static const WidgetSize kSizes[] = {WidgetSize::S, WidgetSize::T, WidgetSize::M, WidgetSize::S,
+                                      WidgetSize::S};
+  std::vector<WidgetPref> out;
+  for (int i = 0; i < 30; ++i) {
+    WidgetPref w;
+    w.id = "w" + std::to_string(100 + i);
+    w.kind = kKinds[i % 6];
+    w.size = kSizes[i % 5];
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+void BM_OverviewPageBuild(benchmark::State& state) {
+  ensure_overview_application();
+  const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  const auto s = scope.run([] { return vek::app::state::AppState::create_empty(); });
+  seed_large(s);
+  s.layout.overview_layout.set(vek::app::main::default_overview_layout("Default"));
+  for (auto _ : state) {
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->resize(1280, 820);
+    const vek::reactive::Scope page = scope.child();
+    QWidget* built = page.run([&] { return ov::overview_page(s); });
+    built->setParent(window);
+    built->resize(1280, 820);
+    window->show();
+    QCoreApplication::processEvents();
+    state.PauseTiming();
+    delete window;
+    page.dispose();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  scope.dispose();
+}
+BENCHMARK(BM_OverviewPageBuild)->Unit(benchmark::kMillisecond);
+
+void BM_OverviewDragFrame(benchmark::State& state) {
+  ensure_overview_application();
+  const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  const auto s = scope.run([] { return vek::app::state::AppState::create_empty(); });
+  seed_large(s);
+  s.layout.overview_layout.set(thirty_widgets());
+  s.layout.customize_overview.set(true);
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.resize(1280, 820);
+  ov::LayoutParts parts;
+  QWidget* built = scope.run([&] { return ov::overview_page(s, {}, &parts); });
+  built->setParent(&window);
+  built->resize(1280, 820);
+  window.show();
+  QCoreApplication::processEvents();
+  auto& drag = *parts.grid->sortable_state();
+  // The first card lifted, then carried back and forth across the grid, a frame a step.
+  vek::app::sortable::begin_drag(drag, "w100", {40, 40});
+  vek::app::sortable::on_pointer_move(drag, {60, 60});
+  int step = 0;
+  for (auto _ : state) {
+    const double t = (step++ % 40) / 40.0;
+    vek::app::sortable::on_pointer_move(drag, {40 + 1000 * t, 40 + 700 * t});
+    QCoreApplication::processEvents();
+  }
+  state.counters["dragging"] = drag.dragging_id.get_untracked() ? 1 : 0;
+  vek::app::sortable::on_pointer_up(drag);
+  scope.dispose();
+}
+BENCHMARK(BM_OverviewDragFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
