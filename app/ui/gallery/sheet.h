@@ -69,7 +69,6 @@ void overview_pieces_sheet(toolkit::View& page);
 void customize_sheet(toolkit::View& page);
 void small_pieces_sheet(toolkit::View& page);
 // Whole-window pictures of the frame.
-void overview_placeholder_shot(toolkit::View& page);
 void portfolio_loading_shot(toolkit::View& page);
 void load_failed_shot(toolkit::View& page);
 void context_menu_bottom_right_shot(toolkit::View& page);

@@ -91,11 +91,6 @@ app::state::Slot<void()> slot() {
 }  // namespace window_shots_parts
 }  // namespace
 
-void overview_placeholder_shot(toolkit::View& page) {
-  using namespace window_shots_parts;
-  frame_in(page, with_portfolio());
-}
-
 void portfolio_loading_shot(toolkit::View& page) {
   using namespace window_shots_parts;
   auto s = with_portfolio();
