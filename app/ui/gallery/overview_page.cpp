@@ -1,7 +1,7 @@
-// The Overview page: the welcome panel of an empty folder, the dashboard before its first
-// snapshot, and the real window on the seeded M portfolio in the Default layout, with a
-// damaged saved layout and a failed setting write, customizing with a card dragged over
-// the third slot, at 880 px, with amounts hidden, and in the Focus and Research presets.
+// The Overview page in the real window: the welcome panel of an empty folder, and the
+// seeded M portfolio in the Default layout, with a damaged saved layout and a failed
+// setting write, customizing with a card held over the third slot, at 880 px, with
+// amounts hidden, and in the Focus and Research presets.
 #include <QCoreApplication>
 #include <QTest>
 #include <functional>
@@ -13,36 +13,14 @@
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/overview_grid/layout.h"
 #include "app/tests/vek_harness.h"
-#include "app/ui/frame/window_frame.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/main_window.h"
 #include "app/ui/views/overview_grid/grid_view.h"
-#include "app/ui/views/pages.h"
 #include "data/repo/settings.h"
 
 namespace vek::app::ui::gallery {
 namespace {
 namespace overview_page_shots {
-
-// The frame, with the built pages, filling the sheet's page, which stands for a window.
-void frame_with_pages(toolkit::View& page, const app::state::AppState& s) {
-  constexpr int kWidth = 1280;
-  constexpr int kHeight = 820;
-  app::theme::StyleRecord bare;
-  bare.padding = app::theme::Edges{0, 0, 0, 0};
-  bare.row_gap = 0;
-  bare.align_items = app::theme::AlignItems::Stretch;
-  page.set_layer(1, bare);
-  page.resize(kWidth, kHeight);
-  frame::FrameInputs in;
-  in.pages = views::page_builders(s);
-  frame::Frame f = frame::build_window_frame(&page, s, std::move(in));
-  app::theme::StyleRecord fixed;
-  fixed.width = app::theme::Length::px(kWidth);
-  fixed.height = app::theme::Length::px(kHeight);
-  f.root->set_layer(1, fixed);
-  page.add(f.root);
-}
 
 // Once the page shows: the pointer rests beside the title, and the colour runs of the
 // page switch have ended.
@@ -72,14 +50,6 @@ overview_grid::WidgetGrid* grid_of(testing::Running& app) {
 
 }  // namespace overview_page_shots
 }  // namespace
-
-void overview_loading_shot(toolkit::View& page) {
-  using namespace overview_page_shots;
-  app::state::AppState s = app::state::AppState::create_empty();
-  s.portfolio.portfolio_not_ready.set(false);
-  s.portfolio.accounts.set({core::Account{}});
-  frame_with_pages(page, s);
-}
 
 QImage overview_empty_shot(QSize size, const std::string& theme) {
   return real_window(testing::Seed::Empty, app::state::View::Overview, size, theme,

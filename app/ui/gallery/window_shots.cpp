@@ -91,6 +91,15 @@ app::state::Slot<void()> slot() {
 }  // namespace window_shots_parts
 }  // namespace
 
+void overview_loading_shot(toolkit::View& page) {
+  using namespace window_shots_parts;
+  app::state::AppState s = app::state::AppState::create_empty();
+  s.portfolio.portfolio_not_ready.set(false);
+  s.nav.sidebar_visible.set(true);
+  s.portfolio.accounts.set({core::Account{}});
+  frame_in(page, s);
+}
+
 void portfolio_loading_shot(toolkit::View& page) {
   using namespace window_shots_parts;
   auto s = with_portfolio();
