@@ -19,6 +19,7 @@
 #include "app/logic/theme/store.h"
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/grid_view.h"
 #include "app/ui/views/overview_grid/layout_view.h"
 #include "core/theme/theme.h"
