@@ -31,8 +31,9 @@ TEST(OverviewPiecesEndToEnd, HeldRowsOpenTheirSecurityThePopupOpensAndAmountsHid
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
     app.open(state::View::Overview);
-    auto* placeholder = app.window().findChild<View*>(QStringLiteral("page-placeholder"));
-    ASSERT_NE(placeholder, nullptr) << "the overview's page area";
+    // Under the dashboard's grid, where the widgets' bodies go.
+    auto* placeholder = app.window().findChild<View*>(QStringLiteral("overview-grid-column"));
+    ASSERT_NE(placeholder, nullptr) << "the overview's grid column";
 
     // Three held symbols with the names the portfolio holds for them, as the widgets list them.
     std::vector<view::SecurityRowData> rows;
