@@ -268,8 +268,7 @@ QWidget* layout_view(const state::AppState& s, const logic::PageMenus& menus, La
   root->set_parts(ctx, {gallery_layer, options_layer}, banner);
   root->scope().run([&] {
     reactive::create_effect([guard = QPointer<PageRoot>(root), target = s.layout.widget_options_target,
-                             open = s.layout.widget_gallery_open,
-                             customizing = s.layout.customize_overview] {
+                             open = s.layout.widget_gallery_open, customizing = s.layout.customize_overview] {
       target.track();
       open.track();
       customizing.track();
