@@ -30,14 +30,20 @@ namespace ov = vek::app::ui::overview_grid;
 using vek::data::config::WidgetPref;
 using vek::data::config::WidgetSize;
 
+// The offscreen application (unless another benchmark of the process made it) and the theme
+// every run reads, made once.
 void ensure_overview_application() {
+  static bool made = false;
+  if (made) return;
+  made = true;
   static std::unique_ptr<QApplication> app;
-  if (app) return;
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char arg0[] = "vek_app_ui_bench";
-  static char* argv[] = {arg0, nullptr};
-  app = std::make_unique<QApplication>(argc, argv);
+  if (!QCoreApplication::instance()) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char arg0[] = "vek_app_ui_bench";
+    static char* argv[] = {arg0, nullptr};
+    app = std::make_unique<QApplication>(argc, argv);
+  }
   static vek::reactive::Signal<vek::core::theme::Theme> theme = vek::reactive::Scope::root().run(
       [] { return vek::reactive::create_signal(vek::core::theme::built_in_default()); });
   vek::app::theme::install_theme_signal(theme);
