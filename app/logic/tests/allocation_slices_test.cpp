@@ -1,0 +1,482 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/views/allocation/memos.h"
+#include "app/logic/views/allocation/slices.h"
+#include "app/logic/views/allocation/table.h"
+#include "core/config/config.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::allocation {
+namespace {
+
+using core::Currency;
+using core::dec;
+using core::theme::Color;
+using core::theme::ThemeToken;
+
+// One row: id and symbol alike unless given, in account "a1" of type taxable.
+AllocationHolding row(std::string symbol, std::string value, uint8_t asset_class = 1,
+                      std::string account = "a1") {
+  AllocationHolding h;
+  h.id = "sec-" + symbol;
+  h.symbol = symbol;
+  h.name = symbol + " Inc";
+  h.account_id = std::move(account);
+  h.account_type_key = "taxable";
+  h.account_type_label = "Taxable";
+  h.value = dec(value);
+  h.asset_class_code = asset_class;
+  return h;
+}
+
+AllocationHolding cash(std::string value, std::string account = "a1") {
+  AllocationHolding h = row("CASH", std::move(value), 0, std::move(account));
+  h.id = "__account_cash__" + h.account_id;
+  h.name = "Cash";
+  return h;
+}
+
+core::config::LayeredConfig layers_of(std::string_view toml) {
+  core::config::LayeredConfig layers;
+  auto table = core::config::parse_toml(toml);
+  EXPECT_TRUE(table.ok()) << toml;
+  if (table.ok()) layers.user = *table;
+  return layers;
+}
+
+std::vector<std::string> labels(const std::vector<AllocationSlice>& slices) {
+  std::vector<std::string> out;
+  for (const auto& s : slices) out.push_back(s.label);
+  return out;
+}
+std::vector<std::string> weights(const std::vector<AllocationSlice>& slices) {
+  std::vector<std::string> out;
+  for (const auto& s : slices) out.push_back(s.weight_text);
+  return out;
+}
+
+class AllocationSlices : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static const auto installed =
+        reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
+    theme::install_theme_signal(installed);
+    theme_ = installed;
+  }
+  void SetUp() override { scope_ = reactive::Scope::root().child(); }
+  void TearDown() override {
+    scope_.dispose();
+    theme_.set(core::theme::built_in_default());
+  }
+  static inline reactive::Signal<core::theme::Theme> theme_;
+  reactive::Scope scope_;
+};
+
+TEST_F(AllocationSlices, TextsAreCutToOneDigitWithTheirSigns) {
+  struct Case {
+    const char* percent;
+    const char* weight;
+    const char* drift;
+  };
+  const Case cases[] = {{"12.96", "12.9%", "+12.9%"}, {"66.6666666", "66.6%", "+66.6%"},
+                        {"0", "0.0%", "+0.0%"},       {"0.07", "0.0%", "+0.0%"},
+                        {"-3.25", "-3.2%", "-3.2%"},  {"-0.04", "-0.0%", "-0.0%"},
+                        {"100", "100.0%", "+100.0%"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(weight_text(dec(c.percent)), c.weight) << c.percent;
+    EXPECT_EQ(drift_text(dec(c.percent)), c.drift) << c.percent;
+  }
+}
+
+TEST_F(AllocationSlices, EveryBuilderIsEmptyWhenNothingIsSelected) {
+  const std::vector<AllocationHolding> only_cash{cash("100")};
+  const std::vector<AllocationHolding> rows{row("AAPL", "100"), cash("50")};
+  struct Case {
+    const char* name;
+    const std::vector<AllocationHolding>* rows;
+    AccountFilter accounts;
+    bool exclude_cash;
+  };
+  const std::vector<AllocationHolding> none;
+  const Case cases[] = {{"no holdings", &none, {}, false},
+                        {"an account holding nothing", &rows, {"a9"}, false},
+                        {"only cash, excluded", &only_cash, {}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(asset_class_slices(*c.rows, c.accounts, c.exclude_cash, {}, Currency::USD).empty());
+    EXPECT_TRUE(sector_slices(*c.rows, {}, c.accounts, c.exclude_cash, Currency::USD).empty());
+    EXPECT_TRUE(region_slices(*c.rows, c.accounts, c.exclude_cash, Currency::USD).empty());
+    for (AllocationScheme s : {kSchemeAccountType, kSchemeCustom, kSchemeCurrency})
+      EXPECT_TRUE(grouped_slices(*c.rows, c.accounts, c.exclude_cash, s, Currency::USD).empty());
+  }
+  EXPECT_EQ(total_drift({}, {}), TotalDrift{});
+}
+
+TEST_F(AllocationSlices, AccountFilterAndExcludedCashChangeTheGrandTotal) {
+  const std::vector<AllocationHolding> rows{row("AAPL", "300"), row("BND", "100", 3, "a2"), cash("100")};
+  // All accounts with cash: 60 / 20 / 20.
+  auto all = asset_class_slices(rows, {}, false, {}, Currency::USD);
+  EXPECT_EQ(labels(all), (std::vector<std::string>{"Cash", "Equity", "Fixed Income"}));
+  EXPECT_EQ(weights(all), (std::vector<std::string>{"20.0%", "60.0%", "20.0%"}));
+  // Cash excluded: no Cash bucket in any scheme, and the others grow.
+  auto no_cash = asset_class_slices(rows, {}, true, {}, Currency::USD);
+  EXPECT_EQ(weights(no_cash), (std::vector<std::string>{"75.0%", "25.0%"}));
+  EXPECT_EQ(labels(sector_slices(rows, {}, {}, true, Currency::USD)),
+            (std::vector<std::string>{"Unclassified"}));
+  EXPECT_EQ(labels(region_slices(rows, {}, true, Currency::USD)), (std::vector<std::string>{"Unknown"}));
+  // One account only.
+  auto a2 = asset_class_slices(rows, {"a2"}, false, {}, Currency::USD);
+  EXPECT_EQ(labels(a2), (std::vector<std::string>{"Fixed Income"}));
+  EXPECT_EQ(a2[0].value_text, "$100.00");
+  EXPECT_EQ(a2[0].weight_text, "100.0%");
+}
+
+TEST_F(AllocationSlices, AssetClassesTakeZeroAndNegativeValues) {
+  // A long and an equal short: the grand total is 0, every weight reads 0.0%, values show.
+  auto flat = asset_class_slices({row("AAPL", "500"), row("SPY", "-500", 2)}, {}, false, {}, Currency::USD);
+  EXPECT_EQ(weights(flat), (std::vector<std::string>{"0.0%", "0.0%"}));
+  EXPECT_EQ(flat[1].value_text, "-$500.00");
+  // A negative bucket reads a negative weight and pushes the others above 100 %.
+  auto short_etf =
+      asset_class_slices({row("AAPL", "104"), row("SPY", "-4", 2)}, {}, false, {}, Currency::USD);
+  EXPECT_EQ(weights(short_etf), (std::vector<std::string>{"104.0%", "-4.0%"}));
+  // A row without an exchange rate (value 0) still makes its class's bucket; the sector and
+  // region builders leave it out.
+  const std::vector<AllocationHolding> unpriced{row("AAPL", "100"), row("VOD", "0", 4)};
+  EXPECT_EQ(labels(asset_class_slices(unpriced, {}, false, {}, Currency::USD)),
+            (std::vector<std::string>{"Equity", "Other"}));
+  EXPECT_EQ(sector_slices(unpriced, {}, {}, false, Currency::USD)[0].holdings.size(), 1u);
+}
+
+TEST_F(AllocationSlices, SectorLookThroughCountsWhatTheProfilesCover) {
+  SectorProfiles profiles;
+  // A fund covered for 80 %, with two entries for one sector.
+  profiles["sec-VT"].entries = {{core::Sector::Technology, std::nullopt, dec("0.5")},
+                                {core::Sector::Healthcare, std::nullopt, dec("0.2")},
+                                {core::Sector::Technology, std::nullopt, dec("0.1")},
+                                {core::Sector::Energy, std::nullopt, dec("0")}};
+  profiles["sec-AAPL"].entries = {{core::Sector::Technology, "Consumer Electronics", dec("1")}};
+  profiles["sec-EMPTY"].entries = {};
+  const std::vector<AllocationHolding> rows{row("VT", "1000", 2), row("AAPL", "400", 1, "a1"),
+                                            row("AAPL", "200", 1, "a2"), row("EMPTY", "100"), cash("100")};
+  auto slices = sector_slices(rows, profiles, {}, false, Currency::USD);
+  // Grand total: 800 of the fund + 600 + 100 unclassified + 100 cash = 1600. Energy gets its
+  // bucket with 0.
+  EXPECT_EQ(labels(slices),
+            (std::vector<std::string>{"Technology", "Healthcare", "Cash", "Unclassified", "Energy"}));
+  EXPECT_EQ(weights(slices), (std::vector<std::string>{"75.0%", "12.5%", "6.2%", "6.2%", "0.0%"}));
+  EXPECT_EQ(slices[0].value_text, "$1,200.00");
+  // Two accounts' AAPL are one holding; the fund's two technology entries are one too.
+  ASSERT_EQ(slices[0].holdings.size(), 2u);
+  EXPECT_EQ(slices[0].holdings[0], (AllocationSliceHolding{"VT Inc", "VT", "37.5%"}));
+  EXPECT_EQ(slices[0].holdings[1], (AllocationSliceHolding{"AAPL Inc", "AAPL", "37.5%"}));
+  EXPECT_EQ(slices[0].color, (Color{80, 145, 215, 255}));
+  EXPECT_EQ(slices[2].color, theme::color(ThemeToken::ChartCategoryCash));
+  EXPECT_EQ(slices[3].color, theme::color(ThemeToken::ChartCategoryOther));
+  for (const auto& s : slices) EXPECT_EQ(s.drift_text, kNoTarget);
+}
+
+TEST_F(AllocationSlices, RegionsSpreadRowsOverTheCoarseBuckets) {
+  auto with_regions = [](AllocationHolding h, std::vector<core::RegionWeight> w) {
+    h.region_weights = std::move(w);
+    return h;
+  };
+  const std::vector<AllocationHolding> rows{
+      with_regions(row("A", "100"), {{"US", dec("1")}}),
+      with_regions(row("B", "100"), {{"u.s.a.", dec("0.5")}, {"United States of America", dec("0.5")}}),
+      with_regions(row("C", "100"), {{"Japan", dec("0.5")}, {"Brazil", dec("0.25")}}),  // a quarter uncounted
+      with_regions(row("D", "100"), {}),                                                // present, empty
+      row("E", "50"),
+      cash("25")};
+  auto slices = region_slices(rows, {}, false, Currency::USD);
+  // 200 + 50 + 25 + 150 (D and E) + 25 = 450.
+  EXPECT_EQ(labels(slices), (std::vector<std::string>{"United States", "Unknown", "Developed ex-US", "Cash",
+                                                      "Emerging Markets"}));
+  EXPECT_EQ(weights(slices), (std::vector<std::string>{"44.4%", "33.3%", "11.1%", "5.5%", "5.5%"}));
+  EXPECT_EQ(slices[0].color, theme::color(ThemeToken::ChartCategoryEquity));
+  EXPECT_EQ(slices[1].color, theme::color(ThemeToken::ChartCategoryOther));
+}
+
+TEST_F(AllocationSlices, TiesKeepTheSchemesOwnOrder) {
+  SectorProfiles profiles;
+  profiles["sec-X"].entries = {{core::Sector::Utilities, std::nullopt, dec("1")}};
+  profiles["sec-Y"].entries = {{core::Sector::Technology, std::nullopt, dec("1")}};
+  const std::vector<AllocationHolding> sectors{row("X", "100"), row("Y", "100")};
+  EXPECT_EQ(labels(sector_slices(sectors, profiles, {}, false, Currency::USD)),
+            (std::vector<std::string>{"Technology", "Utilities"}));
+
+  // Three equal buckets read 33.3% each, in label order (region) and key order (grouped).
+  auto region = [](std::string sym, std::string name) {
+    AllocationHolding h = row(std::move(sym), "100");
+    h.region_weights = std::vector<core::RegionWeight>{{std::move(name), dec("1")}};
+    return h;
+  };
+  auto regions = region_slices({region("A", "India"), region("B", "Japan"), region("C", "US")}, {}, false,
+                               Currency::USD);
+  EXPECT_EQ(labels(regions),
+            (std::vector<std::string>{"Developed ex-US", "Emerging Markets", "United States"}));
+  EXPECT_EQ(weights(regions), (std::vector<std::string>{"33.3%", "33.3%", "33.3%"}));
+
+  // Holdings of equal contribution keep first-seen order, so reruns compare equal.
+  auto first = sector_slices({row("Q", "10"), row("P", "10")}, {}, {}, false, Currency::USD);
+  EXPECT_EQ(first[0].holdings[0].lead, "Q");
+  EXPECT_EQ(first, sector_slices({row("Q", "10"), row("P", "10")}, {}, {}, false, Currency::USD));
+}
+
+TEST_F(AllocationSlices, GroupedSchemesColourByKeyOrder) {
+  auto in = [](std::string key, std::string value) {
+    AllocationHolding h = row(key, std::move(value));
+    h.account_type_key = key;
+    h.account_type_label = "Type " + key;
+    return h;
+  };
+  // Six keys; sizes against key order; the sixth key repeats the first colour.
+  const std::vector<AllocationHolding> rows{in("f", "60"), in("e", "50"), in("d", "40"),
+                                            in("c", "30"), in("b", "20"), in("a", "10")};
+  auto slices = grouped_slices(rows, {}, false, kSchemeAccountType, Currency::USD);
+  ASSERT_EQ(slices.size(), 6u);
+  EXPECT_EQ(labels(slices),
+            (std::vector<std::string>{"Type f", "Type e", "Type d", "Type c", "Type b", "Type a"}));
+  const ThemeToken palette[] = {ThemeToken::ChartCategoryEquity, ThemeToken::ChartCategoryEtf,
+                                ThemeToken::ChartCategoryFixedIncome, ThemeToken::ChartCategoryCash,
+                                ThemeToken::ChartCategoryOther};
+  for (size_t i = 0; i < 6; ++i) {  // slices[i] has key position 5 - i
+    EXPECT_EQ(slices[i].color, theme::color(palette[(5 - i) % 5])) << i;
+  }
+
+  // Custom without a group and currencies by code, GBX for pence; the label is the first row's.
+  AllocationHolding grouped = row("G", "30");
+  grouped.custom_group = state::CustomGroupRef{"growth", "Growth"};
+  AllocationHolding pence = row("VOD", "20");
+  pence.currency = Currency::GBX;
+  auto custom = grouped_slices({grouped, pence}, {}, false, kSchemeCustom, Currency::USD);
+  EXPECT_EQ(labels(custom), (std::vector<std::string>{"Growth", "Unknown"}));
+  auto currencies = grouped_slices({grouped, pence}, {}, false, kSchemeCurrency, Currency::GBP);
+  EXPECT_EQ(labels(currencies), (std::vector<std::string>{"USD", "GBX"}));
+  EXPECT_EQ(currencies[0].value_text, "£30.00");
+  EXPECT_EQ(labels(grouped_slices({grouped}, {}, false, 9, Currency::USD)),
+            (std::vector<std::string>{"Unknown"}));
+}
+
+TEST_F(AllocationSlices, TargetsKeepEveryBinaryDigitAndDrive0Drifts) {
+  const auto config = layers_of(
+      "[allocation.targets]\nequity = 0.6\nfixed_income = 0.4\netf = 0.1\nother = nan\nbonds = 0.5\n");
+  const AssetClassTargets targets = asset_class_targets(config);
+  ASSERT_EQ(targets.size(), 3u);
+  EXPECT_LT(targets.at(AssetClass::Equity), dec("0.6"));
+  EXPECT_GT(targets.at(AssetClass::Etf), dec("0.1"));
+  EXPECT_FALSE(targets.contains(AssetClass::Other));
+
+  // Equity at exactly 60 % sits a hair above its binary target: +0.0%, non-negative. Fixed
+  // income at 40 % sits a hair below 0.4's binary value: -0.0%, negative. The ETF target has
+  // no holdings, so no slice; Cash has no target.
+  const std::vector<AllocationHolding> rows{row("AAPL", "600"), row("BND", "400", 3), cash("0")};
+  auto slices = asset_class_slices(rows, {}, false, targets, Currency::USD);
+  ASSERT_EQ(labels(slices), (std::vector<std::string>{"Cash", "Equity", "Fixed Income"}));
+  EXPECT_EQ(slices[0].drift_text, kNoTarget);
+  EXPECT_TRUE(slices[0].drift_non_negative);
+  EXPECT_EQ(slices[1].drift_text, "+0.0%");
+  EXPECT_TRUE(slices[1].drift_non_negative);
+  EXPECT_EQ(slices[2].drift_text, "-0.0%");
+  EXPECT_FALSE(slices[2].drift_non_negative);
+  EXPECT_EQ(total_drift(config, slices).state, TotalDrift::State::Within);
+}
+
+TEST_F(AllocationSlices, TotalDriftReadsTheTextsBack) {
+  auto with_drifts = [](std::vector<std::string> drifts) {
+    std::vector<AllocationSlice> out;
+    for (auto& d : drifts) out.push_back(AllocationSlice{"x", "1.0%", "$1.00", std::move(d), {}, {}, true});
+    return out;
+  };
+  const auto defaults = layers_of("");
+  EXPECT_EQ(total_drift(defaults, with_drifts({"+10.0%", "-10.0%"})),
+            (TotalDrift{TotalDrift::State::Over, 10.0}));
+  EXPECT_EQ(total_drift(defaults, with_drifts({"+1.0%", "-1.0%", "\u2014"})),
+            (TotalDrift{TotalDrift::State::Within, 1.0}));
+  EXPECT_EQ(total_drift(layers_of("[allocation]\ntarget_drift_threshold = 0.2\n"),
+                        with_drifts({"+10.0%", "-10.0%"})),
+            (TotalDrift{TotalDrift::State::Within, 10.0}));
+  // An unreadable text counts as 0 but still makes a total; only "—" everywhere is none.
+  EXPECT_EQ(total_drift(defaults, with_drifts({"n/a", "+6.0%%"})),
+            (TotalDrift{TotalDrift::State::Over, 3.0}));
+  EXPECT_EQ(total_drift(defaults, with_drifts({"\u2014"})), TotalDrift{});
+}
+
+TEST_F(AllocationSlices, AmountsBeyondTheDecimalRangeGiveNoSlices) {
+  const std::string huge = "70000000000000000000000000000";
+  const std::vector<AllocationHolding> rows{row("A", huge), row("B", huge, 2)};
+  EXPECT_TRUE(asset_class_slices(rows, {}, false, {}, Currency::USD).empty());
+  EXPECT_TRUE(grouped_slices(rows, {}, false, kSchemeCurrency, Currency::USD).empty());
+  EXPECT_TRUE(region_slices(rows, {}, false, Currency::USD).empty());
+}
+
+TEST_F(AllocationSlices, BucketFiltersAndDrillSteps) {
+  using D = state::SessionDimension;
+  struct Case {
+    AllocationScheme scheme;
+    const char* label;
+    std::optional<state::SessionFilter> filter;
+  };
+  const Case cases[] = {
+      {kSchemeAssetClass, "Fixed Income",
+       state::SessionFilter{D::AssetClass, "Fixed Income", "Fixed Income"}},
+      {kSchemeSector, "Financial Services",
+       state::SessionFilter{D::Sector, "financial_services", "Financial Services"}},
+      {kSchemeSector, "Unclassified", state::SessionFilter{D::Sector, "unclassified", "Unclassified"}},
+      {kSchemeSector, "financial services", std::nullopt},
+      {kSchemeRegion, "Developed ex-US",
+       state::SessionFilter{D::Region, "Developed ex-US", "Developed ex-US"}},
+      {kSchemeCurrency, "GBX", state::SessionFilter{D::Currency, "GBX", "GBX"}},
+      {6, "Technology", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(session_filter_for(c.scheme, c.label), c.filter) << c.label;
+  EXPECT_EQ(drill_step_for(kSchemeSector, "Energy"), (DrillStep{"Energy", "Energy", kSchemeSector}));
+}
+
+// The page's memos over signals.
+struct MemoFixture {
+  BreakdownInputs in{reactive::create_signal(std::vector<AllocationHolding>{row("AAPL", "300"), cash("100")}),
+                     reactive::create_signal(AccountFilter{}), reactive::create_signal(false),
+                     reactive::create_signal(std::shared_ptr<const SectorProfiles>()),
+                     reactive::create_signal(core::config::LayeredConfig{})};
+};
+
+TEST_F(AllocationSlices, MemosNotifyOnlyWhenTheListChanges) {
+  scope_.run([&] {
+    MemoFixture f;
+    auto sector = sector_slices_memo(f.in);
+    auto region = dimension_slices_memo(f.in, kSchemeRegion);
+    auto account = dimension_slices_memo(f.in, kSchemeAccountType);
+    auto classes = asset_class_slices_memo(f.in);
+    int runs = 0;
+    reactive::create_effect([&] {
+      sector.get();
+      region.get();
+      account.get();
+      classes.get();
+      ++runs;
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(labels(region.get_untracked()), (std::vector<std::string>{"Unknown", "Cash"}));
+    EXPECT_EQ(labels(account.get_untracked()), (std::vector<std::string>{"Taxable"}));
+
+    // Unchanged inputs (a set with the same value, a theme switch that changes no colour used).
+    f.in.holdings.set(f.in.holdings.get_untracked());
+    auto renamed = core::theme::built_in_default();
+    renamed.name = "Renamed";
+    theme_.set(renamed);
+    EXPECT_EQ(runs, 1);
+
+    // A theme that changes the cash colour reaches every list with a Cash bucket.
+    auto recoloured = renamed;
+    recoloured.tokens[ThemeToken::ChartCategoryCash] = Color{1, 2, 3, 255};
+    theme_.set(recoloured);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(classes.get_untracked()[0].color, (Color{1, 2, 3, 255}));
+    EXPECT_EQ(region.get_untracked()[1].color, (Color{1, 2, 3, 255}));
+
+    // Excluding cash changes the lists.
+    f.in.exclude_cash.set(true);
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(labels(classes.get_untracked()), (std::vector<std::string>{"Equity"}));
+    EXPECT_FALSE(has_no_holdings(f.in.holdings));
+  });
+}
+
+TEST_F(AllocationSlices, TheCurrencyPanelGroupsByCurrency) {
+  scope_.run([&] {
+    MemoFixture f;
+    f.in.config.set(layers_of("[general]\nbase_currency = \"EUR\"\n"));
+    auto currency = dimension_slices_memo(f.in, kSchemeCurrency);
+    ASSERT_EQ(currency.get_untracked().size(), 1u);
+    EXPECT_EQ(currency.get_untracked()[0].label, "USD");
+    EXPECT_EQ(currency.get_untracked()[0].value_text, "€400.00");
+  });
+}
+
+// ---------------------------------------------------------------- table pieces
+
+TEST_F(AllocationSlices, AmountTextsReadBack) {
+  struct Case {
+    const char* text;
+    std::optional<core::Decimal> amount;
+  };
+  const Case cases[] = {{"$12,345.67", dec("12345.67")},
+                        {"-\u20ac1.234,50", dec("-1.23450")},
+                        {"  42  ", dec("42")},
+                        {"CHF 1,000.00", dec("1000.00")},
+                        {"1,234.50p", dec("1234.50")},
+                        {"$5-3", dec("53")},
+                        {"\u2014", std::nullopt},
+                        {"", std::nullopt},
+                        {"-", std::nullopt},
+                        {"1.2.3", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(parse_amount_text(c.text), c.amount) << c.text;
+}
+
+TEST_F(AllocationSlices, DriftCellsAreTonedByTextAndFlag) {
+  EXPECT_EQ(slice_drift_style(kNoTarget, true).color, theme::color(ThemeToken::TextTertiary));
+  EXPECT_EQ(slice_drift_style("+0.0%", true).color, theme::color(ThemeToken::TextPositive));
+  EXPECT_EQ(slice_drift_style("-0.0%", false).color, theme::color(ThemeToken::TextNegative));
+}
+
+TEST_F(AllocationSlices, RowsOpenAndCloseIndependently) {
+  scope_.run([&] {
+    ExpandedRows rows = reactive::create_signal(std::set<size_t>{});
+    toggle_expanded(rows, 0);
+    toggle_expanded(rows, 2);
+    EXPECT_TRUE(is_expanded(rows, 0));
+    EXPECT_TRUE(is_expanded(rows, 2));
+    EXPECT_FALSE(is_expanded(rows, 1));
+    toggle_expanded(rows, 0);
+    EXPECT_FALSE(is_expanded(rows, 0));
+    EXPECT_TRUE(is_expanded(rows, 2));
+  });
+}
+
+TEST_F(AllocationSlices, ChartItemsShareTheValueByWeight) {
+  const Color bucket{200, 100, 50, 255};
+  EXPECT_EQ(child_color(bucket, 0.03), (Color{172, 86, 43, 255}));
+  EXPECT_EQ(child_color(bucket, 0.25), bucket);
+  EXPECT_EQ(child_color(bucket, 0), (Color{160, 80, 40, 255}));
+
+  const std::vector<AllocationSlice> slices{
+      {"Equity",
+       "40.0%",
+       "$1,000.00",
+       "+1.0%",
+       {{"Apple", "AAPL", "30.0%"}, {"Tiny", "TNY", "10.0%"}},
+       bucket,
+       true},
+      {"Other", "10.0%", "\u2014", "\u2014", {{"Odd", "ODD", "n/a"}, {"Odd2", "OD2", ""}}, bucket, true},
+  };
+  auto items = chart_items_from_slices(slices);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].label, "Equity");
+  EXPECT_DOUBLE_EQ(items[0].value, 1000);
+  ASSERT_EQ(items[0].children.size(), 2u);
+  EXPECT_EQ(items[0].children[0].label, "AAPL");
+  EXPECT_EQ(items[0].children[0].detail, "Apple");
+  EXPECT_DOUBLE_EQ(items[0].children[0].value, 750);
+  EXPECT_DOUBLE_EQ(items[0].children[1].value, 250);
+  EXPECT_EQ(items[0].children[1].color, child_color(bucket, 0.1));
+  // Unreadable value: 0; every weight unreadable: children of 0.
+  EXPECT_EQ(items[1].value, 0);
+  for (const auto& c : items[1].children) EXPECT_EQ(c.value, 0);
+
+  scope_.run([&] {
+    auto animated = animated_chart_input(items);
+    EXPECT_EQ(animated.items.get_untracked(), items);
+    ASSERT_EQ(animated.values.size(), 2u);
+    EXPECT_EQ(animated.values[0].to, dec("1000"));
+    EXPECT_EQ(animated.child_values[0][1].to, dec("250"));
+  });
+}
+
+}  // namespace
+}  // namespace vek::app::allocation

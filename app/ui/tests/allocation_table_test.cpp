@@ -1,0 +1,151 @@
+// The allocation bucket rows in an offscreen window: a click opens or closes a row's
+// holdings and goes no further, closed rows build no holdings lines, two rows stay open
+// together, and hiding amounts rebuilds the rows with their values masked.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/visibility/visibility.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/allocation/table_view.h"
+#include "core/theme/theme.h"
+
+namespace vek::app::ui {
+namespace {
+
+namespace lc = app::allocation;
+
+class AllocationTable : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() {
+    test_support::ensure_offscreen_application("vek-ui-allocation-table");
+    static const auto installed =
+        reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
+    app::theme::install_theme_signal(installed);
+  }
+  void SetUp() override {
+    UiContextTest::SetUp();
+    scope.run([&] {
+      slices = reactive::create_signal(
+          std::vector<lc::AllocationSlice>{{"Equity",
+                                            "60.0%",
+                                            "$600.00",
+                                            "+0.0%",
+                                            {{"Apple Inc.", "AAPL", "40.0%"}, {"Tesla", "TSLA", "20.0%"}},
+                                            {},
+                                            true},
+                                           {"Cash", "40.0%", "$400.00", "\u2014", {}, {}, true}});
+      expanded = reactive::create_signal(std::set<size_t>{});
+    });
+  }
+  void TearDown() override {
+    delete window_;
+    UiContextTest::TearDown();
+  }
+
+  // The rows under a parent that counts the clicks reaching it.
+  toolkit::View* show() {
+    window_ = new QWidget;
+    auto* page = scope.run([&] {
+      auto* p = new toolkit::View(toolkit::Axis::Column);
+      p->set_on_click([this] {
+        ++parent_clicks;
+        return toolkit::EventFlow::Stop;
+      });
+      p->add(ui::allocation::header_row("ASSET CLASS"));
+      p->add(ui::allocation::slice_rows(slices, expanded));
+      return p;
+    });
+    page->setParent(window_);
+    page->resize(480, 300);
+    window_->resize(500, 320);
+    window_->show();
+    QApplication::processEvents();
+    return page;
+  }
+  // Runs posted work and deletes the views a rebuild let go.
+  static void settle() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  std::vector<toolkit::View*> lines() const {
+    auto found = window_->findChildren<toolkit::View*>(QStringLiteral("allocation-slice-line"));
+    return {found.begin(), found.end()};
+  }
+  qsizetype members() const {
+    return window_->findChildren<QWidget*>(QStringLiteral("allocation-member")).size();
+  }
+  std::vector<QString> values() const {
+    std::vector<QString> out;
+    for (auto* l : window_->findChildren<toolkit::TextLabel*>(QStringLiteral("allocation-slice-value")))
+      out.push_back(l->text());
+    return out;
+  }
+
+  reactive::Signal<std::vector<lc::AllocationSlice>> slices;
+  lc::ExpandedRows expanded;
+  int parent_clicks = 0;
+  QWidget* window_ = nullptr;
+};
+
+TEST_F(AllocationTable, ARowClickTogglesItsHoldingsAndStops) {
+  show();
+  ASSERT_EQ(lines().size(), 2u);
+  EXPECT_EQ(members(), 0) << "closed rows build no holdings lines";
+
+  QTest::mouseClick(lines()[0], Qt::LeftButton);
+  settle();
+  EXPECT_EQ(expanded.get_untracked(), (std::set<size_t>{0}));
+  EXPECT_EQ(members(), 2);
+  EXPECT_EQ(parent_clicks, 0) << "the click stops at the row";
+
+  // The bucket without holdings opens to the empty block; both rows stay open.
+  QTest::mouseClick(lines()[1], Qt::LeftButton);
+  settle();
+  EXPECT_EQ(expanded.get_untracked(), (std::set<size_t>{0, 1}));
+  EXPECT_EQ(members(), 2);
+  EXPECT_EQ(window_->findChildren<QWidget*>(QStringLiteral("allocation-members")).size(), 2);
+
+  QTest::mouseClick(lines()[0], Qt::LeftButton);
+  settle();
+  EXPECT_EQ(expanded.get_untracked(), (std::set<size_t>{1}));
+  EXPECT_EQ(members(), 0);
+  EXPECT_EQ(parent_clicks, 0);
+}
+
+TEST_F(AllocationTable, HidingAmountsRebuildsTheRowsMasked) {
+  show();
+  EXPECT_EQ(values(), (std::vector<QString>{"$600.00", "$400.00"}));
+  hidden.set(true);
+  settle();
+  const QString mask = QString::fromUtf8(std::string(visibility::kMask).c_str());
+  EXPECT_EQ(values(), (std::vector<QString>{mask, mask}));
+  // Weights and drifts still show.
+  bool weight = false, drift = false;
+  for (auto* l : window_->findChildren<toolkit::TextLabel*>()) {
+    weight |= l->text() == "60.0%";
+    drift |= l->text() == "+0.0%";
+  }
+  EXPECT_TRUE(weight && drift);
+
+  // A new list rebuilds the rows too; an open row stays open at its position.
+  lc::toggle_expanded(expanded, 0);
+  auto next = slices.get_untracked();
+  next.pop_back();
+  slices.set(next);
+  settle();
+  EXPECT_EQ(lines().size(), 1u);
+  EXPECT_EQ(members(), 2);
+  hidden.set(false);
+  settle();
+  EXPECT_EQ(values(), (std::vector<QString>{"$600.00"}));
+}
+
+}  // namespace
+}  // namespace vek::app::ui
