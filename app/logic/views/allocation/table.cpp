@@ -8,6 +8,7 @@
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"
+#include "app/logic/views/overview_grid/styles.h"
 
 namespace vek::app::allocation {
 
@@ -154,14 +155,10 @@ theme::StyleRecord slice_row_style() {
 }
 
 theme::StyleRecord slice_swatch_style(core::theme::Color color) {
-  using namespace table_detail;
-  StyleRecord s;
-  s.width = Length::px(10);
-  s.height = Length::px(10);
-  s.min_width = Length::px(10);
-  s.radius = 2;
-  s.background = color;
+  theme::StyleRecord s = overview_grid::swatch_style(10, color);
+  // A view's fixed width holds its margin, so the box grows by the 8 beside the square.
   s.margin.right = 8;
+  s.width = theme::Length::px(18);
   return s;
 }
 
