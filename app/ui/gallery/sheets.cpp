@@ -39,7 +39,7 @@ const std::vector<Sheet>& sheets() {
       {"overview-hidden-amounts", QSize(1280, 820), nullptr, overview_hidden_amounts_shot},
       {"overview-focus", QSize(1280, 820), nullptr, overview_focus_shot},
       {"overview-research", QSize(1280, 820), nullptr, overview_research_shot},
-      {"allocation-table", QSize(1200, 1180), allocation_table_sheet},
+      {"allocation-table", QSize(1200, 1100), allocation_table_sheet},
       {"portfolio-loading", QSize(1280, 820), portfolio_loading_shot},
       {"load-failed", QSize(1280, 820), load_failed_shot},
       {"context-menu-bottom-right", QSize(1280, 820), context_menu_bottom_right_shot},
