@@ -129,7 +129,6 @@ toolkit::View* sidebar_slot(const state::AppState& s, std::function<QWidget*()> 
   return slot;
 }
 
-
 }  // namespace window_frame_detail
 }  // namespace
 
