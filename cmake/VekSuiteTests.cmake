@@ -33,7 +33,7 @@ function(vek_suite_add_test name filter cases disabled)
   string(APPEND script
     "add_test(${qname} ${qexe} ${qfilter})\n"
     "set_tests_properties(${qname} PROPERTIES WORKING_DIRECTORY ${qdir} TIMEOUT ${timeout}"
-    " SKIP_REGULAR_EXPRESSION ${qskipped}")
+    " SKIP_REGULAR_EXPRESSION ${qskipped} COST ${_COST}")
   if(_ENVIRONMENT)
     vek_suite_quote("${_ENVIRONMENT}" qenv)
     string(APPEND script " ENVIRONMENT ${qenv}")
@@ -46,7 +46,7 @@ function(vek_suite_add_test name filter cases disabled)
 endfunction()
 
 function(vek_write_suite_tests)
-  cmake_parse_arguments("" "" "EXECUTABLE;WORKING_DIR;CTEST_FILE;DISCOVERY_TIMEOUT" "ENVIRONMENT"
+  cmake_parse_arguments("" "" "EXECUTABLE;WORKING_DIR;CTEST_FILE;DISCOVERY_TIMEOUT;COST" "ENVIRONMENT"
                         ${ARGN})
   execute_process(
     COMMAND "${_EXECUTABLE}" --gtest_list_tests

@@ -2,13 +2,15 @@
 #
 # vek_library(<name> [UNITY_BATCH n]) makes a static library from every .cpp below the
 # calling folder except tests/ and bench/, so adding a source file needs no CMake change.
-# vek_tests(<name> LIBS ...) makes one test executable from tests/*.cpp, compiled in unity
-# batches like the libraries, and registers its tests with vek_gtest_suites. A test file may
+# vek_tests(<name> [UNITY_BATCH n] [COST n] LIBS ...) makes one test executable from
+# tests/*.cpp, compiled in unity batches (of eight by default) like the libraries, and registers
+# its tests with vek_gtest_suites. A test file may
 # share a batch with any of its neighbours, so the helpers of its anonymous namespace take
 # names no other test file of the executable gives its own in the same namespace, and its
 # using-directives (but the literal ones) open nothing that changes how a neighbour reads.
-# vek_gtest_suites(<target>) registers one ctest test per GoogleTest suite of <target>,
-# listed when ctest starts.
+# vek_gtest_suites(<target> [COST n]) registers one ctest test per GoogleTest suite of
+# <target>, listed when ctest starts. COST is each suite's ctest cost: a run without the
+# timings of an earlier one (a fresh build) starts the slow suites first, not last.
 # vek_bench(<name> [DIR dir] [SOURCES ...] LIBS ...) makes one benchmark executable from
 # <dir>/*.cpp (bench/ by default) plus the extra sources.
 # vek_unity_groups(<name> GROUP <group> <file>... [GROUP ...]) batches a library by
@@ -71,7 +73,7 @@ function(vek_unity_groups name)
 endfunction()
 
 function(vek_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY_BATCH;COST" "LIBS" ${ARGN})
   if(NOT VEK_TESTS)
     return()
   endif()
@@ -85,13 +87,20 @@ function(vek_tests name)
     VEK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   # Batches share the parsing of gtest and the fixtures, and the code of the fixtures' inline
   # functions; past eight files a batch got no cheaper and only longer to rebuild.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VEK_UNITY} UNITY_BUILD_BATCH_SIZE 8)
-  vek_gtest_suites(${name})
+  if(NOT ARG_UNITY_BATCH)
+    set(ARG_UNITY_BATCH 8)
+  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VEK_UNITY} UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH})
+  vek_gtest_suites(${name} COST "${ARG_COST}")
 endfunction()
 
 # Like CMake's gtest_discover_tests in PRE_TEST mode, so a build never runs a test executable,
 # but one process per suite: starting a sanitizer build costs about as much as a typical case.
 function(vek_gtest_suites target)
+  cmake_parse_arguments(ARG "" "COST" "" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   set(script "${PROJECT_SOURCE_DIR}/cmake/VekSuiteTests.cmake")
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   set(tests_file "${base}_suites.cmake")
@@ -110,6 +119,7 @@ function(vek_gtest_suites target)
     "      WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n"
     "      CTEST_FILE [==[${tests_file}]==]\n"
     "      DISCOVERY_TIMEOUT 120\n"
+    "      COST ${ARG_COST}\n"
     "      ENVIRONMENT [==[ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1]==]\n"
     "    )\n"
     "  endif()\n"
