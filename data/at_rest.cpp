@@ -124,6 +124,10 @@ bool setting_says_on(const std::filesystem::path& db_path) {
 Result<Unit, DataError> checkpoint(const std::filesystem::path& db_path, const CheckpointWait& wait) {
   auto conn = open_existing(db_path);
   if (!conn) return Err(DataError::db(conn.error().message));
+  // Each try answers at once: the pauses below pace the wait, not SQLite's busy timeout,
+  // which would hold every try for seconds and stretch the two seconds by as many tries.
+  if (auto off = conn->query_row("PRAGMA busy_timeout=0"); !off)
+    return Err(DataError::db(off.error().message));
   const auto start = wait.clock->now();
   for (;;) {
     auto row = conn->query_row("PRAGMA wal_checkpoint(TRUNCATE)");
