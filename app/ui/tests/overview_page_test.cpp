@@ -193,6 +193,33 @@ TEST_F(OverviewPage, TheMinusRemovesAndNeverLifts) {
   EXPECT_EQ(grid().card("b"), nullptr);
 }
 
+TEST_F(OverviewPage, InCustomizingModeTheMinusAndTheBannerCoverNoText) {
+  const auto in_window = [this](const QWidget* w) {
+    return QRect(w->mapTo(window_, QPoint(0, 0)), w->size());
+  };
+  // As wide as the banner comes over the switcher.
+  show(1000);
+  auto* presets = window_->findChild<QWidget*>(QStringLiteral("overview-presets"));
+  ASSERT_NE(presets, nullptr);
+  const QRect presets_before = in_window(presets);
+  s.layout.customize_overview.set(true);
+  settle();
+  for (const char* id : {"a", "b", "c", "d"}) {
+    auto* minus = grid().card(id)->findChild<QWidget*>(QStringLiteral("overview-remove"));
+    auto* title = grid().card(id)->findChild<QWidget*>(QStringLiteral("overview-card-title"));
+    ASSERT_TRUE(minus && title) << id;
+    EXPECT_FALSE(in_window(minus).intersects(in_window(title))) << id;
+  }
+  auto* banner = window_->findChild<QWidget*>(QStringLiteral("overview-banner"));
+  ASSERT_TRUE(banner && banner->isVisible());
+  EXPECT_FALSE(in_window(banner).intersects(in_window(presets)));
+  EXPECT_GT(in_window(presets).top(), presets_before.top()) << "the title row makes room below the banner";
+
+  s.layout.customize_overview.set(false);
+  settle();
+  EXPECT_EQ(in_window(presets), presets_before) << "and takes its place again after the mode";
+}
+
 TEST_F(OverviewPage, ARightPressOnTheEmptyGridOpensTheBackgroundMenuAtThePointer) {
   s.layout.overview_layout.set({page_widget("h", "tags", WidgetSize::S, false)});
   show();

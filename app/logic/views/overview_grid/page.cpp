@@ -163,13 +163,15 @@ StyleRecord centring_row_style() {
   return s;
 }
 
-StyleRecord page_column_style() {
+StyleRecord page_column_style(bool customizing, double banner_height) {
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.max_width = theme::Length::px(1440);
   s.row_gap = 12;
   s.column_gap = 12;
   s.padding = {20, 24, 32, 24};
+  // The banner floats over the page's top: the title row moves below it meanwhile.
+  if (customizing) s.padding.top = std::max(20.0, kBannerTop + banner_height + 10);
   return s;
 }
 
@@ -228,7 +230,7 @@ StyleRecord banner_style(double left, bool shown) {
   using namespace page_detail;
   StyleRecord s;
   s.position = Position::Absolute;
-  s.inset.top = 10;
+  s.inset.top = kBannerTop;
   s.inset.left = left;
   s.align_items = AlignItems::Center;
   s.row_gap = 10;
@@ -280,11 +282,11 @@ StyleRecord remove_corner_button_style() {
   using namespace page_detail;
   StyleRecord s = plain(12, Token::TextSecondary);
   s.position = Position::Absolute;
-  s.inset.top = 4;
-  s.inset.left = 4;
-  s.width = Length::px(18);
-  s.height = Length::px(18);
-  s.radius = 9;
+  s.inset.top = kRemoveInset;
+  s.inset.left = kRemoveInset;
+  s.width = Length::px(kRemoveSize);
+  s.height = Length::px(kRemoveSize);
+  s.radius = kRemoveSize / 2;
   s.set_border(1, theme::color(Token::BorderStrong));
   s.background = theme::color(Token::BgElevated);
   s.align_items = AlignItems::Center;
@@ -313,11 +315,13 @@ StyleRecord empty_grid_box_style() {
   return s;
 }
 
-StyleRecord placeholder_body_style() {
+StyleRecord placeholder_body_style(bool customizing) {
   StyleRecord s;
   page_detail::full_size(s);
   s.row_gap = 4;
   s.padding = {12, 14, 12, 14};
+  // The texts start clear of the "−" in the card's top-left corner.
+  if (customizing) s.padding.left = kRemoveInset + kRemoveSize + 8;
   return s;
 }
 

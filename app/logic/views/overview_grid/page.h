@@ -105,25 +105,30 @@ using theme::StyleRecord;
 
 StyleRecord page_scroll_style();
 StyleRecord centring_row_style();
-StyleRecord page_column_style();
+// Starts below the customizing banner while it shows.
+StyleRecord page_column_style(bool customizing, double banner_height);
 StyleRecord title_row_style();
 StyleRecord date_line_style();
 StyleRecord switcher_container_style();
 StyleRecord preset_switcher_style();
 StyleRecord preset_button_style(bool selected);
-// Floats at `left`, 10 from the top, while customizing.
+// Floats at `left`, that far from the page's top, while customizing.
+inline constexpr double kBannerTop = 10;
 StyleRecord banner_style(double left, bool shown);
 StyleRecord banner_label_style();
 StyleRecord banner_hint_style(bool shown);
 StyleRecord done_button_style();
 // A layer filling the page at that depth, not displayed while closed.
 StyleRecord page_layer_style(int32_t z_index, bool shown);
-// The card's "−" in its top-left corner.
+// The card's "−" in its top-left corner: a circle of that size, that far from both edges.
+inline constexpr double kRemoveInset = 4;
+inline constexpr double kRemoveSize = 18;
 StyleRecord remove_corner_button_style();
 StyleRecord empty_grid_label_style();
 StyleRecord empty_grid_box_style();
-// The card body shown until the widget renderer draws the kind: its title and kind.
-StyleRecord placeholder_body_style();
+// The card body shown until the widget renderer draws the kind: its title and kind; in
+// customizing mode it leaves the "−" its corner.
+StyleRecord placeholder_body_style(bool customizing);
 StyleRecord placeholder_title_style();
 StyleRecord placeholder_detail_style();
 

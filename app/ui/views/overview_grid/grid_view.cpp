@@ -96,7 +96,8 @@ toolkit::TextLabel* label(const std::string& text, std::function<StyleRecord()> 
 QWidget* placeholder_body(const GridItem& item) {
   const catalog::CardSpec* spec = catalog::card_by_id(item.kind);
   auto* body = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(body, logic::placeholder_body_style);
+  toolkit::bind(body,
+                [customizing = item.customizing] { return logic::placeholder_body_style(customizing); });
   auto* title = label(spec ? std::string(spec->title) : item.kind, logic::placeholder_title_style);
   title->setObjectName(QStringLiteral("overview-card-title"));
   title->setProperty(kDragHandle, true);

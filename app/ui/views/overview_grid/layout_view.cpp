@@ -132,7 +132,8 @@ toolkit::View* preset_switcher(const state::AppState& s, const logic::Deferral& 
   return switcher;
 }
 
-toolkit::View* customizing_banner(const logic::OverviewCtx& ctx) {
+// `height` follows the banner's height, for the page column to start below it.
+toolkit::View* customizing_banner(const logic::OverviewCtx& ctx, reactive::Signal<double> height) {
   const auto customizing = ctx.state.layout.customize_overview;
   auto* banner = new toolkit::View(toolkit::Axis::Row);
   banner->setObjectName(QStringLiteral("overview-banner"));
@@ -154,13 +155,14 @@ toolkit::View* customizing_banner(const logic::OverviewCtx& ctx) {
   // The banner sizes itself to its texts; its width centres it.
   banner->scope().run([&] {
     reactive::create_effect(
-        [guard = QPointer<toolkit::View>(banner), width, size = ctx.page_size, customizing] {
+        [guard = QPointer<toolkit::View>(banner), width, height, size = ctx.page_size, customizing] {
           size.track();
           customizing.track();
           if (!guard) return;
           reactive::untrack([&] {
             guard->adjustSize();
             logic::store_banner_width(width, guard->width());
+            if (height.get_untracked() != guard->height()) height.set(guard->height());
           });
         });
   });
@@ -179,6 +181,7 @@ QWidget* layout_view(const state::AppState& s, const logic::PageMenus& menus, La
   logic::OverviewCtx ctx;
   logic::Deferral later;
   reactive::Signal<uint64_t> tick;
+  reactive::Signal<double> banner_height;
   root->scope().run([&] {
     ctx = logic::make_overview_ctx(s);
     // Deferred actions run only while the page lives.
@@ -187,6 +190,7 @@ QWidget* layout_view(const state::AppState& s, const logic::PageMenus& menus, La
     const ui_context::UiContext* ui = ui_context::current();
     later = logic::Deferral{ui ? ui->scheduler : nullptr, token};
     tick = reactive::create_signal<uint64_t>(0);
+    banner_height = reactive::create_signal(0.0);
   });
   auto* timer = new QTimer(root);
   timer->setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(kDateLineTick));
@@ -208,11 +212,13 @@ QWidget* layout_view(const state::AppState& s, const logic::PageMenus& menus, La
   switcher_room->add(box(toolkit::Axis::Row, logic::filler_style));
   title_row->add(switcher_room);
 
-  toolkit::View* banner = customizing_banner(ctx);
+  toolkit::View* banner = customizing_banner(ctx, banner_height);
   WidgetGrid* grid = nullptr;
   toolkit::View* grid_column = widget_grid(ctx, menus, &grid);
 
-  auto* column = box(toolkit::Axis::Column, logic::page_column_style);
+  auto* column = box(toolkit::Axis::Column, [customizing = s.layout.customize_overview, banner_height] {
+    return logic::page_column_style(customizing.get(), banner_height.get());
+  });
   column->add(title_row);
   column->add(grid_column);
   auto* centring = box(toolkit::Axis::Row, logic::centring_row_style);
