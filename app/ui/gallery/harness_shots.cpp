@@ -5,12 +5,39 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/ui_context/ui_context.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/main_window.h"
+#include "data/clock.h"
 #include "data/net/environment.h"
 
 namespace vek::app::ui::gallery {
+
+namespace {
+
+// The window's views see the gallery's instant on the wall, so its dates never change; its
+// animations and toasts run on the real monotonic time, since the shots wait for them.
+class WindowClock final : public data::Clock {
+ public:
+  explicit WindowClock(std::chrono::system_clock::time_point wall) : wall_(wall) {}
+  TimePoint now() const override { return std::chrono::steady_clock::now(); }
+  std::chrono::system_clock::time_point wall() const override { return wall_; }
+  data::Wake sleep_until(TimePoint until, const data::CancelToken* cancel) const override {
+    return data::SystemClock::shared()->sleep_until(until, cancel);
+  }
+
+ private:
+  std::chrono::system_clock::time_point wall_;
+};
+
+std::shared_ptr<const data::Clock> window_clock() {
+  const ui_context::UiContext* ui = ui_context::current();
+  if (!ui || !ui->clock) return nullptr;
+  return std::make_shared<WindowClock>(ui->clock->wall());
+}
+
+}  // namespace
 
 QImage real_window(testing::Seed seed, app::state::View view, QSize size, const std::string& theme,
                    const std::function<void(testing::Running&)>& prepare,
@@ -22,8 +49,9 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
   // render.
   options.user_toml = "[ui]\ntheme = \"" + theme + "\"\n\n[motion]\nenabled = false\n";
   options.env = {{"VEK_LOG", "warn"}};
-  options.platform = [](main::Platform& p) {
+  options.platform = [clock = window_clock()](main::Platform& p) {
     p.run_background = false;
+    p.view_clock = clock;
     p.net_environment = [] {
       data::net::NetEnvironment env = data::net::NetEnvironment::loopback(9);
       env.allowlist = {};

@@ -20,6 +20,7 @@
 #include "app/logic/main/startup/set_once.h"
 #include "app/logic/main/startup/shutdown.h"
 #include "core/result.h"
+#include "data/clock.h"
 #include "data/env.h"
 #include "data/net/environment.h"
 #include "data/runtime.h"
@@ -145,12 +146,13 @@ struct Platform {
   std::shared_ptr<std::atomic<bool>> update_started;
   // What the window's effects need of the toolkit: its one-shot timers (null: none tick),
   // dropping the keyboard focus on a page switch (empty: nothing), the desktop's
-  // reduce-motion flag (null: off) and the file dialogs of the workspace export and
-  // import (null: neither is offered).
+  // reduce-motion flag (null: off), the file dialogs of the workspace export and
+  // import (null: neither is offered) and the clock the views read (null: the system's).
   std::shared_ptr<animation::Scheduler> scheduler;
   std::function<void()> clear_focus;
   std::shared_ptr<const animation::ReduceMotionProbe> reduce_motion;
   std::shared_ptr<platform::FileChooser> file_chooser;
+  std::shared_ptr<const data::Clock> view_clock;
 
   // The real process: logging to standard error, the crash log in the platform folder.
   static Platform process(Alerts& alerts, WindowHost& host);

@@ -108,7 +108,7 @@ void apply_preferences(StartupContext& ctx, const Platform& p) {
     reactive::create_effect([config = s.prefs.motion, motion, reduce_motion] {
       motion.set(animation::prefs_from_config(config.get(), reduce_motion));
     });
-    ui_context::install({motion, s.prefs.hide_amounts, p.scheduler, nullptr});
+    ui_context::install({motion, s.prefs.hide_amounts, p.scheduler, p.view_clock});
   });
 }
 
