@@ -220,6 +220,19 @@ TEST_F(OverviewPage, InCustomizingModeTheMinusAndTheBannerCoverNoText) {
   EXPECT_EQ(in_window(presets), presets_before) << "and takes its place again after the mode";
 }
 
+TEST_F(OverviewPage, APageShorterThanTheWindowStaysAtTheTop) {
+  show(900, 700);
+  auto* presets = window_->findChild<QWidget*>(QStringLiteral("overview-presets"));
+  ASSERT_NE(presets, nullptr);
+  const QPoint title = presets->mapTo(window_, QPoint(0, 0));
+  const QPoint cards = grid().mapTo(window_, QPoint(0, 0));
+  window_->resize(900, 1600);
+  window_->findChild<QWidget*>(QStringLiteral("overview-page"))->setGeometry(0, 0, 900, 1600);
+  settle();
+  EXPECT_EQ(presets->mapTo(window_, QPoint(0, 0)), title);
+  EXPECT_EQ(grid().mapTo(window_, QPoint(0, 0)), cards);
+}
+
 TEST_F(OverviewPage, ARightPressOnTheEmptyGridOpensTheBackgroundMenuAtThePointer) {
   s.layout.overview_layout.set({page_widget("h", "tags", WidgetSize::S, false)});
   show();

@@ -160,6 +160,9 @@ StyleRecord centring_row_style() {
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.justify_content = theme::JustifyContent::Center;
+  // A page shorter than the window keeps its column at the top: stretched to the
+  // window's height, the column would share the rest out above its title row and grid.
+  s.align_items = theme::AlignItems::Start;
   return s;
 }
 
