@@ -159,6 +159,8 @@ int main(int argc, char** argv) {
 
   QApplication qapp(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  // A steady text cursor: a blinking one made two renders of a focused field differ.
+  QApplication::setCursorFlashTime(0);
   app::panic_hook::set_main_thread();
   app::ui::theme::use_built_in_fonts();
 

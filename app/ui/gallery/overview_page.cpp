@@ -30,6 +30,8 @@ void settle(testing::Running& app, bool rest_pointer = true) {
     const auto clock = app::ui_context::frame_clock();
     return !clock || clock->active == 0;
   });
+  // A preset switch re-lays the page through posted layout requests: let them land.
+  for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
 }
 
 QImage seeded(QSize size, const std::string& theme,
