@@ -29,10 +29,7 @@ std::vector<AllocationMember> members(size_t n) {
 
 void member_list_build(benchmark::State& state) {
   vek::app::ui::test_support::ensure_offscreen_application("vek-bench-members");
-  // The window reads its theme from an installed signal, as here.
-  static const auto theme = vek::reactive::Scope::root().run(
-      [] { return vek::reactive::create_signal(vek::core::theme::built_in_default()); });
-  vek::app::theme::install_theme_signal(theme);
+  vek::app::ui::test_support::install_default_theme();
   const auto list = members(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
     auto scope = vek::reactive::Scope::root().child();

@@ -19,6 +19,7 @@
 #include "app/logic/state/app_state.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/views/accounts/account_form.h"
+#include "app/ui/tests/offscreen_app.h"
 #include "app/ui/toolkit/view.h"
 #include "app/ui/views/accounts/account_dialogs_view.h"
 #include "core/theme/theme.h"
@@ -29,22 +30,10 @@ namespace {
 using vek::app::state::AccountFormRequest;
 
 // The offscreen application (unless another benchmark of the process made it) and the theme
-// every run reads, made once.
+// every run reads.
 void ensure_dialogs_application() {
-  static bool made = false;
-  if (made) return;
-  made = true;
-  static std::unique_ptr<QApplication> app;
-  if (!QCoreApplication::instance()) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char arg0[] = "vek_app_ui_bench";
-    static char* argv[] = {arg0, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
-  }
-  static vek::reactive::Signal<vek::core::theme::Theme> theme = vek::reactive::Scope::root().run(
-      [] { return vek::reactive::create_signal(vek::core::theme::built_in_default()); });
-  vek::app::theme::install_theme_signal(theme);
+  vek::app::ui::test_support::ensure_offscreen_application("vek-bench-account-dialogs");
+  vek::app::ui::test_support::install_default_theme();
 }
 
 // Posted work, then the widgets a rebuild let go of.

@@ -14,6 +14,7 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/theme/store.h"
+#include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/accounts/accounts_page_view.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
@@ -41,22 +42,10 @@ std::vector<AccountListRow> accounts(size_t n, size_t generation) {
 }
 
 // The offscreen application (unless another benchmark of the process made it) and the theme
-// every run reads, made once.
+// every run reads.
 void ensure_application() {
-  static bool made = false;
-  if (made) return;
-  made = true;
-  static std::unique_ptr<QApplication> app;
-  if (!QCoreApplication::instance()) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char arg0[] = "vek_app_ui_bench";
-    static char* argv[] = {arg0, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
-  }
-  static vek::reactive::Signal<vek::core::theme::Theme> theme = vek::reactive::Scope::root().run(
-      [] { return vek::reactive::create_signal(vek::core::theme::built_in_default()); });
-  vek::app::theme::install_theme_signal(theme);
+  vek::app::ui::test_support::ensure_offscreen_application("vek-bench-accounts-page");
+  vek::app::ui::test_support::install_default_theme();
 }
 
 void lay_out(QWidget* window) {

@@ -40,9 +40,7 @@ std::vector<lc::AllocationSlice> sectors(size_t holdings_each) {
 
 void sector_rows_all_open(benchmark::State& state) {
   vek::app::ui::test_support::ensure_offscreen_application("vek-bench-allocation-rows");
-  static const auto theme = vek::reactive::Scope::root().run(
-      [] { return vek::reactive::create_signal(vek::core::theme::built_in_default()); });
-  vek::app::theme::install_theme_signal(theme);
+  vek::app::ui::test_support::install_default_theme();
   const auto list = sectors(static_cast<size_t>(state.range(0)));
   std::set<size_t> open;
   for (size_t i = 0; i < list.size(); ++i) open.insert(i);

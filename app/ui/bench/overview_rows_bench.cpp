@@ -14,7 +14,7 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/theme/store.h"
-#include "app/ui/qt_host.h"
+#include "app/ui/tests/offscreen_app.h"
 #include "app/ui/toolkit/view.h"
 #include "app/ui/views/overview_grid/widgets_view.h"
 #include "core/theme/theme.h"
@@ -24,17 +24,6 @@ namespace {
 
 namespace ui = vek::app::ui;
 
-// The process's application object, unless the harness made it first.
-void ensure_application() {
-  if (QCoreApplication::instance()) return;
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char arg0[] = "vek_app_ui_bench";
-  static char* argv[] = {arg0, nullptr};
-  static ui::QtHost* host = new ui::QtHost(argc, argv);
-  host->create_application();
-}
-
 struct MountedRows {
   vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   vek::reactive::Signal<vek::core::theme::Theme> theme;
@@ -42,7 +31,7 @@ struct MountedRows {
   QWidget* page = nullptr;
 
   explicit MountedRows(size_t count) {
-    ensure_application();
+    vek::app::ui::test_support::ensure_offscreen_application("vek-bench-overview-rows");
     for (const auto& t : vek::data::themes::load_all(std::nullopt))
       if (themes.empty() || (themes.size() == 1 && t.kind != themes[0].kind)) themes.push_back(t);
     theme = scope.run([&] { return vek::reactive::create_signal(themes[0]); });

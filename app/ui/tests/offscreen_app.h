@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <string>
 
+#include "app/logic/theme/store.h"
 #include "app/ui/qt_host.h"
+#include "core/theme/theme.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::ui::test_support {
 
@@ -27,6 +30,14 @@ inline void ensure_offscreen_application(const std::string& runtime_name) {
   static int argc = 1;
   static QtHost* host = new QtHost(argc, argv);
   host->create_application();
+}
+
+// The built-in theme installed as the signal every view reads, made once per process: for
+// benchmarks, which never change it.
+inline void install_default_theme() {
+  static const auto theme =
+      reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
+  theme::install_theme_signal(theme);
 }
 
 }  // namespace vek::app::ui::test_support
