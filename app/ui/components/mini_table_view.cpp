@@ -23,20 +23,10 @@ using lc::MiniTable;
 using lc::MiniTableCell;
 using lc::MiniTableRow;
 using lc::RowKind;
+using toolkit::box;
+using toolkit::label;
 
 using HoverCell = std::shared_ptr<std::optional<size_t>>;
-
-toolkit::TextLabel* label(const std::string& text, std::function<app::theme::StyleRecord()> style) {
-  auto* l = new toolkit::TextLabel(QString::fromStdString(text));
-  toolkit::bind(l, std::move(style));
-  return l;
-}
-
-toolkit::View* box(toolkit::Axis axis, std::function<app::theme::StyleRecord()> style) {
-  auto* v = new toolkit::View(axis);
-  toolkit::bind(v, std::move(style));
-  return v;
-}
 
 // The row's pointer bookkeeping: which value cell the pointer is over, and the secondary
 // press that opens the copy menu. Watches the row and every view inside it.

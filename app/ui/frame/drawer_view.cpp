@@ -23,16 +23,11 @@ namespace drawer_view_detail {
 using app::components::EventFlow;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
+using toolkit::label;
 
 // Rows keep their own heights; what the box leaves stays below them.
 void pack_top(toolkit::View* column) {
   if (auto* rows = qobject_cast<QBoxLayout*>(column->layout())) rows->addStretch(1);
-}
-
-toolkit::TextLabel* label(const std::string& text, std::function<StyleRecord()> style) {
-  auto* l = new toolkit::TextLabel(QString::fromStdString(text));
-  toolkit::bind(l, std::move(style));
-  return l;
 }
 
 StyleRecord placeholder_card_style() {

@@ -23,12 +23,7 @@ namespace modal_frames_detail {
 
 using app::components::EventFlow;
 using app::theme::StyleRecord;
-
-toolkit::TextLabel* label(const std::string& text, std::function<StyleRecord()> style) {
-  auto* l = new toolkit::TextLabel(QString::fromStdString(text));
-  toolkit::bind(l, std::move(style));
-  return l;
-}
+using toolkit::label;
 
 // A dialog body that only says what it stands for, with a button that closes it.
 QWidget* placeholder_dialog(const std::string& title, const std::string& detail,

@@ -17,14 +17,8 @@ namespace {
 namespace page_host_view_detail {
 
 using app::theme::StyleRecord;
-
-QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-toolkit::TextLabel* label(std::string_view text, std::function<StyleRecord()> style) {
-  auto* l = new toolkit::TextLabel(text_of(text));
-  toolkit::bind(l, std::move(style));
-  return l;
-}
+using toolkit::label;
+using toolkit::text_of;
 
 toolkit::View* panel() {
   auto* p = new toolkit::View(toolkit::Axis::Column);

@@ -20,6 +20,7 @@ namespace {
 
 using app::components::EventFlow;
 using app::theme::StyleRecord;
+using toolkit::box;
 
 QString area_text(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -29,12 +30,6 @@ toolkit::TextLabel* label(std::string_view text, std::function<StyleRecord()> st
   auto* l = new toolkit::TextLabel(area_text(text));
   toolkit::bind(l, std::move(style));
   return l;
-}
-
-toolkit::View* box(toolkit::Axis axis, std::function<StyleRecord()> style) {
-  auto* v = new toolkit::View(axis);
-  toolkit::bind(v, std::move(style));
-  return v;
 }
 
 void open_settings_at(const reactive::Signal<state::View>& view,

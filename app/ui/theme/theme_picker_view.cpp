@@ -23,6 +23,7 @@ namespace picker_view_detail {
 namespace logic = app::theme;
 using app::components::EventFlow;
 using logic::ThemePicker;
+using toolkit::label;
 
 // Hands the pointer's arrival on a row, or the backdrop's new height, to the picker.
 class Watcher final : public QObject {
@@ -52,12 +53,6 @@ logic::PickerKey picker_key_of(const QKeyEvent& e) {
     case Qt::Key_Up: return logic::PickerKey::Up;
     default: return logic::PickerKey::Other;
   }
-}
-
-toolkit::TextLabel* label(std::string_view text, std::function<app::theme::StyleRecord()> style) {
-  auto* l = new toolkit::TextLabel(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
-  toolkit::bind(l, std::move(style));
-  return l;
 }
 
 QWidget* row(const ThemePicker& p, const core::theme::Theme& t, size_t index) {

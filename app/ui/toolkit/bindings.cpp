@@ -2,6 +2,23 @@
 
 namespace vek::app::ui::toolkit {
 
+QString text_of(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+TextLabel* label(std::string_view text, std::function<app::theme::StyleRecord()> style) {
+  auto* l = new TextLabel(text_of(text));
+  // Qualified: unqualified, the std::function argument would pull in std::bind.
+  toolkit::bind(l, std::move(style));
+  return l;
+}
+
+View* box(Axis axis, std::function<app::theme::StyleRecord()> style) {
+  auto* v = new View(axis);
+  toolkit::bind(v, std::move(style));
+  return v;
+}
+
 void bind(View* view, std::function<app::theme::StyleRecord()> style, int layer) {
   QPointer<View> guard(view);
   view->scope().run([&] {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,11 @@ namespace vek::app::ui::toolkit {
 
 void bind(View* view, std::function<app::theme::StyleRecord()> style, int layer = 0);
 void bind_text(TextLabel* label, std::function<std::string()> text);
+
+// The shapes nearly every view builds: UTF-8 text as Qt's, a label and a box with a bound style.
+QString text_of(std::string_view text);
+TextLabel* label(std::string_view text, std::function<app::theme::StyleRecord()> style);
+View* box(Axis axis, std::function<app::theme::StyleRecord()> style);
 // Shows the widget while `visible` answers true.
 void show_when(QWidget* widget, std::function<bool()> visible);
 // Moves keyboard focus to the widget once it is shown.

@@ -28,20 +28,9 @@ namespace account_dialogs_view_detail {
 
 namespace toolkit = ui::toolkit;
 using theme::StyleRecord;
-
-QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-toolkit::TextLabel* label(std::string_view text, std::function<StyleRecord()> style) {
-  auto* l = new toolkit::TextLabel(text_of(text));
-  toolkit::bind(l, std::move(style));
-  return l;
-}
-
-toolkit::View* box(toolkit::Axis axis, std::function<StyleRecord()> style) {
-  auto* v = new toolkit::View(axis);
-  toolkit::bind(v, std::move(style));
-  return v;
-}
+using toolkit::box;
+using toolkit::label;
+using toolkit::text_of;
 
 toolkit::View* spacer() {
   auto* v = new toolkit::View;

@@ -17,14 +17,9 @@ namespace account_list_view_detail {
 
 namespace toolkit = ui::toolkit;
 using theme::StyleRecord;
-
-QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-toolkit::TextLabel* label(std::string_view text, std::function<StyleRecord()> style) {
-  auto* l = new toolkit::TextLabel(text_of(text));
-  toolkit::bind(l, std::move(style));
-  return l;
-}
+using toolkit::box;
+using toolkit::label;
+using toolkit::text_of;
 
 // A row's action: a small bordered button that runs `act` and keeps the click.
 toolkit::TextLabel* action_button(std::string_view text, std::function<void()> act) {
@@ -34,12 +29,6 @@ toolkit::TextLabel* action_button(std::string_view text, std::function<void()> a
     return toolkit::EventFlow::Stop;
   });
   return b;
-}
-
-toolkit::View* box(toolkit::Axis axis, std::function<StyleRecord()> style) {
-  auto* v = new toolkit::View(axis);
-  toolkit::bind(v, std::move(style));
-  return v;
 }
 
 QWidget* empty_body(const ListContext& ctx) {

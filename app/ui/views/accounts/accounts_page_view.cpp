@@ -23,20 +23,9 @@ namespace accounts_page_view_detail {
 
 namespace toolkit = ui::toolkit;
 using theme::StyleRecord;
-
-QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-toolkit::TextLabel* label(std::string_view text, std::function<StyleRecord()> style) {
-  auto* l = new toolkit::TextLabel(text_of(text));
-  toolkit::bind(l, std::move(style));
-  return l;
-}
-
-toolkit::View* box(toolkit::Axis axis, std::function<StyleRecord()> style) {
-  auto* v = new toolkit::View(axis);
-  toolkit::bind(v, std::move(style));
-  return v;
-}
+using toolkit::box;
+using toolkit::label;
+using toolkit::text_of;
 
 // Takes the room the items before it leave along the box's axis, so they keep their own
 // sizes.

@@ -30,21 +30,11 @@ namespace {
 namespace layout_view_detail {
 
 using app::theme::StyleRecord;
+using toolkit::box;
+using toolkit::label;
 
 // The date line follows the clock at this pace; its finest unit is a minute.
 constexpr std::chrono::seconds kDateLineTick{30};
-
-toolkit::TextLabel* label(std::string_view text, std::function<StyleRecord()> style) {
-  auto* l = new toolkit::TextLabel(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  toolkit::bind(l, std::move(style));
-  return l;
-}
-
-toolkit::View* box(toolkit::Axis axis, std::function<StyleRecord()> style) {
-  auto* b = new toolkit::View(axis);
-  toolkit::bind(b, std::move(style));
-  return b;
-}
 
 StyleRecord full_size() {
   StyleRecord s;
