@@ -1,0 +1,142 @@
+#pragma once
+// The settings page's draft of edits. Every control of a section is bound to one dotted
+// key: binding remembers the value the key had when it was first bound (saved), records
+// every later value of the control (edits), and leaves a write-back (committer) that puts a
+// value back into the control. Save writes the changed keys to user.toml one by one;
+// Discard puts the saved values back into the controls. Live bindings also preview each
+// edit in the user layer of the window's configuration, so the rest of the window behaves
+// as edited before Save (and a preview wins over what user.toml holds, exactly as Save
+// will). Main thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/config/config.h"
+#include "core/result.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::settings {
+
+using core::config::ConfigValue;
+using core::config::LayeredConfig;
+
+// Dotted key → configuration value. Sorted, so a save writes in key order.
+using ValueMap = std::map<std::string, ConfigValue, std::less<>>;
+// Sets a control from a configuration value; a value of another kind is ignored.
+using Committer = std::function<void(const ConfigValue&)>;
+using CommitterMap = std::map<std::string, std::shared_ptr<const Committer>, std::less<>>;
+
+// Four handles, copied freely into closures; every copy sees the same state.
+struct SettingsDraft {
+  std::shared_ptr<CommitterMap> committers;
+  reactive::Signal<ValueMap> saved;
+  reactive::Signal<ValueMap> edits;
+  reactive::Signal<uint64_t> revision;  // grows with every committer registered
+};
+
+// An empty draft whose signals belong to the current scope.
+SettingsDraft create_draft();
+
+// Replaces the key's edit and notifies.
+void record_edit(const SettingsDraft& draft, std::string_view key, ConfigValue value);
+// The key's entry in `map` (the draft's saved or edits signal), read without tracking.
+std::optional<ConfigValue> edited_value(reactive::Signal<ValueMap> map, std::string_view key);
+// Stores the saved value only when the key has none yet (the first binding on the page
+// fixes it); notifies only when it stored.
+void remember_saved(const SettingsDraft& draft, std::string_view key, ConfigValue value);
+// Stores the key's committer, replacing an older one, and bumps the revision.
+void register_committer(const SettingsDraft& draft, std::string_view key, Committer committer);
+
+// True when some edited key has no saved value or a different one. The first form reads
+// without tracking (handlers, effects that must not re-run on every edit); the tracked one
+// makes the running effect or view follow both maps.
+bool has_unsaved_changes(const SettingsDraft& draft);
+bool has_unsaved_changes_tracked(const SettingsDraft& draft);
+
+// Writes every changed key into the folder's user.toml, one write per key, going on after a
+// failure; written keys become saved in one update. The failures as "key: error", each also
+// logged; empty when everything changed was written (or nothing had changed).
+std::vector<std::string> save(const SettingsDraft& draft, const std::filesystem::path& config_folder);
+// The same in the run's configuration folder.
+std::vector<std::string> save(const SettingsDraft& draft);
+
+// For every edited key with a saved value: its committer gets the saved value, and the
+// saved value goes back into the live configuration's user layer; then the edits become
+// the saved values. Keys without a saved value keep their controls as they are.
+void discard(const SettingsDraft& draft, reactive::Signal<LayeredConfig> live);
+
+// Text conversions of the number fields.
+// A whole number: an optional + or -, then decimal digits only, within signed 64 bits.
+std::optional<int64_t> parse_whole_number(std::string_view text);
+// A decimal number: optional sign, digits with an optional fraction (or a fraction alone),
+// an optional exponent; no white space, no hexadecimal. Only finite values count: "inf",
+// "nan" and values beyond the double range are not numbers (they would be saved and
+// reach the risk and drift computations).
+std::optional<double> parse_number(std::string_view text);
+// The value with exactly `decimals` digits after the point.
+std::string fixed_decimals(double value, uint16_t decimals);
+// An unsigned setting as a configuration integer; "u64 value was too large" above the
+// largest signed 64-bit integer.
+Result<ConfigValue, std::string> unsigned_value(uint64_t value);
+
+// The binders: each remembers the control's initial value as the key's saved value,
+// registers the committer, puts back a pending edit of the key (the section was rebuilt
+// while changes were pending), and records the control's value now and on every change in
+// an effect of the current scope. Live binders also preview every value in `live`.
+void bind_texts(const SettingsDraft& draft, reactive::Signal<std::vector<std::string>> field,
+                const std::vector<std::string>& initial, std::string_view key);
+void bind_text(const SettingsDraft& draft, reactive::Signal<std::string> field, const std::string& initial,
+               std::string_view key);
+void bind_switch(const SettingsDraft& draft, reactive::Signal<bool> field, bool initial,
+                 std::string_view key);
+// A text holding a whole number. An initial text that is not one leaves the key without a
+// saved value; texts that are not numbers are not recorded.
+void bind_integer_text(const SettingsDraft& draft, reactive::Signal<std::string> field,
+                       const std::string& initial, std::string_view key);
+// An unsigned number; a value that no configuration integer can hold is logged and not
+// recorded (nor remembered as saved).
+void bind_unsigned(const SettingsDraft& draft, reactive::Signal<uint64_t> field, uint64_t initial,
+                   std::string_view key);
+void bind_live_texts(const SettingsDraft& draft, reactive::Signal<LayeredConfig> live,
+                     reactive::Signal<std::vector<std::string>> field,
+                     const std::vector<std::string>& initial, std::string_view key);
+void bind_live_text(const SettingsDraft& draft, reactive::Signal<LayeredConfig> live,
+                    reactive::Signal<std::string> field, const std::string& initial, std::string_view key);
+void bind_live_switch(const SettingsDraft& draft, reactive::Signal<LayeredConfig> live,
+                      reactive::Signal<bool> field, bool initial, std::string_view key);
+// A text holding a number, shown with `decimals` digits; a text that is not a number
+// counts as `fallback` (recorded and previewed). The text is read as typed, untrimmed.
+void bind_live_number(const SettingsDraft& draft, reactive::Signal<LayeredConfig> live,
+                      reactive::Signal<std::string> field, const std::string& initial, std::string_view key,
+                      uint16_t decimals, double fallback);
+// A text holding an optional number, trimmed first: blank or not a number records nothing
+// (and an initial such text leaves the key without a saved value).
+void bind_live_optional_number(const SettingsDraft& draft, reactive::Signal<LayeredConfig> live,
+                               reactive::Signal<std::string> field, const std::string& initial,
+                               std::string_view key, uint16_t decimals);
+
+// The change effects the binders install, one per kind of control; each records the
+// control's value as the key's edit now and after every change, and the live ones preview
+// it (`live` empty: no preview).
+void record_field_change(const SettingsDraft& draft, std::string key,
+                         reactive::Signal<std::vector<std::string>> field,
+                         std::optional<reactive::Signal<LayeredConfig>> live);
+void record_field_change(const SettingsDraft& draft, std::string key, reactive::Signal<std::string> field,
+                         std::optional<reactive::Signal<LayeredConfig>> live);
+void record_field_change(const SettingsDraft& draft, std::string key, reactive::Signal<bool> field,
+                         std::optional<reactive::Signal<LayeredConfig>> live);
+void record_field_change(const SettingsDraft& draft, std::string key, reactive::Signal<uint64_t> field);
+void record_integer_text(const SettingsDraft& draft, std::string key, reactive::Signal<std::string> field);
+void record_float_text(const SettingsDraft& draft, std::string key, reactive::Signal<std::string> field,
+                       reactive::Signal<LayeredConfig> live, double fallback);
+void record_optional_float_text(const SettingsDraft& draft, std::string key,
+                                reactive::Signal<std::string> field, reactive::Signal<LayeredConfig> live);
+
+}  // namespace vek::app::settings
