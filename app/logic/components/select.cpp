@@ -72,6 +72,13 @@ std::string label_or_value(std::span<const SelectOption> options, std::string_vi
   return label_or(options, value, value);
 }
 
+SelectOption current_label(std::span<const SelectOption> options, std::string_view value) {
+  for (const SelectOption& o : options) {
+    if (o.value == value) return o;
+  }
+  return options.empty() ? SelectOption{} : options.front();
+}
+
 std::string name_or_value(const std::map<std::string, std::string, std::less<>>& names,
                           std::string_view value) {
   const auto it = names.find(value);

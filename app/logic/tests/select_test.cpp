@@ -60,6 +60,10 @@ TEST(SelectText, TriggerForms) {
   EXPECT_EQ(label_or(types, "hsa", ""), "");
   EXPECT_EQ(label_or(types, "hsa", "Brokerage"), "Brokerage");
   EXPECT_EQ(label_or_value(types, "hand edited"), "hand edited");
+  // A value no option holds shows the first option, and no options give empty texts.
+  EXPECT_EQ(current_label(types, "roth_ira"), types[1]);
+  EXPECT_EQ(current_label(types, "hand edited"), types[0]);
+  EXPECT_EQ(current_label({}, "roth_ira"), SelectOption{});
   EXPECT_EQ(label_at_index(types, 1), "Roth IRA");
   EXPECT_EQ(label_at_index(types, 2), "");
   const std::map<std::string, std::string, std::less<>> names = {{"acc-1", "Joint brokerage"}};
