@@ -1,0 +1,76 @@
+#include "app/ui/views/settings/rows_view.h"
+
+#include "app/logic/theme/surface_styles.h"
+#include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/tooltip.h"
+
+namespace vek::app::ui::settings {
+
+namespace {
+
+namespace logic = app::settings;
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+toolkit::View* styled_box(app::theme::StyleRecord (*style)()) {
+  auto* v = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(v, [style] { return style(); });
+  return v;
+}
+
+toolkit::TextLabel* styled_label(std::string_view text, app::theme::StyleRecord (*style)()) {
+  auto* label = new toolkit::TextLabel(q(text));
+  toolkit::bind(label, [style] { return style(); });
+  return label;
+}
+
+}  // namespace
+
+toolkit::View* value_source_badge(std::string_view default_text, ValueSource source) {
+  if (source == ValueSource::Default) return styled_box(logic::value_source_placeholder_style);
+
+  auto* box = new toolkit::View(toolkit::Axis::Row);
+  auto* badge = new toolkit::TextLabel(q(logic::value_source_badge_text(source)));
+  badge->set_alignment(Qt::AlignCenter);
+  toolkit::bind(badge, [source] { return logic::value_source_badge_style(source); });
+  box->add(badge);
+  const reactive::Scope scope = box->scope();
+  new toolkit::TooltipController(
+      box,
+      [scope, text = logic::value_source_tooltip_text(default_text)] {
+        return scope.run(
+            [&]() -> QWidget* { return styled_label(text, app::theme::value_source_tooltip_style); });
+      },
+      toolkit::kTooltipDelay);
+  return box;
+}
+
+toolkit::View* setting_row(std::string_view label, QWidget* control, std::string_view default_text,
+                           ValueSource source, RowWidth width) {
+  auto* row = styled_box(logic::row_style);
+  row->add(styled_label(label, logic::row_label_style));
+  auto* wrapper = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(wrapper, [width] { return logic::row_control_style(width); });
+  wrapper->add(control);
+  row->add(wrapper);
+  row->add(styled_box(logic::row_gap_style));
+  row->add(value_source_badge(default_text, source));
+  return row;
+}
+
+toolkit::View* info_row(std::string_view label, std::string_view value) {
+  auto* row = styled_box(logic::row_style);
+  row->add(styled_label(label, logic::row_label_style));
+  row->add(styled_label(value, logic::row_value_text_style));
+  return row;
+}
+
+components::TextInput* text_field(reactive::Signal<std::string> text) {
+  auto* input = components::text_input(text);
+  toolkit::bind(
+      input, [] { return logic::select_field_style(); }, 1);
+  return input;
+}
+
+}  // namespace vek::app::ui::settings
