@@ -17,6 +17,7 @@
 #include "app/logic/theme/store.h"
 #include "app/logic/views/settings/draft.h"
 #include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/tooltip.h"
 #include "app/ui/views/settings/rows_view.h"
@@ -201,6 +202,34 @@ TEST_F(SettingRowsView, AnInfoRowKeepsItsLabelColumnWithALongOrEmptyValue) {
   const auto empty = shown("Indexed Documents");
   ASSERT_EQ(empty.size(), 1u);
   EXPECT_GT(empty[0]->parentWidget()->height(), 20);
+}
+
+TEST_F(SettingRowsView, AFillRowGivesTheFreeWidthToItsControl) {
+  toolkit::View* row = nullptr;
+  toolkit::View* control = nullptr;
+  scope.run([&] {
+    control = components::text_input(reactive::create_signal(std::string("/home/me/Vault")));
+    toolkit::bind(
+        control,
+        [] {
+          app::theme::StyleRecord s = app::settings::select_field_style();
+          s.width = app::theme::Length::percent(100);
+          return s;
+        },
+        1);
+    row = settings::setting_row("Vault folder", control, "notes", settings::ValueSource::User,
+                                settings::RowWidth::Fill);
+  });
+  auto* col = scope.run([] { return new toolkit::View(toolkit::Axis::Column); });
+  app::theme::StyleRecord cs;
+  cs.width = app::theme::Length::px(760);
+  col->set_layer(0, cs);
+  col->add(row);
+  show(col, 760);
+  QApplication::processEvents();
+  // 760 less the label, three 12 px gaps, the 8 px gap and the badge.
+  EXPECT_EQ(control->width(), 760 - 200 - 36 - 8 - 70);
+  EXPECT_EQ(row->width(), 760);
 }
 
 }  // namespace

@@ -105,12 +105,17 @@ StyleRecord row_label_style() {
   StyleRecord s = theme::body_primary_style();
   s.width = Length::px(kLabelWidth);
   s.flex_shrink = 0;
+  s.text_overflow = theme::TextOverflow::Wrap;  // a long label keeps its column and wraps
   return s;
 }
 
 StyleRecord row_value_text_style() {
   StyleRecord s = theme::body_secondary_style();
   s.flex_grow = 1;
+  // A long path is cut with an ellipsis in the room left beside the label instead of
+  // widening the row past its page.
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  s.min_width = Length::px(1);
   return s;
 }
 
@@ -126,9 +131,11 @@ StyleRecord row_control_style(RowWidth width) {
   return s;
 }
 
-StyleRecord row_gap_style() {
+StyleRecord row_gap_style(RowWidth width) {
   StyleRecord s;
-  s.flex_grow = 1;
+  // The toolkit's rows even out the sizes of growing boxes rather than their extra room, so
+  // a growing gap would hold a filling control at its minimum: there the control takes it.
+  if (width == RowWidth::Fixed) s.flex_grow = 1;
   s.min_width = Length::px(8);
   return s;
 }

@@ -43,13 +43,14 @@ enum class RowWidth : uint8_t { Fixed, Fill };
 theme::StyleRecord row_style();
 // The same with 8 px above and below.
 theme::StyleRecord row_style_compact();
-// 200 px, never shrinking, body size, TextPrimary.
+// 200 px, never shrinking, body size, TextPrimary; a longer label wraps.
 theme::StyleRecord row_label_style();
-// Body size, TextSecondary, taking the rest of the row.
+// Body size, TextSecondary, taking the rest of the row; cut with an ellipsis there.
 theme::StyleRecord row_value_text_style();
 theme::StyleRecord row_control_style(RowWidth width);
-// The flexible gap before the badge: grows, at least 8 px.
-theme::StyleRecord row_gap_style();
+// The gap before the badge, at least 8 px: it takes the free width beside a fixed control,
+// and leaves it to a filling one.
+theme::StyleRecord row_gap_style(RowWidth width);
 
 // The settings text field: 240 px, 6 px padding, BgSurface, a 1 px BorderSubtle border
 // with radius 4, body size in TextPrimary; a stronger border on hover and focus.

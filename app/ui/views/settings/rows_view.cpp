@@ -53,8 +53,13 @@ toolkit::View* setting_row(std::string_view label, QWidget* control, std::string
   auto* wrapper = new toolkit::View(toolkit::Axis::Row);
   toolkit::bind(wrapper, [width] { return logic::row_control_style(width); });
   wrapper->add(control);
+  // The control starts at the left of its room, as a flex item does: a narrower control (a
+  // switch) would be centred otherwise. The filler grows only where the control does not.
+  wrapper->add(new toolkit::View(toolkit::Axis::Row));
   row->add(wrapper);
-  row->add(styled_box(logic::row_gap_style));
+  auto* gap = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(gap, [width] { return logic::row_gap_style(width); });
+  row->add(gap);
   row->add(value_source_badge(default_text, source));
   return row;
 }
