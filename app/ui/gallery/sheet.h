@@ -69,6 +69,7 @@ void overview_pieces_sheet(toolkit::View& page);
 void customize_sheet(toolkit::View& page);
 void small_pieces_sheet(toolkit::View& page);
 void allocation_table_sheet(toolkit::View& page);
+void settings_rows_sheet(toolkit::View& page);
 // Whole-window pictures of the frame.
 void portfolio_loading_shot(toolkit::View& page);
 void load_failed_shot(toolkit::View& page);

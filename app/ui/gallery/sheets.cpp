@@ -40,6 +40,7 @@ const std::vector<Sheet>& sheets() {
       {"overview-focus", QSize(1280, 820), nullptr, overview_focus_shot},
       {"overview-research", QSize(1280, 820), nullptr, overview_research_shot},
       {"allocation-table", QSize(1200, 1100), allocation_table_sheet},
+      {"settings-rows", QSize(820, 1110), settings_rows_sheet},
       {"portfolio-loading", QSize(1280, 820), portfolio_loading_shot},
       {"load-failed", QSize(1280, 820), load_failed_shot},
       {"context-menu-bottom-right", QSize(1280, 820), context_menu_bottom_right_shot},
