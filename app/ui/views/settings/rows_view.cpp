@@ -8,30 +8,15 @@
 namespace vek::app::ui::settings {
 
 namespace {
-
 namespace logic = app::settings;
-
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-toolkit::View* styled_box(app::theme::StyleRecord (*style)()) {
-  auto* v = new toolkit::View(toolkit::Axis::Row);
-  toolkit::bind(v, [style] { return style(); });
-  return v;
-}
-
-toolkit::TextLabel* styled_label(std::string_view text, app::theme::StyleRecord (*style)()) {
-  auto* label = new toolkit::TextLabel(q(text));
-  toolkit::bind(label, [style] { return style(); });
-  return label;
-}
-
 }  // namespace
 
 toolkit::View* value_source_badge(std::string_view default_text, ValueSource source) {
-  if (source == ValueSource::Default) return styled_box(logic::value_source_placeholder_style);
+  if (source == ValueSource::Default)
+    return toolkit::box(toolkit::Axis::Row, logic::value_source_placeholder_style);
 
   auto* box = new toolkit::View(toolkit::Axis::Row);
-  auto* badge = new toolkit::TextLabel(q(logic::value_source_badge_text(source)));
+  auto* badge = new toolkit::TextLabel(toolkit::text_of(logic::value_source_badge_text(source)));
   badge->set_alignment(Qt::AlignCenter);
   toolkit::bind(badge, [source] { return logic::value_source_badge_style(source); });
   box->add(badge);
@@ -40,7 +25,7 @@ toolkit::View* value_source_badge(std::string_view default_text, ValueSource sou
       box,
       [scope, text = logic::value_source_tooltip_text(default_text)] {
         return scope.run(
-            [&]() -> QWidget* { return styled_label(text, app::theme::value_source_tooltip_style); });
+            [&]() -> QWidget* { return toolkit::label(text, app::theme::value_source_tooltip_style); });
       },
       toolkit::kTooltipDelay);
   return box;
@@ -48,8 +33,8 @@ toolkit::View* value_source_badge(std::string_view default_text, ValueSource sou
 
 toolkit::View* setting_row(std::string_view label, QWidget* control, std::string_view default_text,
                            ValueSource source, RowWidth width) {
-  auto* row = styled_box(logic::row_style);
-  row->add(styled_label(label, logic::row_label_style));
+  auto* row = toolkit::box(toolkit::Axis::Row, logic::row_style);
+  row->add(toolkit::label(label, logic::row_label_style));
   auto* wrapper = new toolkit::View(toolkit::Axis::Row);
   toolkit::bind(wrapper, [width] { return logic::row_control_style(width); });
   wrapper->add(control);
@@ -65,9 +50,9 @@ toolkit::View* setting_row(std::string_view label, QWidget* control, std::string
 }
 
 toolkit::View* info_row(std::string_view label, std::string_view value) {
-  auto* row = styled_box(logic::row_style);
-  row->add(styled_label(label, logic::row_label_style));
-  row->add(styled_label(value, logic::row_value_text_style));
+  auto* row = toolkit::box(toolkit::Axis::Row, logic::row_style);
+  row->add(toolkit::label(label, logic::row_label_style));
+  row->add(toolkit::label(value, logic::row_value_text_style));
   return row;
 }
 
