@@ -52,6 +52,9 @@ struct TransactionRow {
   friend bool operator==(const TransactionRow&, const TransactionRow&) = default;
 };
 
+// Which way a figure moved; Unknown when it could not be computed.
+enum class ChangeDirection : uint8_t { Down, Up, Flat, Unknown };
+
 // One non-cash holding, valued.
 struct PositionRow {
   std::string security_id;
@@ -69,6 +72,8 @@ struct PositionRow {
   bool not_converted = false;
   bool gain_non_negative = false;
   bool day_change_non_negative = false;
+  ChangeDirection gain_direction = ChangeDirection::Unknown;
+  ChangeDirection day_direction = ChangeDirection::Unknown;
   std::optional<core::Decimal> day_change_pct;
   std::string quantity_text;
   std::string price_text;

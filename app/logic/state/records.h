@@ -18,13 +18,31 @@
 
 namespace vek::app::state {
 
-// One position row of the holdings table.
+// One position row of the holdings table: the figures as display texts, ready to show and
+// read back for sorting, filtering and weights.
 struct HoldingRow {
-  std::string security_id;
+  std::string security_id;  // ends in ":VALUE" for an account tracked by its value alone
   std::string account_id;
   std::string account_label;
   std::string ticker;
   std::optional<std::string> name;  // display name; absent or empty when unknown
+  std::string quantity{};
+  std::string price{};
+  std::string market_value{};         // in the base currency
+  std::string market_value_native{};  // in the position's currency
+  std::string cost_basis{};
+  std::string day_change{};
+  std::string gain_loss{};
+  std::string gain_loss_pct{};
+  std::string weight{};  // "12.3%"; empty without a value
+  std::string source{};
+  std::optional<core::Decimal> day_change_pct{};  // percent units: 1.5 is 1.5 %
+  bool fx_missing = false;                        // no exchange rate for `currency` yet
+  ChangeDirection day_direction = ChangeDirection::Unknown;
+  ChangeDirection gain_direction = ChangeDirection::Unknown;
+  core::Currency currency = core::Currency::USD;
+  uint8_t asset_class_code = 4;  // 0 cash, 1 equity, 2 ETF, 3 fixed income, 4 other
+  std::optional<std::string> account_color{};
   friend bool operator==(const HoldingRow&, const HoldingRow&) = default;
 };
 

@@ -71,14 +71,6 @@ void apply_memberships(const state::SubjectState& subject,
     subject.tag_members.set(std::move(member_map));
 }
 
-std::vector<state::HoldingRow> holding_rows(const std::vector<state::PositionRow>& positions) {
-  std::vector<state::HoldingRow> rows;
-  rows.reserve(positions.size());
-  for (const auto& p : positions)
-    rows.push_back({p.security_id, p.account_id, p.account_name, p.symbol, p.name});
-  return rows;
-}
-
 void apply_series(const state::AppState& s, const state::PortfolioSnapshot& snap) {
   if (s.history.series_version.get_untracked() == snap.series_fingerprint) return;
   auto next =
@@ -95,6 +87,38 @@ void apply_series(const state::AppState& s, const state::PortfolioSnapshot& snap
 
 }  // namespace snapshot_apply_detail
 }  // namespace
+
+std::vector<state::HoldingRow> holding_rows(const std::vector<state::PositionRow>& positions) {
+  std::vector<state::HoldingRow> rows;
+  rows.reserve(positions.size());
+  for (const auto& p : positions) {
+    state::HoldingRow r;
+    r.security_id = p.security_id;
+    r.account_id = p.account_id;
+    r.account_label = p.account_name;
+    r.ticker = p.symbol;
+    r.name = p.name;
+    r.quantity = p.quantity_text;
+    r.price = p.price_text;
+    r.market_value = p.value_text;
+    r.market_value_native = p.local_value_text;
+    r.cost_basis = p.cost_text;
+    r.day_change = p.day_change_text;
+    r.gain_loss = p.gain_text;
+    r.gain_loss_pct = p.gain_pct_text;
+    r.weight = p.weight_text;
+    r.source = p.source;
+    r.day_change_pct = p.day_change_pct;
+    r.fx_missing = p.not_converted;
+    r.day_direction = p.day_direction;
+    r.gain_direction = p.gain_direction;
+    r.currency = p.price_currency;
+    r.asset_class_code = p.asset_class_code;
+    r.account_color = p.account_color;
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
 
 std::optional<state::SeriesKey> snapshot_series_key(std::string_view name) {
   if (name == "total") return state::SeriesKey{state::SeriesKind::Total, {}};
@@ -120,7 +144,7 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
     s.portfolio.change_non_negative.set(snapshot.totals.day_change_non_negative);
     s.portfolio.snapshot_row_count.set(snapshot.positions.size());
 
-    d::set_if_changed(s.portfolio.holding_rows, d::holding_rows(snapshot.positions));
+    d::set_if_changed(s.portfolio.holding_rows, holding_rows(snapshot.positions));
     d::set_if_changed(s.portfolio.transaction_rows, snapshot.transaction_rows);
 
     state::TagColorMap colors = resolved_tag_colors(snapshot.tags);

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "app/logic/state/app_state.h"
 
@@ -17,6 +18,9 @@ std::optional<state::SeriesKey> snapshot_series_key(std::string_view name);
 // "__benchmark_{SYMBOL}__": the symbol trimmed and upper-cased, as its history is stored.
 state::SeriesKey benchmark_series_key(std::string_view symbol);
 state::SeriesKey security_series_key(std::string_view security_id);
+
+// The holdings table's rows of the snapshot's positions, in their order.
+std::vector<state::HoldingRow> holding_rows(const std::vector<state::PositionRow>& positions);
 
 void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot snapshot);
 

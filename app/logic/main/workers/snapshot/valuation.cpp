@@ -76,6 +76,12 @@ void sort_by_value(std::vector<state::PositionRow>& rows) {
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.value > b.value; });
 }
 
+state::ChangeDirection direction_of(const std::optional<Decimal>& change) {
+  if (!change) return state::ChangeDirection::Unknown;
+  if (change->is_zero()) return state::ChangeDirection::Flat;
+  return change->is_negative() ? state::ChangeDirection::Down : state::ChangeDirection::Up;
+}
+
 // "+$1.00 (+0.50%)" with the sign of the amount on both parts.
 std::string amount_and_percent(const Decimal& amount, const Decimal& percent, Currency base) {
   const std::string sign = amount.is_negative() ? "" : "+";
@@ -195,6 +201,8 @@ Valuation value_portfolio(const AccountsById& accounts, std::span<const core::Ho
     row.not_converted = !value;
     row.gain_non_negative = !gain || !gain->is_negative();
     row.day_change_non_negative = !day_change || !day_change->is_negative();
+    row.gain_direction = direction_of(gain);
+    row.day_direction = direction_of(day_change);
     row.day_change_pct = day_pct;
     row.quantity_text = h.quantity.normalize().to_string();
     if (priced) {
