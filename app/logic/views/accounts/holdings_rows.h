@@ -1,0 +1,66 @@
+#pragma once
+// The holdings table's rows before filtering: each row's weight within its account when
+// the table shows weights by account, the layout flag the table mirrors, the revenue growth
+// of the tickers in the fundamentals cache, a research column's figure for one ticker, and
+// the readers that turn display texts back into numbers for sorting, filtering and weights.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/components/table/display_rows.h"
+#include "app/logic/state/flow_records.h"
+#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/state/records.h"
+#include "core/decimal.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::accounts {
+
+using HoldingRows = components::table::SharedList<state::HoldingRow>;
+
+// Upper-cased ticker to its three-year compound annual revenue growth (a fraction); absent
+// when its history gives none.
+using GrowthMap = std::map<std::string, std::optional<core::Decimal>>;
+
+// A display text as a number: spaces, "$", "%", ")", "+" and "," dropped, "(" and "-"
+// dropped too but making it negative; 0 when the rest is not a finite number ("€12", "—").
+double parse_display_number(std::string_view text);
+// Only the digits and "." kept, negative when "(" or "-" appear anywhere; 0 when nothing
+// readable is left.
+core::Decimal parse_display_decimal(std::string_view text);
+// A typed weight bound: white space trimmed, trailing "%" dropped, trimmed again; none when
+// empty or not a finite number.
+std::optional<double> parse_weight_bound(std::string_view text);
+// Whether the text is a weight bound at all.
+bool is_numeric_text(std::string_view text);
+
+// The rows with every weight taken within its account ("{:.1}%" of the account's value
+// text), empty where the account is missing or not worth more than zero.
+std::vector<state::HoldingRow> account_weight_rows(std::vector<state::HoldingRow> rows,
+                                                   const std::vector<state::AccountSummary>& accounts);
+
+// Keeps `out` at the holdings rows, weighted by account when `by_account` is set (then it
+// follows the snapshot's accounts too).
+reactive::Effect account_weights_effect(reactive::Signal<std::vector<state::HoldingRow>> rows,
+                                        reactive::Signal<state::PortfolioSnapshot> snapshot,
+                                        reactive::Signal<HoldingRows> out, bool by_account);
+
+// Copies the window's layout flag into the table's, while the window's signal lives.
+reactive::Effect layout_mirror_effect(reactive::Signal<bool> layout, reactive::Signal<bool> flat);
+
+// The revenue growth of every ticker of the cache.
+GrowthMap growth_map(const state::PeriodsCache& fundamentals);
+// Keeps `out` at the growth of the cache, written only when it changes.
+reactive::Effect growth_map_effect(reactive::Signal<state::PeriodsCache> fundamentals,
+                                   reactive::Signal<GrowthMap> out);
+
+// The research figure of a column ("pe", "fwd_pe", "ev_ebitda", "div_yield" from the
+// company overview, "rev_cagr_3y" from the growth map) for the ticker, looked up with its
+// ASCII letters upper-cased; none for a missing entry or field and any other column.
+std::optional<core::Decimal> research_value(std::string_view column, std::string_view ticker,
+                                            const state::OverviewCache& overviews, const GrowthMap& growth);
+
+}  // namespace vek::app::accounts
