@@ -163,7 +163,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.holdings.security_drawer_range =
       b.signal("security_drawer_range", main::parse_drawer_range(holdings.drawer.default_range));
   s.holdings.max_weight = b.signal("holdings_max_weight", std::string());
-  s.holdings.direction = b.signal("holdings_direction", uint8_t{0});
+  s.holdings.direction = b.signal("holdings_direction", size_t{0});
   s.holdings.sort_state =
       b.signal("holdings_sort_state", std::optional<Signal<std::optional<components::table::TableSort>>>());
   s.holdings.active_saved_view = b.signal("active_saved_view", std::optional<std::string>());

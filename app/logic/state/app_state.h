@@ -244,7 +244,7 @@ struct HoldingsState {
   Signal<DrawerRange> security_drawer_range;
   // The rest of the page state a saved view is compared with.
   Signal<std::string> max_weight;  // the weight filter's upper text
-  Signal<uint8_t> direction;       // 0: unfiltered
+  Signal<size_t> direction;        // 0: unfiltered, 1: gainers, 2: losers
   // The table's sort signal, present once the table is built (it may still hold no sort).
   Signal<std::optional<Signal<std::optional<components::table::TableSort>>>> sort_state;
   Signal<std::optional<std::string>> active_saved_view;  // a saved view id

@@ -51,7 +51,7 @@ core::SavedViewSpec current_view_spec(const state::AppState& s) {
   spec.filters.asset_types = h.type_filter.get();
   spec.filters.weight_min = holdings_view_detail::weight_bound(h.min_weight.get());
   spec.filters.weight_max = holdings_view_detail::weight_bound(h.max_weight.get());
-  spec.filters.direction = h.direction.get();
+  spec.filters.direction = static_cast<uint8_t>(std::min<size_t>(h.direction.get(), 255));
   spec.filters.search = h.search_text.get();
   spec.view_mode = h.flat_view.get() ? "flat" : "grouped";
   spec.columns = visible_columns(holdings_config(s));
