@@ -13,14 +13,29 @@ namespace vek::app::main {
 namespace {
 
 TEST(HoldingsSettingTexts, FilterValuesWeightsAndResearchColumns) {
-  EXPECT_EQ(parse_filter_value("ALL"), std::vector<std::string>{});
-  EXPECT_EQ(parse_filter_value("  "), std::vector<std::string>{});
-  EXPECT_EQ(parse_filter_value("  RRSP "), std::vector<std::string>{"RRSP"});
+  const std::pair<const char*, std::vector<std::string>> filters[] = {
+      {"ALL", {}},
+      {"aLl", {}},
+      {" all\t", {}},
+      {"\u00a0All\u3000", {}},  // Unicode white space around it
+      {"", {}},
+      {"  ", {}},
+      {"all accounts", {"all accounts"}},
+      {"  RRSP ", {"RRSP"}},
+      {"allx", {"allx"}},
+  };
+  for (const auto& [text, want] : filters) EXPECT_EQ(parse_filter_value(text), want) << text;
   const std::pair<double, const char*> weights[] = {{2.5, "2.5"}, {5.0, "5"},         {0.0, ""},
                                                     {-1.0, ""},   {std::nan(""), ""}, {0.1, "0.1"}};
   for (const auto& [pct, text] : weights) EXPECT_EQ(min_weight_text(pct), text) << pct;
-  EXPECT_EQ(research_columns({"ticker", "pe", "name", "rev_cagr_3y", "PE"}),
-            (std::vector<std::string>{"pe", "rev_cagr_3y"}));
+  const std::pair<std::vector<std::string>, std::vector<std::string>> columns[] = {
+      {{"ticker", "pe", "name", "rev_cagr_3y", "PE"}, {"pe", "rev_cagr_3y"}},
+      {{"wk52_pos", "div_yield", "wk52_pos", "ev_ebitda", "fwd_pe"},
+       {"wk52_pos", "div_yield", "wk52_pos", "ev_ebitda", "fwd_pe"}},
+      {{"weight", " pe", "sparkline"}, {}},
+      {{}, {}},
+  };
+  for (const auto& [given, want] : columns) EXPECT_EQ(research_columns(given), want) << given.size();
 }
 
 struct SyncFixture : ::testing::Test {

@@ -131,6 +131,22 @@ theme::StyleRecord drawer_scroll_style() {
   return s;
 }
 
+bool holdings_drawer_open(const state::OverlayState& overlays) {
+  return overlays.holdings_drawer_target.with([](const auto& t) { return t.has_value(); });
+}
+
+bool security_drawer_open(const state::OverlayState& overlays) {
+  return overlays.security_drawer_target.with([](const auto& t) { return t.has_value(); });
+}
+
+bool drawer_target_listed(const std::optional<HoldingTarget>& target,
+                          const std::vector<data::repo::HoldingSnapshot>& snapshots) {
+  if (!target) return false;
+  return std::any_of(snapshots.begin(), snapshots.end(), [&](const data::repo::HoldingSnapshot& h) {
+    return h.account_id.str() == target->first && h.security_id.str() == target->second;
+  });
+}
+
 void close_holdings_drawer(const state::OverlayState& overlays) {
   reactive::batch([&] {
     overlays.holdings_drawer_target.set(std::nullopt);

@@ -14,6 +14,7 @@
 #include "app/logic/state/app_state.h"
 #include "app/logic/theme/style_record.h"
 #include "app/logic/theme/surface_styles.h"
+#include "data/repo/holding_snapshots.h"
 
 namespace vek::app::main {
 
@@ -70,6 +71,13 @@ theme::StyleRecord slide_panel_style(double progress, bool visible);
 // The drawer's content column and the scroll area that holds it.
 theme::StyleRecord drawer_column_style();
 theme::StyleRecord drawer_scroll_style();
+
+// Whether a drawer is open: its target holds a value.
+bool holdings_drawer_open(const state::OverlayState& overlays);
+bool security_drawer_open(const state::OverlayState& overlays);
+// Whether a stored snapshot holds the target's security in the target's account.
+bool drawer_target_listed(const std::optional<HoldingTarget>& target,
+                          const std::vector<data::repo::HoldingSnapshot>& snapshots);
 
 // Closing a drawer clears its target and the selection the drawers share.
 void close_holdings_drawer(const state::OverlayState& overlays);

@@ -1,0 +1,80 @@
+// The holdings settings as the window reads them, falling back to the defaults as a whole,
+// and the open, close and listed tests of the two side drawers.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/main/window/drawers.h"
+#include "app/logic/views/accounts/holdings_view.h"
+#include "core/config/config.h"
+#include "reactive/reactive.h"
+
+namespace vek::app {
+namespace {
+
+struct HoldingsAccessFixture : ::testing::Test {
+  void SetUp() override {
+    scope = reactive::Scope::root().child();
+    s = scope.run([] { return state::AppState::create_empty(); });
+  }
+  void TearDown() override { scope.dispose(); }
+  void user_toml(std::string_view toml) {
+    core::config::LayeredConfig layers;
+    auto table = core::config::parse_toml(toml);
+    ASSERT_TRUE(table.ok()) << toml;
+    layers.user = *table;
+    s.prefs.config.set(layers);
+  }
+  reactive::Scope scope;
+  state::AppState s;
+};
+
+TEST_F(HoldingsAccessFixture, AWrongTypedValueGivesTheDefaultsAsAWhole) {
+  user_toml("[holdings]\ndefault_sort = \"name\"\n[holdings.sparkline]\ndays = \"30\"\n");
+  const core::config::HoldingsConfig got = accounts::holdings_config(s);
+  EXPECT_EQ(got, core::config::HoldingsConfig{});
+  EXPECT_EQ(got.default_sort, "market_value");  // not the valid key beside the broken one
+  EXPECT_EQ(got.columns.size(), 11u);
+  EXPECT_EQ(got.sparkline.days, 30u);
+  EXPECT_TRUE(got.drawer.enabled);
+  EXPECT_FALSE(got.drawer.double_click_to_open);
+
+  user_toml("[holdings]\ndefault_sort = \"name\"\n");
+  EXPECT_EQ(accounts::holdings_config(s).default_sort, "name");
+  user_toml("[ui]\ntheme = \"x\"\n");
+  EXPECT_EQ(accounts::holdings_config(s), core::config::HoldingsConfig{});
+}
+
+TEST_F(HoldingsAccessFixture, DrawersOpenCloseAndListedTargets) {
+  const state::OverlayState& o = s.overlays;
+  EXPECT_FALSE(main::holdings_drawer_open(o));
+  EXPECT_FALSE(main::security_drawer_open(o));
+  o.holdings_drawer_target.set(main::HoldingTarget{"acct-1", "sec-1"});
+  o.security_drawer_target.set(state::SecurityTarget{"sec-2", "MSFT", "Microsoft"});
+  o.drawer_selection.set(state::SecurityTarget{"sec-1", "AAPL", "Apple"});
+  EXPECT_TRUE(main::holdings_drawer_open(o));
+  EXPECT_TRUE(main::security_drawer_open(o));
+  main::close_holdings_drawer(o);
+  EXPECT_FALSE(main::holdings_drawer_open(o));
+  EXPECT_FALSE(o.drawer_selection.get_untracked());
+  EXPECT_TRUE(main::security_drawer_open(o));
+  main::close_security_drawer(o);
+  main::close_security_drawer(o);  // already closed: nothing else changes
+  EXPECT_FALSE(main::security_drawer_open(o));
+
+  data::repo::HoldingSnapshot snap;
+  snap.account_id = core::AccountId("acct-1");
+  snap.security_id = core::SecurityId("sec-1");
+  const std::vector<data::repo::HoldingSnapshot> stored = {snap};
+  EXPECT_TRUE(main::drawer_target_listed(main::HoldingTarget{"acct-1", "sec-1"}, stored));
+  EXPECT_FALSE(main::drawer_target_listed(main::HoldingTarget{"acct-2", "sec-1"}, stored));
+  EXPECT_FALSE(main::drawer_target_listed(main::HoldingTarget{"acct-1", "sec-9"}, stored));
+  EXPECT_FALSE(main::drawer_target_listed(std::nullopt, stored));
+  EXPECT_FALSE(main::drawer_target_listed(main::HoldingTarget{"acct-1", "sec-1"}, {}));
+}
+
+}  // namespace
+}  // namespace vek::app
