@@ -70,6 +70,12 @@ void customize_sheet(toolkit::View& page);
 void small_pieces_sheet(toolkit::View& page);
 void allocation_table_sheet(toolkit::View& page);
 void settings_rows_sheet(toolkit::View& page);
+void holdings_filter_bar_no_filter_sheet(toolkit::View& page);
+void holdings_filter_bar_accounts_sheet(toolkit::View& page);
+void holdings_filter_bar_drill_chip_sheet(toolkit::View& page);
+void holdings_filter_bar_weight_range_sheet(toolkit::View& page);
+void holdings_filter_bar_narrow_sheet(toolkit::View& page);
+void holdings_filter_bar_amounts_hidden_sheet(toolkit::View& page);
 // Whole-window pictures of the frame.
 void portfolio_loading_shot(toolkit::View& page);
 void load_failed_shot(toolkit::View& page);
