@@ -42,10 +42,17 @@ bool drill_matches(const HoldingsFilterValues& f, const state::HoldingRow& row) 
   }
 }
 
+// Lower-cased; ASCII texts, nearly every ticker and name, without the full case mapping.
+std::string lowered(std::string_view text) {
+  const bool ascii =
+      std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return ascii ? core::unicode::ascii_lower(text) : core::unicode::to_lower(text);
+}
+
 bool text_matches(const HoldingsFilterValues& f, const state::HoldingRow& row) {
   if (f.text.empty()) return true;
-  if (core::unicode::to_lower(row.ticker).find(f.text) != std::string::npos) return true;
-  return row.name && core::unicode::to_lower(*row.name).find(f.text) != std::string::npos;
+  if (lowered(row.ticker).find(f.text) != std::string::npos) return true;
+  return row.name && lowered(*row.name).find(f.text) != std::string::npos;
 }
 
 }  // namespace holdings_filters_detail

@@ -1,5 +1,6 @@
 #include "app/logic/views/accounts/holdings_rows.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
@@ -36,8 +37,15 @@ std::string percent_text(const core::Decimal& part, const core::Decimal& whole) 
 }  // namespace
 
 double parse_display_number(std::string_view text) {
-  std::string kept;
-  kept.reserve(text.size());
+  // The comparators call this twice per comparison: display texts fit the stack buffer.
+  std::array<char, 64> buffer{};
+  std::string heap;
+  char* kept = buffer.data();
+  if (text.size() > buffer.size()) {
+    heap.resize(text.size());
+    kept = heap.data();
+  }
+  size_t n = 0;
   bool negative = false;
   for (char c : text) {
     switch (c) {
@@ -49,10 +57,10 @@ double parse_display_number(std::string_view text) {
       case ',': break;
       case '(':
       case '-': negative = true; break;
-      default: kept.push_back(c);
+      default: kept[n++] = c;
     }
   }
-  const double value = holdings_rows_detail::finite_number(kept).value_or(0.0);
+  const double value = holdings_rows_detail::finite_number(std::string_view(kept, n)).value_or(0.0);
   return negative ? -value : value;
 }
 
