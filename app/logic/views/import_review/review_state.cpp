@@ -19,6 +19,7 @@ PageHostSignals make_page_host_signals(const state::AppState& s, double width) {
   h.body_layout = reactive::create_signal(main::layout_metrics(width));
   h.staged = reactive::create_signal(s.flows.staged_import.with_untracked(
       [](const std::optional<state::StagedImport>& staged) { return staged_identity(staged); }));
+  h.focused_line = reactive::create_signal(std::optional<uint64_t>{});
   return h;
 }
 
@@ -41,6 +42,8 @@ ImportReviewState review_state(const state::AppState& s, const PageHostSignals& 
   r.summary_tab = host.summary_tab;
   r.body_layout = host.body_layout;
   r.staged = host.staged;
+  r.focused_line = host.focused_line;
+  r.overlays = s.overlays;
   return r;
 }
 

@@ -69,6 +69,9 @@ struct ImportReviewState {
   state::Signal<SummaryTab> summary_tab;
   state::Signal<BodyLayout> body_layout;
   state::Signal<StagedIdentity> staged;  // follows staged_import by identity
+  // The Raw file line to show and highlight, counted from 1 with the header line as 1.
+  state::Signal<std::optional<uint64_t>> focused_line;
+  state::OverlayState overlays;  // the window's context menu
 };
 
 // The page host's own signals, kept across builds of the page.
@@ -76,9 +79,10 @@ struct PageHostSignals {
   state::Signal<SummaryTab> summary_tab;
   state::Signal<BodyLayout> body_layout;
   state::Signal<StagedIdentity> staged;
+  state::Signal<std::optional<uint64_t>> focused_line;
 };
-// Made in the current scope: the Transactions tab, the layout of `width`, and the identity
-// of the staged import now.
+// Made in the current scope: the Transactions tab, the layout of `width`, the identity of
+// the staged import now, and no focused line.
 PageHostSignals make_page_host_signals(const state::AppState& s, double width);
 
 ImportReviewState review_state(const state::AppState& s, const PageHostSignals& host);
