@@ -143,6 +143,12 @@ void VirtualRows::reveal(double top, double bottom) {
   });
 }
 
+void VirtualRows::scroll_to(double top) {
+  const int value = rows_detail::px(top);
+  verticalScrollBar()->setValue(value);
+  QTimer::singleShot(0, this, [this, value] { verticalScrollBar()->setValue(value); });
+}
+
 QWidget* VirtualRows::line_view(size_t line) const {
   const auto it = lines_.find(line);
   return it == lines_.end() ? nullptr : it->second.view.data();

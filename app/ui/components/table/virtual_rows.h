@@ -45,6 +45,9 @@ class VirtualRows : public QAbstractScrollArea {
   // Scrolls just enough, at the next turn of the event loop, that content rows `top` to
   // `bottom` show; the sideways offset stays.
   void reveal(double top, double bottom);
+  // Puts content row `top` at the top of the viewport, now and again at the next turn of
+  // the event loop (after a first layout has set the range); the sideways offset stays.
+  void scroll_to(double top);
 
   // The view of display line `line` when it is built.
   QWidget* line_view(size_t line) const;

@@ -5,16 +5,17 @@
 #include "app/logic/views/import_review/review_frame.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/scroll_area.h"
+#include "app/ui/views/import_review/decisions_panel_view.h"
 
 namespace vek::app::ui::import_review {
 
 namespace logic = app::import_review;
 
-toolkit::View* review_body(const logic::ImportReviewState& s) {
+toolkit::View* review_body(const logic::ImportReviewState& s, bool read_only) {
   auto* host = new toolkit::View(toolkit::Axis::Column);
   host->setObjectName(QStringLiteral("import-review-body"));
   toolkit::bind(host, [] { return logic::review_body_style(true); });
-  toolkit::dyn_child(host, [s]() -> QWidget* {
+  toolkit::dyn_child(host, [s, read_only]() -> QWidget* {
     const logic::BodyLayout layout = s.body_layout.get();
     return reactive::untrack([&]() -> QWidget* {
       auto* body = new toolkit::View(layout.compact ? toolkit::Axis::Column : toolkit::Axis::Row);
@@ -31,7 +32,7 @@ toolkit::View* review_body(const logic::ImportReviewState& s) {
       auto* summary = new toolkit::View(toolkit::Axis::Column);
       summary->setObjectName(QStringLiteral("summary-area"));
       toolkit::bind(summary, logic::summary_area_style);
-      summary->add(decisions_summary(s, layout.compact));
+      summary->add(decisions_panel(s, layout.compact, read_only));
       body->add(summary);
       return body;
     });
@@ -40,9 +41,5 @@ toolkit::View* review_body(const logic::ImportReviewState& s) {
 }
 
 QWidget* review_sections(const logic::ImportReviewState&) { return new toolkit::View(toolkit::Axis::Column); }
-
-QWidget* decisions_summary(const logic::ImportReviewState&, bool) {
-  return new toolkit::View(toolkit::Axis::Column);
-}
 
 }  // namespace vek::app::ui::import_review

@@ -10,10 +10,9 @@
 
 namespace vek::app::ui::import_review {
 
-toolkit::View* review_body(const app::import_review::ImportReviewState& s);
+toolkit::View* review_body(const app::import_review::ImportReviewState& s, bool read_only);
 
-// What the body holds: the review's sections, and the decisions summary for the layout.
+// The review's sections: in the left pane, or in the single column's Decisions tab.
 QWidget* review_sections(const app::import_review::ImportReviewState& s);
-QWidget* decisions_summary(const app::import_review::ImportReviewState& s, bool single_column);
 
 }  // namespace vek::app::ui::import_review

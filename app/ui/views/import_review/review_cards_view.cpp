@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/logic/theme/colors.h"
 #include "app/logic/views/import_review/review_cards.h"
 #include "app/ui/toolkit/bindings.h"
 
@@ -29,13 +30,46 @@ toolkit::View* field_row(std::string_view label, std::string value) {
   return row;
 }
 
-toolkit::TextLabel* masked_cell(std::string text, const app::components::table::ColumnLook& column,
-                                core::theme::Color colour) {
+namespace {
+namespace review_cards_view_detail {
+
+toolkit::TextLabel* masked_label(std::string text, const app::components::table::ColumnLook& column) {
   auto* cell = new toolkit::TextLabel;
   cell->setObjectName(QStringLiteral("masked-cell"));
-  toolkit::bind(cell, [column, colour] { return logic::masked_cell_style(column, colour); });
+  cell->set_max_lines(1);
+  if (column.align_right) cell->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
   // Its own binding: flipping the flag relabels the cell without rebuilding the table.
   toolkit::bind_text(cell, [text = std::move(text)] { return logic::masked_cell_text(text); });
+  return cell;
+}
+
+}  // namespace review_cards_view_detail
+}  // namespace
+
+toolkit::TextLabel* masked_cell(std::string text, const app::components::table::ColumnLook& column,
+                                core::theme::Color colour) {
+  auto* cell = review_cards_view_detail::masked_label(std::move(text), column);
+  toolkit::bind(cell, [column, colour] { return logic::masked_cell_style(column, colour); });
+  return cell;
+}
+
+toolkit::TextLabel* masked_cell(std::string text, const app::components::table::ColumnLook& column,
+                                core::theme::ThemeToken colour) {
+  auto* cell = review_cards_view_detail::masked_label(std::move(text), column);
+  toolkit::bind(cell,
+                [column, colour] { return logic::masked_cell_style(column, app::theme::color(colour)); });
+  return cell;
+}
+
+toolkit::TextLabel* table_cell(std::string text, const app::components::table::ColumnLook& column,
+                               core::theme::ThemeToken colour) {
+  auto* cell = new toolkit::TextLabel(QString::fromStdString(text));
+  cell->setObjectName(QStringLiteral("table-cell"));
+  cell->set_max_lines(1);
+  if (column.align_right) cell->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
+  toolkit::bind(cell, [column, colour] {
+    return app::components::table::plain_cell_style({}, column, app::theme::color(colour));
+  });
   return cell;
 }
 

@@ -10,6 +10,7 @@
 #include "app/logic/components/table/styles.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/view.h"
+#include "core/theme/token.h"
 
 namespace vek::app::ui::import_review {
 
@@ -17,5 +18,11 @@ toolkit::View* review_card(QWidget* child);
 toolkit::View* field_row(std::string_view label, std::string value);
 toolkit::TextLabel* masked_cell(std::string text, const app::components::table::ColumnLook& column,
                                 core::theme::Color colour);
+// The same in a theme colour, and the plain cell beside it, whose text is never masked;
+// both follow the theme in place.
+toolkit::TextLabel* masked_cell(std::string text, const app::components::table::ColumnLook& column,
+                                core::theme::ThemeToken colour);
+toolkit::TextLabel* table_cell(std::string text, const app::components::table::ColumnLook& column,
+                               core::theme::ThemeToken colour);
 
 }  // namespace vek::app::ui::import_review

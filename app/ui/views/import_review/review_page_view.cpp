@@ -121,7 +121,7 @@ toolkit::View* review_page(const logic::ImportReviewState& s, logic::CommitCallb
     const logic::ReviewPageLocal local = logic::make_page_local(s, read_only, std::move(commit_callback));
     page->add(review_header(s, local));
     page->add(notice_strip(s, read_only));
-    page->add(review_body(s));
+    page->add(review_body(s, read_only));
     page->add(commit_bar(s, read_only));
     install_discard_dialog(page, s, local);
     logic::install_cancel_request_effect(s, local);

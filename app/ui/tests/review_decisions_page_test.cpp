@@ -1,0 +1,344 @@
+// The review's decisions panel in the window frame, offscreen: the row menu's exclusion
+// moving the commit bar, its dialog targets, no menu read-only, sorting by status, amounts
+// masked in place, columns by the panel's width, and the Raw file tab's focused line.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/main/effects/navigation_effects.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/ui/components/table/virtual_rows.h"
+#include "app/ui/frame/window_frame.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/import_review/decisions_panel_view.h"
+#include "app/ui/views/pages.h"
+
+namespace vek::app::ui {
+namespace {
+namespace review_decisions_page_tests {
+
+using core::import::ImportDecisions;
+using core::import::ImportPlan;
+using core::import::RowKind;
+using state::View;
+
+// Buys of a stored symbol on the 5th, 3rd and 4th, a sell of a symbol the plan cannot
+// place on the 2nd, and a holding; the raw text has a header and twenty lines.
+state::StagedImport decisions_fixture() {
+  auto st = std::make_shared<core::ParsedStatement>();
+  st->format = "csv";
+  st->source_name = "export.csv";
+  st->file_sha256 = std::string(64, 'c');
+  auto add = [&](const char* symbol, core::TransactionKind kind, int day, const char* amount) {
+    core::StatementRow row;
+    row.reference = std::to_string(st->rows.size());
+    row.account = "X1";
+    row.symbol = symbol;
+    row.kind = kind;
+    row.quantity = core::dec("2.500");
+    row.price = core::dec("10");
+    row.amount = core::dec(amount);
+    row.trade_date = std::chrono::year(2025) / 1 / day;
+    st->rows.push_back(row);
+  };
+  add("AAPL", core::TransactionKind::Buy, 5, "25");
+  add("AAPL", core::TransactionKind::Buy, 3, "25");
+  add("AAPL", core::TransactionKind::Buy, 4, "25");
+  add("ZZZ", core::TransactionKind::Sell, 2, "-30");
+  core::StatementHolding h;
+  h.account = "X1";
+  h.symbol = "AAPL";
+  h.quantity = core::dec("7.5");
+  h.cost_basis = core::dec("75");
+  st->holdings.push_back(h);
+  ImportPlan plan;
+  plan.statement = st;
+  plan.known_accounts = {{core::AccountId("acc-1"), "Brokerage", "Vek", "brokerage", "teal", 0, false}};
+  plan.accounts = {
+      {"X1", core::import::AccountChoice::existing(core::AccountId("acc-1")), std::nullopt, 4, 1}};
+  plan.securities = {{"AAPL", std::nullopt, std::nullopt,
+                      core::import::SecurityChoice::existing(core::SecurityId("sec-aapl")), 4}};
+  plan.decisions.lookup_online = false;
+  std::string raw = "Date,Action,Symbol,Quantity,Price,Amount\n";
+  for (int i = 2; i <= 21; ++i) raw += "line " + std::to_string(i) + "\n";
+  return state::StagedImport{std::make_shared<const ImportPlan>(ImportPlan::build(plan, plan.decisions)),
+                             {},
+                             std::make_shared<const std::string>(std::move(raw)),
+                             2048,
+                             View::Performance};
+}
+
+class ReviewDecisionsPage : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() {
+    test_support::ensure_offscreen_application("vek-ui-review-decisions");
+    reactive::Scope::root().run(
+        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
+    app::theme::install_theme_signal(theme_signal());
+  }
+  static reactive::Signal<core::theme::Theme>& theme_signal() {
+    static reactive::Signal<core::theme::Theme> s;
+    return s;
+  }
+  void SetUp() override {
+    UiContextTest::SetUp();
+    set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
+    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+    s = scope.run([] { return state::AppState::create_empty(); });
+    s.portfolio.portfolio_not_ready.set(false);
+    window = new QWidget;
+    window->resize(1700, 820);
+    frame::FrameInputs in;
+    in.pages = views::page_builders(s);
+    f = scope.run([&] {
+      main::install_nav_history_effect(s);
+      return frame::build_window_frame(window, s, std::move(in));
+    });
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(f.root);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    settle();
+  }
+  void TearDown() override {
+    delete window;
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  static void settle() {
+    for (int i = 0; i < 6; ++i) QApplication::processEvents();
+  }
+  QWidget* shown(const QString& name) const {
+    for (auto* w : window->findChildren<QWidget*>(name)) {
+      if (w->isVisible()) return w;
+    }
+    return nullptr;
+  }
+  toolkit::TextLabel* text(const QString& wanted, QWidget* within = nullptr) const {
+    for (auto* label : (within ? within : window)->findChildren<toolkit::TextLabel*>()) {
+      if (label->isVisible() && label->text() == wanted) return label;
+    }
+    return nullptr;
+  }
+  bool click(const QString& wanted) {
+    toolkit::TextLabel* label = text(wanted);
+    if (!label) return false;
+    auto* target = qobject_cast<QWidget*>(label->parentWidget());
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    settle();
+    return true;
+  }
+  // The shown rows of the transactions table, top to bottom, each as its labels' texts.
+  std::vector<QWidget*> rows() const {
+    std::vector<QWidget*> out;
+    QWidget* table = shown(QStringLiteral("review-transactions-table"));
+    if (!table) return out;
+    for (auto* r : table->findChildren<QWidget*>(QStringLiteral("table-row"))) {
+      if (r->isVisible()) out.push_back(r);
+    }
+    std::sort(out.begin(), out.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    return out;
+  }
+  static std::string row_text(QWidget* row) {
+    std::string out;
+    for (auto* label : row->findChildren<toolkit::TextLabel*>()) {
+      if (!out.empty()) out += " ";
+      out += label->text().toStdString();
+    }
+    return out;
+  }
+  static QString status_of(QWidget* row) {
+    auto* pill = row->findChild<toolkit::TextLabel*>(QStringLiteral("review-status"));
+    return pill ? pill->text() : QString();
+  }
+  void right_click(QWidget* row) {
+    QTest::mousePress(row, Qt::RightButton, {}, QPoint(40, row->height() / 2));
+    QTest::mouseRelease(row, Qt::RightButton, {}, QPoint(40, row->height() / 2));
+    settle();
+  }
+  void open_review() {
+    s.flows.staged_import.set(decisions_fixture());
+    s.nav.current_view.set(View::ImportReview);
+    settle();
+  }
+
+  app::testing::TempHome home;
+  state::AppState s;
+  QWidget* window = nullptr;
+  frame::Frame f;
+};
+
+TEST_F(ReviewDecisionsPage, ExcludingARowFromItsMenuDimsItAndMovesTheCommitBar) {
+  open_review();
+  const QString before = [&] {
+    for (auto* l : shown(QStringLiteral("import-review-commit-bar"))->findChildren<toolkit::TextLabel*>())
+      if (l->isVisible() && l->text().startsWith("Commit")) return l->text();
+    return QString();
+  }();
+  std::vector<QWidget*> r = rows();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(status_of(r[0]), "new");
+  right_click(r[0]);
+  ASSERT_TRUE(text("Exclude row"));
+  EXPECT_TRUE(text(QString::fromUtf8("Map AAPL…")));
+  ASSERT_TRUE(click("Exclude row"));
+  EXPECT_FALSE(s.overlays.context_menu_position.get_untracked()) << "the menu closed";
+  EXPECT_TRUE(s.flows.decisions.get_untracked().excluded_rows.contains({RowKind::Transaction, 0}));
+  r = rows();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(status_of(r[0]), "excluded");
+  auto* pill = r[0]->findChild<toolkit::TextLabel*>(QStringLiteral("review-status"));
+  EXPECT_EQ(pill->effective_style().background, app::theme::color(core::theme::ThemeToken::BgMuted));
+  const QString after = [&] {
+    for (auto* l : shown(QStringLiteral("import-review-commit-bar"))->findChildren<toolkit::TextLabel*>())
+      if (l->isVisible() && l->text().startsWith("Commit")) return l->text();
+    return QString();
+  }();
+  EXPECT_NE(after, before) << after.toStdString();
+  EXPECT_TRUE(after.contains("1 excluded")) << after.toStdString();
+
+  right_click(r[0]);
+  ASSERT_TRUE(click("Include row"));
+  EXPECT_TRUE(s.flows.decisions.get_untracked().excluded_rows.empty());
+  EXPECT_EQ(status_of(rows()[0]), "new");
+
+  // The other two items open the dialogs for the row's symbol and its reference.
+  right_click(rows()[3]);
+  EXPECT_TRUE(click(QString::fromUtf8("Map ZZZ…")));
+  EXPECT_EQ(s.flows.map_target.get_untracked(), std::optional<std::string>("ZZZ"));
+  right_click(rows()[3]);
+  EXPECT_TRUE(click(QString::fromUtf8("Assign account…")));
+  EXPECT_EQ(s.flows.assign_target.get_untracked(), std::optional<std::string>("X1"));
+}
+
+TEST_F(ReviewDecisionsPage, ACommittedImportsTableOpensNoMenu) {
+  state::ImportSummary done;
+  done.plan = decisions_fixture().plan;
+  s.flows.import_summary.set(done);
+  s.flows.show_last_import.set(true);
+  s.nav.current_view.set(View::ImportReview);
+  settle();
+  ASSERT_NE(shown(QStringLiteral("import-review-last-import")), nullptr);
+  std::vector<QWidget*> r = rows();
+  ASSERT_FALSE(r.empty());
+  right_click(r[0]);
+  EXPECT_FALSE(s.overlays.context_menu_position.get_untracked());
+  EXPECT_FALSE(text("Exclude row"));
+  ASSERT_TRUE(click("Raw file"));
+  EXPECT_TRUE(text("Raw text is not kept after a commit."));
+}
+
+TEST_F(ReviewDecisionsPage, SortingByStatusKeepsEqualRanksInDateOrder) {
+  open_review();
+  // A header cell takes its own clicks.
+  toolkit::TextLabel* status = text("Status", shown(QStringLiteral("review-transactions-table")));
+  ASSERT_NE(status, nullptr);
+  QTest::mouseClick(status, Qt::LeftButton, {}, status->rect().center());
+  settle();
+  std::vector<std::string> order;
+  for (QWidget* r : rows()) {
+    const std::string t = row_text(r);
+    order.push_back(status_of(r).toStdString() + " " + t.substr(t.find("2025-"), 10));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"new 2025-01-03", "new 2025-01-04", "new 2025-01-05",
+                                             "needs symbol 2025-01-02"}));
+}
+
+TEST_F(ReviewDecisionsPage, HidingAmountsMasksQtyAndAmountInPlace) {
+  open_review();
+  QPointer<QWidget> first = rows().at(0);
+  const std::string shown_text = row_text(first);
+  EXPECT_NE(shown_text.find("2.5"), std::string::npos) << shown_text;
+  EXPECT_NE(shown_text.find("-$25.00"), std::string::npos) << shown_text;
+  hidden.set(true);
+  settle();
+  ASSERT_TRUE(first) << "the row was not rebuilt";
+  const std::string masked = row_text(first);
+  EXPECT_EQ(masked.find("-$25.00"), std::string::npos) << masked;
+  EXPECT_NE(masked.find("$10.00"), std::string::npos) << "Price stays: " << masked;
+  EXPECT_NE(masked.find("2025-01-05"), std::string::npos) << "Date stays: " << masked;
+  const QString mask = QString::fromUtf8("\u2022\u2022\u2022\u2022\u2022");
+  EXPECT_EQ(first->findChildren<toolkit::TextLabel*>(QStringLiteral("masked-cell")).size(), 2);
+  for (auto* cell : first->findChildren<toolkit::TextLabel*>(QStringLiteral("masked-cell"))) {
+    EXPECT_EQ(cell->text(), mask);
+  }
+}
+
+TEST_F(ReviewDecisionsPage, ThePanelsWidthChoosesTheColumnsAndKeepsTheTab) {
+  open_review();
+  auto titles = [&] {
+    QWidget* table = shown(QStringLiteral("review-transactions-table"));
+    if (!table) table = shown(QStringLiteral("review-holdings-table"));
+    std::vector<std::string> out;
+    if (!table) return out;
+    for (const char* t : {"Status", "Date", "Account", "Type", "Symbol", "Qty", "Price", "Amount"}) {
+      if (text(QString::fromUtf8(t), table)) out.push_back(t);
+    }
+    return out;
+  };
+  EXPECT_EQ(titles().size(), 8u) << "wide";
+  ASSERT_TRUE(click("Holdings 1"));
+  window->resize(1100, 820);
+  settle();
+  EXPECT_NE(shown(QStringLiteral("review-holdings-table")), nullptr) << "Holdings stays selected";
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Status", "Account", "Type", "Symbol", "Qty", "Amount"}));
+}
+
+TEST_F(ReviewDecisionsPage, AFocusedLineIsHighlightedAndScrolledTo) {
+  // The page's own signals, as the skipped lines' links reach them.
+  const app::import_review::ImportReviewState review = scope.run([&] {
+    return app::import_review::review_state(s, app::import_review::make_page_host_signals(s, 1440));
+  });
+  s.flows.staged_import.set(decisions_fixture());
+  auto* holder = new toolkit::View(toolkit::Axis::Column, window);
+  holder->set_layer(0, [] {
+    app::theme::StyleRecord st;
+    st.width = app::theme::Length::px(600);
+    st.height = app::theme::Length::px(200);
+    return st;
+  }());
+  holder->setGeometry(0, 0, 600, 200);
+  scope.run([&] { holder->add(import_review::raw_file_view(review, false)); });
+  holder->show();
+  holder->raise();
+  settle();
+  EXPECT_TRUE(text("Date,Action,Symbol,Quantity,Price,Amount", holder)) << "the header line in the strip";
+  auto* lines = holder->findChild<components::table::VirtualRows*>(QStringLiteral("raw-file-lines"));
+  ASSERT_NE(lines, nullptr);
+  auto warm_rows = [&] {
+    std::vector<std::string> out;
+    for (auto* row : lines->findChildren<toolkit::View*>(QStringLiteral("raw-line"))) {
+      if (row->isVisible() &&
+          row->effective_style().background == app::theme::color(core::theme::ThemeToken::BgWarning)) {
+        for (auto* l : row->findChildren<toolkit::TextLabel*>()) out.push_back(l->text().toStdString());
+      }
+    }
+    return out;
+  };
+  EXPECT_TRUE(warm_rows().empty()) << "nothing focused, nothing highlighted";
+  review.focused_line.set(12);
+  settle();
+  EXPECT_EQ(lines->verticalScrollBar()->value(), (12 - 4) * 18);
+  EXPECT_EQ(warm_rows(), (std::vector<std::string>{"12", "line 12"}));
+  review.focused_line.set(3);
+  settle();
+  EXPECT_EQ(lines->verticalScrollBar()->value(), 0);
+}
+
+}  // namespace review_decisions_page_tests
+}  // namespace
+}  // namespace vek::app::ui
