@@ -19,11 +19,16 @@
 #include "app/logic/import_flow/start.h"
 #include "app/logic/main/launchers/import_launchers.h"
 #include "app/logic/main/startup/window_wiring.h"
+#include "app/logic/main/window/layout_switchers.h"
 #include "app/logic/ui_context/ui_context.h"
+#include "app/logic/views/import_review/review_state.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/main_window.h"
+#include "app/ui/toolkit/bindings.h"
+#include "app/ui/views/import_review/decisions_panel_view.h"
 #include "core/config/config.h"
+#include "core/import.h"
 #include "data/repo/securities.h"
 
 namespace vek::app::ui::gallery {
@@ -53,8 +58,9 @@ void settle(testing::Running& app) {
 }
 
 // Buys and sells of three of the portfolio's own securities and one it does not hold, in
-// an export without an account column, with one row whose date cannot be read.
-std::string export_text(testing::Running& app) {
+// an export without an account column, with one row whose date cannot be read; `more` buys
+// before that row move it down the file.
+std::string export_text(testing::Running& app, int more = 0) {
   std::vector<std::string> tickers;
   if (auto stored = data::repo::list_securities(app.repository()); stored.ok()) {
     for (const core::Security& s : *stored)
@@ -69,14 +75,18 @@ std::string export_text(testing::Running& app) {
   text += "2025-03-04,Sell," + tickers[0] + ",,5,44.10,220.50\n";
   text += "2025-03-17,Dividend," + tickers[2] + ",,,,18.35\n";
   text += "2025-04-01,Buy,NEWCO,Newco Holdings,25,8.00,-200.00\n";
+  for (int i = 0; i < more; ++i) {
+    text += "2025-04-" + std::to_string(10 + i) + ",Buy," + tickers[i % 3] + ",," + std::to_string(1 + i) +
+            ",50.00,-" + std::to_string(50 * (1 + i)) + ".00\n";
+  }
   text += "someday,Buy," + tickers[1] + ",,1,1.00,-1.00\n";
   return text;
 }
 
 // The import command's work on this thread: read, plan and stage the export.
-bool stage_export(testing::Running& app) {
+bool stage_export(testing::Running& app, int more = 0) {
   const std::filesystem::path file = *app.context().data_dir / "brokerage-export-2025.csv";
-  std::ofstream(file, std::ios::binary) << export_text(app);
+  std::ofstream(file, std::ios::binary) << export_text(app, more);
   main::ImportHooks hooks;
   hooks.runtime = app.context().runtime_handle;
   hooks.repo = app.context().repository;
@@ -195,8 +205,152 @@ QImage grid(const std::vector<Shot>& shots, QSize cell, bool light) {
   return out;
 }
 
+// The decisions panel of the page, its menu included when it opens over the panel.
+QImage panel_picture(testing::Running& app) {
+  QImage window = app.grab();
+  QWidget* panel = nullptr;
+  for (auto* w : app.window().findChildren<QWidget*>(QStringLiteral("summary-area"))) {
+    if (w->isVisible()) panel = w;
+  }
+  if (!panel) return window;
+  const qreal dpr = window.devicePixelRatio();
+  const QRect r(panel->mapTo(&app.window(), QPoint(0, 0)), panel->size());
+  return window.copy(QRect((r.topLeft() * dpr), (r.size() * dpr)));
+}
+
+// The skipped lines' link focuses a line through the page's own signals; until it is there,
+// a panel on the same review state, as large as the page's, stands in for it.
+QImage focused_raw_file(testing::Running& app, uint64_t line) {
+  QWidget* area = nullptr;
+  for (auto* w : app.window().findChildren<QWidget*>(QStringLiteral("summary-area"))) {
+    if (w->isVisible()) area = w;
+  }
+  if (!area) return {};
+  auto scope = reactive::Scope::root().child();
+  auto* holder = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(holder, main::import_body_style);
+  scope.run([&] {
+    const app::import_review::ImportReviewState review = app::import_review::review_state(
+        app.state(), app::import_review::make_page_host_signals(app.state(), app.window().width()));
+    review.summary_tab.set(app::import_review::SummaryTab::RawText);
+    review.focused_line.set(line);
+    holder->add(ui::import_review::decisions_panel(review, false, false));
+  });
+  holder->setAttribute(Qt::WA_DontShowOnScreen);
+  holder->resize(area->size());
+  holder->show();
+  settle(app);
+  const QImage picture = holder->grab().toImage();
+  delete holder;
+  scope.dispose();
+  return picture;
+}
+
+// The panel's body, as wide as it is laid out.
+int panel_width(testing::Running& app) {
+  for (auto* w : app.window().findChildren<QWidget*>(QStringLiteral("decisions-body"))) {
+    if (w->isVisible()) return w->width();
+  }
+  return 0;
+}
+
+// Resizes the window until the panel's body is `wanted` wide.
+void fit_panel(testing::Running& app, int wanted) {
+  for (int i = 0; i < 3; ++i) {
+    settle(app);
+    const int now = panel_width(app);
+    if (now == 0 || now == wanted) return;
+    app.window().resize(app.window().width() + wanted - now, app.window().height());
+  }
+  settle(app);
+}
+
+std::vector<Shot> take_panel_shots(testing::Running& app, QSize size) {
+  const app::state::AppState& s = app.state();
+  std::vector<Shot> shots;
+  const auto shoot = [&](const char* caption) {
+    settle(app);
+    shots.push_back({QString::fromUtf8(caption), panel_picture(app)});
+  };
+  quiet_import_notices(s);
+  if (!stage_export(app, 5)) return shots;
+  fit_panel(app, 1080);
+
+  if (!app.click_text("Holdings 0")) return shots;
+  shoot("empty");
+  if (!app.click_text("Transactions 10")) return shots;
+
+  // No plan yet: the panel built before the first one is derived.
+  const auto plan = s.flows.review_plan.get_untracked();
+  s.flows.review_plan.set(nullptr);
+  rebuild(app);
+  shoot("loading");
+  s.flows.review_plan.set(plan);
+  rebuild(app);
+  shoot("loaded");
+
+  // A symbol the plan cannot place, and a row the user excluded.
+  const auto staged = *s.flows.staged_import.get_untracked();
+  auto broken = std::make_shared<core::import::ImportPlan>(*staged.plan);
+  std::erase_if(broken->securities, [](const core::import::PlannedSecurity& p) { return p.key == "NEWCO"; });
+  app::state::StagedImport shown = staged;
+  shown.plan = broken;
+  s.flows.staged_import.set(shown);
+  s.flows.decisions.update([&](core::import::ImportDecisions& d) {
+    d.excluded_rows.insert({core::import::RowKind::Transaction, 1});
+  });
+  shoot("error");
+  s.flows.staged_import.set(staged);
+  s.flows.decisions.set({});
+
+  fit_panel(app, 780);
+  shoot("narrow");
+  fit_panel(app, 920);
+  shoot("medium");
+  app.window().resize(size);
+  fit_panel(app, 1080);
+
+  s.prefs.hide_amounts.set(true);
+  shoot("amounts-hidden");
+  s.prefs.hide_amounts.set(false);
+
+  settle(app);
+  shots.push_back({QStringLiteral("raw-file"), focused_raw_file(app, 12)});
+  if (!app.click_text("Raw file")) return shots;
+
+  app::state::StagedImport ofx = staged;
+  ofx.raw_text = nullptr;
+  s.flows.staged_import.set(ofx);
+  if (!app.click_text("Transactions 10") || !app.click_text("Raw file")) return shots;
+  shoot("raw-ofx");
+  s.flows.staged_import.set(staged);
+  if (!app.click_text("Transactions 10")) return shots;
+
+  std::vector<QWidget*> rows;
+  for (auto* w : app.window().findChildren<QWidget*>(QStringLiteral("table-row"))) {
+    if (w->isVisible()) rows.push_back(w);
+  }
+  std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+  if (rows.size() < 3) return shots;
+  QTest::mousePress(rows[2], Qt::RightButton, {}, QPoint(180, rows[2]->height() / 2));
+  QTest::mouseRelease(rows[2], Qt::RightButton, {}, QPoint(180, rows[2]->height() / 2));
+  shoot("row-menu");
+  return shots;
+}
+
 }  // namespace import_review_shots
 }  // namespace
+
+QImage import_review_panel_shot(QSize size, const std::string& theme) {
+  using namespace import_review_shots;
+  std::vector<Shot> shots;
+  real_window(testing::Seed::M, View::ImportReview, size, theme,
+              [&](testing::Running& app) { shots = take_panel_shots(app, size); });
+  if (shots.size() != 10) return {};
+  QSize cell;
+  for (const Shot& shot : shots) cell = cell.expandedTo(shot.image.size() / shot.image.devicePixelRatio());
+  return grid(shots, cell, theme == "Light Vek");
+}
 
 QImage import_review_frame_shot(QSize size, const std::string& theme) {
   using namespace import_review_shots;

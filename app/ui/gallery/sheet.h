@@ -132,6 +132,10 @@ QImage accounts_page_amounts_hidden_shot(QSize size, const std::string& theme);
 // The import review page of the real window on the seeded M portfolio in each of its states,
 // every one `size` large, two to a row under their names.
 QImage import_review_frame_shot(QSize size, const std::string& theme);
+// The review's decisions panel: a tab without rows, no plan yet, the staged export Wide,
+// rows that need a decision, Narrow and Medium, amounts hidden, the raw file with line 12
+// focused, an OFX file's notice, and a row's menu.
+QImage import_review_panel_shot(QSize size, const std::string& theme);
 // The new account form over the accounts page: empty, a custom type, a refused name, opened
 // from the first-run step, in a 300 px window, and over the real window on the seeded M
 // portfolio (amounts shown and hidden); the change-tracking dialog blocked by transactions,
