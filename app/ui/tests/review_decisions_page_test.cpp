@@ -292,6 +292,9 @@ TEST_F(ReviewDecisionsPage, ThePanelsWidthChoosesTheColumnsAndKeepsTheTab) {
   };
   EXPECT_EQ(titles().size(), 8u) << "wide";
   ASSERT_TRUE(click("Holdings 1"));
+  // The dropped transactions table still waits for deletion: a picture lays it out once
+  // more, which must not reach its disposed signals.
+  window->grab();
   window->resize(1100, 820);
   settle();
   EXPECT_NE(shown(QStringLiteral("review-holdings-table")), nullptr) << "Holdings stays selected";

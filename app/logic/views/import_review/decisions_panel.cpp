@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/logic/theme/colors.h"
+#include "app/logic/theme/control_styles.h"
 #include "app/logic/theme/fonts.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"
@@ -117,6 +118,8 @@ theme::StyleRecord tab_button_style(bool selected) {
   StyleRecord s;
   s.set_padding(12, 4);
   s.radius = 4;
+  s.flex_grow = 0;
+  s.flex_shrink = 0;
   s.font_size = 12;
   s.cursor = theme::Cursor::Pointer;
   if (selected) {
@@ -129,10 +132,19 @@ theme::StyleRecord tab_button_style(bool selected) {
   return s;
 }
 
+theme::StyleRecord tab_group_style() {
+  using namespace decisions_panel_detail;
+  StyleRecord s = theme::segmented_group_style();
+  s.flex_grow = 0;
+  s.flex_shrink = 0;
+  return s;
+}
+
 theme::StyleRecord panel_body_style() {
   using namespace decisions_panel_detail;
   StyleRecord s;
   s.width = Length::percent(100);
+  s.height = Length::percent(100);  // takes the height the tab strip leaves
   s.flex_grow = 1;
   s.min_width = Length::px(0);
   s.min_height = Length::px(0);

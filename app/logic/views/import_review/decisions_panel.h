@@ -68,6 +68,7 @@ double raw_scroll_offset(uint64_t focused_line);
 // Looks.
 theme::StyleRecord decisions_panel_style(bool with_decisions);
 theme::StyleRecord tab_strip_holder_style();
+theme::StyleRecord tab_group_style();  // the segmented group, as wide as its tabs
 theme::StyleRecord tab_button_style(bool selected);
 theme::StyleRecord panel_body_style();
 theme::StyleRecord raw_frame_style();

@@ -165,7 +165,10 @@ theme::StyleRecord status_pill_style(bool attention, bool muted) {
   s.font_weight = t.fonts.weight_emphasis;
   s.set_padding(8, 2);
   s.radius = 6;
+  // As wide as its text, not the column.
+  s.flex_grow = 0;
   s.flex_shrink = 0;
+  s.width = Length::automatic();
   const T bg = attention ? T::BgWarning : muted ? T::BgMuted : T::BgSurface;
   const T fg = attention ? T::TextWarning : muted ? T::TextTertiary : T::TextSecondary;
   s.background = theme::color(t, bg);
@@ -219,6 +222,7 @@ theme::StyleRecord rows_table_holder_style() {
   using namespace rows_table_detail;
   StyleRecord s;
   s.width = Length::percent(100);
+  s.height = Length::percent(100);
   s.flex_grow = 1;
   s.min_width = Length::px(0);
   s.min_height = Length::px(0);

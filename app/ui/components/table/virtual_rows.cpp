@@ -197,7 +197,8 @@ void VirtualRows::place() {
 }
 
 void VirtualRows::report_scroll() {
-  if (!listeners_.scrolled) return;
+  // A dropped body waits for deletion with its signals already gone.
+  if (!listeners_.scrolled || !scope_.is_alive()) return;
   const double x = horizontalScrollBar()->value();
   const double y = verticalScrollBar()->value();
   const QSize view = viewport()->size();
@@ -208,7 +209,7 @@ void VirtualRows::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   update_ranges();
   const QSize view = viewport()->size();
-  if (listeners_.resized)
+  if (listeners_.resized && scope_.is_alive())
     listeners_.resized({0, 0, static_cast<double>(view.width()), static_cast<double>(view.height())});
   report_scroll();
   place();

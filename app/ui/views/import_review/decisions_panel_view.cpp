@@ -50,11 +50,12 @@ toolkit::View* tab_button(const logic::TabEntry& entry, state::Signal<SummaryTab
 }
 
 toolkit::View* tab_strip(const logic::ImportReviewState& s, bool with_decisions) {
-  auto* holder = new toolkit::View(toolkit::Axis::Row);
+  // A column that aligns its child left, so the group is as wide as its tabs.
+  auto* holder = new toolkit::View(toolkit::Axis::Column);
   holder->setObjectName(QStringLiteral("summary-tabs"));
   toolkit::bind(holder, logic::tab_strip_holder_style);
   auto* group = new toolkit::View(toolkit::Axis::Row);
-  toolkit::bind(group, app::theme::segmented_group_style);
+  toolkit::bind(group, logic::tab_group_style);
   const logic::SharedPlan plan = s.plan.get_untracked();
   for (const logic::TabEntry& entry : logic::summary_tabs(plan.get(), with_decisions)) {
     group->add(tab_button(entry, s.summary_tab));

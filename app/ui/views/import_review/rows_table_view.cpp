@@ -33,16 +33,22 @@ QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_
 // vertical padding, so two lines or a pill fit the row.
 toolkit::View* cell_box(const t::ColumnLook& look, toolkit::Axis axis) {
   auto* box = new toolkit::View(axis);
-  toolkit::bind(box, [look] {
+  toolkit::bind(box, [look, axis] {
     app::theme::StyleRecord s = t::plain_cell_style({}, look, app::theme::color(T::TextPrimary));
     s.set_padding(8, 0);
+    if (axis == toolkit::Axis::Column) {
+      // Children keep their width at the cell's left edge, centred in the row's height.
+      s.align_items = app::theme::AlignItems::Start;
+      s.justify_content = app::theme::JustifyContent::Center;
+    }
     return s;
   });
   return box;
 }
 
 QWidget* status_cell(const t::ColumnLook& look, const ReviewRow& row) {
-  auto* box = cell_box(look, toolkit::Axis::Row);
+  // A column, so the pill keeps its own width at the cell's left.
+  auto* box = cell_box(look, toolkit::Axis::Column);
   auto* pill = new toolkit::TextLabel(text_of(logic::status_text(row.status)));
   pill->setObjectName(QStringLiteral("review-status"));
   pill->set_max_lines(1);
