@@ -11,6 +11,7 @@
 
 #include "app/logic/components/table/columns.h"
 #include "app/logic/state/app_state.h"
+#include "app/logic/theme/colors.h"
 #include "app/logic/theme/style_record.h"
 #include "app/logic/views/import_review/review_rows.h"
 #include "app/logic/views/import_review/review_state.h"
