@@ -12,13 +12,11 @@
 #include <string>
 
 #include "app/logic/state/app_state.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/import_review/review_state.h"
 #include "app/ui/components/table/virtual_rows.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/import_review/decisions_panel_view.h"
 #include "app/ui/views/import_review/rows_table_view.h"
-#include "core/theme/theme.h"
 #include "reactive/reactive.h"
 
 namespace {
@@ -65,9 +63,7 @@ struct Mounted {
 
   Mounted() {
     ui::test_support::ensure_offscreen_application("vek-bench-review-panel");
-    static const auto theme = vek::reactive::Scope::root().run(
-        [] { return vek::reactive::create_signal(vek::core::theme::built_in_default()); });
-    vek::app::theme::install_theme_signal(theme);
+    ui::test_support::install_default_theme();
     app = scope.run([] { return vek::app::state::AppState::create_empty(); });
     review = scope.run([&] { return ir::review_state(app, ir::make_page_host_signals(app, 1440)); });
   }
