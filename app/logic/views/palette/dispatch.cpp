@@ -151,6 +151,7 @@ state::ChartEventLayer event_layer(MarkerKind kind) {
     case MarkerKind::Dividends: return L::Dividends;
     case MarkerKind::Earnings: return L::Earnings;
     case MarkerKind::Splits: return L::Splits;
+    case MarkerKind::MyNotes: return L::MyNotes;
     case MarkerKind::Filings: return L::Filings;
     case MarkerKind::Trades: break;
   }

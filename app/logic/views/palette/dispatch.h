@@ -75,7 +75,7 @@ using ChartTarget = core::PaneSubject;
 
 enum class CycleDirection : uint8_t { Next, Previous };
 // The chart's event markers.
-enum class MarkerKind : uint8_t { Trades, Dividends, Earnings, Splits, Filings };
+enum class MarkerKind : uint8_t { Trades, Dividends, Earnings, Splits, MyNotes, Filings };
 
 namespace command {
 struct OpenView {
