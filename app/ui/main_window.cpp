@@ -10,7 +10,12 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QScreen>
+#include <chrono>
 #include <optional>
+
+#include "app/logic/perf/perf.h"
+#include "app/ui/frame/menu_bar.h"
+#include "app/ui/platform/desktop.h"
 
 namespace vek::app::ui {
 
@@ -44,7 +49,8 @@ std::optional<main::ScreenSize> available_screen() {
 MainWindow::MainWindow(const main::WindowConfig& config, QWidget* parent)
     : QMainWindow(parent),
       config_(main::fit_to_screen(config, main_window_detail::available_screen())),
-      state_(config_, [this](const main::MenuModel& model) { show_menu_bar(model); }) {
+      opener_(std::make_shared<platform::DesktopOpener>()),
+      state_(config_, [this](const main::AppMenu& model) { show_menu_bar(model); }) {
   setWindowTitle(QString::fromStdString(config_.title));
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("window-content"));
@@ -56,22 +62,30 @@ void MainWindow::quit() { QCoreApplication::quit(); }
 
 void MainWindow::minimize() { showMinimized(); }
 
-void MainWindow::toggle_full_screen() { isFullScreen() ? showNormal() : showFullScreen(); }
+void MainWindow::zoom() { isMaximized() ? showNormal() : showMaximized(); }
 
-void MainWindow::show_menu_bar(const main::MenuModel& model) {
+void MainWindow::run_menu_command(const main::MenuCommand& command) {
+  if (!app_state_) return;
+  main::MenuRunContext context{*app_state_, this, opener_, config_folder_};
+  main::run_menu_command(context, command);
+}
+
+void MainWindow::show_menu_bar(const main::AppMenu& model) {
+  const auto started = std::chrono::steady_clock::now();
+  const menu_bar::MenuContext context = std::make_shared<const std::function<void(const main::MenuCommand&)>>(
+      [this](const main::MenuCommand& command) { run_menu_command(command); });
   QMenuBar* bar = menuBar();
+  // An item's own action may have asked for this rebuild: the old menus go once it returns.
+  for (QAction* a : bar->actions())
+    if (QMenu* old = a->menu()) old->deleteLater();
   bar->clear();
-  for (const auto& menu : model) {
-    QMenu* m = bar->addMenu(QString::fromStdString(menu.title));
-    for (const auto& item : menu.items) {
-      QAction* a = m->addAction(QString::fromStdString(item.title));
-      a->setEnabled(item.enabled);
-      if (!item.shortcut.empty()) a->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
-      a->setShortcutContext(Qt::ApplicationShortcut);
-      connect(a, &QAction::triggered, this,
-              [this, action = item.action] { main::dispatch_menu_action(action, *this); });
-    }
+  for (const main::Menu& menu : model) {
+    QMenu* built = menu_bar::build_menu(context, menu.title, menu.entries);
+    built->setParent(bar, built->windowFlags());
+    bar->addMenu(built);
   }
+  ++menu_bar_replacements_;
+  perf::record(perf::timer("menubar rebuild"), perf::elapsed_ms(started, std::chrono::steady_clock::now()));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -3,11 +3,13 @@
 // app/logic keeps.
 
 #include <QMainWindow>
+#include <memory>
 #include <optional>
 
-#include "app/logic/main/window/menu.h"
+#include "app/logic/main/window/app_menu.h"
 #include "app/logic/main/window/window.h"
 #include "app/logic/main/window/window_state.h"
+#include "app/logic/platform/opener.h"
 #include "app/logic/state/app_state.h"
 
 namespace vek::app::ui {
@@ -25,18 +27,28 @@ class MainWindow : public QMainWindow, public main::WindowCommands {
   // The application state the root view was built from; none before it is composed.
   const std::optional<state::AppState>& app_state() const { return app_state_; }
   void set_app_state(state::AppState s) { app_state_ = std::move(s); }
+  // Where the Help menu's addresses go; the desktop's opener unless replaced.
+  void set_opener(std::shared_ptr<platform::Opener> opener) { opener_ = std::move(opener); }
+  // Where palette commands from the menu write the configuration; none: the run's folder.
+  void set_config_folder(std::optional<std::filesystem::path> folder) { config_folder_ = std::move(folder); }
+  // Times the menu bar was replaced.
+  int menu_bar_replacements() const { return menu_bar_replacements_; }
 
-  void quit() override;
   void minimize() override;
-  void toggle_full_screen() override;
+  void zoom() override;
+  void quit() override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void show_menu_bar(const main::MenuModel& model);
+  void show_menu_bar(const main::AppMenu& model);
+  void run_menu_command(const main::MenuCommand& command);
 
   main::WindowConfig config_;
+  std::shared_ptr<platform::Opener> opener_;
+  std::optional<std::filesystem::path> config_folder_;
+  int menu_bar_replacements_ = 0;
   main::WindowState state_;
   std::optional<state::AppState> app_state_;
 };

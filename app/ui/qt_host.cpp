@@ -20,7 +20,7 @@
 #include "app/logic/main/startup/quit_signals.h"
 #include "app/logic/main/startup/test_hooks.h"
 #include "app/logic/main/startup/window_wiring.h"
-#include "app/logic/main/window/menu.h"
+#include "app/logic/main/window/app_menu.h"
 #include "app/logic/main/window/window.h"
 #include "app/logic/panic_hook.h"
 #include "app/logic/toast/stack.h"
@@ -218,6 +218,8 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   });
   wiring->in_scope([&] { theme::follow_native_look(window); });
   window.set_app_state(*wiring->state);
+  if (ctx.window) window.set_config_folder(data::config::config_folder());
+  wiring->in_scope([&] { main::install_menu_follower(*wiring->state, window.state().menu_model()); });
   // The window's keys: overlays, then text fields or the keymap, as the router orders them.
   std::shared_ptr<frame::WindowKeys> keys;
   wiring->in_scope([&] {
@@ -255,7 +257,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
                    {{"width", std::to_string(window.width())}, {"height", std::to_string(window.height())}});
     main::raise_keychain_toast_later(*scheduler, qt_host_detail::keychain_notice());
     if (on_shown) on_shown(window);
-    if (main::test_hooks::quit_when_shown()) main::dispatch_menu_action("quit", window);
+    if (main::test_hooks::quit_when_shown()) QCoreApplication::quit();
   });
   QApplication::exec();
   QObject::disconnect(terminate_conn);

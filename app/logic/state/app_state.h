@@ -427,6 +427,8 @@ struct CallbackSlots {
   Slot<void(uint32_t key, std::function<Rect()> window_rect)> register_tour_anchor;
   // Starts the self-update job on the runtime.
   Slot<void()> start_self_update;
+  // The transactions page's export of its rows to a CSV file, while the page is built.
+  Slot<void()> export_transactions_csv;
   // Told of a chart workspace the window opened for a chart request.
   Slot<void(const core::ChartWorkspace&)> workspace_opened;
   // Load the positions drawer: one position (security id, account id), or one security

@@ -238,30 +238,30 @@ TEST_F(FrameFixture, ANoteThatIsGoneClosesTheEditorWithOneWarningUnlessAnotherNo
 
 TEST_F(FrameFixture, BackAndForwardStepThroughTheHistories) {
   in_scope([&] { install_nav_history_effect(s); });
-  state::Signal<bool> back_enabled = scope.run([] { return reactive::create_signal(false); });
-  state::Signal<bool> forward_enabled = scope.run([] { return reactive::create_signal(false); });
+  state::Signal<bool> back_active = scope.run([] { return reactive::create_signal(false); });
+  state::Signal<bool> forward_active = scope.run([] { return reactive::create_signal(false); });
   in_scope([&] {
-    install_history_enabled_binding(back_enabled, s.nav.back_history);
-    install_history_enabled_binding(forward_enabled, s.nav.forward_history);
+    install_history_active_binding(back_active, s.nav.back_history);
+    install_history_active_binding(forward_active, s.nav.forward_history);
   });
   s.nav.back_history.set({View::Overview, View::Holdings});
   s.nav.forward_history.set({});
   s.nav.history_step.set(true);  // a switch the histories should not record
   s.nav.current_view.set(View::Chart);
-  EXPECT_FALSE(forward_enabled.get_untracked());
+  EXPECT_FALSE(forward_active.get_untracked());
 
   history_step(s.nav, HistoryDirection::Back);
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Holdings);
   EXPECT_EQ(s.nav.back_history.get_untracked(), std::vector<View>{View::Overview});
   EXPECT_EQ(s.nav.forward_history.get_untracked(), std::vector<View>{View::Chart});
-  EXPECT_TRUE(forward_enabled.get_untracked());
+  EXPECT_TRUE(forward_active.get_untracked());
 
   history_step(s.nav, HistoryDirection::Forward);
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Chart);
   EXPECT_EQ(s.nav.back_history.get_untracked(), (std::vector<View>{View::Overview, View::Holdings}));
   EXPECT_TRUE(s.nav.forward_history.get_untracked().empty());
-  EXPECT_FALSE(forward_enabled.get_untracked());
-  EXPECT_TRUE(back_enabled.get_untracked());
+  EXPECT_FALSE(forward_active.get_untracked());
+  EXPECT_TRUE(back_active.get_untracked());
 
   history_step(s.nav, HistoryDirection::Forward);  // nothing ahead: nothing changes
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Chart);

@@ -4,24 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/window/menu.h"
+#include "app/logic/main/window/app_menu.h"
 #include "app/logic/main/window/window_state.h"
-#include "log/log.h"
+#include "core/keymap/builtin.h"
 
 namespace vek::app::main {
 namespace {
 
 TEST(WindowState, TheMenuBarIsBuiltAgainOnlyWhenItsModelChanges) {
-  std::vector<MenuModel> shown;
-  WindowState state(WindowConfig{}, [&](const MenuModel& m) { shown.push_back(m); });
+  std::vector<AppMenu> shown;
+  WindowState state(WindowConfig{}, [&](const AppMenu& m) { shown.push_back(m); });
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], base_menu_model());
+  EXPECT_EQ(shown[0], app_menu(state::View::Overview, core::keymap::initial_bindings().bindings));
 
-  state.menu_model().set(base_menu_model());  // equal: nothing to do
+  state.menu_model().set(shown[0]);  // equal: nothing to do
   EXPECT_EQ(shown.size(), 1u);
 
-  auto changed = base_menu_model();
-  changed[0].items[0].shortcut = "Ctrl+Shift+Q";
+  AppMenu changed = app_menu(state::View::Chart, core::keymap::initial_bindings().bindings);
   state.menu_model().set(changed);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1], changed);
@@ -29,7 +28,7 @@ TEST(WindowState, TheMenuBarIsBuiltAgainOnlyWhenItsModelChanges) {
 }
 
 TEST(WindowState, ResizingMovesTheWidthSignalAndTheSizeCell) {
-  WindowState state(WindowConfig{}, [](const MenuModel&) {});
+  WindowState state(WindowConfig{}, [](const AppMenu&) {});
   EXPECT_EQ(state.width().get_untracked(), 1280);
   std::vector<int> widths;
   auto effect = reactive::create_effect([&] { widths.push_back(state.width().get()); });
@@ -60,38 +59,6 @@ TEST(WindowConfig, TheFirstWindowFitsWhatTheScreenLeavesFree) {
     EXPECT_EQ(fitted.height, c.height);
     EXPECT_EQ(fitted.title, "Vek");
   }
-}
-
-struct RecordingWindow : WindowCommands {
-  void quit() override { calls.push_back("quit"); }
-  void minimize() override { calls.push_back("minimize"); }
-  void toggle_full_screen() override { calls.push_back("full screen"); }
-  std::vector<std::string> calls;
-};
-
-TEST(MenuDispatch, EveryItemOfTheBaseMenusReachesItsWindowCommand) {
-  const std::pair<std::string, std::string> expected[] = {
-      {"Quit Vek", "quit"}, {"Minimize", "minimize"}, {"Full Screen", "full screen"}};
-  const MenuModel model = base_menu_model();
-  for (const auto& [title, command] : expected) {
-    SCOPED_TRACE(title);
-    const MenuItem* item = nullptr;
-    for (const auto& menu : model)
-      for (const auto& i : menu.items)
-        if (i.title == title) item = &i;
-    ASSERT_NE(item, nullptr);
-    RecordingWindow window;
-    dispatch_menu_action(item->action, window);
-    EXPECT_EQ(window.calls, (std::vector<std::string>{command}));
-  }
-}
-
-TEST(MenuDispatch, AnUnknownActionIsLoggedAndDoesNothing) {
-  RecordingWindow window;
-  vek::log::Capture cap;
-  dispatch_menu_action("open_the_pod_bay_doors", window);
-  EXPECT_TRUE(window.calls.empty());
-  EXPECT_EQ(cap.count("menu action not handled"), 1u);
 }
 
 }  // namespace

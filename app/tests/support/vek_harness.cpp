@@ -16,7 +16,6 @@
 
 #include "app/logic/main/startup/quit_signals.h"
 #include "app/logic/main/startup/window_wiring.h"
-#include "app/logic/main/window/menu.h"
 #include "app/logic/panic_hook.h"
 #include "app/logic/startup/sequence.h"
 #include "app/logic/startup/vault_tasks.h"
@@ -244,7 +243,7 @@ bool Running::save_png(const std::filesystem::path& file) {
   return grab().save(QString::fromStdString(file.string()), "PNG");
 }
 
-void Running::quit() { main::dispatch_menu_action("quit", window_); }
+void Running::quit() { window_.quit(); }
 
 Harness::Harness(Seed seed) : Harness(HarnessOptions{.seed = seed}) {}
 

@@ -89,12 +89,12 @@ toolkit::View* command_bar(const state::AppState& s, CommandBarInputs in) {
   toolkit::bind(bar, main::command_bar_style);
   const auto& nav = s.nav;
 
-  auto [back_enabled, forward_enabled, refresh_enabled] = bar->scope().run([&] {
+  auto [back_active, forward_active, refresh_enabled] = bar->scope().run([&] {
     auto back = reactive::create_signal(false);
     auto forward = reactive::create_signal(false);
     auto refresh = reactive::create_signal(true);
-    main::install_history_enabled_binding(back, nav.back_history);
-    main::install_history_enabled_binding(forward, nav.forward_history);
+    main::install_history_active_binding(back, nav.back_history);
+    main::install_history_active_binding(forward, nav.forward_history);
     main::install_refresh_enabled_binding(refresh, s.status.prices_refreshing);
     return std::tuple{back, forward, refresh};
   });
@@ -111,11 +111,11 @@ toolkit::View* command_bar(const state::AppState& s, CommandBarInputs in) {
                       return main::command_tooltip(main::kToggleSidebarLabel, Kind::ToggleSidebar);
                     })}));
   left->add(
-      toggle("back", {back_enabled, std::nullopt, icon(main::back_icon_svg()),
+      toggle("back", {std::nullopt, back_active, icon(main::back_icon_svg()),
                       action([nav] { main::history_step(nav, main::HistoryDirection::Back); }),
                       tooltip([] { return main::command_tooltip(main::kBackLabel, Kind::NavigateBack); })}));
   left->add(toggle("forward",
-                   {forward_enabled, std::nullopt, icon(main::forward_icon_svg()),
+                   {std::nullopt, forward_active, icon(main::forward_icon_svg()),
                     action([nav] { main::history_step(nav, main::HistoryDirection::Forward); }), tooltip([] {
                       return main::command_tooltip(main::kForwardLabel, Kind::NavigateForward);
                     })}));

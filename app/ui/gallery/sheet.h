@@ -76,6 +76,9 @@ void holdings_filter_bar_drill_chip_sheet(toolkit::View& page);
 void holdings_filter_bar_weight_range_sheet(toolkit::View& page);
 void holdings_filter_bar_narrow_sheet(toolkit::View& page);
 void holdings_filter_bar_amounts_hidden_sheet(toolkit::View& page);
+// The application menu's bar and its open menus; the back and forward buttons.
+void menu_bar_sheet(toolkit::View& page);
+void nav_buttons_sheet(toolkit::View& page);
 // Whole-window pictures of the frame.
 void portfolio_loading_shot(toolkit::View& page);
 void load_failed_shot(toolkit::View& page);

@@ -47,6 +47,8 @@ const std::vector<Sheet>& sheets() {
       {"holdings-filter-bar-weight-range", QSize(1280, 820), holdings_filter_bar_weight_range_sheet},
       {"holdings-filter-bar-narrow-560", QSize(1280, 820), holdings_filter_bar_narrow_sheet},
       {"holdings-filter-bar-amounts-hidden", QSize(1280, 820), holdings_filter_bar_amounts_hidden_sheet},
+      {"menu-bar", QSize(1100, 820), menu_bar_sheet},
+      {"nav-buttons", QSize(1000, 260), nav_buttons_sheet},
       {"portfolio-loading", QSize(1280, 820), portfolio_loading_shot},
       {"load-failed", QSize(1280, 820), load_failed_shot},
       {"context-menu-bottom-right", QSize(1280, 820), context_menu_bottom_right_shot},

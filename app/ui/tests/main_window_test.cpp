@@ -22,7 +22,7 @@
 #include "app/logic/main/startup/quit_signals.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/window_wiring.h"
-#include "app/logic/main/window/menu.h"
+#include "app/logic/main/window/app_menu.h"
 #include "app/logic/main/window/window.h"
 #include "app/logic/panic_hook.h"
 #include "app/ui/main_window.h"
@@ -83,10 +83,11 @@ TEST_F(Window, OpensWithItsMenuBarAndQuitsThroughTheMenu) {
     QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     EXPECT_EQ(w.size(), QSize(std::min(1280, screen.width()), std::min(820, screen.height())));
     EXPECT_FALSE(w.windowIcon().isNull());
-    EXPECT_EQ(menu_titles(w.menuBar()), (QStringList{"Vek", "Window"}));
+    EXPECT_EQ(menu_titles(w.menuBar()),
+              (QStringList{"Vek", "File", "View", "Go", "Chart", "Window", "Help"}));
     QMenu* vek_menu = w.menuBar()->actions().at(0)->menu();
     ASSERT_NE(vek_menu, nullptr);
-    QAction* quit = vek_menu->actions().at(0);
+    QAction* quit = vek_menu->actions().last();
     EXPECT_EQ(quit->text(), "Quit Vek");
     EXPECT_EQ(quit->shortcut().toString(), "Ctrl+Q");
 
@@ -213,15 +214,63 @@ TEST_F(Window, SignalsAndClosingTheWindowQuitTheEventLoop) {
 TEST_F(Window, TheMenuBarAndTheWidthFollowTheWindowState) {
   main::StartupContext ctx;
   host()->on_shown = [&](MainWindow& w) {
-    auto changed = main::base_menu_model();
-    changed[0].items[0].shortcut = "Ctrl+Shift+Q";
-    w.state().menu_model().set(changed);
-    EXPECT_EQ(w.menuBar()->actions().at(0)->menu()->actions().at(0)->shortcut().toString(), "Ctrl+Shift+Q");
+    w.state().menu_model().set(main::app_menu(state::View::Chart, {}));
+    QMenu* file = w.menuBar()->actions().at(1)->menu();
+    EXPECT_EQ(file->title().toStdString(), "File");
+    EXPECT_EQ(file->actions().at(2)->text().toStdString(), "Save Workspace\u2026");
+    EXPECT_TRUE(file->actions().at(2)->isEnabled());
+    EXPECT_EQ(w.menuBar()->actions().at(5)->menu()->actions().at(0)->shortcut().toString(), "Ctrl+M");
 
     w.resize(700, 500);
     QApplication::processEvents();
     EXPECT_EQ(w.state().width().get_untracked(), 700);
     EXPECT_EQ(main::window_size().height.load(), 500);
+    QCoreApplication::quit();
+  };
+  host()->run(ctx, [] {});
+}
+
+// A menu item runs its command on the window state; a chord the keymap binds reaches the
+// window's key handler alone, not the menu item showing it as well.
+TEST_F(Window, MenuItemsRunTheirCommandAndAChordRunsItsActionOnce) {
+  main::StartupContext ctx;
+  host()->on_shown = [&](MainWindow& w) {
+    ASSERT_TRUE(w.app_state());
+    const state::AppState s = *w.app_state();
+    const auto find = [&](const QString& menu, const QString& label) -> QAction* {
+      for (QAction* m : w.menuBar()->actions())
+        if (m->text() == menu && m->menu())
+          for (QAction* a : m->menu()->actions())
+            if (a->text() == label) return a;
+      return nullptr;
+    };
+    QAction* holdings = find("Go", "Holdings");
+    ASSERT_NE(holdings, nullptr);
+    holdings->trigger();
+    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings);
+
+    auto keymap = std::make_shared<core::keymap::Keymap>();
+    core::keymap::KeyChord n;
+    n.key = core::keymap::Key::character(U'n');
+    n.meta = true;
+    keymap->bindings.push_back(core::keymap::KeyBinding{
+        {n},
+        core::keymap::KeyContext::global(),
+        core::keymap::KeymapAction::plain(core::keymap::KeymapAction::Kind::NewWorkspace)});
+    const int replaced = w.menu_bar_replacements();
+    s.keys.keymap.set(keymap);
+    EXPECT_EQ(w.menu_bar_replacements(), replaced + 1);
+    QAction* fresh = find("File", "New Chart Workspace");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->shortcut().toString(), "Ctrl+N");
+    s.keys.keymap.set(keymap);
+    EXPECT_EQ(w.menu_bar_replacements(), replaced + 1) << "the same keymap keeps the bar";
+
+    const size_t before = s.chart.workspace_list.get_untracked().size();
+    w.activateWindow();
+    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(s.chart.workspace_list.get_untracked().size(), before + 1);
     QCoreApplication::quit();
   };
   host()->run(ctx, [] {});

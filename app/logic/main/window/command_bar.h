@@ -59,8 +59,10 @@ theme::StyleRecord shrinkable_centring_wrapper_style();
 
 // Keeps `enabled` the negation of `refreshing`, written on every run.
 void install_refresh_enabled_binding(state::Signal<bool> enabled, state::Signal<bool> refreshing);
-// Keeps `enabled` true exactly while the history holds a page.
-void install_history_enabled_binding(state::Signal<bool> enabled,
-                                     state::Signal<std::vector<state::View>> history);
+// Keeps `active` true exactly while the history holds a page: the back and forward buttons
+// show their active look then, and take clicks either way (a step with no page changes
+// nothing).
+void install_history_active_binding(state::Signal<bool> active,
+                                    state::Signal<std::vector<state::View>> history);
 
 }  // namespace vek::app::main

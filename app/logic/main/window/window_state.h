@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/logic/main/window/menu.h"
+#include "app/logic/main/window/app_menu.h"
 #include "app/logic/main/window/window.h"
 #include "reactive/reactive.h"
 
@@ -14,13 +14,13 @@ class WindowState {
  public:
   // `show_menu_bar` replaces the view's menu bar by one built from the model: called once
   // here and again whenever the model changes (an equal model changes nothing).
-  WindowState(const WindowConfig& config, std::function<void(const MenuModel&)> show_menu_bar);
+  WindowState(const WindowConfig& config, std::function<void(const AppMenu&)> show_menu_bar);
   ~WindowState();
   WindowState(const WindowState&) = delete;
   WindowState& operator=(const WindowState&) = delete;
 
   reactive::Signal<int> width() const { return width_; }
-  reactive::Signal<MenuModel> menu_model() const { return menu_model_; }
+  reactive::Signal<AppMenu> menu_model() const { return menu_model_; }
   int menu_bar_builds() const { return menu_bar_builds_; }
 
   // The view's new size: the width signal and the process-wide size cell follow.
@@ -29,7 +29,7 @@ class WindowState {
  private:
   reactive::Scope scope_;
   reactive::Signal<int> width_;
-  reactive::Signal<MenuModel> menu_model_;
+  reactive::Signal<AppMenu> menu_model_;
   int menu_bar_builds_ = 0;
 };
 

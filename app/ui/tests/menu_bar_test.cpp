@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "app/ui/frame/menu_bar.h"
+#include "app/ui/tests/offscreen_app.h"
+
+namespace vek::app::ui::menu_bar {
+namespace {
+
+using main::MenuEntry;
+using main::MenuItem;
+
+struct MenuBarBuilder : ::testing::Test {
+  void SetUp() override { test_support::ensure_offscreen_application("vek-menu-bar"); }
+  MenuContext recorder() {
+    return std::make_shared<const std::function<void(const main::MenuCommand&)>>(
+        [this](const main::MenuCommand& c) { ran.push_back(c.index()); });
+  }
+  std::vector<size_t> ran;
+};
+
+MenuEntry mb_item(std::string label, main::MenuCommand command, bool enabled = true) {
+  return MenuEntry{MenuItem{std::move(command), std::move(label), std::nullopt, enabled}};
+}
+
+TEST_F(MenuBarBuilder, AnEmptyMenuHasItsTitleAndAFreshIdentifier) {
+  std::unique_ptr<QMenu> a(build_menu(recorder(), "Empty", {}));
+  std::unique_ptr<QMenu> b(build_menu(recorder(), "Empty", {}));
+  EXPECT_EQ(a->title(), "Empty");
+  EXPECT_TRUE(a->actions().isEmpty());
+  EXPECT_NE(menu_id(a.get()), 0u);
+  EXPECT_NE(menu_id(a.get()), menu_id(b.get())) << "two builds never share an identifier";
+}
+
+TEST_F(MenuBarBuilder, ItemsKeepTheirOrderStateKeyAndCallbackThroughNestedMenus) {
+  main::MenuEntry disabled = mb_item("Off", main::menu_command::ZoomWindow{}, false);
+  std::get<MenuItem>(disabled.v).key = main::KeyEquivalent{U'n', true, false, false};
+  const std::vector<MenuEntry> entries = {
+      disabled,
+      MenuEntry{main::MenuSeparator{}},
+      MenuEntry{main::Submenu{
+          "One",
+          {mb_item("a", main::menu_command::TogglePalette{}),
+           MenuEntry{main::Submenu{
+               "Two",
+               {MenuEntry{main::Submenu{"Three", {mb_item("deep", main::menu_command::ToggleSidebar{})}}},
+                mb_item("b", main::menu_command::MinimizeWindow{})}}}}}},
+  };
+  std::unique_ptr<QMenu> menu(build_menu(recorder(), "Top", entries));
+  const auto actions = menu->actions();
+  ASSERT_EQ(actions.size(), 3);
+  EXPECT_EQ(actions[0]->text(), "Off");
+  EXPECT_FALSE(actions[0]->isEnabled());
+  EXPECT_EQ(actions[0]->shortcut().toString(), "Ctrl+Shift+N");
+  EXPECT_EQ(actions[0]->shortcutContext(), Qt::WidgetShortcut);
+  actions[0]->trigger();  // disabled: the toolkit runs nothing
+  EXPECT_TRUE(ran.empty());
+  actions[0]->setEnabled(true);
+  actions[0]->trigger();
+  EXPECT_EQ(ran, std::vector<size_t>{main::MenuCommand(main::menu_command::ZoomWindow{}).index()})
+      << "the disabled item kept its callback";
+  EXPECT_TRUE(actions[1]->isSeparator());
+
+  QMenu* one = actions[2]->menu();
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(one->title(), "One");
+  ASSERT_EQ(one->actions().size(), 2);
+  QMenu* two = one->actions()[1]->menu();
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(two->title(), "Two");
+  ASSERT_EQ(two->actions().size(), 2);
+  QMenu* three = two->actions()[0]->menu();
+  ASSERT_NE(three, nullptr);
+  EXPECT_EQ(three->title(), "Three");
+  EXPECT_EQ(two->actions()[1]->text(), "b");
+  three->actions()[0]->trigger();
+  EXPECT_EQ(ran.back(), main::MenuCommand(main::menu_command::ToggleSidebar{}).index());
+
+  std::set<uint64_t> ids{menu_id(menu.get()), menu_id(actions[0]), menu_id(one), menu_id(two),
+                         menu_id(three)};
+  EXPECT_EQ(ids.size(), 5u);
+  EXPECT_EQ(ids.count(0), 0u);
+}
+
+TEST_F(MenuBarBuilder, OnlyTheFixedKeysAreWindowWide) {
+  main::MenuEntry minimize = mb_item("Minimize", main::menu_command::MinimizeWindow{});
+  std::get<MenuItem>(minimize.v).key = main::KeyEquivalent{U'm', false, false, false};
+  main::MenuEntry palette = mb_item("Palette", main::menu_command::TogglePalette{});
+  std::get<MenuItem>(palette.v).key = main::KeyEquivalent{U',', false, true, false};
+  std::unique_ptr<QMenu> menu(build_menu(recorder(), "Window", std::vector<MenuEntry>{minimize, palette}));
+  EXPECT_EQ(menu->actions()[0]->shortcut().toString(), "Ctrl+M");
+  EXPECT_EQ(menu->actions()[0]->shortcutContext(), Qt::WindowShortcut);
+  EXPECT_EQ(menu->actions()[1]->shortcut().toString(), "Ctrl+Alt+,");
+  EXPECT_EQ(menu->actions()[1]->shortcutContext(), Qt::WidgetShortcut);
+}
+
+}  // namespace
+}  // namespace vek::app::ui::menu_bar

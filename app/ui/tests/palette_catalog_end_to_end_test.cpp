@@ -1,0 +1,150 @@
+// The palette's row menu and the application menu as a new user meets them: the real `vek`
+// on the generated S portfolio.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <algorithm>
+#include <string>
+
+#include "app/logic/keymap/shortcuts.h"
+#include "app/logic/views/palette/catalog.h"
+#include "app/logic/views/palette/row.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/main_window.h"
+#include "app/ui/toolkit/text_label.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::testing {
+namespace {
+
+const palette::PaletteEntry& pe_entry(const std::vector<palette::PaletteEntry>& all, std::string_view id) {
+  return *std::find_if(all.begin(), all.end(), [&](const palette::PaletteEntry& e) { return e.id == id; });
+}
+
+void pe_open_row_menu(Running& app, const palette::PaletteEntry& entry) {
+  EXPECT_TRUE(
+      palette::row_context_menu(app.state(), entry, palette::RowPointer{true, true, {300, 200}, {10, 8}}));
+  QCoreApplication::processEvents();
+}
+
+QAction* pe_menu_action(ui::MainWindow& w, const QString& menu, const QStringList& path) {
+  QMenu* at = nullptr;
+  for (QAction* m : w.menuBar()->actions())
+    if (m->text() == menu) at = m->menu();
+  for (qsizetype i = 0; at && i < path.size(); ++i) {
+    QMenu* next = nullptr;
+    for (QAction* a : at->actions()) {
+      if (a->text() != path[i]) continue;
+      if (i + 1 == path.size()) return a;
+      next = a->menu();
+    }
+    at = next;
+  }
+  return nullptr;
+}
+
+TEST(PaletteCatalogEndToEnd, AFavouriteAndAHotkeySetFromTheRowMenuSurviveARestart) {
+  Harness harness(Seed::S);
+  const auto entries = palette::catalog::build_entries({});
+  const palette::PaletteEntry& sync = pe_entry(entries, "action.sync_now");
+  const core::keymap::KeymapAction action = *sync.shortcut_action;
+
+  const Ended first = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    pe_open_row_menu(app, sync);
+    ASSERT_TRUE(app.click_text(QStringLiteral("Add to favorites")));
+    EXPECT_TRUE(app.wait_until([&] { return s.prefs.palette_favorites.get_untracked().size() == 1; }));
+
+    pe_open_row_menu(app, sync);
+    ASSERT_TRUE(app.click_text(QStringLiteral("Set hotkey...")));
+    ASSERT_TRUE(app.wait_until([&] { return s.keys.hotkey_dialog_open.get_untracked(); }));
+    ui::toolkit::TextLabel* box = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      box = app.window().findChild<ui::toolkit::TextLabel*>(QStringLiteral("hotkey-recording-box"));
+      return box != nullptr && QApplication::focusWidget() == box;
+    }));
+    box->dispatch_click();
+    ASSERT_TRUE(app.wait_until([&] { return s.keys.hotkey_capture.get_untracked().recording; }));
+    // What the recorder holds after Ctrl+Shift+Y, then its Save button.
+    core::keymap::KeyChord y;
+    y.key = core::keymap::Key::character(U'y');
+    y.meta = true;
+    y.shift = true;
+    s.keys.hotkey_capture.update([&](state::HotkeyCapture& c) {
+      c.chords = {y};
+      c.recording = false;
+    });
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(app.click_text(QStringLiteral("Save")));
+    EXPECT_TRUE(app.wait_until([&] { return !s.keys.hotkey_dialog_open.get_untracked(); }));
+    const auto keymap = s.keys.keymap.get_untracked();
+    ASSERT_TRUE(keymap);
+    EXPECT_EQ(keymap::shortcut_for_action(action, keymap->bindings),
+              std::optional<std::string>("Ctrl+Shift+Y"));
+    app.quit();
+  });
+  EXPECT_TRUE(first.clean()) << first.error;
+
+  const Ended second = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    EXPECT_EQ(s.prefs.palette_favorites.get_untracked(), std::vector<std::string>{"action.sync_now"});
+    EXPECT_TRUE(app.wait_until([&] {
+      const auto keymap = s.keys.keymap.get_untracked();
+      return keymap && keymap::shortcut_for_action(action, keymap->bindings) ==
+                           std::optional<std::string>("Ctrl+Shift+Y");
+    }));
+    app.quit();
+  });
+  EXPECT_TRUE(second.clean()) << second.error;
+}
+
+TEST(PaletteCatalogEndToEnd, TheMenuGoesToTransactionsExportsThereChecksForUpdatesAndBackReturns) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    ui::MainWindow& w = app.window();
+    QAction* transactions = pe_menu_action(w, "Go", {"Transactions"});
+    ASSERT_NE(transactions, nullptr);
+    transactions->trigger();
+    EXPECT_TRUE(
+        app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Transactions; }));
+    EXPECT_TRUE(app.wait_until([&] {
+      QAction* csv = pe_menu_action(w, "File", {"Export", "Transactions to CSV\u2026"});
+      return csv && csv->isEnabled();
+    }));
+
+    int checks = 0;
+    auto counter = reactive::Scope::root().run([&] {
+      return reactive::create_effect([&, t = s.update_check_request] {
+        t.track();
+        ++checks;
+      });
+    });
+    const int before = checks;
+    s.status.network_state.set(0);
+    QAction* update = pe_menu_action(w, "Vek", {"Check for Updates\u2026"});
+    ASSERT_NE(update, nullptr);
+    update->trigger();
+    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Settings; }));
+    EXPECT_EQ(s.nav.settings_section.get_untracked(), std::optional<std::string>("About"));
+    EXPECT_EQ(checks, before + 1);
+    counter.dispose();
+
+    auto* back = w.findChild<QWidget*>(QStringLiteral("back"));
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+    EXPECT_TRUE(
+        app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Transactions; }));
+    app.quit();
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
+}  // namespace
+}  // namespace vek::app::testing
