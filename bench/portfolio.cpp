@@ -184,6 +184,11 @@ void add_user_data(Portfolio& p, uint64_t seed) {
     p.notes.push_back(std::move(*note));
   }
 
+  const int views = tag_count == 3 ? 2 : tag_count == 15 ? 6 : 20;
+  for (int i = 0; i < views; ++i)
+    p.saved_views.push_back({"sv-bench-" + std::to_string(i + 1), i % 5 == 4 ? "transactions" : "holdings",
+                             "View " + std::to_string(i + 1)});
+
   for (const auto& s : p.securities) {
     auto it = p.bars.find(s.id);
     if (it == p.bars.end() || it->second.size() < 2) continue;

@@ -44,6 +44,13 @@ struct Portfolio {
   std::vector<TagMember> tag_members;
   std::vector<core::UserEvent> notes;  // with their links and attachments
   std::vector<core::Quote> quotes;     // one per security with bars, from its last two
+  // Saved table views: S, M and L have 2, 6 and 20, one in five of the transactions table.
+  struct SavedView {
+    std::string id;
+    std::string scope;  // "holdings" or "transactions"
+    std::string name;
+  };
+  std::vector<SavedView> saved_views;
   core::Date first_day{};
   core::Date last_day{};
 
