@@ -28,10 +28,10 @@ struct CatalogWorld {
       p.notes.push_back(std::move(copy));
     }
     for (const auto& v : p.saved_views) views.push_back({v.id, v.scope, v.name});
-    overview = vek::app::catalog::default_items("overview.metrics").value_or({});
-    performance = vek::app::catalog::default_items("performance.metrics").value_or({});
-    modules = vek::app::catalog::default_items("security.modules").value_or({});
-    tag_modules = vek::app::catalog::default_items("tag_detail.modules").value_or({});
+    overview = *vek::app::catalog::default_items("overview.metrics");
+    performance = *vek::app::catalog::default_items("performance.metrics");
+    modules = *vek::app::catalog::default_items("security.modules");
+    tag_modules = *vek::app::catalog::default_items("tag_detail.modules");
   }
   palette::CatalogInput input() const {
     palette::CatalogInput in;
@@ -67,16 +67,16 @@ BENCHMARK(BM_PaletteCatalogBuildL)->Unit(benchmark::kMicrosecond);
 void BM_AppMenuModelOnKeymapChange(benchmark::State& st) {
   auto parsed = vek::core::keymap::parse_toml(vek::core::keymap::builtin_text("default").value_or(""));
   const std::vector<vek::core::keymap::KeyBinding> bindings =
-      parsed.ok() ? parsed->bindings : decltype(bindings){};
+      parsed.ok() ? parsed->bindings : std::vector<vek::core::keymap::KeyBinding>{};
   const vek::app::main::AppMenu installed = vek::app::main::app_menu(View::Overview, bindings);
   std::vector<vek::core::keymap::KeyBinding> changed = bindings;
   vek::core::keymap::KeyChord n;
-  n.key = vek::core::keymap::Key::character(U'n');
+  n.key = vek::core::keymap::Key::character(U'y');
   n.meta = true;
-  changed.push_back(
-      {{n},
-       vek::core::keymap::KeyContext::global(),
-       vek::core::keymap::KeymapAction::plain(vek::core::keymap::KeymapAction::Kind::NewWorkspace)});
+  n.shift = true;
+  changed.push_back({{n},
+                     vek::core::keymap::KeyContext::global(),
+                     vek::core::keymap::KeymapAction::plain(vek::core::keymap::KeymapAction::Kind::SyncNow)});
   bool differs = false;
   for (auto _ : st) {
     const vek::app::main::AppMenu built = vek::app::main::app_menu(View::Overview, changed);
