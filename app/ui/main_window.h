@@ -28,7 +28,7 @@ class MainWindow : public QMainWindow, public main::WindowCommands {
   const std::optional<state::AppState>& app_state() const { return app_state_; }
   void set_app_state(state::AppState s) { app_state_ = std::move(s); }
   // Where the Help menu's addresses go; the desktop's opener unless replaced.
-  void set_opener(std::shared_ptr<platform::Opener> opener) { opener_ = std::move(opener); }
+  void set_opener(std::shared_ptr<app::platform::Opener> opener) { opener_ = std::move(opener); }
   // Where palette commands from the menu write the configuration; none: the run's folder.
   void set_config_folder(std::optional<std::filesystem::path> folder) { config_folder_ = std::move(folder); }
   // Times the menu bar was replaced.
@@ -46,7 +46,7 @@ class MainWindow : public QMainWindow, public main::WindowCommands {
   void run_menu_command(const main::MenuCommand& command);
 
   main::WindowConfig config_;
-  std::shared_ptr<platform::Opener> opener_;
+  std::shared_ptr<app::platform::Opener> opener_;
   std::optional<std::filesystem::path> config_folder_;
   int menu_bar_replacements_ = 0;
   main::WindowState state_;
