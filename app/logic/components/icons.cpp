@@ -13,6 +13,11 @@ constexpr std::string_view kChevronDown =
 constexpr std::string_view kChevronRight =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="none" stroke="currentColor" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round" d="M9 6l6 6-6 6"/></svg>)";
 
+constexpr std::string_view kSwap =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" )"
+    R"(stroke-width="2" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<path d="M4 8h15M15 4l4 4-4 4"/><path d="M20 16H5M9 12l-4 4 4 4"/></svg>)";
+
 // Our mark: a rounded tile holding three rising bars and a check-like stroke over them
 // (a ledger that balances). The two variants differ only in their colours.
 constexpr std::string_view kMarkForLight =
@@ -36,6 +41,8 @@ constexpr std::string_view kMarkForDark =
 
 std::string_view trend_arrow_svg(bool up) { return up ? kArrowUp : kArrowDown; }
 std::string_view chevron_svg(bool expanded) { return expanded ? kChevronDown : kChevronRight; }
+
+std::string_view swap_icon_svg() { return kSwap; }
 
 MarkVariant mark_variant(core::theme::ThemeKind kind) {
   return kind == core::theme::ThemeKind::Light ? MarkVariant::ForLight : MarkVariant::ForDark;

@@ -11,6 +11,8 @@ namespace vek::app::components {
 
 std::string_view trend_arrow_svg(bool up);
 std::string_view chevron_svg(bool expanded);
+// Two opposed horizontal arrows: what a dashboard card shows while it can be dragged.
+std::string_view swap_icon_svg();
 
 enum class MarkVariant : uint8_t { ForLight, ForDark };
 // Light themes take the dark drawing; dark and high-contrast themes the light one.

@@ -55,6 +55,7 @@ OverviewCtx make_overview_ctx(const state::AppState& s) {
       .overview_active = reactive::create_signal(s.nav.current_view.get_untracked() == state::View::Overview),
       .overview_series = reactive::create_signal(reactive::untrack([&] { return history_stamps(s); })),
       .held_symbols = reactive::create_signal(std::vector<std::string>()),
+      .widget_data = reactive::create_signal(performance::PerformanceMetrics{}),
   };
   reactive::create_effect([active = ctx.overview_active, view = s.nav.current_view] {
     const bool now = view.get() == state::View::Overview;

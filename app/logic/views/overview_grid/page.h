@@ -20,6 +20,7 @@
 #include "app/logic/state/app_state.h"
 #include "app/logic/theme/style_record.h"
 #include "app/logic/views/overview_grid/widgets.h"
+#include "app/logic/views/performance/series.h"
 
 namespace vek::app::overview_grid {
 
@@ -46,6 +47,8 @@ struct OverviewCtx {
   // changes.
   state::Signal<HistoryStamps> overview_series;
   state::Signal<std::vector<std::string>> held_symbols;
+  // The page's performance statistics over the whole history (the page's derivation).
+  state::Signal<performance::PerformanceMetrics> widget_data;
 };
 
 // What the page asks of the menus, which are built elsewhere: the page background's menu

@@ -1,0 +1,205 @@
+// The overview's derivations over a counting fake computation: the page-active gate, one
+// run per change, publishing only a changed record, the risk settings each derivation
+// hands on, the chart's empty text, and the timing counter with its trace line.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/tests/overview_fixture.h"
+#include "app/logic/views/overview_grid/derivation.h"
+#include "core/config/config.h"
+
+namespace vek::app::overview_grid {
+namespace {
+
+// Answers with the metrics it is told to, counting its runs and keeping the last options.
+struct FakeDerivationComputation {
+  int runs = 0;
+  performance::PerformanceMetrics answer;
+  std::vector<charts::ChartSeries> series;
+  performance::ReportOptions last;
+
+  StatsSource source(bool trace = false) {
+    StatsSource s;
+    s.period_stats = [this](const state::PortfolioSnapshot&, const performance::CacheHandle&,
+                            std::span<const state::TransactionRow>, const performance::ReportOptions& o,
+                            const core::theme::Theme&, core::Instant) {
+      ++runs;
+      last = o;
+      performance::OverviewWindowSummary out;
+      out.metrics = answer;
+      out.series = series;
+      return out;
+    };
+    s.compute_series = [this](const state::PortfolioSnapshot&, const performance::CacheHandle&,
+                              const performance::ReportOptions& o, const performance::FirstActivityDates&,
+                              const core::theme::Theme&, core::Instant) {
+      ++runs;
+      last = o;
+      performance::PerformanceReport out;
+      out.metrics = answer;
+      return out;
+    };
+    s.trace = trace;
+    return s;
+  }
+};
+
+core::config::LayeredConfig derivation_config(const std::string& performance_table) {
+  core::config::LayeredConfig layers;
+  layers.user = core::config::parse_toml(performance_table).value();
+  return layers;
+}
+
+class OverviewDerivation : public testing::OverviewStateTest {
+ protected:
+  void SetUp() override {
+    OverviewStateTest::SetUp();
+    s.nav.current_view.set(state::View::Overview);
+    ctx = scope.run([&] { return make_overview_ctx(s); });
+    stats = scope.run([] { return reactive::create_signal(performance::PerformanceMetrics{}); });
+  }
+  // Runs of the fake while the readers of `stats` re-ran `notified` times.
+  void watch() {
+    scope.run([&] {
+      reactive::create_effect([this] {
+        stats.track();
+        ++notified;
+      });
+    });
+  }
+  OverviewCtx ctx;
+  reactive::Signal<performance::PerformanceMetrics> stats;
+  FakeDerivationComputation fake;
+  int notified = 0;
+};
+
+TEST_F(OverviewDerivation, HiddenPageDoesNoWorkAndShowingRunsOnce) {
+  const uint64_t counted = derivation_timer().count();
+  s.nav.current_view.set(state::View::Holdings);
+  scope.run([&] { page_stats_effect(ctx, stats, fake.source()); });
+  EXPECT_EQ(fake.runs, 0);
+  s.portfolio.transaction_rows.set({state::TransactionRow{}});
+  EXPECT_EQ(fake.runs, 0) << "a hidden page ignores its inputs";
+  EXPECT_EQ(derivation_timer().count(), counted);
+  s.nav.current_view.set(state::View::Overview);
+  EXPECT_EQ(fake.runs, 1);
+  EXPECT_EQ(derivation_timer().count(), counted + 1);
+  s.nav.current_view.set(state::View::Holdings);
+  s.nav.current_view.set(state::View::Overview);
+  EXPECT_EQ(fake.runs, 2) << "coming back runs it once more";
+}
+
+TEST_F(OverviewDerivation, AnEqualResultNotifiesNobody) {
+  fake.answer.sharpe = 1.25;
+  scope.run(
+      [&] { risk_stats_effect(ctx, core::TimeRange{core::TimeRange::Kind::Year1}, stats, fake.source()); });
+  watch();
+  EXPECT_EQ(fake.runs, 1);
+  EXPECT_EQ(stats.get_untracked().sharpe, 1.25);
+  const int before = notified;
+  s.portfolio.transaction_rows.set({state::TransactionRow{}});
+  EXPECT_EQ(fake.runs, 2);
+  EXPECT_EQ(notified, before) << "same record: nobody hears";
+  fake.answer.sharpe = 1.5;
+  s.portfolio.transaction_rows.set({});
+  EXPECT_EQ(notified, before + 1);
+
+  performance::PerformanceMetrics nan;
+  nan.beta = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_TRUE(publish_stats(stats, nan));
+  EXPECT_FALSE(publish_stats(stats, nan)) << "a NaN equals itself";
+}
+
+TEST_F(OverviewDerivation, RiskSettingsOfEachDerivation) {
+  const struct {
+    const char* table;
+    double confidence;  // the widgets'
+    double target;
+  } cases[] = {
+      {"[performance]\nvar_confidence = 0.3\nrisk_free_rate = 0.04\n", 0.5, 0.04},
+      {"[performance]\nvar_confidence = 0.9999\n", 0.999, 0.0},
+      {"[performance]\nrisk_free_rate = 0.03\nsortino_target = 0.01\n", 0.95, 0.01},
+      {"", 0.95, 0.0},
+  };
+  for (const auto& c : cases) {
+    const auto layers = derivation_config(c.table);
+    const auto widget = widget_risk_settings(layers);
+    EXPECT_DOUBLE_EQ(widget.var_confidence, c.confidence) << c.table;
+    EXPECT_DOUBLE_EQ(widget.sortino_target, c.target) << c.table;
+    const auto page = page_risk_settings(layers);
+    EXPECT_DOUBLE_EQ(page.var_confidence, 0.95) << c.table;
+    EXPECT_DOUBLE_EQ(page.sortino_target, 0.0) << c.table;
+    EXPECT_DOUBLE_EQ(page.risk_free_rate, widget.risk_free_rate) << c.table;
+  }
+  // What the derivations hand on.
+  s.prefs.config.set(derivation_config("[performance]\nvar_confidence = 0.3\nrisk_free_rate = 0.04\n"));
+  scope.run([&] { page_stats_effect(ctx, stats, fake.source()); });
+  EXPECT_DOUBLE_EQ(fake.last.risk.var_confidence, 0.95);
+  EXPECT_TRUE(fake.last.percent);
+  EXPECT_EQ(fake.last.range.kind, core::TimeRange::Kind::All);
+  EXPECT_EQ(fake.last.chart_width, 800);
+  auto risk = scope.run([] { return reactive::create_signal(performance::PerformanceMetrics{}); });
+  scope.run(
+      [&] { risk_stats_effect(ctx, core::TimeRange{core::TimeRange::Kind::Year3}, risk, fake.source()); });
+  EXPECT_DOUBLE_EQ(fake.last.risk.var_confidence, 0.5);
+  EXPECT_DOUBLE_EQ(fake.last.risk.sortino_target, 0.04) << "the rate stands in for the target";
+  EXPECT_EQ(fake.last.range.kind, core::TimeRange::Kind::Year3);
+  EXPECT_EQ(fake.last.chart_width, 480);
+}
+
+TEST_F(OverviewDerivation, ChartSpecFlagsAndEmptyText) {
+  EXPECT_EQ(chart_point_target(0), 320);
+  EXPECT_EQ(chart_point_target(900), 320);
+  EXPECT_EQ(chart_point_target(20480), 640);
+  scope.run([&] {
+    core::Account snap;
+    snap.tracking = core::Tracking::Snapshot;
+    s.portfolio.accounts.set({core::Account{}, snap, snap});
+  });
+  auto range =
+      scope.run([] { return reactive::create_signal(core::TimeRange{core::TimeRange::Kind::Month6}); });
+  auto width = scope.run([] { return reactive::create_signal(0.0); });
+  auto returns = scope.run([] { return reactive::create_signal(false); });
+  auto spec = scope.run([] { return reactive::create_signal(std::shared_ptr<const charts::ChartSpec>()); });
+  auto excluded = scope.run([] { return reactive::create_signal<uint64_t>(0); });
+  charts::ChartSeries one;
+  one.key = "p";
+  one.points = charts::share_points({{0, 1}});
+  fake.series = {one};
+  scope.run([&] {
+    chart_data_effect(ctx, {range, width, returns, 0, 1}, {spec, stats, excluded}, fake.source());
+  });
+  ASSERT_TRUE(spec.get_untracked());
+  EXPECT_EQ(spec.get_untracked()->empty_text, std::string(kNoPerformanceHistory)) << "one point is no line";
+  EXPECT_EQ(spec.get_untracked()->value_kind, charts::ChartValueKind::money(core::Currency::USD));
+  EXPECT_EQ(excluded.get_untracked(), 2u);
+  EXPECT_FALSE(fake.last.percent);
+  EXPECT_TRUE(fake.last.area);
+
+  fake.series[0].points = charts::share_points({{0, 1}, {1, 2}});
+  returns.set(true);
+  EXPECT_FALSE(spec.get_untracked()->empty_text);
+  EXPECT_EQ(spec.get_untracked()->value_kind, charts::ChartValueKind::signed_percent());
+  EXPECT_TRUE(fake.last.percent);
+  range.set(core::TimeRange{core::TimeRange::Kind::Year1});
+  EXPECT_EQ(fake.last.range.kind, core::TimeRange::Kind::Year1);
+  EXPECT_EQ(fake.runs, 3);
+}
+
+TEST_F(OverviewDerivation, TraceLineFollowsTheSwitch) {
+  ::testing::internal::CaptureStderr();
+  scope.run([&] { page_stats_effect(ctx, stats, fake.source(perf::tracing_enabled("0"))); });
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ::testing::internal::CaptureStderr();
+  scope.run([&] { page_stats_effect(ctx, stats, fake.source(perf::tracing_enabled("1"))); });
+  const std::string line = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(line.rfind("[vek-perf] Overview widget derivation: ", 0), 0u) << line;
+  EXPECT_NE(line.find("ms\n"), std::string::npos) << line;
+  EXPECT_EQ(perf::trace_line(kDerivationLabel, 12), "[vek-perf] Overview widget derivation: 12ms");
+}
+
+}  // namespace
+}  // namespace vek::app::overview_grid
