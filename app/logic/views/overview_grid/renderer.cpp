@@ -9,6 +9,7 @@
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/fonts.h"
 #include "app/logic/theme/store.h"
+#include "app/logic/views/overview_grid/page.h"
 #include "core/records.h"
 #include "core/siphash.h"
 
@@ -221,13 +222,14 @@ StyleRecord card_style() {
   return s;
 }
 
-StyleRecord card_header_row_style() {
+StyleRecord card_header_row_style(bool customizing) {
   StyleRecord s;
   s.width = theme::Length::percent(100);
   s.align_items = theme::AlignItems::Center;
   s.row_gap = 8;
   s.column_gap = 8;
   s.padding = theme::Edges{10, 12, 6, 12};
+  if (customizing) s.padding.left = kRemoveInset + kRemoveSize + 8;
   s.flex_shrink = 0;
   return s;
 }

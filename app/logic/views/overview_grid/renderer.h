@@ -116,7 +116,8 @@ uint64_t activity_rows_key(std::span<const state::TransactionRow> rows, bool amo
 // --- looks ----------------------------------------------------------------------------
 
 StyleRecord card_style();
-StyleRecord card_header_row_style();
+// While customizing, the header starts clear of the "−" in the card's top-left corner.
+StyleRecord card_header_row_style(bool customizing);
 StyleRecord card_title_group_style();
 StyleRecord swap_icon_style();
 StyleRecord card_title_style();

@@ -14,6 +14,7 @@
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/overview_grid/renderer_view.h"
 
 namespace vek::app::ui::overview_grid {
 
@@ -26,7 +27,7 @@ using logic::layout::GridItem;
 using Options = std::map<std::string, core::json::Value>;
 
 // Marks the part of a card whose press starts a drag outside customizing mode.
-constexpr const char* kDragHandle = "overview-drag-handle";
+constexpr const char* kDragHandle = kDragHandleProperty;
 constexpr const char* kRemoveControl = "overview-remove";
 // The layer the lift's shadow goes on, above the card's own look.
 constexpr int kLiftLayer = 90;
@@ -91,31 +92,21 @@ toolkit::TextLabel* label(const std::string& text, std::function<StyleRecord()> 
   return l;
 }
 
-// What a card shows until the widget renderer draws its kind: the kind's title (the drag
-// handle outside customizing mode) over its description.
-QWidget* placeholder_body(const GridItem& item) {
-  const catalog::CardSpec* spec = catalog::card_by_id(item.kind);
-  auto* body = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(body,
-                [customizing = item.customizing] { return logic::placeholder_body_style(customizing); });
-  auto* title = label(spec ? std::string(spec->title) : item.kind, logic::placeholder_title_style);
-  title->setObjectName(QStringLiteral("overview-card-title"));
-  title->setProperty(kDragHandle, true);
-  body->add(title);
-  if (spec) {
-    auto* detail = label(std::string(spec->description), logic::placeholder_detail_style);
-    detail->set_max_lines(2);
-    body->add(detail);
-  }
-  // The texts stay at the top of the card.
-  auto* rest = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(rest, [] {
-    StyleRecord st;
-    st.height = app::theme::Length::percent(100);
-    return st;
+// The widget as the layout holds it now, shown (the cell passes a visible copy).
+data::config::WidgetPref widget_of(const state::AppState& s, const GridItem& item) {
+  data::config::WidgetPref pref;
+  pref.id = item.id;
+  pref.kind = item.kind;
+  pref.size = item.size;
+  s.layout.overview_layout.with_untracked([&](const std::vector<logic::layout::WidgetPref>& list) {
+    for (const auto& w : list)
+      if (w.id == item.id) {
+        pref.options = w.options;
+        break;
+      }
   });
-  body->add(rest);
-  return body;
+  pref.visible = true;
+  return pref;
 }
 
 }  // namespace grid_view_detail
@@ -214,9 +205,10 @@ QWidget* WidgetGrid::build_card(const logic::layout::GridItem& item) {
     st.height = app::theme::Length::percent(100);
     return st;
   });
-  toolkit::dyn_child(body, [options, item] {
+  toolkit::dyn_child(body, [this, options, item] {
     options.track();
-    return placeholder_body(item);
+    return reactive::untrack(
+        [&] { return render_widget(ctx_, widget_of(ctx_.state, item), item.customizing); });
   });
   card->add(body);
 
@@ -350,7 +342,8 @@ bool WidgetGrid::pointer(QMouseEvent* event, const Card* card, QObject* watched)
           menus_.widget(ctx_, card->item.id, window_point(*this, *event), width_.get_untracked());
         return true;
       }
-      if (event->button() != Qt::LeftButton || flagged_upto(watched, kRemoveControl, card->view))
+      if (event->button() != Qt::LeftButton || flagged_upto(watched, kRemoveControl, card->view) ||
+          flagged_upto(watched, kNoDragProperty, card->view))
         return false;
       if (card->item.customizing || flagged_upto(watched, kDragHandle, card->view)) {
         press_target_ = qobject_cast<QWidget*>(watched);

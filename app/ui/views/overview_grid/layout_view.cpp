@@ -15,6 +15,7 @@
 #include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/ui_context/ui_context.h"
+#include "app/logic/views/overview_grid/derivation.h"
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/logic/views/overview_grid/styles.h"
 #include "app/logic/views/overview_grid/widgets.h"
@@ -174,6 +175,7 @@ QWidget* layout_view(const state::AppState& s, const logic::PageMenus& menus, La
   reactive::Signal<double> banner_height;
   root->scope().run([&] {
     ctx = logic::make_overview_ctx(s);
+    logic::page_stats_effect(ctx, ctx.widget_data);
     // Deferred actions run only while the page lives.
     auto token = std::make_shared<int>(0);
     reactive::on_cleanup([token] {});

@@ -1,0 +1,48 @@
+#pragma once
+// The overview's widget renderer: one card per widget of the layout, a header (title,
+// subtitle, the builder's controls, the size chips while customizing, the options gear)
+// over the body its kind's builder makes. The metric, risk and activity bodies are built
+// here, the performance chart in its own file; kinds whose bodies are not built yet show
+// their catalog description.
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/views/overview_grid/page.h"
+#include "app/logic/views/overview_grid/risk_rows.h"
+#include "app/ui/toolkit/view.h"
+#include "data/config/pref_lists.h"
+
+namespace vek::app::ui::overview_grid {
+
+// What a kind's builder hands the card.
+struct WidgetBody {
+  std::optional<std::string> title;         // none: the catalog card's title
+  std::function<std::string()> subtitle{};  // read in a binding; empty: none
+  QWidget* header_extra = nullptr;          // shown in normal mode
+  QWidget* body = nullptr;
+};
+
+// Marks a view whose presses never start a card's drag (the gear and the size chips).
+inline constexpr const char* kNoDragProperty = "overview-no-drag";
+// Marks the part of a card whose press starts a drag outside customizing mode.
+inline constexpr const char* kDragHandleProperty = "overview-drag-handle";
+
+// The whole card, in the current reactive scope.
+toolkit::View* render_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref,
+                             bool customizing);
+
+WidgetBody metric_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref);
+WidgetBody risk_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref);
+WidgetBody activity_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref);
+WidgetBody performance_widget(const app::overview_grid::OverviewCtx& ctx,
+                              const data::config::WidgetPref& pref);
+
+// The risk tiles in rows of `columns` (at least 1), the last row completed by fillers.
+toolkit::View* risk_stat_grid(const std::vector<app::overview_grid::RiskMetricRow>& rows, uint32_t columns,
+                              float value_size);
+
+}  // namespace vek::app::ui::overview_grid
