@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 
 #include "app/logic/main/mailbox/snapshot_apply.h"
 #include "app/logic/main/workers/snapshot/series.h"
+#include "app/logic/state/app_state.h"
+#include "app/logic/views/overview_grid/derivation.h"
 #include "app/logic/views/performance/flows.h"
 #include "app/logic/views/performance/series.h"
 #include "bench/portfolio.h"
@@ -124,5 +127,76 @@ void BM_OverviewWindowSummary(benchmark::State& state) {
 }
 // 0: one year, 1: all history.
 BENCHMARK(BM_OverviewWindowSummary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The overview's three derivations over the same portfolio, each run on the window's
+// thread by turning the page-active gate off and on: the page's (all history, 800
+// points), a risk widget's (one year, 480) and a chart widget's (six months at 960 px).
+struct DerivationBed {
+  vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  state::AppState s;
+  vek::app::overview_grid::OverviewCtx ctx;
+};
+
+DerivationBed& derivation_bed() {
+  static DerivationBed d = [] {
+    DerivationBed out;
+    Bed& b = bed();
+    out.s = out.scope.run([] { return state::AppState::create_empty(); });
+    out.s.nav.current_view.set(state::View::Overview);
+    out.s.portfolio.transaction_rows.set(b.snapshot.transaction_rows);
+    out.s.portfolio.portfolio_snapshot.set(b.snapshot);
+    out.s.history.series.set(b.history.cache);
+    out.ctx = out.scope.run([&] { return vek::app::overview_grid::make_overview_ctx(out.s); });
+    return out;
+  }();
+  return d;
+}
+
+void derivation(benchmark::State& state, const std::function<void(DerivationBed&)>& make) {
+  if (bed().snapshot.series.empty()) {
+    state.SkipWithError("the return series could not be built");
+    return;
+  }
+  DerivationBed& d = derivation_bed();
+  const vek::reactive::Scope run = d.scope.child();
+  run.run([&] { make(d); });
+  const uint64_t before = vek::app::overview_grid::derivation_timer().count();
+  for (auto _ : state) {
+    d.ctx.overview_active.set(false);
+    d.ctx.overview_active.set(true);
+  }
+  state.counters["runs"] = static_cast<double>(vek::app::overview_grid::derivation_timer().count() - before);
+  run.dispose();
+}
+
+void BM_OverviewPageDerivation(benchmark::State& state) {
+  derivation(state, [](DerivationBed& d) {
+    auto out = vek::reactive::create_signal(performance::PerformanceMetrics{});
+    vek::app::overview_grid::page_stats_effect(d.ctx, out);
+  });
+}
+BENCHMARK(BM_OverviewPageDerivation)->Unit(benchmark::kMillisecond);
+
+void BM_OverviewRiskDerivation(benchmark::State& state) {
+  derivation(state, [](DerivationBed& d) {
+    auto out = vek::reactive::create_signal(performance::PerformanceMetrics{});
+    vek::app::overview_grid::risk_stats_effect(d.ctx, core::TimeRange{core::TimeRange::Kind::Year1}, out);
+  });
+}
+BENCHMARK(BM_OverviewRiskDerivation)->Unit(benchmark::kMillisecond);
+
+void BM_OverviewChartDerivation(benchmark::State& state) {
+  derivation(state, [](DerivationBed& d) {
+    vek::app::overview_grid::ChartInputs in{
+        vek::reactive::create_signal(core::TimeRange{core::TimeRange::Kind::Month6}),
+        vek::reactive::create_signal(960.0), vek::reactive::create_signal(false), 0, 1};
+    vek::app::overview_grid::ChartOutputs out{
+        vek::reactive::create_signal(std::shared_ptr<const vek::app::charts::ChartSpec>()),
+        vek::reactive::create_signal(performance::PerformanceMetrics{}),
+        vek::reactive::create_signal<uint64_t>(0)};
+    vek::app::overview_grid::chart_data_effect(d.ctx, in, out);
+  });
+}
+BENCHMARK(BM_OverviewChartDerivation)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/catalog/catalog.h"
 #include "app/logic/main/display/default_prefs.h"
 #include "app/logic/sortable/listeners.h"
 #include "app/logic/state/app_state.h"
@@ -21,6 +22,7 @@
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/overview_grid/grid_view.h"
 #include "app/ui/views/overview_grid/layout_view.h"
+#include "app/ui/views/overview_grid/renderer_view.h"
 #include "bench/portfolio.h"
 #include "core/theme/theme.h"
 #include "reactive/reactive.h"
@@ -126,5 +128,41 @@ void BM_OverviewDragFrame(benchmark::State& state) {
   scope.dispose();
 }
 BENCHMARK(BM_OverviewDragFrame)->Unit(benchmark::kMillisecond);
+
+// One card of each of the nine kinds built offscreen over the L portfolio with the Overview
+// showing, its first derivation included, laid out once; the kinds in catalog order.
+void BM_OverviewCardBuild(benchmark::State& state) {
+  ensure_overview_application();
+  const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  const auto s = scope.run([] { return vek::app::state::AppState::create_empty(); });
+  seed_large(s);
+  s.nav.current_view.set(vek::app::state::View::Overview);
+  const auto& card = vek::app::catalog::cards().at(static_cast<size_t>(state.range(0)));
+  WidgetPref w;
+  w.id = "w100";
+  w.kind = std::string(card.id);
+  w.size = card.sizes.back();
+  w.options = vek::app::catalog::default_card_options(card.id);
+  const auto ctx = scope.run([&] { return vek::app::overview_grid::make_overview_ctx(s); });
+  for (auto _ : state) {
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->resize(600, 400);
+    const vek::reactive::Scope page = scope.child();
+    QWidget* built = page.run([&] { return ov::render_widget(ctx, w, false); });
+    built->setParent(window);
+    built->resize(600, 400);
+    window->show();
+    QCoreApplication::processEvents();
+    state.PauseTiming();
+    delete window;
+    page.dispose();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::string(card.id));
+  scope.dispose();
+}
+BENCHMARK(BM_OverviewCardBuild)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -323,6 +323,8 @@ StyleRecord options_button_style() {
 StyleRecord card_body_style() {
   StyleRecord s;
   s.width = theme::Length::percent(100);
+  // Grows down the card: the header keeps its own height.
+  s.height = theme::Length::percent(100);
   s.flex_grow = 1;
   s.min_height = theme::Length::px(0);
   s.padding = theme::Edges{0, 12, 10, 12};
@@ -332,6 +334,7 @@ StyleRecord card_body_style() {
 StyleRecord keyed_body_style() {
   StyleRecord s;
   s.width = theme::Length::percent(100);
+  s.height = theme::Length::percent(100);
   s.flex_grow = 1;
   s.min_height = theme::Length::px(0);
   return s;
@@ -356,6 +359,7 @@ StyleRecord chart_body_style() {
   s.flex_grow = 1;
   s.min_height = theme::Length::px(60);
   s.width = theme::Length::percent(100);
+  s.height = theme::Length::percent(100);
   return s;
 }
 

@@ -41,6 +41,7 @@ StyleRecord group_style(double gap) {
 StyleRecord column_style() {
   StyleRecord s;
   s.width = app::theme::Length::percent(100);
+  s.height = app::theme::Length::percent(100);
   s.flex_grow = 1;
   s.min_height = app::theme::Length::px(0);
   return s;
@@ -130,6 +131,7 @@ WidgetBody performance_widget(const app::overview_grid::OverviewCtx& ctx,
       });
     }));
   }
+  tiles->add(box(toolkit::Axis::Row, logic::filler_style));
   column->add(tiles);
 
   return {std::nullopt,

@@ -46,10 +46,29 @@ toolkit::SvgIcon* icon(std::string_view svg, std::function<StyleRecord()> style)
   return i;
 }
 
+// A part the header leaves out: it takes no room and no gap.
+QWidget* nothing() {
+  return box(toolkit::Axis::Row, [] {
+    StyleRecord s;
+    s.display = app::theme::Display::None;
+    return s;
+  });
+}
+
+// Takes the height a body leaves, so its texts stay at the top.
+QWidget* grower() {
+  return box(toolkit::Axis::Column, [] {
+    StyleRecord s;
+    s.height = app::theme::Length::percent(100);
+    return s;
+  });
+}
+
 // An empty body's message in a full-width box.
 QWidget* empty_box(std::string_view message) {
-  auto* b = box(toolkit::Axis::Column, logic::full_width_box_style);
+  auto* b = box(toolkit::Axis::Column, logic::keyed_body_style);
   b->add(widget_empty_label(std::string(message)));
+  b->add(grower());
   return b;
 }
 
@@ -58,9 +77,14 @@ QWidget* description_body(std::string_view kind) {
   auto* b = box(toolkit::Axis::Column, logic::keyed_body_style);
   b->setObjectName(QStringLiteral("overview-placeholder-body"));
   const catalog::CardSpec* card = catalog::card_by_id(kind);
-  auto* text = label(card ? std::string(card->description) : std::string(), logic::placeholder_detail_style);
-  text->set_max_lines(3);
+  auto* text = label(card ? std::string(card->description) : std::string(), [] {
+    StyleRecord st = logic::placeholder_detail_style();
+    st.text_overflow = app::theme::TextOverflow::Ellipsis;
+    return st;
+  });
+  text->set_max_lines(1);
   b->add(text);
+  b->add(grower());
   return b;
 }
 
@@ -92,7 +116,10 @@ QWidget* spark_line(const state::AppState& s) {
   auto* line = new components::SparklineView(data);
   line->setFixedSize(150, 26);
   sized->add(line);
-  return sized;
+  auto* row = box(toolkit::Axis::Row, logic::full_width_box_style);
+  row->add(sized);
+  row->add(box(toolkit::Axis::Row, logic::filler_style));
+  return row;
 }
 
 // Drops a press so the grid never starts a drag from it.
@@ -148,8 +175,7 @@ toolkit::View* render_widget(const app::overview_grid::OverviewCtx& ctx, const d
     case logic::BodyKind::Holdings:
     case logic::BodyKind::Market:
     case logic::BodyKind::Income: built = placeholder_widget(pref.kind); break;
-    case logic::BodyKind::Unknown:
-      built = {std::nullopt, {}, nullptr, widget_empty_label(std::string(logic::kUnknownWidget))};
+    case logic::BodyKind::Unknown: built = {std::nullopt, {}, nullptr, empty_box(logic::kUnknownWidget)};
   }
   const logic::HeaderParts parts =
       logic::header_parts(pref.kind, customizing, bool(built.subtitle), built.header_extra != nullptr);
@@ -165,7 +191,7 @@ toolkit::View* render_widget(const app::overview_grid::OverviewCtx& ctx, const d
     swap->setObjectName(QStringLiteral("overview-swap-icon"));
     title_group->add(swap);
   } else {
-    title_group->add(new toolkit::View);
+    title_group->add(nothing());
   }
   auto* title = label(logic::card_title(built.title, pref.kind), logic::card_title_style);
   title->setObjectName(QStringLiteral("overview-card-title"));
@@ -176,7 +202,7 @@ toolkit::View* render_widget(const app::overview_grid::OverviewCtx& ctx, const d
     toolkit::bind_text(subtitle, built.subtitle);
     title_group->add(subtitle);
   } else {
-    title_group->add(new toolkit::View);
+    title_group->add(nothing());
   }
   title_group->add(box(toolkit::Axis::Row, logic::filler_style));
 
@@ -187,10 +213,10 @@ toolkit::View* render_widget(const app::overview_grid::OverviewCtx& ctx, const d
     header->add(built.header_extra);
   } else {
     if (built.header_extra) built.header_extra->deleteLater();
-    header->add(new toolkit::View);
+    header->add(nothing());
   }
-  header->add(parts.size_chips ? size_chips(ctx.state, pref) : new toolkit::View);
-  header->add(parts.gear ? gear(ctx.state, pref.id) : new toolkit::View);
+  header->add(parts.size_chips ? size_chips(ctx.state, pref) : nothing());
+  header->add(parts.gear ? gear(ctx.state, pref.id) : nothing());
 
   auto* body = box(toolkit::Axis::Column, logic::card_body_style);
   body->setObjectName(QStringLiteral("overview-card-body"));
@@ -206,7 +232,7 @@ WidgetBody metric_widget(const app::overview_grid::OverviewCtx& ctx, const data:
   auto catalog =
       std::make_shared<std::vector<logic::MetricEntry>>(logic::metric_catalog(ctx.state, ctx.widget_data));
   const logic::MetricEntry* entry = logic::find_metric(*catalog, options.metric);
-  if (!entry) return {std::nullopt, {}, nullptr, widget_empty_label(std::string(logic::kUnknownMetric))};
+  if (!entry) return {std::nullopt, {}, nullptr, empty_box(logic::kUnknownMetric)};
   const logic::MetricEntry chosen = *entry;
 
   auto* column = box(toolkit::Axis::Column, logic::metric_column_style);
