@@ -34,23 +34,32 @@ auto timed(const StatsSource& source, F&& run) {
   return result;
 }
 
-// The inputs every derivation reads, with tracking, while the page shows.
+// The inputs every derivation reads, with tracking, while the page shows. The snapshot and
+// the transactions are read in place by `with_inputs`: copying a large ledger would cost
+// more than the computation over a year.
 struct Inputs {
   performance::CacheHandle history;
-  std::vector<state::TransactionRow> rows;
   core::config::LayeredConfig config;
 };
 
 Inputs read_inputs(const OverviewCtx& ctx, const std::shared_ptr<std::atomic<uint64_t>>& frame_ids) {
   const state::AppState& s = ctx.state;
   s.portfolio.portfolio_snapshot.track();
+  s.portfolio.transaction_rows.track();
   ctx.overview_series.track();
   Inputs in;
   in.history.cache = s.history.series.get_untracked();
   in.history.frame_ids = frame_ids;
-  in.rows = s.portfolio.transaction_rows.get();
   in.config = s.prefs.config.get();
   return in;
+}
+
+template <class F>
+auto with_inputs(const OverviewCtx& ctx, F&& f) {
+  return ctx.state.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
+    return ctx.state.portfolio.transaction_rows.with_untracked(
+        [&](const std::vector<state::TransactionRow>& rows) { return f(snapshot, std::span(rows)); });
+  });
 }
 
 }  // namespace derivation_detail
@@ -137,13 +146,11 @@ void page_stats_effect(const OverviewCtx& ctx, reactive::Signal<PerformanceMetri
     options.risk = page_risk_settings(in.config);
     options.base = ctx.state.portfolio.base_currency.get();
     const core::theme::Theme theme = ctx.state.prefs.theme.get_untracked();
-    PerformanceMetrics stats =
-        ctx.state.portfolio.portfolio_snapshot.with_untracked([&](const auto& snapshot) {
-          return timed(source, [&] {
-            return source.period_stats(snapshot, in.history, in.rows, options, theme, core::now_utc())
-                .metrics;
-          });
-        });
+    PerformanceMetrics stats = with_inputs(ctx, [&](const state::PortfolioSnapshot& snapshot, auto rows) {
+      return timed(source, [&] {
+        return source.period_stats(snapshot, in.history, rows, options, theme, core::now_utc()).metrics;
+      });
+    });
     publish_stats(out, std::move(stats));
   });
 }
@@ -162,14 +169,12 @@ void risk_stats_effect(const OverviewCtx& ctx, core::TimeRange period,
     options.risk = widget_risk_settings(in.config);
     options.base = config::base_currency(in.config);
     const core::theme::Theme theme = ctx.state.prefs.theme.get_untracked();
-    const performance::FirstActivityDates first = performance::first_activity_dates(in.rows);
-    PerformanceMetrics stats =
-        ctx.state.portfolio.portfolio_snapshot.with_untracked([&](const auto& snapshot) {
-          return timed(source, [&] {
-            return source.compute_series(snapshot, in.history, options, first, theme, core::now_utc())
-                .metrics;
-          });
-        });
+    PerformanceMetrics stats = with_inputs(ctx, [&](const state::PortfolioSnapshot& snapshot, auto rows) {
+      return timed(source, [&] {
+        const performance::FirstActivityDates first = performance::first_activity_dates(rows);
+        return source.compute_series(snapshot, in.history, options, first, theme, core::now_utc()).metrics;
+      });
+    });
     publish_stats(out, std::move(stats));
   });
 }
@@ -206,9 +211,9 @@ void chart_data_effect(const OverviewCtx& ctx, ChartInputs chart, ChartOutputs o
     options.base = config::base_currency(in.config);
     const core::theme::Theme theme = ctx.state.prefs.theme.get_untracked();
     performance::OverviewWindowSummary summary =
-        ctx.state.portfolio.portfolio_snapshot.with_untracked([&](const auto& snapshot) {
+        with_inputs(ctx, [&](const state::PortfolioSnapshot& snapshot, auto rows) {
           return timed(source, [&] {
-            return source.period_stats(snapshot, in.history, in.rows, options, theme, core::now_utc());
+            return source.period_stats(snapshot, in.history, rows, options, theme, core::now_utc());
           });
         });
     if (out.spec.is_alive())
