@@ -23,11 +23,7 @@ namespace performance_widget_detail {
 
 using app::theme::StyleRecord;
 
-toolkit::View* box(toolkit::Axis axis, std::function<StyleRecord()> style) {
-  auto* v = new toolkit::View(axis);
-  toolkit::bind(v, std::move(style));
-  return v;
-}
+using toolkit::box;
 
 StyleRecord group_style(double gap) {
   StyleRecord s;

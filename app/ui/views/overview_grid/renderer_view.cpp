@@ -28,17 +28,8 @@ namespace renderer_view_detail {
 using app::theme::StyleRecord;
 using data::config::WidgetPref;
 
-toolkit::View* box(toolkit::Axis axis, std::function<StyleRecord()> style) {
-  auto* v = new toolkit::View(axis);
-  toolkit::bind(v, std::move(style));
-  return v;
-}
-
-toolkit::TextLabel* label(const std::string& text, std::function<StyleRecord()> style) {
-  auto* l = new toolkit::TextLabel(QString::fromStdString(text));
-  toolkit::bind(l, std::move(style));
-  return l;
-}
+using toolkit::box;
+using toolkit::label;
 
 toolkit::SvgIcon* icon(std::string_view svg, std::function<StyleRecord()> style) {
   auto* i = new toolkit::SvgIcon(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
