@@ -32,7 +32,7 @@ namespace t = app::components::table;
 using logic::RawLine;
 using logic::SummaryTab;
 
-QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using toolkit::text_of;
 
 toolkit::View* tab_button(const logic::TabEntry& entry, state::Signal<SummaryTab> selected) {
   auto* button = new toolkit::View(toolkit::Axis::Row);

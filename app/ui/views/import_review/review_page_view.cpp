@@ -22,7 +22,7 @@ namespace logic = app::import_review;
 namespace {
 namespace review_page_detail {
 
-QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using toolkit::text_of;
 
 std::optional<uint64_t> staged_size(const std::optional<state::StagedImport>& staged) {
   if (!staged) return std::nullopt;

@@ -27,7 +27,7 @@ using logic::ReviewColumn;
 using logic::ReviewRow;
 using T = core::theme::ThemeToken;
 
-QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using toolkit::text_of;
 
 // A cell that holds views rather than one text: the column's plain cell without its
 // vertical padding, so two lines or a pill fit the row.
