@@ -272,7 +272,7 @@ Decimal listing_amount(TransactionKind kind, const Decimal& amount) {
     case TransactionKind::Dividend:
     case TransactionKind::Interest: return amount.abs();
     case TransactionKind::Split: return Decimal(0);
-    default: return amount;
+    default: return -amount;
   }
 }
 

@@ -301,8 +301,9 @@ std::string signature(const Transaction& t);
 // The key stored for the n-th (from 1) of identical transactions written together: the
 // signature itself for the first, the signature, "#" and n for later ones ("…#2").
 std::string signature_key(std::string_view signature, uint64_t occurrence);
-// The amount the listing filters and sorts by: buys and fees as money out (negative),
-// sells, dividends and interest as money in, splits as 0, other kinds as stored.
+// The cash effect the listing filters, sorts and sums by, money in positive: buys and fees
+// negative, sells, dividends and interest positive, splits 0, and transfers and other kinds
+// the stored amount negated (a stored amount is positive when cash leaves the account).
 Decimal listing_amount(TransactionKind kind, const Decimal& amount);
 }  // namespace transaction
 

@@ -219,7 +219,9 @@ TEST(ListingAmount, SignByKind) {
   EXPECT_EQ(transaction::listing_amount(TransactionKind::Fee, dec("-3")), dec("-3"));
   EXPECT_EQ(transaction::listing_amount(TransactionKind::Sell, dec("-10")), dec("10"));
   EXPECT_EQ(transaction::listing_amount(TransactionKind::Split, dec("7")), dec("0"));
-  EXPECT_EQ(transaction::listing_amount(TransactionKind::Transfer, dec("-7")), dec("-7"));
+  // A stored amount is positive when cash leaves: a stored -7 transfer is a deposit.
+  EXPECT_EQ(transaction::listing_amount(TransactionKind::Transfer, dec("-7")), dec("7"));
+  EXPECT_EQ(transaction::listing_amount(TransactionKind::Other, dec("500")), dec("-500"));
 }
 
 TEST(CsvColumnMapJson, DefaultsAndRoundTrip) {

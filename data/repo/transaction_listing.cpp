@@ -18,15 +18,16 @@ namespace {
 // instead of failing the statement. Both expressions are written exactly as the sort
 // indexes are, so that the sorts and the amount filters read those indexes.
 
-// Buys and fees as money out, sells, dividends and interest as money in, splits as zero,
-// other kinds as stored.
+// Money in positive: buys and fees as money out, sells, dividends and interest as money in,
+// splits as zero, and transfers and other kinds as the stored amount negated (stored
+// amounts are positive when cash leaves the account).
 constexpr std::string_view kSignedAmount =
     "CASE WHEN t.kind IN ('buy','fee') "
     "THEN -ABS(CAST(json_extract(CASE WHEN json_valid(t.amount) THEN t.amount END, '$.amount') AS REAL)) "
     "WHEN t.kind IN ('sell','dividend','interest') "
     "THEN ABS(CAST(json_extract(CASE WHEN json_valid(t.amount) THEN t.amount END, '$.amount') AS REAL)) "
     "WHEN t.kind = 'split' THEN 0 "
-    "ELSE CAST(json_extract(CASE WHEN json_valid(t.amount) THEN t.amount END, '$.amount') AS REAL) END";
+    "ELSE -CAST(json_extract(CASE WHEN json_valid(t.amount) THEN t.amount END, '$.amount') AS REAL) END";
 
 constexpr std::string_view kPrice =
     "CAST(json_extract(CASE WHEN json_valid(t.price) THEN t.price END, '$.amount') AS REAL)";

@@ -791,7 +791,7 @@ TEST_F(TransactionListing, TheFilterSqlBindsEveryValue) {
             "(SELECT id FROM securities WHERE LOWER(COALESCE(ticker,'')) LIKE ? ESCAPE '\\' OR "
             "LOWER(COALESCE(name,'')) LIKE ? ESCAPE '\\') AND CASE WHEN t.kind IN ('buy','fee') THEN -ABS(" +
                 amount + ") WHEN t.kind IN ('sell','dividend','interest') THEN ABS(" + amount +
-                ") WHEN t.kind = 'split' THEN 0 ELSE " + amount + " END >= ?");
+                ") WHEN t.kind = 'split' THEN 0 ELSE -" + amount + " END >= ?");
   EXPECT_EQ(q.params(), (sql::Params{"x' OR 1=1 --", "%'; drop table transactions; --%",
                                      "%'; drop table transactions; --%", 1.0}));
   EXPECT_EQ(scalar(q.sql(), q.params()), 0);

@@ -129,7 +129,7 @@ data::stored::Result<state::TransactionTotals> transaction_totals(const data::Sq
       case K::Interest: ++totals.income_count, it->income += abs; break;
       case K::Fee: it->fees += abs; break;
       case K::Transfer:
-      case K::Other: it->other += money.amount; break;
+      case K::Other: it->other -= money.amount; break;
       case K::Split: break;
     }
     it->net += core::transaction::listing_amount(kind, money.amount);

@@ -36,6 +36,11 @@ struct TransactionRow {
   std::string security_label;
   std::string security_detail;  // the ticker when it adds to the label
   std::string security_id;
+  // The transactions table's two texts: the ticker ("Cash" for a cash-like security without
+  // one, the id for an unknown security), and the trimmed name, empty when it repeats the
+  // symbol, for a cash-like security and for an unknown one.
+  std::string symbol;
+  std::string security_name;
   std::string quantity_text;
   std::string price_text;
   std::string amount_text;  // the absolute amount with "+" or "-" by direction
@@ -48,7 +53,7 @@ struct TransactionRow {
   core::Date trade_date{};
   core::TransactionKind kind = core::TransactionKind::Other;
   core::Currency currency = core::Currency::USD;
-  int8_t direction = 0;  // +1 money in, -1 money out, 0 neither
+  int8_t direction = 0;  // +1 money in, -1 money out, 0 neither (the sign of amount_text)
   friend bool operator==(const TransactionRow&, const TransactionRow&) = default;
 };
 

@@ -275,8 +275,8 @@ TEST_F(DataJobs, TotalsByCurrencyInOrderOfFirstOccurrence) {
   const auto& usd = totals->by_currency[1];
   EXPECT_EQ(usd.bought, core::dec("100"));
   EXPECT_EQ(usd.sold, core::dec("40"));
-  EXPECT_EQ(usd.other, core::dec("-5"));
-  EXPECT_EQ(usd.net, core::dec("-65"));
+  EXPECT_EQ(usd.other, core::dec("5")) << "a stored -5 transfer brings cash in";
+  EXPECT_EQ(usd.net, core::dec("-55"));
 
   core::TransactionFilter none;
   none.security_ids = std::vector<core::SecurityId>{};

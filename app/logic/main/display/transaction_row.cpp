@@ -31,6 +31,8 @@ std::string kind_label(const core::Transaction& t) {
   return "Other";
 }
 
+// The cash effect, money in positive. A stored amount is positive when cash leaves the
+// account, so a transfer or other amount counts negated: a stored -500 transfer is a deposit.
 int8_t direction(const core::Transaction& t) {
   switch (t.kind) {
     case TransactionKind::Buy:
@@ -40,7 +42,7 @@ int8_t direction(const core::Transaction& t) {
     case TransactionKind::Interest: return 1;
     case TransactionKind::Split: return 0;
     case TransactionKind::Transfer:
-    case TransactionKind::Other: return static_cast<int8_t>(t.amount.amount.signum());
+    case TransactionKind::Other: return static_cast<int8_t>(-t.amount.amount.signum());
   }
   return 0;
 }
@@ -72,10 +74,19 @@ state::TransactionRow build_transaction_row(const core::Transaction& t, const Ac
   row.kind_label = kind_label(t);
   row.security_id = t.security_id.str();
   row.security_label = row.security_id;
+  row.symbol = row.security_id;
   auto found = securities.find(row.security_id);
   if (found != securities.end()) {
     const core::Security& s = *found->second;
     const bool cash_like = core::sweep::is_cash_like_security(s);
+    const std::string own_symbol = s.ticker ? std::string(core::unicode::trim(*s.ticker)) : std::string();
+    if (!own_symbol.empty())
+      row.symbol = own_symbol;
+    else if (cash_like)
+      row.symbol = "Cash";
+    const std::string name(core::unicode::trim(s.name));
+    if (!cash_like && core::unicode::ascii_lower(name) != core::unicode::ascii_lower(row.symbol))
+      row.security_name = name;
     if (!blank(s.name))
       row.security_label = s.name;
     else if (cash_like)

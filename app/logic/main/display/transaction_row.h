@@ -18,7 +18,10 @@ using SecuritiesById = std::unordered_map<std::string, const core::Security*>;
 // Account label (the display name, else the account id), kind label ("Sweep" for an Other
 // whose subtype holds "SWEEP" in any case), security label (name, else "Cash" for a
 // cash-like security, else the ticker, else the id) and detail (the trimmed ticker unless
-// it repeats the label), texts, and the amount in the base currency on the trade date.
+// it repeats the label), the table's symbol and name, texts, and the amount in the base
+// currency on the trade date. The amount text's sign and `direction` are the cash effect,
+// money in positive: a transfer or other amount counts negated, as stored amounts are
+// positive when cash leaves.
 state::TransactionRow build_transaction_row(const core::Transaction& t, const AccountsById& accounts,
                                             const SecuritiesById& securities, const core::FxRates& fx,
                                             core::Currency base);
