@@ -40,11 +40,6 @@ using app::state::View;
 
 constexpr size_t kStates = 9;
 
-struct Shot {
-  QString caption;
-  QImage image;
-};
-
 // The pointer rests in the empty body, so no button or sidebar entry shows its hover, and
 // the colour runs of a page switch end before the picture.
 void settle(testing::Running& app) {
@@ -180,29 +175,6 @@ std::vector<Shot> take_shots(testing::Running& app) {
   if (!app.wait_until([&] { return app.find_text("Close") != nullptr; })) return shots;
   shoot("last-import");
   return shots;
-}
-
-// The pictures two to a row, each under its caption.
-QImage grid(const std::vector<Shot>& shots, QSize cell, bool light) {
-  constexpr int kGap = 16;
-  constexpr int kCaption = 28;
-  const int rows = static_cast<int>((shots.size() + 1) / 2);
-  QImage out(2 * cell.width() + 3 * kGap, rows * (cell.height() + kCaption + kGap) + kGap,
-             QImage::Format_ARGB32);
-  out.fill(light ? QColor(0xe6, 0xe6, 0xe9) : QColor(0x14, 0x15, 0x18));
-  QPainter p(&out);
-  QFont font(QStringLiteral("Inter"));
-  font.setPixelSize(14);
-  font.setWeight(QFont::DemiBold);
-  p.setFont(font);
-  p.setPen(light ? QColor(0x30, 0x30, 0x36) : QColor(0xd0, 0xd0, 0xd6));
-  for (size_t i = 0; i < shots.size(); ++i) {
-    const int x = kGap + static_cast<int>(i % 2) * (cell.width() + kGap);
-    const int y = kGap + static_cast<int>(i / 2) * (cell.height() + kCaption + kGap);
-    p.drawText(QRect(x, y, cell.width(), kCaption - 6), Qt::AlignLeft | Qt::AlignVCenter, shots[i].caption);
-    p.drawImage(QPoint(x, y + kCaption), shots[i].image);
-  }
-  return out;
 }
 
 // The decisions panel of the page, its menu included when it opens over the panel.
@@ -349,7 +321,7 @@ QImage import_review_panel_shot(QSize size, const std::string& theme) {
   if (shots.size() != 10) return {};
   QSize cell;
   for (const Shot& shot : shots) cell = cell.expandedTo(shot.image.size() / shot.image.devicePixelRatio());
-  return grid(shots, cell, theme == "Light Vek");
+  return shot_grid(shots, cell, theme == "Light Vek");
 }
 
 QImage import_review_frame_shot(QSize size, const std::string& theme) {
@@ -358,7 +330,7 @@ QImage import_review_frame_shot(QSize size, const std::string& theme) {
   const QImage last = real_window(testing::Seed::M, View::ImportReview, size, theme,
                                   [&](testing::Running& app) { shots = take_shots(app); });
   if (last.isNull() || shots.size() != kStates) return {};
-  return grid(shots, size, theme == "Light Vek");
+  return shot_grid(shots, size, theme == "Light Vek");
 }
 
 }  // namespace vek::app::ui::gallery

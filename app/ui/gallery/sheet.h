@@ -36,6 +36,14 @@ struct Sheet {
 
 const std::vector<Sheet>& sheets();
 
+// One picture of a state of the real window, under its caption.
+struct Shot {
+  QString caption;
+  QImage image;
+};
+// The pictures two to a row, each `cell` large under its caption, on the theme's backdrop.
+QImage shot_grid(const std::vector<Shot>& shots, QSize cell, bool light);
+
 // A column of a caption over the given view.
 toolkit::View* captioned(const QString& caption, QWidget* view);
 // A titled section of the page holding its items in a wrapping row.
@@ -151,6 +159,10 @@ void account_form_onboarding_shot(toolkit::View& page);
 void account_form_narrow_300_shot(toolkit::View& page);
 QImage account_form_over_loaded_page_shot(QSize size, const std::string& theme);
 QImage account_form_amounts_hidden_shot(QSize size, const std::string& theme);
+// The transactions table of the real window on the seeded M portfolio in each of its states
+// (grouped, flat, sorted by amount, dividends in several currencies, no match, 974 px,
+// amounts hidden), every one `size` large, two to a row under their names.
+QImage transactions_table_shot(QSize size, const std::string& theme);
 void tracking_dialog_blocked_shot(toolkit::View& page);
 void tracking_dialog_allowed_shot(toolkit::View& page);
 void tracking_dialog_snapshot_to_ledger_shot(toolkit::View& page);

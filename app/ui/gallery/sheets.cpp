@@ -1,3 +1,5 @@
+#include <QPainter>
+
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/ui/gallery/sheet.h"
@@ -80,8 +82,31 @@ const std::vector<Sheet>& sheets() {
       {"tracking-dialog-blocked", QSize(1280, 820), tracking_dialog_blocked_shot},
       {"tracking-dialog-allowed", QSize(1280, 820), tracking_dialog_allowed_shot},
       {"tracking-dialog-snapshot-to-ledger", QSize(1280, 820), tracking_dialog_snapshot_to_ledger_shot},
+      {"transactions-table", QSize(1280, 820), nullptr, transactions_table_shot},
   };
   return all;
+}
+
+QImage shot_grid(const std::vector<Shot>& shots, QSize cell, bool light) {
+  constexpr int kGap = 16;
+  constexpr int kCaption = 28;
+  const int rows = static_cast<int>((shots.size() + 1) / 2);
+  QImage out(2 * cell.width() + 3 * kGap, rows * (cell.height() + kCaption + kGap) + kGap,
+             QImage::Format_ARGB32);
+  out.fill(light ? QColor(0xe6, 0xe6, 0xe9) : QColor(0x14, 0x15, 0x18));
+  QPainter p(&out);
+  QFont font(QStringLiteral("Inter"));
+  font.setPixelSize(14);
+  font.setWeight(QFont::DemiBold);
+  p.setFont(font);
+  p.setPen(light ? QColor(0x30, 0x30, 0x36) : QColor(0xd0, 0xd0, 0xd6));
+  for (size_t i = 0; i < shots.size(); ++i) {
+    const int x = kGap + static_cast<int>(i % 2) * (cell.width() + kGap);
+    const int y = kGap + static_cast<int>(i / 2) * (cell.height() + kCaption + kGap);
+    p.drawText(QRect(x, y, cell.width(), kCaption - 6), Qt::AlignLeft | Qt::AlignVCenter, shots[i].caption);
+    p.drawImage(QPoint(x, y + kCaption), shots[i].image);
+  }
+  return out;
 }
 
 toolkit::View* captioned(const QString& caption, QWidget* view) {

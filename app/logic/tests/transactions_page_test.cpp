@@ -1,0 +1,557 @@
+// The transactions page without a display: the filter record its inputs give, when loads are
+// sent (debounce, first-page reset, hidden page, published generations), the columns' sort
+// keys and the cells' signs and colours, and the bound and CSV texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/logic/main/display/transaction_row.h"
+#include "app/logic/main/mailbox/mailbox_drain.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/views/transactions/columns.h"
+#include "app/logic/views/transactions/page_state.h"
+#include "app/logic/views/transactions/text_utils.h"
+#include "core/theme/theme.h"
+#include "data/clock.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::transactions {
+namespace {
+
+using core::TransactionKind;
+using core::theme::ThemeToken;
+using std::chrono::milliseconds;
+
+core::Date ymd(int y, unsigned m, unsigned d) {
+  return core::Date{std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)};
+}
+
+// Runs callbacks in the order of their due times as a manual clock moves on.
+class TxScheduler final : public animation::Scheduler {
+ public:
+  void schedule_once(milliseconds delay, std::function<void()> fn) override {
+    pending_.push_back({now_ + delay, seq_++, std::move(fn)});
+  }
+  void advance(milliseconds step) {
+    const milliseconds end = now_ + step;
+    for (;;) {
+      auto it = std::min_element(pending_.begin(), pending_.end(), [](const Timer& a, const Timer& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+      });
+      if (it == pending_.end() || it->due > end) break;
+      now_ = it->due;
+      auto fn = std::move(it->fn);
+      pending_.erase(it);
+      fn();
+    }
+    now_ = end;
+  }
+  // The callbacks due now (a zero-delay tick).
+  void tick() { advance(milliseconds(0)); }
+
+ private:
+  struct Timer {
+    milliseconds due;
+    uint64_t seq;
+    std::function<void()> fn;
+  };
+  milliseconds now_{0};
+  uint64_t seq_ = 0;
+  std::vector<Timer> pending_;
+};
+
+struct SentLoad {
+  data::repo::TransactionQuery query;
+  uint64_t generation = 0;
+  uint64_t latest = 0;  // the shared counter when the load was sent
+};
+
+class TransactionsPage : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    reactive::Scope::root().run(
+        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
+    theme::install_theme_signal(theme_signal());
+  }
+  void SetUp() override {
+    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+    theme_signal().set(core::theme::built_in_default());
+    scope = reactive::Scope::root().child();
+    s = scope.run([] { return state::AppState::create_empty(); });
+    s.nav.current_view.set(state::View::Transactions);
+    install_service();
+  }
+  void TearDown() override { scope.dispose(); }
+  static reactive::Signal<core::theme::Theme>& theme_signal() {
+    static reactive::Signal<core::theme::Theme> signal;
+    return signal;
+  }
+
+  void install_service() {
+    s.shared->callbacks.jobs.load_transactions_page = std::make_shared<const std::function<void(
+        const data::repo::TransactionQuery&, std::shared_ptr<std::atomic<uint64_t>>, uint64_t)>>(
+        [this](const data::repo::TransactionQuery& q, std::shared_ptr<std::atomic<uint64_t>> latest,
+               uint64_t g) {
+          loads.push_back({q, g, latest->load()});
+        });
+  }
+  // Builds the page with its rules, as the page host does.
+  TransactionsPageState build(bool with_scheduler = true) {
+    return scope.run([&] {
+      TransactionsPageState p = make_page_state(s);
+      install_page_rules(p, s, with_scheduler ? scheduler : nullptr);
+      return p;
+    });
+  }
+  void tag(const std::string& security, const std::vector<std::pair<std::string, std::string>>& tags) {
+    auto symbols = std::make_shared<
+        std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>>>(
+        s.subject.symbol_tags.get_untracked()
+            ? *s.subject.symbol_tags.get_untracked()
+            : std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>>{});
+    auto looks = std::make_shared<std::unordered_map<core::TagId, state::TagLook>>(
+        s.subject.tag_colors.get_untracked() ? *s.subject.tag_colors.get_untracked()
+                                             : std::unordered_map<core::TagId, state::TagLook>{});
+    auto ids = std::make_shared<std::vector<core::TagId>>();
+    for (const auto& [id, name] : tags) {
+      ids->emplace_back(id);
+      (*looks)[core::TagId(id)] = state::TagLook{name, core::TagColor{}};
+    }
+    (*symbols)[core::SecurityId(security)] = ids;
+    s.subject.symbol_tags.set(symbols);
+    s.subject.tag_colors.set(looks);
+  }
+  void publish(uint64_t generation, std::vector<TransactionRow> rows, uint64_t total) {
+    main::DrainContext ctx;
+    ctx.app = s;
+    ctx.mailbox.write([&](main::UiMailbox& m) {
+      m.transactions_page.put(state::TransactionsPageResult{generation, rows, total, {}});
+    });
+    scope.run([&] { main::drain_ui_mailbox(ctx); });
+  }
+
+  testing::TempHome home;
+  reactive::Scope scope;
+  state::AppState s;
+  std::shared_ptr<TxScheduler> scheduler = std::make_shared<TxScheduler>();
+  std::vector<SentLoad> loads;
+};
+
+// ------------------------------------------------------------------ the filter record
+
+TEST_F(TransactionsPage, TagWordsPickTheSecuritiesWhoseTagsMatchEveryWord) {
+  tag("AAPL", {{"t1", "Dividend Payers"}, {"t2", "Income"}});
+  tag("KO", {{"t1", "Dividend Payers"}});
+  tag("MSFT", {{"t2", "Income"}});
+  const TransactionsPageState page = build(false);
+  struct Case {
+    std::string search;
+    std::optional<std::vector<std::string>> ids;
+    std::optional<std::string> text;
+  };
+  const std::vector<Case> cases = {
+      {"#div tag:Income apple pie", std::vector<std::string>{"AAPL"}, "apple pie"},
+      {"#div", std::vector<std::string>{"AAPL", "KO"}, std::nullopt},
+      {"#zzz", std::vector<std::string>{}, std::nullopt},  // none: present and empty
+      {"  apple  ", std::nullopt, "apple"},
+      {"", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    page.search_text.set(c.search);
+    const TransactionQuery q = page.query.get_untracked();
+    EXPECT_EQ(q.tag_security_ids, c.ids) << c.search;
+    EXPECT_EQ(q.search, c.text) << c.search;
+  }
+  page.search_text.set("#zzz");
+  const auto listing = listing_query({page.query.get_untracked(), {}, 0, 250});
+  ASSERT_TRUE(listing.filter.security_ids.has_value()) << "an empty list matches nothing, so no rows";
+  EXPECT_TRUE(listing.filter.security_ids->empty());
+}
+
+TEST_F(TransactionsPage, CustomRangeAppliesOnlyOnceBothDatesRead) {
+  const TransactionsPageState page = build(false);
+  page.range.set(core::TimeRange{core::TimeRange::Kind::Custom, ymd(2023, 1, 1), ymd(2023, 12, 31)});
+  page.range_key.set("custom");
+  page.custom_from_text.set(" 2024-03-01 ");
+  EXPECT_EQ(page.query.get_untracked().from, ymd(2023, 1, 1)) << "one date typed keeps the previous range";
+  page.custom_to_text.set("2024-02-01");
+  EXPECT_EQ(page.query.get_untracked().from, ymd(2024, 3, 1)) << "an end before the start still applies";
+  EXPECT_EQ(page.query.get_untracked().to, ymd(2024, 2, 1));
+  page.custom_to_text.set("2024-02-30");
+  EXPECT_EQ(page.query.get_untracked().to, ymd(2024, 2, 1)) << "not a calendar date: unchanged";
+}
+
+TEST_F(TransactionsPage, FreshPageIsUnfilteredOnlyWithSweepsShown) {
+  const TransactionsPageState page = build(false);
+  EXPECT_TRUE(page.query.get_untracked().exclude_sweeps);
+  EXPECT_FALSE(page.unfiltered.get_untracked()) << "sweeps start hidden";
+  page.hide_sweeps.set(0);
+  EXPECT_TRUE(page.unfiltered.get_untracked());
+  page.min_quantity_text.set("1");
+  EXPECT_FALSE(page.unfiltered.get_untracked());
+}
+
+TEST_F(TransactionsPage, EquivalentEditsAndUnrelatedSignalsLeaveTheQueryAlone) {
+  const TransactionsPageState page = build(false);
+  page.min_amount_text.set("100");
+  auto writes = std::make_shared<int>(0);
+  scope.run([&] {
+    auto first = std::make_shared<bool>(true);
+    reactive::create_effect([page, writes, first] {
+      page.query.track();
+      if (!std::exchange(*first, false)) ++*writes;
+    });
+  });
+  page.min_amount_text.set("100 ");
+  page.min_amount_text.set("100.00");
+  page.max_amount_text.set("abc");
+  page.custom_from_text.set("2024-01-01");  // the range key is not "custom"
+  EXPECT_EQ(*writes, 0);
+  page.min_amount_text.set("$1,250.50");
+  EXPECT_EQ(*writes, 1);
+  EXPECT_EQ(page.query.get_untracked().min_amount, core::dec("1250.50"));
+}
+
+TEST_F(TransactionsPage, KindsAccountsAndSortReachTheListingQuery) {
+  const TransactionsPageState page = build(false);
+  page.kinds.set({TransactionKind::Interest, TransactionKind::Buy});
+  page.account_ids.set({"b", "a"});
+  page.table_sort.set(components::table::TableSort{7, false});
+  auto q = listing_query({page.query.get_untracked(), page.sort.get_untracked(), 500, 250});
+  EXPECT_EQ(q.filter.kinds, (std::vector<TransactionKind>{TransactionKind::Buy, TransactionKind::Interest}));
+  ASSERT_EQ(q.filter.account_ids.size(), 2u);
+  EXPECT_EQ(q.filter.account_ids[0].str(), "b");
+  EXPECT_EQ(q.sort, data::repo::TransactionSort::Amount);
+  EXPECT_FALSE(q.sort_desc);
+  EXPECT_EQ(q.offset, 500u);
+  EXPECT_EQ(q.limit, 250u);
+  page.table_sort.set(components::table::TableSort{11, false});
+  EXPECT_EQ(page.sort.get_untracked(), (PageSort{false, 0})) << "a column past the last sorts by date";
+  page.table_sort.set(std::nullopt);
+  EXPECT_EQ(page.sort.get_untracked(), (PageSort{true, 0}));
+}
+
+TEST_F(TransactionsPage, SingleSnapshotAccount) {
+  core::Account dated;
+  dated.id = core::AccountId("dated");
+  dated.tracking = core::Tracking::Snapshot;
+  core::Account ledger;
+  ledger.id = core::AccountId("ledger");
+  s.portfolio.accounts.set({dated, ledger});
+  const TransactionsPageState page = build(false);
+  const std::vector<std::pair<std::vector<std::string>, bool>> cases = {{{"dated"}, true},
+                                                                        {{"ledger"}, false},
+                                                                        {{"missing"}, false},
+                                                                        {{"dated", "ledger"}, false},
+                                                                        {{}, false}};
+  for (const auto& [ids, want] : cases) {
+    page.account_ids.set(ids);
+    EXPECT_EQ(page.single_snapshot_account.get_untracked(), want) << (ids.empty() ? "none" : ids.front());
+  }
+}
+
+// ------------------------------------------------------------------ loading
+
+TEST_F(TransactionsPage, StartLoadsOnTheNextTickAndAgainAfterTheDebounce) {
+  const TransactionsPageState page = build();
+  EXPECT_TRUE(loads.empty());
+  scheduler->tick();
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_TRUE(s.loaded.transactions_loading.get_untracked());
+  EXPECT_FALSE(page.stale.get_untracked());
+  scheduler->advance(milliseconds(120));
+  ASSERT_EQ(loads.size(), 2u);
+  EXPECT_EQ(loads[0].generation, 1u);
+  EXPECT_EQ(loads[1].generation, 2u);
+  EXPECT_EQ(loads[1].latest, 2u) << "the newest generation is recorded before the job starts";
+  EXPECT_TRUE(loads[1].query.filter.hide_sweeps);
+}
+
+TEST_F(TransactionsPage, FilterChangeOffTheFirstPageResetsTheOffsetThenLoadsOnce) {
+  const TransactionsPageState page = build();
+  scheduler->advance(milliseconds(200));
+  page.page_offset.set(750);
+  scheduler->advance(milliseconds(200));
+  loads.clear();
+
+  page.search_text.set("acme");
+  EXPECT_EQ(page.page_offset.get_untracked(), 750u) << "not before the next tick";
+  scheduler->tick();
+  EXPECT_EQ(page.page_offset.get_untracked(), 0u);
+  scheduler->advance(milliseconds(119));
+  EXPECT_TRUE(loads.empty());
+  scheduler->advance(milliseconds(1));
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].query.offset, 0u);
+  EXPECT_EQ(loads[0].query.filter.search, "acme");
+
+  // A sort change does the same.
+  page.page_offset.set(250);
+  scheduler->advance(milliseconds(200));
+  loads.clear();
+  page.table_sort.set(components::table::TableSort{7, true});
+  scheduler->advance(milliseconds(200));
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].query.offset, 0u);
+  EXPECT_EQ(loads[0].query.sort, data::repo::TransactionSort::Amount);
+}
+
+TEST_F(TransactionsPage, KeystrokesWithinTheDebounceSendOneLoad) {
+  const TransactionsPageState page = build();
+  scheduler->advance(milliseconds(200));
+  loads.clear();
+  for (const char* text : {"a", "ap", "app", "appl", "apple"}) {
+    page.search_text.set(text);
+    scheduler->advance(milliseconds(25));
+  }
+  scheduler->advance(milliseconds(94));
+  EXPECT_TRUE(loads.empty()) << "120 ms after the last keystroke, not before";
+  scheduler->advance(milliseconds(1));
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].query.filter.search, "apple");
+  scheduler->advance(milliseconds(500));
+  EXPECT_EQ(loads.size(), 1u);
+}
+
+TEST_F(TransactionsPage, PageSizeChangeKeepsTheOffset) {
+  const TransactionsPageState page = build();
+  page.page_offset.set(250);
+  scheduler->advance(milliseconds(200));
+  loads.clear();
+  page.page_size.set(100);
+  scheduler->advance(milliseconds(200));
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].query.offset, 250u) << "rows 251 to 350";
+  EXPECT_EQ(loads[0].query.limit, 100u);
+  EXPECT_EQ(page.page_offset.get_untracked(), 250u);
+}
+
+TEST_F(TransactionsPage, HiddenPageGoesStaleAndLoadsOnceWhenShown) {
+  s.nav.current_view.set(state::View::Overview);
+  const TransactionsPageState page = build();
+  scheduler->advance(milliseconds(500));
+  EXPECT_TRUE(loads.empty());
+  page.stale.set(false);  // as after an earlier load
+  s.portfolio.transaction_rows.set({});
+  EXPECT_TRUE(page.stale.get_untracked());
+  scheduler->advance(milliseconds(500));
+  EXPECT_TRUE(loads.empty());
+
+  s.nav.current_view.set(state::View::Transactions);
+  EXPECT_TRUE(loads.empty());
+  scheduler->tick();
+  EXPECT_EQ(loads.size(), 1u);
+  scheduler->advance(milliseconds(500));
+  EXPECT_EQ(loads.size(), 1u);
+
+  s.portfolio.transaction_rows.set({});
+  EXPECT_EQ(loads.size(), 2u) << "shown: stored changes reload at once";
+}
+
+TEST_F(TransactionsPage, OlderGenerationIsNotShown) {
+  const TransactionsPageState page = build();
+  TransactionRow newer;
+  newer.id = "newer";
+  TransactionRow older;
+  older.id = "older";
+  publish(4, {newer}, 1);
+  publish(3, {older}, 1);
+  ASSERT_EQ(page.rows.get_untracked()->size(), 1u);
+  EXPECT_EQ(page.rows.get_untracked()->front().id, "newer");
+  EXPECT_FALSE(s.loaded.transactions_loading.get_untracked());
+}
+
+TEST_F(TransactionsPage, SummaryIsReplacedOnlyWhenItChanges) {
+  const TransactionsPageState page = build();
+  auto writes = std::make_shared<int>(0);
+  scope.run([&] {
+    auto first = std::make_shared<bool>(true);
+    reactive::create_effect([page, writes, first] {
+      page.summary.track();
+      if (!std::exchange(*first, false)) ++*writes;
+    });
+  });
+  state::TransactionTotals totals;
+  totals.count = 3;
+  totals.by_currency.push_back({core::Currency::USD, core::dec("10"), {}, {}, {}, {}, core::dec("-10")});
+  auto put = [&](uint64_t g, state::TransactionTotals t) {
+    s.loaded.transactions_page.set(state::TransactionsPageResult{g, {}, t.count, t});
+  };
+  put(1, totals);
+  EXPECT_EQ(*writes, 1);
+  put(2, totals);
+  EXPECT_EQ(*writes, 1) << "the same totals under a newer generation";
+  totals.by_currency[0].bought = core::dec("10.00");
+  put(3, totals);
+  EXPECT_EQ(*writes, 1) << "decimals compare by value";
+  totals.by_currency[0].bought = core::dec("11");
+  put(4, totals);
+  EXPECT_EQ(*writes, 2);
+}
+
+TEST_F(TransactionsPage, WithoutTheLoaderNothingIsSent) {
+  s.shared->callbacks.jobs.load_transactions_page.reset();
+  const TransactionsPageState page = build();
+  scheduler->advance(milliseconds(500));
+  EXPECT_EQ(page.generation.get_untracked(), 0u);
+  EXPECT_FALSE(s.loaded.transactions_loading.get_untracked());
+  EXPECT_TRUE(page.stale.get_untracked());
+}
+
+TEST_F(TransactionsPage, TimersOfAGonePageDoNothing) {
+  reactive::Scope page_scope = scope.run([] { return reactive::Scope::current().child(); });
+  page_scope.run([&] {
+    TransactionsPageState p = make_page_state(s);
+    install_page_rules(p, s, scheduler);
+  });
+  page_scope.dispose();
+  scheduler->advance(milliseconds(500));
+  EXPECT_TRUE(loads.empty());
+}
+
+// ------------------------------------------------------------------ columns and cells
+
+TransactionRow row_of(TransactionKind kind, const char* stored, core::Currency currency = core::Currency::USD,
+                      std::optional<std::string> subtype = std::nullopt) {
+  core::Transaction t;
+  t.id = core::TransactionId("t");
+  t.account_id = core::AccountId("a");
+  t.security_id = core::SecurityId("ACME");
+  t.kind = kind;
+  t.quantity = core::dec("1");
+  t.price = core::Money{core::dec("1"), currency};
+  t.amount = core::Money{core::dec(stored), currency};
+  t.trade_date = ymd(2024, 3, 7);
+  t.subtype = std::move(subtype);
+  return main::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
+}
+
+TEST_F(TransactionsPage, AmountTextsAndColoursShowTheCashEffect) {
+  struct Case {
+    TransactionRow row;
+    std::string text;
+    ThemeToken colour;
+  };
+  const std::vector<Case> cases = {
+      {row_of(TransactionKind::Buy, "1000"), "-$1,000.00", ThemeToken::TextNegative},
+      {row_of(TransactionKind::Dividend, "-12.34"), "+$12.34", ThemeToken::TextPositive},
+      {row_of(TransactionKind::Split, "3"), "$3.00", ThemeToken::TextPrimary},
+      // Stored amounts are positive when cash leaves: a stored -500 transfer is a deposit.
+      {row_of(TransactionKind::Transfer, "-500"), "+$500.00", ThemeToken::TextPositive},
+      {row_of(TransactionKind::Transfer, "500"), "-$500.00", ThemeToken::TextNegative},
+      {row_of(TransactionKind::Transfer, "0"), "$0.00", ThemeToken::TextPrimary},
+      {row_of(TransactionKind::Other, "-40", core::Currency::USD, "Cash sWeEp"), "+$40.00",
+       ThemeToken::TextPrimary},
+      {row_of(TransactionKind::Sell, "-5", core::Currency::EUR), "+€5.00", ThemeToken::TextPositive},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.row.amount_text, c.text);
+    EXPECT_EQ(amount_color(c.row), theme::color(c.colour)) << c.text;
+  }
+  EXPECT_EQ(cases[6].row.kind_label, "Sweep");
+  EXPECT_EQ(components::tone_color(kind_tone(cases[6].row.kind)), theme::color(ThemeToken::TextSecondary));
+  EXPECT_EQ(components::tone_color(kind_tone(TransactionKind::Buy)), theme::color(ThemeToken::TextAccent));
+  EXPECT_EQ(components::tone_color(kind_tone(TransactionKind::Fee)), theme::color(ThemeToken::TextNegative));
+  EXPECT_TRUE(shows_currency_pill(cases[7].row, core::Currency::USD));
+  EXPECT_FALSE(shows_currency_pill(cases[0].row, core::Currency::USD));
+}
+
+TEST_F(TransactionsPage, ColumnsSortByTheirKeys) {
+  const TransactionColumns columns = transaction_columns();
+  ASSERT_EQ(columns.size(), kColumnCount);
+  const std::vector<std::string> ids = {"date", "account", "type",  "symbol",
+                                        "name", "qty",     "price", "amount"};
+  for (size_t i = 0; i < columns.size(); ++i) {
+    EXPECT_EQ(columns[i].id, ids[i]);
+    EXPECT_TRUE(columns[i].sortable);
+    EXPECT_EQ(columns[i].desc_first, i == 0 || i >= 5) << ids[i];
+    EXPECT_EQ(columns[i].align_right, i >= 5) << ids[i];
+    EXPECT_EQ(columns[i].flex, i == 1 || i == 4) << ids[i];
+  }
+  EXPECT_EQ(columns[1].width, 180);
+  EXPECT_EQ(columns[4].width, 160);
+
+  std::vector<TransactionRow> rows = {row_of(TransactionKind::Dividend, "-20"),
+                                      row_of(TransactionKind::Split, "9"), row_of(TransactionKind::Fee, "5"),
+                                      row_of(TransactionKind::Buy, "1000")};
+  std::stable_sort(rows.begin(), rows.end(), [&](const TransactionRow& a, const TransactionRow& b) {
+    return columns[7].compare(a, b) < 0;
+  });
+  std::vector<core::Decimal> order;
+  for (const auto& r : rows) order.push_back(signed_amount(r));
+  EXPECT_EQ(order, (std::vector<core::Decimal>{core::dec("-1000"), core::dec("-5"), core::dec("0"),
+                                               core::dec("20")}));
+
+  TransactionRow roth, brokerage;
+  roth.account_label = "Roth IRA";
+  brokerage.account_label = "Brokerage";
+  EXPECT_TRUE(columns[1].compare(roth, brokerage) > 0) << "Brokerage first on the first click";
+  TransactionRow short_name, longer;
+  short_name.symbol = "AB";
+  longer.symbol = "ABC";
+  EXPECT_TRUE(columns[3].compare(short_name, longer) < 0) << "the shorter first on a common prefix";
+  TransactionRow lower, upper;
+  lower.symbol = "a";
+  upper.symbol = "B";
+  EXPECT_TRUE(columns[3].compare(lower, upper) > 0) << "bytes, not letters";
+}
+
+TEST_F(TransactionsPage, AccountColourKeyComesFromTheAccountList) {
+  core::Account teal;
+  teal.id = core::AccountId("teal-acct");
+  teal.color = "teal";
+  core::Account unknown;
+  unknown.id = core::AccountId("auto-acct");
+  unknown.color = "auto";
+  const std::vector<core::Account> accounts = {teal, unknown};
+  EXPECT_EQ(account_color_key("teal-acct", accounts), "teal");
+  EXPECT_EQ(account_color_key("missing", accounts), std::nullopt);
+  EXPECT_EQ(account_dot_color("teal-acct", accounts), theme::tag_color(*core::TagColor::parse("teal")));
+  EXPECT_EQ(account_dot_color("auto-acct", accounts), account_dot_color("auto-acct", {}))
+      << "an unknown key takes the id's category colour";
+}
+
+// ------------------------------------------------------------------ texts
+
+TEST(TransactionsText, ParseBound) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"", std::nullopt},      {"   ", std::nullopt},     {"abc", std::nullopt},  {" 1,000 ", "1000"},
+      {"€ 2.5", "2.5"},        {"$1,250.50", "1250.50"},  {"USD 300", "300"},     {"-75", "-75"},
+      {"12,000", "12000"},     {"100 USD", std::nullopt}, {"-$50", std::nullopt}, {"+5", "5"},
+      {"1.2.3", std::nullopt}, {"1e3", std::nullopt},     {"-", std::nullopt},
+  };
+  for (const auto& [text, want] : cases) {
+    const auto got = parse_bound(text);
+    if (!want) {
+      EXPECT_FALSE(got.has_value()) << text;
+    } else {
+      ASSERT_TRUE(got.has_value()) << text;
+      EXPECT_EQ(*got, core::dec(*want)) << text;
+    }
+  }
+}
+
+TEST(TransactionsText, CsvEscape) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Acme, Inc.", "\"Acme, Inc.\""},
+      {"12\" pipe", "\"12\"\" pipe\""},
+      {"first line\nsecond", "\"first line\nsecond\""},
+      {"AAPL", "AAPL"},
+      {"", ""},
+      {"a\rb", "\"a\rb\""},  // the shared writer quotes a lone carriage return too
+      {"  padded ", "  padded "},
+  };
+  for (const auto& [field, want] : cases) EXPECT_EQ(csv_escape(field), want) << field;
+}
+
+}  // namespace
+}  // namespace vek::app::transactions

@@ -1,0 +1,68 @@
+// The cells of a 1,000-row transactions page: the eight cells of every row with their
+// style and masking bindings, half the amounts in another currency with their pill.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "app/logic/state/app_state.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/views/transactions/cells_view.h"
+#include "reactive/reactive.h"
+
+namespace {
+
+namespace tx = vek::app::transactions;
+
+std::vector<vek::app::state::TransactionRow> rows(size_t n) {
+  std::vector<vek::app::state::TransactionRow> out;
+  for (size_t i = 0; i < n; ++i) {
+    vek::app::state::TransactionRow r;
+    r.id = "t" + std::to_string(i);
+    r.account_id = "acct-" + std::to_string(i % 12);
+    r.account_label = "Alpha Securities Roth IRA - ****56" + std::to_string(i % 12);
+    r.date_text = "Mar 07, 2024";
+    r.kind = static_cast<vek::core::TransactionKind>(i % 8);
+    r.kind_label = "Buy";
+    r.symbol = "SYM" + std::to_string(i % 300);
+    r.security_name = "Security number " + std::to_string(i % 300);
+    r.quantity_text = "12.5";
+    r.price_text = "$118.40";
+    r.amount_text = "-$1,480.00";
+    r.direction = -1;
+    r.currency = i % 2 ? vek::core::Currency::EUR : vek::core::Currency::USD;
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+void BM_TransactionsCellsOfAPage(benchmark::State& state) {
+  vek::app::ui::test_support::ensure_offscreen_application("vek-bench-transactions-cells");
+  vek::app::ui::test_support::install_default_theme();
+  auto outer = vek::reactive::Scope::root().child();
+  const auto s = outer.run([] { return vek::app::state::AppState::create_empty(); });
+  const auto columns = tx::transaction_columns();
+  const auto cells = tx::transaction_cells(columns, s);
+  const auto list = rows(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    auto scope = outer.child();
+    std::vector<QWidget*> made;
+    made.reserve(list.size() * cells.size());
+    scope.run([&] {
+      for (const auto& r : list)
+        for (const auto& cell : cells) made.push_back(cell(r));
+    });
+    benchmark::DoNotOptimize(made.back());
+    state.PauseTiming();
+    for (QWidget* w : made) delete w;
+    scope.dispose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+  }
+  outer.dispose();
+}
+BENCHMARK(BM_TransactionsCellsOfAPage)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

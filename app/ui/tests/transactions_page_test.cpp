@@ -1,0 +1,223 @@
+// The transactions table as a person sees it: cells offscreen over a fresh window state
+// (currency pill, masking in place, the account dot following its account), and the real
+// window through the end-to-end harness on the seeded M portfolio, searching by tag.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/main/display/transaction_row.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/views/accounts/account_accent.h"
+#include "app/logic/views/transactions/columns.h"
+#include "app/logic/visibility/visibility.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/main_window.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/transactions/cells_view.h"
+#include "app/ui/views/transactions/transactions_page_view.h"
+#include "data/repo/tags.h"
+#include "data/repo/transaction_listing.h"
+
+namespace vek::app::transactions {
+namespace {
+
+using core::TransactionKind;
+
+std::vector<ui::toolkit::TextLabel*> labels_in(QWidget* root) {
+  auto found = root->findChildren<ui::toolkit::TextLabel*>();
+  if (auto* self = qobject_cast<ui::toolkit::TextLabel*>(root)) found.prepend(self);
+  return {found.begin(), found.end()};
+}
+
+std::vector<std::string> texts_in(QWidget* root) {
+  std::vector<std::string> out;
+  for (auto* l : labels_in(root)) out.push_back(l->text().toStdString());
+  return out;
+}
+
+TransactionRow sample(TransactionKind kind, const char* stored, core::Currency currency) {
+  core::Transaction t;
+  t.id = core::TransactionId("t1");
+  t.account_id = core::AccountId("acct-1");
+  t.security_id = core::SecurityId("SAP");
+  t.kind = kind;
+  t.quantity = core::dec("12.5");
+  t.price = core::Money{core::dec("118.40"), currency};
+  t.amount = core::Money{core::dec(stored), currency};
+  t.trade_date = core::Date{std::chrono::year(2024), std::chrono::March, std::chrono::day(7)};
+  return main::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
+}
+
+class TransactionCells : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() {
+    ui::test_support::ensure_offscreen_application("vek-ui-transactions");
+    reactive::Scope::root().run(
+        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
+    app::theme::install_theme_signal(theme_signal());
+  }
+  static reactive::Signal<core::theme::Theme>& theme_signal() {
+    static reactive::Signal<core::theme::Theme> s;
+    return s;
+  }
+  void SetUp() override {
+    UiContextTest::SetUp();
+    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+    theme_signal().set(core::theme::built_in_default());
+    s = scope.run([] { return state::AppState::create_empty(); });
+  }
+  void TearDown() override {
+    for (QWidget* w : made) delete w;
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  template <class F>
+  QWidget* make(F&& f) {
+    QWidget* w = scope.run(std::forward<F>(f));
+    made.push_back(w);
+    return w;
+  }
+  components::table::ColumnLook look(size_t column) const {
+    return components::table::column_look(columns[column]);
+  }
+
+  app::testing::TempHome home;
+  state::AppState s;
+  TransactionColumns columns = transaction_columns();
+  std::vector<QWidget*> made;
+};
+
+TEST_F(TransactionCells, ForeignAmountsCarryTheirCurrencyPill) {
+  QWidget* eur = make([&] {
+    return amount_cell(sample(TransactionKind::Sell, "-250", core::Currency::EUR), look(7),
+                       core::Currency::USD);
+  });
+  QWidget* usd = make([&] {
+    return amount_cell(sample(TransactionKind::Sell, "-250", core::Currency::USD), look(7),
+                       core::Currency::USD);
+  });
+  EXPECT_EQ(texts_in(eur), (std::vector<std::string>{"+€250.00", "EUR"}));
+  EXPECT_EQ(texts_in(usd), (std::vector<std::string>{"+$250.00"}));
+}
+
+TEST_F(TransactionCells, QuantityAndAmountMaskInPlaceAndPriceNever) {
+  const TransactionRow row = sample(TransactionKind::Buy, "1480", core::Currency::USD);
+  QWidget* qty = make([&] { return quantity_cell(row, look(5)); });
+  QWidget* price = make([&] { return price_cell(row, look(6)); });
+  QWidget* amount = make([&] { return amount_cell(row, look(7), core::Currency::USD); });
+  auto* qty_label = labels_in(qty).front();
+  auto* amount_label = labels_in(amount).front();
+  EXPECT_EQ(qty_label->text().toStdString(), "12.5");
+  EXPECT_EQ(amount_label->text().toStdString(), "-$1,480.00");
+
+  hidden.set(true);
+  const std::string mask(visibility::kMask);
+  EXPECT_EQ(labels_in(qty).front(), qty_label) << "the same label, not a rebuilt one";
+  EXPECT_EQ(qty_label->text().toStdString(), mask);
+  EXPECT_EQ(amount_label->text().toStdString(), mask);
+  EXPECT_EQ(texts_in(price), (std::vector<std::string>{"$118.40"}));
+
+  hidden.set(false);
+  EXPECT_EQ(amount_label->text().toStdString(), "-$1,480.00");
+}
+
+TEST_F(TransactionCells, AccountDotFollowsTheAccountsColour) {
+  core::Account account;
+  account.id = core::AccountId("acct-1");
+  s.portfolio.accounts.set({account});
+  TransactionRow row = sample(TransactionKind::Buy, "10", core::Currency::USD);
+  row.account_label = "Alpha Securities Roth IRA - ****5678";
+  QWidget* cell = make([&] { return account_cell(row, look(1), s.portfolio.accounts); });
+  auto* dot = cell->findChild<ui::toolkit::View*>(QStringLiteral("transaction-account-dot"));
+  ASSERT_NE(dot, nullptr);
+  EXPECT_EQ(dot->effective_style().background, app::theme::color(accounts::account_hash_token("acct-1")));
+  EXPECT_EQ(texts_in(cell), (std::vector<std::string>{"Roth IRA ****5678"}));
+
+  account.color = "teal";
+  s.portfolio.accounts.set({account});
+  EXPECT_EQ(dot->effective_style().background, app::theme::tag_color(*core::TagColor::parse("teal")));
+}
+
+// A new user on the seeded M portfolio opens Transactions and types a tag into the search:
+// one load after the debounce, and the rows are those a direct query for the tag's members
+// gives, each of a tagged security.
+TEST(TransactionsPageEndToEnd, SearchingByTagShowsOnlyTheTaggedSecuritiesRows) {
+  testing::Harness harness(testing::Seed::M);
+  const testing::Ended end = harness.run([](testing::Running& app) {
+    app.window().resize(1280, 820);
+    ASSERT_TRUE(app.wait_for_startup());
+    ASSERT_TRUE(app.click_text("Transactions")) << "the sidebar's entry";
+    auto* root = dynamic_cast<TransactionsPageView*>(
+        app.window().findChild<QWidget*>(QStringLiteral("transactions-page")));
+    ASSERT_NE(root, nullptr);
+    const TransactionsPageState page = root->page_state();
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto r = app.state().loaded.transactions_page.get_untracked();
+      return r && !r->rows.empty() && !app.state().loaded.transactions_loading.get_untracked();
+    }));
+    ASSERT_TRUE(app.wait_until([&] { return app.state().subject.symbol_tags.get_untracked() != nullptr; }));
+
+    auto members = data::repo::list_security_tag_memberships(app.repository());
+    ASSERT_TRUE(members.ok()) << members.error().fmt();
+    std::set<std::string> tagged;
+    for (const auto& m : *members)
+      if (m.tag_id.str() == "tag-bench-3") tagged.insert(m.security_id.str());
+    ASSERT_FALSE(tagged.empty());
+
+    // Stored transactions replaced meanwhile (a background refresh) reload too; only the
+    // keystrokes are counted.
+    auto replaced = std::make_shared<uint64_t>(0);
+    const reactive::Scope watch = reactive::Scope::root().child();
+    watch.run([&] {
+      auto first = std::make_shared<bool>(true);
+      reactive::create_effect([rows = app.state().portfolio.transaction_rows, replaced, first] {
+        rows.track();
+        if (!std::exchange(*first, false)) ++*replaced;
+      });
+    });
+    const uint64_t before = page.generation.get_untracked();
+    for (const char* typed : {"#", "#t", "#th", "#theme", "#theme3"}) page.search_text.set(typed);
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto r = app.state().loaded.transactions_page.get_untracked();
+      return r && r->sequence > before && !app.state().loaded.transactions_loading.get_untracked();
+    }));
+    EXPECT_EQ(page.generation.get_untracked(), before + 1 + *replaced) << "five keystrokes, one load";
+    watch.dispose();
+    const auto shown = app.state().loaded.transactions_page.get_untracked();
+    ASSERT_FALSE(shown->rows.empty());
+    for (const auto& r : shown->rows) EXPECT_TRUE(tagged.count(r.security_id)) << r.security_id;
+
+    data::repo::TransactionQuery direct;
+    direct.filter.hide_sweeps = true;
+    direct.filter.security_ids.emplace();
+    for (const auto& id : tagged) direct.filter.security_ids->emplace_back(id);
+    direct.limit = kDefaultPageSize;
+    auto expected = data::repo::list_transactions_page(app.repository(), direct);
+    ASSERT_TRUE(expected.ok()) << expected.error().fmt();
+    EXPECT_EQ(shown->total, expected->total_count);
+    ASSERT_EQ(shown->rows.size(), expected->rows.size());
+    for (size_t i = 0; i < shown->rows.size(); ++i)
+      EXPECT_EQ(shown->rows[i].id, expected->rows[i].id.str()) << i;
+
+    // The table shows them: the first row's symbol is on screen.
+    QApplication::processEvents();
+    EXPECT_TRUE(app.wait_until(
+        [&] { return app.find_text(QString::fromStdString(shown->rows.front().symbol)) != nullptr; }));
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+}  // namespace
+}  // namespace vek::app::transactions

@@ -1,0 +1,32 @@
+#pragma once
+// The transactions table's cells: one builder per column, in column order. Rows arrive with
+// their texts formatted; a cell picks the text, its colour and weight, and masks the
+// quantity and the amount while amounts are hidden (in place, without a rebuild).
+
+#include <QWidget>
+#include <vector>
+
+#include "app/logic/state/app_state.h"
+#include "app/logic/views/transactions/columns.h"
+#include "app/ui/components/table/data_row.h"
+
+namespace vek::app::transactions {
+
+using TransactionCell = ui::components::table::CellBuilder<TransactionRow>;
+
+// The eight builders for `columns` (transaction_columns()); the account cell follows the
+// window's accounts, the amount cell reads the base currency when it is built.
+std::vector<TransactionCell> transaction_cells(const TransactionColumns& columns, const state::AppState& s);
+
+QWidget* date_cell(const TransactionRow& row, const components::table::ColumnLook& column);
+QWidget* account_cell(const TransactionRow& row, const components::table::ColumnLook& column,
+                      reactive::Signal<std::vector<core::Account>> accounts);
+QWidget* type_cell(const TransactionRow& row, const components::table::ColumnLook& column);
+QWidget* symbol_cell(const TransactionRow& row, const components::table::ColumnLook& column);
+QWidget* name_cell(const TransactionRow& row, const components::table::ColumnLook& column);
+QWidget* quantity_cell(const TransactionRow& row, const components::table::ColumnLook& column);
+QWidget* price_cell(const TransactionRow& row, const components::table::ColumnLook& column);
+QWidget* amount_cell(const TransactionRow& row, const components::table::ColumnLook& column,
+                     core::Currency base);
+
+}  // namespace vek::app::transactions
