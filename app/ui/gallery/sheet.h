@@ -166,5 +166,21 @@ QImage transactions_table_shot(QSize size, const std::string& theme);
 void tracking_dialog_blocked_shot(toolkit::View& page);
 void tracking_dialog_allowed_shot(toolkit::View& page);
 void tracking_dialog_snapshot_to_ledger_shot(toolkit::View& page);
+// The tags page: no tags, tags before the first snapshot, a fixture portfolio with a card
+// expanded, the dialog new and editing, a card's menu, 700 and 500 px windows, amounts
+// hidden, a create the database refused, and the real window on the seeded M portfolio;
+// the tag chips plain and hovered, and a modal card.
+void tags_page_empty_shot(toolkit::View& page);
+void tags_page_loading_shot(toolkit::View& page);
+void tags_page_loaded_fixture_shot(toolkit::View& page);
+void tags_page_dialog_new_shot(toolkit::View& page);
+void tags_page_dialog_edit_shot(toolkit::View& page);
+void tags_page_menu_open_shot(toolkit::View& page);
+void tags_page_narrow_700_shot(toolkit::View& page);
+void tags_page_narrow_500_shot(toolkit::View& page);
+void tags_page_amounts_hidden_shot(toolkit::View& page);
+void tags_page_error_shot(toolkit::View& page);
+QImage tags_page_loaded_shot(QSize size, const std::string& theme);
+void tag_bits_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -83,6 +83,18 @@ const std::vector<Sheet>& sheets() {
       {"tracking-dialog-allowed", QSize(1280, 820), tracking_dialog_allowed_shot},
       {"tracking-dialog-snapshot-to-ledger", QSize(1280, 820), tracking_dialog_snapshot_to_ledger_shot},
       {"transactions-table", QSize(1280, 820), nullptr, transactions_table_shot},
+      {"tag-bits", QSize(900, 360), tag_bits_sheet},
+      {"tags-page-empty", QSize(1280, 820), tags_page_empty_shot},
+      {"tags-page-loading", QSize(1280, 820), tags_page_loading_shot},
+      {"tags-page-loaded", QSize(1280, 820), nullptr, tags_page_loaded_shot},
+      {"tags-page-loaded-fixture", QSize(1280, 820), tags_page_loaded_fixture_shot},
+      {"tags-page-dialog-new", QSize(1280, 820), tags_page_dialog_new_shot},
+      {"tags-page-dialog-edit", QSize(1280, 820), tags_page_dialog_edit_shot},
+      {"tags-page-menu-open", QSize(1280, 820), tags_page_menu_open_shot},
+      {"tags-page-narrow-700", QSize(700, 820), tags_page_narrow_700_shot},
+      {"tags-page-narrow-500", QSize(500, 820), tags_page_narrow_500_shot},
+      {"tags-page-amounts-hidden", QSize(1280, 820), tags_page_amounts_hidden_shot},
+      {"tags-page-error", QSize(1280, 820), tags_page_error_shot},
   };
   return all;
 }

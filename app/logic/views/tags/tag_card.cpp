@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "app/logic/components/chips.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/theme/text_styles.h"
 #include "core/unicode.h"
 
 namespace vek::app::tags {
@@ -92,6 +95,212 @@ std::optional<core::Decimal> median_pe(const std::vector<MemberRow>& rows,
   auto sum = ratios[mid - 1].checked_add(ratios[mid]);
   if (!sum) return std::nullopt;
   return sum->checked_div(core::Decimal(2));
+}
+
+namespace {
+namespace tag_card_detail {
+
+using theme::Length;
+using theme::StyleRecord;
+
+StyleRecord sized_text(double size, ThemeToken tone) {
+  const core::theme::Theme t = theme::current();
+  StyleRecord s;
+  s.font_size = theme::scaled_size(t, size);
+  s.color = theme::color(t, tone);
+  return s;
+}
+
+double small_size() { return theme::current().fonts.size_small; }
+double caption_points() { return theme::current().fonts.size_caption; }
+
+StyleRecord square(double side) {
+  StyleRecord s;
+  s.width = Length::px(side);
+  s.height = Length::px(side);
+  s.flex_shrink = 0;
+  return s;
+}
+
+}  // namespace tag_card_detail
+}  // namespace
+
+theme::StyleRecord tag_card_style(double width) {
+  theme::StyleRecord s;
+  s.width = theme::Length::px(width);
+  s.set_border(1, theme::color(ThemeToken::BorderSubtle));
+  s.radius = 12;
+  s.background = theme::color(ThemeToken::BgSurface);
+  theme::BoxShadow shadow;
+  shadow.blur = 8;
+  shadow.offset_y = 2;
+  shadow.color = theme::color(ThemeToken::ShadowSoft);
+  s.shadow = shadow;
+  s.row_gap = 0;
+  s.hover.edit().set_border(1, theme::color(ThemeToken::BorderDefault));
+  return s;
+}
+
+theme::StyleRecord tag_card_body_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.height = theme::Length::px(150);
+  s.row_gap = 6;
+  s.column_gap = 6;
+  s.padding = theme::Edges{16, 16, 16, 16};
+  s.cursor = theme::Cursor::Pointer;
+  return s;
+}
+
+theme::StyleRecord tag_card_header_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.align_items = theme::AlignItems::Center;
+  s.row_gap = 8;
+  s.column_gap = 8;
+  return s;
+}
+
+theme::StyleRecord tag_card_dot_style(core::TagColor color) {
+  theme::StyleRecord s = tag_card_detail::square(10);
+  s.radius = 5;
+  s.background = theme::tag_color(color);
+  return s;
+}
+
+theme::StyleRecord tag_card_name_style() {
+  const core::theme::Theme t = theme::current();
+  theme::StyleRecord s;
+  s.font_size = theme::scaled_size(t, t.fonts.size_subtitle);
+  s.font_weight = t.fonts.weight_strong;
+  s.color = theme::color(t, ThemeToken::TextPrimary);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  s.flex_shrink = 1;
+  s.min_width = theme::Length::px(0);
+  return s;
+}
+
+theme::StyleRecord tag_card_subtitle_style() {
+  theme::StyleRecord s =
+      tag_card_detail::sized_text(tag_card_detail::caption_points(), ThemeToken::TextTertiary);
+  s.text_overflow = theme::TextOverflow::Ellipsis;
+  return s;
+}
+
+theme::StyleRecord tag_card_change_style(bool up) {
+  return tag_card_detail::sized_text(tag_card_detail::small_size(),
+                                     up ? ThemeToken::TextPositive : ThemeToken::TextNegative);
+}
+
+theme::StyleRecord tag_card_chip_row_style() {
+  theme::StyleRecord s;
+  s.row_gap = 6;
+  s.column_gap = 6;
+  s.align_items = theme::AlignItems::Center;
+  return s;
+}
+
+theme::StyleRecord tinted_caption_style(ThemeToken tone) {
+  return tag_card_detail::sized_text(tag_card_detail::caption_points(), tone);
+}
+
+theme::StyleRecord tag_card_pin_style(bool pinned) {
+  if (!pinned) {
+    theme::StyleRecord s;
+    s.width = theme::Length::px(0);
+    return s;
+  }
+  theme::StyleRecord s = tag_card_detail::square(14);
+  s.color = theme::color(ThemeToken::TextTertiary);
+  return s;
+}
+
+theme::StyleRecord tag_card_toggle_row_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.align_items = theme::AlignItems::Center;
+  s.justify_content = theme::JustifyContent::Center;
+  s.row_gap = 6;
+  s.column_gap = 6;
+  s.padding = theme::Edges{9, 0, 9, 0};
+  s.border_top = theme::BorderSide{1, theme::color(ThemeToken::BorderSubtle)};
+  s.cursor = theme::Cursor::Pointer;
+  s.hover.edit().background = theme::color(ThemeToken::BgHover);
+  return s;
+}
+
+theme::StyleRecord tag_card_chevron_style() {
+  theme::StyleRecord s = tag_card_detail::square(16);
+  s.color = theme::color(ThemeToken::TextSecondary);
+  return s;
+}
+
+theme::StyleRecord member_section_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.row_gap = 2;
+  s.column_gap = 2;
+  return s;
+}
+
+theme::StyleRecord member_divider_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.height = theme::Length::px(1);
+  s.background = theme::color(ThemeToken::BorderSubtle);
+  return s;
+}
+
+theme::StyleRecord member_rows_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.padding = theme::Edges{4, 12, 8, 12};
+  s.row_gap = 0;
+  return s;
+}
+
+theme::StyleRecord card_member_row_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.align_items = theme::AlignItems::Center;
+  s.row_gap = 8;
+  s.column_gap = 8;
+  s.padding = theme::Edges{4, 4, 4, 4};
+  s.radius = 5;
+  s.cursor = theme::Cursor::Pointer;
+  s.hover.edit().background = theme::color(ThemeToken::BgHover);
+  return s;
+}
+
+theme::StyleRecord held_dot_style(bool held) {
+  theme::StyleRecord s = tag_card_detail::square(6);
+  if (held) {
+    s.radius = 3;
+    s.background = theme::color(ThemeToken::TextAccent);
+  } else {
+    s.height.reset();
+  }
+  return s;
+}
+
+theme::StyleRecord member_change_style(bool up) {
+  return tag_card_detail::sized_text(tag_card_detail::small_size(),
+                                     up ? ThemeToken::TextPositive : ThemeToken::TextNegative);
+}
+
+std::string_view pin_icon_svg() {
+  return "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='none' stroke='currentColor' "
+         "stroke-width='2' stroke-linecap='round' stroke-linejoin='round'>"
+         "<path d='M9 4h6'/><path d='M10 4v6l-2.5 4h9L14 10V4'/><path d='M12 18v3'/></svg>";
+}
+
+std::string_view chevron_svg(bool expanded) {
+  return expanded ? "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='none' "
+                    "stroke='currentColor' stroke-width='2.2' stroke-linecap='round' stroke-linejoin='round'>"
+                    "<path d='M18 15l-6-6-6 6'/></svg>"
+                  : "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='none' "
+                    "stroke='currentColor' stroke-width='2.2' stroke-linecap='round' stroke-linejoin='round'>"
+                    "<path d='M6 9l6 6 6-6'/></svg>";
 }
 
 }  // namespace vek::app::tags

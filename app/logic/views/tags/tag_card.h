@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/theme/style_record.h"
 #include "app/logic/views/tags/member_rows.h"
 #include "core/decimal.h"
+#include "core/records.h"
 #include "core/theme/token.h"
 
 namespace vek::app::tags {
@@ -49,5 +51,48 @@ double card_width(double list_width);
 // The median of the members' P/E ratios (each row counts, also the same ticker twice);
 // none when no member has one.
 std::optional<core::Decimal> median_pe(const std::vector<MemberRow>& rows, const CompanyOverviews& overviews);
+
+// The card's looks; each reads the active theme when it runs.
+// Exactly `width` wide, 1 px BorderSubtle (BorderDefault while hovered), radius 12, on
+// BgSurface with a soft shadow.
+theme::StyleRecord tag_card_style(double width);
+// The body: full width, 150 high, gap 6, padding 16, pointer.
+theme::StyleRecord tag_card_body_style();
+theme::StyleRecord tag_card_header_style();
+// The tag's colour dot, 10 across.
+theme::StyleRecord tag_card_dot_style(core::TagColor color);
+// Subtitle size, strong, primary, cut with an ellipsis.
+theme::StyleRecord tag_card_name_style();
+// Caption size, tertiary, cut with an ellipsis.
+theme::StyleRecord tag_card_subtitle_style();
+// Small size, positive or negative.
+theme::StyleRecord tag_card_change_style(bool up);
+theme::StyleRecord tag_card_chip_row_style();
+// A caption in the given colour (the mover and median P/E chips).
+theme::StyleRecord tinted_caption_style(core::theme::ThemeToken tone);
+// The pin mark: 14 × 14, tertiary, never shrunk; an unpinned tag's is 0 wide.
+theme::StyleRecord tag_card_pin_style(bool pinned);
+// "Holdings" and the chevron: full width, centred, 9 px above and below, a top rule,
+// pointer, BgHover while hovered.
+theme::StyleRecord tag_card_toggle_row_style();
+// The chevron: 16 × 16, secondary.
+theme::StyleRecord tag_card_chevron_style();
+// The member section: a rule, then the rows with padding 12 left and right, 4 above and 8
+// below.
+theme::StyleRecord member_section_style();
+theme::StyleRecord member_divider_style();
+theme::StyleRecord member_rows_style();
+// A member row: centred, gap 8, padding 4, radius 5, pointer, BgHover while hovered.
+theme::StyleRecord card_member_row_style();
+// The held mark: a 6 px TextAccent circle; an unheld member keeps the 6 px empty.
+theme::StyleRecord held_dot_style(bool held);
+// A member's change: small size, positive or negative by `day_up`.
+theme::StyleRecord member_change_style(bool up);
+
+// The pictures, on a 24 × 24 grid drawn in currentColor.
+std::string_view pin_icon_svg();
+std::string_view chevron_svg(bool expanded);
+
+inline constexpr std::string_view kHoldingsLabel = "Holdings";
 
 }  // namespace vek::app::tags

@@ -1,5 +1,6 @@
 #include "app/logic/views/tags/tag_list.h"
 
+#include "app/logic/theme/colors.h"
 #include "app/logic/views/tags/tag_card.h"
 
 namespace vek::app::tags {
@@ -19,6 +20,52 @@ TagCardData tag_card_data(const core::Tag& tag, const TagListSource& source) {
   if (!earnings.empty()) out.next_earnings = std::move(earnings.front());
   out.median_pe = median_pe(out.rows, source.overviews);
   return out;
+}
+
+theme::StyleRecord tag_list_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.row_gap = 28;
+  s.column_gap = 28;
+  return s;
+}
+
+theme::StyleRecord tag_section_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.row_gap = 12;
+  s.column_gap = 12;
+  return s;
+}
+
+theme::StyleRecord tag_grid_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.row_gap = 16;
+  s.column_gap = 16;
+  s.flex_wrap = theme::FlexWrap::Wrap;
+  s.align_items = theme::AlignItems::Start;
+  return s;
+}
+
+theme::StyleRecord tag_list_empty_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  s.padding = theme::Edges{48, 48, 48, 48};
+  s.align_items = theme::AlignItems::Center;
+  s.justify_content = theme::JustifyContent::Center;
+  s.set_border(1, theme::color(core::theme::ThemeToken::BorderSubtle));
+  s.radius = 8;
+  s.background = theme::color(core::theme::ThemeToken::BgSurface);
+  return s;
+}
+
+theme::StyleRecord tag_list_empty_column_style() {
+  theme::StyleRecord s;
+  s.row_gap = 12;
+  s.column_gap = 12;
+  s.align_items = theme::AlignItems::Center;
+  return s;
 }
 
 }  // namespace vek::app::tags

@@ -3,8 +3,10 @@
 // order, and the data of each tag's card computed from the portfolio.
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "app/logic/theme/style_record.h"
 #include "app/logic/views/tags/member_rows.h"
 #include "core/datetime.h"
 #include "core/records.h"
@@ -35,5 +37,23 @@ struct TagCardData {
   std::optional<core::Decimal> median_pe;
 };
 TagCardData tag_card_data(const core::Tag& tag, const TagListSource& source);
+
+inline constexpr std::string_view kPinnedTitle = "PINNED";
+inline constexpr std::string_view kAllTagsTitle = "ALL TAGS";
+inline constexpr std::string_view kEmptyTitle = "No tags yet.";
+inline constexpr std::string_view kEmptyDetail =
+    "Group securities you own or watch, then track them together here.";
+inline constexpr std::string_view kCreateFirstLabel = "Create your first tag";
+
+// The list: full width, 28 px between its sections.
+theme::StyleRecord tag_list_style();
+// A section: full width, its title 12 px over the grid.
+theme::StyleRecord tag_section_style();
+// The grid: full width, 16 px between cards and lines, cards top-aligned.
+theme::StyleRecord tag_grid_style();
+// The box of the empty list: full width, padding 48, centred, 1 px BorderSubtle, radius 8,
+// BgSurface; its column keeps 12 px between its lines.
+theme::StyleRecord tag_list_empty_style();
+theme::StyleRecord tag_list_empty_column_style();
 
 }  // namespace vek::app::tags

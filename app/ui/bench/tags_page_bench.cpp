@@ -1,0 +1,134 @@
+// The tags page offscreen on the seeded L portfolio (100 tags, 500 securities, every
+// position of its 20 accounts): building the page up to its laid-out first frame, and the
+// list's rebuild after one toggle of a member, each timed on the UI thread.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QWidget>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/state/app_state.h"
+#include "app/logic/theme/store.h"
+#include "app/ui/views/tags/tags_page_view.h"
+#include "bench/portfolio.h"
+#include "core/money.h"
+#include "core/theme/theme.h"
+#include "reactive/reactive.h"
+
+namespace {
+
+namespace core = vek::core;
+namespace state = vek::app::state;
+
+void tags_ensure_application() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  static std::unique_ptr<QApplication> app;
+  if (!QCoreApplication::instance()) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char arg0[] = "vek_app_ui_bench";
+    static char* argv[] = {arg0, nullptr};
+    app = std::make_unique<QApplication>(argc, argv);
+  }
+  static vek::reactive::Signal<core::theme::Theme> theme = vek::reactive::Scope::root().run(
+      [] { return vek::reactive::create_signal(core::theme::built_in_default()); });
+  vek::app::theme::install_theme_signal(theme);
+}
+
+// The L portfolio's tags, memberships, positions and quotes in a fresh window state.
+void fill_tags_state(const state::AppState& s) {
+  static const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
+  const core::Instant now{};
+  for (const core::Tag& t : p.tags) {
+    vek::app::main::apply_tag_edit_to_window(s.subject, state::tag_edit::Create{t.name, t.color, t.id}, now);
+    if (t.pinned)
+      vek::app::main::apply_tag_edit_to_window(s.subject, state::tag_edit::SetPinned{t.id, true}, now);
+  }
+  for (const auto& m : p.tag_members) {
+    vek::app::main::apply_tag_edit_to_window(
+        s.subject, state::tag_edit::ToggleMember{m.tag, m.security.str(), m.security.str()}, now);
+  }
+  state::PortfolioSnapshot snap;
+  for (const core::Holding& h : p.holdings) {
+    state::PositionRow r;
+    r.security_id = r.symbol = h.security_id.str();
+    r.name = h.security_id.str() + " Corp";
+    r.quantity_text = h.quantity.to_string();
+    r.value_text = core::Money{h.cost_basis.amount, core::Currency::USD}.fmt();
+    r.weight_text = "0.4%";
+    r.day_change_text = "+$12.34";
+    r.price_text = "$101.25";
+    r.day_change_non_negative = true;
+    r.day_change_pct = core::dec("0.52");
+    snap.positions.push_back(std::move(r));
+  }
+  for (const auto& sec : p.securities) {
+    snap.quote_rows.emplace(sec.id.str(), state::QuoteRow{sec.id.str(), sec.id.str(), sec.name, "$10.00",
+                                                          "+$0.10", "+1.00%", true});
+  }
+  s.portfolio.portfolio_snapshot.set(std::move(snap));
+}
+
+void tags_lay_out(QWidget* window) {
+  window->show();
+  QCoreApplication::processEvents();
+}
+
+void BM_TagsPageBuildL(benchmark::State& state) {
+  tags_ensure_application();
+  const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  const auto s = scope.run([] { return state::AppState::create_empty(); });
+  fill_tags_state(s);
+  for (auto _ : state) {
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->resize(1280, 820);
+    const vek::reactive::Scope page = scope.child();
+    QWidget* built = page.run([&] { return vek::app::tags::tags_page(s); });
+    built->setParent(window);
+    built->resize(1280, 820);
+    tags_lay_out(window);
+    state.PauseTiming();
+    delete window;
+    page.dispose();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["tags"] = static_cast<double>(s.subject.tags.get_untracked().size());
+  scope.dispose();
+}
+BENCHMARK(BM_TagsPageBuildL)->Unit(benchmark::kMillisecond);
+
+// One toggle in and out of a tag: each applies the edit in memory and rebuilds the list.
+void BM_TagsListRebuildAfterToggleL(benchmark::State& state) {
+  tags_ensure_application();
+  const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  const auto s = scope.run([] { return state::AppState::create_empty(); });
+  fill_tags_state(s);
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.resize(1280, 820);
+  QWidget* built = scope.run([&] { return vek::app::tags::tags_page(s); });
+  built->setParent(&window);
+  built->resize(1280, 820);
+  tags_lay_out(&window);
+  QCoreApplication::processEvents();
+  const core::TagId tag = s.subject.tags.get_untracked()[50].id;
+  for (auto _ : state) {
+    vek::app::main::apply_tag_edit_to_window(s.subject, state::tag_edit::ToggleMember{tag, "XAAA", "XAAA"},
+                                             core::Instant{});
+    QCoreApplication::processEvents();
+  }
+  scope.dispose();
+}
+BENCHMARK(BM_TagsListRebuildAfterToggleL)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The tags as a new user meets them in the real window on the seeded M portfolio: edits
+// sent the way the tag picker sends them, and a tag made, coloured and pinned on the tags
+// page, each still there after a restart.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/state/tag_mutation.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/main_window.h"
+#include "app/ui/toolkit/view.h"
+
+namespace vek::app::testing {
+namespace {
+
+namespace edit = state::tag_edit;
+
+std::optional<core::Tag> tag_named(const state::AppState& s, const std::string& name) {
+  for (const core::Tag& t : s.subject.tags.get_untracked())
+    if (t.name == name) return t;
+  return std::nullopt;
+}
+
+std::vector<std::string> members_of(const state::AppState& s, const core::TagId& id) {
+  std::vector<std::string> out;
+  const state::TagMemberMap map = s.subject.tag_members.get_untracked();
+  if (!map) return out;
+  auto found = map->find(id);
+  if (found == map->end() || !found->second) return out;
+  for (const core::SecurityId& m : *found->second) out.push_back(m.str());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void send(const state::AppState& s, const state::TagMutation& m) {
+  ASSERT_TRUE(s.shared->callbacks.jobs.tag_mutation);
+  (*s.shared->callbacks.jobs.tag_mutation)(m);
+}
+
+TEST(TagsPageEndToEnd, ATagMadeTheWayThePickerMakesItKeepsItsMembersAndNameAfterARestart) {
+  Harness harness(Seed::M);
+  const Ended first = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    send(s, edit::CreateAndTag{"Semis", "XAAA", "XAAA", {}});
+    const std::optional<core::Tag> semis = tag_named(s, "Semis");
+    ASSERT_TRUE(semis) << "shown at once";
+    send(s, edit::ToggleMember{semis->id, "XAAB", "XAAB"});
+    send(s, edit::Rename{semis->id, "Chips"});
+    EXPECT_FALSE(tag_named(s, "Semis"));
+    ASSERT_TRUE(tag_named(s, "Chips"));
+    EXPECT_EQ(members_of(s, semis->id), (std::vector<std::string>{"XAAA", "XAAB"}));
+  });
+  ASSERT_TRUE(first.clean()) << first.error;
+
+  const Ended second = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const std::optional<core::Tag> chips = tag_named(app.state(), "Chips");
+    ASSERT_TRUE(chips);
+    EXPECT_FALSE(tag_named(app.state(), "Semis"));
+    EXPECT_EQ(members_of(app.state(), chips->id), (std::vector<std::string>{"XAAA", "XAAB"}));
+  });
+  EXPECT_TRUE(second.clean()) << second.error;
+}
+
+TEST(TagsPageEndToEnd, ANewTealTagPinnedFromItsMenuIsPinnedAndTealAfterARestart) {
+  Harness harness(Seed::M);
+  const Ended first = harness.run([&](Running& app) {
+    app.window().resize(1280, 820);
+    ASSERT_TRUE(app.wait_for_startup());
+    app.open(state::View::Tags);
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("ALL TAGS") != nullptr; }));
+    ASSERT_TRUE(app.click_text("+ New tag"));
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("New tag") != nullptr; }));
+    auto* name = app.window().findChild<QWidget*>("tag-dialog-name");
+    ASSERT_NE(name, nullptr);
+    auto* field = name->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, "Semis");
+    auto* teal = app.window().findChild<QWidget*>("tag-swatch-teal");
+    ASSERT_NE(teal, nullptr);
+    QTest::mouseClick(teal, Qt::LeftButton, {}, teal->rect().center());
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Semis") != nullptr; }));
+    EXPECT_EQ(app.find_text("New tag"), nullptr) << "the dialog closed";
+
+    // Under ALL TAGS: the card sits in the section's grid.
+    QWidget* card_name = app.find_text("Semis");
+    QWidget* all = app.window().findChild<QWidget*>("tag-section-all");
+    ASSERT_NE(all, nullptr);
+    EXPECT_TRUE(all->isAncestorOf(card_name));
+
+    const std::optional<core::Tag> semis = tag_named(app.state(), "Semis");
+    ASSERT_TRUE(semis);
+    send(app.state(), edit::ToggleMember{semis->id, "XAAC", "XAAC"});
+
+    QTest::mouseClick(card_name, Qt::RightButton, {}, card_name->rect().center());
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Pin") != nullptr; }));
+    ASSERT_TRUE(app.click_text("Pin"));
+    ASSERT_TRUE(app.wait_until([&] {
+      QWidget* pinned = app.window().findChild<QWidget*>("tag-section-pinned");
+      QWidget* shown = app.find_text("Semis");
+      return pinned && shown && pinned->isAncestorOf(shown);
+    }));
+    EXPECT_TRUE(app.save_png("tags-semis-pinned.png"));
+  });
+  ASSERT_TRUE(first.clean()) << first.error;
+
+  const Ended second = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const std::optional<core::Tag> semis = tag_named(app.state(), "Semis");
+    ASSERT_TRUE(semis);
+    EXPECT_TRUE(semis->pinned);
+    EXPECT_EQ(semis->color, core::TagColor::Teal);
+    EXPECT_EQ(members_of(app.state(), semis->id), (std::vector<std::string>{"XAAC"}));
+    app.open(state::View::Tags);
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Semis") != nullptr; }));
+    QWidget* pinned = app.window().findChild<QWidget*>("tag-section-pinned");
+    ASSERT_NE(pinned, nullptr);
+    EXPECT_TRUE(pinned->isAncestorOf(app.find_text("Semis")));
+  });
+  EXPECT_TRUE(second.clean()) << second.error;
+}
+
+}  // namespace
+}  // namespace vek::app::testing

@@ -1,0 +1,308 @@
+// The tags page, its cards, the tag dialog and the tag chips offscreen over a fresh window
+// state, as a person clicks and resizes them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/main/launchers/tag_edits.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/views/tags/tag_state.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/tags/modal_card_view.h"
+#include "app/ui/views/tags/tag_chips_view.h"
+#include "app/ui/views/tags/tags_page_view.h"
+#include "core/theme/theme.h"
+#include "data/themes/load.h"
+
+namespace vek::app::tags {
+namespace {
+
+namespace edit = state::tag_edit;
+using ui::toolkit::TextLabel;
+using ui::toolkit::View;
+
+std::vector<TextLabel*> tp_shown_labels(QWidget* root, const QString& text) {
+  std::vector<TextLabel*> out;
+  for (auto* l : root->findChildren<TextLabel*>()) {
+    if (l->text() == text && l->isVisibleTo(root)) out.push_back(l);
+  }
+  return out;
+}
+
+View* tp_card_of(QWidget* root, const std::string& tag_id) {
+  for (auto* v : root->findChildren<View*>("tag-card")) {
+    if (v->property("tag_id").toString().toStdString() == tag_id) return v;
+  }
+  return nullptr;
+}
+
+class TagsPageView : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() {
+    ui::test_support::ensure_offscreen_application("vek-ui-tags");
+    reactive::Scope::root().run(
+        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
+    app::theme::install_theme_signal(theme_signal());
+  }
+  static reactive::Signal<core::theme::Theme>& theme_signal() {
+    static reactive::Signal<core::theme::Theme> s;
+    return s;
+  }
+  void SetUp() override {
+    UiContextTest::SetUp();
+    set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
+    s = scope.run([] { return state::AppState::create_empty(); });
+    s.shared->callbacks.jobs.tag_mutation =
+        std::make_shared<const std::function<void(const state::TagMutation&)>>(
+            [this](const state::TagMutation& m) { sent.push_back(m); });
+    page = scope.run([] { return make_tags_page_state(); });
+    window = new QWidget;
+    window->resize(1280, 820);
+  }
+  void TearDown() override {
+    delete window;
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  void add_tag(const std::string& id, const std::string& name, bool pinned,
+               std::vector<std::string> members) {
+    const core::Instant now{};
+    main::apply_tag_edit_to_window(s.subject, edit::Create{name, std::nullopt, core::TagId(id)}, now);
+    if (pinned) main::apply_tag_edit_to_window(s.subject, edit::SetPinned{core::TagId(id), true}, now);
+    for (const std::string& m : members)
+      main::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId(id), m, m}, now);
+  }
+  void build() {
+    QWidget* built = scope.run([&] { return tags_page(s, page); });
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(built);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    settle();
+  }
+  static void settle() {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  }
+  static void click(QWidget* w, Qt::MouseButton button = Qt::LeftButton, QPoint at = {}) {
+    QTest::mouseClick(w, button, {}, at.isNull() ? w->rect().center() : at);
+    settle();
+  }
+  QWidget* list() const { return window->findChild<QWidget*>("tag-list"); }
+
+  state::AppState s;
+  TagsPageState page;
+  std::vector<state::TagMutation> sent;
+  QWidget* window = nullptr;
+};
+
+TEST_F(TagsPageView, AResizeOfOnePixelKeepsTheListAndTwoRebuildIt) {
+  add_tag("t1", "Growth", false, {"AAA"});
+  build();
+  const double width = page.tag_list_width.get_untracked();
+  ASSERT_GT(width, 0) << "the list area reported its width";
+  QPointer<QWidget> before = list();
+  ASSERT_TRUE(before);
+
+  window->resize(window->width() + 1, window->height());
+  settle();
+  EXPECT_EQ(page.tag_list_width.get_untracked(), width);
+  EXPECT_EQ(list(), before.data()) << "1 px rebuilds nothing";
+
+  window->resize(window->width() + 2, window->height());
+  settle();
+  EXPECT_GT(page.tag_list_width.get_untracked(), width);
+  EXPECT_NE(list(), before.data()) << "2 px rebuild the list";
+}
+
+TEST_F(TagsPageView, ExpandingOneCardBuildsOnlyItsMembersAndKeepsItsBody) {
+  add_tag("a", "Alpha", false, {"MSFT", "aapl"});
+  add_tag("b", "Beta", false, {"ZZZ"});
+  build();
+  View* a = tp_card_of(window, "a");
+  View* b = tp_card_of(window, "b");
+  ASSERT_TRUE(a && b);
+  QPointer<QWidget> body = a->findChild<QWidget*>("tag-card-body");
+  QPointer<QWidget> card = a;
+  EXPECT_EQ(a->findChild<QWidget*>("tag-member-section"), nullptr);
+
+  click(a->findChild<QWidget*>("tag-card-toggle"));
+  EXPECT_EQ(page.tag_card_set.get_untracked(), std::set<std::string>{"a"});
+  EXPECT_TRUE(card) << "the list was not rebuilt";
+  EXPECT_TRUE(body) << "the body was not rebuilt";
+  ASSERT_NE(a->findChild<QWidget*>("tag-member-section"), nullptr);
+  EXPECT_NE(a->findChild<QWidget*>("tag-card-chevron-up"), nullptr);
+  EXPECT_EQ(b->findChild<QWidget*>("tag-member-section"), nullptr);
+  EXPECT_NE(b->findChild<QWidget*>("tag-card-chevron-down"), nullptr);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Overview) << "the toggle opens no page";
+
+  // Rows unheld, alphabetical; a click opens the drawer and nothing behind the row.
+  std::vector<QString> order;
+  for (auto* row : a->findChildren<View*>("tag-member-row")) {
+    order.push_back(row->findChildren<TextLabel*>().front()->text());
+  }
+  EXPECT_EQ(order, (std::vector<QString>{"aapl", "MSFT"}));
+  click(a->findChildren<View*>("tag-member-row").back());
+  ASSERT_TRUE(s.overlays.security_drawer_target.get_untracked());
+  EXPECT_EQ(s.overlays.security_drawer_target.get_untracked()->security_id, "MSFT");
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Overview);
+  EXPECT_FALSE(s.subject.selected_tag.get_untracked());
+
+  click(body);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tag);
+  EXPECT_EQ(s.subject.selected_tag.get_untracked(), core::TagId("a"));
+  EXPECT_EQ(s.nav.previous_view.get_untracked(), state::View::Tags);
+}
+
+TEST_F(TagsPageView, ASecondaryPressOpensTheWindowMenuAtThePointer) {
+  add_tag("p", "Pinned one", true, {});
+  add_tag("q", "Plain", false, {});
+  build();
+  EXPECT_NE(window->findChild<QWidget*>("tag-section-pinned"), nullptr);
+  View* card = tp_card_of(window, "p");
+  ASSERT_NE(card, nullptr);
+  QWidget* name = card->findChild<QWidget*>("tag-card-name");
+  const QPoint at(3, 4);
+  click(name, Qt::RightButton, at);
+  const auto position = s.overlays.context_menu_position.get_untracked();
+  ASSERT_TRUE(position);
+  const QPoint expected = name->mapTo(window, at);
+  EXPECT_EQ(position->x, expected.x());
+  EXPECT_EQ(position->y, expected.y());
+  const auto items = s.overlays.context_menu_items.get_untracked();
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[3].label, "Unpin");
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Overview) << "the press opened no page";
+
+  (*items[3].action)();
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_TRUE(std::holds_alternative<edit::SetPinned>(sent[0]));
+  EXPECT_FALSE(std::get<edit::SetPinned>(sent[0]).pinned);
+}
+
+TEST_F(TagsPageView, TheDialogClosesOnTheDimAndEscapeButNotOnAClickInside) {
+  build();
+  ASSERT_EQ(tp_shown_labels(window, "No tags yet.").size(), 1u);
+  click(window->findChild<QWidget*>("tag-create-first"));
+  ASSERT_TRUE(page.dialog_open.get_untracked());
+  QWidget* layer = window->findChild<QWidget*>("tag-dialog-layer");
+  ASSERT_TRUE(layer && layer->isVisible());
+  QWidget* card = window->findChild<QWidget*>("modal-card");
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(tp_shown_labels(window, "New tag").size(), 1u);
+
+  click(card, Qt::LeftButton, QPoint(4, 4));  // the card's padding
+  EXPECT_TRUE(page.dialog_open.get_untracked());
+  click(layer, Qt::LeftButton, QPoint(5, 5));
+  EXPECT_FALSE(page.dialog_open.get_untracked());
+  EXPECT_FALSE(layer->isVisible());
+
+  click(window->findChild<QWidget*>("tag-create-first"));
+  ASSERT_TRUE(page.dialog_open.get_untracked());
+  auto* field = window->findChild<QWidget*>("tag-dialog-name")->findChild<QLineEdit*>();
+  ASSERT_NE(field, nullptr);
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(page.dialog_open.get_untracked());
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(TagsPageView, TypingANameAndAColourThenEnterSendsOneCreate) {
+  add_tag("t1", "Growth", false, {});
+  build();
+  click(window->findChild<QWidget*>("tags-new-tag"));
+  ASSERT_TRUE(page.dialog_open.get_untracked());
+  auto* field = window->findChild<QWidget*>("tag-dialog-name")->findChild<QLineEdit*>();
+  ASSERT_NE(field, nullptr);
+  field->setFocus();
+  QTest::keyClicks(field, "  #Semis ");
+  click(window->findChild<QWidget*>("tag-swatch-teal"));
+  EXPECT_EQ(page.dialog_color.get_untracked(), core::TagColor::Teal);
+  QTest::keyClick(field, Qt::Key_Return);
+  settle();
+  EXPECT_FALSE(page.dialog_open.get_untracked());
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_TRUE(std::holds_alternative<edit::Create>(sent[0]));
+  EXPECT_EQ(std::get<edit::Create>(sent[0]).name, "Semis");
+  EXPECT_EQ(std::get<edit::Create>(sent[0]).color, core::TagColor::Teal);
+
+  // Opening again starts empty and automatic.
+  click(window->findChild<QWidget*>("tags-new-tag"));
+  EXPECT_EQ(page.dialog_name.get_untracked(), "");
+  EXPECT_FALSE(page.dialog_color.get_untracked());
+}
+
+TEST_F(TagsPageView, TagChipsHoverTheirBackgroundAndReportOneClick) {
+  std::vector<std::pair<std::string, std::string>> clicks;
+  auto handler = std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
+      [&](const std::string& id, const std::string& name) { clicks.emplace_back(id, name); });
+  View* empty = scope.run([&] { return tag_chips({}, handler); });
+  EXPECT_TRUE(empty->findChildren<QWidget*>().empty());
+  delete empty;
+
+  View* row = scope.run([&] {
+    return tag_chips({TagChip{core::TagId("a"), "AI", core::TagColor::Blue},
+                      TagChip{core::TagId("b"), "Semis", core::TagColor::Teal}},
+                     handler);
+  });
+  row->setParent(window);
+  window->show();
+  settle();
+  auto chips = row->findChildren<TextLabel*>("tag-chip");
+  ASSERT_EQ(chips.size(), 2u);
+  const core::theme::Color teal = app::theme::tag_color(core::TagColor::Teal);
+  EXPECT_EQ(chips[1]->effective_style().background->a, teal.a & 0x24);
+  const QSize before = chips[1]->size();
+  chips[1]->pin_states(ui::toolkit::ViewStates{.hovered = true});
+  EXPECT_EQ(chips[1]->effective_style().background->a, teal.a & 0x42);
+  EXPECT_EQ(chips[1]->effective_style().color, teal);
+  EXPECT_EQ(chips[1]->size(), before);
+  chips[1]->pin_states(std::nullopt);
+
+  click(chips[1]);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0], (std::pair<std::string, std::string>{"b", "Semis"}));
+}
+
+TEST_F(TagsPageView, TheModalCardSwallowsClicksAndFollowsATheme) {
+  int backdrop_clicks = 0;
+  auto* backdrop = new View(ui::toolkit::Axis::Column, window);
+  backdrop->set_on_click([&] {
+    ++backdrop_clicks;
+    return components::EventFlow::Stop;
+  });
+  View* card = scope.run([&] { return modal_card(new TextLabel("Inside"), 420); });
+  backdrop->add(card);
+  backdrop->resize(600, 400);
+  window->show();
+  settle();
+  EXPECT_EQ(card->width(), 420);
+  click(card, Qt::LeftButton, QPoint(6, 6));
+  EXPECT_EQ(backdrop_clicks, 0);
+
+  const auto dark = card->effective_style().background;
+  core::theme::Theme light = core::theme::built_in_default();
+  for (core::theme::Theme& t : data::themes::load_all(std::nullopt))
+    if (t.kind == core::theme::ThemeKind::Light) light = t;
+  ASSERT_EQ(light.kind, core::theme::ThemeKind::Light);
+  QPointer<QWidget> content = card->findChild<TextLabel*>();
+  theme_signal().set(light);
+  settle();
+  EXPECT_NE(card->effective_style().background, dark);
+  EXPECT_TRUE(content) << "restyled, not rebuilt";
+  theme_signal().set(core::theme::built_in_default());
+}
+
+}  // namespace
+}  // namespace vek::app::tags
