@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,7 +16,6 @@
 #include "app/logic/main/launchers/tag_edits.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/theme/text_styles.h"
-#include "app/logic/toast/toast.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
@@ -24,6 +25,7 @@
 #include "app/ui/views/tags/modal_card_view.h"
 #include "app/ui/views/tags/tag_chips_view.h"
 #include "core/decimal.h"
+#include "data/repo/repository.h"
 
 namespace vek::app::ui::gallery {
 
@@ -92,9 +94,14 @@ app::state::AppState sample_state(bool snapshot) {
                                                     {"INTC", "18.0"}, {"MSFT", "34.1"}, {"KO", "23.35"},
                                                     {"PG", "24.9"},   {"JNJ", "15.2"}};
   for (const auto& [ticker, ratio] : pe) (*overviews)[ticker].pe_ratio = core::dec(ratio);
-  // Far ahead, so the chip's day count is the same on every day the sheet is rendered.
-  (*overviews)["MSFT"].earnings.emplace().next_earnings_date =
-      std::chrono::year{2099} / std::chrono::January / 20;
+  // Twelve days from the day of the rendering, so the chip reads the same every day.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::chrono::sys_days today{std::chrono::year{local.tm_year + 1900} /
+                                    std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
+                                    std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+  (*overviews)["MSFT"].earnings.emplace().next_earnings_date = core::Date{today + std::chrono::days{12}};
   s.loaded.overviews.set(std::move(overviews));
   return s;
 }
@@ -191,36 +198,36 @@ void tags_page_amounts_hidden_shot(toolkit::View& page) {
   shot(page, s, 1280);
 }
 
-// A create the database refuses: the window shows the tag at once, and the job's failure
-// comes back as its toast.
-void tags_page_error_shot(toolkit::View& page) {
+// A tag the database refuses to make, asked for the way the tag picker asks (made and given
+// a security at once): the window shows it at once, and the job's failure comes back as
+// its toast.
+QImage tags_page_error_shot(QSize size, const std::string& theme) {
   using namespace tags_page_shots;
-  app::state::AppState s = sample_state(true);
-  s.shared->callbacks.jobs.tag_mutation =
-      std::make_shared<const std::function<void(const app::state::TagMutation&)>>(
-          [subject = s.subject](const app::state::TagMutation& m) {
-            app::main::apply_tag_edit_to_window(subject, m, core::Instant{});
-            app::toast::report_tag_change_failure("Couldn't create tag", "create", "database is locked");
-          });
-  shot(page, s, 1280, [](toolkit::View& root) {
-    click(named(root, "tags-new-tag"));
-    if (auto* field = named(root, "tag-dialog-name")) {
-      if (auto* edit = field->findChild<QLineEdit*>()) {
-        edit->setFocus();
-        QTest::keyClicks(edit, "Semis");
-        QTest::keyClick(edit, Qt::Key_Return);
-      }
-    }
-  });
+  return real_window(
+      testing::Seed::M, app::state::View::Tags, size, theme,
+      [](testing::Running& app) {
+        app.wait_until([&] { return app.find_text("PINNED") != nullptr; });
+        const auto& launch = app.state().shared->callbacks.jobs.tag_mutation;
+        if (!launch) return;
+        (*launch)(edit::CreateAndTag{"Semis", "XAAA", "XAAA", {}});
+        app.wait_until([&] { return app.find_text("Couldn't create tag") != nullptr; });
+        QTest::mouseMove(&app.window(), QPoint(900, 60));
+      },
+      [](data::SqliteRepository& repo) {
+        auto conn = repo.connection();
+        if (!conn.ok()) return;
+        (void)(*conn)->execute_batch(
+            "CREATE TRIGGER refuse_new_tags BEFORE INSERT ON tags BEGIN SELECT RAISE(ABORT, 'disk full'); "
+            "END;");
+      });
 }
 
 QImage tags_page_loaded_shot(QSize size, const std::string& theme) {
+  using namespace tags_page_shots;
   return real_window(testing::Seed::M, app::state::View::Tags, size, theme, [](testing::Running& app) {
     app.wait_until([&] { return app.find_text("PINNED") != nullptr; });
-    if (QWidget* holdings = app.find_text("Holdings")) {
-      QTest::mouseClick(holdings->parentWidget(), Qt::LeftButton, {},
-                        holdings->parentWidget()->rect().center());
-    }
+    // The first pinned card shows its members.
+    if (QWidget* toggle = named(app.window(), "tag-card-toggle")) click(toggle);
     QTest::mouseMove(&app.window(), QPoint(900, 60));
     app.wait_until([] {
       const auto clock = app::ui_context::frame_clock();

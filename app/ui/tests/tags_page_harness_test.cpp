@@ -37,6 +37,13 @@ std::vector<std::string> members_of(const state::AppState& s, const core::TagId&
   return out;
 }
 
+// Whether the widget sits in the page's section of that name.
+bool in_section(const QWidget* w, const char* section) {
+  for (; w; w = w->parentWidget())
+    if (w->objectName() == QLatin1String(section)) return true;
+  return false;
+}
+
 void send(const state::AppState& s, const state::TagMutation& m) {
   ASSERT_TRUE(s.shared->callbacks.jobs.tag_mutation);
   (*s.shared->callbacks.jobs.tag_mutation)(m);
@@ -92,9 +99,7 @@ TEST(TagsPageEndToEnd, ANewTealTagPinnedFromItsMenuIsPinnedAndTealAfterARestart)
 
     // Under ALL TAGS: the card sits in the section's grid.
     QWidget* card_name = app.find_text("Semis");
-    QWidget* all = app.window().findChild<QWidget*>("tag-section-all");
-    ASSERT_NE(all, nullptr);
-    EXPECT_TRUE(all->isAncestorOf(card_name));
+    EXPECT_TRUE(in_section(card_name, "tag-section-all"));
 
     const std::optional<core::Tag> semis = tag_named(app.state(), "Semis");
     ASSERT_TRUE(semis);
@@ -103,11 +108,7 @@ TEST(TagsPageEndToEnd, ANewTealTagPinnedFromItsMenuIsPinnedAndTealAfterARestart)
     QTest::mouseClick(card_name, Qt::RightButton, {}, card_name->rect().center());
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("Pin") != nullptr; }));
     ASSERT_TRUE(app.click_text("Pin"));
-    ASSERT_TRUE(app.wait_until([&] {
-      QWidget* pinned = app.window().findChild<QWidget*>("tag-section-pinned");
-      QWidget* shown = app.find_text("Semis");
-      return pinned && shown && pinned->isAncestorOf(shown);
-    }));
+    ASSERT_TRUE(app.wait_until([&] { return in_section(app.find_text("Semis"), "tag-section-pinned"); }));
     EXPECT_TRUE(app.save_png("tags-semis-pinned.png"));
   });
   ASSERT_TRUE(first.clean()) << first.error;
@@ -121,9 +122,7 @@ TEST(TagsPageEndToEnd, ANewTealTagPinnedFromItsMenuIsPinnedAndTealAfterARestart)
     EXPECT_EQ(members_of(app.state(), semis->id), (std::vector<std::string>{"XAAC"}));
     app.open(state::View::Tags);
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("Semis") != nullptr; }));
-    QWidget* pinned = app.window().findChild<QWidget*>("tag-section-pinned");
-    ASSERT_NE(pinned, nullptr);
-    EXPECT_TRUE(pinned->isAncestorOf(app.find_text("Semis")));
+    EXPECT_TRUE(in_section(app.find_text("Semis"), "tag-section-pinned"));
   });
   EXPECT_TRUE(second.clean()) << second.error;
 }

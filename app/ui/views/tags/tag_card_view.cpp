@@ -137,6 +137,8 @@ toolkit::View* chip_row(const TagCardData& data) {
     row->add(label(median_pe_chip_text(*data.median_pe),
                    [] { return tinted_caption_style(core::theme::ThemeToken::TextSecondary); }));
   }
+  // The chips keep their own widths, from the start of the row.
+  row->add(grow_spacer());
   return row;
 }
 
