@@ -178,7 +178,7 @@ void tags_page_dialog_edit_shot(toolkit::View& page);
 void tags_page_menu_open_shot(toolkit::View& page);
 void tags_page_narrow_700_shot(toolkit::View& page);
 void tags_page_narrow_500_shot(toolkit::View& page);
-void tags_page_amounts_hidden_shot(toolkit::View& page);
+QImage tags_page_amounts_hidden_shot(QSize size, const std::string& theme);
 QImage tags_page_error_shot(QSize size, const std::string& theme);
 QImage tags_page_loaded_shot(QSize size, const std::string& theme);
 void tag_bits_sheet(toolkit::View& page);

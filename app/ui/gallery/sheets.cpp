@@ -93,7 +93,7 @@ const std::vector<Sheet>& sheets() {
       {"tags-page-menu-open", QSize(1280, 820), tags_page_menu_open_shot},
       {"tags-page-narrow-700", QSize(700, 820), tags_page_narrow_700_shot},
       {"tags-page-narrow-500", QSize(500, 820), tags_page_narrow_500_shot},
-      {"tags-page-amounts-hidden", QSize(1280, 820), tags_page_amounts_hidden_shot},
+      {"tags-page-amounts-hidden", QSize(1280, 820), nullptr, tags_page_amounts_hidden_shot},
       {"tags-page-error", QSize(1280, 820), nullptr, tags_page_error_shot},
   };
   return all;

@@ -191,11 +191,16 @@ void tags_page_narrow_500_shot(toolkit::View& page) {
   shot(page, sample_state(true), 500);
 }
 
-void tags_page_amounts_hidden_shot(toolkit::View& page) {
-  using namespace tags_page_shots;
-  app::state::AppState s = sample_state(true);
-  s.prefs.hide_amounts.set(true);
-  shot(page, s, 1280);
+QImage tags_page_amounts_hidden_shot(QSize size, const std::string& theme) {
+  return real_window(testing::Seed::M, app::state::View::Tags, size, theme, [](testing::Running& app) {
+    app.wait_until([&] { return app.find_text("PINNED") != nullptr; });
+    app.state().prefs.hide_amounts.set(true);
+    QTest::mouseMove(&app.window(), QPoint(900, 60));
+    app.wait_until([] {
+      const auto clock = app::ui_context::frame_clock();
+      return !clock || clock->active == 0;
+    });
+  });
 }
 
 // A tag the database refuses to make, asked for the way the tag picker asks (made and given

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "app/ui/views/tags/modal_card_view.h"
 #include "app/ui/views/tags/tag_chips_view.h"
 #include "app/ui/views/tags/tags_page_view.h"
+#include "core/decimal.h"
 #include "core/theme/theme.h"
 #include "data/themes/load.h"
 
@@ -91,8 +93,12 @@ class TagsPageView : public app::testing::UiContextTest {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     settle();
   }
+  // Lets layouts and rebuilds run, and deletes the views a rebuild replaced.
   static void settle() {
-    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    for (int i = 0; i < 4; ++i) {
+      QApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
   static void click(QWidget* w, Qt::MouseButton button = Qt::LeftButton, QPoint at = {}) {
     QTest::mouseClick(w, button, {}, at.isNull() ? w->rect().center() : at);
@@ -162,6 +168,36 @@ TEST_F(TagsPageView, ExpandingOneCardBuildsOnlyItsMembersAndKeepsItsBody) {
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tag);
   EXPECT_EQ(s.subject.selected_tag.get_untracked(), core::TagId("a"));
   EXPECT_EQ(s.nav.previous_view.get_untracked(), state::View::Tags);
+}
+
+TEST_F(TagsPageView, HidingAmountsRebuildsTheCardsWithTheirAmountsMasked) {
+  add_tag("t1", "Growth", false, {"AAA"});
+  state::PortfolioSnapshot snap;
+  state::PositionRow held;
+  held.security_id = held.symbol = "AAA";
+  held.value_text = "$1,234.50";
+  held.weight_text = "10.0%";
+  held.day_change_text = "-$12.00";
+  held.day_change_pct = core::dec("-0.96");
+  snap.positions.push_back(held);
+  s.portfolio.portfolio_snapshot.set(std::move(snap));
+  build();
+  auto* value = window->findChild<TextLabel*>("tag-card-value");
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->text(), "$1,234.50");
+  auto* change = window->findChild<TextLabel*>("tag-card-change");
+  ASSERT_NE(change, nullptr);
+  EXPECT_EQ(change->effective_style().color, app::theme::color(core::theme::ThemeToken::TextNegative));
+
+  hidden.set(true);  // the window's flag, which the masks read
+  s.prefs.hide_amounts.set(true);
+  settle();
+  value = window->findChild<TextLabel*>("tag-card-value");
+  change = window->findChild<TextLabel*>("tag-card-change");
+  ASSERT_TRUE(value && change);
+  EXPECT_EQ(value->text(), QString::fromUtf8("\u2022\u2022\u2022\u2022\u2022"));
+  EXPECT_EQ(change->text(), QString::fromUtf8("\u2022\u2022\u2022\u2022\u2022  -0.96%"));
+  EXPECT_EQ(change->effective_style().color, app::theme::color(core::theme::ThemeToken::TextNegative));
 }
 
 TEST_F(TagsPageView, ASecondaryPressOpensTheWindowMenuAtThePointer) {

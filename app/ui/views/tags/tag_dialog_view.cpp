@@ -20,27 +20,14 @@ namespace tag_dialog_view_detail {
 
 namespace toolkit = ui::toolkit;
 namespace uic = ui::components;
-using theme::StyleRecord;
-
-toolkit::TextLabel* label(std::string_view text, std::function<StyleRecord()> style) {
-  auto* l = new toolkit::TextLabel(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  toolkit::bind(l, std::move(style));
-  return l;
-}
-
-toolkit::View* box(toolkit::Axis axis, std::function<StyleRecord()> style) {
-  auto* v = new toolkit::View(axis);
-  toolkit::bind(v, std::move(style));
-  return v;
-}
 
 uic::Action action(std::function<void()> f) {
   return std::make_shared<const std::function<void()>>(std::move(f));
 }
 
 toolkit::View* color_row(const TagsPageState& page) {
-  auto* row = box(toolkit::Axis::Row, tag_dialog_color_row_style);
-  auto* swatches = box(toolkit::Axis::Flow, tag_dialog_swatches_style);
+  auto* row = toolkit::styled_box(toolkit::Axis::Row, tag_dialog_color_row_style);
+  auto* swatches = toolkit::styled_box(toolkit::Axis::Flow, tag_dialog_swatches_style);
   for (core::TagColor c : kSwatchColors) {
     auto* swatch = new toolkit::View;
     swatch->setObjectName(
@@ -54,8 +41,8 @@ toolkit::View* color_row(const TagsPageState& page) {
     swatches->add(swatch);
   }
   row->add(swatches);
-  auto* automatic =
-      label(kAutoLabel, [page] { return auto_chip_style(!page.dialog_color.get().has_value()); });
+  auto* automatic = toolkit::styled_label(
+      kAutoLabel, [page] { return auto_chip_style(!page.dialog_color.get().has_value()); });
   automatic->setObjectName(QStringLiteral("tag-auto-chip"));
   automatic->set_on_click([page] {
     page.dialog_color.set(std::nullopt);
@@ -70,15 +57,15 @@ toolkit::View* color_row(const TagsPageState& page) {
 
 ui::toolkit::View* tag_dialog(const TagsPageState& page, const TagEditLauncher& edit) {
   using namespace tag_dialog_view_detail;
-  auto* form = box(toolkit::Axis::Column, tag_dialog_form_style);
+  auto* form = toolkit::styled_box(toolkit::Axis::Column, tag_dialog_form_style);
   form->setObjectName(QStringLiteral("tag-dialog"));
 
-  auto* title = label("", theme::subtitle_strong_text_style);
+  auto* title = toolkit::styled_label("", theme::subtitle_strong_text_style);
   title->setObjectName(QStringLiteral("tag-dialog-title"));
   toolkit::bind_text(title, [page] { return std::string(tag_dialog_title(page.dialog_editing.get())); });
   form->add(title);
 
-  form->add(label(kNameLabel, tag_dialog_label_style));
+  form->add(toolkit::styled_label(kNameLabel, tag_dialog_label_style));
   uic::TextInput* name = uic::text_input(page.dialog_name);
   name->setObjectName(QStringLiteral("tag-dialog-name"));
   name->set_placeholder(QString::fromUtf8(kNamePlaceholder.data()));
@@ -91,15 +78,11 @@ ui::toolkit::View* tag_dialog(const TagsPageState& page, const TagEditLauncher& 
   form->add(name);
   toolkit::request_focus(name->editor());
 
-  form->add(label(kColorLabel, tag_dialog_label_style));
+  form->add(toolkit::styled_label(kColorLabel, tag_dialog_label_style));
   form->add(color_row(page));
 
-  auto* buttons = box(toolkit::Axis::Row, tag_dialog_buttons_style);
-  auto* spacer = new toolkit::View;
-  StyleRecord grow;
-  grow.flex_grow = 1;
-  spacer->set_layer(0, grow);
-  buttons->add(spacer);
+  auto* buttons = toolkit::styled_box(toolkit::Axis::Row, tag_dialog_buttons_style);
+  buttons->add(toolkit::grow_spacer());
   uic::ButtonSpec cancel;
   cancel.label = std::string("Cancel");
   cancel.variant = uic::ButtonVariant::Secondary;
