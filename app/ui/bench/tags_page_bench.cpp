@@ -1,6 +1,7 @@
-// The tags page offscreen on the seeded L portfolio (100 tags, 500 securities, every
-// position of its 20 accounts): building the page up to its laid-out first frame, and the
-// list's rebuild after one toggle of a member, each timed on the UI thread.
+// The tags page offscreen on the seeded M (large:0, 15 tags) and L (large:1, 100 tags, 500
+// securities, every position of its 20 accounts) portfolios: building the page up to its
+// laid-out first frame, and the list's rebuild after one toggle of a member, each timed on
+// the UI thread.
 
 #include <benchmark/benchmark.h>
 
@@ -43,9 +44,11 @@ void tags_ensure_application() {
   vek::app::theme::install_theme_signal(theme);
 }
 
-// The L portfolio's tags, memberships, positions and quotes in a fresh window state.
-void fill_tags_state(const state::AppState& s) {
-  static const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
+vek::bench::Size size_of_arg(int64_t arg) { return arg == 0 ? vek::bench::Size::M : vek::bench::Size::L; }
+
+// The seeded portfolio's tags, memberships, positions and quotes in a fresh window state.
+void fill_tags_state(const state::AppState& s, vek::bench::Size size) {
+  const vek::bench::Portfolio p = vek::bench::generate(size);
   const core::Instant now{};
   for (const core::Tag& t : p.tags) {
     vek::app::main::apply_tag_edit_to_window(s.subject, state::tag_edit::Create{t.name, t.color, t.id}, now);
@@ -82,11 +85,11 @@ void tags_lay_out(QWidget* window) {
   QCoreApplication::processEvents();
 }
 
-void BM_TagsPageBuildL(benchmark::State& state) {
+void BM_TagsPageBuild(benchmark::State& state) {
   tags_ensure_application();
   const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   const auto s = scope.run([] { return state::AppState::create_empty(); });
-  fill_tags_state(s);
+  fill_tags_state(s, size_of_arg(state.range(0)));
   for (auto _ : state) {
     auto* window = new QWidget;
     window->setAttribute(Qt::WA_DontShowOnScreen);
@@ -103,16 +106,18 @@ void BM_TagsPageBuildL(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["tags"] = static_cast<double>(s.subject.tags.get_untracked().size());
+  state.counters["positions"] =
+      static_cast<double>(s.portfolio.portfolio_snapshot.get_untracked().positions.size());
   scope.dispose();
 }
-BENCHMARK(BM_TagsPageBuildL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagsPageBuild)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One toggle in and out of a tag: each applies the edit in memory and rebuilds the list.
-void BM_TagsListRebuildAfterToggleL(benchmark::State& state) {
+void BM_TagsListRebuildAfterToggle(benchmark::State& state) {
   tags_ensure_application();
   const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   const auto s = scope.run([] { return state::AppState::create_empty(); });
-  fill_tags_state(s);
+  fill_tags_state(s, size_of_arg(state.range(0)));
   QWidget window;
   window.setAttribute(Qt::WA_DontShowOnScreen);
   window.resize(1280, 820);
@@ -121,7 +126,7 @@ void BM_TagsListRebuildAfterToggleL(benchmark::State& state) {
   built->resize(1280, 820);
   tags_lay_out(&window);
   QCoreApplication::processEvents();
-  const core::TagId tag = s.subject.tags.get_untracked()[50].id;
+  const core::TagId tag = s.subject.tags.get_untracked()[s.subject.tags.get_untracked().size() / 2].id;
   for (auto _ : state) {
     vek::app::main::apply_tag_edit_to_window(s.subject, state::tag_edit::ToggleMember{tag, "XAAA", "XAAA"},
                                              core::Instant{});
@@ -129,6 +134,6 @@ void BM_TagsListRebuildAfterToggleL(benchmark::State& state) {
   }
   scope.dispose();
 }
-BENCHMARK(BM_TagsListRebuildAfterToggleL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagsListRebuildAfterToggle)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

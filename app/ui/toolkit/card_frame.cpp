@@ -59,10 +59,36 @@ bool uniform_border(const app::theme::StyleRecord& s) {
 
 }  // namespace
 
+namespace {
+namespace card_frame_detail {
+
+// The last shadows drawn, shared by every box of the same size and look: a list of equal
+// cards blurs one picture, not one per card. UI thread only.
+struct SharedShadow {
+  ShadowKey key;
+  QImage image;
+};
+constexpr size_t kSharedShadows = 32;
+
+std::vector<SharedShadow>& shared_shadows() {
+  static std::vector<SharedShadow> shadows;
+  return shadows;
+}
+
+}  // namespace card_frame_detail
+}  // namespace
+
 const QImage& ShadowCache::image(const ShadowKey& key) {
   if (key_ && *key_ == key) return image_;
   key_ = key;
   ++renders_;
+  auto& shared = card_frame_detail::shared_shadows();
+  for (const card_frame_detail::SharedShadow& s : shared) {
+    if (s.key == key) {
+      image_ = s.image;
+      return image_;
+    }
+  }
   const int pad = static_cast<int>(std::ceil(key.blur));
   image_ = QImage(key.size + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32);
   image_.fill(Qt::transparent);
@@ -75,6 +101,8 @@ const QImage& ShadowCache::image(const ShadowKey& key) {
     p.drawRoundedRect(QRectF(pad, pad, key.size.width(), key.size.height()), key.radius, key.radius);
   }
   blur_alpha(image_, pad);
+  if (shared.size() == card_frame_detail::kSharedShadows) shared.erase(shared.begin());
+  shared.push_back({key, image_});
   return image_;
 }
 
