@@ -49,6 +49,8 @@ toolkit::View* color_row(const TagsPageState& page) {
     return components::EventFlow::Stop;
   });
   row->add(automatic);
+  // "Auto" keeps its own width beside the swatches.
+  row->add(toolkit::grow_spacer());
   return row;
 }
 
