@@ -16,6 +16,7 @@
 #include "app/logic/main/launchers/tag_edits.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/theme/store.h"
+#include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/tags/tags_page_view.h"
 #include "bench/portfolio.h"
 #include "core/money.h"
@@ -28,20 +29,8 @@ namespace core = vek::core;
 namespace state = vek::app::state;
 
 void tags_ensure_application() {
-  static bool made = false;
-  if (made) return;
-  made = true;
-  static std::unique_ptr<QApplication> app;
-  if (!QCoreApplication::instance()) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char arg0[] = "vek_app_ui_bench";
-    static char* argv[] = {arg0, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
-  }
-  static vek::reactive::Signal<core::theme::Theme> theme = vek::reactive::Scope::root().run(
-      [] { return vek::reactive::create_signal(core::theme::built_in_default()); });
-  vek::app::theme::install_theme_signal(theme);
+  vek::app::ui::test_support::ensure_offscreen_application("vek-bench-tags-page");
+  vek::app::ui::test_support::install_default_theme();
 }
 
 vek::bench::Size size_of_arg(int64_t arg) { return arg == 0 ? vek::bench::Size::M : vek::bench::Size::L; }

@@ -61,19 +61,6 @@ void request_focus(QWidget* widget) {
   });
 }
 
-TextLabel* styled_label(std::string_view text, std::function<app::theme::StyleRecord()> style) {
-  auto* l = new TextLabel(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  // Qualified: with a std::function argument an unqualified call would find std::bind.
-  toolkit::bind(l, std::move(style));
-  return l;
-}
-
-View* styled_box(Axis axis, std::function<app::theme::StyleRecord()> style) {
-  auto* v = new View(axis);
-  toolkit::bind(v, std::move(style));
-  return v;
-}
-
 View* grow_spacer() {
   auto* v = new View;
   app::theme::StyleRecord st;

@@ -43,9 +43,6 @@ void derive(QWidget* owner, reactive::Signal<T> target, std::function<T()> rule,
   });
 }
 
-// A label of the text and a box along the axis, each with its style bound in layer 0.
-TextLabel* styled_label(std::string_view text, std::function<app::theme::StyleRecord()> style);
-View* styled_box(Axis axis, std::function<app::theme::StyleRecord()> style);
 // An empty box that takes the free room along its parent's axis (and may shrink to nothing).
 View* grow_spacer();
 

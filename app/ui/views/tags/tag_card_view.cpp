@@ -80,11 +80,11 @@ core::TagColor shown_color(const core::Tag& tag) {
 }
 
 toolkit::View* header_row(const core::Tag& tag) {
-  auto* row = toolkit::styled_box(toolkit::Axis::Row, tag_card_header_style);
+  auto* row = toolkit::box(toolkit::Axis::Row, tag_card_header_style);
   auto* dot = new toolkit::View;
   toolkit::bind(dot, [color = shown_color(tag)] { return tag_card_dot_style(color); });
   row->add(dot);
-  auto* name = toolkit::styled_label(tag.name, tag_card_name_style);
+  auto* name = toolkit::label(tag.name, tag_card_name_style);
   name->setObjectName(QStringLiteral("tag-card-name"));
   name->set_max_lines(1);
   row->add(name);
@@ -102,18 +102,17 @@ toolkit::View* header_row(const core::Tag& tag) {
 }
 
 toolkit::View* chip_row(const TagCardData& data) {
-  auto* row = toolkit::styled_box(toolkit::Axis::Row, tag_card_chip_row_style);
+  auto* row = toolkit::box(toolkit::Axis::Row, tag_card_chip_row_style);
   row->setObjectName(QStringLiteral("tag-card-chips"));
   if (const std::optional<ChipText> mover = mover_chip(data.summary)) {
-    row->add(toolkit::styled_label(mover->text, [tone = mover->tone] { return tinted_caption_style(tone); }));
+    row->add(toolkit::label(mover->text, [tone = mover->tone] { return tinted_caption_style(tone); }));
   }
   if (data.next_earnings) {
     row->add(ui::components::calendar_chip(earnings_chip_text(*data.next_earnings), theme::event_earnings()));
   }
   if (data.median_pe) {
-    row->add(toolkit::styled_label(median_pe_chip_text(*data.median_pe), [] {
-      return tinted_caption_style(core::theme::ThemeToken::TextSecondary);
-    }));
+    row->add(toolkit::label(median_pe_chip_text(*data.median_pe),
+                            [] { return tinted_caption_style(core::theme::ThemeToken::TextSecondary); }));
   }
   // The chips keep their own widths, from the start of the row.
   row->add(toolkit::grow_spacer());
@@ -121,21 +120,21 @@ toolkit::View* chip_row(const TagCardData& data) {
 }
 
 toolkit::View* card_body(const TagCardData& data, const TagCardContext& ctx) {
-  auto* body = toolkit::styled_box(toolkit::Axis::Column, tag_card_body_style);
+  auto* body = toolkit::box(toolkit::Axis::Column, tag_card_body_style);
   body->setObjectName(QStringLiteral("tag-card-body"));
   body->set_on_click([s = ctx.s, id = data.tag.id] { return open_tag_page(s, id); });
   body->add(header_row(data.tag));
-  auto* count = toolkit::styled_label(member_count_text(data.summary), tag_card_subtitle_style);
+  auto* count = toolkit::label(member_count_text(data.summary), tag_card_subtitle_style);
   count->setObjectName(QStringLiteral("tag-card-count"));
   count->set_max_lines(1);
   body->add(count);
-  auto* value = toolkit::styled_label(visibility::mask_amount(data.summary.market_value),
-                                      theme::large_strong_primary_style);
+  auto* value =
+      toolkit::label(visibility::mask_amount(data.summary.market_value), theme::large_strong_primary_style);
   value->setObjectName(QStringLiteral("tag-card-value"));
   body->add(value);
-  auto* change = toolkit::styled_label(
-      visibility::redact_amounts(data.summary.day_change + "  " + data.summary.day_change_pct),
-      [up = data.summary.day_up] { return tag_card_change_style(up); });
+  auto* change =
+      toolkit::label(visibility::redact_amounts(data.summary.day_change + "  " + data.summary.day_change_pct),
+                     [up = data.summary.day_up] { return tag_card_change_style(up); });
   change->setObjectName(QStringLiteral("tag-card-change"));
   body->add(change);
   body->add(toolkit::grow_spacer());
@@ -148,10 +147,10 @@ bool expanded(const TagsPageState& page, const core::TagId& id) {
 }
 
 toolkit::View* toggle_row(const core::TagId& id, const TagsPageState& page) {
-  auto* row = toolkit::styled_box(toolkit::Axis::Row, tag_card_toggle_row_style);
+  auto* row = toolkit::box(toolkit::Axis::Row, tag_card_toggle_row_style);
   row->setObjectName(QStringLiteral("tag-card-toggle"));
   row->set_on_click([page, id] { return toggle_card_members(page, id); });
-  row->add(toolkit::styled_label(kHoldingsLabel, theme::caption_heading_style));
+  row->add(toolkit::label(kHoldingsLabel, theme::caption_heading_style));
   auto* chevron = new toolkit::View;
   toolkit::dyn_child(chevron, [page, id]() -> QWidget* {
     const bool open = expanded(page, id);
@@ -171,25 +170,25 @@ toolkit::View* toggle_row(const core::TagId& id, const TagsPageState& page) {
 
 ui::toolkit::View* tag_card_member_row(const MemberRow& member, const state::AppState& s) {
   using namespace tag_card_view_detail;
-  auto* row = toolkit::styled_box(toolkit::Axis::Row, card_member_row_style);
+  auto* row = toolkit::box(toolkit::Axis::Row, card_member_row_style);
   row->setObjectName(QStringLiteral("tag-member-row"));
   row->set_on_click([s, member] { return open_member(s, member); });
   auto* mark = new toolkit::View;
   toolkit::bind(mark, [held = member.held] { return held_dot_style(held); });
   row->add(mark);
-  row->add(toolkit::styled_label(member.ticker, theme::small_emphasis_primary_style));
+  row->add(toolkit::label(member.ticker, theme::small_emphasis_primary_style));
   row->add(toolkit::grow_spacer());
-  row->add(toolkit::styled_label(member_change_text(member),
-                                 [up = member.day_up] { return member_change_style(up); }));
+  row->add(
+      toolkit::label(member_change_text(member), [up = member.day_up] { return member_change_style(up); }));
   return row;
 }
 
 ui::toolkit::View* tag_card_member_section(const std::vector<MemberRow>& rows, const state::AppState& s) {
   using namespace tag_card_view_detail;
-  auto* section = toolkit::styled_box(toolkit::Axis::Column, member_section_style);
+  auto* section = toolkit::box(toolkit::Axis::Column, member_section_style);
   section->setObjectName(QStringLiteral("tag-member-section"));
-  section->add(toolkit::styled_box(toolkit::Axis::Row, member_divider_style));
-  auto* list = toolkit::styled_box(toolkit::Axis::Column, member_rows_style);
+  section->add(toolkit::box(toolkit::Axis::Row, member_divider_style));
+  auto* list = toolkit::box(toolkit::Axis::Column, member_rows_style);
   for (const MemberRow& r : card_member_order(rows)) list->add(tag_card_member_row(r, s));
   section->add(list);
   return section;
@@ -197,7 +196,7 @@ ui::toolkit::View* tag_card_member_section(const std::vector<MemberRow>& rows, c
 
 ui::toolkit::View* tag_card(const TagCardData& data, double width, const TagCardContext& ctx) {
   using namespace tag_card_view_detail;
-  auto* card = toolkit::styled_box(toolkit::Axis::Column, [width] { return tag_card_style(width); });
+  auto* card = toolkit::box(toolkit::Axis::Column, [width] { return tag_card_style(width); });
   card->setObjectName(QStringLiteral("tag-card"));
   card->setProperty("tag_id", QString::fromStdString(data.tag.id.str()));
   card->add(card_body(data, ctx));

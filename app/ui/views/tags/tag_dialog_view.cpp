@@ -26,8 +26,8 @@ uic::Action action(std::function<void()> f) {
 }
 
 toolkit::View* color_row(const TagsPageState& page) {
-  auto* row = toolkit::styled_box(toolkit::Axis::Row, tag_dialog_color_row_style);
-  auto* swatches = toolkit::styled_box(toolkit::Axis::Flow, tag_dialog_swatches_style);
+  auto* row = toolkit::box(toolkit::Axis::Row, tag_dialog_color_row_style);
+  auto* swatches = toolkit::box(toolkit::Axis::Flow, tag_dialog_swatches_style);
   for (core::TagColor c : kSwatchColors) {
     auto* swatch = new toolkit::View;
     swatch->setObjectName(
@@ -41,8 +41,8 @@ toolkit::View* color_row(const TagsPageState& page) {
     swatches->add(swatch);
   }
   row->add(swatches);
-  auto* automatic = toolkit::styled_label(
-      kAutoLabel, [page] { return auto_chip_style(!page.dialog_color.get().has_value()); });
+  auto* automatic =
+      toolkit::label(kAutoLabel, [page] { return auto_chip_style(!page.dialog_color.get().has_value()); });
   automatic->setObjectName(QStringLiteral("tag-auto-chip"));
   automatic->set_on_click([page] {
     page.dialog_color.set(std::nullopt);
@@ -59,15 +59,15 @@ toolkit::View* color_row(const TagsPageState& page) {
 
 ui::toolkit::View* tag_dialog(const TagsPageState& page, const TagEditLauncher& edit) {
   using namespace tag_dialog_view_detail;
-  auto* form = toolkit::styled_box(toolkit::Axis::Column, tag_dialog_form_style);
+  auto* form = toolkit::box(toolkit::Axis::Column, tag_dialog_form_style);
   form->setObjectName(QStringLiteral("tag-dialog"));
 
-  auto* title = toolkit::styled_label("", theme::subtitle_strong_text_style);
+  auto* title = toolkit::label("", theme::subtitle_strong_text_style);
   title->setObjectName(QStringLiteral("tag-dialog-title"));
   toolkit::bind_text(title, [page] { return std::string(tag_dialog_title(page.dialog_editing.get())); });
   form->add(title);
 
-  form->add(toolkit::styled_label(kNameLabel, tag_dialog_label_style));
+  form->add(toolkit::label(kNameLabel, tag_dialog_label_style));
   uic::TextInput* name = uic::text_input(page.dialog_name);
   name->setObjectName(QStringLiteral("tag-dialog-name"));
   name->set_placeholder(QString::fromUtf8(kNamePlaceholder.data()));
@@ -80,10 +80,10 @@ ui::toolkit::View* tag_dialog(const TagsPageState& page, const TagEditLauncher& 
   form->add(name);
   toolkit::request_focus(name->editor());
 
-  form->add(toolkit::styled_label(kColorLabel, tag_dialog_label_style));
+  form->add(toolkit::label(kColorLabel, tag_dialog_label_style));
   form->add(color_row(page));
 
-  auto* buttons = toolkit::styled_box(toolkit::Axis::Row, tag_dialog_buttons_style);
+  auto* buttons = toolkit::box(toolkit::Axis::Row, tag_dialog_buttons_style);
   buttons->add(toolkit::grow_spacer());
   uic::ButtonSpec cancel;
   cancel.label = std::string("Cancel");

@@ -72,11 +72,11 @@ class FillHost final : public QObject {
 };
 
 toolkit::View* empty_list(const TagsPageState& page) {
-  auto* outer = toolkit::styled_box(toolkit::Axis::Row, tag_list_empty_style);
+  auto* outer = toolkit::box(toolkit::Axis::Row, tag_list_empty_style);
   outer->setObjectName(QStringLiteral("tag-list-empty"));
-  auto* column = toolkit::styled_box(toolkit::Axis::Column, tag_list_empty_column_style);
-  column->add(toolkit::styled_label(kEmptyTitle, theme::subtitle_strong_text_style));
-  column->add(toolkit::styled_label(kEmptyDetail, theme::body_secondary_style));
+  auto* column = toolkit::box(toolkit::Axis::Column, tag_list_empty_column_style);
+  column->add(toolkit::label(kEmptyTitle, theme::subtitle_strong_text_style));
+  column->add(toolkit::label(kEmptyDetail, theme::body_secondary_style));
   toolkit::View* create = new_tag_button(kCreateFirstLabel, page);
   create->setObjectName(QStringLiteral("tag-create-first"));
   column->add(create);
@@ -85,11 +85,11 @@ toolkit::View* empty_list(const TagsPageState& page) {
 }
 
 toolkit::View* tag_section(std::string_view title, std::vector<QWidget*> cards) {
-  auto* section = toolkit::styled_box(toolkit::Axis::Column, tag_section_style);
+  auto* section = toolkit::box(toolkit::Axis::Column, tag_section_style);
   section->setObjectName(title == kPinnedTitle ? QStringLiteral("tag-section-pinned")
                                                : QStringLiteral("tag-section-all"));
-  section->add(toolkit::styled_label(title, theme::caption_strong_tertiary_style));
-  auto* grid = toolkit::styled_box(toolkit::Axis::Flow, tag_grid_style);
+  section->add(toolkit::label(title, theme::caption_strong_tertiary_style));
+  auto* grid = toolkit::box(toolkit::Axis::Flow, tag_grid_style);
   grid->setObjectName(QStringLiteral("tag-grid"));
   for (QWidget* card : cards) grid->add(card);
   section->add(grid);
@@ -119,7 +119,7 @@ ui::toolkit::View* tag_list(const state::AppState& s, const TagsPageState& page,
   const core::Currency base = s.portfolio.base_currency.get_untracked();
   const TagCardContext ctx{s, page, s.shared->callbacks.jobs.tag_mutation};
   const double width = card_width(list_width);
-  auto* list = toolkit::styled_box(toolkit::Axis::Column, tag_list_style);
+  auto* list = toolkit::box(toolkit::Axis::Column, tag_list_style);
   list->setObjectName(QStringLiteral("tag-list"));
   s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
     const TagListSource source{
@@ -173,20 +173,20 @@ ui::toolkit::View* tag_dialog_layer(QWidget* host, const TagsPageState& page, co
 
 QWidget* tags_page(const state::AppState& s, const TagsPageState& page) {
   using namespace tags_page_view_detail;
-  auto* root = toolkit::styled_box(toolkit::Axis::Column, theme::full_width_surface_style);
+  auto* root = toolkit::box(toolkit::Axis::Column, theme::full_width_surface_style);
   root->setObjectName(QStringLiteral("tags-page"));
 
-  auto* centre = toolkit::styled_box(toolkit::Axis::Row, tags_page_centre_style);
-  auto* column = toolkit::styled_box(toolkit::Axis::Column, tags_page_column_style);
-  auto* header = toolkit::styled_box(toolkit::Axis::Row, tags_header_style);
-  header->add(toolkit::styled_label(kTagsTitle, theme::page_title_text_style));
+  auto* centre = toolkit::box(toolkit::Axis::Row, tags_page_centre_style);
+  auto* column = toolkit::box(toolkit::Axis::Column, tags_page_column_style);
+  auto* header = toolkit::box(toolkit::Axis::Row, tags_header_style);
+  header->add(toolkit::label(kTagsTitle, theme::page_title_text_style));
   header->add(toolkit::grow_spacer());
   toolkit::View* add = new_tag_button(kNewTagLabel, page);
   add->setObjectName(QStringLiteral("tags-new-tag"));
   header->add(add);
   column->add(header);
 
-  auto* area = toolkit::styled_box(toolkit::Axis::Column, tags_list_area_style);
+  auto* area = toolkit::box(toolkit::Axis::Column, tags_list_area_style);
   area->setObjectName(QStringLiteral("tag-list-area"));
   toolkit::dyn_child(area, [s, page]() -> QWidget* {
     // The nine inputs, each read so a change of any rebuilds the list.
