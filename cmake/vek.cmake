@@ -91,6 +91,11 @@ function(vek_tests name)
     set(ARG_UNITY_BATCH 8)
   endif()
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${VEK_UNITY} UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH})
+  # Test bodies run once, so their address checks call the sanitizer's routines instead of
+  # being inlined at every access: the same checks, and a batch compiles in about a tenth less.
+  if(VEK_SANITIZE)
+    target_compile_options(${name} PRIVATE --param=asan-instrumentation-with-call-threshold=0)
+  endif()
   vek_gtest_suites(${name} COST "${ARG_COST}")
 endfunction()
 
