@@ -4,8 +4,8 @@
 #include "app/ui/views/accounts/accounts_page_view.h"
 #include "app/ui/views/import_review/import_review_page_view.h"
 #include "app/ui/views/overview_grid/layout_view.h"
-#include "app/ui/views/transactions/transactions_page_view.h"
 #include "app/ui/views/tags/tags_page_view.h"
+#include "app/ui/views/transactions/transactions_page_view.h"
 
 namespace vek::app::ui::views {
 
