@@ -10,12 +10,8 @@ namespace {
 
 namespace logic = app::components;
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 toolkit::TextLabel* styled_label(std::string_view text, app::theme::StyleRecord (*style)()) {
-  auto* label = new toolkit::TextLabel(q(text));
-  toolkit::bind(label, [style] { return style(); });
-  return label;
+  return toolkit::label(text, [style] { return style(); });
 }
 
 // The tooltip container: the child alone, with no style of its own. The content is built in

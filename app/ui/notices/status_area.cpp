@@ -21,16 +21,8 @@ namespace {
 using app::components::EventFlow;
 using app::theme::StyleRecord;
 using toolkit::box;
+using toolkit::label;
 
-QString area_text(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-toolkit::TextLabel* label(std::string_view text, std::function<StyleRecord()> style) {
-  auto* l = new toolkit::TextLabel(area_text(text));
-  toolkit::bind(l, std::move(style));
-  return l;
-}
 
 void open_settings_at(const reactive::Signal<state::View>& view,
                       const reactive::Signal<std::optional<std::string>>& section, const char* name) {

@@ -22,9 +22,6 @@ using app::theme::StyleRecord;
 
 constexpr int kToastLayerZ = 1100;
 
-QString card_text(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 QByteArray svg(std::string_view s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Holds the card at its natural height, shifted right by the slide, with the gap below it;
@@ -210,13 +207,13 @@ QWidget* toast_card(toast::EntryList entries, const toast::ToastEntry& entry,
   column.flex_grow = 1;
   column.min_width = app::theme::Length::px(1);  // positive, so the column may narrow
   text->set_layer(0, column);
-  auto* title = new toolkit::TextLabel(card_text(t.title));
+  auto* title = new toolkit::TextLabel(toolkit::text_of(t.title));
   toolkit::bind(title, [value] { return toast::title_style(value()); });
   text->add(title);
-  auto* body = new toolkit::TextLabel(has_body ? card_text(*t.body) : QString());
+  auto* body = new toolkit::TextLabel(has_body ? toolkit::text_of(*t.body) : QString());
   toolkit::bind(body, [value, has_body] { return toast::body_style(has_body, value()); });
   text->add(body);
-  auto* action = new toolkit::TextLabel(card_text(toast::action_label(t.action)));
+  auto* action = new toolkit::TextLabel(toolkit::text_of(toast::action_label(t.action)));
   toolkit::bind(action, [value, action_shown] { return toast::action_style(action_shown, value()); });
   text->add(action);
   card->add(text);

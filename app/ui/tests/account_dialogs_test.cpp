@@ -18,7 +18,7 @@
 #include "app/logic/views/accounts/account_list.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/event_router.h"
 #include "app/ui/toolkit/overlay_host.h"
 #include "app/ui/toolkit/text_label.h"
@@ -40,18 +40,8 @@ std::vector<toolkit::TextLabel*> dialog_labels(QWidget* root, const QString& tex
 
 // A shown window over a fresh window state with the account host installed, motion off,
 // and a creation job and a tracking job that record what they are given.
-class AccountDialogsView : public app::testing::UiContextTest {
+class AccountDialogsView : public ui::test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    ui::test_support::ensure_offscreen_application("vek-ui-account-dialogs");
-    reactive::Scope::root().run(
-        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme_signal());
-  }
-  static reactive::Signal<core::theme::Theme>& theme_signal() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
-  }
   void SetUp() override {
     UiContextTest::SetUp();
     set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });

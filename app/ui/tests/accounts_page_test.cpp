@@ -17,7 +17,7 @@
 #include "app/logic/views/accounts/accounts_page.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/accounts/accounts_page_view.h"
 
@@ -46,18 +46,8 @@ AccountListRow account(std::string id, std::string type, bool snapshot) {
 }
 
 // The page alone in a shown window over a fresh window state, motion off.
-class AccountsPageView : public app::testing::UiContextTest {
+class AccountsPageView : public ui::test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    ui::test_support::ensure_offscreen_application("vek-ui-accounts");
-    reactive::Scope::root().run(
-        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme_signal());
-  }
-  static reactive::Signal<core::theme::Theme>& theme_signal() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
-  }
   void SetUp() override {
     UiContextTest::SetUp();
     set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });

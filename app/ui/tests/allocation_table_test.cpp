@@ -11,7 +11,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/visibility/visibility.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/allocation/table_view.h"
 #include "core/theme/theme.h"
@@ -21,14 +21,8 @@ namespace {
 
 namespace lc = app::allocation;
 
-class AllocationTable : public app::testing::UiContextTest {
+class AllocationTable : public test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-allocation-table");
-    static const auto installed =
-        reactive::Scope::root().run([] { return reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(installed);
-  }
   void SetUp() override {
     UiContextTest::SetUp();
     scope.run([&] {

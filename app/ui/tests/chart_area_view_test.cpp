@@ -13,8 +13,8 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/theme/store.h"
 #include "app/ui/charts/chart_area_view.h"
-#include "app/ui/tests/offscreen_app.h"
 #include "app/ui/tests/paint_counter.h"
+#include "app/ui/tests/widget_suite.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::ui {
@@ -32,21 +32,11 @@ std::shared_ptr<const chart_logic::ChartSpec> spec_up_to(double top) {
   return std::make_shared<const chart_logic::ChartSpec>(chart_logic::ChartSpec::with_series({s}, false));
 }
 
-class ChartAreaView : public app::testing::UiContextTest {
+class ChartAreaView : public test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-chart-area");
-    reactive::Scope::root().run(
-        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme_signal());
-  }
   void TearDown() override {
     widgets_.clear();
     UiContextTest::TearDown();
-  }
-  static reactive::Signal<core::theme::Theme>& theme_signal() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
   }
   charts::ChartArea* show(charts::ChartArea* w) {
     widgets_.emplace_back(w);

@@ -15,8 +15,8 @@
 #include "app/ui/charts/column_chart_view.h"
 #include "app/ui/charts/donut_view.h"
 #include "app/ui/charts/treemap_view.h"
-#include "app/ui/tests/offscreen_app.h"
 #include "app/ui/tests/paint_counter.h"
+#include "app/ui/tests/widget_suite.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::ui {
@@ -27,14 +27,8 @@ using core::theme::ThemeToken;
 using test_support::PaintCounter;
 
 // Chart views shown off screen, with a theme cell the test can change.
-class ChartViews : public app::testing::UiContextTest {
+class ChartViews : public test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-charts");
-    reactive::Scope::root().run(
-        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme_signal());
-  }
   void SetUp() override {
     UiContextTest::SetUp();
     theme_signal().set(core::theme::built_in_default());
@@ -42,10 +36,6 @@ class ChartViews : public app::testing::UiContextTest {
   void TearDown() override {
     widgets_.clear();
     UiContextTest::TearDown();
-  }
-  static reactive::Signal<core::theme::Theme>& theme_signal() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
   }
   template <class W>
   W* show(W* w, int width, int height) {

@@ -16,7 +16,7 @@
 #include "app/ui/components/filter_bar.h"
 #include "app/ui/components/month_calendar.h"
 #include "app/ui/components/tabs.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/overlay_host.h"
 #include "app/ui/toolkit/svg_icon.h"
@@ -29,17 +29,8 @@ namespace {
 namespace lc = app::components;
 namespace c = ui::components;
 
-class FilterTabsViews : public app::testing::UiContextTest {
+class FilterTabsViews : public test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-filter-tabs");
-    reactive::Scope::root().run([] { theme() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme());
-  }
-  static reactive::Signal<core::theme::Theme>& theme() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
-  }
   void TearDown() override {
     delete window_;
     UiContextTest::TearDown();

@@ -23,7 +23,7 @@
 #include "app/logic/theme/store.h"
 #include "app/logic/views/import_review/commit_bar.h"
 #include "app/ui/frame/window_frame.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/event_router.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/import_review/review_cards_view.h"
@@ -93,28 +93,14 @@ class ReviewKeys final : public toolkit::KeyDispatcher {
   state::AppState s_;
 };
 
-class ImportReviewPage : public app::testing::UiContextTest {
+class ImportReviewPage : public test_support::WidgetSuite {
  protected:
   static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-import-review");
-    reactive::Scope::root().run([] {
-      theme_signal() = reactive::create_signal(core::theme::built_in_default());
-      // The built-in default keymap, as start-up loads it.
-      auto loaded = data::keymap::load(std::filesystem::path(), {"default"});
-      keymap_signal() = reactive::create_signal(
-          std::shared_ptr<const core::keymap::Keymap>(std::make_shared<core::keymap::Keymap>(
-              loaded ? std::move(*loaded) : core::keymap::initial_bindings())));
-    });
-    app::theme::install_theme_signal(theme_signal());
-    app::components::install_keymap_signal(keymap_signal());
-  }
-  static reactive::Signal<core::theme::Theme>& theme_signal() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
-  }
-  static reactive::Signal<std::shared_ptr<const core::keymap::Keymap>>& keymap_signal() {
-    static reactive::Signal<std::shared_ptr<const core::keymap::Keymap>> s;
-    return s;
+    WidgetSuite::SetUpTestSuite();
+    // The built-in default keymap, as start-up loads it.
+    auto loaded = data::keymap::load(std::filesystem::path(), {"default"});
+    install_keymap(std::make_shared<core::keymap::Keymap>(loaded ? std::move(*loaded)
+                                                                 : core::keymap::initial_bindings()));
   }
   void SetUp() override {
     UiContextTest::SetUp();

@@ -14,7 +14,7 @@
 #include "app/logic/toast/stack.h"
 #include "app/ui/notices/status_area.h"
 #include "app/ui/notices/toast_stack.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "core/theme/theme.h"
 
@@ -28,17 +28,8 @@ using namespace std::chrono_literals;
 
 // Toast cards and the status area in a shown window, with motion off so presences rest at
 // once and only the toast timers are scheduled.
-class Notices : public app::testing::UiContextTest {
+class Notices : public test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-notices");
-    reactive::Scope::root().run([] { theme() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme());
-  }
-  static reactive::Signal<core::theme::Theme>& theme() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
-  }
   void SetUp() override {
     UiContextTest::SetUp();
     set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });

@@ -12,7 +12,7 @@
 #include "app/ui/components/button.h"
 #include "app/ui/components/option_popovers.h"
 #include "app/ui/components/small_views.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/event_router.h"
 #include "app/ui/toolkit/overlay_host.h"
 #include "app/ui/toolkit/text_label.h"
@@ -23,17 +23,8 @@ namespace {
 
 using app::components::SelectOption;
 
-class OptionPopovers : public app::testing::UiContextTest {
+class OptionPopovers : public test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-option-popovers");
-    reactive::Scope::root().run([] { theme() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme());
-  }
-  static reactive::Signal<core::theme::Theme>& theme() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
-  }
   void TearDown() override {
     delete window_;
     UiContextTest::TearDown();

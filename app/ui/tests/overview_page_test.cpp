@@ -18,7 +18,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/views/overview_grid/ops.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/grid_view.h"
 #include "app/ui/views/overview_grid/layout_view.h"
@@ -40,17 +40,8 @@ WidgetPref page_widget(std::string id, std::string kind, WidgetSize size = Widge
   return w;
 }
 
-class OverviewPage : public app::testing::UiContextTest {
+class OverviewPage : public test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-overview-page");
-    reactive::Scope::root().run([] { theme() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme());
-  }
-  static reactive::Signal<core::theme::Theme>& theme() {
-    static reactive::Signal<core::theme::Theme> sig;
-    return sig;
-  }
   void SetUp() override {
     UiContextTest::SetUp();
     set_prefs([](app::animation::MotionPrefs& m) { m.enabled = false; });

@@ -19,7 +19,7 @@
 #include "app/logic/theme/store.h"
 #include "app/logic/visibility/visibility.h"
 #include "app/ui/components/popup_toggle.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/overlay_host.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/widgets_view.h"
@@ -31,14 +31,8 @@ namespace {
 
 using core::theme::ThemeToken;
 
-class OverviewPieces : public app::testing::UiContextTest {
+class OverviewPieces : public test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-overview-pieces");
-    reactive::Scope::root().run(
-        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme_signal());
-  }
   void SetUp() override {
     UiContextTest::SetUp();
     theme_signal().set(core::theme::built_in_default());
@@ -47,10 +41,6 @@ class OverviewPieces : public app::testing::UiContextTest {
   void TearDown() override {
     delete window_;
     UiContextTest::TearDown();
-  }
-  static reactive::Signal<core::theme::Theme>& theme_signal() {
-    static reactive::Signal<core::theme::Theme> sig;
-    return sig;
   }
   static core::theme::Theme light_theme() {
     for (core::theme::Theme& t : data::themes::load_all(std::nullopt))

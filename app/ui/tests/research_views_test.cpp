@@ -20,7 +20,7 @@
 #include "app/ui/components/mini_table_view.h"
 #include "app/ui/components/scatter_view.h"
 #include "app/ui/components/sparkline_view.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/overlay_host.h"
 #include "app/ui/toolkit/text_label.h"
 #include "core/theme/theme.h"
@@ -53,20 +53,11 @@ class FixedChooser final : public app::platform::FileChooser {
   std::filesystem::path path_;
 };
 
-class ResearchViews : public app::testing::UiContextTest {
+class ResearchViews : public test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-research-views");
-    reactive::Scope::root().run([] { theme() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme());
-  }
-  static reactive::Signal<core::theme::Theme>& theme() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
-  }
   void TearDown() override {
     delete window_;
-    theme().set(core::theme::built_in_default());
+    theme_signal().set(core::theme::built_in_default());
     UiContextTest::TearDown();
   }
   void show(QWidget* content, QSize size = {600, 400}) {
@@ -298,7 +289,7 @@ TEST_F(ResearchViews, GlossaryParagraphOpensCardsAndFollowsTheTheme) {
   core::theme::Theme recoloured = core::theme::built_in_default();
   recoloured.tokens[ThemeToken::TextPrimary] = core::theme::Color{10, 200, 30, 255};
   recoloured.tokens[ThemeToken::TextSecondary] = core::theme::Color{200, 10, 30, 255};
-  theme().set(recoloured);
+  theme_signal().set(recoloured);
   settle();
   EXPECT_EQ(word, label(paragraph, QStringLiteral("weights "))) << "recoloured, not rebuilt";
   EXPECT_EQ(word->effective_style().color, (core::theme::Color{10, 200, 30, 255}));

@@ -21,7 +21,7 @@
 #include "app/logic/theme/store.h"
 #include "app/ui/components/table/virtual_rows.h"
 #include "app/ui/frame/window_frame.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/import_review/decisions_panel_view.h"
 #include "app/ui/views/pages.h"
@@ -81,18 +81,8 @@ state::StagedImport decisions_fixture() {
                              View::Performance};
 }
 
-class ReviewDecisionsPage : public app::testing::UiContextTest {
+class ReviewDecisionsPage : public test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-review-decisions");
-    reactive::Scope::root().run(
-        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme_signal());
-  }
-  static reactive::Signal<core::theme::Theme>& theme_signal() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
-  }
   void SetUp() override {
     UiContextTest::SetUp();
     set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });

@@ -16,7 +16,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/views/settings/draft.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/tooltip.h"
@@ -32,20 +32,11 @@ using core::config::ConfigValue;
 using core::config::LayeredConfig;
 using namespace std::chrono_literals;
 
-class SettingRowsView : public app::testing::UiContextTest {
+class SettingRowsView : public test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-setting-rows");
-    reactive::Scope::root().run([] { theme() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme());
-  }
   void TearDown() override {
     delete window_;
     UiContextTest::TearDown();
-  }
-  static reactive::Signal<core::theme::Theme>& theme() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
   }
   void show(QWidget* content, int width = 900) {
     window_ = new QWidget;

@@ -22,7 +22,7 @@
 #include "app/ui/components/sidebar_section.h"
 #include "app/ui/components/small_views.h"
 #include "app/ui/components/tooltips.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/event_router.h"
 #include "app/ui/toolkit/overlay_host.h"
 #include "app/ui/toolkit/svg_icon.h"
@@ -44,16 +44,11 @@ using core::theme::ThemeToken;
 using namespace std::chrono_literals;
 
 // Shared views in a shown window, with theme and keymap cells the test can change.
-class SharedViews : public app::testing::UiContextTest {
+class SharedViews : public test_support::WidgetSuite {
  protected:
   static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-shared-views");
-    reactive::Scope::root().run([] {
-      theme_signal() = reactive::create_signal(core::theme::built_in_default());
-      keymap_signal() = reactive::create_signal(std::shared_ptr<const Keymap>(std::make_shared<Keymap>()));
-    });
-    app::theme::install_theme_signal(theme_signal());
-    app::components::install_keymap_signal(keymap_signal());
+    WidgetSuite::SetUpTestSuite();
+    install_keymap(std::make_shared<Keymap>());
   }
   void SetUp() override {
     UiContextTest::SetUp();
@@ -63,14 +58,6 @@ class SharedViews : public app::testing::UiContextTest {
   void TearDown() override {
     delete window_;
     UiContextTest::TearDown();
-  }
-  static reactive::Signal<core::theme::Theme>& theme_signal() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
-  }
-  static reactive::Signal<std::shared_ptr<const Keymap>>& keymap_signal() {
-    static reactive::Signal<std::shared_ptr<const Keymap>> s;
-    return s;
   }
   void show(QWidget* content) {
     window_ = new QWidget;

@@ -18,7 +18,7 @@
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/ui/components/table/table_view.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/event_router.h"
 #include "app/ui/toolkit/text_label.h"
 #include "core/keymap/builtin.h"
@@ -71,20 +71,11 @@ class ListKeys final : public toolkit::KeyDispatcher {
 
 // A table of holdings in a shown window: an id column and a value column, the value in the
 // fingerprint so a changed value rebuilds its row. Every data row built counts once.
-class Table : public app::testing::UiContextTest {
+class Table : public test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-table");
-    reactive::Scope::root().run([] { theme() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme());
-  }
-  static reactive::Signal<core::theme::Theme>& theme() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
-  }
   void SetUp() override {
     UiContextTest::SetUp();
-    theme().set(core::theme::built_in_default());
+    theme_signal().set(core::theme::built_in_default());
     scope.run([&] {
       slot = reactive::create_signal(std::optional<logic::NavHandle>{});
       page = reactive::create_signal(state::View::Holdings);
@@ -404,7 +395,7 @@ TEST_F(GroupedTable, ThemeAndHiddenAmountsRestyleAndMaskWithoutRebuildingLines) 
 
   auto* value = body()->line_view(0)->findChildren<toolkit::TextLabel*>()[1];
   const auto primary = value->effective_style().color;
-  theme().update([](core::theme::Theme& t) {
+  theme_signal().update([](core::theme::Theme& t) {
     t.tokens[ThemeToken::TextPrimary] = core::theme::Color{1, 2, 3, 255};
   });
   settle();

@@ -17,7 +17,7 @@
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/views/tags/tag_state.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/tags/modal_card_view.h"
 #include "app/ui/views/tags/tag_chips_view.h"
@@ -48,18 +48,8 @@ View* tp_card_of(QWidget* root, const std::string& tag_id) {
   return nullptr;
 }
 
-class TagsPageView : public app::testing::UiContextTest {
+class TagsPageView : public ui::test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    ui::test_support::ensure_offscreen_application("vek-ui-tags");
-    reactive::Scope::root().run(
-        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme_signal());
-  }
-  static reactive::Signal<core::theme::Theme>& theme_signal() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
-  }
   void SetUp() override {
     UiContextTest::SetUp();
     set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });

@@ -23,7 +23,7 @@
 #include "app/logic/visibility/visibility.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/transactions/cells_view.h"
 #include "app/ui/views/transactions/transactions_page_view.h"
@@ -60,18 +60,8 @@ TransactionRow sample(TransactionKind kind, const char* stored, core::Currency c
   return main::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
 }
 
-class TransactionCells : public app::testing::UiContextTest {
+class TransactionCells : public ui::test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    ui::test_support::ensure_offscreen_application("vek-ui-transactions");
-    reactive::Scope::root().run(
-        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme_signal());
-  }
-  static reactive::Signal<core::theme::Theme>& theme_signal() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
-  }
   void SetUp() override {
     UiContextTest::SetUp();
     home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());

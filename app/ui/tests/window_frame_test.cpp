@@ -16,7 +16,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/theme/store.h"
 #include "app/ui/frame/window_frame.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/event_router.h"
 #include "app/ui/toolkit/text_label.h"
 #include "core/keymap/builtin.h"
@@ -38,25 +38,11 @@ class RecordingDispatcher final : public toolkit::KeyDispatcher {
 };
 
 // The frame in a shown 1280 × 820 window over a fresh window state, motion off.
-class WindowFrame : public app::testing::UiContextTest {
+class WindowFrame : public test_support::WidgetSuite {
  protected:
   static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-frame");
-    reactive::Scope::root().run([] {
-      theme_signal() = reactive::create_signal(core::theme::built_in_default());
-      keymap_signal() = reactive::create_signal(std::shared_ptr<const core::keymap::Keymap>(
-          std::make_shared<core::keymap::Keymap>(core::keymap::initial_bindings())));
-    });
-    app::theme::install_theme_signal(theme_signal());
-    app::components::install_keymap_signal(keymap_signal());
-  }
-  static reactive::Signal<core::theme::Theme>& theme_signal() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
-  }
-  static reactive::Signal<std::shared_ptr<const core::keymap::Keymap>>& keymap_signal() {
-    static reactive::Signal<std::shared_ptr<const core::keymap::Keymap>> s;
-    return s;
+    WidgetSuite::SetUpTestSuite();
+    install_keymap(std::make_shared<core::keymap::Keymap>(core::keymap::initial_bindings()));
   }
   void SetUp() override {
     UiContextTest::SetUp();
