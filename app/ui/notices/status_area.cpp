@@ -23,7 +23,6 @@ using app::theme::StyleRecord;
 using toolkit::box;
 using toolkit::label;
 
-
 void open_settings_at(const reactive::Signal<state::View>& view,
                       const reactive::Signal<std::optional<std::string>>& section, const char* name) {
   if (section.is_alive()) section.set(std::string(name));
