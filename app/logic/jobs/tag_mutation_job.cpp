@@ -19,12 +19,14 @@ struct Run {
   const JobEnv& env;
   const std::optional<main::HistoryRequestSender>& history;
   core::Instant requested_at;
+  const std::function<void()>& resync;
 
   void failed(std::string_view title, std::string_view label, const data::stored::Error& error) const {
     if (env.toasts)
       toast::report_tag_change_failure(*env.toasts, title, label, error.fmt());
     else
       toast::report_tag_change_failure(title, label, error.fmt());
+    if (resync) resync();
   }
 
   core::Tag new_tag(std::string name, std::optional<core::TagColor> color, const core::TagId& id) const {
@@ -59,8 +61,10 @@ struct Run {
     }
     if (auto r =
             data::repo::create_tag(*env.repo, new_tag(std::move(*name), e.color, e.id), AuditActor::User);
-        !r)
+        !r) {
       log::warn(kLogTarget, "tag create failed: " + r.error().fmt());
+      if (resync) resync();
+    }
   }
 
   void operator()(const edit::ToggleMember& e) const {
@@ -133,8 +137,9 @@ struct Run {
 }  // namespace tag_mutation_job_detail
 
 void tag_mutation_job(const JobEnv& env, const std::optional<main::HistoryRequestSender>& history,
-                      const state::TagMutation& mutation, core::Instant requested_at) {
-  std::visit(tag_mutation_job_detail::Run{env, history, requested_at}, mutation);
+                      const state::TagMutation& mutation, core::Instant requested_at,
+                      const std::function<void()>& resync) {
+  std::visit(tag_mutation_job_detail::Run{env, history, requested_at, resync}, mutation);
 }
 
 }  // namespace vek::app::jobs

@@ -3,6 +3,8 @@
 // toast shared by every failure.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "app/logic/jobs/tag_mutation_job.h"
 #include "app/logic/main/launchers/account_launchers.h"
 #include "app/logic/tests/write_jobs_fixture.h"
@@ -30,7 +32,8 @@ class TagMutationJob : public testing::WriteJobs {
   }
   void run(const state::TagMutation& m) {
     tag_mutation_job(env, history, m,
-                     std::chrono::time_point_cast<std::chrono::nanoseconds>(testing::kJobsWall));
+                     std::chrono::time_point_cast<std::chrono::nanoseconds>(testing::kJobsWall),
+                     [this] { ++resyncs; });
   }
   std::vector<std::string> members() {
     return lines("SELECT tag_id, entity_id, added_at FROM tag_memberships ORDER BY tag_id, entity_id");
@@ -46,6 +49,7 @@ class TagMutationJob : public testing::WriteJobs {
 
   std::optional<main::HistoryRequestSender> history;
   std::vector<std::string> requested;
+  std::atomic<int> resyncs = 0;  // the window asked to re-read the stored tags
 };
 
 TEST_F(TagMutationJob, ToggleAddsThenRemovesAndAsksHistoryOnlyForANewMember) {
@@ -57,6 +61,7 @@ TEST_F(TagMutationJob, ToggleAddsThenRemovesAndAsksHistoryOnlyForANewMember) {
   EXPECT_EQ(requested, std::vector<std::string>{"VTI/VTI"});
   EXPECT_EQ(lines("SELECT action FROM audit_log ORDER BY id"),
             (std::vector<std::string>{"custom:tag.member.add", "custom:tag.member.remove"}));
+  EXPECT_EQ(resyncs, 0);
 }
 
 TEST_F(TagMutationJob, CreateAndTagReusesATagOfTheSameNameIgnoringCase) {
@@ -84,6 +89,7 @@ TEST_F(TagMutationJob, CreateFailuresAreOnlyLogged) {
   EXPECT_EQ(lines("SELECT name, color FROM tags ORDER BY name"),
             (std::vector<std::string>{"Dividends|red", "Growth|<null>", "Income|<null>"}));
   EXPECT_TRUE(titles().empty());
+  EXPECT_EQ(resyncs, 1) << "the taken name; the window never showed the invalid one";
 }
 
 TEST_F(TagMutationJob, ReorderNumbersTheListAndAuditsEvenAnEmptyOne) {
@@ -123,6 +129,7 @@ TEST_F(TagMutationJob, FailuresShareOneThrottledToastAndTouchNothing) {
   EXPECT_EQ(logged.count("tag rename failed: unknown tag: tag-none"), 1u);
   EXPECT_EQ(lines("SELECT COUNT(*) FROM tags"), std::vector<std::string>{"2"});
   EXPECT_EQ(members().size(), 1u);
+  EXPECT_EQ(resyncs, 3) << "each failed write brings the stored tags back, toast or not";
 
   clock->advance(10s);
   run(edit::Delete{core::TagId("tag-none")});
@@ -152,11 +159,16 @@ TEST_F(TagMutationJob, TheLauncherAppliesTheEditFirstThenWrites) {
         s, {runtime->handle(), env, history,
             [&](const state::SubjectState&, const state::TagMutation& m, core::Instant) {
               applied.push_back(std::get<edit::Rename>(m).name);
-            }});
+            },
+            [this] { ++resyncs; }});
     (*s.shared->callbacks.jobs.tag_mutation)(edit::Rename{core::TagId("tag-b"), "Payers"});
     EXPECT_EQ(applied, std::vector<std::string>{"Payers"});
     settle();
     EXPECT_EQ(lines("SELECT name FROM tags WHERE id = 'tag-b'"), std::vector<std::string>{"Payers"});
+    EXPECT_EQ(resyncs, 0);
+    (*s.shared->callbacks.jobs.tag_mutation)(edit::Rename{core::TagId("tag-none"), "Gone"});
+    settle();
+    EXPECT_EQ(resyncs, 1) << "the failed write's worker asks for the stored tags";
   });
   scope.dispose();
 }

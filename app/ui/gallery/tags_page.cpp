@@ -204,8 +204,8 @@ QImage tags_page_amounts_hidden_shot(QSize size, const std::string& theme) {
 }
 
 // A tag the database refuses to make, asked for the way the tag picker asks (made and given
-// a security at once): the window shows it at once, and the job's failure comes back as
-// its toast.
+// a security at once): the window shows it at once, the job's failure comes back as its
+// toast and the stored tags take its place again.
 QImage tags_page_error_shot(QSize size, const std::string& theme) {
   using namespace tags_page_shots;
   return real_window(
@@ -216,6 +216,7 @@ QImage tags_page_error_shot(QSize size, const std::string& theme) {
         if (!launch) return;
         (*launch)(edit::CreateAndTag{"Semis", "XAAA", "XAAA", {}});
         app.wait_until([&] { return app.find_text("Couldn't create tag") != nullptr; });
+        app.wait_until([&] { return app.find_text("Semis") == nullptr; });
         QTest::mouseMove(&app.window(), QPoint(900, 60));
       },
       [](data::SqliteRepository& repo) {

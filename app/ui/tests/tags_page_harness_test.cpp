@@ -14,6 +14,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 #include "app/ui/toolkit/view.h"
+#include "data/repo/repository.h"
 
 namespace vek::app::testing {
 namespace {
@@ -125,6 +126,31 @@ TEST(TagsPageEndToEnd, ANewTealTagPinnedFromItsMenuIsPinnedAndTealAfterARestart)
     EXPECT_TRUE(in_section(app.find_text("Semis"), "tag-section-pinned"));
   });
   EXPECT_TRUE(second.clean()) << second.error;
+}
+
+// A tag the database refuses to make: shown at once, then the refusal's toast, and the
+// window goes back to the stored tags instead of showing the unsaved one until a restart.
+TEST(TagsPageEndToEnd, ATagTheDatabaseRefusesLeavesTheWindowAsStored) {
+  Harness harness(Seed::M);
+  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    auto conn = repo.connection();
+    ASSERT_TRUE(conn.ok());
+    ASSERT_TRUE((*conn)
+                    ->execute_batch("CREATE TRIGGER refuse_new_tags BEFORE INSERT ON tags BEGIN "
+                                    "SELECT RAISE(ABORT, 'disk full'); END;")
+                    .ok());
+  }));
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    const size_t stored = s.subject.tags.get_untracked().size();
+    send(s, edit::CreateAndTag{"Semis", "XAAA", "XAAA", {}});
+    ASSERT_TRUE(tag_named(s, "Semis")) << "shown at once";
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Couldn't create tag") != nullptr; }));
+    ASSERT_TRUE(app.wait_until([&] { return !tag_named(s, "Semis"); })) << "the stored tags came back";
+    EXPECT_EQ(s.subject.tags.get_untracked().size(), stored);
+  });
+  EXPECT_TRUE(run.clean()) << run.error;
 }
 
 }  // namespace

@@ -65,8 +65,8 @@ void install_tag_mutation_launcher(const state::AppState& s, TagMutationInputs i
                 std::chrono::time_point_cast<std::chrono::nanoseconds>(in.env.clock_ref().wall());
             state::TagMutation mutation = account_launchers_detail::with_new_tag_id(edit);
             if (in.apply) in.apply(subject, mutation, now);
-            in.runtime.spawn([env = in.env, history = in.history, mutation, now] {
-              jobs::tag_mutation_job(env, history, mutation, now);
+            in.runtime.spawn([env = in.env, history = in.history, resync = in.resync, mutation, now] {
+              jobs::tag_mutation_job(env, history, mutation, now, resync);
             });
           });
 }

@@ -25,6 +25,9 @@ struct TagMutationInputs {
   jobs::JobEnv env;
   std::optional<HistoryRequestSender> history;  // none: new members ask for no history
   TagStateEdit apply;                           // empty: the window's tags change on the next reload
+  // After a failed write, on the worker: brings the stored tags back to the window. Empty:
+  // the window keeps the unsaved edit until the next reload.
+  std::function<void()> resync;
 };
 
 void install_tag_mutation_launcher(const state::AppState& s, TagMutationInputs in);

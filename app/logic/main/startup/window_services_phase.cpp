@@ -98,8 +98,13 @@ void install_window_services(StartupContext& ctx, const Platform& p) {
   env.repo = ctx.repository;
   env.mailbox = w.mailbox;
   env.env = p.env;
-  install_tag_mutation_launcher(
-      s, TagMutationInputs{ctx.runtime_handle, env, d::member_history(w), apply_tag_edit_to_window});
+  // A failed tag write posts the stored tags back through a fresh snapshot.
+  auto resync = [rebuild = snapshot_rebuild(ctx), mailbox = w.mailbox] {
+    auto snapshot = rebuild(config::load_benchmark_symbol(), config::load_base_currency());
+    if (snapshot) mailbox.write([&](UiMailbox& m) { m.snapshot.put(std::move(*snapshot)); });
+  };
+  install_tag_mutation_launcher(s, TagMutationInputs{ctx.runtime_handle, env, d::member_history(w),
+                                                     apply_tag_edit_to_window, std::move(resync)});
 
   auto& callbacks = s.shared->callbacks;
   callbacks.apply_saved_view = d::state_slot<const std::string&>(
