@@ -173,6 +173,49 @@ TEST(TagListSections, CardDataFromThePortfolio) {
   EXPECT_EQ(card.median_pe, dec("20"));
 }
 
+// A card's key changes with anything its card shows (and with what the view built it
+// under), and stays while nothing of it changes.
+TEST(TagListSections, CardKeyFollowsWhatTheCardShows) {
+  TagCardData base;
+  base.tag.id = core::TagId("t");
+  base.tag.name = "Growth";
+  base.summary.member_count = 1;
+  base.rows.push_back(MemberRow{"MSFT", "MSFT", "Microsoft", "$300.00", "+$1.00", "+0.33%", true, true,
+                                "1.0000", "$300.00", "+3.00%"});
+  const std::string key = tag_card_key(base, "c");
+  EXPECT_EQ(key, tag_card_key(base, "c"));
+  EXPECT_TRUE(key.starts_with("t#"));
+
+  const std::vector<std::pair<const char*, std::function<void(TagCardData&)>>> edits{
+      {"name", [](TagCardData& d) { d.tag.name = "Value"; }},
+      {"colour", [](TagCardData& d) { d.tag.color = core::TagColor::parse("teal"); }},
+      {"pin", [](TagCardData& d) { d.tag.pinned = true; }},
+      {"count", [](TagCardData& d) { d.summary.member_count = 2; }},
+      {"value", [](TagCardData& d) { d.summary.market_value = "$1.00"; }},
+      {"direction", [](TagCardData& d) { d.summary.day_up = false; }},
+      {"mover",
+       [](TagCardData& d) {
+         d.summary.best = MemberMove{"MSFT", "+0.33%"};
+       }},
+      {"row price", [](TagCardData& d) { d.rows[0].last = "$301.00"; }},
+      {"row held", [](TagCardData& d) { d.rows[0].held = false; }},
+      {"earnings",
+       [](TagCardData& d) {
+         d.next_earnings = MemberEarnings{"MSFT", 3, {}};
+       }},
+      {"pe", [](TagCardData& d) { d.median_pe = dec("20"); }},
+  };
+  for (const auto& [what, edit] : edits) {
+    TagCardData changed = base;
+    edit(changed);
+    EXPECT_NE(tag_card_key(changed, "c"), key) << what;
+  }
+  EXPECT_NE(tag_card_key(base, "d"), key) << "built under another colour";
+  TagCardData described = base;
+  described.tag.description = "Not on the card";
+  EXPECT_EQ(tag_card_key(described, "c"), key);
+}
+
 struct TagDialogSave : ::testing::Test {
   reactive::Scope scope = reactive::Scope::root().child();
   TagsPageState page = scope.run([] { return make_tags_page_state(); });

@@ -16,6 +16,7 @@
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
+#include "app/logic/views/tags/tag_card.h"
 #include "app/logic/views/tags/tag_state.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
@@ -102,23 +103,55 @@ class TagsPageView : public ui::test_support::WidgetSuite {
   QWidget* window = nullptr;
 };
 
-TEST_F(TagsPageView, AResizeOfOnePixelKeepsTheListAndTwoRebuildIt) {
+TEST_F(TagsPageView, AResizeOfOnePixelChangesNothingAndTwoResizeTheCardsInPlace) {
   add_tag("t1", "Growth", false, {"AAA"});
   build();
   const double width = page.tag_list_width.get_untracked();
   ASSERT_GT(width, 0) << "the list area reported its width";
   QPointer<QWidget> before = list();
-  ASSERT_TRUE(before);
+  QPointer<View> card = tp_card_of(window, "t1");
+  ASSERT_TRUE(before && card);
 
   window->resize(window->width() + 1, window->height());
   settle();
-  EXPECT_EQ(page.tag_list_width.get_untracked(), width);
-  EXPECT_EQ(list(), before.data()) << "1 px rebuilds nothing";
+  EXPECT_EQ(page.tag_list_width.get_untracked(), width) << "1 px is not stored";
 
-  window->resize(window->width() + 2, window->height());
+  window->resize(window->width() + 500, window->height());
   settle();
-  EXPECT_GT(page.tag_list_width.get_untracked(), width);
-  EXPECT_NE(list(), before.data()) << "2 px rebuild the list";
+  const double wider = page.tag_list_width.get_untracked();
+  EXPECT_GT(wider, width);
+  EXPECT_EQ(list(), before.data()) << "the list was not rebuilt";
+  ASSERT_TRUE(card) << "nor its card";
+  EXPECT_EQ(card->effective_style().width, tag_card_style(card_width(wider)).width);
+  EXPECT_NE(tag_card_style(card_width(wider)).width, tag_card_style(card_width(width)).width);
+}
+
+// A member toggled in one tag: that card is built again with its new count; the other tag's
+// card, its section and the list stay as they were.
+TEST_F(TagsPageView, AnEditRebuildsOnlyTheCardItChanges) {
+  add_tag("a", "Alpha", false, {"AAA"});
+  add_tag("b", "Beta", false, {"BBB"});
+  build();
+  QPointer<QWidget> before = list();
+  QPointer<View> a = tp_card_of(window, "a");
+  QPointer<View> b = tp_card_of(window, "b");
+  ASSERT_TRUE(a && b);
+
+  main::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId("a"), "CCC", "CCC"},
+                                 core::Instant{});
+  settle();
+  EXPECT_EQ(list(), before.data());
+  EXPECT_TRUE(b) << "the other card stays";
+  EXPECT_FALSE(a) << "the changed card was replaced";
+  View* now = tp_card_of(window, "a");
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->findChild<TextLabel*>("tag-card-count")->text().left(9), "2 members");
+
+  // The first pin adds the PINNED section: the list is built anew once.
+  main::apply_tag_edit_to_window(s.subject, edit::SetPinned{core::TagId("b"), true}, core::Instant{});
+  settle();
+  EXPECT_FALSE(before);
+  EXPECT_NE(window->findChild<QWidget*>("tag-section-pinned"), nullptr);
 }
 
 TEST_F(TagsPageView, ExpandingOneCardBuildsOnlyItsMembersAndKeepsItsBody) {
@@ -160,7 +193,7 @@ TEST_F(TagsPageView, ExpandingOneCardBuildsOnlyItsMembersAndKeepsItsBody) {
   EXPECT_EQ(s.nav.previous_view.get_untracked(), state::View::Tags);
 }
 
-TEST_F(TagsPageView, HidingAmountsRebuildsTheCardsWithTheirAmountsMasked) {
+TEST_F(TagsPageView, HidingAmountsMasksTheCardsAmountsInPlace) {
   add_tag("t1", "Growth", false, {"AAA"});
   state::PortfolioSnapshot snap;
   state::PositionRow held;
@@ -179,12 +212,11 @@ TEST_F(TagsPageView, HidingAmountsRebuildsTheCardsWithTheirAmountsMasked) {
   ASSERT_NE(change, nullptr);
   EXPECT_EQ(change->effective_style().color, app::theme::color(core::theme::ThemeToken::TextNegative));
 
+  QPointer<TextLabel> kept = value;
   hidden.set(true);  // the window's flag, which the masks read
   s.prefs.hide_amounts.set(true);
   settle();
-  value = window->findChild<TextLabel*>("tag-card-value");
-  change = window->findChild<TextLabel*>("tag-card-change");
-  ASSERT_TRUE(value && change);
+  ASSERT_TRUE(kept) << "masked in place, not rebuilt";
   EXPECT_EQ(value->text(), QString::fromUtf8("\u2022\u2022\u2022\u2022\u2022"));
   EXPECT_EQ(change->text(), QString::fromUtf8("\u2022\u2022\u2022\u2022\u2022  -0.96%"));
   EXPECT_EQ(change->effective_style().color, app::theme::color(core::theme::ThemeToken::TextNegative));

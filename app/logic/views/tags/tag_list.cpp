@@ -1,5 +1,6 @@
 #include "app/logic/views/tags/tag_list.h"
 
+#include "app/logic/components/table/row_keys.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/views/tags/tag_card.h"
 
@@ -20,6 +21,42 @@ TagCardData tag_card_data(const core::Tag& tag, const TagListSource& source) {
   if (!earnings.empty()) out.next_earnings = std::move(earnings.front());
   out.median_pe = median_pe(out.rows, source.overviews);
   return out;
+}
+
+std::string tag_card_key(const TagCardData& data, std::string_view built_with) {
+  const core::Tag& t = data.tag;
+  const MemberSummary& m = data.summary;
+  const auto move = [](const std::optional<MemberMove>& mv) {
+    return mv ? mv->ticker + " " + mv->day_change_pct : std::string("-");
+  };
+  const std::string counts = std::to_string(m.member_count) + "/" + std::to_string(m.held_count) + "/" +
+                             std::to_string(m.unheld_count) + (m.day_up ? "+" : "-") + (t.pinned ? "p" : "");
+  const std::string best = move(m.best), worst = move(m.worst);
+  const std::string earnings = data.next_earnings ? data.next_earnings->ticker + " " +
+                                                        std::to_string(data.next_earnings->days_until) + " " +
+                                                        core::format_date(data.next_earnings->date)
+                                                  : std::string("-");
+  const std::string pe = data.median_pe ? data.median_pe->to_string() : std::string("-");
+  std::vector<std::string_view> texts{built_with,
+                                      t.name,
+                                      t.color ? t.color->key() : "-",
+                                      counts,
+                                      m.market_value,
+                                      m.day_change,
+                                      m.day_change_pct,
+                                      m.weight,
+                                      best,
+                                      worst,
+                                      earnings,
+                                      pe};
+  std::vector<std::string> flags;
+  flags.reserve(data.rows.size());
+  for (const MemberRow& r : data.rows) {
+    flags.push_back(std::string(r.day_up ? "+" : "-") + (r.held ? "h" : ""));
+    texts.insert(texts.end(), {r.key, r.ticker, r.name, r.last, r.day_change, r.day_change_pct, r.quantity,
+                               r.market_value, r.weight, flags.back()});
+  }
+  return t.id.str() + "#" + components::table::hex_u64(components::table::hash_texts(texts));
 }
 
 theme::StyleRecord tag_list_style() {

@@ -3,6 +3,7 @@
 // order, and the data of each tag's card computed from the portfolio.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,11 @@ struct TagCardData {
   std::optional<core::Decimal> median_pe;
 };
 TagCardData tag_card_data(const core::Tag& tag, const TagListSource& source);
+
+// A card's key in the list: the tag's id and a digest of everything its card shows, with
+// `built_with` (what the view bakes into a card when it builds it, such as a colour). A
+// card whose key stays is kept; a changed key builds that card anew.
+std::string tag_card_key(const TagCardData& data, std::string_view built_with);
 
 inline constexpr std::string_view kPinnedTitle = "PINNED";
 inline constexpr std::string_view kAllTagsTitle = "ALL TAGS";

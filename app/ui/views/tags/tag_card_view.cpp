@@ -128,13 +128,14 @@ toolkit::View* card_body(const TagCardData& data, const TagCardContext& ctx) {
   count->setObjectName(QStringLiteral("tag-card-count"));
   count->set_max_lines(1);
   body->add(count);
-  auto* value =
-      toolkit::label(visibility::mask_amount(data.summary.market_value), theme::large_strong_primary_style);
+  auto* value = toolkit::label("", theme::large_strong_primary_style);
+  toolkit::bind_text(value, [v = data.summary.market_value] { return visibility::mask_amount(v); });
   value->setObjectName(QStringLiteral("tag-card-value"));
   body->add(value);
-  auto* change =
-      toolkit::label(visibility::redact_amounts(data.summary.day_change + "  " + data.summary.day_change_pct),
-                     [up = data.summary.day_up] { return tag_card_change_style(up); });
+  auto* change = toolkit::label("", [up = data.summary.day_up] { return tag_card_change_style(up); });
+  toolkit::bind_text(change, [c = data.summary.day_change + "  " + data.summary.day_change_pct] {
+    return visibility::redact_amounts(c);
+  });
   change->setObjectName(QStringLiteral("tag-card-change"));
   body->add(change);
   body->add(toolkit::grow_spacer());
@@ -194,9 +195,11 @@ ui::toolkit::View* tag_card_member_section(const std::vector<MemberRow>& rows, c
   return section;
 }
 
-ui::toolkit::View* tag_card(const TagCardData& data, double width, const TagCardContext& ctx) {
+ui::toolkit::View* tag_card(const TagCardData& data, const TagCardContext& ctx) {
   using namespace tag_card_view_detail;
-  auto* card = toolkit::box(toolkit::Axis::Column, [width] { return tag_card_style(width); });
+  auto* card = toolkit::box(toolkit::Axis::Column, [page = ctx.page] {
+    return tag_card_style(card_width(page.tag_list_width.get()));
+  });
   card->setObjectName(QStringLiteral("tag-card"));
   card->setProperty("tag_id", QString::fromStdString(data.tag.id.str()));
   card->add(card_body(data, ctx));

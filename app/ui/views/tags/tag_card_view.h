@@ -22,7 +22,9 @@ struct TagCardContext {
   TagEditLauncher edit;  // none: no "Pin" or "Unpin"
 };
 
-ui::toolkit::View* tag_card(const TagCardData& data, double width, const TagCardContext& ctx);
+// Its width follows the page's list width; hidden amounts mask its value and day change in
+// place.
+ui::toolkit::View* tag_card(const TagCardData& data, const TagCardContext& ctx);
 
 // The expanded card's members, held first; a click on a row opens that security's drawer.
 ui::toolkit::View* tag_card_member_section(const std::vector<MemberRow>& rows, const state::AppState& s);

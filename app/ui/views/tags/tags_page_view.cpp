@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "app/logic/theme/colors.h"
 #include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/tags/tag_card.h"
@@ -84,19 +86,7 @@ toolkit::View* empty_list(const TagsPageState& page) {
   return outer;
 }
 
-toolkit::View* tag_section(std::string_view title, std::vector<QWidget*> cards) {
-  auto* section = toolkit::box(toolkit::Axis::Column, tag_section_style);
-  section->setObjectName(title == kPinnedTitle ? QStringLiteral("tag-section-pinned")
-                                               : QStringLiteral("tag-section-all"));
-  section->add(toolkit::label(title, theme::caption_strong_tertiary_style));
-  auto* grid = toolkit::box(toolkit::Axis::Flow, tag_grid_style);
-  grid->setObjectName(QStringLiteral("tag-grid"));
-  for (QWidget* card : cards) grid->add(card);
-  section->add(grid);
-  return section;
-}
-
-// Taken once per build, in the system's time zone.
+// Taken on every computation of the cards, in the system's time zone.
 core::Date local_today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -106,36 +96,80 @@ core::Date local_today() {
          std::chrono::day{static_cast<unsigned>(local.tm_mday)};
 }
 
-}  // namespace tags_page_view_detail
-}  // namespace
-
-ui::toolkit::View* tag_list(const state::AppState& s, const TagsPageState& page, double list_width) {
-  using namespace tags_page_view_detail;
-  const std::vector<core::Tag> tags = s.subject.tags.get_untracked();
-  if (tags.empty()) return empty_list(page);
-  const state::TagMemberMap members = s.subject.tag_members.get_untracked();
-  const state::OverviewCache overviews = s.loaded.overviews.get_untracked();
+// The cards of one section, computed whenever what they show may have changed; the list
+// keeps every card whose key stays.
+std::vector<TagCardData> section_cards(const state::AppState& s, bool pinned) {
+  const std::vector<core::Tag> tags = s.subject.tags.get();
+  const state::TagMemberMap members = s.subject.tag_members.get();
+  const state::OverviewCache overviews = s.loaded.overviews.get();
   static const CompanyOverviews kNoOverviews;
-  const core::Currency base = s.portfolio.base_currency.get_untracked();
-  const TagCardContext ctx{s, page, s.shared->callbacks.jobs.tag_mutation};
-  const double width = card_width(list_width);
-  auto* list = toolkit::box(toolkit::Axis::Column, tag_list_style);
-  list->setObjectName(QStringLiteral("tag-list"));
-  s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
+  const core::Currency base = s.portfolio.base_currency.get();
+  std::vector<TagCardData> out;
+  s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
     const TagListSource source{
         members, snapshot.positions, snapshot.quote_rows, overviews ? *overviews : kNoOverviews,
         base,    local_today()};
-    auto cards = [&](const std::vector<core::Tag>& section) {
-      std::vector<QWidget*> out;
-      out.reserve(section.size());
-      for (const core::Tag& t : section) out.push_back(tag_card(tag_card_data(t, source), width, ctx));
-      return out;
-    };
-    const TagSections sections = tag_sections(tags);
-    if (!sections.pinned.empty()) list->add(tag_section(kPinnedTitle, cards(sections.pinned)));
-    list->add(tag_section(kAllTagsTitle, cards(sections.rest)));
+    for (const core::Tag& t : tags)
+      if (t.pinned == pinned) out.push_back(tag_card_data(t, source));
   });
-  return list;
+  return out;
+}
+
+toolkit::View* tag_section(const state::AppState& s, const TagCardContext& ctx, bool pinned) {
+  auto* section = toolkit::box(toolkit::Axis::Column, tag_section_style);
+  section->setObjectName(pinned ? QStringLiteral("tag-section-pinned") : QStringLiteral("tag-section-all"));
+  section->add(toolkit::label(pinned ? kPinnedTitle : kAllTagsTitle, theme::caption_strong_tertiary_style));
+  auto* grid = toolkit::box(toolkit::Axis::Flow, tag_grid_style);
+  grid->setObjectName(QStringLiteral("tag-grid"));
+  toolkit::keyed_list<TagCardData, std::string>(
+      grid, [s, pinned] { return section_cards(s, pinned); },
+      [](const TagCardData& d) {
+        // The earnings chip takes the theme's colour when it is built: read here, a new
+        // theme makes new keys.
+        const core::theme::Color earnings = theme::event_earnings();
+        const std::string colour{static_cast<char>(earnings.r), static_cast<char>(earnings.g),
+                                 static_cast<char>(earnings.b), static_cast<char>(earnings.a)};
+        return tag_card_key(d, colour);
+      },
+      [ctx](const TagCardData& d) -> QWidget* { return tag_card(d, ctx); });
+  section->add(grid);
+  return section;
+}
+
+}  // namespace tags_page_view_detail
+}  // namespace
+
+ui::toolkit::View* tag_list(const state::AppState& s, const TagsPageState& page) {
+  using namespace tags_page_view_detail;
+  auto* holder = new toolkit::View(toolkit::Axis::Column);
+  theme::StyleRecord full;
+  full.width = theme::Length::percent(100);
+  holder->set_layer(0, full);
+  // Which sections show: the list is built again only when that changes.
+  enum class Shape { Empty, All, PinnedAndAll };
+  const reactive::Memo<Shape> shape = holder->scope().run([&] {
+    return reactive::create_memo<Shape>([s] {
+      return s.subject.tags.with([](const std::vector<core::Tag>& tags) {
+        if (tags.empty()) return Shape::Empty;
+        const bool any_pinned =
+            std::any_of(tags.begin(), tags.end(), [](const core::Tag& t) { return t.pinned; });
+        return any_pinned ? Shape::PinnedAndAll : Shape::All;
+      });
+    });
+  });
+  toolkit::dyn_child(holder, [s, page, shape]() -> QWidget* {
+    const Shape now = shape.get();
+    return reactive::untrack([&]() -> QWidget* {
+      if (now == Shape::Empty) return empty_list(page);
+      const TagCardContext ctx{s, page, s.shared->callbacks.jobs.tag_mutation};
+      auto* list = toolkit::box(toolkit::Axis::Column, tag_list_style);
+      list->setObjectName(QStringLiteral("tag-list"));
+      if (now == Shape::PinnedAndAll) list->add(tag_section(s, ctx, true));
+      list->add(tag_section(s, ctx, false));
+      return list;
+    });
+  });
+  return holder;
 }
 
 ui::toolkit::View* tag_dialog_layer(QWidget* host, const TagsPageState& page, const state::AppState& s) {
@@ -188,19 +222,7 @@ QWidget* tags_page(const state::AppState& s, const TagsPageState& page) {
 
   auto* area = toolkit::box(toolkit::Axis::Column, tags_list_area_style);
   area->setObjectName(QStringLiteral("tag-list-area"));
-  toolkit::dyn_child(area, [s, page]() -> QWidget* {
-    // The nine inputs, each read so a change of any rebuilds the list.
-    const double width = page.tag_list_width.get();
-    s.subject.tags.track();
-    s.subject.tag_members.track();
-    s.subject.symbol_tags.track();
-    s.portfolio.portfolio_snapshot.track();
-    s.prefs.theme.track();
-    s.prefs.hide_amounts.track();
-    s.loaded.overviews.track();
-    s.portfolio.base_currency.track();
-    return reactive::untrack([&] { return tag_list(s, page, width); });
-  });
+  area->add(tag_list(s, page));
   toolkit::watch_width(area, [page](double width) {
     if (page.tag_list_width.is_alive()) record_list_width(page, width);
   });
