@@ -133,6 +133,24 @@ void add_symbol_to_option(const SymbolEntry& entry, std::string_view typed) {
   entry.highlighted.set(0);
 }
 
+void move_symbol_up(std::string_view symbol, reactive::Signal<std::vector<std::string>> symbols,
+                    const ListWriter& store) {
+  std::vector<std::string> list = symbols.get_untracked();
+  auto at = std::find(list.begin(), list.end(), symbol);
+  if (at != list.end() && at != list.begin()) {
+    std::iter_swap(at - 1, at);
+    symbols.set(list);
+  }
+  if (store) store(list);
+}
+
+void remove_symbol_from_option(std::string_view symbol, reactive::Signal<std::vector<std::string>> symbols,
+                               const ListWriter& store) {
+  std::vector<std::string> list = symbols.get_untracked();
+  if (std::erase(list, symbol) > 0) symbols.set(list);
+  if (store) store(list);
+}
+
 void move_symbol_down(std::string_view symbol, reactive::Signal<std::vector<std::string>> symbols,
                       const ListWriter& store) {
   std::vector<std::string> list = symbols.get_untracked();

@@ -70,9 +70,14 @@ struct SymbolEntry {
 // once added, the entry empties and the highlight goes back to the first suggestion. A
 // symbol listed already leaves the entry's text as it was.
 void add_symbol_to_option(const SymbolEntry& entry, std::string_view typed);
-// The first occurrence swaps with the symbol after it; the list is stored either way.
+// The first occurrence swaps with the symbol before (up) or after it (down); every
+// occurrence leaves (remove). The list is stored either way, also when nothing changed.
+void move_symbol_up(std::string_view symbol, reactive::Signal<std::vector<std::string>> symbols,
+                    const ListWriter& store);
 void move_symbol_down(std::string_view symbol, reactive::Signal<std::vector<std::string>> symbols,
                       const ListWriter& store);
+void remove_symbol_from_option(std::string_view symbol, reactive::Signal<std::vector<std::string>> symbols,
+                               const ListWriter& store);
 
 // One step in the direction among the visible widgets packed in that many columns; a
 // hidden or unknown widget, or no place that way, changes nothing.
