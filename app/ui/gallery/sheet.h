@@ -126,6 +126,8 @@ QImage overview_empty_shot(QSize size, const std::string& theme);
 void overview_loading_shot(toolkit::View& page);
 QImage overview_m_shot(QSize size, const std::string& theme);
 QImage widget_cards_shot(QSize size, const std::string& theme);
+// The widget options popover of each kind and its controls' states in the real window.
+QImage widget_options_shot(QSize size, const std::string& theme);
 QImage overview_error_shot(QSize size, const std::string& theme);
 QImage customize_overview_shot(QSize size, const std::string& theme);
 QImage overview_narrow_shot(QSize size, const std::string& theme);

@@ -17,6 +17,7 @@
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/overview_grid/derivation.h"
 #include "app/logic/views/overview_grid/ops.h"
+#include "app/logic/views/overview_grid/options_panel.h"
 #include "app/logic/views/overview_grid/styles.h"
 #include "app/logic/views/overview_grid/widgets.h"
 #include "app/ui/frame/banners_view.h"
@@ -24,6 +25,7 @@
 #include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/grid_view.h"
+#include "app/ui/views/overview_grid/options_view.h"
 
 namespace vek::app::ui::overview_grid {
 
@@ -242,10 +244,16 @@ QWidget* layout_view(const state::AppState& s, const logic::PageMenus& menus, La
   });
   options_layer->setObjectName(QStringLiteral("overview-options-layer"));
   // Holds the options popover of the target's widget; rebuilt whenever the target changes.
-  toolkit::dyn_child(options_layer, [target = s.layout.widget_options_target]() -> QWidget* {
-    target.track();
-    return new toolkit::View;
-  });
+  // A target that shows nothing lets presses through to the page.
+  toolkit::dyn_child(options_layer,
+                     [ctx, layer = QPointer<toolkit::View>(options_layer),
+                      target = s.layout.widget_options_target]() -> QWidget* {
+                       const std::optional<state::WidgetOptionsTarget> shown = target.get();
+                       const bool popover = reactive::untrack(
+                           [&] { return logic::options_popover_content(ctx.state, shown).has_value(); });
+                       if (layer) layer->setAttribute(Qt::WA_TransparentForMouseEvents, !popover);
+                       return widget_options_popover(ctx, shown);
+                     });
   auto* gallery_layer = box(toolkit::Axis::Column, [open = s.layout.widget_gallery_open] {
     return logic::page_layer_style(60, open.get());
   });
