@@ -230,7 +230,7 @@ class OverviewOptionLists : public testing::OverviewStateTest {
     return scope.run([&] { return reactive::create_signal(std::move(start)); });
   }
   std::string stored(std::string_view key) const {
-    const auto& options = layout().at(0).options;
+    const auto options = layout().at(0).options;
     auto found = options.find(std::string(key));
     return found == options.end() ? "(none)" : testing::json_text(found->second);
   }
@@ -260,7 +260,7 @@ TEST_F(OverviewOptionLists, MultipleChoicesAndAccountsKeepTheOrderTicked) {
   accounts[0].institution = "Broker";
   accounts[0].display_name = "  Taxable  ";
   accounts[1].id = core::AccountId("A");
-  accounts[1].institution = "Bank";
+  accounts[1].nickname = "Bank";
   EXPECT_EQ(options::account_choices(accounts),
             (std::vector<components::SelectOption>{{"B", "Taxable"}, {"A", "Bank"}}));
   const ops::ListWriter picked = ops::set_widget_option_list(s, "a", "accounts");

@@ -109,7 +109,7 @@ class OverviewOptionsView : public app::testing::UiContextTest {
   static void click(QWidget* w) { press(w, QPoint(w->width() / 2, w->height() / 2)); }
   bool is_open() const { return s.layout.widget_options_target.get_untracked().has_value(); }
   std::string option(size_t index, const std::string& key) const {
-    const auto& options = s.layout.overview_layout.get_untracked().at(index).options;
+    const auto options = s.layout.overview_layout.get_untracked().at(index).options;
     auto found = options.find(key);
     return found == options.end() ? "(none)" : app::testing::json_text(found->second);
   }
@@ -240,9 +240,10 @@ TEST_F(OverviewOptionsView, SymbolsAddTypedTextWithoutHitsAndTheFirstHitWithThem
   EXPECT_EQ(option(2, "symbols"), R"(["BRK.B","A0"])") << "Enter right after typing takes the first hit";
   EXPECT_EQ(all("overview-chosen-symbol").size(), 2u);
 
+  // The buttons in the order their rows were made: BRK.B's, then A0's.
   click(all("overview-symbol-up").at(1));
   EXPECT_EQ(option(2, "symbols"), R"(["A0","BRK.B"])");
-  click(all("overview-symbol-remove").at(0));
+  click(all("overview-symbol-remove").at(1));
   EXPECT_EQ(option(2, "symbols"), R"(["BRK.B"])");
   EXPECT_EQ(all("overview-chosen-symbol").size(), 1u);
 }

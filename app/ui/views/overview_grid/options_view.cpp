@@ -247,16 +247,8 @@ class ChooserWatch final : public QObject {
     last_ = track_.open.is_alive() ? track_.open.get_untracked() : std::nullopt;
     for (QWidget* w = trigger_->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
       w->installEventFilter(this);
-    follow();
   }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Move) follow();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
+  // Records where the trigger is now; a move from there closes an open list.
   void follow() {
     if (!trigger_ || !track_.origin.is_alive()) return;
     const QPoint at = trigger_->mapTo(trigger_->window(), QPoint(0, 0));
@@ -268,6 +260,13 @@ class ChooserWatch final : public QObject {
                                    {});
   }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Move) follow();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
   QPointer<QWidget> trigger_;
   app::components::AnchorTrack track_;
   QPointer<toolkit::OverlayHost> host_;
@@ -306,6 +305,7 @@ QWidget* metric_chooser(const OptionTarget& t, const logic::WidgetOptions& optio
     list.placeholder = std::string(opt::kMetricSearchPlaceholder);
     list.max_list_height = opt::kMetricListHeight;
     list.min_width = opt::kSelectMinWidth;
+    if (watch) watch->follow();
     components::open_search_select(guard, track.open, std::move(list));
     if (watch) watch->opened();
     return EventFlow::Stop;
