@@ -261,8 +261,15 @@ TEST_F(OverviewOptionLists, MultipleChoicesAndAccountsKeepTheOrderTicked) {
   accounts[0].display_name = "  Taxable  ";
   accounts[1].id = core::AccountId("A");
   accounts[1].nickname = "Bank";
-  EXPECT_EQ(options::account_choices(accounts),
+  EXPECT_EQ(options::account_choices({}, accounts),
             (std::vector<components::SelectOption>{{"B", "Taxable"}, {"A", "Bank"}}));
+  state::PortfolioSnapshot snapshot;
+  snapshot.accounts.resize(1);
+  snapshot.accounts[0].account_id = "S";
+  snapshot.accounts[0].display_name = "Snapshot named";
+  EXPECT_EQ(options::account_choices(snapshot, accounts),
+            (std::vector<components::SelectOption>{{"S", "Snapshot named"}}))
+      << "the window's snapshot names the accounts when it has them";
   const ops::ListWriter picked = ops::set_widget_option_list(s, "a", "accounts");
   const auto chosen = selection();
   EXPECT_EQ(empty_selection_mark(chosen.get_untracked()), "\u2713") << "no key shows All accounts ticked";
@@ -324,18 +331,22 @@ std::vector<std::string> symbols_of(const std::vector<options::SymbolHit>& hits)
   return options::hit_symbols(hits);
 }
 
+std::vector<options::SymbolHit> hits_among(const std::vector<core::Security>& securities,
+                                           std::string_view query) {
+  return options::known_symbol_hits(options::known_symbols({}, securities), query);
+}
+
 TEST(OverviewSymbolSearch, KnownSecuritiesAnswerTickerPrefixesFirstAtMostEight) {
   std::vector<core::Security> known = {security("AAPL", "Apple Inc."), security("MSFT", "Microsoft"),
                                        security("AMZN", "Amazon.com"), security("BAC", "Bank of America"),
                                        security("aapl", "Apple again")};
-  EXPECT_EQ(symbols_of(options::known_security_hits(known, " a ")),
-            (std::vector<std::string>{"AAPL", "AMZN", "BAC"}))
+  EXPECT_EQ(symbols_of(hits_among(known, " a ")), (std::vector<std::string>{"AAPL", "AMZN", "BAC"}))
       << "prefixes, then names, each symbol once";
-  EXPECT_EQ(symbols_of(options::known_security_hits(known, "soft")), (std::vector<std::string>{"MSFT"}));
-  EXPECT_TRUE(options::known_security_hits(known, "   ").empty());
+  EXPECT_EQ(symbols_of(hits_among(known, "soft")), (std::vector<std::string>{"MSFT"}));
+  EXPECT_TRUE(hits_among(known, "   ").empty());
   std::vector<core::Security> many;
   for (int i = 0; i < 12; ++i) many.push_back(security(("X" + std::to_string(i)).c_str(), "Fund"));
-  EXPECT_EQ(options::known_security_hits(many, "x").size(), options::kMaxSymbolHits);
+  EXPECT_EQ(hits_among(many, "x").size(), options::kMaxSymbolHits);
 
   using options::SymbolResults;
   EXPECT_EQ(options::symbol_results("", 3), SymbolResults::Nothing);
@@ -351,7 +362,16 @@ TEST(OverviewSymbolSearch, SuggestionsShowWhileTheQueryIsBlankLessTheChosen) {
   EXPECT_EQ(options::symbol_suggestions("", {}).front().label, "SPY \u2014 S&P 500");
   EXPECT_TRUE(options::symbol_suggestions("s", {}).empty());
 
-  const options::SymbolNames names = options::security_names({security("AAPL", "Apple Inc.")});
+  state::PortfolioSnapshot snapshot;
+  snapshot.positions.resize(2);
+  snapshot.positions[0].symbol = "MSFT";
+  snapshot.positions[0].name = "Microsoft";
+  const std::vector<options::SymbolHit> known =
+      options::known_symbols(snapshot, {security("AAPL", "Apple Inc.")});
+  EXPECT_EQ(symbols_of(known), (std::vector<std::string>{"MSFT", "AAPL"}))
+      << "a position without a symbol is left out";
+  const options::SymbolNames names = options::symbol_names(known);
+  EXPECT_EQ(options::symbol_name_text(names, "MSFT"), "Microsoft");
   EXPECT_EQ(options::symbol_name_text(names, "AAPL"), "Apple Inc.");
   EXPECT_EQ(options::symbol_name_text(names, "aapl"), "") << "byte-wise keys";
 }

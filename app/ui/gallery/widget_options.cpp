@@ -75,12 +75,11 @@ std::vector<Shot> take_shots(testing::Running& app) {
   }
   // A market widget with chosen symbols, one of them held.
   std::string held;
-  s.portfolio.securities.with_untracked([&](const std::vector<core::Security>& list) {
-    for (const core::Security& sec : list)
-      if (sec.ticker && !sec.ticker->empty()) {
-        held = *sec.ticker;
-        break;
-      }
+  s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
+    for (const state::PositionRow& p : snapshot.positions) {
+      held = p.symbol;
+      if (!held.empty()) break;
+    }
   });
   for (WidgetPref& w : layout)
     if (w.kind == "market") w.options["symbols"] = ops::list_value({"SPY", "^VIX", held});

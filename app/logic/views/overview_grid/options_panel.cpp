@@ -246,39 +246,61 @@ std::string metric_trigger_text(std::string_view metric) {
   return display_name_for(labels, metric);
 }
 
-std::vector<SelectOption> account_choices(const std::vector<core::Account>& accounts) {
+std::vector<SelectOption> account_choices(const state::PortfolioSnapshot& snapshot,
+                                          const std::vector<core::Account>& accounts) {
   std::vector<SelectOption> out;
+  if (!snapshot.accounts.empty()) {
+    for (const state::AccountSummary& a : snapshot.accounts) out.push_back({a.account_id, a.display_name});
+    return out;
+  }
   out.reserve(accounts.size());
   for (const core::Account& a : accounts) out.push_back({a.id.str(), main::account_display_name(a)});
   return out;
 }
 
-std::vector<SymbolHit> known_security_hits(const std::vector<core::Security>& securities,
-                                           std::string_view query) {
+std::vector<SymbolHit> known_symbols(const state::PortfolioSnapshot& snapshot,
+                                     const std::vector<core::Security>& securities) {
+  std::vector<SymbolHit> out;
+  for (const state::PositionRow& p : snapshot.positions)
+    if (!p.symbol.empty()) out.push_back({p.symbol, p.name, std::nullopt});
+  for (const core::Security& sec : securities) {
+    std::string symbol = sec.ticker.value_or(sec.id.str());
+    if (!symbol.empty()) out.push_back({std::move(symbol), sec.name, std::nullopt});
+  }
+  return out;
+}
+
+std::vector<SymbolHit> known_symbols(const state::AppState& s) {
+  return s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
+    return s.portfolio.securities.with(
+        [&](const std::vector<core::Security>& securities) { return known_symbols(snapshot, securities); });
+  });
+}
+
+std::vector<SymbolHit> known_symbol_hits(const std::vector<SymbolHit>& known, std::string_view query) {
   namespace d = options_panel_detail;
   const std::string_view text = core::unicode::trim(query);
   if (text.empty()) return {};
   const std::string lower = core::unicode::to_lower(text);
-  std::vector<SymbolHit> prefix;
-  std::vector<SymbolHit> named;
-  for (const core::Security& sec : securities) {
-    const std::string symbol = sec.ticker.value_or(sec.id.str());
-    if (core::unicode::trim(symbol).empty()) continue;
-    if (d::starts_with_ascii_folded(symbol, text)) {
-      prefix.push_back({symbol, sec.name, std::nullopt});
-    } else if (core::unicode::to_lower(sec.name).find(lower) != std::string::npos) {
-      named.push_back({symbol, sec.name, std::nullopt});
+  std::vector<const SymbolHit*> prefix;
+  std::vector<const SymbolHit*> named;
+  for (const SymbolHit& k : known) {
+    if (core::unicode::trim(k.symbol).empty()) continue;
+    if (d::starts_with_ascii_folded(k.symbol, text)) {
+      prefix.push_back(&k);
+    } else if (core::unicode::to_lower(k.name).find(lower) != std::string::npos) {
+      named.push_back(&k);
     }
   }
   std::vector<SymbolHit> out;
   std::vector<std::string> seen;
-  for (auto* group : {&prefix, &named}) {
-    for (SymbolHit& h : *group) {
+  for (const auto* group : {&prefix, &named}) {
+    for (const SymbolHit* h : *group) {
       if (out.size() == kMaxSymbolHits) return out;
-      std::string key = core::unicode::ascii_upper(h.symbol);
+      std::string key = core::unicode::ascii_upper(h->symbol);
       if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
       seen.push_back(std::move(key));
-      out.push_back(std::move(h));
+      out.push_back(*h);
     }
   }
   return out;
@@ -287,10 +309,9 @@ std::vector<SymbolHit> known_security_hits(const std::vector<core::Security>& se
 reactive::Signal<std::vector<SymbolHit>> symbol_hits(const state::AppState& s,
                                                      reactive::Signal<std::string> query) {
   auto hits = reactive::create_signal(std::vector<SymbolHit>{});
-  reactive::create_effect([hits, query, securities = s.portfolio.securities] {
+  reactive::create_effect([hits, query, s] {
     const std::string text = query.get();
-    std::vector<SymbolHit> next = securities.with(
-        [&](const std::vector<core::Security>& list) { return known_security_hits(list, text); });
+    std::vector<SymbolHit> next = known_symbol_hits(known_symbols(s), text);
     if (hits.is_alive() && hits.get_untracked() != next) hits.set(std::move(next));
   });
   return hits;
@@ -317,12 +338,10 @@ std::vector<SymbolSuggestion> symbol_suggestions(std::string_view query,
   return out;
 }
 
-SymbolNames security_names(const std::vector<core::Security>& securities) {
+SymbolNames symbol_names(const std::vector<SymbolHit>& known) {
   SymbolNames out;
-  for (const core::Security& sec : securities) {
-    const std::string symbol = sec.ticker.value_or(sec.id.str());
-    if (!symbol.empty() && !sec.name.empty()) out.emplace(symbol, sec.name);
-  }
+  for (const SymbolHit& k : known)
+    if (!k.name.empty()) out.emplace(k.symbol, k.name);
   return out;
 }
 

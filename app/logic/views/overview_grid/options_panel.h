@@ -112,8 +112,11 @@ std::string metric_trigger_text(std::string_view metric);
 // --- the accounts option --------------------------------------------------------------
 
 inline constexpr std::string_view kAllAccounts = "All accounts";
-// Every account of the portfolio as (id, display name), in the portfolio's order.
-std::vector<components::SelectOption> account_choices(const std::vector<core::Account>& accounts);
+// Every account of the portfolio as (id, display name), in the portfolio's order: the
+// accounts the window's snapshot names, else the stored accounts named by their display
+// rules (the window fills only the snapshot).
+std::vector<components::SelectOption> account_choices(const state::PortfolioSnapshot& snapshot,
+                                                      const std::vector<core::Account>& accounts);
 
 // --- the symbols option ---------------------------------------------------------------
 
@@ -131,13 +134,18 @@ inline constexpr std::string_view kNoSymbolMatches = "No matches. Press Enter to
 inline constexpr std::string_view kSuggestionsCaption = "Suggestions";
 
 // The hits for the query, as a signal kept by the calling scope: at most eight, none for a
-// blank query. Answered from the securities the window knows (ticker prefixes first, then
+// blank query. Answered from the symbols the window knows (ticker prefixes first, then
 // names holding the text, each symbol once) until the shared symbol search serves it.
 reactive::Signal<std::vector<SymbolHit>> symbol_hits(const state::AppState& s,
                                                      reactive::Signal<std::string> query);
-// The same rule over a list of securities, for a query as typed.
-std::vector<SymbolHit> known_security_hits(const std::vector<core::Security>& securities,
-                                           std::string_view query);
+// The symbols the window knows with their names: the snapshot's positions, then the
+// stored securities.
+std::vector<SymbolHit> known_symbols(const state::PortfolioSnapshot& snapshot,
+                                     const std::vector<core::Security>& securities);
+// The same from the window state, read with tracking.
+std::vector<SymbolHit> known_symbols(const state::AppState& s);
+// The rule above over known symbols, for a query as typed.
+std::vector<SymbolHit> known_symbol_hits(const std::vector<SymbolHit>& known, std::string_view query);
 std::vector<std::string> hit_symbols(const std::vector<SymbolHit>& hits);
 
 // What the results area shows: nothing for a blank query, the no-matches line without
@@ -153,9 +161,9 @@ struct SymbolSuggestion {
 std::vector<SymbolSuggestion> symbol_suggestions(std::string_view query,
                                                  const std::vector<std::string>& chosen);
 
-// The name a chosen row shows: the known security's name for the symbol (exact), else empty.
+// The name a chosen row shows: the known symbol's name (exact), else empty.
 using SymbolNames = std::map<std::string, std::string, std::less<>>;
-SymbolNames security_names(const std::vector<core::Security>& securities);
+SymbolNames symbol_names(const std::vector<SymbolHit>& known);
 std::string symbol_name_text(const SymbolNames& names, std::string_view symbol);
 
 // --- looks of the controls ------------------------------------------------------------

@@ -315,8 +315,8 @@ QWidget* metric_chooser(const OptionTarget& t, const logic::WidgetOptions& optio
 
 QWidget* accounts_option(const OptionTarget& t, const logic::WidgetOptions& options) {
   const std::vector<SelectOption> accounts = reactive::untrack([&] {
-    return t.state.portfolio.accounts.with_untracked(
-        [](const std::vector<core::Account>& list) { return opt::account_choices(list); });
+    return opt::account_choices(t.state.portfolio.portfolio_snapshot.get_untracked(),
+                                t.state.portfolio.accounts.get_untracked());
   });
   auto selection = reactive::create_signal(logic::widget_option_list(options, t.key));
   const logic::ops::ListWriter write = logic::ops::set_widget_option_list(t.state, t.widget_id, t.key);
@@ -415,13 +415,18 @@ QWidget* symbol_suggestions_view(const std::shared_ptr<const SymbolsContext>& c)
     if (offered.empty() && !core::unicode::trim(query).empty()) return new toolkit::View;
     auto* column = box(toolkit::Axis::Column, logic::suggestions_column_style);
     column->add(label(opt::kSuggestionsCaption, logic::option_caption_style));
-    auto* chips = box(toolkit::Axis::Flow, [] {
-      StyleRecord s = opt::full_width_style();
-      s.row_gap = 4;
-      s.column_gap = 4;
-      return s;
-    });
-    for (const opt::SymbolSuggestion& offer : offered) {
+    // Two chips a row: the panel's width holds two of the longest labels.
+    toolkit::View* chips = nullptr;
+    for (size_t i = 0; i < offered.size(); ++i) {
+      if (i % 2 == 0) {
+        chips = box(toolkit::Axis::Row, [] {
+          StyleRecord s = opt::full_width_style();
+          s.column_gap = 4;
+          return s;
+        });
+        column->add(chips);
+      }
+      const opt::SymbolSuggestion& offer = offered[i];
       auto* chip = label(offer.label, [] {
         StyleRecord s = logic::option_chip_style();
         s.font_size = 10.5F;
@@ -433,8 +438,8 @@ QWidget* symbol_suggestions_view(const std::shared_ptr<const SymbolsContext>& c)
         return EventFlow::Stop;
       });
       chips->add(chip);
+      if (i % 2 == 1 || i + 1 == offered.size()) chips->add(toolkit::grow_spacer());
     }
-    column->add(chips);
     return column;
   });
 }
@@ -450,9 +455,8 @@ QWidget* symbols_option(const OptionTarget& t, const logic::WidgetOptions& optio
     if (symbols.is_alive() && symbols.get_untracked() != next) symbols.set(std::move(next));
   });
   auto names = reactive::create_signal(opt::SymbolNames{});
-  reactive::create_effect([names, securities = t.state.portfolio.securities] {
-    opt::SymbolNames next =
-        securities.with([](const std::vector<core::Security>& list) { return opt::security_names(list); });
+  reactive::create_effect([names, st = t.state] {
+    opt::SymbolNames next = opt::symbol_names(opt::known_symbols(st));
     if (names.is_alive() && names.get_untracked() != next) names.set(std::move(next));
   });
   auto c = std::make_shared<const SymbolsContext>(SymbolsContext{
