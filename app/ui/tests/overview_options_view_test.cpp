@@ -12,13 +12,10 @@
 #include <vector>
 
 #include "app/logic/tests/overview_fixture.h"
-#include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/overview_grid/ops.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/layout_view.h"
-#include "core/theme/theme.h"
 
 namespace vek::app::ui {
 namespace {
@@ -45,12 +42,8 @@ core::Security options_view_security(const std::string& ticker, const std::strin
   return sec;
 }
 
-class OverviewOptionsView : public app::testing::UiContextTest {
+class OverviewOptionsView : public test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-overview-options");
-    test_support::install_default_theme();
-  }
   void SetUp() override {
     UiContextTest::SetUp();
     set_prefs([](app::animation::MotionPrefs& m) { m.enabled = false; });
