@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QWidget>
 #include <string>
@@ -95,9 +96,13 @@ void BM_MarketOptionsKeystroke(benchmark::State& state) {
     editor->setText(QString::fromLatin1(texts[step++ % 2]));
     Q_EMIT editor->textEdited(editor->text());
     QCoreApplication::processEvents();
+    // The rows of the last results go as they would on the next turn of the loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  state.counters["hit_rows"] =
-      static_cast<double>(window.findChildren<QWidget*>(QStringLiteral("overview-symbol-hit")).size());
+  int shown = 0;
+  for (QWidget* row : window.findChildren<QWidget*>(QStringLiteral("overview-symbol-hit")))
+    shown += row->isVisible();
+  state.counters["hit_rows"] = shown;
 }
 BENCHMARK(BM_MarketOptionsKeystroke)->Unit(benchmark::kMillisecond);
 
