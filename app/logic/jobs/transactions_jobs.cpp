@@ -152,6 +152,7 @@ void transactions_page_job(const JobEnv& env, const data::repo::TransactionQuery
 
   state::TransactionsPageResult result;
   result.sequence = sequence;
+  result.offset = query.offset;
   if (!page) {
     log::error(kLogTarget, "transactions page query failed: " + page.error().fmt());
   } else {

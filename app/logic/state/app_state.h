@@ -50,6 +50,9 @@
 namespace vek::data {
 class RuntimeHandle;
 }
+namespace vek::app::platform {
+class FileChooser;
+}
 
 namespace vek::app::state {
 
@@ -429,6 +432,11 @@ struct CallbackSlots {
   Slot<void()> start_self_update;
   // The transactions page's export of its rows to a CSV file, while the page is built.
   Slot<void()> export_transactions_csv;
+  // Writes every transaction the filter keeps to the file, in the sort's order, on the
+  // runtime; returns at once.
+  Slot<void(const core::TransactionFilter&, data::repo::TransactionSort, bool descending,
+            const std::string& path)>
+      transactions_export_service;
   // Told of a chart workspace the window opened for a chart request.
   Slot<void(const core::ChartWorkspace&)> workspace_opened;
   // Load the positions drawer: one position (security id, account id), or one security
@@ -453,6 +461,8 @@ struct SharedHandles {
   std::shared_ptr<SideCaches> side_caches;
   std::optional<BackgroundSender> background;
   bool brokerage_linking_configured = false;
+  // The platform's save and open dialogs; null where there are none (tests, no display).
+  std::shared_ptr<platform::FileChooser> file_chooser;
   CallbackSlots callbacks;
   std::vector<std::string> member_names;  // creation order
 };

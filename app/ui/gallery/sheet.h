@@ -165,6 +165,13 @@ QImage account_form_amounts_hidden_shot(QSize size, const std::string& theme);
 // (grouped, flat, sorted by amount, dividends in several currencies, no match, 974 px,
 // amounts hidden), every one `size` large, two to a row under their names.
 QImage transactions_table_shot(QSize size, const std::string& theme);
+// The transactions toolbar in each of its states (no filter, filters with custom dates, the
+// pager loading and in the middle, oldest first, 700 px, amounts hidden), and the whole page
+// in each of its states (no transactions, no match, loading, grouped with a strip in two
+// currencies, flat, a snapshot account, the row menu open, 974 px, amounts hidden), each
+// from one start of the real window on the seeded M portfolio.
+QImage transactions_toolbar_shot(QSize size, const std::string& theme);
+QImage transactions_page_shot(QSize size, const std::string& theme);
 void tracking_dialog_blocked_shot(toolkit::View& page);
 void tracking_dialog_allowed_shot(toolkit::View& page);
 void tracking_dialog_snapshot_to_ledger_shot(toolkit::View& page);

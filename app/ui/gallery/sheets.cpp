@@ -84,6 +84,8 @@ const std::vector<Sheet>& sheets() {
       {"tracking-dialog-allowed", QSize(1280, 820), tracking_dialog_allowed_shot},
       {"tracking-dialog-snapshot-to-ledger", QSize(1280, 820), tracking_dialog_snapshot_to_ledger_shot},
       {"transactions-table", QSize(1280, 820), nullptr, transactions_table_shot},
+      {"transactions-toolbar", QSize(1280, 820), nullptr, transactions_toolbar_shot},
+      {"transactions-page", QSize(1280, 820), nullptr, transactions_page_shot},
       {"tag-bits", QSize(900, 360), tag_bits_sheet},
       {"tags-page-empty", QSize(1280, 820), tags_page_empty_shot},
       {"tags-page-loading", QSize(1280, 820), tags_page_loading_shot},

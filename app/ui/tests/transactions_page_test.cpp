@@ -3,10 +3,15 @@
 // window through the end-to-end harness on the seeded M portfolio, searching by tag.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,12 +19,15 @@
 #include <vector>
 
 #include "app/logic/main/display/transaction_row.h"
+#include "app/logic/platform/file_chooser.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/views/accounts/account_accent.h"
+#include "app/logic/views/accounts/account_names.h"
 #include "app/logic/views/transactions/columns.h"
+#include "app/logic/views/transactions/pagination.h"
 #include "app/logic/visibility/visibility.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
@@ -207,6 +215,151 @@ TEST(TransactionsPageEndToEnd, SearchingByTagShowsOnlyTheTaggedSecuritiesRows) {
         [&] { return app.find_text(QString::fromStdString(shown->rows.front().symbol)) != nullptr; }));
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// Answers every save dialog with one path, as a person picking a file would.
+class ChosenPath final : public platform::FileChooser {
+ public:
+  explicit ChosenPath(std::filesystem::path path) : path_(std::move(path)) {}
+  std::optional<std::filesystem::path> save_file(const std::string& name) override {
+    proposed = name;
+    return path_;
+  }
+  std::string proposed;
+
+ private:
+  std::filesystem::path path_;
+};
+
+size_t csv_lines(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  size_t n = 0;
+  for (std::string line; std::getline(in, line);) ++n;
+  return n;
+}
+
+// The visible rows of the table, top first.
+std::vector<QWidget*> shown_rows(QWidget& window) {
+  std::vector<QWidget*> rows;
+  for (auto* r : window.findChildren<QWidget*>(QStringLiteral("table-row")))
+    if (r->isVisible()) rows.push_back(r);
+  std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) {
+    return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+  });
+  return rows;
+}
+
+// A new user on the seeded M portfolio: dividends of the last year exported (as many rows as
+// the strip counts), the last page, one account's rows from a row's menu, a row copied, and
+// every row back through "Clear filters".
+TEST(TransactionsPageEndToEnd, FiltersExportPagesNarrowsCopiesAndClears) {
+  const std::filesystem::path out =
+      std::filesystem::temp_directory_path() / ("vek-tx-export-" + std::to_string(::getpid()) + ".csv");
+  std::filesystem::remove(out);
+  auto chooser = std::make_shared<ChosenPath>(out);
+  testing::HarnessOptions options;
+  options.seed = testing::Seed::M;
+  options.platform = [chooser](main::Platform& p) { p.file_chooser = chooser; };
+  testing::Harness harness(options);
+  const testing::Ended end = harness.run([&](testing::Running& app) {
+    app.window().resize(1280, 820);
+    ASSERT_TRUE(app.wait_for_startup());
+    ASSERT_TRUE(app.click_text("Transactions"));
+    auto* root = dynamic_cast<TransactionsPageView*>(
+        app.window().findChild<QWidget*>(QStringLiteral("transactions-page")));
+    ASSERT_NE(root, nullptr);
+    const TransactionsPageState page = root->page_state();
+    const state::AppState& s = app.state();
+    // Until the newest load sent is the one shown.
+    auto landed = [&] {
+      return app.wait_until([&] {
+        const auto r = s.loaded.transactions_page.get_untracked();
+        return r && r->sequence == page.generation.get_untracked() &&
+               !s.loaded.transactions_loading.get_untracked();
+      });
+    };
+    auto changed_and_landed = [&](uint64_t before) {
+      return app.wait_until([&] { return page.generation.get_untracked() > before; }) && landed();
+    };
+    ASSERT_TRUE(landed());
+    const uint64_t everything = s.loaded.transactions_page.get_untracked()->total;
+
+    uint64_t before = page.generation.get_untracked();
+    ASSERT_TRUE(app.click_text("Kind"));
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Dividend") != nullptr; }));
+    ASSERT_TRUE(app.click_text("Dividend"));
+    ASSERT_TRUE(app.click_text("Range"));
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("1Y") != nullptr; }));
+    ASSERT_TRUE(app.click_text("1Y"));
+    ASSERT_TRUE(changed_and_landed(before));
+    EXPECT_EQ(page.kinds.get_untracked(), (std::set<TransactionKind>{TransactionKind::Dividend}));
+    EXPECT_EQ(page.range.get_untracked().kind, core::TimeRange::Kind::Year1);
+    const uint64_t dividends = s.loaded.transactions_page.get_untracked()->totals.count;
+    ASSERT_GT(dividends, 0u);
+    EXPECT_TRUE(app.find_text(QString::fromStdString(format_count(dividends))) != nullptr)
+        << "the strip's count";
+
+    ASSERT_TRUE(app.click_text("Export"));
+    EXPECT_EQ(chooser->proposed.rfind("transactions-", 0), 0u) << chooser->proposed;
+    ASSERT_TRUE(app.wait_until([&] { return std::filesystem::exists(out); }));
+    {
+      std::ifstream in(out);
+      std::string header;
+      std::getline(in, header);
+      EXPECT_EQ(header, "Date,Account,Type,Symbol,Name,Quantity,Price,Amount,Currency,Source");
+    }
+    EXPECT_EQ(csv_lines(out), dividends + 1) << "a header and a line per match";
+
+    // A smaller page, so the dividends take several, then the last of them.
+    before = page.generation.get_untracked();
+    ASSERT_TRUE(app.click_text("100"));
+    ASSERT_TRUE(changed_and_landed(before));
+    ASSERT_GT(dividends, 100u);
+    before = page.generation.get_untracked();
+    ASSERT_TRUE(app.click_text(QString::fromUtf8("\u00bb")));
+    ASSERT_TRUE(changed_and_landed(before));
+    const uint64_t last_start = 100 * ((dividends - 1) / 100);
+    EXPECT_EQ(s.loaded.transactions_page.get_untracked()->offset, last_start);
+
+    // Only the first row's account.
+    auto menu_on_first_row = [&] {
+      const std::vector<QWidget*> rows = shown_rows(app.window());
+      if (rows.empty()) return false;
+      const QPoint at(300, rows.front()->height() / 2);
+      QTest::mousePress(rows.front(), Qt::RightButton, {}, at);
+      QTest::mouseRelease(rows.front(), Qt::RightButton, {}, at);
+      return app.wait_until([&] { return s.overlays.context_menu_position.get_untracked().has_value(); });
+    };
+    ASSERT_TRUE(menu_on_first_row());
+    const auto items = s.overlays.context_menu_items.get_untracked();
+    ASSERT_FALSE(items.empty());
+    const std::string account_entry = items[items[0].label.rfind("Open ", 0) == 0 ? 4 : 0].label;
+    ASSERT_EQ(account_entry.rfind("Only ", 0), 0u) << account_entry;
+    before = page.generation.get_untracked();
+    ASSERT_TRUE(app.click_text(QString::fromStdString(account_entry)));
+    ASSERT_TRUE(changed_and_landed(before));
+    ASSERT_EQ(page.account_ids.get_untracked().size(), 1u);
+    const std::string account = page.account_ids.get_untracked().front();
+    const auto narrowed = s.loaded.transactions_page.get_untracked();
+    ASSERT_FALSE(narrowed->rows.empty());
+    for (const auto& r : narrowed->rows) EXPECT_EQ(r.account_id, account);
+    EXPECT_NE(narrowed->totals.count, dividends) << "the strip's count changes";
+
+    ASSERT_TRUE(menu_on_first_row());
+    ASSERT_TRUE(app.click_text("Copy row"));
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied.split('\t').size(), 7) << copied.toStdString();
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text("Copied to clipboard") != nullptr; }));
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text("Copied") != nullptr; }));
+
+    ASSERT_TRUE(menu_on_first_row());
+    before = page.generation.get_untracked();
+    ASSERT_TRUE(app.click_text("Clear filters"));
+    ASSERT_TRUE(changed_and_landed(before));
+    EXPECT_EQ(s.loaded.transactions_page.get_untracked()->total, everything) << "every row is back";
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+  std::filesystem::remove(out);
 }
 
 }  // namespace

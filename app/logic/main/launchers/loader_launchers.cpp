@@ -127,6 +127,18 @@ void install_loader_launchers(const state::AppState& s, const LoaderLauncherInpu
   d::install_reads(callbacks, in);
   d::install_storage_actions(callbacks.jobs, in);
   d::install_transactions(s, callbacks.jobs, in);
+  // Holds the launcher itself, not the slots: the service outlives no handle it keeps.
+  callbacks.transactions_export_service = std::make_shared<const std::function<void(
+      const core::TransactionFilter&, data::repo::TransactionSort, bool, const std::string&)>>(
+      [launcher = callbacks.jobs.export_transactions](
+          const core::TransactionFilter& filter, data::repo::TransactionSort sort, bool descending,
+          const std::string& path) { export_transactions_csv(launcher, filter, sort, descending, path); });
+}
+
+void export_transactions_csv(const decltype(state::JobSlots::export_transactions)& launcher,
+                             const core::TransactionFilter& filter, data::repo::TransactionSort sort,
+                             bool descending, const std::string& path) {
+  if (launcher && *launcher) (*launcher)(filter, sort, descending, path);
 }
 
 }  // namespace vek::app::main

@@ -32,6 +32,14 @@ struct LoaderLauncherInputs {
 // the retry ("sync.snaptrade_pending_delete_user") and reports it as not done.
 jobs::BrokerageUserDelete deferred_brokerage_delete(std::shared_ptr<data::SqliteRepository> repo);
 
+// Installs every launcher above, and the transactions export service over the export
+// launcher.
 void install_loader_launchers(const state::AppState& s, const LoaderLauncherInputs& in);
+
+// The transactions export service's body: the filter, the order and the path handed to the
+// export launcher, which writes the file on the runtime; nothing without the launcher.
+void export_transactions_csv(const decltype(state::JobSlots::export_transactions)& launcher,
+                             const core::TransactionFilter& filter, data::repo::TransactionSort sort,
+                             bool descending, const std::string& path);
 
 }  // namespace vek::app::main

@@ -146,6 +146,8 @@ void demo_and_statement_import(StartupContext& ctx, const Platform& p) {
   hooks.rebuild_snapshot = snapshot_rebuild(ctx);
   hooks.clock = ctx.runtime_handle.valid() ? ctx.runtime_handle.shared_clock() : nullptr;
   hooks.chooser = p.file_chooser;
+  // The pages' save dialogs (the transactions export) ask the same chooser.
+  w.state->shared->file_chooser = p.file_chooser;
   install_import_hooks(*w.state, std::move(hooks));
 }
 

@@ -104,7 +104,7 @@ TransactionsPageState make_page_state(const state::AppState& s) {
   p.max_amount_text = create_signal(std::string());
   p.min_quantity_text = create_signal(std::string());
   p.max_quantity_text = create_signal(std::string());
-  p.hide_sweeps = create_signal(uint32_t{1});
+  p.hide_sweeps = create_signal(size_t{1});
 
   const auto published = s.loaded.transactions_page.get_untracked();
   p.rows = create_signal(

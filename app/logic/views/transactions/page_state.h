@@ -95,7 +95,7 @@ struct TransactionsPageState {
   reactive::Signal<std::string> max_amount_text;
   reactive::Signal<std::string> min_quantity_text;
   reactive::Signal<std::string> max_quantity_text;
-  reactive::Signal<uint32_t> hide_sweeps;  // 0 shown; anything else leaves sweeps out
+  reactive::Signal<size_t> hide_sweeps;  // 0 shown; anything else leaves sweeps out
 
   // The table's signals: the page's rows, the header's sort, the grouped or flat layout,
   // the selection and the rows in the order shown.

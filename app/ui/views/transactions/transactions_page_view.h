@@ -1,7 +1,8 @@
 #pragma once
 // The transactions page: its state and rules, made once when the page host builds the page
-// and kept for the run, and the table of the current page's rows, grouped under account
-// headers or flat.
+// and kept for the run; the title, the toolbar of filters and actions, the summary strip,
+// the table of the current page's rows (grouped under account headers or flat, with its
+// row menu and empty states) and the pager.
 
 #include <QWidget>
 

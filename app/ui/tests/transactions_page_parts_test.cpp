@@ -1,0 +1,204 @@
+// The transactions page in the window frame, offscreen: the pager's buttons move the offset
+// and back, a page size marks its chip, and the row menu opens at the pointer, narrows the
+// page to the row's symbol (one load with that search) and copies the row.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/main/display/transaction_row.h"
+#include "app/logic/main/effects/navigation_effects.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/views/transactions/row_menu.h"
+#include "app/ui/frame/window_frame.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/pages.h"
+#include "app/ui/views/transactions/transactions_page_view.h"
+
+namespace vek::app::ui {
+namespace {
+namespace transactions_page_parts_tests {
+
+using state::View;
+using transactions::TransactionsPageState;
+
+// 250 buys of AAPL and MSFT in one account, of 600 matches.
+state::TransactionsPageResult first_page() {
+  state::TransactionsPageResult r;
+  r.sequence = 1;
+  r.total = 600;
+  r.totals.count = 600;
+  for (int i = 0; i < 250; ++i) {
+    core::Transaction t;
+    t.id = core::TransactionId("t" + std::to_string(i));
+    t.account_id = core::AccountId("acct-1");
+    t.security_id = core::SecurityId(i % 2 ? "MSFT" : "AAPL");
+    t.kind = core::TransactionKind::Buy;
+    t.quantity = core::dec("10");
+    t.price = core::Money{core::dec("12.50"), core::Currency::USD};
+    t.amount = core::Money{core::dec("125.00"), core::Currency::USD};
+    t.trade_date = core::Date{std::chrono::year(2024), std::chrono::March, std::chrono::day(15)};
+    state::TransactionRow row = main::build_transaction_row(t, {}, {}, core::FxRates{}, core::Currency::USD);
+    row.account_label = "Brokerage";
+    row.symbol = t.security_id.str();
+    r.rows.push_back(std::move(row));
+  }
+  return r;
+}
+
+class TransactionsPageParts : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() {
+    test_support::ensure_offscreen_application("vek-ui-transactions-parts");
+    reactive::Scope::root().run(
+        [] { theme_cell() = reactive::create_signal(core::theme::built_in_default()); });
+    app::theme::install_theme_signal(theme_cell());
+  }
+  static reactive::Signal<core::theme::Theme>& theme_cell() {
+    static reactive::Signal<core::theme::Theme> s;
+    return s;
+  }
+  void SetUp() override {
+    UiContextTest::SetUp();
+    set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
+    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+    s = scope.run([] { return state::AppState::create_empty(); });
+    s.portfolio.portfolio_not_ready.set(false);
+    core::Account account;
+    account.id = core::AccountId("acct-1");
+    account.display_name = "Brokerage";
+    s.portfolio.accounts.set({account});
+    s.loaded.transactions_page.set(first_page());
+    s.shared->callbacks.jobs.load_transactions_page = std::make_shared<const std::function<void(
+        const data::repo::TransactionQuery&, std::shared_ptr<std::atomic<uint64_t>>, uint64_t)>>(
+        [this](const data::repo::TransactionQuery& q, std::shared_ptr<std::atomic<uint64_t>>, uint64_t) {
+          loads.push_back(q);
+        });
+    window = new QWidget;
+    window->resize(1280, 820);
+    frame::FrameInputs in;
+    in.pages = views::page_builders(s);
+    f = scope.run([&] {
+      main::install_nav_history_effect(s);
+      return frame::build_window_frame(window, s, std::move(in));
+    });
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(f.root);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    s.nav.current_view.set(View::Transactions);
+    settle();
+    auto* root = dynamic_cast<transactions::TransactionsPageView*>(
+        window->findChild<QWidget*>(QStringLiteral("transactions-page")));
+    ASSERT_NE(root, nullptr);
+    page = root->page_state();
+    drain_timers();
+    loads.clear();
+  }
+  void TearDown() override {
+    delete window;
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  static void settle() {
+    for (int i = 0; i < 6; ++i) QApplication::processEvents();
+  }
+  // Fires every timer the page armed, the debounce among them.
+  void drain_timers() {
+    for (int i = 0; i < 50 && scheduler->fire(); ++i) {}
+    settle();
+  }
+  toolkit::TextLabel* text(const QString& wanted) const {
+    for (auto* label : window->findChildren<toolkit::TextLabel*>()) {
+      if (label->isVisible() && label->text() == wanted) return label;
+    }
+    return nullptr;
+  }
+  bool click(const QString& wanted) {
+    toolkit::TextLabel* label = text(wanted);
+    if (!label) return false;
+    auto* target = label->parentWidget();
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    settle();
+    return true;
+  }
+  QWidget* first_row() const {
+    std::vector<QWidget*> rows;
+    for (auto* r : window->findChildren<QWidget*>(QStringLiteral("table-row")))
+      if (r->isVisible()) rows.push_back(r);
+    if (rows.empty()) return nullptr;
+    return *std::min_element(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) {
+      return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+    });
+  }
+
+  app::testing::TempHome home;
+  state::AppState s;
+  QWidget* window = nullptr;
+  frame::Frame f;
+  TransactionsPageState page;
+  std::vector<data::repo::TransactionQuery> loads;
+};
+
+TEST_F(TransactionsPageParts, PagerButtonsMoveTheOffsetAndAPageSizeMarksItsChip) {
+  ASSERT_TRUE(text(QString::fromUtf8("1\u2013250 of 600")));
+  ASSERT_TRUE(click(QString::fromUtf8("\u00bb")));
+  EXPECT_EQ(page.page_offset.get_untracked(), 500u) << "the last page starts at 500";
+  EXPECT_TRUE(text(QStringLiteral("Page 3 of 3")));
+  ASSERT_TRUE(click(QString::fromUtf8("\u00ab")));
+  EXPECT_EQ(page.page_offset.get_untracked(), 0u);
+
+  ASSERT_TRUE(click(QStringLiteral("100")));
+  EXPECT_EQ(page.page_size.get_untracked(), 100u);
+  auto* chosen = qobject_cast<toolkit::View*>(text(QStringLiteral("100"))->parentWidget());
+  auto* other = qobject_cast<toolkit::View*>(text(QStringLiteral("250"))->parentWidget());
+  ASSERT_TRUE(chosen && other);
+  const auto selected_background = app::theme::color(core::theme::ThemeToken::BgHover);
+  EXPECT_EQ(chosen->effective_style().background, selected_background);
+  EXPECT_NE(other->effective_style().background, selected_background);
+  EXPECT_TRUE(text(QStringLiteral("Page 1 of 6")));
+}
+
+TEST_F(TransactionsPageParts, RowMenuOpensAtThePointerNarrowsToTheSymbolAndCopies) {
+  QWidget* row = first_row();
+  ASSERT_NE(row, nullptr);
+  const QPoint at(300, row->height() / 2);
+  QTest::mousePress(row, Qt::RightButton, {}, at);
+  QTest::mouseRelease(row, Qt::RightButton, {}, at);
+  settle();
+  const QPoint in_window = row->mapTo(row->window(), at);
+  EXPECT_EQ(
+      s.overlays.context_menu_position.get_untracked(),
+      (std::optional<state::WindowPoint>(state::WindowPoint{double(in_window.x()), double(in_window.y())})));
+  const std::string symbol = page.rows.get_untracked()->front().symbol;
+  ASSERT_TRUE(click(QString::fromStdString("Only " + symbol)));
+  EXPECT_EQ(page.search_text.get_untracked(), symbol);
+  drain_timers();
+  ASSERT_EQ(loads.size(), 1u) << "one load after the debounce";
+  EXPECT_EQ(loads[0].filter.search, std::optional<std::string>(symbol));
+
+  row = first_row();
+  ASSERT_NE(row, nullptr);
+  QTest::mousePress(row, Qt::RightButton, {}, at);
+  QTest::mouseRelease(row, Qt::RightButton, {}, at);
+  settle();
+  ASSERT_TRUE(click(QStringLiteral("Copy row")));
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+            transactions::copy_row_text(page.rows.get_untracked()->front()));
+}
+
+}  // namespace transactions_page_parts_tests
+}  // namespace
+}  // namespace vek::app::ui
