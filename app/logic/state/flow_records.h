@@ -131,8 +131,8 @@ struct TransactionsPageResult {
   uint64_t sequence = 0;
   std::vector<TransactionRow> rows;
   uint64_t total = 0;
-  uint64_t offset = 0;  // of the first row among the matches
   TransactionTotals totals{};
+  uint64_t offset = 0;  // of the first row among the matches
   friend bool operator==(const TransactionsPageResult&, const TransactionsPageResult&) = default;
 };
 

@@ -1,15 +1,20 @@
 // The cells of a 1,000-row transactions page: the eight cells of every row with their
-// style and masking bindings, half the amounts in another currency with their pill.
+// style and masking bindings, half the amounts in another currency with their pill. And one
+// result published to the shown page, 250 rows and a summary in two currencies: the rows
+// and summary signals, the table's shown rows, the strip rebuilt and the layout done.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <string>
 #include <vector>
 
 #include "app/logic/state/app_state.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/transactions/cells_view.h"
+#include "app/ui/views/transactions/transactions_page_view.h"
 #include "reactive/reactive.h"
 
 namespace {
@@ -64,5 +69,54 @@ void BM_TransactionsCellsOfAPage(benchmark::State& state) {
   outer.dispose();
 }
 BENCHMARK(BM_TransactionsCellsOfAPage)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+vek::app::state::TransactionsPageResult published(uint64_t sequence, size_t first) {
+  vek::app::state::TransactionsPageResult r;
+  r.sequence = sequence;
+  r.rows = rows(first + 250);
+  r.rows.erase(r.rows.begin(), r.rows.begin() + static_cast<std::ptrdiff_t>(first));
+  r.total = 12'345;
+  r.offset = first;
+  r.totals.count = 12'345;
+  r.totals.buy_count = 5'000 + first;
+  r.totals.first_date = vek::core::Date{std::chrono::year(2021), std::chrono::January, std::chrono::day(4)};
+  r.totals.last_date = vek::core::Date{std::chrono::year(2024), std::chrono::March, std::chrono::day(7)};
+  for (auto c : {vek::core::Currency::USD, vek::core::Currency::EUR}) {
+    vek::app::state::CurrencyTotals t;
+    t.currency = c;
+    t.bought = vek::core::dec("120345.50");
+    t.income = vek::core::dec("1834.12");
+    t.fees = vek::core::dec("12");
+    t.other = vek::core::dec(first ? "-500" : "2500");
+    r.totals.by_currency.push_back(t);
+  }
+  return r;
+}
+
+void BM_TransactionsResultPublication(benchmark::State& state) {
+  vek::app::ui::test_support::ensure_offscreen_application("vek-bench-transactions-cells");
+  vek::app::ui::test_support::install_default_theme();
+  auto outer = vek::reactive::Scope::root().child();
+  const auto s = outer.run([] { return vek::app::state::AppState::create_empty(); });
+  s.nav.current_view.set(vek::app::state::View::Transactions);
+  const vek::app::state::TransactionsPageResult results[] = {published(1, 0), published(2, 250)};
+  s.loaded.transactions_page.set(results[0]);
+  auto* window = new QWidget;
+  window->resize(1280, 820);
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(outer.run([&] { return tx::transactions_page(s); }));
+  window->show();
+  QApplication::processEvents();
+  size_t i = 1;
+  for (auto _ : state) {
+    s.loaded.transactions_page.set(results[i++ % 2]);
+    QApplication::processEvents();
+  }
+  delete window;
+  outer.dispose();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_TransactionsResultPublication)->Unit(benchmark::kMillisecond);
 
 }  // namespace

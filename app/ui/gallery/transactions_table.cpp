@@ -1,6 +1,10 @@
-// The transactions table in the real window on the seeded M portfolio, one start for every
-// state: grouped and flat on the first page, sorted by amount, dividends in several
-// currencies, with no match, in a narrow window and with amounts hidden.
+// The transactions page in the real window on the seeded M portfolio, one start per sheet.
+// The table: grouped and flat on the first page, sorted by amount, dividends in several
+// currencies, with no match, in a narrow window and with amounts hidden. The toolbar: no
+// filter, filters and custom dates, the pager loading and in the middle, oldest first, the
+// compact bar at 700 px, amounts hidden. The page: no transactions, no match, loading,
+// grouped with a strip in two currencies, flat, a snapshot account, the row menu open,
+// 974 px, amounts hidden.
 #include <QApplication>
 #include <QTest>
 #include <functional>
@@ -9,10 +13,12 @@
 #include <vector>
 
 #include "app/logic/ui_context/ui_context.h"
+#include "app/logic/views/transactions/filters.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/main_window.h"
 #include "app/ui/views/transactions/transactions_page_view.h"
+#include "data/repo/repository.h"
 
 namespace vek::app::ui::gallery {
 
@@ -55,21 +61,48 @@ void after_change(testing::Running& app, const TransactionsPageState& page, uint
   settle(app, page, reloads ? std::optional<uint64_t>(before) : std::nullopt);
 }
 
+using Step = std::function<void()>;
+
+// Takes each picture between its change and its undo, each change from the page at rest.
+class Shooter {
+ public:
+  Shooter(testing::Running& app, const TransactionsPageState& page) : app_(app), page_(page) {}
+  void shoot(const char* caption, const Step& change, const Step& undo, const Step& before_grab = {}) {
+    uint64_t before = page_.generation.get_untracked();
+    if (change) change();
+    after_change(app_, page_, before);
+    if (before_grab) before_grab();
+    shots.push_back({QString::fromUtf8(caption), app_.grab()});
+    before = page_.generation.get_untracked();
+    if (undo) undo();
+    after_change(app_, page_, before);
+  }
+  std::vector<Shot> shots;
+
+ private:
+  testing::Running& app_;
+  const TransactionsPageState& page_;
+};
+
+// The first two account ids of the window's list.
+std::vector<std::string> first_accounts(const app::state::AppState& s, size_t n) {
+  std::vector<std::string> ids;
+  for (const core::Account& a : s.portfolio.accounts.get_untracked()) {
+    if (ids.size() == n) break;
+    ids.push_back(a.id.str());
+  }
+  return ids;
+}
+
 std::vector<Shot> take_shots(testing::Running& app) {
   std::vector<Shot> shots;
   const auto page = page_of(app);
   if (!page) return shots;
   settle(app, *page, 1);
   const app::state::AppState& s = app.state();
-  auto shoot = [&](const char* caption, const std::function<void()>& change,
-                   const std::function<void()>& undo) {
-    uint64_t before = page->generation.get_untracked();
-    if (change) change();
-    after_change(app, *page, before);
-    shots.push_back({QString::fromUtf8(caption), app.grab()});
-    before = page->generation.get_untracked();
-    if (undo) undo();
-    after_change(app, *page, before);
+  Shooter shooter(app, *page);
+  auto shoot = [&](const char* caption, const Step& change, const Step& undo) {
+    shooter.shoot(caption, change, undo);
   };
   shoot("grouped: the first page of the seeded M portfolio under its account headers", {}, {});
   shoot(
@@ -102,7 +135,113 @@ std::vector<Shot> take_shots(testing::Running& app) {
       [&] { app.window().resize(974, 820); }, [&] { app.window().resize(1280, 820); });
   shoot(
       "amounts-hidden", [&] { s.prefs.hide_amounts.set(true); }, [&] { s.prefs.hide_amounts.set(false); });
-  return shots;
+  return shooter.shots;
+}
+
+std::vector<Shot> toolbar_shots(testing::Running& app) {
+  const auto page = page_of(app);
+  if (!page) return {};
+  settle(app, *page, 1);
+  const app::state::AppState& s = app.state();
+  Shooter shooter(app, *page);
+  shooter.shoot("no-filters: every chip at rest, sweeps hidden", {}, {});
+  shooter.shoot(
+      "filters-active: one account, two kinds, custom dates shown",
+      [&] {
+        page->account_ids.set(first_accounts(s, 1));
+        transactions::set_kind_codes(*page, {"buy", "div"});
+        page->range_key.set("custom");
+        page->custom_from_text.set("2023-01-01");
+        page->custom_to_text.set("2024-06-30");
+      },
+      [&] { transactions::clear_filters(*page); });
+  shooter.shoot(
+      "pager-loading: a load on its way", [&] { s.loaded.transactions_loading.set(true); },
+      [&] { s.loaded.transactions_loading.set(false); });
+  shooter.shoot(
+      "pager-middle: the second page", [&] { page->page_offset.set(250); },
+      [&] { page->page_offset.set(0); });
+  shooter.shoot(
+      "sort-oldest: the sort flipped",
+      [&] {
+        page->table_sort.set(app::components::table::TableSort{0, false});
+      },
+      [&] {
+        page->table_sort.set(app::components::table::TableSort{0, true});
+      });
+  shooter.shoot(
+      "narrow-700: the compact bar", [&] { app.window().resize(700, 820); },
+      [&] { app.window().resize(1280, 820); });
+  shooter.shoot(
+      "amounts-hidden", [&] { s.prefs.hide_amounts.set(true); }, [&] { s.prefs.hide_amounts.set(false); });
+  return shooter.shots;
+}
+
+std::vector<Shot> page_shots(testing::Running& app) {
+  const auto page = page_of(app);
+  if (!page) return {};
+  settle(app, *page, 1);
+  const app::state::AppState& s = app.state();
+  Shooter shooter(app, *page);
+  auto& loader = s.shared->callbacks.jobs.load_transactions_page;
+  const auto kept_loader = loader;
+  shooter.shoot(
+      "no-transactions: nothing stored, sweeps shown",
+      [&] {
+        loader = nullptr;
+        page->hide_sweeps.set(0);
+        s.loaded.transactions_page.set(app::state::TransactionsPageResult{
+            s.loaded.transactions_page.get_untracked()->sequence, {}, 0, {}, 0});
+      },
+      [&] {
+        loader = kept_loader;
+        page->hide_sweeps.set(1);
+      });
+  shooter.shoot(
+      "no-match: filters that match nothing", [&] { page->search_text.set("#nosuchtag"); },
+      [&] { page->search_text.set(""); });
+  shooter.shoot(
+      "loading", [&] { s.loaded.transactions_loading.set(true); },
+      [&] { s.loaded.transactions_loading.set(false); });
+  shooter.shoot(
+      "grouped: dividends in two currencies and more, under account headers",
+      [&] { transactions::set_kind_codes(*page, {"div"}); }, [&] { transactions::clear_filters(*page); });
+  shooter.shoot(
+      "flat", [&] { page->flat.set(true); }, [&] { page->flat.set(false); });
+  shooter.shoot(
+      "snapshot-account: only an account tracked by snapshots", [&] { page->account_ids.set({"house"}); },
+      [&] { page->account_ids.set({}); });
+  shooter.shoot(
+      "menu-open: a row's menu",
+      [&] {
+        QWidget* table = app.window().findChild<QWidget*>(QStringLiteral("data-table"));
+        for (QWidget* row :
+             table ? table->findChildren<QWidget*>(QStringLiteral("table-row")) : QList<QWidget*>{}) {
+          if (!row->isVisible()) continue;
+          QTest::mousePress(row, Qt::RightButton, {}, QPoint(300, row->height() / 2));
+          QTest::mouseRelease(row, Qt::RightButton, {}, QPoint(300, row->height() / 2));
+          break;
+        }
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+      },
+      [&] { s.overlays.context_menu_position.set(std::nullopt); });
+  shooter.shoot(
+      "narrow-974: the window 974 px wide", [&] { app.window().resize(974, 820); },
+      [&] { app.window().resize(1280, 820); });
+  shooter.shoot(
+      "amounts-hidden", [&] { s.prefs.hide_amounts.set(true); }, [&] { s.prefs.hide_amounts.set(false); });
+  return shooter.shots;
+}
+
+// An account of its own, tracked by dated snapshots, beside the seeded ones: its empty state.
+void add_snapshot_account(data::SqliteRepository& repo) {
+  auto conn = repo.connection();
+  if (!conn.ok()) return;
+  (void)(*conn)->execute_batch(
+      "CREATE TEMP TABLE house AS SELECT * FROM accounts WHERE id = 'acct1';"
+      "UPDATE house SET id = 'house', display_name = 'House fund', nickname = NULL, tracking = 'snapshot';"
+      "INSERT INTO accounts SELECT * FROM house;"
+      "DROP TABLE house;");
 }
 
 }  // namespace transactions_table_shots
@@ -114,6 +253,25 @@ QImage transactions_table_shot(QSize size, const std::string& theme) {
   const QImage last = real_window(testing::Seed::M, app::state::View::Transactions, size, theme,
                                   [&](testing::Running& app) { shots = take_shots(app); });
   if (last.isNull() || shots.size() != 7) return {};
+  return shot_grid(shots, size, theme == "Light Vek");
+}
+
+QImage transactions_toolbar_shot(QSize size, const std::string& theme) {
+  using namespace transactions_table_shots;
+  std::vector<Shot> shots;
+  const QImage last = real_window(testing::Seed::M, app::state::View::Transactions, size, theme,
+                                  [&](testing::Running& app) { shots = toolbar_shots(app); });
+  if (last.isNull() || shots.size() != 7) return {};
+  return shot_grid(shots, size, theme == "Light Vek");
+}
+
+QImage transactions_page_shot(QSize size, const std::string& theme) {
+  using namespace transactions_table_shots;
+  std::vector<Shot> shots;
+  const QImage last = real_window(
+      testing::Seed::M, app::state::View::Transactions, size, theme,
+      [&](testing::Running& app) { shots = page_shots(app); }, add_snapshot_account);
+  if (last.isNull() || shots.size() != 9) return {};
   return shot_grid(shots, size, theme == "Light Vek");
 }
 

@@ -288,6 +288,10 @@ TEST(TransactionsPageEndToEnd, FiltersExportPagesNarrowsCopiesAndClears) {
     ASSERT_TRUE(app.click_text("Kind"));
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("Dividend") != nullptr; }));
     ASSERT_TRUE(app.click_text("Dividend"));
+    ASSERT_TRUE(
+        app.wait_until([&] { return page.kind_codes.get_untracked() == std::vector<std::string>{"div"}; }));
+    // A click beside the list closes it.
+    ASSERT_TRUE(app.click_text("Transactions"));
     ASSERT_TRUE(app.click_text("Range"));
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("1Y") != nullptr; }));
     ASSERT_TRUE(app.click_text("1Y"));
