@@ -49,7 +49,8 @@ TEST_F(LoaderLaunchers, EachReturnsBeforeItsJobAndTheExportSwitchIsReadAtTheStar
   ASSERT_TRUE(c.open_security && c.request_fundamentals && c.request_tag_insights && c.load_position_drawer &&
               c.load_security_drawer && j.load_market_events && j.load_market_snapshot &&
               j.compact_database && j.prune_orphans && j.reset_all_data && j.clear_unavailable &&
-              j.load_transactions_page && j.export_transactions && j.load_holders && j.load_price_bars);
+              j.load_transactions_page && j.export_transactions && j.load_holders && j.load_price_bars &&
+              c.transactions_export_service);
   EXPECT_FALSE(j.rebuild_search_index) << "no index, no rebuild";
 
   const auto file = dir.path() / "tx.csv";
@@ -81,8 +82,11 @@ TEST_F(LoaderLaunchers, EachReturnsBeforeItsJobAndTheExportSwitchIsReadAtTheStar
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "Export complete");
 
-  (*j.export_transactions)({}, data::repo::TransactionSort::Date, true, file.string());
+  // The page's export goes through the window's service to the same launcher.
+  std::filesystem::remove(file);
+  (*c.transactions_export_service)({}, data::repo::TransactionSort::Date, true, file.string());
   settle();
+  EXPECT_EQ(testing::read_text(file), std::string(jobs::kTransactionsCsvHeader));
   EXPECT_TRUE(toasts_shown().empty()) << "switched off before this one started";
 }
 
