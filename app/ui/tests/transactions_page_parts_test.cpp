@@ -16,12 +16,10 @@
 #include "app/logic/main/display/transaction_row.h"
 #include "app/logic/main/effects/navigation_effects.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/transactions/row_menu.h"
 #include "app/ui/frame/window_frame.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/pages.h"
 #include "app/ui/views/transactions/transactions_page_view.h"
@@ -57,20 +55,10 @@ state::TransactionsPageResult first_page() {
   return r;
 }
 
-class TransactionsPageParts : public app::testing::UiContextTest {
+class TransactionsPageParts : public test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-transactions-parts");
-    reactive::Scope::root().run(
-        [] { theme_cell() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme_cell());
-  }
-  static reactive::Signal<core::theme::Theme>& theme_cell() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
-  }
   void SetUp() override {
-    UiContextTest::SetUp();
+    test_support::WidgetSuite::SetUp();
     set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
     home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
     s = scope.run([] { return state::AppState::create_empty(); });
@@ -110,7 +98,7 @@ class TransactionsPageParts : public app::testing::UiContextTest {
   void TearDown() override {
     delete window;
     QApplication::processEvents();
-    UiContextTest::TearDown();
+    test_support::WidgetSuite::TearDown();
   }
   static void settle() {
     for (int i = 0; i < 6; ++i) QApplication::processEvents();
