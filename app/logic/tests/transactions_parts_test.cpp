@@ -565,6 +565,27 @@ TEST(TransactionsEmptyStates, ChosenInOrder) {
   EXPECT_EQ(none.primary->label, "Clear filters");
 }
 
+TEST_F(TransactionsParts, TheWindowsAccountListStandsInForLoadedAccounts) {
+  state::AccountListRow house;
+  house.id = "house";
+  house.type_label = "Brokerage";
+  house.display_name = "House fund";
+  house.color = "teal";
+  house.tracking = true;
+  state::AccountListRow roth;
+  roth.id = "roth";
+  roth.type_label = "Roth IRA";
+  s.flows.account_list_rows.set({house, roth});
+  ASSERT_EQ(page.accounts.get_untracked().size(), 2u);
+  EXPECT_EQ(page.accounts.get_untracked()[0].color, std::optional<std::string>("teal"));
+  EXPECT_EQ(account_filter_summary({"roth"}, page.accounts.get_untracked()),
+            std::optional<std::string>("Roth IRA"));
+  page.account_ids.set({"house"});
+  EXPECT_TRUE(page.single_snapshot_account.get_untracked());
+  s.portfolio.accounts.set({account_named("roth", "Roth")});
+  EXPECT_FALSE(page.single_snapshot_account.get_untracked()) << "loaded accounts come first";
+}
+
 TEST_F(TransactionsParts, AFreshPageWithSweepsHiddenCountsAsFiltered) {
   EXPECT_EQ(
       empty_state_kind(false, page.unfiltered.get_untracked(), page.single_snapshot_account.get_untracked()),

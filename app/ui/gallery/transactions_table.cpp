@@ -18,7 +18,6 @@
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/main_window.h"
 #include "app/ui/views/transactions/transactions_page_view.h"
-#include "data/repo/repository.h"
 
 namespace vek::app::ui::gallery {
 
@@ -84,12 +83,12 @@ class Shooter {
   const TransactionsPageState& page_;
 };
 
-// The first two account ids of the window's list.
+// The first n account ids of the window's account list.
 std::vector<std::string> first_accounts(const app::state::AppState& s, size_t n) {
   std::vector<std::string> ids;
-  for (const core::Account& a : s.portfolio.accounts.get_untracked()) {
+  for (const app::state::AccountListRow& a : s.flows.account_list_rows.get_untracked()) {
     if (ids.size() == n) break;
-    ids.push_back(a.id.str());
+    ids.push_back(a.id);
   }
   return ids;
 }
@@ -208,9 +207,26 @@ std::vector<Shot> page_shots(testing::Running& app) {
       [&] { transactions::set_kind_codes(*page, {"div"}); }, [&] { transactions::clear_filters(*page); });
   shooter.shoot(
       "flat", [&] { page->flat.set(true); }, [&] { page->flat.set(false); });
+  // An account of its own beside the seeded ones, tracked by dated snapshots, so it has no
+  // transactions.
+  const std::vector<app::state::AccountListRow> seeded = s.flows.account_list_rows.get_untracked();
   shooter.shoot(
-      "snapshot-account: only an account tracked by snapshots", [&] { page->account_ids.set({"house"}); },
-      [&] { page->account_ids.set({}); });
+      "snapshot-account: only an account tracked by snapshots",
+      [&] {
+        app::state::AccountListRow house;
+        house.id = "house";
+        house.type_label = "Brokerage";
+        house.display_name = "House fund";
+        house.tracking = true;
+        std::vector<app::state::AccountListRow> rows = seeded;
+        rows.push_back(house);
+        s.flows.account_list_rows.set(rows);
+        page->account_ids.set({"house"});
+      },
+      [&] {
+        page->account_ids.set({});
+        s.flows.account_list_rows.set(seeded);
+      });
   shooter.shoot(
       "menu-open: a row's menu",
       [&] {
@@ -231,17 +247,6 @@ std::vector<Shot> page_shots(testing::Running& app) {
   shooter.shoot(
       "amounts-hidden", [&] { s.prefs.hide_amounts.set(true); }, [&] { s.prefs.hide_amounts.set(false); });
   return shooter.shots;
-}
-
-// An account of its own, tracked by dated snapshots, beside the seeded ones: its empty state.
-void add_snapshot_account(data::SqliteRepository& repo) {
-  auto conn = repo.connection();
-  if (!conn.ok()) return;
-  (void)(*conn)->execute_batch(
-      "CREATE TEMP TABLE house AS SELECT * FROM accounts WHERE id = 'acct1';"
-      "UPDATE house SET id = 'house', display_name = 'House fund', nickname = NULL, tracking = 'snapshot';"
-      "INSERT INTO accounts SELECT * FROM house;"
-      "DROP TABLE house;");
 }
 
 }  // namespace transactions_table_shots
@@ -268,9 +273,8 @@ QImage transactions_toolbar_shot(QSize size, const std::string& theme) {
 QImage transactions_page_shot(QSize size, const std::string& theme) {
   using namespace transactions_table_shots;
   std::vector<Shot> shots;
-  const QImage last = real_window(
-      testing::Seed::M, app::state::View::Transactions, size, theme,
-      [&](testing::Running& app) { shots = page_shots(app); }, add_snapshot_account);
+  const QImage last = real_window(testing::Seed::M, app::state::View::Transactions, size, theme,
+                                  [&](testing::Running& app) { shots = page_shots(app); });
   if (last.isNull() || shots.size() != 9) return {};
   return shot_grid(shots, size, theme == "Light Vek");
 }

@@ -94,6 +94,9 @@ class TransactionsPageParts : public test_support::WidgetSuite {
     page = root->page_state();
     drain_timers();
     loads.clear();
+    // As the mailbox would once the start's load answered.
+    s.loaded.transactions_loading.set(false);
+    settle();
   }
   void TearDown() override {
     delete window;

@@ -105,6 +105,7 @@ TransactionsPageState make_page_state(const state::AppState& s) {
   p.min_quantity_text = create_signal(std::string());
   p.max_quantity_text = create_signal(std::string());
   p.hide_sweeps = create_signal(size_t{1});
+  p.accounts = create_signal(reactive::untrack([&] { return page_accounts(s); }));
 
   const auto published = s.loaded.transactions_page.get_untracked();
   p.rows = create_signal(
@@ -177,6 +178,30 @@ TransactionQuery build_query(const TransactionsPageState& page, const state::App
   return build_query(page, TagData{s.subject.symbol_tags.get(), s.subject.tag_colors.get()}, core::now_utc());
 }
 
+std::vector<core::Account> accounts_of_rows(const std::vector<state::AccountListRow>& rows) {
+  std::vector<core::Account> out;
+  out.reserve(rows.size());
+  for (const state::AccountListRow& r : rows) {
+    core::Account a;
+    a.id = core::AccountId(r.id);
+    a.account_type = core::AccountType::custom(r.type_label);
+    a.institution = r.institution;
+    a.nickname = r.nickname;
+    a.display_name = r.display_name;
+    a.color = r.color;
+    a.tracking = r.tracking ? core::Tracking::Snapshot : core::Tracking::Ledger;
+    a.linked_via = r.linked_via;
+    out.push_back(std::move(a));
+  }
+  return out;
+}
+
+std::vector<core::Account> page_accounts(const state::AppState& s) {
+  std::vector<core::Account> loaded = s.portfolio.accounts.get();
+  if (!loaded.empty()) return loaded;
+  return s.flows.account_list_rows.with(accounts_of_rows);
+}
+
 bool single_snapshot_account(const std::vector<std::string>& account_ids,
                              const std::vector<core::Account>& accounts) {
   if (account_ids.size() != 1) return false;
@@ -234,7 +259,13 @@ void install_page_rules(const TransactionsPageState& page, const state::AppState
     if (next != page.unfiltered.get_untracked()) page.unfiltered.set(next);
   });
 
-  create_effect([page, accounts = s.portfolio.accounts] {
+  // The window fills its account list, not always its loaded accounts.
+  create_effect([page, s] {
+    std::vector<core::Account> next = page_accounts(s);
+    if (next != page.accounts.get_untracked()) page.accounts.set(std::move(next));
+  });
+
+  create_effect([page, accounts = page.accounts] {
     const bool next = accounts.with([&](const std::vector<core::Account>& list) {
       return single_snapshot_account(page.account_ids.get(), list);
     });

@@ -97,6 +97,10 @@ struct TransactionsPageState {
   reactive::Signal<std::string> max_quantity_text;
   reactive::Signal<size_t> hide_sweeps;  // 0 shown; anything else leaves sweeps out
 
+  // The window's accounts as the page reads them (filters, dots, group headers, the snapshot
+  // test): the loaded accounts, else those of the window's account list.
+  reactive::Signal<std::vector<core::Account>> accounts;
+
   // The table's signals: the page's rows, the header's sort, the grouped or flat layout,
   // the selection and the rows in the order shown.
   reactive::Signal<components::table::SharedList<TransactionRow>> rows;
@@ -141,6 +145,11 @@ struct TagData {
 TransactionQuery build_query(const TransactionsPageState& page, const TagData& tags, core::Instant now);
 // The same, reading the window's tag data (tracked) and the wall clock.
 TransactionQuery build_query(const TransactionsPageState& page, const state::AppState& s);
+
+// The account list's rows as accounts: id, names, colour, tracking and the type's label.
+std::vector<core::Account> accounts_of_rows(const std::vector<state::AccountListRow>& rows);
+// The loaded accounts when there are any, else those of the account list (read tracked).
+std::vector<core::Account> page_accounts(const state::AppState& s);
 
 // Exactly one id selected, and the account with that id is tracked by dated snapshots.
 bool single_snapshot_account(const std::vector<std::string>& account_ids,

@@ -125,15 +125,14 @@ QWidget* amount_cell(const TransactionRow& row, const components::table::ColumnL
   return cell;
 }
 
-std::vector<TransactionCell> transaction_cells(const TransactionColumns& columns, const state::AppState& s) {
+std::vector<TransactionCell> transaction_cells(const TransactionColumns& columns, const state::AppState& s,
+                                               reactive::Signal<std::vector<core::Account>> accounts) {
   std::vector<TransactionCell> cells;
   auto look = [&](size_t i) {
     return i < columns.size() ? components::table::column_look(columns[i]) : components::table::ColumnLook{};
   };
   cells.push_back([c = look(0)](const TransactionRow& r) { return date_cell(r, c); });
-  cells.push_back([c = look(1), accounts = s.portfolio.accounts](const TransactionRow& r) {
-    return account_cell(r, c, accounts);
-  });
+  cells.push_back([c = look(1), accounts](const TransactionRow& r) { return account_cell(r, c, accounts); });
   cells.push_back([c = look(2)](const TransactionRow& r) { return type_cell(r, c); });
   cells.push_back([c = look(3)](const TransactionRow& r) { return symbol_cell(r, c); });
   cells.push_back([c = look(4)](const TransactionRow& r) { return name_cell(r, c); });

@@ -14,9 +14,10 @@ namespace vek::app::transactions {
 
 using TransactionCell = ui::components::table::CellBuilder<TransactionRow>;
 
-// The eight builders for `columns` (transaction_columns()); the account cell follows the
-// window's accounts, the amount cell reads the base currency when it is built.
-std::vector<TransactionCell> transaction_cells(const TransactionColumns& columns, const state::AppState& s);
+// The eight builders for `columns` (transaction_columns()); the account cell follows
+// `accounts`, the amount cell reads the base currency when it is built.
+std::vector<TransactionCell> transaction_cells(const TransactionColumns& columns, const state::AppState& s,
+                                               reactive::Signal<std::vector<core::Account>> accounts);
 
 QWidget* date_cell(const TransactionRow& row, const components::table::ColumnLook& column);
 QWidget* account_cell(const TransactionRow& row, const components::table::ColumnLook& column,

@@ -18,20 +18,20 @@ namespace toolkit = ui::toolkit;
 namespace c = ui::components;
 namespace lc = app::components;
 
-c::FilterItem account_item(const TransactionsPageState& page, const state::AppState& s) {
+c::FilterItem account_item(const TransactionsPageState& page) {
   lc::CustomChipItem<QWidget*> item;
   item.popover_width = 220;
   item.title = "Account";
-  item.summary = [ids = page.account_ids, accounts = s.portfolio.accounts] {
+  item.summary = [ids = page.account_ids, accounts = page.accounts] {
     return accounts.with(
         [&](const std::vector<core::Account>& list) { return account_filter_summary(ids.get(), list); });
   };
-  item.is_active = [ids = page.account_ids, accounts = s.portfolio.accounts] {
+  item.is_active = [ids = page.account_ids, accounts = page.accounts] {
     const size_t total = accounts.with([](const std::vector<core::Account>& list) { return list.size(); });
     return account_filter_active(ids.get().size(), total);
   };
   item.clear = [page] { account_filter_reset(page); };
-  item.content = [page, s](std::function<void()>) { return account_filter_popover(page, s); };
+  item.content = [page](std::function<void()>) { return account_filter_popover(page); };
   return item;
 }
 
@@ -65,12 +65,13 @@ std::vector<ui::components::FilterItem> filter_definitions(const TransactionsPag
                                                            const state::AppState& s) {
   namespace d = filters_view_detail;
   std::vector<ui::components::FilterItem> items;
-  items.push_back(d::account_item(page, s));
+  items.push_back(d::account_item(page));
   items.push_back(d::kind_item(page));
   items.push_back(d::range_item(page));
   items.push_back(d::lc::CustomViewItem<QWidget*>{[page] { return custom_range_slot(page); }});
   items.push_back(d::lc::DividerItem{});
-  items.push_back(d::lc::SearchItem{page.search_text, 150, "Search symbol or #tag", std::nullopt});
+  // Wide enough for its placeholder.
+  items.push_back(d::lc::SearchItem{page.search_text, 180, "Search symbol or #tag", std::nullopt});
   items.push_back(d::lc::DividerItem{});
   items.push_back(d::lc::RangeItem{amount_prefix(s.portfolio.base_currency.get_untracked()), std::nullopt,
                                    page.min_amount_text, page.max_amount_text, "Amount"});
@@ -80,9 +81,9 @@ std::vector<ui::components::FilterItem> filter_definitions(const TransactionsPag
   return items;
 }
 
-QWidget* account_filter_popover(const TransactionsPageState& page, const state::AppState& s) {
+QWidget* account_filter_popover(const TransactionsPageState& page) {
   auto* host = new ui::toolkit::View(ui::toolkit::Axis::Column);
-  ui::toolkit::dyn_child(host, [ids = page.account_ids, accounts = s.portfolio.accounts]() -> QWidget* {
+  ui::toolkit::dyn_child(host, [ids = page.account_ids, accounts = page.accounts]() -> QWidget* {
     ui::components::MultiSelectSpec spec;
     spec.options = accounts.with(account_options);
     spec.option_count = spec.options.size();

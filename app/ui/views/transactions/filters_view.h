@@ -18,7 +18,7 @@ std::vector<ui::components::FilterItem> filter_definitions(const TransactionsPag
                                                            const state::AppState& s);
 // The Account chip's list: one check row per account of the window, by short name, kept in
 // step with the accounts while it is open.
-QWidget* account_filter_popover(const TransactionsPageState& page, const state::AppState& s);
+QWidget* account_filter_popover(const TransactionsPageState& page);
 // The custom range row while the range key is "custom", else nothing.
 QWidget* custom_range_slot(const TransactionsPageState& page);
 // From – To: the two date fields around a dash.

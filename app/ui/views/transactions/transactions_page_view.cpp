@@ -105,7 +105,7 @@ ui::toolkit::View* transactions_table(const TransactionsPageState& page, const s
   using namespace transactions_page_view_detail;
   auto columns = std::make_shared<const TransactionColumns>(transaction_columns());
   tv::TableViewConfig<TransactionRow> config;
-  config.cells = transaction_cells(*columns, s);
+  config.cells = transaction_cells(*columns, s, page.accounts);
   config.table.columns = columns;
   config.table.default_sort = {0, table::SortDirection::Descending};
   config.table.active_nav = s.nav.list_navigator;
@@ -117,7 +117,7 @@ ui::toolkit::View* transactions_table(const TransactionsPageState& page, const s
         {r.amount_text, r.price_text, r.quantity_text, r.account_label, r.kind_label, r.symbol});
   };
   config.table.grouping_on = [flat = page.flat] { return !flat.get(); };
-  config.table.display.group_key = [accounts = s.portfolio.accounts](const TransactionRow& r) {
+  config.table.display.group_key = [accounts = page.accounts](const TransactionRow& r) {
     return accounts.with_untracked(
         [&](const std::vector<core::Account>& list) { return account_group(r, list); });
   };
