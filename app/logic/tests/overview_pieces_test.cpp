@@ -126,14 +126,33 @@ TEST(OverviewValues, SignedPercentCellsAndRatioTones) {
 }
 
 TEST(OverviewValues, DollarsAndPercentRatios) {
-  EXPECT_EQ(format_dollars(-1234.5), "-$1,234.50");
-  EXPECT_EQ(format_dollars(0), "$0.00");
-  EXPECT_EQ(format_dollars(12), "$12.00");
-  EXPECT_EQ(format_dollars(999), "$999.00");
-  EXPECT_EQ(format_dollars(1000), "$1,000.00");
-  EXPECT_EQ(format_dollars(1234567.891), "$1,234,567.89");
-  EXPECT_EQ(format_dollars(999.999), "$999.99") << "cents never reach 100";
-  EXPECT_EQ(format_dollars(kPiecesNaN), "\u2014");
+  struct Dollars {
+    double amount;
+    const char* text;
+  };
+  const Dollars dollars[] = {
+      {0, "$0.00"},
+      {5, "$5.00"},
+      {12, "$12.00"},
+      {999, "$999.00"},
+      {999.5, "$999.50"},
+      {1000, "$1,000.00"},
+      {1234.5, "$1,234.50"},
+      {123456, "$123,456.00"},
+      {1234567.891, "$1,234,567.89"},
+      {-1234.5, "-$1,234.50"},
+      {0.005, "$0.01"},
+      // Rounded to the cent before the split: the cents carry into the dollars.
+      {1.999, "$2.00"},
+      {999.999, "$1,000.00"},
+      {1234.999, "$1,235.00"},
+      // An amount that rounds to zero has no sign.
+      {-0.004, "$0.00"},
+      {-0.0, "$0.00"},
+      {-0.005, "-$0.01"},
+      {kPiecesNaN, "\u2014"},
+  };
+  for (const Dollars& c : dollars) EXPECT_EQ(format_dollars(c.amount), c.text) << c.amount;
 
   struct Case {
     const char* numerator;

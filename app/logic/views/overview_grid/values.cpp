@@ -80,11 +80,17 @@ std::optional<double> parse_display_number(std::string_view text) {
 std::string format_dollars(double amount) {
   if (!std::isfinite(amount)) return std::string(kNoValue);
   const double magnitude = std::fabs(amount);
-  const double whole = std::floor(magnitude);
-  const long long cents = std::min(99LL, std::llround((magnitude - whole) * 100));
-  char tail[8];
+  double whole = std::floor(magnitude);
+  // Rounded to the cent (halves away from zero) before the split, so 1.999 carries to $2.00.
+  long long cents = std::llround((magnitude - whole) * 100);
+  if (cents >= 100) {
+    whole += 1;
+    cents = 0;
+  }
+  char tail[24];
   std::snprintf(tail, sizeof tail, ".%02lld", cents);
-  return std::string(amount < 0 ? "-" : "") + "$" + values_detail::grouped(whole) + tail;
+  const bool negative = amount < 0 && (whole > 0 || cents > 0);
+  return std::string(negative ? "-" : "") + "$" + values_detail::grouped(whole) + tail;
 }
 
 TonedText signed_percent(std::optional<double> value) {

@@ -36,7 +36,8 @@ std::vector<std::string> widget_option_list(const WidgetOptions& options, std::s
 std::optional<double> parse_display_number(std::string_view text);
 
 // "-$1,234.50": a minus when negative, "$", whole dollars grouped by commas, two cents
-// digits (rounded, never past 99). "—" for a figure that is not finite.
+// digits; rounded to the cent first (halves away from zero), and no minus on an amount
+// that rounds to zero. "—" for a figure that is not finite.
 std::string format_dollars(double amount);
 
 // A text with the tone it is drawn in.
