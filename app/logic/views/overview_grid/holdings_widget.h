@@ -1,0 +1,99 @@
+#pragma once
+// The overview's holdings card: the snapshot's positions as short lines, merged by symbol
+// into one ranked list or gathered into account sections, ordered by the card's mode; the
+// subtitle and the header control's texts; and the looks of the account section header.
+// Every number is read back from the positions' display texts, so the card shows what the
+// other pages show.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/theme/style_record.h"
+#include "core/theme/color.h"
+#include "core/theme/token.h"
+
+namespace vek::app::overview_grid {
+
+inline constexpr std::string_view kNoHoldings = "No holdings yet.";
+
+// One line of the card.
+struct HoldingsWidgetRow {
+  std::optional<double> day_change;    // percent
+  std::optional<double> total_return;  // percent
+  std::string symbol;
+  std::string name;
+  double value = 0;  // 0 for an unpriced or unconverted position
+  friend bool operator==(const HoldingsWidgetRow&, const HoldingsWidgetRow&) = default;
+};
+
+// The position's day change, its gain percent and value texts read back.
+HoldingsWidgetRow holdings_row(const state::PositionRow& position);
+
+// In place and stable: "largest" by value, largest first; "winners" and "losers" by total
+// return, highest or lowest first, rows without one last in both; any other mode (so
+// "movers") by the absolute day change, largest first, a missing one counting as 0.
+void sort_movers_rows(std::span<HoldingsWidgetRow> rows, std::string_view mode);
+
+// One line per symbol (exact text; value-only positions share the empty one), named after
+// its first position; values add up, and the changes are the first ones present. Ordered
+// by the mode; equal keys keep the order the symbols first appear in.
+std::vector<HoldingsWidgetRow> ranked_holdings(std::span<const state::PositionRow> positions,
+                                               std::string_view mode);
+
+// One account section: the account's name (else its id), its colour, its positions
+// ordered by the mode, and their summed value.
+struct HoldingGroup {
+  std::string label;
+  std::vector<HoldingsWidgetRow> rows;
+  double total = 0;
+  core::theme::Color colour;
+  friend bool operator==(const HoldingGroup&, const HoldingGroup&) = default;
+};
+// Largest total first; equal totals keep the order their accounts first appear in.
+std::vector<HoldingGroup> holdings_by_account(std::span<const state::PositionRow> positions,
+                                              std::string_view mode);
+
+// The chart category an account without a tag colour takes: a 32-bit hash of its id
+// (h = h × 31 + byte, wrapping) into equity, ETF, fixed income, cash and other.
+core::theme::ThemeToken account_category_token(std::string_view account_id);
+// The tag colour its key names, else its category colour.
+core::theme::Color account_group_colour(std::string_view account_id,
+                                        const std::optional<std::string>& colour_key);
+
+// Changes whenever a text, change or account of a position the card reads does.
+uint64_t holdings_rows_key(std::span<const state::PositionRow> positions);
+
+// "top movers today", "largest positions", "best total return", "worst total return".
+std::string_view holdings_subtitle(std::string_view mode);
+
+// The rows of page `page` of `size`: [start, end) clamped to the count.
+struct RowSlice {
+  size_t start = 0;
+  size_t end = 0;
+  friend bool operator==(const RowSlice&, const RowSlice&) = default;
+};
+RowSlice page_rows(size_t count, size_t page, size_t size);
+
+// The header pill names the other arrangement: "By account" and "▾" while ranked,
+// "Ranked" and "▴" while grouped.
+std::string_view grouping_glyph(bool by_account);
+// The shortcut that opens Holdings, as the keymap binds it ("Ctrl+2"); empty when unbound.
+std::string holdings_shortcut_text();
+
+// --- looks ----------------------------------------------------------------------------
+
+using theme::StyleRecord;
+
+StyleRecord grouping_pill_text_style();
+StyleRecord grouping_pill_glyph_style();
+// The header's controls: items centred, gap 8, never shrunk.
+StyleRecord holdings_controls_style();
+// The by-account sections' scrolling column.
+StyleRecord holdings_scroll_style();
+
+}  // namespace vek::app::overview_grid
