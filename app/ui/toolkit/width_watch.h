@@ -8,5 +8,7 @@
 namespace vek::app::ui::toolkit {
 
 void watch_width(QWidget* widget, std::function<void(double)> on_resize);
+// The same with the width and the height.
+void watch_size(QWidget* widget, std::function<void(double, double)> on_resize);
 
 }  // namespace vek::app::ui::toolkit

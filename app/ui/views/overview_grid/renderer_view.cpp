@@ -18,6 +18,8 @@
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/svg_icon.h"
 #include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/overview_grid/allocation_widget_view.h"
+#include "app/ui/views/overview_grid/holdings_widget_view.h"
 #include "app/ui/views/overview_grid/widgets_view.h"
 
 namespace vek::app::ui::overview_grid {
@@ -161,9 +163,9 @@ toolkit::View* render_widget(const app::overview_grid::OverviewCtx& ctx, const d
     case logic::BodyKind::Risk: built = risk_widget(ctx, pref); break;
     case logic::BodyKind::Activity: built = activity_widget(ctx, pref); break;
     case logic::BodyKind::Performance: built = performance_widget(ctx, pref); break;
+    case logic::BodyKind::Allocation: built = allocation_widget(ctx, pref); break;
+    case logic::BodyKind::Holdings: built = holdings_widget(ctx, pref); break;
     case logic::BodyKind::Tags:
-    case logic::BodyKind::Allocation:
-    case logic::BodyKind::Holdings:
     case logic::BodyKind::Market:
     case logic::BodyKind::Income: built = placeholder_widget(pref.kind); break;
     case logic::BodyKind::Unknown: built = {std::nullopt, {}, nullptr, empty_box(logic::kUnknownWidget)};

@@ -1,0 +1,177 @@
+// The overview's holdings and allocation cards in an offscreen window: the grouping pill
+// flips between one ranked list and account sections, and every allocation row, bar and
+// "+N more" line leads to the Allocation page.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/views/overview_grid/ops.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/overview_grid/grid_view.h"
+#include "app/ui/views/overview_grid/layout_view.h"
+#include "core/theme/theme.h"
+
+namespace vek::app::ui {
+namespace {
+
+using data::config::WidgetPref;
+using data::config::WidgetSize;
+
+WidgetPref holdings_allocation_widget(std::string id, std::string kind, WidgetSize size,
+                                      std::map<std::string, core::json::Value> options = {}) {
+  WidgetPref w;
+  w.id = std::move(id);
+  w.kind = std::move(kind);
+  w.size = size;
+  w.options = std::move(options);
+  return w;
+}
+
+// Eight accounts of one holding each, the first two holding AAPL.
+state::PortfolioSnapshot eight_accounts() {
+  state::PortfolioSnapshot p;
+  for (int i = 0; i < 8; ++i) {
+    const std::string id = "a" + std::to_string(i);
+    const std::string symbol = i < 2 ? "AAPL" : "S" + std::to_string(i);
+    state::PositionRow row;
+    row.account_id = id;
+    row.account_name = "Account " + std::to_string(i);
+    row.symbol = symbol;
+    row.name = symbol + " Inc";
+    row.value_text = "$" + std::to_string(1000 - i * 100) + ".00";
+    row.gain_pct_text = "+1.00%";
+    p.positions.push_back(row);
+    state::AllocationInput in;
+    in.id = symbol;
+    in.symbol = symbol;
+    in.account_id = id;
+    in.value = core::dec(std::to_string(1000 - i * 100));
+    in.asset_class_code = 1;
+    p.allocation.push_back(in);
+    state::AccountSummary a;
+    a.account_id = id;
+    a.display_name = row.account_name;
+    p.accounts.push_back(a);
+  }
+  return p;
+}
+
+class OverviewHoldingsAllocation : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() {
+    test_support::ensure_offscreen_application("vek-ui-overview-holdings");
+    test_support::install_default_theme();
+  }
+  void SetUp() override {
+    UiContextTest::SetUp();
+    set_prefs([](app::animation::MotionPrefs& m) { m.enabled = false; });
+    s = scope.run([] { return state::AppState::create_empty(); });
+    s.nav.current_view.set(state::View::Overview);
+    using app::overview_grid::ops::text_value;
+    s.layout.overview_layout.set(
+        {holdings_allocation_widget("h", "holdings", WidgetSize::M, {{"mode", text_value("largest")}}),
+         holdings_allocation_widget("d", "allocation", WidgetSize::M, {{"dim", text_value("account")}}),
+         holdings_allocation_widget("b", "allocation", WidgetSize::M,
+                                    {{"dim", text_value("account")}, {"chart", text_value("bars")}})});
+    s.portfolio.snapshot_row_count.set(8);
+    s.portfolio.total_value_text.set("$6,800.00");
+    s.portfolio.portfolio_snapshot.set(eight_accounts());
+  }
+  void TearDown() override {
+    delete window_;
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  void show() {
+    window_ = new QWidget;
+    QWidget* page = scope.run([&] { return overview_grid::overview_page(s, {}, &parts); });
+    page->setParent(window_);
+    page->setGeometry(0, 0, 1300, 900);
+    window_->resize(1300, 900);
+    window_->show();
+    settle();
+  }
+  static void settle() {
+    for (int i = 0; i < 4; ++i) {
+      QApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  template <class W = QWidget>
+  QList<W*> all_in_card(const std::string& id, const char* name) {
+    return parts.grid->card(id)->findChildren<W*>(QString::fromLatin1(name));
+  }
+  static void click(QWidget* w) {
+    const QPoint mid(w->width() / 2, w->height() / 2);
+    QTest::mousePress(w, Qt::LeftButton, {}, mid);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, mid);
+  }
+  static std::vector<std::string> texts_of(QWidget* w) {
+    std::vector<std::string> out;
+    for (auto* l : w->findChildren<toolkit::TextLabel*>()) out.push_back(l->text().toStdString());
+    return out;
+  }
+
+  state::AppState s;
+  overview_grid::LayoutParts parts;
+  QWidget* window_ = nullptr;
+};
+
+TEST_F(OverviewHoldingsAllocation, ThePillFlipsBetweenRankedAndByAccount) {
+  show();
+  const auto pills = all_in_card("h", "overview-holdings-grouping");
+  ASSERT_EQ(pills.size(), 1);
+  QWidget* pill = pills[0];
+  EXPECT_EQ(texts_of(pill), (std::vector<std::string>{"By account", "\u25BE"}));
+  EXPECT_EQ(all_in_card("h", "overview-holdings-list").size(), 1);
+  EXPECT_TRUE(all_in_card("h", "overview-holdings-group-header").empty());
+
+  click(pill);
+  settle();
+  EXPECT_EQ(texts_of(pill), (std::vector<std::string>{"Ranked", "\u25B4"}));
+  EXPECT_TRUE(all_in_card("h", "overview-holdings-list").empty());
+  EXPECT_EQ(all_in_card("h", "overview-holdings-group-header").size(), 8) << "one section per account";
+
+  click(pill);
+  settle();
+  EXPECT_EQ(texts_of(pill)[0], "By account");
+  EXPECT_EQ(all_in_card("h", "overview-holdings-list").size(), 1);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Overview) << "the pill opens nothing";
+
+  auto* hint = all_in_card<toolkit::View>("h", "overview-holdings-shortcut").value(0);
+  ASSERT_NE(hint, nullptr);
+  hint->dispatch_click();
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings);
+}
+
+TEST_F(OverviewHoldingsAllocation, RowsBarsAndTheMoreLineOpenAllocation) {
+  show();
+  const auto legend = all_in_card("d", "overview-allocation-legend-row");
+  const auto legend_more = all_in_card("d", "overview-allocation-more");
+  const auto bars = all_in_card("b", "overview-allocation-bar-row");
+  const auto bars_more = all_in_card("b", "overview-allocation-more");
+  ASSERT_FALSE(legend.empty());
+  ASSERT_EQ(legend_more.size(), 1);
+  ASSERT_FALSE(bars.empty());
+  ASSERT_EQ(bars_more.size(), 1);
+  EXPECT_EQ(static_cast<toolkit::TextLabel*>(bars_more[0])->text().toStdString(),
+            "+" + std::to_string(8 - bars.size()) + " more");
+  for (QWidget* target : {legend[0], legend_more[0], bars[0], bars_more[0]}) {
+    s.nav.current_view.set(state::View::Overview);
+    settle();
+    click(target);
+    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Allocation)
+        << target->objectName().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace vek::app::ui

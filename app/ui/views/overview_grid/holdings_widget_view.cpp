@@ -1,0 +1,171 @@
+#include "app/ui/views/overview_grid/holdings_widget_view.h"
+
+#include <QScrollArea>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "app/logic/theme/colors.h"
+#include "app/logic/views/overview_grid/renderer.h"
+#include "app/logic/views/overview_grid/styles.h"
+#include "app/logic/views/overview_grid/values.h"
+#include "app/logic/visibility/visibility.h"
+#include "app/ui/components/chips.h"
+#include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/scroll_area.h"
+#include "app/ui/views/overview_grid/widgets_view.h"
+
+namespace vek::app::ui::overview_grid {
+
+namespace {
+namespace holdings_view_detail {
+
+using app::theme::StyleRecord;
+using toolkit::box;
+using toolkit::label;
+
+constexpr double kRowHeight = 29;
+
+QWidget* empty_body() {
+  auto* b = box(toolkit::Axis::Column, logic::full_width_box_style);
+  b->setObjectName(QStringLiteral("overview-holdings-empty"));
+  b->add(widget_empty_label(std::string(logic::kNoHoldings)));
+  return b;
+}
+
+// The rows that fit the list's height on its first page, each as tall as the room allows
+// (29 to 43 px).
+QWidget* ranked_list(const state::AppState& s, const std::vector<logic::HoldingsWidgetRow>& rows,
+                     double height) {
+  const double room = std::max(height, kRowHeight);
+  const size_t fit = std::max<size_t>(1, static_cast<size_t>(std::floor(room / kRowHeight)));
+  const size_t shown = std::min(rows.size(), fit);
+  const double row_height = std::floor(std::clamp(room / double(shown), kRowHeight, kRowHeight * 1.5));
+  auto* list = box(toolkit::Axis::Column, logic::keyed_body_style);
+  list->setObjectName(QStringLiteral("overview-holdings-list"));
+  list->add(holdings_page(s, rows, logic::page_rows(rows.size(), 0, shown), row_height));
+  list->add(box(toolkit::Axis::Column, logic::filler_style));
+  return list;
+}
+
+QWidget* account_sections(const state::AppState& s, const std::vector<logic::HoldingGroup>& groups) {
+  auto* column = box(toolkit::Axis::Column, logic::full_width_box_style);
+  for (const logic::HoldingGroup& g : groups) {
+    column->add(account_group_header(g.label, g.colour, g.rows.size(), g.total));
+    for (const logic::HoldingsWidgetRow& row : g.rows) column->add(mover_row(s, row));
+  }
+  column->add(toolkit::grow_spacer());
+  QScrollArea* area = toolkit::transparent_scroll_area(column);
+  auto* host = box(toolkit::Axis::Column, logic::holdings_scroll_style);
+  host->setObjectName(QStringLiteral("overview-holdings-groups"));
+  host->add(area);
+  return host;
+}
+
+}  // namespace holdings_view_detail
+}  // namespace
+
+toolkit::View* mover_row(const state::AppState& s, const logic::HoldingsWidgetRow& row) {
+  return security_row(s, {row.symbol, row.name, row.value, row.day_change, row.total_return});
+}
+
+toolkit::View* holdings_page(const state::AppState& s, const std::vector<logic::HoldingsWidgetRow>& rows,
+                             logic::RowSlice slice, double row_height) {
+  using namespace holdings_view_detail;
+  auto* page = box(toolkit::Axis::Column, logic::full_width_box_style);
+  for (size_t i = slice.start; i < slice.end && i < rows.size(); ++i) {
+    auto* cell = box(toolkit::Axis::Column, [row_height] {
+      StyleRecord st = logic::fixed_height_style(row_height);
+      st.width = app::theme::Length::percent(100);
+      st.justify_content = app::theme::JustifyContent::Center;
+      st.flex_shrink = 0;
+      return st;
+    });
+    cell->add(mover_row(s, rows[i]));
+    page->add(cell);
+  }
+  return page;
+}
+
+toolkit::View* account_group_header(const std::string& name, core::theme::Color colour, size_t count,
+                                    double total) {
+  using namespace holdings_view_detail;
+  auto* row = box(toolkit::Axis::Row, logic::note_row_style);
+  row->setObjectName(QStringLiteral("overview-holdings-group-header"));
+  row->add(components::color_dot(colour, 7));
+  auto* title = label(name, logic::label_10_5_strong_secondary_style);
+  title->set_max_lines(1);
+  row->add(title);
+  row->add(label(std::to_string(count), logic::mono_pill_style));
+  row->add(box(toolkit::Axis::Row, logic::filler_style));
+  auto* sum = label("", logic::mono_10_5_secondary_style);
+  sum->setObjectName(QStringLiteral("overview-holdings-group-total"));
+  toolkit::bind_text(sum, [text = logic::format_dollars(total)] { return visibility::mask_amount(text); });
+  row->add(sum);
+  return row;
+}
+
+QWidget* holdings_widget_body(const state::AppState& s, const std::string& mode, double height,
+                              bool by_account) {
+  using namespace holdings_view_detail;
+  return s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& p) -> QWidget* {
+    if (p.positions.empty()) return empty_body();
+    if (by_account) return account_sections(s, logic::holdings_by_account(p.positions, mode));
+    return ranked_list(s, logic::ranked_holdings(p.positions, mode), height);
+  });
+}
+
+WidgetBody holdings_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref) {
+  using namespace holdings_view_detail;
+  const state::AppState s = ctx.state;
+  const std::string mode = logic::widget_option_text(pref.options, "mode", "movers");
+  const double height = logic::body_height(pref.size);
+  auto by_account = reactive::create_signal(false);
+
+  auto* body = box(toolkit::Axis::Column, logic::keyed_body_style);
+  body->setObjectName(QStringLiteral("overview-holdings-body"));
+  auto key = reactive::create_signal<uint64_t>(0);
+  toolkit::derive<uint64_t>(body, key, [snapshot = s.portfolio.portfolio_snapshot] {
+    return snapshot.with(
+        [](const state::PortfolioSnapshot& p) { return logic::holdings_rows_key(p.positions); });
+  });
+  toolkit::dyn_child(body, [s, mode, height, key, by_account]() -> QWidget* {
+    key.track();
+    const bool grouped = by_account.get();
+    return reactive::untrack([&] { return holdings_widget_body(s, mode, height, grouped); });
+  });
+
+  auto* controls = box(toolkit::Axis::Row, logic::holdings_controls_style);
+  controls->setObjectName(QStringLiteral("overview-holdings-controls"));
+  controls->setProperty(kNoDragProperty, true);
+  auto* pill = box(toolkit::Axis::Row, logic::option_chip_style);
+  pill->setObjectName(QStringLiteral("overview-holdings-grouping"));
+  auto* pill_text = label("", logic::grouping_pill_text_style);
+  toolkit::bind_text(pill_text, [by_account] {
+    return std::string(logic::grouping_label_text(by_account.try_get().value_or(false)));
+  });
+  auto* glyph = label("", logic::grouping_pill_glyph_style);
+  toolkit::bind_text(glyph, [by_account] {
+    return std::string(logic::grouping_glyph(by_account.try_get().value_or(false)));
+  });
+  pill->add(pill_text);
+  pill->add(glyph);
+  pill->set_on_click([by_account] {
+    by_account.try_set(!by_account.get_untracked());
+    return toolkit::EventFlow::Stop;
+  });
+  controls->add(pill);
+  const std::string shortcut = logic::holdings_shortcut_text();
+  auto* hint = label(shortcut, logic::mono_link_10_style);
+  hint->setObjectName(QStringLiteral("overview-holdings-shortcut"));
+  hint->set_on_click([s] {
+    s.nav.current_view.try_set(state::View::Holdings);
+    return toolkit::EventFlow::Stop;
+  });
+  controls->add(hint);
+  if (shortcut.empty()) hint->hide();
+
+  return {std::nullopt, [mode] { return std::string(logic::holdings_subtitle(mode)); }, controls, body};
+}
+
+}  // namespace vek::app::ui::overview_grid
