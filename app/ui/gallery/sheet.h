@@ -15,6 +15,7 @@
 #include "app/logic/state/view.h"
 #include "app/logic/theme/style_record.h"
 #include "app/ui/toolkit/view.h"
+#include "data/config/pref_lists.h"
 
 namespace vek::app::testing {
 enum class Seed;
@@ -22,6 +23,9 @@ class Running;
 }  // namespace vek::app::testing
 namespace vek::data {
 class SqliteRepository;
+}
+namespace vek::app::overview_grid {
+struct OverviewCtx;
 }
 
 namespace vek::app::ui::gallery {
@@ -128,6 +132,15 @@ QImage overview_m_shot(QSize size, const std::string& theme);
 QImage widget_cards_shot(QSize size, const std::string& theme);
 // The widget options popover of each kind and its controls' states in the real window.
 QImage widget_options_shot(QSize size, const std::string& theme);
+// One overview card at its size in the grid's surface, under its caption; and a page of
+// such cards laid out at the widget-cards sheet's width and grabbed.
+QWidget* overview_card(const app::overview_grid::OverviewCtx& ctx, data::config::WidgetPref pref,
+                       bool customizing, const QString& caption);
+QImage grab_overview_sheet(QWidget* page);
+// The overview's holdings and allocation cards on the seeded M portfolio: holdings in every
+// mode, by account and empty; allocation as a donut with its legend beside and under it,
+// bars, a treemap, cash excluded, one account selected, and amounts hidden.
+QImage widget_holdings_allocation_shot(QSize size, const std::string& theme);
 QImage overview_error_shot(QSize size, const std::string& theme);
 QImage customize_overview_shot(QSize size, const std::string& theme);
 QImage overview_narrow_shot(QSize size, const std::string& theme);

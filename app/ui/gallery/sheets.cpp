@@ -43,6 +43,7 @@ const std::vector<Sheet>& sheets() {
       {"overview-research", QSize(1280, 820), nullptr, overview_research_shot},
       {"widget-cards", QSize(1236, 3000), nullptr, widget_cards_shot},
       {"widget-options", QSize(1280, 820), nullptr, widget_options_shot},
+      {"widget-holdings-allocation", QSize(1236, 2000), nullptr, widget_holdings_allocation_shot},
       {"allocation-table", QSize(1200, 1100), allocation_table_sheet},
       {"settings-rows", QSize(820, 1110), settings_rows_sheet},
       {"holdings-filter-bar-no-filter", QSize(1280, 820), holdings_filter_bar_no_filter_sheet},

@@ -225,4 +225,11 @@ QImage shoot(const std::string& theme) {
 
 QImage widget_cards_shot(QSize, const std::string& theme) { return widget_cards_sheet::shoot(theme); }
 
+QWidget* overview_card(const app::overview_grid::OverviewCtx& ctx, data::config::WidgetPref pref,
+                       bool customizing, const QString& caption) {
+  return widget_cards_sheet::framed(ctx, std::move(pref), customizing, caption);
+}
+
+QImage grab_overview_sheet(QWidget* page) { return widget_cards_sheet::grab_laid_out(page); }
+
 }  // namespace vek::app::ui::gallery

@@ -1,0 +1,199 @@
+// The overview's holdings and allocation cards on the seeded M portfolio: holdings in each
+// mode, by account and with no position; allocation as a donut with its legend beside (M)
+// and under (T) it, with amounts and weights (L), as bars, as a treemap (and a small one
+// shown as bars), cash excluded, one account selected; then a strip with amounts hidden.
+#include <QCoreApplication>
+#include <QPainter>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/theme/colors.h"
+#include "app/logic/views/overview_grid/ops.h"
+#include "app/logic/views/overview_grid/page.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/gallery/sheet.h"
+#include "app/ui/toolkit/bindings.h"
+
+namespace vek::app::ui::gallery {
+namespace {
+namespace holdings_allocation_sheet {
+
+using data::config::WidgetPref;
+using data::config::WidgetSize;
+namespace logic = app::overview_grid;
+using logic::ops::list_value;
+using logic::ops::text_value;
+
+constexpr int kWidth = 1236;
+
+WidgetPref card(const std::string& id, const std::string& kind, WidgetSize size,
+                std::map<std::string, core::json::Value> options) {
+  WidgetPref w;
+  w.id = id;
+  w.kind = kind;
+  w.size = size;
+  w.options = std::move(options);
+  return w;
+}
+
+toolkit::View* page_column() {
+  auto* page = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(page, [] {
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::px(kWidth);
+    s.row_gap = 22;
+    s.set_padding(20, 20);
+    s.background = app::theme::color(core::theme::ThemeToken::BgPrimary);
+    return s;
+  });
+  return page;
+}
+
+// Cards side by side, a new row when the next one would pass the grid's width.
+class CardRows {
+ public:
+  explicit CardRows(toolkit::View* into) : into_(into) {}
+  void add(QWidget* card) {
+    const int width = card->sizeHint().width();
+    if (!row_ || used_ + width > kWidth - 40) {
+      row_ = new toolkit::View(toolkit::Axis::Row);
+      app::theme::StyleRecord s;
+      s.column_gap = 12;
+      s.align_items = app::theme::AlignItems::Start;
+      row_->set_layer(0, s);
+      into_->add(row_);
+      used_ = 0;
+    }
+    row_->add(card);
+    used_ += width + 12;
+  }
+
+ private:
+  toolkit::View* into_;
+  toolkit::View* row_ = nullptr;
+  int used_ = 0;
+};
+
+toolkit::View* card_column() {
+  auto* col = new toolkit::View(toolkit::Axis::Column);
+  app::theme::StyleRecord s;
+  s.row_gap = 14;
+  col->set_layer(0, s);
+  return col;
+}
+
+// Clicks the card's grouping pill, so it shows its positions by account.
+void group_by_account(QWidget* card) {
+  if (auto* pill = card->findChild<toolkit::View*>(QStringLiteral("overview-holdings-grouping")))
+    pill->dispatch_click();
+}
+
+core::json::Value yes() {
+  core::json::Value v;
+  v.kind = core::json::Value::Kind::Bool;
+  v.boolean = true;
+  return v;
+}
+
+QImage shoot(const std::string& theme) {
+  QImage main_part, hidden_part;
+  real_window(
+      testing::Seed::M, app::state::View::Overview, QSize(1280, 820), theme, [&](testing::Running& app) {
+        const state::AppState& s = app.state();
+        reactive::Scope scope = reactive::Scope::root().child();
+        const logic::OverviewCtx ctx = scope.run([&] { return logic::make_overview_ctx(s); });
+        const logic::OverviewCtx empty_ctx =
+            scope.run([] { return logic::make_overview_ctx(state::AppState::create_empty()); });
+        const std::string first_account =
+            s.portfolio.portfolio_snapshot.with_untracked([](const state::PortfolioSnapshot& p) {
+              return p.accounts.empty() ? std::string() : p.accounts[0].account_id;
+            });
+        int n = 0;
+        const auto id = [&n] { return "g" + std::to_string(++n); };
+
+        auto* page = scope.run([] { return page_column(); });
+        scope.run([&] {
+          auto* holdings = section(QStringLiteral("Holdings"));
+          auto* holding_column = card_column();
+          CardRows holding_cards(holding_column);
+          for (const char* mode : {"movers", "largest", "winners", "losers"})
+            holding_cards.add(
+                overview_card(ctx, card(id(), "holdings", WidgetSize::M, {{"mode", text_value(mode)}}), false,
+                              QString::fromUtf8("mode \"%1\" · M").arg(QString::fromLatin1(mode))));
+          QWidget* grouped =
+              overview_card(ctx, card(id(), "holdings", WidgetSize::L, {{"mode", text_value("largest")}}),
+                            false, QStringLiteral("by account, largest · L"));
+          group_by_account(grouped);
+          holding_cards.add(grouped);
+          holding_cards.add(overview_card(empty_ctx, card(id(), "holdings", WidgetSize::M, {}), false,
+                                          QStringLiteral("no positions · M")));
+          holdings->add(holding_column);
+          page->add(holdings);
+
+          auto* allocation = section(QStringLiteral("Allocation"));
+          auto* allocation_column = card_column();
+          CardRows allocation_cards(allocation_column);
+          const auto add = [&](WidgetSize size, std::map<std::string, core::json::Value> options,
+                               const char* caption) {
+            allocation_cards.add(overview_card(ctx, card(id(), "allocation", size, std::move(options)), false,
+                                               QString::fromUtf8(caption)));
+          };
+          add(WidgetSize::M, {}, "donut, legend beside · M");
+          add(WidgetSize::T, {}, "donut, legend under · T");
+          add(WidgetSize::L, {{"dim", text_value("sector")}}, "sector, amounts and weights · L");
+          add(WidgetSize::M, {{"dim", text_value("account")}, {"chart", text_value("bars")}},
+              "account bars · M");
+          add(WidgetSize::M, {{"dim", text_value("sector")}, {"chart", text_value("treemap")}},
+              "sector treemap · M");
+          add(WidgetSize::S, {{"chart", text_value("treemap")}}, "treemap at S shows bars");
+          add(WidgetSize::M, {{"excash", yes()}}, "cash excluded · M");
+          add(WidgetSize::M, {{"accounts", list_value({first_account})}, {"dim", text_value("region")}},
+              "one account, by region · M");
+          add(WidgetSize::XL, {{"dim", text_value("account")}, {"legend", text_value("value")}},
+              "by account, amounts · XL");
+          allocation->add(allocation_column);
+          page->add(allocation);
+        });
+        main_part = grab_overview_sheet(page);
+
+        s.prefs.hide_amounts.set(true);
+        auto* strip = scope.run([&] {
+          auto* hidden = page_column();
+          auto* sec = section(QStringLiteral("Amounts hidden"));
+          auto* column = card_column();
+          CardRows cards(column);
+          cards.add(overview_card(ctx, card(id(), "allocation", WidgetSize::L, {}), false,
+                                  QStringLiteral("donut · L")));
+          QWidget* grouped = overview_card(ctx, card(id(), "holdings", WidgetSize::L, {}), false,
+                                           QStringLiteral("by account · L"));
+          group_by_account(grouped);
+          cards.add(grouped);
+          sec->add(column);
+          hidden->add(sec);
+          return hidden;
+        });
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        hidden_part = grab_overview_sheet(strip);
+        s.prefs.hide_amounts.set(false);
+        delete page;
+        delete strip;
+        scope.dispose();
+      });
+  if (main_part.isNull() || hidden_part.isNull()) return {};
+  QImage out(kWidth, main_part.height() + hidden_part.height(), main_part.format());
+  QPainter p(&out);
+  p.drawImage(0, 0, main_part);
+  p.drawImage(0, main_part.height(), hidden_part);
+  p.end();
+  return out;
+}
+
+}  // namespace holdings_allocation_sheet
+}  // namespace
+
+QImage widget_holdings_allocation_shot(QSize, const std::string& theme) {
+  return holdings_allocation_sheet::shoot(theme);
+}
+
+}  // namespace vek::app::ui::gallery
