@@ -5,19 +5,21 @@
 
 #include <QApplication>
 #include <QTest>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/overview_grid/ops.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/grid_view.h"
+#include "app/ui/views/overview_grid/holdings_widget_view.h"
 #include "app/ui/views/overview_grid/layout_view.h"
-#include "core/theme/theme.h"
+#include "core/keymap/builtin.h"
+#include "data/keymap/keymap_store.h"
 
 namespace vek::app::ui {
 namespace {
@@ -64,14 +66,17 @@ state::PortfolioSnapshot eight_accounts() {
   return p;
 }
 
-class OverviewHoldingsAllocation : public app::testing::UiContextTest {
+class OverviewHoldingsAllocation : public test_support::WidgetSuite {
  protected:
   static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-overview-holdings");
-    test_support::install_default_theme();
+    WidgetSuite::SetUpTestSuite();
+    // The built-in default keymap, as start-up loads it.
+    auto loaded = data::keymap::load(std::filesystem::path(), {"default"});
+    install_keymap(std::make_shared<core::keymap::Keymap>(loaded ? std::move(*loaded)
+                                                                 : core::keymap::initial_bindings()));
   }
   void SetUp() override {
-    UiContextTest::SetUp();
+    WidgetSuite::SetUp();
     set_prefs([](app::animation::MotionPrefs& m) { m.enabled = false; });
     s = scope.run([] { return state::AppState::create_empty(); });
     s.nav.current_view.set(state::View::Overview);
@@ -88,7 +93,7 @@ class OverviewHoldingsAllocation : public app::testing::UiContextTest {
   void TearDown() override {
     delete window_;
     QApplication::processEvents();
-    UiContextTest::TearDown();
+    WidgetSuite::TearDown();
   }
   void show() {
     window_ = new QWidget;
@@ -146,9 +151,11 @@ TEST_F(OverviewHoldingsAllocation, ThePillFlipsBetweenRankedAndByAccount) {
   EXPECT_EQ(all_in_card("h", "overview-holdings-list").size(), 1);
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Overview) << "the pill opens nothing";
 
-  auto* hint = all_in_card<toolkit::View>("h", "overview-holdings-shortcut").value(0);
+  auto* hint = all_in_card<toolkit::TextLabel>("h", "overview-holdings-shortcut").value(0);
   ASSERT_NE(hint, nullptr);
-  hint->dispatch_click();
+  EXPECT_FALSE(hint->text().isEmpty()) << "the keymap's shortcut to Holdings";
+  EXPECT_TRUE(hint->isVisible());
+  click(hint);
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Holdings);
 }
 
@@ -171,6 +178,18 @@ TEST_F(OverviewHoldingsAllocation, RowsBarsAndTheMoreLineOpenAllocation) {
     EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Allocation)
         << target->objectName().toStdString();
   }
+}
+
+TEST_F(OverviewHoldingsAllocation, AnAccountHeaderMasksItsTotalAndKeepsItsCount) {
+  toolkit::View* header = scope.run([] {
+    return overview_grid::account_group_header("Brokerage", {10, 20, 30, 255}, 0, 1234.999);
+  });
+  EXPECT_EQ(texts_of(header), (std::vector<std::string>{"Brokerage", "0", "$1,235.00"}));
+  hidden.set(true);
+  EXPECT_EQ(texts_of(header), (std::vector<std::string>{"Brokerage", "0", "\u2022\u2022\u2022\u2022\u2022"}))
+      << "the total masked in place, the count still shown";
+  hidden.set(false);
+  delete header;
 }
 
 }  // namespace

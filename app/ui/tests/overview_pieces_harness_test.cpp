@@ -46,8 +46,12 @@ TEST(OverviewPiecesEndToEnd, HeldRowsOpenTheirSecurityThePopupOpensAndAmountsHid
     auto open = placeholder->scope().run(
         [] { return reactive::create_signal(std::optional<ui::toolkit::OverlayId>()); });
     QPointer<TextLabel> button;
+    std::vector<QPointer<View>> added;
     placeholder->scope().run([&] {
-      for (const view::SecurityRowData& r : rows) placeholder->add(view::security_row(s, r));
+      for (const view::SecurityRowData& r : rows) {
+        added.emplace_back(view::security_row(s, r));
+        placeholder->add(added.back());
+      }
       button = new TextLabel(QStringLiteral("Choose accounts ▾"));
       app::theme::StyleRecord st;
       st.width = app::theme::Length::px(140);
@@ -83,7 +87,9 @@ TEST(OverviewPiecesEndToEnd, HeldRowsOpenTheirSecurityThePopupOpensAndAmountsHid
     EXPECT_EQ(app.find_text(QStringLiteral("$1,000.00")), nullptr);
     const QString mask = QString::fromUtf8(std::string(visibility::kMask).c_str());
     int masked = 0;
-    for (auto* l : placeholder->findChildren<TextLabel*>()) masked += l->text() == mask ? 1 : 0;
+    // The rows added here; the grid's own cards mask their amounts too.
+    for (const QPointer<View>& row : added)
+      for (auto* l : row->findChildren<TextLabel*>()) masked += l->text() == mask ? 1 : 0;
     EXPECT_EQ(masked, 3);
     s.prefs.hide_amounts.set(false);
     EXPECT_NE(app.find_text(QStringLiteral("$3,000.00")), nullptr);
