@@ -1,5 +1,6 @@
 #include "app/logic/toast/toast.h"
 
+#include <atomic>
 #include <utility>
 
 #include "log/log.h"
@@ -156,6 +157,13 @@ std::shared_ptr<ToastSink> installed() {
   std::lock_guard lock(g_install_mu);
   return g_sink;
 }
+
+namespace {
+std::atomic<bool> g_suppressed{false};
+}  // namespace
+
+void set_suppressed(bool suppressed) { g_suppressed.store(suppressed, std::memory_order_relaxed); }
+bool suppressed() { return g_suppressed.load(std::memory_order_relaxed); }
 
 void push(ToastKind kind, std::string_view title, std::optional<std::string_view> body, ToastAction action) {
   if (auto sink = installed()) sink->push(kind, title, body, action);

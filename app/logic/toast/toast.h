@@ -77,6 +77,11 @@ std::shared_ptr<ToastSink> installed();
 // (a test process opens many) installs its own.
 void release(const std::shared_ptr<ToastSink>& sink);
 
+// While set (a demo, a bulk change), confirmations of single edits are not raised: their
+// callers read this before they push.
+void set_suppressed(bool suppressed);
+bool suppressed();
+
 // The operations on the installed sink; each does nothing while none is installed.
 void push(ToastKind kind, std::string_view title, std::optional<std::string_view> body = std::nullopt,
           ToastAction action = ToastAction::None);

@@ -18,8 +18,9 @@ void gallery_add_widget(const state::AppState& s, std::string_view kind, std::st
   if (already_added) return;
   if (!ops::add_widget(s, kind)) return;
   s.layout.widget_gallery_open.set(false);
-  toast::push(toast::ToastKind::Success, "Added " + std::string(title),
-              "Right-click the card to configure it.");
+  if (!toast::suppressed())
+    toast::push(toast::ToastKind::Success, "Added " + std::string(title),
+                "Right-click the card to configure it.");
 }
 
 }  // namespace vek::app::overview_grid

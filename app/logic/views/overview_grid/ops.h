@@ -25,7 +25,7 @@ using animation::run_next_turn;
 
 // A card's add badge in the widget gallery: unless the card showed its kind as added
 // already, adds a widget of the kind at the end; when that worked, closes the gallery and
-// raises the "Added …" toast.
+// raises the "Added …" toast unless toasts are suppressed.
 void gallery_add_widget(const state::AppState& s, std::string_view kind, std::string_view title,
                         bool already_added);
 
