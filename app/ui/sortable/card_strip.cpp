@@ -212,6 +212,7 @@ bool CardStrip::eventFilter(QObject* watched, QEvent* event) {
     return View::eventFilter(watched, event);
   const std::string* owner = owner_of(watched);
   if (!owner) return View::eventFilter(watched, event);
+  if (type == QEvent::MouseButtonPress && watched->property(kNoDragProperty).toBool()) return false;
   auto* mouse = static_cast<QMouseEvent*>(event);
   const bool stop = pointer(mouse, owner);
   if (stop && type == QEvent::MouseButtonRelease) {

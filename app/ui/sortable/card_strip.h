@@ -20,6 +20,9 @@ namespace vek::app::ui::sortable {
 
 namespace logic = app::sortable;
 
+// A widget inside a card carrying this property (a remove badge) never starts a drag.
+inline constexpr const char* kNoDragProperty = "sortable-no-drag";
+
 struct CardStripSpec {
   // The committed order; a drop stores the new one here.
   reactive::Signal<std::vector<std::string>> order;

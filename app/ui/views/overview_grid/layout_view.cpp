@@ -16,6 +16,8 @@
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/overview_grid/derivation.h"
+#include "app/logic/views/overview_grid/gallery.h"
+#include "app/logic/views/overview_grid/menus.h"
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/logic/views/overview_grid/options_panel.h"
 #include "app/logic/views/overview_grid/styles.h"
@@ -24,7 +26,9 @@
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/overview_grid/gallery_view.h"
 #include "app/ui/views/overview_grid/grid_view.h"
+#include "app/ui/views/overview_grid/header_view.h"
 #include "app/ui/views/overview_grid/options_view.h"
 
 namespace vek::app::ui::overview_grid {
@@ -165,7 +169,7 @@ toolkit::View* customizing_banner(const logic::OverviewCtx& ctx, reactive::Signa
 }  // namespace layout_view_detail
 }  // namespace
 
-QWidget* layout_view(const state::AppState& s, const logic::PageMenus& menus, LayoutParts* parts) {
+QWidget* layout_view(const state::AppState& s, const logic::PageMenus& given_menus, LayoutParts* parts) {
   using namespace layout_view_detail;
   auto* root = new PageRoot;
   root->setObjectName(QStringLiteral("overview-dashboard"));
@@ -186,6 +190,11 @@ QWidget* layout_view(const state::AppState& s, const logic::PageMenus& menus, La
     tick = reactive::create_signal<uint64_t>(0);
     banner_height = reactive::create_signal(0.0);
   });
+  // The page's own menus wherever the caller gives none.
+  logic::PageMenus menus = given_menus;
+  const logic::PageMenus own_menus = logic::page_menus(later);
+  if (!menus.background) menus.background = own_menus.background;
+  if (!menus.widget) menus.widget = own_menus.widget;
   auto* timer = new QTimer(root);
   timer->setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(kDateLineTick));
   QObject::connect(timer, &QTimer::timeout, root, [tick] { tick.set(tick.get_untracked() + 1); });
@@ -208,12 +217,15 @@ QWidget* layout_view(const state::AppState& s, const logic::PageMenus& menus, La
 
   toolkit::View* banner = customizing_banner(ctx, banner_height);
   WidgetGrid* grid = nullptr;
+  sortable::CardStrip* metric_strip = nullptr;
+  toolkit::View* header = header_view(ctx, later, menus, &metric_strip);
   toolkit::View* grid_column = widget_grid(ctx, menus, &grid);
 
   auto* column = box(toolkit::Axis::Column, [customizing = s.layout.customize_overview, banner_height] {
     return logic::page_column_style(customizing.get(), banner_height.get());
   });
   column->add(title_row);
+  column->add(header);
   column->add(grid_column);
   auto* centring = box(toolkit::Axis::Row, logic::centring_row_style);
   centring->add(column);
@@ -260,12 +272,14 @@ QWidget* layout_view(const state::AppState& s, const logic::PageMenus& menus, La
   gallery_layer->setObjectName(QStringLiteral("overview-gallery-layer"));
   // Holds the widget gallery; its key is the open flag and every widget's kind, so the
   // gallery's added marks follow the layout.
+  const auto gallery_input =
+      gallery_layer->scope().run([] { return reactive::create_signal(logic::GalleryInput{}); });
+  toolkit::derive<logic::GalleryInput>(
+      gallery_layer, gallery_input, [open = s.layout.widget_gallery_open, layout = s.layout.overview_layout] {
+        return logic::gallery_input(open, layout);
+      });
   toolkit::dyn_child(gallery_layer,
-                     [open = s.layout.widget_gallery_open, layout = s.layout.overview_layout]() -> QWidget* {
-                       open.track();
-                       layout.track();
-                       return new toolkit::View;
-                     });
+                     [s, gallery_input]() -> QWidget* { return widget_gallery(s, gallery_input.get()); });
 
   root->add(page);
   root->add(gallery_layer);
@@ -282,7 +296,8 @@ QWidget* layout_view(const state::AppState& s, const logic::PageMenus& menus, La
     });
   });
   if (grid) grid->set_lift_layer(root);
-  if (parts) *parts = LayoutParts{grid, scroll, banner, options_layer, gallery_layer, ctx};
+  if (parts)
+    *parts = LayoutParts{grid, scroll, banner, options_layer, gallery_layer, ctx, header, metric_strip};
   return root;
 }
 

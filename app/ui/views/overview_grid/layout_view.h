@@ -12,6 +12,10 @@
 
 class QScrollArea;
 
+namespace vek::app::ui::sortable {
+class CardStrip;
+}
+
 namespace vek::app::ui::overview_grid {
 
 class WidgetGrid;
@@ -24,6 +28,8 @@ struct LayoutParts {
   toolkit::View* options_layer = nullptr;
   toolkit::View* gallery_layer = nullptr;
   app::overview_grid::OverviewCtx ctx;
+  toolkit::View* header = nullptr;
+  sortable::CardStrip* metric_strip = nullptr;
 };
 
 // The dashboard; built once per window and kept while other pages show.

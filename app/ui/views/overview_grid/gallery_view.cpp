@@ -1,0 +1,105 @@
+#include "app/ui/views/overview_grid/gallery_view.h"
+
+#include <QByteArray>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <string>
+
+#include "app/logic/views/overview_grid/ops.h"
+#include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/scroll_area.h"
+#include "app/ui/toolkit/svg_icon.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/overview_grid/grid_view.h"
+
+namespace vek::app::ui::overview_grid {
+
+namespace {
+namespace gallery_view_detail {
+
+using toolkit::box;
+using toolkit::label;
+
+toolkit::SvgIcon* icon(std::string_view svg, std::function<app::theme::StyleRecord()> style) {
+  auto* i = new toolkit::SvgIcon(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
+  toolkit::bind(i, std::move(style));
+  return i;
+}
+
+toolkit::View* card(const state::AppState& s, const logic::GalleryCard& spec) {
+  auto* row = box(toolkit::Axis::Row, logic::gallery_card_style);
+  row->setObjectName(QString::fromStdString("gallery-card-" + std::string(spec.id)));
+  auto* icon_box = box(toolkit::Axis::Row, logic::gallery_icon_box_style);
+  icon_box->add(icon(spec.icon, logic::gallery_icon_style));
+  row->add(icon_box);
+  auto* text = box(toolkit::Axis::Column, logic::gallery_text_column_style);
+  text->add(label(spec.title, logic::gallery_card_title_style));
+  text->add(label(spec.description, logic::gallery_description_style));
+  text->add(label(spec.size_line, logic::gallery_size_line_style));
+  row->add(text);
+  const bool added = spec.added;
+  auto* badge =
+      label(logic::gallery_badge_text(added), [added] { return logic::gallery_badge_style(added); });
+  badge->setObjectName(QStringLiteral("gallery-badge"));
+  badge->set_on_click([s, kind = std::string(spec.id), title = std::string(spec.title), added] {
+    logic::gallery_add_widget(s, kind, title, added);
+    return toolkit::EventFlow::Stop;
+  });
+  row->add(badge);
+  return row;
+}
+
+}  // namespace gallery_view_detail
+}  // namespace
+
+toolkit::View* widget_gallery(const state::AppState& s, const logic::GalleryInput& input) {
+  using namespace gallery_view_detail;
+  if (!input.open) return new toolkit::View;
+  auto* root = box(toolkit::Axis::Column, logic::gallery_root_style);
+  root->setObjectName(QStringLiteral("widget-gallery"));
+  auto* backdrop = box(toolkit::Axis::Column, logic::gallery_backdrop_style);
+  backdrop->setObjectName(QStringLiteral("gallery-backdrop"));
+  backdrop->set_on_click([open = s.layout.widget_gallery_open] {
+    open.set(false);
+    return toolkit::EventFlow::Stop;
+  });
+  root->add(backdrop);
+
+  // Every press inside the panel stays there, away from the backdrop.
+  auto* panel = new PressBox(toolkit::Axis::Column, [](QWidget&, QMouseEvent*) { return true; });
+  panel->setObjectName(QStringLiteral("gallery-panel"));
+  toolkit::bind(panel, logic::gallery_panel_style);
+  auto* header = box(toolkit::Axis::Row, logic::gallery_header_style);
+  header->add(label(logic::kGalleryTitle, logic::gallery_title_style));
+  header->add(toolkit::grow_spacer());
+  auto* close = box(toolkit::Axis::Row, logic::gallery_close_style);
+  close->setObjectName(QStringLiteral("gallery-close"));
+  close->add(icon(logic::close_icon_svg(), [] {
+    app::theme::StyleRecord st;
+    st.width = app::theme::Length::px(14);
+    st.height = app::theme::Length::px(14);
+    return st;
+  }));
+  close->set_on_click([open = s.layout.widget_gallery_open] {
+    open.set(false);
+    return toolkit::EventFlow::Stop;
+  });
+  header->add(close);
+  panel->add(header);
+
+  auto* content = box(toolkit::Axis::Column, logic::gallery_content_style);
+  for (const logic::GalleryRow& row : logic::gallery_rows(input.kinds)) {
+    if (!row.heading.empty())
+      content->add(label(row.heading, logic::gallery_heading_style));
+    else
+      content->add(card(s, row.card));
+  }
+  content->add(toolkit::grow_spacer());
+  auto* scroll_box = box(toolkit::Axis::Column, logic::gallery_scroll_style);
+  scroll_box->add(toolkit::transparent_scroll_area(content));
+  panel->add(scroll_box);
+  root->add(panel);
+  return root;
+}
+
+}  // namespace vek::app::ui::overview_grid
