@@ -147,6 +147,10 @@ QImage overview_narrow_shot(QSize size, const std::string& theme);
 QImage overview_hidden_amounts_shot(QSize size, const std::string& theme);
 QImage overview_focus_shot(QSize size, const std::string& theme);
 QImage overview_research_shot(QSize size, const std::string& theme);
+// The header band's states, the overview's menus, and the widget gallery open.
+QImage overview_header_shot(QSize size, const std::string& theme);
+QImage overview_menus_shot(QSize size, const std::string& theme);
+QImage widget_gallery_shot(QSize size, const std::string& theme);
 // The accounts page: without accounts and linking, while a link runs, after a failed link,
 // in a 700 px window, and the real window on the seeded M portfolio (with amounts shown and
 // hidden, which it must not change).
