@@ -13,14 +13,11 @@
 #include <vector>
 
 #include "app/logic/tests/toast_fixture.h"
-#include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/store.h"
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/ui/sortable/card_strip.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/layout_view.h"
-#include "core/theme/theme.h"
 
 namespace vek::app::ui {
 namespace {
@@ -39,12 +36,8 @@ WidgetPref header_widget(std::string id, std::string kind, WidgetSize size = Wid
   return w;
 }
 
-class OverviewHeader : public app::testing::UiContextTest {
+class OverviewHeader : public test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-overview-header");
-    test_support::install_default_theme();
-  }
   void SetUp() override {
     UiContextTest::SetUp();
     set_prefs([](app::animation::MotionPrefs& m) { m.enabled = false; });
