@@ -151,7 +151,7 @@ TEST_F(OverviewMenus, WidgetMenuEntriesActOnTheirWidget) {
   choose("Size XL");
   EXPECT_EQ(layout_summary(), (std::vector<std::string>{"p:performance:XL", "r:risk:S"}));
   widget_context_menu(s, later(), "r", {300, 120}, 1400);
-  choose("Move left");
+  choose("Move up");
   EXPECT_EQ(layout_summary(), (std::vector<std::string>{"r:risk:S", "p:performance:XL"}));
   widget_context_menu(s, later(), "r", {300, 120}, 1400);
   choose("Customize layout");
@@ -395,12 +395,11 @@ TEST_F(OverviewMenus, GalleryRowsFollowTheLayoutsKinds) {
                                         : "# " + row.heading);
   EXPECT_EQ(shown, (std::vector<std::string>{
                        "# PORTFOLIO", "Performance (Added) | sizes: M \u00b7 L \u00b7 XL",
-                       "Allocation | sizes: M \u00b7 L", "Holdings | sizes: M \u00b7 L \u00b7 XL",
-                       "Metric tile | sizes: S", "Risk & ratios | sizes: S \u00b7 M",
-                       "Income & events | sizes: S \u00b7 T \u00b7 M",
+                       "Allocation | sizes: S \u00b7 T \u00b7 M \u00b7 L \u00b7 XL",
+                       "Holdings | sizes: M \u00b7 L \u00b7 XL", "Metric tile | sizes: S",
+                       "Risk & ratios | sizes: S \u00b7 M", "Income & events | sizes: S \u00b7 T \u00b7 M",
                        "Recent activity | sizes: S \u00b7 T \u00b7 M", "# MARKET & CONTEXT",
-                       "Market snapshot | sizes: T \u00b7 M \u00b7 L",
-                       "Tags | sizes: S \u00b7 T \u00b7 M \u00b7 L"}));
+                       "Market snapshot | sizes: S \u00b7 T \u00b7 M", "Tags | sizes: S \u00b7 T \u00b7 M"}));
   EXPECT_EQ(gallery_badge_text(true), "Added");
   EXPECT_EQ(gallery_badge_text(false), "Add");
 }

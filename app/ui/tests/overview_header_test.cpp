@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/ui/sortable/card_strip.h"
 #include "app/ui/tests/widget_suite.h"
@@ -43,6 +44,8 @@ class OverviewHeader : public test_support::WidgetSuite {
     set_prefs([](app::animation::MotionPrefs& m) { m.enabled = false; });
     app::testing::drain_toasts();
     s = scope.run([] { return state::AppState::create_empty(); });
+    // Masked texts read the window's hide-amounts flag, as in the window.
+    app::ui_context::install({motion, s.prefs.hide_amounts, scheduler, clock});
     s.shared->callbacks.save_overview_metric_prefs =
         std::make_shared<const std::function<void(const std::vector<MetricPref>&)>>(
             [this](const std::vector<MetricPref>& list) { saves.push_back(list); });
@@ -120,7 +123,7 @@ TEST_F(OverviewHeader, ATileDraggedToTheThirdSlotSavesOnceAndAStillClickDoesNoth
   EXPECT_FALSE(s.overlays.context_menu_position.get_untracked()) << "nor opens a menu";
 
   sortable::CardStrip* strip = parts.metric_strip;
-  const QPoint from = strip->mapFrom(first, first->rect().center());
+  const QPoint from = first->mapTo(strip, first->rect().center());
   const QPoint to =
       from + (tile("cost_basis")->geometry().topLeft() - first->geometry().topLeft()) + QPoint(10, 0);
   QTest::mousePress(first, Qt::LeftButton, {}, first->rect().center());

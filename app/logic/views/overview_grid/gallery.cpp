@@ -16,15 +16,15 @@ using core::theme::ThemeToken;
 using theme::AlignItems;
 using theme::Cursor;
 using theme::Length;
-using theme::Position;
 
 namespace {
 namespace gallery_detail {
 
+// The gallery's layers fill the page; the view places the backdrop and the panel itself.
 StyleRecord filling(int32_t z) {
   StyleRecord s;
-  s.position = Position::Absolute;
-  s.inset = {0.0, 0.0, 0.0, 0.0};
+  s.width = Length::percent(100);
+  s.height = Length::percent(100);
   s.z_index = z;
   return s;
 }
@@ -100,11 +100,8 @@ StyleRecord gallery_backdrop_style() {
 
 StyleRecord gallery_panel_style() {
   const core::theme::Theme t = theme::current();
+  // Placed by the view over the page's right edge, the page's full height.
   StyleRecord s;
-  s.position = Position::Absolute;
-  s.inset.top = 0;
-  s.inset.bottom = 0;
-  s.inset.right = 0;
   s.width = Length::px(kGalleryPanelWidth);
   s.z_index = 70;
   s.border_left = {1.0, theme::direct_color(t, ThemeToken::BorderDefault)};

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <string>
 
@@ -25,6 +26,31 @@ toolkit::SvgIcon* icon(std::string_view svg, std::function<app::theme::StyleReco
   toolkit::bind(i, std::move(style));
   return i;
 }
+
+// Holds the backdrop over the whole page and the panel over its right edge, full height.
+class GalleryRoot final : public toolkit::View {
+ public:
+  GalleryRoot(QWidget* backdrop, QWidget* panel)
+      : View(toolkit::Axis::Column), backdrop_(backdrop), panel_(panel) {
+    backdrop_->setParent(this);
+    panel_->setParent(this);
+    backdrop_->show();
+    panel_->show();
+    panel_->raise();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    View::resizeEvent(event);
+    backdrop_->setGeometry(rect());
+    const int w = static_cast<int>(logic::kGalleryPanelWidth);
+    panel_->setGeometry(width() - w, 0, w, height());
+  }
+
+ private:
+  QWidget* backdrop_;
+  QWidget* panel_;
+};
 
 toolkit::View* card(const state::AppState& s, const logic::GalleryCard& spec) {
   auto* row = box(toolkit::Axis::Row, logic::gallery_card_style);
@@ -55,15 +81,12 @@ toolkit::View* card(const state::AppState& s, const logic::GalleryCard& spec) {
 toolkit::View* widget_gallery(const state::AppState& s, const logic::GalleryInput& input) {
   using namespace gallery_view_detail;
   if (!input.open) return new toolkit::View;
-  auto* root = box(toolkit::Axis::Column, logic::gallery_root_style);
-  root->setObjectName(QStringLiteral("widget-gallery"));
   auto* backdrop = box(toolkit::Axis::Column, logic::gallery_backdrop_style);
   backdrop->setObjectName(QStringLiteral("gallery-backdrop"));
   backdrop->set_on_click([open = s.layout.widget_gallery_open] {
     open.set(false);
     return toolkit::EventFlow::Stop;
   });
-  root->add(backdrop);
 
   // Every press inside the panel stays there, away from the backdrop.
   auto* panel = new PressBox(toolkit::Axis::Column, [](QWidget&, QMouseEvent*) { return true; });
@@ -98,7 +121,9 @@ toolkit::View* widget_gallery(const state::AppState& s, const logic::GalleryInpu
   auto* scroll_box = box(toolkit::Axis::Column, logic::gallery_scroll_style);
   scroll_box->add(toolkit::transparent_scroll_area(content));
   panel->add(scroll_box);
-  root->add(panel);
+  auto* root = new GalleryRoot(backdrop, panel);
+  root->setObjectName(QStringLiteral("widget-gallery"));
+  toolkit::bind(root, logic::gallery_root_style);
   return root;
 }
 
