@@ -208,6 +208,19 @@ bool CardStrip::pointer(QMouseEvent* event, const std::string* id) {
 bool CardStrip::eventFilter(QObject* watched, QEvent* event) {
   if (forwarding_) return false;
   const auto type = event->type();
+  if (type == QEvent::LayoutRequest) {
+    // A card whose content changed its size (a value that arrived later) takes the new size.
+    for (auto& [id, card] : cards_) {
+      if (card.view != watched) continue;
+      const QSize hint = card.view->sizeHint();
+      if (card.slot->size() != hint) {
+        card.slot->setSize(hint);
+        place();
+      }
+      break;
+    }
+    return View::eventFilter(watched, event);
+  }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
     return View::eventFilter(watched, event);
   const std::string* owner = owner_of(watched);

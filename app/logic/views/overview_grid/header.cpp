@@ -193,6 +193,16 @@ StyleRecord add_metric_button_style(bool customizing) {
   return s;
 }
 
+StyleRecord metric_tile_frame_style() {
+  StyleRecord s;
+  s.row_gap = s.column_gap = 1;
+  s.set_padding(12, 7);
+  s.set_border(1, theme::color(ThemeToken::BorderSubtle));
+  s.radius = 8;
+  s.min_width = Length::px(108);
+  return s;
+}
+
 StyleRecord metric_tile_caption_style() {
   StyleRecord s;
   s.font_size = 10.5F;
@@ -220,10 +230,7 @@ StyleRecord corner_badge_style(bool customizing) {
   const core::theme::Theme t = theme::current();
   StyleRecord s;
   // 6 above and beyond the card's corner: the tile keeps that room (a child is clipped to
-  // its box).
-  s.position = theme::Position::Absolute;
-  s.inset.top = 0;
-  s.inset.right = 0;
+  // its box) and places the badge in its top-right corner, over the card.
   s.width = Length::px(16);
   s.height = Length::px(16);
   s.radius = 8;

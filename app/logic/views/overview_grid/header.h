@@ -70,6 +70,9 @@ StyleRecord metric_scroll_style();
 StyleRecord metric_row_style();
 // Not displayed outside customizing mode.
 StyleRecord add_metric_button_style(bool customizing);
+// The tile's frame as the strip measures it before its drag looks apply: the sortable
+// grid's tile padding, gaps and least width.
+StyleRecord metric_tile_frame_style();
 StyleRecord metric_tile_caption_style();
 // "—" in the tertiary tone whatever the sign; else gain or loss by the sign, when the
 // entry has one; else the primary tone.

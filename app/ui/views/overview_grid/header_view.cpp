@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <memory>
@@ -49,8 +50,9 @@ class StripScroll final : public QScrollArea {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // No style sheet: one here would stop the tiles' fonts and colours reaching them.
     viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     setWidget(content);
+    // After setWidget, which turns the content's own fill on.
+    content->setAutoFillBackground(false);
     content->installEventFilter(this);
     toolkit::theme_scroll_bars(this);
   }
@@ -79,24 +81,55 @@ struct StripLook {
   reactive::Signal<bool> interactive;
 };
 
+// A tile: its card, and the "×" over the card's top-right corner, outside the layout and
+// placed here. A right press opens the tile's menu.
+class MetricTile final : public toolkit::View {
+ public:
+  explicit MetricTile(std::function<void(QWidget&, QMouseEvent*)> menu)
+      : View(toolkit::Axis::Column), menu_(std::move(menu)) {}
+  void set_badge(QWidget* badge) { badge_ = badge; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::RightButton) {
+      menu_(*this, event);
+      event->accept();
+      return;
+    }
+    View::mousePressEvent(event);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    View::resizeEvent(event);
+    if (badge_) badge_->move(width() - badge_->width(), 0);
+  }
+
+ private:
+  std::function<void(QWidget&, QMouseEvent*)> menu_;
+  QPointer<QWidget> badge_;
+};
+
 toolkit::View* metric_tile(const logic::OverviewCtx& ctx, const logic::Deferral& later, const StripLook& look,
                            const logic::MetricEntry& entry) {
   const state::AppState& s = ctx.state;
   const std::string id(entry.id);
-  auto* tile = new PressBox(toolkit::Axis::Column, [s, later, id](QWidget& self, QMouseEvent* e) {
-    if (e->button() != Qt::RightButton) return false;
+  auto* tile = new MetricTile([s, later, id](QWidget& self, QMouseEvent* e) {
     const app::Point at = window_point(self, *e);
     reactive::untrack([&] { logic::metric_cell_menu(s, later, id, {at.x, at.y}); });
-    return true;
   });
   tile->setObjectName(QString::fromStdString("overview-metric-" + id));
   toolkit::bind(tile, logic::tile_box_style);
 
   auto* card = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(card, [look, id] {
-    if (!look.ready.get() || !*look.state) return StyleRecord{};
-    return app::sortable::grid_item_style(**look.state, id, look.interactive);
-  });
+  // The frame's size from the start (the strip measures a tile when it is built), then its
+  // looks from the strip's drag state once the strip exists.
+  toolkit::bind(card, logic::metric_tile_frame_style);
+  toolkit::bind(
+      card,
+      [look, id] {
+        if (!look.ready.get() || !*look.state) return StyleRecord{};
+        return app::sortable::grid_item_style(**look.state, id, look.interactive);
+      },
+      1);
   card->add(label(entry.label, logic::metric_tile_caption_style));
   auto* value = label("", [] { return StyleRecord{}; });
   value->setObjectName(QStringLiteral("overview-metric-value"));
@@ -122,7 +155,9 @@ toolkit::View* metric_tile(const logic::OverviewCtx& ctx, const logic::Deferral&
       logic::hide_metric(prefs, id, save);
       return toolkit::EventFlow::Stop;
     });
-    tile->add(badge);
+    badge->setParent(tile);
+    badge->raise();
+    tile->set_badge(badge);
   }
   return tile;
 }
