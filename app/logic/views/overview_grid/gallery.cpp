@@ -195,9 +195,11 @@ StyleRecord gallery_icon_style() {
 }
 
 StyleRecord gallery_text_column_style() {
+  // A wrapping text is as wide as its unwrapped line unless its box is told its width: the
+  // room a card leaves beside the icon and an "Added" badge in the panel.
   StyleRecord s;
   s.flex_grow = 1;
-  s.min_width = Length::px(0);
+  s.width = Length::px(kGalleryTextWidth);
   s.row_gap = s.column_gap = 1;
   return s;
 }

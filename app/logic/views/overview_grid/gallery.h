@@ -16,6 +16,7 @@ namespace vek::app::overview_grid {
 
 inline constexpr std::string_view kGalleryTitle = "Widget gallery";
 inline constexpr double kGalleryPanelWidth = 330;
+inline constexpr double kGalleryTextWidth = 160;
 
 // What the gallery is built from.
 struct GalleryInput {

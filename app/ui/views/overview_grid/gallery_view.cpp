@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <string>
+#include <utility>
 
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/ui/toolkit/bindings.h"
@@ -59,9 +60,14 @@ toolkit::View* card(const state::AppState& s, const logic::GalleryCard& spec) {
   icon_box->add(icon(spec.icon, logic::gallery_icon_style));
   row->add(icon_box);
   auto* text = box(toolkit::Axis::Column, logic::gallery_text_column_style);
-  text->add(label(spec.title, logic::gallery_card_title_style));
-  text->add(label(spec.description, logic::gallery_description_style));
-  text->add(label(spec.size_line, logic::gallery_size_line_style));
+  // The column's width is fixed, so each text's wrapped height is known when it is made.
+  for (auto [line, style] : {std::pair{spec.title, &logic::gallery_card_title_style},
+                             std::pair{spec.description, &logic::gallery_description_style},
+                             std::pair{std::string_view(spec.size_line), &logic::gallery_size_line_style}}) {
+    toolkit::TextLabel* l = label(line, *style);
+    l->setMinimumHeight(l->heightForWidth(static_cast<int>(logic::kGalleryTextWidth)));
+    text->add(l);
+  }
   row->add(text);
   const bool added = spec.added;
   auto* badge =
