@@ -91,6 +91,86 @@ std::optional<int> aligned_score(std::string_view query, std::string_view candid
   return static_cast<int>(top);
 }
 
+std::optional<AlignedMatch> aligned_match(std::string_view query, std::string_view candidate,
+                                          const Weights& w) {
+  thread_local std::vector<UChar32> q, c;
+  thread_local std::vector<long> score;
+  thread_local std::vector<size_t> from_index;
+  q.clear();
+  c.clear();
+  for (size_t i = 0; i < query.size();) {
+    const int32_t ch = unicode::next_scalar(query, i);
+    q.push_back(ch < 0 ? 0xFFFD : ch);
+  }
+  if (q.empty()) return AlignedMatch{};
+  for (size_t i = 0; i < candidate.size();) {
+    const int32_t ch = unicode::next_scalar(candidate, i);
+    c.push_back(ch < 0 ? 0xFFFD : ch);
+  }
+  const size_t n = c.size(), m = q.size();
+  if (n < m) return std::nullopt;
+  const bool fold = std::none_of(q.begin(), q.end(), [](UChar32 ch) { return ch >= 'A' && ch <= 'Z'; });
+
+  // The same recurrence as aligned_score, with every row kept and the placement each
+  // cell came from, so the best alignment can be walked back.
+  constexpr long kNone = std::numeric_limits<long>::min() / 4;
+  constexpr size_t kNoFrom = static_cast<size_t>(-1);
+  score.assign(m * n, kNone);
+  from_index.assign(m * n, kNoFrom);
+  for (size_t k = 0; k < m; ++k) {
+    long carried = kNone;
+    size_t carried_at = kNoFrom;
+    const long* prev = k > 0 ? &score[(k - 1) * n] : nullptr;
+    for (size_t i = 0; i < n; ++i) {
+      if (k > 0 && i >= 2 && prev[i - 2] != kNone) {
+        const long v = prev[i - 2] - static_cast<long>(i - 2) * w.gap_extension;
+        if (v > carried) {
+          carried = v;
+          carried_at = i - 2;
+        }
+      }
+      const bool exact = q[k] == c[i];
+      if (!exact && !(fold && u_tolower(q[k]) == u_tolower(c[i]))) continue;
+      const long here =
+          w.match + place_bonus(c, i, w) * (k == 0 ? w.first_multiplier : 1) + (exact ? 0 : w.case_mismatch);
+      if (k == 0) {
+        score[i] = here;
+        continue;
+      }
+      long best_from = kNone;
+      size_t at = kNoFrom;
+      if (i >= 1 && prev[i - 1] != kNone) {
+        best_from = prev[i - 1] + w.consecutive;
+        at = i - 1;
+      }
+      if (carried != kNone) {
+        const long gap_from =
+            carried + static_cast<long>(i) * w.gap_extension - 2L * w.gap_extension + w.gap_start;
+        if (gap_from > best_from) {
+          best_from = gap_from;
+          at = carried_at;
+        }
+      }
+      if (best_from != kNone) {
+        score[k * n + i] = best_from + here;
+        from_index[k * n + i] = at;
+      }
+    }
+  }
+  const long* last = &score[(m - 1) * n];
+  const size_t end = static_cast<size_t>(std::max_element(last, last + n) - last);
+  if (last[end] == kNone) return std::nullopt;
+  AlignedMatch out;
+  out.score = static_cast<int>(last[end]);
+  out.positions.resize(m);
+  size_t i = end;
+  for (size_t k = m; k-- > 0;) {
+    out.positions[k] = i;
+    if (k > 0) i = from_index[k * n + i];
+  }
+  return out;
+}
+
 std::optional<int> match_score(std::string_view query, std::string_view candidate) {
   const std::vector<UChar32> q = scalars(query);
   if (q.empty()) return 0;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace vek::core::fuzzy {
 
@@ -30,5 +31,15 @@ struct Weights {
 // As match_score, with the best placement under the weights; case counts only when the
 // query holds an ASCII upper-case letter.
 std::optional<int> aligned_score(std::string_view query, std::string_view candidate, const Weights& weights);
+
+// The same score with the candidate's matched characters (indices of Unicode scalars,
+// ascending) of one best placement. The matrices are kept per thread and reused.
+struct AlignedMatch {
+  int score = 0;
+  std::vector<size_t> positions;
+  friend bool operator==(const AlignedMatch&, const AlignedMatch&) = default;
+};
+std::optional<AlignedMatch> aligned_match(std::string_view query, std::string_view candidate,
+                                          const Weights& weights);
 
 }  // namespace vek::core::fuzzy

@@ -1,5 +1,7 @@
 #include "core/fuzzy.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace vek::core::fuzzy {
@@ -56,6 +58,35 @@ TEST(Fuzzy, AlignedScoresTakeTheBestPlacement) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(aligned_score(c.query, c.candidate, w), c.score) << c.query << " in " << c.candidate;
+  // The matching form scores every case alike.
+  for (const Case& c : cases) {
+    const auto m = aligned_match(c.query, c.candidate, w);
+    ASSERT_EQ(m.has_value(), c.score.has_value()) << c.query << " in " << c.candidate;
+    if (m) {
+      EXPECT_EQ(m->score, *c.score) << c.query << " in " << c.candidate;
+    }
+  }
+}
+
+TEST(Fuzzy, AlignedMatchNamesThePlacementItScored) {
+  const Weights w{16, -3, -1, 2, 8, 7, 6, 4, -2};
+  struct Case {
+    const char* query;
+    const char* candidate;
+    std::vector<size_t> positions;
+  };
+  const Case cases[] = {
+      {"ab", "a_ab", {2, 3}},          // the run, not the first a
+      {"hol", "Holdings", {0, 1, 2}},  // a prefix
+      {"ns", "New Stock", {0, 4}},     // two word heads
+      {"tb", "TabBar", {0, 3}},        // the camel head over the nearer b
+      {"éb", "aébc", {1, 2}},          // scalars, not bytes
+  };
+  for (const Case& c : cases) {
+    const auto m = aligned_match(c.query, c.candidate, w);
+    ASSERT_TRUE(m) << c.query << " in " << c.candidate;
+    EXPECT_EQ(m->positions, c.positions) << c.query << " in " << c.candidate;
+  }
 }
 
 }  // namespace
