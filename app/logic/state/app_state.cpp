@@ -341,6 +341,12 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.chart.drawing_selection = b.signal("drawing_selection", DrawingSelection());
   s.chart.note_draft = b.signal("chart_note_draft", std::optional<ChartNoteDraft>());
   s.notes.compose_link = b.signal("compose_link", std::optional<core::NoteLinkTarget>());
+  // What the palette reads of the selections the pages keep.
+  s.subject.selected_security = b.signal("selected_security", std::optional<SecurityTarget>());
+  s.holdings.selected_row = b.signal("holdings_selected_row", std::optional<HoldingRowKey>());
+  s.holdings.focused_row = b.signal("holdings_focused_row", std::optional<HoldingRowKey>());
+  s.chart.pane_dates = b.signal("chart_pane_dates", std::map<PaneKey, PaneDateTime>());
+  s.chart.crosshair_instant = b.signal("chart_crosshair_instant", std::optional<double>());
 
   // The handles other threads may share.
   b.handle("runtime");

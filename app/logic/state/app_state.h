@@ -41,6 +41,7 @@
 #include "core/money.h"
 #include "core/overview.h"
 #include "core/records.h"
+#include "core/search_hit.h"
 #include "core/theme/theme.h"
 #include "data/clock.h"
 #include "data/config/pref_lists.h"
@@ -50,8 +51,12 @@
 namespace vek::data {
 class RuntimeHandle;
 }
+namespace vek::data::yahoo {
+class SymbolSearchSource;
+}
 namespace vek::app::platform {
 class FileChooser;
+class UiWaker;
 }
 
 namespace vek::app::state {
@@ -202,6 +207,8 @@ struct SubjectState {
   Signal<std::vector<core::UserEvent>> notes;
   Signal<std::set<std::string>> agent_note_ids;               // notes the agent wrote
   Signal<std::vector<std::string>> security_extra_selection;  // the security page's added selection
+  // The security a page marks as the one at hand, whatever page it is; none: no page does.
+  Signal<std::optional<SecurityTarget>> selected_security;
 };
 
 inline constexpr uint8_t kChartSidePanelClosed = 2;
@@ -230,6 +237,10 @@ struct ChartState {
   Signal<uint8_t> drawing_tool;                      // 0: none, else the keymap's DrawTool position + 1
   Signal<DrawingSelection> drawing_selection;        // the selected drawings of each pane
   Signal<std::optional<ChartNoteDraft>> note_draft;  // the inspector's new note on a date
+  // The date-time each pane's crosshair rests on, and the instant the chart view's shared
+  // interaction holds (seconds since the Unix epoch).
+  Signal<std::map<PaneKey, PaneDateTime>> pane_dates;
+  Signal<std::optional<double>> crosshair_instant;
 };
 
 // The holdings page's start-up view and its saved views.
@@ -256,6 +267,9 @@ struct HoldingsState {
   Signal<bool> save_view_dialog_open;
   // The allocation page's drill-down, outermost first; its Back pops one level.
   Signal<std::vector<std::string>> allocation_breadcrumb;
+  // The table's selected row and the row under its keyboard focus.
+  Signal<std::optional<HoldingRowKey>> selected_row;
+  Signal<std::optional<HoldingRowKey>> focused_row;
 };
 
 // Connectivity, refresh and the self-update.
@@ -458,6 +472,12 @@ struct SideCaches {
 struct SharedHandles {
   std::shared_ptr<data::RuntimeHandle> runtime;  // installed by main after construction
   std::shared_ptr<SharedPrefixCache> prefix_cache;
+  // The symbol searches of the palette and the pickers: the local index (empty: none), the
+  // remote service (null: none), and a waker that runs a function on the main thread
+  // (empty: remote answers are never shown).
+  std::function<std::vector<core::SearchHit>(std::string_view, size_t)> local_symbol_search;
+  std::shared_ptr<data::yahoo::SymbolSearchSource> remote_symbol_search;
+  std::function<std::shared_ptr<platform::UiWaker>(std::function<void()>)> main_thread_waker;
   std::shared_ptr<SideCaches> side_caches;
   std::optional<BackgroundSender> background;
   bool brokerage_linking_configured = false;

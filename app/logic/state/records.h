@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/logic/state/portfolio_snapshot.h"
+#include "core/datetime.h"
+#include "core/ids.h"
 
 namespace vek::app::state {
 
@@ -59,6 +61,24 @@ struct RecentSecurity {
   std::string name;
   std::optional<std::string> detail;
   friend bool operator==(const RecentSecurity&, const RecentSecurity&) = default;
+};
+
+// A holdings table row's key: its accounts (comma-joined ids) and its security.
+struct HoldingRowKey {
+  std::string accounts;
+  std::string security_id;
+  friend bool operator==(const HoldingRowKey&, const HoldingRowKey&) = default;
+};
+
+// A chart pane: its workspace and its place in the pane list.
+using PaneKey = std::pair<core::WorkspaceId, size_t>;
+
+// A local date-time with the offset it was taken at.
+struct PaneDateTime {
+  core::Date date{};
+  int32_t seconds_of_day = 0;
+  int32_t offset_seconds = 0;
+  friend bool operator==(const PaneDateTime&, const PaneDateTime&) = default;
 };
 
 // The three texts naming a security for the security drawer (the first is its id).

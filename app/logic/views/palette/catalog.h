@@ -174,13 +174,19 @@ struct StepKind {
     Set set = Set::Indicator;
   };
   struct ConfirmDelete {};
+  // Kinds no catalog flow uses; they show that they are not available yet.
+  struct ChooseMode {};
+  struct ChooseActionByName {
+    std::string text;
+  };
+  struct PickWorkspace {};
   // A kind that depends on the values collected so far.
   struct Computed {
     StepBuilder build;
   };
   std::variant<PickTag, PickSecurity, PickNote, PickIndicator, PickPaneIndicator, PickDrawingTool,
                PickDrawing, PickEventCategory, PickLinkTarget, PickColor, PickDate, EnterText, ChooseAction,
-               ConfirmDelete, Computed>
+               ConfirmDelete, ChooseMode, ChooseActionByName, PickWorkspace, Computed>
       v;
 };
 

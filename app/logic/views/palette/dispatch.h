@@ -54,7 +54,7 @@ struct PaletteContext {
   std::vector<core::PaneSubject> pane_symbols;
   std::vector<core::IndicatorInstance> pane_indicators;
   std::vector<core::Drawing> pane_drawings;
-  std::vector<std::string> pane_events;
+  core::EventVisibility pane_events;
   std::optional<core::Date> crosshair_date;
   std::optional<core::UserEventId> selected_note;
   bool import_review_available = false;
