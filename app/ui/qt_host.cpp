@@ -218,6 +218,10 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   });
   wiring->in_scope([&] { theme::follow_native_look(window); });
   window.set_app_state(*wiring->state);
+  // Remote symbol answers reach the window's thread through a waker of their own.
+  wiring->state->shared->main_thread_waker = [](std::function<void()> on_main) {
+    return std::make_shared<toolkit::QtUiWaker>(std::move(on_main));
+  };
   if (ctx.window) window.set_config_folder(data::config::config_folder());
   wiring->in_scope([&] { main::install_menu_follower(*wiring->state, window.state().menu_model()); });
   // The window's keys: overlays, then text fields or the keymap, as the router orders them.

@@ -15,6 +15,8 @@
 #include "core/config/sections.h"
 #include "data/at_rest.h"
 #include "data/repo/repository.h"
+#include "data/search/index.h"
+#include "data/yahoo/search.h"
 #include "data/yahoo_overview/fetch.h"
 #include "log/log.h"
 
@@ -105,6 +107,12 @@ void runtime_and_keymap(StartupContext& ctx, const Platform&) {
   const state::AppState& s = *w.state;
   s.shared->runtime = std::make_shared<data::RuntimeHandle>(ctx.runtime_handle);
   s.keys.keymap.set(std::make_shared<const core::keymap::Keymap>(keymap::load_configured()));
+  // The symbol searches of the palette and the pickers.
+  if (ctx.symbol_index)
+    s.shared->local_symbol_search = [index = ctx.symbol_index](std::string_view query, size_t limit) {
+      return index->search(query, limit);
+    };
+  if (ctx.yahoo_client) s.shared->remote_symbol_search = data::yahoo::symbol_search_source(ctx.yahoo_client);
   if (!w.background) return;
   // The window's price refresh goes through the loop's queues.
   // The slot lives in the shared handles, so the callback holds the state without them.

@@ -1,0 +1,538 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/logic/tests/counting_waker.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/views/palette/effects.h"
+#include "app/logic/views/palette/rank.h"
+#include "app/logic/views/palette/symbols.h"
+#include "log/log.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::palette {
+namespace {
+
+using namespace std::chrono_literals;
+using Group = PaletteGroup;
+
+core::Tag pr_tag(std::string id, std::string name) {
+  core::Tag t;
+  t.id = core::TagId(std::move(id));
+  t.name = std::move(name);
+  return t;
+}
+
+core::UserEvent pr_note(std::string id, std::string title) {
+  core::UserEvent n;
+  n.id = core::UserEventId(std::move(id));
+  n.title = std::move(title);
+  n.event_date = core::Date(std::chrono::year(2024), std::chrono::month(3), std::chrono::day(5));
+  return n;
+}
+
+// A compact picture of a list: "H:Go to(3)", "I:view.overview", "S:AAPL", "M:+2", "T:text".
+std::vector<std::string> pr_shape(const PaletteResults& r) {
+  std::vector<std::string> out;
+  for (const PaletteRow& row : r.rows) {
+    if (const auto* h = std::get_if<row::Header>(&row))
+      out.push_back("H:" + h->title + "(" + std::to_string(h->shown) + ")");
+    if (const auto* i = std::get_if<row::Item>(&row)) out.push_back("I:" + i->scored.entry.id);
+    if (const auto* s = std::get_if<row::Symbol>(&row)) out.push_back("S:" + s->symbol.symbol);
+    if (const auto* m = std::get_if<row::More>(&row)) out.push_back("M:+" + std::to_string(m->count));
+    if (const auto* t = std::get_if<row::Message>(&row)) out.push_back("T:" + t->text);
+  }
+  return out;
+}
+
+std::vector<std::string> pr_headers(const PaletteResults& r) {
+  std::vector<std::string> out;
+  for (const std::string& s : pr_shape(r))
+    if (s.starts_with("H:")) out.push_back(s.substr(2, s.find('(') - 2));
+  return out;
+}
+
+bool pr_has(const std::vector<std::string>& shape, const std::string& row) {
+  return std::find(shape.begin(), shape.end(), row) != shape.end();
+}
+
+struct RankWorld {
+  std::vector<core::Tag> tags{pr_tag("t1", "growth"), pr_tag("t2", "income")};
+  std::vector<core::UserEvent> notes{pr_note("n1", "growth"), pr_note("n2", "Thesis")};
+  std::vector<std::string> favorites;
+  std::vector<std::string> recents;
+  std::vector<SymbolRow> symbols;
+  PaletteContext context;
+  bool offline = false;
+  RankCache cache;
+
+  PaletteResults run(std::string_view query) {
+    CatalogInput catalog;
+    catalog.tags = tags;
+    catalog.notes = notes;
+    const RankInput in{query, context, catalog, {}, favorites, recents, symbols, offline};
+    return rank(in, cache);
+  }
+};
+
+void pr_check_ordinals(const PaletteResults& r) {
+  size_t next = 0;
+  for (const PaletteRow& row : r.rows) {
+    if (auto o = ordinal_of(row)) {
+      EXPECT_EQ(*o, next++);
+    }
+  }
+  EXPECT_EQ(next, r.selectable);
+}
+
+TEST(PaletteRank, SectionsScopesAndLimits) {
+  {
+    // "#": tags only; favourites and recents of other sections leave with the scope.
+    RankWorld w;
+    w.favorites = {"view.holdings", "action.open_tag.t2"};
+    w.recents = {"action.sync_now"};
+    const auto shape = pr_shape(w.run("#"));
+    EXPECT_EQ(pr_headers(w.run("#")), (std::vector<std::string>{"Favorites", "Tags"}));
+    EXPECT_TRUE(pr_has(shape, "I:action.open_tag.t2"));
+    EXPECT_FALSE(pr_has(shape, "I:view.holdings"));
+    EXPECT_FALSE(pr_has(shape, "I:action.sync_now"));
+  }
+  {
+    // "> " with spaces: commands with an empty text, no tags or notes.
+    RankWorld w;
+    const auto headers = pr_headers(w.run(">  "));
+    EXPECT_EQ(std::count(headers.begin(), headers.end(), "Tags"), 0);
+    EXPECT_EQ(std::count(headers.begin(), headers.end(), "Notes"), 0);
+    EXPECT_EQ(headers.front(), "Go to");
+  }
+  {
+    // A favourite that is also recent: under Favorites for an empty text, 250 + 150 with one.
+    RankWorld w;
+    w.favorites = {"view.holdings"};
+    w.recents = {"view.holdings"};
+    const PaletteResults empty = w.run("");
+    EXPECT_EQ(pr_shape(empty)[0], "H:Favorites(1)");
+    EXPECT_EQ(pr_shape(empty)[1], "I:view.holdings");
+    const PaletteResults typed = w.run("hold");
+    const auto& item = std::get<row::Item>(typed.rows[1]);
+    EXPECT_EQ(item.scored.entry.id, "view.holdings");
+    EXPECT_EQ(item.scored.total, score_entry("Holdings", item.scored.entry.keywords, "hold")->score + 400);
+  }
+  {
+    // Nine symbol hits: eight under Securities and a more row of one.
+    RankWorld w;
+    for (int i = 0; i < 9; ++i) w.symbols.push_back({"ZZ" + std::to_string(i), "Zed", {}, {}, {}});
+    const auto shape = pr_shape(w.run("zz"));
+    const auto at = std::find(shape.begin(), shape.end(), "H:Securities(8)");
+    ASSERT_NE(at, shape.end());
+    EXPECT_EQ(*(at + 9), "M:+1");
+  }
+  {
+    // The best match in Notes with a context: Context first, then Notes, then by number.
+    RankWorld w;
+    w.context.subject = PaletteSubject{PaletteSubject::Tag{core::TagId("t1"), "growth"}};
+    w.favorites = {"action.open_note.n1"};
+    w.recents = {"action.open_note.n1"};
+    const auto headers = pr_headers(w.run("growth"));
+    ASSERT_GE(headers.size(), 3u);
+    EXPECT_EQ(headers[0], "#growth");
+    EXPECT_EQ(headers[1], "Notes");
+    EXPECT_EQ(headers[2], "Tags");
+  }
+  {
+    // No match while offline: both messages.
+    RankWorld w;
+    w.offline = true;
+    EXPECT_EQ(pr_shape(w.run("qqqqxj")),
+              (std::vector<std::string>{"T:No matches. Fewer words, or filter with > @ # /",
+                                        "T:Search unavailable offline \u2014 showing local results"}));
+  }
+  {
+    // Equal scores keep the candidate order; the list stays inside the cap and numbered.
+    RankWorld w;
+    const PaletteResults r = w.run("");
+    const auto shape = pr_shape(r);
+    EXPECT_EQ(shape[0], "H:Go to(10)");
+    EXPECT_EQ(shape[1], "I:view.overview");
+    EXPECT_EQ(shape[2], "I:view.holdings");
+    EXPECT_LE(r.rows.size(), kRowCap + 1);
+    EXPECT_TRUE(std::holds_alternative<row::More>(r.rows.back()));
+    pr_check_ordinals(r);
+  }
+}
+
+TEST(PaletteRank, TheCapDropsTrailingHeadersAndCountsWhatItHides) {
+  std::vector<PaletteRow> rows;
+  // 59 items, a header at 60 (index 59), then 10 items and a more row of 4.
+  for (int i = 0; i < 59; ++i) rows.push_back(row::Item{});
+  rows.push_back(row::Header{Group::App, "App", 10});
+  for (int i = 0; i < 10; ++i) rows.push_back(row::Item{});
+  rows.push_back(row::More{4});
+  ASSERT_EQ(rows.size(), 71u);
+  cap_rows(rows);
+  ASSERT_EQ(rows.size(), 60u);
+  EXPECT_TRUE(std::holds_alternative<row::Item>(rows[58]));
+  EXPECT_EQ(std::get<row::More>(rows.back()).count, 14u);
+}
+
+TEST(PaletteRank, TypingOnNarrowsAndOtherChangesRebuild) {
+  RankWorld w;
+  w.run("h");
+  EXPECT_EQ(w.cache.builds, 1u);
+  w.run("ho");
+  const PaletteResults narrowed = w.run("hol");
+  EXPECT_EQ(w.cache.builds, 1u);
+  RankCache fresh;
+  std::swap(fresh, w.cache);
+  EXPECT_EQ(pr_shape(w.run("hol")), pr_shape(narrowed));  // the same rows as a fresh build
+  std::swap(fresh, w.cache);
+  w.run("ho");  // a deleted character
+  EXPECT_EQ(w.cache.builds, 2u);
+  w.run("#ho");  // another scope
+  EXPECT_EQ(w.cache.builds, 3u);
+  w.favorites = {"view.holdings"};
+  w.run("#hol");
+  EXPECT_EQ(w.cache.builds, 4u);
+  w.tags.push_back(pr_tag("t3", "hold"));
+  w.run("#hold");
+  EXPECT_EQ(w.cache.builds, 5u);
+}
+
+TEST(PaletteRank, BoostsAddUp) {
+  PaletteEntry e{command::Cancel{}, "x", "Exit", {}, {}, {}, "", 7, PaletteIcon::Chevron, Group::App};
+  const std::vector<std::string> fav{"x"}, none;
+  const auto plain = boost_entry({e, false}, 0, "ex", none, none);
+  const auto boosted = boost_entry({e, true}, 0, "ex", fav, fav);
+  ASSERT_TRUE(plain && boosted);
+  EXPECT_EQ(plain->total, 1007);
+  EXPECT_EQ(boosted->total - plain->total, 800);
+  EXPECT_FALSE(boost_entry({e, false}, 0, "zz", fav, fav));
+}
+
+TEST(PaletteRank, MergedSymbolsKeepLocalFormsAndStopAtEight) {
+  std::vector<SymbolRow> local,
+      remote{{"AAPL", "Apple remote", {}, {}, {}}, {"MSFT", "Microsoft", {}, {}, {}}};
+  local.push_back({"aapl", "Apple local", {}, {}, std::string("AAPL")});
+  auto merged = merge_symbol_rows("ap", local, remote);
+  ASSERT_EQ(merged.size(), 2u);
+  EXPECT_EQ(merged[0].name, "Apple local");
+  for (int i = 0; i < 8; ++i) local.push_back({"L" + std::to_string(i), "", {}, {}, {}});
+  merged = merge_symbol_rows("ap", local, remote);
+  EXPECT_EQ(merged.size(), 8u);
+  EXPECT_EQ(merged.back().symbol, "L6");
+  EXPECT_TRUE(merge_symbol_rows("   ", local, remote).empty());
+}
+
+PaletteResults pr_results(std::vector<PaletteRow> rows) {
+  PaletteResults r;
+  r.rows = std::move(rows);
+  for (PaletteRow& row : r.rows) {
+    if (auto* i = std::get_if<row::Item>(&row)) i->ordinal = r.selectable++;
+    if (auto* s = std::get_if<row::Symbol>(&row)) s->ordinal = r.selectable++;
+  }
+  return r;
+}
+
+row::Item pr_item(std::string id) {
+  row::Item i;
+  i.scored.entry.id = std::move(id);
+  return i;
+}
+
+TEST(PaletteEffects, HighlightKeeperFollowsThePinnedRow) {
+  std::vector<PaletteRow> ten;
+  for (int i = 0; i < 10; ++i) ten.push_back(pr_item("e" + std::to_string(i)));
+  std::vector<PaletteRow> three(ten.begin(), ten.begin() + 3);
+  EXPECT_EQ(kept_highlight(pr_results(three), std::string("e9"), 7), 2u);
+  EXPECT_EQ(kept_highlight(pr_results({}), std::nullopt, 7), 0u);
+  EXPECT_EQ(kept_highlight(pr_results(ten), std::string("e5"), 0), 5u);
+  EXPECT_EQ(kept_highlight(pr_results(ten), std::string("E5"), 1), 1u);  // ids byte for byte
+  std::vector<PaletteRow> with_symbol = three;
+  with_symbol.push_back(row::Symbol{SymbolRow{"aapl", "", {}, {}, {}}, {}, 0});
+  EXPECT_EQ(kept_highlight(pr_results(with_symbol), std::string("AAPL"), 0), 3u);
+}
+
+// The palette's effects over a fresh window state.
+struct EffectsWorld {
+  struct Focus final : FieldFocus {
+    void focus() override { ++focused; }
+    void release() override { ++released; }
+    int focused = 0, released = 0;
+  };
+  EffectsWorld() {
+    scope = reactive::Scope::root().child();
+    scope.run([&] {
+      s = state::AppState::create_empty();
+      session = make_palette_session();
+      symbols = reactive::create_signal(std::vector<SymbolRow>());
+      status = reactive::create_signal(uint8_t{0});
+      fx = install_palette_effects(rt(), {focus, symbols, status});
+    });
+  }
+  ~EffectsWorld() { scope.dispose(); }
+  PaletteRuntime rt() const { return PaletteRuntime{s, session, scheduler, std::nullopt, clock, nullptr}; }
+  size_t ordinal_of_id(const std::string& id) const {
+    for (const PaletteRow& r : session.results.get_untracked()->rows)
+      if (const auto* i = std::get_if<row::Item>(&r); i && i->scored.entry.id == id) return i->ordinal;
+    return 999;
+  }
+
+  reactive::Scope scope;
+  state::AppState s;
+  PaletteSession session;
+  state::Signal<std::vector<SymbolRow>> symbols;
+  state::Signal<uint8_t> status;
+  PaletteEffects fx;
+  std::shared_ptr<Focus> focus = std::make_shared<Focus>();
+  std::shared_ptr<app::testing::FakeScheduler> scheduler = std::make_shared<app::testing::FakeScheduler>();
+  std::shared_ptr<data::ManualClock> clock = std::make_shared<data::ManualClock>();
+};
+
+TEST(PaletteEffects, OpenRankKeepAndClose) {
+  EffectsWorld w;
+  w.s.prefs.palette_recents.set({"view.holdings"});
+  w.s.nav.palette_open.set(true);
+  EXPECT_EQ(w.focus->focused, 1);
+  EXPECT_EQ(w.session.recents_snapshot.get_untracked(), std::vector<std::string>{"view.holdings"});
+  // Running entries meanwhile changes the recents, not the open palette's order.
+  const auto before = pr_shape(*w.session.results.get_untracked());
+  w.s.prefs.palette_recents.set({"view.notes", "view.holdings"});
+  EXPECT_EQ(pr_shape(*w.session.results.get_untracked()), before);
+
+  // A new query resets the highlight; late symbol rows keep the pinned entry.
+  w.s.nav.palette_query.set("o");
+  w.session.highlight.set(3);
+  const size_t ord = w.session.highlight.get_untracked();
+  std::string pinned_id;
+  for (const PaletteRow& r : w.session.results.get_untracked()->rows)
+    if (const auto* i = std::get_if<row::Item>(&r); i && i->ordinal == ord) pinned_id = i->scored.entry.id;
+  ASSERT_FALSE(pinned_id.empty());
+  w.session.pinned.set(pinned_id);
+  w.symbols.set({{"OXY", "Occidental", {}, {}, {}}, {"ON", "onsemi", {}, {}, {}}});
+  EXPECT_EQ(w.session.highlight.get_untracked(), w.ordinal_of_id(pinned_id));
+  EXPECT_NE(w.session.highlight.get_untracked(), 3u);
+  w.s.nav.palette_query.set("ov");
+  EXPECT_EQ(w.session.highlight.get_untracked(), 0u);
+  EXPECT_FALSE(w.session.pinned.get_untracked());
+
+  // The scroll request comes on the next turn.
+  w.session.highlight.set(1);
+  while (w.scheduler->fire()) {}
+  EXPECT_EQ(w.session.scroll_request.get_untracked(), 1u);
+
+  // Derived values change only when a step opens.
+  int placeholder_runs = 0;
+  w.scope.run([&] {
+    reactive::create_effect([&] {
+      (void)w.fx.placeholder.get();
+      ++placeholder_runs;
+    });
+  });
+  w.s.nav.palette_query.set("ove");
+  EXPECT_EQ(placeholder_runs, 1);
+  w.session.steps.set(
+      {PaletteStep{StepKind{StepKind::PickColor{}}, "Set Tag Color", {}, "", "Pick a color\u2026"}});
+  EXPECT_EQ(w.fx.placeholder.get_untracked(), "Pick a color\u2026");
+  EXPECT_TRUE(w.fx.step_active.get_untracked());
+  EXPECT_EQ(w.fx.breadcrumb.get_untracked().crumbs, std::vector<std::string>{"Set Tag Color"});
+  EXPECT_EQ(placeholder_runs, 2);
+  // While a step is open its own rows are published unchanged.
+  EXPECT_EQ(w.session.results.get_untracked()->selectable, 0u);  // "ove" matches no colour
+
+  // Closing empties the steps and the saved highlights and releases the field.
+  w.session.saved->push_back(4);
+  w.s.nav.palette_open.set(false);
+  EXPECT_TRUE(w.session.steps.get_untracked().empty());
+  EXPECT_TRUE(w.session.saved->empty());
+  EXPECT_EQ(w.focus->released, 1);
+  EXPECT_EQ(w.fx.placeholder.get_untracked(), kDefaultPlaceholder);
+  w.s.nav.palette_open.set(true);
+  EXPECT_EQ(w.session.recents_snapshot.get_untracked(),
+            (std::vector<std::string>{"view.notes", "view.holdings"}));
+}
+
+// A remote search that answers from a table and counts its requests.
+class FakeRemote final : public data::yahoo::SymbolSearchSource {
+ public:
+  vek::Result<std::vector<data::yahoo::SymbolHit>, data::DataError> search(std::string_view query,
+                                                                           size_t limit) override {
+    std::lock_guard lock(mu);
+    asked.emplace_back(query);
+    limits.push_back(limit);
+    if (during) during(query);
+    if (fail) return vek::Err(data::DataError::other("yahoo symbol search: offline"));
+    return std::vector<data::yahoo::SymbolHit>{{"AAPL", "Apple Inc.", "NMS", "EQUITY"},
+                                               {"APLE", "Apple Hospitality", "NYQ", "EQUITY"}};
+  }
+  std::mutex mu;
+  std::vector<std::string> asked;
+  std::vector<size_t> limits;
+  bool fail = false;
+  std::function<void(std::string_view)> during;
+};
+
+struct SymbolWorld {
+  SymbolWorld() {
+    auto created = data::Runtime::create({1, clock, nullptr});
+    runtime_owner = std::move(created.value());
+    services.runtime = std::make_shared<data::RuntimeHandle>(runtime_owner->handle());
+    services.remote = remote;
+    services.cache = std::make_shared<state::SharedPrefixCache>(state::PrefixCache(50, 300, clock));
+    services.local = [this](std::string_view q, size_t limit) {
+      local_limit = limit;
+      std::vector<core::SearchHit> hits;
+      for (int i = 0; i < local_hits; ++i) {
+        core::SearchHit h;
+        h.target = core::SecurityId("L" + std::to_string(i));
+        h.ticker = i == 0 ? "aapl" : "L" + std::to_string(i);
+        h.name = std::string(q);
+        hits.push_back(h);
+      }
+      return hits;
+    };
+    services.main_thread_waker = [this](std::function<void()> on_main) {
+      deliver = std::move(on_main);
+      return waker;
+    };
+    scope = reactive::Scope::root().child();
+    scope.run([&] {
+      s = state::AppState::create_empty();
+      query = reactive::create_signal(std::string());
+      model = make_symbol_search(s, query, services);
+    });
+  }
+  ~SymbolWorld() {
+    scope.dispose();
+    runtime_owner->shutdown();
+  }
+  // Moves the clock past the pause; what the jobs wake is delivered on this thread.
+  void pause() {
+    clock->advance(kRemoteSearchPause);
+    if (waker->wakes.exchange(0) > 0 && deliver) deliver();
+  }
+  std::vector<std::string> merged() const {
+    std::vector<std::string> out;
+    for (const SymbolRow& r : model.merged.get_untracked()) out.push_back(r.symbol);
+    return out;
+  }
+
+  std::shared_ptr<data::ManualClock> clock = std::make_shared<data::ManualClock>();
+  std::unique_ptr<data::Runtime> runtime_owner;
+  std::shared_ptr<FakeRemote> remote = std::make_shared<FakeRemote>();
+  std::shared_ptr<app::testing::CountingWaker> waker = std::make_shared<app::testing::CountingWaker>();
+  std::function<void()> deliver;
+  SymbolSearchServices services;
+  int local_hits = 1;
+  size_t local_limit = 0;
+  reactive::Scope scope;
+  state::AppState s;
+  state::Signal<std::string> query;
+  SymbolSearchModel model;
+};
+
+TEST(PaletteSymbols, OneRequestPerPauseAndCachedAnswersAtOnce) {
+  SymbolWorld w;
+  w.query.set("a");
+  w.clock->advance(100ms);
+  w.query.set("ap");
+  w.clock->advance(100ms);
+  w.query.set("app");
+  EXPECT_EQ(w.merged(), std::vector<std::string>{"aapl"});  // local at once
+  EXPECT_EQ(w.local_limit, kLocalSymbolHits);
+  w.pause();
+  EXPECT_EQ(w.remote->asked, std::vector<std::string>{"app"});
+  EXPECT_EQ(w.remote->limits, std::vector<size_t>{kRemoteSymbolHits});
+  EXPECT_EQ(w.merged(), (std::vector<std::string>{"aapl", "APLE"}));  // AAPL once, in the local form
+
+  // Back to a cached text: the remote rows at once, no request.
+  w.query.set("");
+  EXPECT_TRUE(w.merged().empty());
+  w.query.set(" app ");
+  EXPECT_EQ(w.merged(), (std::vector<std::string>{"aapl", "APLE"}));
+  w.pause();
+  EXPECT_EQ(w.remote->asked.size(), 1u);
+}
+
+TEST(PaletteSymbols, StaleFailedOfflineAndFullLocal) {
+  {
+    // A slow answer for an older text: cached, not shown.
+    SymbolWorld w;
+    w.remote->during = [&](std::string_view) { w.model.shared->generation.fetch_add(1); };
+    w.query.set("ap");
+    w.pause();
+    EXPECT_TRUE(w.services.cache->get("ap").has_value());
+    EXPECT_EQ(w.merged(), std::vector<std::string>{"aapl"});
+  }
+  {
+    // A failure: one warning with the query and error, local rows only.
+    SymbolWorld w;
+    w.remote->fail = true;
+    log::Capture logs;
+    w.query.set("msft");
+    w.pause();
+    int warnings = 0;
+    for (const log::Record& r : logs.records())
+      if (r.message == "palette yahoo symbol search failed; showing local results only") {
+        ++warnings;
+        EXPECT_EQ(r.target, "vek::views::palette::symbols");
+        EXPECT_EQ(r.fields.at(0), (std::pair<std::string, std::string>{"query", "msft"}));
+        EXPECT_EQ(r.fields.at(1).first, "error");
+      }
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(w.merged(), std::vector<std::string>{"aapl"});
+  }
+  {
+    // Offline: nothing is sent, and the status says so.
+    SymbolWorld w;
+    w.s.status.network_state.set(kSymbolSearchOffline);
+    w.query.set("nvda");
+    w.pause();
+    EXPECT_TRUE(w.remote->asked.empty());
+    EXPECT_EQ(w.model.status.get_untracked(), kSymbolSearchOffline);
+  }
+  {
+    // Nine local hits: eight rows, none remote.
+    SymbolWorld w;
+    w.local_hits = 9;
+    w.query.set("apple");
+    w.pause();
+    EXPECT_EQ(w.remote->asked.size(), 1u);
+    const auto rows = w.model.merged.get_untracked();
+    ASSERT_EQ(rows.size(), 8u);
+    for (const SymbolRow& r : rows) EXPECT_TRUE(r.security_id.has_value());
+  }
+}
+
+TEST(PaletteSymbols, OnlyTheNewestOfEightJobsPublishes) {
+  auto shared = std::make_shared<SymbolSearchShared>();
+  shared->generation = 8;
+  auto remote = std::make_shared<FakeRemote>();
+  auto waker = std::make_shared<app::testing::CountingWaker>();
+  auto cache = std::make_shared<state::SharedPrefixCache>(state::PrefixCache(50, 300));
+  std::vector<int> order{1, 2, 3, 4, 5, 6, 7, 8};
+  std::shuffle(order.begin(), order.end(), std::mt19937(42));
+  std::vector<std::thread> threads;
+  for (int g : order)
+    threads.emplace_back([=] {
+      remote_symbol_search_job(
+          {"q" + std::to_string(g), static_cast<uint64_t>(g), remote, cache, shared, waker});
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(remote->asked, std::vector<std::string>{"q8"});
+  EXPECT_EQ(waker->wakes.load(), 1);
+  std::lock_guard lock(shared->inbox_mu);
+  ASSERT_EQ(shared->inbox.size(), 2u);
+  EXPECT_EQ(shared->inbox[0].symbol, "AAPL");
+  EXPECT_EQ(shared->inbox[0].detail, std::optional<std::string>("NMS"));
+}
+
+}  // namespace
+}  // namespace vek::app::palette
