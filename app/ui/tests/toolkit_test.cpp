@@ -151,6 +151,42 @@ TEST_F(Toolkit, AKeyPassesDownTheShownOverlaysAndSkipsHiddenOnes) {
   EXPECT_TRUE(dispatcher->seen.empty());
 }
 
+// The main window hosts its frame's overlays on its content widget: a key aimed at a
+// focused widget inside still reaches them, as does a press outside the topmost one.
+TEST_F(Toolkit, OverlaysHostedByTheContentWidgetTakeKeysAndOutsidePresses) {
+  auto dispatcher = std::make_shared<FakeDispatcher>();
+  EventRouter router(dispatcher);
+  auto* page = build([] { return new View; });
+  QWidget* window = show(page);
+  auto* content = new QWidget(window);
+  content->setGeometry(window->rect());
+  content->show();
+  std::vector<std::string> seen;
+  OverlaySpec spec;
+  spec.z = 1500;
+  spec.on_key = [&](const QKeyEvent& e) {
+    seen.push_back(e.text().toStdString());
+    return EventFlow::Stop;
+  };
+  int outside = 0;
+  spec.on_outside_press = [&] {
+    ++outside;
+    return EventFlow::Stop;
+  };
+  auto* box = new QWidget;
+  box->setFocusPolicy(Qt::StrongFocus);
+  box->setGeometry(10, 10, 40, 20);
+  OverlayHost::of(content)->add(box, std::move(spec));
+  box->setFocus();
+  ASSERT_TRUE(wait_until([&] { return QApplication::focusWidget() == box; }));
+  QTest::keyClick(box, Qt::Key_Y);
+  QTest::keyClick(box, Qt::Key_G);
+  EXPECT_EQ(seen, (std::vector<std::string>{"y", "g"}));
+  EXPECT_TRUE(dispatcher->seen.empty()) << "the overlay took them before the keymap";
+  QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(window->width() - 5, window->height() - 5));
+  EXPECT_EQ(outside, 1);
+}
+
 TEST_F(Toolkit, ControlKInAFocusedLineEditReachesTheKeymapFirst) {
   auto dispatcher = std::make_shared<FakeDispatcher>();
   EventRouter router(dispatcher);

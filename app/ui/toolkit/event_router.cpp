@@ -59,6 +59,27 @@ class OwnChords final : public QObject {
   std::vector<core::keymap::KeyChord> chords;
 };
 
+// The shown overlays of every host between the widget and its window, topmost first: a
+// window's overlays may be hosted by the window itself or by its content widget. Equal z
+// puts the outer host's first, as its views are drawn over the content.
+std::vector<const OverlayHost::Entry*> overlays_over(QWidget* target) {
+  std::vector<const OverlayHost::Entry*> out;
+  std::vector<QWidget*> chain;
+  for (QWidget* w = target; w; w = w->parentWidget()) {
+    chain.push_back(w);
+    if (w->isWindow()) break;
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (const OverlayHost* host = OverlayHost::find(*it)) {
+      const auto shown = host->stacked();
+      out.insert(out.end(), shown.begin(), shown.end());
+    }
+  std::stable_sort(out.begin(), out.end(), [](const OverlayHost::Entry* a, const OverlayHost::Entry* b) {
+    return a->spec.z > b->spec.z;
+  });
+  return out;
+}
+
 OwnChords* own_chords_of(const QWidget* widget) {
   return widget->findChild<OwnChords*>(QStringLiteral("vek-own-chords"), Qt::FindDirectChildrenOnly);
 }
@@ -152,10 +173,10 @@ bool EventRouter::dispatch(QKeyEvent& event) {
 }
 
 bool EventRouter::route_key(QWidget* target, QKeyEvent& event) {
-  if (OverlayHost* host = OverlayHost::find(target->window())) {
+  {
     // Copies: a handler that closes its own overlay erases the entry holding it.
     std::vector<std::function<app::components::EventFlow(const QKeyEvent&)>> handlers;
-    for (const auto* entry : host->stacked()) {
+    for (const auto* entry : overlays_over(target)) {
       if (entry->spec.on_key) handlers.push_back(entry->spec.on_key);
     }
     for (const auto& on_key : handlers) {
@@ -178,9 +199,8 @@ bool EventRouter::route_key(QWidget* target, QKeyEvent& event) {
 }
 
 bool EventRouter::route_press(QWidget* target, QEvent& event) {
-  OverlayHost* host = OverlayHost::find(target->window());
-  if (!host) return false;
-  const auto* top = host->topmost();
+  const auto shown = overlays_over(target);
+  const auto* top = shown.empty() ? nullptr : shown.front();
   if (!top || !top->spec.on_outside_press || !top->view) return false;
   const QPointF global = static_cast<QMouseEvent&>(event).globalPosition();
   const QRect area(top->view->mapToGlobal(QPoint(0, 0)), top->view->size());
