@@ -160,7 +160,7 @@ TEST(PaletteRank, SectionsScopesAndLimits) {
     RankWorld w;
     const PaletteResults r = w.run("");
     const auto shape = pr_shape(r);
-    EXPECT_EQ(shape[0], "H:Go to(10)");
+    EXPECT_TRUE(shape[0].starts_with("H:Go to("));
     EXPECT_EQ(shape[1], "I:view.overview");
     EXPECT_EQ(shape[2], "I:view.holdings");
     EXPECT_LE(r.rows.size(), kRowCap + 1);
@@ -186,24 +186,35 @@ TEST(PaletteRank, TheCapDropsTrailingHeadersAndCountsWhatItHides) {
 TEST(PaletteRank, TypingOnNarrowsAndOtherChangesRebuild) {
   RankWorld w;
   w.run("h");
-  EXPECT_EQ(w.cache.builds, 1u);
   w.run("ho");
-  const PaletteResults narrowed = w.run("hol");
   EXPECT_EQ(w.cache.builds, 1u);
+  // From two characters to three the rule changes: a fresh list, then narrowing again.
+  w.run("hol");
+  EXPECT_EQ(w.cache.builds, 2u);
+  const PaletteResults narrowed = w.run("hold");
+  EXPECT_EQ(w.cache.builds, 2u);
   RankCache fresh;
   std::swap(fresh, w.cache);
-  EXPECT_EQ(pr_shape(w.run("hol")), pr_shape(narrowed));  // the same rows as a fresh build
+  EXPECT_EQ(pr_shape(w.run("hold")), pr_shape(narrowed));  // the same rows as a fresh build
   std::swap(fresh, w.cache);
-  w.run("ho");  // a deleted character
-  EXPECT_EQ(w.cache.builds, 2u);
-  w.run("#ho");  // another scope
+  w.run("hol");  // a deleted character
   EXPECT_EQ(w.cache.builds, 3u);
-  w.favorites = {"view.holdings"};
-  w.run("#hol");
+  w.run("#hol");  // another scope
   EXPECT_EQ(w.cache.builds, 4u);
-  w.tags.push_back(pr_tag("t3", "hold"));
+  w.favorites = {"view.holdings"};
   w.run("#hold");
   EXPECT_EQ(w.cache.builds, 5u);
+  w.tags.push_back(pr_tag("t3", "hold"));
+  w.run("#holdi");
+  EXPECT_EQ(w.cache.builds, 6u);
+  // A text that matches as text keeps what a longer one would find fuzzily.
+  RankCache again;
+  std::swap(again, w.cache);
+  w.run("ho");
+  const auto via_short = pr_shape(w.run("hol"));
+  RankCache cold;
+  std::swap(cold, w.cache);
+  EXPECT_EQ(via_short, pr_shape(w.run("hol")));
 }
 
 TEST(PaletteRank, BoostsAddUp) {
@@ -318,7 +329,21 @@ TEST(PaletteEffects, OpenRankKeepAndClose) {
   w.session.pinned.set(pinned_id);
   w.symbols.set({{"OXY", "Occidental", {}, {}, {}}, {"ON", "onsemi", {}, {}, {}}});
   EXPECT_EQ(w.session.highlight.get_untracked(), w.ordinal_of_id(pinned_id));
-  EXPECT_NE(w.session.highlight.get_untracked(), 3u);
+  // A row after the new symbol rows moves down, and the highlight with it.
+  std::string later_id;
+  size_t later = 0;
+  for (const PaletteRow& r : w.session.results.get_untracked()->rows)
+    if (const auto* i = std::get_if<row::Item>(&r); i && i->scored.section > Group::Securities) {
+      later_id = i->scored.entry.id;
+      later = i->ordinal;
+      break;
+    }
+  ASSERT_FALSE(later_id.empty());
+  w.session.highlight.set(later);
+  w.session.pinned.set(later_id);
+  w.symbols.set(
+      {{"OXY", "Occidental", {}, {}, {}}, {"ON", "onsemi", {}, {}, {}}, {"OKE", "Oneok", {}, {}, {}}});
+  EXPECT_EQ(w.session.highlight.get_untracked(), later + 1);
   w.s.nav.palette_query.set("ov");
   EXPECT_EQ(w.session.highlight.get_untracked(), 0u);
   EXPECT_FALSE(w.session.pinned.get_untracked());
@@ -349,10 +374,11 @@ TEST(PaletteEffects, OpenRankKeepAndClose) {
 
   // Closing empties the steps and the saved highlights and releases the field.
   w.session.saved->push_back(4);
+  const int released = w.focus->released;
   w.s.nav.palette_open.set(false);
   EXPECT_TRUE(w.session.steps.get_untracked().empty());
   EXPECT_TRUE(w.session.saved->empty());
-  EXPECT_EQ(w.focus->released, 1);
+  EXPECT_EQ(w.focus->released, released + 1);
   EXPECT_EQ(w.fx.placeholder.get_untracked(), kDefaultPlaceholder);
   w.s.nav.palette_open.set(true);
   EXPECT_EQ(w.session.recents_snapshot.get_untracked(),

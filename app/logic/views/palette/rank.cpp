@@ -216,7 +216,12 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
 
   const bool same_favorites = cache.favorites.size() == in.favorites.size() &&
                               std::equal(in.favorites.begin(), in.favorites.end(), cache.favorites.begin());
-  if (same_favorites && cache.fingerprint == fp && !cache.query.empty() && trimmed.starts_with(cache.query)) {
+  // One or two characters match as text and three or more fuzzily, so a list narrowed by
+  // a short text may lack entries a longer one matches: narrowing stays on one side.
+  const bool same_rule = (core::unicode::count_scalars(scoped_query(cache.query).text) >= 3) ==
+                         (core::unicode::count_scalars(q.text) >= 3);
+  if (same_favorites && same_rule && cache.fingerprint == fp && !cache.query.empty() &&
+      trimmed.starts_with(cache.query)) {
     cache.candidates = narrow_candidates(cache.candidates, q.text);
   } else {
     cache.candidates = build_candidates(in);
@@ -249,7 +254,8 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
       else if (holds(in.recents, e.entry.id))
         e.section = Group::Recent;
     }
-  std::erase_if(scored, [&](const ScoredEntry& e) { return !scope_keeps(q.scope, e.section); });
+  // The scope goes by the entry's own section: a favourite tag stays under "#".
+  std::erase_if(scored, [&](const ScoredEntry& e) { return !scope_keeps(q.scope, e.entry.group); });
 
   std::optional<Group> best;
   if (!q.text.empty() && !scored.empty()) {
