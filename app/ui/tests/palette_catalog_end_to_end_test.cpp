@@ -69,16 +69,11 @@ TEST(PaletteCatalogEndToEnd, AFavouriteAndAHotkeySetFromTheRowMenuSurviveARestar
     }));
     box->dispatch_click();
     ASSERT_TRUE(app.wait_until([&] { return s.keys.hotkey_capture.get_untracked().recording; }));
-    // What the recorder holds after Ctrl+Shift+Y, then its Save button.
-    core::keymap::KeyChord y;
-    y.key = core::keymap::Key::character(U'y');
-    y.meta = true;
-    y.shift = true;
-    s.keys.hotkey_capture.update([&](state::HotkeyCapture& c) {
-      c.chords = {y};
-      c.recording = false;
-    });
-    QCoreApplication::processEvents();
+    // Ctrl+Shift+Y typed into the recorder, Enter to stop recording, then its Save button.
+    QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(app.wait_until([&] { return s.keys.hotkey_capture.get_untracked().chords.size() == 1; }));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(app.wait_until([&] { return !s.keys.hotkey_capture.get_untracked().recording; }));
     ASSERT_TRUE(app.click_text(QStringLiteral("Save")));
     EXPECT_TRUE(app.wait_until([&] { return !s.keys.hotkey_dialog_open.get_untracked(); }));
     const auto keymap = s.keys.keymap.get_untracked();
