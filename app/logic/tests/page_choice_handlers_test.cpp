@@ -62,10 +62,10 @@ TEST_F(PageChoices, SecurityChoicesReplaceEachOtherAndMappingLeavesThemAlone) {
   scope.run([&] {
     const import_review::RowContext row{"VFIAX", std::string("Vanguard 500 Index Admiral"),
                                         core::Currency::EUR,
-                                        reactive::create_signal(import_review::SecurityOverrides{}),
+                                        reactive::create_signal(core::import::ImportDecisions{}),
                                         reactive::create_signal(std::optional<std::string>())};
     const auto value = reactive::create_signal(std::string());
-    const auto decision = [&] { return row.overrides.get_untracked().at("VFIAX"); };
+    const auto decision = [&] { return row.decisions.get_untracked().security_overrides.at("VFIAX"); };
 
     import_review::choose_security(value, row, "create_mutual_fund");
     EXPECT_EQ(decision(), SecurityChoice::create({"Vanguard 500 Index Admiral",
@@ -94,31 +94,35 @@ TEST_F(PageChoices, SecurityChoicesReplaceEachOtherAndMappingLeavesThemAlone) {
     for (const Case& c : cases) {
       import_review::choose_security(value, row, c.value);
       EXPECT_EQ(decision(), c.expected) << c.value;
-      EXPECT_EQ(row.overrides.get_untracked().size(), 1U) << "one decision per symbol";
+      EXPECT_EQ(row.decisions.get_untracked().security_overrides.size(), 1U) << "one decision per symbol";
     }
 
-    const import_review::RowContext unnamed{"XYZ", std::nullopt, core::Currency::USD, row.overrides,
+    const import_review::RowContext unnamed{"XYZ", std::nullopt, core::Currency::USD, row.decisions,
                                             row.open_picker};
     import_review::choose_security(value, unnamed, "create_stock");
-    EXPECT_FALSE(row.overrides.get_untracked().at("XYZ").as<SecurityChoice::New>()->name.has_value());
+    EXPECT_FALSE(row.decisions.get_untracked()
+                     .security_overrides.at("XYZ")
+                     .as<SecurityChoice::New>()
+                     ->name.has_value());
   });
 }
 
 TEST_F(PageChoices, AssigningAnAccountReplacesTheDecisionAndClosesThePicker) {
   scope.run([&] {
-    const auto overrides = reactive::create_signal(import_review::AccountOverrides{});
+    const auto decisions = reactive::create_signal(core::import::ImportDecisions{});
     int closed = 0;
     const auto pick = [&](const char* id) {
-      return import_review::AccountPicker{"X123-4567", core::AccountId(id), overrides, [&] { ++closed; }};
+      return import_review::AccountPicker{"X123-4567", core::AccountId(id), decisions, [&] { ++closed; }};
     };
     EXPECT_EQ(import_review::assign_account(pick("acc-1")), EventFlow::Stop);
     EXPECT_EQ(import_review::assign_account(pick("acc-2")), EventFlow::Stop);
     EXPECT_EQ(closed, 2);
-    ASSERT_EQ(overrides.get_untracked().size(), 1U);
-    EXPECT_EQ(overrides.get_untracked().at("X123-4567"), AccountChoice::existing(core::AccountId("acc-2")));
+    const auto overrides = decisions.get_untracked().account_overrides;
+    ASSERT_EQ(overrides.size(), 1U);
+    EXPECT_EQ(overrides.at("X123-4567"), AccountChoice::existing(core::AccountId("acc-2")));
   });
   // The page is gone: the picker still closes and nothing fails.
-  const auto gone = scope.run([] { return reactive::create_signal(import_review::AccountOverrides{}); });
+  const auto gone = scope.run([] { return reactive::create_signal(core::import::ImportDecisions{}); });
   scope.dispose();
   int closed = 0;
   import_review::assign_account({"k", core::AccountId("acc-1"), gone, [&] { ++closed; }});

@@ -157,6 +157,7 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
     m.picker->setObjectName(QStringLiteral("picker-layer"));
   }
   if (contents.account_dialogs) contents.account_dialogs(window, window_width);
+  if (contents.review_dialogs) contents.review_dialogs(window);
   return m;
 }
 

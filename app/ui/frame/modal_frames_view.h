@@ -37,6 +37,8 @@ struct ModalContents {
   // The account form and the change-tracking dialog install their own modal frames over
   // the window, whose width they follow; none: not installed.
   std::function<void(QWidget* window, state::Signal<double> window_width)> account_dialogs;
+  // The import review's stored-security search and account assignment; none: not installed.
+  std::function<void(QWidget* window)> review_dialogs;
 };
 
 struct ModalFrames {

@@ -167,6 +167,8 @@ QImage import_review_frame_shot(QSize size, const std::string& theme);
 // rows that need a decision, Narrow and Medium, amounts hidden, the raw file with line 12
 // focused, an OFX file's notice, and a row's menu.
 QImage import_review_panel_shot(QSize size, const std::string& theme);
+QImage import_review_accounts_shot(QSize size, const std::string& theme);
+QImage import_review_dialogs_shot(QSize size, const std::string& theme);
 // The new account form over the accounts page: empty, a custom type, a refused name, opened
 // from the first-run step, in a 300 px window, and over the real window on the seeded M
 // portfolio (amounts shown and hidden); the change-tracking dialog blocked by transactions,

@@ -3,6 +3,7 @@
 #include "app/ui/views/accounts/account_dialogs_view.h"
 #include "app/ui/views/accounts/accounts_page_view.h"
 #include "app/ui/views/import_review/import_review_page_view.h"
+#include "app/ui/views/import_review/review_dialogs_view.h"
 #include "app/ui/views/overview_grid/layout_view.h"
 #include "app/ui/views/tags/tags_page_view.h"
 #include "app/ui/views/transactions/transactions_page_view.h"
@@ -24,6 +25,10 @@ std::function<void(QWidget* window, state::Signal<double> window_width)> account
   return [s](QWidget* window, state::Signal<double> window_width) {
     accounts::account_modals(window, s, window_width);
   };
+}
+
+std::function<void(QWidget* window)> review_dialogs(const state::AppState& s) {
+  return [s](QWidget* window) { import_review::install_review_dialogs(window, s); };
 }
 
 }  // namespace vek::app::ui::views

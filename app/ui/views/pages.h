@@ -14,5 +14,7 @@ frame::PageBuilders page_builders(const state::AppState& s);
 // The account form and the change-tracking dialog over the window.
 std::function<void(QWidget* window, state::Signal<double> window_width)> account_dialogs(
     const state::AppState& s);
+// The import review's two dialogs over the window.
+std::function<void(QWidget* window)> review_dialogs(const state::AppState& s);
 
 }  // namespace vek::app::ui::views

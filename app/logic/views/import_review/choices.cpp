@@ -19,14 +19,17 @@ void choose_security(reactive::Signal<std::string> value, const RowContext& row,
     if (row.open_picker.is_alive()) row.open_picker.set(row.symbol_key);
     return;
   }
-  if (!row.overrides.is_alive()) return;
-  row.overrides.update([&](SecurityOverrides& map) { map.insert_or_assign(row.symbol_key, *decision); });
+  if (!row.decisions.is_alive()) return;
+  row.decisions.update([&](core::import::ImportDecisions& d) {
+    d.security_overrides.insert_or_assign(row.symbol_key, *decision);
+  });
 }
 
 components::EventFlow assign_account(const AccountPicker& picker) {
-  if (picker.overrides.is_alive()) {
-    picker.overrides.update([&](AccountOverrides& map) {
-      map.insert_or_assign(picker.account_key, core::import::AccountChoice::existing(picker.chosen));
+  if (picker.decisions.is_alive()) {
+    picker.decisions.update([&](core::import::ImportDecisions& d) {
+      d.account_overrides.insert_or_assign(picker.account_key,
+                                           core::import::AccountChoice::existing(picker.chosen));
     });
   }
   if (picker.close) picker.close();

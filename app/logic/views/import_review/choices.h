@@ -27,27 +27,27 @@ struct RowContext {
   std::string symbol_key;
   std::optional<std::string> planned_name;
   core::Currency planned_currency = core::Currency::USD;
-  reactive::Signal<SecurityOverrides> overrides;
+  reactive::Signal<core::import::ImportDecisions> decisions;
   reactive::Signal<std::optional<std::string>> open_picker;  // the row whose "Map to existing…" is open
 };
 
 // The decision a value stands for; none for "__map", which decides nothing by itself.
 std::optional<core::import::SecurityChoice> security_decision(const RowContext& row, std::string_view value);
 
-// Stores the value, then records the row's decision, or opens the picker for "__map" and
-// leaves an earlier decision in place.
+// Stores the value, then records the row's decision in the decisions' security overrides,
+// or opens the picker for "__map" and leaves an earlier decision in place.
 void choose_security(reactive::Signal<std::string> value, const RowContext& row, const std::string& chosen);
 
 // One account row of the "Assign account…" picker.
 struct AccountPicker {
   std::string account_key;
   core::AccountId chosen;
-  reactive::Signal<AccountOverrides> overrides;
+  reactive::Signal<core::import::ImportDecisions> decisions;
   std::function<void()> close;
 };
 
-// Records the existing account for the statement account, replacing an earlier decision,
-// and closes the picker; the click stops here.
+// Records the existing account for the statement account in the decisions' account
+// overrides, replacing an earlier decision, and closes the picker; the click stops here.
 components::EventFlow assign_account(const AccountPicker& picker);
 
 }  // namespace vek::app::import_review

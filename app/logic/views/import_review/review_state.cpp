@@ -44,6 +44,7 @@ ImportReviewState review_state(const state::AppState& s, const PageHostSignals& 
   r.staged = host.staged;
   r.focused_line = host.focused_line;
   r.overlays = s.overlays;
+  r.network_state = s.status.network_state;
   return r;
 }
 

@@ -18,6 +18,7 @@
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/width_watch.h"
 #include "app/ui/views/import_review/review_body_view.h"
+#include "app/ui/views/import_review/review_rail_view.h"
 #include "app/ui/views/import_review/rows_table_view.h"
 #include "reactive/reactive.h"
 
@@ -158,7 +159,7 @@ QWidget* tab_body(const logic::ImportReviewState& s, const logic::BodyKey& key, 
     case logic::SummaryTab::Holdings: return rows_table(s, true, key.mode, read_only);
     case logic::SummaryTab::RawText: return raw_file_view(s, read_only);
     case logic::SummaryTab::Decisions: {
-      auto* area = toolkit::transparent_scroll_area(review_sections(s));
+      auto* area = toolkit::transparent_scroll_area(review_rail(s, read_only));
       area->setObjectName(QStringLiteral("decisions-sections"));
       return area;
     }

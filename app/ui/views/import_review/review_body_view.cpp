@@ -6,6 +6,7 @@
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/views/import_review/decisions_panel_view.h"
+#include "app/ui/views/import_review/review_rail_view.h"
 
 namespace vek::app::ui::import_review {
 
@@ -26,7 +27,7 @@ toolkit::View* review_body(const logic::ImportReviewState& s, bool read_only) {
         auto* pane = new toolkit::View(toolkit::Axis::Column);
         pane->setObjectName(QStringLiteral("left-pane"));
         toolkit::bind(pane, [width = layout.rail_width] { return logic::left_pane_style(width); });
-        pane->add(toolkit::transparent_scroll_area(review_sections(s)));
+        pane->add(toolkit::transparent_scroll_area(review_rail(s, read_only)));
         body->add(pane);
       }
       auto* summary = new toolkit::View(toolkit::Axis::Column);
@@ -39,7 +40,5 @@ toolkit::View* review_body(const logic::ImportReviewState& s, bool read_only) {
   });
   return host;
 }
-
-QWidget* review_sections(const logic::ImportReviewState&) { return new toolkit::View(toolkit::Axis::Column); }
 
 }  // namespace vek::app::ui::import_review

@@ -1,6 +1,6 @@
 #pragma once
 // The review body, rebuilt when its layout changes: under 860 the decisions summary alone
-// (its Decisions tab holds the sections), else the sections in a scrolling left pane of 280
+// (its Decisions tab holds the rail), else the rail in a scrolling left pane of 280
 // (320 from 1240) beside the summary.
 
 #include <QWidget>
@@ -11,8 +11,5 @@
 namespace vek::app::ui::import_review {
 
 toolkit::View* review_body(const app::import_review::ImportReviewState& s, bool read_only);
-
-// The review's sections: in the left pane, or in the single column's Decisions tab.
-QWidget* review_sections(const app::import_review::ImportReviewState& s);
 
 }  // namespace vek::app::ui::import_review

@@ -1,0 +1,313 @@
+// The rail's FILE, SECURITIES and SKIPPED sections without a display: the layout choices
+// and fact lines, the column targets and the mapping Apply sends, the look-up switch and
+// its re-read request, the security rows' values, texts and groups, and the skipped lines
+// with their links.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/views/import_review/file_section.h"
+#include "app/logic/views/import_review/securities_section.h"
+#include "app/logic/views/import_review/skipped_section.h"
+#include "core/money.h"
+#include "reactive/reactive.h"
+
+namespace vek::app {
+namespace {
+namespace review_file_sections_tests {
+
+using core::CsvColumnMap;
+using core::import::ImportDecisions;
+using core::import::ImportPlan;
+using core::import::PlannedSecurity;
+using core::import::SecurityChoice;
+using namespace import_review;
+
+TEST(FileSectionTexts, LayoutsRowsAndCurrency) {
+  struct Case {
+    const char* layout;
+    std::vector<std::string> labels;
+  };
+  const std::vector<Case> cases = {
+      {"fidelity", {"Fidelity", "Generic (map columns)"}},
+      {"generic", {"Generic (map columns)"}},
+      {"", {"Generic (map columns)"}},
+      {"ofx", {"OFX", "Generic (map columns)"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> labels;
+    for (const auto& o : layout_options(c.layout)) labels.push_back(o.label);
+    EXPECT_EQ(labels, c.labels) << c.layout;
+  }
+  core::ParsedStatement st;
+  st.rows.resize(40);
+  st.holdings.resize(2);
+  st.skipped = 3;
+  EXPECT_EQ(rows_fact_text(st), "42 read \u00b7 3 skipped");
+  st.skipped = 0;
+  EXPECT_EQ(rows_fact_text(st), "42 read");
+  ImportPlan plan;
+  plan.currency = core::Currency::GBX;
+  EXPECT_EQ(currency_fact_text(plan), "GBX (from file)");
+}
+
+TEST(ColumnMapping, InitialTargetsFollowTheAppliedMapThenTheReader) {
+  core::StatementHeader header;
+  header.columns = {"Date", "Symbol", "Action", "Qty", "Fees", "Basis", " Symbol "};
+  header.fields = {std::string("date"), std::string("symbol"), std::string("action"),
+                   std::nullopt,        std::string("fees"),   std::string("costbasis")};
+  std::vector<std::string> reader;
+  for (size_t i = 0; i < header.columns.size(); ++i)
+    reader.push_back(initial_column_target(i, header.columns[i], std::nullopt, header));
+  EXPECT_EQ(reader,
+            (std::vector<std::string>{"date", "ticker", "kind", "ignore", "ignore", "ignore", "ignore"}));
+
+  CsvColumnMap applied;
+  applied.ticker = "Qty";
+  applied.date = "Date";
+  applied.settle_date = "Date";
+  applied.currency = "Fees";
+  EXPECT_EQ(initial_column_target(3, "Qty", applied, header), "ticker") << "the applied map wins";
+  EXPECT_EQ(initial_column_target(0, "Date", applied, header), "date") << "date before settle date";
+  EXPECT_EQ(initial_column_target(4, "Fees", applied, header), "currency");
+  EXPECT_EQ(initial_column_target(1, "Symbol", applied, header), "ticker")
+      << "no field names it: the reader's";
+  EXPECT_EQ(initial_column_target(6, " Symbol ", applied, header), "ignore") << "compared byte for byte";
+}
+
+TEST(ColumnMapping, ApplyBuildsTheMapFromTheTargets) {
+  const std::vector<std::string> cells = {"When", " Symbol ", "Paid", "When2", "Notes"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> targets;
+    std::string format;
+    CsvColumnMap expected;
+  };
+  CsvColumnMap two_dates;
+  two_dates.date = "When2";
+  two_dates.ticker = "Symbol";
+  two_dates.amount = "Paid";
+  CsvColumnMap formatted = CsvColumnMap::defaults();
+  formatted.date_format = "%d/%m/%Y";
+  formatted.settle_date = "When";
+  formatted.account = "Notes";
+  const std::vector<Case> cases = {
+      {"nothing targeted, blank format",
+       {"ignore", "ignore", "ignore", "ignore", "ignore"},
+       "   ",
+       CsvColumnMap::defaults()},
+      {"two Date columns: the right-hand one", {"date", "ticker", "amount", "date", "ignore"}, "", two_dates},
+      {"a trimmed format, settle date and account",
+       {"settle_date", "ignore", "ignore", "ignore", "account"},
+       " %d/%m/%Y ",
+       formatted},
+  };
+  for (const Case& c : cases) EXPECT_EQ(column_map_from(cells, c.targets, c.format), c.expected) << c.what;
+  EXPECT_EQ(column_map_from(cells, cases[0].targets, "").kind, "type") << "no Kind column keeps the default";
+}
+
+class ReviewRequests : public testing::UiContextTest {
+ protected:
+  void SetUp() override {
+    UiContextTest::SetUp();
+    scope.run([&] {
+      review.decisions = reactive::create_signal(ImportDecisions{});
+      review.staged_import = reactive::create_signal(std::optional<state::StagedImport>());
+      review.network_state = reactive::create_signal(uint8_t{0});
+      review.replan = std::make_shared<const std::function<void(const state::ColumnMapRequest&)>>(
+          [this](const state::ColumnMapRequest& r) { sent.push_back(r); });
+    });
+    auto st = std::make_shared<core::ParsedStatement>();
+    st->header = core::StatementHeader{{"Date", "Ticker", "Amount"},
+                                       {std::string("date"), std::string("symbol"), std::string("amount")}};
+    auto plan = std::make_shared<ImportPlan>();
+    plan->statement = st;
+    staged.plan = plan;
+    staged.raw_text = std::make_shared<const std::string>("Date,Ticker,Amount\n");
+    staged.return_view = state::View::Performance;
+    review.staged_import.set(staged);
+  }
+  ReviewOptionsContext live() const { return {false, staged.plan, review}; }
+  ImportReviewState review;
+  state::StagedImport staged;
+  std::vector<state::ColumnMapRequest> sent;
+};
+
+TEST_F(ReviewRequests, TheLookUpSwitchSendsOneRequestAndIsInertOffline) {
+  const ReviewOptionsContext ctx = live();
+  scope.run([&] {
+    EXPECT_TRUE(look_up_switch_state(ctx));
+    EXPECT_EQ(look_up_hint(ctx), kLookUpHint);
+    toggle_look_up_online(ctx);
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_FALSE(sent[0].look_up_online);
+    EXPECT_FALSE(sent[0].remember);
+    EXPECT_EQ(sent[0].plan, staged.plan);
+    EXPECT_EQ(sent[0].raw_text, staged.raw_text);
+    EXPECT_EQ(sent[0].return_view, state::View::Performance);
+    EXPECT_FALSE(review.decisions.get_untracked().lookup_online);
+    toggle_look_up_online(ctx);
+    EXPECT_TRUE(review.decisions.get_untracked().lookup_online);
+    ASSERT_EQ(sent.size(), 2U);
+
+    review.network_state.set(2);
+    EXPECT_FALSE(look_up_switch_state(ctx)) << "offline shows off";
+    EXPECT_EQ(look_up_hint(ctx), kLookUpOfflineHint);
+    toggle_look_up_online(ctx);
+    EXPECT_EQ(sent.size(), 2U);
+    EXPECT_TRUE(review.decisions.get_untracked().lookup_online);
+    review.network_state.set(0);
+    EXPECT_TRUE(look_up_switch_state(ctx)) << "back online, the decision shows again";
+
+    auto ran_off = std::make_shared<ImportPlan>(*staged.plan);
+    ran_off->decisions.lookup_online = false;
+    const ReviewOptionsContext committed{true, ran_off, review};
+    EXPECT_FALSE(look_up_switch_state(committed));
+    EXPECT_EQ(look_up_hint(committed), kLookUpReadOnlyHint);
+    toggle_look_up_online(committed);
+    EXPECT_EQ(sent.size(), 2U);
+
+    // Nothing is sent while the page closes.
+    review.staged_import.set(std::nullopt);
+    request_replan(ctx, std::nullopt, false);
+    EXPECT_EQ(sent.size(), 2U);
+  });
+}
+
+TEST_F(ReviewRequests, ApplyReplacesTheMapBeforeSendingAndCarriesRemember) {
+  scope.run([&] {
+    ColumnMappingState st = column_mapping_state(live());
+    EXPECT_EQ(st.header_cells, (std::vector<std::string>{"Date", "Ticker", "Amount"}));
+    ASSERT_EQ(st.targets.size(), 3U);
+    EXPECT_EQ(st.targets[1].get_untracked(), "ticker");
+    EXPECT_TRUE(apply_enabled(st));
+    st.targets[2].set("quantity");
+    st.remember.set(true);
+    apply_column_mapping(st);
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_TRUE(sent[0].remember);
+    EXPECT_TRUE(sent[0].look_up_online);
+    ASSERT_TRUE(sent[0].column_map);
+    EXPECT_EQ(sent[0].column_map->quantity, "Amount");
+    EXPECT_EQ(review.decisions.get_untracked().column_map, sent[0].column_map);
+    st.remember.set(false);
+    apply_column_mapping(st);
+    EXPECT_FALSE(sent[1].remember);
+
+    // A re-read's panel starts from the applied map; no raw text or read-only disables Apply.
+    const ColumnMappingState again = column_mapping_state(live());
+    EXPECT_EQ(again.targets[2].get_untracked(), "quantity");
+    state::StagedImport ofx = staged;
+    ofx.raw_text = nullptr;
+    review.staged_import.set(ofx);
+    ColumnMappingState no_raw = column_mapping_state(live());
+    EXPECT_FALSE(apply_enabled(no_raw));
+    apply_column_mapping(no_raw);
+    EXPECT_EQ(sent.size(), 2U);
+    EXPECT_FALSE(apply_enabled(column_mapping_state({true, staged.plan, review})));
+    ImportPlan no_header;
+    no_header.statement = std::make_shared<core::ParsedStatement>();
+    EXPECT_TRUE(
+        column_mapping_state({false, std::make_shared<ImportPlan>(no_header), review}).header_cells.empty());
+  });
+}
+
+PlannedSecurity security(std::string key, SecurityChoice choice, uint64_t rows = 1) {
+  PlannedSecurity p;
+  p.key = std::move(key);
+  p.default_choice = std::move(choice);
+  p.row_count = rows;
+  return p;
+}
+
+TEST(SecurityRows, ValuesTextsAndGroups) {
+  EXPECT_EQ(security_choice_value(
+                SecurityChoice::create({std::nullopt, core::SecurityType::Cash, core::Currency::USD})),
+            "create_stock");
+  EXPECT_EQ(security_choice_value(
+                SecurityChoice::create({std::nullopt, core::SecurityType::Etf, core::Currency::USD})),
+            "create_etf");
+  EXPECT_EQ(security_choice_value(SecurityChoice::skip()), "__skip");
+  EXPECT_EQ(security_choice_value(SecurityChoice::existing(core::SecurityId("X"))), "__map");
+  EXPECT_EQ(security_choice_options()[4].label, "Map to existing\u2026");
+
+  PlannedSecurity p = security("VFIAX", SecurityChoice::skip(), 1);
+  EXPECT_EQ(security_identification(p), "no match");
+  p.description = std::string("Vanguard 500");
+  EXPECT_EQ(security_identification(p), "Vanguard 500");
+  p.lookup_candidate =
+      core::import::LookupCandidate{"Vanguard 500 Index", std::nullopt, core::SecurityType::Etf};
+  EXPECT_EQ(security_identification(p), "Vanguard 500 Index \u00b7 ETF");
+  p.lookup_candidate->detail = std::string("NASDAQ");
+  EXPECT_EQ(security_identification(p), "Vanguard 500 Index \u00b7 NASDAQ \u00b7 ETF");
+  EXPECT_EQ(security_row_count_text(1), "1 row");
+  EXPECT_EQ(security_row_count_text(3), "3 rows");
+
+  ImportPlan plan;
+  for (int i = 0; i < 12; ++i)
+    plan.securities.push_back(security("M" + std::to_string(i),
+                                       SecurityChoice::existing(core::SecurityId("s" + std::to_string(i)))));
+  plan.securities.push_back(p);
+  plan.securities.push_back(security("NEW1", SecurityChoice::create({}), 3));
+  plan.securities.push_back(
+      security("NEW2", SecurityChoice::create({std::nullopt, core::SecurityType::Etf, core::Currency::USD})));
+  EXPECT_EQ(securities_count_text(plan), "15 \u00b7 3 new");
+  EXPECT_EQ(matched_label(false, 12), "12 matched \u25b8");
+  EXPECT_EQ(matched_label(true, 12), "12 matched \u25be");
+  const SecurityGroups g = split_securities(plan);
+  EXPECT_EQ(g.matched.size(), 12U);
+  EXPECT_EQ(matched_pairs(g).front(), (std::pair<std::string, std::string>{"M0", ""}));
+  EXPECT_EQ(security_status_text(&plan, plan.securities[12]), "1 row skipped");
+  EXPECT_EQ(security_status_text(nullptr, plan.securities[12]), "");
+
+  // Mapped by hand: the symbol stays in the new group and says where it went.
+  plan.decisions.security_overrides.insert_or_assign("NEW1",
+                                                     SecurityChoice::existing(core::SecurityId("sec-a")));
+  plan.decisions.security_overrides.insert_or_assign("NEW2", SecurityChoice::skip());
+  EXPECT_EQ(securities_count_text(plan), "15 \u00b7 3 new");
+  EXPECT_EQ(security_status_text(&plan, plan.securities[13]), "Mapped to sec-a");
+  EXPECT_EQ(security_status_text(&plan, plan.securities[14]), "1 row skipped");
+  plan.decisions.security_overrides.insert_or_assign(
+      "NEW2", SecurityChoice::create({std::nullopt, core::SecurityType::Etf, core::Currency::USD}));
+  EXPECT_EQ(read_only_security_lines(plan),
+            (std::vector<std::string>{"VFIAX \u2192 skipped", "NEW1 \u2192 mapped to sec-a",
+                                      "NEW2 \u2192 created as ETF"}));
+  EXPECT_EQ(securities_count_text(ImportPlan{}), "0 \u00b7 0 new");
+}
+
+TEST(SkippedLines, WarningsLinkToTheirRowsLineWhileTheRawTextIsKept) {
+  EXPECT_EQ(warning_row("row 12: malformed line (x)"), 12U);
+  EXPECT_EQ(warning_row("holdings row 12: malformed line (x)"), std::nullopt);
+  EXPECT_EQ(warning_row("Row 12"), std::nullopt);
+  EXPECT_EQ(warning_row("row x"), std::nullopt);
+  EXPECT_EQ(warning_row("row 99999999999999999999999"), std::nullopt);
+
+  core::ParsedStatement st;
+  EXPECT_FALSE(skipped_lines(st, true)) << "no warnings, no section";
+  st.skipped = 4;
+  EXPECT_FALSE(skipped_lines(st, true));
+  for (int i = 0; i < 25; ++i) st.warnings.push_back("row " + std::to_string(i + 2) + ": malformed line");
+  st.warnings[1] = "holdings row 3: malformed line";
+  st.skipped = 30;
+  st.row_lines = {{2, 3}, {3, 5}};
+  const auto kept = skipped_lines(st, true);
+  ASSERT_TRUE(kept);
+  ASSERT_EQ(kept->lines.size(), 25U);
+  EXPECT_EQ(kept->more, "and 5 more");
+  EXPECT_EQ(kept->count, "30");
+  EXPECT_EQ(kept->lines[0].line, 3U) << "row 2 starts on line 3";
+  EXPECT_EQ(kept->lines[1].line, std::nullopt) << "a holdings row is no link";
+  EXPECT_EQ(kept->lines[2].line, std::nullopt) << "no line recorded for row 4";
+  const auto after_commit = skipped_lines(st, false);
+  for (const SkippedLine& l : after_commit->lines) EXPECT_FALSE(l.line);
+  st.skipped = 25;
+  EXPECT_EQ(skipped_lines(st, true)->more, "");
+}
+
+}  // namespace review_file_sections_tests
+}  // namespace
+}  // namespace vek::app

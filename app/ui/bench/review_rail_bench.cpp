@@ -1,0 +1,164 @@
+// The review rail offscreen: the ACCOUNTS section of 50 statement accounts against 100
+// stored accounts built and laid out; one keystroke in a new account's name field (the
+// draft written into the decisions, the plan derived again, the card's texts updated); and
+// one keystroke's rebuild of the stored-security search over 5,000 held positions.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <memory>
+#include <string>
+
+#include "app/logic/state/app_state.h"
+#include "app/logic/views/import_review/review_state.h"
+#include "app/ui/components/text_input.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/views/import_review/review_dialogs_view.h"
+#include "app/ui/views/import_review/review_rail_view.h"
+#include "reactive/reactive.h"
+
+namespace {
+
+namespace ir = vek::app::import_review;
+namespace ui = vek::app::ui;
+using vek::core::import::AccountChoice;
+using vek::core::import::ImportPlan;
+
+// Four rows per statement account; the even accounts match a stored one, the odd are new.
+vek::app::state::StagedImport accounts_statement(size_t statement_accounts, size_t stored) {
+  auto st = std::make_shared<vek::core::ParsedStatement>();
+  st->format = "csv";
+  ImportPlan plan;
+  for (size_t i = 0; i < stored; ++i) {
+    plan.known_accounts.push_back({vek::core::AccountId("acc-" + std::to_string(i)),
+                                   "Account " + std::to_string(i), "Vek", "brokerage", std::nullopt,
+                                   static_cast<uint8_t>(i % 7 == 0 ? 1 : 0), false});
+  }
+  for (size_t a = 0; a < statement_accounts; ++a) {
+    const std::string key = "REF-" + std::to_string(1000 + a);
+    for (int r = 0; r < 4; ++r) {
+      vek::core::StatementRow row;
+      row.reference = std::to_string(st->rows.size());
+      row.account = key;
+      row.symbol = "AAPL";
+      row.kind = vek::core::TransactionKind::Buy;
+      row.quantity = vek::core::dec("1");
+      row.price = vek::core::dec("10");
+      row.amount = vek::core::dec("10");
+      row.trade_date = std::chrono::year(2025) / 1 / 2;
+      st->rows.push_back(row);
+    }
+    const AccountChoice choice =
+        a % 2 == 0 ? AccountChoice::existing(vek::core::AccountId("acc-" + std::to_string(a)))
+                   : AccountChoice::create(vek::core::Account::new_imported(key, vek::core::Currency::USD));
+    plan.accounts.push_back(
+        {key, choice, a % 2 == 0 ? std::optional<std::string>("number") : std::nullopt, 4, 0});
+  }
+  plan.statement = st;
+  plan.securities = {{"AAPL", std::nullopt, std::nullopt,
+                      vek::core::import::SecurityChoice::existing(vek::core::SecurityId("AAPL")), 0}};
+  plan.decisions.lookup_online = false;
+  vek::app::state::StagedImport staged;
+  staged.plan = std::make_shared<const ImportPlan>(ImportPlan::build(plan, plan.decisions));
+  return staged;
+}
+
+struct Mounted {
+  vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  vek::app::state::AppState app;
+  ir::ImportReviewState review;
+  QWidget* page = nullptr;
+
+  Mounted() {
+    ui::test_support::ensure_offscreen_application("vek-bench-review-rail");
+    ui::test_support::install_default_theme();
+    app = scope.run([] { return vek::app::state::AppState::create_empty(); });
+    review = scope.run([&] { return ir::review_state(app, ir::make_page_host_signals(app, 1440)); });
+  }
+  void mount(QWidget* view) {
+    page = view;
+    page->setAttribute(Qt::WA_DontShowOnScreen);
+    page->resize(320, 900);
+    page->show();
+    QApplication::processEvents();
+  }
+  ~Mounted() {
+    delete page;
+    scope.dispose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+
+void BM_AccountsSection50Of100(benchmark::State& state) {
+  Mounted m;
+  const vek::app::state::StagedImport staged = accounts_statement(50, 100);
+  for (auto _ : state) {
+    auto scope = m.scope.child();
+    QWidget* view =
+        scope.run([&] { return ui::import_review::accounts_section(m.review, *staged.plan, false); });
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->resize(320, 900);
+    view->show();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(view);
+    state.PauseTiming();
+    delete view;
+    scope.dispose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AccountsSection50Of100)->Unit(benchmark::kMillisecond);
+
+void BM_NewAccountNameKeystroke(benchmark::State& state) {
+  Mounted m;
+  m.app.flows.staged_import.set(accounts_statement(50, 100));
+  m.scope.run([&] { ir::install_plan_effect(m.review); });
+  m.mount(m.scope.run([&] { return ui::import_review::review_rail(m.review, false); }));
+  auto* name = m.page->findChild<ui::components::TextInput*>(QStringLiteral("new-account-name"));
+  if (!name) {
+    state.SkipWithError("no new-account form");
+    return;
+  }
+  bool longer = false;
+  for (auto _ : state) {
+    longer = !longer;
+    name->editor()->setText(longer ? QStringLiteral("Joint brokerage") : QStringLiteral("Joint brokerag"));
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(m.app.flows.review_plan.get_untracked());
+  }
+}
+BENCHMARK(BM_NewAccountNameKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_StoredSecuritySearchKeystroke5k(benchmark::State& state) {
+  Mounted m;
+  std::vector<vek::app::state::HoldingRow> positions;
+  for (int i = 0; i < 5000; ++i) {
+    vek::app::state::HoldingRow r;
+    r.security_id = "sec-" + std::to_string(i);
+    r.ticker = "T" + std::to_string(10000 + i);
+    r.name = "Generated Holdings Company " + std::to_string(i);
+    r.account_id = "acc-" + std::to_string(i % 9);
+    positions.push_back(std::move(r));
+  }
+  m.app.portfolio.holding_rows.set(positions);
+  m.mount(m.scope.run([&] { return ui::import_review::stored_security_dialog(m.app, "XYZ"); }));
+  m.page->resize(520, 700);
+  auto* search = m.page->findChild<ui::components::TextInput*>(QStringLiteral("stored-security-search"));
+  if (!search) {
+    state.SkipWithError("no search field");
+    return;
+  }
+  // A query that matches few: the whole list is walked each time.
+  bool longer = false;
+  for (auto _ : state) {
+    longer = !longer;
+    search->editor()->setText(longer ? QStringLiteral("company 49") : QStringLiteral("company 4"));
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(search);
+  }
+}
+BENCHMARK(BM_StoredSecuritySearchKeystroke5k)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,318 @@
+// The review rail in the real window on the seeded M portfolio, as a new user meets it: a
+// statement account that matches nothing opens its card with the form, which names the
+// account the commit creates; a matched one shows how it was matched; and the row menu's
+// dialogs map an unknown symbol to a held security and send a reference's rows to a stored
+// account.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/platform/file_chooser.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/components/text_input.h"
+#include "app/ui/main_window.h"
+#include "app/ui/toolkit/text_label.h"
+#include "data/repo/accounts.h"
+
+namespace vek::app::testing {
+namespace {
+namespace review_rail_import_tests {
+
+namespace fs = std::filesystem;
+
+const fs::path kImportFiles =
+    (fs::path(VEK_TEST_DATA_DIR) / ".." / ".." / ".." / ".." / "data" / "tests" / "data" / "import" / "csv")
+        .lexically_normal();
+
+class OneFile final : public platform::FileChooser {
+ public:
+  explicit OneFile(std::shared_ptr<fs::path> file) : file_(std::move(file)) {}
+  std::optional<fs::path> save_file(const std::string&) override { return std::nullopt; }
+  std::optional<fs::path> open_panel(const platform::FilePanel&) override { return *file_; }
+
+ private:
+  std::shared_ptr<fs::path> file_;
+};
+
+HarnessOptions options(std::shared_ptr<fs::path> file) {
+  HarnessOptions o;
+  o.seed = Seed::M;
+  o.user_toml = "[notifications]\nimport = false\n";
+  o.platform = [file](main::Platform& p) { p.file_chooser = std::make_shared<OneFile>(file); };
+  return o;
+}
+
+void settle() {
+  for (int i = 0; i < 6; ++i) QApplication::processEvents();
+}
+
+QWidget* shown(Running& app, const QString& name) {
+  for (auto* w : app.window().findChildren<QWidget*>(name))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+void click(QWidget* w) {
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+  settle();
+}
+
+void stage(Running& app) {
+  const auto& command = app.state().shared->callbacks.import_statement;
+  ASSERT_TRUE(command);
+  (*command)();
+  ASSERT_TRUE(app.wait_until([&] { return app.find_text("ACCOUNTS") != nullptr; }));
+  settle();
+}
+
+// The account card whose reference reads `key`.
+QWidget* card_of(Running& app, const std::string& key) {
+  for (auto* card : app.window().findChildren<QWidget*>(QStringLiteral("account-card"))) {
+    if (!card->isVisible()) continue;
+    for (auto* l : card->findChildren<ui::toolkit::TextLabel*>())
+      if (l->text() == QString::fromStdString(key)) return card;
+  }
+  return nullptr;
+}
+
+TEST(ReviewRailImport, AnUnmatchedReferenceIsNamedInItsFormAndCreatedByTheCommit) {
+  auto file = std::make_shared<fs::path>(kImportFiles / "schwab-history-two-accounts.csv");
+  Harness harness(options(file));
+  // The user's account whose number the file's first account ends in.
+  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    core::Account account;
+    account.id = core::AccountId("schwab-individual");
+    account.institution = "Schwab";
+    account.display_name = "Individual";
+    account.account_number = "1234";
+    account.source = "manual";
+    account.created_at = std::chrono::sys_days(std::chrono::year(2021) / 1 / 4);
+    auto written = repo.with_transaction(
+        [&](data::sql::Connection& tx) { return data::repo::insert_account(repo, tx, account); });
+    ASSERT_TRUE(written.ok()) << written.error().fmt();
+  }));
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    stage(app);
+    const auto plan = app.state().flows.review_plan.get_untracked();
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->accounts.size(), 2U);
+    std::optional<std::string> matched;
+    std::optional<std::string> fresh;
+    for (const core::import::PlannedAccount& a : plan->accounts) (a.match_reason ? matched : fresh) = a.key;
+    ASSERT_TRUE(matched && fresh) << "one reference is matched, the other is new";
+
+    QWidget* known = card_of(app, *matched);
+    ASSERT_NE(known, nullptr);
+    bool says_how = false;
+    for (auto* l : known->findChildren<ui::toolkit::TextLabel*>())
+      says_how = says_how || l->text().contains(QStringLiteral("(matched by "));
+    EXPECT_TRUE(says_how);
+    EXPECT_EQ(known->findChild<QWidget*>(QStringLiteral("new-account-form")), nullptr);
+
+    QWidget* card = card_of(app, *fresh);
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->findChild<QWidget*>(QStringLiteral("new-account-form")), nullptr);
+    auto* name = card->findChild<ui::components::TextInput*>(QStringLiteral("new-account-name"));
+    ASSERT_NE(name, nullptr);
+    name->editor()->setFocus();
+    name->editor()->selectAll();
+    QTest::keyClicks(name->editor(), QStringLiteral("Joint brokerage"));
+    settle();
+    click(card->findChild<QWidget*>(QStringLiteral("new-account-type")));
+    ASSERT_TRUE(app.click_text("Roth IRA"));
+    settle();
+    click(card->findChild<QWidget*>(QStringLiteral("new-account-swatch-purple")));
+
+    const auto& overrides = app.state().flows.decisions.get_untracked().account_overrides;
+    ASSERT_TRUE(overrides.contains(*fresh));
+    const auto* draft = overrides.at(*fresh).as<core::import::AccountChoice::New>();
+    ASSERT_NE(draft, nullptr);
+    EXPECT_EQ(draft->account.name, "Joint brokerage");
+    EXPECT_EQ(draft->account.account_type, core::AccountType(core::AccountType::RothIra));
+    EXPECT_EQ(draft->account.color, std::optional<std::string>("purple"));
+
+    // Rows the plan cannot place are left out, so the commit can run.
+    const auto now = app.state().flows.review_plan.get_untracked();
+    app.state().flows.decisions.update([&](core::import::ImportDecisions& d) {
+      for (const core::import::PlanRow& r : now->rows)
+        if (r.status.kind == core::import::RowStatus::NeedsSymbol ||
+            r.status.kind == core::import::RowStatus::NeedsAccount)
+          d.excluded_rows.insert({r.kind, r.index});
+    });
+    settle();
+    ASSERT_TRUE(app.click_text("Commit"));
+    ASSERT_TRUE(app.wait_until(
+        [&] { return app.state().nav.current_view.get_untracked() != state::View::ImportReview; }));
+    EXPECT_TRUE(app.wait_until([&] {
+      const auto accounts = app.state().portfolio.accounts.get_untracked();
+      return std::any_of(accounts.begin(), accounts.end(), [](const core::Account& a) {
+        return a.display_name.value_or(a.nickname.value_or("")) == "Joint brokerage" ||
+               a.nickname == std::optional<std::string>("Joint brokerage");
+      });
+    })) << "the window's accounts hold the new one";
+    app.open(state::View::Holdings);
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text("Joint brokerage") != nullptr; }));
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+  EXPECT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    auto accounts = data::repo::list_accounts(repo);
+    ASSERT_TRUE(accounts.ok());
+    const auto it = std::find_if(accounts->begin(), accounts->end(), [](const core::Account& a) {
+      return a.account_type == core::AccountType(core::AccountType::RothIra) &&
+             a.color == std::optional<std::string>("purple");
+    });
+    ASSERT_NE(it, accounts->end());
+    EXPECT_TRUE(it->display_name == std::optional<std::string>("Joint brokerage") ||
+                it->nickname == std::optional<std::string>("Joint brokerage"));
+  }));
+}
+
+TEST(ReviewRailImport, TheRowMenusDialogsMapASymbolAndAssignAnAccount) {
+  auto file = std::make_shared<fs::path>();
+  Harness harness(options(file));
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const auto held = app.state().portfolio.holding_rows.get_untracked();
+    ASSERT_FALSE(held.empty());
+    *file = *app.context().data_dir / "unknown-symbol.csv";
+    std::ofstream(*file, std::ios::binary) << "Date,Account,Action,Symbol,Quantity,Price,Amount\n"
+                                              "2025-02-03,Z-900,Buy,XYZ,10,4.00,-40.00\n"
+                                              "2025-02-04,Z-900,Buy,XYZ,5,4.00,-20.00\n";
+    stage(app);
+
+    // "Map XYZ…" from a row's menu, two letters of a held ticker, then its row.
+    QWidget* row = nullptr;
+    for (auto* w : app.window().findChildren<QWidget*>(QStringLiteral("table-row")))
+      if (w->isVisible()) row = w;
+    ASSERT_NE(row, nullptr);
+    QTest::mousePress(row, Qt::RightButton, {}, QPoint(40, row->height() / 2));
+    QTest::mouseRelease(row, Qt::RightButton, {}, QPoint(40, row->height() / 2));
+    settle();
+    ASSERT_TRUE(app.click_text(QString::fromUtf8("Map XYZ\u2026")));
+    ASSERT_TRUE(
+        app.wait_until([&] { return shown(app, QStringLiteral("stored-security-dialog")) != nullptr; }));
+    const std::string ticker = held.front().ticker;
+    auto* focus = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(focus, nullptr) << "the search field has the focus";
+    QTest::keyClicks(focus, QString::fromStdString(ticker.substr(0, 2)));
+    settle();
+    ASSERT_TRUE(app.click_text(QString::fromStdString(ticker)));
+    settle();
+    EXPECT_FALSE(app.state().flows.map_target.get_untracked());
+    const auto& securities = app.state().flows.decisions.get_untracked().security_overrides;
+    ASSERT_TRUE(securities.contains("XYZ"));
+    EXPECT_EQ(securities.at("XYZ"),
+              core::import::SecurityChoice::existing(core::SecurityId(held.front().security_id)));
+
+    // "Assign account…" → a stored account: every row of the reference resolves to it.
+    QTest::mousePress(row, Qt::RightButton, {}, QPoint(40, row->height() / 2));
+    QTest::mouseRelease(row, Qt::RightButton, {}, QPoint(40, row->height() / 2));
+    settle();
+    ASSERT_TRUE(app.click_text(QString::fromUtf8("Assign account\u2026")));
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Where does Z-900 belong?") != nullptr; }));
+    const auto plan = app.state().flows.review_plan.get_untracked();
+    ASSERT_FALSE(plan->known_accounts.empty());
+    const core::import::KnownAccount target = plan->known_accounts.front();
+    ASSERT_TRUE(app.click_text(QString::fromStdString(target.label)));
+    settle();
+    EXPECT_FALSE(app.state().flows.assign_target.get_untracked());
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto p = app.state().flows.review_plan.get_untracked();
+      return p && p->account_choice("Z-900") == core::import::AccountChoice::existing(target.id);
+    }));
+    const auto after = app.state().flows.review_plan.get_untracked();
+    for (const core::import::PlanRow& r : after->rows) {
+      EXPECT_NE(r.status.kind, core::import::RowStatus::NeedsAccount);
+      EXPECT_NE(r.status.kind, core::import::RowStatus::NeedsSymbol);
+    }
+    QWidget* card = card_of(app, "Z-900");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->findChild<QWidget*>(QStringLiteral("new-account-form")), nullptr)
+        << "the card follows the assignment";
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+// A visible label of that text outside the page: an open select's option.
+QWidget* popup_option(Running& app, const QString& text) {
+  QWidget* page = shown(app, QStringLiteral("import-review-page"));
+  for (auto* l : app.window().findChildren<ui::toolkit::TextLabel*>()) {
+    if (!l->isVisible() || l->text() != text) continue;
+    if (page && page->isAncestorOf(l)) continue;
+    return l;
+  }
+  return nullptr;
+}
+
+void choose(Running& app, QWidget* trigger, const QString& option) {
+  click(trigger);
+  QWidget* row = popup_option(app, option);
+  ASSERT_NE(row, nullptr) << option.toStdString();
+  click(row);
+}
+
+TEST(ReviewRailImport, AMappedHeaderIsReReadRememberedAndItsSkippedLineShown) {
+  auto file = std::make_shared<fs::path>();
+  Harness harness(options(file));
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    *file = *app.context().data_dir / "unknown-headers.csv";
+    std::ofstream(*file, std::ios::binary) << "Fecha,Accion,Simbolo,Cantidad,Precio,Importe\n"
+                                              "2025-02-03,Buy,XYZ,10,4.00,-40.00\n"
+                                              "2025-02-04,\"Buy,XYZ,5,4.00,-20.00\n";
+    stage(app);
+    const auto first = app.state().flows.staged_import.get_untracked();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->plan->statement->rows.empty()) << "no synonym knows these headers";
+    ASSERT_NE(shown(app, QStringLiteral("column-mapping")), nullptr) << "a generic layout opens the panel";
+
+    std::vector<QWidget*> rows;
+    for (auto* w : app.window().findChildren<QWidget*>(QStringLiteral("column-target")))
+      if (w->isVisible()) rows.push_back(w);
+    ASSERT_EQ(rows.size(), 6U);
+    std::sort(rows.begin(), rows.end(),
+              [](QWidget* a, QWidget* b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+    const char* targets[] = {"Date", "Kind", "Ticker", "Quantity", "Price", "Amount"};
+    for (size_t i = 0; i < rows.size(); ++i) {
+      QWidget* trigger = rows[i]->findChildren<QWidget*>().back();
+      while (trigger && trigger->parentWidget() != rows[i]) trigger = trigger->parentWidget();
+      choose(app, trigger, QString::fromUtf8(targets[i]));
+    }
+    click(shown(app, QStringLiteral("remember-switch")));
+    click(shown(app, QStringLiteral("apply-mapping")));
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto now = app.state().flows.staged_import.get_untracked();
+      return now && now->plan != first->plan && !now->plan->statement->rows.empty();
+    })) << "the re-read arrives with the rows";
+    settle();
+    EXPECT_EQ(app.state().flows.staged_import.get_untracked()->plan->statement->rows.size(), 1U);
+
+    // The malformed line: its link shows it in Raw file.
+    ASSERT_TRUE(app.wait_until([&] { return shown(app, QStringLiteral("skipped-link")) != nullptr; }));
+    click(shown(app, QStringLiteral("skipped-link")));
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text("2025-02-04,\"Buy,XYZ,5,4.00,-20.00") != nullptr; }));
+
+    // The same file again: the remembered map applies while reading.
+    app.state().flows.staged_import.set(std::nullopt);
+    app.state().flows.decisions.set({});
+    settle();
+    stage(app);
+    EXPECT_EQ(app.state().flows.staged_import.get_untracked()->plan->statement->rows.size(), 1U);
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+}  // namespace review_rail_import_tests
+}  // namespace
+}  // namespace vek::app::testing

@@ -1,0 +1,256 @@
+// The review rail and its dialogs in the window frame, offscreen: the account picker's
+// search, moving between a new and a stored account, the restored draft, and the two
+// dialogs' focus, narrowing, picking and Escape order.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/main/effects/navigation_effects.h"
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/store.h"
+#include "app/ui/components/text_input.h"
+#include "app/ui/frame/window_frame.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/pages.h"
+
+namespace vek::app::ui {
+namespace {
+namespace review_rail_page_tests {
+
+using core::import::AccountChoice;
+using core::import::ImportPlan;
+using core::import::SecurityChoice;
+using state::View;
+
+// Two buys of one reference that matched nothing; the database holds two accounts.
+state::StagedImport rail_fixture() {
+  auto st = std::make_shared<core::ParsedStatement>();
+  st->format = "csv";
+  st->source_name = "export.csv";
+  st->file_sha256 = std::string(64, 'd');
+  for (const char* symbol : {"AAPL", "XYZ"}) {
+    core::StatementRow row;
+    row.reference = std::to_string(st->rows.size());
+    row.account = "Z-77";
+    row.symbol = symbol;
+    row.kind = core::TransactionKind::Buy;
+    row.quantity = core::dec("1");
+    row.price = core::dec("10");
+    row.amount = core::dec("10");
+    row.trade_date = std::chrono::year(2025) / 1 / 3;
+    st->rows.push_back(row);
+  }
+  ImportPlan plan;
+  plan.statement = st;
+  plan.known_accounts = {
+      {core::AccountId("acc-1"), "Joint brokerage", "Vek", "brokerage", "teal", 0, false},
+      {core::AccountId("acc-2"), "Roth savings", "Vek", "roth_ira", std::nullopt, 1, false}};
+  plan.accounts = {{"Z-77", AccountChoice::create(core::Account::new_imported("Z-77", core::Currency::USD)),
+                    std::nullopt, 2, 0}};
+  plan.securities = {
+      {"AAPL", std::nullopt, std::nullopt, SecurityChoice::existing(core::SecurityId("sec-aapl")), 1},
+      {"XYZ", std::nullopt, std::nullopt, SecurityChoice::create({}), 1}};
+  plan.decisions.lookup_online = false;
+  return state::StagedImport{std::make_shared<const ImportPlan>(ImportPlan::build(plan, plan.decisions)),
+                             {},
+                             std::make_shared<const std::string>("Date,Symbol\n1,AAPL\n2,XYZ\n"),
+                             64,
+                             View::Performance};
+}
+
+state::HoldingRow held(const char* id, const char* ticker, const char* name) {
+  state::HoldingRow r;
+  r.security_id = id;
+  r.ticker = ticker;
+  r.name = std::string(name);
+  return r;
+}
+
+class ReviewRailPage : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() {
+    test_support::ensure_offscreen_application("vek-ui-review-rail");
+    reactive::Scope::root().run(
+        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
+    app::theme::install_theme_signal(theme_signal());
+  }
+  static reactive::Signal<core::theme::Theme>& theme_signal() {
+    static reactive::Signal<core::theme::Theme> t;
+    return t;
+  }
+  void SetUp() override {
+    UiContextTest::SetUp();
+    set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
+    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+    s = scope.run([] { return state::AppState::create_empty(); });
+    s.portfolio.portfolio_not_ready.set(false);
+    s.portfolio.holding_rows.set({held("sec-aapl", "AAPL", "Apple Inc."),
+                                  held("sec-msft", "MSFT", "Microsoft"),
+                                  held("sec-amzn", "AMZN", "Amazon.com")});
+    window = new QWidget;
+    window->resize(1500, 900);
+    frame::FrameInputs in;
+    in.pages = views::page_builders(s);
+    in.modals.review_dialogs = views::review_dialogs(s);
+    f = scope.run([&] {
+      main::install_nav_history_effect(s);
+      return frame::build_window_frame(window, s, std::move(in));
+    });
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(f.root);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    s.flows.staged_import.set(rail_fixture());
+    s.nav.current_view.set(View::ImportReview);
+    settle();
+  }
+  void TearDown() override {
+    delete window;
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  static void settle() {
+    for (int i = 0; i < 6; ++i) QApplication::processEvents();
+  }
+  QWidget* shown(const QString& name) const {
+    for (auto* w : window->findChildren<QWidget*>(name)) {
+      if (w->isVisible()) return w;
+    }
+    return nullptr;
+  }
+  toolkit::TextLabel* text(const QString& wanted) const {
+    for (auto* label : window->findChildren<toolkit::TextLabel*>()) {
+      if (label->isVisible() && label->text() == wanted) return label;
+    }
+    return nullptr;
+  }
+  void click_widget(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    settle();
+  }
+  bool click(const QString& wanted) {
+    toolkit::TextLabel* label = text(wanted);
+    if (!label) return false;
+    click_widget(label->parentWidget());
+    return true;
+  }
+  QLineEdit* focused_editor() const { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
+  void type(const QString& t) {
+    QLineEdit* e = focused_editor();
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, t);
+    settle();
+  }
+  void escape() {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
+    settle();
+  }
+  std::optional<AccountChoice> override_of(const std::string& key) const {
+    const auto& o = s.flows.decisions.get_untracked().account_overrides;
+    const auto it = o.find(key);
+    if (it == o.end()) return std::nullopt;
+    return it->second;
+  }
+
+  app::testing::TempHome home;
+  state::AppState s;
+  QWidget* window = nullptr;
+  frame::Frame f;
+};
+
+TEST_F(ReviewRailPage, ThePickerNarrowsAndMovesBetweenANewAndAStoredAccount) {
+  ASSERT_NE(shown(QStringLiteral("review-rail")), nullptr);
+  EXPECT_TRUE(text("ACCOUNTS"));
+  EXPECT_TRUE(text(QString::fromUtf8("New account · Z-77")));
+  ASSERT_NE(shown(QStringLiteral("new-account-form")), nullptr) << "an unmatched reference opens the form";
+  EXPECT_FALSE(override_of("Z-77")) << "building the card decides nothing";
+
+  // Typed into the form: the new-account decision follows every edit.
+  auto* name = static_cast<components::TextInput*>(shown(QStringLiteral("new-account-name")));
+  ASSERT_NE(name, nullptr);
+  name->editor()->setFocus();
+  name->editor()->selectAll();
+  type(QStringLiteral("Joint"));
+  ASSERT_TRUE(override_of("Z-77"));
+  EXPECT_EQ(override_of("Z-77")->as<AccountChoice::New>()->account.name, "Joint");
+  EXPECT_TRUE(text(QString::fromUtf8("New account · Joint")));
+
+  click_widget(shown(QStringLiteral("account-picker")));
+  ASSERT_TRUE(text("Joint brokerage"));
+  ASSERT_TRUE(text("Roth savings"));
+  type(QStringLiteral("roth"));
+  EXPECT_FALSE(text("Joint brokerage")) << "\"Search accounts\" narrows the list";
+  ASSERT_TRUE(click("Roth savings"));
+  EXPECT_EQ(override_of("Z-77"), AccountChoice::existing(core::AccountId("acc-2")));
+  EXPECT_EQ(shown(QStringLiteral("new-account-form")), nullptr);
+  EXPECT_TRUE(text(QString::fromUtf8(
+      "Snapshot accounts don't take transactions. Pick a ledger account, or switch this one to Ledger in "
+      "Accounts.")));
+
+  click_widget(shown(QStringLiteral("account-picker")));
+  ASSERT_TRUE(click(QString::fromUtf8("New account…")));
+  ASSERT_NE(shown(QStringLiteral("new-account-form")), nullptr);
+  auto* again = static_cast<components::TextInput*>(shown(QStringLiteral("new-account-name")));
+  EXPECT_EQ(again->editor()->text(), QStringLiteral("Joint")) << "the typed values come back";
+  ASSERT_TRUE(override_of("Z-77"));
+  EXPECT_EQ(override_of("Z-77")->as<AccountChoice::New>()->account.name, "Joint");
+}
+
+TEST_F(ReviewRailPage, TheStoredSecuritySearchFocusesNarrowsAndPicks) {
+  s.flows.map_target.set(std::string("XYZ"));
+  settle();
+  ASSERT_NE(shown(QStringLiteral("stored-security-dialog")), nullptr);
+  EXPECT_TRUE(text("Map XYZ to a stored security"));
+  auto* search = static_cast<components::TextInput*>(shown(QStringLiteral("stored-security-search")));
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(focused_editor(), search->editor()) << "the search field has the focus";
+  EXPECT_TRUE(text("MSFT"));
+  type(QStringLiteral("am"));
+  EXPECT_FALSE(text("MSFT"));
+  EXPECT_TRUE(text("AMZN"));
+  QTest::keyClick(focused_editor(), Qt::Key_Return);
+  settle();
+  EXPECT_TRUE(s.flows.map_target.get_untracked()) << "Enter picks nothing";
+  type(QStringLiteral("zzz"));
+  EXPECT_TRUE(text("No stored security matches."));
+  QLineEdit* e = focused_editor();
+  e->clear();
+  settle();
+  ASSERT_TRUE(click("AMZN"));
+  EXPECT_FALSE(s.flows.map_target.get_untracked());
+  EXPECT_EQ(s.flows.decisions.get_untracked().security_overrides.at("XYZ"),
+            SecurityChoice::existing(core::SecurityId("sec-amzn")));
+  EXPECT_EQ(shown(QStringLiteral("stored-security-dialog")), nullptr);
+}
+
+TEST_F(ReviewRailPage, EscapeClosesTheSearchBeforeTheAssignment) {
+  s.flows.assign_target.set(std::string("Z-77"));
+  s.flows.map_target.set(std::string("XYZ"));
+  settle();
+  ASSERT_NE(shown(QStringLiteral("account-assignment-dialog")), nullptr);
+  ASSERT_NE(shown(QStringLiteral("stored-security-dialog")), nullptr);
+  escape();
+  EXPECT_FALSE(s.flows.map_target.get_untracked());
+  EXPECT_TRUE(s.flows.assign_target.get_untracked());
+  EXPECT_TRUE(text("Where does Z-77 belong?"));
+  EXPECT_TRUE(text("Snapshot"));
+  ASSERT_TRUE(click("Joint brokerage"));
+  EXPECT_FALSE(s.flows.assign_target.get_untracked());
+  EXPECT_EQ(override_of("Z-77"), AccountChoice::existing(core::AccountId("acc-1")));
+  EXPECT_TRUE(text("Joint brokerage")) << "the card's target line follows the assignment";
+  EXPECT_EQ(shown(QStringLiteral("new-account-form")), nullptr);
+}
+
+}  // namespace review_rail_page_tests
+}  // namespace
+}  // namespace vek::app::ui

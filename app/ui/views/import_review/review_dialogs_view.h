@@ -1,0 +1,20 @@
+#pragma once
+// The review's two dialogs on the window's modal layer, each a 520 px modal card shown
+// while its target holds a text: the stored-security search for a statement symbol and the
+// account assignment for a statement account reference. A click beside the card, Escape,
+// Cancel or a decision clears the target; with both open, the search is on top.
+
+#include <QWidget>
+#include <string>
+
+#include "app/logic/state/app_state.h"
+#include "app/ui/toolkit/view.h"
+
+namespace vek::app::ui::import_review {
+
+QWidget* stored_security_dialog(const state::AppState& s, const std::string& symbol);
+QWidget* account_assignment_dialog(const state::AppState& s, const std::string& reference);
+// Both overlays at the window's root, the account assignment's first.
+void install_review_dialogs(QWidget* window, const state::AppState& s);
+
+}  // namespace vek::app::ui::import_review

@@ -1,0 +1,23 @@
+#pragma once
+// The review rail: FILE, ACCOUNTS, SECURITIES and SKIPPED stacked in one column, each in
+// the titled section frame; nothing at all while there is no plan. The rail is rebuilt when
+// a plan appears or goes, or when its statement accounts change; its cards follow the
+// decisions in place, so a draft being typed keeps its field.
+
+#include <QWidget>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/views/import_review/review_state.h"
+#include "app/ui/toolkit/view.h"
+
+namespace vek::app::ui::import_review {
+
+toolkit::View* review_rail(const app::import_review::ImportReviewState& s, bool read_only);
+toolkit::View* rail_section(std::string_view title, std::string count, QWidget* body);
+toolkit::View* text_lines(const std::vector<std::string>& lines);
+QWidget* accounts_section(const app::import_review::ImportReviewState& s,
+                          const core::import::ImportPlan& plan, bool read_only);
+
+}  // namespace vek::app::ui::import_review
