@@ -426,19 +426,14 @@ TEST_F(ReviewDialogWrites, EachClickReplacesTheDecisionAndCloses) {
     EXPECT_EQ(decisions.get_untracked().security_overrides.at("XYZ"),
               SecurityChoice::existing(core::SecurityId("sec-msft")));
 
-    // Skipping a mapped symbol: its rows of accounts that resolve are left out.
+    // Skipping a mapped symbol: its rows and holdings of a ledger account are left out.
     pick_stored_security(decisions, "AAPL", "sec-aapl", close);
     skip_symbol(decisions, "AAPL", close);
     EXPECT_EQ(decisions.get_untracked().security_overrides.at("AAPL"), SecurityChoice::skip());
     const ImportPlan skipped = with(base, decisions.get_untracked());
-    for (const core::import::PlanRow& r : skipped.rows) {
-      const bool aapl = r.kind == core::import::RowKind::Transaction
-                            ? skipped.statement->rows[r.index].symbol == "AAPL"
-                            : skipped.statement->holdings[r.index].symbol == "AAPL";
-      if (aapl) {
-        EXPECT_EQ(r.status.kind, RowStatus::Excluded);
-      }
-    }
+    EXPECT_EQ(statuses_of(skipped, "1234"),
+              (std::vector<RowStatus::Kind>{RowStatus::Excluded, RowStatus::New, RowStatus::Excluded,
+                                            RowStatus::Excluded, RowStatus::Excluded}));
 
     // A new account named after the reference, twice: one ledger draft in the plan's currency.
     new_account_from_reference(decisions, "SNAP", base.currency, close);

@@ -6,6 +6,8 @@
 // account, the search, narrowed and without a match, five accounts, the single column).
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -128,10 +130,24 @@ void type_in(testing::Running& app, const QString& text) {
   settle(app);
 }
 
+// The rail scrolled so its ACCOUNTS section starts at the top of the pane.
+void scroll_to_accounts(testing::Running& app) {
+  QWidget* section = shown(app, QStringLiteral("accounts-section"));
+  if (!section) return;
+  for (QWidget* w = section->parentWidget(); w; w = w->parentWidget()) {
+    auto* area = qobject_cast<QScrollArea*>(w);
+    if (!area || !area->widget()) continue;
+    area->verticalScrollBar()->setValue(section->mapTo(area->widget(), QPoint(0, 0)).y());
+    break;
+  }
+}
+
 std::vector<Shot> account_shots(testing::Running& app) {
   const app::state::AppState& s = app.state();
   std::vector<Shot> shots;
   const auto shoot = [&](const char* caption) {
+    settle(app);
+    scroll_to_accounts(app);
     settle(app);
     shots.push_back({QString::fromUtf8(caption), app.grab()});
   };

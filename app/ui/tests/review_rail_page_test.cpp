@@ -14,11 +14,9 @@
 
 #include "app/logic/main/effects/navigation_effects.h"
 #include "app/logic/tests/startup_fakes.h"
-#include "app/logic/tests/ui_context_fixture.h"
-#include "app/logic/theme/store.h"
 #include "app/ui/components/text_input.h"
 #include "app/ui/frame/window_frame.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/pages.h"
 
@@ -75,18 +73,8 @@ state::HoldingRow held(const char* id, const char* ticker, const char* name) {
   return r;
 }
 
-class ReviewRailPage : public app::testing::UiContextTest {
+class ReviewRailPage : public test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    test_support::ensure_offscreen_application("vek-ui-review-rail");
-    reactive::Scope::root().run(
-        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme_signal());
-  }
-  static reactive::Signal<core::theme::Theme>& theme_signal() {
-    static reactive::Signal<core::theme::Theme> t;
-    return t;
-  }
   void SetUp() override {
     UiContextTest::SetUp();
     set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
@@ -141,7 +129,7 @@ class ReviewRailPage : public app::testing::UiContextTest {
   bool click(const QString& wanted) {
     toolkit::TextLabel* label = text(wanted);
     if (!label) return false;
-    click_widget(label->parentWidget());
+    click_widget(label);
     return true;
   }
   QLineEdit* focused_editor() const { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
@@ -224,8 +212,9 @@ TEST_F(ReviewRailPage, TheStoredSecuritySearchFocusesNarrowsAndPicks) {
   type(QStringLiteral("zzz"));
   EXPECT_TRUE(text("No stored security matches."));
   QLineEdit* e = focused_editor();
-  e->clear();
-  settle();
+  ASSERT_NE(e, nullptr);
+  e->selectAll();
+  type(QStringLiteral("amz"));
   ASSERT_TRUE(click("AMZN"));
   EXPECT_FALSE(s.flows.map_target.get_untracked());
   EXPECT_EQ(s.flows.decisions.get_untracked().security_overrides.at("XYZ"),

@@ -201,7 +201,7 @@ void install_review_dialogs(QWidget* window, const state::AppState& s) {
   toolkit::View* assignment = frame::modal_frame<std::string>(
       window, s.flows.assign_target,
       [plan = s.flows.review_plan] {
-        StyleRecord card = tags::modal_card_style(logic::kReviewDialogWidth);
+        app::theme::StyleRecord card = tags::modal_card_style(logic::kReviewDialogWidth);
         if (!plan.get()) card.display = app::theme::Display::None;
         return card;
       },
