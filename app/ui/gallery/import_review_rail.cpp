@@ -253,7 +253,7 @@ std::vector<Shot> dialog_shots(testing::Running& app) {
 
   s.flows.map_target.set(std::string("XYZQ"));
   shoot("loaded");
-  type_in(app, QStringLiteral("in"));
+  type_in(app, QStringLiteral("y 1"));
   shoot("search-narrowed");
   type_in(app, QStringLiteral("zzq"));
   shoot("error");

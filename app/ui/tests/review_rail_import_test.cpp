@@ -70,8 +70,16 @@ void click(QWidget* w) {
 void stage(Running& app) {
   const auto& command = app.state().shared->callbacks.import_statement;
   ASSERT_TRUE(command);
+  // Wide enough for the rail beside the rows.
+  app.window().resize(1280, 820);
   (*command)();
-  ASSERT_TRUE(app.wait_until([&] { return app.find_text("ACCOUNTS") != nullptr; }));
+  ASSERT_TRUE(app.wait_until(
+      [&] {
+        return app.state().flows.review_plan.get_untracked() != nullptr &&
+               app.find_text("ACCOUNTS") != nullptr;
+      },
+      std::chrono::minutes(3)))
+      << "the file is read and planned, each new symbol looked up first";
   settle();
 }
 
