@@ -87,14 +87,20 @@ toolkit::View* search_picker(PickerSpec spec) {
   return trigger;
 }
 
+// "Auto" over the eight swatches: side by side they are wider than the rail's card.
 toolkit::View* color_row(state::Signal<std::optional<std::string>> color) {
-  auto* row = box(toolkit::Axis::Row, logic::color_row_style);
-  row->setObjectName(QStringLiteral("new-account-colors"));
+  auto* column = box(toolkit::Axis::Column, [] {
+    StyleRecord s = logic::color_row_style();
+    s.align_items = app::theme::AlignItems::Start;
+    return s;
+  });
+  column->setObjectName(QStringLiteral("new-account-colors"));
   auto* chip = new toolkit::TextLabel(text_of(accounts::kAutoColorLabel));
   chip->setObjectName(QStringLiteral("new-account-auto-color"));
   toolkit::bind(chip, [color] { return logic::auto_color_chip_style(!color.get().has_value()); });
   chip->set_on_click([color] { return accounts::clear_account_color(color); });
-  row->add(chip);
+  column->add(chip);
+  auto* row = box(toolkit::Axis::Row, logic::color_row_style);
   for (const core::TagColor tag : core::TagColor::all()) {
     auto* frame = new toolkit::View;
     frame->setObjectName(QStringLiteral("new-account-swatch-") + text_of(tag.key()));
@@ -107,7 +113,8 @@ toolkit::View* color_row(state::Signal<std::optional<std::string>> color) {
     frame->set_on_click([color, tag] { return accounts::pick_account_color(color, tag); });
     row->add(frame);
   }
-  return row;
+  column->add(row);
+  return column;
 }
 
 }  // namespace account_card_view_detail
