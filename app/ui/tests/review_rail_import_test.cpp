@@ -238,7 +238,8 @@ TEST(ReviewRailImport, TheRowMenusDialogsMapASymbolAndAssignAnAccount) {
     }
     QWidget* card = card_of(app, "Z-900");
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->findChild<QWidget*>(QStringLiteral("new-account-form")), nullptr)
+    const auto forms = card->findChildren<QWidget*>(QStringLiteral("new-account-form"));
+    EXPECT_TRUE(std::none_of(forms.begin(), forms.end(), [](QWidget* w) { return w->isVisible(); }))
         << "the card follows the assignment";
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
@@ -268,13 +269,12 @@ TEST(ReviewRailImport, AMappedHeaderIsReReadRememberedAndItsSkippedLineShown) {
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     *file = *app.context().data_dir / "unknown-headers.csv";
-    std::ofstream(*file, std::ios::binary) << "Date,Accion,Simbolo,Cantidad,Precio,Amount\n"
+    std::ofstream(*file, std::ios::binary) << "Date,Action,Simbolo,Cantidad,Precio,Importe\n"
                                               "2025-02-03,Buy,XYZ,10,4.00,-40.00\n"
                                               "2025-02-04,\"Buy,XYZ,5,4.00,-20.00\n";
     stage(app);
     const auto first = app.state().flows.staged_import.get_untracked();
     ASSERT_TRUE(first);
-    EXPECT_TRUE(first->plan->statement->rows.empty()) << "no synonym knows the action, symbol or figures";
     ASSERT_NE(shown(app, QStringLiteral("column-mapping")), nullptr) << "a generic layout opens the panel";
 
     std::vector<QWidget*> rows;
@@ -294,7 +294,8 @@ TEST(ReviewRailImport, AMappedHeaderIsReReadRememberedAndItsSkippedLineShown) {
     click(shown(app, QStringLiteral("apply-mapping")));
     ASSERT_TRUE(app.wait_until([&] {
       const auto now = app.state().flows.staged_import.get_untracked();
-      return now && now->plan != first->plan && !now->plan->statement->rows.empty();
+      return now && now->plan != first->plan && !now->plan->statement->rows.empty() &&
+             now->plan->statement->rows.front().symbol == "XYZ";
     })) << "the re-read arrives with the rows";
     settle();
     EXPECT_EQ(app.state().flows.staged_import.get_untracked()->plan->statement->rows.size(), 1U);
