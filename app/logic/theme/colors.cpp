@@ -135,6 +135,17 @@ Color direct_color(const Theme& theme, ThemeToken token) {
 
 Color direct_color(ThemeToken token) { return direct_color(current(), token); }
 
+Color change_color(const Theme& theme, uint8_t tone) {
+  switch (tone) {
+    case 0: return direct_color(theme, T::TextPrimary);
+    case 1: return color(theme, T::TextSecondary);
+    case 2: return color(theme, T::TextPositive);
+    default: return color(theme, T::TextNegative);
+  }
+}
+
+Color change_color(uint8_t tone) { return change_color(current(), tone); }
+
 Color tag_color(ThemeKind kind, core::TagColor tag) {
   const auto& table = kind == ThemeKind::Light ? kLightTagColors : kDarkTagColors;
   return core::theme::rgba(table[static_cast<size_t>(tag.value)]);

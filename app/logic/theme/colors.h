@@ -5,6 +5,7 @@
 // that take a theme are pure; the others read the active theme (UI thread only).
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/records.h"
 #include "core/theme/theme.h"
@@ -28,6 +29,11 @@ Color color(ThemeToken token);
 // holds no colour for it. Views whose look is specified that way read it ("direct").
 Color direct_color(const Theme& theme, ThemeToken token);
 Color direct_color(ThemeToken token);
+
+// A figure's text colour by its tone: 0 the theme's own TextPrimary (direct), 1 TextSecondary,
+// 2 TextPositive, 3 and above TextNegative, the last three through their chains.
+Color change_color(const Theme& theme, uint8_t tone);
+Color change_color(uint8_t tone);
 
 // Eight fixed colours, one table for light themes and one for the others.
 Color tag_color(ThemeKind kind, core::TagColor tag);

@@ -92,6 +92,7 @@ const std::vector<Sheet>& sheets() {
       {"transactions-table", QSize(1280, 820), nullptr, transactions_table_shot},
       {"transactions-toolbar", QSize(1280, 820), nullptr, transactions_toolbar_shot},
       {"transactions-page", QSize(1280, 820), nullptr, transactions_page_shot},
+      {"holdings-cells", QSize(1280, 820), nullptr, holdings_cells_shot},
       {"tag-bits", QSize(900, 360), tag_bits_sheet},
       {"tags-page-empty", QSize(1280, 820), tags_page_empty_shot},
       {"tags-page-loading", QSize(1280, 820), tags_page_loading_shot},

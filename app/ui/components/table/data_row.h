@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,12 @@ class DataRow : public ColumnStrip {
 // A page's cell: the view of one row in one column, styled with the table's cell styles.
 template <class Row>
 using CellBuilder = std::function<QWidget*(const Row&)>;
+// A cell that follows its row in place: a row whose key stays gets its new content through
+// the signal, so the cell keeps its view (and its animations) across changes.
+template <class Row>
+using LiveCellBuilder = std::function<QWidget*(reactive::Signal<Row>)>;
+template <class Row>
+using LiveRows = std::shared_ptr<std::map<std::string, reactive::Signal<Row>>>;
 
 // What every data row of one table shares.
 template <class Row>
@@ -56,7 +63,9 @@ struct RowContext {
   std::function<std::string(const Row&)> row_key;
   logic::TableState<Row> state;
   logic::Columns<Row> columns;
-  std::vector<CellBuilder<Row>> cells;  // in column order
+  std::vector<CellBuilder<Row>> cells;           // in column order
+  std::vector<LiveCellBuilder<Row>> live_cells;  // in place of `cells` when not empty
+  LiveRows<Row> live_rows;                       // the built rows' signals by row key
   logic::StickyColumns sticky;
   double row_height = 36;
   logic::ViewportSignals viewport;
@@ -69,18 +78,35 @@ struct RowContext {
 template <class Row>
 QWidget* data_row_view(const RowContext<Row>& ctx, const Row& row) {
   const std::string key = ctx.row_key(row);
+  // A live row reads its newest content at the time of a click or a menu.
+  std::optional<reactive::Signal<Row>> current;
+  if (!ctx.live_cells.empty() && ctx.live_rows) {
+    current = reactive::create_signal(row);
+    (*ctx.live_rows)[key] = *current;
+    reactive::on_cleanup([rows = ctx.live_rows, key, mine = *current] {
+      if (auto it = rows->find(key); it != rows->end() && it->second == mine) rows->erase(it);
+    });
+  }
+  auto row_now = [current, row]() -> Row {
+    return current && current->is_alive() ? current->get_untracked() : row;
+  };
   auto cell = [&](size_t column) -> QWidget* {
+    if (current) {
+      return column < ctx.live_cells.size() && ctx.live_cells[column] ? ctx.live_cells[column](*current)
+                                                                      : nullptr;
+    }
     return column < ctx.cells.size() && ctx.cells[column] ? ctx.cells[column](row) : nullptr;
   };
   DataRow::Handlers handlers;
   if (ctx.on_activate) {
-    handlers.click = [ctx, row, key](const logic::ClickInput& input) {
-      logic::row_click(row, key, ctx.row_key, ctx.on_activate, ctx.double_click_activates, ctx.state.selected,
-                       ctx.state.display_rows, ctx.last_click, input, std::chrono::steady_clock::now());
+    handlers.click = [ctx, row_now, key](const logic::ClickInput& input) {
+      logic::row_click(row_now(), key, ctx.row_key, ctx.on_activate, ctx.double_click_activates,
+                       ctx.state.selected, ctx.state.display_rows, ctx.last_click, input,
+                       std::chrono::steady_clock::now());
     };
   }
   if (ctx.on_context_menu) {
-    handlers.secondary_press = [open = ctx.on_context_menu, row](QPoint at) { open(row, at); };
+    handlers.secondary_press = [open = ctx.on_context_menu, row_now](QPoint at) { open(row_now(), at); };
   }
   const bool sticky = !ctx.sticky.indices.empty();
   if (sticky) handlers.hovered = reactive::create_signal(false);

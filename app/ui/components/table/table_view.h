@@ -32,7 +32,10 @@ namespace logic = app::components::table;
 template <class Row>
 struct TableViewConfig {
   logic::TableConfig<Row> table;
-  std::vector<CellBuilder<Row>> cells;   // one per column, in column order
+  std::vector<CellBuilder<Row>> cells;  // one per column, in column order
+  // In place of `cells`: rows are kept by their key alone, and a kept row whose content
+  // changed hands it to its cells instead of being rebuilt.
+  std::vector<LiveCellBuilder<Row>> live_cells;
   std::function<QWidget*()> empty_view;  // optional: shown while there is no line
   std::function<void(const Row&, QPoint window_pos)> on_context_menu;  // optional
 };
@@ -93,6 +96,9 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
     ctx->state = state;
     ctx->columns = tc.columns ? tc.columns : std::make_shared<const std::vector<logic::TableColumn<Row>>>();
     ctx->cells = std::move(config.cells);
+    const bool live = !config.live_cells.empty();
+    ctx->live_cells = std::move(config.live_cells);
+    if (live) ctx->live_rows = std::make_shared<std::map<std::string, reactive::Signal<Row>>>();
     ctx->sticky = model.sticky;
     ctx->row_height = tc.row_height;
     ctx->viewport = viewport;
@@ -102,12 +108,28 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
     ctx->double_click_activates = tc.double_click_activates;
     auto sums = std::make_shared<std::map<std::string, SumMotion>>();
 
-    logic::body_effect<Row>(model.lines, viewport, tc.row_height, {tc.row_key, tc.row_fingerprint},
+    logic::body_effect<Row>(model.lines, viewport, tc.row_height,
+                            {tc.row_key, live ? std::function<uint64_t(const Row&)>() : tc.row_fingerprint},
                             [guard, ctx, sums](const logic::SharedList<logic::DisplayRow<Row>>& list,
                                                const logic::BodyUpdate& u) {
                               if (!guard) return;
                               guard->apply(u, [&](size_t at) { return row_view(*ctx, *sums, (*list)[at]); });
                             });
+
+    // Kept live rows take their new content after the body has built and dropped its lines.
+    if (live) {
+      reactive::create_effect([lines = model.lines, rows = ctx->live_rows, row_key = tc.row_key] {
+        const auto list = lines.get();
+        if (!list || rows->empty()) return;
+        for (const auto& line : *list) {
+          const auto* data = std::get_if<logic::Data<Row>>(&line);
+          if (!data) continue;
+          auto it = rows->find(row_key(data->row));
+          if (it == rows->end() || !it->second.is_alive()) continue;
+          if (!(it->second.get_untracked() == data->row)) it->second.set(data->row);
+        }
+      });
+    }
 
     // Sum lines that left the list take their animation state with them.
     reactive::create_effect([lines = model.lines, sums] {

@@ -1,0 +1,395 @@
+// The holdings cells without widgets: which columns give way to "FX", their texts and
+// tones, the roll and flash of a rolling cell on a manual clock, the spinner, the research
+// figures, the 52-week position, and the trend line's tail, colour and hover text.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/views/accounts/holdings_cells.h"
+#include "app/logic/views/accounts/holdings_sort.h"
+#include "app/logic/visibility/visibility.h"
+#include "core/overview.h"
+#include "core/theme/theme.h"
+
+namespace vek::app::accounts {
+namespace {
+
+using namespace std::chrono_literals;
+using core::dec;
+using core::theme::ThemeToken;
+using state::ChangeDirection;
+using state::HoldingRow;
+
+HoldingRow euro_row_without_rate() {
+  HoldingRow r;
+  r.security_id = "SAP";
+  r.account_id = "acct-1";
+  r.account_label = "Brokerage";
+  r.ticker = "SAP";
+  r.name = "SAP SE";
+  r.quantity = "10";
+  r.price = "€180.00";
+  r.market_value = "$1,950.00";
+  r.market_value_native = "€1,800.00";
+  r.cost_basis = "$1,500.00";
+  r.day_change = "+$12.00";
+  r.gain_loss = "+$450.00";
+  r.gain_loss_pct = "+30.00%";
+  r.weight = "4.2%";
+  r.source = "ledger";
+  r.day_change_pct = dec("0.62");
+  r.fx_missing = true;
+  r.day_direction = ChangeDirection::Up;
+  r.gain_direction = ChangeDirection::Down;
+  r.currency = core::Currency::EUR;
+  return r;
+}
+
+TEST(HoldingsCellKinds, ARowWithoutAnExchangeRateShowsFxOnlyInItsMoneyColumns) {
+  const HoldingRow row = euro_row_without_rate();
+  struct Case {
+    const char* column;
+    bool fx;
+    const char* text;  // what a cell that keeps its text shows
+    CellTone tone;
+  };
+  const Case cases[] = {
+      {"market_value", true, "", CellTone::Secondary},
+      {"gain_loss", true, "", CellTone::Secondary},
+      {"gain_loss_pct", true, "", CellTone::Secondary},
+      {"cost_basis", true, "", CellTone::Secondary},
+      {"weight", true, "", CellTone::Secondary},
+      {"day_change", true, "", CellTone::Secondary},
+      {"quantity", false, "10", CellTone::Primary},
+      {"price", false, "€180.00", CellTone::Primary},
+      {"market_value_native", false, "€1,800.00", CellTone::Secondary},
+      {"ticker", false, "SAP", CellTone::Primary},
+      {"name", false, "SAP SE", CellTone::Secondary},
+      {"currency", false, "EUR", CellTone::Secondary},
+      {"source", false, "ledger", CellTone::Primary},
+      {"day_change_pct", false, "+0.62%", CellTone::Positive},
+      {"no_such_column", false, "", CellTone::Primary},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shows_fx_placeholder(c.column), c.fx) << c.column;
+    if (!c.fx) {
+      EXPECT_EQ(cell_text(c.column, row), c.text) << c.column;
+    }
+    EXPECT_EQ(cell_tone(c.column, row), c.tone) << c.column;
+  }
+  EXPECT_EQ(fx_badge_tooltip(row.currency), "No FX rate for EUR yet");
+
+  HoldingRow with_rate = row;
+  with_rate.fx_missing = false;
+  EXPECT_EQ(cell_tone("gain_loss", with_rate), CellTone::Negative);
+  EXPECT_EQ(cell_tone("market_value", with_rate), CellTone::Primary);
+  with_rate.gain_direction = ChangeDirection::Flat;
+  EXPECT_EQ(cell_tone("gain_loss_pct", with_rate), CellTone::Secondary);
+  with_rate.day_direction = ChangeDirection::Unknown;
+  EXPECT_EQ(cell_tone("day_change", with_rate), CellTone::Primary);
+}
+
+TEST(HoldingsCellKinds, TextsOfTheDayPercentAndAValueOnlyRow) {
+  HoldingRow row;
+  const std::pair<std::optional<const char*>, const char*> cases[] = {
+      {"0", "+0.00%"}, {"-0.25", "-0.25%"}, {"1.5", "+1.50%"}, {"12.345", "+12.34%"}, {std::nullopt, ""}};
+  for (const auto& [value, text] : cases) {
+    row.day_change_pct = value ? std::optional(dec(*value)) : std::nullopt;
+    EXPECT_EQ(cell_text("day_change_pct", row), text);
+  }
+  row.security_id = "acct-9:VALUE";
+  row.ticker = "acct-9";
+  EXPECT_EQ(cell_text("ticker", row), "");
+  // Which columns roll, mask and spin.
+  for (const char* id :
+       {"quantity", "market_value", "market_value_native", "cost_basis", "day_change", "gain_loss"})
+    EXPECT_TRUE(is_amount_column(id) && is_rolling_column(id)) << id;
+  EXPECT_TRUE(is_rolling_column("price") && !is_amount_column("price"));
+  for (const char* id : {"weight", "gain_loss_pct", "day_change_pct", "ticker", "name"})
+    EXPECT_FALSE(is_rolling_column(id)) << id;
+}
+
+// One rolling cell as a view binds it: the motion effects first, then the text and the
+// look computed from the row.
+class RollingCell : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() {
+    reactive::Scope::root().run(
+        [] { theme_signal() = reactive::create_signal(core::theme::built_in_default()); });
+    theme::install_theme_signal(theme_signal());
+  }
+  static reactive::Signal<core::theme::Theme>& theme_signal() {
+    static reactive::Signal<core::theme::Theme> s;
+    return s;
+  }
+
+  void build(std::string column, std::string first, std::optional<LiveQuote> live = std::nullopt) {
+    spec = holdings_column_spec(column);
+    if (cell_scope.is_alive()) cell_scope.dispose();
+    cell = ValueCellState{};
+    cell_scope = scope.child();
+    cell_scope.run([&] {
+      text = reactive::create_signal(std::move(first));
+      value_cell_motion([t = text] { return t.get(); }, cell);
+      reactive::create_effect([this, live] {
+        text.track();
+        shown.push_back(rolling_cell_text(spec.id, "SAP", live, cell));
+        look = value_cell_style(spec, CellTone::Primary, cell);
+      });
+    });
+  }
+  // Ticks until nothing runs; the time it took.
+  std::chrono::milliseconds run_out() {
+    std::chrono::milliseconds spent{0};
+    for (int i = 0; i < 1000 && tick(); ++i) spent += animation::kFramePeriod;
+    return spent;
+  }
+  bool tinted() const { return look.background.has_value(); }
+
+  HoldingsColumnSpec spec;
+  reactive::Scope cell_scope;
+  ValueCellState cell;
+  reactive::Signal<std::string> text;
+  std::vector<std::string> shown;
+  theme::StyleRecord look;
+};
+
+TEST_F(RollingCell, AFallingValueRollsUngroupedFlashesTheLossColourAndEndsOnTheRowsText) {
+  build("market_value", "$1,250.00");
+  EXPECT_EQ(shown.back(), "$1,250.00");
+  EXPECT_FALSE(tinted()) << "a new cell's first value neither rolls nor flashes";
+  EXPECT_EQ(active(), 0u);
+
+  text.set("$1,050.00");
+  EXPECT_EQ(active(), 2u) << "the roll and the flash hold one frame request each";
+  ASSERT_TRUE(tinted());
+  theme::Color loss = theme::color(ThemeToken::BgLoss);
+  loss.a = static_cast<uint8_t>(std::round(loss.a * 0.18));
+  EXPECT_EQ(look.background, loss) << "18 % of the loss colour at the start";
+  ASSERT_TRUE(tick(100ms));
+  EXPECT_EQ(shown.back(), "$1100.00") << "three quarters of the way at half time, without grouping";
+  ASSERT_TRUE(tick(100ms));
+  EXPECT_EQ(shown.back(), "$1,050.00") << "the row's own text at the end";
+  EXPECT_EQ(active(), 1u);
+  run_out();
+  EXPECT_FALSE(tinted());
+  EXPECT_EQ(active(), 0u);
+  EXPECT_FALSE(pending());
+}
+
+TEST_F(RollingCell, TheSpeedFactorScalesBothAndIsClampedAtFour) {
+  struct Case {
+    double scale;
+    std::chrono::milliseconds roll, flash;  // 0: none shows
+  };
+  const Case cases[] = {{2, 400ms, 1200ms}, {7, 800ms, 2400ms}, {0, 0ms, 0ms}, {-1, 0ms, 0ms}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    shown.clear();
+    build("price", "$10.00");
+    set_prefs([&](animation::MotionPrefs& p) { p.scale = c.scale; });
+    text.set("$12.50");
+    if (c.roll == 0ms) {
+      EXPECT_EQ(shown.back(), "$12.50") << "the roll jumps";
+    } else {
+      ASSERT_TRUE(tick(c.roll - 16ms));
+      EXPECT_NE(shown.back(), "$12.50") << "still rolling just before its end";
+      ASSERT_TRUE(tick(16ms));
+      EXPECT_EQ(shown.back(), "$12.50");
+    }
+    if (c.flash == 0ms) {
+      EXPECT_FALSE(tinted());
+    } else {
+      const auto left = c.flash - c.roll - 16ms;
+      clock->advance(left);
+      ASSERT_TRUE(scheduler->fire());
+      EXPECT_TRUE(tinted()) << "the flash still shows just before its end";
+    }
+    run_out();
+    EXPECT_FALSE(tinted());
+    EXPECT_EQ(active(), 0u);
+    set_prefs([](animation::MotionPrefs& p) { p.scale = 1; });
+  }
+}
+
+TEST_F(RollingCell, ACellDroppedMidRollGivesItsRequestsBack) {
+  build("market_value", "$10.00");
+  text.set("$20.00");
+  EXPECT_EQ(active(), 2u);
+  cell_scope.dispose();
+  EXPECT_EQ(active(), 0u);
+}
+
+TEST_F(RollingCell, MotionOffJumpsButStillFlashes) {
+  set_prefs([](animation::MotionPrefs& p) { p.enabled = false; });
+  build("gain_loss", "+$10.00");
+  text.set("+$30.00");
+  EXPECT_EQ(shown.back(), "+$30.00");
+  EXPECT_TRUE(tinted());
+  EXPECT_EQ(active(), 1u);
+  set_prefs([](animation::MotionPrefs& p) { p.flash_enabled = false; });
+  EXPECT_FALSE(tinted()) << "switching flashes off ends the running one";
+  EXPECT_EQ(active(), 0u);
+}
+
+TEST_F(RollingCell, AmountsStayMaskedAtEveryFrameWhileThePriceStaysReadable) {
+  hidden.set(true);
+  build("cost_basis", "$100.00");
+  text.set("$200.00");
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(shown.back(), visibility::kMask);
+    tick();
+  }
+  build("price", "$100.00");
+  text.set("$200.00");
+  tick(100ms);
+  EXPECT_EQ(shown.back(), "$175.00");
+  run_out();
+  EXPECT_EQ(active(), 0u);
+}
+
+TEST_F(RollingCell, AQuantityWithoutDigitsNeverRollsAndGivesItsRequestsBack) {
+  build("quantity", "12");
+  text.set("—");
+  EXPECT_EQ(shown.back(), "—");
+  tick(100ms);
+  EXPECT_EQ(shown.back(), "—");
+  run_out();
+  EXPECT_EQ(active(), 0u) << "the roll towards zero ran out unseen";
+  text.set("n/a");
+  EXPECT_EQ(shown.back(), "n/a");
+  EXPECT_EQ(active(), 0u) << "two texts without a number are the same value";
+}
+
+TEST_F(RollingCell, LiveColumnsSpinWhileTheirQuoteIsRefetched) {
+  reactive::Signal<uint64_t> ticks;
+  reactive::Signal<std::set<std::string>> refreshing;
+  scope.run([&] {
+    ticks = reactive::create_signal<uint64_t>(0);
+    refreshing = reactive::create_signal(std::set<std::string>{"SAP"});
+  });
+  build("price", "€180.00", LiveQuote{ticks, refreshing});
+  std::vector<std::string> frames;
+  for (uint64_t t = 0; t < 12; ++t) {
+    ticks.set(t);
+    frames.push_back(shown.back());
+  }
+  EXPECT_EQ(frames[0], "⠋");
+  EXPECT_EQ(frames[1], "⠙");
+  EXPECT_EQ(frames[9], "⠏");
+  EXPECT_EQ(frames[10], "⠋") << "the tick modulo ten";
+  refreshing.set({"AAPL"});
+  EXPECT_EQ(shown.back(), "€180.00");
+}
+
+TEST(HoldingsCellLooks, ToneZeroReadsTheThemesOwnTextColourOrGrey) {
+  core::theme::Theme t = core::theme::built_in_default();
+  EXPECT_EQ(theme::change_color(t, 0), theme::direct_color(t, ThemeToken::TextPrimary));
+  t.tokens.erase(ThemeToken::TextPrimary);
+  EXPECT_EQ(theme::change_color(t, 0), theme::kFallbackGrey);
+  EXPECT_EQ(theme::change_color(t, 1), theme::color(t, ThemeToken::TextSecondary));
+  EXPECT_EQ(theme::change_color(t, 2), theme::color(t, ThemeToken::TextPositive));
+  EXPECT_EQ(theme::change_color(t, 3), theme::color(t, ThemeToken::TextNegative));
+  EXPECT_EQ(theme::change_color(t, 9), theme::color(t, ThemeToken::TextNegative));
+}
+
+TEST(HoldingsResearchCells, TextsOfEachFigure) {
+  core::CompanyOverview o;
+  o.pe_ratio = dec("0");
+  o.forward_pe = dec("21.456");
+  o.ev_to_ebitda = dec("-3");
+  o.dividend_yield = dec("0.0125");
+  auto overviews = std::make_shared<const std::map<std::string, core::CompanyOverview>>(
+      std::map<std::string, core::CompanyOverview>{{"BRK.B", o}});
+  const GrowthMap growth{{"BRK.B", dec("0.1")}, {"MSFT", std::nullopt}};
+  EXPECT_EQ(research_cell_text("pe", "brk.b", overviews, growth), "n/m");
+  EXPECT_EQ(research_cell_text("fwd_pe", "brk.b", overviews, growth), "21.46");
+  EXPECT_EQ(research_cell_text("ev_ebitda", "brk.b", overviews, growth), "n/m");
+  EXPECT_EQ(research_cell_text("div_yield", "brk.b", overviews, growth), "1.25%");
+  EXPECT_EQ(research_cell_text("rev_cagr_3y", "brk.b", overviews, growth), "+10%");
+  for (const char* id : {"pe", "fwd_pe", "ev_ebitda", "div_yield", "rev_cagr_3y"})
+    EXPECT_EQ(research_cell_text(id, "MSFT", overviews, growth), "—") << id;
+}
+
+TEST(HoldingsResearchCells, WeekRangePositions) {
+  core::CompanyOverview o;
+  o.week52_low = dec("50");
+  o.week52_high = dec("150");
+  auto overviews = std::make_shared<const std::map<std::string, core::CompanyOverview>>(
+      std::map<std::string, core::CompanyOverview>{{"VTI", o}});
+  HoldingRow row;
+  row.ticker = "vti";
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {"$150.00", 1.0}, {"$175.00", 1.0}, {"$25.00", 0.0}, {"$100.00", 0.5}, {"n/a", std::nullopt}};
+  for (const auto& [price, position] : cases) {
+    row.price = price;
+    EXPECT_EQ(week52_position(row, overviews), position) << price;
+  }
+  row.ticker = "XYZ";
+  row.price = "$100.00";
+  EXPECT_EQ(week52_position(row, overviews), std::nullopt);
+  EXPECT_EQ(tag_search_text("Long term\u00a0core"), "#Longtermcore");
+}
+
+class TrendCell : public RollingCell {};
+
+state::DatedSeries rising(size_t n) {
+  state::DatedSeries s;
+  for (size_t i = 0; i < n; ++i) s.push_back({static_cast<int64_t>(1709596800 + i * 86400), 10.0 + i});
+  return s;
+}
+
+TEST_F(TrendCell, TailColourAndHoverText) {
+  auto all = std::make_shared<const state::DatedSeries>(rising(250));
+  EXPECT_EQ(series_tail(all, 250), all) << "the whole list itself";
+  EXPECT_EQ(series_tail(all, 400), all);
+  EXPECT_EQ(series_tail(all, 30)->size(), 30u);
+  EXPECT_EQ(series_tail(all, 30)->front().value, 230.0);
+  EXPECT_TRUE(series_tail(all, 0)->empty());
+
+  state::SparklineMap cache{{"VTI", rising(250)}, {"ONE", rising(1)}};
+  state::DatedSeries falling = {{1709596800, 10}, {1709683200, 9}};
+  cache["DOWN"] = falling;
+  cache["ZERO"] = {{1709596800, 0}, {1709683200, 5}};
+  using core::config::SparklineColor;
+  const SparklineShown shown = sparkline_shown(cache, "VTI", 30, SparklineColor::Trend);
+  EXPECT_EQ(shown.points->size(), 30u);
+  EXPECT_EQ(shown.color, theme::color(ThemeToken::TextPositive));
+  EXPECT_EQ(sparkline_shown(cache, "DOWN", 30, SparklineColor::Trend).color,
+            theme::color(ThemeToken::TextNegative));
+  EXPECT_EQ(sparkline_shown(cache, "NONE", 30, SparklineColor::Trend).color,
+            theme::color(ThemeToken::TextPositive))
+      << "no points count as rising";
+  EXPECT_EQ(sparkline_shown(cache, "DOWN", 30, SparklineColor::Accent).color,
+            theme::color(ThemeToken::TextAccent));
+  theme_signal().update([](core::theme::Theme& t) { t.chart_palette = {core::theme::Color{1, 2, 3, 255}}; });
+  EXPECT_EQ(sparkline_shown(cache, "DOWN", 30, SparklineColor::Palette).color,
+            (core::theme::Color{1, 2, 3, 255}));
+  theme_signal().update([](core::theme::Theme& t) { t.chart_palette.clear(); });
+  EXPECT_EQ(sparkline_shown(cache, "DOWN", 30, SparklineColor::Palette).color,
+            theme::color(ThemeToken::TextAccent));
+  theme_signal().set(core::theme::built_in_default());
+
+  EXPECT_EQ(sparkline_tooltip_text(cache, "DOWN", 30), "2024-03-05 → 2024-03-06\n10.00 → 9.00 (-10.00%)");
+  EXPECT_EQ(sparkline_tooltip_text(cache, "ZERO", 30), "2024-03-05 → 2024-03-06\n0.00 → 5.00 (+0.00%)");
+  EXPECT_EQ(sparkline_tooltip_text(cache, "ONE", 30), "—");
+  EXPECT_EQ(sparkline_tooltip_text(cache, "NONE", 30), "—");
+  EXPECT_EQ(sparkline_tooltip_text(cache, "VTI", 1), "—") << "one point of the tail";
+  EXPECT_EQ(format_utc_date(-1), "1969-12-31");
+  EXPECT_EQ(format_utc_date(INT64_MAX), "—");
+
+  EXPECT_EQ(sparkline_rule_style(30).width, theme::Length::px(24));
+  EXPECT_EQ(sparkline_rule_style(96).width, theme::Length::px(0.6 * 96));
+}
+
+}  // namespace
+}  // namespace vek::app::accounts
