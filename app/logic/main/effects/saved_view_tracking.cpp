@@ -86,7 +86,7 @@ void install_saved_view_tracking_effect(const state::AppState& s,
                              })
                            : std::nullopt;
     if (saved) {
-      const auto displayed = accounts::visible_columns(accounts::holdings_config(s));
+      const auto displayed = accounts::holdings_column_order(accounts::holdings_config(s));
       const bool mismatch = d::sort_mismatch(*saved, page, displayed, sort_state_now);
       const bool same = saved->filters == page.filters && saved->view_mode == page.view_mode;
       if (!same || mismatch) {

@@ -26,7 +26,7 @@ std::string weight_text(const std::optional<core::Decimal>& bound) { return boun
 }  // namespace holdings_view_detail
 }  // namespace
 
-std::vector<std::string> visible_columns(const core::config::HoldingsConfig& holdings) {
+std::vector<std::string> holdings_column_order(const core::config::HoldingsConfig& holdings) {
   std::vector<std::string> sticky, rest;
   for (config::HoldingsColumn column : config::holdings_columns(holdings)) {
     std::string id(config::holdings_column_id(column));
@@ -54,7 +54,7 @@ core::SavedViewSpec current_view_spec(const state::AppState& s) {
   spec.filters.direction = static_cast<uint8_t>(std::min<size_t>(h.direction.get(), 255));
   spec.filters.search = h.search_text.get();
   spec.view_mode = h.flat_view.get() ? "flat" : "grouped";
-  spec.columns = visible_columns(holdings_config(s));
+  spec.columns = holdings_column_order(holdings_config(s));
   if (auto table = h.sort_state.get()) {
     if (auto sort = table->get(); sort && sort->column < spec.columns.size())
       spec.sort = core::SortSpec{spec.columns[sort->column], sort->descending};
@@ -78,7 +78,8 @@ void apply_saved_view(const state::AppState& s, const core::SavedViewSpec& spec)
     std::optional<components::table::TableSort> sort;
     if (spec.sort) {
       const auto columns = s.prefs.config.with_untracked([](const core::config::LayeredConfig& layers) {
-        return visible_columns(core::config::get_holdings(layers).value_or(core::config::HoldingsConfig{}));
+        return holdings_column_order(
+            core::config::get_holdings(layers).value_or(core::config::HoldingsConfig{}));
       });
       auto at = std::find(columns.begin(), columns.end(), spec.sort->col_id);
       if (at != columns.end())

@@ -13,7 +13,7 @@ namespace vek::app::accounts {
 
 // The displayed column ids: the configured columns that name a known column (sparkline
 // only while sparklines are on), the sticky ones first, each group in configured order.
-std::vector<std::string> visible_columns(const core::config::HoldingsConfig& holdings);
+std::vector<std::string> holdings_column_order(const core::config::HoldingsConfig& holdings);
 
 // The "holdings" table of the configuration signal (tracked); its defaults when missing or
 // invalid.
