@@ -11,11 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/theme/colors.h"
-#include "app/logic/theme/store.h"
 #include "app/ui/components/table/table_view.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/accounts/holdings_cells_view.h"
 #include "core/theme/theme.h"
@@ -46,25 +44,16 @@ HoldingRow position(std::string id, std::string price, std::string value) {
 
 const std::vector<std::string> kColumns = {"ticker", "name", "quantity", "price", "market_value", "weight"};
 
-class HoldingsCellsTable : public app::testing::UiContextTest {
+class HoldingsCellsTable : public ui::test_support::WidgetSuite {
  protected:
-  static void SetUpTestSuite() {
-    ui::test_support::ensure_offscreen_application("vek-ui-holdings-cells");
-    reactive::Scope::root().run([] { theme() = reactive::create_signal(core::theme::built_in_default()); });
-    app::theme::install_theme_signal(theme());
-  }
-  static reactive::Signal<core::theme::Theme>& theme() {
-    static reactive::Signal<core::theme::Theme> s;
-    return s;
-  }
   void SetUp() override {
-    UiContextTest::SetUp();
-    theme().set(core::theme::built_in_default());
+    WidgetSuite::SetUp();
+    theme_signal().set(core::theme::built_in_default());
   }
   void TearDown() override {
     delete window_;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    UiContextTest::TearDown();
+    WidgetSuite::TearDown();
   }
 
   void show(std::vector<HoldingRow> rows) {
