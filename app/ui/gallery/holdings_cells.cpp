@@ -4,6 +4,7 @@
 // prices being refetched, no research data, and amounts hidden. The cells run on a clock of
 // the sheet's own, moved by hand, so the moving states are the same in every render.
 #include <QApplication>
+#include <QBoxLayout>
 #include <functional>
 #include <map>
 #include <memory>
