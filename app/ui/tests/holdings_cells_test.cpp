@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
