@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,6 +40,17 @@ struct TableViewConfig {
   std::function<QWidget*()> empty_view;  // optional: shown while there is no line
   std::function<void(const Row&, QPoint window_pos)> on_context_menu;  // optional
 };
+
+// Whether a kept live row's content is unchanged; rows without equality always take the new
+// content.
+template <class Row>
+bool same_row_content(const Row& a, const Row& b) {
+  if constexpr (std::equality_comparable<Row>) {
+    return a == b;
+  } else {
+    return false;
+  }
+}
 
 // The view of one display line.
 template <class Row>
@@ -126,7 +138,7 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
           if (!data) continue;
           auto it = rows->find(row_key(data->row));
           if (it == rows->end() || !it->second.is_alive()) continue;
-          if (!(it->second.get_untracked() == data->row)) it->second.set(data->row);
+          if (!same_row_content(it->second.get_untracked(), data->row)) it->second.set(data->row);
         }
       });
     }
