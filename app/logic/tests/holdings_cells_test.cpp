@@ -201,15 +201,16 @@ TEST_F(RollingCell, TheSpeedFactorScalesBothAndIsClampedAtFour) {
     if (c.roll == 0ms) {
       EXPECT_EQ(shown.back(), "$12.50") << "the roll jumps";
     } else {
-      ASSERT_TRUE(tick(c.roll - 16ms));
-      EXPECT_NE(shown.back(), "$12.50") << "still rolling just before its end";
-      ASSERT_TRUE(tick(16ms));
+      ASSERT_TRUE(tick(c.roll / 2));
+      EXPECT_EQ(shown.back(), "$11.88") << "three quarters of the way at half time";
+      ASSERT_TRUE(tick(c.roll / 2));
       EXPECT_EQ(shown.back(), "$12.50");
+      EXPECT_FALSE(cell.roll->running) << "the roll ends exactly at its duration";
     }
     if (c.flash == 0ms) {
       EXPECT_FALSE(tinted());
     } else {
-      const auto left = c.flash - c.roll - 16ms;
+      const auto left = c.flash - c.roll - 16ms;  // just before the flash's end
       clock->advance(left);
       ASSERT_TRUE(scheduler->fire());
       EXPECT_TRUE(tinted()) << "the flash still shows just before its end";
