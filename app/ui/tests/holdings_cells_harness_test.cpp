@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cmath>
 #include <iomanip>
-#include <sstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,10 +42,11 @@ FakeAnswer chart_answer(double close) {
   std::ostringstream c;
   c << std::fixed << std::setprecision(2) << close;
   const std::string v = c.str();
-  const std::string body = R"({"chart":{"result":[{"meta":{"currency":"USD","exchangeName":"NMS"},"timestamp":[)" +
-                           std::to_string(now) + R"(],"indicators":{"quote":[{"open":[)" + v + "],\"high\":[" + v +
-                           "],\"low\":[" + v + "],\"close\":[" + v +
-                           R"(],"volume":[1000]}],"adjclose":[{"adjclose":[)" + v + R"(]}]}}],"error":null}})";
+  const std::string body =
+      R"({"chart":{"result":[{"meta":{"currency":"USD","exchangeName":"NMS"},"timestamp":[)" +
+      std::to_string(now) + R"(],"indicators":{"quote":[{"open":[)" + v + "],\"high\":[" + v + "],\"low\":[" +
+      v + "],\"close\":[" + v + R"(],"volume":[1000]}],"adjclose":[{"adjclose":[)" + v +
+      R"(]}]}}],"error":null}})";
   FakeAnswer a = data::testing::answer_text(body);
   a.content_type = "application/json";
   return a;
@@ -88,8 +89,19 @@ TEST(HoldingsCellsEndToEnd, ARefreshedPriceRollsInPlaceAndNothingElseIsRebuilt) 
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
     ASSERT_TRUE(app.wait_until([&] { return s.portfolio.holding_rows.get_untracked().size() > 2; }));
-    // The start's own refresh is over before the table is mounted.
-    ASSERT_TRUE(app.wait_until([&] { return !s.status.prices_refreshing.get_untracked(); }));
+    // The start's own background work is over before the table is mounted: no refresh runs
+    // and the rows have rested for three seconds.
+    std::vector<HoldingRow> last = s.portfolio.holding_rows.get_untracked();
+    auto rested_since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(app.wait_until([&] {
+      std::vector<HoldingRow> now = s.portfolio.holding_rows.get_untracked();
+      if (now != last || s.status.prices_refreshing.get_untracked()) {
+        last = std::move(now);
+        rested_since = std::chrono::steady_clock::now();
+        return false;
+      }
+      return std::chrono::steady_clock::now() - rested_since > std::chrono::seconds(3);
+    }));
 
     const std::vector<HoldingRow> before = s.portfolio.holding_rows.get_untracked();
     const HoldingRow* target = nullptr;
@@ -192,12 +204,16 @@ TEST(HoldingsCellsEndToEnd, ARefreshedPriceRollsInPlaceAndNothingElseIsRebuilt) 
     ASSERT_EQ(after.size(), shown.size());
     size_t changed = 0;
     bool saw_new_price = false;
+    std::string diffs;
     for (size_t i = 0; i < after.size(); ++i) {
-      if (after[i] != shown[i]) ++changed;
+      if (after[i] != shown[i]) {
+        ++changed;
+        diffs += shown[i] + " -> " + after[i] + "; ";
+      }
       if (after[i] == new_price) saw_new_price = true;
     }
     EXPECT_TRUE(saw_new_price) << new_price;
-    EXPECT_LE(changed, 2u) << "the moved row's price and value only";
+    EXPECT_LE(changed, 2u) << "the moved row's price and value only: " << diffs;
 
     delete window;
     scope.dispose();
