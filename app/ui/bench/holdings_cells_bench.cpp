@@ -7,8 +7,8 @@
 #include <chrono>
 #include <functional>
 #include <iomanip>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
