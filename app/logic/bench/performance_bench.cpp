@@ -38,10 +38,10 @@ struct Bed {
   core::Instant now{};
 };
 
-Bed& bed() {
-  static Bed b = [] {
+Bed make_bed(vek::bench::Size size) {
+  {
     Bed out;
-    const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
+    const vek::bench::Portfolio p = vek::bench::generate(size);
     const auto securities = p.security_map();
     const auto fx = p.fx_rates();
     const auto bars = vek::core::valuation::series_map(p.bars);
@@ -71,8 +71,14 @@ Bed& bed() {
     for (const auto& [id, name] : out.snapshot.series_accounts) out.account_ids.push_back(id);
     out.now = core::Instant(std::chrono::sys_days(p.last_day).time_since_epoch());
     return out;
-  }();
-  return b;
+  }
+}
+
+Bed& bed(vek::bench::Size size = vek::bench::Size::L) {
+  static std::map<vek::bench::Size, Bed> beds;
+  auto it = beds.find(size);
+  if (it == beds.end()) it = beds.emplace(size, make_bed(size)).first;
+  return it->second;
 }
 
 void report(benchmark::State& state, performance::AccountScope::Kind kind) {
@@ -137,27 +143,37 @@ struct DerivationBed {
   vek::app::overview_grid::OverviewCtx ctx;
 };
 
-DerivationBed& derivation_bed() {
-  static DerivationBed d = [] {
-    DerivationBed out;
-    Bed& b = bed();
-    out.s = out.scope.run([] { return state::AppState::create_empty(); });
-    out.s.nav.current_view.set(state::View::Overview);
-    out.s.portfolio.transaction_rows.set(b.snapshot.transaction_rows);
-    out.s.portfolio.portfolio_snapshot.set(b.snapshot);
-    out.s.history.series.set(b.history.cache);
-    out.ctx = out.scope.run([&] { return vek::app::overview_grid::make_overview_ctx(out.s); });
-    return out;
-  }();
-  return d;
+DerivationBed make_derivation_bed(vek::bench::Size size) {
+  DerivationBed out;
+  Bed& b = bed(size);
+  out.s = out.scope.run([] { return state::AppState::create_empty(); });
+  out.s.nav.current_view.set(state::View::Overview);
+  out.s.portfolio.transaction_rows.set(b.snapshot.transaction_rows);
+  out.s.portfolio.portfolio_snapshot.set(b.snapshot);
+  out.s.history.series.set(b.history.cache);
+  out.ctx = out.scope.run([&] { return vek::app::overview_grid::make_overview_ctx(out.s); });
+  return out;
+}
+
+DerivationBed& derivation_bed(vek::bench::Size size) {
+  static std::map<vek::bench::Size, DerivationBed> beds;
+  auto it = beds.find(size);
+  if (it == beds.end()) it = beds.emplace(size, make_derivation_bed(size)).first;
+  return it->second;
+}
+
+// The size comes from the benchmark's argument: 1 M, 2 L.
+vek::bench::Size size_of(const benchmark::State& state) {
+  return state.range(0) == 1 ? vek::bench::Size::M : vek::bench::Size::L;
 }
 
 void derivation(benchmark::State& state, const std::function<void(DerivationBed&)>& make) {
-  if (bed().snapshot.series.empty()) {
+  const vek::bench::Size size = size_of(state);
+  if (bed(size).snapshot.series.empty()) {
     state.SkipWithError("the return series could not be built");
     return;
   }
-  DerivationBed& d = derivation_bed();
+  DerivationBed& d = derivation_bed(size);
   const vek::reactive::Scope run = d.scope.child();
   run.run([&] { make(d); });
   const uint64_t before = vek::app::overview_grid::derivation_timer().count();
@@ -175,7 +191,7 @@ void BM_OverviewPageDerivation(benchmark::State& state) {
     vek::app::overview_grid::page_stats_effect(d.ctx, out);
   });
 }
-BENCHMARK(BM_OverviewPageDerivation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewPageDerivation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_OverviewRiskDerivation(benchmark::State& state) {
   derivation(state, [](DerivationBed& d) {
@@ -183,7 +199,7 @@ void BM_OverviewRiskDerivation(benchmark::State& state) {
     vek::app::overview_grid::risk_stats_effect(d.ctx, core::TimeRange{core::TimeRange::Kind::Year1}, out);
   });
 }
-BENCHMARK(BM_OverviewRiskDerivation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewRiskDerivation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_OverviewChartDerivation(benchmark::State& state) {
   derivation(state, [](DerivationBed& d) {
@@ -197,6 +213,6 @@ void BM_OverviewChartDerivation(benchmark::State& state) {
     vek::app::overview_grid::chart_data_effect(d.ctx, in, out);
   });
 }
-BENCHMARK(BM_OverviewChartDerivation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewChartDerivation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
