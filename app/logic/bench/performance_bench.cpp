@@ -3,7 +3,8 @@
 // account and of the whole, as the snapshot holds them, the history cache the window
 // fills from them, and a benchmark over the same days. The report for all accounts, for
 // every account as its own line, and for every account summed, at a chart width of 800;
-// the summary over one year and over all history.
+// the summary over one year and over all history; and the overview's derivations, over the
+// M portfolio as well.
 
 #include <benchmark/benchmark.h>
 
@@ -134,9 +135,10 @@ void BM_OverviewWindowSummary(benchmark::State& state) {
 // 0: one year, 1: all history.
 BENCHMARK(BM_OverviewWindowSummary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The overview's three derivations over the same portfolio, each run on the window's
-// thread by turning the page-active gate off and on: the page's (all history, 800
-// points), a risk widget's (one year, 480) and a chart widget's (six months at 960 px).
+// The overview's three derivations over the same portfolio (first argument 1 M, 2 L), each
+// run by turning the page-active gate off and on: the page's (all history, 800 points), a
+// risk widget's (one year, 480) and a chart widget's (six months at 960 px). The second
+// argument 0 times the whole run, 1 the window thread's share alone.
 struct DerivationBed {
   vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   state::AppState s;
@@ -167,22 +169,42 @@ vek::bench::Size size_of(const benchmark::State& state) {
   return state.range(0) == 1 ? vek::bench::Size::M : vek::bench::Size::L;
 }
 
+// With `window_share`, the computations go to a stand-in worker and only the window's
+// part is timed: gathering the request when the gate opens and applying the answer.
+// Without, each run computes at once, as without workers.
 void derivation(benchmark::State& state, const std::function<void(DerivationBed&)>& make) {
   const vek::bench::Size size = size_of(state);
+  const bool window_share = state.range(1) != 0;
   if (bed(size).snapshot.series.empty()) {
     state.SkipWithError("the return series could not be built");
     return;
   }
   DerivationBed& d = derivation_bed(size);
+  std::vector<state::OffThreadWork> held;
+  auto& slot = d.s.shared->callbacks.run_off_thread;
+  if (window_share)
+    slot = std::make_shared<const std::function<void(state::OffThreadWork)>>(
+        [&held](state::OffThreadWork work) { held.push_back(std::move(work)); });
   const vek::reactive::Scope run = d.scope.child();
   run.run([&] { make(d); });
+  auto finish = [&](bool timing) {
+    for (auto& work : std::exchange(held, {})) {
+      if (timing) state.PauseTiming();
+      std::function<void()> apply = work();
+      if (timing) state.ResumeTiming();
+      if (apply) apply();
+    }
+  };
+  finish(false);
   const uint64_t before = vek::app::overview_grid::derivation_timer().count();
   for (auto _ : state) {
     d.ctx.overview_active.set(false);
     d.ctx.overview_active.set(true);
+    finish(true);
   }
   state.counters["runs"] = static_cast<double>(vek::app::overview_grid::derivation_timer().count() - before);
   run.dispose();
+  slot = nullptr;
 }
 
 void BM_OverviewPageDerivation(benchmark::State& state) {
@@ -191,7 +213,7 @@ void BM_OverviewPageDerivation(benchmark::State& state) {
     vek::app::overview_grid::page_stats_effect(d.ctx, out);
   });
 }
-BENCHMARK(BM_OverviewPageDerivation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewPageDerivation)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_OverviewRiskDerivation(benchmark::State& state) {
   derivation(state, [](DerivationBed& d) {
@@ -199,7 +221,7 @@ void BM_OverviewRiskDerivation(benchmark::State& state) {
     vek::app::overview_grid::risk_stats_effect(d.ctx, core::TimeRange{core::TimeRange::Kind::Year1}, out);
   });
 }
-BENCHMARK(BM_OverviewRiskDerivation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewRiskDerivation)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_OverviewChartDerivation(benchmark::State& state) {
   derivation(state, [](DerivationBed& d) {
@@ -213,6 +235,18 @@ void BM_OverviewChartDerivation(benchmark::State& state) {
     vek::app::overview_grid::chart_data_effect(d.ctx, in, out);
   });
 }
-BENCHMARK(BM_OverviewChartDerivation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewChartDerivation)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The window's part of a new snapshot on the Overview: the derivations' inputs built from
+// it once, whatever the number of widgets.
+void BM_OverviewDerivationInputs(benchmark::State& state) {
+  Bed& b = bed(size_of(state));
+  for (auto _ : state) {
+    auto in = vek::app::overview_grid::derivation_inputs(b.snapshot, b.snapshot.transaction_rows);
+    benchmark::DoNotOptimize(in);
+  }
+  state.counters["transactions"] = static_cast<double>(b.snapshot.transaction_rows.size());
+}
+BENCHMARK(BM_OverviewDerivationInputs)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

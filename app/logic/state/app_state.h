@@ -68,6 +68,10 @@ using Signal = reactive::Signal<T>;
 template <class F>
 using Slot = std::shared_ptr<const std::function<F>>;
 
+// A computation for a worker, answering with what the window's thread then applies (empty:
+// nothing to apply).
+using OffThreadWork = std::function<std::function<void()>()>;
+
 // What main hands over after loading the start-up data.
 struct StartupData {
   std::vector<HoldingRow> holding_rows;
@@ -458,6 +462,8 @@ struct CallbackSlots {
   Slot<void(const std::string&, const std::string&)> load_position_drawer;
   Slot<void(const std::string&, const std::vector<std::pair<std::string, std::string>>&)>
       load_security_drawer;
+  // Runs the work on a worker; its answer runs on the window's thread from the mailbox.
+  Slot<void(OffThreadWork)> run_off_thread;
   JobSlots jobs;    // the background writes
   PageSlots pages;  // what the pages register for keys and commands
 };

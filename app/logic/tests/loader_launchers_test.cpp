@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/logic/jobs/transactions_jobs.h"
 #include "app/logic/main/launchers/loader_launchers.h"
@@ -88,6 +91,29 @@ TEST_F(LoaderLaunchers, EachReturnsBeforeItsJobAndTheExportSwitchIsReadAtTheStar
   settle();
   EXPECT_EQ(testing::read_text(file), std::string(jobs::kTransactionsCsvHeader));
   EXPECT_TRUE(toasts_shown().empty()) << "switched off before this one started";
+}
+
+TEST_F(LoaderLaunchers, OffThreadWorkRunsOnAWorkerAndItsAnswerWaitsInTheMailbox) {
+  install_loader_launchers(s, {runtime->handle(), env, loaders, nullptr, nullptr, nullptr, {}});
+  const auto& run = s.shared->callbacks.run_off_thread;
+  ASSERT_TRUE(run && *run);
+  std::thread::id worked;
+  bool applied = false;
+  auto gate = hold();
+  (*run)([&worked, &applied]() -> std::function<void()> {
+    worked = std::this_thread::get_id();
+    return [&applied] { applied = true; };
+  });
+  (*run)([] { return std::function<void()>(); });  // nothing to apply
+  EXPECT_EQ(worked, std::thread::id()) << "the launcher returns before the work runs";
+  gate.set_value();
+  settle();
+  EXPECT_NE(worked, std::this_thread::get_id());
+  EXPECT_FALSE(applied) << "the answer waits for the window";
+  std::vector<std::function<void()>> finished = std::exchange(env.mailbox.ui->value.finished_work, {});
+  ASSERT_EQ(finished.size(), 1u) << "work without an answer posts nothing";
+  finished.front()();
+  EXPECT_TRUE(applied);
 }
 
 TEST_F(LoaderLaunchers, TheDeferredBrokerageDeleteRecordsTheUserForARetry) {

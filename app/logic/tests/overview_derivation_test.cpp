@@ -14,30 +14,32 @@
 namespace vek::app::overview_grid {
 namespace {
 
-// Answers with the metrics it is told to, counting its runs and keeping the last options.
+// Answers with the metrics it is told to, counting its runs and keeping the last options
+// and the number of accounts with a first activity date it was handed.
 struct FakeDerivationComputation {
   int runs = 0;
   performance::PerformanceMetrics answer;
   std::vector<charts::ChartSeries> series;
   performance::ReportOptions last;
+  size_t accounts_seen = 0;
 
   StatsSource source(bool trace = false) {
     StatsSource s;
-    s.period_stats = [this](const state::PortfolioSnapshot&, const performance::CacheHandle&,
-                            std::span<const state::TransactionRow>, const performance::ReportOptions& o,
-                            const core::theme::Theme&, core::Instant) {
+    s.period_stats = [this](const DerivationInputs& in, const performance::CacheHandle&,
+                            const performance::ReportOptions& o, const core::theme::Theme&, core::Instant) {
       ++runs;
       last = o;
+      accounts_seen = in.first.size();
       performance::OverviewWindowSummary out;
       out.metrics = answer;
       out.series = series;
       return out;
     };
-    s.compute_series = [this](const state::PortfolioSnapshot&, const performance::CacheHandle&,
-                              const performance::ReportOptions& o, const performance::FirstActivityDates&,
-                              const core::theme::Theme&, core::Instant) {
+    s.compute_series = [this](const DerivationInputs& in, const performance::CacheHandle&,
+                              const performance::ReportOptions& o, const core::theme::Theme&, core::Instant) {
       ++runs;
       last = o;
+      accounts_seen = in.first.size();
       performance::PerformanceReport out;
       out.metrics = answer;
       return out;
@@ -46,6 +48,27 @@ struct FakeDerivationComputation {
     return s;
   }
 };
+
+// Keeps the computations handed to it until the test finishes them, as a worker would.
+struct HeldRunner {
+  std::vector<state::OffThreadWork> held;
+  Runner runner() {
+    return [this](state::OffThreadWork work) { held.push_back(std::move(work)); };
+  }
+  // The oldest computation's work, then its answer, as the mailbox would apply it.
+  void finish_oldest() {
+    ASSERT_FALSE(held.empty());
+    state::OffThreadWork work = std::move(held.front());
+    held.erase(held.begin());
+    if (std::function<void()> apply = work()) apply();
+  }
+};
+
+state::TransactionRow row_of(std::string account) {
+  state::TransactionRow r;
+  r.account_id = std::move(account);
+  return r;
+}
 
 core::config::LayeredConfig derivation_config(const std::string& performance_table) {
   core::config::LayeredConfig layers;
@@ -199,6 +222,93 @@ TEST_F(OverviewDerivation, TraceLineFollowsTheSwitch) {
   EXPECT_EQ(line.rfind("[vek-perf] Overview widget derivation: ", 0), 0u) << line;
   EXPECT_NE(line.find("ms\n"), std::string::npos) << line;
   EXPECT_EQ(perf::trace_line(kDerivationLabel, 12), "[vek-perf] Overview widget derivation: 12ms");
+}
+
+TEST_F(OverviewDerivation, OneComputationAtATimeAndAStaleAnswerIsDropped) {
+  HeldRunner worker;
+  StatsSource source = fake.source();
+  source.run = worker.runner();
+  fake.answer.sharpe = 1.0;
+  scope.run([&] { page_stats_effect(ctx, stats, source); });
+  watch();
+  ASSERT_EQ(worker.held.size(), 1u);
+  EXPECT_EQ(fake.runs, 0) << "nothing is computed on the window's thread";
+  const int before = notified;
+  s.portfolio.transaction_rows.set({row_of("a")});
+  s.portfolio.transaction_rows.set({row_of("a"), row_of("b")});
+  EXPECT_EQ(worker.held.size(), 1u) << "newer inputs wait for the running computation";
+
+  worker.finish_oldest();
+  EXPECT_EQ(fake.accounts_seen, 0u);
+  EXPECT_FALSE(stats.get_untracked().sharpe) << "the answer to older inputs is dropped";
+  EXPECT_EQ(notified, before);
+  ASSERT_EQ(worker.held.size(), 1u) << "the newest inputs start; those between never do";
+  fake.answer.sharpe = 2.0;
+  worker.finish_oldest();
+  EXPECT_EQ(fake.accounts_seen, 2u);
+  EXPECT_EQ(fake.runs, 2);
+  EXPECT_EQ(stats.get_untracked().sharpe, 2.0);
+  EXPECT_EQ(notified, before + 1);
+  EXPECT_TRUE(worker.held.empty());
+}
+
+TEST_F(OverviewDerivation, AnAnswerAfterTheWidgetWentAwayIsDropped) {
+  HeldRunner worker;
+  StatsSource source = fake.source();
+  source.run = worker.runner();
+  const reactive::Scope widget = scope.child();
+  widget.run([&] { risk_stats_effect(ctx, core::TimeRange{core::TimeRange::Kind::Year1}, stats, source); });
+  s.portfolio.transaction_rows.set({row_of("a")});
+  widget.dispose();
+  fake.answer.sharpe = 3.0;
+  worker.finish_oldest();
+  EXPECT_FALSE(stats.get_untracked().sharpe);
+  EXPECT_TRUE(worker.held.empty()) << "the waiting inputs never start";
+}
+
+TEST_F(OverviewDerivation, InputsAreBuiltOncePerChangeWhileThePageShows) {
+  state::PortfolioSnapshot snapshot;
+  snapshot.series["total"] = {{0, 1}, {86400, 2}};
+  snapshot.series_accounts = {{"a", "Brokerage"}};
+  snapshot.benchmark_symbol = "SPY";
+  snapshot.positions.resize(3);
+  s.portfolio.portfolio_snapshot.set(snapshot);
+  auto dated = [](std::string account, core::TransactionKind kind, int day, std::optional<int> base) {
+    state::TransactionRow r = row_of(std::move(account));
+    r.kind = kind;
+    r.trade_date = core::Date{std::chrono::sys_days(std::chrono::days(day))};
+    if (base) r.amount_in_base = core::Decimal(*base);
+    r.symbol = "ACME";
+    return r;
+  };
+  using Kind = core::TransactionKind;
+  s.portfolio.transaction_rows.set({dated("a", Kind::Dividend, 20, -5),
+                                    dated("a", Kind::Transfer, 10, std::nullopt),
+                                    dated("b", Kind::Buy, 5, 100), dated("b", Kind::Transfer, 30, -50)});
+  const auto built = ctx.derivation_inputs.get_untracked();
+  ASSERT_TRUE(built);
+  EXPECT_EQ(built->series.series, snapshot.series);
+  EXPECT_EQ(built->series.series_accounts, snapshot.series_accounts);
+  EXPECT_EQ(built->series.benchmark_symbol, "SPY");
+  EXPECT_TRUE(built->series.positions.empty()) << "the series alone are copied";
+  EXPECT_EQ(built->first.at("a"), core::Date{std::chrono::sys_days(std::chrono::days(10))});
+  EXPECT_EQ(built->first.at("b"), core::Date{std::chrono::sys_days(std::chrono::days(5))});
+  ASSERT_EQ(built->flow_rows.size(), 2u) << "a dividend and a transfer with a base amount";
+  EXPECT_EQ(built->flow_rows[1].account_id, "b");
+  EXPECT_EQ(built->flow_rows[1].kind, Kind::Transfer);
+  EXPECT_EQ(built->flow_rows[1].amount_in_base, core::Decimal(-50));
+  EXPECT_EQ(built->flow_rows[1].symbol, "") << "only what the flows read";
+
+  s.nav.current_view.set(state::View::Holdings);
+  s.portfolio.transaction_rows.set({});
+  EXPECT_EQ(ctx.derivation_inputs.get_untracked(), built) << "a hidden page builds nothing";
+  s.nav.current_view.set(state::View::Overview);
+  const auto shown = ctx.derivation_inputs.get_untracked();
+  EXPECT_NE(shown, built);
+  EXPECT_TRUE(shown->first.empty());
+  s.nav.current_view.set(state::View::Holdings);
+  s.nav.current_view.set(state::View::Overview);
+  EXPECT_EQ(ctx.derivation_inputs.get_untracked(), shown) << "shown again without a change: the same inputs";
 }
 
 }  // namespace

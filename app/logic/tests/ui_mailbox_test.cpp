@@ -107,6 +107,7 @@ activity::ActivityEntry entry(const data::Clock& clock, std::string message) {
 
 TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
   Recorder rec;
+  const auto answered = scope.run([] { return reactive::create_signal(0); });
   const std::vector<std::pair<std::string, std::function<void()>>> watched = {
       {"snapshot", [&] { rec.watch(s.portfolio.portfolio_snapshot, "snapshot"); }},
       {"overview_widgets", [&] { rec.watch(s.layout.overview_layout, "overview_widgets"); }},
@@ -142,6 +143,7 @@ TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
       {"update_available", [&] { rec.watch(s.flows.release_details, "update_available"); }},
       {"update_state", [&] { rec.watch(s.flows.update_progress, "update_state"); }},
       {"connection_notice", [&] { rec.watch(s.status.connection_notice, "connection_notice"); }},
+      {"finished_work", [&] { rec.watch(answered, "finished_work"); }},
       {"linking", [&] { rec.watch(s.flows.linking, "linking"); }},
       {"linked_accounts", [&] { rec.watch(s.flows.linked_accounts, "linked_accounts"); }},
       {"account_list", [&] { rec.watch(s.flows.account_list_rows, "account_list"); }},
@@ -159,6 +161,7 @@ TEST_F(DrainFixture, OneRunAppliesEveryFieldInTheMailboxOrder) {
     m.linking.put(true);
   });
   post([&](UiMailbox& m) {
+    m.finished_work.push_back([answered] { answered.set(1); });
     m.connection_notice.put("Connection restored");
     m.update_state.put({state::UpdateProgress::Phase::Downloading, {}});
     m.update_available.put({"2.0.0", "notes", false});

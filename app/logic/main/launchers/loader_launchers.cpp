@@ -46,6 +46,13 @@ void install_reads(state::CallbackSlots& c, const LoaderLauncherInputs& in) {
             rt.spawn(
                 [env, security_id, accounts] { jobs::security_positions_job(env, security_id, accounts); });
           });
+  c.run_off_thread =
+      launcher<void(state::OffThreadWork)>([rt, mailbox = env.mailbox](state::OffThreadWork work) {
+        rt.spawn([mailbox, work = std::move(work)] {
+          std::function<void()> apply = work();
+          if (apply) mailbox.write([&](UiMailbox& m) { m.finished_work.push_back(std::move(apply)); });
+        });
+      });
   auto& j = c.jobs;
   j.load_market_events =
       launcher<void(const std::vector<std::string>&)>([rt, env](const std::vector<std::string>& symbols) {

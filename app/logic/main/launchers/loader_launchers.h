@@ -1,9 +1,9 @@
 #pragma once
 // The launchers of the window's reads and storage actions: security research, fundamentals,
 // tag insights, position details, market events and snapshot, holders, chart bars,
-// compaction, the orphan sweep, the data reset, the index rebuild, and the transactions
-// page and export. Each copies its arguments into one job on the runtime and returns at
-// once.
+// compaction, the orphan sweep, the data reset, the index rebuild, the transactions page
+// and export, and the pages' own off-thread computations (their answers come back through
+// the mailbox). Each copies its arguments into one job on the runtime and returns at once.
 
 #include <functional>
 #include <memory>

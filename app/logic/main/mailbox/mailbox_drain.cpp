@@ -219,6 +219,8 @@ void drain_ui_record(DrainContext& ctx, UiMailbox& m) {
                                    local_time_format(ctx.clock->wall(), "%Y-%m-%d %H:%M"));
   apply_market_data(ctx, m);
   apply_flow_results(ctx, m);
+  for (auto& apply : std::exchange(m.finished_work, {}))
+    if (apply) apply();
 }
 
 }  // namespace mailbox_drain_detail

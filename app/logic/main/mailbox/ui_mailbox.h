@@ -179,6 +179,8 @@ struct UiMailbox {
   Latest<std::optional<std::string>> update_check_message;
   Latest<std::optional<std::string>> connection_notice;
   Latest<std::string> brokerage_user;  // the registered brokerage user's id
+  // The answers of off-thread work, applied in the order they were posted.
+  std::vector<std::function<void()>> finished_work;
 };
 
 struct SyncMailbox {

@@ -34,49 +34,154 @@ auto timed(const StatsSource& source, F&& run) {
   return result;
 }
 
-// The inputs every derivation reads, with tracking, while the page shows. The snapshot and
-// the transactions are read in place by `with_inputs`: copying a large ledger would cost
-// more than the computation over a year.
-struct Inputs {
+// What a computation reads, gathered on the window's thread (the inputs with tracking).
+struct Request {
+  std::shared_ptr<const DerivationInputs> inputs;
   performance::CacheHandle history;
-  core::config::LayeredConfig config;
+  core::theme::Theme theme;
+  core::Instant now{};
 };
 
-Inputs read_inputs(const OverviewCtx& ctx, const std::shared_ptr<std::atomic<uint64_t>>& frame_ids) {
+Request read_request(const OverviewCtx& ctx, const std::shared_ptr<std::atomic<uint64_t>>& frame_ids) {
   const state::AppState& s = ctx.state;
-  s.portfolio.portfolio_snapshot.track();
-  s.portfolio.transaction_rows.track();
   ctx.overview_series.track();
-  Inputs in;
-  in.history.cache = s.history.series.get_untracked();
-  in.history.frame_ids = frame_ids;
-  in.config = s.prefs.config.get();
-  return in;
+  Request r;
+  r.inputs = ctx.derivation_inputs.get();
+  r.history.cache = s.history.series.get_untracked();
+  r.history.frame_ids = frame_ids;
+  r.theme = s.prefs.theme.get_untracked();
+  r.now = core::now_utc();
+  return r;
 }
 
-template <class F>
-auto with_inputs(const OverviewCtx& ctx, F&& f) {
-  return ctx.state.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
-    return ctx.state.portfolio.transaction_rows.with_untracked(
-        [&](const std::vector<state::TransactionRow>& rows) { return f(snapshot, std::span(rows)); });
+// One derivation's runs, touched on the window's thread only. `newest` numbers the
+// requests; `waiting` is the newest one made while a computation ran. The work and its
+// answer hold it weakly: an answer left in the mailbox must not keep the runner (and with
+// it the mailbox) alive.
+struct Runs {
+  uint64_t newest = 0;
+  bool running = false;
+  bool disposed = false;  // the derivation's scope went away: answers are dropped
+  state::OffThreadWork waiting;
+  Runner run;
+};
+
+// Runs made in the current scope, dropped with it.
+std::shared_ptr<Runs> scoped_runs() {
+  auto runs = std::make_shared<Runs>();
+  reactive::on_cleanup([runs] {
+    runs->disposed = true;
+    runs->waiting = nullptr;
+    runs->run = nullptr;
   });
+  return runs;
+}
+
+Runner runner_of(const OverviewCtx& ctx, const StatsSource& source) {
+  if (source.run) return source.run;
+  const auto& slot = ctx.state.shared->callbacks.run_off_thread;
+  if (slot && *slot) return [slot](state::OffThreadWork work) { (*slot)(std::move(work)); };
+  return [](state::OffThreadWork work) {
+    if (std::function<void()> apply = work()) apply();
+  };
+}
+
+// The computations alone, for the work to carry.
+StatsSource computations_of(StatsSource source) {
+  source.run = nullptr;
+  return source;
+}
+
+void start(const std::shared_ptr<Runs>& runs, uint64_t ticket, state::OffThreadWork work) {
+  runs->running = true;
+  const Runner run = runs->run;
+  run([weak = std::weak_ptr<Runs>(runs), ticket, work = std::move(work)] {
+    std::function<void()> publish = work();
+    return std::function<void()>([weak, ticket, publish = std::move(publish)] {
+      const std::shared_ptr<Runs> held = weak.lock();
+      if (!held || held->disposed) return;
+      held->running = false;
+      if (ticket == held->newest) {
+        if (publish) publish();
+      } else if (held->waiting) {
+        start(held, held->newest, std::exchange(held->waiting, nullptr));
+      }
+    });
+  });
+}
+
+// Starts the request's work, or keeps it waiting while an older one runs.
+void submit(const OverviewCtx& ctx, const StatsSource& source, const std::shared_ptr<Runs>& runs,
+            state::OffThreadWork work) {
+  const uint64_t ticket = ++runs->newest;
+  runs->run = runner_of(ctx, source);
+  if (runs->running) {
+    runs->waiting = std::move(work);
+    return;
+  }
+  reactive::untrack([&] { start(runs, ticket, std::move(work)); });
 }
 
 }  // namespace derivation_detail
 }  // namespace
 
+DerivationInputs derivation_inputs(const state::PortfolioSnapshot& snapshot,
+                                   std::span<const state::TransactionRow> rows) {
+  DerivationInputs in;
+  in.series.base_currency = snapshot.base_currency;
+  in.series.benchmark_symbol = snapshot.benchmark_symbol;
+  in.series.series = snapshot.series;
+  in.series.series_accounts = snapshot.series_accounts;
+  in.series.benchmark_series = snapshot.benchmark_series;
+  in.series.series_fingerprint = snapshot.series_fingerprint;
+  in.first = performance::first_activity_dates(rows);
+  for (const state::TransactionRow& row : rows) {
+    if (row.kind != core::TransactionKind::Dividend && row.kind != core::TransactionKind::Transfer) continue;
+    if (!row.amount_in_base) continue;
+    state::TransactionRow& kept = in.flow_rows.emplace_back();
+    kept.account_id = row.account_id;
+    kept.kind = row.kind;
+    kept.trade_date = row.trade_date;
+    kept.amount_in_base = row.amount_in_base;
+  }
+  return in;
+}
+
+void derivation_inputs_effect(const state::AppState& s, state::Signal<bool> active,
+                              state::Signal<std::shared_ptr<const DerivationInputs>> out) {
+  auto stale = std::make_shared<bool>(true);
+  const reactive::Trigger changed = reactive::create_trigger();
+  reactive::create_effect([s, stale, changed] {
+    s.portfolio.portfolio_snapshot.track();
+    s.portfolio.transaction_rows.track();
+    *stale = true;
+    changed.notify();
+  });
+  reactive::create_effect([s, active, out, stale, changed] {
+    changed.track();
+    if (!active.get() || !*stale || !out.is_alive()) return;
+    *stale = false;
+    auto next = s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
+      return s.portfolio.transaction_rows.with_untracked([&](const std::vector<state::TransactionRow>& rows) {
+        return std::make_shared<const DerivationInputs>(derivation_inputs(snapshot, rows));
+      });
+    });
+    out.set(std::move(next));
+  });
+}
+
 StatsSource default_stats_source() {
   StatsSource s;
-  s.period_stats = [](const state::PortfolioSnapshot& snapshot, const performance::CacheHandle& history,
-                      std::span<const state::TransactionRow> rows, const performance::ReportOptions& options,
-                      const core::theme::Theme& theme, core::Instant now) {
-    return performance::overview_window_summary(snapshot, history, rows, options, theme, now);
+  s.period_stats = [](const DerivationInputs& in, const performance::CacheHandle& history,
+                      const performance::ReportOptions& options, const core::theme::Theme& theme,
+                      core::Instant now) {
+    return performance::overview_window_summary(in.series, history, in.first, in.flow_rows, options, theme,
+                                                now);
   };
-  s.compute_series = [](const state::PortfolioSnapshot& snapshot, const performance::CacheHandle& history,
-                        const performance::ReportOptions& options,
-                        const performance::FirstActivityDates& first, const core::theme::Theme& theme,
+  s.compute_series = [](const DerivationInputs& in, const performance::CacheHandle& history,
+                        const performance::ReportOptions& options, const core::theme::Theme& theme,
                         core::Instant now) {
-    return performance::compute_report(snapshot, history, options, first, theme, now);
+    return performance::compute_report(in.series, history, options, in.first, theme, now);
   };
   s.trace = perf::tracing_on();
   return s;
@@ -136,22 +241,21 @@ uint64_t snapshot_account_count(std::span<const core::Account> accounts) {
 void page_stats_effect(const OverviewCtx& ctx, reactive::Signal<PerformanceMetrics> out, StatsSource source) {
   using namespace derivation_detail;
   auto frame_ids = std::make_shared<std::atomic<uint64_t>>(0);
-  reactive::create_effect([ctx, out, source = std::move(source), frame_ids] {
+  auto runs = scoped_runs();
+  reactive::create_effect([ctx, out, source = std::move(source), frame_ids, runs] {
     if (!ctx.overview_active.get()) return;
-    Inputs in = read_inputs(ctx, frame_ids);
+    Request r = read_request(ctx, frame_ids);
     performance::ReportOptions options;
     options.percent = true;
     options.range = {core::TimeRange::Kind::All};
     options.chart_width = 800;
-    options.risk = page_risk_settings(in.config);
+    options.risk = ctx.state.prefs.config.with(page_risk_settings);
     options.base = ctx.state.portfolio.base_currency.get();
-    const core::theme::Theme theme = ctx.state.prefs.theme.get_untracked();
-    PerformanceMetrics stats = with_inputs(ctx, [&](const state::PortfolioSnapshot& snapshot, auto rows) {
-      return timed(source, [&] {
-        return source.period_stats(snapshot, in.history, rows, options, theme, core::now_utc()).metrics;
-      });
+    submit(ctx, source, runs, [source = computations_of(source), r = std::move(r), options, out] {
+      PerformanceMetrics stats = timed(
+          source, [&] { return source.period_stats(*r.inputs, r.history, options, r.theme, r.now).metrics; });
+      return std::function<void()>([out, stats = std::move(stats)] { publish_stats(out, stats); });
     });
-    publish_stats(out, std::move(stats));
   });
 }
 
@@ -159,23 +263,24 @@ void risk_stats_effect(const OverviewCtx& ctx, core::TimeRange period,
                        reactive::Signal<PerformanceMetrics> out, StatsSource source) {
   using namespace derivation_detail;
   auto frame_ids = std::make_shared<std::atomic<uint64_t>>(0);
-  reactive::create_effect([ctx, period, out, source = std::move(source), frame_ids] {
+  auto runs = scoped_runs();
+  reactive::create_effect([ctx, period, out, source = std::move(source), frame_ids, runs] {
     if (!ctx.overview_active.get()) return;
-    Inputs in = read_inputs(ctx, frame_ids);
+    Request r = read_request(ctx, frame_ids);
     performance::ReportOptions options;
     options.percent = true;
     options.range = period;
     options.chart_width = 480;
-    options.risk = widget_risk_settings(in.config);
-    options.base = config::base_currency(in.config);
-    const core::theme::Theme theme = ctx.state.prefs.theme.get_untracked();
-    PerformanceMetrics stats = with_inputs(ctx, [&](const state::PortfolioSnapshot& snapshot, auto rows) {
-      return timed(source, [&] {
-        const performance::FirstActivityDates first = performance::first_activity_dates(rows);
-        return source.compute_series(snapshot, in.history, options, first, theme, core::now_utc()).metrics;
-      });
+    ctx.state.prefs.config.with([&](const core::config::LayeredConfig& layers) {
+      options.risk = widget_risk_settings(layers);
+      options.base = config::base_currency(layers);
     });
-    publish_stats(out, std::move(stats));
+    submit(ctx, source, runs, [source = computations_of(source), r = std::move(r), options, out] {
+      PerformanceMetrics stats = timed(source, [&] {
+        return source.compute_series(*r.inputs, r.history, options, r.theme, r.now).metrics;
+      });
+      return std::function<void()>([out, stats = std::move(stats)] { publish_stats(out, stats); });
+    });
   });
 }
 
@@ -193,35 +298,37 @@ charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series
 void chart_data_effect(const OverviewCtx& ctx, ChartInputs chart, ChartOutputs out, StatsSource source) {
   using namespace derivation_detail;
   auto frame_ids = std::make_shared<std::atomic<uint64_t>>(0);
-  reactive::create_effect([ctx, chart, out, source = std::move(source), frame_ids] {
+  auto runs = scoped_runs();
+  reactive::create_effect([ctx, chart, out, source = std::move(source), frame_ids, runs] {
     if (!ctx.overview_active.get()) return;
-    Inputs in = read_inputs(ctx, frame_ids);
+    Request r = read_request(ctx, frame_ids);
     const core::TimeRange range = chart.range.get();
     const double width = chart.width.get();
     const bool returns = chart.returns.get();
     const uint64_t excluded = ctx.state.portfolio.accounts.with(
         [](const std::vector<core::Account>& accounts) { return snapshot_account_count(accounts); });
+    if (out.excluded_accounts.is_alive() && out.excluded_accounts.get_untracked() != excluded)
+      out.excluded_accounts.set(excluded);
     performance::ReportOptions options;
     options.percent = returns || chart.benchmark != 0;
     options.area = chart.area != 0;
     options.show_benchmark = chart.benchmark != 0;
     options.range = range;
     options.chart_width = chart_point_target(width);
-    options.risk = widget_risk_settings(in.config);
-    options.base = config::base_currency(in.config);
-    const core::theme::Theme theme = ctx.state.prefs.theme.get_untracked();
-    performance::OverviewWindowSummary summary =
-        with_inputs(ctx, [&](const state::PortfolioSnapshot& snapshot, auto rows) {
-          return timed(source, [&] {
-            return source.period_stats(snapshot, in.history, rows, options, theme, core::now_utc());
-          });
-        });
-    if (out.spec.is_alive())
-      out.spec.set(std::make_shared<const charts::ChartSpec>(
-          performance_chart_spec(std::move(summary.series), options.percent, options.base)));
-    publish_stats(out.stats, std::move(summary.metrics));
-    if (out.excluded_accounts.is_alive() && out.excluded_accounts.get_untracked() != excluded)
-      out.excluded_accounts.set(excluded);
+    ctx.state.prefs.config.with([&](const core::config::LayeredConfig& layers) {
+      options.risk = widget_risk_settings(layers);
+      options.base = config::base_currency(layers);
+    });
+    submit(ctx, source, runs, [source = computations_of(source), r = std::move(r), options, out] {
+      performance::OverviewWindowSummary summary =
+          timed(source, [&] { return source.period_stats(*r.inputs, r.history, options, r.theme, r.now); });
+      auto spec = std::make_shared<const charts::ChartSpec>(
+          performance_chart_spec(std::move(summary.series), options.percent, options.base));
+      return std::function<void()>([out, spec = std::move(spec), stats = std::move(summary.metrics)] {
+        if (out.spec.is_alive()) out.spec.set(spec);
+        publish_stats(out.stats, stats);
+      });
+    });
   });
 }
 

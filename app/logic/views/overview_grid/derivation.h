@@ -1,15 +1,19 @@
 #pragma once
-// The overview's performance figures, derived on the window's thread while the Overview
-// shows: the page's (the whole history), each risk widget's (its period) and each chart
-// widget's (its range, with the chart's lines). Each derivation is an effect that stops at
-// the page-active gate, times its run under "Overview widget derivation" and publishes
-// only a changed record, so readers hear of real changes alone.
+// The overview's performance figures, derived while the Overview shows: the page's (the
+// whole history), each risk widget's (its period) and each chart widget's (its range, with
+// the chart's lines). Each derivation is an effect that stops at the page-active gate and
+// hands its computation to a worker, so the window's thread only gathers the inputs and
+// publishes the answer. One computation of a derivation runs at a time; inputs that change
+// meanwhile wait for it, and an answer to inputs that have since changed is dropped. Runs
+// are timed under "Overview widget derivation", and only a changed record is published, so
+// readers hear of real changes alone.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "app/logic/charts/line_chart.h"
 #include "app/logic/perf/perf.h"
@@ -25,18 +29,38 @@ using performance::PerformanceMetrics;
 inline constexpr std::string_view kDerivationLabel = "Overview widget derivation";
 inline constexpr std::string_view kNoPerformanceHistory = "No performance history yet";
 
-// The computations the derivations run; tests put counting fakes in their place.
+// What the computations read of the portfolio, copied once per change so that a worker
+// may read it while the window goes on: the snapshot's series alone, each account's first
+// activity date, and the rows the window's flows read (Transfer and Dividend rows with a
+// base amount, keeping the fields the flows use).
+struct DerivationInputs {
+  state::PortfolioSnapshot series;
+  performance::FirstActivityDates first;
+  std::vector<state::TransactionRow> flow_rows;
+};
+DerivationInputs derivation_inputs(const state::PortfolioSnapshot& snapshot,
+                                   std::span<const state::TransactionRow> rows);
+// Kept in `out` while the page shows, built again after the snapshot or the transactions
+// changed; a hidden page builds nothing, and showing it again builds only after a change.
+void derivation_inputs_effect(const state::AppState& s, state::Signal<bool> active,
+                              state::Signal<std::shared_ptr<const DerivationInputs>> out);
+
+// Runs a computation: its work off the window's thread, then its answer on it.
+using Runner = std::function<void(state::OffThreadWork)>;
+
+// The computations the derivations run and where; tests put counting fakes in their place.
 struct StatsSource {
-  std::function<performance::OverviewWindowSummary(
-      const state::PortfolioSnapshot&, const performance::CacheHandle&,
-      std::span<const state::TransactionRow>, const performance::ReportOptions&, const core::theme::Theme&,
-      core::Instant)>
+  std::function<performance::OverviewWindowSummary(const DerivationInputs&, const performance::CacheHandle&,
+                                                   const performance::ReportOptions&,
+                                                   const core::theme::Theme&, core::Instant)>
       period_stats;
-  std::function<performance::PerformanceReport(
-      const state::PortfolioSnapshot&, const performance::CacheHandle&, const performance::ReportOptions&,
-      const performance::FirstActivityDates&, const core::theme::Theme&, core::Instant)>
+  std::function<performance::PerformanceReport(const DerivationInputs&, const performance::CacheHandle&,
+                                               const performance::ReportOptions&, const core::theme::Theme&,
+                                               core::Instant)>
       compute_series;
   bool trace = false;  // writes the trace line of each run
+  // Empty: the window's workers once main installed them, else at once on this thread.
+  Runner run;
 };
 // The performance computations, tracing as VEK_PERF_LOG asks.
 StatsSource default_stats_source();

@@ -10,6 +10,7 @@
 #include "app/logic/theme/fonts.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"
+#include "app/logic/views/overview_grid/derivation.h"
 #include "core/datetime.h"
 
 namespace vek::app::overview_grid {
@@ -56,6 +57,7 @@ OverviewCtx make_overview_ctx(const state::AppState& s) {
       .overview_series = reactive::create_signal(reactive::untrack([&] { return history_stamps(s); })),
       .held_symbols = reactive::create_signal(std::vector<std::string>()),
       .widget_data = reactive::create_signal(performance::PerformanceMetrics{}),
+      .derivation_inputs = reactive::create_signal(std::make_shared<const DerivationInputs>()),
   };
   reactive::create_effect([active = ctx.overview_active, view = s.nav.current_view] {
     const bool now = view.get() == state::View::Overview;
@@ -65,6 +67,7 @@ OverviewCtx make_overview_ctx(const state::AppState& s) {
     HistoryStamps next = history_stamps(s);
     if (series.get_untracked() != next) series.set(next);
   });
+  derivation_inputs_effect(s, ctx.overview_active, ctx.derivation_inputs);
   const auto asked = reactive::create_signal(MarketRequest{});
   reactive::create_effect([asked, s] {
     std::vector<std::string> symbols = market_widget_symbols(s.layout.overview_layout);

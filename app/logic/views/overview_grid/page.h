@@ -35,6 +35,8 @@ inline constexpr std::string_view kEmptyGridMessage = "No widgets. Right-click t
 inline constexpr uint32_t kPresetTourAnchor = 5;
 inline constexpr double kBannerHintMinWidth = 900;
 
+struct DerivationInputs;
+
 // The page's context, made once by the page; copies share its signals.
 struct OverviewCtx {
   state::AppState state;
@@ -49,6 +51,8 @@ struct OverviewCtx {
   state::Signal<std::vector<std::string>> held_symbols;
   // The page's performance statistics over the whole history (the page's derivation).
   state::Signal<performance::PerformanceMetrics> widget_data;
+  // What the performance derivations compute from, kept while the page shows.
+  state::Signal<std::shared_ptr<const DerivationInputs>> derivation_inputs;
 };
 
 // What the page asks of the menus, which are built elsewhere: the page background's menu
@@ -67,9 +71,9 @@ struct MarketRequest {
 };
 
 // The context's signals and the page's effects, owned by the current reactive scope: the
-// page-active flag and the history stamps as memos, the market symbols of the visible
-// market widgets asked for (snapshot and events) when they or the quote time change, and
-// the held symbols kept.
+// page-active flag and the history stamps as memos, the derivations' inputs, the market symbols of the
+// visible market widgets asked for (snapshot and events) when they or the quote time change, and the held
+// symbols kept.
 OverviewCtx make_overview_ctx(const state::AppState& s);
 
 // --- the date line --------------------------------------------------------------------

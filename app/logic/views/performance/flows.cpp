@@ -101,9 +101,17 @@ OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& sn
                                               std::span<const state::TransactionRow> rows,
                                               const ReportOptions& options, const core::theme::Theme& theme,
                                               core::Instant now) {
+  return overview_window_summary(snapshot, history, first_activity_dates(rows), rows, options, theme, now);
+}
+
+OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& snapshot,
+                                              const CacheHandle& history, const FirstActivityDates& first,
+                                              std::span<const state::TransactionRow> rows,
+                                              const ReportOptions& options, const core::theme::Theme& theme,
+                                              core::Instant now) {
   ReportOptions all = options;
   all.scope = {};
-  PerformanceReport report = compute_report(snapshot, history, all, first_activity_dates(rows), theme, now);
+  PerformanceReport report = compute_report(snapshot, history, all, first, theme, now);
   const PerformanceMetrics& m = report.metrics;
   const WindowFlows flows = window_flows(rows, all.scope, m.start_time.has_value(), m.end_time.has_value(),
                                          options.base, m.start_time.value_or(0), m.end_time.value_or(0));

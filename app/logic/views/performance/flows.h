@@ -53,5 +53,12 @@ OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& sn
                                               std::span<const state::TransactionRow> rows,
                                               const ReportOptions& options, const core::theme::Theme& theme,
                                               core::Instant now);
+// The same from the accounts' first activity dates and the rows the flows read (the
+// Transfer and Dividend rows with a base amount are enough), found once beforehand.
+OverviewWindowSummary overview_window_summary(const state::PortfolioSnapshot& snapshot,
+                                              const CacheHandle& history, const FirstActivityDates& first,
+                                              std::span<const state::TransactionRow> flow_rows,
+                                              const ReportOptions& options, const core::theme::Theme& theme,
+                                              core::Instant now);
 
 }  // namespace vek::app::performance
