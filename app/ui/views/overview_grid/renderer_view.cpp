@@ -165,7 +165,7 @@ toolkit::View* render_widget(const app::overview_grid::OverviewCtx& ctx, const d
     case logic::BodyKind::Performance: built = performance_widget(ctx, pref); break;
     case logic::BodyKind::Allocation: built = allocation_widget(ctx, pref); break;
     case logic::BodyKind::Holdings: built = holdings_widget(ctx, pref); break;
-    case logic::BodyKind::Tags:
+    case logic::BodyKind::Tags: built = tags_widget(ctx, pref); break;
     case logic::BodyKind::Market:
     case logic::BodyKind::Income: built = placeholder_widget(pref.kind); break;
     case logic::BodyKind::Unknown: built = {std::nullopt, {}, nullptr, empty_box(logic::kUnknownWidget)};

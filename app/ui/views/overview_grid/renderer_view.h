@@ -40,6 +40,10 @@ WidgetBody risk_widget(const app::overview_grid::OverviewCtx& ctx, const data::c
 WidgetBody activity_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref);
 WidgetBody performance_widget(const app::overview_grid::OverviewCtx& ctx,
                               const data::config::WidgetPref& pref);
+WidgetBody tags_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref);
+// The tags body over the state's tags and holdings, read once: the empty message, or the
+// held tags sorted ("name", "exp" or by day change) with exposure bars for "exp".
+QWidget* tags_list(const state::AppState& s, const std::string& sort, const std::string& show, double height);
 
 // The risk tiles in rows of `columns` (at least 1), the last row completed by fillers.
 toolkit::View* risk_stat_grid(const std::vector<app::overview_grid::RiskMetricRow>& rows, uint32_t columns,
