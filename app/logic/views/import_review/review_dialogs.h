@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/state/records.h"
+#include "app/logic/theme/colors.h"
 #include "app/logic/theme/style_record.h"
 #include "core/import.h"
 #include "reactive/reactive.h"
