@@ -57,7 +57,7 @@ class SymbolSearchSource;
 namespace vek::app::platform {
 class FileChooser;
 class UiWaker;
-}
+}  // namespace vek::app::platform
 
 namespace vek::app::state {
 
