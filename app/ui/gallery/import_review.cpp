@@ -306,7 +306,17 @@ std::vector<Shot> take_panel_shots(testing::Running& app, QSize size) {
   if (rows.size() < 3) return shots;
   QTest::mousePress(rows[2], Qt::RightButton, {}, QPoint(180, rows[2]->height() / 2));
   QTest::mouseRelease(rows[2], Qt::RightButton, {}, QPoint(180, rows[2]->height() / 2));
-  shoot("row-menu");
+  // Taken with the pointer in the status bar: where the settle leaves it, the menu would
+  // show one of its rows hovered, caught at a different point of its fade in each render.
+  settle(app);
+  QTest::mouseMove(&app.window(), QPoint(20, app.window().height() - 8));
+  app.wait_until([] {
+    QApplication::processEvents();
+    const auto clock = app::ui_context::frame_clock();
+    return !clock || clock->active == 0;
+  });
+  for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  shots.push_back({QStringLiteral("row-menu"), app.grab()});
   return shots;
 }
 

@@ -1,6 +1,7 @@
 // vek_gallery: renders every sheet in the dark and the light built-in theme to
 // <out>/<sheet>-<dark|light>.png. `--list` names the sheets, `--only <sheet>` renders one,
-// `--check` renders each twice and compares instead of writing.
+// `--check` renders each twice and compares instead of writing; `--shard K/N` takes only
+// every Nth sheet from the Kth, so the check can run as several tests side by side.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
 
   bool list = false, check = false;
   std::string only, out = "build/gallery";
+  size_t shard = 0, shards = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--list")
@@ -139,10 +141,14 @@ int main(int argc, char** argv) {
       check = true;
     else if (a == "--only" && i + 1 < argc)
       only = argv[++i];
+    else if (a == "--shard" && i + 1 < argc && std::sscanf(argv[i + 1], "%zu/%zu", &shard, &shards) == 2 &&
+             shards > 0 && shard < shards)
+      ++i;
     else if (a == "--out" && i + 1 < argc)
       out = argv[++i];
     else {
-      std::fprintf(stderr, "usage: vek_gallery [--list] [--only SHEET] [--out DIR] [--check]\n");
+      std::fprintf(stderr,
+                   "usage: vek_gallery [--list] [--only SHEET] [--out DIR] [--check] [--shard K/N]\n");
       return 2;
     }
   }
@@ -187,8 +193,10 @@ int main(int argc, char** argv) {
 
   if (!check) QDir().mkpath(QString::fromStdString(out));
   int passed = 0, failed = 0;
-  for (const auto& sheet : sheets) {
+  for (size_t index = 0; index < sheets.size(); ++index) {
+    const auto& sheet = sheets[index];
     if (!only.empty() && sheet.name != only) continue;
+    if (index % shards != shard) continue;
     for (const Variant& v : kVariants) {
       for (const auto& t : themes) {
         if (t.name != v.theme) continue;
