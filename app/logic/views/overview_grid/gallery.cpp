@@ -8,6 +8,7 @@
 #include "app/logic/theme/fonts.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/views/overview_grid/renderer.h"
+#include "app/logic/views/overview_grid/styles.h"
 #include "core/unicode.h"
 
 namespace vek::app::overview_grid {
@@ -122,17 +123,7 @@ StyleRecord gallery_header_style() {
 
 StyleRecord gallery_title_style() { return gallery_detail::text(14, ThemeToken::TextPrimary, true); }
 
-StyleRecord gallery_close_style() {
-  const core::theme::Theme t = theme::current();
-  StyleRecord s;
-  s.width = Length::px(14);
-  s.height = Length::px(14);
-  s.flex_shrink = 0;
-  s.cursor = Cursor::Pointer;
-  s.color = theme::color(t, ThemeToken::TextSecondary);
-  s.hover.edit().color = theme::direct_color(t, ThemeToken::TextPrimary);
-  return s;
-}
+StyleRecord gallery_close_style() { return icon_control_style(14); }
 
 StyleRecord gallery_scroll_style() {
   StyleRecord s;

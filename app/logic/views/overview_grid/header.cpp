@@ -8,6 +8,7 @@
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/overview_grid/menus.h"
+#include "app/logic/views/overview_grid/styles.h"
 
 namespace vek::app::overview_grid {
 
@@ -105,17 +106,7 @@ StyleRecord total_title_row_style() {
   return s;
 }
 
-StyleRecord eye_toggle_style() {
-  const core::theme::Theme t = theme::current();
-  StyleRecord s;
-  s.width = Length::px(15);
-  s.height = Length::px(15);
-  s.flex_shrink = 0;
-  s.cursor = Cursor::Pointer;
-  s.color = theme::color(t, ThemeToken::TextSecondary);
-  s.hover.edit().color = theme::direct_color(t, ThemeToken::TextPrimary);
-  return s;
-}
+StyleRecord eye_toggle_style() { return icon_control_style(15); }
 
 StyleRecord total_value_style() {
   const core::theme::Theme t = theme::current();

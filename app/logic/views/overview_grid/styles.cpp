@@ -203,6 +203,18 @@ StyleRecord mono_link_10_style() {
 
 StyleRecord mono_value_sized_style(Token tone, float size) { return styles_detail::mono_strong(size, tone); }
 
+StyleRecord icon_control_style(double size) {
+  const core::theme::Theme t = theme::current();
+  StyleRecord s;
+  s.width = theme::Length::px(size);
+  s.height = theme::Length::px(size);
+  s.flex_shrink = 0;
+  s.cursor = theme::Cursor::Pointer;
+  s.color = theme::color(t, Token::TextSecondary);
+  s.hover.edit().color = theme::direct_color(t, Token::TextPrimary);
+  return s;
+}
+
 StyleRecord reorder_arrow_style() {
   StyleRecord s = styles_detail::plain(10, Token::TextTertiary);
   styles_detail::fixed_width(s, 13);

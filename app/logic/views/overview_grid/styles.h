@@ -55,6 +55,10 @@ StyleRecord mono_value_sized_style(Token tone, float size);
 
 // --- lists, arrows and chips ----------------------------------------------------------
 
+// A square icon control of `size` px (an eye toggle, a close cross): secondary, primary on
+// hover, the pointing hand, never shrunk.
+StyleRecord icon_control_style(double size);
+
 // The "↑" and "↓" of a reorderable list: 13 wide, 10, tertiary, accent on hover.
 StyleRecord reorder_arrow_style();
 // A list label filling the width left: 11, secondary, ellipsis.
