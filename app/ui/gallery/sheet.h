@@ -47,6 +47,8 @@ struct Shot {
 };
 // The pictures two to a row, each `cell` large under its caption, on the theme's backdrop.
 QImage shot_grid(const std::vector<Shot>& shots, QSize cell, bool light);
+// `top` over `bottom`, as wide as `top`; a null picture when either part is missing.
+QImage stacked_parts(const QImage& top, const QImage& bottom);
 
 // A column of a caption over the given view.
 toolkit::View* captioned(const QString& caption, QWidget* view);

@@ -109,6 +109,17 @@ const std::vector<Sheet>& sheets() {
   return all;
 }
 
+QImage stacked_parts(const QImage& top, const QImage& bottom) {
+  if (top.isNull() || bottom.isNull()) return {};
+  QImage out(top.width(), top.height() + bottom.height(), top.format());
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.drawImage(0, 0, top);
+  p.drawImage(0, top.height(), bottom);
+  p.end();
+  return out;
+}
+
 QImage shot_grid(const std::vector<Shot>& shots, QSize cell, bool light) {
   constexpr int kGap = 16;
   constexpr int kCaption = 28;

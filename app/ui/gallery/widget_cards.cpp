@@ -3,7 +3,6 @@
 // unknown kind, an unknown metric, a risk card with no statistic it knows and an activity
 // card that keeps no row, and a strip of cards with amounts hidden.
 #include <QCoreApplication>
-#include <QPainter>
 #include <string>
 #include <utility>
 #include <vector>
@@ -211,13 +210,7 @@ QImage shoot(const std::string& theme) {
         delete strip;
         scope.dispose();
       });
-  if (main_part.isNull() || hidden_part.isNull()) return {};
-  QImage out(kSheetWidth, main_part.height() + hidden_part.height(), main_part.format());
-  QPainter p(&out);
-  p.drawImage(0, 0, main_part);
-  p.drawImage(0, main_part.height(), hidden_part);
-  p.end();
-  return out;
+  return stacked_parts(main_part, hidden_part);
 }
 
 }  // namespace widget_cards_sheet

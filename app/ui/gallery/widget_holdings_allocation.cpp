@@ -3,7 +3,6 @@
 // and under (T) it, with amounts and weights (L), as bars, as a treemap (and a small one
 // shown as bars), cash excluded, one account selected; then a strip with amounts hidden.
 #include <QCoreApplication>
-#include <QPainter>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,13 +179,7 @@ QImage shoot(const std::string& theme) {
         delete strip;
         scope.dispose();
       });
-  if (main_part.isNull() || hidden_part.isNull()) return {};
-  QImage out(kWidth, main_part.height() + hidden_part.height(), main_part.format());
-  QPainter p(&out);
-  p.drawImage(0, 0, main_part);
-  p.drawImage(0, main_part.height(), hidden_part);
-  p.end();
-  return out;
+  return stacked_parts(main_part, hidden_part);
 }
 
 }  // namespace holdings_allocation_sheet
