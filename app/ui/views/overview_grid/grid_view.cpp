@@ -86,11 +86,7 @@ bool flagged_upto(QObject* watched, const char* flag, const QWidget* stop) {
   return false;
 }
 
-toolkit::TextLabel* label(const std::string& text, std::function<StyleRecord()> style) {
-  auto* l = new toolkit::TextLabel(QString::fromStdString(text));
-  toolkit::bind(l, std::move(style));
-  return l;
-}
+using toolkit::label;
 
 // The widget as the layout holds it now, shown (the cell passes a visible copy).
 data::config::WidgetPref widget_of(const state::AppState& s, const GridItem& item) {
@@ -213,7 +209,7 @@ QWidget* WidgetGrid::build_card(const logic::layout::GridItem& item) {
   card->add(body);
 
   if (item.customizing) {
-    auto* remove = label(std::string(logic::kRemoveLabel), logic::remove_corner_button_style);
+    auto* remove = label(logic::kRemoveLabel, logic::remove_corner_button_style);
     remove->setObjectName(QStringLiteral("overview-remove"));
     remove->setProperty(kRemoveControl, true);
     remove->set_alignment(Qt::AlignCenter);
@@ -450,7 +446,7 @@ toolkit::View* widget_grid(const logic::OverviewCtx& ctx, const logic::PageMenus
     });
     box->setObjectName(QStringLiteral("overview-empty"));
     toolkit::bind(box, logic::empty_grid_box_style);
-    box->add(label(std::string(logic::kEmptyGridMessage), logic::empty_grid_label_style));
+    box->add(label(logic::kEmptyGridMessage, logic::empty_grid_label_style));
     return box;
   });
   column->add(slot);

@@ -17,12 +17,6 @@ namespace widgets_view_detail {
 
 using app::theme::StyleRecord;
 
-toolkit::TextLabel* label(const std::string& text, std::function<StyleRecord()> style) {
-  auto* l = new toolkit::TextLabel(QString::fromStdString(text));
-  toolkit::bind(l, std::move(style));
-  return l;
-}
-
 // A track whose fill it paints itself: the toolkit's boxes have no percentage widths.
 class BarTrack final : public toolkit::View {
  public:
@@ -57,13 +51,13 @@ class BarTrack final : public toolkit::View {
 }  // namespace
 
 toolkit::TextLabel* symbol_cell(const std::string& symbol, double width) {
-  return widgets_view_detail::label(symbol, [width] { return logic::mono_symbol_cell_style(width); });
+  return toolkit::label(symbol, [width] { return logic::mono_symbol_cell_style(width); });
 }
 
 toolkit::TextLabel* change_cell(std::optional<double> value, double width) {
   const logic::TonedText shown = logic::signed_percent(value);
-  auto* l = widgets_view_detail::label(
-      shown.text, [tone = shown.tone, width] { return logic::mono_cell_end_style(tone, width); });
+  auto* l = toolkit::label(shown.text,
+                           [tone = shown.tone, width] { return logic::mono_cell_end_style(tone, width); });
   l->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
   return l;
 }
@@ -82,19 +76,19 @@ toolkit::TextLabel* change_cell(std::function<std::optional<double>()> value, do
 }
 
 toolkit::TextLabel* mono_value_cell(const std::string& text, double width) {
-  return widgets_view_detail::label(text, [width] { return logic::mono_value_cell_style(width); });
+  return toolkit::label(text, [width] { return logic::mono_value_cell_style(width); });
 }
 
 toolkit::TextLabel* widget_empty_label(const std::string& message) {
-  return widgets_view_detail::label(message, [] { return logic::widget_empty_label_style(); });
+  return toolkit::label(message, [] { return logic::widget_empty_label_style(); });
 }
 
 toolkit::TextLabel* widget_secondary_label(const std::string& text) {
-  return widgets_view_detail::label(text, [] { return logic::widget_secondary_label_style(); });
+  return toolkit::label(text, [] { return logic::widget_secondary_label_style(); });
 }
 
 toolkit::TextLabel* option_caption(const std::string& label) {
-  return widgets_view_detail::label(label, [] { return logic::option_caption_style(); });
+  return toolkit::label(label, [] { return logic::option_caption_style(); });
 }
 
 toolkit::View* security_row(const state::AppState& s, const SecurityRowData& data) {
@@ -122,7 +116,7 @@ toolkit::View* stat_tile(const std::string& caption, std::function<logic::widget
   app::theme::StyleRecord stack;
   stack.row_gap = 2;
   tile->set_layer(0, stack);
-  tile->add(widgets_view_detail::label(caption, [] { return logic::stat_caption_style(); }));
+  tile->add(toolkit::label(caption, [] { return logic::stat_caption_style(); }));
   auto* shown = new toolkit::TextLabel;
   toolkit::bind_text(shown, [value] { return value().text; });
   toolkit::bind(shown, [value] { return logic::stat_value_style(value().color); });
@@ -132,7 +126,7 @@ toolkit::View* stat_tile(const std::string& caption, std::function<logic::widget
 
 toolkit::TextLabel* toggle_chip(const std::string& label, reactive::Signal<bool> current, bool value,
                                 std::function<void()> on_click) {
-  auto* chip = widgets_view_detail::label(
+  auto* chip = toolkit::label(
       label, [current, value] { return logic::toggle_chip_style(current.try_get() == value); });
   chip->set_on_click([on_click = std::move(on_click)] {
     if (on_click) on_click();
@@ -143,7 +137,7 @@ toolkit::TextLabel* toggle_chip(const std::string& label, reactive::Signal<bool>
 
 toolkit::TextLabel* range_chip(const std::string& label, reactive::Signal<core::TimeRange> current,
                                core::TimeRange range, std::function<void()> on_click) {
-  auto* chip = widgets_view_detail::label(label, [current, range] {
+  auto* chip = toolkit::label(label, [current, range] {
     return logic::range_chip_style(current.try_get().value_or(core::TimeRange{}), range);
   });
   chip->set_on_click([on_click = std::move(on_click)] {
