@@ -292,6 +292,27 @@ TEST(ThemeStore, ANewThemeReRunsWhatReadIt) {
   });
 }
 
+// A process that starts one window after another: the cells still hold the first
+// window's signals once its state is gone, and reading them must not touch freed nodes.
+TEST(ThemeStore, SignalsOfADisposedStateReadAsNoneInstalled) {
+  on_fresh_thread([] {
+    reactive::Scope window = reactive::Scope::root().child();
+    window.run([] {
+      Theme theme = core::theme::built_in_default();
+      theme.name = "Window";
+      install_theme_signal(reactive::create_signal(theme));
+      install_font_family_signal(reactive::create_signal(std::string("Noto Serif")));
+      EXPECT_EQ(current().name, "Window");
+    });
+    window.dispose();
+    EXPECT_EQ(current().name, core::theme::built_in_default().name);
+    EXPECT_FALSE(font_family_override());
+    reactive::Scope reader = reactive::Scope::root().child();
+    reader.run([] { reactive::create_effect([] { track(); }); });
+    reader.dispose();
+  });
+}
+
 TEST(ThemeStartup, PersistedNameChoosesByExactName) {
   std::vector<Theme> themes = data::themes::load_all(std::nullopt);
   Theme user = themes[0];

@@ -19,7 +19,8 @@ void install_theme_signal(reactive::Signal<core::theme::Theme> signal);
 void install_font_family_signal(reactive::Signal<std::string> signal);
 
 // A copy of the active theme, read so the running effect depends on it. Before a signal is
-// installed: a fresh built-in default, and the first such call of the process warns.
+// installed (or once its signal is disposed): a fresh built-in default, and the first such
+// call of the process warns.
 core::theme::Theme current();
 
 // Subscribes the running effect to the theme signal without copying the theme; does
@@ -27,7 +28,7 @@ core::theme::Theme current();
 void track();
 
 // The font-family setting ("@theme-default" or a family name), read so the running effect
-// depends on it; none before a signal is installed.
+// depends on it; none before a signal is installed or once it is disposed.
 std::optional<std::string> font_family_override();
 
 }  // namespace vek::app::theme
