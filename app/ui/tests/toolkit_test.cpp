@@ -482,6 +482,47 @@ TEST_F(Toolkit, StyleApplierLeavesBadFontSizesUnsetAndSumsLayers) {
   delete label;
 }
 
+// A wrapping text in a box narrower than its one line takes more lines and leaves the box
+// its width; a clipped one still asks for its whole line.
+TEST_F(Toolkit, AWrappingTextNeedsOnlyItsLongestWordAcross) {
+  const QString text =
+      QStringLiteral("Look up symbols the database lacks online while the file is read again");
+  auto style = [](app::theme::TextOverflow overflow) {
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::percent(100);
+    s.text_overflow = overflow;
+    return s;
+  };
+  auto* column = build([&] {
+    auto* c = box(Axis::Column, [] {
+      app::theme::StyleRecord s;
+      s.width = app::theme::Length::percent(100);
+      return s;
+    });
+    c->add(label(text.toStdString(), [&] { return style(app::theme::TextOverflow::Wrap); }));
+    return c;
+  });
+  auto* wrapped = column->findChild<TextLabel*>();
+  ASSERT_NE(wrapped, nullptr);
+  const int one_line = wrapped->sizeHint().width();
+  const QFontMetrics fm(wrapped->font());
+  EXPECT_LT(wrapped->minimumSizeHint().width(), one_line / 4);
+  EXPECT_GE(wrapped->minimumSizeHint().width(), fm.horizontalAdvance(QStringLiteral("database")));
+  EXPECT_LT(column->minimumSizeHint().width(), one_line / 4) << "the box is not widened by the text";
+
+  QWidget* window = show(column);
+  column->resize(one_line / 3, column->heightForWidth(one_line / 3));
+  QApplication::processEvents();
+  EXPECT_EQ(column->width(), one_line / 3);
+  EXPECT_GE(wrapped->height(), 3 * fm.height()) << "the text took more lines";
+  (void)window;
+
+  auto* clipped =
+      build([&] { return label(text.toStdString(), [&] { return style(app::theme::TextOverflow::Clip); }); });
+  EXPECT_EQ(clipped->minimumSizeHint().width(), clipped->sizeHint().width());
+  delete clipped;
+}
+
 TEST_F(Toolkit, CardShadowIsRenderedOncePerSize) {
   ShadowCache cache;
   const ShadowKey key{QSize(100, 60), 8, 12, QColor(0, 0, 0, 80)};

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLine>
+#include <algorithm>
 #include <cmath>
 
 namespace vek::app::ui::toolkit {
@@ -75,6 +76,27 @@ int TextLabel::heightForWidth(int width) const {
   const QMargins m = contentsMargins();
   const int inner = width - m.left() - m.right();
   return static_cast<int>(std::ceil(lines_for(inner).size() * line_height())) + m.top() + m.bottom();
+}
+
+QSize TextLabel::minimumSizeHint() const {
+  const QSize whole = View::minimumSizeHint();
+  const app::theme::StyleRecord& style = effective_style();
+  const bool fixed_width = style.width && style.width->unit == app::theme::Length::Unit::Px;
+  if (!hasHeightForWidth() || fixed_width) return whole;
+  const QFontMetricsF fm(font());
+  double longest = 0;
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= text_.size(); ++i) {
+    const bool space = i == text_.size() || text_.at(i).isSpace();
+    if (!space && start < 0) start = i;
+    if (space && start >= 0) {
+      longest = std::max(longest, fm.horizontalAdvance(text_.mid(start, i - start)));
+      start = -1;
+    }
+  }
+  const QMargins m = contentsMargins();
+  const int narrow = static_cast<int>(std::ceil(longest)) + m.left() + m.right();
+  return {std::min(whole.width(), std::max(narrow, minimumWidth())), whole.height()};
 }
 
 void TextLabel::paintEvent(QPaintEvent* event) {

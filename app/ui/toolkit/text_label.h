@@ -24,6 +24,9 @@ class TextLabel : public View {
 
   bool hasHeightForWidth() const override;
   int heightForWidth(int width) const override;
+  // A wrapping text needs only its longest word across, as in CSS: a narrower box gives it
+  // more lines instead of being widened by its one-line width.
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

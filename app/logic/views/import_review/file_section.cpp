@@ -282,6 +282,14 @@ theme::StyleRecord no_header_box_style() {
   return s;
 }
 
+theme::StyleRecord wrapped_caption_style(bool tertiary) {
+  using namespace file_section_detail;
+  StyleRecord s = tertiary ? theme::caption_tertiary_style() : theme::caption_secondary_style();
+  s.width = Length::percent(100);
+  s.text_overflow = theme::TextOverflow::Wrap;
+  return s;
+}
+
 theme::StyleRecord look_up_column_style() {
   using namespace file_section_detail;
   StyleRecord s;

@@ -101,6 +101,8 @@ theme::StyleRecord mapping_cell_style();
 theme::StyleRecord mapping_label_style(bool tertiary);
 theme::StyleRecord date_format_field_style();
 theme::StyleRecord no_header_box_style();
+// A caption line across the rail that wraps: the look-up hint and the mapping's notices.
+theme::StyleRecord wrapped_caption_style(bool tertiary);
 theme::StyleRecord look_up_column_style();
 
 }  // namespace vek::app::import_review

@@ -161,10 +161,11 @@ theme::StyleRecord security_identification_style() {
   return s;
 }
 
-theme::StyleRecord security_status_style() {
+theme::StyleRecord security_status_style(bool shown) {
   using namespace securities_section_detail;
   StyleRecord s = theme::caption_secondary_style();
   s.width = Length::percent(100);
+  if (!shown) s.display = theme::Display::None;
   return s;
 }
 

@@ -55,7 +55,8 @@ theme::StyleRecord security_title_line_style();
 theme::StyleRecord security_symbol_style();
 theme::StyleRecord security_count_style();
 theme::StyleRecord security_identification_style();
-theme::StyleRecord security_status_style();
+// Not shown while the status says nothing, so the card keeps no empty line.
+theme::StyleRecord security_status_style(bool shown);
 theme::StyleRecord matched_group_style();
 theme::StyleRecord pair_key_style();
 theme::StyleRecord pair_detail_style();

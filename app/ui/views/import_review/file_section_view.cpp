@@ -113,12 +113,7 @@ QWidget* import_options(const logic::ReviewOptionsContext& ctx) {
   hint->setObjectName(QStringLiteral("look-up-hint"));
   column->scope().run(
       [&] { toolkit::bind_text(hint, [ctx] { return std::string(logic::look_up_hint(ctx)); }); });
-  toolkit::bind(hint, [] {
-    StyleRecord s = app::theme::caption_tertiary_style();
-    s.width = app::theme::Length::percent(100);
-    s.text_overflow = app::theme::TextOverflow::Wrap;
-    return s;
-  });
+  toolkit::bind(hint, [] { return logic::wrapped_caption_style(true); });
   column->add(hint);
   return column;
 }
@@ -128,7 +123,7 @@ QWidget* column_mapping_panel(const logic::ColumnMappingState& st) {
   if (st.header_cells.empty()) {
     auto* box_ = box(toolkit::Axis::Column, logic::no_header_box_style);
     box_->setObjectName(QStringLiteral("mapping-no-header"));
-    box_->add(label(logic::kNoHeaderText, app::theme::caption_secondary_style));
+    box_->add(label(logic::kNoHeaderText, [] { return logic::wrapped_caption_style(false); }));
     return box_;
   }
   auto* card = box(toolkit::Axis::Column, logic::mapping_card_style);
@@ -155,7 +150,8 @@ QWidget* column_mapping_panel(const logic::ColumnMappingState& st) {
   remember_row->add(remember);
   card->add(remember_row);
 
-  if (!st.raw_text_kept) card->add(label(logic::kNoRawTextText, app::theme::caption_tertiary_style));
+  if (!st.raw_text_kept)
+    card->add(label(logic::kNoRawTextText, [] { return logic::wrapped_caption_style(true); }));
 
   components::ButtonSpec apply;
   apply.label = std::string(logic::kApplyMappingLabel);

@@ -126,7 +126,9 @@ toolkit::View* security_row(const logic::ImportReviewState& s, const core::impor
       return logic::security_status_text(plan.get().get(), security);
     });
   });
-  toolkit::bind(status, logic::security_status_style);
+  toolkit::bind(status, [plan = s.plan, security] {
+    return logic::security_status_style(!logic::security_status_text(plan.get().get(), security).empty());
+  });
   column->add(status);
   return card;
 }
