@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
-#include <QVBoxLayout>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,19 +14,13 @@
 
 #include "app/logic/components/entry.h"
 #include "app/logic/components/tooltips.h"
-#include "app/logic/main/effects/navigation_effects.h"
 #include "app/logic/main/window/root_bindings.h"
-#include "app/logic/tests/startup_fakes.h"
-#include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/views/import_review/commit_bar.h"
-#include "app/ui/frame/window_frame.h"
-#include "app/ui/tests/widget_suite.h"
+#include "app/ui/tests/review_page_suite.h"
 #include "app/ui/toolkit/event_router.h"
-#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/import_review/review_cards_view.h"
-#include "app/ui/views/pages.h"
 #include "core/keymap/builtin.h"
 #include "data/keymap/keymap_store.h"
 
@@ -93,7 +86,7 @@ class ReviewKeys final : public toolkit::KeyDispatcher {
   state::AppState s_;
 };
 
-class ImportReviewPage : public test_support::WidgetSuite {
+class ImportReviewPage : public test_support::ReviewPageSuite {
  protected:
   static void SetUpTestSuite() {
     WidgetSuite::SetUpTestSuite();
@@ -103,77 +96,19 @@ class ImportReviewPage : public test_support::WidgetSuite {
                                                                  : core::keymap::initial_bindings()));
   }
   void SetUp() override {
-    UiContextTest::SetUp();
-    set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
-    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
-    s = scope.run([] { return state::AppState::create_empty(); });
-    s.portfolio.portfolio_not_ready.set(false);
+    ReviewPageSuite::SetUp();
     s.shared->callbacks.commit_import =
         std::make_shared<const app::import_review::CommitCallback::element_type>(
             [this](const state::StagedImport&, const ImportDecisions& d) {
               ++commits;
               committed_with = d;
             });
-    window = new QWidget;
-    window->resize(1280, 820);
-    frame::FrameInputs in;
-    in.pages = views::page_builders(s);
-    f = scope.run([&] {
-      main::install_nav_history_effect(s);
-      return frame::build_window_frame(window, s, std::move(in));
-    });
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(f.root);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    settle();
-  }
-  void TearDown() override {
-    delete window;
-    QApplication::processEvents();
-    UiContextTest::TearDown();
-  }
-  static void settle() {
-    for (int i = 0; i < 4; ++i) QApplication::processEvents();
-  }
-  template <class W = QWidget>
-  W* find(const char* name) const {
-    return window->findChild<W*>(QString::fromUtf8(name));
-  }
-  // The first shown widget of that name; replaced ones wait for deletion hidden.
-  QWidget* shown(const char* name) const {
-    for (auto* w : window->findChildren<QWidget*>(QString::fromUtf8(name))) {
-      if (w->isVisible()) return w;
-    }
-    return nullptr;
-  }
-  // The first shown text label reading `text`.
-  toolkit::TextLabel* text(const QString& wanted) const {
-    for (auto* label : window->findChildren<toolkit::TextLabel*>()) {
-      if (label->isVisible() && label->text() == wanted) return label;
-    }
-    return nullptr;
-  }
-  // The view holding the first shown label that reads `text`, clicked as a person would.
-  bool click(const QString& wanted) {
-    toolkit::TextLabel* label = text(wanted);
-    if (!label) return false;
-    auto* target = qobject_cast<QWidget*>(label->parentWidget());
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-    settle();
-    return true;
+    show_window(QSize(1280, 820));
   }
   void open_review(state::StagedImport staged = review_fixture()) {
-    s.flows.staged_import.set(std::move(staged));
-    s.nav.current_view.set(View::ImportReview);
-    settle();
+    ReviewPageSuite::open_review(std::move(staged));
   }
 
-  app::testing::TempHome home;
-  state::AppState s;
-  QWidget* window = nullptr;
-  frame::Frame f;
   int commits = 0;
   ImportDecisions committed_with;
 };

@@ -7,24 +7,17 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/effects/navigation_effects.h"
-#include "app/logic/tests/startup_fakes.h"
-#include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/ui/components/table/virtual_rows.h"
-#include "app/ui/frame/window_frame.h"
-#include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
+#include "app/ui/tests/review_page_suite.h"
 #include "app/ui/views/import_review/decisions_panel_view.h"
-#include "app/ui/views/pages.h"
 
 namespace vek::app::ui {
 namespace {
@@ -36,8 +29,9 @@ using core::import::RowKind;
 using state::View;
 
 // Buys of a stored symbol on the 5th, 3rd and 4th, a sell of a symbol the plan cannot
-// place on the 2nd, and a holding; the raw text has a header and twenty lines.
-state::StagedImport decisions_fixture() {
+// place on the 2nd, and a holding; the raw text has a header and twenty lines. `more` buys
+// of the stored symbol follow, from the 6th.
+state::StagedImport decisions_fixture(int more = 0) {
   auto st = std::make_shared<core::ParsedStatement>();
   st->format = "csv";
   st->source_name = "export.csv";
@@ -58,6 +52,7 @@ state::StagedImport decisions_fixture() {
   add("AAPL", core::TransactionKind::Buy, 3, "25");
   add("AAPL", core::TransactionKind::Buy, 4, "25");
   add("ZZZ", core::TransactionKind::Sell, 2, "-30");
+  for (int i = 0; i < more; ++i) add("AAPL", core::TransactionKind::Buy, 6 + i, "25");
   core::StatementHolding h;
   h.account = "X1";
   h.symbol = "AAPL";
@@ -81,56 +76,11 @@ state::StagedImport decisions_fixture() {
                              View::Performance};
 }
 
-class ReviewDecisionsPage : public test_support::WidgetSuite {
+class ReviewDecisionsPage : public test_support::ReviewPageSuite {
  protected:
   void SetUp() override {
-    UiContextTest::SetUp();
-    set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
-    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
-    s = scope.run([] { return state::AppState::create_empty(); });
-    s.portfolio.portfolio_not_ready.set(false);
-    window = new QWidget;
-    window->resize(1700, 820);
-    frame::FrameInputs in;
-    in.pages = views::page_builders(s);
-    f = scope.run([&] {
-      main::install_nav_history_effect(s);
-      return frame::build_window_frame(window, s, std::move(in));
-    });
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(f.root);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    settle();
-  }
-  void TearDown() override {
-    delete window;
-    QApplication::processEvents();
-    UiContextTest::TearDown();
-  }
-  static void settle() {
-    for (int i = 0; i < 6; ++i) QApplication::processEvents();
-  }
-  QWidget* shown(const QString& name) const {
-    for (auto* w : window->findChildren<QWidget*>(name)) {
-      if (w->isVisible()) return w;
-    }
-    return nullptr;
-  }
-  toolkit::TextLabel* text(const QString& wanted, QWidget* within = nullptr) const {
-    for (auto* label : (within ? within : window)->findChildren<toolkit::TextLabel*>()) {
-      if (label->isVisible() && label->text() == wanted) return label;
-    }
-    return nullptr;
-  }
-  bool click(const QString& wanted) {
-    toolkit::TextLabel* label = text(wanted);
-    if (!label) return false;
-    auto* target = qobject_cast<QWidget*>(label->parentWidget());
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-    settle();
-    return true;
+    ReviewPageSuite::SetUp();
+    show_window(QSize(1700, 820));
   }
   // The shown rows of the transactions table, top to bottom, each as its labels' texts.
   std::vector<QWidget*> rows() const {
@@ -160,16 +110,7 @@ class ReviewDecisionsPage : public test_support::WidgetSuite {
     QTest::mouseRelease(row, Qt::RightButton, {}, QPoint(40, row->height() / 2));
     settle();
   }
-  void open_review() {
-    s.flows.staged_import.set(decisions_fixture());
-    s.nav.current_view.set(View::ImportReview);
-    settle();
-  }
-
-  app::testing::TempHome home;
-  state::AppState s;
-  QWidget* window = nullptr;
-  frame::Frame f;
+  void open_review() { ReviewPageSuite::open_review(decisions_fixture()); }
 };
 
 TEST_F(ReviewDecisionsPage, ExcludingARowFromItsMenuDimsItAndMovesTheCommitBar) {
@@ -213,6 +154,21 @@ TEST_F(ReviewDecisionsPage, ExcludingARowFromItsMenuDimsItAndMovesTheCommitBar) 
   right_click(rows()[3]);
   EXPECT_TRUE(click(QString::fromUtf8("Assign account…")));
   EXPECT_EQ(s.flows.assign_target.get_untracked(), std::optional<std::string>("X1"));
+}
+
+TEST_F(ReviewDecisionsPage, TheTabCountsFollowTheStagedImportInPlace) {
+  open_review();
+  EXPECT_TRUE(text("Transactions 4"));
+  EXPECT_TRUE(text("Holdings 1"));
+  QWidget* tabs = shown(QStringLiteral("summary-tabs"));
+  ASSERT_NE(tabs, nullptr);
+  // A re-read replaces the staged import while the page stays.
+  s.flows.staged_import.set(decisions_fixture(2));
+  settle();
+  EXPECT_EQ(shown(QStringLiteral("summary-tabs")), tabs);
+  EXPECT_TRUE(text("Transactions 6"));
+  EXPECT_FALSE(text("Transactions 4"));
+  EXPECT_EQ(rows().size(), 6u);
 }
 
 TEST_F(ReviewDecisionsPage, ACommittedImportsTableOpensNoMenu) {

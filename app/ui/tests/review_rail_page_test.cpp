@@ -3,22 +3,16 @@
 // dialogs' focus, narrowing, picking and Escape order.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <QVBoxLayout>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/logic/main/effects/navigation_effects.h"
-#include "app/logic/tests/startup_fakes.h"
 #include "app/ui/components/text_input.h"
-#include "app/ui/frame/window_frame.h"
-#include "app/ui/tests/widget_suite.h"
-#include "app/ui/toolkit/text_label.h"
-#include "app/ui/views/pages.h"
+#include "app/ui/tests/review_page_suite.h"
 
 namespace vek::app::ui {
 namespace {
@@ -73,74 +67,21 @@ state::HoldingRow held(const char* id, const char* ticker, const char* name) {
   return r;
 }
 
-class ReviewRailPage : public test_support::WidgetSuite {
+class ReviewRailPage : public test_support::ReviewPageSuite {
  protected:
   void SetUp() override {
-    UiContextTest::SetUp();
-    set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
-    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
-    s = scope.run([] { return state::AppState::create_empty(); });
-    s.portfolio.portfolio_not_ready.set(false);
+    ReviewPageSuite::SetUp();
     s.portfolio.holding_rows.set({held("sec-aapl", "AAPL", "Apple Inc."),
                                   held("sec-msft", "MSFT", "Microsoft"),
                                   held("sec-amzn", "AMZN", "Amazon.com")});
-    window = new QWidget;
-    window->resize(1500, 900);
-    frame::FrameInputs in;
-    in.pages = views::page_builders(s);
-    in.modals.review_dialogs = views::review_dialogs(s);
-    f = scope.run([&] {
-      main::install_nav_history_effect(s);
-      return frame::build_window_frame(window, s, std::move(in));
-    });
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(f.root);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    s.flows.staged_import.set(rail_fixture());
-    s.nav.current_view.set(View::ImportReview);
-    settle();
+    show_window(QSize(1500, 900),
+                [&](frame::FrameInputs& in) { in.modals.review_dialogs = views::review_dialogs(s); });
+    open_review(rail_fixture());
   }
-  void TearDown() override {
-    delete window;
-    QApplication::processEvents();
-    UiContextTest::TearDown();
-  }
-  static void settle() {
-    for (int i = 0; i < 6; ++i) QApplication::processEvents();
-  }
-  QWidget* shown(const QString& name) const {
-    for (auto* w : window->findChildren<QWidget*>(name)) {
-      if (w->isVisible()) return w;
-    }
-    return nullptr;
-  }
-  toolkit::TextLabel* text(const QString& wanted) const {
-    for (auto* label : window->findChildren<toolkit::TextLabel*>()) {
-      if (label->isVisible() && label->text() == wanted) return label;
-    }
-    return nullptr;
-  }
-  void click_widget(QWidget* w) {
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    settle();
-  }
-  bool click(const QString& wanted) {
-    toolkit::TextLabel* label = text(wanted);
-    if (!label) return false;
-    click_widget(label);
-    return true;
-  }
-  QLineEdit* focused_editor() const { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
   void type(const QString& t) {
     QLineEdit* e = focused_editor();
     ASSERT_NE(e, nullptr);
     QTest::keyClicks(e, t);
-    settle();
-  }
-  void escape() {
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
     settle();
   }
   std::optional<AccountChoice> override_of(const std::string& key) const {
@@ -149,11 +90,6 @@ class ReviewRailPage : public test_support::WidgetSuite {
     if (it == o.end()) return std::nullopt;
     return it->second;
   }
-
-  app::testing::TempHome home;
-  state::AppState s;
-  QWidget* window = nullptr;
-  frame::Frame f;
 };
 
 TEST_F(ReviewRailPage, ThePickerNarrowsAndMovesBetweenANewAndAStoredAccount) {

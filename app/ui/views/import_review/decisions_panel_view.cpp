@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QScrollArea>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -35,13 +36,17 @@ using logic::SummaryTab;
 
 using toolkit::text_of;
 
-toolkit::View* tab_button(const logic::TabEntry& entry, state::Signal<SummaryTab> selected) {
+// The label follows the plan: its counts arrive with a plan derived after the page was
+// built, and change with a re-read.
+toolkit::View* tab_button(const logic::TabEntry& entry, state::Signal<SummaryTab> selected,
+                          std::function<std::string()> text) {
   auto* button = new toolkit::View(toolkit::Axis::Row);
   button->setObjectName(QStringLiteral("summary-tab"));
   toolkit::bind(button,
                 [selected, tab = entry.tab] { return logic::tab_button_style(selected.get() == tab); });
   auto* label = new toolkit::TextLabel(QString::fromStdString(entry.label));
   label->set_max_lines(1);
+  toolkit::bind_text(label, std::move(text));
   button->add(label);
   button->set_on_click([selected, tab = entry.tab] {
     selected.set(tab);
@@ -59,7 +64,11 @@ toolkit::View* tab_strip(const logic::ImportReviewState& s, bool with_decisions)
   toolkit::bind(group, logic::tab_group_style);
   const logic::SharedPlan plan = s.plan.get_untracked();
   for (const logic::TabEntry& entry : logic::summary_tabs(plan.get(), with_decisions)) {
-    group->add(tab_button(entry, s.summary_tab));
+    group->add(tab_button(entry, s.summary_tab, [plan = s.plan, tab = entry.tab, with_decisions] {
+      for (const logic::TabEntry& now : logic::summary_tabs(plan.get().get(), with_decisions))
+        if (now.tab == tab) return now.label;
+      return std::string();
+    }));
   }
   holder->add(group);
   return holder;
