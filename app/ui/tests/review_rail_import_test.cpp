@@ -21,7 +21,9 @@
 #include "app/ui/components/text_input.h"
 #include "app/ui/main_window.h"
 #include "app/ui/toolkit/text_label.h"
+#include "data/net/environment.h"
 #include "data/repo/accounts.h"
+#include "data/tests/fake_http_server.h"
 
 namespace vek::app::testing {
 namespace {
@@ -43,11 +45,26 @@ class OneFile final : public platform::FileChooser {
   std::shared_ptr<fs::path> file_;
 };
 
+// The market data of the window on a local server that answers each symbol search at once
+// with no hit, and no background cycle: the import's look-up of a new symbol neither waits on
+// an address where nothing listens nor queues behind the start's price refreshes.
+std::shared_ptr<data::testing::FakeHttpServer> answering_market() {
+  auto server = std::make_shared<data::testing::FakeHttpServer>();
+  data::testing::FakeAnswer none = data::testing::answer_text(R"({"quotes":[]})");
+  none.content_type = "application/json";
+  server->on("/v1/finance/search", none);
+  return server;
+}
+
 HarnessOptions options(std::shared_ptr<fs::path> file) {
   HarnessOptions o;
   o.seed = Seed::M;
   o.user_toml = "[notifications]\nimport = false\n";
-  o.platform = [file](main::Platform& p) { p.file_chooser = std::make_shared<OneFile>(file); };
+  o.platform = [file, market = answering_market()](main::Platform& p) {
+    p.file_chooser = std::make_shared<OneFile>(file);
+    p.run_background = false;
+    p.net_environment = [port = market->port()] { return data::net::NetEnvironment::loopback(port); };
+  };
   return o;
 }
 
@@ -67,19 +84,21 @@ void click(QWidget* w) {
   settle();
 }
 
+// Runs the import command and waits for the review of what it staged: a staged import
+// other than the one shown before.
 void stage(Running& app) {
   const auto& command = app.state().shared->callbacks.import_statement;
   ASSERT_TRUE(command);
+  const auto before = app.state().flows.staged_import.get_untracked();
+  const auto* shown_before = before ? before->plan.get() : nullptr;
   // Wide enough for the rail beside the rows.
   app.window().resize(1280, 820);
   (*command)();
-  ASSERT_TRUE(app.wait_until(
-      [&] {
-        return app.state().flows.review_plan.get_untracked() != nullptr &&
-               app.find_text("ACCOUNTS") != nullptr;
-      },
-      std::chrono::minutes(3)))
-      << "the file is read and planned, each new symbol looked up first";
+  ASSERT_TRUE(app.wait_until([&] {
+    const auto now = app.state().flows.staged_import.get_untracked();
+    return now && now->plan.get() != shown_before &&
+           app.state().flows.review_plan.get_untracked() != nullptr && app.find_text("ACCOUNTS") != nullptr;
+  })) << "the file is read, planned and staged";
   settle();
 }
 
@@ -263,20 +282,28 @@ void choose(Running& app, QWidget* trigger, const QString& option) {
   click(row);
 }
 
-// Off until the staging of this file opens the review: the read of a header this unknown ends
-// without a plan within three minutes on the seeded portfolio.
-TEST(ReviewRailImport, DISABLED_AMappedHeaderIsReReadRememberedAndItsSkippedLineShown) {
+bool reads_xyz(const std::optional<state::StagedImport>& staged) {
+  if (!staged || !staged->plan) return false;
+  const auto& rows = staged->plan->statement->rows;
+  return std::any_of(rows.begin(), rows.end(), [](const core::StatementRow& r) { return r.symbol == "XYZ"; });
+}
+
+TEST(ReviewRailImport, AMappedHeaderIsReReadRememberedAndItsSkippedLineShown) {
   auto file = std::make_shared<fs::path>();
   Harness harness(options(file));
   const Ended end = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
+    // Only the date, the action and the amount have a name the reader knows: the deposit is
+    // read, the buy (no symbol, no share count) and the broken line are skipped.
     *file = *app.context().data_dir / "unknown-headers.csv";
-    std::ofstream(*file, std::ios::binary) << "Date,Action,Simbolo,Cantidad,Precio,Importe\n"
+    std::ofstream(*file, std::ios::binary) << "Date,Action,Simbolo,Cantidad,Precio,Amount\n"
+                                              "2025-02-01,Deposit,,,,1000.00\n"
                                               "2025-02-03,Buy,XYZ,10,4.00,-40.00\n"
                                               "2025-02-04,\"Buy,XYZ,5,4.00,-20.00\n";
     stage(app);
     const auto first = app.state().flows.staged_import.get_untracked();
     ASSERT_TRUE(first);
+    EXPECT_FALSE(reads_xyz(first));
     ASSERT_NE(shown(app, QStringLiteral("column-mapping")), nullptr) << "a generic layout opens the panel";
 
     std::vector<QWidget*> rows;
@@ -296,11 +323,12 @@ TEST(ReviewRailImport, DISABLED_AMappedHeaderIsReReadRememberedAndItsSkippedLine
     click(shown(app, QStringLiteral("apply-mapping")));
     ASSERT_TRUE(app.wait_until([&] {
       const auto now = app.state().flows.staged_import.get_untracked();
-      return now && now->plan != first->plan && !now->plan->statement->rows.empty() &&
-             now->plan->statement->rows.front().symbol == "XYZ";
+      return now && now->plan != first->plan && reads_xyz(now);
     })) << "the re-read arrives with the rows";
     settle();
-    EXPECT_EQ(app.state().flows.staged_import.get_untracked()->plan->statement->rows.size(), 1U);
+    EXPECT_EQ(app.state().flows.staged_import.get_untracked()->plan->statement->rows.size(), 2U);
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text("Transactions 2") != nullptr; }))
+        << "the rows appear";
 
     // The malformed line: its link shows it in Raw file.
     ASSERT_TRUE(app.wait_until([&] { return shown(app, QStringLiteral("skipped-link")) != nullptr; }));
@@ -309,11 +337,9 @@ TEST(ReviewRailImport, DISABLED_AMappedHeaderIsReReadRememberedAndItsSkippedLine
         app.wait_until([&] { return app.find_text("2025-02-04,\"Buy,XYZ,5,4.00,-20.00") != nullptr; }));
 
     // The same file again: the remembered map applies while reading.
-    app.state().flows.staged_import.set(std::nullopt);
-    app.state().flows.decisions.set({});
-    settle();
     stage(app);
-    EXPECT_EQ(app.state().flows.staged_import.get_untracked()->plan->statement->rows.size(), 1U);
+    EXPECT_TRUE(reads_xyz(app.state().flows.staged_import.get_untracked()));
+    EXPECT_EQ(app.state().flows.staged_import.get_untracked()->plan->statement->rows.size(), 2U);
   });
   EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
 }
