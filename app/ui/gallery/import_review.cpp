@@ -8,26 +8,20 @@
 #include <QPainter>
 #include <QTest>
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/logic/import_flow/start.h"
-#include "app/logic/main/launchers/import_launchers.h"
-#include "app/logic/main/startup/window_wiring.h"
 #include "app/logic/main/window/layout_switchers.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/import_review/review_state.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/gallery/review_shots.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/main_window.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/views/import_review/decisions_panel_view.h"
-#include "core/config/config.h"
 #include "core/import.h"
 #include "data/repo/securities.h"
 
@@ -40,17 +34,8 @@ using app::state::View;
 
 constexpr size_t kStates = 9;
 
-// The pointer rests in the empty body, so no button or sidebar entry shows its hover, and
-// the colour runs of a page switch end before the picture.
-void settle(testing::Running& app) {
-  QTest::mouseMove(&app.window(), QPoint(900, 450));
-  app.wait_until([] {
-    QApplication::processEvents();
-    const auto clock = app::ui_context::frame_clock();
-    return !clock || clock->active == 0;
-  });
-  for (int i = 0; i < 4; ++i) QApplication::processEvents();
-}
+// The pointer rests in the empty body, so no button or sidebar entry shows its hover.
+void settle(testing::Running& app) { settle_review(app, QPoint(900, 450)); }
 
 // Buys and sells of three of the portfolio's own securities and one it does not hold, in
 // an export without an account column, with one row whose date cannot be read; `more` buys
@@ -78,42 +63,8 @@ std::string export_text(testing::Running& app, int more = 0) {
   return text;
 }
 
-// The import command's work on this thread: read, plan and stage the export.
 bool stage_export(testing::Running& app, int more = 0) {
-  const std::filesystem::path file = *app.context().data_dir / "brokerage-export-2025.csv";
-  std::ofstream(file, std::ios::binary) << export_text(app, more);
-  main::ImportHooks hooks;
-  hooks.runtime = app.context().runtime_handle;
-  hooks.repo = app.context().repository;
-  hooks.mailbox = app.context().window->mailbox;
-  hooks.write_gate = app.context().window->write_gate;
-  auto ctx = main::import_context(hooks, View::Performance);
-  if (!ctx) return false;
-  import_flow::start_import(*ctx, file);
-  return app.wait_until([&] { return app.find_text("Cancel") != nullptr; });
-}
-
-// The routine import toasts would sit over the header's buttons.
-void quiet_import_notices(const app::state::AppState& s) {
-  s.prefs.config.update([](core::config::LayeredConfig& layers) {
-    auto table = core::config::parse_toml("[notifications]\nimport = false\n");
-    if (table.ok()) layers.local = table.value();
-  });
-}
-
-// The committed import, as if committed at a fixed 14:05, so every picture reads alike.
-void fix_commit_time(const app::state::AppState& s) {
-  s.flows.import_summary.update([](std::optional<app::state::ImportSummary>& c) {
-    if (c)
-      c->committed_at =
-          core::LocalDateTime(std::chrono::local_days(std::chrono::year(2026) / 1 / 1).time_since_epoch() +
-                              std::chrono::hours(14) + std::chrono::minutes(5));
-  });
-}
-
-void rebuild(testing::Running& app) {
-  app.open(View::Holdings);
-  app.open(View::ImportReview);
+  return stage_statement(app, "brokerage-export-2025.csv", export_text(app, more), QStringLiteral("Cancel"));
 }
 
 std::vector<Shot> take_shots(testing::Running& app) {
@@ -127,7 +78,7 @@ std::vector<Shot> take_shots(testing::Running& app) {
   shoot("empty");
   const auto command = s.shared->callbacks.import_statement;
   s.shared->callbacks.import_statement = nullptr;
-  rebuild(app);
+  rebuild_review(app);
   shoot("empty, without an import command");
   s.shared->callbacks.import_statement = command;
 
@@ -255,10 +206,10 @@ std::vector<Shot> take_panel_shots(testing::Running& app, QSize size) {
   // No plan yet: the panel built before the first one is derived.
   const auto plan = s.flows.review_plan.get_untracked();
   s.flows.review_plan.set(nullptr);
-  rebuild(app);
+  rebuild_review(app);
   shoot("loading");
   s.flows.review_plan.set(plan);
-  rebuild(app);
+  rebuild_review(app);
   shoot("loaded");
 
   // A symbol the plan cannot place, and a row the user excluded.

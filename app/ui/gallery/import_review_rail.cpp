@@ -10,21 +10,15 @@
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/logic/import_flow/start.h"
-#include "app/logic/main/launchers/import_launchers.h"
-#include "app/logic/main/startup/window_wiring.h"
-#include "app/logic/ui_context/ui_context.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/components/text_input.h"
+#include "app/ui/gallery/review_shots.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/main_window.h"
-#include "core/config/config.h"
 #include "core/import.h"
 #include "data/repo/accounts.h"
 #include "data/repo/securities.h"
@@ -36,15 +30,7 @@ namespace import_review_rail_shots {
 
 using app::state::View;
 
-void settle(testing::Running& app) {
-  QTest::mouseMove(&app.window(), QPoint(1200, 780));
-  app.wait_until([] {
-    QApplication::processEvents();
-    const auto clock = app::ui_context::frame_clock();
-    return !clock || clock->active == 0;
-  });
-  for (int i = 0; i < 4; ++i) QApplication::processEvents();
-}
+void settle(testing::Running& app) { settle_review(app, QPoint(1200, 780)); }
 
 // The first stored account gets a number whose last four digits the statement's first
 // account ends in; the second is tracked by snapshots.
@@ -77,30 +63,12 @@ std::string statement_text(testing::Running& app) {
 }
 
 bool stage(testing::Running& app) {
-  const std::filesystem::path file = *app.context().data_dir / "two-accounts-2025.csv";
-  std::ofstream(file, std::ios::binary) << statement_text(app);
-  main::ImportHooks hooks;
-  hooks.runtime = app.context().runtime_handle;
-  hooks.repo = app.context().repository;
-  hooks.mailbox = app.context().window->mailbox;
-  hooks.write_gate = app.context().window->write_gate;
-  auto ctx = main::import_context(hooks, View::Performance);
-  if (!ctx) return false;
-  import_flow::start_import(*ctx, file);
-  return app.wait_until([&] { return app.find_text("ACCOUNTS") != nullptr; });
+  return stage_statement(app, "two-accounts-2025.csv", statement_text(app), QStringLiteral("ACCOUNTS"));
 }
 
 void quiet_notices(const app::state::AppState& s) {
   s.flows.review_message.set(std::nullopt);
-  s.prefs.config.update([](core::config::LayeredConfig& layers) {
-    auto table = core::config::parse_toml("[notifications]\nimport = false\n");
-    if (table.ok()) layers.local = table.value();
-  });
-}
-
-void rebuild(testing::Running& app) {
-  app.open(View::Holdings);
-  app.open(View::ImportReview);
+  quiet_import_notices(s);
 }
 
 // The staged import with its plan changed by `edit`, shown at once.
@@ -157,16 +125,16 @@ std::vector<Shot> account_shots(testing::Running& app) {
   const app::state::StagedImport staged = *s.flows.staged_import.get_untracked();
 
   restage(s, staged, [](core::import::ImportPlan& p) { p.accounts.clear(); });
-  rebuild(app);
+  rebuild_review(app);
   shoot("empty");
   s.flows.staged_import.set(staged);
 
   const auto plan = s.flows.review_plan.get_untracked();
   s.flows.review_plan.set(nullptr);
-  rebuild(app);
+  rebuild_review(app);
   shoot("loading");
   s.flows.review_plan.set(plan);
-  rebuild(app);
+  rebuild_review(app);
   shoot("loaded");
 
   // The matched reference sent to the snapshot-tracked account.
@@ -178,10 +146,10 @@ std::vector<Shot> account_shots(testing::Running& app) {
     });
     break;
   }
-  rebuild(app);
+  rebuild_review(app);
   shoot("error");
   s.flows.decisions.set({});
-  rebuild(app);
+  rebuild_review(app);
 
   const QSize wide = app.window().size();
   app.window().resize(859, wide.height());
@@ -224,6 +192,8 @@ std::vector<Shot> account_shots(testing::Running& app) {
   // The committed import, read-only: every decision one line.
   if (!app.click_text("Commit")) return shots;
   if (!app.wait_until([&] { return s.nav.current_view.get_untracked() != View::ImportReview; })) return shots;
+  // The commit's time fixed, or renders either side of a minute would differ.
+  fix_commit_time(s);
   s.flows.show_last_import.set(true);
   app.open(View::ImportReview);
   app.wait_until([&] { return app.find_text("Close") != nullptr; });

@@ -170,6 +170,7 @@ QImage import_review_frame_shot(QSize size, const std::string& theme);
 // focused, an OFX file's notice, and a row's menu.
 QImage import_review_panel_shot(QSize size, const std::string& theme);
 QImage import_review_accounts_shot(QSize size, const std::string& theme);
+QImage import_review_file_securities_shot(QSize size, const std::string& theme);
 QImage import_review_dialogs_shot(QSize size, const std::string& theme);
 // The new account form over the accounts page: empty, a custom type, a refused name, opened
 // from the first-run step, in a 300 px window, and over the real window on the seeded M

@@ -79,6 +79,7 @@ const std::vector<Sheet>& sheets() {
       {"import-review-panel", QSize(1720, 760), nullptr, import_review_panel_shot},
       {"import-review-accounts", QSize(1280, 820), nullptr, import_review_accounts_shot},
       {"import-review-dialogs", QSize(1280, 820), nullptr, import_review_dialogs_shot},
+      {"import-review-file-securities", QSize(1280, 820), nullptr, import_review_file_securities_shot},
       {"account-form-empty", QSize(1280, 820), account_form_empty_shot},
       {"account-form-custom-type", QSize(1280, 820), account_form_custom_type_shot},
       {"account-form-validation-error", QSize(1280, 820), account_form_validation_error_shot},

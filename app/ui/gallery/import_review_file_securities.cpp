@@ -1,0 +1,184 @@
+// The import review's FILE, SECURITIES and SKIPPED sections in the real window on the seeded M
+// portfolio, one start: a generic export of three held symbols and one new, with a broken line
+// and an unreadable date, staged against the portfolio; then the sections with nothing to
+// list, a re-read in flight, the matched group open with the skipped links, a failed re-read,
+// the single column, the mapping panel, an OFX statement without a header, the offline
+// switch and the committed import.
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/tests/vek_harness.h"
+#include "app/ui/gallery/review_shots.h"
+#include "app/ui/gallery/sheet.h"
+#include "app/ui/main_window.h"
+#include "core/import.h"
+#include "data/repo/securities.h"
+
+namespace vek::app::ui::gallery {
+
+namespace {
+namespace import_review_file_shots {
+
+using app::state::View;
+
+void settle(testing::Running& app) { settle_review(app, QPoint(1200, 780)); }
+
+std::string statement_text(testing::Running& app) {
+  std::vector<std::string> tickers;
+  if (auto stored = data::repo::list_securities(app.repository()); stored.ok()) {
+    for (const core::Security& s : *stored)
+      if (s.ticker) tickers.push_back(*s.ticker);
+  }
+  std::sort(tickers.begin(), tickers.end());
+  tickers.resize(std::min<size_t>(tickers.size(), 3));
+  while (tickers.size() < 3) tickers.push_back("VTI");
+  std::string text = "Date,Action,Symbol,Description,Quantity,Price,Amount\n";
+  text += "2025-02-03,Buy," + tickers[0] + ",,10,41.20,-412.00\n";
+  text += "2025-02-10,Buy," + tickers[1] + ",,4,120.00,-480.00\n";
+  text += "2025-02-11,Buy," + tickers[2] + ",,3,50.00,-150.00\n";
+  text += "2025-03-04,Buy,XYZQ,Xyzq Robotics,25,8.00,-200.00\n";
+  text += "2025-03-05,\"Buy,XYZQ,,1,8.00,-8.00\n";
+  text += "someday,Buy," + tickers[1] + ",,1,1.00,-1.00\n";
+  return text;
+}
+
+QWidget* shown(testing::Running& app, const QString& name) {
+  for (auto* w : app.window().findChildren<QWidget*>(name))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+void click(testing::Running& app, QWidget* w) {
+  if (!w) return;
+  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+  settle(app);
+}
+
+// The rail (or the Decisions tab) scrolled so the named section starts at the top.
+void scroll_to(testing::Running& app, const QString& name) {
+  QWidget* section = shown(app, name);
+  if (!section) return;
+  for (QWidget* w = section->parentWidget(); w; w = w->parentWidget()) {
+    auto* area = qobject_cast<QScrollArea*>(w);
+    if (!area || !area->widget()) continue;
+    area->verticalScrollBar()->setValue(section->mapTo(area->widget(), QPoint(0, 0)).y());
+    break;
+  }
+}
+
+// The staged import with its plan (and the statement it holds) changed by `edit`.
+template <class F>
+void restage(const app::state::AppState& s, const app::state::StagedImport& staged, F edit) {
+  auto plan = std::make_shared<core::import::ImportPlan>(*staged.plan);
+  auto statement = std::make_shared<core::ParsedStatement>(*plan->statement);
+  app::state::StagedImport changed = staged;
+  edit(*plan, *statement, changed);
+  plan->statement = statement;
+  changed.plan = plan;
+  s.flows.staged_import.set(changed);
+}
+
+std::vector<Shot> file_shots(testing::Running& app) {
+  const app::state::AppState& s = app.state();
+  std::vector<Shot> shots;
+  const auto shoot = [&](const char* caption, const char* section) {
+    settle(app);
+    scroll_to(app, QString::fromUtf8(section));
+    settle(app);
+    shots.push_back({QString::fromUtf8(caption), app.grab()});
+  };
+  quiet_import_notices(s);
+  if (!stage_statement(app, "export-2025.csv", statement_text(app), QStringLiteral("SECURITIES")))
+    return shots;
+  quiet_import_notices(s);
+  s.flows.review_message.set(std::nullopt);
+  const app::state::StagedImport staged = *s.flows.staged_import.get_untracked();
+
+  restage(s, staged, [](core::import::ImportPlan& p, core::ParsedStatement& st, app::state::StagedImport&) {
+    p.securities.clear();
+    st.warnings.clear();
+    st.skipped = 0;
+  });
+  rebuild_review(app);
+  shoot("empty", "securities-section");
+  s.flows.staged_import.set(staged);
+  rebuild_review(app);
+
+  // Apply sent while nothing answers: the panel stays as it was until the re-read arrives.
+  const auto apply = s.shared->callbacks.apply_column_map;
+  s.shared->callbacks.apply_column_map =
+      std::make_shared<const std::function<void(const app::state::ColumnMapRequest&)>>(
+          [](const app::state::ColumnMapRequest&) {});
+  click(app, shown(app, QStringLiteral("remember-switch")));
+  click(app, shown(app, QStringLiteral("apply-mapping")));
+  shoot("loading", "file-section");
+  s.shared->callbacks.apply_column_map = apply;
+  rebuild_review(app);
+
+  click(app, shown(app, QStringLiteral("matched-toggle")));
+  shoot("loaded", "securities-section");
+
+  s.flows.review_message.set(std::string("Could not re-read export-2025.csv: the database is locked"));
+  shoot("error", "file-section");
+  s.flows.review_message.set(std::nullopt);
+
+  const QSize wide = app.window().size();
+  app.window().resize(859, wide.height());
+  settle(app);
+  app.click_text("Decisions");
+  shoot("narrow-859", "securities-section");
+  app.window().resize(wide);
+  settle(app);
+
+  shoot("generic-mapping", "file-section");
+
+  restage(s, staged,
+          [](core::import::ImportPlan& p, core::ParsedStatement& st, app::state::StagedImport& out) {
+            st.format = "ofx";
+            st.layout = "ofx";
+            st.header.reset();
+            p.header_row.reset();
+            out.raw_text = nullptr;
+          });
+  rebuild_review(app);
+  click(app, shown(app, QStringLiteral("layout-choice")));
+  app.click_text(QString::fromUtf8("Generic (map columns)"));
+  shoot("ofx-no-header", "file-section");
+  s.flows.staged_import.set(staged);
+  rebuild_review(app);
+
+  const uint8_t network = s.status.network_state.get_untracked();
+  s.status.network_state.set(2);
+  shoot("offline-switch", "file-section");
+  s.status.network_state.set(network);
+
+  if (!app.click_text("Commit")) return shots;
+  if (!app.wait_until([&] { return s.nav.current_view.get_untracked() != View::ImportReview; })) return shots;
+  fix_commit_time(s);
+  s.flows.show_last_import.set(true);
+  app.open(View::ImportReview);
+  app.wait_until([&] { return app.find_text("Close") != nullptr; });
+  shoot("read-only", "securities-section");
+  return shots;
+}
+
+}  // namespace import_review_file_shots
+}  // namespace
+
+QImage import_review_file_securities_shot(QSize size, const std::string& theme) {
+  using namespace import_review_file_shots;
+  std::vector<Shot> shots;
+  real_window(testing::Seed::M, View::ImportReview, size, theme,
+              [&](testing::Running& app) { shots = file_shots(app); });
+  if (shots.size() != 9) return {};
+  return shot_grid(shots, size, theme == "Light Vek");
+}
+
+}  // namespace vek::app::ui::gallery

@@ -1,0 +1,66 @@
+#include "app/ui/gallery/review_shots.h"
+
+#include <QApplication>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "app/logic/import_flow/start.h"
+#include "app/logic/main/launchers/import_launchers.h"
+#include "app/logic/main/startup/window_wiring.h"
+#include "app/logic/ui_context/ui_context.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/main_window.h"
+#include "core/config/config.h"
+
+namespace vek::app::ui::gallery {
+
+void settle_review(testing::Running& app, QPoint pointer) {
+  QTest::mouseMove(&app.window(), pointer);
+  app.wait_until([] {
+    QApplication::processEvents();
+    const auto clock = app::ui_context::frame_clock();
+    return !clock || clock->active == 0;
+  });
+  for (int i = 0; i < 4; ++i) QApplication::processEvents();
+}
+
+bool stage_statement(testing::Running& app, const std::string& file_name, const std::string& text,
+                     const QString& shown) {
+  const std::filesystem::path file = *app.context().data_dir / file_name;
+  std::ofstream(file, std::ios::binary) << text;
+  main::ImportHooks hooks;
+  hooks.runtime = app.context().runtime_handle;
+  hooks.repo = app.context().repository;
+  hooks.mailbox = app.context().window->mailbox;
+  hooks.write_gate = app.context().window->write_gate;
+  auto ctx = main::import_context(hooks, app::state::View::Performance);
+  if (!ctx) return false;
+  import_flow::start_import(*ctx, file);
+  return app.wait_until([&] { return app.find_text(shown) != nullptr; });
+}
+
+void quiet_import_notices(const app::state::AppState& s) {
+  s.prefs.config.update([](core::config::LayeredConfig& layers) {
+    auto table = core::config::parse_toml("[notifications]\nimport = false\n");
+    if (table.ok()) layers.local = table.value();
+  });
+}
+
+void rebuild_review(testing::Running& app) {
+  app.open(app::state::View::Holdings);
+  app.open(app::state::View::ImportReview);
+}
+
+void fix_commit_time(const app::state::AppState& s) {
+  s.flows.import_summary.update([](std::optional<app::state::ImportSummary>& c) {
+    if (c)
+      c->committed_at =
+          core::LocalDateTime(std::chrono::local_days(std::chrono::year(2026) / 1 / 1).time_since_epoch() +
+                              std::chrono::hours(14) + std::chrono::minutes(5));
+  });
+}
+
+}  // namespace vek::app::ui::gallery
