@@ -2,7 +2,8 @@
 // generic CSV export of 20,000 rows against the M portfolio (10 accounts, 200 securities,
 // 20,000 stored transactions): the whole start, and its read (decode, fingerprint, parse,
 // remembered-map lookup) and plan (account and security matching, stored signatures) on
-// their own, and the staging (the review decision and the mailbox write).
+// their own, the staging (the review decision and the mailbox write), and the re-read that
+// "Apply mapping" starts.
 
 #include <benchmark/benchmark.h>
 
@@ -12,9 +13,11 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/logic/import_flow/read.h"
+#include "app/logic/import_flow/remap.h"
 #include "app/logic/import_flow/start.h"
 #include "bench/portfolio.h"
 #include "bench/store.h"
@@ -136,8 +139,49 @@ void BM_Rebuild(benchmark::State& state) {
   }
 }
 
+// "Apply mapping" on the staged 20,000-row export, as the request's own thread runs it: the
+// kept text read again under the map the user chose (its headers named as the file writes
+// them), planned afresh against the portfolio and answered into the mailbox; the map is not
+// remembered, so each run reads alike.
+void BM_ApplyColumnMap(benchmark::State& state) {
+  bed();
+  auto read = import_flow::read_statement(bed().db->repo(), vek::core::Currency::USD, bed().file);
+  must(read.ok(), "the read failed");
+  auto plan = vek::data::import_commit::prepare_plan(
+      std::make_shared<const vek::core::ParsedStatement>(std::move(read->statement)), bed().db->repo(),
+      nullptr, false);
+  must(plan.ok(), "planning failed");
+  vek::core::CsvColumnMap map;
+  map.date = "Date";
+  map.kind = "Action";
+  map.ticker = "Symbol";
+  map.quantity = "Quantity";
+  map.price = "Price";
+  map.amount = "Amount";
+  map.account = "Account";
+  vek::app::state::ColumnMapRequest request;
+  request.column_map = map;
+  request.plan = std::make_shared<const vek::core::import::ImportPlan>(std::move(plan).value());
+  request.raw_text = read->raw_text;
+  request.look_up_online = false;
+  for (auto _ : state) {
+    const import_flow::ImportContext ctx = context();
+    import_flow::apply_column_map(ctx, request);
+    std::lock_guard lock(ctx.mailbox.ui->mu);
+    auto update = ctx.mailbox.ui->value.review_update.take();
+    must(update && std::holds_alternative<vek::app::state::StagedImport>(*update) &&
+             std::get<vek::app::state::StagedImport>(*update).plan->statement->rows.size() == kRows,
+         "the re-read lost rows");
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_ApplyColumnMap)
+    ->Name("import_flow/apply_column_map_20k_vs_M")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 BENCHMARK(BM_Rebuild)
     ->Name("import_flow/rebuild_20k_vs_M")
     ->Unit(benchmark::kMillisecond)

@@ -1,7 +1,8 @@
 // The review's decisions panel offscreen: one scroll frame of the rows table over a staged
 // statement of 20,000 transactions (the rows that enter are built, those that leave
-// dropped), and the Raw file tab of a 100,000-line file built (split and first rows) and
-// scrolled to its last line.
+// dropped), the Raw file tab of a 100,000-line file built (split and first rows) and
+// scrolled to its last line, and the page's work when a re-read of 20,000 rows replaces the
+// staged import.
 
 #include <benchmark/benchmark.h>
 
@@ -11,82 +12,27 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/state/app_state.h"
-#include "app/logic/views/import_review/review_state.h"
+#include "app/ui/bench/review_mount.h"
 #include "app/ui/components/table/virtual_rows.h"
-#include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/import_review/decisions_panel_view.h"
+#include "app/ui/views/import_review/import_review_page_view.h"
 #include "app/ui/views/import_review/rows_table_view.h"
-#include "reactive/reactive.h"
 
 namespace {
 
 namespace ir = vek::app::import_review;
 namespace ui = vek::app::ui;
-using vek::core::import::ImportPlan;
-
-std::shared_ptr<const ImportPlan> staged_plan(size_t rows) {
-  auto st = std::make_shared<vek::core::ParsedStatement>();
-  st->format = "csv";
-  const char* symbols[] = {"AAPL", "MSFT", "VTI", "BND", "NEWCO"};
-  for (size_t i = 0; i < rows; ++i) {
-    vek::core::StatementRow r;
-    r.reference = std::to_string(i);
-    r.account = "X1";
-    r.symbol = symbols[i % 5];
-    r.kind = i % 3 == 0 ? vek::core::TransactionKind::Sell : vek::core::TransactionKind::Buy;
-    r.quantity = vek::core::dec("12.5");
-    r.price = vek::core::dec("41.20");
-    r.amount = vek::core::dec("515.00");
-    r.trade_date =
-        std::chrono::year(2024) / static_cast<unsigned>(1 + i % 12) / static_cast<unsigned>(1 + i % 28);
-    st->rows.push_back(r);
-  }
-  ImportPlan plan;
-  plan.statement = st;
-  plan.known_accounts = {{vek::core::AccountId("acc-1"), "Brokerage", "Vek", "brokerage", "teal", 0, false}};
-  plan.accounts = {
-      {"X1", vek::core::import::AccountChoice::existing(vek::core::AccountId("acc-1")), std::nullopt, 0, 0}};
-  for (const char* s : {"AAPL", "MSFT", "VTI", "BND"}) {
-    plan.securities.push_back({s, std::string(s) + " Inc.", std::nullopt,
-                               vek::core::import::SecurityChoice::existing(vek::core::SecurityId(s)), 0});
-  }
-  plan.decisions.lookup_online = false;
-  return std::make_shared<const ImportPlan>(ImportPlan::build(plan, plan.decisions));
-}
-
-struct Mounted {
-  vek::reactive::Scope scope = vek::reactive::Scope::root().child();
-  vek::app::state::AppState app;
-  ir::ImportReviewState review;
-  QWidget* page = nullptr;
-
-  Mounted() {
-    ui::test_support::ensure_offscreen_application("vek-bench-review-panel");
-    ui::test_support::install_default_theme();
-    app = scope.run([] { return vek::app::state::AppState::create_empty(); });
-    review = scope.run([&] { return ir::review_state(app, ir::make_page_host_signals(app, 1440)); });
-  }
-  void mount(QWidget* view) {
-    page = view;
-    page->setAttribute(Qt::WA_DontShowOnScreen);
-    page->resize(1100, 700);
-    page->show();
-    QApplication::processEvents();
-  }
-  ~Mounted() {
-    delete page;
-    scope.dispose();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-};
+using Mounted = ui::bench_support::ReviewMount;
+using ui::bench_support::review_statement_plan;
 
 void BM_ReviewTableScrollFrame20k(benchmark::State& state) {
   Mounted m;
-  const auto plan = staged_plan(20'000);
+  const auto plan = review_statement_plan(20'000);
   m.app.flows.review_plan.set(plan);
-  m.mount(m.scope.run(
-      [&] { return ui::import_review::rows_table(m.review, false, ir::PanelWidthMode::Wide, false); }));
+  m.mount(m.scope.run([&] {
+    return ui::import_review::rows_table(m.review, false, ir::PanelWidthMode::Wide, false);
+  }),
+          QSize(1100, 700));
   auto* body = m.page->findChild<ui::components::table::VirtualRows*>(QStringLiteral("table-body"));
   if (!body) {
     state.SkipWithError("no table body");
@@ -112,7 +58,7 @@ std::shared_ptr<const std::string> raw_text(int lines) {
 void BM_RawFileBuild100k(benchmark::State& state) {
   Mounted m;
   vek::app::state::StagedImport staged;
-  staged.plan = staged_plan(1);
+  staged.plan = review_statement_plan(1);
   staged.raw_text = raw_text(100'000);
   m.app.flows.staged_import.set(staged);
   for (auto _ : state) {
@@ -132,10 +78,10 @@ BENCHMARK(BM_RawFileBuild100k)->Unit(benchmark::kMillisecond);
 void BM_RawFileScrollToEnd100k(benchmark::State& state) {
   Mounted m;
   vek::app::state::StagedImport staged;
-  staged.plan = staged_plan(1);
+  staged.plan = review_statement_plan(1);
   staged.raw_text = raw_text(100'000);
   m.app.flows.staged_import.set(staged);
-  m.mount(m.scope.run([&] { return ui::import_review::raw_file_view(m.review, false); }));
+  m.mount(m.scope.run([&] { return ui::import_review::raw_file_view(m.review, false); }), QSize(1100, 700));
   bool end = false;
   for (auto _ : state) {
     end = !end;
@@ -144,5 +90,45 @@ void BM_RawFileScrollToEnd100k(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RawFileScrollToEnd100k)->Unit(benchmark::kMillisecond);
+
+// What the window does when the re-read of a mapped 20,000-row file arrives: the replacement
+// staged (the rail leaves, its plan asked of the worker), then the derived plan delivered as
+// the mailbox does (the rail, the FILE, SECURITIES and SKIPPED sections and the rows table
+// built again). The derivation itself runs on the worker and is not timed here.
+void BM_ReviewReplacementArrives20k(benchmark::State& state) {
+  Mounted m;
+  m.app.shared->callbacks.derive_review_plan = std::make_shared<const std::function<void(
+      uint64_t, const vek::app::state::StagedImport&, const vek::core::import::ImportDecisions&)>>(
+      [](uint64_t, const vek::app::state::StagedImport&, const vek::core::import::ImportDecisions&) {});
+  std::shared_ptr<const vek::core::import::ImportPlan> staged[2] = {review_statement_plan(20'000, "a"),
+                                                                    review_statement_plan(20'000, "b")};
+  std::shared_ptr<const vek::core::import::ImportPlan> derived[2];
+  for (int i = 0; i < 2; ++i)
+    derived[i] = std::make_shared<const vek::core::import::ImportPlan>(
+        vek::core::import::ImportPlan::build(*staged[i], {}));
+  const auto raw = std::make_shared<const std::string>("Date,Action,Simbolo,Cantidad,Precio,Amount\n");
+  auto replacement = [&](int i) {
+    vek::app::state::StagedImport s;
+    s.plan = staged[i];
+    s.raw_text = raw;
+    s.file_size = 1'200'000;
+    return s;
+  };
+  m.app.flows.staged_import.set(replacement(0));
+  m.app.nav.current_view.set(vek::app::state::View::ImportReview);
+  m.mount(m.scope.run([&] { return ui::import_review::import_review_page(m.app); }), QSize(1060, 760));
+  m.app.flows.review_plan.set(derived[0]);
+  QApplication::processEvents();
+  int next = 0;
+  for (auto _ : state) {
+    next = 1 - next;
+    m.app.flows.staged_import.set(replacement(next));
+    QApplication::processEvents();
+    m.app.flows.review_plan.set(derived[next]);
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(m.page);
+  }
+}
+BENCHMARK(BM_ReviewReplacementArrives20k)->Unit(benchmark::kMillisecond);
 
 }  // namespace

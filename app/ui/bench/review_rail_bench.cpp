@@ -10,13 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "app/logic/state/app_state.h"
-#include "app/logic/views/import_review/review_state.h"
+#include "app/ui/bench/review_mount.h"
 #include "app/ui/components/text_input.h"
-#include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/import_review/review_dialogs_view.h"
 #include "app/ui/views/import_review/review_rail_view.h"
-#include "reactive/reactive.h"
 
 namespace {
 
@@ -64,31 +61,7 @@ vek::app::state::StagedImport accounts_statement(size_t statement_accounts, size
   return staged;
 }
 
-struct Mounted {
-  vek::reactive::Scope scope = vek::reactive::Scope::root().child();
-  vek::app::state::AppState app;
-  ir::ImportReviewState review;
-  QWidget* page = nullptr;
-
-  Mounted() {
-    ui::test_support::ensure_offscreen_application("vek-bench-review-rail");
-    ui::test_support::install_default_theme();
-    app = scope.run([] { return vek::app::state::AppState::create_empty(); });
-    review = scope.run([&] { return ir::review_state(app, ir::make_page_host_signals(app, 1440)); });
-  }
-  void mount(QWidget* view) {
-    page = view;
-    page->setAttribute(Qt::WA_DontShowOnScreen);
-    page->resize(320, 900);
-    page->show();
-    QApplication::processEvents();
-  }
-  ~Mounted() {
-    delete page;
-    scope.dispose();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-};
+using Mounted = ui::bench_support::ReviewMount;
 
 void BM_AccountsSection50Of100(benchmark::State& state) {
   Mounted m;
@@ -115,7 +88,7 @@ void BM_NewAccountNameKeystroke(benchmark::State& state) {
   Mounted m;
   m.app.flows.staged_import.set(accounts_statement(50, 100));
   m.scope.run([&] { ir::install_plan_effect(m.review); });
-  m.mount(m.scope.run([&] { return ui::import_review::review_rail(m.review, false); }));
+  m.mount(m.scope.run([&] { return ui::import_review::review_rail(m.review, false); }), QSize(320, 900));
   auto* name = m.page->findChild<ui::components::TextInput*>(QStringLiteral("new-account-name"));
   if (!name) {
     state.SkipWithError("no new-account form");
@@ -143,8 +116,8 @@ void BM_StoredSecuritySearchKeystroke5k(benchmark::State& state) {
     positions.push_back(std::move(r));
   }
   m.app.portfolio.holding_rows.set(positions);
-  m.mount(m.scope.run([&] { return ui::import_review::stored_security_dialog(m.app, "XYZ"); }));
-  m.page->resize(520, 700);
+  m.mount(m.scope.run([&] { return ui::import_review::stored_security_dialog(m.app, "XYZ"); }),
+          QSize(520, 700));
   auto* search = m.page->findChild<ui::components::TextInput*>(QStringLiteral("stored-security-search"));
   if (!search) {
     state.SkipWithError("no search field");
