@@ -89,19 +89,11 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
 
     const auto viewport = model.viewport;
     const double content_width = tc.content_width;
-    auto* body = new VirtualRows(
-        tc.row_height, {[viewport](const VirtualRows::VisibleRect& r) { logic::on_body_scroll(viewport, r); },
-                        [viewport, content_width](const VirtualRows::VisibleRect& r) {
-                          logic::on_body_resize(viewport, r, content_width);
-                        }});
+    auto* body = viewport_rows(tc.row_height, viewport, content_width);
     body->setObjectName(QStringLiteral("table-body"));
     body->set_max_body_height(tc.max_height);
     root->add(body);
     QPointer<VirtualRows> guard(body);
-    reactive::create_effect([guard, width = viewport.row_width] {
-      const double w = width.get();
-      if (guard) guard->set_row_width(w);
-    });
 
     auto ctx = std::make_shared<RowContext<Row>>();
     ctx->row_key = tc.row_key;

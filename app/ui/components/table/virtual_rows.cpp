@@ -226,4 +226,20 @@ void VirtualRows::scrollContentsBy(int, int) {
   report_scroll();
 }
 
+VirtualRows* viewport_rows(double line_height, const app::components::table::ViewportSignals& viewport,
+                           double content_width) {
+  namespace t = app::components::table;
+  auto* body = new VirtualRows(
+      line_height, {[viewport](const VirtualRows::VisibleRect& r) { t::on_body_scroll(viewport, r); },
+                    [viewport, content_width](const VirtualRows::VisibleRect& r) {
+                      t::on_body_resize(viewport, r, content_width);
+                    }});
+  QPointer<VirtualRows> guard(body);
+  reactive::create_effect([guard, width = viewport.row_width] {
+    const double w = width.get();
+    if (guard) guard->set_row_width(w);
+  });
+  return body;
+}
+
 }  // namespace vek::app::ui::components::table

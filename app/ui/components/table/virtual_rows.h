@@ -82,4 +82,10 @@ class VirtualRows : public QAbstractScrollArea {
   bool applying_ = false;
 };
 
+// A body whose scroll and resize reach `viewport` (the row width never below
+// `content_width`), its lines as wide as the viewport's row width, for as long as the
+// current scope lives.
+VirtualRows* viewport_rows(double line_height, const app::components::table::ViewportSignals& viewport,
+                           double content_width = 0);
+
 }  // namespace vek::app::ui::components::table

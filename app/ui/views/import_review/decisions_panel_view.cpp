@@ -132,16 +132,10 @@ QWidget* raw_file_view(const logic::ImportReviewState& s, bool read_only) {
     for (const RawLine& line : file->lines) lines.emplace_back(t::Data<RawLine>{line});
     const auto list = reactive::create_signal(t::share_list(std::move(lines)));
     const t::ViewportSignals viewport = t::make_viewport(0);
-    auto* body = new components::table::VirtualRows(
-        logic::kRawLineHeight, {[viewport](const t::VisibleRect& r) { t::on_body_scroll(viewport, r); },
-                                [viewport](const t::VisibleRect& r) { t::on_body_resize(viewport, r, 0); }});
+    auto* body = components::table::viewport_rows(logic::kRawLineHeight, viewport);
     body->setObjectName(QStringLiteral("raw-file-lines"));
     frame->add(body);
     QPointer<components::table::VirtualRows> guard(body);
-    reactive::create_effect([guard, width = viewport.row_width] {
-      const double w = width.get();
-      if (guard) guard->set_row_width(w);
-    });
     const auto focused = s.focused_line;
     t::LineKeying<RawLine> keying;
     keying.row_key = [](const RawLine& line) { return std::to_string(line.number); };
