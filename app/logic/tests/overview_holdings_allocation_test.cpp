@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,18 @@ TEST_F(HoldingsAllocationCards, AccountSectionsListEveryPositionUnderTheirAccoun
   EXPECT_EQ(symbols(groups[1].rows), "AAPL ");
   EXPECT_EQ(groups[2].label, "Acct a1") << "equal names stay apart: sections are by account id";
   EXPECT_EQ(groups[3].label, "") << "no name and an empty id";
+
+  // The list's lines: each header, then its rows, one key each.
+  const std::vector<HoldingsLine> lines = account_lines(groups);
+  ASSERT_EQ(lines.size(), 9u) << "four headers and five rows";
+  EXPECT_EQ(lines[0], (HoldingsLine{0, std::nullopt}));
+  EXPECT_EQ(lines[2], (HoldingsLine{0, 1}));
+  EXPECT_EQ(lines[3], (HoldingsLine{1, std::nullopt}));
+  EXPECT_EQ(lines[8], (HoldingsLine{3, 0}));
+  std::set<std::string> keys;
+  for (const HoldingsLine& line : lines) keys.insert(account_line_key(line));
+  EXPECT_EQ(keys.size(), lines.size());
+  EXPECT_TRUE(account_lines({}).empty());
 }
 
 TEST_F(HoldingsAllocationCards, AccountColoursComeFromTheTagKeyOrTheIdHash) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "app/logic/views/overview_grid/ops.h"
+#include "app/ui/components/table/virtual_rows.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/grid_view.h"
@@ -125,6 +128,17 @@ class OverviewHoldingsAllocation : public test_support::WidgetSuite {
     return out;
   }
 
+  // The names of the account headers built, top to bottom.
+  std::string header_names() {
+    auto headers = all_in_card("h", "overview-holdings-group-header");
+    std::sort(headers.begin(), headers.end(), [](QWidget* a, QWidget* b) {
+      return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+    });
+    std::string out;
+    for (QWidget* h : headers) out += texts_of(h).at(0) + " ";
+    return out;
+  }
+
   state::AppState s;
   overview_grid::LayoutParts parts;
   QWidget* window_ = nullptr;
@@ -143,7 +157,17 @@ TEST_F(OverviewHoldingsAllocation, ThePillFlipsBetweenRankedAndByAccount) {
   settle();
   EXPECT_EQ(texts_of(pill), (std::vector<std::string>{"Ranked", "\u25B4"}));
   EXPECT_TRUE(all_in_card("h", "overview-holdings-list").empty());
-  EXPECT_EQ(all_in_card("h", "overview-holdings-group-header").size(), 8) << "one section per account";
+  // Eight sections of a header and a row each: only the lines in view are built, and
+  // scrolling to the end brings the last account's section.
+  auto* lines = all_in_card<components::table::VirtualRows>("h", "overview-holdings-account-lines").value(0);
+  ASSERT_NE(lines, nullptr);
+  EXPECT_GT(lines->line_views(), 0u);
+  EXPECT_LT(lines->line_views(), 16u);
+  EXPECT_EQ(header_names(), "Account 0 Account 1 Account 2 ");
+  lines->verticalScrollBar()->setValue(lines->verticalScrollBar()->maximum());
+  settle();
+  EXPECT_EQ(header_names().substr(header_names().size() - 10), "Account 7 ");
+  EXPECT_EQ(header_names().find("Account 0"), std::string::npos) << "the lines scrolled off are dropped";
 
   click(pill);
   settle();

@@ -113,6 +113,24 @@ std::vector<HoldingGroup> holdings_by_account(std::span<const state::PositionRow
   return groups;
 }
 
+std::vector<HoldingsLine> account_lines(std::span<const HoldingGroup> groups) {
+  std::vector<HoldingsLine> out;
+  size_t count = groups.size();
+  for (const HoldingGroup& g : groups) count += g.rows.size();
+  out.reserve(count);
+  for (size_t i = 0; i < groups.size(); ++i) {
+    out.push_back({i, std::nullopt});
+    for (size_t r = 0; r < groups[i].rows.size(); ++r) out.push_back({i, r});
+  }
+  return out;
+}
+
+std::string account_line_key(const HoldingsLine& line) {
+  std::string key = "g" + std::to_string(line.group);
+  if (line.row) key += "r" + std::to_string(*line.row);
+  return key;
+}
+
 core::theme::ThemeToken account_category_token(std::string_view account_id) {
   using core::theme::ThemeToken;
   static constexpr ThemeToken kTokens[] = {ThemeToken::ChartCategoryEquity, ThemeToken::ChartCategoryEtf,

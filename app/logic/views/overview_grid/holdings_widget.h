@@ -58,6 +58,20 @@ struct HoldingGroup {
 std::vector<HoldingGroup> holdings_by_account(std::span<const state::PositionRow> positions,
                                               std::string_view mode);
 
+// The by-account list as lines of one height, each section's header, then its rows: only
+// the lines in view are built, so a portfolio of thousands of positions scrolls from a
+// few dozen views.
+struct HoldingsLine {
+  size_t group = 0;
+  std::optional<size_t> row;  // none for the section's header
+  friend bool operator==(const HoldingsLine&, const HoldingsLine&) = default;
+};
+std::vector<HoldingsLine> account_lines(std::span<const HoldingGroup> groups);
+// Unique within the list: "g3" for the fourth section's header, "g3r0" for its first row.
+std::string account_line_key(const HoldingsLine& line);
+// A header with its margins (8 above, 2 below) or a row, centred in the line.
+inline constexpr double kAccountLineHeight = 32;
+
 // The chart category an account without a tag colour takes: a 32-bit hash of its id
 // (h = h × 31 + byte, wrapping) into equity, ETF, fixed income, cash and other.
 core::theme::ThemeToken account_category_token(std::string_view account_id);

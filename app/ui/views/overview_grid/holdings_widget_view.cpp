@@ -1,18 +1,21 @@
 #include "app/ui/views/overview_grid/holdings_widget_view.h"
 
-#include <QScrollArea>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
+#include "app/logic/components/table/body.h"
+#include "app/logic/components/table/display_rows.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/views/overview_grid/renderer.h"
 #include "app/logic/views/overview_grid/styles.h"
 #include "app/logic/views/overview_grid/values.h"
 #include "app/logic/visibility/visibility.h"
 #include "app/ui/components/chips.h"
+#include "app/ui/components/table/virtual_rows.h"
 #include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/views/overview_grid/widgets_view.h"
 
 namespace vek::app::ui::overview_grid {
@@ -48,17 +51,51 @@ QWidget* ranked_list(const state::AppState& s, const std::vector<logic::Holdings
   return list;
 }
 
-QWidget* account_sections(const state::AppState& s, const std::vector<logic::HoldingGroup>& groups) {
-  auto* column = box(toolkit::Axis::Column, logic::full_width_box_style);
-  for (const logic::HoldingGroup& g : groups) {
-    column->add(account_group_header(g.label, g.colour, g.rows.size(), g.total));
-    for (const logic::HoldingsWidgetRow& row : g.rows) column->add(mover_row(s, row));
-  }
-  column->add(toolkit::grow_spacer());
-  QScrollArea* area = toolkit::transparent_scroll_area(column);
+// One line of the by-account list, as tall as every other.
+QWidget* account_line(const state::AppState& s, const std::vector<logic::HoldingGroup>& groups,
+                      const logic::HoldingsLine& line) {
+  auto* cell = box(toolkit::Axis::Column, [] {
+    StyleRecord st = logic::fixed_height_style(logic::kAccountLineHeight);
+    st.width = app::theme::Length::percent(100);
+    st.justify_content = app::theme::JustifyContent::Center;
+    return st;
+  });
+  const logic::HoldingGroup& g = groups[line.group];
+  if (line.row)
+    cell->add(mover_row(s, g.rows[*line.row]));
+  else
+    cell->add(account_group_header(g.label, g.colour, g.rows.size(), g.total));
+  return cell;
+}
+
+// Every section's header and rows in one scrolling list that builds only the lines in view.
+QWidget* account_sections(const state::AppState& s, std::vector<logic::HoldingGroup> groups) {
+  namespace t = app::components::table;
   auto* host = box(toolkit::Axis::Column, logic::holdings_scroll_style);
   host->setObjectName(QStringLiteral("overview-holdings-groups"));
-  host->add(area);
+  host->scope().run([&] {
+    auto shared = std::make_shared<const std::vector<logic::HoldingGroup>>(std::move(groups));
+    std::vector<t::DisplayRow<logic::HoldingsLine>> lines;
+    for (const logic::HoldingsLine& line : logic::account_lines(*shared))
+      lines.emplace_back(t::Data<logic::HoldingsLine>{line});
+    const auto list = reactive::create_signal(t::share_list(std::move(lines)));
+    const t::ViewportSignals viewport = t::make_viewport(0);
+    auto* body = components::table::viewport_rows(logic::kAccountLineHeight, viewport);
+    body->setObjectName(QStringLiteral("overview-holdings-account-lines"));
+    host->add(body);
+    QPointer<components::table::VirtualRows> guard(body);
+    t::LineKeying<logic::HoldingsLine> keying;
+    keying.row_key = logic::account_line_key;
+    t::body_effect<logic::HoldingsLine>(
+        list, viewport, logic::kAccountLineHeight, keying,
+        [guard, s, shared](const t::SharedList<t::DisplayRow<logic::HoldingsLine>>& shown,
+                           const t::BodyUpdate& u) {
+          if (!guard) return;
+          guard->apply(u, [&](size_t at) {
+            return account_line(s, *shared, std::get<t::Data<logic::HoldingsLine>>((*shown)[at]).row);
+          });
+        });
+  });
   return host;
 }
 
