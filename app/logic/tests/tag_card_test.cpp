@@ -144,6 +144,25 @@ TEST(TagListSections, PinnedAndTheRestInListOrder) {
   EXPECT_TRUE(all.rest.empty()) << "ALL TAGS over an empty grid";
 }
 
+// Fifteen cards over frames of three: 3, 6, 9, 12, then every card (the last three fit in
+// the fifth frame), after which the list has no budget.
+TEST(TagListSections, CardsBuildOverFramesPinnedFirst) {
+  EXPECT_EQ(first_card_budget(0), kEveryCard);
+  EXPECT_EQ(first_card_budget(kCardsPerFrame), kEveryCard) << "a list that fits one frame";
+  std::vector<size_t> budgets{first_card_budget(15)};
+  while (budgets.back() != kEveryCard && budgets.size() < 20)
+    budgets.push_back(next_card_budget(budgets.back(), 15));
+  EXPECT_EQ(budgets, (std::vector<size_t>{3, 6, 9, 12, kEveryCard}));
+  EXPECT_EQ(next_card_budget(6, 4), kEveryCard) << "tags removed while building";
+  EXPECT_EQ(next_card_budget(kEveryCard, 40), kEveryCard) << "once full, never limited again";
+
+  // Two pinned cards come first, so a budget of three shows both and one other.
+  EXPECT_EQ(section_card_count(3, 0, 2), 2u);
+  EXPECT_EQ(section_card_count(3, 2, 10), 1u);
+  EXPECT_EQ(section_card_count(1, 2, 10), 0u);
+  EXPECT_EQ(section_card_count(kEveryCard, 2, 10), 10u);
+}
+
 TEST(TagListSections, CardDataFromThePortfolio) {
   std::vector<core::SecurityId> ids{core::SecurityId("MSFT"), core::SecurityId("AAPL")};
   std::unordered_map<core::TagId, std::shared_ptr<const std::vector<core::SecurityId>>> map;

@@ -1,14 +1,16 @@
 // The tags page offscreen on the seeded M (large:0, 15 tags) and L (large:1, 100 tags, 500
 // securities, every position of its 20 accounts) portfolios: building the page up to its
-// laid-out first frame, and the list's rebuild after one toggle of a member, each timed on
-// the UI thread.
+// laid-out first frame, building it on to its last card, and the list's rebuild after one
+// toggle of a member, each timed on the UI thread.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,11 +76,16 @@ void tags_lay_out(QWidget* window) {
   QCoreApplication::processEvents();
 }
 
+size_t tags_cards_built(QWidget* window) {
+  return static_cast<size_t>(window->findChildren<QWidget*>(QStringLiteral("tag-card")).size());
+}
+
 void BM_TagsPageBuild(benchmark::State& state) {
   tags_ensure_application();
   const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   const auto s = scope.run([] { return state::AppState::create_empty(); });
   fill_tags_state(s, size_of_arg(state.range(0)));
+  size_t first_frame_cards = 0;
   for (auto _ : state) {
     auto* window = new QWidget;
     window->setAttribute(Qt::WA_DontShowOnScreen);
@@ -89,17 +96,77 @@ void BM_TagsPageBuild(benchmark::State& state) {
     built->resize(1280, 820);
     tags_lay_out(window);
     state.PauseTiming();
+    first_frame_cards = tags_cards_built(window);
     delete window;
     page.dispose();
     QCoreApplication::processEvents();
     state.ResumeTiming();
   }
+  state.counters["cards_first_frame"] = static_cast<double>(first_frame_cards);
   state.counters["tags"] = static_cast<double>(s.subject.tags.get_untracked().size());
   state.counters["positions"] =
       static_cast<double>(s.portfolio.portfolio_snapshot.get_untracked().positions.size());
   scope.dispose();
 }
 BENCHMARK(BM_TagsPageBuild)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The page built to its last card: the first frame, then one turn of the event loop a
+// frame until every card is there. The UI thread's processor time (a loaded machine
+// stretches wall time), averaged over the runs: the first frame, the later ones, and each
+// run's longest.
+double thread_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void BM_TagsPageEveryCard(benchmark::State& state) {
+  tags_ensure_application();
+  const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  const auto s = scope.run([] { return state::AppState::create_empty(); });
+  fill_tags_state(s, size_of_arg(state.range(0)));
+  const size_t tags = s.subject.tags.get_untracked().size();
+  double first = 0, later = 0, longest = 0;
+  int runs = 0, later_frames = 0, frames = 0;
+  for (auto _ : state) {
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->resize(1280, 820);
+    const vek::reactive::Scope page = scope.child();
+    double start = thread_ms();
+    QWidget* built = page.run([&] { return vek::app::tags::tags_page(s); });
+    built->setParent(window);
+    built->resize(1280, 820);
+    tags_lay_out(window);
+    double end = thread_ms();
+    first += (end - start);
+    double run_longest = (end - start);
+    frames = 1;
+    while (tags_cards_built(window) < tags && frames < 1000) {
+      start = end;
+      QCoreApplication::processEvents();
+      end = thread_ms();
+      later += (end - start);
+      run_longest = std::max(run_longest, (end - start));
+      ++later_frames;
+      ++frames;
+    }
+    longest += run_longest;
+    ++runs;
+    state.PauseTiming();
+    delete window;
+    page.dispose();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = frames;
+  state.counters["first_frame_ms"] = first / std::max(runs, 1);
+  state.counters["later_frame_ms"] = later / std::max(later_frames, 1);
+  state.counters["longest_frame_ms"] = longest / std::max(runs, 1);
+  state.counters["tags"] = static_cast<double>(tags);
+  scope.dispose();
+}
+BENCHMARK(BM_TagsPageEveryCard)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One toggle in and out of a tag: each applies the edit in memory and rebuilds the list.
 void BM_TagsListRebuildAfterToggle(benchmark::State& state) {

@@ -106,13 +106,20 @@ app::state::AppState sample_state(bool snapshot) {
   return s;
 }
 
-// The page of `s` in the frame, laid out; `then` acts on the shown frame.
+// The list builds its cards over frames: true once the last is there.
+bool every_card_built(QWidget& root, const app::state::AppState& s) {
+  return static_cast<size_t>(root.findChildren<toolkit::View*>("tag-card").size()) >=
+         s.subject.tags.get_untracked().size();
+}
+
+// The page of `s` in the frame, laid out with every card; `then` acts on the shown frame.
 void shot(toolkit::View& page, const app::state::AppState& s, int width,
           const std::function<void(toolkit::View&)>& then = {}) {
   frame_with_pages(page, s, width);
-  if (!then) return;
   page.show();
+  for (int i = 0; i < 64 && !every_card_built(page, s); ++i) QCoreApplication::processEvents();
   for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+  if (!then) return;
   then(page);
   for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
 }
@@ -192,8 +199,10 @@ void tags_page_narrow_500_shot(toolkit::View& page) {
 }
 
 QImage tags_page_amounts_hidden_shot(QSize size, const std::string& theme) {
+  using namespace tags_page_shots;
   return real_window(testing::Seed::M, app::state::View::Tags, size, theme, [](testing::Running& app) {
     app.wait_until([&] { return app.find_text("PINNED") != nullptr; });
+    app.wait_until([&] { return every_card_built(app.window(), app.state()); });
     app.state().prefs.hide_amounts.set(true);
     QTest::mouseMove(&app.window(), QPoint(900, 60));
     app.wait_until([] {
@@ -212,6 +221,7 @@ QImage tags_page_error_shot(QSize size, const std::string& theme) {
       testing::Seed::M, app::state::View::Tags, size, theme,
       [](testing::Running& app) {
         app.wait_until([&] { return app.find_text("PINNED") != nullptr; });
+        app.wait_until([&] { return every_card_built(app.window(), app.state()); });
         const auto& launch = app.state().shared->callbacks.jobs.tag_mutation;
         if (!launch) return;
         (*launch)(edit::CreateAndTag{"Semis", "XAAA", "XAAA", {}});
@@ -232,6 +242,7 @@ QImage tags_page_loaded_shot(QSize size, const std::string& theme) {
   using namespace tags_page_shots;
   return real_window(testing::Seed::M, app::state::View::Tags, size, theme, [](testing::Running& app) {
     app.wait_until([&] { return app.find_text("PINNED") != nullptr; });
+    app.wait_until([&] { return every_card_built(app.window(), app.state()); });
     // The first pinned card shows its members.
     if (QWidget* toggle = named(app.window(), "tag-card-toggle")) click(toggle);
     QTest::mouseMove(&app.window(), QPoint(900, 60));

@@ -1,5 +1,7 @@
 #include "app/logic/views/tags/tag_list.h"
 
+#include <algorithm>
+
 #include "app/logic/components/table/row_keys.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/views/tags/tag_card.h"
@@ -57,6 +59,18 @@ std::string tag_card_key(const TagCardData& data, std::string_view built_with) {
                                r.market_value, r.weight, flags.back()});
   }
   return t.id.str() + "#" + components::table::hex_u64(components::table::hash_texts(texts));
+}
+
+size_t first_card_budget(size_t total) { return total <= kCardsPerFrame ? kEveryCard : kCardsPerFrame; }
+
+size_t next_card_budget(size_t budget, size_t total) {
+  if (budget == kEveryCard || budget >= total || total - budget <= kCardsPerFrame) return kEveryCard;
+  return budget + kCardsPerFrame;
+}
+
+size_t section_card_count(size_t budget, size_t before, size_t count) {
+  const size_t left = budget > before ? budget - before : 0;
+  return std::min(left, count);
 }
 
 theme::StyleRecord tag_list_style() {

@@ -2,6 +2,7 @@
 // What the tags page's list shows: the pinned and the other tags, each in the tag list's
 // order, and the data of each tag's card computed from the portfolio.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,20 @@ TagCardData tag_card_data(const core::Tag& tag, const TagListSource& source);
 // `built_with` (what the view bakes into a card when it builds it, such as a colour). A
 // card whose key stays is kept; a changed key builds that card anew.
 std::string tag_card_key(const TagCardData& data, std::string_view built_with);
+
+// The list builds its cards over frames, so the page's first frame stays within one: this
+// many in its first frame and as many more in each frame after, pinned cards first, until
+// every card is built. From then on the list has no budget, so a new tag's card shows in
+// the frame that made it.
+inline constexpr size_t kCardsPerFrame = 3;
+inline constexpr size_t kEveryCard = static_cast<size_t>(-1);
+// The first frame's budget for `total` cards: all of them when they fit in it.
+size_t first_card_budget(size_t total);
+// The budget of the frame after one of `budget` cards.
+size_t next_card_budget(size_t budget, size_t total);
+// How many of a section's `count` cards show under `budget` when `before` cards come
+// ahead of it (the pinned ones, for the other section).
+size_t section_card_count(size_t budget, size_t before, size_t count);
 
 inline constexpr std::string_view kPinnedTitle = "PINNED";
 inline constexpr std::string_view kAllTagsTitle = "ALL TAGS";

@@ -4,10 +4,12 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -96,44 +98,114 @@ core::Date local_today() {
          std::chrono::day{static_cast<unsigned>(local.tm_mday)};
 }
 
-// The cards of one section, computed whenever what they show may have changed; the list
-// keeps every card whose key stays.
-std::vector<TagCardData> section_cards(const state::AppState& s, bool pinned) {
-  const std::vector<core::Tag> tags = s.subject.tags.get();
-  const state::TagMemberMap members = s.subject.tag_members.get();
-  const state::OverviewCache overviews = s.loaded.overviews.get();
+// A card as the list keys it: its data and its key, computed once for each state of what
+// the cards read, so raising the budget computes only the cards it adds.
+struct ShownCard {
+  std::shared_ptr<const TagCardData> data;
+  std::string key;
+};
+struct CardCache {
+  uint64_t generation = 0;
+  std::string colour;
+  std::map<std::string, ShownCard> by_id;
+};
+
+// What the list's cards read: a new number whenever any of it changes.
+reactive::Memo<uint64_t> card_inputs(const state::AppState& s) {
+  return reactive::create_memo<uint64_t>([s, n = std::make_shared<uint64_t>(0)] {
+    s.subject.tags.track();
+    s.subject.tag_members.track();
+    s.loaded.overviews.track();
+    s.portfolio.base_currency.track();
+    s.portfolio.portfolio_snapshot.track();
+    return ++*n;
+  });
+}
+
+struct CardSource {
+  reactive::Memo<uint64_t> inputs;
+  std::shared_ptr<CardCache> cache;
+  reactive::Signal<size_t> budget;
+};
+
+// The key's colour: the earnings chip takes the theme's colour when it is built, so a new
+// theme makes new keys.
+std::string key_colour() {
+  const core::theme::Color earnings = theme::event_earnings();
+  return {static_cast<char>(earnings.r), static_cast<char>(earnings.g), static_cast<char>(earnings.b),
+          static_cast<char>(earnings.a)};
+}
+
+// The cards of one section the budget allows, whenever what they show may have changed;
+// the list keeps every card whose key stays.
+std::vector<ShownCard> section_cards(const state::AppState& s, bool pinned, const CardSource& source) {
+  CardCache& cache = *source.cache;
+  const std::string colour = key_colour();
+  if (const uint64_t now = source.inputs.get(); cache.generation != now || cache.colour != colour) {
+    cache.by_id.clear();
+    cache.generation = now;
+    cache.colour = colour;
+  }
+  const std::vector<core::Tag> tags = s.subject.tags.get_untracked();
+  const size_t pinned_count = static_cast<size_t>(
+      std::count_if(tags.begin(), tags.end(), [](const core::Tag& t) { return t.pinned; }));
+  const size_t limit = section_card_count(source.budget.get(), pinned ? 0 : pinned_count,
+                                          pinned ? pinned_count : tags.size() - pinned_count);
+  if (limit == 0) return {};
+  const state::TagMemberMap members = s.subject.tag_members.get_untracked();
+  const state::OverviewCache overviews = s.loaded.overviews.get_untracked();
   static const CompanyOverviews kNoOverviews;
-  const core::Currency base = s.portfolio.base_currency.get();
-  std::vector<TagCardData> out;
-  s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& snapshot) {
-    const TagListSource source{
+  const core::Currency base = s.portfolio.base_currency.get_untracked();
+  std::vector<ShownCard> out;
+  s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
+    const TagListSource from{
         members, snapshot.positions, snapshot.quote_rows, overviews ? *overviews : kNoOverviews,
         base,    local_today()};
-    for (const core::Tag& t : tags)
-      if (t.pinned == pinned) out.push_back(tag_card_data(t, source));
+    for (const core::Tag& t : tags) {
+      if (out.size() == limit) break;
+      if (t.pinned != pinned) continue;
+      auto it = cache.by_id.find(t.id.str());
+      if (it == cache.by_id.end()) {
+        auto data = std::make_shared<const TagCardData>(tag_card_data(t, from));
+        it = cache.by_id.emplace(t.id.str(), ShownCard{data, tag_card_key(*data, colour)}).first;
+      }
+      out.push_back(it->second);
+    }
   });
   return out;
 }
 
-toolkit::View* tag_section(const state::AppState& s, const TagCardContext& ctx, bool pinned) {
+toolkit::View* tag_section(const state::AppState& s, const TagCardContext& ctx, bool pinned,
+                           const CardSource& source) {
   auto* section = toolkit::box(toolkit::Axis::Column, tag_section_style);
   section->setObjectName(pinned ? QStringLiteral("tag-section-pinned") : QStringLiteral("tag-section-all"));
   section->add(toolkit::label(pinned ? kPinnedTitle : kAllTagsTitle, theme::caption_strong_tertiary_style));
   auto* grid = toolkit::box(toolkit::Axis::Flow, tag_grid_style);
   grid->setObjectName(QStringLiteral("tag-grid"));
-  toolkit::keyed_list<TagCardData, std::string>(
-      grid, [s, pinned] { return section_cards(s, pinned); },
-      [](const TagCardData& d) {
-        // The earnings chip takes the theme's colour when it is built: read here, a new
-        // theme makes new keys.
-        const core::theme::Color earnings = theme::event_earnings();
-        const std::string colour{static_cast<char>(earnings.r), static_cast<char>(earnings.g),
-                                 static_cast<char>(earnings.b), static_cast<char>(earnings.a)};
-        return tag_card_key(d, colour);
-      },
-      [ctx](const TagCardData& d) -> QWidget* { return tag_card(d, ctx); });
+  toolkit::keyed_list<ShownCard, std::string>(
+      grid, [s, pinned, source] { return section_cards(s, pinned, source); },
+      [](const ShownCard& c) { return c.key; },
+      [ctx](const ShownCard& c) -> QWidget* { return tag_card(*c.data, ctx); });
   section->add(grid);
   return section;
+}
+
+// The cards' budget, raised at each later turn of the event loop (after the frame before
+// it is laid out and painted) until every card is built.
+reactive::Signal<size_t> card_budget(const state::AppState& s, QObject* owner) {
+  const auto tag_count = [s] {
+    return s.subject.tags.with([](const std::vector<core::Tag>& t) { return t.size(); });
+  };
+  const auto budget = reactive::create_signal(first_card_budget(reactive::untrack(tag_count)));
+  QPointer<QObject> guard(owner);
+  reactive::create_effect([budget, tag_count, guard] {
+    if (budget.get() == kEveryCard || !guard) return;
+    const size_t total = tag_count();
+    QTimer::singleShot(0, guard, [budget, total] {
+      if (budget.is_alive()) budget.set(next_card_budget(budget.get_untracked(), total));
+    });
+  });
+  return budget;
 }
 
 }  // namespace tags_page_view_detail
@@ -147,6 +219,9 @@ ui::toolkit::View* tag_list(const state::AppState& s, const TagsPageState& page)
   holder->set_layer(0, full);
   // Which sections show: the list is built again only when that changes.
   enum class Shape { Empty, All, PinnedAndAll };
+  const CardSource source = holder->scope().run([&] {
+    return CardSource{card_inputs(s), std::make_shared<CardCache>(), card_budget(s, holder)};
+  });
   const reactive::Memo<Shape> shape = holder->scope().run([&] {
     return reactive::create_memo<Shape>([s] {
       return s.subject.tags.with([](const std::vector<core::Tag>& tags) {
@@ -157,15 +232,15 @@ ui::toolkit::View* tag_list(const state::AppState& s, const TagsPageState& page)
       });
     });
   });
-  toolkit::dyn_child(holder, [s, page, shape]() -> QWidget* {
+  toolkit::dyn_child(holder, [s, page, shape, source]() -> QWidget* {
     const Shape now = shape.get();
     return reactive::untrack([&]() -> QWidget* {
       if (now == Shape::Empty) return empty_list(page);
       const TagCardContext ctx{s, page, s.shared->callbacks.jobs.tag_mutation};
       auto* list = toolkit::box(toolkit::Axis::Column, tag_list_style);
       list->setObjectName(QStringLiteral("tag-list"));
-      if (now == Shape::PinnedAndAll) list->add(tag_section(s, ctx, true));
-      list->add(tag_section(s, ctx, false));
+      if (now == Shape::PinnedAndAll) list->add(tag_section(s, ctx, true, source));
+      list->add(tag_section(s, ctx, false, source));
       return list;
     });
   });
