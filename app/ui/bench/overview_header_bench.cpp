@@ -12,25 +12,16 @@
 #include <vector>
 
 #include "app/logic/main/display/default_prefs.h"
-#include "app/logic/sortable/listeners.h"
-#include "app/logic/sortable/state.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/menus.h"
+#include "app/ui/bench/overview_bench_window.h"
 #include "app/ui/frame/context_menu_view.h"
 #include "app/ui/sortable/card_strip.h"
-#include "app/ui/tests/offscreen_app.h"
-#include "app/ui/views/overview_grid/layout_view.h"
 #include "reactive/reactive.h"
 
 namespace {
 
-namespace ov = vek::app::ui::overview_grid;
 using vek::data::config::MetricPref;
-
-void ensure_header_application() {
-  vek::app::ui::test_support::ensure_offscreen_application("vek-bench-overview-header");
-  vek::app::ui::test_support::install_default_theme();
-}
 
 std::vector<MetricPref> every_metric_shown() {
   std::vector<MetricPref> prefs = vek::app::main::default_overview_metric_prefs();
@@ -39,7 +30,7 @@ std::vector<MetricPref> every_metric_shown() {
 }
 
 void BM_AddMetricMenuBuild(benchmark::State& state) {
-  ensure_header_application();
+  vek::bench::ensure_overview_application("vek-bench-overview-header");
   const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   const auto s = scope.run([] { return vek::app::state::AppState::create_empty(); });
   s.layout.overview_layout.set(vek::app::main::default_overview_layout("Research"));
@@ -63,34 +54,14 @@ void BM_AddMetricMenuBuild(benchmark::State& state) {
 BENCHMARK(BM_AddMetricMenuBuild)->Unit(benchmark::kMillisecond);
 
 void BM_HeaderTileDragFrame(benchmark::State& state) {
-  ensure_header_application();
-  const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
-  const auto s = scope.run([] { return vek::app::state::AppState::create_empty(); });
-  s.layout.overview_layout.set(vek::app::main::default_overview_layout("Default"));
-  s.layout.overview_metric_prefs.set(every_metric_shown());
-  s.portfolio.snapshot_row_count.set(5);
-  QWidget window;
-  window.setAttribute(Qt::WA_DontShowOnScreen);
-  window.resize(1280, 820);
-  ov::LayoutParts parts;
-  QWidget* built = scope.run([&] { return ov::overview_page(s, {}, &parts); });
-  built->setParent(&window);
-  built->resize(1280, 820);
-  window.show();
-  QCoreApplication::processEvents();
-  auto& drag = *parts.metric_strip->state();
-  // The first tile lifted, then carried along the strip and back, a frame a step.
-  vek::app::sortable::begin_drag(drag, "cash", {20, 20});
-  vek::app::sortable::on_pointer_move(drag, {40, 20});
-  int step = 0;
-  for (auto _ : state) {
-    const double t = (step++ % 40) / 40.0;
-    vek::app::sortable::on_pointer_move(drag, {20 + 1200 * t, 20});
-    QCoreApplication::processEvents();
-  }
-  state.counters["dragging"] = drag.dragging_id.get_untracked() ? 1 : 0;
-  vek::app::sortable::on_pointer_up(drag);
-  scope.dispose();
+  vek::bench::ensure_overview_application("vek-bench-overview-header");
+  const auto w = vek::bench::overview_window([](const vek::app::state::AppState& s) {
+    s.layout.overview_layout.set(vek::app::main::default_overview_layout("Default"));
+    s.layout.overview_metric_prefs.set(every_metric_shown());
+    s.portfolio.snapshot_row_count.set(5);
+  });
+  // The first tile lifted, then carried along the strip, a frame a step.
+  vek::bench::drag_frames(state, *w->parts.metric_strip->state(), "cash", {20, 20}, {40, 20}, {1220, 20});
 }
 BENCHMARK(BM_HeaderTileDragFrame)->Unit(benchmark::kMillisecond);
 

@@ -16,10 +16,9 @@
 
 #include "app/logic/catalog/catalog.h"
 #include "app/logic/main/display/default_prefs.h"
-#include "app/logic/sortable/listeners.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/theme/store.h"
-#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/bench/overview_bench_window.h"
 #include "app/ui/views/overview_grid/grid_view.h"
 #include "app/ui/views/overview_grid/layout_view.h"
 #include "app/ui/views/overview_grid/renderer_view.h"
@@ -32,13 +31,6 @@ namespace {
 namespace ov = vek::app::ui::overview_grid;
 using vek::data::config::WidgetPref;
 using vek::data::config::WidgetSize;
-
-// The offscreen application (unless another benchmark of the process made it) and the theme
-// every run reads.
-void ensure_overview_application() {
-  vek::app::ui::test_support::ensure_offscreen_application("vek-bench-overview-page");
-  vek::app::ui::test_support::install_default_theme();
-}
 
 // The L portfolio as the page reads it: its accounts and one position per holding.
 void seed_large(const vek::app::state::AppState& s) {
@@ -72,67 +64,32 @@ std::vector<WidgetPref> thirty_widgets() {
 }
 
 void BM_OverviewPageBuild(benchmark::State& state) {
-  ensure_overview_application();
+  vek::bench::ensure_overview_application("vek-bench-overview-page");
   const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   const auto s = scope.run([] { return vek::app::state::AppState::create_empty(); });
   seed_large(s);
   s.layout.overview_layout.set(vek::app::main::default_overview_layout("Default"));
-  for (auto _ : state) {
-    auto* window = new QWidget;
-    window->setAttribute(Qt::WA_DontShowOnScreen);
-    window->resize(1280, 820);
-    const vek::reactive::Scope page = scope.child();
-    QWidget* built = page.run([&] { return ov::overview_page(s); });
-    built->setParent(window);
-    built->resize(1280, 820);
-    window->show();
-    QCoreApplication::processEvents();
-    state.PauseTiming();
-    delete window;
-    page.dispose();
-    QCoreApplication::processEvents();
-    state.ResumeTiming();
-  }
+  vek::bench::time_fresh_window(state, scope, 1280, 820, [&] { return ov::overview_page(s); });
   scope.dispose();
 }
 BENCHMARK(BM_OverviewPageBuild)->Unit(benchmark::kMillisecond);
 
 void BM_OverviewDragFrame(benchmark::State& state) {
-  ensure_overview_application();
-  const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
-  const auto s = scope.run([] { return vek::app::state::AppState::create_empty(); });
-  seed_large(s);
-  s.layout.overview_layout.set(thirty_widgets());
-  s.layout.customize_overview.set(true);
-  QWidget window;
-  window.setAttribute(Qt::WA_DontShowOnScreen);
-  window.resize(1280, 820);
-  ov::LayoutParts parts;
-  QWidget* built = scope.run([&] { return ov::overview_page(s, {}, &parts); });
-  built->setParent(&window);
-  built->resize(1280, 820);
-  window.show();
-  QCoreApplication::processEvents();
-  auto& drag = *parts.grid->sortable_state();
-  // The first card lifted, then carried back and forth across the grid, a frame a step.
-  vek::app::sortable::begin_drag(drag, "w100", {40, 40});
-  vek::app::sortable::on_pointer_move(drag, {60, 60});
-  int step = 0;
-  for (auto _ : state) {
-    const double t = (step++ % 40) / 40.0;
-    vek::app::sortable::on_pointer_move(drag, {40 + 1000 * t, 40 + 700 * t});
-    QCoreApplication::processEvents();
-  }
-  state.counters["dragging"] = drag.dragging_id.get_untracked() ? 1 : 0;
-  vek::app::sortable::on_pointer_up(drag);
-  scope.dispose();
+  vek::bench::ensure_overview_application("vek-bench-overview-page");
+  const auto w = vek::bench::overview_window([](const vek::app::state::AppState& s) {
+    seed_large(s);
+    s.layout.overview_layout.set(thirty_widgets());
+    s.layout.customize_overview.set(true);
+  });
+  // The first card lifted, then carried across the grid, a frame a step.
+  vek::bench::drag_frames(state, *w->parts.grid->sortable_state(), "w100", {40, 40}, {60, 60}, {1040, 740});
 }
 BENCHMARK(BM_OverviewDragFrame)->Unit(benchmark::kMillisecond);
 
 // One card of each of the nine kinds built offscreen over the L portfolio with the Overview
 // showing, its first derivation included, laid out once; the kinds in catalog order.
 void BM_OverviewCardBuild(benchmark::State& state) {
-  ensure_overview_application();
+  vek::bench::ensure_overview_application("vek-bench-overview-page");
   const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   const auto s = scope.run([] { return vek::app::state::AppState::create_empty(); });
   seed_large(s);
@@ -144,22 +101,7 @@ void BM_OverviewCardBuild(benchmark::State& state) {
   w.size = card.sizes.back();
   w.options = vek::app::catalog::default_card_options(card.id);
   const auto ctx = scope.run([&] { return vek::app::overview_grid::make_overview_ctx(s); });
-  for (auto _ : state) {
-    auto* window = new QWidget;
-    window->setAttribute(Qt::WA_DontShowOnScreen);
-    window->resize(600, 400);
-    const vek::reactive::Scope page = scope.child();
-    QWidget* built = page.run([&] { return ov::render_widget(ctx, w, false); });
-    built->setParent(window);
-    built->resize(600, 400);
-    window->show();
-    QCoreApplication::processEvents();
-    state.PauseTiming();
-    delete window;
-    page.dispose();
-    QCoreApplication::processEvents();
-    state.ResumeTiming();
-  }
+  vek::bench::time_fresh_window(state, scope, 600, 400, [&] { return ov::render_widget(ctx, w, false); });
   state.SetLabel(std::string(card.id));
   scope.dispose();
 }
