@@ -154,8 +154,8 @@ TEST_F(TagsPageView, AnEditRebuildsOnlyTheCardItChanges) {
   EXPECT_NE(window->findChild<QWidget*>("tag-section-pinned"), nullptr);
 }
 
-// Ten tags, two of them pinned: the first frame builds three cards, the pinned ones first;
-// each turn of the event loop after it builds three more and keeps those built. Once every
+// Ten tags, two of them pinned: the first frame builds two cards, the pinned ones first;
+// each turn of the event loop after it builds two more and keeps those built. Once every
 // card is there, a new tag's card comes in the same turn.
 TEST_F(TagsPageView, TheCardsPastTheFirstFrameComeOverTheFramesAfterIt) {
   for (int i = 0; i < 10; ++i) add_tag("t" + std::to_string(i), "Tag " + std::to_string(i), i >= 8, {});
@@ -163,7 +163,7 @@ TEST_F(TagsPageView, TheCardsPastTheFirstFrameComeOverTheFramesAfterIt) {
   auto* layout = new QVBoxLayout(window);
   layout->addWidget(built);
   const auto cards = [&] { return static_cast<size_t>(window->findChildren<View*>("tag-card").size()); };
-  EXPECT_EQ(cards(), 3u);
+  EXPECT_EQ(cards(), 2u);
   QPointer<View> pinned = tp_card_of(window, "t8");
   EXPECT_TRUE(pinned && tp_card_of(window, "t9")) << "the pinned cards first";
   window->show();
@@ -172,7 +172,7 @@ TEST_F(TagsPageView, TheCardsPastTheFirstFrameComeOverTheFramesAfterIt) {
     QApplication::processEvents();
     counts.push_back(cards());
   }
-  EXPECT_EQ(counts, (std::vector<size_t>{6, 9, 10}));
+  EXPECT_EQ(counts, (std::vector<size_t>{4, 6, 8, 10}));
   EXPECT_TRUE(pinned) << "the cards built stay";
 
   add_tag("late", "Late", false, {});

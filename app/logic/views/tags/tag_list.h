@@ -49,7 +49,7 @@ std::string tag_card_key(const TagCardData& data, std::string_view built_with);
 // many in its first frame and as many more in each frame after, pinned cards first, until
 // every card is built. From then on the list has no budget, so a new tag's card shows in
 // the frame that made it.
-inline constexpr size_t kCardsPerFrame = 3;
+inline constexpr size_t kCardsPerFrame = 2;
 inline constexpr size_t kEveryCard = static_cast<size_t>(-1);
 // The first frame's budget for `total` cards: all of them when they fit in it.
 size_t first_card_budget(size_t total);
