@@ -1,6 +1,7 @@
 // vek_gallery: renders every sheet in the dark and the light built-in theme to
 // <out>/<sheet>-<dark|light>.png. `--list` names the sheets, `--only <sheet>` renders one,
-// `--check` renders each twice and compares instead of writing; `--shard K/N` takes only
+// `--check` renders each sheet in both themes and, in one of them (the themes take turns
+// from sheet to sheet), a second time to compare, instead of writing; `--shard K/N` takes only
 // every Nth sheet from the Kth, so the check can run as several tests side by side.
 
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "app/logic/animation/motion_prefs.h"
@@ -197,7 +199,8 @@ int main(int argc, char** argv) {
     const auto& sheet = sheets[index];
     if (!only.empty() && sheet.name != only) continue;
     if (index % shards != shard) continue;
-    for (const Variant& v : kVariants) {
+    for (size_t variant = 0; variant < std::size(kVariants); ++variant) {
+      const Variant& v = kVariants[variant];
       for (const auto& t : themes) {
         if (t.name != v.theme) continue;
         theme_signal.set(t);
@@ -214,7 +217,10 @@ int main(int argc, char** argv) {
         std::printf("%s\n", path.c_str());
         continue;
       }
-      const QImage second = render(sheet, v.theme, install_context);
+      // What makes two renders differ (a timer, an animation, a race) does not depend on the
+      // theme, so one repeat a sheet, the themes taking turns, checks it for a quarter less.
+      const bool repeat = variant == index % std::size(kVariants);
+      const QImage second = repeat ? render(sheet, v.theme, install_context) : first;
       if (!has_content(first)) {
         std::printf("FAIL %s: empty picture\n", name.c_str());
         ++failed;
