@@ -16,6 +16,8 @@
 #include "app/ui/components/chips.h"
 #include "app/ui/components/table/virtual_rows.h"
 #include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/scroll_area.h"
+#include "app/ui/views/overview_grid/paged_list_view.h"
 #include "app/ui/views/overview_grid/widgets_view.h"
 
 namespace vek::app::ui::overview_grid {
@@ -27,8 +29,6 @@ using app::theme::StyleRecord;
 using toolkit::box;
 using toolkit::label;
 
-constexpr double kRowHeight = 29;
-
 QWidget* empty_body() {
   auto* b = box(toolkit::Axis::Column, logic::full_width_box_style);
   b->setObjectName(QStringLiteral("overview-holdings-empty"));
@@ -36,18 +36,16 @@ QWidget* empty_body() {
   return b;
 }
 
-// The rows that fit the list's height on its first page, each as tall as the room allows
-// (29 to 43 px).
-QWidget* ranked_list(const state::AppState& s, const std::vector<logic::HoldingsWidgetRow>& rows,
-                     double height) {
-  const double room = std::max(height, kRowHeight);
-  const size_t fit = std::max<size_t>(1, static_cast<size_t>(std::floor(room / kRowHeight)));
-  const size_t shown = std::min(rows.size(), fit);
-  const double row_height = std::floor(std::clamp(room / double(shown), kRowHeight, kRowHeight * 1.5));
+// The rows page by page, as many to a page as the list's height holds.
+QWidget* ranked_list(const state::AppState& s, std::vector<logic::HoldingsWidgetRow> rows, double height) {
   auto* list = box(toolkit::Axis::Column, logic::keyed_body_style);
   list->setObjectName(QStringLiteral("overview-holdings-list"));
-  list->add(holdings_page(s, rows, logic::page_rows(rows.size(), 0, shown), row_height));
-  list->add(box(toolkit::Axis::Column, logic::filler_style));
+  list->add(paged_list<logic::HoldingsWidgetRow, state::AppState>(
+      std::move(rows), s, height,
+      [](const std::vector<logic::HoldingsWidgetRow>& all, const state::AppState& st, size_t n, uint32_t page,
+         uint32_t page_size, uint32_t row_height) -> QWidget* {
+        return holdings_page(st, all, logic::page_rows(n, page, page_size), row_height);
+      }));
   return list;
 }
 
