@@ -1,6 +1,8 @@
 // The overview's paged list in an offscreen window: the pager buttons turn pages (and stop
 // at both ends), each turn builds the page once, and the pager row hides while one page
-// holds every row.
+// holds every row. The activity, market and events rows: a click navigates once, and
+// hidden amounts mask the amount column in place while a trade's quantity keeps the mask
+// it was built with.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/overview_grid/paged_list_view.h"
+#include "app/ui/views/overview_grid/renderer_view.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::ui {
@@ -116,6 +119,104 @@ TEST_F(OverviewLists, OnePageHidesThePager) {
   show(list, 143);
   EXPECT_NE(text("a"), nullptr);
   EXPECT_EQ(text("›"), nullptr) << "no pager row with one page";
+}
+
+// Counts the changes of the current page after the first reading.
+struct ListViewChanges {
+  explicit ListViewChanges(const state::AppState& s) {
+    auto n = reactive::create_signal(-1);
+    count = n;
+    reactive::create_effect([n, view = s.nav.current_view] {
+      view.track();
+      n.set(n.get_untracked() + 1);
+    });
+  }
+  reactive::Signal<int> count;
+};
+
+TEST_F(OverviewLists, ActivityRowsMaskInPlaceAndOpenTransactionsOnce) {
+  const state::AppState s = scope.run([] { return state::AppState::create_empty(); });
+  std::vector<state::TransactionRow> rows(2);
+  rows[0].kind = core::TransactionKind::Buy;
+  rows[0].kind_label = "Buy";
+  rows[0].symbol = "ACME";
+  rows[0].quantity_text = "10";
+  rows[0].price_text = "$12.50";
+  rows[0].amount_text = "-$125.00";
+  rows[0].trade_date = core::Date{std::chrono::year(2026), std::chrono::March, std::chrono::day(5)};
+  rows[1].kind = core::TransactionKind::Interest;
+  rows[1].kind_label = "Int";
+  rows[1].amount_text = "+$3.10";
+  rows[1].direction = 1;
+  hidden.set(true);
+  const ListViewChanges changes = scope.run([&] { return ListViewChanges(s); });
+  show(scope.run([&] { return overview_grid::activity_list(s, rows, 143); }), 143);
+  EXPECT_NE(text(QString::fromUtf8("••••• sh @ $12.50")), nullptr);
+  EXPECT_NE(text(QString::fromUtf8("—")), nullptr) << "no ticker";
+  EXPECT_NE(text("int"), nullptr);
+  EXPECT_NE(text("BUY"), nullptr);
+  EXPECT_NE(text("INT"), nullptr);
+  EXPECT_EQ(text("+$3.10"), nullptr);
+
+  hidden.set(false);
+  QApplication::processEvents();
+  EXPECT_NE(text("+$3.10"), nullptr) << "the amount follows the flag";
+  EXPECT_NE(text("-$125.00"), nullptr);
+  EXPECT_NE(text(QString::fromUtf8("••••• sh @ $12.50")), nullptr)
+      << "the quantity keeps the mask it was built with";
+
+  click("int");
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Transactions);
+  EXPECT_EQ(changes.count.get_untracked(), 1);
+}
+
+TEST_F(OverviewLists, MarketRowsOpenTheirSecurityOnce) {
+  const state::AppState s = scope.run([] { return state::AppState::create_empty(); });
+  auto map = std::make_shared<std::map<std::string, state::MarketSnapshotEntry>>();
+  (*map)["SPY"] = {1.25, "SPY", "S&P 500 ETF", "512.30", std::nullopt, nullptr};
+  const ListViewChanges changes = scope.run([&] { return ListViewChanges(s); });
+  show(scope.run([&] {
+    return overview_grid::market_snapshot_body(s, {"SPY", "ZZZZ"}, map, true, 143);
+  }),
+       143);
+  EXPECT_NE(text("S&P 500 ETF"), nullptr) << "no series: the name";
+  EXPECT_NE(text("+1.25%"), nullptr);
+  EXPECT_NE(text(QString::fromUtf8("—")), nullptr) << "the unknown symbol's dash";
+  click("ZZZZ");
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Security);
+  ASSERT_TRUE(s.subject.open_security.get_untracked());
+  EXPECT_EQ(s.subject.open_security.get_untracked()->symbol, "ZZZZ");
+  EXPECT_EQ(s.subject.open_security.get_untracked()->name, "");
+  s.nav.current_view.set(state::View::Overview);
+  click("SPY");
+  EXPECT_EQ(s.subject.open_security.get_untracked()->name, "S&P 500 ETF");
+  EXPECT_EQ(changes.count.get_untracked(), 3) << "each click one change";
+}
+
+TEST_F(OverviewLists, EventRowsOpenTheirSecurity) {
+  const state::AppState s = scope.run([] { return state::AppState::create_empty(); });
+  state::PortfolioSnapshot p;
+  p.positions.resize(1);
+  p.positions[0].symbol = "AAPL";
+  s.portfolio.portfolio_snapshot.set(p);
+  const core::Date today{std::chrono::year(2026), std::chrono::March, std::chrono::day(10)};
+  state::ChartEvent e;
+  e.date = today;
+  e.upcoming = true;
+  auto events = std::make_shared<std::map<std::string, state::MarketEventsEntry>>();
+  (*events)["AAPL"] = {"AAPL", {e}};
+  s.loaded.market_events.set(events);
+  show(scope.run([&] { return overview_grid::events_list(s, {}, 97, today); }), 97);
+  EXPECT_NE(text("Mar 10"), nullptr);
+  click("Earnings");
+  EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Security);
+  ASSERT_TRUE(s.subject.open_security.get_untracked());
+  EXPECT_EQ(s.subject.open_security.get_untracked()->symbol, "AAPL");
+
+  delete window_;
+  window_ = nullptr;
+  show(scope.run([&] { return overview_grid::events_list(s, {60, false, false}, 97, today); }), 97);
+  EXPECT_NE(text("No events in this window."), nullptr);
 }
 
 }  // namespace

@@ -318,6 +318,20 @@ StyleRecord suggestions_column_style() {
   return s;
 }
 
+StyleRecord suggestion_line_style() {
+  const core::theme::Theme t = theme::current();
+  StyleRecord s = styles_detail::full_width();
+  s.font_size = 11;
+  s.color = theme::color(t, Token::TextSecondary);
+  s.set_padding(2, 3);
+  s.radius = 5;
+  s.cursor = theme::Cursor::Pointer;
+  StyleRecord& hover = s.hover.edit();
+  hover.background = theme::color(t, Token::BgSelected);
+  hover.color = theme::color(t, Token::TextPrimary);
+  return s;
+}
+
 StyleRecord fixed_height_style(double height) {
   StyleRecord s;
   s.height = theme::Length::px(height);

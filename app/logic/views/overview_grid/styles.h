@@ -78,6 +78,9 @@ StyleRecord note_row_style();
 StyleRecord option_chip_style();
 StyleRecord stat_cell_style();
 StyleRecord suggestions_column_style();
+// One suggestion of the symbols option: a full-width line, 11 secondary, BgSelected and
+// primary while hovered.
+StyleRecord suggestion_line_style();
 
 // --- boxes the widget bodies size from captured values --------------------------------
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "app/logic/components/chips.h"
 #include "core/market_hours.h"
 
 namespace vek::app::overview_grid {
@@ -131,6 +132,12 @@ std::string market_session_text(core::Instant now) {
   const core::Date day{std::chrono::floor<std::chrono::days>(eastern)};
   return core::market_hours::is_early_close(day) ? "Open \u00b7 closes 1:00 PM"
                                                  : "Open \u00b7 closes 4:00 PM";
+}
+
+std::string month_day_text(core::Date date) {
+  if (!date.ok()) return {};
+  return std::string(components::month_abbreviation(date.month())) + " " +
+         std::to_string(static_cast<unsigned>(date.day()));
 }
 
 std::string empty_selection_mark(const std::vector<std::string>& chosen) {

@@ -76,6 +76,9 @@ bool market_session_open(core::Instant now);
 // "Open · closes 4:00 PM" ("… 1:00 PM" on an early-close day) while open, else "Closed".
 std::string market_session_text(core::Instant now);
 
+// "Mar 5": the month's abbreviation and the unpadded day; empty for a date that is not real.
+std::string month_day_text(core::Date date);
+
 // "✓" while nothing is chosen (the entry standing for all), else empty.
 std::string empty_selection_mark(const std::vector<std::string>& chosen);
 // "✓" when the id is among the chosen, else empty.

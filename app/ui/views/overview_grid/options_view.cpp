@@ -412,33 +412,17 @@ QWidget* symbol_suggestions_view(const std::shared_ptr<const SymbolsContext>& c)
   const std::vector<std::string> chosen = c->entry.chosen.get();
   return reactive::untrack([&]() -> QWidget* {
     const std::vector<opt::SymbolSuggestion> offered = opt::symbol_suggestions(query, chosen);
-    if (offered.empty() && !core::unicode::trim(query).empty()) return new toolkit::View;
+    if (offered.empty()) return new toolkit::View;
     auto* column = box(toolkit::Axis::Column, logic::suggestions_column_style);
     column->add(label(opt::kSuggestionsCaption, logic::option_caption_style));
-    // Two chips a row: the panel's width holds two of the longest labels.
-    toolkit::View* chips = nullptr;
-    for (size_t i = 0; i < offered.size(); ++i) {
-      if (i % 2 == 0) {
-        chips = box(toolkit::Axis::Row, [] {
-          StyleRecord s = opt::full_width_style();
-          s.column_gap = 4;
-          return s;
-        });
-        column->add(chips);
-      }
-      const opt::SymbolSuggestion& offer = offered[i];
-      auto* chip = label(offer.label, [] {
-        StyleRecord s = logic::option_chip_style();
-        s.font_size = 10.5F;
-        return s;
-      });
-      chip->setObjectName(QStringLiteral("overview-symbol-suggestion"));
-      chip->set_on_click([c, symbol = std::string(offer.symbol)] {
+    for (const opt::SymbolSuggestion& offer : offered) {
+      auto* line = label(offer.label, logic::suggestion_line_style);
+      line->setObjectName(QStringLiteral("overview-symbol-suggestion"));
+      line->set_on_click([c, symbol = std::string(offer.symbol)] {
         logic::ops::add_symbol_to_option(c->entry, symbol);
         return EventFlow::Stop;
       });
-      chips->add(chip);
-      if (i % 2 == 1 || i + 1 == offered.size()) chips->add(toolkit::grow_spacer());
+      column->add(line);
     }
     return column;
   });

@@ -4,7 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include "app/logic/catalog/catalog.h"
 #include "app/logic/components/icons.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/ui_context/ui_context.h"
@@ -63,26 +62,6 @@ QWidget* empty_box(std::string_view message) {
   b->add(widget_empty_label(std::string(message)));
   b->add(grower());
   return b;
-}
-
-// The body of a kind drawn elsewhere and not built yet: what the kind shows, in words.
-QWidget* description_body(std::string_view kind) {
-  auto* b = box(toolkit::Axis::Column, logic::keyed_body_style);
-  b->setObjectName(QStringLiteral("overview-placeholder-body"));
-  const catalog::CardSpec* card = catalog::card_by_id(kind);
-  auto* text = label(card ? std::string(card->description) : std::string(), [] {
-    StyleRecord st = logic::placeholder_detail_style();
-    st.text_overflow = app::theme::TextOverflow::Ellipsis;
-    return st;
-  });
-  text->set_max_lines(1);
-  b->add(text);
-  b->add(grower());
-  return b;
-}
-
-WidgetBody placeholder_widget(std::string_view kind) {
-  return {std::nullopt, {}, nullptr, description_body(kind)};
 }
 
 // The spark area's line: the last points of the value history, toned by its direction.
@@ -166,8 +145,8 @@ toolkit::View* render_widget(const app::overview_grid::OverviewCtx& ctx, const d
     case logic::BodyKind::Allocation: built = allocation_widget(ctx, pref); break;
     case logic::BodyKind::Holdings: built = holdings_widget(ctx, pref); break;
     case logic::BodyKind::Tags: built = tags_widget(ctx, pref); break;
-    case logic::BodyKind::Market:
-    case logic::BodyKind::Income: built = placeholder_widget(pref.kind); break;
+    case logic::BodyKind::Market: built = market_widget(ctx, pref); break;
+    case logic::BodyKind::Income: built = income_widget(ctx, pref); break;
     case logic::BodyKind::Unknown: built = {std::nullopt, {}, nullptr, empty_box(logic::kUnknownWidget)};
   }
   const logic::HeaderParts parts =
@@ -290,15 +269,16 @@ WidgetBody activity_widget(const app::overview_grid::OverviewCtx& ctx, const dat
     return rows.with(
         [&](const std::vector<state::TransactionRow>& r) { return logic::activity_rows_key(r, hidden); });
   });
-  toolkit::dyn_child(body, [key, s, types, kind = pref.kind]() -> QWidget* {
+  const double height = logic::body_height(pref.size);
+  toolkit::dyn_child(body, [key, s, types, height]() -> QWidget* {
     key.track();
-    const bool any = reactive::untrack([&] {
+    std::vector<state::TransactionRow> rows = reactive::untrack([&] {
       return s.portfolio.transaction_rows.with_untracked([&](const std::vector<state::TransactionRow>& r) {
-        return !logic::activity_transactions(r, types).empty();
+        return logic::activity_transactions(r, types);
       });
     });
-    if (!any) return empty_box(logic::kNoTransactions);
-    return description_body(kind);
+    if (rows.empty()) return empty_box(logic::kNoTransactions);
+    return activity_list(s, std::move(rows), height);
   });
   return {std::nullopt, {}, nullptr, body};
 }

@@ -2,8 +2,7 @@
 // The overview's widget renderer: one card per widget of the layout, a header (title,
 // subtitle, the builder's controls, the size chips while customizing, the options gear)
 // over the body its kind's builder makes. The metric, risk and activity bodies are built
-// here, the performance chart in its own file; kinds whose bodies are not built yet show
-// their catalog description.
+// here, the other kinds' in their own files.
 
 #include <QWidget>
 #include <functional>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/views/overview_grid/events_list.h"
 #include "app/logic/views/overview_grid/page.h"
 #include "app/logic/views/overview_grid/risk_rows.h"
 #include "app/ui/toolkit/view.h"
@@ -44,6 +44,21 @@ WidgetBody tags_widget(const app::overview_grid::OverviewCtx& ctx, const data::c
 // The tags body over the state's tags and holdings, read once: the empty message, or the
 // held tags sorted ("name", "exp" or by day change) with exposure bars for "exp".
 QWidget* tags_list(const state::AppState& s, const std::string& sort, const std::string& show, double height);
+
+// The activity body's list: the chosen transactions page by page.
+QWidget* activity_list(const state::AppState& s, std::vector<state::TransactionRow> rows, double height);
+
+WidgetBody income_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref);
+// The income card's events over the state's positions and market events, read once: the
+// empty message, or the upcoming and recently reported events of the window as of `today`.
+QWidget* events_list(const state::AppState& s, const app::overview_grid::EventWindow& window, double height,
+                     core::Date today);
+
+WidgetBody market_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref);
+// The market card's rows over the snapshot map it keeps: the empty message without
+// symbols, else one row per symbol in their order.
+QWidget* market_snapshot_body(const state::AppState& s, std::vector<std::string> symbols,
+                              state::MarketSnapshotMap rows, bool sparklines, double height);
 
 // The risk tiles in rows of `columns` (at least 1), the last row completed by fillers.
 toolkit::View* risk_stat_grid(const std::vector<app::overview_grid::RiskMetricRow>& rows, uint32_t columns,
