@@ -143,6 +143,9 @@ QImage grab_overview_sheet(QWidget* page);
 // mode, by account and empty; allocation as a donut with its legend beside and under it,
 // bars, a treemap, cash excluded, one account selected, and amounts hidden.
 QImage widget_holdings_allocation_shot(QSize size, const std::string& theme);
+// The overview's listing cards on the seeded M portfolio: tags, income and events,
+// activity and market rows in their states, at short and tall heights, then amounts hidden.
+QImage widget_lists_shot(QSize size, const std::string& theme);
 QImage overview_error_shot(QSize size, const std::string& theme);
 QImage customize_overview_shot(QSize size, const std::string& theme);
 QImage overview_narrow_shot(QSize size, const std::string& theme);

@@ -44,6 +44,7 @@ const std::vector<Sheet>& sheets() {
       {"widget-cards", QSize(1236, 3000), nullptr, widget_cards_shot},
       {"widget-options", QSize(1280, 820), nullptr, widget_options_shot},
       {"widget-holdings-allocation", QSize(1236, 2000), nullptr, widget_holdings_allocation_shot},
+      {"widget-lists", QSize(1236, 2000), nullptr, widget_lists_shot},
       {"overview-header", QSize(1280, 820), nullptr, overview_header_shot},
       {"overview-menus", QSize(1280, 820), nullptr, overview_menus_shot},
       {"widget-gallery", QSize(1280, 820), nullptr, widget_gallery_shot},
