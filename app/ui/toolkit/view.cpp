@@ -351,9 +351,11 @@ QSize View::sizeHint() const {
 QSize View::minimumSizeHint() const {
   if (base_.width && base_.width->unit == app::theme::Length::Unit::Px) return sizeHint();
   if (layout_) return QWidget::minimumSizeHint();
-  // A text cut with an ellipsis may shrink to its own minimum width, as it would in CSS.
-  if (base_.text_overflow == app::theme::TextOverflow::Ellipsis && base_.min_width &&
-      base_.min_width->unit == app::theme::Length::Unit::Px) {
+  // A text cut with an ellipsis, or wrapped, may shrink to its own minimum width, as it
+  // would in CSS.
+  const bool shrinks = base_.text_overflow == app::theme::TextOverflow::Ellipsis ||
+                       base_.text_overflow == app::theme::TextOverflow::Wrap;
+  if (shrinks && base_.min_width && base_.min_width->unit == app::theme::Length::Unit::Px) {
     const QSize hint = sizeHint();
     return {std::min(hint.width(), px(base_.min_width->value)), hint.height()};
   }

@@ -62,6 +62,8 @@ StyleRecord activity_badge_style(Token tone) {
   s.padding.left = 4;
   s.padding.right = 4;
   s.height = theme::Length::px(15);
+  // Every badge as wide as the widest, so the tickers after them line up.
+  s.min_width = theme::Length::px(30);
   s.radius = 4;
   s.align_items = theme::AlignItems::Center;
   s.flex_shrink = 0;

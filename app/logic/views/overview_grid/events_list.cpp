@@ -210,7 +210,12 @@ StyleRecord income_value_style() {
   return s;
 }
 
-StyleRecord events_section_style() { return income_body_style(); }
+StyleRecord events_section_style() {
+  // Takes the card's spare height, so the key figures keep theirs.
+  StyleRecord s = income_body_style();
+  s.height = theme::Length::percent(100);
+  return s;
+}
 
 StyleRecord event_header_style() {
   StyleRecord s = widget_list_row_style();

@@ -140,6 +140,9 @@ StyleRecord widget_empty_label_style() {
   s.color = theme::color(t, Token::TextTertiary);
   s.padding.top = 12;
   s.padding.bottom = 12;
+  // A message longer than a small card is wide goes on in a second line.
+  s.text_overflow = theme::TextOverflow::Wrap;
+  s.min_width = theme::Length::px(0);
   return s;
 }
 

@@ -35,7 +35,7 @@ StyleRecord mono_value_cell_style(double width);
 // A row's secondary text: 11, tertiary, filling the room left and cut with an ellipsis.
 StyleRecord widget_secondary_label_style();
 // The message of an empty widget body: the theme's small size (scaled), tertiary, 12 above
-// and below.
+// and below, wrapped where the card is narrower than it.
 StyleRecord widget_empty_label_style();
 // The caption above an option control: 10.5, tertiary, no padding.
 StyleRecord option_caption_style();

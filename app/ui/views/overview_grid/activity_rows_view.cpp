@@ -24,7 +24,9 @@ QWidget* activity_row(const state::AppState& s, const state::TransactionRow& row
   auto* r = box(toolkit::Axis::Row, logic::security_row_style);
   r->setObjectName(QStringLiteral("overview-activity-row"));
   const logic::ActivityBadge badge = logic::activity_badge(row.kind);
-  r->add(label(badge.text, [tone = badge.tone] { return logic::activity_badge_style(tone); }));
+  auto* pill = label(badge.text, [tone = badge.tone] { return logic::activity_badge_style(tone); });
+  pill->set_alignment(Qt::AlignCenter);
+  r->add(pill);
   r->add(label(logic::activity_ticker(row), logic::activity_ticker_style));
   // The quantity keeps the mask of the moment the row is built.
   const bool hidden = reactive::untrack([] { return visibility::amounts_hidden(); });
