@@ -53,6 +53,8 @@ QWidget* stacked_rows(const std::vector<QWidget*>& rows, uint32_t row_height) {
     cell->add(row);
     column->add(cell);
   }
+  // The room a short page leaves stays below its rows, never between them.
+  column->add(toolkit::grow_spacer());
   return column;
 }
 
