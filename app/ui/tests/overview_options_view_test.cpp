@@ -241,6 +241,28 @@ TEST_F(OverviewOptionsView, SymbolsAddTypedTextWithoutHitsAndTheFirstHitWithThem
   EXPECT_EQ(all("overview-chosen-symbol").size(), 1u);
 }
 
+TEST_F(OverviewOptionsView, SuggestionsAddTheirSymbolAndLeaveWithTheirHeadingOnceAllAreChosen) {
+  show();
+  open("k");
+  const auto caption_shown = [&] {
+    for (auto* l : window_->findChildren<toolkit::TextLabel*>())
+      if (l->isVisible() && l->text() == QStringLiteral("Suggestions")) return true;
+    return false;
+  };
+  EXPECT_TRUE(caption_shown());
+  click(all("overview-symbol-suggestion").at(0));
+  settle();
+  EXPECT_EQ(option(2, "symbols"), R"(["SPY"])");
+  EXPECT_EQ(all("overview-symbol-suggestion").size(), 7u) << "a chosen symbol is offered no more";
+  for (int i = 0; i < 7; ++i) {
+    click(all("overview-symbol-suggestion").at(0));
+    settle();
+  }
+  EXPECT_EQ(option(2, "symbols"), R"(["SPY","QQQ","IWM","DIA","^VIX","^TNX","BTC-USD","GLD"])");
+  EXPECT_TRUE(all("overview-symbol-suggestion").empty());
+  EXPECT_FALSE(caption_shown()) << "no heading without suggestions";
+}
+
 TEST_F(OverviewOptionsView, AccountsKeepTheRowsTheyWereBuiltWithAndSwitchesStoreFlags) {
   std::vector<core::Account> accounts(2);
   accounts[0].id = core::AccountId("B");
