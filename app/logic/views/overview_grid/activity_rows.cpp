@@ -8,21 +8,6 @@
 
 namespace vek::app::overview_grid {
 
-namespace {
-namespace activity_rows_detail {
-
-StyleRecord mono(float size, Token tone) {
-  const core::theme::Theme t = theme::current();
-  StyleRecord s;
-  s.font_family = theme::resolve_font_family(t.fonts.mono, "monospace");
-  s.font_size = size;
-  s.color = theme::color(t, tone);
-  return s;
-}
-
-}  // namespace activity_rows_detail
-}  // namespace
-
 ActivityBadge activity_badge(core::TransactionKind kind) {
   using K = core::TransactionKind;
   switch (kind) {
@@ -56,7 +41,7 @@ void open_transactions_from_widget(const state::AppState& s) {
 
 StyleRecord activity_badge_style(Token tone) {
   const core::theme::Theme t = theme::current();
-  StyleRecord s = activity_rows_detail::mono(8.5F, Token::TextInverse);
+  StyleRecord s = mono_text_style(8.5F, Token::TextInverse);
   s.font_weight = t.fonts.weight_strong;
   s.background = theme::color(t, tone);
   s.padding.left = 4;
@@ -71,17 +56,17 @@ StyleRecord activity_badge_style(Token tone) {
 }
 
 StyleRecord activity_ticker_style() {
-  StyleRecord s = activity_rows_detail::mono(11.5F, Token::TextPrimary);
+  StyleRecord s = mono_text_style(11.5F, Token::TextPrimary);
   s.font_weight = theme::current().fonts.weight_strong;
   s.width = theme::Length::px(44);
   s.flex_shrink = 0;
   return s;
 }
 
-StyleRecord activity_amount_style(Token tone) { return activity_rows_detail::mono(11, tone); }
+StyleRecord activity_amount_style(Token tone) { return mono_text_style(11, tone); }
 
 StyleRecord activity_date_style() {
-  StyleRecord s = activity_rows_detail::mono(10, Token::TextTertiary);
+  StyleRecord s = mono_text_style(10, Token::TextTertiary);
   s.flex_shrink = 0;
   return s;
 }

@@ -33,15 +33,6 @@ void feed_text(core::SipHash13& h, std::string_view text) {
   h.feed(text);
 }
 
-StyleRecord mono(float size, Token tone) {
-  const core::theme::Theme t = theme::current();
-  StyleRecord s;
-  s.font_family = theme::resolve_font_family(t.fonts.mono, "monospace");
-  s.font_size = size;
-  s.color = theme::color(t, tone);
-  return s;
-}
-
 }  // namespace events_list_detail
 }  // namespace
 
@@ -205,7 +196,7 @@ StyleRecord income_caption_style() {
 }
 
 StyleRecord income_value_style() {
-  StyleRecord s = events_list_detail::mono(15, Token::TextPrimary);
+  StyleRecord s = mono_text_style(15, Token::TextPrimary);
   s.font_weight = theme::current().fonts.weight_strong;
   return s;
 }
@@ -241,7 +232,7 @@ StyleRecord event_icon_style(bool filing) {
 }
 
 StyleRecord event_date_style() {
-  StyleRecord s = events_list_detail::mono(10.5F, Token::TextTertiary);
+  StyleRecord s = mono_text_style(10.5F, Token::TextTertiary);
   s.flex_shrink = 0;
   return s;
 }

@@ -10,15 +10,6 @@ namespace vek::app::overview_grid {
 namespace {
 namespace market_snapshot_detail {
 
-StyleRecord mono(float size, Token tone) {
-  const core::theme::Theme t = theme::current();
-  StyleRecord s;
-  s.font_family = theme::resolve_font_family(t.fonts.mono, "monospace");
-  s.font_size = size;
-  s.color = theme::color(t, tone);
-  return s;
-}
-
 const state::MarketSnapshotEntry* entry_of(const state::MarketSnapshotMap& rows, std::string_view ticker) {
   if (!rows) return nullptr;
   auto found = rows->find(std::string(ticker));
@@ -77,8 +68,8 @@ StyleRecord market_spark_box_style() {
   return s;
 }
 
-StyleRecord market_price_style() { return market_snapshot_detail::mono(11.5F, Token::TextPrimary); }
+StyleRecord market_price_style() { return mono_text_style(11.5F, Token::TextPrimary); }
 
-StyleRecord market_missing_style() { return market_snapshot_detail::mono(11.5F, Token::TextTertiary); }
+StyleRecord market_missing_style() { return mono_text_style(11.5F, Token::TextTertiary); }
 
 }  // namespace vek::app::overview_grid

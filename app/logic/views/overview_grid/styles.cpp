@@ -218,6 +218,8 @@ StyleRecord icon_control_style(double size) {
   return s;
 }
 
+StyleRecord mono_text_style(float size, Token tone) { return styles_detail::mono(size, tone); }
+
 StyleRecord reorder_arrow_style() {
   StyleRecord s = styles_detail::plain(10, Token::TextTertiary);
   styles_detail::fixed_width(s, 13);

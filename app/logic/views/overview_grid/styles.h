@@ -52,6 +52,8 @@ StyleRecord mono_10_5_secondary_style();
 StyleRecord mono_pill_style();
 StyleRecord mono_link_10_style();
 StyleRecord mono_value_sized_style(Token tone, float size);
+// The theme's monospace family (else "monospace") at a fixed size, in the tone.
+StyleRecord mono_text_style(float size, Token tone);
 
 // --- lists, arrows and chips ----------------------------------------------------------
 

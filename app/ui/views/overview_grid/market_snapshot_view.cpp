@@ -127,7 +127,10 @@ WidgetBody market_widget(const app::overview_grid::OverviewCtx& ctx, const data:
   auto tick = reactive::create_signal<uint64_t>(0);
   auto* timer = new QTimer(header);
   timer->setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(d::kSessionTick));
-  QObject::connect(timer, &QTimer::timeout, header, [tick] { tick.try_set(tick.get_untracked() + 1); });
+  // The card's scope may be gone before its views are: a late tick then does nothing.
+  QObject::connect(timer, &QTimer::timeout, header, [tick] {
+    if (tick.is_alive()) tick.set(tick.get_untracked() + 1);
+  });
   timer->start();
   const auto now = [tick] {
     tick.track();
