@@ -4,7 +4,6 @@
 // names, with a symbol without data, and the session line open and closed; then a strip
 // with amounts hidden.
 #include <QCoreApplication>
-#include <QPainter>
 #include <map>
 #include <string>
 #include <utility>
@@ -327,13 +326,7 @@ QImage shoot(const std::string& theme) {
         delete strip;
         scope.dispose();
       });
-  if (main_part.isNull() || hidden_part.isNull()) return {};
-  QImage out(kWidth, main_part.height() + hidden_part.height(), main_part.format());
-  QPainter p(&out);
-  p.drawImage(0, 0, main_part);
-  p.drawImage(0, main_part.height(), hidden_part);
-  p.end();
-  return out;
+  return stacked_parts(main_part, hidden_part);
 }
 
 }  // namespace widget_lists_sheet
