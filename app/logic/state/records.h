@@ -114,7 +114,10 @@ struct SavedViewRow {
   std::string id;
   std::string scope;  // "holdings" for views of the holdings table
   bool starred = false;
-  std::string spec;
+  std::string spec;    // TOML; empty when the page's state could not be written
+  std::string name{};  // what its pill shows
+  core::Instant created_at{};
+  core::Instant updated_at{};
   friend bool operator==(const SavedViewRow&, const SavedViewRow&) = default;
 };
 

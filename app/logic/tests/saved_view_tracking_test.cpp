@@ -41,7 +41,7 @@ struct TrackingFixture : ::testing::Test {
   }
   // Activates a view as picking it does: its spec applied, then its id set.
   void activate(const std::string& id) {
-    accounts::apply_saved_view(s, saved);
+    accounts::apply_view_spec(s, saved);
     s.holdings.active_saved_view.set(id);
   }
   void tick() {
@@ -77,18 +77,19 @@ TEST_F(TrackingFixture, WithoutAnActiveViewTheFlagFollowsTheFilters) {
   EXPECT_TRUE(s.holdings.filters_active.get_untracked());
 }
 
-TEST_F(TrackingFixture, ApplyingByIdActivatesTheViewUnlessItCannotBeRead) {
+TEST_F(TrackingFixture, ApplyingByIdSelectsAnyListedViewAndAppliesWhatReads) {
   install();
   s.holdings.search_text.set("apple");
   saved.filters.search = "bank";
   s.holdings.saved_views.set(
       {{"v1", "holdings", true, spec_text(saved)}, {"bad", "holdings", false, "x = {"}});
-  for (const char* id : {"bad", "missing"}) {
-    EXPECT_FALSE(apply_saved_view_by_id(s, id)) << id;
-    EXPECT_EQ(active(), std::nullopt);
-    EXPECT_EQ(s.holdings.search_text.get_untracked(), "apple");
-  }
-  EXPECT_TRUE(apply_saved_view_by_id(s, "v1"));
+  accounts::apply_saved_view(s, "missing");
+  EXPECT_EQ(active(), std::nullopt) << "an unknown id changes nothing";
+  EXPECT_EQ(s.holdings.search_text.get_untracked(), "apple");
+  accounts::apply_saved_view(s, "bad");
+  EXPECT_EQ(active(), "bad") << "a spec that does not read still selects its view";
+  EXPECT_EQ(s.holdings.search_text.get_untracked(), "apple");
+  accounts::apply_saved_view(s, "v1");
   tick();
   EXPECT_EQ(active(), "v1");  // the page matches it, so the tracking keeps it
   EXPECT_EQ(s.holdings.search_text.get_untracked(), "bank");

@@ -201,6 +201,9 @@ QImage transactions_page_shot(QSize size, const std::string& theme);
 // column, no exchange rate, mid-roll, up and down flashes, refetching, no research data,
 // amounts hidden), every one `size` large, two to a row under their names.
 QImage holdings_cells_shot(QSize size, const std::string& theme);
+// The Holdings page and its saved views, each on the real window over the seeded M portfolio.
+QImage holdings_page_shot(QSize size, const std::string& theme);
+QImage saved_views_shot(QSize size, const std::string& theme);
 void tracking_dialog_blocked_shot(toolkit::View& page);
 void tracking_dialog_allowed_shot(toolkit::View& page);
 void tracking_dialog_snapshot_to_ledger_shot(toolkit::View& page);

@@ -95,6 +95,8 @@ const std::vector<Sheet>& sheets() {
       {"transactions-toolbar", QSize(1280, 820), nullptr, transactions_toolbar_shot},
       {"transactions-page", QSize(1280, 820), nullptr, transactions_page_shot},
       {"holdings-cells", QSize(1280, 820), nullptr, holdings_cells_shot},
+      {"holdings-page", QSize(1280, 820), nullptr, holdings_page_shot},
+      {"saved-views", QSize(1280, 820), nullptr, saved_views_shot},
       {"tag-bits", QSize(900, 360), tag_bits_sheet},
       {"tags-page-empty", QSize(1280, 820), tags_page_empty_shot},
       {"tags-page-loading", QSize(1280, 820), tags_page_loading_shot},

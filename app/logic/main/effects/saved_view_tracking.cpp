@@ -19,11 +19,7 @@ std::optional<core::SavedViewSpec> saved_spec(const std::vector<state::SavedView
                                               const std::string& id) {
   auto row = std::find_if(rows.begin(), rows.end(), [&](const state::SavedViewRow& r) { return r.id == id; });
   if (row == rows.end()) return std::nullopt;
-  auto table = core::config::parse_toml(row->spec);
-  if (!table) return std::nullopt;
-  auto spec = core::saved_view::parse_spec(*table);
-  if (!spec) return std::nullopt;
-  return std::move(*spec);
+  return accounts::parse_view_spec(row->spec);
 }
 
 // Whether the page's sort differs from the saved one. A saved sort on a hidden column
@@ -39,32 +35,6 @@ bool sort_mismatch(const core::SavedViewSpec& saved, const core::SavedViewSpec& 
 
 }  // namespace saved_view_tracking_detail
 }  // namespace
-
-std::function<void()> defer_clear_active_view(const state::AppState& s, std::string id) {
-  return [active = s.holdings.active_saved_view, id = std::move(id)] {
-    if (active.is_alive() && active.get_untracked() == id) active.set(std::nullopt);
-  };
-}
-
-std::function<void()> defer_apply_saved_view(const state::AppState& s, std::string id,
-                                             core::SavedViewSpec spec) {
-  return [s, id = std::move(id), spec = std::move(spec)] {
-    if (s.holdings.active_saved_view.is_alive() && s.holdings.active_saved_view.get_untracked() == id)
-      accounts::apply_saved_view(s, spec);
-  };
-}
-
-bool apply_saved_view_by_id(const state::AppState& s, const std::string& id) {
-  auto spec = s.holdings.saved_views.with_untracked([&](const std::vector<state::SavedViewRow>& rows) {
-    return saved_view_tracking_detail::saved_spec(rows, id);
-  });
-  if (!spec) return false;
-  reactive::batch([&] {
-    s.holdings.active_saved_view.set(id);
-    accounts::apply_saved_view(s, *spec);
-  });
-  return true;
-}
 
 void install_saved_view_tracking_effect(const state::AppState& s,
                                         std::shared_ptr<animation::Scheduler> scheduler) {
@@ -91,8 +61,8 @@ void install_saved_view_tracking_effect(const state::AppState& s,
       const bool same = saved->filters == page.filters && saved->view_mode == page.view_mode;
       if (!same || mismatch) {
         std::function<void()> action = same && sort_state_appeared
-                                           ? defer_apply_saved_view(s, *active, *saved)
-                                           : defer_clear_active_view(s, *active);
+                                           ? accounts::reapply_view_if_current(s, *active, *saved)
+                                           : accounts::deselect_view_if_current(s, *active);
         if (scheduler) scheduler->schedule_once(std::chrono::milliseconds(0), std::move(action));
       }
       filters_active = false;

@@ -15,15 +15,6 @@
 
 namespace vek::app::main {
 
-// Timer actions that act only while `id` is still the active saved view.
-std::function<void()> defer_clear_active_view(const state::AppState& s, std::string id);
-std::function<void()> defer_apply_saved_view(const state::AppState& s, std::string id,
-                                             core::SavedViewSpec spec);
-
-// Applies the saved holdings view `id` to the page and makes it the active one, in one
-// change; false, changing nothing, when no such view exists or its spec does not read.
-bool apply_saved_view_by_id(const state::AppState& s, const std::string& id);
-
 void install_saved_view_tracking_effect(const state::AppState& s,
                                         std::shared_ptr<animation::Scheduler> scheduler);
 

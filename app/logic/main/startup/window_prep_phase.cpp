@@ -181,7 +181,7 @@ void saved_views_and_config_watcher(StartupContext& ctx, const Platform& p) {
         rows.clear();
         break;
       }
-      rows.push_back({v.id, v.scope, v.starred, std::move(*spec)});
+      rows.push_back({v.id, v.scope, v.starred, std::move(*spec), v.name, v.created_at, v.updated_at});
     }
   }
   s.holdings.saved_views.set(std::move(rows));

@@ -20,6 +20,7 @@
 #include "app/logic/main/workers/history_worker.h"
 #include "app/logic/main/workers/window_threads.h"
 #include "app/logic/startup/vault_tasks.h"
+#include "app/logic/views/accounts/holdings_view.h"
 #include "data/yahoo/daily_bars.h"
 #include "data/yahoo/search.h"
 #include "log/log.h"
@@ -108,7 +109,7 @@ void install_window_services(StartupContext& ctx, const Platform& p) {
 
   auto& callbacks = s.shared->callbacks;
   callbacks.apply_saved_view = d::state_slot<const std::string&>(
-      s, [](const state::AppState& now, const std::string& id) { apply_saved_view_by_id(now, id); });
+      s, [](const state::AppState& now, const std::string& id) { accounts::apply_saved_view(now, id); });
   callbacks.open_symbol_chart = d::state_slot<const std::string&>(
       s, [clock = ctx.runtime_handle.shared_clock()](const state::AppState& now, const std::string& symbol) {
         open_request_workspace(now, std::vector<std::string>{symbol}, *clock);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/logic/config/holdings_columns.h"
+#include "core/config/config.h"
 #include "core/decimal.h"
 #include "core/unicode.h"
 #include "reactive/reactive.h"
@@ -62,7 +63,7 @@ core::SavedViewSpec current_view_spec(const state::AppState& s) {
   return spec;
 }
 
-void apply_saved_view(const state::AppState& s, const core::SavedViewSpec& spec) {
+void apply_view_spec(const state::AppState& s, const core::SavedViewSpec& spec) {
   const state::HoldingsState& h = s.holdings;
   // One change: the page's followers never see it half applied.
   reactive::batch([&] {
@@ -87,6 +88,45 @@ void apply_saved_view(const state::AppState& s, const core::SavedViewSpec& spec)
     }
     table->set(sort);
   });
+}
+
+std::optional<core::SavedViewSpec> parse_view_spec(const std::string& text) {
+  auto table = core::config::parse_toml(text);
+  if (!table) return std::nullopt;
+  auto spec = core::saved_view::parse_spec(*table);
+  if (!spec) return std::nullopt;
+  return std::move(*spec);
+}
+
+void apply_saved_view(const state::AppState& s, const std::string& id) {
+  auto text = s.holdings.saved_views.with_untracked(
+      [&](const std::vector<state::SavedViewRow>& rows) -> std::optional<std::string> {
+        for (const state::SavedViewRow& row : rows)
+          if (row.id == id) return row.spec;
+        return std::nullopt;
+      });
+  if (!text) return;
+  const auto spec = parse_view_spec(*text);
+  reactive::batch([&] {
+    // A spec that does not read still selects its view; the page keeps its state.
+    if (spec) apply_view_spec(s, *spec);
+    s.holdings.active_saved_view.set(id);
+    s.holdings.filters_active.set(false);
+  });
+}
+
+std::function<void()> deselect_view_if_current(const state::AppState& s, std::string id) {
+  return [active = s.holdings.active_saved_view, id = std::move(id)] {
+    if (active.is_alive() && active.get_untracked() == id) active.set(std::nullopt);
+  };
+}
+
+std::function<void()> reapply_view_if_current(const state::AppState& s, std::string id,
+                                              core::SavedViewSpec spec) {
+  return [s, id = std::move(id), spec = std::move(spec)] {
+    if (s.holdings.active_saved_view.is_alive() && s.holdings.active_saved_view.get_untracked() == id)
+      apply_view_spec(s, spec);
+  };
 }
 
 }  // namespace vek::app::accounts

@@ -2,6 +2,8 @@
 // The holdings page as a saved view sees it: the displayed columns, the page state read
 // as a saved-view spec, and a spec written back into the page.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,21 @@ core::config::HoldingsConfig holdings_config(const state::AppState& s);
 core::SavedViewSpec current_view_spec(const state::AppState& s);
 
 // Writes the saved view's filters and mode into the page; the sort only while the table has a
-// sort state, and none when the view's column is not displayed.
-void apply_saved_view(const state::AppState& s, const core::SavedViewSpec& spec);
+// sort state, and none when the view's column is not displayed. The columns stay configured.
+void apply_view_spec(const state::AppState& s, const core::SavedViewSpec& spec);
+
+// The spec a stored text holds; none when it is not TOML or not a spec.
+std::optional<core::SavedViewSpec> parse_view_spec(const std::string& text);
+
+// Selects the saved view `id` (any scope, the first one listed): its spec applied when it
+// reads, the view made the selected one and the page not dirty. An unknown id changes
+// nothing.
+void apply_saved_view(const state::AppState& s, const std::string& id);
+
+// Timer actions that act only while `id` is still the selected view: the one drops the
+// selection, the other applies the spec again.
+std::function<void()> deselect_view_if_current(const state::AppState& s, std::string id);
+std::function<void()> reapply_view_if_current(const state::AppState& s, std::string id,
+                                              core::SavedViewSpec spec);
 
 }  // namespace vek::app::accounts

@@ -1,0 +1,44 @@
+#pragma once
+// What the holdings table does with a row: the opening click shows the security's page, a
+// plain click points the holdings drawer at the position, and the row's menu tags the
+// security or starts a note on it. The table's handle in the window (its sort signal) is
+// let go after the page is left, unless a newer table has taken the slot meanwhile.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/logic/animation/scheduler.h"
+#include "app/logic/components/table/columns.h"
+#include "app/logic/state/app_state.h"
+#include "app/logic/state/overlays.h"
+
+namespace vek::app::accounts {
+
+using SortSignal = reactive::Signal<std::optional<components::table::TableSort>>;
+
+// A value-only row (its security id ends in ":VALUE") holds no security to open.
+bool is_value_only_row(const state::HoldingRow& row);
+// The security page of the row's ticker, coming back to Holdings.
+void open_holding_security(const state::AppState& s, const state::HoldingRow& row);
+// `open_page`: the security page, never for a value-only row; otherwise the holdings drawer
+// on the position while the drawer is enabled.
+void activate_holding_row(const state::AppState& s, const state::HoldingRow& row, bool open_page,
+                          bool drawer_enabled);
+
+// A new note on the row's security, on the notes page. The note's preset link holds one
+// target, so the account is not linked.
+void add_note_for_row(const state::AppState& s, const state::HoldingRow& row);
+// "Tags…" and "Add note".
+std::vector<state::ContextMenuItem> holding_row_menu_entries(const state::AppState& s,
+                                                             const state::HoldingRow& row);
+void holding_row_menu(const state::AppState& s, const state::HoldingRow& row, state::WindowPoint at);
+
+// Empties the window's table slot while it still holds `sort`.
+void clear_if_current(const state::AppState& s, const SortSignal& sort);
+// The same on the next turn of the loop, so a table built meanwhile keeps its handle.
+void schedule_clear_if_current(const state::AppState& s, SortSignal sort,
+                               const std::shared_ptr<animation::Scheduler>& scheduler);
+
+}  // namespace vek::app::accounts

@@ -1,0 +1,184 @@
+// The Holdings page offscreen over a fresh window state: two accounts that share a label
+// keep a row each, a row's right press opens its two entries at the pointer, Flat regroups
+// without building a cell again, the keyboard moves through the page's navigation slot, and
+// starring a saved view moves its pill without rebuilding the others.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/views/accounts/saved_views.h"
+#include "app/ui/tests/widget_suite.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/accounts/holdings_cells_view.h"
+#include "app/ui/views/accounts/holdings_page_view.h"
+#include "app/ui/views/accounts/saved_views_view.h"
+
+namespace vek::app::accounts {
+namespace {
+namespace holdings_page_test {
+
+state::HoldingRow position(std::string security, std::string account, std::string ticker, std::string value) {
+  state::HoldingRow r;
+  r.security_id = std::move(security);
+  r.account_id = std::move(account);
+  r.account_label = "Brokerage";
+  r.ticker = std::move(ticker);
+  r.name = r.ticker + " Fund";
+  r.quantity = "10";
+  r.price = "$10.00";
+  r.market_value = std::move(value);
+  r.weight = "10.0%";
+  return r;
+}
+
+class HoldingsPage : public ui::test_support::WidgetSuite {
+ protected:
+  void SetUp() override {
+    UiContextTest::SetUp();
+    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+    theme_signal().set(core::theme::built_in_default());
+    s = scope.run([] { return state::AppState::create_empty(); });
+    s.nav.current_view.set(state::View::Holdings);
+    // Two manual accounts both called "Brokerage" holding the same fund.
+    s.portfolio.holding_rows.set({position("VTI", "acct-1", "VTI", "$300.00"),
+                                  position("VTI", "acct-2", "VTI", "$200.00"),
+                                  position("BND", "acct-1", "BND", "$100.00")});
+  }
+  void TearDown() override {
+    delete window;
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  void show_page() {
+    window = new QWidget;
+    window->resize(1280, 820);
+    QWidget* page = scope.run([&] { return holdings_page(s); });
+    page->setParent(window);
+    page->setGeometry(0, 0, 1280, 820);
+    window->show();
+    settle();
+  }
+  static void settle() {
+    for (int i = 0; i < 4; ++i) {
+      QApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  std::vector<QWidget*> rows() const {
+    std::vector<QWidget*> out;
+    for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("table-row")))
+      if (w->isVisible()) out.push_back(w);
+    std::sort(out.begin(), out.end(), [](QWidget* a, QWidget* b) {
+      return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+    });
+    return out;
+  }
+  size_t labels_with(const QString& text) const {
+    size_t n = 0;
+    for (auto* l : window->findChildren<ui::toolkit::TextLabel*>())
+      if (l->isVisible() && l->text() == text) ++n;
+    return n;
+  }
+
+  app::testing::TempHome home;
+  state::AppState s;
+  QWidget* window = nullptr;
+};
+
+TEST_F(HoldingsPage, SharedLabelsKeepARowEachAndTheRowMenuOpensAtThePointer) {
+  show_page();
+  ASSERT_EQ(rows().size(), 3u);
+  EXPECT_EQ(labels_with(QStringLiteral("$300.00")), 1u);
+  EXPECT_EQ(labels_with(QStringLiteral("$200.00")), 1u);
+  ASSERT_TRUE(s.holdings.sort_state.get_untracked()) << "the table's sort is published";
+
+  QWidget* row = rows().front();
+  const QPoint at(200, row->height() / 2);
+  QTest::mousePress(row, Qt::RightButton, {}, at);
+  QTest::mouseRelease(row, Qt::RightButton, {}, at);
+  settle();
+  const auto items = s.overlays.context_menu_items.get_untracked();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].label, "Tags\u2026");
+  EXPECT_EQ(items[1].label, "Add note");
+  const QPoint in_window = row->mapTo(row->window(), at);
+  EXPECT_EQ(s.overlays.context_menu_position.get_untracked(),
+            (state::WindowPoint{double(in_window.x()), double(in_window.y())}));
+}
+
+TEST_F(HoldingsPage, FlatRegroupsWithoutBuildingACellAgainAndKeysMoveThroughTheSlot) {
+  show_page();
+  const uint64_t built = holdings_cells_built();
+  const size_t headers = labels_with(QStringLiteral("Brokerage"));
+  EXPECT_GE(headers, 2u) << "one header per account";
+  s.holdings.flat_view.set(true);
+  settle();
+  EXPECT_EQ(holdings_cells_built(), built) << "the kept rows keep their cells";
+  EXPECT_EQ(rows().size(), 3u);
+  s.holdings.flat_view.set(true);
+  settle();
+  EXPECT_EQ(holdings_cells_built(), built) << "Flat clicked twice changes nothing";
+
+  // Flat and sorted by value, descending: $300, $200, $100. A plain open points the drawer.
+  const auto nav = s.nav.list_navigator.get_untracked();
+  ASSERT_TRUE(nav);
+  (*nav->move_by)(1);
+  (*nav->open)();
+  EXPECT_EQ(s.overlays.holdings_drawer_target.get_untracked(),
+            std::pair(std::string("acct-1"), std::string("VTI")));
+  (*nav->move_by)(1);
+  (*nav->open)();
+  EXPECT_EQ(s.overlays.holdings_drawer_target.get_untracked(),
+            std::pair(std::string("acct-2"), std::string("VTI")));
+  (*nav->move_by)(-1);
+  (*nav->open)();
+  EXPECT_EQ(s.overlays.holdings_drawer_target.get_untracked(),
+            std::pair(std::string("acct-1"), std::string("VTI")));
+}
+
+TEST_F(HoldingsPage, StarringMovesOnePillToTheFrontWithoutRebuildingTheOthers) {
+  auto named = [](const char* id, const char* name) {
+    state::SavedViewRow r;
+    r.id = id;
+    r.scope = "holdings";
+    r.name = name;
+    return r;
+  };
+  s.holdings.saved_views.set({named("a", "Alpha"), named("b", "Beta"), named("c", "Gamma")});
+  show_page();
+  auto order = [&] {
+    std::vector<std::pair<int, std::string>> at;
+    for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("saved-view-pill")))
+      if (w->isVisible())
+        at.push_back({w->mapTo(window, QPoint()).x(), w->property("view_id").toString().toStdString()});
+    std::sort(at.begin(), at.end());
+    std::vector<std::string> ids;
+    for (auto& [_, id] : at) ids.push_back(id);
+    return ids;
+  };
+  EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(labels_with(QStringLiteral("Views")), 1u);
+  const uint64_t built = saved_view_pills_built();
+  set_default_saved_view(s, "c");
+  settle();
+  EXPECT_EQ(order(), (std::vector<std::string>{"c", "a", "b"}));
+  EXPECT_EQ(saved_view_pills_built(), built) << "no pill was built again";
+
+  // A click on a pill selects it; the Save view button shows only once the page differs.
+  EXPECT_EQ(labels_with(QStringLiteral("Save view")), 0u);
+  s.holdings.search_text.set("vti");
+  s.holdings.filters_active.set(true);
+  settle();
+  EXPECT_EQ(labels_with(QStringLiteral("Save view")), 1u);
+}
+
+}  // namespace holdings_page_test
+}  // namespace
+}  // namespace vek::app::accounts
