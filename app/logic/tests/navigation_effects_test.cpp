@@ -247,16 +247,16 @@ TEST_F(NavFixture, GuardsResetPageStateWhenItsPageOrSubjectGoes) {
 }
 
 TEST_F(NavFixture, TheStarredHoldingsViewIsRecalledOnceWhenItAppears) {
-  std::vector<std::string> applied;
-  s.shared->callbacks.apply_saved_view =
-      slot<void(const std::string&)>([&](const std::string& id) { applied.push_back(id); });
+  // The saved views arrive before the window's services: the recall needs no callback.
   in_scope([&] { install_saved_view_recall_effect(s); });
   s.holdings.saved_views.set({{"v1", "holdings", false, ""}});
-  EXPECT_TRUE(applied.empty()) << "none starred yet";
+  EXPECT_EQ(s.holdings.active_saved_view.get_untracked(), std::nullopt) << "none starred yet";
   s.holdings.saved_views.set(
       {{"c1", "charts", true, ""}, {"v1", "holdings", true, ""}, {"v2", "holdings", true, ""}});
+  EXPECT_EQ(s.holdings.active_saved_view.get_untracked(), "v1");
+  s.holdings.active_saved_view.set(std::nullopt);
   s.holdings.saved_views.set({{"v2", "holdings", true, ""}});
-  EXPECT_EQ(applied, std::vector<std::string>{"v1"});
+  EXPECT_EQ(s.holdings.active_saved_view.get_untracked(), std::nullopt) << "recalled once only";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/logic/chart_shell/chart_defaults.h"
+#include "app/logic/views/accounts/holdings_view.h"
 #include "core/config/sections.h"
 #include "reactive/reactive.h"
 
@@ -12,14 +13,16 @@ namespace vek::app::main {
 
 void install_saved_view_recall_effect(const state::AppState& s) {
   auto applied = std::make_shared<bool>(false);
-  reactive::create_effect([views = s.holdings.saved_views, shared = s.shared, applied] {
-    const auto rows = views.get();
+  // Applied directly: the saved views are loaded before the window's services (among them
+  // the apply callback) are installed.
+  reactive::create_effect([s, applied] {
+    const auto rows = s.holdings.saved_views.get();
     if (*applied) return;
     for (const state::SavedViewRow& row : rows) {
       if (!row.starred || row.scope != "holdings") continue;
-      if (const auto& apply = shared->callbacks.apply_saved_view; apply && *apply) (*apply)(row.id);
       // A view that cannot be applied still counts as recalled.
       *applied = true;
+      reactive::untrack([&] { accounts::apply_saved_view(s, row.id); });
       return;
     }
   });

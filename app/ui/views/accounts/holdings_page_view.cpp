@@ -311,10 +311,17 @@ QWidget* holdings_page(const state::AppState& s) {
   root->scope().run([&] {
     auto tick = reactive::create_signal<uint64_t>(0);
     auto* timer = new QTimer(root);
-    QObject::connect(timer, &QTimer::timeout, root, [tick] { tick.set(tick.get_untracked() + 1); });
-    reactive::create_effect([timer = QPointer<QTimer>(timer), busy = s.status.prices_refreshing] {
+    // The page's scope may end before its widget is deleted.
+    QObject::connect(timer, &QTimer::timeout, root, [tick] {
+      if (tick.is_alive()) tick.set(tick.get_untracked() + 1);
+    });
+    const QPointer<QTimer> guard(timer);
+    reactive::create_effect([guard, busy = s.status.prices_refreshing] {
       const int interval = busy.get() ? d::kBusyTickMs : d::kIdleTickMs;
-      if (timer) timer->start(interval);
+      if (guard) guard->start(interval);
+    });
+    reactive::on_cleanup([guard] {
+      if (guard) guard->stop();
     });
     // The table is built again only when the holdings settings change.
     auto config = reactive::create_memo<core::config::HoldingsConfig>([s] { return holdings_config(s); });
