@@ -197,7 +197,10 @@ QWidget* layout_view(const state::AppState& s, const logic::PageMenus& given_men
   if (!menus.widget) menus.widget = own_menus.widget;
   auto* timer = new QTimer(root);
   timer->setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(kDateLineTick));
-  QObject::connect(timer, &QTimer::timeout, root, [tick] { tick.set(tick.get_untracked() + 1); });
+  // The page's scope may end (the loading panel in its place) before its widget is deleted.
+  QObject::connect(timer, &QTimer::timeout, root, [tick] {
+    if (tick.is_alive()) tick.set(tick.get_untracked() + 1);
+  });
   timer->start();
 
   auto* date = label("", logic::date_line_style);
