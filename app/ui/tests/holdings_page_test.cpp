@@ -166,10 +166,21 @@ TEST_F(HoldingsPage, StarringMovesOnePillToTheFrontWithoutRebuildingTheOthers) {
   EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(labels_with(QStringLiteral("Views")), 1u);
   const uint64_t built = saved_view_pills_built();
+  s.holdings.saved_views.update([](std::vector<state::SavedViewRow>& rows) {
+    for (auto& r : rows) r.scope = "transactions";
+  });
+  settle();
+  EXPECT_EQ(labels_with(QStringLiteral("Views")), 0u) << "no caption without a holdings view";
+  s.holdings.saved_views.update([](std::vector<state::SavedViewRow>& rows) {
+    for (auto& r : rows) r.scope = "holdings";
+  });
+  settle();
+  const uint64_t rebuilt = saved_view_pills_built();
   set_default_saved_view(s, "c");
   settle();
   EXPECT_EQ(order(), (std::vector<std::string>{"c", "a", "b"}));
-  EXPECT_EQ(saved_view_pills_built(), built) << "no pill was built again";
+  EXPECT_EQ(saved_view_pills_built(), rebuilt) << "no pill was built again";
+  EXPECT_EQ(rebuilt, built + 3) << "pills that left the list come back new";
 
   // A click on a pill selects it; the Save view button shows only once the page differs.
   EXPECT_EQ(labels_with(QStringLiteral("Save view")), 0u);

@@ -133,11 +133,13 @@ QWidget* saved_views_section(const state::AppState& s) {
   section->scope().run([&] {
     const ViewNameForm form = make_view_name_form(s);
     auto* caption = ui::components::caption_label("Views");
+    caption->setObjectName(QStringLiteral("saved-views-caption"));
+    // After adding it: adding shows a child.
+    section->add(caption);
     d::toolkit::show_when(caption, [views = s.holdings.saved_views] {
       return views.with(
           [](const std::vector<state::SavedViewRow>& rows) { return has_holdings_views(rows); });
     });
-    section->add(caption);
 
     auto* pills = d::toolkit::box(d::toolkit::Axis::Row, saved_views_section_style);
     pills->setObjectName(QStringLiteral("saved-view-pills"));
