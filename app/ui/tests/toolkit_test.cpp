@@ -398,6 +398,66 @@ TEST_F(Toolkit, DynChildRebuildDisposesTheOldScope) {
   EXPECT_EQ(live, 0);
 }
 
+// A flow beside a fixed box in a row, as the filter bar holds its chips: the row grows
+// with the flow's lines, and a short item sits in the middle of its line.
+TEST_F(Toolkit, AWrappingFlowInARowGrowsTheRowAndCentresItsLines) {
+  auto sized = [](double w, double h) {
+    auto* v = new View;
+    app::theme::StyleRecord s;
+    s.width = app::theme::Length::px(w);
+    s.height = app::theme::Length::px(h);
+    v->set_layer(0, s);
+    return v;
+  };
+  View* flow = nullptr;
+  View* short_item = nullptr;
+  View* row = nullptr;
+  auto* column = build([&] {
+    auto* c = new View(Axis::Column);
+    row = new View(Axis::Row);
+    flow = new View(Axis::Flow);
+    app::theme::StyleRecord fs;
+    fs.flex_grow = 1;
+    fs.column_gap = 0;
+    fs.row_gap = 4;
+    fs.align_items = app::theme::AlignItems::Center;
+    flow->set_layer(0, fs);
+    short_item = sized(100, 20);
+    flow->add(short_item);
+    for (int i = 0; i < 7; ++i) flow->add(sized(100, 40));
+    row->add(flow);
+    row->add(sized(100, 30));
+    c->add(row);
+    c->add(sized(10, 10));
+    auto* filler = new View;
+    app::theme::StyleRecord grow;
+    grow.height = app::theme::Length::percent(100);
+    filler->set_layer(0, grow);
+    c->add(filler);
+    return c;
+  });
+  window_ = new QWidget;
+  column->setParent(window_);
+  column->setGeometry(0, 0, 300, 400);
+  window_->resize(300, 400);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+  // Two items a line beside the fixed box: four lines of 40 with three gaps of 4.
+  ASSERT_TRUE(wait_until([&] {
+    QCoreApplication::processEvents();
+    return row->height() >= 4 * 40 + 3 * 4;
+  })) << row->height();
+  EXPECT_EQ(flow->height(), 4 * 40 + 3 * 4);
+  EXPECT_EQ(short_item->geometry().top(), 10) << "centred in its 40-high line";
+  // Wider, the lines shrink back to two, and the row with them.
+  column->setGeometry(0, 0, 500, 400);
+  ASSERT_TRUE(wait_until([&] {
+    QCoreApplication::processEvents();
+    return flow->height() == 2 * 40 + 4;
+  })) << flow->height();
+  EXPECT_LE(row->height(), 2 * 40 + 4 + 1);
+}
+
 TEST_F(Toolkit, KeyedListKeepsRowsWhoseKeyStays) {
   const auto items = reactive::create_signal(std::vector<std::string>{"a", "b", "c"});
   int built = 0;

@@ -36,7 +36,8 @@ QSize FlowLayout::minimumSize() const {
   QSize size;
   for (const QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
   const QMargins m = contentsMargins();
-  return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+  size += QSize(m.left() + m.right(), m.top() + m.bottom());
+  return size.expandedTo(QSize(0, laid_height_));
 }
 
 QSize FlowLayout::sizeHint() const {
@@ -54,12 +55,29 @@ QSize FlowLayout::sizeHint() const {
 
 void FlowLayout::setGeometry(const QRect& rect) {
   QLayout::setGeometry(rect);
-  arrange(rect, true);
+  const QMargins m = contentsMargins();
+  const int used = arrange(rect, true) + m.top() + m.bottom();
+  // The lines this width needs become the least height, so every box around the flow
+  // grows with its lines (rows ask their children for a height by width only in part).
+  if (used != laid_height_) {
+    laid_height_ = used;
+    invalidate();
+  }
 }
 
 int FlowLayout::arrange(const QRect& rect, bool apply) const {
   const QMargins m = contentsMargins();
   const QRect area = rect.marginsRemoved(m);
+  // Items centred across their line (align-items: center) sit in its middle, else at its top.
+  const bool centre = (alignment() & Qt::AlignVCenter) != 0;
+  struct Placed {
+    QLayoutItem* item;
+    QPoint at;
+    QSize size;
+    int line;
+  };
+  QList<Placed> placed;
+  QList<int> line_heights;
   int x = area.x(), y = area.y(), line = 0;
   for (QLayoutItem* item : items_) {
     if (item->isEmpty()) continue;
@@ -67,11 +85,19 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     if (x > area.x() && x + s.width() > area.right() + 1) {
       x = area.x();
       y += line + row_gap_;
+      line_heights.append(line);
       line = 0;
     }
-    if (apply) item->setGeometry(QRect(QPoint(x, y), s));
+    placed.append({item, QPoint(x, y), s, static_cast<int>(line_heights.size())});
     x += s.width() + column_gap_;
     line = std::max(line, s.height());
+  }
+  line_heights.append(line);
+  if (apply) {
+    for (const Placed& p : placed) {
+      const int dy = centre ? (line_heights[p.line] - p.size.height()) / 2 : 0;
+      p.item->setGeometry(QRect(p.at + QPoint(0, dy), p.size));
+    }
   }
   return y + line - area.y();
 }

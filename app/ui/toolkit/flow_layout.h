@@ -1,6 +1,8 @@
 #pragma once
 // A layout that places its items in a row and wraps onto further rows when the width runs
-// out, with gaps between items and between rows.
+// out, with gaps between items and between rows; items centred across a line when the
+// layout's alignment says so. The height its lines take at the laid-out width is also its
+// least height.
 
 #include <QLayout>
 #include <QList>
@@ -32,6 +34,7 @@ class FlowLayout final : public QLayout {
   QList<QLayoutItem*> items_;
   int column_gap_ = 0;
   int row_gap_ = 0;
+  int laid_height_ = 0;  // the height the lines took at the last laid-out width
 };
 
 }  // namespace vek::app::ui::toolkit
