@@ -1,5 +1,6 @@
 #include "app/logic/shell/banners.h"
 
+#include "app/logic/main/window/view_switch.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"
@@ -41,7 +42,7 @@ void update_link_click(uint8_t update_flow_state, const state::NavigationState& 
   }
   reactive::batch([&] {
     nav.settings_section.set(std::string("About"));
-    nav.current_view.set(state::View::Settings);
+    main::switch_view(nav, state::View::Settings);
   });
 }
 

@@ -210,10 +210,14 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.chart.pending_pair = b.signal("chart_pending_pair", std::optional<std::pair<std::string, std::string>>());
   s.chart.pending_pane = b.signal("chart_pending_pane", std::optional<core::Pane>());
   s.nav.settings_section = b.signal("settings_section", std::optional<std::string>());
+  s.nav.settings_dirty = b.signal("settings_dirty", false);
+  s.nav.view_request = b.signal("view_request", std::optional<View>());
+  s.nav.settings_width = b.signal("settings_width", 0.0);
 
   // Self-update.
   s.status.update_flow_state = b.signal("update_flow_state", uint8_t{0});
   s.status.release_status = b.signal("release_status", std::optional<ReleaseStatus>());
+  s.status.sync_alert = b.signal("sync_alert", std::optional<std::string>());
 
   // Agent access and capabilities; main seeds them from the stored settings.
   s.agent.enabled = b.signal("agent_enabled", false);

@@ -93,6 +93,11 @@ struct NavigationState {
   Signal<bool> history_step;
   Signal<std::optional<View>> previous_view;  // the page before the tag page
   Signal<std::optional<std::string>> settings_section;
+  // While the Settings page shows with unsaved edits, a page change waits here for the
+  // settings page's question instead of happening.
+  Signal<bool> settings_dirty;
+  Signal<std::optional<View>> view_request;
+  Signal<double> settings_width;  // the settings page's width when it is first built
   Signal<bool> sidebar_visible;
   Signal<bool> search_open;
   // Setting a page's signal builds it before it is first shown.
@@ -284,6 +289,7 @@ struct StatusState {
   Signal<SymbolSearchState> symbol_search;
   Signal<uint8_t> update_flow_state;  // 1 to 3 busy, 4 ready to restart
   Signal<std::optional<ReleaseStatus>> release_status;
+  Signal<std::optional<std::string>> sync_alert;          // why the background sync needs attention
   Signal<std::optional<std::string>> last_sync_label;     // "Last sync: 14:03:09"
   Signal<std::optional<std::string>> last_sync_at;        // RFC 3339, UTC
   Signal<std::vector<activity::ActivityEntry>> activity;  // the last 50, oldest first
@@ -483,6 +489,8 @@ struct SharedHandles {
   // (empty: remote answers are never shown).
   std::function<std::vector<core::SearchHit>(std::string_view, size_t)> local_symbol_search;
   std::shared_ptr<data::yahoo::SymbolSearchSource> remote_symbol_search;
+  // The committed documents of the local index, its marker included; empty: no index.
+  std::function<uint64_t()> search_document_count;
   std::function<std::shared_ptr<platform::UiWaker>(std::function<void()>)> main_thread_waker;
   std::shared_ptr<SideCaches> side_caches;
   std::optional<BackgroundSender> background;

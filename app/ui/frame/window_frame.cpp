@@ -10,6 +10,7 @@
 
 #include "app/logic/main/window/layout_switchers.h"
 #include "app/logic/main/window/root_bindings.h"
+#include "app/logic/main/window/view_switch.h"
 #include "app/logic/shell/hotkey_dialog.h"
 #include "app/logic/status/status_text.h"
 #include "app/logic/theme/colors.h"
@@ -96,7 +97,7 @@ QWidget* placeholder_sidebar(const state::AppState& s) {
     components::SidebarRowSpec row;
     row.title = std::string(state::view_label(v));
     row.on_click =
-        std::make_shared<const std::function<void()>>([view = s.nav.current_view, v] { view.set(v); });
+        std::make_shared<const std::function<void()>>([nav = s.nav, v] { main::switch_view(nav, v); });
     row.is_active = std::make_shared<const std::function<bool()>>(
         [view = s.nav.current_view, v] { return view.get() == v; });
     column->add(components::sidebar_section(std::move(row)));

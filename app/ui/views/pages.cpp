@@ -6,6 +6,7 @@
 #include "app/ui/views/import_review/import_review_page_view.h"
 #include "app/ui/views/import_review/review_dialogs_view.h"
 #include "app/ui/views/overview_grid/layout_view.h"
+#include "app/ui/views/settings/settings_page_view.h"
 #include "app/ui/views/tags/tags_page_view.h"
 #include "app/ui/views/transactions/transactions_page_view.h"
 
@@ -19,6 +20,7 @@ frame::PageBuilders page_builders(const state::AppState& s) {
   pages.set(state::View::Transactions, [s] { return transactions::transactions_page(s); });
   pages.set(state::View::ImportReview, [s] { return import_review::import_review_page(s); });
   pages.set(state::View::Tags, [s] { return tags::tags_page(s); });
+  pages.set(state::View::Settings, [s] { return settings::settings_page(s); });
   return pages;
 }
 

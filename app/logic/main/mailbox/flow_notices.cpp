@@ -6,6 +6,7 @@
 
 #include "app/logic/activity/activity.h"
 #include "app/logic/main/display/display_text.h"
+#include "app/logic/main/window/view_switch.h"
 #include "app/logic/toast/notifications.h"
 #include "app/logic/toast/toast.h"
 #include "core/datetime.h"
@@ -120,7 +121,7 @@ void apply_import_steps(DrainContext& ctx, UiMailbox& m) {
                {{"rows", std::to_string(rows)}, {"can_commit", ready ? "true" : "false"}});
     s.flows.staged_import.set(std::move(*staged));
     s.flows.commit_running.set(false);
-    s.nav.current_view.set(state::View::ImportReview);
+    switch_view(s.nav, state::View::ImportReview);
   }
 
   if (auto update = m.review_update.take()) {
@@ -153,7 +154,7 @@ void apply_import_steps(DrainContext& ctx, UiMailbox& m) {
     s.flows.import_summary.set(std::move(*summary));
     s.flows.staged_import.set(std::nullopt);
     s.flows.commit_running.set(false);
-    s.nav.current_view.set(earlier ? back.value_or(state::View::Holdings) : state::View::Holdings);
+    switch_view(s.nav, earlier ? back.value_or(state::View::Holdings) : state::View::Holdings);
   }
 
   if (auto outcome = m.import_outcome.take()) {

@@ -108,10 +108,12 @@ void runtime_and_keymap(StartupContext& ctx, const Platform&) {
   s.shared->runtime = std::make_shared<data::RuntimeHandle>(ctx.runtime_handle);
   s.keys.keymap.set(std::make_shared<const core::keymap::Keymap>(keymap::load_configured()));
   // The symbol searches of the palette and the pickers.
-  if (ctx.symbol_index)
+  if (ctx.symbol_index) {
     s.shared->local_symbol_search = [index = ctx.symbol_index](std::string_view query, size_t limit) {
       return index->search(query, limit);
     };
+    s.shared->search_document_count = [index = ctx.symbol_index] { return index->document_count(); };
+  }
   if (ctx.yahoo_client) s.shared->remote_symbol_search = data::yahoo::symbol_search_source(ctx.yahoo_client);
   if (!w.background) return;
   // The window's price refresh goes through the loop's queues.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/logic/catalog/surface_lists.h"
+#include "app/logic/main/window/view_switch.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -23,7 +24,7 @@ using Refusal = std::optional<std::string>;
 Refusal show_view(const state::AppState& s, const agent::ShowView& r) {
   const std::optional<state::View> view = state::view_from_name(r.view);
   if (!view) return "no view named '" + r.view + "'";
-  s.nav.current_view.set(*view);
+  switch_view(s.nav, *view);
   return std::nullopt;
 }
 

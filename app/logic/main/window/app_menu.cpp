@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/logic/main/window/view_switch.h"
 #include "app/logic/views/palette/catalog.h"
 #include "data/net/environment.h"
 #include "log/log.h"
@@ -166,7 +167,7 @@ void flip(const state::Signal<bool>& flag) { flag.set(!flag.get_untracked()); }
 void open_settings_at(const state::AppState& s, const std::string& category) {
   reactive::batch([&] {
     s.nav.settings_section.set(category);
-    s.nav.current_view.set(View::Settings);
+    switch_view(s.nav, View::Settings);
   });
 }
 

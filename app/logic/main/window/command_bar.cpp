@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/logic/components/entry.h"
+#include "app/logic/main/window/view_switch.h"
 #include "app/logic/theme/colors.h"
 #include "reactive/reactive.h"
 
@@ -48,7 +49,7 @@ bool history_step(const state::NavigationState& nav, HistoryDirection direction)
     from.set(std::move(taken_from));
     to.set(std::move(other));
     nav.history_step.set(true);
-    nav.current_view.set(target);
+    switch_view(nav, target);
   });
   return true;
 }

@@ -9,6 +9,7 @@
 #include "app/logic/keymap/view_lookups.h"
 #include "app/logic/main/window/command_bar.h"
 #include "app/logic/main/window/drawers.h"
+#include "app/logic/main/window/view_switch.h"
 #include "app/logic/sortable/state.h"
 #include "app/logic/views/chart/inspector.h"
 #include "app/logic/views/chart/workspace.h"
@@ -51,7 +52,7 @@ void call(const std::shared_ptr<const std::function<F>>& slot, A&&... args) {
 }
 
 void show(const state::AppState& s, View view) {
-  if (s.nav.current_view.get_untracked() != view) s.nav.current_view.set(view);
+  if (s.nav.current_view.get_untracked() != view) switch_view(s.nav, view);
 }
 
 void clear_pending(const KeySequence& seq) {
@@ -193,7 +194,7 @@ KeyResult escape_cascade(const KeyHandler& h) {
     case View::Tag:
       reactive::batch([&] {
         s.subject.selected_tag.set(std::nullopt);
-        s.nav.current_view.set(s.nav.previous_view.get_untracked().value_or(View::Overview));
+        switch_view(s.nav, s.nav.previous_view.get_untracked().value_or(View::Overview));
       });
       return KeyResult::Consumed;
     default: return KeyResult::Passed;

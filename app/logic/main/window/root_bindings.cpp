@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/logic/main/window/drawers.h"
+#include "app/logic/main/window/view_switch.h"
 
 namespace vek::app::main {
 
@@ -52,10 +53,10 @@ void open_about_or_review(const state::NavigationState& nav, state::Signal<bool>
   reactive::batch([&] {
     if (review) {
       review_flag.set(true);
-      nav.current_view.set(state::View::ImportReview);
+      switch_view(nav, state::View::ImportReview);
     } else {
       nav.settings_section.set(std::string("About"));
-      nav.current_view.set(state::View::Settings);
+      switch_view(nav, state::View::Settings);
     }
   });
 }

@@ -8,6 +8,7 @@
 #include "app/logic/clipboard/copy_feedback.h"
 #include "app/logic/main/window/command_bar.h"
 #include "app/logic/main/window/key_handler.h"
+#include "app/logic/main/window/view_switch.h"
 #include "app/logic/toast/toast.h"
 #include "app/logic/views/chart/inspector.h"
 #include "app/logic/views/overview_grid/layout.h"
@@ -40,7 +41,7 @@ bool installed(const std::shared_ptr<const std::function<F>>& slot) {
 }
 
 void show(const state::AppState& s, View view) {
-  if (s.nav.current_view.get_untracked() != view) s.nav.current_view.set(view);
+  if (s.nav.current_view.get_untracked() != view) main::switch_view(s.nav, view);
 }
 
 void close_palette(const state::AppState& s) {
@@ -95,7 +96,7 @@ void open_import_review(const state::AppState& s) {
   reactive::batch([&] {
     // With nothing staged the page shows its empty state, not the last import.
     s.flows.show_last_import.set(false);
-    s.nav.current_view.set(View::ImportReview);
+    main::switch_view(s.nav, View::ImportReview);
   });
 }
 
@@ -107,7 +108,7 @@ void open_security(const state::AppState& s, const command::OpenSecurity& cmd) {
     s.subject.security_extra_selection.set({});
     s.nav.security_return_view.set(back);
     s.subject.open_security.set(state::RecentSecurity{cmd.symbol, cmd.name, std::nullopt});
-    s.nav.current_view.set(View::Security);
+    main::switch_view(s.nav, View::Security);
   });
 }
 
@@ -190,7 +191,7 @@ void switch_workspace(const state::AppState& s, const core::WorkspaceId& id) {
   if (id.str().empty()) return;
   reactive::batch([&] {
     s.chart.current_workspace.set(id);
-    s.nav.current_view.set(View::Chart);
+    main::switch_view(s.nav, View::Chart);
   });
 }
 
@@ -388,7 +389,7 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
   std::visit(
       [&]<class C>(const C& cmd) {
         if constexpr (std::is_same_v<C, k::OpenView>)
-          s.nav.current_view.set(cmd.view);
+          main::switch_view(s.nav, cmd.view);
         else if constexpr (std::is_same_v<C, k::SyncNow>)
           run_key_action(c, Kind::SyncNow);
         else if constexpr (std::is_same_v<C, k::ImportStatement>)
@@ -403,7 +404,7 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
           if (installed(pages.chart_set_type))
             (*pages.chart_set_type)(cmd.type);
           else
-            s.nav.current_view.set(View::Chart);
+            main::switch_view(s.nav, View::Chart);
         } else if constexpr (std::is_same_v<C, k::ChartToggleIndicatorPanel>)
           toggle_inspector(c, state::InspectorTab::Indicators);
         else if constexpr (std::is_same_v<C, k::ChartCycleNormalize>)
@@ -442,7 +443,7 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
           if (installed(pages.chart_toggle_event_layer))
             (*pages.chart_toggle_event_layer)(event_layer(cmd.kind));
           else
-            s.nav.current_view.set(View::Chart);
+            main::switch_view(s.nav, View::Chart);
         } else if constexpr (std::is_same_v<C, k::ChartOpenInspectorTab>)
           toggle_inspector(c, cmd.tab);
         else if constexpr (std::is_same_v<C, k::ChartToggleFocusMode>) {
@@ -452,7 +453,7 @@ void dispatch(const DispatchContext& c, const PaletteCommand& command) {
           if (installed(pages.chart_pin_note_on_date))
             (*pages.chart_pin_note_on_date)();
           else
-            s.nav.current_view.set(View::Chart);
+            main::switch_view(s.nav, View::Chart);
         } else if constexpr (std::is_same_v<C, k::OpenNote>)
           open_note(s, cmd.id);
         else if constexpr (std::is_same_v<C, k::ToggleUiPref>)

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/main/window/view_switch.h"
+#include "app/logic/panic_hook.h"
+#include "app/logic/state/app_state.h"
+#include "app/logic/toast/notifications.h"
+#include "app/logic/toast/toast.h"
+#include "app/logic/views/settings/frame.h"
+#include "app/logic/views/settings/pages.h"
+#include "app/logic/views/settings/sections.h"
+#include "data/clock.h"
+
+namespace vek::app::settings {
+namespace {
+
+using core::config::ConfigValue;
+using core::config::LayeredConfig;
+using state::View;
+
+// The window's state, the settings page's signals and one bound switch, as a page holds
+// them; saves go through a writer the test controls, toasts into a sink of the test's.
+class SettingsFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    panic_hook::set_main_thread();
+    toasts = std::make_shared<toast::ToastSink>(nullptr, std::make_shared<data::ManualClock>());
+    toast::install(toasts);
+    scope = reactive::Scope::root().child();
+    scope.run([&] {
+      s = state::AppState::create_empty();
+      s.nav.current_view.set(View::Settings);
+    });
+  }
+  void TearDown() override {
+    scope.dispose();
+    toast::release(toasts);
+  }
+
+  // Builds the page's signals and effects, with a switch bound to `key` (on).
+  void build(const std::string& key = "notifications.price_refresh") {
+    scope.run([&] {
+      f = create_frame_signals(s);
+      install_frame_effects(f, s.keys.keymap, [this](const std::vector<std::string>& names) {
+        loads.push_back(names);
+        return core::keymap::Keymap{};
+      });
+      price = reactive::create_signal(true);
+      bind_live_switch(f.draft, f.config, price, true, key);
+    });
+  }
+
+  SaveActions saving(std::vector<std::string> failures) {
+    SaveActions a;
+    a.write = [this, failures](const SettingsDraft& draft) {
+      ++writes;
+      if (failures.empty()) draft.saved.set(draft.edits.get_untracked());
+      return failures;
+    };
+    a.reload = [this] {
+      ++reloads;
+      return f.config.get_untracked();
+    };
+    a.switch_vault = [this] { ++vault_switches; };
+    return a;
+  }
+
+  std::vector<std::string> toast_titles() {
+    for (const auto& t : toasts->take()) seen.push_back(t.title + (t.body ? " | " + *t.body : ""));
+    return seen;
+  }
+
+  std::shared_ptr<toast::ToastSink> toasts;
+  reactive::Scope scope;
+  state::AppState s;
+  SettingsFrameSignals f;
+  reactive::Signal<bool> price;
+  std::vector<std::vector<std::string>> loads;
+  std::vector<std::string> seen;
+  int writes = 0, reloads = 0, vault_switches = 0;
+};
+
+TEST_F(SettingsFrameTest, TheGuardHoldsBackEveryWayOutWhileEditsAreUnsaved) {
+  build();
+  // Clean: a section and a page change at once.
+  select_section(f, SettingsSection::Search);
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::Search);
+  EXPECT_TRUE(f.page_open.get_untracked());
+  main::switch_view(s.nav, View::Holdings);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Holdings);
+  main::switch_view(s.nav, View::Settings);
+
+  // An edit: the dirty flag follows, a section choice and a page change open the dialog.
+  price.set(false);
+  EXPECT_TRUE(s.nav.settings_dirty.get_untracked());
+  EXPECT_FALSE(nothing_to_save(f));
+  select_section(f, SettingsSection::Notifications);
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::Search);
+  EXPECT_TRUE(f.dialog_open.get_untracked());
+  EXPECT_EQ(f.pending.get_untracked(), PendingNavigation::to_section(SettingsSection::Notifications));
+  // The section already shown opens its page without asking.
+  keep_editing(f);
+  f.page_open.set(false);
+  select_section(f, SettingsSection::Search);
+  EXPECT_TRUE(f.page_open.get_untracked());
+  EXPECT_FALSE(f.dialog_open.get_untracked());
+
+  main::switch_view(s.nav, View::Holdings);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Settings);
+  EXPECT_EQ(s.nav.view_request.get_untracked(), std::optional<View>(View::Holdings));
+  EXPECT_TRUE(f.dialog_open.get_untracked());
+  EXPECT_EQ(f.pending.get_untracked(), PendingNavigation::to_page(View::Holdings));
+
+  // Keep editing drops the request: a later clean state goes nowhere by itself.
+  keep_editing(f);
+  EXPECT_FALSE(f.dialog_open.get_untracked());
+  EXPECT_EQ(f.pending.get_untracked(), std::nullopt);
+  EXPECT_EQ(s.nav.view_request.get_untracked(), std::nullopt);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Settings);
+  EXPECT_FALSE(price.get_untracked());
+
+  // A failing Save keeps the dialog and the page asked for; Discard then leaves with the
+  // saved value back in the switch and in the live configuration.
+  main::switch_view(s.nav, View::Holdings);
+  guard_save(f, saving({"notifications.price_refresh: disk full"}));
+  EXPECT_TRUE(f.dialog_open.get_untracked());
+  EXPECT_EQ(f.pending.get_untracked(), PendingNavigation::to_page(View::Holdings));
+  EXPECT_EQ(reloads, 0);
+  EXPECT_EQ(toast_titles().back(), "Couldn't save settings | notifications.price_refresh: disk full");
+  guard_discard(f);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Holdings);
+  EXPECT_EQ(s.nav.view_request.get_untracked(), std::nullopt);
+  EXPECT_FALSE(f.dialog_open.get_untracked());
+  EXPECT_TRUE(price.get_untracked());
+  EXPECT_TRUE(toast::notification_enabled(f.config.get_untracked(), "price_refresh"));
+  EXPECT_FALSE(s.nav.settings_dirty.get_untracked());
+
+  // Save then leaves: written, reloaded, the vault switched, "Settings saved".
+  main::switch_view(s.nav, View::Settings);
+  price.set(false);
+  select_section(f, SettingsSection::About);
+  guard_save(f, saving({}));
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::About);
+  EXPECT_FALSE(f.dialog_open.get_untracked());
+  EXPECT_EQ(std::make_tuple(reloads, vault_switches), std::make_tuple(1, 1));
+  EXPECT_EQ(toast_titles().back(), "Settings saved");
+  EXPECT_FALSE(s.nav.settings_dirty.get_untracked());
+
+  // Changing a value and back clears the flag: leaving no longer asks.
+  price.set(true);
+  EXPECT_TRUE(s.nav.settings_dirty.get_untracked());
+  price.set(false);
+  EXPECT_FALSE(s.nav.settings_dirty.get_untracked());
+  EXPECT_TRUE(nothing_to_save(f));
+  main::switch_view(s.nav, View::Overview);
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Overview);
+}
+
+TEST_F(SettingsFrameTest, TheFooterSavesAndDiscardsWithoutLeaving) {
+  build();
+  price.set(false);
+  EXPECT_FALSE(save_changes(f, saving({"a: x", "b: y"})));
+  EXPECT_EQ(toast_titles().back(), "Couldn't save settings | a: x; b: y");
+  EXPECT_TRUE(s.nav.settings_dirty.get_untracked());
+  discard_changes(f);
+  EXPECT_TRUE(price.get_untracked());
+  EXPECT_TRUE(nothing_to_save(f));
+  EXPECT_EQ(s.nav.current_view.get_untracked(), View::Settings);
+}
+
+TEST_F(SettingsFrameTest, SectionRequestsAtTheBuildAndLater) {
+  struct Case {
+    std::optional<std::string> request;
+    SettingsSection first;
+  };
+  for (const Case& c :
+       {Case{"Network", SettingsSection::Network}, Case{"tags", SettingsSection::Appearance},
+        Case{"AI Agents", SettingsSection::AiAgents}, Case{std::nullopt, SettingsSection::Appearance}}) {
+    scope.run([&] {
+      s.nav.settings_section.set(c.request);
+      const SettingsFrameSignals built = create_frame_signals(s);
+      EXPECT_EQ(built.section.get_untracked(), c.first) << c.request.value_or("none");
+      EXPECT_EQ(s.nav.settings_section.get_untracked(), std::nullopt);
+    });
+  }
+  build();
+  price.set(false);
+  s.nav.current_view.set(View::Overview);
+  s.nav.settings_section.set(std::string("Sync"));
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::Sync);
+  EXPECT_FALSE(f.dialog_open.get_untracked());
+  EXPECT_EQ(s.nav.settings_section.get_untracked(), std::optional<std::string>("Sync"));
+  s.nav.settings_section.set(std::string("sync"));
+  EXPECT_EQ(f.section.get_untracked(), SettingsSection::Sync);
+}
+
+TEST_F(SettingsFrameTest, WidthBandsAndTheKeymapFollowingItsNames) {
+  EXPECT_FALSE(is_narrow(720));
+  EXPECT_TRUE(is_narrow(719));
+  EXPECT_TRUE(is_narrow(0));
+  EXPECT_FALSE(width_moved(800, 800.4));
+  EXPECT_TRUE(width_moved(800, 800.6));
+
+  build();
+  EXPECT_TRUE(loads.empty());
+  auto set_keymap = [&](std::optional<ConfigValue> value) {
+    f.config.update([&](LayeredConfig& c) {
+      if (value) core::config::set_dotted(c.user, "keymap", *value);
+      core::config::set_dotted(c.user, "ui.theme", std::string("Light Vek"));
+    });
+  };
+  set_keymap(std::nullopt);                     // an unrelated change
+  set_keymap(ConfigValue(std::string("vim")));  // not a list: no names either
+  EXPECT_TRUE(loads.empty());
+  core::config::ConfigArray vim{ConfigValue(std::string("vim"))};
+  set_keymap(ConfigValue(vim));
+  set_keymap(ConfigValue(vim));
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0], std::vector<std::string>{"vim"});
+  EXPECT_EQ(configured_keymaps(f.config.get_untracked()), std::vector<std::string>{"vim"});
+}
+
+TEST(SettingsSearch, TheListKeepsTheSectionsTheQueryFinds) {
+  auto listed = [](std::string_view query) {
+    std::vector<std::string> out;
+    for (const NavGroup& g : filter_sections(query)) {
+      for (SettingsSection s : g.sections)
+        out.push_back(std::string(g.heading) + "/" + std::string(section_label(s)));
+    }
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(listed("  ").size(), kSectionCount);
+  EXPECT_EQ(filter_sections("").size(), 4u);
+  EXPECT_EQ(listed("Vim mode"), V{"General/Keyboard"});
+  EXPECT_EQ(listed("vim"), (V{"General/Keyboard", "Views/Holdings"}));
+  EXPECT_EQ(listed("Yahoo"), V{"Data & Accounts/Sync"});
+  EXPECT_EQ(listed("SnapTrade"), (V{"Data & Accounts/Accounts", "Data & Accounts/Sync"}));
+  EXPECT_EQ(listed("Theme"), V{"General/Appearance"});
+  EXPECT_EQ(listed("theme"), (V{"General/Appearance", "Views/Allocation"}));
+  EXPECT_EQ(listed("THEME"), V{});
+  EXPECT_EQ(listed("Performance"), (V{"Views/Performance", "Privacy & System/Usage"}));
+  EXPECT_TRUE(filter_sections("zzqx").empty());
+}
+
+TEST(SettingsSearch, LabelsAndDots) {
+  for (SettingsSection s : all_sections()) EXPECT_EQ(section_from_label(section_label(s)), s);
+  EXPECT_EQ(section_from_label("Ai Agents"), std::nullopt);
+  EXPECT_EQ(sync_nav_dot(std::nullopt), NavDot::None);
+  EXPECT_EQ(sync_nav_dot(std::string("Reconnect")), NavDot::Warning);
+  EXPECT_EQ(about_nav_dot(std::nullopt, 0), NavDot::None);
+  EXPECT_EQ(about_nav_dot(state::ReleaseStatus{0}, 0), NavDot::None);
+  EXPECT_EQ(about_nav_dot(state::ReleaseStatus{1}, 0), NavDot::Warning);
+  EXPECT_EQ(about_nav_dot(state::ReleaseStatus{2}, 3), NavDot::Negative);
+  EXPECT_EQ(about_nav_dot(std::nullopt, 2), NavDot::Warning);
+}
+
+TEST(SettingsPages, SearchPageTexts) {
+  EXPECT_EQ(document_count_text(std::nullopt), "\u2014");
+  EXPECT_EQ(document_count_text(0), "0");
+  EXPECT_EQ(document_count_text(1), "0");
+  EXPECT_EQ(document_count_text(42), "41");
+  EXPECT_EQ(index_location_text(false, std::filesystem::path("/d")), "unavailable (no data directory)");
+  EXPECT_EQ(index_location_text(true, std::nullopt), "auto");
+  EXPECT_EQ(index_location_text(true, std::filesystem::path("/d")), "/d/index");
+
+  std::map<std::string, std::string> vars{{"VEK_DATA_DIR", "/data/vek"}, {"HOME", "/home/u"}};
+  data::Env env;
+  env.var = [&](std::string_view name) -> std::optional<std::string> {
+    auto it = vars.find(std::string(name));
+    return it == vars.end() ? std::nullopt : std::optional<std::string>(it->second);
+  };
+  env.user_db_home = [] { return std::optional<std::string>(); };
+  EXPECT_EQ(search_data_dir(env), std::filesystem::path("/data/vek"));
+  vars.erase("VEK_DATA_DIR");
+  EXPECT_EQ(search_data_dir(env), std::filesystem::path("/home/u/.local/share/vek"));
+
+  LayeredConfig c;
+  EXPECT_EQ(cache_size_text(c), "200");
+  EXPECT_EQ(cache_ttl_text(c), "300");
+  core::config::set_dotted(c.user, "search.prefix_cache_size", ConfigValue(int64_t{0}));
+  core::config::set_dotted(c.user, "search.prefix_cache_ttl_sec", ConfigValue(std::string("soon")));
+  EXPECT_EQ(cache_size_text(c), "200");
+  EXPECT_EQ(cache_ttl_text(c), "300");
+  core::config::set_dotted(c.user, "search.prefix_cache_size", ConfigValue(int64_t{64}));
+  EXPECT_EQ(cache_size_text(c), "64");
+
+  EXPECT_TRUE(notification_switch_on(c, "notifications.export"));
+  core::config::set_dotted(c.user, "notifications.export", ConfigValue(std::string("no")));
+  EXPECT_TRUE(notification_switch_on(c, "notifications.export"));
+  core::config::set_dotted(c.user, "notifications.export", ConfigValue(false));
+  EXPECT_FALSE(notification_switch_on(c, "notifications.export"));
+}
+
+}  // namespace
+}  // namespace vek::app::settings

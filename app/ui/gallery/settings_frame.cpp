@@ -1,0 +1,112 @@
+// The settings page in the real window on the seeded M portfolio, one start for the
+// sheet: the Notifications page wide, the Search page with the portfolio's index and with
+// none, the one-column list and page at 700 px, the list filtered by "vim" and by a text
+// nothing matches, the unsaved-changes dialog, and the Sync and About dots.
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "app/logic/main/window/view_switch.h"
+#include "app/logic/ui_context/ui_context.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/gallery/sheet.h"
+#include "app/ui/main_window.h"
+#include "app/ui/views/settings/settings_page_view.h"
+
+namespace vek::app::ui::gallery {
+
+namespace {
+namespace settings_frame_shots {
+
+using app::settings::SettingsSection;
+
+void settle(testing::Running& app) {
+  QTest::mouseMove(&app.window(), QPoint(1200, 60));
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  app.wait_until([] {
+    const auto clock = app::ui_context::frame_clock();
+    return !clock || clock->active == 0;
+  });
+}
+
+std::vector<Shot> take_shots(testing::Running& app, QSize size) {
+  std::vector<Shot> shots;
+  auto* root = dynamic_cast<settings::SettingsPageView*>(
+      app.window().findChild<QWidget*>(QStringLiteral("settings-page")));
+  if (!root) return shots;
+  const app::settings::SettingsFrameSignals f = root->inputs().frame;
+  const app::state::AppState& s = app.state();
+  auto shoot = [&](const char* caption) {
+    settle(app);
+    shots.push_back({QString::fromUtf8(caption), app.grab()});
+  };
+
+  app::settings::select_section(f, SettingsSection::Notifications);
+  shoot("wide-notifications: the five switches at 1280 px");
+  app::settings::select_section(f, SettingsSection::Search);
+  shoot("search-page: the M portfolio's index");
+
+  // Without an index the page, built again, says so and offers no rebuild.
+  const auto count = s.shared->search_document_count;
+  const auto rebuild = s.shared->callbacks.jobs.rebuild_search_index;
+  s.shared->search_document_count = {};
+  s.shared->callbacks.jobs.rebuild_search_index = nullptr;
+  app::settings::select_section(f, SettingsSection::Appearance);
+  app::settings::select_section(f, SettingsSection::Search);
+  shoot("search-page-no-index: no index this run");
+  s.shared->search_document_count = count;
+  s.shared->callbacks.jobs.rebuild_search_index = rebuild;
+
+  app::settings::select_section(f, SettingsSection::Notifications);
+  app.window().resize(700, size.height());
+  f.page_open.set(false);
+  shoot("narrow-list: 700 px, the list");
+  f.page_open.set(true);
+  shoot("narrow-page: 700 px, Notifications under \u2039 Settings");
+  app.window().resize(size);
+  settle(app);
+
+  f.query.set("vim");
+  shoot("filter-vim: Keyboard and Holdings");
+  f.query.set("qqzz");
+  shoot("filter-no-match");
+  f.query.set("");
+
+  // An edit, then a page asked for: the question over the page.
+  if (auto* flip =
+          app.window().findChild<QWidget*>(QStringLiteral("settings-switch-notifications.price_refresh"))) {
+    QTest::mouseClick(flip, Qt::LeftButton, {}, flip->rect().center());
+  }
+  app::main::switch_view(s.nav, app::state::View::Holdings);
+  shoot("unsaved-dialog: an edit, then Holdings asked for");
+  app::settings::guard_discard(f);
+  app::main::switch_view(s.nav, app::state::View::Settings);
+
+  s.status.sync_alert.set(std::string("Reconnect SnapTrade"));
+  s.status.release_status.set(app::state::ReleaseStatus{2});
+  // The list scrolled to its end, where the About row is.
+  settle(app);
+  if (auto* nav = app.window().findChild<QWidget*>(QStringLiteral("settings-nav"))) {
+    if (auto* area = nav->findChild<QScrollArea*>())
+      area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  }
+  shoot("status-dots: a sync alert and a required update");
+  return shots;
+}
+
+}  // namespace settings_frame_shots
+}  // namespace
+
+QImage settings_frame_shot(QSize size, const std::string& theme) {
+  using namespace settings_frame_shots;
+  std::vector<Shot> shots;
+  const QImage last = real_window(testing::Seed::M, app::state::View::Settings, size, theme,
+                                  [&](testing::Running& app) { shots = take_shots(app, size); });
+  if (last.isNull() || shots.size() != 9) return {};
+  return shot_grid(shots, size, theme == "Light Vek");
+}
+
+}  // namespace vek::app::ui::gallery
