@@ -43,9 +43,13 @@ TEST(SettingsFrame, AnEditAsksBeforeLeavingAndSaveWritesItThenLeaves) {
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
     QWidget& window = app.window();
+    // Wide enough for the sidebar, which a narrow window hides.
+    window.resize(1280, 820);
     app.open(state::View::Settings);
-    ASSERT_TRUE(app.wait_until(
-        [&] { return settings_text_within(window, "settings-nav", "Notifications") != nullptr; }));
+    ASSERT_TRUE(app.wait_until([&] {
+      return settings_text_within(window, "settings-nav", "Notifications") != nullptr &&
+             settings_text_within(window, "sidebar", "Holdings") != nullptr;
+    }));
     EXPECT_TRUE(settings_disabled(window, "settings-save"));
     EXPECT_TRUE(settings_disabled(window, "settings-discard"));
 

@@ -51,7 +51,11 @@ toolkit::View* labelled_button(std::string_view text, components::ButtonVariant 
 
 frame::WrappedLabel* wrapped(std::string_view text, std::function<StyleRecord()> style) {
   auto* l = new frame::WrappedLabel(toolkit::text_of(text));
-  toolkit::bind(l, std::move(style));
+  toolkit::bind(l, [style = std::move(style)] {
+    StyleRecord st = style();
+    st.text_overflow = app::theme::TextOverflow::Wrap;
+    return st;
+  });
   l->set_alignment(Qt::AlignLeft | Qt::AlignTop);
   return l;
 }
