@@ -14,6 +14,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/main_window.h"
+#include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/settings/settings_page_view.h"
 
 namespace vek::app::ui::gallery {
@@ -47,6 +48,12 @@ std::vector<Shot> take_shots(testing::Running& app, QSize size) {
   app::settings::select_section(f, SettingsSection::Notifications);
   shoot("wide-notifications: the five switches at 1280 px");
   app::settings::select_section(f, SettingsSection::Search);
+  // The sandbox's folder is new each start: the picture names a fixed one in its place.
+  settle(app);
+  for (auto* text : app.window().findChildren<toolkit::TextLabel*>()) {
+    if (text->text().endsWith(QStringLiteral("/data/index")))
+      text->set_text(QStringLiteral("/home/you/.local/share/vek/index"));
+  }
   shoot("search-page: the M portfolio's index");
 
   // Without an index the page, built again, says so and offers no rebuild.

@@ -10,6 +10,7 @@
 
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
+#include "app/ui/views/settings/settings_page_view.h"
 #include "data/repo/repository.h"
 
 namespace vek::app::testing {
@@ -29,7 +30,12 @@ TEST(NoticeLinks, AMissingExchangeRateLeadsToTheAccountsSettings) {
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("● FX missing: CAD") != nullptr; }));
     ASSERT_TRUE(app.click_text("● FX missing: CAD"));
     EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Settings);
-    EXPECT_EQ(s.nav.settings_section.get_untracked(), std::optional<std::string>("Accounts"));
+    // The Settings page opens on the section asked for (built now, or already built ahead).
+    ASSERT_TRUE(app.wait_until([&] { return app.window().findChild<QWidget*>("settings-page") != nullptr; }));
+    auto* settings_root = app.window().findChild<ui::settings::SettingsPageView*>("settings-page");
+    ASSERT_NE(settings_root, nullptr);
+    EXPECT_EQ(settings_root->inputs().frame.section.get_untracked(),
+              app::settings::SettingsSection::Accounts);
   });
   EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
 }

@@ -15,6 +15,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 #include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/settings/settings_page_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::testing {
@@ -127,7 +128,10 @@ TEST(PaletteCatalogEndToEnd, TheMenuGoesToTransactionsExportsThereChecksForUpdat
     ASSERT_NE(update, nullptr);
     update->trigger();
     EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Settings; }));
-    EXPECT_EQ(s.nav.settings_section.get_untracked(), std::optional<std::string>("About"));
+    // The Settings page opens on the section asked for (built now, or already built ahead).
+    auto* settings_root = w.findChild<ui::settings::SettingsPageView*>(QStringLiteral("settings-page"));
+    ASSERT_NE(settings_root, nullptr);
+    EXPECT_EQ(settings_root->inputs().frame.section.get_untracked(), app::settings::SettingsSection::About);
     EXPECT_EQ(checks, before + 1);
     counter.dispose();
 
