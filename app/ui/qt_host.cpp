@@ -209,6 +209,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
     frame::RootInputs in;
     in.themes = data::themes::load_all();
     in.scheduler = scheduler;
+    if (ctx.window) in.config_folder = data::config::config_folder();
     in.frame.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});
     in.frame.pages = views::page_builders(s);
     in.frame.toast_action = frame::toast_actions(s, s.flows.show_last_import);

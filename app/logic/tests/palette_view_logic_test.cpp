@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/tests/toast_fixture.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/views/palette/effects.h"
 #include "app/logic/views/palette/view.h"
 #include "reactive/reactive.h"
 
@@ -18,6 +22,22 @@ keymap::KeyPress pv_key(ToolkitKey key) {
   keymap::KeyPress p;
   p.key = key;
   return p;
+}
+
+PaletteEntry pv_entry(PaletteCommand command, std::string id, std::string title) {
+  PaletteEntry e;
+  e.command = std::move(command);
+  e.id = std::move(id);
+  e.title = std::move(title);
+  return e;
+}
+
+core::Tag pv_tag(std::string id, std::string name, std::optional<core::TagColor> color) {
+  core::Tag t;
+  t.id = core::TagId(std::move(id));
+  t.name = std::move(name);
+  t.color = color;
+  return t;
 }
 
 struct ViewWorld {
@@ -153,6 +173,109 @@ TEST(PaletteView, TextsAndGeometry) {
   EXPECT_EQ(header_text(row::Header{PaletteGroup::GoTo, "Go to", 1}), "GO TO");
   EXPECT_EQ(header_text(row::Header{PaletteGroup::Tags, "Stra\u00dfe", 1}), "STRASSE");
   EXPECT_EQ(header_text(row::Header{PaletteGroup::Context, "#growth", 1}), "#growth");
+}
+
+TEST(PaletteView, HoverLeavesTheListWhereItIsWhileKeysScroll) {
+  ViewWorld w;
+  w.scope.run([&] {
+    (void)install_palette_effects(w.rt(), {nullptr, reactive::create_signal(std::vector<SymbolRow>()),
+                                           reactive::create_signal(uint8_t{0})});
+  });
+  w.items(30);
+  while (w.scheduler->fire()) {}
+  w.session.scroll_request.set(std::nullopt);
+  select_on_hover(w.session, 12);
+  while (w.scheduler->fire()) {}
+  EXPECT_EQ(w.session.highlight.get_untracked(), 12u);
+  EXPECT_FALSE(w.session.scroll_request.get_untracked()) << "the pointer's row is not scrolled to";
+  EXPECT_TRUE(on_key(w.rt(), pv_key(ToolkitKey::ArrowDown)));
+  while (w.scheduler->fire()) {}
+  EXPECT_EQ(w.session.scroll_request.get_untracked(), 13u);
+}
+
+TEST(PaletteView, RowTextsFollowTheWindow) {
+  const PaletteEntry privacy = pv_entry(command::TogglePrivacy{}, "action.toggle_privacy", "Toggle Privacy");
+  const PaletteEntry tagger =
+      pv_entry(command::OpenTagPicker{}, "action.open_tag_picker", "Tag Selected Security");
+  const PaletteEntry holdings =
+      pv_entry(command::OpenView{state::View::Holdings}, "view.holdings", "Holdings");
+  const state::SecurityTarget aapl{"s1", "AAPL", "Apple"};
+  struct Case {
+    const PaletteEntry* entry;
+    bool hidden;
+    std::optional<state::SecurityTarget> selected;
+    std::string title;
+  };
+  for (const Case& c : std::vector<Case>{{&privacy, true, std::nullopt, "Toggle Privacy (currently on)"},
+                                         {&privacy, false, std::nullopt, "Toggle Privacy"},
+                                         {&tagger, false, aapl, "Tag AAPL\u2026"},
+                                         {&tagger, false, std::nullopt, "Tag Selected Security"},
+                                         {&holdings, true, aapl, "Holdings"}})
+    EXPECT_EQ(entry_title(*c.entry, c.hidden, c.selected), c.title);
+
+  EXPECT_EQ(opened_view(holdings), state::View::Holdings);
+  EXPECT_FALSE(opened_view(privacy));
+
+  EXPECT_EQ(shortcut_glyphs("Ctrl+Shift+P"), "\u2303\u21e7P");
+  EXPECT_EQ(shortcut_glyphs("Alt+Cmd+1"), "\u2325\u23181");
+  EXPECT_EQ(shortcut_glyphs("Super+Home"), "\u2318Home");
+  EXPECT_EQ(shortcut_glyphs("Ctrl++"), "\u2303+");
+  EXPECT_EQ(shortcut_hint(privacy, {}), "") << "unbound";
+
+  // Runs split where the matches begin and end, counted in characters.
+  EXPECT_EQ(title_runs("H\u00f6ldings", std::vector<size_t>{1, 2}),
+            (std::vector<TitleRun>{{"H", false}, {"\u00f6l", true}, {"dings", false}}));
+  EXPECT_EQ(title_runs("Go", {}), (std::vector<TitleRun>{{"Go", false}}));
+}
+
+TEST(PaletteView, MarksAndTheirColours) {
+  using T = core::theme::ThemeToken;
+  EXPECT_EQ(name_dot_token(""), T::ChartCategoryEquity);
+  // h = 'b' = 98, 98 mod 5 = 3.
+  EXPECT_EQ(name_dot_token("b"), T::ChartCategoryCash);
+  EXPECT_EQ(name_dot_token("growth"), name_dot_token("growth"));
+
+  const core::Tag stored = pv_tag("t1", "growth", core::TagColor(core::TagColor::Code(2)));
+  const core::Tag plain = pv_tag("t2", "Income", std::nullopt);
+  const std::vector<core::Tag> tags{stored, plain};
+  EXPECT_EQ(tag_swatch(core::TagId("t1"), "", tags), stored.color);
+  EXPECT_EQ(tag_swatch(core::TagId("t2"), "", tags), main::automatic_tag_color("income"));
+  EXPECT_EQ(tag_swatch(core::TagId("gone"), "Income", tags), main::automatic_tag_color("Income"));
+  EXPECT_FALSE(tag_swatch(core::TagId("gone"), "", tags)) << "the accent";
+  EXPECT_EQ(main::automatic_tag_color("").value, core::TagColor::Code(5));
+
+  // Headers: the context keeps its accent, the others the secondary text.
+  EXPECT_EQ(header_title_style(PaletteGroup::Context).color, theme::color(T::TextAccent));
+  EXPECT_EQ(header_title_style(PaletteGroup::Tags).color, theme::color(T::TextSecondary));
+  EXPECT_EQ(section_tone(PaletteGroup::Securities), T::TextPositive);
+  EXPECT_EQ(section_tone(PaletteGroup::Favorites), T::TextWarning);
+
+  // A choice's mark by its value.
+  EXPECT_EQ(choice_glyph(row::Choice{"Delete", StepValue{StepValue::Confirm{true}}, 0}).tone, 5);
+  EXPECT_EQ(choice_glyph(row::Choice{"Keep", StepValue{StepValue::Confirm{false}}, 0}).tone, 1);
+  const Glyph colour = choice_glyph(row::Choice{"Red", StepValue{StepValue::Color{core::TagColor()}}, 0});
+  EXPECT_EQ(colour.kind, Glyph::Kind::TagDot);
+  EXPECT_EQ(
+      choice_glyph(row::Choice{"#growth", StepValue{StepValue::Tag{core::TagId("t1"), "growth"}}, 0}).kind,
+      Glyph::Kind::TagIcon);
+}
+
+TEST(PaletteView, PanelAndRowStyles) {
+  using T = core::theme::ThemeToken;
+  EXPECT_EQ(backdrop_style(false, 1).display, theme::Display::None);
+  EXPECT_EQ(backdrop_style(true, 1).z_index, 100);
+  EXPECT_EQ(backdrop_style(true, 0.5).background->a, std::lround(theme::color(T::BgBackdrop).a * 0.5));
+  const theme::StyleRecord opening = panel_style(200, 0.5);
+  EXPECT_EQ(opening.margin.top, 48);
+  EXPECT_DOUBLE_EQ(*opening.translate_y, -4);
+  EXPECT_DOUBLE_EQ(*opening.scale, 0.985);
+  const theme::StyleRecord shown = panel_style(800, 1);
+  EXPECT_DOUBLE_EQ(*shown.margin.top, 144);
+  EXPECT_FALSE(shown.translate_y || shown.scale);
+  EXPECT_EQ(row_style(true).border_left.color, theme::color(T::TextAccent));
+  EXPECT_EQ(row_style(true).background, theme::color(T::BgSelected));
+  EXPECT_EQ(row_style(false).border_left.color->a, 0);
+  EXPECT_EQ(row_style(false).hover->background, theme::color(T::BgHover));
 }
 
 }  // namespace

@@ -146,9 +146,13 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
       });
   m.quick_capture->setObjectName(QStringLiteral("quick-capture-backdrop"));
 
-  m.palette = window_layer(window, main::OverlayLayer::Palette, s.nav.palette_open,
-                           contents.palette ? contents.palette() : placeholder_card("Command palette"));
-  m.palette->setObjectName(QStringLiteral("palette-layer"));
+  if (contents.palette_layer) {
+    m.palette = contents.palette_layer(window);
+  } else {
+    m.palette = window_layer(window, main::OverlayLayer::Palette, s.nav.palette_open,
+                             contents.palette ? contents.palette() : placeholder_card("Command palette"));
+    m.palette->setObjectName(QStringLiteral("palette-layer"));
+  }
   if (contents.picker) {
     m.picker = contents.picker(window);
   } else {

@@ -32,6 +32,8 @@ struct ModalContents {
   std::function<QWidget*(const std::vector<core::NoteLinkTarget>& links, std::function<void()> close)>
       quick_capture;
   std::function<QWidget*()> palette;
+  // The palette brings its own layer (backdrop, z order, closing rules); wins over `palette`.
+  std::function<toolkit::View*(QWidget* window)> palette_layer;
   // The theme picker brings its own layer (backdrop, z order, closing rules).
   std::function<toolkit::View*(QWidget* window)> picker;
   // The account form and the change-tracking dialog install their own modal frames over

@@ -17,6 +17,15 @@ Root build_root(QWidget* window, const state::AppState& s, RootInputs in) {
   picker.scheduler = std::move(in.scheduler);
   r.picker = app::theme::build_theme_picker(std::move(picker));
   in.frame.modals.picker = [p = r.picker](QWidget* w) { return theme::install_theme_picker(w, p); };
+  if (!in.frame.modals.palette_layer) {
+    // Built while the frame is, before `r` is handed back.
+    in.frame.modals.palette_layer = [&r, &s, scheduler = in.scheduler,
+                                     folder = in.config_folder](QWidget* w) {
+      r.palette = palette::install_palette(w, s, {scheduler, folder, nullptr, nullptr});
+      return r.palette.backdrop;
+    };
+  }
+  if (!in.frame.command_bar.centre) in.frame.command_bar.centre = palette::search_trigger(s);
   r.frame = build_window_frame(window, s, std::move(in.frame));
   return r;
 }

@@ -9,18 +9,21 @@
 #include "app/logic/animation/scheduler.h"
 #include "app/logic/theme/picker.h"
 #include "app/ui/frame/window_frame.h"
+#include "app/ui/views/palette/view_view.h"
 
 namespace vek::app::ui::frame {
 
 struct RootInputs {
   FrameInputs frame;
   std::vector<core::theme::Theme> themes;                // what the picker offers
-  std::shared_ptr<app::animation::Scheduler> scheduler;  // the picker's preview timer
+  std::shared_ptr<app::animation::Scheduler> scheduler;  // the picker's preview timer, the palette's turns
+  std::optional<std::filesystem::path> config_folder;    // where the palette writes; none: the run's
 };
 
 struct Root {
   Frame frame;
   app::theme::ThemePicker picker;
+  palette::PaletteWindow palette;
 };
 
 // Builds in the current reactive scope (the window's); `window` receives the frame's root as

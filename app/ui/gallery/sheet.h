@@ -206,6 +206,9 @@ QImage holdings_cells_shot(QSize size, const std::string& theme);
 // The Holdings page and its saved views, each on the real window over the seeded M portfolio.
 QImage holdings_page_shot(QSize size, const std::string& theme);
 QImage saved_views_shot(QSize size, const std::string& theme);
+// The command palette over the real window on the seeded M portfolio in each of its states,
+// from one start.
+QImage palette_shot(QSize size, const std::string& theme);
 void tracking_dialog_blocked_shot(toolkit::View& page);
 void tracking_dialog_allowed_shot(toolkit::View& page);
 void tracking_dialog_snapshot_to_ledger_shot(toolkit::View& page);

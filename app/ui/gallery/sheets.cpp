@@ -110,6 +110,7 @@ const std::vector<Sheet>& sheets() {
       {"tags-page-narrow-500", QSize(500, 820), tags_page_narrow_500_shot},
       {"tags-page-amounts-hidden", QSize(1280, 820), nullptr, tags_page_amounts_hidden_shot},
       {"tags-page-error", QSize(1280, 820), nullptr, tags_page_error_shot},
+      {"palette", QSize(1280, 820), nullptr, palette_shot},
   };
   return all;
 }

@@ -101,6 +101,7 @@ PaletteEffects install_palette_effects(const PaletteRuntime& rt, PaletteEffectsI
   // The row to bring into view, asked for after the update pass.
   reactive::create_effect([session, scheduler = rt.scheduler] {
     const size_t highlight = session.highlight.get();
+    if (std::exchange(*session.hover_move, false)) return;
     if (!scheduler) return;
     scheduler->schedule_once(std::chrono::milliseconds(0),
                              [scroll = session.scroll_request, highlight] { scroll.try_set(highlight); });

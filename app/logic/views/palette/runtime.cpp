@@ -77,7 +77,8 @@ PaletteSession make_palette_session() {
                         reactive::create_signal(std::vector<std::string>()),
                         reactive::create_signal(SharedResults(std::make_shared<const PaletteResults>())),
                         reactive::create_signal(std::optional<size_t>()),
-                        make_palette_state()};
+                        make_palette_state(),
+                        std::make_shared<bool>(false)};
 }
 
 StepKind concrete_kind(const StepKind& kind, std::span<const StepValue> values,

@@ -37,6 +37,8 @@ struct PaletteSession {
   state::Signal<SharedResults> results;
   state::Signal<std::optional<size_t>> scroll_request;  // the ordinal to bring into view
   PaletteState palette;                                 // the captured context
+  // Set by a hover until the deferred scroll sees it: the pointer's row is not scrolled to.
+  std::shared_ptr<bool> hover_move = std::make_shared<bool>(false);
 };
 PaletteSession make_palette_session();
 

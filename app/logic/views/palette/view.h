@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "app/logic/keymap/shortcuts.h"
+#include "app/logic/state/records.h"
+#include "app/logic/theme/style_record.h"
 #include "app/logic/views/palette/rows.h"
 #include "app/logic/views/palette/runtime.h"
+#include "core/theme/token.h"
 
 namespace vek::app::palette {
 
@@ -69,5 +72,99 @@ std::string trigger_shortcut(std::span<const core::keymap::KeyBinding> bindings)
 
 // A section header as shown: upper-cased with the full mapping, a context's as written.
 std::string header_text(const row::Header& header);
+
+// What an entry row shows: the privacy toggle's title names its state, the tag picker's
+// the selected security; every other entry its own title.
+std::string entry_title(const PaletteEntry& entry, bool amounts_hidden,
+                        const std::optional<state::SecurityTarget>& selected);
+// The page an entry opens, if its command opens one.
+std::optional<state::View> opened_view(const PaletteEntry& entry);
+// The entry's bound shortcut in glyphs ("Ctrl+Shift+P" as "⌃⇧P"); empty when unbound.
+std::string shortcut_hint(const PaletteEntry& entry, std::span<const core::keymap::KeyBinding> bindings);
+std::string shortcut_glyphs(std::string_view text);
+
+// Runs of a title, split where the matched characters begin and end.
+struct TitleRun {
+  std::string text;
+  bool matched = false;
+  friend bool operator==(const TitleRun&, const TitleRun&) = default;
+};
+std::vector<TitleRun> title_runs(std::string_view title, std::span<const size_t> positions);
+
+// Icons: a 24-unit view box drawn in the current colour, and the tone that colours it (0
+// accent, 1 secondary, 2 tertiary, 3 positive, 4 warning, 5 negative).
+struct Glyph {
+  // A tag icon takes its tag's swatch; the dots are circles.
+  enum class Kind : uint8_t { Icon, TagIcon, TagDot, NameDot };
+  Kind kind = Kind::Icon;
+  std::string_view svg;
+  uint8_t tone = 0;
+  core::TagColor color{};  // TagDot
+  std::string text;        // TagIcon: the tag's name; NameDot: what colours it
+};
+core::theme::ThemeToken tone_token(uint8_t tone);
+// An entry's leading icon: the opened page's, a tag's swatch, else its icon field's.
+Glyph entry_glyph(const PaletteEntry& entry);
+// A step row's leading element, by the kind of value it answers with.
+Glyph choice_glyph(const row::Choice& choice);
+std::string_view section_icon_svg(PaletteGroup group);
+core::theme::ThemeToken section_tone(PaletteGroup group);
+std::string_view symbol_icon_svg();
+std::string_view star_svg();
+std::string_view magnifier_svg();
+std::string_view clear_svg();
+
+// A tag's swatch: its stored colour, else the automatic colour of the name it was found
+// under or, not found, of the name the row carries; none without either (the accent).
+std::optional<core::TagColor> tag_swatch(const std::optional<core::TagId>& id, std::string_view name,
+                                         std::span<const core::Tag> tags);
+
+// The colour token of a dot derived from a text (the account colour rule).
+core::theme::ThemeToken name_dot_token(std::string_view text);
+
+// Styles. The panel's open progress runs from 0 (hidden) to 1 (shown).
+theme::StyleRecord backdrop_style(bool open, double progress);
+theme::StyleRecord panel_style(double window_height, double progress);
+theme::StyleRecord field_row_style();
+theme::StyleRecord input_style();
+theme::StyleRecord results_style();
+theme::StyleRecord list_style();
+theme::StyleRecord loading_style();
+theme::StyleRecord row_style(bool selected);
+theme::StyleRecord icon_style(uint8_t tone);
+theme::StyleRecord item_title_style(bool accent);
+theme::StyleRecord matched_title_style(bool accent);
+theme::StyleRecord secondary_text_style(bool selected);
+theme::StyleRecord shortcut_chip_style();
+theme::StyleRecord star_style();
+theme::StyleRecord header_row_style();
+theme::StyleRecord header_icon_style(PaletteGroup group);
+theme::StyleRecord header_title_style(PaletteGroup group);
+theme::StyleRecord count_chip_style();
+theme::StyleRecord more_row_style();
+theme::StyleRecord message_row_style();
+theme::StyleRecord answer_label_style();
+theme::StyleRecord tag_dot_style(core::TagColor color);
+theme::StyleRecord name_dot_style(std::string_view text);
+theme::StyleRecord symbol_label_style();
+theme::StyleRecord symbol_chip_style();
+theme::StyleRecord symbol_second_chip_style();
+theme::StyleRecord breadcrumb_style();
+theme::StyleRecord crumb_chip_style();
+theme::StyleRecord crumb_last_style();
+theme::StyleRecord crumb_separator_style();
+theme::StyleRecord footer_style();
+theme::StyleRecord footer_group_style();
+theme::StyleRecord hint_label_style();
+theme::StyleRecord trigger_style();
+theme::StyleRecord trigger_label_style();
+theme::StyleRecord trigger_icon_style();
+
+inline constexpr std::string_view kTriggerLabel = "Search or type a command\u2026";
+inline constexpr std::string_view kClearTooltip = "Clear";
+inline constexpr uint32_t kTriggerTourAnchor = 1;
+inline constexpr double kResultsMaxHeight = 420;
+inline constexpr double kLoadingBarHeight = 120;
+inline constexpr double kStartHeight = 800;
 
 }  // namespace vek::app::palette

@@ -1,0 +1,59 @@
+// The palette as a new user meets it: the real `vek` on the generated S portfolio, driven
+// only by keys into the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/tests/vek_harness.h"
+#include "app/ui/main_window.h"
+
+namespace vek::app::testing {
+namespace {
+
+QLineEdit* pwe_editor(Running& app) {
+  return app.window().findChild<QLineEdit*>(QStringLiteral("palette-editor"));
+}
+
+TEST(PaletteWindowEndToEnd, KeysOpenAPageATagAndClose) {
+  Harness harness(Seed::S);
+  const Ended end = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    ASSERT_FALSE(s.subject.tags.get_untracked().empty()) << "the seed holds tags";
+    auto open_palette = [&] {
+      QTest::keyClick(&app.window(), Qt::Key_K, Qt::ControlModifier);
+      return app.wait_until([&] {
+        QLineEdit* e = pwe_editor(app);
+        return s.nav.palette_open.get_untracked() && e && e->hasFocus();
+      });
+    };
+
+    ASSERT_TRUE(open_palette());
+    QTest::keyClicks(pwe_editor(app), QStringLiteral("hold"));
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.palette_query.get_untracked() == "hold"; }));
+    QTest::keyClick(pwe_editor(app), Qt::Key_Return);
+    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Holdings; }));
+    EXPECT_FALSE(s.nav.palette_open.get_untracked());
+
+    ASSERT_TRUE(open_palette());
+    QTest::keyClicks(pwe_editor(app), QStringLiteral("#"));
+    QTest::keyClick(pwe_editor(app), Qt::Key_Down);
+    QTest::keyClick(pwe_editor(app), Qt::Key_Return);
+    EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Tag; }));
+    EXPECT_TRUE(s.subject.selected_tag.get_untracked());
+    EXPECT_FALSE(s.nav.palette_open.get_untracked());
+
+    ASSERT_TRUE(open_palette());
+    QTest::keyClicks(pwe_editor(app), QStringLiteral("x"));
+    QTest::keyClick(pwe_editor(app), Qt::Key_Escape);
+    EXPECT_TRUE(app.wait_until([&] { return !s.nav.palette_open.get_untracked(); }));
+    EXPECT_EQ(s.nav.palette_query.get_untracked(), "");
+    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Tag);
+  });
+  EXPECT_TRUE(end.clean()) << end.error;
+}
+
+}  // namespace
+}  // namespace vek::app::testing
