@@ -204,6 +204,11 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   MainWindow window(config);
   frame::Root root;
   std::shared_ptr<toast::ToastSink> toasts;
+  // Remote symbol answers reach the window's thread through a waker of their own; the
+  // palette built with the root takes it.
+  wiring->state->shared->main_thread_waker = [](std::function<void()> on_main) {
+    return std::make_shared<toolkit::QtUiWaker>(std::move(on_main));
+  };
   wiring->in_scope([&] {
     const state::AppState& s = *wiring->state;
     frame::RootInputs in;
@@ -220,10 +225,6 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
   });
   wiring->in_scope([&] { theme::follow_native_look(window); });
   window.set_app_state(*wiring->state);
-  // Remote symbol answers reach the window's thread through a waker of their own.
-  wiring->state->shared->main_thread_waker = [](std::function<void()> on_main) {
-    return std::make_shared<toolkit::QtUiWaker>(std::move(on_main));
-  };
   if (ctx.window) window.set_config_folder(data::config::config_folder());
   wiring->in_scope([&] { main::install_menu_follower(*wiring->state, window.state().menu_model()); });
   // The window's keys: overlays, then text fields or the keymap, as the router orders them.

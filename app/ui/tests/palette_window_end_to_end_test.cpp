@@ -8,6 +8,7 @@
 
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
+#include "app/ui/views/palette/view_view.h"
 
 namespace vek::app::testing {
 namespace {
@@ -37,9 +38,16 @@ TEST(PaletteWindowEndToEnd, KeysOpenAPageATagAndClose) {
     EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Holdings; }));
     EXPECT_FALSE(s.nav.palette_open.get_untracked());
 
+    // "#" lists the Tags commands first, then the tags: Down until a tag is highlighted.
     ASSERT_TRUE(open_palette());
     QTest::keyClicks(pwe_editor(app), QStringLiteral("#"));
-    QTest::keyClick(pwe_editor(app), Qt::Key_Down);
+    const palette::PaletteSession* session = ui::palette::find_palette(&app.window()).session();
+    ASSERT_TRUE(session);
+    for (int i = 0; i < 8; ++i) {
+      QTest::keyClick(pwe_editor(app), Qt::Key_Down);
+      if (session->pinned.get_untracked().value_or("").starts_with("action.open_tag.")) break;
+    }
+    ASSERT_TRUE(session->pinned.get_untracked().value_or("").starts_with("action.open_tag."));
     QTest::keyClick(pwe_editor(app), Qt::Key_Return);
     EXPECT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Tag; }));
     EXPECT_TRUE(s.subject.selected_tag.get_untracked());

@@ -71,6 +71,8 @@ class PaletteWindowTest : public test_support::WidgetSuite {
   QLineEdit* editor() const { return find<QLineEdit>("palette-editor"); }
   bool open() const { return s.nav.palette_open.get_untracked(); }
   void open_with_keys() {
+    // The pointer off the panel: a row under it would take the highlight.
+    QTest::mouseMove(window, QPoint(window->width() - 5, window->height() - 5));
     QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
     settle();
   }
@@ -190,10 +192,12 @@ TEST_F(PaletteWindowTest, TheHighlightedRowCarriesTheAccentLeftBorder) {
   open_with_keys();
   QTest::keyClick(editor(), Qt::Key_Down);
   settle();
+  ASSERT_EQ(palette.session()->highlight.get_untracked(), 1u);
   QWidget* selected = row(1);
   QWidget* other = row(2);
   ASSERT_TRUE(selected && other);
   const QImage picture = selected->grab().toImage();
+
   const QColor accent = toolkit::to_qcolor(app::theme::color(core::theme::ThemeToken::TextAccent));
   const QColor left = picture.pixelColor(0, picture.height() / 2);
   EXPECT_EQ(left.rgb(), accent.rgb())

@@ -588,8 +588,12 @@ theme::StyleRecord input_style() {
   s.set_border(0, theme::color(t, T::BgSurface));
   s.radius = 0;
   s.outline_width = 0;
-  s.hover.edit().background = s.background;
-  s.focus.edit().background = s.background;
+  // The field's own frame shows in no state.
+  for (theme::Nested<theme::StyleRecord>* state : {&s.hover, &s.focus, &s.focus_visible}) {
+    state->edit().background = s.background;
+    state->edit().set_border(0, *s.background);
+    state->edit().outline_width = 0;
+  }
   return s;
 }
 
@@ -811,8 +815,8 @@ theme::StyleRecord crumb_separator_style() { return theme::caption_tertiary_styl
 theme::StyleRecord footer_style() {
   using namespace palette_view_detail;
   StyleRecord s = palette_view_detail::full_row();
-  s.set_padding(12, 8);
-  s.column_gap = 12;
+  s.set_padding(10, 8);
+  s.column_gap = 8;
   s.border_top = {1.0, theme::color(T::BorderSubtle)};
   return s;
 }
@@ -821,7 +825,15 @@ theme::StyleRecord footer_group_style() {
   using namespace palette_view_detail;
   StyleRecord s;
   s.align_items = theme::AlignItems::Center;
-  s.column_gap = 10;
+  s.column_gap = 8;
+  s.flex_shrink = 0;
+  return s;
+}
+
+theme::StyleRecord hint_chip_style() {
+  using namespace palette_view_detail;
+  StyleRecord s = chip(T::TextSecondary);
+  s.set_padding(4, 1);
   return s;
 }
 
@@ -829,6 +841,7 @@ theme::StyleRecord hint_label_style() {
   using namespace palette_view_detail;
   StyleRecord s = theme::caption_tertiary_style();
   s.margin.left = 4;
+  s.flex_shrink = 0;
   return s;
 }
 

@@ -155,6 +155,7 @@ theme::StyleRecord crumb_last_style();
 theme::StyleRecord crumb_separator_style();
 theme::StyleRecord footer_style();
 theme::StyleRecord footer_group_style();
+theme::StyleRecord hint_chip_style();
 theme::StyleRecord hint_label_style();
 theme::StyleRecord trigger_style();
 theme::StyleRecord trigger_label_style();

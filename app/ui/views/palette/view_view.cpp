@@ -19,6 +19,7 @@
 #include "app/logic/animation/presence.h"
 #include "app/logic/components/entry.h"
 #include "app/logic/theme/colors.h"
+#include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/palette/effects.h"
@@ -381,7 +382,7 @@ QWidget* hint_chip(const logic::KeyHint& hint) {
     s.align_items = app::theme::AlignItems::Center;
     return s;
   });
-  group->add(label(hint.key, logic::shortcut_chip_style));
+  group->add(label(hint.key, logic::hint_chip_style));
   group->add(label(hint.label, logic::hint_label_style));
   return group;
 }
@@ -491,6 +492,8 @@ QWidget* search_row(const Host& h) {
   });
   auto* button = components::icon_button(std::move(clear));
   button->setObjectName(QStringLiteral("palette-clear"));
+  toolkit::bind(
+      button, [q = h->app.nav.palette_query] { return app::theme::hide_when_blank_style(q.get()); }, 2);
   row->add(button);
   return row;
 }
