@@ -80,7 +80,7 @@ std::vector<Shot> take(testing::Running& app) {
   close(app);
 
   open_with(app, QStringLiteral("ap"));
-  shoot("typed-ap: sections, highlights, a more row");
+  shoot("typed-ap: sections, a more row");
   close(app);
 
   const auto held = tagged_holding(s);
@@ -129,8 +129,8 @@ std::vector<Shot> take(testing::Running& app) {
 
   app.window().resize(600, 820);
   rest(app);
-  open_with(app, {});
-  shoot("narrow-600");
+  open_with(app, QStringLiteral("perf"));
+  shoot("narrow-600: \"perf\" with its matched characters");
   close(app);
   app.window().resize(1280, 820);
   rest(app);

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
+#include <QRegion>
 #include <QScrollArea>
 #include <QTimer>
 #include <algorithm>
@@ -203,6 +205,7 @@ QWidget* title_view(const Host& h, const logic::row::Item& item) {
       auto* runs = new toolkit::View(toolkit::Axis::Row);
       StyleRecord s;
       s.min_width = app::theme::Length::px(0);
+      s.column_gap = 0;
       runs->set_layer(0, s);
       // Highlights belong to the title they were matched in.
       const std::vector<size_t> none;
@@ -604,6 +607,15 @@ PaletteWindow install_palette(QWidget* window, const state::AppState& s, Palette
     });
   });
   panel->set_on_click([] { return EventFlow::Stop; });
+  // The search field's square corners stay inside the panel's round ones.
+  new Watch(panel, [panel_guard](QEvent* e) {
+    if (e->type() != QEvent::Resize || !panel_guard) return false;
+    QPainterPath shape;
+    const double radius = panel_guard->base_style().radius.value_or(0);
+    shape.addRoundedRect(QRectF(panel_guard->rect()), radius, radius);
+    panel_guard->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    return false;
+  });
 
   // The effects come after the views that read what they publish.
   backdrop->scope().run([&] {
