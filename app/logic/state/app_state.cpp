@@ -249,8 +249,12 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.status.encryption_status = b.signal("encryption_status", EncryptionStatus{});
   s.status.first_start = b.signal("first_start", false);
   s.status.onboarding_step = b.signal("onboarding_step", std::optional<std::string>());
-  s.status.onboarding_first_run_open = b.signal("onboarding_first_run_open", false);
-  s.status.onboarding_resume_open = b.signal("onboarding_resume_open", false);
+  s.status.onboarding_deferred = b.signal("onboarding_deferred", false);
+  s.status.onboarding_open = b.signal("onboarding_open", false);
+  s.status.onboarding_page = b.signal("onboarding_page", OnboardingPage::Welcome);
+  s.status.entrance_revealed = b.signal("entrance_revealed", false);
+  s.status.tour_chart_flag = b.signal("tour_chart_flag", false);
+  s.status.tour_tags_flag = b.signal("tour_tags_flag", false);
   s.status.last_market_sync_at = b.signal("last_market_sync_at", std::optional<std::string>());
   s.status.last_brokerage_sync_at = b.signal("last_brokerage_sync_at", std::optional<std::string>());
   s.history.tick = b.signal("history_tick", uint32_t{0});

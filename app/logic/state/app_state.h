@@ -298,10 +298,20 @@ struct StatusState {
   Signal<std::optional<std::string>> connection_notice;
   // What start-up read of earlier runs.
   Signal<EncryptionStatus> encryption_status;
-  Signal<bool> first_start;                            // no earlier start recorded
+  // No earlier start recorded: the setup screen shows while it holds, and clears it when
+  // its fade ends.
+  Signal<bool> first_start;
   Signal<std::optional<std::string>> onboarding_step;  // the step to resume
-  Signal<bool> onboarding_first_run_open;
-  Signal<bool> onboarding_resume_open;
+  // The onboarding overlay: open, or waiting for the setup screen to go (deferred), and
+  // the page it shows.
+  Signal<bool> onboarding_deferred;
+  Signal<bool> onboarding_open;
+  Signal<OnboardingPage> onboarding_page;
+  // Set once, a while after start-up first has its data (never when it fails).
+  Signal<bool> entrance_revealed;
+  // Raised by the tour on its chart and tags steps.
+  Signal<bool> tour_chart_flag;
+  Signal<bool> tour_tags_flag;
   Signal<std::optional<std::string>> last_market_sync_at;     // as stored
   Signal<std::optional<std::string>> last_brokerage_sync_at;  // as stored
 };

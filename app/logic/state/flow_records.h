@@ -73,6 +73,23 @@ using FirstHistoryDates = std::shared_ptr<const std::map<std::string, core::Inst
 
 // --- start-up -----------------------------------------------------------------------
 
+// The onboarding overlay's page: the nine tour steps are 0 to 8; 12 is never used.
+enum class OnboardingPage : uint8_t {
+  Navigation = 0,
+  CommandPalette = 1,
+  Research = 2,
+  Charts = 3,
+  Tags = 4,
+  Overview = 5,
+  Performance = 6,
+  Holdings = 7,
+  Privacy = 8,
+  Welcome = 9,
+  Connect = 10,
+  Personalize = 11,
+  Done = 13,
+};
+
 struct StartupState {
   enum class Phase : uint8_t { NotReported, DataLoaded, Complete, Failed };
   Phase phase = Phase::NotReported;

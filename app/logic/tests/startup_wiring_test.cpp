@@ -440,8 +440,8 @@ TEST(StartupWiring, TheStartupRowsOfEarlierRunsReachTheWindow) {
         EXPECT_TRUE(s.portfolio.demo.get_untracked());
         EXPECT_FALSE(s.status.first_start.get_untracked());
         EXPECT_EQ(s.status.onboarding_step.get_untracked(), "connect");
-        EXPECT_TRUE(s.status.onboarding_resume_open.get_untracked());
-        EXPECT_FALSE(s.status.onboarding_first_run_open.get_untracked());
+        EXPECT_TRUE(s.status.onboarding_open.get_untracked());
+        EXPECT_FALSE(s.status.onboarding_deferred.get_untracked());
         EXPECT_EQ(s.status.last_market_sync_at.get_untracked(), "2024-05-01T10:00:00Z");
         EXPECT_EQ(s.status.last_brokerage_sync_at.get_untracked(), "2024-05-02T09:00:00Z");
         ASSERT_TRUE(s.status.last_sync_label.get_untracked());
@@ -463,8 +463,8 @@ TEST(StartupWiring, AFirstStartOpensTheFirstRunOnboardingWithEncryptionOn) {
   home.host.during_loop = [&](StartupContext& c) {
     const state::AppState& s = *c.window->state;
     EXPECT_TRUE(s.status.first_start.get_untracked());
-    EXPECT_TRUE(s.status.onboarding_first_run_open.get_untracked());
-    EXPECT_FALSE(s.status.onboarding_resume_open.get_untracked());
+    EXPECT_TRUE(s.status.onboarding_deferred.get_untracked());
+    EXPECT_FALSE(s.status.onboarding_open.get_untracked());
     EXPECT_EQ(s.status.onboarding_step.get_untracked(), std::nullopt);
     // The keychain key is made here on the first run.
     EXPECT_EQ(s.status.encryption_status.get_untracked().kind, Kind::On);

@@ -1,6 +1,7 @@
 #include "app/logic/main/startup/startup_state.h"
 
 #include "app/logic/main/startup/startup.h"
+#include "app/logic/views/onboarding/overlay.h"
 #include "data/encrypt.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
@@ -40,8 +41,11 @@ void apply_startup_state(const state::AppState& s, const jobs::StartupState& st,
     const bool first = st.first_start();
     s.status.first_start.set(first);
     if (auto_show_first_run && !st.onboarding_done()) {
-      if (auto step = st.resumed_onboarding_step(auto_show_first_run)) s.status.onboarding_step.set(step);
-      (first ? s.status.onboarding_first_run_open : s.status.onboarding_resume_open).set(true);
+      if (auto step = st.resumed_onboarding_step(auto_show_first_run)) {
+        if (auto page = onboarding::page_from_step(*step)) s.status.onboarding_page.set(*page);
+        s.status.onboarding_step.set(step);
+      }
+      (first ? s.status.onboarding_deferred : s.status.onboarding_open).set(true);
     }
     if (auto t = jobs::setting_text(st.last_yahoo_at)) s.status.last_market_sync_at.set(t);
     if (auto t = jobs::setting_text(st.last_snaptrade_at)) s.status.last_brokerage_sync_at.set(t);
