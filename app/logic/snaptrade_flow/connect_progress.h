@@ -1,0 +1,23 @@
+#pragma once
+// The one-line status of the brokerage connect flow and the demo load, as the first-run
+// step shows it under its cards.
+
+#include <optional>
+#include <string>
+
+namespace vek::app::snaptrade_flow {
+
+struct ProgressLabel {
+  std::string text;
+  bool error = false;
+  friend bool operator==(const ProgressLabel&, const ProgressLabel&) = default;
+};
+
+// The connect error first (the only error), then a running link's progress, the connect
+// notice, an added account, and the demo's loaded or loading notice; nothing otherwise.
+std::optional<ProgressLabel> connect_progress_label(const std::optional<std::string>& connect_error,
+                                                    bool linking, const std::string& progress,
+                                                    const std::optional<std::string>& connect_notice,
+                                                    bool account_added, bool demo_loading, bool demo_loaded);
+
+}  // namespace vek::app::snaptrade_flow
