@@ -8,6 +8,7 @@
 
 #include "app/logic/animation/scheduler.h"
 #include "app/logic/theme/picker.h"
+#include "app/logic/views/onboarding/overlay.h"
 #include "app/ui/frame/window_frame.h"
 #include "app/ui/views/palette/view_view.h"
 
@@ -25,6 +26,12 @@ struct Root {
   app::theme::ThemePicker picker;
   palette::PaletteWindow palette;
 };
+
+// The onboarding overlay's layers, then the first-launch setup screen over them, with the
+// entrance reveal's flag.
+void install_first_run_layers(QWidget* window, const state::AppState& s,
+                              app::onboarding::OnboardingContext onboarding,
+                              std::shared_ptr<app::animation::Scheduler> scheduler);
 
 // Builds in the current reactive scope (the window's); `window` receives the frame's root as
 // its lowest child and the layers over it.
