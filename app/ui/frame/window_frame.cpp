@@ -104,6 +104,14 @@ QWidget* placeholder_sidebar(const state::AppState& s) {
   }
   // The height the rows leave stays below them, so each keeps its own.
   if (auto* rows = qobject_cast<QBoxLayout*>(column->layout())) rows->addStretch(1);
+  // The tour's first step points at the list of pages.
+  if (const auto& anchor = s.shared->callbacks.register_tour_anchor; anchor && *anchor) {
+    (*anchor)(0, [guard = QPointer<QWidget>(column)]() -> app::Rect {
+      if (!guard || !guard->isVisible()) return {};
+      const QPoint o = guard->mapTo(guard->window(), QPoint(0, 0));
+      return {double(o.x()), double(o.y()), double(o.x() + guard->width()), double(o.y() + guard->height())};
+    });
+  }
   return column;
 }
 

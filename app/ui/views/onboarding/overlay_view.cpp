@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -59,7 +61,13 @@ class CardMeasure final : public QObject {
          layer_->findChildren<QWidget*>(QStringLiteral("onboarding-card"), Qt::FindDirectChildrenOnly))
       if (!w->isHidden()) card = w;
     if (!card) return;
-    const int w = card->sizeHint().width();
+    // The card's texts settle their fonts once placed: its own layout requests say so.
+    if (card != watched_card_) {
+      watched_card_ = card;
+      card->installEventFilter(this);
+    }
+    // The frame's own width: its hint also counts what its wrapped texts would take on one line.
+    const int w = std::min(card->sizeHint().width(), card->maximumWidth());
     const int h = card->hasHeightForWidth() ? card->heightForWidth(w) : card->sizeHint().height();
     const logic::Size next{double(w), double(h)};
     if (logic::size_changed(size_.get_untracked(), next)) size_.set(next);
@@ -67,13 +75,15 @@ class CardMeasure final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == layer_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+    if ((watched == layer_ || watched == watched_card_) &&
+        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
       measure();
     return QObject::eventFilter(watched, event);
   }
 
  private:
   QPointer<QWidget> layer_;
+  QPointer<QWidget> watched_card_;
   reactive::Signal<logic::Size> size_;
 };
 
@@ -293,9 +303,36 @@ toolkit::View* footer(const logic::OnboardingContext& c, logic::OnboardingPage p
   return row;
 }
 
+FittedLabel::FittedLabel(const QString& text, QWidget* parent) : TextLabel(text, parent) {}
+
+QSize FittedLabel::sizeHint() const {
+  const QSize line = TextLabel::sizeHint();
+  return {line.width(), heightForWidth(width() > 0 ? width() : line.width())};
+}
+
+void FittedLabel::resizeEvent(QResizeEvent* event) {
+  TextLabel::resizeEvent(event);
+  if (event->size().width() != event->oldSize().width()) updateGeometry();
+}
+
+toolkit::TextLabel* fitted_label(std::string_view text, std::function<app::theme::StyleRecord()> style) {
+  auto* label = new FittedLabel(toolkit::text_of(text));
+  toolkit::bind(label, std::move(style));
+  return label;
+}
+
+std::function<app::theme::StyleRecord()> within(const logic::OnboardingContext& c, double card,
+                                                std::function<app::theme::StyleRecord()> style) {
+  return [overlay = c.overlay_size, card, style = std::move(style)] {
+    app::theme::StyleRecord s = style();
+    const double inner = logic::card_width(card, overlay.get().width) - 50;
+    const bool px = s.max_width && s.max_width->unit == app::theme::Length::Unit::Px;
+    s.max_width = app::theme::Length::px(px ? std::min(s.max_width->value, inner) : inner);
+    return s;
+  };
+}
+
 QWidget* eyebrow(std::string_view text) { return toolkit::label(text, logic::eyebrow_style); }
-QWidget* title(std::string_view text) { return toolkit::label(text, logic::title_style); }
-QWidget* body_text(std::string_view text) { return toolkit::label(text, logic::body_style); }
-QWidget* hint(std::string_view text) { return toolkit::label(text, logic::hint_style); }
+QWidget* title(std::string_view text) { return fitted_label(text, logic::title_style); }
 
 }  // namespace vek::app::ui::onboarding

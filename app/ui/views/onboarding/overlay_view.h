@@ -13,6 +13,7 @@
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/onboarding/overlay.h"
 #include "app/logic/views/onboarding/tour.h"
+#include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/view.h"
 
 namespace vek::app::ui::onboarding {
@@ -41,14 +42,27 @@ OverlayLayers install_overlay_layers(QWidget* window, logic::OnboardingContext c
 // The page's card; an empty view for no page.
 QWidget* page_body(const logic::OnboardingContext& c, logic::OnboardingPage page);
 
+// A wrapped text whose hinted height is the one its lines take at its current width, so
+// the card it sits in grows with it.
+class FittedLabel final : public toolkit::TextLabel {
+ public:
+  explicit FittedLabel(const QString& text = {}, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+};
+toolkit::TextLabel* fitted_label(std::string_view text, std::function<app::theme::StyleRecord()> style);
+// The style kept no wider than a card `card` wide leaves its texts in the overlay.
+std::function<app::theme::StyleRecord()> within(const logic::OnboardingContext& c, double card,
+                                                std::function<app::theme::StyleRecord()> style);
+
 // Shared pieces.
 toolkit::View* card_frame(reactive::Signal<logic::Size> overlay_size, QWidget* content, double width);
 toolkit::View* footer(const logic::OnboardingContext& c, logic::OnboardingPage page,
                       const std::string& primary, QWidget* extra);
 QWidget* eyebrow(std::string_view text);
 QWidget* title(std::string_view text);
-QWidget* body_text(std::string_view text);
-QWidget* hint(std::string_view text);
 
 // The pages of the other modules.
 QWidget* welcome_page(const logic::OnboardingContext& c);

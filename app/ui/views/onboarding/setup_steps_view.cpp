@@ -8,6 +8,7 @@
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/onboarding/personalize.h"
 #include "app/logic/views/onboarding/sources.h"
+#include "app/ui/frame/wrapped_label.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/svg_icon.h"
@@ -57,6 +58,18 @@ std::function<std::string()> badge_of(const logic::OnboardingContext& c, SourceK
   }
 }
 
+// A row lays its texts out at their hinted heights: a wrapped line hints the height it takes
+// at the width the card leaves it.
+QWidget* wrapped(const std::string& text) {
+  auto* label = new frame::WrappedLabel(toolkit::text_of(text));
+  toolkit::bind(label, [] {
+    StyleRecord s = logic::source_body_style();
+    s.max_width = Length::px(300);
+    return s;
+  });
+  return label;
+}
+
 QWidget* source_card(const logic::OnboardingContext& c, const logic::SourceCardTexts& texts) {
   const bool enabled = logic::source_enabled(c, texts.kind);
   auto* card = toolkit::box(toolkit::Axis::Row, [enabled] { return logic::source_card_style(enabled); });
@@ -74,8 +87,8 @@ QWidget* source_card(const logic::OnboardingContext& c, const logic::SourceCardT
     return s;
   });
   text->add(toolkit::label(texts.title, [enabled] { return logic::source_title_style(enabled); }));
-  text->add(toolkit::label(texts.body, logic::source_body_style));
-  if (!texts.note.empty()) text->add(toolkit::label(texts.note, logic::source_body_style));
+  text->add(wrapped(texts.body));
+  if (!texts.note.empty()) text->add(wrapped(texts.note));
   card->add(text);
   auto* badge = toolkit::label("", [enabled] { return logic::source_badge_style(enabled); });
   badge->setObjectName(QStringLiteral("onboarding-badge-%1").arg(static_cast<int>(texts.kind)));
@@ -95,8 +108,8 @@ QWidget* sources_step(const logic::OnboardingContext& c) {
   using namespace setup_steps_detail;
   auto* col = full_column();
   col->add(eyebrow(logic::kSourcesEyebrow));
-  col->add(title(logic::kSourcesTitle));
-  col->add(body_text(logic::kSourcesBody));
+  col->add(fitted_label(logic::kSourcesTitle, within(c, 520, logic::title_style)));
+  col->add(fitted_label(logic::kSourcesBody, within(c, 520, logic::body_style)));
   auto* cards = full_column([] {
     StyleRecord s;
     s.row_gap = 8;
@@ -130,8 +143,8 @@ QWidget* personalize_step(const logic::OnboardingContext& c) {
   using namespace setup_steps_detail;
   auto* col = full_column();
   col->add(eyebrow(logic::kPersonalizeEyebrow));
-  col->add(title(logic::kPersonalizeTitle));
-  col->add(body_text(logic::kPersonalizeBody));
+  col->add(fitted_label(logic::kPersonalizeTitle, within(c, 520, logic::title_style)));
+  col->add(fitted_label(logic::kPersonalizeBody, within(c, 520, logic::body_style)));
 
   auto* inner = full_column();
   inner->add(toolkit::label("Theme", app::theme::body_emphasis_primary_style));
