@@ -28,6 +28,7 @@
 #include "data/encrypt.h"
 #include "data/keychain.h"
 #include "data/repo/repository.h"
+#include "data/repo/settings.h"
 #include "data/tests/temp_dir.h"
 
 extern char** environ;
@@ -135,9 +136,17 @@ SeededDatabase write_seeded(bench::Size size) {
     return out;
   }
   data::SqliteRepository repo(std::move(*pool));
-  if (auto written = bench::write_portfolio(repo, bench::generate(size)); !written)
+  if (auto written = bench::write_portfolio(repo, bench::generate(size)); !written) {
     out.error =
         std::string("cannot write the ") + bench::size_name(size) + " portfolio: " + written.error().fmt();
+    return out;
+  }
+  // A seeded portfolio is someone's who has started before and finished the onboarding:
+  // neither the first-launch screen nor the onboarding shows over it.
+  for (const auto& [key, value] :
+       {std::pair{"startup.last_at", "2026-01-01T00:00:00Z"}, std::pair{"onboarding_completed", "true"}}) {
+    if (auto stored = data::repo::set_setting(repo, key, value); !stored) out.error = stored.error().fmt();
+  }
   return out;  // the repository closes here, so the files hold everything
 }
 

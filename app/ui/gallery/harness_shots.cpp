@@ -47,7 +47,8 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
   // Still pictures: no motion, and no network at all (no host is allowed), so no
   // background cycle, history fetch or their progress lands at a different moment in each
   // render.
-  options.user_toml = "[ui]\ntheme = \"" + theme + "\"\n\n[motion]\nenabled = false\n";
+  options.user_toml = "[ui]\ntheme = \"" + theme +
+                      "\"\n\n[motion]\nenabled = false\n\n[onboarding]\nauto_show_first_run = false\n";
   options.env = {{"VEK_LOG", "warn"}};
   options.platform = [clock = window_clock()](main::Platform& p) {
     p.run_background = false;
@@ -69,6 +70,8 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
   const testing::Ended end = harness.run([&](testing::Running& app) {
     app.window().resize(size);
     if (!app.wait_for_startup()) return;
+    // A start the first one did not get to record shows the first-launch screen: it goes.
+    if (!app.wait_until([&] { return !app.state().status.first_start.get_untracked(); })) return;
     app.open(view);
     if (prepare) prepare(app);
     image = app.grab();

@@ -228,5 +228,11 @@ QImage tags_page_amounts_hidden_shot(QSize size, const std::string& theme);
 QImage tags_page_error_shot(QSize size, const std::string& theme);
 QImage tags_page_loaded_shot(QSize size, const std::string& theme);
 void tag_bits_sheet(toolkit::View& page);
+// The first-launch setup screen and the onboarding overlay's pages, tour steps and setup
+// steps over the window frame, each state in a window of its own.
+QImage first_launch_shot(QSize size, const std::string& theme);
+QImage onboarding_shot(QSize size, const std::string& theme);
+QImage onboarding_tour_shot(QSize size, const std::string& theme);
+QImage onboarding_setup_shot(QSize size, const std::string& theme);
 
 }  // namespace vek::app::ui::gallery

@@ -34,6 +34,8 @@ std::optional<std::string> loaded_line(const state::AppState& s) {
 TEST(DemoLoad, TheWelcomesLinkLoadsTheDemoIntoAnEmptyFolder) {
   HarnessOptions options;
   options.seed = Seed::Empty;
+  // The panel's own link, without the onboarding over it.
+  options.user_toml = "[onboarding]\nauto_show_first_run = false\n";
   options.platform = [](main::Platform& p) { p.reduce_motion = std::make_shared<ReducedMotion>(); };
   Harness harness(options);
   const Ended first = harness.run([&](Running& app) {

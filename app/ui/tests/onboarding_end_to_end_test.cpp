@@ -1,0 +1,131 @@
+// The first launch as a new user meets it: the real window on an empty data folder, the
+// setup screen until start-up is ready, the onboarding over the window, its setup steps
+// and the nine tour steps; then a second start.
+#include <gtest/gtest.h>
+
+#include <QScrollArea>
+#include <QString>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/logic/views/onboarding/overlay.h"
+#include "app/logic/views/onboarding/tour.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/main_window.h"
+#include "data/repo/settings.h"
+
+namespace vek::app::testing {
+namespace {
+
+using app::onboarding::OnboardingPage;
+
+std::optional<std::string> stored(const Harness& h, std::string_view key) {
+  std::optional<std::string> value;
+  h.with_repository([&](data::SqliteRepository& repo) {
+    if (auto r = data::repo::get_setting(repo, key); r) value = *r;
+  });
+  return value;
+}
+
+// Clicks the text once it is on screen where a click lands on it: a card that was just
+// rebuilt takes its place on the next turn.
+bool click_shown(Running& app, const char* text) {
+  const QString wanted = QString::fromUtf8(text);
+  if (!app.wait_until([&] {
+        QWidget* w = app.find_text(wanted);
+        if (!w || !w->visibleRegion().contains(w->rect().center())) return false;
+        // Topmost there: the text, or the control it labels.
+        QWidget* top = app.window().childAt(w->mapTo(&app.window(), w->rect().center()));
+        return top && (top == w || top->isAncestorOf(w));
+      }))
+    return false;
+  return app.click_text(wanted);
+}
+
+TEST(OnboardingEndToEnd, TheSetupScreenFadesIntoTheWelcomeAndSkippingIsRemembered) {
+  Harness harness(Seed::Empty);
+  const Ended first = harness.run([&](Running& app) {
+    const state::AppState& s = app.state();
+    EXPECT_TRUE(s.status.first_start.get_untracked());
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Setting up Vek") != nullptr; }));
+    EXPECT_NE(app.find_text("Private local database"), nullptr);
+    EXPECT_NE(app.find_text("Views and charts"), nullptr);
+    EXPECT_FALSE(s.status.onboarding_open.get_untracked()) << "held back behind the screen";
+    ASSERT_TRUE(app.wait_for_startup());
+    ASSERT_TRUE(app.wait_until([&] { return !s.status.first_start.get_untracked(); }));
+    EXPECT_EQ(app.find_text("Setting up Vek"), nullptr);
+    EXPECT_TRUE(s.status.onboarding_open.get_untracked());
+    EXPECT_EQ(s.status.onboarding_page.get_untracked(), OnboardingPage::Welcome);
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Get started") != nullptr; }));
+    ASSERT_TRUE(click_shown(app, "Skip tour"));
+    EXPECT_FALSE(s.status.onboarding_open.get_untracked());
+    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Overview);
+  });
+  ASSERT_TRUE(first.clean()) << first.error << " status " << first.status;
+  EXPECT_EQ(stored(harness, "onboarding_completed"), "true");
+
+  const Ended second = harness.run([&](Running& app) {
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(app.wait_for_startup());
+    EXPECT_FALSE(s.status.first_start.get_untracked());
+    EXPECT_FALSE(s.status.onboarding_open.get_untracked());
+    EXPECT_FALSE(s.status.onboarding_deferred.get_untracked());
+    EXPECT_EQ(app.find_text("Setting up Vek"), nullptr);
+    EXPECT_EQ(app.find_text("Get started"), nullptr);
+  });
+  EXPECT_TRUE(second.clean()) << second.error << " status " << second.status;
+}
+
+TEST(OnboardingEndToEnd, ThroughTheDemoVimModeAndEveryTourStep) {
+  Harness harness(Seed::Empty);
+  const Ended run = harness.run([&](Running& app) {
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(app.wait_for_startup());
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Get started") != nullptr; }));
+    ASSERT_TRUE(click_shown(app, "Get started"));
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Bring in your portfolio") != nullptr; }));
+    ASSERT_TRUE(click_shown(app, "Explore a demo portfolio"));
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("LOADED") != nullptr; }));
+    EXPECT_TRUE(s.portfolio.demo.get_untracked());
+    ASSERT_TRUE(click_shown(app, "Continue"));
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Make it yours") != nullptr; }));
+    // Below the theme tiles: scrolled to, as a person would.
+    if (QWidget* vim = app.find_text("Vim mode")) {
+      for (QWidget* p = vim->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(vim);
+    }
+    ASSERT_TRUE(click_shown(app, "Vim mode"));
+    ASSERT_TRUE(click_shown(app, "Start the tour"));
+
+    const state::View pages[] = {state::View::Overview, state::View::Overview, state::View::Overview,
+                                 state::View::Overview, state::View::Holdings, state::View::Performance,
+                                 state::View::Security, state::View::Chart,    state::View::Tags};
+    for (size_t i = 0; i < app::onboarding::kTourOrder.size(); ++i) {
+      const OnboardingPage step = app::onboarding::kTourOrder[i];
+      EXPECT_EQ(s.status.onboarding_page.get_untracked(), step) << i;
+      EXPECT_EQ(s.nav.current_view.get_untracked(), pages[i]) << i;
+      // The card shows once the step has its anchor, or after the polls give up.
+      ASSERT_TRUE(app.wait_until([&] { return app.find_text("Next") != nullptr; })) << i;
+      if (step == OnboardingPage::Overview || step == OnboardingPage::Privacy) {
+        const auto* anchor = app::onboarding::tour_anchor(static_cast<uint8_t>(step));
+        ASSERT_NE(anchor, nullptr) << i;
+        EXPECT_TRUE(anchor->measure && anchor->measure()) << "the overview's anchor is laid out " << i;
+      }
+      ASSERT_TRUE(click_shown(app, "Next")) << i;
+    }
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("You're all set") != nullptr; }));
+    ASSERT_TRUE(click_shown(app, "Finish"));
+    EXPECT_FALSE(s.status.onboarding_open.get_untracked());
+  });
+  ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
+  EXPECT_EQ(stored(harness, "onboarding_completed"), "true");
+  std::ifstream user(harness.sandbox().config_dir() / "user.toml");
+  std::stringstream text;
+  text << user.rdbuf();
+  EXPECT_NE(text.str().find("vim"), std::string::npos) << text.str();
+}
+
+}  // namespace
+}  // namespace vek::app::testing
