@@ -134,7 +134,7 @@ SparklineCellSettings sparkline_settings(const core::config::HoldingsConfig& con
   return out;
 }
 
-QWidget* toolbar(const state::AppState& s, reactive::Signal<uint64_t> tick) {
+QWidget* toolbar(const state::AppState& s, reactive::Signal<uint64_t> frames) {
   namespace c = ui::components;
   auto* row = toolkit::box(toolkit::Axis::Row, transactions::toolbar_row_style);
   row->setObjectName(QStringLiteral("holdings-toolbar"));
@@ -142,7 +142,7 @@ QWidget* toolbar(const state::AppState& s, reactive::Signal<uint64_t> tick) {
   actions.push_back(
       {[flat = s.holdings.flat_view](bool) -> QWidget* { return transactions::view_mode_switch(flat); },
        false});
-  actions.push_back({[s, tick](bool) -> QWidget* { return holdings_refresh_button(s, tick); }, false});
+  actions.push_back({[s, frames](bool) -> QWidget* { return holdings_refresh_button(s, frames); }, false});
   row->add(c::filter_bar(
       c::FilterItems{[s] { return holdings_filter_items(s, [s] { return saved_views_section(s); }); }},
       std::move(actions)));
@@ -152,14 +152,14 @@ QWidget* toolbar(const state::AppState& s, reactive::Signal<uint64_t> tick) {
 }  // namespace holdings_page_view_detail
 }  // namespace
 
-QWidget* holdings_refresh_button(const state::AppState& s, reactive::Signal<uint64_t> tick) {
+QWidget* holdings_refresh_button(const state::AppState& s, reactive::Signal<uint64_t> frames) {
   namespace d = holdings_page_view_detail;
   auto* button = d::toolkit::box(d::toolkit::Axis::Row, theme::ghost_pill_button_style);
   button->setObjectName(QStringLiteral("holdings-refresh"));
   auto* text = d::toolkit::label("", d::refresh_label_style);
   text->setAttribute(Qt::WA_TransparentForMouseEvents);
-  d::toolkit::bind_text(text, [tick, busy = s.status.prices_refreshing] {
-    return refresh_button_label(tick.get(), busy.get());
+  d::toolkit::bind_text(text, [frames, busy = s.status.prices_refreshing] {
+    return refresh_button_label(frames.get(), busy.get());
   });
   button->add(text);
   button->set_on_click([busy = s.status.prices_refreshing, shared = std::weak_ptr(s.shared)] {
@@ -214,7 +214,7 @@ QWidget* holdings_empty_state(const state::AppState& s) {
 }
 
 ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::HoldingsConfig& config,
-                                  reactive::Signal<uint64_t> tick) {
+                                  reactive::Signal<uint64_t> tick, reactive::Signal<uint64_t> frames) {
   using namespace holdings_page_view_detail;
   namespace d = holdings_page_view_detail;
   auto* page = d::toolkit::box(d::toolkit::Axis::Column, d::page_style);
@@ -246,7 +246,7 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
       if (out.get_untracked() != next) out.set(std::move(next));
     });
     in.sparkline = d::sparkline_settings(config);
-    in.live = LiveQuote{tick, d::refreshing_ids(s)};
+    in.live = LiveQuote{frames, d::refreshing_ids(s)};
 
     const HoldingsSortInputs sort_in{state.sort, s.loaded.overviews, growth};
     std::vector<table::TableColumn<HoldingRow>> columns;
@@ -297,7 +297,7 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
       holding_row_menu(s, row, state::WindowPoint{double(at.x()), double(at.y())});
     };
 
-    page->add(d::toolbar(s, tick));
+    page->add(d::toolbar(s, frames));
     page->add(holdings_freshness_line(s, tick));
     page->add(tv::table_view(std::move(c), state));
   });
@@ -310,10 +310,16 @@ QWidget* holdings_page(const state::AppState& s) {
   root->setObjectName(QStringLiteral("holdings-page"));
   root->scope().run([&] {
     auto tick = reactive::create_signal<uint64_t>(0);
+    auto frames = reactive::create_signal<uint64_t>(0);
     auto* timer = new QTimer(root);
     // The page's scope may end before its widget is deleted.
-    QObject::connect(timer, &QTimer::timeout, root, [tick] {
-      if (tick.is_alive()) tick.set(tick.get_untracked() + 1);
+    QObject::connect(timer, &QTimer::timeout, root, [tick, frames] {
+      if (!tick.is_alive()) return;
+      tick.set(tick.get_untracked() + 1);
+      const auto* ui = app::ui_context::current();
+      const animation::MotionPrefs motion =
+          ui && ui->motion ? ui->motion->get_untracked() : animation::MotionPrefs{};
+      if (motion.enabled && !motion.os_reduce_motion) frames.set(frames.get_untracked() + 1);
     });
     const QPointer<QTimer> guard(timer);
     reactive::create_effect([guard, busy = s.status.prices_refreshing] {
@@ -325,9 +331,9 @@ QWidget* holdings_page(const state::AppState& s) {
     });
     // The table is built again only when the holdings settings change.
     auto config = reactive::create_memo<core::config::HoldingsConfig>([s] { return holdings_config(s); });
-    d::toolkit::dyn_child(root, [s, config, tick]() -> QWidget* {
+    d::toolkit::dyn_child(root, [s, config, tick, frames]() -> QWidget* {
       const core::config::HoldingsConfig now = config.get();
-      return reactive::untrack([&] { return holdings_table(s, now, tick); });
+      return reactive::untrack([&] { return holdings_table(s, now, tick, frames); });
     });
   });
   return root;

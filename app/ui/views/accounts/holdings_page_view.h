@@ -16,11 +16,12 @@ namespace vek::app::accounts {
 
 QWidget* holdings_page(const state::AppState& s);
 // The toolbar, the freshness line and the table of one configuration, in the current scope.
-// `tick` is the page's clock: the spinner's frames and the ages follow it.
+// `tick` is the page's clock, which the ages follow; `frames` counts the spinners' frames,
+// which stand still while motion is off.
 ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::HoldingsConfig& config,
-                                  reactive::Signal<uint64_t> tick);
-// "↻ Refresh prices"; while a refresh runs the spinner on the tick and no second refresh.
-QWidget* holdings_refresh_button(const state::AppState& s, reactive::Signal<uint64_t> tick);
+                                  reactive::Signal<uint64_t> tick, reactive::Signal<uint64_t> frames);
+// "↻ Refresh prices"; while a refresh runs the spinner on `frames` and no second refresh.
+QWidget* holdings_refresh_button(const state::AppState& s, reactive::Signal<uint64_t> frames);
 // "Quotes: 2m ago · Holdings: 1h ago" at the right end.
 QWidget* holdings_freshness_line(const state::AppState& s, reactive::Signal<uint64_t> tick);
 // "No holdings yet", with "Connect a brokerage" and, when the window can import, "Import a file".
