@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/logic/panic_hook.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/ui/tests/offscreen_app.h"
@@ -45,6 +46,8 @@ struct PaletteBenchWindow {
       motion = vek::reactive::create_signal(still);
       hidden = vek::reactive::create_signal(false);
     });
+    // The benchmark runs on the process's first thread, which is the UI thread here.
+    vek::app::panic_hook::set_main_thread();
     vek::app::ui_context::install({motion, hidden, nullptr, std::make_shared<vek::data::ManualClock>()});
     const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
     s = scope.run([] { return vek::app::state::AppState::create_empty(); });
