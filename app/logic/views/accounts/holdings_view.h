@@ -39,7 +39,7 @@ std::optional<core::SavedViewSpec> parse_view_spec(const std::string& text);
 void apply_saved_view(const state::AppState& s, const std::string& id);
 
 // Timer actions that act only while `id` is still the selected view: the one drops the
-// selection, the other applies the spec again.
+// selection, the other applies the view's filters again.
 std::function<void()> deselect_view_if_current(const state::AppState& s, std::string id);
 std::function<void()> reapply_view_if_current(const state::AppState& s, std::string id,
                                               core::SavedViewSpec spec);
