@@ -11,6 +11,7 @@
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/logic/views/overview_grid/page.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/gallery/overview_card_rows.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/toolkit/bindings.h"
 
@@ -23,64 +24,6 @@ using data::config::WidgetSize;
 namespace logic = app::overview_grid;
 using logic::ops::list_value;
 using logic::ops::text_value;
-
-constexpr int kWidth = 1236;
-
-WidgetPref card(const std::string& id, const std::string& kind, WidgetSize size,
-                std::map<std::string, core::json::Value> options) {
-  WidgetPref w;
-  w.id = id;
-  w.kind = kind;
-  w.size = size;
-  w.options = std::move(options);
-  return w;
-}
-
-toolkit::View* page_column() {
-  auto* page = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(page, [] {
-    app::theme::StyleRecord s;
-    s.width = app::theme::Length::px(kWidth);
-    s.row_gap = 22;
-    s.set_padding(20, 20);
-    s.background = app::theme::color(core::theme::ThemeToken::BgPrimary);
-    return s;
-  });
-  return page;
-}
-
-// Cards side by side, a new row when the next one would pass the grid's width.
-class CardRows {
- public:
-  explicit CardRows(toolkit::View* into) : into_(into) {}
-  void add(QWidget* card) {
-    const int width = card->sizeHint().width();
-    if (!row_ || used_ + width > kWidth - 40) {
-      row_ = new toolkit::View(toolkit::Axis::Row);
-      app::theme::StyleRecord s;
-      s.column_gap = 12;
-      s.align_items = app::theme::AlignItems::Start;
-      row_->set_layer(0, s);
-      into_->add(row_);
-      used_ = 0;
-    }
-    row_->add(card);
-    used_ += width + 12;
-  }
-
- private:
-  toolkit::View* into_;
-  toolkit::View* row_ = nullptr;
-  int used_ = 0;
-};
-
-toolkit::View* card_column() {
-  auto* col = new toolkit::View(toolkit::Axis::Column);
-  app::theme::StyleRecord s;
-  s.row_gap = 14;
-  col->set_layer(0, s);
-  return col;
-}
 
 // Clicks the card's grouping pill, so it shows its positions by account.
 void group_by_account(QWidget* card) {
@@ -111,32 +54,33 @@ QImage shoot(const std::string& theme) {
         int n = 0;
         const auto id = [&n] { return "g" + std::to_string(++n); };
 
-        auto* page = scope.run([] { return page_column(); });
+        auto* page = scope.run([] { return overview_page_column(); });
         scope.run([&] {
           auto* holdings = section(QStringLiteral("Holdings"));
-          auto* holding_column = card_column();
-          CardRows holding_cards(holding_column);
+          auto* holding_column = overview_card_column();
+          OverviewCardRows holding_cards(holding_column);
           for (const char* mode : {"movers", "largest", "winners", "losers"})
-            holding_cards.add(
-                overview_card(ctx, card(id(), "holdings", WidgetSize::M, {{"mode", text_value(mode)}}), false,
-                              QString::fromUtf8("mode \"%1\" · M").arg(QString::fromLatin1(mode))));
-          QWidget* grouped =
-              overview_card(ctx, card(id(), "holdings", WidgetSize::L, {{"mode", text_value("largest")}}),
-                            false, QStringLiteral("by account, largest · L"));
+            holding_cards.add(overview_card(
+                ctx, overview_pref(id(), "holdings", WidgetSize::M, {{"mode", text_value(mode)}}), false,
+                QString::fromUtf8("mode \"%1\" · M").arg(QString::fromLatin1(mode))));
+          QWidget* grouped = overview_card(
+              ctx, overview_pref(id(), "holdings", WidgetSize::L, {{"mode", text_value("largest")}}), false,
+              QStringLiteral("by account, largest · L"));
           group_by_account(grouped);
           holding_cards.add(grouped);
-          holding_cards.add(overview_card(empty_ctx, card(id(), "holdings", WidgetSize::M, {}), false,
-                                          QStringLiteral("no positions · M")));
+          holding_cards.add(overview_card(empty_ctx, overview_pref(id(), "holdings", WidgetSize::M, {}),
+                                          false, QStringLiteral("no positions · M")));
           holdings->add(holding_column);
           page->add(holdings);
 
           auto* allocation = section(QStringLiteral("Allocation"));
-          auto* allocation_column = card_column();
-          CardRows allocation_cards(allocation_column);
+          auto* allocation_column = overview_card_column();
+          OverviewCardRows allocation_cards(allocation_column);
           const auto add = [&](WidgetSize size, std::map<std::string, core::json::Value> options,
                                const char* caption) {
-            allocation_cards.add(overview_card(ctx, card(id(), "allocation", size, std::move(options)), false,
-                                               QString::fromUtf8(caption)));
+            allocation_cards.add(overview_card(ctx,
+                                               overview_pref(id(), "allocation", size, std::move(options)),
+                                               false, QString::fromUtf8(caption)));
           };
           add(WidgetSize::M, {}, "donut, legend beside · M");
           add(WidgetSize::T, {}, "donut, legend under · T");
@@ -158,13 +102,13 @@ QImage shoot(const std::string& theme) {
 
         s.prefs.hide_amounts.set(true);
         auto* strip = scope.run([&] {
-          auto* hidden = page_column();
+          auto* hidden = overview_page_column();
           auto* sec = section(QStringLiteral("Amounts hidden"));
-          auto* column = card_column();
-          CardRows cards(column);
-          cards.add(overview_card(ctx, card(id(), "allocation", WidgetSize::L, {}), false,
+          auto* column = overview_card_column();
+          OverviewCardRows cards(column);
+          cards.add(overview_card(ctx, overview_pref(id(), "allocation", WidgetSize::L, {}), false,
                                   QStringLiteral("donut · L")));
-          QWidget* grouped = overview_card(ctx, card(id(), "holdings", WidgetSize::L, {}), false,
+          QWidget* grouped = overview_card(ctx, overview_pref(id(), "holdings", WidgetSize::L, {}), false,
                                            QStringLiteral("by account · L"));
           group_by_account(grouped);
           cards.add(grouped);

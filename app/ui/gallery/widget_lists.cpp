@@ -15,6 +15,7 @@
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/logic/views/overview_grid/page.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/gallery/overview_card_rows.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/views/overview_grid/widgets_view.h"
@@ -28,64 +29,6 @@ using data::config::WidgetSize;
 namespace logic = app::overview_grid;
 using logic::ops::list_value;
 using logic::ops::text_value;
-
-constexpr int kWidth = 1236;
-
-WidgetPref card(const std::string& id, const std::string& kind, WidgetSize size,
-                std::map<std::string, core::json::Value> options = {}) {
-  WidgetPref w;
-  w.id = id;
-  w.kind = kind;
-  w.size = size;
-  w.options = std::move(options);
-  return w;
-}
-
-toolkit::View* page_column() {
-  auto* page = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(page, [] {
-    app::theme::StyleRecord s;
-    s.width = app::theme::Length::px(kWidth);
-    s.row_gap = 22;
-    s.set_padding(20, 20);
-    s.background = app::theme::color(core::theme::ThemeToken::BgPrimary);
-    return s;
-  });
-  return page;
-}
-
-// Cards side by side, a new row when the next one would pass the grid's width.
-class CardRows {
- public:
-  explicit CardRows(toolkit::View* into) : into_(into) {}
-  void add(QWidget* card) {
-    const int width = card->sizeHint().width();
-    if (!row_ || used_ + width > kWidth - 40) {
-      row_ = new toolkit::View(toolkit::Axis::Row);
-      app::theme::StyleRecord s;
-      s.column_gap = 12;
-      s.align_items = app::theme::AlignItems::Start;
-      row_->set_layer(0, s);
-      into_->add(row_);
-      used_ = 0;
-    }
-    row_->add(card);
-    used_ += width + 12;
-  }
-
- private:
-  toolkit::View* into_;
-  toolkit::View* row_ = nullptr;
-  int used_ = 0;
-};
-
-toolkit::View* card_column() {
-  auto* col = new toolkit::View(toolkit::Axis::Column);
-  app::theme::StyleRecord s;
-  s.row_gap = 14;
-  col->set_layer(0, s);
-  return col;
-}
 
 core::json::Value flag(bool on) {
   core::json::Value v;
@@ -247,58 +190,63 @@ QImage shoot(const std::string& theme) {
         const auto id = [&n] { return "l" + std::to_string(++n); };
         const std::vector<std::string> market = {"SPY", "QQQ", "^VIX", "^TNX", "GLD", "ZZZZ"};
 
-        auto* page = scope.run([] { return page_column(); });
+        auto* page = scope.run([] { return overview_page_column(); });
         scope.run([&] {
           const auto add_section = [&](const QString& title, auto&& fill) {
             auto* sec = section(title);
-            auto* column = card_column();
-            CardRows cards(column);
+            auto* column = overview_card_column();
+            OverviewCardRows cards(column);
             fill(cards);
             sec->add(column);
             page->add(sec);
           };
-          add_section(QStringLiteral("Tags"), [&](CardRows& cards) {
-            cards.add(overview_card(ctx, card(id(), "tags", WidgetSize::M, {{"show", text_value("exp")}}),
+          add_section(QStringLiteral("Tags"), [&](OverviewCardRows& cards) {
+            cards.add(overview_card(ctx,
+                                    overview_pref(id(), "tags", WidgetSize::M, {{"show", text_value("exp")}}),
                                     false, QStringLiteral("exposure bars, by exposure · M")));
-            cards.add(overview_card(
-                ctx,
-                card(id(), "tags", WidgetSize::M, {{"show", text_value("day")}, {"sort", text_value("day")}}),
-                false, QStringLiteral("day bars, by day change · M")));
-            cards.add(overview_card(ctx, card(id(), "tags", WidgetSize::L, {{"sort", text_value("name")}}),
-                                    false, QStringLiteral("by name · L")));
-            cards.add(overview_card(empty_ctx, card(id(), "tags", WidgetSize::S), false,
+            cards.add(overview_card(ctx,
+                                    overview_pref(id(), "tags", WidgetSize::M,
+                                                  {{"show", text_value("day")}, {"sort", text_value("day")}}),
+                                    false, QStringLiteral("day bars, by day change · M")));
+            cards.add(
+                overview_card(ctx, overview_pref(id(), "tags", WidgetSize::L, {{"sort", text_value("name")}}),
+                              false, QStringLiteral("by name · L")));
+            cards.add(overview_card(empty_ctx, overview_pref(id(), "tags", WidgetSize::S), false,
                                     QStringLiteral("no tags · S")));
           });
-          add_section(QStringLiteral("Income & events"), [&](CardRows& cards) {
-            cards.add(overview_card(ctx, card(id(), "income", WidgetSize::M), false,
+          add_section(QStringLiteral("Income & events"), [&](OverviewCardRows& cards) {
+            cards.add(overview_card(ctx, overview_pref(id(), "income", WidgetSize::M), false,
                                     QStringLiteral("upcoming and recent · M")));
-            cards.add(overview_card(ctx, card(id(), "income", WidgetSize::L, {{"horizon", text_value("90")}}),
-                                    false, QStringLiteral("next 90 days · L")));
-            cards.add(overview_card(ctx, card(id(), "income", WidgetSize::T, {{"horizon", text_value("-1")}}),
-                                    false, QStringLiteral("only reported · T")));
-            cards.add(overview_card(ctx, card(id(), "income", WidgetSize::S, {{"types", list_value({"D"})}}),
-                                    false, QStringLiteral("no events (only \"D\") · S")));
+            cards.add(overview_card(
+                ctx, overview_pref(id(), "income", WidgetSize::L, {{"horizon", text_value("90")}}), false,
+                QStringLiteral("next 90 days · L")));
+            cards.add(overview_card(
+                ctx, overview_pref(id(), "income", WidgetSize::T, {{"horizon", text_value("-1")}}), false,
+                QStringLiteral("only reported · T")));
+            cards.add(overview_card(
+                ctx, overview_pref(id(), "income", WidgetSize::S, {{"types", list_value({"D"})}}), false,
+                QStringLiteral("no events (only \"D\") · S")));
           });
-          add_section(QStringLiteral("Activity"), [&](CardRows& cards) {
-            cards.add(overview_card(ctx, card(id(), "activity", WidgetSize::M), false,
+          add_section(QStringLiteral("Activity"), [&](OverviewCardRows& cards) {
+            cards.add(overview_card(ctx, overview_pref(id(), "activity", WidgetSize::M), false,
                                     QStringLiteral("latest transactions · M")));
-            cards.add(overview_card(kinds_ctx, card(id(), "activity", WidgetSize::L), false,
+            cards.add(overview_card(kinds_ctx, overview_pref(id(), "activity", WidgetSize::L), false,
                                     QStringLiteral("every badge · L")));
-            cards.add(overview_card(empty_ctx, card(id(), "activity", WidgetSize::S), false,
+            cards.add(overview_card(empty_ctx, overview_pref(id(), "activity", WidgetSize::S), false,
                                     QStringLiteral("no transactions · S")));
           });
-          add_section(QStringLiteral("Market snapshot"), [&](CardRows& cards) {
+          add_section(QStringLiteral("Market snapshot"), [&](OverviewCardRows& cards) {
+            cards.add(overview_card(
+                ctx, overview_pref(id(), "market", WidgetSize::M, {{"symbols", list_value(market)}}), false,
+                QStringLiteral("sparklines, pager · M")));
             cards.add(overview_card(ctx,
-                                    card(id(), "market", WidgetSize::M, {{"symbols", list_value(market)}}),
-                                    false, QStringLiteral("sparklines, pager · M")));
-            cards.add(overview_card(ctx,
-                                    card(id(), "market", WidgetSize::M,
-                                         {{"symbols", list_value(market)}, {"spark", flag(false)}}),
+                                    overview_pref(id(), "market", WidgetSize::M,
+                                                  {{"symbols", list_value(market)}, {"spark", flag(false)}}),
                                     false, QStringLiteral("names, sparklines off · M")));
-            cards.add(overview_card(ctx,
-                                    card(id(), "market", WidgetSize::L, {{"symbols", list_value(market)}}),
-                                    false, QStringLiteral("a symbol without data · L")));
-            cards.add(overview_card(ctx, card(id(), "market", WidgetSize::S), false,
+            cards.add(overview_card(
+                ctx, overview_pref(id(), "market", WidgetSize::L, {{"symbols", list_value(market)}}), false,
+                QStringLiteral("a symbol without data · L")));
+            cards.add(overview_card(ctx, overview_pref(id(), "market", WidgetSize::S), false,
                                     QStringLiteral("no symbols · S")));
           });
           page->add(session_states());
@@ -307,14 +255,14 @@ QImage shoot(const std::string& theme) {
 
         s.prefs.hide_amounts.set(true);
         auto* strip = scope.run([&] {
-          auto* hidden = page_column();
+          auto* hidden = overview_page_column();
           auto* sec = section(QStringLiteral("Amounts hidden"));
-          auto* column = card_column();
-          CardRows cards(column);
-          cards.add(overview_card(kinds_ctx, card(id(), "activity", WidgetSize::L), false,
+          auto* column = overview_card_column();
+          OverviewCardRows cards(column);
+          cards.add(overview_card(kinds_ctx, overview_pref(id(), "activity", WidgetSize::L), false,
                                   QStringLiteral("every badge · L")));
-          cards.add(
-              overview_card(ctx, card(id(), "income", WidgetSize::L), false, QStringLiteral("income · L")));
+          cards.add(overview_card(ctx, overview_pref(id(), "income", WidgetSize::L), false,
+                                  QStringLiteral("income · L")));
           sec->add(column);
           hidden->add(sec);
           return hidden;
