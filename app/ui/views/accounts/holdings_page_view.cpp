@@ -83,11 +83,6 @@ StyleRecord refresh_label_style() {
   return s;
 }
 
-std::vector<state::AccountSummary> summaries(const state::AppState& s) {
-  return s.portfolio.portfolio_snapshot.with_untracked(
-      [](const state::PortfolioSnapshot& snap) { return snap.accounts; });
-}
-
 std::vector<components::SnapshotEntry> snapshot_entries(const state::AppState& s) {
   return s.portfolio.portfolio_snapshot.with_untracked([](const state::PortfolioSnapshot& snap) {
     std::vector<components::SnapshotEntry> out;
@@ -272,12 +267,17 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
     c.table.row_fingerprint = holding_row_content_key;
     c.table.grouping_on = [flat] { return !flat.get(); };
     c.table.display.filter = holdings_row_filter(s);
+    // Asked once a row: read the lists in place, since copying them made a build quadratic.
     c.table.display.group_key = [s](const HoldingRow& row) {
-      const auto accounts = s.portfolio.accounts.get_untracked();
-      return std::pair(row.account_id, group_header_info(row, d::summaries(s), accounts));
+      return s.portfolio.accounts.with_untracked([&](const std::vector<core::Account>& accounts) {
+        return s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snap) {
+          return std::pair(row.account_id, group_header_info(row, snap.accounts, accounts));
+        });
+      });
     };
     c.table.display.group_extra = [s](const std::string& account_id) {
-      return cash_rows_for_account(account_id, d::summaries(s));
+      return s.portfolio.portfolio_snapshot.with_untracked(
+          [&](const state::PortfolioSnapshot& snap) { return cash_rows_for_account(account_id, snap.accounts); });
     };
     c.table.row_height = 36;
     c.table.content_width = holdings_initial_width(specs);
