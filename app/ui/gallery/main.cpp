@@ -130,6 +130,14 @@ int main(int argc, char** argv) {
   const auto runtime = std::filesystem::temp_directory_path() / ("vek-gallery-" + std::to_string(::getpid()));
   std::filesystem::create_directories(runtime);
   ::chmod(runtime.c_str(), 0700);
+  // Gone after the application object (made below, so ended first): every run left one behind.
+  struct RemoveOnExit {
+    std::filesystem::path path;
+    ~RemoveOnExit() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } remove_runtime{runtime};
   ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 
   bool list = false, check = false;
