@@ -70,6 +70,10 @@ struct HarnessOptions {
   // Changes to the desktop platform before each run (a fake file chooser, no background
   // cycles for a still picture).
   std::function<void(main::Platform&)> platform{};
+  // Another harness's sandbox whose folders (all but the runtime folder) are copied in
+  // before the first run, in place of `seed`: a start where that harness's runs left off,
+  // for the price of a copy. `user_toml` is written over its configuration's.
+  const Sandbox* start_from = nullptr;
 };
 
 // The window of one run while it is shown; what the test body is handed.

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTest>
 #include <QWidget>
+#include <cstdio>
 #include <exception>
 #include <fstream>
 #include <map>
@@ -171,6 +172,18 @@ std::string seed_into(const Sandbox& box, Seed seed) {
   return {};
 }
 
+std::string copy_sandbox(const Sandbox& from, const Sandbox& to) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(from.root(), ec)) {
+    if (entry.path().filename() == from.runtime_dir().filename()) continue;
+    fs::copy(entry.path(), to.root() / entry.path().filename(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) break;
+  }
+  if (ec) return "cannot copy the started sandbox: " + ec.message();
+  return {};
+}
+
 // The sequence's process-wide installs, done by the first run of the process only: the
 // log subscriber (installed once, as the real program does) and the crash handlers (a
 // second install would chain them to themselves); later runs only point the crash log at
@@ -201,7 +214,12 @@ const state::AppState& Running::state() const { return *ctx_.window->state; }
 data::SqliteRepository& Running::repository() { return *ctx_.repository; }
 
 bool Running::wait_until(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
-  return QTest::qWaitFor(done, static_cast<int>(deadline.count()));
+  const bool ok = QTest::qWaitFor(done, static_cast<int>(deadline.count()));
+  // Said, since a wait that never holds still passes a picture or a lenient check a minute later.
+  if (!ok && deadline >= kWaitDeadline)
+    std::fprintf(stderr, "vek harness: a wait gave up after %lld s\n",
+                 static_cast<long long>(deadline.count() / 1000));
+  return ok;
 }
 
 bool Running::wait_for_startup(std::chrono::milliseconds deadline) {
@@ -258,7 +276,8 @@ Harness::Harness(Seed seed) : Harness(HarnessOptions{.seed = seed}) {}
 
 Harness::Harness(HarnessOptions options)
     : options_(std::move(options)), keychain_(std::make_shared<data::keychain::MemoryKeyStore>()) {
-  seed_error_ = harness_detail::seed_into(box_, options_.seed);
+  seed_error_ = options_.start_from ? harness_detail::copy_sandbox(*options_.start_from, box_)
+                                    : harness_detail::seed_into(box_, options_.seed);
   if (seed_error_.empty() && !options_.user_toml.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(box_.config_dir(), ec);

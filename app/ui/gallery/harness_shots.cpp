@@ -2,6 +2,9 @@
 // the sheet's theme, taken once the deferred start-up is done.
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -39,16 +42,20 @@ std::shared_ptr<const data::Clock> window_clock() {
 
 }  // namespace
 
-QImage real_window(testing::Seed seed, app::state::View view, QSize size, const std::string& theme,
-                   const std::function<void(testing::Running&)>& prepare,
-                   const std::function<void(data::SqliteRepository&)>& edit_database) {
+namespace {
+
+std::string user_toml(const std::string& theme) {
+  return "[ui]\ntheme = \"" + theme +
+         "\"\n\n[motion]\nenabled = false\n\n[onboarding]\nauto_show_first_run = false\n";
+}
+
+testing::HarnessOptions still_options(testing::Seed seed, const std::string& theme) {
   testing::HarnessOptions options;
   options.seed = seed;
   // Still pictures: no motion, and no network at all (no host is allowed), so no
   // background cycle, history fetch or their progress lands at a different moment in each
   // render.
-  options.user_toml = "[ui]\ntheme = \"" + theme +
-                      "\"\n\n[motion]\nenabled = false\n\n[onboarding]\nauto_show_first_run = false\n";
+  options.user_toml = user_toml(theme);
   options.env = {{"VEK_LOG", "warn"}};
   options.platform = [clock = window_clock()](main::Platform& p) {
     p.run_background = false;
@@ -59,15 +66,49 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
       return env;
     };
   };
-  testing::Harness harness(std::move(options));
-  if (edit_database && !harness.with_repository(edit_database)) return {};
-  // The shot is a later start, as a person sees the window every day: the first start writes
-  // the seed's notes out to the vault, and its notice (naming the sandbox's random folder) lands
-  // at whatever moment that work finishes.
-  const testing::Ended first = harness.run([](testing::Running& app) { app.wait_for_startup(); });
-  if (!first.clean()) return {};
+  return options;
+}
+
+using EditDatabase = void (*)(data::SqliteRepository&);
+
+// The shot is a later start, as a person sees the window every day: the first start writes
+// the seed's notes out to the vault, and its notice (naming the sandbox's random folder) lands
+// at whatever moment that work finishes. That first start is made once per seed (and named
+// edit) in the process and copied into each picture's sandbox: it is most of a picture's cost.
+const testing::Sandbox* first_started(testing::Seed seed, EditDatabase edit, const std::string& theme) {
+  static std::map<std::pair<testing::Seed, EditDatabase>, std::unique_ptr<testing::Harness>> made;
+  auto& harness = made[{seed, edit}];
+  if (!harness) {
+    auto fresh = std::make_unique<testing::Harness>(still_options(seed, theme));
+    if (edit && !fresh->with_repository(edit)) return nullptr;
+    if (!fresh->run([](testing::Running& app) { app.wait_for_startup(); }).clean()) return nullptr;
+    harness = std::move(fresh);
+  }
+  return &harness->sandbox();
+}
+
+}  // namespace
+
+QImage real_window(testing::Seed seed, app::state::View view, QSize size, const std::string& theme,
+                   const std::function<void(testing::Running&)>& prepare,
+                   const std::function<void(data::SqliteRepository&)>& edit_database) {
+  // A named function edits the same way each time, so its first start can be shared; a
+  // lambda's first start is made for the picture alone.
+  const EditDatabase* named = edit_database ? edit_database.target<EditDatabase>() : nullptr;
+  std::optional<testing::Harness> own;
+  testing::HarnessOptions options = still_options(seed, theme);
+  if (!edit_database || named) {
+    const testing::Sandbox* started = first_started(seed, named ? *named : nullptr, theme);
+    if (!started) return {};
+    options.start_from = started;
+    own.emplace(std::move(options));
+  } else {
+    own.emplace(std::move(options));
+    if (!own->with_repository(edit_database)) return {};
+    if (!own->run([](testing::Running& app) { app.wait_for_startup(); }).clean()) return {};
+  }
   QImage image;
-  const testing::Ended end = harness.run([&](testing::Running& app) {
+  const testing::Ended end = own->run([&](testing::Running& app) {
     app.window().resize(size);
     if (!app.wait_for_startup()) return;
     // A start the first one did not get to record shows the first-launch screen: it goes.
