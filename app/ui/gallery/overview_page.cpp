@@ -24,8 +24,8 @@ namespace overview_page_shots {
 
 // Once the page shows: the pointer rests beside the title, and the colour runs of the
 // page switch have ended.
-void settle(testing::Running& app, bool rest_pointer = true) {
-  if (rest_pointer) QTest::mouseMove(&app.window(), QPoint(1100, 60));
+void settle(testing::Running& app) {
+  QTest::mouseMove(&app.window(), QPoint(1100, 60));
   app.wait_until([] {
     const auto clock = app::ui_context::frame_clock();
     return !clock || clock->active == 0;
@@ -36,12 +36,12 @@ void settle(testing::Running& app, bool rest_pointer = true) {
 
 QImage seeded(QSize size, const std::string& theme,
               const std::function<void(testing::Running&)>& prepare = {},
-              const std::function<void(data::SqliteRepository&)>& edit = {}, bool rest_pointer = true) {
+              const std::function<void(data::SqliteRepository&)>& edit = {}, bool settle_after = true) {
   return real_window(
       testing::Seed::M, app::state::View::Overview, size, theme,
-      [prepare, rest_pointer](testing::Running& app) {
+      [prepare, settle_after](testing::Running& app) {
         if (prepare) prepare(app);
-        settle(app, rest_pointer);
+        if (settle_after) settle(app);
       },
       edit);
 }
@@ -86,6 +86,8 @@ QImage customize_overview_shot(QSize size, const std::string& theme) {
         app.state().layout.customize_overview.set(true);
         overview_grid::WidgetGrid* grid = overview_page_shots::grid_of(app);
         if (!grid || !app.wait_until([&] { return grid->card("w1") && grid->card("w3"); })) return;
+        // Settled before the press: a held card keeps the frame clock running.
+        overview_page_shots::settle(app);
         // The first card held over the third slot, not dropped.
         toolkit::View* first = grid->card("w1");
         const QPoint from = first->geometry().center();

@@ -97,7 +97,7 @@ std::vector<Shot> take_shots(testing::Running& app) {
   std::vector<Shot> shots;
   const auto page = page_of(app);
   if (!page) return shots;
-  settle(app, *page, 1);
+  settle(app, *page, 0);
   const app::state::AppState& s = app.state();
   Shooter shooter(app, *page);
   auto shoot = [&](const char* caption, const Step& change, const Step& undo) {
@@ -140,7 +140,7 @@ std::vector<Shot> take_shots(testing::Running& app) {
 std::vector<Shot> toolbar_shots(testing::Running& app) {
   const auto page = page_of(app);
   if (!page) return {};
-  settle(app, *page, 1);
+  settle(app, *page, 0);
   const app::state::AppState& s = app.state();
   Shooter shooter(app, *page);
   shooter.shoot("no-filters: every chip at rest, sweeps hidden", {}, {});
@@ -179,7 +179,7 @@ std::vector<Shot> toolbar_shots(testing::Running& app) {
 std::vector<Shot> page_shots(testing::Running& app) {
   const auto page = page_of(app);
   if (!page) return {};
-  settle(app, *page, 1);
+  settle(app, *page, 0);
   const app::state::AppState& s = app.state();
   Shooter shooter(app, *page);
   auto& loader = s.shared->callbacks.jobs.load_transactions_page;
