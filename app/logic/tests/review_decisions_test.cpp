@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -175,6 +176,14 @@ TEST(ReviewRowTexts, RowsCarryTheirKeysTextsAndTargets) {
   changed.status = ReviewStatus::Excluded;
   EXPECT_NE(row_fingerprint(changed), row_fingerprint(rows[0]));
   EXPECT_EQ(row_fingerprint(rows[0]), row_fingerprint(review_rows(&plan, false)[0]));
+  // A re-read keeps the keys, so a row whose date, quantity or colour moved is another row.
+  for (auto edit :
+       {+[](ReviewRow& r) { r.date_text = "2025-01-06"; }, +[](ReviewRow& r) { r.quantity_text = "2"; },
+        +[](ReviewRow& r) { r.account_color = "red"; }, +[](ReviewRow& r) { r.display_symbol = "X"; }}) {
+    ReviewRow moved = rows[0];
+    edit(moved);
+    EXPECT_NE(row_fingerprint(moved), row_fingerprint(rows[0]));
+  }
 }
 
 TEST(ReviewRowTexts, SymbolNamesAndAccountTargets) {
@@ -372,6 +381,69 @@ TEST_F(ReviewDecisionsUi, CellColoursFollowTheRowAndItsKind) {
   const auto muted = status_pill_style(false, true);
   EXPECT_EQ(muted.background, theme::color(ThemeToken::BgMuted));
   EXPECT_EQ(muted.color, theme::color(ThemeToken::TextTertiary));
+}
+
+// A statement of `n` buys of `symbol` in the stored account.
+std::shared_ptr<const ImportPlan> plan_of(size_t n, const std::string& symbol) {
+  auto st = std::make_shared<core::ParsedStatement>();
+  st->format = "csv";
+  for (size_t i = 0; i < n; ++i)
+    st->rows.push_back(statement_row("X1", symbol, TransactionKind::Buy, "10", 2));
+  ImportPlan plan;
+  plan.statement = st;
+  plan.accounts = {{"X1", AccountChoice::existing(core::AccountId("acc-1")), std::nullopt, n, 0}};
+  plan.decisions.lookup_online = false;
+  return std::make_shared<const ImportPlan>(ImportPlan::build(plan, plan.decisions));
+}
+
+TEST(ReviewRowsTable, ALargePlansRowsComeOffTheThreadInOneStepAndOnlyTheNewestLands) {
+  auto scope = reactive::Scope::root().child();
+  std::vector<state::OffThreadWork> queued;
+  const auto answer = [&](size_t i) {
+    if (std::function<void()> apply = queued.at(i)()) apply();
+  };
+  ImportReviewState s;
+  reactive::Signal<components::table::SharedList<ReviewRow>> rows;
+  scope.run([&] {
+    s.plan = reactive::create_signal(SharedPlan());
+    s.staged = reactive::create_signal(StagedIdentity{});
+    s.run_off_thread = std::make_shared<const std::function<void(state::OffThreadWork)>>(
+        [&](state::OffThreadWork work) { queued.push_back(std::move(work)); });
+    rows = reactive::create_signal(components::table::SharedList<ReviewRow>());
+    install_review_rows_effect(s, false, rows);
+  });
+  const auto shown = [&] { return components::table::list_size(rows.get_untracked()); };
+  const auto first_symbol = [&] { return rows.get_untracked()->front().symbol; };
+
+  s.plan.set(plan_of(kPlanRowsDerivedAtOnce, "SMALL"));
+  EXPECT_EQ(shown(), kPlanRowsDerivedAtOnce) << "a plan up to the limit is built at once";
+  EXPECT_TRUE(queued.empty());
+
+  const auto big_a = plan_of(kPlanRowsDerivedAtOnce + 1, "AAA");
+  const auto big_b = plan_of(kPlanRowsDerivedAtOnce + 1, "BBB");
+  s.plan.set(big_a);
+  s.plan.set(big_b);
+  ASSERT_EQ(queued.size(), 2u);
+  EXPECT_EQ(first_symbol(), "SMALL") << "the rows shown stay until the new ones arrive";
+  answer(1);
+  EXPECT_EQ(shown(), kPlanRowsDerivedAtOnce + 1);
+  EXPECT_EQ(first_symbol(), "BBB");
+  answer(0);
+  EXPECT_EQ(first_symbol(), "BBB") << "an answer for a plan no longer shown is dropped";
+
+  // A replacement staged: its plan is being derived, the rows stay; closing empties them.
+  s.staged.set({true, big_a.get()});
+  s.plan.set(nullptr);
+  EXPECT_EQ(first_symbol(), "BBB");
+  s.staged.set({});
+  EXPECT_EQ(shown(), 0u);
+
+  // An answer after the table went away changes nothing.
+  s.plan.set(big_a);
+  ASSERT_EQ(queued.size(), 3u);
+  scope.dispose();
+  answer(2);
+  EXPECT_FALSE(rows.is_alive());
 }
 
 }  // namespace review_decisions_tests

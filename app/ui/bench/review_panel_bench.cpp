@@ -8,9 +8,13 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/ui/bench/review_mount.h"
 #include "app/ui/components/table/virtual_rows.h"
@@ -92,14 +96,27 @@ void BM_RawFileScrollToEnd100k(benchmark::State& state) {
 BENCHMARK(BM_RawFileScrollToEnd100k)->Unit(benchmark::kMillisecond);
 
 // What the window does when the re-read of a mapped 20,000-row file arrives: the replacement
-// staged (the rail leaves, its plan asked of the worker), then the derived plan delivered as
-// the mailbox does (the rail, the FILE, SECURITIES and SKIPPED sections and the rows table
-// built again). The derivation itself runs on the worker and is not timed here.
+// staged (the rail leaves, its plan asked of the worker), the derived plan delivered as the
+// mailbox does (the rail, the FILE, SECURITIES and SKIPPED sections built again, the rows
+// table's rows asked of a worker), then the rows delivered and swapped into the table. The
+// plan's derivation and the rows' build run on workers and are not timed here; the counter
+// `largest_frame_ms` is the longest of the three frames.
 void BM_ReviewReplacementArrives20k(benchmark::State& state) {
   Mounted m;
   m.app.shared->callbacks.derive_review_plan = std::make_shared<const std::function<void(
       uint64_t, const vek::app::state::StagedImport&, const vek::core::import::ImportDecisions&)>>(
       [](uint64_t, const vek::app::state::StagedImport&, const vek::core::import::ImportDecisions&) {});
+  auto queued = std::make_shared<std::vector<vek::app::state::OffThreadWork>>();
+  m.app.shared->callbacks.run_off_thread =
+      std::make_shared<const std::function<void(vek::app::state::OffThreadWork)>>(
+          [queued](vek::app::state::OffThreadWork work) { queued->push_back(std::move(work)); });
+  // The workers' part, untimed: their answers, as the mailbox hands them back.
+  auto answers = [&] {
+    std::vector<std::function<void()>> out;
+    for (auto& work : std::exchange(*queued, {}))
+      if (std::function<void()> apply = work()) out.push_back(std::move(apply));
+    return out;
+  };
   std::shared_ptr<const vek::core::import::ImportPlan> staged[2] = {review_statement_plan(20'000, "a"),
                                                                     review_statement_plan(20'000, "b")};
   std::shared_ptr<const vek::core::import::ImportPlan> derived[2];
@@ -119,15 +136,30 @@ void BM_ReviewReplacementArrives20k(benchmark::State& state) {
   m.mount(m.scope.run([&] { return ui::import_review::import_review_page(m.app); }), QSize(1060, 760));
   m.app.flows.review_plan.set(derived[0]);
   QApplication::processEvents();
+  for (auto& apply : answers()) apply();
+  QApplication::processEvents();
   int next = 0;
+  double largest = 0;
+  const auto frame = [&largest](const auto& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    QApplication::processEvents();
+    largest = std::max(
+        largest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  };
   for (auto _ : state) {
     next = 1 - next;
-    m.app.flows.staged_import.set(replacement(next));
-    QApplication::processEvents();
-    m.app.flows.review_plan.set(derived[next]);
-    QApplication::processEvents();
+    frame([&] { m.app.flows.staged_import.set(replacement(next)); });
+    frame([&] { m.app.flows.review_plan.set(derived[next]); });
+    state.PauseTiming();
+    std::vector<std::function<void()>> rows = answers();
+    state.ResumeTiming();
+    frame([&] {
+      for (auto& apply : rows) apply();
+    });
     benchmark::DoNotOptimize(m.page);
   }
+  state.counters["largest_frame_ms"] = largest;
 }
 BENCHMARK(BM_ReviewReplacementArrives20k)->Unit(benchmark::kMillisecond);
 

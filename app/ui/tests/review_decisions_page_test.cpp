@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
+#include "app/logic/views/import_review/review_state.h"
 #include "app/ui/components/table/virtual_rows.h"
 #include "app/ui/tests/review_page_suite.h"
 #include "app/ui/views/import_review/decisions_panel_view.h"
@@ -30,7 +32,7 @@ using state::View;
 
 // Buys of a stored symbol on the 5th, 3rd and 4th, a sell of a symbol the plan cannot
 // place on the 2nd, and a holding; the raw text has a header and twenty lines. `more` buys
-// of the stored symbol follow, from the 6th.
+// of the stored symbol follow, from the 6th to the 25th and round again.
 state::StagedImport decisions_fixture(int more = 0) {
   auto st = std::make_shared<core::ParsedStatement>();
   st->format = "csv";
@@ -52,7 +54,7 @@ state::StagedImport decisions_fixture(int more = 0) {
   add("AAPL", core::TransactionKind::Buy, 3, "25");
   add("AAPL", core::TransactionKind::Buy, 4, "25");
   add("ZZZ", core::TransactionKind::Sell, 2, "-30");
-  for (int i = 0; i < more; ++i) add("AAPL", core::TransactionKind::Buy, 6 + i, "25");
+  for (int i = 0; i < more; ++i) add("AAPL", core::TransactionKind::Buy, 6 + i % 20, "25");
   core::StatementHolding h;
   h.account = "X1";
   h.symbol = "AAPL";
@@ -169,6 +171,67 @@ TEST_F(ReviewDecisionsPage, TheTabCountsFollowTheStagedImportInPlace) {
   EXPECT_TRUE(text("Transactions 6"));
   EXPECT_FALSE(text("Transactions 4"));
   EXPECT_EQ(rows().size(), 6u);
+}
+
+// A statement too large to plan or list on the window's thread: its plan and its rows come
+// from workers, the rows in one step; a re-read of it swaps the rows in place, and the rows on
+// screen keep their views unless what they show changed.
+TEST_F(ReviewDecisionsPage, ALargeReReadSwapsItsRowsInOneStepAndKeepsTheirViews) {
+  std::vector<state::OffThreadWork> work;
+  s.shared->callbacks.run_off_thread = std::make_shared<const std::function<void(state::OffThreadWork)>>(
+      [&](state::OffThreadWork w) { work.push_back(std::move(w)); });
+  int asked = 0;
+  s.shared->callbacks.derive_review_plan = std::make_shared<
+      const std::function<void(uint64_t, const state::StagedImport&, const ImportDecisions&)>>(
+      [&](uint64_t, const state::StagedImport&, const ImportDecisions&) { ++asked; });
+  // The workers answer, as the mailbox hands their results back.
+  const auto deliver_plan = [&] {
+    s.flows.review_plan.set(app::import_review::derive_review_plan(s.flows.staged_import.get_untracked(),
+                                                                   s.flows.decisions.get_untracked()));
+    settle();
+  };
+  const auto answer_rows = [&] {
+    for (auto& w : std::exchange(work, {}))
+      if (std::function<void()> apply = w()) apply();
+    settle();
+  };
+  const int more = static_cast<int>(app::import_review::kPlanRowsDerivedAtOnce);
+  ReviewPageSuite::open_review(decisions_fixture(more));
+  ASSERT_EQ(asked, 1);
+  deliver_plan();
+  EXPECT_TRUE(rows().empty()) << "the rows come from the worker";
+  ASSERT_EQ(work.size(), 1u);
+  answer_rows();
+  // The top rows: while the plan is away the body may grow by a row.
+  const auto top = [&] {
+    std::vector<QWidget*> r = rows();
+    r.resize(std::min<size_t>(r.size(), 8));
+    return r;
+  };
+  const std::vector<QWidget*> before = top();
+  ASSERT_EQ(before.size(), 8u);
+  EXPECT_NE(row_text(before[0]).find("2025-01-05"), std::string::npos) << row_text(before[0]);
+
+  // The same file read again, its first row now dated the 7th.
+  state::StagedImport replacement = decisions_fixture(more);
+  auto plan = std::make_shared<ImportPlan>(*replacement.plan);
+  auto statement = std::make_shared<core::ParsedStatement>(*plan->statement);
+  statement->rows[0].trade_date = std::chrono::year(2025) / 1 / 7;
+  plan->statement = statement;
+  replacement.plan = plan;
+  s.flows.staged_import.set(replacement);
+  settle();
+  EXPECT_EQ(top(), before) << "while the plan is derived the rows stay";
+  deliver_plan();
+  EXPECT_EQ(top(), before) << "and while the rows are built";
+  answer_rows();
+  const std::vector<QWidget*> after = top();
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_NE(after[0], before[0]) << "the changed row is built again";
+  EXPECT_NE(row_text(after[0]).find("2025-01-07"), std::string::npos) << row_text(after[0]);
+  EXPECT_TRUE(std::equal(after.begin() + 1, after.end(), before.begin() + 1))
+      << "the others keep their views";
+  EXPECT_TRUE(text(QStringLiteral("Transactions %1").arg(more + 4)));
 }
 
 TEST_F(ReviewDecisionsPage, ACommittedImportsTableOpensNoMenu) {

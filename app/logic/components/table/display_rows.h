@@ -165,6 +165,7 @@ std::vector<DisplayRow<Row>> build_display_rows(const std::vector<Row>& rows,
 template <class Row>
 std::vector<Row> data_rows(const std::vector<DisplayRow<Row>>& lines) {
   std::vector<Row> out;
+  out.reserve(lines.size());
   for (const auto& line : lines) {
     if (const auto* data = std::get_if<Data<Row>>(&line)) out.push_back(data->row);
   }

@@ -191,7 +191,12 @@ std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool ho
 std::string row_key(const ReviewRow& row) { return row.key; }
 
 uint64_t row_fingerprint(const ReviewRow& row) {
-  return components::table::hash_texts({status_text(row.status), row.account, row.symbol, row.amount_text});
+  // Every text a cell shows and what colours it: a re-read swaps the rows of one key in
+  // place, so a row that kept its key but not its content must not keep its view.
+  return components::table::hash_texts({status_text(row.status), row.date_text, row.account,
+                                        row.account_color.value_or(std::string()), row.account_identity,
+                                        row.kind_text, row.symbol, row.display_symbol, row.quantity_text,
+                                        row.price_text, row.amount_text});
 }
 
 std::weak_ordering compare_status(const ReviewRow& a, const ReviewRow& b) {

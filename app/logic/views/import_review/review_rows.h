@@ -94,8 +94,8 @@ struct ReviewRow {
 // without a plan.
 std::vector<ReviewRow> review_rows(const core::import::ImportPlan* plan, bool holdings);
 
-// The row's identity for the table, and what tells a changed row: its status, account,
-// symbol and amount texts.
+// The row's identity for the table, and what tells a changed row: its status and every text
+// and colour key its cells show.
 std::string row_key(const ReviewRow& row);
 uint64_t row_fingerprint(const ReviewRow& row);
 

@@ -71,8 +71,9 @@ struct ImportReviewState {
   state::Signal<StagedIdentity> staged;  // follows staged_import by identity
   // The Raw file line to show and highlight, counted from 1 with the header line as 1.
   state::Signal<std::optional<uint64_t>> focused_line;
-  state::OverlayState overlays;          // the window's context menu
-  state::Signal<uint8_t> network_state;  // 2: offline
+  state::OverlayState overlays;                            // the window's context menu
+  state::Signal<uint8_t> network_state;                    // 2: offline
+  state::Slot<void(state::OffThreadWork)> run_off_thread;  // none: work runs at once
 };
 
 // The page host's own signals, kept across builds of the page.

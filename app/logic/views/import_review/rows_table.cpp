@@ -1,13 +1,16 @@
 #include "app/logic/views/import_review/rows_table.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "app/logic/shell/context_menu.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::import_review {
 
@@ -257,6 +260,41 @@ bool open_row_menu(const ImportReviewState& s, bool read_only, const ReviewRow& 
   if (read_only) return false;
   shell::open_context_menu(s.overlays, row_menu_items(s, row), at);
   return true;
+}
+
+size_t plan_row_count(const core::import::ImportPlan* plan, bool holdings) {
+  if (!plan || !plan->statement) return 0;
+  return holdings ? plan->statement->holdings.size() : plan->statement->rows.size();
+}
+
+void install_review_rows_effect(const ImportReviewState& s, bool holdings,
+                                reactive::Signal<components::table::SharedList<ReviewRow>> rows) {
+  using List = components::table::SharedList<ReviewRow>;
+  // The worker holds this weakly: only the window's thread makes, reads and drops it.
+  struct Asked {
+    uint64_t newest = 0;
+    reactive::Signal<List> rows;
+  };
+  auto asked = std::make_shared<Asked>(Asked{0, rows});
+  reactive::create_effect([plan = s.plan, staged = s.staged, run = s.run_off_thread, holdings, asked] {
+    const SharedPlan now = plan.get();
+    // The staged identity is read only without a plan, so a new staged import does not
+    // build the old plan's rows again before its own plan is asked for.
+    const bool deriving = !now && staged.with([](const StagedIdentity& id) { return id.present; });
+    const uint64_t ticket = ++asked->newest;
+    if (deriving || !asked->rows.is_alive()) return;
+    if (!run || !*run || plan_row_count(now.get(), holdings) <= kPlanRowsDerivedAtOnce) {
+      asked->rows.set(components::table::share_list(review_rows(now.get(), holdings)));
+      return;
+    }
+    (*run)([now, holdings, weak = std::weak_ptr<Asked>(asked), ticket]() -> std::function<void()> {
+      List built = components::table::share_list(review_rows(now.get(), holdings));
+      return [weak, ticket, built = std::move(built)] {
+        const std::shared_ptr<Asked> held = weak.lock();
+        if (held && held->newest == ticket && held->rows.is_alive()) held->rows.set(built);
+      };
+    });
+  });
 }
 
 }  // namespace vek::app::import_review

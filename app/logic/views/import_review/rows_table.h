@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/logic/components/table/columns.h"
+#include "app/logic/components/table/display_rows.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/style_record.h"
@@ -40,6 +41,17 @@ std::vector<ReviewColumn> shown_columns(PanelWidthMode mode);
 std::vector<components::table::TableColumn<ReviewRow>> review_columns(PanelWidthMode mode);
 // The columns' widths plus the slack: 970, 866 and 636.
 double table_min_width(PanelWidthMode mode);
+
+// How many rows the plan's table has: its transactions, or its holdings.
+size_t plan_row_count(const core::import::ImportPlan* plan, bool holdings);
+
+// In the current scope: keeps `rows` at the table's rows of the shown plan. The rows of a plan
+// of more than kPlanRowsDerivedAtOnce rows are built off the window's thread and replace the
+// shown ones in one step when they arrive, so the rows on screen keep their views; an answer
+// for a plan no longer shown is dropped. While an import is staged but its plan is still being
+// derived, the rows shown stay.
+void install_review_rows_effect(const ImportReviewState& s, bool holdings,
+                                reactive::Signal<components::table::SharedList<ReviewRow>> rows);
 
 // Cell colours: faint rows in TextTertiary; else the plain text TextPrimary, the account
 // TextSecondary and the type by its kind.

@@ -170,12 +170,8 @@ toolkit::View* rows_table(const logic::ImportReviewState& s, bool holdings, logi
       };
     }
     auto state = t::make_table_state<ReviewRow>();
-    // Every plan, a new row list: a decision anywhere on the page shows here at once.
-    reactive::create_effect([plan = s.plan, rows = state.rows, holdings] {
-      const logic::SharedPlan now = plan.get();
-      if (!rows.is_alive()) return;
-      rows.set(t::share_list(logic::review_rows(now.get(), holdings)));
-    });
+    // Every plan, a new row list: a decision anywhere on the page shows here.
+    logic::install_review_rows_effect(s, holdings, state.rows);
     holder->add(tv::table_view(std::move(config), state));
   });
   return holder;
