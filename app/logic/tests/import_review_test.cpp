@@ -605,19 +605,6 @@ TEST_F(ImportReview, TheCancelEffectIgnoresRequestsFromBeforeThePageAndTakesOneA
   EXPECT_TRUE(s.flows.staged_import.get_untracked()) << "changed decisions are never dropped unasked";
 }
 
-TEST_F(ImportReview, EscapeAndTheBackdropCloseTheDialogOnly) {
-  const ReviewPageLocal local = page();
-  EXPECT_EQ(discard_dialog_key(local, true), components::EventFlow::Continue) << "closed: Escape passes";
-  local.discard_dialog_open.set(true);
-  EXPECT_EQ(discard_dialog_key(local, false), components::EventFlow::Continue);
-  EXPECT_EQ(discard_dialog_key(local, true), components::EventFlow::Stop);
-  EXPECT_FALSE(local.discard_dialog_open.get_untracked());
-  EXPECT_EQ(discard_dialog_key(local, true), components::EventFlow::Continue);
-  local.discard_dialog_open.set(true);
-  EXPECT_EQ(discard_backdrop_click(local), components::EventFlow::Stop);
-  EXPECT_FALSE(local.discard_dialog_open.get_untracked());
-}
-
 // ------------------------------------------------------------------ body layout
 
 TEST_F(ImportReview, TheBodyLayoutFollowsTheWidthAndSideBySideLeavesTheDecisionsTab) {

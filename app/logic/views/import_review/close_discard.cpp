@@ -80,17 +80,6 @@ void discard_import(const ImportReviewState& s, const ReviewPageLocal& page) {
   close_review(s);
 }
 
-components::EventFlow discard_backdrop_click(const ReviewPageLocal& page) {
-  page.discard_dialog_open.set(false);
-  return components::EventFlow::Stop;
-}
-
-components::EventFlow discard_dialog_key(const ReviewPageLocal& page, bool escape) {
-  if (!escape || !page.discard_dialog_open.get_untracked()) return components::EventFlow::Continue;
-  page.discard_dialog_open.set(false);
-  return components::EventFlow::Stop;
-}
-
 theme::StyleRecord discard_column_style() {
   theme::StyleRecord s;
   s.row_gap = 12;

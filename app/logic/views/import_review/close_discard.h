@@ -46,12 +46,9 @@ CancelOutcome handle_cancel_request(const ImportReviewState& s, const ReviewPage
 // from the last one seen; requests from before the page was built are never handled.
 void install_cancel_request_effect(const ImportReviewState& s, const ReviewPageLocal& page);
 
-// The dialog's buttons, its backdrop and Escape.
+// The dialog's buttons; the backdrop and Escape keep reviewing too.
 void keep_reviewing(const ReviewPageLocal& page);
 void discard_import(const ImportReviewState& s, const ReviewPageLocal& page);
-components::EventFlow discard_backdrop_click(const ReviewPageLocal& page);
-// Escape closes the open dialog and stops; any other key, or Escape with it closed, goes on.
-components::EventFlow discard_dialog_key(const ReviewPageLocal& page, bool escape);
 
 // Looks: the card's column, the title, the text (at most 420 wide) and the button row.
 theme::StyleRecord discard_column_style();
