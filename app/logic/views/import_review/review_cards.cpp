@@ -14,6 +14,12 @@ using T = core::theme::ThemeToken;
 }  // namespace review_cards_detail
 }  // namespace
 
+theme::StyleRecord full_width_style() {
+  theme::StyleRecord s;
+  s.width = theme::Length::percent(100);
+  return s;
+}
+
 theme::StyleRecord review_card_style() {
   using namespace review_cards_detail;
   StyleRecord s;

@@ -1,5 +1,5 @@
 #pragma once
-// The review's small shared pieces: the card around one item of the sections (an account,
+// The review's small shared pieces: the full-width box, the card around one item of the sections (an account,
 // a security, a skipped group, the file summary), the label and value line of the file
 // summary, and the rows table's amount cell, whose text is masked while amounts are hidden.
 
@@ -10,6 +10,9 @@
 #include "app/logic/theme/style_record.h"
 
 namespace vek::app::import_review {
+
+// Full width and nothing else: the sections' boxes and lists.
+theme::StyleRecord full_width_style();
 
 // Full width, 12 inside, a 1 px BorderSubtle border, radius 8, on BgSurface; nothing on
 // hover or click.

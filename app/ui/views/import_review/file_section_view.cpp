@@ -34,12 +34,6 @@ using toolkit::text_of;
 
 constexpr double kKnobLeftOn = 16;
 
-StyleRecord full_width() {
-  StyleRecord s;
-  s.width = app::theme::Length::percent(100);
-  return s;
-}
-
 toolkit::View* column_target_row(const std::string& cell, state::Signal<std::string> target) {
   auto* row = box(toolkit::Axis::Row, logic::file_line_style);
   row->setObjectName(QStringLiteral("column-target"));
@@ -186,7 +180,7 @@ QWidget* file_section(const logic::ImportReviewState& s, const logic::SharedPlan
   card->setObjectName(QStringLiteral("file-card"));
   body->add(card);
 
-  auto* panel = box(toolkit::Axis::Column, full_width);
+  auto* panel = box(toolkit::Axis::Column, logic::full_width_style);
   toolkit::dyn_child(panel, [map_columns, mapping]() -> QWidget* {
     if (!map_columns.get()) return new toolkit::View;
     return reactive::untrack([&] { return column_mapping_panel(mapping); });

@@ -7,6 +7,7 @@
 
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/import_review/choices.h"
+#include "app/logic/views/import_review/review_cards.h"
 #include "app/logic/views/import_review/review_rail.h"
 #include "app/logic/views/import_review/securities_section.h"
 #include "app/logic/views/import_review/skipped_section.h"
@@ -28,23 +29,17 @@ using app::theme::StyleRecord;
 using toolkit::box;
 using toolkit::label;
 
-StyleRecord full_width() {
-  StyleRecord s;
-  s.width = app::theme::Length::percent(100);
-  return s;
-}
-
 QWidget* pair_rows(const std::vector<std::pair<std::string, std::string>>& pairs, bool open) {
   if (!open) return new toolkit::View;
   auto* column = box(toolkit::Axis::Column, [] {
-    StyleRecord s = full_width();
+    StyleRecord s = logic::full_width_style();
     s.row_gap = 2;
     return s;
   });
   column->setObjectName(QStringLiteral("matched-list"));
   for (const auto& [key, detail] : pairs) {
     auto* row = box(toolkit::Axis::Row, [] {
-      StyleRecord s = full_width();
+      StyleRecord s = logic::full_width_style();
       s.column_gap = 8;
       return s;
     });
@@ -74,7 +69,7 @@ QWidget* matched_group(const logic::SecurityGroups& groups) {
     return toolkit::EventFlow::Stop;
   });
   group->add(toggle);
-  auto* area = box(toolkit::Axis::Column, full_width);
+  auto* area = box(toolkit::Axis::Column, logic::full_width_style);
   toolkit::dyn_child(area, [open, pairs = logic::matched_pairs(groups)]() -> QWidget* {
     const bool shown = open.get();
     return reactive::untrack([&] { return pair_rows(pairs, shown); });
@@ -137,7 +132,7 @@ QWidget* securities_section(const logic::ImportReviewState& s, const core::impor
                             bool read_only) {
   using namespace securities_section_view_detail;
   const logic::SecurityGroups groups = logic::split_securities(plan);
-  auto* body = box(toolkit::Axis::Column, full_width);
+  auto* body = box(toolkit::Axis::Column, logic::full_width_style);
   if (read_only) {
     if (!groups.fresh.empty()) body->add(text_lines(logic::read_only_security_lines(plan)));
   } else if (!groups.fresh.empty()) {
