@@ -4,6 +4,7 @@
 // with their links.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "app/logic/tests/ui_context_fixture.h"
 #include "app/logic/views/import_review/file_section.h"
+#include "app/logic/views/import_review/review_state.h"
 #include "app/logic/views/import_review/securities_section.h"
 #include "app/logic/views/import_review/skipped_section.h"
 #include "core/money.h"
@@ -213,6 +215,29 @@ TEST_F(ReviewRequests, ApplyReplacesTheMapBeforeSendingAndCarriesRemember) {
     no_header.statement = std::make_shared<core::ParsedStatement>();
     EXPECT_TRUE(
         column_mapping_state({false, std::make_shared<ImportPlan>(no_header), review}).header_cells.empty());
+  });
+}
+
+// The page host is built once and kept: the request goes to the window's re-read as it is
+// when the user applies, not as it was when the page was built.
+TEST_F(ReviewRequests, ThePageSendsToTheWindowsReReadAsItIsWhenApplied) {
+  scope.run([&] {
+    const state::AppState app = state::AppState::create_empty();
+    ImportReviewState built = review_state(app, make_page_host_signals(app, 1440));
+    built.staged_import = review.staged_import;
+    ASSERT_TRUE(built.replan);
+    request_replan({false, staged.plan, built}, std::nullopt, false);
+    int first = 0, second = 0;
+    app.shared->callbacks.apply_column_map =
+        std::make_shared<const std::function<void(const state::ColumnMapRequest&)>>(
+            [&](const state::ColumnMapRequest&) { ++first; });
+    request_replan({false, staged.plan, built}, std::nullopt, false);
+    app.shared->callbacks.apply_column_map =
+        std::make_shared<const std::function<void(const state::ColumnMapRequest&)>>(
+            [&](const state::ColumnMapRequest&) { ++second; });
+    request_replan({false, staged.plan, built}, std::nullopt, false);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
   });
 }
 

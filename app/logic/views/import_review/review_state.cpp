@@ -1,6 +1,7 @@
 #include "app/logic/views/import_review/review_state.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -35,7 +36,16 @@ ImportReviewState review_state(const state::AppState& s, const PageHostSignals& 
   r.show_last_import = s.flows.show_last_import;
   r.committed_import = s.flows.import_summary;
   r.nav = s.nav;
-  r.replan = s.shared->callbacks.apply_column_map;
+  // The window's re-read as it is when the user applies, not when the page was built: the
+  // page host outlives a swap of the callback, and may be built before it is installed.
+  if (s.shared) {
+    r.replan = std::make_shared<const std::function<void(const state::ColumnMapRequest&)>>(
+        [weak = std::weak_ptr<state::SharedHandles>(s.shared)](const state::ColumnMapRequest& request) {
+          const std::shared_ptr<state::SharedHandles> shared = weak.lock();
+          if (!shared) return;
+          if (const auto apply = shared->callbacks.apply_column_map; apply && *apply) (*apply)(request);
+        });
+  }
   r.cancel_requests = s.flows.cancel_requests;
   r.map_target = s.flows.map_target;
   r.assign_target = s.flows.assign_target;
