@@ -23,7 +23,6 @@
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/views/import_review/decisions_panel_view.h"
 #include "core/import.h"
-#include "data/repo/securities.h"
 
 namespace vek::app::ui::gallery {
 
@@ -41,14 +40,7 @@ void settle(testing::Running& app) { settle_review(app, QPoint(900, 450)); }
 // an export without an account column, with one row whose date cannot be read; `more` buys
 // before that row move it down the file.
 std::string export_text(testing::Running& app, int more = 0) {
-  std::vector<std::string> tickers;
-  if (auto stored = data::repo::list_securities(app.repository()); stored.ok()) {
-    for (const core::Security& s : *stored)
-      if (s.ticker) tickers.push_back(*s.ticker);
-  }
-  std::sort(tickers.begin(), tickers.end());
-  tickers.resize(std::min<size_t>(tickers.size(), 3));
-  while (tickers.size() < 3) tickers.push_back("VTI");
+  const std::vector<std::string> tickers = stored_tickers(app, 3);
   std::string text = "Date,Action,Symbol,Description,Quantity,Price,Amount\n";
   text += "2025-02-03,Buy," + tickers[0] + ",,10,41.20,-412.00\n";
   text += "2025-02-10,Buy," + tickers[1] + ",,4,120.00,-480.00\n";

@@ -6,10 +6,6 @@
 // switch and the committed import.
 
 #include <QApplication>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTest>
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +15,6 @@
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/main_window.h"
 #include "core/import.h"
-#include "data/repo/securities.h"
 
 namespace vek::app::ui::gallery {
 
@@ -31,14 +26,7 @@ using app::state::View;
 void settle(testing::Running& app) { settle_review(app, QPoint(1200, 780)); }
 
 std::string statement_text(testing::Running& app) {
-  std::vector<std::string> tickers;
-  if (auto stored = data::repo::list_securities(app.repository()); stored.ok()) {
-    for (const core::Security& s : *stored)
-      if (s.ticker) tickers.push_back(*s.ticker);
-  }
-  std::sort(tickers.begin(), tickers.end());
-  tickers.resize(std::min<size_t>(tickers.size(), 3));
-  while (tickers.size() < 3) tickers.push_back("VTI");
+  const std::vector<std::string> tickers = stored_tickers(app, 3);
   std::string text = "Date,Action,Symbol,Description,Quantity,Price,Amount\n";
   text += "2025-02-03,Buy," + tickers[0] + ",,10,41.20,-412.00\n";
   text += "2025-02-10,Buy," + tickers[1] + ",,4,120.00,-480.00\n";
@@ -49,48 +37,16 @@ std::string statement_text(testing::Running& app) {
   return text;
 }
 
-QWidget* shown(testing::Running& app, const QString& name) {
-  for (auto* w : app.window().findChildren<QWidget*>(name))
-    if (w->isVisible()) return w;
-  return nullptr;
-}
+QWidget* shown(testing::Running& app, const QString& name) { return shown_widget(app, name); }
 
-void click(testing::Running& app, QWidget* w) {
-  if (!w) return;
-  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-  settle(app);
-}
-
-// The rail (or the Decisions tab) scrolled so the named section starts at the top.
-void scroll_to(testing::Running& app, const QString& name) {
-  QWidget* section = shown(app, name);
-  if (!section) return;
-  for (QWidget* w = section->parentWidget(); w; w = w->parentWidget()) {
-    auto* area = qobject_cast<QScrollArea*>(w);
-    if (!area || !area->widget()) continue;
-    area->verticalScrollBar()->setValue(section->mapTo(area->widget(), QPoint(0, 0)).y());
-    break;
-  }
-}
-
-// The staged import with its plan (and the statement it holds) changed by `edit`.
-template <class F>
-void restage(const app::state::AppState& s, const app::state::StagedImport& staged, F edit) {
-  auto plan = std::make_shared<core::import::ImportPlan>(*staged.plan);
-  auto statement = std::make_shared<core::ParsedStatement>(*plan->statement);
-  app::state::StagedImport changed = staged;
-  edit(*plan, *statement, changed);
-  plan->statement = statement;
-  changed.plan = plan;
-  s.flows.staged_import.set(changed);
-}
+void click(testing::Running& app, QWidget* w) { click_and_settle(app, w, QPoint(1200, 780)); }
 
 std::vector<Shot> file_shots(testing::Running& app) {
   const app::state::AppState& s = app.state();
   std::vector<Shot> shots;
   const auto shoot = [&](const char* caption, const char* section) {
     settle(app);
-    scroll_to(app, QString::fromUtf8(section));
+    scroll_to_section(app, QString::fromUtf8(section));
     settle(app);
     shots.push_back({QString::fromUtf8(caption), app.grab()});
   };
@@ -112,6 +68,7 @@ std::vector<Shot> file_shots(testing::Running& app) {
   rebuild_review(app);
 
   // Apply sent while nothing answers: the panel stays as it was until the re-read arrives.
+  // A real re-read would land at a time of the machine's choosing, before or after a picture.
   const auto apply = s.shared->callbacks.apply_column_map;
   s.shared->callbacks.apply_column_map =
       std::make_shared<const std::function<void(const app::state::ColumnMapRequest&)>>(

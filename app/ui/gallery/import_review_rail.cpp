@@ -6,8 +6,6 @@
 // account, the search, narrowed and without a match, five accounts, the single column).
 
 #include <QApplication>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -21,7 +19,6 @@
 #include "app/ui/main_window.h"
 #include "core/import.h"
 #include "data/repo/accounts.h"
-#include "data/repo/securities.h"
 
 namespace vek::app::ui::gallery {
 
@@ -47,14 +44,7 @@ void number_accounts(data::SqliteRepository& repo) {
 }
 
 std::string statement_text(testing::Running& app) {
-  std::vector<std::string> tickers;
-  if (auto stored = data::repo::list_securities(app.repository()); stored.ok()) {
-    for (const core::Security& s : *stored)
-      if (s.ticker) tickers.push_back(*s.ticker);
-  }
-  std::sort(tickers.begin(), tickers.end());
-  tickers.resize(std::min<size_t>(tickers.size(), 2));
-  while (tickers.size() < 2) tickers.push_back("VTI");
+  const std::vector<std::string> tickers = stored_tickers(app, 2);
   std::string text = "Date,Account,Action,Symbol,Description,Quantity,Price,Amount\n";
   text += "2025-02-03,XXXX-1234,Buy," + tickers[0] + ",,10,41.20,-412.00\n";
   text += "2025-02-10,XXXX-1234,Buy," + tickers[1] + ",,4,120.00,-480.00\n";
@@ -71,43 +61,13 @@ void quiet_notices(const app::state::AppState& s) {
   quiet_import_notices(s);
 }
 
-// The staged import with its plan changed by `edit`, shown at once.
-template <class F>
-void restage(const app::state::AppState& s, const app::state::StagedImport& staged, F edit) {
-  auto plan = std::make_shared<core::import::ImportPlan>(*staged.plan);
-  edit(*plan);
-  app::state::StagedImport changed = staged;
-  changed.plan = plan;
-  s.flows.staged_import.set(changed);
-}
+QWidget* shown(testing::Running& app, const QString& name) { return shown_widget(app, name); }
 
-QWidget* shown(testing::Running& app, const QString& name) {
-  for (auto* w : app.window().findChildren<QWidget*>(name))
-    if (w->isVisible()) return w;
-  return nullptr;
-}
-
-void click(testing::Running& app, QWidget* w) {
-  if (!w) return;
-  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-  settle(app);
-}
+void click(testing::Running& app, QWidget* w) { click_and_settle(app, w, QPoint(1200, 780)); }
 
 void type_in(testing::Running& app, const QString& text) {
   if (QWidget* focus = QApplication::focusWidget()) QTest::keyClicks(focus, text);
   settle(app);
-}
-
-// The rail scrolled so its ACCOUNTS section starts at the top of the pane.
-void scroll_to_accounts(testing::Running& app) {
-  QWidget* section = shown(app, QStringLiteral("accounts-section"));
-  if (!section) return;
-  for (QWidget* w = section->parentWidget(); w; w = w->parentWidget()) {
-    auto* area = qobject_cast<QScrollArea*>(w);
-    if (!area || !area->widget()) continue;
-    area->verticalScrollBar()->setValue(section->mapTo(area->widget(), QPoint(0, 0)).y());
-    break;
-  }
 }
 
 std::vector<Shot> account_shots(testing::Running& app) {
@@ -115,7 +75,7 @@ std::vector<Shot> account_shots(testing::Running& app) {
   std::vector<Shot> shots;
   const auto shoot = [&](const char* caption) {
     settle(app);
-    scroll_to_accounts(app);
+    scroll_to_section(app, QStringLiteral("accounts-section"));
     settle(app);
     shots.push_back({QString::fromUtf8(caption), app.grab()});
   };
@@ -124,7 +84,9 @@ std::vector<Shot> account_shots(testing::Running& app) {
   quiet_notices(s);
   const app::state::StagedImport staged = *s.flows.staged_import.get_untracked();
 
-  restage(s, staged, [](core::import::ImportPlan& p) { p.accounts.clear(); });
+  restage(s, staged, [](core::import::ImportPlan& p, core::ParsedStatement&, app::state::StagedImport&) {
+    p.accounts.clear();
+  });
   rebuild_review(app);
   shoot("empty");
   s.flows.staged_import.set(staged);
@@ -213,7 +175,9 @@ std::vector<Shot> dialog_shots(testing::Running& app) {
   quiet_notices(s);
   const app::state::StagedImport staged = *s.flows.staged_import.get_untracked();
 
-  restage(s, staged, [](core::import::ImportPlan& p) { p.known_accounts.clear(); });
+  restage(s, staged, [](core::import::ImportPlan& p, core::ParsedStatement&, app::state::StagedImport&) {
+    p.known_accounts.clear();
+  });
   settle(app);
   s.flows.assign_target.set(std::string("Brokerage 5678"));
   shoot("empty");
@@ -229,7 +193,7 @@ std::vector<Shot> dialog_shots(testing::Running& app) {
   shoot("error");
   s.flows.map_target.set(std::nullopt);
 
-  restage(s, staged, [](core::import::ImportPlan& p) {
+  restage(s, staged, [](core::import::ImportPlan& p, core::ParsedStatement&, app::state::StagedImport&) {
     while (p.known_accounts.size() > 5) p.known_accounts.pop_back();
   });
   settle(app);

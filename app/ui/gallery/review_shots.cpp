@@ -1,7 +1,10 @@
 #include "app/ui/gallery/review_shots.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 #include "core/config/config.h"
+#include "data/repo/securities.h"
 
 namespace vek::app::ui::gallery {
 
@@ -25,6 +29,18 @@ void settle_review(testing::Running& app, QPoint pointer) {
     return !clock || clock->active == 0;
   });
   for (int i = 0; i < 4; ++i) QApplication::processEvents();
+}
+
+std::vector<std::string> stored_tickers(testing::Running& app, size_t n) {
+  std::vector<std::string> tickers;
+  if (auto stored = data::repo::list_securities(app.repository()); stored.ok()) {
+    for (const core::Security& s : *stored)
+      if (s.ticker) tickers.push_back(*s.ticker);
+  }
+  std::sort(tickers.begin(), tickers.end());
+  tickers.resize(std::min(tickers.size(), n));
+  while (tickers.size() < n) tickers.push_back("VTI");
+  return tickers;
 }
 
 bool stage_statement(testing::Running& app, const std::string& file_name, const std::string& text,
@@ -40,6 +56,29 @@ bool stage_statement(testing::Running& app, const std::string& file_name, const 
   if (!ctx) return false;
   import_flow::start_import(*ctx, file);
   return app.wait_until([&] { return app.find_text(shown) != nullptr; });
+}
+
+QWidget* shown_widget(testing::Running& app, const QString& name) {
+  for (auto* w : app.window().findChildren<QWidget*>(name))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+void click_and_settle(testing::Running& app, QWidget* w, QPoint pointer) {
+  if (!w) return;
+  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+  settle_review(app, pointer);
+}
+
+void scroll_to_section(testing::Running& app, const QString& name) {
+  QWidget* section = shown_widget(app, name);
+  if (!section) return;
+  for (QWidget* w = section->parentWidget(); w; w = w->parentWidget()) {
+    auto* area = qobject_cast<QScrollArea*>(w);
+    if (!area || !area->widget()) continue;
+    area->verticalScrollBar()->setValue(section->mapTo(area->widget(), QPoint(0, 0)).y());
+    break;
+  }
 }
 
 void quiet_import_notices(const app::state::AppState& s) {
