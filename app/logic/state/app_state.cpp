@@ -253,6 +253,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.status.onboarding_open = b.signal("onboarding_open", false);
   s.status.onboarding_page = b.signal("onboarding_page", OnboardingPage::Welcome);
   s.status.entrance_revealed = b.signal("entrance_revealed", false);
+  s.status.revealed_regions = b.signal("revealed_regions", uint8_t{13});
   s.status.tour_chart_flag = b.signal("tour_chart_flag", false);
   s.status.tour_tags_flag = b.signal("tour_tags_flag", false);
   s.status.last_market_sync_at = b.signal("last_market_sync_at", std::optional<std::string>());
@@ -302,6 +303,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.flows.account_form_error = b.signal("account_form_error", std::optional<std::string>());
   s.flows.account_form_pending = b.signal("account_form_pending", std::optional<std::string>());
   s.flows.selected_account = b.signal("selected_account", std::optional<std::string>());
+  s.flows.accounts_added = b.signal("accounts_added", uint32_t{0});
   s.flows.release_details = b.signal("release_details", std::optional<ReleaseDetails>());
   s.flows.update_checking = b.signal("update_checking", false);
   s.flows.update_check_message = b.signal("update_check_message", std::optional<std::string>());

@@ -309,6 +309,9 @@ struct StatusState {
   Signal<OnboardingPage> onboarding_page;
   // Set once, a while after start-up first has its data (never when it fails).
   Signal<bool> entrance_revealed;
+  // How many of the window's tour-anchored regions the entrance has revealed, in anchor
+  // order; all of them unless a reveal is running.
+  Signal<uint8_t> revealed_regions;
   // Raised by the tour on its chart and tags steps.
   Signal<bool> tour_chart_flag;
   Signal<bool> tour_tags_flag;
@@ -373,6 +376,8 @@ struct FlowState {
   Signal<std::optional<std::string>> account_form_error;
   Signal<std::optional<std::string>> account_form_pending;
   Signal<std::optional<std::string>> selected_account;
+  // Accounts added since the window opened (the account form's saves, an import's new ones).
+  Signal<uint32_t> accounts_added;
   Signal<std::optional<ReleaseDetails>> release_details;
   Signal<bool> update_checking;
   Signal<std::optional<std::string>> update_check_message;

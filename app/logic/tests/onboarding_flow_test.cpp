@@ -160,25 +160,68 @@ TEST_F(SetupScreenTimers, WithoutADeferredOverlayClosingOpensNothing) {
   EXPECT_FALSE(screen.onboarding_open.get_untracked());
 }
 
-TEST_F(SetupScreenTimers, TheRevealFlagFollowsTheFirstDataOnceAndNeverAFailure) {
+TEST_F(SetupScreenTimers, TheRevealShowsTheRegionsInOrderThenSetsTheFlagOnce) {
   for (bool first : {true, false}) {
     scheduler->pending.clear();
     auto progress = scope.run([] { return reactive::create_signal(state::StartupState{}); });
     auto revealed = scope.run([] { return reactive::create_signal(false); });
-    scope.run([&] { first_launch::install_entrance_reveal(progress, revealed, first, scheduler); });
+    auto regions = scope.run([] { return reactive::create_signal(first_launch::kEntranceRegions); });
+    scope.run([&] { first_launch::install_entrance_reveal(progress, revealed, regions, first, scheduler); });
     EXPECT_TRUE(scheduler->pending.empty());
+    EXPECT_EQ(regions.get_untracked(), 0);  // held back while start-up loads
     progress.set({Phase::DataLoaded, {}});
     progress.set({Phase::Complete, {}});
-    ASSERT_EQ(scheduler->pending.size(), 1u);
-    EXPECT_EQ(scheduler->pending[0].delay, first ? 850ms : 3200ms);
+    const auto step = first ? 50ms : 200ms;
+    const auto lead = first ? 100ms : 500ms;
+    ASSERT_EQ(scheduler->pending.size(), 14u);
+    for (uint8_t i = 0; i < 13; ++i) EXPECT_EQ(scheduler->pending[i].delay, lead + i * step);
+    EXPECT_EQ(scheduler->pending[13].delay, first ? 850ms : 3200ms);
+    for (uint8_t i = 0; i < 13; ++i) {
+      scheduler->fire();
+      EXPECT_EQ(regions.get_untracked(), i + 1);
+      EXPECT_TRUE(first_launch::region_shown(regions.get_untracked(), i));
+      if (i + 1 < 13) {
+        EXPECT_FALSE(first_launch::region_shown(regions.get_untracked(), static_cast<uint8_t>(i + 1)));
+      }
+    }
+    EXPECT_FALSE(revealed.get_untracked());
     scheduler->fire();
     EXPECT_TRUE(revealed.get_untracked());
   }
-  scheduler->pending.clear();
-  auto failed = scope.run([] { return reactive::create_signal(state::StartupState{Phase::Failed, "x"}); });
+}
+
+TEST_F(SetupScreenTimers, AFailedStartShowsEveryRegionAndNeverTheFlag) {
+  for (bool failed_first : {true, false}) {
+    scheduler->pending.clear();
+    auto progress = scope.run([&] {
+      return reactive::create_signal(failed_first ? state::StartupState{Phase::Failed, "x"}
+                                                  : state::StartupState{});
+    });
+    auto revealed = scope.run([] { return reactive::create_signal(false); });
+    auto regions = scope.run([] { return reactive::create_signal(first_launch::kEntranceRegions); });
+    scope.run([&] { first_launch::install_entrance_reveal(progress, revealed, regions, true, scheduler); });
+    progress.set({Phase::Failed, "disk"});
+    progress.set({Phase::Complete, {}});  // a later phase starts nothing either
+    EXPECT_TRUE(scheduler->pending.empty());
+    EXPECT_EQ(regions.get_untracked(), first_launch::kEntranceRegions);
+    EXPECT_FALSE(revealed.get_untracked());
+  }
+}
+
+TEST_F(SetupScreenTimers, WithMotionOffOrNoSchedulerNothingIsHeldBack) {
+  motion.set(animation::MotionPrefs{.enabled = false});
+  auto progress = scope.run([] { return reactive::create_signal(state::StartupState{}); });
   auto revealed = scope.run([] { return reactive::create_signal(false); });
-  scope.run([&] { first_launch::install_entrance_reveal(failed, revealed, true, scheduler); });
-  EXPECT_TRUE(scheduler->pending.empty());
+  auto regions = scope.run([] { return reactive::create_signal(first_launch::kEntranceRegions); });
+  scope.run([&] { first_launch::install_entrance_reveal(progress, revealed, regions, false, scheduler); });
+  EXPECT_EQ(regions.get_untracked(), first_launch::kEntranceRegions);
+  progress.set({Phase::Complete, {}});
+  ASSERT_EQ(scheduler->pending.size(), 1u);  // only the flag, on its usual time
+  EXPECT_EQ(scheduler->pending[0].delay, 3200ms);
+  motion.set(animation::MotionPrefs{});
+  auto unscheduled = scope.run([] { return reactive::create_signal(first_launch::kEntranceRegions); });
+  scope.run([&] { first_launch::install_entrance_reveal(progress, revealed, unscheduled, true, nullptr); });
+  EXPECT_EQ(unscheduled.get_untracked(), first_launch::kEntranceRegions);
 }
 
 TEST(SetupScreenStyles, EveryColourFadesAndTheLayerOnlyWhileDismissing) {

@@ -18,7 +18,8 @@ void install_first_run_layers(QWidget* window, const state::AppState& s,
   const auto* ui = app::ui_context::current();
   app::first_launch::Timers timers{scheduler, ui && ui->clock ? ui->clock : data::SystemClock::shared()};
   app::first_launch::install_entrance_reveal(s.status.startup_state, s.status.entrance_revealed,
-                                             s.status.first_start.get_untracked(), scheduler);
+                                             s.status.revealed_regions, s.status.first_start.get_untracked(),
+                                             scheduler);
   ui::first_launch::install_setup_screen(
       window,
       app::first_launch::make_setup_screen(s.status.first_start, s.status.startup_state,

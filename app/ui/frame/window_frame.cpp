@@ -22,6 +22,7 @@
 #include "app/ui/notices/status_area.h"
 #include "app/ui/notices/toast_stack.h"
 #include "app/ui/toolkit/bindings.h"
+#include "app/ui/views/first_launch/entrance_reveal.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {
@@ -104,6 +105,7 @@ QWidget* placeholder_sidebar(const state::AppState& s) {
   }
   // The height the rows leave stays below them, so each keeps its own.
   if (auto* rows = qobject_cast<QBoxLayout*>(column->layout())) rows->addStretch(1);
+  first_launch::reveal_region(column, 0, s.status.revealed_regions);
   // The tour's first step points at the list of pages.
   if (const auto& anchor = s.shared->callbacks.register_tour_anchor; anchor && *anchor) {
     (*anchor)(0, [guard = QPointer<QWidget>(column)]() -> app::Rect {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsDropShadowEffect>
 #include <QTest>
 #include <memory>
 
 #include "app/logic/tests/startup_fakes.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/view.h"
+#include "app/ui/views/first_launch/entrance_reveal.h"
 #include "app/ui/views/first_launch/setup_screen_view.h"
 #include "app/ui/views/onboarding/overlay_view.h"
 #include "core/keymap/builtin.h"
@@ -143,6 +145,44 @@ TEST_F(OnboardingLayers, OnThePrivacyStepAClickInsideTheRingReachesTheAnchor) {
   EXPECT_EQ(beneath_clicks, 0);
   // The card sits right of the anchor.
   EXPECT_EQ(layers.card_layer->x(), 656);
+}
+
+TEST_F(OnboardingLayers, AHeldBackRegionPaintsNothingYetTakesClicksUntilItsTurn) {
+  auto shown = scope.run([] { return reactive::create_signal(uint8_t{0}); });
+  auto region = [&](QRect at, uint8_t key) {
+    auto* w = new QWidget(beneath);
+    w->setGeometry(at);
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, Qt::red);
+    w->setPalette(p);
+    ui::first_launch::reveal_region(w, key, shown);
+    return w;
+  };
+  auto* sidebar = region({0, 0, 200, 800}, 0);
+  auto* eye = region({600, 100, 40, 24}, 8);
+  auto* own = new QGraphicsDropShadowEffect;
+  auto* shadowed = new QWidget(beneath);
+  shadowed->setGraphicsEffect(own);
+  ui::first_launch::reveal_region(shadowed, 5, shown);
+  show();
+  const auto red_at = [&](QPoint at) { return window->grab().toImage().pixelColor(at) == QColor(Qt::red); };
+  EXPECT_FALSE(red_at({100, 400}));
+  EXPECT_FALSE(red_at({620, 112}));
+  EXPECT_TRUE(eye->isVisible()) << "laid out as ever, for the tour to measure";
+  click({620, 112});
+  EXPECT_EQ(beneath_clicks, 1) << "the click goes through the region as ever";
+  EXPECT_EQ(shadowed->graphicsEffect(), own) << "a region's own effect is left alone";
+  shown.set(1);
+  settle();
+  EXPECT_TRUE(red_at({100, 400}));
+  EXPECT_EQ(sidebar->graphicsEffect(), nullptr);
+  EXPECT_FALSE(red_at({620, 112}));
+  shown.set(app::first_launch::kEntranceRegions);
+  settle();
+  EXPECT_TRUE(red_at({620, 112}));
+  EXPECT_EQ(eye->graphicsEffect(), nullptr);
+  EXPECT_EQ(shadowed->graphicsEffect(), own);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/logic/animation/motion.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/fonts.h"
 #include "app/logic/theme/store.h"
@@ -167,17 +168,34 @@ void fade_step(const SetupScreen& screen, const Timers& timers, data::Clock::Tim
 }
 
 void install_entrance_reveal(reactive::Signal<state::StartupState> progress, reactive::Signal<bool> revealed,
-                             bool first_launch, std::shared_ptr<animation::Scheduler> scheduler) {
+                             reactive::Signal<uint8_t> regions, bool first_launch,
+                             std::shared_ptr<animation::Scheduler> scheduler) {
+  const bool staggered =
+      scheduler && animation::presence_allowed(animation::motion_prefs(), animation::Follow::Enabled);
+  if (staggered && progress.get_untracked().phase != Phase::Failed) regions.set(0);
   auto fired = std::make_shared<bool>(false);
-  reactive::create_effect([progress, revealed, first_launch, scheduler, fired] {
+  reactive::create_effect([progress, revealed, regions, first_launch, scheduler, fired] {
     const Phase phase = progress.get().phase;
-    if (*fired || (phase != Phase::DataLoaded && phase != Phase::Complete)) return;
+    if (*fired) return;
+    if (phase == Phase::Failed) {
+      // A failed start reveals nothing over time, yet the window must not stay blank.
+      *fired = true;
+      regions.try_set(kEntranceRegions);
+      return;
+    }
+    if (phase != Phase::DataLoaded && phase != Phase::Complete) return;
     *fired = true;
-    // Thirteen regions one step apart after a start, and the flag 100 ms after the last.
+    // Thirteen regions one step apart after a lead, and the flag 100 ms after the last.
     const std::chrono::milliseconds step{first_launch ? 50 : 200};
     const std::chrono::milliseconds lead{first_launch ? 100 : 500};
-    const auto after = lead + 13 * step + std::chrono::milliseconds(100);
+    const auto after = lead + kEntranceRegions * step + std::chrono::milliseconds(100);
     if (!scheduler) return;
+    if (regions.get_untracked() < kEntranceRegions) {
+      for (uint8_t i = 0; i < kEntranceRegions; ++i)
+        scheduler->schedule_once(lead + i * step, [regions, i] {
+          if (regions.get_untracked() <= i) regions.try_set(static_cast<uint8_t>(i + 1));
+        });
+    }
     scheduler->schedule_once(after, [revealed] { revealed.try_set(true); });
   });
 }

@@ -23,6 +23,7 @@
 #include "app/ui/toolkit/svg_icon.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/customize/helpers_view.h"
+#include "app/ui/views/first_launch/entrance_reveal.h"
 #include "app/ui/views/overview_grid/grid_view.h"
 
 namespace vek::app::ui::overview_grid {
@@ -171,6 +172,7 @@ toolkit::View* eye_toggle(const state::AppState& s) {
     hidden.set(!hidden.get_untracked());
     return toolkit::EventFlow::Stop;
   });
+  first_launch::reveal_region(eye, static_cast<uint8_t>(logic::kEyeTourAnchor), s.status.revealed_regions);
   if (const auto& anchor = s.shared->callbacks.register_tour_anchor; anchor && *anchor) {
     (*anchor)(logic::kEyeTourAnchor, [guard = QPointer<QWidget>(eye)]() -> app::Rect {
       return guard ? window_rect(*guard) : app::Rect{};

@@ -26,6 +26,7 @@
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/first_launch/entrance_reveal.h"
 #include "app/ui/views/overview_grid/gallery_view.h"
 #include "app/ui/views/overview_grid/grid_view.h"
 #include "app/ui/views/overview_grid/header_view.h"
@@ -119,6 +120,8 @@ toolkit::View* preset_switcher(const state::AppState& s, const logic::Deferral& 
     });
     switcher->add(button);
   }
+  first_launch::reveal_region(switcher, static_cast<uint8_t>(logic::kPresetTourAnchor),
+                              s.status.revealed_regions);
   if (const auto& anchor = s.shared->callbacks.register_tour_anchor; anchor && *anchor) {
     (*anchor)(logic::kPresetTourAnchor, [guard = QPointer<QWidget>(switcher)]() -> app::Rect {
       if (!guard) return {};
