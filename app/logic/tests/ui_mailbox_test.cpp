@@ -253,6 +253,31 @@ TEST_F(DrainFixture, ACreatedAccountClosesTheFormAndAFailureKeepsItOpen) {
   testing::drain_toasts();
 }
 
+// The onboarding's "Account added" follows every account added: a failed save adds none,
+// a saved form one, an import as many as it created.
+TEST_F(DrainFixture, AddedAccountsCountTheFormsSavesAndAnImportsNewAccounts) {
+  post([](UiMailbox& m) { m.account_created.put(Err(std::string("database is locked"))); });
+  drain();
+  EXPECT_EQ(s.flows.accounts_added.get_untracked(), 0u);
+  post([](UiMailbox& m) { m.account_created.put(std::string("manual-1")); });
+  drain();
+  EXPECT_EQ(s.flows.accounts_added.get_untracked(), 1u);
+  post([](UiMailbox& m) {
+    state::ImportSummary none{"4 transactions"};
+    m.import_summary.put(std::move(none));
+  });
+  drain();
+  EXPECT_EQ(s.flows.accounts_added.get_untracked(), 1u);
+  post([](UiMailbox& m) {
+    state::ImportSummary two{"2 new accounts"};
+    two.summary.accounts_created = 2;
+    m.import_summary.put(std::move(two));
+  });
+  drain();
+  EXPECT_EQ(s.flows.accounts_added.get_untracked(), 3u);
+  testing::drain_toasts();
+}
+
 TEST_F(DrainFixture, OnlyTheNewestOfTwoSnapshotsReachesTheWindow) {
   Recorder rec;
   in_scope([&] { rec.watch(s.portfolio.portfolio_snapshot, "snapshot"); });

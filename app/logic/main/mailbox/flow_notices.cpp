@@ -151,6 +151,8 @@ void apply_import_steps(DrainContext& ctx, UiMailbox& m) {
         s.flows.import_summary.with_untracked([](const auto& last) { return last.has_value(); });
     auto back = s.flows.staged_import.with_untracked(
         [](const auto& staged) { return staged ? staged->return_view : std::nullopt; });
+    if (const uint64_t created = summary->summary.accounts_created; created != 0)
+      s.flows.accounts_added.set(s.flows.accounts_added.get_untracked() + static_cast<uint32_t>(created));
     s.flows.import_summary.set(std::move(*summary));
     s.flows.staged_import.set(std::nullopt);
     s.flows.commit_running.set(false);
@@ -193,6 +195,7 @@ void apply_accounts(DrainContext& ctx, UiMailbox& m) {
       s.flows.account_form_pending.set(std::nullopt);
       s.flows.account_form_request.set(std::nullopt);  // the form closes
       s.flows.selected_account.set(std::move(created->value()));
+      s.flows.accounts_added.set(s.flows.accounts_added.get_untracked() + 1);
     } else {
       s.flows.account_form_error.set(created->error().message);
       toast::push(ToastKind::Error, "Could not create the account", created->error().message);

@@ -123,6 +123,7 @@ OnboardingContext context_of(const state::AppState& s) {
   c.overlay_size = reactive::create_signal(Size{1280, 800});
   c.account_form = s.flows.account_form_request;
   c.connect_notice = s.flows.reconnect_notice;
+  c.accounts_added = s.flows.accounts_added;
   return c;
 }
 

@@ -85,6 +85,7 @@ struct OnboardingContext {
   reactive::Signal<Size> overlay_size;
   reactive::Signal<std::optional<state::AccountFormRequest>> account_form;
   reactive::Signal<std::optional<std::string>> connect_notice;
+  reactive::Signal<uint32_t> accounts_added;  // since the window opened
   StepChange on_step_change;
   bool brokerage_configured = false;
   // Where a keymap choice is written (empty folder: the run's configuration folder).

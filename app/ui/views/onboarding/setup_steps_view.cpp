@@ -108,8 +108,8 @@ QWidget* sources_step(const logic::OnboardingContext& c) {
   using namespace setup_steps_detail;
   auto* col = full_column();
   col->add(eyebrow(logic::kSourcesEyebrow));
-  col->add(fitted_label(logic::kSourcesTitle, within(c, 520, logic::title_style)));
-  col->add(fitted_label(logic::kSourcesBody, within(c, 520, logic::body_style)));
+  col->add(toolkit::label(logic::kSourcesTitle, within(c, 520, logic::title_style)));
+  col->add(toolkit::label(logic::kSourcesBody, within(c, 520, logic::body_style)));
   auto* cards = full_column([] {
     StyleRecord s;
     s.row_gap = 8;
@@ -123,7 +123,7 @@ QWidget* sources_step(const logic::OnboardingContext& c) {
   auto label = [c] {
     return snaptrade_flow::connect_progress_label(
         c.connect_error.get(), c.brokerage_linking.get(), c.connect_progress.get().value_or(std::string()),
-        c.connect_notice.get(), false, c.demo_loading.get(), c.demo_loaded.get());
+        c.connect_notice.get(), c.accounts_added.get() != 0, c.demo_loading.get(), c.demo_loaded.get());
   };
   auto* status = toolkit::label("", [label] {
     const auto l = label();
@@ -143,8 +143,8 @@ QWidget* personalize_step(const logic::OnboardingContext& c) {
   using namespace setup_steps_detail;
   auto* col = full_column();
   col->add(eyebrow(logic::kPersonalizeEyebrow));
-  col->add(fitted_label(logic::kPersonalizeTitle, within(c, 520, logic::title_style)));
-  col->add(fitted_label(logic::kPersonalizeBody, within(c, 520, logic::body_style)));
+  col->add(toolkit::label(logic::kPersonalizeTitle, within(c, 520, logic::title_style)));
+  col->add(toolkit::label(logic::kPersonalizeBody, within(c, 520, logic::body_style)));
 
   auto* inner = full_column();
   inner->add(toolkit::label("Theme", app::theme::body_emphasis_primary_style));
