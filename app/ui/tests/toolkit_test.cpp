@@ -583,6 +583,60 @@ TEST_F(Toolkit, AWrappingTextNeedsOnlyItsLongestWordAcross) {
   delete clipped;
 }
 
+// A box placed by its own hint (a layer's card) is as tall as the wrapped texts in its
+// column at the card's fixed width, and a text held to a maximum width asks for its lines.
+TEST_F(Toolkit, WrappedTextsInAFixedWidthCardGetTheirWrappedHeight) {
+  const std::string text = "Your portfolio lives in one database on this machine; nothing leaves it unasked";
+  auto wrapping = [](std::optional<double> max_width) {
+    return [max_width] {
+      app::theme::StyleRecord s;
+      s.text_overflow = app::theme::TextOverflow::Wrap;
+      if (max_width) s.max_width = app::theme::Length::px(*max_width);
+      return s;
+    };
+  };
+  TextLabel* first = nullptr;
+  TextLabel* second = nullptr;
+  auto* card = build([&] {
+    auto* c = box(Axis::Column, [] {
+      app::theme::StyleRecord s;
+      s.width = app::theme::Length::px(160);
+      s.padding = app::theme::Edges{10, 10, 10, 10};
+      return s;
+    });
+    auto* column = box(Axis::Column, [] {
+      app::theme::StyleRecord s;
+      s.width = app::theme::Length::percent(100);
+      s.row_gap = 4;
+      return s;
+    });
+    first = label(text, wrapping(std::nullopt));
+    second = label(text, wrapping(std::nullopt));
+    column->add(first);
+    column->add(second);
+    c->add(column);
+    return c;
+  });
+  const QFontMetrics fm(first->font());
+  ASSERT_GT(fm.horizontalAdvance(QString::fromStdString(text)), 3 * 140)
+      << "the text takes four lines or more";
+  EXPECT_GE(card->sizeHint().height(), 2 * 4 * fm.height() + 4 + 20);
+  show(card, {400, 600});
+  QApplication::processEvents();
+  EXPECT_EQ(card->width(), 160);
+  EXPECT_GE(first->height(), 4 * fm.height());
+  EXPECT_GE(second->height(), 4 * fm.height());
+  EXPECT_GE(second->geometry().top(), first->geometry().bottom()) << "the texts do not overlap";
+
+  auto* held = build([&] { return label(text, wrapping(120)); });
+  EXPECT_EQ(held->sizeHint().width(), 120);
+  EXPECT_GE(held->sizeHint().height(), 4 * fm.height());
+  auto* one_line = build([&] { return label("Short", wrapping(std::nullopt)); });
+  EXPECT_LE(one_line->sizeHint().height(), fm.height() + 2) << "an unconstrained text keeps one line";
+  delete held;
+  delete one_line;
+}
+
 TEST_F(Toolkit, CardShadowIsRenderedOncePerSize) {
   ShadowCache cache;
   const ShadowKey key{QSize(100, 60), 8, 12, QColor(0, 0, 0, 80)};

@@ -343,9 +343,17 @@ QSize View::sizeHint() const {
   QSize inner = layout_ ? layout_->sizeHint() : QSize(0, 0);
   const QSize content = content_size_hint();
   inner = inner.expandedTo(content);
-  return QSize(inner.width() + m.left() + m.right(), inner.height() + m.top() + m.bottom())
-      .expandedTo(minimumSize())
-      .boundedTo(maximumSize());
+  QSize hint = QSize(inner.width() + m.left() + m.right(), inner.height() + m.top() + m.bottom())
+                   .expandedTo(minimumSize())
+                   .boundedTo(maximumSize());
+  // Wrapped text asks for the lines it takes at the width it is hinted (a fixed or maximum
+  // width narrower than its one line), not for one line: a box placed by its hint, such as
+  // a layer's card, is then as tall as its wrapped texts.
+  if (hasHeightForWidth()) {
+    const int tall = heightForWidth(hint.width());
+    if (tall > hint.height()) hint.setHeight(std::min(tall, maximumHeight()));
+  }
+  return hint;
 }
 
 QSize View::minimumSizeHint() const {

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <algorithm>
 #include <cmath>
@@ -303,24 +302,6 @@ toolkit::View* footer(const logic::OnboardingContext& c, logic::OnboardingPage p
   return row;
 }
 
-FittedLabel::FittedLabel(const QString& text, QWidget* parent) : TextLabel(text, parent) {}
-
-QSize FittedLabel::sizeHint() const {
-  const QSize line = TextLabel::sizeHint();
-  return {line.width(), heightForWidth(width() > 0 ? width() : line.width())};
-}
-
-void FittedLabel::resizeEvent(QResizeEvent* event) {
-  TextLabel::resizeEvent(event);
-  if (event->size().width() != event->oldSize().width()) updateGeometry();
-}
-
-toolkit::TextLabel* fitted_label(std::string_view text, std::function<app::theme::StyleRecord()> style) {
-  auto* label = new FittedLabel(toolkit::text_of(text));
-  toolkit::bind(label, std::move(style));
-  return label;
-}
-
 std::function<app::theme::StyleRecord()> within(const logic::OnboardingContext& c, double card,
                                                 std::function<app::theme::StyleRecord()> style) {
   return [overlay = c.overlay_size, card, style = std::move(style)] {
@@ -333,6 +314,6 @@ std::function<app::theme::StyleRecord()> within(const logic::OnboardingContext& 
 }
 
 QWidget* eyebrow(std::string_view text) { return toolkit::label(text, logic::eyebrow_style); }
-QWidget* title(std::string_view text) { return fitted_label(text, logic::title_style); }
+QWidget* title(std::string_view text) { return toolkit::label(text, logic::title_style); }
 
 }  // namespace vek::app::ui::onboarding

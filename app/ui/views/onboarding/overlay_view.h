@@ -42,17 +42,6 @@ OverlayLayers install_overlay_layers(QWidget* window, logic::OnboardingContext c
 // The page's card; an empty view for no page.
 QWidget* page_body(const logic::OnboardingContext& c, logic::OnboardingPage page);
 
-// A wrapped text whose hinted height is the one its lines take at its current width, so
-// the card it sits in grows with it.
-class FittedLabel final : public toolkit::TextLabel {
- public:
-  explicit FittedLabel(const QString& text = {}, QWidget* parent = nullptr);
-  QSize sizeHint() const override;
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-};
-toolkit::TextLabel* fitted_label(std::string_view text, std::function<app::theme::StyleRecord()> style);
 // The style kept no wider than a card `card` wide leaves its texts in the overlay.
 std::function<app::theme::StyleRecord()> within(const logic::OnboardingContext& c, double card,
                                                 std::function<app::theme::StyleRecord()> style);

@@ -58,8 +58,8 @@ QWidget* welcome_page(const logic::OnboardingContext& c) {
   using namespace pages_view_detail;
   auto* col = column();
   col->add(eyebrow("WELCOME"));
-  col->add(fitted_label("Welcome to Vek", within(c, 560, logic::title_style)));
-  col->add(fitted_label(logic::kWelcomeBody, within(c, 560, logic::body_style)));
+  col->add(toolkit::label("Welcome to Vek", within(c, 560, logic::title_style)));
+  col->add(toolkit::label(logic::kWelcomeBody, within(c, 560, logic::body_style)));
   auto* tiles = toolkit::box(toolkit::Axis::Flow,
                              [] { return app::theme::tour_row_style(app::theme::TourRow::Actions); });
   tiles->setObjectName(QStringLiteral("onboarding-tiles"));
@@ -82,7 +82,7 @@ QWidget* final_page(const logic::OnboardingContext& c) {
   });
   col->add(icon(icons::kPerformance, app::theme::tour_icon_large_style));
   col->add(title("You're all set"));
-  auto* body = fitted_label("", within(c, 460, logic::body_style));
+  auto* body = toolkit::label("", within(c, 460, logic::body_style));
   body->setObjectName(QStringLiteral("onboarding-final-body"));
   toolkit::bind_text(body, [keymap = c.keymap] {
     return logic::tour_finish_text(keymap.get().get(), logic::guides_address());
@@ -132,20 +132,20 @@ QWidget* tour_page(const logic::OnboardingContext& c, logic::OnboardingPage step
   }
   header->add(dots);
   col->add(header);
-  auto* t = fitted_label("", within(c, 400, logic::title_style));
+  auto* t = toolkit::label("", within(c, 400, logic::title_style));
   t->setObjectName(QStringLiteral("onboarding-tour-title"));
   toolkit::bind_text(t,
                      [keymap = c.keymap, step] { return logic::step_texts(step, keymap.get().get()).title; });
   col->add(t);
-  auto* b = fitted_label("", within(c, 400, logic::body_style));
+  auto* b = toolkit::label("", within(c, 400, logic::body_style));
   b->setObjectName(QStringLiteral("onboarding-tour-body"));
   toolkit::bind_text(b,
                      [keymap = c.keymap, step] { return logic::step_texts(step, keymap.get().get()).body; });
   col->add(b);
-  col->add(fixed.hint ? fitted_label(*fixed.hint, within(c, 400, logic::hint_style)) : new toolkit::View);
+  col->add(fixed.hint ? toolkit::label(*fixed.hint, within(c, 400, logic::hint_style)) : new toolkit::View);
   const bool empty = c.holdings.get_untracked().empty();
   col->add(logic::shows_empty_hint(step, empty)
-               ? fitted_label(logic::kEmptyPortfolioHint, within(c, 400, logic::hint_style))
+               ? toolkit::label(logic::kEmptyPortfolioHint, within(c, 400, logic::hint_style))
                : new toolkit::View);
   QWidget* extra = nullptr;
   if (step == logic::OnboardingPage::CommandPalette) {
