@@ -7,6 +7,7 @@
 #include "app/logic/jobs/preference_jobs.h"
 #include "app/logic/jobs/record_jobs.h"
 #include "app/logic/jobs/setting_jobs.h"
+#include "app/logic/main/launchers/key_strand.h"
 
 namespace vek::app::main {
 
@@ -70,10 +71,13 @@ void install_setting_launchers(state::JobSlots& j, const JobLauncherInputs& in) 
       rt.spawn([env, usage] { measure_usage(usage, env.mailbox.waker, *env.repo, env.env); });
     });
   }
+  // One key's writes in order: two quick flips of a switch store the last one.
+  auto strands = std::make_shared<KeyStrands>([rt](std::function<void()> work) { rt.spawn(std::move(work)); },
+                                              [env](const std::string& key, const std::string& value) {
+                                                jobs::agent_setting_save_job(env, key, value);
+                                              });
   j.persist_agent_setting = launcher<void(const std::string&, const std::string&)>(
-      [rt, env](const std::string& key, const std::string& value) {
-        rt.spawn([env, key, value] { jobs::agent_setting_save_job(env, key, value); });
-      });
+      [strands](const std::string& key, const std::string& value) { strands->post(key, value); });
   j.persist_onboarding_progress =
       launcher<void(const std::string&, bool)>([rt, env](const std::string& step, bool completed) {
         if (completed) {

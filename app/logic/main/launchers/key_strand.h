@@ -1,0 +1,33 @@
+#pragma once
+// Writes of one key run one after another in the order they were asked for, whatever
+// order the workers take them in, so the stored row always ends at the last value; writes
+// of different keys still run side by side.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace vek::app::main {
+
+class KeyStrands : public std::enable_shared_from_this<KeyStrands> {
+ public:
+  using Write = std::function<void(const std::string& key, const std::string& value)>;
+  using Spawn = std::function<void(std::function<void()>)>;
+  KeyStrands(Spawn spawn, Write write) : spawn_(std::move(spawn)), write_(std::move(write)) {}
+
+  // Queues the value behind the key's earlier ones; starts a worker for the key when none runs.
+  void post(const std::string& key, std::string value);
+
+ private:
+  void drain(const std::string& key);
+
+  Spawn spawn_;
+  Write write_;
+  std::mutex mu_;
+  std::map<std::string, std::deque<std::string>> pending_;  // a key is present while its worker runs
+};
+
+}  // namespace vek::app::main

@@ -1,0 +1,272 @@
+// The AI Agents page's workings without a display: the bridge path and its command, the
+// capability write-back, the skills files and their export, the activity snapshot, and the
+// writer's one-key-at-a-time order.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/logic/main/launchers/key_strand.h"
+#include "app/logic/tests/toast_fixture.h"
+#include "app/logic/views/settings/agents.h"
+#include "reactive/reactive.h"
+
+namespace vek::app {
+namespace {
+
+namespace fs = std::filesystem;
+using agent::tools::SkillArg;
+using agent::tools::SkillDef;
+
+std::string agents_read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class AgentsSectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scope = reactive::Scope::root().child();
+    testing::drain_toasts();
+    dir = fs::temp_directory_path() / ("vek-agents-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    scope.dispose();
+  }
+  reactive::Scope scope;
+  fs::path dir;
+};
+
+TEST(AgentsBridge, ThePathSitsBesideTheExecutableAndTheCommandKeepsItAsItIs) {
+  struct Case {
+    std::optional<fs::path> exe;
+    settings::BridgeLocation where;
+  };
+  const Case cases[] = {
+      {fs::path("/opt/vek/bin/vek"), {"/opt/vek/bin/vek-mcp", false}},
+      {fs::path("/home/a b/Vek app/vek"), {"/home/a b/Vek app/vek-mcp", false}},
+      {std::nullopt, {"vek-mcp", true}},
+      {fs::path(""), {"vek-mcp", true}},
+      {fs::path("/"), {"vek-mcp", true}},
+      {fs::path("vek"), {"vek-mcp", true}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(settings::bridge_location(c.exe), c.where) << (c.exe ? c.exe->string() : "none");
+  EXPECT_EQ(settings::registration_command("/home/a b/Vek app/vek-mcp"),
+            "claude mcp add vek -- /home/a b/Vek app/vek-mcp");
+  EXPECT_EQ(settings::registration_command("vek-mcp"), "claude mcp add vek -- vek-mcp");
+  const auto running = settings::running_executable();
+  ASSERT_TRUE(running);
+  EXPECT_EQ(settings::bridge_location(running).path, (running->parent_path() / "vek-mcp").string());
+}
+
+TEST_F(AgentsSectionTest, ASwitchWritesOnlyItsChangesInOrderAndNothingWithoutAWriter) {
+  std::vector<std::pair<std::string, std::string>> writes;
+  state::SettingSaver writer =
+      std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
+          [&](const std::string& k, const std::string& v) { writes.emplace_back(k, v); });
+  auto on = scope.run([] { return reactive::create_signal(true); });
+  auto unwritten = scope.run([] { return reactive::create_signal(false); });
+  scope.run([&] {
+    settings::persist_on_change(on, "agent.cap.notes", writer);
+    settings::persist_on_change(unwritten, "agent.cap.tags", nullptr);
+  });
+  EXPECT_TRUE(writes.empty()) << "building writes nothing";
+  on.set(false);
+  on.set(false);
+  on.set(true);
+  unwritten.set(true);
+  using W = std::pair<std::string, std::string>;
+  EXPECT_EQ(writes, (std::vector<W>{{"agent.cap.notes", "false"}, {"agent.cap.notes", "true"}}));
+
+  const auto specs = settings::capability_specs();
+  ASSERT_EQ(specs.size(), 5u);
+  std::vector<std::string> titles;
+  for (const auto& s : specs) titles.emplace_back(s.title);
+  EXPECT_EQ(titles,
+            (std::vector<std::string>{"Portfolio read", "Market research", "Notes", "Tags", "App control"}));
+  EXPECT_EQ(specs[4].key, "agent.cap.app");
+  EXPECT_TRUE(specs[0].description.empty());
+  EXPECT_FALSE(specs[4].description.empty());
+  EXPECT_FALSE(settings::capability_toggle_enabled(true, false));
+  EXPECT_FALSE(settings::capability_toggle_enabled(false, true));
+  EXPECT_TRUE(settings::capability_toggle_enabled(true, true));
+}
+
+TEST(AgentsSkills, TheFileHasArgumentsOnlyWhenThereAreSomeAndEndsInALineFeed) {
+  const SkillDef bare{"quick-look", "Quick look", "A short look.", {}, "Look at {{symbol}}"};
+  EXPECT_EQ(settings::skill_file_text(bare),
+            "---\nname: quick-look\ndescription: A short look.\nvek_version: 0.3.0\n---\n\n# Quick look\n\n"
+            "Look at {{symbol}}\n");
+  static const SkillArg args[] = {{"symbol", "The ticker", "", "AAPL", true},
+                                  {"years", "How far back", "5", "3", false}};
+  const SkillDef two{"deep", "Deep dive", "Everything.", args, "Body\n"};
+  const std::string text = settings::skill_file_text(two);
+  EXPECT_EQ(text,
+            "---\nname: deep\ndescription: Everything.\narguments:\n"
+            "  - name: symbol\n    description: The ticker\n    required: true\n    example: AAPL\n"
+            "  - name: years\n    description: How far back\n    required: false\n    example: 3\n"
+            "vek_version: 0.3.0\n---\n\n# Deep dive\n\nBody\n");
+  EXPECT_EQ(text.find("default"), std::string::npos);
+  EXPECT_EQ(settings::prompt_command_text("company-dossier"), "/company-dossier");
+
+  EXPECT_EQ(settings::skills_export_status(std::nullopt), "");
+  EXPECT_EQ(settings::skills_export_status(state::SkillsExport{"/tmp/x/vek-skills", "0.3.0"}),
+            "Exported to /tmp/x/vek-skills");
+  EXPECT_EQ(settings::skills_export_status(state::SkillsExport{"/tmp/x/vek-skills", "0.2.9"}),
+            "Exported to /tmp/x/vek-skills from Vek 0.2.9; this build is 0.3.0. Re-export to update.");
+}
+
+TEST_F(AgentsSectionTest, AnExportWritesEverySkillReplacesItsFilesAndKeepsOthers) {
+  std::vector<std::pair<std::string, std::string>> writes;
+  state::SettingSaver writer =
+      std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
+          [&](const std::string& k, const std::string& v) { writes.emplace_back(k, v); });
+  auto status = scope.run([] { return reactive::create_signal(std::optional<state::SkillsExport>()); });
+
+  settings::export_skills([] { return std::nullopt; }, writer, status);
+  EXPECT_FALSE(status.get_untracked()) << "a cancelled choice does nothing";
+  EXPECT_TRUE(testing::drain_toasts().empty());
+
+  settings::export_skills([&] { return std::optional<fs::path>(dir); }, writer, status);
+  const fs::path skills = dir / "vek-skills";
+  size_t files = 0;
+  for (const auto& s : agent::tools::kSkills) {
+    ASSERT_TRUE(fs::exists(skills / s.name / "SKILL.md")) << s.name;
+    EXPECT_EQ(agents_read_file(skills / s.name / "SKILL.md"), settings::skill_file_text(s));
+    ++files;
+  }
+  EXPECT_EQ(files, 8u);
+  EXPECT_EQ(status.get_untracked(), (state::SkillsExport{skills.string(), "0.3.0"}));
+  using W = std::pair<std::string, std::string>;
+  EXPECT_EQ(writes, (std::vector<W>{{"agent.skills.export_dir", skills.string()},
+                                    {"agent.skills.export_version", "0.3.0"}}));
+  auto toasts = testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, "Skills exported");
+  EXPECT_EQ(toasts[0].body, "8 skills written to " + skills.string());
+
+  // A second export replaces each file and leaves the user's own files (and no temporary one).
+  const fs::path first = skills / agent::tools::kSkills[0].name;
+  { std::ofstream(first / "SKILL.md") << "stale"; }
+  { std::ofstream(first / "notes.txt") << "mine"; }
+  settings::export_skills([&] { return std::optional<fs::path>(dir); }, nullptr, status);
+  EXPECT_EQ(agents_read_file(first / "SKILL.md"), settings::skill_file_text(agent::tools::kSkills[0]));
+  EXPECT_EQ(agents_read_file(first / "notes.txt"), "mine");
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(first)) ++entries;
+  EXPECT_EQ(entries, 2u);
+  EXPECT_EQ(writes.size(), 2u) << "no writer, no rows";
+  testing::drain_toasts();
+}
+
+TEST_F(AgentsSectionTest, AnUnwritableDestinationFailsTheExportAndChangesNothingElse) {
+  // A file where the folder should be: even root cannot make folders inside it.
+  const fs::path blocked = dir / "not-a-folder";
+  { std::ofstream(blocked) << "x"; }
+  auto status = scope.run([] {
+    return reactive::create_signal(std::optional<state::SkillsExport>(state::SkillsExport{"/old", "0.2.0"}));
+  });
+  int writes = 0;
+  state::SettingSaver writer =
+      std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
+          [&](const std::string&, const std::string&) { ++writes; });
+  settings::export_skills([&] { return std::optional<fs::path>(blocked); }, writer, status);
+  EXPECT_EQ(status.get_untracked(), (state::SkillsExport{"/old", "0.2.0"}));
+  EXPECT_EQ(writes, 0);
+  EXPECT_EQ(agents_read_file(blocked), "x");
+  auto toasts = testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, "Export failed");
+  EXPECT_EQ(toasts[0].kind, toast::ToastKind::Error);
+  EXPECT_TRUE(toasts[0].body && !toasts[0].body->empty());
+}
+
+TEST_F(AgentsSectionTest, AFailedFileWriteLeavesNoCutOffSkill) {
+  // A folder where the skill file should be: the rename fails, and no temporary is left.
+  const SkillDef one{"blocked", "Blocked", "x", {}, "body"};
+  fs::create_directories(dir / "vek-skills" / "blocked" / "SKILL.md" / "inside");
+  auto written = settings::write_skills(dir, std::span<const SkillDef>(&one, 1));
+  ASSERT_FALSE(written);
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir / "vek-skills" / "blocked")) ++entries;
+  EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(AgentsSectionTest, TheSnapshotShowsTheNewestTwentyAndTheServersState) {
+  auto feed = scope.run([] { return settings::make_activity_feed(); });
+  settings::refresh_activity_feed(feed, nullptr, nullptr);
+  EXPECT_FALSE(feed.listening.get_untracked());
+  EXPECT_EQ(feed.sessions.get_untracked(), 0u);
+  EXPECT_TRUE(feed.events.get_untracked().empty());
+  EXPECT_EQ(settings::agent_server_status_text(false, 3), "Not listening");
+
+  agent::socket::AgentPresence presence;
+  presence.start_listening();
+  agent::ActivityLog log;
+  settings::refresh_activity_feed(feed, &presence, &log);
+  EXPECT_EQ(settings::agent_server_status_text(feed.listening.get_untracked(), feed.sessions.get_untracked()),
+            "Listening, 0 sessions");
+  EXPECT_TRUE(feed.events.get_untracked().empty());
+  EXPECT_EQ(settings::agent_server_status_text(true, 1), "Listening, 1 session");
+
+  for (int i = 0; i < 25; ++i) log.push({"tool-" + std::to_string(i), "ok", static_cast<uint64_t>(i), {}});
+  settings::refresh_activity_feed(feed, &presence, &log);
+  const auto& events = feed.events.get_untracked();
+  ASSERT_EQ(events.size(), 20u);
+  EXPECT_EQ(events.front().tool, "tool-24");
+  EXPECT_EQ(events.back().tool, "tool-5");
+  log.push({"later", "ok", 1, {}});
+  EXPECT_EQ(feed.events.get_untracked().front().tool, "tool-24") << "nothing moves without a refresh";
+}
+
+TEST(AgentsActivityRow, TimesAreLocalAndDurationsInMilliseconds) {
+  ::setenv("TZ", "XST5", 1);  // five hours behind UTC, no zone files needed
+  ::tzset();
+  agent::ActivityEvent e{"get_holdings", "error:capability_disabled", 42, {}};
+  e.at = std::chrono::sys_days{std::chrono::year{2026} / 1 / 15} + std::chrono::hours{15} +
+         std::chrono::minutes{4} + std::chrono::seconds{5};
+  EXPECT_EQ(settings::activity_row_texts(e),
+            (settings::ActivityRowTexts{"10:04:05", "get_holdings", "error:capability_disabled", "42 ms"}));
+  ::unsetenv("TZ");
+  ::tzset();
+}
+
+TEST(AgentSettingWriter, OneKeysWritesKeepTheirOrderWhateverOrderWorkersRunIn) {
+  std::vector<std::function<void()>> queued;
+  std::vector<std::pair<std::string, std::string>> stored;
+  auto strands = std::make_shared<main::KeyStrands>(
+      [&](std::function<void()> work) { queued.push_back(std::move(work)); },
+      [&](const std::string& k, const std::string& v) { stored.emplace_back(k, v); });
+  strands->post("agent.enabled", "true");
+  strands->post("agent.enabled", "false");
+  strands->post("agent.cap.tags", "true");
+  strands->post("agent.enabled", "true");
+  ASSERT_EQ(queued.size(), 2u) << "one worker per key";
+  // The workers run in the reverse order of their start.
+  queued[1]();
+  queued[0]();
+  using W = std::pair<std::string, std::string>;
+  EXPECT_EQ(stored, (std::vector<W>{{"agent.cap.tags", "true"},
+                                    {"agent.enabled", "true"},
+                                    {"agent.enabled", "false"},
+                                    {"agent.enabled", "true"}}));
+  strands->post("agent.enabled", "false");
+  ASSERT_EQ(queued.size(), 3u) << "a finished key starts a new worker";
+  queued[2]();
+  EXPECT_EQ(stored.back(), (W{"agent.enabled", "false"}));
+}
+
+}  // namespace
+}  // namespace vek::app

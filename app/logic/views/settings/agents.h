@@ -1,0 +1,133 @@
+#pragma once
+// What the AI Agents page of the settings window works with: where the bridge program
+// lies and the command that registers it, the five capability switches and the write-back
+// of a switch, the skills export (one SKILL.md per prompt of the agent's table) with its
+// status line, and the snapshot of the agent server's state and recent activity that the
+// page reads when it is built and on Refresh. Nothing here goes through the settings draft.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agent/activity.h"
+#include "agent/socket/presence.h"
+#include "agent/tools/skills.h"
+#include "app/logic/state/job_slots.h"
+#include "app/logic/state/records.h"
+#include "core/result.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::settings {
+
+// --- connecting an agent ----------------------------------------------------------------
+
+inline constexpr std::string_view kBridgeName = "vek-mcp";
+inline constexpr std::string_view kRegisterPrefix = "claude mcp add vek -- ";
+inline constexpr std::string_view kBridgeUnresolvedNote =
+    "Could not resolve the running executable's directory; the binary sits next to the Vek executable.";
+
+struct BridgeLocation {
+  std::string path;         // shown as it is, never checked on disk
+  bool unresolved = false;  // the executable gave no folder: the bare name
+  friend bool operator==(const BridgeLocation&, const BridgeLocation&) = default;
+};
+// The running executable as the system reports it; none when it cannot say.
+std::optional<std::filesystem::path> running_executable();
+// "vek-mcp" in the executable's folder; the bare name without an executable or a folder.
+BridgeLocation bridge_location(const std::optional<std::filesystem::path>& executable);
+// The prefix and the path as it is: unquoted, so a path with spaces keeps them.
+std::string registration_command(std::string_view bridge_path);
+
+// --- capabilities -----------------------------------------------------------------------
+
+struct CapabilitySpec {
+  std::string_view title;
+  std::string_view description;  // empty: none shown
+  std::string_view key;
+};
+// "Portfolio read", "Market research", "Notes", "Tags", "App control", in that order.
+std::span<const CapabilitySpec> capability_specs();
+// A switch takes clicks only with a writer and while access is on.
+inline bool capability_toggle_enabled(bool has_writer, bool access_on) { return has_writer && access_on; }
+
+// Writes "true" or "false" under the key each time the switch changes after its first
+// value (building writes nothing); installs nothing without a writer. Lives with the
+// current scope.
+void persist_on_change(reactive::Signal<bool> value, std::string key, state::SettingSaver writer);
+
+// --- skills -----------------------------------------------------------------------------
+
+inline constexpr std::string_view kSkillsVersion = "0.3.0";
+inline constexpr std::string_view kSkillsFolder = "vek-skills";
+inline constexpr std::string_view kSkillFile = "SKILL.md";
+inline constexpr std::string_view kExportDirKey = "agent.skills.export_dir";
+inline constexpr std::string_view kExportVersionKey = "agent.skills.export_version";
+inline constexpr std::string_view kExportPanelTitle = "Export Vek Skills";
+inline constexpr std::string_view kPromptsNote =
+    "Connected agents see these as prompts (for example /vek:company-dossier). Export writes them as Agent "
+    "Skills folders for clients that keep skills on disk.";
+
+// The front matter (no default lines, "arguments:" only with arguments), the title and the
+// template as it is, ending in a line feed.
+std::string skill_file_text(const agent::tools::SkillDef& skill, std::string_view version = kSkillsVersion);
+// "/" and the prompt's name.
+std::string prompt_command_text(std::string_view name);
+// Empty without an export; "Exported to {}" from this version; otherwise the long form
+// naming both versions and asking for a new export.
+std::string skills_export_status(const std::optional<state::SkillsExport>& exported,
+                                 std::string_view running = kSkillsVersion);
+
+struct SkillsWritten {
+  std::filesystem::path folder;  // the "vek-skills" folder
+  size_t files = 0;
+};
+// One folder per skill under `chosen`/vek-skills, each SKILL.md written to a temporary file
+// beside it and renamed into place, so a failure never leaves a cut-off file; other files
+// in those folders stay. The first failure ends the export with the system's error text.
+Result<SkillsWritten, std::string> write_skills(const std::filesystem::path& chosen,
+                                                std::span<const agent::tools::SkillDef> skills);
+// The export as the page's button runs it: asks `choose_folder` (none: cancelled, nothing
+// happens), writes the skills, then sets the status, stores both rows through the writer
+// (when there is one) and raises "Skills exported"; a failure raises "Export failed" with
+// the error and changes nothing else.
+void export_skills(const std::function<std::optional<std::filesystem::path>()>& choose_folder,
+                   const state::SettingSaver& writer,
+                   reactive::Signal<std::optional<state::SkillsExport>> status);
+
+// --- status and activity ----------------------------------------------------------------
+
+inline constexpr size_t kActivityShown = 20;
+inline constexpr std::string_view kNoActivityText = "No agent activity yet.";
+
+struct ActivityFeed {
+  reactive::Signal<bool> listening;
+  reactive::Signal<uint64_t> sessions;
+  reactive::Signal<std::vector<agent::ActivityEvent>> events;  // newest first
+};
+// The block's three signals, made in the current scope: not listening, no session, no event.
+ActivityFeed make_activity_feed();
+// Copies the server's state, then the log's newest 20 events (newest first), each under its
+// own lock only while copying; a part whose record is absent is left as it is.
+void refresh_activity_feed(const ActivityFeed& feed, const agent::socket::AgentPresence* presence,
+                           const agent::ActivityLog* log);
+// "Listening, 1 session", "Listening, {} sessions", "Not listening".
+std::string agent_server_status_text(bool listening, uint64_t sessions);
+
+// One event's cells: local "%H:%M:%S", the tool, the outcome, "{} ms".
+struct ActivityRowTexts {
+  std::string time;
+  std::string tool;
+  std::string outcome;
+  std::string duration;
+  friend bool operator==(const ActivityRowTexts&, const ActivityRowTexts&) = default;
+};
+ActivityRowTexts activity_row_texts(const agent::ActivityEvent& event);
+
+}  // namespace vek::app::settings
