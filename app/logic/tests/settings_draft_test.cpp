@@ -162,6 +162,25 @@ TEST_F(DraftTest, TheFallbackFormRecordsAndPreviewsItsFallbackForAClearedField) 
   EXPECT_FALSE(has_unsaved_changes(draft));
 }
 
+TEST_F(DraftTest, DiscardTakesBackThePreviewOfAKeyThatHadNoSavedValue) {
+  live.update([](LayeredConfig& c) { core::config::set_dotted(c.user, "allocation.targets.cash", 0.1); });
+  auto equity = field(std::string());
+  auto cash = field(std::string("0.10"));
+  scope.run([&] {
+    bind_live_optional_number(draft, live, equity, "", "allocation.targets.equity", 2);
+    bind_live_optional_number(draft, live, cash, "0.10", "allocation.targets.cash", 2);
+  });
+  equity.set("0.6");
+  cash.set("0.2");
+  EXPECT_EQ(previewed_value("allocation.targets.equity"), ConfigValue(0.6));
+  discard(draft, live);
+  EXPECT_EQ(previewed("allocation.targets.equity"), nullptr);
+  EXPECT_EQ(previewed_value("allocation.targets.cash"), ConfigValue(0.1))
+      << "the table and its other keys stay";
+  EXPECT_EQ(equity.get_untracked(), "0.6") << "the field keeps its text";
+  EXPECT_FALSE(has_unsaved_changes(draft));
+}
+
 TEST_F(DraftTest, TheOptionalFormTrimsAndRecordsNothingForBlankOrBadText) {
   auto target = field(std::string(""));
   scope.run([&] { bind_live_optional_number(draft, live, target, "", "allocation.targets.cash", 2); });

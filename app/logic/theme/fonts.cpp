@@ -51,6 +51,13 @@ void register_built_in_fonts() {
   if (state && state->catalog) register_faces(*state);
 }
 
+std::vector<std::string> installed_family_names() {
+  auto state = installed_font_state();
+  if (!state || !state->catalog) return {};
+  register_faces(*state);
+  return state->catalog->installed_families();
+}
+
 bool is_family_installed(std::string_view family) {
   auto state = installed_font_state();
   if (!state || !state->catalog) return false;

@@ -28,6 +28,10 @@ void install_font_catalog(std::shared_ptr<FontCatalog> catalog);
 // Registers the built-in faces once per installed catalogue; later calls do nothing.
 void register_built_in_fonts();
 
+// The family names of the installed catalogue as the engine spells them, asked afresh
+// (after the built-in faces are registered); none without a catalogue.
+std::vector<std::string> installed_family_names();
+
 // Whether the family is known, compared lower-cased. The set is built on first use
 // (registering the built-in faces first) and never refreshed.
 bool is_family_installed(std::string_view family);

@@ -32,6 +32,24 @@ void preview(Signal<LayeredConfig> live, std::string_view key, const ConfigValue
   live.try_update([&](LayeredConfig& c) { core::config::set_dotted(c.user, key, value); });
 }
 
+// Removes the key's preview from the user layer; the tables on the way stay.
+void unpreview(Signal<LayeredConfig> live, std::string_view key) {
+  live.try_update([&](LayeredConfig& c) {
+    const std::vector<std::string_view> parts = core::config::split_dotted(key);
+    core::config::ConfigTable* table = &c.user;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+      const auto next = table->find(parts[i]);
+      if (next == table->end()) return;
+      table = std::get_if<core::config::ConfigTable>(&next->second.v);
+      if (!table) return;
+    }
+    if (!parts.empty()) {
+      const auto last = table->find(parts.back());
+      if (last != table->end()) table->erase(last);
+    }
+  });
+}
+
 // The change effect every binder ends with: records the control's value now and after
 // every change, previews it when the binding is live, logs a value that cannot be stored.
 template <class T, class To>
@@ -264,7 +282,12 @@ void discard(const SettingsDraft& draft, Signal<LayeredConfig> live) {
   const ValueMap edits = draft.edits.get_untracked();
   for (const auto& [key, _] : edits) {
     const auto it = saved.find(key);
-    if (it == saved.end()) continue;
+    if (it == saved.end()) {
+      // Nothing to go back to: the control keeps its text, but its preview goes, so a
+      // discarded edit does not stay in force until the next reload.
+      unpreview(live, key);
+      continue;
+    }
     if (const auto c = draft.committers->find(key); c != draft.committers->end()) {
       const std::shared_ptr<const Committer> committer = c->second;  // it may re-register
       (*committer)(ConfigValue(it->second));

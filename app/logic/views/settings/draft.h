@@ -69,7 +69,8 @@ std::vector<std::string> save(const SettingsDraft& draft);
 
 // For every edited key with a saved value: its committer gets the saved value, and the
 // saved value goes back into the live configuration's user layer; then the edits become
-// the saved values. Keys without a saved value keep their controls as they are.
+// the saved values. Keys without a saved value keep their controls as they are, and their
+// preview leaves the user layer.
 void discard(const SettingsDraft& draft, reactive::Signal<LayeredConfig> live);
 
 // Text conversions of the number fields.

@@ -68,6 +68,7 @@ SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals
   ctx.disk_layers = [] { return config::load_or_empty(); };
   ctx.shared = s.shared;
   ctx.data_dir = search_data_dir();
+  ctx.prefs = s.prefs;
   return ctx;
 }
 

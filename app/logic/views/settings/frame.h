@@ -65,6 +65,8 @@ struct SettingsContext {
   // The window's handles, read when a page is built: the index's count and its rebuild.
   std::weak_ptr<state::SharedHandles> shared;
   std::optional<std::filesystem::path> data_dir;
+  // The window's preferences the Appearance and Allocation sections apply at once.
+  state::PreferenceState prefs;
 };
 // The run's context for the page's signals.
 SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals& f);

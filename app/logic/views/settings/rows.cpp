@@ -167,5 +167,31 @@ StyleRecord section_note_tight_style() { return note(4, 0); }
 StyleRecord section_note_style() { return note(8, 0); }
 StyleRecord section_note_spaced_style() { return note(4, 20); }
 StyleRecord section_description_style() { return note(12, 12); }
+StyleRecord keyboard_description_style() { return note(8, 16); }
+
+StyleRecord list_card_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.background = theme::color(T::BgSurface);
+  s.set_border(1, theme::color(T::BorderSubtle));
+  s.radius = 6;
+  return s;
+}
+
+StyleRecord keymap_row_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.align_items = AlignItems::Center;
+  s.set_padding(12, 6);
+  s.border_bottom = {1, theme::color(T::BorderSubtle)};
+  return s;
+}
+
+StyleRecord keymap_name_style() {
+  StyleRecord s = theme::body_primary_style();
+  s.width = Length::px(kLabelWidth);
+  s.flex_shrink = 0;
+  return s;
+}
 
 }  // namespace vek::app::settings

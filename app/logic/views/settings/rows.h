@@ -61,10 +61,18 @@ theme::StyleRecord small_input_style();
 theme::StyleRecord medium_input_style();
 
 // Notes and descriptions of the sections: caption size, TextSecondary, at most 560 px.
-theme::StyleRecord section_intro_style();        // 16 px above
-theme::StyleRecord section_note_tight_style();   // 4 px above
-theme::StyleRecord section_note_style();         // 8 px above
-theme::StyleRecord section_note_spaced_style();  // 4 px above, 20 below
-theme::StyleRecord section_description_style();  // 12 px above and below
+theme::StyleRecord section_intro_style();         // 16 px above
+theme::StyleRecord section_note_tight_style();    // 4 px above
+theme::StyleRecord section_note_style();          // 8 px above
+theme::StyleRecord section_note_spaced_style();   // 4 px above, 20 below
+theme::StyleRecord section_description_style();   // 12 px above and below
+theme::StyleRecord keyboard_description_style();  // 8 px above, 16 below
+
+// A card around a settings list: BgSurface, a 1 px BorderSubtle border, radius 6, full width.
+theme::StyleRecord list_card_style();
+// A row of the keymap list (padding 12 × 6, a BorderSubtle line below, full width) and its
+// name (body size, TextPrimary, 200 px).
+theme::StyleRecord keymap_row_style();
+theme::StyleRecord keymap_name_style();
 
 }  // namespace vek::app::settings
