@@ -1,5 +1,8 @@
 // The settings page as a new user meets it in the real window: an edit enables the footer,
-// leaving through the sidebar asks first, and Save writes the edit and then leaves.
+// leaving through the sidebar asks first, and Save writes the edit and then leaves; back on
+// the page, a theme picked in Appearance recolours the window and is written at once, and a
+// target typed in Allocation is in force before Save and gone after Discard, and so is the
+// vim layer Vim Mode adds to the running keymap.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -7,10 +10,14 @@
 #include <sstream>
 #include <string>
 
+#include "app/logic/views/allocation/slices.h"
+#include "app/logic/views/settings/frame.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/components/text_input.h"
 #include "app/ui/main_window.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/view.h"
+#include "app/ui/views/settings/settings_page_view.h"
 
 namespace vek::app::testing {
 namespace {
@@ -30,6 +37,14 @@ bool settings_click(QWidget* w) {
   if (!w) return false;
   QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
   return true;
+}
+
+// The shown widget of that name (a page left behind may wait for deletion).
+template <class W = QWidget>
+W* settings_shown(QWidget& window, const char* name) {
+  for (W* w : window.findChildren<W*>(QString::fromUtf8(name)))
+    if (w->isVisible()) return w;
+  return nullptr;
 }
 
 bool settings_disabled(QWidget& window, const QString& name) {
@@ -70,6 +85,57 @@ TEST(SettingsFrame, AnEditAsksBeforeLeavingAndSaveWritesItThenLeaves) {
     ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Holdings; }));
     EXPECT_EQ(settings_text_within(window, "settings-unsaved-dialog", "Save"), nullptr);
     EXPECT_FALSE(s.nav.settings_dirty.get_untracked());
+
+    app.open(state::View::Settings);
+    auto* root = dynamic_cast<ui::settings::SettingsPageView*>(window.findChild<QWidget*>("settings-page"));
+    ASSERT_NE(root, nullptr);
+    const settings::SettingsFrameSignals f = root->inputs().frame;
+    settings::select_section(f, settings::SettingsSection::Appearance);
+    ASSERT_TRUE(app.wait_until([&] { return settings_shown(window, "settings-theme") != nullptr; }));
+    ASSERT_TRUE(settings_click(settings_shown(window, "settings-theme")));
+    QWidget* light = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      for (auto* label : window.findChildren<ui::toolkit::TextLabel*>()) {
+        if (label->isVisible() && label->text() == "Light Vek") light = label;
+      }
+      return light != nullptr;
+    }));
+    ASSERT_TRUE(settings_click(light));
+    EXPECT_EQ(s.prefs.theme.get_untracked().name, "Light Vek");
+    EXPECT_TRUE(app.wait_until([&] { return app.grab().pixelColor(1270, 810).lightness() > 200; }))
+        << "the window recolours";
+    EXPECT_TRUE(app.wait_until([&] {
+      std::ifstream file(harness.sandbox().config_dir() / "user.toml");
+      std::stringstream body;
+      body << file.rdbuf();
+      return body.str().find("theme = \"Light Vek\"") != std::string::npos;
+    })) << "written at once, without Save";
+    EXPECT_FALSE(s.nav.settings_dirty.get_untracked());
+
+    settings::select_section(f, settings::SettingsSection::Allocation);
+    ASSERT_TRUE(app.wait_until([&] { return settings_shown(window, "settings-target-equity") != nullptr; }));
+    auto* equity = settings_shown<ui::components::TextInput>(window, "settings-target-equity");
+    equity->editor()->setFocus();
+    QTest::keyClicks(equity->editor(), "0.6");
+    const auto equity_target = [&] {
+      const auto targets = allocation::asset_class_targets(s.prefs.config.get_untracked());
+      const auto it = targets.find(allocation::AssetClass::Equity);
+      return it == targets.end() ? -1.0 : it->second.to_double();
+    };
+    EXPECT_EQ(equity_target(), 0.6) << "the Allocation page reads the target before Save";
+    ASSERT_TRUE(settings_click(window.findChild<QWidget*>("settings-discard")));
+    EXPECT_EQ(equity_target(), -1.0) << "Discard takes it back";
+    EXPECT_FALSE(s.nav.settings_dirty.get_untracked());
+
+    // Vim Mode reaches the running keymap before Save; Discard takes it out again.
+    const auto binding_count = [&] { return s.keys.keymap.get_untracked()->bindings.size(); };
+    const size_t plain = binding_count();
+    settings::select_section(f, settings::SettingsSection::Keyboard);
+    ASSERT_TRUE(app.wait_until([&] { return settings_shown(window, "settings-switch-vim") != nullptr; }));
+    ASSERT_TRUE(settings_click(settings_shown(window, "settings-switch-vim")));
+    EXPECT_TRUE(app.wait_until([&] { return binding_count() > plain; })) << "the vim layer is loaded";
+    ASSERT_TRUE(settings_click(window.findChild<QWidget*>("settings-discard")));
+    EXPECT_TRUE(app.wait_until([&] { return binding_count() == plain; }));
   });
   EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
 

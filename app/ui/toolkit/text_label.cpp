@@ -73,6 +73,8 @@ bool TextLabel::hasHeightForWidth() const {
 }
 
 int TextLabel::heightForWidth(int width) const {
+  // A box offers its whole width; a label capped narrower wraps at its cap.
+  width = std::min(width, maximumWidth());
   const QMargins m = contentsMargins();
   const int inner = width - m.left() - m.right();
   return static_cast<int>(std::ceil(lines_for(inner).size() * line_height())) + m.top() + m.bottom();

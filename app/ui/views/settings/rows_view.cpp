@@ -1,6 +1,7 @@
 #include "app/ui/views/settings/rows_view.h"
 
 #include "app/logic/theme/surface_styles.h"
+#include "app/ui/frame/wrapped_label.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/tooltip.h"
@@ -34,7 +35,11 @@ toolkit::View* value_source_badge(std::string_view default_text, ValueSource sou
 toolkit::View* setting_row(std::string_view label, QWidget* control, std::string_view default_text,
                            ValueSource source, RowWidth width) {
   auto* row = toolkit::box(toolkit::Axis::Row, logic::row_style);
-  row->add(toolkit::label(label, logic::row_label_style));
+  // A label longer than its column wraps, and asks for the height of its lines even beside
+  // a control shorter than them (a switch).
+  auto* name = new frame::WrappedLabel(toolkit::text_of(label));
+  toolkit::bind(name, logic::row_label_style);
+  row->add(name);
   auto* wrapper = new toolkit::View(toolkit::Axis::Row);
   toolkit::bind(wrapper, [width] { return logic::row_control_style(width); });
   wrapper->add(control);

@@ -24,6 +24,8 @@
 #include "app/ui/toolkit/width_watch.h"
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/settings/rows_view.h"
+#include "app/ui/views/settings/section_parts.h"
+#include "app/ui/views/settings/sections_view.h"
 
 namespace vek::app::ui::settings {
 
@@ -33,32 +35,6 @@ namespace settings_page_detail {
 namespace logic = app::settings;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
-
-components::Action action(std::function<void()> run) {
-  return std::make_shared<const std::function<void()>>(std::move(run));
-}
-
-toolkit::View* labelled_button(std::string_view text, components::ButtonVariant variant,
-                               components::Action run, components::DisabledTest disabled = false) {
-  components::ButtonSpec spec;
-  spec.label = std::string(text);
-  spec.variant = variant;
-  spec.size = components::ButtonSize::Medium;
-  spec.on_click = std::move(run);
-  spec.disabled = std::move(disabled);
-  return components::button(std::move(spec));
-}
-
-frame::WrappedLabel* wrapped(std::string_view text, std::function<StyleRecord()> style) {
-  auto* l = new frame::WrappedLabel(toolkit::text_of(text));
-  toolkit::bind(l, [style = std::move(style)] {
-    StyleRecord st = style();
-    st.text_overflow = app::theme::TextOverflow::Wrap;
-    return st;
-  });
-  l->set_alignment(Qt::AlignLeft | Qt::AlignTop);
-  return l;
-}
 
 // A section row of the navigation list, with the Sync or About dot after its label.
 QWidget* nav_row(logic::SettingsSection section, const FrameInputs& in) {
@@ -112,21 +88,6 @@ toolkit::View* footer(const FrameInputs& in) {
   row->add(save);
   bar->add(row);
   return bar;
-}
-
-// A page's stack: full width, so its notes wrap at their own limit.
-StyleRecord section_column_style() {
-  StyleRecord s;
-  s.width = app::theme::Length::percent(100);
-  return s;
-}
-
-// A button at the start of its own row, as wide as its label.
-toolkit::View* leading(QWidget* child) {
-  auto* row = new toolkit::View(toolkit::Axis::Row);
-  row->add(child);
-  row->add(toolkit::grow_spacer());
-  return row;
 }
 
 }  // namespace settings_page_detail
@@ -348,6 +309,10 @@ toolkit::View* section_pages(const SettingsContext& ctx, SettingsSection section
   switch (section) {
     case SettingsSection::Notifications: frame->add(notifications_page(ctx)); break;
     case SettingsSection::Search: frame->add(search_page(ctx)); break;
+    case SettingsSection::Appearance: frame->add(appearance_page(ctx)); break;
+    case SettingsSection::Performance: frame->add(performance_page(ctx)); break;
+    case SettingsSection::Allocation: frame->add(allocation_page(ctx)); break;
+    case SettingsSection::Keyboard: frame->add(keyboard_page(ctx)); break;
     default: {
       auto* column = toolkit::box(toolkit::Axis::Column, section_column_style);
       column->add(customize::section_heading(toolkit::text_of(logic::section_label(section)),

@@ -1,0 +1,176 @@
+// The Appearance, Performance and Allocation sections of the settings page, built over a
+// draft and preferences of the sheet's own, each state a page column beside the next.
+#include <QBoxLayout>
+#include <QScrollArea>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/components/popovers.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/views/settings/appearance.h"
+#include "app/logic/views/settings/draft.h"
+#include "app/logic/views/settings/frame.h"
+#include "app/ui/components/option_popovers.h"
+#include "app/ui/gallery/sheet.h"
+#include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/scroll_area.h"
+#include "app/ui/views/settings/sections_view.h"
+#include "core/config/config.h"
+
+namespace vek::app::ui::gallery {
+
+namespace {
+namespace settings_sections_parts {
+
+using app::settings::SettingsContext;
+using app::theme::Length;
+using app::theme::StyleRecord;
+
+const std::vector<std::string> kFamilies = {
+    "DejaVu Sans", "DejaVu Sans Mono", "Inter",   "JetBrains Mono", "Liberation Sans", "Liberation Serif",
+    "Noto Sans",   "Open Sans",        "PT Sans", "Source Sans 3",  ".Hidden UI"};
+
+// A context whose files hold `user` (and `local`) and whose preferences start as given.
+SettingsContext context(const std::string& user, const std::string& local = {}, bool hide_amounts = false) {
+  SettingsContext ctx;
+  core::config::LayeredConfig layers;
+  if (auto u = core::config::parse_toml(user); u.ok()) layers.user = *u;
+  if (auto l = core::config::parse_toml(local); l.ok()) layers.local = *l;
+  ctx.draft = app::settings::create_draft();
+  ctx.config = reactive::create_signal(layers);
+  ctx.disk_layers = [layers] { return layers; };
+  ctx.prefs.theme = reactive::create_signal(app::theme::current());
+  ctx.prefs.ui_font_family = reactive::create_signal(std::string("@theme-default"));
+  ctx.prefs.hide_amounts = reactive::create_signal(hide_amounts);
+  ctx.prefs.allocation_exclude_cash = reactive::create_signal(false);
+  ctx.prefs.motion = reactive::create_signal(core::config::MotionConfig{});
+  return ctx;
+}
+
+// A page column `width` by `height` as the settings page lays a section out: the body and
+// its frame in a scroll area, on the page's background.
+QWidget* column(QWidget* content, double width, double height = 1000) {
+  auto* frame = toolkit::box(toolkit::Axis::Column, app::settings::page_frame_style);
+  frame->add(content);
+  auto* body = toolkit::box(toolkit::Axis::Column, app::settings::page_body_style);
+  body->add(frame);
+  auto* inner = new toolkit::View(toolkit::Axis::Column);
+  inner->add(body);
+  if (auto* rows = qobject_cast<QBoxLayout*>(inner->layout())) rows->addStretch(1);
+  QScrollArea* area = toolkit::transparent_scroll_area(inner);
+  area->setFixedSize(static_cast<int>(width), static_cast<int>(height));
+  auto* box = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(box, [] {
+    StyleRecord s;
+    s.background = app::theme::color(core::theme::ThemeToken::BgPrimary);
+    return s;
+  });
+  box->add(area);
+  return box;
+}
+
+// States side by side from their top, each as tall as it needs (a wrapping row would lay
+// the pages out at a height of its own guess).
+toolkit::View* side_by_side() {
+  auto* row = new toolkit::View(toolkit::Axis::Row);
+  StyleRecord s;
+  s.column_gap = 24;
+  s.align_items = app::theme::AlignItems::Start;
+  s.padding.bottom = 24;
+  row->set_layer(0, s);
+  return row;
+}
+
+toolkit::View* popup_card(double width) {
+  auto* card = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(card, [width] {
+    StyleRecord s = app::components::popup_card_style(0, 0, width);
+    s.position.reset();
+    s.inset = {};
+    return s;
+  });
+  return card;
+}
+
+}  // namespace settings_sections_parts
+}  // namespace
+
+void settings_appearance_sheet(toolkit::View& page) {
+  using namespace settings_sections_parts;
+  auto* row = side_by_side();
+  row->add(captioned(
+      QStringLiteral("loaded: the theme, Theme default font, motion on"),
+      column(ui::settings::appearance_page(context("[ui]\ntheme = \"One Dark Vek\"\n"), kFamilies, false),
+             760)));
+  auto* right = new toolkit::View(toolkit::Axis::Column);
+  auto picker = std::make_shared<components::SearchSelectSpec>();
+  picker->options = app::settings::font_family_options(kFamilies);
+  picker->value = reactive::create_signal(std::string("@theme-default"));
+  picker->placeholder = std::string(app::settings::kFontFamilyPlaceholder);
+  picker->max_list_height = app::settings::kFamilyPopupHeight;
+  auto* card = popup_card(app::settings::kFamilyPopupWidth);
+  components::fill_search_select(card, picker, reactive::create_signal(std::string("sa")),
+                                 app::settings::kFamilyPopupWidth, [] {});
+  right->add(captioned(QStringLiteral("font-picker-filtered: \"sa\", labels beginning with it first"), card));
+  page.add(row);
+  row->add(right);
+  auto* second = side_by_side();
+  second->add(captioned(
+      QStringLiteral("reduce-motion-detected: the OS asks for reduced motion; ui.font_size in local.toml"),
+      column(ui::settings::appearance_page(context("", "[ui]\nfont_size = 14\n"), kFamilies, true), 760)));
+  second->add(captioned(QStringLiteral("amounts-hidden: Hide Amounts on, from user.toml"),
+                        column(ui::settings::appearance_page(context("[ui]\nhide_amounts = true\n", "", true),
+                                                             kFamilies, false),
+                               760)));
+  page.add(second);
+}
+
+void settings_performance_sheet(toolkit::View& page) {
+  using namespace settings_sections_parts;
+  auto* row = side_by_side();
+  row->add(captioned(QStringLiteral("defaults: no performance table"),
+                     column(ui::settings::performance_page(context("")), 760, 420)));
+  row->add(captioned(
+      QStringLiteral("user-values: 0.045, 0.99 and a Sortino target; the confidence from local.toml"),
+      column(ui::settings::performance_page(
+                 context("[performance]\nrisk_free_rate = 0.045\nsortino_target = 0.08\n",
+                         "[performance]\nvar_confidence = 0.99\n")),
+             760)));
+  page.add(row);
+}
+
+void settings_allocation_sheet(toolkit::View& page) {
+  using namespace settings_sections_parts;
+  auto* row = side_by_side();
+  row->add(captioned(QStringLiteral("defaults: no allocation table"),
+                     column(ui::settings::allocation_page(context("")), 760)));
+  const std::string configured =
+      "[allocation]\ndefault_scheme = \"sector\"\ncenter_summary = \"weight\"\ntarget_drift_threshold = "
+      "0.05\n"
+      "session_filter_persist = false\n[allocation.targets]\nequity = 0.6\netf = 0.2\nfixed_income = 0.15\n"
+      "cash = 0.05\n";
+  row->add(captioned(QStringLiteral("configured: sector, weight, 5%, four targets; Remember off"),
+                     column(ui::settings::allocation_page(context(configured)), 760)));
+  row->add(captioned(QStringLiteral("narrow-720: the page column at 720 px; Default Scheme from local.toml"),
+                     column(ui::settings::allocation_page(
+                                context(configured, "[allocation]\ndefault_scheme = \"region\"\n")),
+                            720)));
+  page.add(row);
+}
+
+void settings_keyboard_sheet(toolkit::View& page) {
+  using namespace settings_sections_parts;
+  auto* row = side_by_side();
+  row->add(captioned(QStringLiteral("default-layers: no keymap setting"),
+                     column(ui::settings::keyboard_page(context("")), 760, 480)));
+  row->add(captioned(QStringLiteral("vim-on: keymap = [\"vim\"] in user.toml"),
+                     column(ui::settings::keyboard_page(context("keymap = [\"vim\"]\n")), 760, 480)));
+  row->add(captioned(
+      QStringLiteral("narrow-720: the page column at 720 px, keymap in local.toml"),
+      column(ui::settings::keyboard_page(context("", "keymap = [\"mine\", \"vim\"]\n")), 720, 480)));
+  page.add(row);
+}
+
+}  // namespace vek::app::ui::gallery

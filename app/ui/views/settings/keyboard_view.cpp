@@ -1,0 +1,45 @@
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/text_styles.h"
+#include "app/logic/views/settings/keyboard.h"
+#include "app/logic/views/settings/rows.h"
+#include "app/ui/components/toggle_switch.h"
+#include "app/ui/toolkit/bindings.h"
+#include "app/ui/views/customize/helpers_view.h"
+#include "app/ui/views/settings/rows_view.h"
+#include "app/ui/views/settings/section_parts.h"
+#include "app/ui/views/settings/sections_view.h"
+
+namespace vek::app::ui::settings {
+
+toolkit::View* keyboard_page(const SettingsContext& ctx) {
+  namespace logic = app::settings;
+  auto* page = toolkit::box(toolkit::Axis::Column, section_column_style);
+  page->setObjectName(QStringLiteral("settings-keyboard"));
+  const core::config::LayeredConfig disk = ctx.disk_layers ? ctx.disk_layers() : ctx.config.get_untracked();
+
+  const std::vector<std::string> initial = logic::configured_keymaps(ctx.config.get_untracked());
+  auto layers = reactive::create_signal(initial);
+  logic::bind_live_texts(ctx.draft, ctx.config, layers, initial, logic::kKeymapKey);
+  // A pending edit put back into the list decides the switch.
+  auto vim = reactive::create_signal(logic::holds_vim(layers.get_untracked()));
+  logic::install_vim_flag(vim, layers);
+  auto* vim_switch = components::toggle_switch(vim);
+  vim_switch->setObjectName(QStringLiteral("settings-switch-vim"));
+  page->add(setting_row("Vim Mode", vim_switch, "Off", logic::value_source(disk, logic::kKeymapKey)));
+  page->add(wrapped(logic::kKeyboardDescription, logic::keyboard_description_style));
+
+  page->add(customize::section_heading(QStringLiteral("Available Keymaps"),
+                                       app::theme::color(core::theme::ThemeToken::TextPrimary)));
+  auto* card = toolkit::box(toolkit::Axis::Column, logic::list_card_style);
+  card->setObjectName(QStringLiteral("settings-keymaps"));
+  for (const std::string& name : logic::builtin_keymap_names()) {
+    auto* row = toolkit::box(toolkit::Axis::Row, logic::keymap_row_style);
+    row->add(toolkit::label(name, logic::keymap_name_style));
+    row->add(toolkit::label("built-in", app::theme::caption_secondary_style));
+    card->add(row);
+  }
+  page->add(card);
+  return page;
+}
+
+}  // namespace vek::app::ui::settings

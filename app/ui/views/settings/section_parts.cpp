@@ -1,0 +1,49 @@
+#include "app/ui/views/settings/section_parts.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/ui/toolkit/bindings.h"
+
+namespace vek::app::ui::settings {
+
+components::Action action(std::function<void()> run) {
+  return std::make_shared<const std::function<void()>>(std::move(run));
+}
+
+toolkit::View* labelled_button(std::string_view text, components::ButtonVariant variant,
+                               components::Action run, components::DisabledTest disabled) {
+  components::ButtonSpec spec;
+  spec.label = std::string(text);
+  spec.variant = variant;
+  spec.size = components::ButtonSize::Medium;
+  spec.on_click = std::move(run);
+  spec.disabled = std::move(disabled);
+  return components::button(std::move(spec));
+}
+
+frame::WrappedLabel* wrapped(std::string_view text, std::function<app::theme::StyleRecord()> style) {
+  auto* l = new frame::WrappedLabel(toolkit::text_of(text));
+  toolkit::bind(l, [style = std::move(style)] {
+    app::theme::StyleRecord st = style();
+    st.text_overflow = app::theme::TextOverflow::Wrap;
+    return st;
+  });
+  l->set_alignment(Qt::AlignLeft | Qt::AlignTop);
+  return l;
+}
+
+app::theme::StyleRecord section_column_style() {
+  app::theme::StyleRecord s;
+  s.width = app::theme::Length::percent(100);
+  return s;
+}
+
+toolkit::View* leading(QWidget* child) {
+  auto* row = new toolkit::View(toolkit::Axis::Row);
+  row->add(child);
+  row->add(toolkit::grow_spacer());
+  return row;
+}
+
+}  // namespace vek::app::ui::settings

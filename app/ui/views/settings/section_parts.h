@@ -1,0 +1,27 @@
+#pragma once
+// The small pieces every settings section is built of: an action handle, a labelled
+// button, a wrapping note, the full-width column and a row holding one control at its start.
+
+#include <QWidget>
+#include <functional>
+#include <string_view>
+
+#include "app/logic/theme/style_record.h"
+#include "app/ui/components/button.h"
+#include "app/ui/frame/wrapped_label.h"
+#include "app/ui/toolkit/view.h"
+
+namespace vek::app::ui::settings {
+
+components::Action action(std::function<void()> run);
+// A medium button of the variant.
+toolkit::View* labelled_button(std::string_view text, components::ButtonVariant variant,
+                               components::Action run, components::DisabledTest disabled = false);
+// The text in the style, wrapped, from the top left.
+frame::WrappedLabel* wrapped(std::string_view text, std::function<app::theme::StyleRecord()> style);
+// Full width.
+app::theme::StyleRecord section_column_style();
+// The child at the start of its own row, as wide as it is.
+toolkit::View* leading(QWidget* child);
+
+}  // namespace vek::app::ui::settings

@@ -1,0 +1,38 @@
+#pragma once
+// The Appearance, Performance and Allocation sections of the settings page.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/components/select.h"
+#include "app/logic/views/settings/frame.h"
+#include "app/ui/toolkit/view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::ui::settings {
+
+using app::settings::SettingsContext;
+
+// Theme, hide amounts, font size and family, the motion switches and speed, the OS
+// reduce-motion line and the onboarding replay; every control applies at once to the
+// window's preferences, none goes through the draft. The font families are the text
+// engine's and the reduce-motion line the start-up probe's, unless given.
+toolkit::View* appearance_page(const SettingsContext& ctx);
+toolkit::View* appearance_page(const SettingsContext& ctx, const std::vector<std::string>& families,
+                               bool os_reduce_motion);
+// The font family button: the choice's label and a caret, opening the searchable list of
+// the options under it.
+toolkit::View* font_family_picker(reactive::Signal<std::string> choice,
+                                  std::vector<app::components::SelectOption> options);
+// The risk-free rate, the VaR confidence and the Sortino target, through the draft.
+toolkit::View* performance_page(const SettingsContext& ctx);
+// Scheme, exclude cash (at once), donut centre, drift threshold, the five targets, the
+// session filter switches (through the draft) and the classifications file.
+toolkit::View* allocation_page(const SettingsContext& ctx);
+// Vim Mode over the `keymap` layer list (through the draft, previewed, so the running keymap
+// follows before Save), its description and the built-in keymaps.
+toolkit::View* keyboard_page(const SettingsContext& ctx);
+
+}  // namespace vek::app::ui::settings
