@@ -33,22 +33,6 @@ using T = core::theme::ThemeToken;
 
 constexpr double kSelectWidth = 240;
 
-toolkit::View* choice_select(std::vector<app::components::SelectOption> options,
-                             reactive::Signal<std::string> value,
-                             std::function<void(const std::string&)> on_change = {}) {
-  components::SelectSpec spec;
-  spec.trigger_text = [options, value] { return app::components::current_label(options, value.get()).label; };
-  spec.options = std::move(options);
-  spec.value = value;
-  spec.on_change = std::move(on_change);
-  spec.min_width = kSelectWidth;
-  toolkit::View* select = components::select(std::move(spec));
-  StyleRecord width;
-  width.width = app::theme::Length::px(kSelectWidth);
-  select->set_layer(1, width);
-  return select;
-}
-
 QWidget* heading(std::string_view text) {
   return customize::section_heading(toolkit::text_of(text), app::theme::color(T::TextPrimary));
 }

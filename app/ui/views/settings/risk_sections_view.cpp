@@ -26,22 +26,6 @@ namespace logic = app::settings;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
 
-constexpr double kRiskSelectWidth = 240;
-
-toolkit::View* value_select(const std::vector<app::components::SelectOption>& options,
-                            reactive::Signal<std::string> value) {
-  components::SelectSpec spec;
-  spec.options = options;
-  spec.value = value;
-  spec.trigger_text = [options, value] { return app::components::current_label(options, value.get()).label; };
-  spec.min_width = kRiskSelectWidth;
-  toolkit::View* select = components::select(std::move(spec));
-  StyleRecord width;
-  width.width = app::theme::Length::px(kRiskSelectWidth);
-  select->set_layer(1, width);
-  return select;
-}
-
 components::TextInput* number_input(reactive::Signal<std::string> text, std::string_view placeholder,
                                     std::function<StyleRecord()> style) {
   auto* input = components::text_input(text);
@@ -82,7 +66,7 @@ toolkit::View* performance_page(const SettingsContext& ctx) {
   auto confidence = reactive::create_signal(confidence_text);
   logic::bind_live_number(ctx.draft, ctx.config, confidence, confidence_text, logic::kVarConfidenceKey, 2,
                           0.95);
-  toolkit::View* confidence_select = value_select(logic::confidence_options(), confidence);
+  toolkit::View* confidence_select = choice_select(logic::confidence_options(), confidence);
   confidence_select->setObjectName(QStringLiteral("settings-var-confidence"));
   page->add(setting_row("VaR confidence", confidence_select, "95%",
                         logic::value_source(disk, logic::kVarConfidenceKey)));
@@ -111,7 +95,7 @@ toolkit::View* allocation_page(const SettingsContext& ctx) {
   const std::string scheme_text = logic::scheme_text(live);
   auto scheme = reactive::create_signal(scheme_text);
   logic::bind_live_text(ctx.draft, ctx.config, scheme, scheme_text, logic::kDefaultSchemeKey);
-  toolkit::View* scheme_select = value_select(logic::scheme_options(), scheme);
+  toolkit::View* scheme_select = choice_select(logic::scheme_options(), scheme);
   scheme_select->setObjectName(QStringLiteral("settings-default-scheme"));
   rows->add(setting_row("Default Scheme", scheme_select, "Asset Class", source(logic::kDefaultSchemeKey)));
 
@@ -122,7 +106,7 @@ toolkit::View* allocation_page(const SettingsContext& ctx) {
   const std::string center_text = logic::center_summary_text(live);
   auto center = reactive::create_signal(center_text);
   logic::bind_live_text(ctx.draft, ctx.config, center, center_text, logic::kCenterSummaryKey);
-  toolkit::View* center_select = value_select(logic::center_summary_options(), center);
+  toolkit::View* center_select = choice_select(logic::center_summary_options(), center);
   center_select->setObjectName(QStringLiteral("settings-center-summary"));
   rows->add(
       setting_row("Donut Center Summary", center_select, "Value / Change", source(logic::kCenterSummaryKey)));
@@ -130,7 +114,7 @@ toolkit::View* allocation_page(const SettingsContext& ctx) {
   const std::string drift_text = logic::drift_threshold_text(live);
   auto drift = reactive::create_signal(drift_text);
   logic::bind_live_number(ctx.draft, ctx.config, drift, drift_text, logic::kDriftThresholdKey, 2, 0.02);
-  toolkit::View* drift_select = value_select(logic::drift_threshold_options(), drift);
+  toolkit::View* drift_select = choice_select(logic::drift_threshold_options(), drift);
   drift_select->setObjectName(QStringLiteral("settings-drift-threshold"));
   rows->add(setting_row("Drift Banner Threshold", drift_select, "2%", source(logic::kDriftThresholdKey)));
   page->add(rows);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/ui/components/select.h"
 #include "app/ui/toolkit/bindings.h"
 
 namespace vek::app::ui::settings {
@@ -31,6 +32,23 @@ frame::WrappedLabel* wrapped(std::string_view text, std::function<app::theme::St
   });
   l->set_alignment(Qt::AlignLeft | Qt::AlignTop);
   return l;
+}
+
+toolkit::View* choice_select(std::vector<app::components::SelectOption> options,
+                             reactive::Signal<std::string> value,
+                             std::function<void(const std::string&)> on_change) {
+  constexpr double kWidth = 240;
+  components::SelectSpec spec;
+  spec.trigger_text = [options, value] { return app::components::current_label(options, value.get()).label; };
+  spec.options = std::move(options);
+  spec.value = value;
+  spec.on_change = std::move(on_change);
+  spec.min_width = kWidth;
+  toolkit::View* select = components::select(std::move(spec));
+  app::theme::StyleRecord width;
+  width.width = app::theme::Length::px(kWidth);
+  select->set_layer(1, width);
+  return select;
 }
 
 app::theme::StyleRecord section_column_style() {
