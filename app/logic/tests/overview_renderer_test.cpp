@@ -162,12 +162,6 @@ TEST(OverviewRenderer, ActivityFiltersSweepsAndSortsNewestFirst) {
   EXPECT_TRUE(activity_transactions(rows, word).empty()) << "items are one character";
   const std::vector<std::string> c = {"C"};
   EXPECT_EQ(renderer_ids(activity_transactions(rows, c)), (std::vector<std::string>{"split", "other"}));
-
-  EXPECT_EQ(activity_rows_key(rows, false), activity_rows_key(rows, false));
-  EXPECT_NE(activity_rows_key(rows, false), activity_rows_key(rows, true)) << "the hide-amounts flag counts";
-  auto edited = rows;
-  edited[0].amount_text = "+$1.00";
-  EXPECT_NE(activity_rows_key(rows, false), activity_rows_key(edited, false));
 }
 
 TEST(OverviewRiskRows, LabelsValuesAndTones) {

@@ -1,13 +1,15 @@
-// The overview's listing bodies over the seeded L portfolio (20 accounts, 500 securities,
-// 100,000 transactions, its tags): the tags body, the income card's events over 500 held
-// tickers, the activity body (filtered, sorted and its first page built) and the market
-// body, each built offscreen and laid out once on the UI thread; and one page turn of the
-// activity list.
+// The overview's listing bodies over the seeded portfolios (L: 20 accounts, 500 securities,
+// 100,000 transactions, 100 tags): the tags and activity cards' bodies at M and L as the
+// card builds them, the window's thread's share timed (gathering the inputs, then the rows
+// once the worker's answer is in; the worker's computation untimed) and, for comparison,
+// with the computation on the window's thread as well; the income card's events over 500
+// held tickers and the market body at L; and one page turn of the activity list.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +21,8 @@
 #include "app/logic/main/workers/snapshot/valuation.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/overview_grid/events_list.h"
+#include "app/logic/views/overview_grid/list_derivations.h"
+#include "app/logic/views/overview_grid/page.h"
 #include "app/logic/views/overview_grid/renderer.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/toolkit/text_label.h"
@@ -32,6 +36,7 @@ namespace ov = vek::app::ui::overview_grid;
 namespace logic = vek::app::overview_grid;
 namespace snapshot = vek::app::main::snapshot;
 namespace state = vek::app::state;
+using vek::data::config::WidgetPref;
 using vek::data::config::WidgetSize;
 
 constexpr vek::core::Date kToday{std::chrono::year(2026), std::chrono::March, std::chrono::day(10)};
@@ -40,6 +45,8 @@ struct Bed {
   vek::reactive::Scope scope;
   state::AppState state;
   std::vector<state::TransactionRow> transactions;
+  logic::OverviewCtx ctx;
+  std::vector<state::OffThreadWork> held;  // the worker's computations, run by the benchmark
 };
 
 // Eight events a ticker: four reported and four ahead, earnings and filings.
@@ -62,13 +69,18 @@ state::MarketEventMap events_of(const std::vector<state::PositionRow>& positions
   return map;
 }
 
-Bed& bed() {
-  static Bed* b = [] {
+Bed* make_bed(vek::bench::Size size) {
+  {
     vek::app::ui::test_support::ensure_offscreen_application("vek-bench-overview-lists");
     vek::app::ui::test_support::install_default_theme();
-    auto* out = new Bed{vek::reactive::Scope::root().child(), {}, {}};
+    auto* out = new Bed{vek::reactive::Scope::root().child(), {}, {}, {}, {}};
     out->state = out->scope.run([] { return state::AppState::create_empty(); });
-    const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::L);
+    out->state.nav.current_view.set(state::View::Overview);
+    out->ctx = out->scope.run([out] { return logic::make_overview_ctx(out->state); });
+    out->state.shared->callbacks.run_off_thread =
+        std::make_shared<const std::function<void(state::OffThreadWork)>>(
+            [out](state::OffThreadWork work) { out->held.push_back(std::move(work)); });
+    const vek::bench::Portfolio p = vek::bench::generate(size);
     vek::app::main::AccountsById accounts;
     for (const auto& a : p.accounts) accounts[a.id.str()] = &a;
     vek::app::main::SecuritiesById securities;
@@ -108,21 +120,38 @@ Bed& bed() {
       (*market)[sym] = {0.5, sym, sym, "100.00", std::nullopt, series};
     out->state.loaded.market_snapshots.set(market);
     return out;
-  }();
+  }
+}
+
+Bed& bed(vek::bench::Size size = vek::bench::Size::L) {
+  static Bed* m = nullptr;
+  static Bed* l = nullptr;
+  Bed*& b = size == vek::bench::Size::M ? m : l;
+  if (!b) b = make_bed(size);
   return *b;
 }
 
+vek::bench::Size size_of(const benchmark::State& state) {
+  return state.range(0) == 1 ? vek::bench::Size::M : vek::bench::Size::L;
+}
+
 // Builds the body in a window of the L card's body size, lays it out once and drops it
-// untimed.
+// untimed. The worker's computations the build asks for run untimed between the build and
+// the layout, unless `on_ui_thread`.
 template <class Build>
-void time_body(benchmark::State& state, Build build) {
-  Bed& b = bed();
+void time_body(benchmark::State& state, Bed& b, Build build, bool on_ui_thread = false) {
   for (auto _ : state) {
     auto* window = new QWidget;
     window->setAttribute(Qt::WA_DontShowOnScreen);
     window->resize(596, 343);
     const vek::reactive::Scope scope = b.scope.child();
     QWidget* body = scope.run([&] { return build(b); });
+    if (!on_ui_thread) state.PauseTiming();
+    std::vector<std::function<void()>> answers;
+    for (state::OffThreadWork& work : std::exchange(b.held, {}))
+      if (std::function<void()> apply = work()) answers.push_back(std::move(apply));
+    if (!on_ui_thread) state.ResumeTiming();
+    for (auto& apply : answers) apply();
     body->setParent(window);
     body->resize(596, 343);
     window->show();
@@ -135,31 +164,49 @@ void time_body(benchmark::State& state, Build build) {
   }
 }
 
-void BM_TagsBody(benchmark::State& state) {
-  time_body(state,
-            [](Bed& b) { return ov::tags_list(b.state, "exp", "exp", logic::body_height(WidgetSize::L)); });
+WidgetPref card_of(const char* kind) {
+  WidgetPref w;
+  w.id = std::string("w-") + kind;
+  w.kind = kind;
+  w.size = WidgetSize::L;
+  return w;
 }
-BENCHMARK(BM_TagsBody)->Unit(benchmark::kMillisecond);
+
+QWidget* tags_body(Bed& b) { return ov::tags_widget(b.ctx, card_of("tags")).body; }
+QWidget* activity_body(Bed& b) { return ov::activity_widget(b.ctx, card_of("activity")).body; }
+
+void BM_TagsBody(benchmark::State& state) { time_body(state, bed(size_of(state)), tags_body); }
+BENCHMARK(BM_TagsBody)->ArgName("M1L2")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+void BM_TagsBodyOnUiThread(benchmark::State& state) {
+  time_body(state, bed(size_of(state)), tags_body, true);
+}
+BENCHMARK(BM_TagsBodyOnUiThread)->ArgName("M1L2")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_IncomeEventsBody(benchmark::State& state) {
-  time_body(state, [](Bed& b) {
+  time_body(state, bed(), [](Bed& b) {
     return ov::events_list(b.state, {}, logic::income_list_height(WidgetSize::L), kToday);
   });
 }
 BENCHMARK(BM_IncomeEventsBody)->Unit(benchmark::kMillisecond);
 
-// What the activity card does on a build: the filter and sort over every transaction, then
-// the list's first page.
-void BM_ActivityBody(benchmark::State& state) {
-  time_body(state, [](Bed& b) {
-    std::vector<state::TransactionRow> rows = logic::activity_transactions(b.transactions, {});
-    return ov::activity_list(b.state, std::move(rows), logic::body_height(WidgetSize::L));
-  });
+// The activity card: the rows' key and order entries on the window's thread, the filter and
+// sort over every transaction on the worker, then the list's first page.
+void BM_ActivityBody(benchmark::State& state) { time_body(state, bed(size_of(state)), activity_body); }
+BENCHMARK(BM_ActivityBody)->ArgName("M1L2")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+void BM_ActivityBodyOnUiThread(benchmark::State& state) {
+  time_body(state, bed(size_of(state)), activity_body, true);
 }
-BENCHMARK(BM_ActivityBody)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActivityBodyOnUiThread)->ArgName("M1L2")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The pass over every row the card makes on the window's thread.
+void BM_ActivityEntries(benchmark::State& state) {
+  Bed& b = bed(size_of(state));
+  for (auto _ : state) benchmark::DoNotOptimize(logic::activity_entries(b.transactions));
+}
+BENCHMARK(BM_ActivityEntries)->ArgName("M1L2")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_MarketBody(benchmark::State& state) {
-  time_body(state, [](Bed& b) {
+  time_body(state, bed(), [](Bed& b) {
     return ov::market_snapshot_body(b.state, {"SPY", "QQQ", "IWM", "DIA", "^VIX", "^TNX", "BTC-USD", "GLD"},
                                     b.state.loaded.market_snapshots.get_untracked(), true,
                                     logic::body_height(WidgetSize::L));
@@ -175,8 +222,9 @@ void BM_ActivityPageTurn(benchmark::State& state) {
   window->resize(596, 343);
   const vek::reactive::Scope scope = b.scope.child();
   QWidget* body = scope.run([&] {
-    return ov::activity_list(b.state, logic::activity_transactions(b.transactions, {}),
-                             logic::body_height(WidgetSize::L));
+    auto order = std::make_shared<logic::ActivityOrder>();
+    order->rows = logic::activity_order(logic::activity_entries(b.transactions), {});
+    return ov::activity_list(b.state, std::move(order), logic::body_height(WidgetSize::L));
   });
   body->setParent(window);
   body->resize(596, 343);

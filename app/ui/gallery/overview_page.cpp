@@ -11,6 +11,7 @@
 #include "app/logic/state/app_state.h"
 #include "app/logic/toast/toast.h"
 #include "app/logic/ui_context/ui_context.h"
+#include "app/logic/views/overview_grid/derivation.h"
 #include "app/logic/views/overview_grid/layout.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
@@ -26,9 +27,10 @@ namespace overview_page_shots {
 // page switch have ended.
 void settle(testing::Running& app) {
   QTest::mouseMove(&app.window(), QPoint(1100, 60));
+  // The cards' derived bodies come back from the workers too.
   app.wait_until([] {
     const auto clock = app::ui_context::frame_clock();
-    return !clock || clock->active == 0;
+    return (!clock || clock->active == 0) && app::overview_grid::derivations_in_flight() == 0;
   });
   // A preset switch re-lays the page through posted layout requests: let them land.
   for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 // unknown kind, an unknown metric, a risk card with no statistic it knows and an activity
 // card that keeps no row, and a strip of cards with amounts hidden.
 #include <QCoreApplication>
+#include <QTest>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,13 +115,20 @@ toolkit::View* stack() {
   return col;
 }
 
+// Lets posted layouts land and the derived bodies' answers come back from the workers.
+void settle_derived() {
+  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+  (void)QTest::qWaitFor([] { return logic::derivations_in_flight() == 0; }, 10000);
+  for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+}
+
 QImage grab_laid_out(QWidget* w) {
   w->setFixedWidth(kSheetWidth);
   w->adjustSize();
   w->show();
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+  settle_derived();
   w->resize(kSheetWidth, w->sizeHint().height());
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+  settle_derived();
   return w->grab().toImage();
 }
 

@@ -267,7 +267,6 @@ QImage shoot(const std::string& theme) {
           hidden->add(sec);
           return hidden;
         });
-        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
         hidden_part = grab_overview_sheet(strip);
         s.prefs.hide_amounts.set(false);
         delete page;

@@ -150,7 +150,10 @@ TEST_F(OverviewLists, ActivityRowsMaskInPlaceAndOpenTransactionsOnce) {
   rows[1].direction = 1;
   hidden.set(true);
   const ListViewChanges changes = scope.run([&] { return ListViewChanges(s); });
-  show(scope.run([&] { return overview_grid::activity_list(s, rows, 143); }), 143);
+  s.portfolio.transaction_rows.set(rows);
+  auto order =
+      std::make_shared<const app::overview_grid::ActivityOrder>(app::overview_grid::ActivityOrder{{0, 1}, 0});
+  show(scope.run([&] { return overview_grid::activity_list(s, order, 143); }), 143);
   EXPECT_NE(text(QString::fromUtf8("••••• sh @ $12.50")), nullptr);
   EXPECT_NE(text(QString::fromUtf8("—")), nullptr) << "no ticker";
   EXPECT_NE(text("int"), nullptr);

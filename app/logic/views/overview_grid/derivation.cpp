@@ -1,5 +1,6 @@
 #include "app/logic/views/overview_grid/derivation.h"
 
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -54,51 +55,23 @@ Request read_request(const OverviewCtx& ctx, const std::shared_ptr<std::atomic<u
   return r;
 }
 
-// One derivation's runs, touched on the window's thread only. `newest` numbers the
-// requests; `waiting` is the newest one made while a computation ran. The work and its
-// answer hold it weakly: an answer left in the mailbox must not keep the runner (and with
-// it the mailbox) alive.
-struct Runs {
-  uint64_t newest = 0;
-  bool running = false;
-  bool disposed = false;  // the derivation's scope went away: answers are dropped
-  state::OffThreadWork waiting;
-  Runner run;
-};
-
-// Runs made in the current scope, dropped with it.
-std::shared_ptr<Runs> scoped_runs() {
-  auto runs = std::make_shared<Runs>();
-  reactive::on_cleanup([runs] {
-    runs->disposed = true;
-    runs->waiting = nullptr;
-    runs->run = nullptr;
-  });
-  return runs;
-}
-
-Runner runner_of(const OverviewCtx& ctx, const StatsSource& source) {
-  if (source.run) return source.run;
-  const auto& slot = ctx.state.shared->callbacks.run_off_thread;
-  if (slot && *slot) return [slot](state::OffThreadWork work) { (*slot)(std::move(work)); };
-  return [](state::OffThreadWork work) {
-    if (std::function<void()> apply = work()) apply();
-  };
-}
-
 // The computations alone, for the work to carry.
 StatsSource computations_of(StatsSource source) {
   source.run = nullptr;
   return source;
 }
 
-void start(const std::shared_ptr<Runs>& runs, uint64_t ticket, state::OffThreadWork work) {
+std::atomic<size_t> in_flight{0};
+
+void start(const std::shared_ptr<DerivationRuns>& runs, uint64_t ticket, state::OffThreadWork work) {
   runs->running = true;
   const Runner run = runs->run;
-  run([weak = std::weak_ptr<Runs>(runs), ticket, work = std::move(work)] {
+  ++in_flight;
+  run([weak = std::weak_ptr<DerivationRuns>(runs), ticket, work = std::move(work)] {
     std::function<void()> publish = work();
     return std::function<void()>([weak, ticket, publish = std::move(publish)] {
-      const std::shared_ptr<Runs> held = weak.lock();
+      --in_flight;
+      const std::shared_ptr<DerivationRuns> held = weak.lock();
       if (!held || held->disposed) return;
       held->running = false;
       if (ticket == held->newest) {
@@ -110,20 +83,40 @@ void start(const std::shared_ptr<Runs>& runs, uint64_t ticket, state::OffThreadW
   });
 }
 
-// Starts the request's work, or keeps it waiting while an older one runs.
-void submit(const OverviewCtx& ctx, const StatsSource& source, const std::shared_ptr<Runs>& runs,
-            state::OffThreadWork work) {
-  const uint64_t ticket = ++runs->newest;
-  runs->run = runner_of(ctx, source);
-  if (runs->running) {
-    runs->waiting = std::move(work);
-    return;
-  }
-  reactive::untrack([&] { start(runs, ticket, std::move(work)); });
+Runner runner_of(const state::AppState& s, const Runner& run) {
+  if (run) return run;
+  const auto& slot = s.shared->callbacks.run_off_thread;
+  if (slot && *slot) return [slot](state::OffThreadWork work) { (*slot)(std::move(work)); };
+  return [](state::OffThreadWork work) {
+    if (std::function<void()> apply = work()) apply();
+  };
 }
 
 }  // namespace derivation_detail
 }  // namespace
+
+std::shared_ptr<DerivationRuns> scoped_derivation_runs() {
+  auto runs = std::make_shared<DerivationRuns>();
+  reactive::on_cleanup([runs] {
+    runs->disposed = true;
+    runs->waiting = nullptr;
+    runs->run = nullptr;
+  });
+  return runs;
+}
+
+size_t derivations_in_flight() { return derivation_detail::in_flight.load(); }
+
+void submit_derivation(const state::AppState& s, const Runner& run,
+                       const std::shared_ptr<DerivationRuns>& runs, state::OffThreadWork work) {
+  const uint64_t ticket = ++runs->newest;
+  runs->run = derivation_detail::runner_of(s, run);
+  if (runs->running) {
+    runs->waiting = std::move(work);
+    return;
+  }
+  reactive::untrack([&] { derivation_detail::start(runs, ticket, std::move(work)); });
+}
 
 DerivationInputs derivation_inputs(const state::PortfolioSnapshot& snapshot,
                                    std::span<const state::TransactionRow> rows) {
@@ -241,7 +234,7 @@ uint64_t snapshot_account_count(std::span<const core::Account> accounts) {
 void page_stats_effect(const OverviewCtx& ctx, reactive::Signal<PerformanceMetrics> out, StatsSource source) {
   using namespace derivation_detail;
   auto frame_ids = std::make_shared<std::atomic<uint64_t>>(0);
-  auto runs = scoped_runs();
+  auto runs = scoped_derivation_runs();
   reactive::create_effect([ctx, out, source = std::move(source), frame_ids, runs] {
     if (!ctx.overview_active.get()) return;
     Request r = read_request(ctx, frame_ids);
@@ -251,11 +244,13 @@ void page_stats_effect(const OverviewCtx& ctx, reactive::Signal<PerformanceMetri
     options.chart_width = 800;
     options.risk = ctx.state.prefs.config.with(page_risk_settings);
     options.base = ctx.state.portfolio.base_currency.get();
-    submit(ctx, source, runs, [source = computations_of(source), r = std::move(r), options, out] {
-      PerformanceMetrics stats = timed(
-          source, [&] { return source.period_stats(*r.inputs, r.history, options, r.theme, r.now).metrics; });
-      return std::function<void()>([out, stats = std::move(stats)] { publish_stats(out, stats); });
-    });
+    submit_derivation(
+        ctx.state, source.run, runs, [source = computations_of(source), r = std::move(r), options, out] {
+          PerformanceMetrics stats = timed(source, [&] {
+            return source.period_stats(*r.inputs, r.history, options, r.theme, r.now).metrics;
+          });
+          return std::function<void()>([out, stats = std::move(stats)] { publish_stats(out, stats); });
+        });
   });
 }
 
@@ -263,7 +258,7 @@ void risk_stats_effect(const OverviewCtx& ctx, core::TimeRange period,
                        reactive::Signal<PerformanceMetrics> out, StatsSource source) {
   using namespace derivation_detail;
   auto frame_ids = std::make_shared<std::atomic<uint64_t>>(0);
-  auto runs = scoped_runs();
+  auto runs = scoped_derivation_runs();
   reactive::create_effect([ctx, period, out, source = std::move(source), frame_ids, runs] {
     if (!ctx.overview_active.get()) return;
     Request r = read_request(ctx, frame_ids);
@@ -275,12 +270,13 @@ void risk_stats_effect(const OverviewCtx& ctx, core::TimeRange period,
       options.risk = widget_risk_settings(layers);
       options.base = config::base_currency(layers);
     });
-    submit(ctx, source, runs, [source = computations_of(source), r = std::move(r), options, out] {
-      PerformanceMetrics stats = timed(source, [&] {
-        return source.compute_series(*r.inputs, r.history, options, r.theme, r.now).metrics;
-      });
-      return std::function<void()>([out, stats = std::move(stats)] { publish_stats(out, stats); });
-    });
+    submit_derivation(
+        ctx.state, source.run, runs, [source = computations_of(source), r = std::move(r), options, out] {
+          PerformanceMetrics stats = timed(source, [&] {
+            return source.compute_series(*r.inputs, r.history, options, r.theme, r.now).metrics;
+          });
+          return std::function<void()>([out, stats = std::move(stats)] { publish_stats(out, stats); });
+        });
   });
 }
 
@@ -298,7 +294,7 @@ charts::ChartSpec performance_chart_spec(std::vector<charts::ChartSeries> series
 void chart_data_effect(const OverviewCtx& ctx, ChartInputs chart, ChartOutputs out, StatsSource source) {
   using namespace derivation_detail;
   auto frame_ids = std::make_shared<std::atomic<uint64_t>>(0);
-  auto runs = scoped_runs();
+  auto runs = scoped_derivation_runs();
   reactive::create_effect([ctx, chart, out, source = std::move(source), frame_ids, runs] {
     if (!ctx.overview_active.get()) return;
     Request r = read_request(ctx, frame_ids);
@@ -319,16 +315,17 @@ void chart_data_effect(const OverviewCtx& ctx, ChartInputs chart, ChartOutputs o
       options.risk = widget_risk_settings(layers);
       options.base = config::base_currency(layers);
     });
-    submit(ctx, source, runs, [source = computations_of(source), r = std::move(r), options, out] {
-      performance::OverviewWindowSummary summary =
-          timed(source, [&] { return source.period_stats(*r.inputs, r.history, options, r.theme, r.now); });
-      auto spec = std::make_shared<const charts::ChartSpec>(
-          performance_chart_spec(std::move(summary.series), options.percent, options.base));
-      return std::function<void()>([out, spec = std::move(spec), stats = std::move(summary.metrics)] {
-        if (out.spec.is_alive()) out.spec.set(spec);
-        publish_stats(out.stats, stats);
-      });
-    });
+    submit_derivation(
+        ctx.state, source.run, runs, [source = computations_of(source), r = std::move(r), options, out] {
+          performance::OverviewWindowSummary summary = timed(
+              source, [&] { return source.period_stats(*r.inputs, r.history, options, r.theme, r.now); });
+          auto spec = std::make_shared<const charts::ChartSpec>(
+              performance_chart_spec(std::move(summary.series), options.percent, options.base));
+          return std::function<void()>([out, spec = std::move(spec), stats = std::move(summary.metrics)] {
+            if (out.spec.is_alive()) out.spec.set(spec);
+            publish_stats(out.stats, stats);
+          });
+        });
   });
 }
 

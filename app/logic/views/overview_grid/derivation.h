@@ -48,6 +48,28 @@ void derivation_inputs_effect(const state::AppState& s, state::Signal<bool> acti
 // Runs a computation: its work off the window's thread, then its answer on it.
 using Runner = std::function<void(state::OffThreadWork)>;
 
+// One derivation's runs, touched on the window's thread only, dropped with the scope that
+// made them: one computation runs at a time, the newest request made meanwhile waits for
+// it, and an answer to a request that a newer one replaced is dropped. `newest` numbers the
+// requests. The work and its answer hold the runs weakly: an answer left in the mailbox
+// must not keep them (and with them the mailbox) alive.
+struct DerivationRuns {
+  uint64_t newest = 0;
+  bool running = false;
+  bool disposed = false;  // the derivation's scope went away: answers are dropped
+  state::OffThreadWork waiting;
+  Runner run;
+};
+std::shared_ptr<DerivationRuns> scoped_derivation_runs();
+// Computations handed off whose answers have not come back yet, over every derivation (the
+// gallery waits for none before a picture).
+size_t derivations_in_flight();
+// Hands the work to `run`, or when that is empty to the window's workers once main
+// installed them, else runs it at once on this thread; its answer is applied on the
+// window's thread unless a newer request came meanwhile.
+void submit_derivation(const state::AppState& s, const Runner& run,
+                       const std::shared_ptr<DerivationRuns>& runs, state::OffThreadWork work);
+
 // The computations the derivations run and where; tests put counting fakes in their place.
 struct StatsSource {
   std::function<performance::OverviewWindowSummary(const DerivationInputs&, const performance::CacheHandle&,

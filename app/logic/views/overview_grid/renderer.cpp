@@ -9,9 +9,8 @@
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/fonts.h"
 #include "app/logic/theme/store.h"
+#include "app/logic/views/overview_grid/list_derivations.h"
 #include "app/logic/views/overview_grid/page.h"
-#include "core/records.h"
-#include "core/siphash.h"
 
 namespace vek::app::overview_grid {
 
@@ -24,11 +23,6 @@ constexpr double kHeaderHeight = 45;
 
 std::string mono_family(const core::theme::Theme& t) {
   return theme::resolve_font_family(t.fonts.mono, "monospace");
-}
-
-void feed_text(core::SipHash13& h, std::string_view text) {
-  h.feed_u64(text.size());
-  h.feed(text);
 }
 
 }  // namespace renderer_detail
@@ -175,42 +169,8 @@ std::string_view activity_type_code(core::TransactionKind kind) {
 std::vector<state::TransactionRow> activity_transactions(std::span<const state::TransactionRow> rows,
                                                          std::span<const std::string> types) {
   std::vector<state::TransactionRow> kept;
-  for (const state::TransactionRow& r : rows) {
-    if (core::sweep::is_sweep_transaction(r.kind, r.subtype)) continue;
-    if (!types.empty()) {
-      const std::string_view code = activity_type_code(r.kind);
-      if (std::none_of(types.begin(), types.end(), [&](const std::string& t) { return t == code; })) continue;
-    }
-    kept.push_back(r);
-  }
-  std::stable_sort(kept.begin(), kept.end(),
-                   [](const state::TransactionRow& a, const state::TransactionRow& b) {
-                     return a.trade_date > b.trade_date;
-                   });
+  for (const uint32_t i : activity_order(activity_entries(rows), types)) kept.push_back(rows[i]);
   return kept;
-}
-
-uint64_t activity_rows_key(std::span<const state::TransactionRow> rows, bool amounts_hidden) {
-  using renderer_detail::feed_text;
-  core::SipHash13 h;
-  h.feed_u64(rows.size());
-  for (const state::TransactionRow& r : rows) {
-    feed_text(h, r.id);
-    feed_text(h, r.account_id);
-    feed_text(h, r.account_label);
-    feed_text(h, r.security_id);
-    feed_text(h, r.security_label);
-    feed_text(h, r.security_detail);
-    feed_text(h, r.kind_label);
-    feed_text(h, r.quantity_text);
-    feed_text(h, r.price_text);
-    feed_text(h, r.amount_text);
-    feed_text(h, r.subtype.value_or(""));
-    h.feed_u64(static_cast<uint64_t>(std::chrono::sys_days(r.trade_date).time_since_epoch().count()));
-    feed_text(h, activity_type_code(r.kind));
-  }
-  h.feed_byte(amounts_hidden ? 1 : 0);
-  return h.finish();
 }
 
 // --- looks ----------------------------------------------------------------------------

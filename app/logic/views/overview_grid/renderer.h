@@ -110,8 +110,6 @@ std::string_view activity_type_code(core::TransactionKind kind);
 // newest trade date first, equal dates in list order.
 std::vector<state::TransactionRow> activity_transactions(std::span<const state::TransactionRow> rows,
                                                          std::span<const std::string> types);
-// Each row's identifying and descriptive texts, trade date and code, and the flag.
-uint64_t activity_rows_key(std::span<const state::TransactionRow> rows, bool amounts_hidden);
 
 // --- looks ----------------------------------------------------------------------------
 

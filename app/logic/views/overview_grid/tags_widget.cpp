@@ -66,7 +66,8 @@ std::vector<TagListRow> tag_list_rows(const TagListInputs& in) {
     r.member_count = summary.held_count;
     r.day_change = d::number_or_zero(summary.day_change_pct);
     r.exposure = d::number_or_zero(summary.weight);
-    r.colour = theme::tag_color(d::colour_of(tag, in.colours));
+    const core::TagColor colour = d::colour_of(tag, in.colours);
+    r.colour = in.theme ? theme::tag_color(*in.theme, colour) : theme::tag_color(colour);
     r.non_negative = summary.day_up;
     out.push_back(std::move(r));
   }

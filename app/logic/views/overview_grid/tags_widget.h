@@ -4,6 +4,7 @@
 // bars share; where a row's bar fill sits; and the click that opens the tag's page.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "app/logic/views/overview_grid/styles.h"
 #include "app/logic/views/tags/member_rows.h"
 #include "core/theme/color.h"
+#include "core/theme/theme.h"
 
 namespace vek::app::overview_grid {
 
@@ -45,6 +47,7 @@ struct TagListInputs {
   const tags::QuoteRows* quotes = nullptr;
   state::TagColorMap colours;  // resolved for the tag list; a tag missing takes its own
   core::Currency base = core::Currency::USD;
+  std::optional<core::theme::ThemeKind> theme;  // none: the current one
 };
 
 // The rows in the tag list's order, tags without a held member left out.

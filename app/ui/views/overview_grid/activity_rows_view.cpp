@@ -42,18 +42,26 @@ QWidget* activity_row(const state::AppState& s, const state::TransactionRow& row
   return r;
 }
 
-QWidget* activity_page(const std::vector<state::TransactionRow>& rows, const state::AppState& s, size_t,
-                       uint32_t page, uint32_t page_size, uint32_t row_height) {
-  return page_of_rows<state::TransactionRow, state::AppState>(rows, s, page, page_size, row_height,
-                                                              activity_row);
+// A place past the rows' end (they moved and the new order is on its way) builds an empty
+// row.
+QWidget* activity_page(const std::vector<uint32_t>& places, const state::AppState& s, size_t, uint32_t page,
+                       uint32_t page_size, uint32_t row_height) {
+  return page_of_rows<uint32_t, state::AppState>(
+      places, s, page, page_size, row_height, [](const state::AppState& st, const uint32_t& i) -> QWidget* {
+        return st.portfolio.transaction_rows.with_untracked(
+            [&](const std::vector<state::TransactionRow>& rows) -> QWidget* {
+              if (i >= rows.size()) return box(toolkit::Axis::Row, logic::security_row_style);
+              return activity_row(st, rows[i]);
+            });
+      });
 }
 
 }  // namespace activity_rows_view_detail
 }  // namespace
 
-QWidget* activity_list(const state::AppState& s, std::vector<state::TransactionRow> rows, double height) {
-  return paged_list<state::TransactionRow, state::AppState>(std::move(rows), s, height,
-                                                            activity_rows_view_detail::activity_page);
+QWidget* activity_list(const state::AppState& s, logic::ActivityOrderHandle order, double height) {
+  return paged_list<uint32_t, state::AppState>(order ? order->rows : std::vector<uint32_t>{}, s, height,
+                                               activity_rows_view_detail::activity_page);
 }
 
 }  // namespace vek::app::ui::overview_grid

@@ -8,6 +8,7 @@
 #include "app/logic/theme/colors.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/overview_grid/derivation.h"
+#include "app/logic/views/overview_grid/list_derivations.h"
 #include "app/logic/views/overview_grid/metric_catalog.h"
 #include "app/logic/views/overview_grid/ops.h"
 #include "app/logic/views/overview_grid/renderer.h"
@@ -263,22 +264,15 @@ WidgetBody activity_widget(const app::overview_grid::OverviewCtx& ctx, const dat
   const state::AppState s = ctx.state;
   auto* body = box(toolkit::Axis::Column, logic::keyed_body_style);
   body->setObjectName(QStringLiteral("overview-activity-body"));
-  auto key = reactive::create_signal<uint64_t>(0);
-  toolkit::derive<uint64_t>(body, key, [rows = s.portfolio.transaction_rows] {
-    const bool hidden = visibility::amounts_hidden();
-    return rows.with(
-        [&](const std::vector<state::TransactionRow>& r) { return logic::activity_rows_key(r, hidden); });
-  });
+  // Filtered and ordered on a worker: 100,000 rows take longer than a frame.
+  auto order = reactive::create_signal(logic::ActivityOrderHandle{});
+  logic::activity_order_effect(ctx, types, order);
   const double height = logic::body_height(pref.size);
-  toolkit::dyn_child(body, [key, s, types, height]() -> QWidget* {
-    key.track();
-    std::vector<state::TransactionRow> rows = reactive::untrack([&] {
-      return s.portfolio.transaction_rows.with_untracked([&](const std::vector<state::TransactionRow>& r) {
-        return logic::activity_transactions(r, types);
-      });
-    });
-    if (rows.empty()) return empty_box(logic::kNoTransactions);
-    return activity_list(s, std::move(rows), height);
+  toolkit::dyn_child(body, [order, s, height]() -> QWidget* {
+    logic::ActivityOrderHandle o = order.get();
+    if (!o) return pending_body();
+    if (o->rows.empty()) return empty_box(logic::kNoTransactions);
+    return activity_list(s, std::move(o), height);
   });
   return {std::nullopt, {}, nullptr, body};
 }
@@ -312,6 +306,12 @@ toolkit::View* risk_stat_grid(const std::vector<app::overview_grid::RiskMetricRo
     grid->add(row);
   }
   return grid;
+}
+
+QWidget* pending_body() {
+  auto* b = toolkit::box(toolkit::Axis::Column, logic::keyed_body_style);
+  b->setObjectName(QStringLiteral("overview-pending-body"));
+  return b;
 }
 
 }  // namespace vek::app::ui::overview_grid

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/views/overview_grid/events_list.h"
+#include "app/logic/views/overview_grid/list_derivations.h"
 #include "app/logic/views/overview_grid/page.h"
 #include "app/logic/views/overview_grid/risk_rows.h"
 #include "app/ui/toolkit/view.h"
@@ -41,12 +42,17 @@ WidgetBody activity_widget(const app::overview_grid::OverviewCtx& ctx, const dat
 WidgetBody performance_widget(const app::overview_grid::OverviewCtx& ctx,
                               const data::config::WidgetPref& pref);
 WidgetBody tags_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref);
-// The tags body over the state's tags and holdings, read once: the empty message, or the
-// held tags sorted ("name", "exp" or by day change) with exposure bars for "exp".
-QWidget* tags_list(const state::AppState& s, const std::string& sort, const std::string& show, double height);
+// The tags body over the derived rows: the empty message, or the held tags (sorted "name",
+// "exp" or by day change) with exposure bars for "exp".
+QWidget* tags_list(const state::AppState& s, const app::overview_grid::TagListResult& rows,
+                   const std::string& show, double height);
 
-// The activity body's list: the chosen transactions page by page.
-QWidget* activity_list(const state::AppState& s, std::vector<state::TransactionRow> rows, double height);
+// The activity body's list: the ordered transactions page by page, each page's rows read
+// from the state's transaction rows as it is built.
+QWidget* activity_list(const state::AppState& s, app::overview_grid::ActivityOrderHandle order,
+                       double height);
+// A derived body's look until its first answer: the body's box, empty.
+QWidget* pending_body();
 
 WidgetBody income_widget(const app::overview_grid::OverviewCtx& ctx, const data::config::WidgetPref& pref);
 // The income card's events over the state's positions and market events, read once: the

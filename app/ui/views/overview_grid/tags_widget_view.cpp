@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/logic/theme/colors.h"
+#include "app/logic/views/overview_grid/list_derivations.h"
 #include "app/logic/views/overview_grid/renderer.h"
 #include "app/logic/views/overview_grid/tags_widget.h"
 #include "app/logic/views/overview_grid/values.h"
@@ -56,32 +57,19 @@ QWidget* tags_page(const std::vector<logic::TagListRow>& rows, const logic::TagL
 }  // namespace tags_widget_view_detail
 }  // namespace
 
-QWidget* tags_list(const state::AppState& s, const std::string& sort, const std::string& show,
+QWidget* tags_list(const state::AppState& s, const logic::TagListResult& result, const std::string& show,
                    double height) {
   namespace d = tags_widget_view_detail;
-  std::vector<logic::TagListRow> rows = s.subject.tags.with([&](const std::vector<core::Tag>& tags) {
-    return s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& p) {
-      logic::TagListInputs in;
-      in.tags = tags;
-      in.members = s.subject.tag_members.get();
-      in.positions = &p.positions;
-      in.quotes = &p.quote_rows;
-      in.colours = s.subject.tag_colors.get();
-      in.base = s.portfolio.base_currency.get();
-      return logic::tag_list_rows(in);
-    });
-  });
-  if (rows.empty()) {
+  if (result.rows.empty()) {
     auto* empty = box(toolkit::Axis::Column, logic::full_width_box_style);
     empty->add(widget_empty_label(std::string(logic::kNoTagsYet)));
     return empty;
   }
-  logic::sort_tag_rows(rows, sort);
   logic::TagListContext c;
-  c.largest_change = logic::largest_day_change(rows);
+  c.largest_change = result.largest_change;
   c.exposure_bars = show == "exp";
   c.state = s;
-  return paged_list<logic::TagListRow, logic::TagListContext>(std::move(rows), std::move(c), height,
+  return paged_list<logic::TagListRow, logic::TagListContext>(result.rows, std::move(c), height,
                                                               d::tags_page);
 }
 
@@ -92,8 +80,15 @@ WidgetBody tags_widget(const app::overview_grid::OverviewCtx& ctx, const data::c
   const double height = logic::body_height(pref.size);
   auto* body = box(toolkit::Axis::Column, logic::keyed_body_style);
   body->setObjectName(QStringLiteral("overview-tags-body"));
-  // Built again when the tags, their members or colours, the holdings or the base move.
-  toolkit::dyn_child(body, [s, sort, show, height] { return tags_list(s, sort, show, height); });
+  // Built on a worker again when the tags, their members or colours, the holdings, the
+  // base or the theme move.
+  auto rows = reactive::create_signal(logic::TagListHandle{});
+  logic::tag_rows_effect(ctx, sort, rows);
+  toolkit::dyn_child(body, [s, rows, show, height]() -> QWidget* {
+    const logic::TagListHandle r = rows.get();
+    if (!r) return pending_body();
+    return tags_list(s, *r, show, height);
+  });
   return {std::nullopt, {}, nullptr, body};
 }
 
