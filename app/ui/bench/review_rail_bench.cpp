@@ -1,12 +1,14 @@
 // The review rail offscreen: the ACCOUNTS section of 50 statement accounts against 100
-// stored accounts built and laid out; one keystroke in a new account's name field (the
-// draft written into the decisions, the plan derived again, the card's texts updated); and
-// one keystroke's rebuild of the stored-security search over 5,000 held positions.
+// stored accounts built and laid out, its first frame and the longest later one; one keystroke in a new
+// account's name field (the draft written into the decisions, the plan derived again, the card's texts
+// updated); and one keystroke's rebuild of the stored-security search over 5,000 held positions.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -63,26 +65,40 @@ vek::app::state::StagedImport accounts_statement(size_t statement_accounts, size
 
 using Mounted = ui::bench_support::ReviewMount;
 
+// The first frame (the section built with its first cards, laid out) is the time; the
+// later frames, each building the next cards and laying the section out again, are timed
+// one by one: the longest is "later_frame_ms", their number "later_frames".
 void BM_AccountsSection50Of100(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   Mounted m;
   const vek::app::state::StagedImport staged = accounts_statement(50, 100);
+  double longest = 0;
+  double frames = 0;
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     auto scope = m.scope.child();
     QWidget* view =
-        scope.run([&] { return ui::import_review::accounts_section(m.review, *staged.plan, false); });
+        scope.run([&] { return ui::import_review::accounts_section(m.review, staged.plan, false); });
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->resize(320, 900);
     view->show();
     QApplication::processEvents();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    while (ui::import_review::account_cards_pending(view)) {
+      const auto f0 = Clock::now();
+      QApplication::processEvents();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
+      ++frames;
+    }
     benchmark::DoNotOptimize(view);
-    state.PauseTiming();
     delete view;
     scope.dispose();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    state.ResumeTiming();
   }
+  state.counters["later_frame_ms"] = longest;
+  state.counters["later_frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_AccountsSection50Of100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccountsSection50Of100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_NewAccountNameKeystroke(benchmark::State& state) {
   Mounted m;

@@ -16,6 +16,7 @@
 #include "app/logic/ui_context/ui_context.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
+#include "app/ui/views/import_review/review_rail_view.h"
 #include "core/config/config.h"
 #include "data/repo/securities.h"
 
@@ -23,10 +24,12 @@ namespace vek::app::ui::gallery {
 
 void settle_review(testing::Running& app, QPoint pointer) {
   QTest::mouseMove(&app.window(), pointer);
-  app.wait_until([] {
+  // The rail's account cards past the first screenful come over later frames: wait for the
+  // last.
+  app.wait_until([&app] {
     QApplication::processEvents();
     const auto clock = app::ui_context::frame_clock();
-    return !clock || clock->active == 0;
+    return (!clock || clock->active == 0) && !import_review::account_cards_pending(&app.window());
   });
   for (int i = 0; i < 4; ++i) QApplication::processEvents();
 }

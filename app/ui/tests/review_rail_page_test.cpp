@@ -13,6 +13,7 @@
 
 #include "app/ui/components/text_input.h"
 #include "app/ui/tests/review_page_suite.h"
+#include "app/ui/views/import_review/review_rail_view.h"
 
 namespace vek::app::ui {
 namespace {
@@ -174,6 +175,65 @@ TEST_F(ReviewRailPage, EscapeClosesTheSearchBeforeTheAssignment) {
   EXPECT_EQ(override_of("Z-77"), AccountChoice::existing(core::AccountId("acc-1")));
   EXPECT_TRUE(text("Joint brokerage")) << "the card's target line follows the assignment";
   EXPECT_EQ(shown(QStringLiteral("new-account-form")), nullptr);
+}
+
+// Eleven references that matched nothing, one buy each.
+state::StagedImport many_accounts_fixture(size_t n) {
+  auto st = std::make_shared<core::ParsedStatement>();
+  st->format = "csv";
+  ImportPlan plan;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string key = "R-" + std::to_string(10 + i);
+    core::StatementRow row;
+    row.reference = std::to_string(i);
+    row.account = key;
+    row.symbol = "AAPL";
+    row.kind = core::TransactionKind::Buy;
+    row.quantity = core::dec("1");
+    row.price = core::dec("10");
+    row.amount = core::dec("10");
+    row.trade_date = std::chrono::year(2025) / 1 / 3;
+    st->rows.push_back(row);
+    plan.accounts.push_back({key,
+                             AccountChoice::create(core::Account::new_imported(key, core::Currency::USD)),
+                             std::nullopt, 1, 0});
+  }
+  plan.statement = st;
+  plan.securities = {
+      {"AAPL", std::nullopt, std::nullopt, SecurityChoice::existing(core::SecurityId("sec-aapl")), n}};
+  plan.decisions.lookup_online = false;
+  return state::StagedImport{std::make_shared<const ImportPlan>(ImportPlan::build(plan, plan.decisions)),
+                             {},
+                             std::make_shared<const std::string>("Date,Symbol\n"),
+                             12,
+                             View::Performance};
+}
+
+TEST_F(ReviewRailPage, ManyAccountsBuildTheirCardsOverLaterFramesInOrder) {
+  s.flows.staged_import.set(many_accounts_fixture(11));
+  // The cards' references shown, in the rail's order.
+  const auto references = [this] {
+    std::vector<std::string> out;
+    for (auto* card : window->findChildren<QWidget*>(QStringLiteral("account-card"))) {
+      if (!card->isVisible()) continue;
+      auto* reference = card->findChild<toolkit::TextLabel*>();
+      if (reference && reference->text().startsWith(QStringLiteral("R-")))
+        out.push_back(reference->text().toStdString());
+    }
+    return out;
+  };
+  std::vector<size_t> counts;
+  for (int turn = 0; turn < 20 && (counts.empty() || counts.back() < 11); ++turn) {
+    const size_t n = references().size();
+    if (n > 0 && (counts.empty() || counts.back() != n)) counts.push_back(n);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(counts, (std::vector<size_t>{4, 8, 11})) << "a screenful first, then four a frame";
+  EXPECT_FALSE(import_review::account_cards_pending(window));
+  const std::vector<std::string> order = references();
+  ASSERT_EQ(order.size(), 11u);
+  EXPECT_EQ(order.front(), "R-10");
+  EXPECT_EQ(order.back(), "R-20") << "the cards keep the statement's order";
 }
 
 }  // namespace review_rail_page_tests

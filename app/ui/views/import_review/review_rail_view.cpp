@@ -1,5 +1,7 @@
 #include "app/ui/views/import_review/review_rail_view.h"
 
+#include <QTimer>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -38,11 +40,38 @@ std::optional<RailShape> rail_shape(const logic::SharedPlan& plan) {
   return shape;
 }
 
+// Set on the column of account cards while cards are still to be built.
+constexpr const char* kCardsPending = "review-cards-pending";
+
+// The cards from the `built`th on that fit this frame, into the column; the rest at the
+// next turn of the event loop (after this frame is laid out and painted), against the
+// plan the first cards were built with.
+void add_account_cards(const logic::ImportReviewState& s, const logic::SharedPlan& plan, toolkit::View* rows,
+                       size_t built) {
+  const size_t total = plan->accounts.size();
+  // A rail being replaced has its scope gone before its widgets.
+  if (!rows->scope().is_alive()) {
+    rows->setProperty(kCardsPending, false);
+    return;
+  }
+  const size_t end = built == 0 ? std::min(total, logic::kAccountCardsPerFrame)
+                                : logic::next_account_card_count(built, total);
+  // A card reads its choice from the newest plan: decisions may have moved since the first.
+  const logic::SharedPlan newest = built == 0 ? nullptr : s.plan.get_untracked();
+  const core::import::ImportPlan* reading = newest ? newest.get() : plan.get();
+  rows->scope().run([&] {
+    for (size_t i = built; i < end; ++i) rows->add(account_card(s, reading, plan->accounts[i]));
+  });
+  rows->setProperty(kCardsPending, end < total);
+  if (end < total)
+    QTimer::singleShot(0, rows, [s, plan, rows, end] { add_account_cards(s, plan, rows, end); });
+}
+
 QWidget* build_rail(const logic::ImportReviewState& s, const logic::SharedPlan& plan, bool read_only) {
   auto* rail = box(toolkit::Axis::Column, logic::rail_style);
   rail->setObjectName(QStringLiteral("review-rail"));
   rail->add(file_section(s, plan, read_only));
-  rail->add(accounts_section(s, *plan, read_only));
+  rail->add(accounts_section(s, plan, read_only));
   rail->add(securities_section(s, *plan, read_only));
   rail->add(skipped_section(s, *plan, read_only));
   return rail;
@@ -74,22 +103,29 @@ toolkit::View* text_lines(const std::vector<std::string>& lines) {
   return column;
 }
 
-QWidget* accounts_section(const logic::ImportReviewState& s, const core::import::ImportPlan& plan,
-                          bool read_only) {
+QWidget* accounts_section(const logic::ImportReviewState& s, const logic::SharedPlan& plan, bool read_only) {
   using namespace review_rail_view_detail;
   QWidget* body = nullptr;
-  if (plan.accounts.empty()) {
+  if (plan->accounts.empty()) {
     body = label(logic::kNoAccountsText, app::theme::caption_secondary_style);
   } else if (read_only) {
-    body = text_lines(logic::read_only_account_lines(plan));
+    body = text_lines(logic::read_only_account_lines(*plan));
   } else {
     auto* rows = box(toolkit::Axis::Column, logic::rail_rows_style);
-    for (const core::import::PlannedAccount& a : plan.accounts) rows->add(account_card(s, &plan, a));
+    rows->setObjectName(QStringLiteral("account-cards"));
+    add_account_cards(s, plan, rows, 0);
     body = rows;
   }
-  toolkit::View* section = rail_section(logic::kAccountsSection, logic::accounts_count_text(plan), body);
+  toolkit::View* section = rail_section(logic::kAccountsSection, logic::accounts_count_text(*plan), body);
   section->setObjectName(QStringLiteral("accounts-section"));
   return section;
+}
+
+bool account_cards_pending(const QWidget* root) {
+  if (!root) return false;
+  for (const QWidget* w : root->findChildren<const QWidget*>(QStringLiteral("account-cards")))
+    if (w->property(review_rail_view_detail::kCardsPending).toBool()) return true;
+  return false;
 }
 
 toolkit::View* review_rail(const logic::ImportReviewState& s, bool read_only) {

@@ -2,7 +2,8 @@
 // The review rail: FILE, ACCOUNTS, SECURITIES and SKIPPED stacked in one column, each in
 // the titled section frame; nothing at all while there is no plan. The rail is rebuilt when
 // a plan appears or goes, or when its statement accounts change; its cards follow the
-// decisions in place, so a draft being typed keeps its field.
+// decisions in place, so a draft being typed keeps its field. The account cards past the
+// first screenful are built over the frames after the first.
 
 #include <QWidget>
 #include <string>
@@ -17,7 +18,10 @@ namespace vek::app::ui::import_review {
 toolkit::View* review_rail(const app::import_review::ImportReviewState& s, bool read_only);
 toolkit::View* rail_section(std::string_view title, std::string count, QWidget* body);
 toolkit::View* text_lines(const std::vector<std::string>& lines);
+// The ACCOUNTS section; its cards past the first frame's are built over the frames after.
 QWidget* accounts_section(const app::import_review::ImportReviewState& s,
-                          const core::import::ImportPlan& plan, bool read_only);
+                          const app::import_review::SharedPlan& plan, bool read_only);
+// Whether an ACCOUNTS section under `root` has cards still to build.
+bool account_cards_pending(const QWidget* root);
 
 }  // namespace vek::app::ui::import_review
