@@ -67,13 +67,15 @@ using Mounted = ui::bench_support::ReviewMount;
 
 // The first frame (the section built with its first cards, laid out) is the time; the
 // later frames, each building the next cards and laying the section out again, are timed
-// one by one: the longest is "later_frame_ms", their number "later_frames".
+// one by one: the longest is "later_frame_ms", their mean "later_frame_mean_ms", their
+// number "later_frames".
 void BM_AccountsSection50Of100(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   Mounted m;
   const vek::app::state::StagedImport staged = accounts_statement(50, 100);
   double longest = 0;
   double frames = 0;
+  double later_total = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     auto scope = m.scope.child();
@@ -87,7 +89,9 @@ void BM_AccountsSection50Of100(benchmark::State& state) {
     while (ui::import_review::account_cards_pending(view)) {
       const auto f0 = Clock::now();
       QApplication::processEvents();
-      longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - f0).count();
+      longest = std::max(longest, ms);
+      later_total += ms;
       ++frames;
     }
     benchmark::DoNotOptimize(view);
@@ -96,6 +100,7 @@ void BM_AccountsSection50Of100(benchmark::State& state) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   state.counters["later_frame_ms"] = longest;
+  state.counters["later_frame_mean_ms"] = frames > 0 ? later_total / frames : 0;
   state.counters["later_frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AccountsSection50Of100)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -105,6 +110,8 @@ void BM_NewAccountNameKeystroke(benchmark::State& state) {
   m.app.flows.staged_import.set(accounts_statement(50, 100));
   m.scope.run([&] { ir::install_plan_effect(m.review); });
   m.mount(m.scope.run([&] { return ui::import_review::review_rail(m.review, false); }), QSize(320, 900));
+  // The cards past the first screenful come over the next frames: all of them first.
+  while (ui::import_review::account_cards_pending(m.page)) QApplication::processEvents();
   auto* name = m.page->findChild<ui::components::TextInput*>(QStringLiteral("new-account-name"));
   if (!name) {
     state.SkipWithError("no new-account form");
