@@ -48,26 +48,79 @@ int place_bonus(const std::vector<UChar32>& text, size_t at, const Weights& w) {
 
 }  // namespace
 
+namespace {
+
+// The two texts of one alignment as scalars, with their lower case when case is ignored;
+// kept per thread so that scoring a list allocates nothing once the buffers have grown.
+struct Texts {
+  std::vector<UChar32> q, c, lower_q, lower_c;
+  bool fold = false;
+  bool same(size_t k, size_t i) const { return q[k] == c[i] || (fold && lower_q[k] == lower_c[i]); }
+};
+
+UChar32 to_lower_scalar(UChar32 ch) {
+  if (ch < 0x80) return ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch;
+  return u_tolower(ch);
+}
+
+void decode(std::string_view text, std::vector<UChar32>& out) {
+  out.clear();
+  for (size_t i = 0; i < text.size();) {
+    const int32_t ch = unicode::next_scalar(text, i);
+    out.push_back(ch < 0 ? 0xFFFD : ch);
+  }
+}
+
+enum class Prepared { EmptyQuery, NoPlacement, Ready };
+
+// Fills the thread's texts. A placement exists exactly when the query's characters occur
+// in the candidate in order, so most candidates of a long list are turned away here
+// before the alignment fills its table.
+Prepared prepare(std::string_view query, std::string_view candidate, Texts& t) {
+  decode(query, t.q);
+  if (t.q.empty()) return Prepared::EmptyQuery;
+  decode(candidate, t.c);
+  if (t.c.size() < t.q.size()) return Prepared::NoPlacement;
+  t.fold = std::none_of(t.q.begin(), t.q.end(), [](UChar32 ch) { return ch >= 'A' && ch <= 'Z'; });
+  if (t.fold) {
+    t.lower_q.resize(t.q.size());
+    std::transform(t.q.begin(), t.q.end(), t.lower_q.begin(), to_lower_scalar);
+    t.lower_c.resize(t.c.size());
+    std::transform(t.c.begin(), t.c.end(), t.lower_c.begin(), to_lower_scalar);
+  }
+  size_t k = 0;
+  for (size_t i = 0; i < t.c.size() && k < t.q.size(); ++i)
+    if (t.same(k, i)) ++k;
+  return k == t.q.size() ? Prepared::Ready : Prepared::NoPlacement;
+}
+
+}  // namespace
+
 std::optional<int> aligned_score(std::string_view query, std::string_view candidate, const Weights& w) {
-  const std::vector<UChar32> q = scalars(query);
-  if (q.empty()) return 0;
-  const std::vector<UChar32> c = scalars(candidate);
-  if (c.size() < q.size()) return std::nullopt;
-  const bool fold = std::none_of(q.begin(), q.end(), [](UChar32 ch) { return ch >= 'A' && ch <= 'Z'; });
+  thread_local Texts t;
+  thread_local std::vector<long> best, next;
+  switch (prepare(query, candidate, t)) {
+    case Prepared::EmptyQuery: return 0;
+    case Prepared::NoPlacement: return std::nullopt;
+    case Prepared::Ready: break;
+  }
+  const std::vector<UChar32>& c = t.c;
+  const size_t m = t.q.size();
 
   // best[i]: the best score with the current query character matched at i (none: no
   // placement). A gap of g characters costs gap_start + (g - 1) * gap_extension, so the
   // best earlier placement is carried as a running maximum of score - j * gap_extension.
   constexpr long kNone = std::numeric_limits<long>::min() / 4;
-  std::vector<long> best(c.size(), kNone), next(c.size(), kNone);
-  for (size_t k = 0; k < q.size(); ++k) {
+  best.assign(c.size(), kNone);
+  next.assign(c.size(), kNone);
+  for (size_t k = 0; k < m; ++k) {
     long carried = kNone;  // max over j <= i - 2 of best[j] - j * gap_extension
     for (size_t i = 0; i < c.size(); ++i) {
       if (k > 0 && i >= 2 && best[i - 2] != kNone)
         carried = std::max(carried, best[i - 2] - static_cast<long>(i - 2) * w.gap_extension);
       next[i] = kNone;
-      const bool exact = q[k] == c[i];
-      if (!exact && !(fold && u_tolower(q[k]) == u_tolower(c[i]))) continue;
+      if (!t.same(k, i)) continue;
+      const bool exact = t.q[k] == c[i];
       long here =
           w.match + place_bonus(c, i, w) * (k == 0 ? w.first_multiplier : 1) + (exact ? 0 : w.case_mismatch);
       if (k == 0) {
@@ -93,23 +146,17 @@ std::optional<int> aligned_score(std::string_view query, std::string_view candid
 
 std::optional<AlignedMatch> aligned_match(std::string_view query, std::string_view candidate,
                                           const Weights& w) {
-  thread_local std::vector<UChar32> q, c;
+  thread_local Texts t;
   thread_local std::vector<long> score;
   thread_local std::vector<size_t> from_index;
-  q.clear();
-  c.clear();
-  for (size_t i = 0; i < query.size();) {
-    const int32_t ch = unicode::next_scalar(query, i);
-    q.push_back(ch < 0 ? 0xFFFD : ch);
+  switch (prepare(query, candidate, t)) {
+    case Prepared::EmptyQuery: return AlignedMatch{};
+    case Prepared::NoPlacement: return std::nullopt;
+    case Prepared::Ready: break;
   }
-  if (q.empty()) return AlignedMatch{};
-  for (size_t i = 0; i < candidate.size();) {
-    const int32_t ch = unicode::next_scalar(candidate, i);
-    c.push_back(ch < 0 ? 0xFFFD : ch);
-  }
+  const std::vector<UChar32>& q = t.q;
+  const std::vector<UChar32>& c = t.c;
   const size_t n = c.size(), m = q.size();
-  if (n < m) return std::nullopt;
-  const bool fold = std::none_of(q.begin(), q.end(), [](UChar32 ch) { return ch >= 'A' && ch <= 'Z'; });
 
   // The same recurrence as aligned_score, with every row kept and the placement each
   // cell came from, so the best alignment can be walked back.
@@ -129,8 +176,8 @@ std::optional<AlignedMatch> aligned_match(std::string_view query, std::string_vi
           carried_at = i - 2;
         }
       }
+      if (!t.same(k, i)) continue;
       const bool exact = q[k] == c[i];
-      if (!exact && !(fold && u_tolower(q[k]) == u_tolower(c[i]))) continue;
       const long here =
           w.match + place_bonus(c, i, w) * (k == 0 ? w.first_multiplier : 1) + (exact ? 0 : w.case_mismatch);
       if (k == 0) {

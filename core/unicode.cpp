@@ -85,7 +85,27 @@ bool all_alphabetic(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// Whether every character outside ASCII is its own lower case: then the full mapping
+// changes the ASCII letters only (no context rule reaches them), and the text needs no
+// trip through UTF-16.
+bool lowers_as_ascii(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const int32_t c = next_scalar(text, i);
+    if (c < 0 || u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_LOWERCASED)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string to_lower(std::string_view text) {
+  if (lowers_as_ascii(text)) return ascii_lower(text);
   auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   u.toLower(icu::Locale::getRoot());
   std::string out;

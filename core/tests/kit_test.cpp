@@ -3,6 +3,7 @@
 
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "core/datetime.h"
 #include "core/error.h"
@@ -218,7 +219,15 @@ TEST(Unicode, TrimCountAndCase) {
             2u);
   EXPECT_EQ(unicode::take_scalars("zł€😀x", 3), "zł€");
   EXPECT_EQ(unicode::to_upper("straße"), "STRASSE");
-  EXPECT_EQ(unicode::to_lower("İSTANBUL"), "i̇stanbul");
+  // Text outside ASCII that lower-cases as it stands, and the characters that take the
+  // full mapping: a final sigma, a dotted capital I, the Kelvin sign, a malformed byte.
+  const std::pair<std::string_view, std::string_view> lowered[] = {
+      {"İSTANBUL", "i̇stanbul"}, {"Q3 Notes \u2014 Mar 5", "q3 notes \u2014 mar 5"},
+      {"ΟΔΟΣ", "οδος"},         {"ΣA", "σa"},
+      {"\u212a", "k"},          {"zł ÉTÉ", "zł été"},
+      {"AB\xff", "ab\ufffd"},
+  };
+  for (const auto& [text, lower] : lowered) EXPECT_EQ(unicode::to_lower(text), lower) << text;
   EXPECT_EQ(unicode::ascii_upper("gbp zł"), "GBP Zł");
   EXPECT_TRUE(unicode::all_alphabetic("Kč"));
   EXPECT_FALSE(unicode::all_alphabetic("C$"));
