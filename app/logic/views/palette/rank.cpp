@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "app/logic/views/palette/context_entries.h"
@@ -23,15 +24,15 @@ bool holds(std::span<const std::string> list, std::string_view id) {
   return std::find(list.begin(), list.end(), id) != list.end();
 }
 
-std::string line(std::initializer_list<std::string_view> fields) {
-  std::string out;
+// One line of the fingerprint: the fields joined by U+0001, then U+0002.
+void line(std::string& out, std::initializer_list<std::string_view> fields) {
   bool first = true;
   for (std::string_view f : fields) {
     if (!first) out += kSep;
     out += f;
     first = false;
   }
-  return out;
+  out += '\x02';
 }
 
 std::string context_text(const PaletteContext& c) {
@@ -58,28 +59,30 @@ std::string context_text(const PaletteContext& c) {
   return out;
 }
 
-void pref_lines(std::vector<std::string>& out, std::string_view prefix,
-                std::span<const data::config::MetricPref> prefs, bool three) {
-  for (const auto& p : prefs)
-    out.push_back(three ? line({prefix, p.id, p.visible ? "1" : "0", p.collapsed ? "1" : "0"})
-                        : line({prefix, p.id, p.visible ? "1" : "0"}));
+void pref_lines(std::string& out, std::string_view prefix, std::span<const data::config::MetricPref> prefs,
+                bool three) {
+  for (const auto& p : prefs) {
+    if (three)
+      line(out, {prefix, p.id, p.visible ? "1" : "0", p.collapsed ? "1" : "0"});
+    else
+      line(out, {prefix, p.id, p.visible ? "1" : "0"});
+  }
 }
 
-std::vector<std::string> fingerprint(const RankInput& in) {
-  std::vector<std::string> out;
-  out.reserve(in.securities.size() + in.catalog.tags.size() + in.catalog.notes.size() + 64);
-  for (const core::Security& s : in.securities)
-    out.push_back(line({s.id.str(), s.ticker.value_or(""), s.name}));
-  for (const core::Tag& t : in.catalog.tags) out.push_back(line({"tag", t.id.str(), t.name}));
+// Everything the candidates are built from, as one text: an equal text means an equal list.
+std::string fingerprint(const RankInput& in, size_t size_hint) {
+  std::string out;
+  out.reserve(size_hint);
+  for (const core::Security& s : in.securities) line(out, {s.id.str(), s.ticker.value_or(""), s.name});
+  for (const core::Tag& t : in.catalog.tags) line(out, {"tag", t.id.str(), t.name});
   for (const core::UserEvent& n : in.catalog.notes)
-    out.push_back(line({"note", n.id.str(), n.title, core::format_date(n.event_date)}));
-  for (const CatalogSavedView& v : in.catalog.saved_views)
-    out.push_back(line({"view", v.id, v.scope, v.name}));
+    line(out, {"note", n.id.str(), n.title, core::format_date(n.event_date)});
+  for (const CatalogSavedView& v : in.catalog.saved_views) line(out, {"view", v.id, v.scope, v.name});
   pref_lines(out, "ovpref", in.catalog.overview_metrics, false);
   pref_lines(out, "perfpref", in.catalog.performance_metrics, false);
   pref_lines(out, "secmodpref", in.catalog.security_modules, true);
   pref_lines(out, "tagmodpref", in.catalog.tag_detail_modules, true);
-  out.push_back(line({"ctx", context_text(in.context)}));
+  line(out, {"ctx", context_text(in.context)});
   return out;
 }
 
@@ -115,9 +118,54 @@ size_t limit_of(Group g) {
   }
 }
 
-// One member of a section: an entry or a symbol hit.
+// A candidate that matched, by its place in the candidate list; its entry is copied into a
+// row only if the row is shown.
+struct Hit {
+  size_t candidate = 0;
+  int64_t total = 0;
+  std::vector<size_t> positions;
+  Group section = Group::App;
+};
+
+std::optional<Hit> hit_of(const Candidate& c, size_t position, std::string_view text,
+                          std::span<const std::string> favorites, std::span<const std::string> recents) {
+  auto m = score_entry(c.entry.title, c.entry.keywords, text);
+  if (!m) return std::nullopt;
+  int64_t total = m->score + c.entry.rank_bias;
+  if (!favorites.empty() && holds(favorites, c.entry.id)) total += 250;
+  if (!recents.empty() && holds(recents, c.entry.id)) total += 150;
+  if (c.contextual) total += 400;
+  return Hit{position, total, std::move(m->positions), c.entry.group};
+}
+
+// An id once, in its lowest section (the first of equals): a contextual entry replaces
+// the catalog's. The hits stay in candidate order.
+void drop_repeated_ids(std::vector<Hit>& hits, std::span<const Candidate> candidates) {
+  std::unordered_map<std::string_view, size_t> kept;
+  kept.reserve(hits.size());
+  std::vector<bool> dropped(hits.size(), false);
+  for (size_t i = 0; i < hits.size(); ++i) {
+    const auto [at, fresh] = kept.try_emplace(candidates[hits[i].candidate].entry.id, i);
+    if (fresh) continue;
+    if (hits[i].section < hits[at->second].section) {
+      dropped[at->second] = true;
+      at->second = i;
+    } else {
+      dropped[i] = true;
+    }
+  }
+  size_t to = 0;
+  for (size_t i = 0; i < hits.size(); ++i)
+    if (!dropped[i]) {
+      if (to != i) hits[to] = std::move(hits[i]);
+      ++to;
+    }
+  hits.resize(to);
+}
+
+// One member of a section: an entry's hit or a symbol hit.
 struct Member {
-  std::optional<ScoredEntry> entry;
+  Hit* hit = nullptr;
   std::optional<row::Symbol> symbol;
 };
 
@@ -164,14 +212,9 @@ ScopedQuery scoped_query(std::string_view trimmed) {
 std::optional<ScoredEntry> boost_entry(const Candidate& c, size_t position, std::string_view text,
                                        std::span<const std::string> favorites,
                                        std::span<const std::string> recents) {
-  using namespace palette_rank_detail;
-  auto m = score_entry(c.entry.title, c.entry.keywords, text);
-  if (!m) return std::nullopt;
-  int64_t total = m->score + c.entry.rank_bias;
-  if (!favorites.empty() && holds(favorites, c.entry.id)) total += 250;
-  if (!recents.empty() && holds(recents, c.entry.id)) total += 150;
-  if (c.contextual) total += 400;
-  return ScoredEntry{c.entry, std::move(m->positions), total, position, c.entry.group, c.contextual};
+  auto h = palette_rank_detail::hit_of(c, position, text, favorites, recents);
+  if (!h) return std::nullopt;
+  return ScoredEntry{c.entry, std::move(h->positions), h->total, position, h->section, c.contextual};
 }
 
 std::vector<Candidate> narrow_candidates(std::span<const Candidate> cached, std::string_view text) {
@@ -212,7 +255,7 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
   using namespace palette_rank_detail;
   const std::string trimmed(core::unicode::trim(in.query));
   const ScopedQuery q = scoped_query(trimmed);
-  std::vector<std::string> fp = fingerprint(in);
+  std::string fp = fingerprint(in, cache.fingerprint.size());
 
   const bool same_favorites = cache.favorites.size() == in.favorites.size() &&
                               std::equal(in.favorites.begin(), in.favorites.end(), cache.favorites.begin());
@@ -220,59 +263,57 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
   // a short text may lack entries a longer one matches: narrowing stays on one side.
   const bool same_rule = (core::unicode::count_scalars(scoped_query(cache.query).text) >= 3) ==
                          (core::unicode::count_scalars(q.text) >= 3);
-  if (same_favorites && same_rule && cache.fingerprint == fp && !cache.query.empty() &&
-      trimmed.starts_with(cache.query)) {
-    cache.candidates = narrow_candidates(cache.candidates, q.text);
+  std::vector<Hit> hits;
+  // A list built for the empty query holds every candidate, so the first key narrows too.
+  if (same_favorites && same_rule && cache.fingerprint == fp && trimmed.starts_with(cache.query)) {
+    // Narrowing: what still matches is kept, scored once.
+    std::vector<Candidate> kept;
+    for (Candidate& c : cache.candidates)
+      if (auto h = hit_of(c, kept.size(), q.text, in.favorites, in.recents)) {
+        hits.push_back(std::move(*h));
+        kept.push_back(std::move(c));
+      }
+    cache.candidates = std::move(kept);
   } else {
     cache.candidates = build_candidates(in);
     ++cache.builds;
+    for (size_t i = 0; i < cache.candidates.size(); ++i)
+      if (auto h = hit_of(cache.candidates[i], i, q.text, in.favorites, in.recents))
+        hits.push_back(std::move(*h));
   }
   cache.query = trimmed;
   cache.favorites.assign(in.favorites.begin(), in.favorites.end());
   cache.fingerprint = std::move(fp);
+  const std::vector<Candidate>& candidates = cache.candidates;
+  const auto entry_of = [&](const Hit& h) -> const PaletteEntry& { return candidates[h.candidate].entry; };
 
-  std::vector<ScoredEntry> scored;
-  scored.reserve(cache.candidates.size());
-  for (size_t i = 0; i < cache.candidates.size(); ++i)
-    if (auto s = boost_entry(cache.candidates[i], i, q.text, in.favorites, in.recents))
-      scored.push_back(std::move(*s));
-
-  // An id once, in its lowest section: a contextual entry replaces the catalog's.
-  std::stable_sort(scored.begin(), scored.end(), [](const ScoredEntry& a, const ScoredEntry& b) {
-    if (a.entry.id != b.entry.id) return a.entry.id < b.entry.id;
-    return a.section < b.section;
-  });
-  scored.erase(
-      std::unique(scored.begin(), scored.end(),
-                  [](const ScoredEntry& a, const ScoredEntry& b) { return a.entry.id == b.entry.id; }),
-      scored.end());
-
+  drop_repeated_ids(hits, candidates);
   if (q.text.empty())
-    for (ScoredEntry& e : scored) {
-      if (holds(in.favorites, e.entry.id))
-        e.section = Group::Favorites;
-      else if (holds(in.recents, e.entry.id))
-        e.section = Group::Recent;
+    for (Hit& h : hits) {
+      if (holds(in.favorites, entry_of(h).id))
+        h.section = Group::Favorites;
+      else if (holds(in.recents, entry_of(h).id))
+        h.section = Group::Recent;
     }
   // The scope goes by the entry's own section: a favourite tag stays under "#".
-  std::erase_if(scored, [&](const ScoredEntry& e) { return !scope_keeps(q.scope, e.entry.group); });
+  std::erase_if(hits, [&](const Hit& h) { return !scope_keeps(q.scope, entry_of(h).group); });
 
   std::optional<Group> best;
-  if (!q.text.empty() && !scored.empty()) {
-    int64_t top = scored.front().total;
-    for (const ScoredEntry& e : scored) top = std::max(top, e.total);
-    for (const ScoredEntry& e : scored)
-      if (e.total == top && (!best || e.section < *best)) best = e.section;
+  if (!q.text.empty() && !hits.empty()) {
+    int64_t top = hits.front().total;
+    for (const Hit& h : hits) top = std::max(top, h.total);
+    for (const Hit& h : hits)
+      if (h.total == top && (!best || h.section < *best)) best = h.section;
   }
 
   std::map<Group, std::vector<Member>> groups;
-  for (ScoredEntry& e : scored) groups[e.section].push_back({std::move(e), std::nullopt});
+  for (Hit& h : hits) groups[h.section].push_back({&h, std::nullopt});
   if ((q.scope == PaletteScope::None || q.scope == PaletteScope::Securities) && !in.symbols.empty()) {
     auto& g = groups[Group::Securities];
     for (size_t i = 0; i < in.symbols.size(); ++i) {
       const SymbolRow& s = in.symbols[i];
       auto m = score_entry(s.symbol, s.name, q.text);
-      g.push_back({std::nullopt, row::Symbol{s, m ? std::move(m->positions) : std::vector<size_t>{}, i}});
+      g.push_back({nullptr, row::Symbol{s, m ? std::move(m->positions) : std::vector<size_t>{}, i}});
     }
   }
 
@@ -295,8 +336,8 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
         if (a.symbol && b.symbol) return a.symbol->ordinal < b.symbol->ordinal;
         return a.symbol.has_value();
       }
-      if (a.entry->total != b.entry->total) return a.entry->total > b.entry->total;
-      return a.entry->candidate < b.entry->candidate;
+      if (a.hit->total != b.hit->total) return a.hit->total > b.hit->total;
+      return a.hit->candidate < b.hit->candidate;
     });
     const size_t limit = limit_of(g);
     const size_t shown = std::min(limit, members.size());
@@ -305,8 +346,12 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
     for (size_t i = 0; i < shown; ++i) {
       if (members[i].symbol)
         out.rows.push_back(std::move(*members[i].symbol));
-      else
-        out.rows.push_back(row::Item{std::move(*members[i].entry), 0});
+      else {
+        Hit& h = *members[i].hit;
+        const Candidate& c = candidates[h.candidate];
+        out.rows.push_back(row::Item{
+            ScoredEntry{c.entry, std::move(h.positions), h.total, h.candidate, h.section, c.contextual}, 0});
+      }
     }
     if (members.size() > limit) out.rows.push_back(row::More{members.size() - limit});
   }
@@ -360,26 +405,32 @@ void rank_entries(const state::AppState& s, const PaletteSession& session, RankC
   std::vector<CatalogSavedView> views;
   views.reserve(saved.size());
   for (const state::SavedViewRow& v : saved) views.push_back({v.id, v.scope, v.id});
-  const std::vector<core::Tag> tags = s.subject.tags.get();
-  const std::vector<core::UserEvent> notes = s.subject.notes.get();
   const auto overview = s.layout.overview_metric_prefs.get();
   const auto performance = s.layout.performance_metric_prefs.get();
   const auto modules = s.layout.security_modules.get();
   const auto tag_modules = s.layout.tag_detail_modules.get();
-  const auto securities = s.portfolio.securities.get();
   const auto favorites = s.prefs.palette_favorites.get();
   const auto recents = session.recents_snapshot.get();
-  CatalogInput catalog;
-  catalog.saved_views = views;
-  catalog.tags = tags;
-  catalog.notes = notes;
-  catalog.overview_metrics = overview;
-  catalog.performance_metrics = performance;
-  catalog.security_modules = modules;
-  catalog.tag_detail_modules = tag_modules;
-  catalog.import_review_available = context.import_review_available;
-  const RankInput in{query, context, catalog, securities, favorites, recents, hits, symbol_status.get() == 2};
-  session.results.set(std::make_shared<const PaletteResults>(rank(in, cache)));
+  const bool offline = symbol_status.get() == 2;
+  // The long lists are read in place: a copy of each per keystroke would cost more than
+  // narrowing the list.
+  PaletteResults results = s.subject.tags.with([&](const std::vector<core::Tag>& tags) {
+    return s.subject.notes.with([&](const std::vector<core::UserEvent>& notes) {
+      return s.portfolio.securities.with([&](const std::vector<core::Security>& securities) {
+        CatalogInput catalog;
+        catalog.saved_views = views;
+        catalog.tags = tags;
+        catalog.notes = notes;
+        catalog.overview_metrics = overview;
+        catalog.performance_metrics = performance;
+        catalog.security_modules = modules;
+        catalog.tag_detail_modules = tag_modules;
+        catalog.import_review_available = context.import_review_available;
+        return rank(RankInput{query, context, catalog, securities, favorites, recents, hits, offline}, cache);
+      });
+    });
+  });
+  session.results.set(std::make_shared<const PaletteResults>(std::move(results)));
 }
 
 }  // namespace vek::app::palette

@@ -56,7 +56,7 @@ std::string context_label(const PaletteContext& context);
 struct RankCache {
   std::string query;  // trimmed
   std::vector<std::string> favorites;
-  std::vector<std::string> fingerprint;
+  std::string fingerprint;  // of what the candidates were built from
   std::vector<Candidate> candidates;
   size_t builds = 0;  // candidate lists built afresh
 };
