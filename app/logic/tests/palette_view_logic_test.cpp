@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -260,9 +261,46 @@ TEST(PaletteView, MarksAndTheirColours) {
       Glyph::Kind::TagIcon);
 }
 
+TEST(PaletteView, RowKeysKeepARowAcrossListsAndStayUnique) {
+  const auto item = [](std::string id, std::string title, size_t ordinal, std::vector<size_t> positions) {
+    row::Item i;
+    i.scored.entry = pv_entry(command::OpenTag{core::TagId(id)}, std::move(id), std::move(title));
+    i.scored.positions = std::move(positions);
+    i.ordinal = ordinal;
+    return i;
+  };
+  const StepValue keep{StepValue::Confirm{false}};
+  PaletteResults before;
+  before.rows = {row::Header{PaletteGroup::Tags, "Tags", 2}, item("t1", "#growth", 0, {0}),
+                 item("t2", "#income", 1, {}), row::More{3}};
+  PaletteResults after;
+  after.rows = {row::Header{PaletteGroup::Tags, "Tags", 1},
+                item("t2", "#income", 0, {0, 1}),
+                row::More{4},
+                row::Choice{"Keep", keep, 1},
+                row::Choice{"Keep", keep, 2},
+                row::Message{"No matches, keep typing."},
+                item("t1", "#growth renamed", 3, {})};
+  const std::vector<std::string> a = row_keys(before), b = row_keys(after);
+  ASSERT_EQ(b.size(), after.rows.size());
+  EXPECT_EQ(a[0], b[0]) << "a header keeps its key while its count changes";
+  EXPECT_EQ(a[2], b[1]) << "an entry keeps its key at another place";
+  EXPECT_EQ(a[3], b[2]) << "the section's more row";
+  EXPECT_NE(a[1], b[6]) << "a title changed under the same id";
+  EXPECT_EQ(std::set<std::string>(b.begin(), b.end()).size(), b.size()) << "two equal answers";
+
+  EXPECT_EQ(row_live(after.rows[1]), (RowLive{0, {0, 1}, 0}));
+  EXPECT_EQ(row_live(after.rows[0]), (RowLive{std::nullopt, {}, 1}));
+  EXPECT_EQ(row_live(after.rows[2]).count, 4u);
+  EXPECT_EQ(row_live(after.rows[4]).ordinal, 2u);
+  EXPECT_EQ(rows_through(after, 2), 5u);
+  EXPECT_EQ(rows_through(after, 9), 0u);
+}
+
 TEST(PaletteView, PanelAndRowStyles) {
   using T = core::theme::ThemeToken;
   EXPECT_EQ(backdrop_style(false, 1).display, theme::Display::None);
+  EXPECT_NE(backdrop_style(true, 0).display, theme::Display::None) << "present while the panel closes";
   EXPECT_EQ(backdrop_style(true, 1).z_index, 100);
   EXPECT_EQ(backdrop_style(true, 0.5).background->a, std::lround(theme::color(T::BgBackdrop).a * 0.5));
   const theme::StyleRecord opening = panel_style(200, 0.5);

@@ -112,6 +112,25 @@ TEST_F(PaletteWindowTest, ControlKOpensWithTheFocusInTheField) {
   EXPECT_FALSE(palette.backdrop->isVisible());
 }
 
+TEST_F(PaletteWindowTest, TheBackdropStaysWhileThePanelCloses) {
+  open_with_keys();
+  set_prefs([](app::animation::MotionPrefs& p) { p.enabled = true; });
+  settle();
+  QTest::keyClick(editor(), Qt::Key_Escape);
+  settle();
+  ASSERT_FALSE(open());
+  EXPECT_TRUE(palette.backdrop->isVisible()) << "the closing motion is seen";
+  bool faded = false;
+  for (int i = 0; i < 40 && palette.backdrop->isVisible(); ++i) {
+    tick();
+    settle();
+    faded = faded || (palette.backdrop->isVisible() && palette.progress().get_untracked() < 1);
+  }
+  EXPECT_TRUE(faded) << "shown part-way";
+  EXPECT_FALSE(palette.backdrop->isVisible());
+  EXPECT_EQ(palette.progress().get_untracked(), 0);
+}
+
 TEST_F(PaletteWindowTest, TypingAndEnterOpenThePageAndClose) {
   open_with_keys();
   QTest::keyClicks(editor(), QStringLiteral("hol"));
@@ -186,6 +205,43 @@ TEST_F(PaletteWindowTest, HoveringARowHighlightsItWithoutScrolling) {
   for (size_t i = 0; i < 3; ++i) QTest::keyClick(editor(), Qt::Key_Down);
   settle();
   EXPECT_GT(area->verticalScrollBar()->value(), before);
+}
+
+TEST_F(PaletteWindowTest, KeystrokesKeepTheRowsStillListedAndOnlyShownRowsAreBuilt) {
+  open_with_keys();
+  const auto results = [&] { return palette.session()->results.get_untracked(); };
+  const auto built = [&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    size_t n = 0;
+    for (QWidget* w : find("palette-list")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisible()) ++n;
+    return n;
+  };
+  ASSERT_GT(results()->rows.size(), app::palette::kRowsAhead);
+  EXPECT_LT(built(), results()->rows.size()) << "the rows below the area wait";
+  // End brings the last row into view, built on the way.
+  QTest::keyClick(editor(), Qt::Key_End);
+  settle();
+  QWidget* last = row(results()->selectable - 1);
+  ASSERT_TRUE(last);
+  auto* area = find<QScrollArea>("palette-scroll");
+  EXPECT_GE(last->mapTo(area->viewport(), QPoint(0, 0)).y(), 0);
+  EXPECT_LE(last->mapTo(area->viewport(), QPoint(0, last->height())).y(), area->viewport()->height());
+
+  const auto holdings = [&]() -> QWidget* {
+    for (const app::palette::PaletteRow& r : results()->rows)
+      if (const auto* item = std::get_if<app::palette::row::Item>(&r);
+          item && item->scored.entry.id == "view.holdings")
+        return row(item->ordinal);
+    return nullptr;
+  };
+  QTest::keyClicks(editor(), QStringLiteral("h"));
+  settle();
+  QWidget* before = holdings();
+  ASSERT_TRUE(before);
+  QTest::keyClicks(editor(), QStringLiteral("ol"));
+  settle();
+  EXPECT_EQ(holdings(), before) << "the same row, moved and renumbered";
 }
 
 TEST_F(PaletteWindowTest, TheHighlightedRowCarriesTheAccentLeftBorder) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "app/logic/main/display/tag_helpers.h"
 #include "app/logic/theme/colors.h"
@@ -202,6 +204,55 @@ const PaletteRow* row_with_ordinal(const PaletteResults& results, size_t ordinal
 
 }  // namespace palette_view_detail
 }  // namespace
+
+std::vector<std::string> row_keys(const PaletteResults& results) {
+  constexpr char kSep = '\x01';
+  std::vector<std::string> keys;
+  keys.reserve(results.rows.size());
+  std::string group;  // the section a more row follows
+  std::unordered_map<std::string, size_t> seen;
+  for (const PaletteRow& r : results.rows) {
+    std::string key = std::visit(
+        [&]<class R>(const R& row) -> std::string {
+          if constexpr (std::is_same_v<R, row::Header>) {
+            group = std::to_string(static_cast<int>(row.group));
+            return "h" + group + kSep + row.title;
+          } else if constexpr (std::is_same_v<R, row::Item>) {
+            const PaletteEntry& e = row.scored.entry;
+            return "i" + e.id + kSep + e.title + kSep + e.subtitle.value_or("");
+          } else if constexpr (std::is_same_v<R, row::Symbol>) {
+            const SymbolRow& h = row.symbol;
+            return "s" + h.symbol + kSep + h.name + kSep + h.detail.value_or("") + kSep +
+                   h.second_label.value_or("");
+          } else if constexpr (std::is_same_v<R, row::Choice>) {
+            return "c" + std::to_string(row.value.v.index()) + kSep + row.label;
+          } else if constexpr (std::is_same_v<R, row::More>) {
+            return "m" + group;
+          } else {
+            return "t" + row.text;
+          }
+        },
+        r);
+    if (const size_t n = seen[key]++; n > 0) key += '\x02' + std::to_string(n);
+    keys.push_back(std::move(key));
+  }
+  return keys;
+}
+
+RowLive row_live(const PaletteRow& row) {
+  RowLive out;
+  out.ordinal = ordinal_of(row);
+  if (const auto* item = std::get_if<row::Item>(&row)) out.positions = item->scored.positions;
+  if (const auto* header = std::get_if<row::Header>(&row)) out.count = header->shown;
+  if (const auto* more = std::get_if<row::More>(&row)) out.count = more->count;
+  return out;
+}
+
+size_t rows_through(const PaletteResults& results, size_t ordinal) {
+  for (size_t i = 0; i < results.rows.size(); ++i)
+    if (ordinal_of(results.rows[i]) == ordinal) return i + 1;
+  return 0;
+}
 
 std::optional<std::string> entry_key_at(const PaletteResults& results, size_t ordinal) {
   for (const PaletteRow& r : results.rows) {
@@ -533,14 +584,14 @@ core::theme::ThemeToken name_dot_token(std::string_view text) { return accounts:
 
 // Styles.
 
-theme::StyleRecord backdrop_style(bool open, double progress) {
+theme::StyleRecord backdrop_style(bool present, double progress) {
   using namespace palette_view_detail;
   StyleRecord s;
   s.position = theme::Position::Absolute;
   s.inset = theme::Edges{0, 0, 0, 0};
   s.z_index = 100;
   s.align_items = theme::AlignItems::Center;
-  if (!open) {
+  if (!present) {
     s.display = theme::Display::None;
     return s;
   }

@@ -24,6 +24,28 @@ namespace vek::app::palette {
 // a choice and every other row give none.
 std::optional<std::string> entry_key_at(const PaletteResults& results, size_t ordinal);
 
+// The key under which the window keeps a row's widget from one list to the next: it stays
+// while the row shows the same entry, symbol, answer, section header or message, and is
+// unique within one list (a repeated one gets a count appended).
+std::vector<std::string> row_keys(const PaletteResults& results);
+
+// What a kept row takes from each new list: its ordinal, its title's matched characters
+// and, for a header or a more row, its count.
+struct RowLive {
+  std::optional<size_t> ordinal;
+  std::vector<size_t> positions;
+  size_t count = 0;
+  friend bool operator==(const RowLive&, const RowLive&) = default;
+};
+RowLive row_live(const PaletteRow& row);
+
+// The window builds the rows the results area shows (420 high, a row at least 26): this
+// many at first, and as many more each time it is scrolled to within the margin of the end.
+inline constexpr size_t kRowsAhead = 20;
+inline constexpr int kRevealMargin = 64;
+// How many leading rows hold the selectable row with that ordinal; 0 when none has it.
+size_t rows_through(const PaletteResults& results, size_t ordinal);
+
 // Highlight moves over the published rows; nothing without selectable rows. Each pins the
 // new row's key and asks for it to be scrolled into view.
 void select_wrapping(const PaletteSession& session, int64_t distance);
@@ -122,8 +144,9 @@ std::optional<core::TagColor> tag_swatch(const std::optional<core::TagId>& id, s
 // The colour token of a dot derived from a text (the account colour rule).
 core::theme::ThemeToken name_dot_token(std::string_view text);
 
-// Styles. The panel's open progress runs from 0 (hidden) to 1 (shown).
-theme::StyleRecord backdrop_style(bool open, double progress);
+// Styles. The panel's open progress runs from 0 (hidden) to 1 (shown). The backdrop is
+// displayed while the palette is present: open, or closed with its closing motion running.
+theme::StyleRecord backdrop_style(bool present, double progress);
 theme::StyleRecord panel_style(double window_height, double progress);
 theme::StyleRecord field_row_style();
 theme::StyleRecord input_style();

@@ -1,6 +1,7 @@
 #include "app/ui/views/palette/view_view.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsEffect>
 #include <QKeyEvent>
@@ -11,10 +12,11 @@
 #include <QPointer>
 #include <QRegion>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,9 +60,16 @@ struct PaletteHost {
   state::Signal<double> height;    // the window's, from its start value
   state::Signal<double> progress;  // the panel's appearance, 0 to 1
   state::Signal<bool> settled;     // the panel has reached its look
+  state::Signal<bool> present;     // open, or closed with its closing motion running
   std::shared_ptr<app::animation::PresenceState> presence = std::make_shared<app::animation::PresenceState>();
-  // The selectable rows of the shown list by ordinal, for scrolling one into view.
-  std::map<size_t, QPointer<QWidget>> rows;
+  // How many leading rows of which list to build, once more than the first are wanted.
+  struct Reveal {
+    std::weak_ptr<const app::palette::PaletteResults> results;
+    size_t rows = 0;
+  };
+  state::Signal<Reveal> reveal;
+  // The built rows by key, for scrolling one into view.
+  std::unordered_map<std::string, QPointer<QWidget>> row_widgets;
   QPointer<QLineEdit> editor;
   QPointer<QScrollArea> area;
 
@@ -141,6 +150,15 @@ toolkit::View* hidden_box() {
   return v;
 }
 
+// A column as wide as the panel, for a part rebuilt inside it.
+toolkit::View* full_width_slot() {
+  return toolkit::box(toolkit::Axis::Column, [] {
+    StyleRecord s;
+    s.width = app::theme::Length::percent(100);
+    return s;
+  });
+}
+
 toolkit::View* icon(std::string_view svg, std::function<StyleRecord()> style) {
   auto* v = new toolkit::SvgIcon(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
   toolkit::bind(v, std::move(style));
@@ -167,27 +185,79 @@ QWidget* glyph_view(const PaletteHost& h, const logic::Glyph& g, std::optional<c
   return new toolkit::View;
 }
 
+// The list as the window builds it: the results, each row's key, and how many leading rows
+// are built.
+struct ShownRows {
+  logic::SharedResults results;
+  std::vector<std::string> keys;
+  std::unordered_map<std::string, size_t> at;  // key: index of the row
+  size_t built = 0;
+};
+using SharedShown = std::shared_ptr<const ShownRows>;
+using Shown = reactive::Memo<SharedShown>;
+using Live = reactive::Memo<logic::RowLive>;
+
+// One built row for the keyed list.
+struct ShownRow {
+  std::string key;
+  size_t index = 0;
+  logic::SharedResults results;
+};
+
+size_t built_rows(const PaletteHost::Reveal& reveal, const logic::SharedResults& results) {
+  const size_t wanted =
+      reveal.results.lock() == results ? std::max(reveal.rows, logic::kRowsAhead) : logic::kRowsAhead;
+  return std::min(wanted, results ? results->rows.size() : 0);
+}
+
+// Builds at least `rows` leading rows of these results.
+void reveal_rows(const PaletteHost& h, const logic::SharedResults& results, size_t rows) {
+  if (built_rows(h.reveal.get_untracked(), results) < rows) h.reveal.set({results, rows});
+}
+
+// What a kept row shows of the current list; a row whose key left is about to go.
+Live live_row(const Shown& shown, std::string key) {
+  return reactive::create_memo<logic::RowLive>([shown, key = std::move(key)] {
+    const SharedShown s = shown.get();
+    const auto it = s->at.find(key);
+    return it == s->at.end() ? logic::RowLive{} : logic::row_live(s->results->rows[it->second]);
+  });
+}
+
+size_t live_ordinal(const Live& live) { return live.get().ordinal.value_or(0); }
+
 // The frame every selectable row sits in: highlighted with the highlight, highlighting
 // itself when the pointer enters, acting on a click and registered for scrolling.
-toolkit::View* selectable_row(const Host& h, size_t ordinal) {
+toolkit::View* selectable_row(const Host& h, const Live& live, const std::string& key) {
   auto* frame = new toolkit::View(toolkit::Axis::Row);
   frame->setObjectName(QStringLiteral("palette-row"));
-  frame->setProperty("ordinal", static_cast<qulonglong>(ordinal));
-  toolkit::bind(frame,
-                [hl = h->session.highlight, ordinal] { return logic::row_style(hl.get() == ordinal); });
-  new Watch(frame, [h, ordinal](QEvent* e) {
-    if (e->type() == QEvent::Enter) logic::select_on_hover(h->session, ordinal);
+  QPointer<QWidget> guard(frame);
+  reactive::create_effect([guard, live] {
+    const size_t ordinal = live_ordinal(live);
+    if (guard) guard->setProperty("ordinal", static_cast<qulonglong>(ordinal));
+  });
+  toolkit::bind(
+      frame, [hl = h->session.highlight, live] { return logic::row_style(hl.get() == live_ordinal(live)); });
+  new Watch(frame, [h, live](QEvent* e) {
+    if (e->type() == QEvent::Enter)
+      logic::select_on_hover(h->session, live.get_untracked().ordinal.value_or(0));
     return false;
   });
-  frame->set_on_click([h, ordinal] {
-    logic::activate_row(h->rt(), ordinal);
+  frame->set_on_click([h, live] {
+    logic::activate_row(h->rt(), live.get_untracked().ordinal.value_or(0));
     return EventFlow::Stop;
   });
-  h->rows[ordinal] = frame;
+  h->row_widgets[key] = frame;
+  reactive::on_cleanup([weak = std::weak_ptr<PaletteHost>(h), key, guard] {
+    const auto host = weak.lock();
+    if (!host) return;
+    if (const auto it = host->row_widgets.find(key); it != host->row_widgets.end() && it->second == guard)
+      host->row_widgets.erase(it);
+  });
   return frame;
 }
 
-QWidget* title_view(const Host& h, const logic::row::Item& item) {
+QWidget* title_view(const Host& h, const logic::PaletteEntry& entry, const Live& live) {
   auto* title = new toolkit::View(toolkit::Axis::Row);
   title->set_layer(0, [] {
     StyleRecord s;
@@ -196,11 +266,12 @@ QWidget* title_view(const Host& h, const logic::row::Item& item) {
     s.align_items = app::theme::AlignItems::Center;
     return s;
   }());
-  toolkit::dyn_child(title, [h, entry = item.scored.entry, positions = item.scored.positions]() -> QWidget* {
+  toolkit::dyn_child(title, [h, entry, live]() -> QWidget* {
     const std::string text =
         logic::entry_title(entry, h->app.prefs.hide_amounts.get(), h->app.subject.selected_security.get());
     const std::optional<state::View> opens = logic::opened_view(entry);
     const bool accent = opens && h->app.nav.current_view.get() == *opens;
+    const std::vector<size_t> positions = live.get().positions;
     return reactive::untrack([&] {
       auto* runs = new toolkit::View(toolkit::Axis::Row);
       StyleRecord s;
@@ -222,16 +293,16 @@ QWidget* title_view(const Host& h, const logic::row::Item& item) {
   return title;
 }
 
-QWidget* item_row(const Host& h, const logic::row::Item& item) {
+QWidget* item_row(const Host& h, const logic::row::Item& item, const Live& live, const std::string& key) {
   const logic::PaletteEntry& entry = item.scored.entry;
-  auto* frame = selectable_row(h, item.ordinal);
+  auto* frame = selectable_row(h, live, key);
   std::optional<core::TagId> tag;
   if (const auto* open = std::get_if<logic::command::OpenTag>(&entry.command)) tag = open->id;
   frame->add(glyph_view(*h, logic::entry_glyph(entry), tag));
-  frame->add(title_view(h, item));
+  frame->add(title_view(h, entry, live));
   if (entry.subtitle) {
-    auto* sub = label(*entry.subtitle, [hl = h->session.highlight, o = item.ordinal] {
-      return logic::secondary_text_style(hl.get() == o);
+    auto* sub = label(*entry.subtitle, [hl = h->session.highlight, live] {
+      return logic::secondary_text_style(hl.get() == live_ordinal(live));
     });
     sub->set_max_lines(1);
     frame->add(sub);
@@ -271,8 +342,8 @@ QWidget* item_row(const Host& h, const logic::row::Item& item) {
   return frame;
 }
 
-QWidget* symbol_row(const Host& h, const logic::row::Symbol& sym) {
-  auto* frame = selectable_row(h, sym.ordinal);
+QWidget* symbol_row(const Host& h, const logic::row::Symbol& sym, const Live& live, const std::string& key) {
+  auto* frame = selectable_row(h, live, key);
   frame->add(icon(logic::symbol_icon_svg(), [] { return logic::icon_style(3); }));
   frame->add(label(sym.symbol.symbol, logic::symbol_label_style));
   auto* name = label(sym.symbol.name, [] {
@@ -289,8 +360,9 @@ QWidget* symbol_row(const Host& h, const logic::row::Symbol& sym) {
   return frame;
 }
 
-QWidget* choice_row(const Host& h, const logic::row::Choice& choice) {
-  auto* frame = selectable_row(h, choice.ordinal);
+QWidget* choice_row(const Host& h, const logic::row::Choice& choice, const Live& live,
+                    const std::string& key) {
+  auto* frame = selectable_row(h, live, key);
   std::optional<core::TagId> tag;
   if (const auto* t = std::get_if<logic::StepValue::Tag>(&choice.value.v)) tag = t->id;
   frame->add(glyph_view(*h, logic::choice_glyph(choice), tag));
@@ -301,7 +373,7 @@ QWidget* choice_row(const Host& h, const logic::row::Choice& choice) {
   return frame;
 }
 
-QWidget* header_row(const logic::row::Header& header) {
+QWidget* header_row(const logic::row::Header& header, const Live& live) {
   auto* row = toolkit::box(toolkit::Axis::Row, logic::header_row_style);
   row->setObjectName(QStringLiteral("palette-header"));
   row->add(icon(logic::section_icon_svg(header.group),
@@ -311,39 +383,86 @@ QWidget* header_row(const logic::row::Header& header) {
   title->set_max_lines(1);
   row->add(title);
   row->add(toolkit::grow_spacer());
-  row->add(label(std::to_string(header.shown), logic::count_chip_style));
+  auto* count = label("", logic::count_chip_style);
+  toolkit::bind_text(count, [live] { return std::to_string(live.get().count); });
+  row->add(count);
   return row;
 }
 
-// The list of one published result, built whole.
-QWidget* body_view(const Host& h, const logic::PaletteResults& results) {
-  h->rows.clear();
+// One row of the list, built once for its key; what changes under the key comes from its
+// live memo.
+QWidget* list_row(const Host& h, const Shown& shown, const ShownRow& shown_row) {
+  const Live live = live_row(shown, shown_row.key);
+  return std::visit(
+      [&](const auto& row) -> QWidget* {
+        using R = std::decay_t<decltype(row)>;
+        if constexpr (std::is_same_v<R, logic::row::Header>) {
+          return header_row(row, live);
+        } else if constexpr (std::is_same_v<R, logic::row::Item>) {
+          return item_row(h, row, live, shown_row.key);
+        } else if constexpr (std::is_same_v<R, logic::row::Symbol>) {
+          return symbol_row(h, row, live, shown_row.key);
+        } else if constexpr (std::is_same_v<R, logic::row::Choice>) {
+          return choice_row(h, row, live, shown_row.key);
+        } else if constexpr (std::is_same_v<R, logic::row::More>) {
+          auto* more = label("", logic::more_row_style);
+          toolkit::bind_text(more, [live] { return logic::more_text(live.get().count); });
+          return more;
+        } else {
+          auto* text = label(row.text, logic::message_row_style);
+          text->setObjectName(QStringLiteral("palette-message"));
+          return text;
+        }
+      },
+      shown_row.results->rows[shown_row.index]);
+}
+
+// The published list, its rows kept by key from one result to the next; only the leading
+// rows the area can show are built, more as scrolling nears them.
+QWidget* body_view(const Host& h) {
   auto* list = toolkit::box(toolkit::Axis::Column, logic::list_style);
   list->setObjectName(QStringLiteral("palette-list"));
-  for (const logic::PaletteRow& r : results.rows) {
-    QWidget* v = std::visit(
-        [&](const auto& row) -> QWidget* {
-          using R = std::decay_t<decltype(row)>;
-          if constexpr (std::is_same_v<R, logic::row::Header>) {
-            return header_row(row);
-          } else if constexpr (std::is_same_v<R, logic::row::Item>) {
-            return item_row(h, row);
-          } else if constexpr (std::is_same_v<R, logic::row::Symbol>) {
-            return symbol_row(h, row);
-          } else if constexpr (std::is_same_v<R, logic::row::Choice>) {
-            return choice_row(h, row);
-          } else if constexpr (std::is_same_v<R, logic::row::More>) {
-            return label(logic::more_text(row.count), logic::more_row_style);
-          } else {
-            auto* text = label(row.text, logic::message_row_style);
-            text->setObjectName(QStringLiteral("palette-message"));
-            return text;
-          }
-        },
-        r);
-    list->add(v);
-  }
+  const Shown shown = list->scope().run([&] {
+    return reactive::create_memo<SharedShown>([h] {
+      auto out = std::make_shared<ShownRows>();
+      out->results = h->session.results.get();
+      if (!out->results) out->results = std::make_shared<const logic::PaletteResults>();
+      out->keys = logic::row_keys(*out->results);
+      out->at.reserve(out->keys.size());
+      for (size_t i = 0; i < out->keys.size(); ++i) out->at.emplace(out->keys[i], i);
+      out->built = built_rows(h->reveal.get(), out->results);
+      return SharedShown(std::move(out));
+    });
+  });
+  toolkit::keyed_list<ShownRow, std::string>(
+      list,
+      [shown] {
+        const SharedShown s = shown.get();
+        std::vector<ShownRow> rows;
+        rows.reserve(s->built);
+        for (size_t i = 0; i < s->built; ++i) rows.push_back({s->keys[i], i, s->results});
+        return rows;
+      },
+      [](const ShownRow& r) { return r.key; },
+      [h, shown](const ShownRow& r) { return list_row(h, shown, r); });
   return list;
+}
+
+// Builds more rows once the area is scrolled near the end of the built ones.
+void reveal_on_scroll(const Host& h, QScrollArea* area) {
+  QScrollBar* bar = area->verticalScrollBar();
+  const auto near_end = [weak = std::weak_ptr<PaletteHost>(h), bar = QPointer<QScrollBar>(bar)] {
+    // Later: the range changes while the list lays out its new rows.
+    QTimer::singleShot(0, bar, [weak, bar] {
+      const auto host = weak.lock();
+      if (!host || !bar || bar->maximum() - bar->value() > logic::kRevealMargin) return;
+      const logic::SharedResults results = host->session.results.get_untracked();
+      const size_t built = built_rows(host->reveal.get_untracked(), results);
+      if (results && built < results->rows.size()) reveal_rows(*host, results, built + logic::kRowsAhead);
+    });
+  };
+  QObject::connect(bar, &QScrollBar::valueChanged, area, near_end);
+  QObject::connect(bar, &QScrollBar::rangeChanged, area, near_end);
 }
 
 // The rows when the panel has settled, a loading bar before.
@@ -354,24 +473,17 @@ QWidget* results_view(const Host& h) {
     const bool settled = h->settled.get();
     return reactive::untrack([&]() -> QWidget* {
       if (!settled) {
-        h->rows.clear();
         auto* loading = toolkit::box(toolkit::Axis::Column, logic::loading_style);
         loading->setObjectName(QStringLiteral("palette-loading"));
         loading->add(customize::skeleton_bar(logic::kLoadingBarHeight));
         return loading;
       }
-      auto* content = toolkit::box(toolkit::Axis::Column, [] {
-        StyleRecord s;
-        s.width = app::theme::Length::percent(100);
-        return s;
-      });
-      toolkit::dyn_child(content, [h]() -> QWidget* {
-        const logic::SharedResults results = h->session.results.get();
-        return reactive::untrack([&] { return body_view(h, *results); });
-      });
+      auto* content = full_width_slot();
+      content->add(body_view(h));
       QScrollArea* area = toolkit::fitting_scroll_area(content);
       area->setObjectName(QStringLiteral("palette-scroll"));
       area->setMaximumHeight(static_cast<int>(logic::kResultsMaxHeight));
+      reveal_on_scroll(h, area);
       h->area = area;
       return area;
     });
@@ -391,11 +503,7 @@ QWidget* hint_chip(const logic::KeyHint& hint) {
 }
 
 QWidget* footer_view(const Host& h) {
-  auto* slot = toolkit::box(toolkit::Axis::Column, [] {
-    StyleRecord s;
-    s.width = app::theme::Length::percent(100);
-    return s;
-  });
+  auto* slot = full_width_slot();
   toolkit::dyn_child(slot, [h]() -> QWidget* {
     const logic::FooterHints hints = logic::footer_hints(h->fx.step_active.get());
     return reactive::untrack([&] {
@@ -417,11 +525,7 @@ QWidget* footer_view(const Host& h) {
 }
 
 QWidget* breadcrumb_view(const Host& h) {
-  auto* slot = toolkit::box(toolkit::Axis::Column, [] {
-    StyleRecord s;
-    s.width = app::theme::Length::percent(100);
-    return s;
-  });
+  auto* slot = full_width_slot();
   toolkit::dyn_child(slot, [h]() -> QWidget* {
     const logic::Breadcrumb crumbs = h->fx.breadcrumb.get();
     const bool active = h->fx.step_active.get();
@@ -548,6 +652,8 @@ PaletteWindow install_palette(QWidget* window, const state::AppState& s, Palette
   h->height = reactive::create_signal(logic::kStartHeight);
   h->progress = reactive::create_signal(0.0);
   h->settled = reactive::create_signal(false);
+  h->present = reactive::create_signal(false);
+  h->reveal = reactive::create_signal(PaletteHost::Reveal{});
   h->symbols = logic::make_symbol_search(s, s.nav.palette_query, logic::symbol_search_services(s));
 
   toolkit::OverlaySpec spec;
@@ -556,7 +662,9 @@ PaletteWindow install_palette(QWidget* window, const state::AppState& s, Palette
   const state::Signal<bool> open = s.nav.palette_open;
   toolkit::View* backdrop = frame::add_layer(
       window, toolkit::Axis::Column,
-      [open, progress = h->progress] { return logic::backdrop_style(open.get(), progress.get()); },
+      [present = h->present, progress = h->progress] {
+        return logic::backdrop_style(present.get(), progress.get());
+      },
       std::move(spec));
   backdrop->setObjectName(QStringLiteral("palette-backdrop"));
   backdrop->set_on_click([h] {
@@ -574,10 +682,12 @@ PaletteWindow install_palette(QWidget* window, const state::AppState& s, Palette
     app::animation::presence_effect(open, app::animation::MotionKind::Quad180,
                                     app::animation::Follow::Enabled, h->presence);
     reactive::create_effect([h, open] {
-      const double p =
-          app::animation::presence_value(open, app::animation::Follow::Enabled, *h->presence).value;
+      const app::animation::PresenceSample sample =
+          app::animation::presence_value(open, app::animation::Follow::Enabled, *h->presence);
+      const double p = sample.value;
       reactive::untrack([&] {
         if (h->progress.get_untracked() != p) h->progress.set(p);
+        if (h->present.get_untracked() != sample.present) h->present.set(sample.present);
         const bool settled = p >= logic::kPanelSettled;
         if (h->settled.get_untracked() != settled) h->settled.set(settled);
       });
@@ -629,15 +739,27 @@ PaletteWindow install_palette(QWidget* window, const state::AppState& s, Palette
   backdrop->add(panel);
   if (auto* column = qobject_cast<QBoxLayout*>(backdrop->layout())) column->addStretch(1);
 
-  // Keeps the requested row in view, once the list has laid it out.
+  // Keeps the requested row in view (built first if it is not yet), once the list has laid
+  // it out.
   backdrop->scope().run([&] {
     reactive::create_effect([h] {
       const std::optional<size_t> request = h->session.scroll_request.get();
       if (!request) return;
-      const auto it = h->rows.find(*request);
-      if (it == h->rows.end() || !it->second || !h->area) return;
-      QTimer::singleShot(0, h->area, [area = h->area, row = it->second] {
-        if (area && row) area->ensureWidgetVisible(row, 0, 0);
+      reactive::untrack([&] {
+        const logic::SharedResults results = h->session.results.get_untracked();
+        const size_t through = results ? logic::rows_through(*results, *request) : 0;
+        if (through == 0 || !h->area) return;
+        reveal_rows(*h, results, through);
+        QTimer::singleShot(
+            0, h->area, [weak = std::weak_ptr<PaletteHost>(h), key = logic::row_keys(*results)[through - 1]] {
+              const auto host = weak.lock();
+              if (!host || !host->area) return;
+              const auto it = host->row_widgets.find(key);
+              if (it == host->row_widgets.end() || !it->second) return;
+              // A row just built has its place once the pending layouts ran.
+              QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+              host->area->ensureWidgetVisible(it->second, 0, 0);
+            });
       });
     });
   });
