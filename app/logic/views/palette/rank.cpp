@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -140,12 +141,13 @@ std::optional<Hit> hit_of(const Candidate& c, size_t position, std::string_view 
 
 // An id once, in its lowest section (the first of equals): a contextual entry replaces
 // the catalog's. The hits stay in candidate order.
-void drop_repeated_ids(std::vector<Hit>& hits, std::span<const Candidate> candidates) {
+void drop_repeated_ids(std::vector<Hit>& hits, std::span<const Candidate> all,
+                       std::span<const size_t> kept_at) {
   std::unordered_map<std::string_view, size_t> kept;
   kept.reserve(hits.size());
   std::vector<bool> dropped(hits.size(), false);
   for (size_t i = 0; i < hits.size(); ++i) {
-    const auto [at, fresh] = kept.try_emplace(candidates[hits[i].candidate].entry.id, i);
+    const auto [at, fresh] = kept.try_emplace(all[kept_at[hits[i].candidate]].entry.id, i);
     if (fresh) continue;
     if (hits[i].section < hits[at->second].section) {
       dropped[at->second] = true;
@@ -267,27 +269,32 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
   // A list built for the empty query holds every candidate, so the first key narrows too.
   if (same_favorites && same_rule && cache.fingerprint == fp && trimmed.starts_with(cache.query)) {
     // Narrowing: what still matches is kept, scored once.
-    std::vector<Candidate> kept;
-    for (Candidate& c : cache.candidates)
-      if (auto h = hit_of(c, kept.size(), q.text, in.favorites, in.recents)) {
+    std::vector<size_t> kept;
+    for (const size_t at : cache.candidates)
+      if (auto h = hit_of(cache.all[at], kept.size(), q.text, in.favorites, in.recents)) {
         hits.push_back(std::move(*h));
-        kept.push_back(std::move(c));
+        kept.push_back(at);
       }
     cache.candidates = std::move(kept);
   } else {
-    cache.candidates = build_candidates(in);
+    // Afresh from every candidate; the catalog is built again only when what it is built
+    // from changed.
+    if (cache.fingerprint != fp || cache.all.empty()) cache.all = build_candidates(in);
+    cache.candidates.resize(cache.all.size());
+    std::iota(cache.candidates.begin(), cache.candidates.end(), size_t{0});
     ++cache.builds;
-    for (size_t i = 0; i < cache.candidates.size(); ++i)
-      if (auto h = hit_of(cache.candidates[i], i, q.text, in.favorites, in.recents))
-        hits.push_back(std::move(*h));
+    for (size_t i = 0; i < cache.all.size(); ++i)
+      if (auto h = hit_of(cache.all[i], i, q.text, in.favorites, in.recents)) hits.push_back(std::move(*h));
   }
   cache.query = trimmed;
   cache.favorites.assign(in.favorites.begin(), in.favorites.end());
   cache.fingerprint = std::move(fp);
-  const std::vector<Candidate>& candidates = cache.candidates;
-  const auto entry_of = [&](const Hit& h) -> const PaletteEntry& { return candidates[h.candidate].entry; };
+  const auto candidate_of = [&](const Hit& h) -> const Candidate& {
+    return cache.all[cache.candidates[h.candidate]];
+  };
+  const auto entry_of = [&](const Hit& h) -> const PaletteEntry& { return candidate_of(h).entry; };
 
-  drop_repeated_ids(hits, candidates);
+  drop_repeated_ids(hits, cache.all, cache.candidates);
   if (q.text.empty())
     for (Hit& h : hits) {
       if (holds(in.favorites, entry_of(h).id))
@@ -348,7 +355,7 @@ PaletteResults rank(const RankInput& in, RankCache& cache) {
         out.rows.push_back(std::move(*members[i].symbol));
       else {
         Hit& h = *members[i].hit;
-        const Candidate& c = candidates[h.candidate];
+        const Candidate& c = candidate_of(h);
         out.rows.push_back(row::Item{
             ScoredEntry{c.entry, std::move(h.positions), h.total, h.candidate, h.section, c.contextual}, 0});
       }

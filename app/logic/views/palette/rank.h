@@ -56,9 +56,10 @@ std::string context_label(const PaletteContext& context);
 struct RankCache {
   std::string query;  // trimmed
   std::vector<std::string> favorites;
-  std::string fingerprint;  // of what the candidates were built from
-  std::vector<Candidate> candidates;
-  size_t builds = 0;  // candidate lists built afresh
+  std::string fingerprint;         // of what the candidates were built from
+  std::vector<Candidate> all;      // every candidate
+  std::vector<size_t> candidates;  // the ones still matching, as places in `all`
+  size_t builds = 0;               // candidate lists made afresh
 };
 
 // One run's inputs; borrowed.
