@@ -120,6 +120,7 @@ TEST_F(PaletteWindowTest, TheBackdropStaysWhileThePanelCloses) {
   settle();
   ASSERT_FALSE(open());
   EXPECT_TRUE(palette.backdrop->isVisible()) << "the closing motion is seen";
+  EXPECT_TRUE(palette.backdrop->testAttribute(Qt::WA_TransparentForMouseEvents)) << "clicks pass meanwhile";
   bool faded = false;
   for (int i = 0; i < 40 && palette.backdrop->isVisible(); ++i) {
     tick();

@@ -671,6 +671,13 @@ PaletteWindow install_palette(QWidget* window, const state::AppState& s, Palette
     logic::close_palette(h->rt());
     return EventFlow::Stop;
   });
+  // While the panel closes the pointer reaches the window below.
+  backdrop->scope().run([&] {
+    reactive::create_effect([open, guard = QPointer<QWidget>(backdrop)] {
+      const bool is_open = open.get();
+      if (guard) guard->setAttribute(Qt::WA_TransparentForMouseEvents, !is_open);
+    });
+  });
   QPointer<QWidget> win(window);
   new Watch(window, [h, win](QEvent* e) {
     if (e->type() == QEvent::Resize && win) h->height.set(static_cast<double>(win->height()));
