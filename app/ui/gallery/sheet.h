@@ -203,6 +203,7 @@ QImage transactions_toolbar_shot(QSize size, const std::string& theme);
 QImage transactions_page_shot(QSize size, const std::string& theme);
 // The settings page of the real window on the seeded M portfolio in each of its states.
 QImage settings_frame_shot(QSize size, const std::string& theme);
+QImage settings_accounts_shot(QSize size, const std::string& theme);
 // The holdings cells over the seeded M portfolio's rows in each of their states (every
 // column, no exchange rate, mid-roll, up and down flashes, refetching, no research data,
 // amounts hidden), every one `size` large, two to a row under their names.

@@ -99,6 +99,7 @@ const std::vector<Sheet>& sheets() {
       {"transactions-toolbar", QSize(1280, 820), nullptr, transactions_toolbar_shot},
       {"transactions-page", QSize(1280, 820), nullptr, transactions_page_shot},
       {"settings-frame", QSize(1280, 820), nullptr, settings_frame_shot},
+      {"settings-accounts", QSize(1280, 820), nullptr, settings_accounts_shot},
       {"holdings-cells", QSize(1280, 820), nullptr, holdings_cells_shot},
       {"holdings-page", QSize(1280, 820), nullptr, holdings_page_shot},
       {"saved-views", QSize(1280, 820), nullptr, saved_views_shot},

@@ -69,6 +69,7 @@ SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals
   ctx.shared = s.shared;
   ctx.data_dir = search_data_dir();
   ctx.prefs = s.prefs;
+  ctx.accounts = run_accounts_inputs(s);
   return ctx;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/logic/state/app_state.h"
+#include "app/logic/views/settings/accounts.h"
 #include "app/logic/views/settings/draft.h"
 #include "app/logic/views/settings/sections.h"
 #include "core/keymap/keymap.h"
@@ -67,6 +68,7 @@ struct SettingsContext {
   std::optional<std::filesystem::path> data_dir;
   // The window's preferences the Appearance and Allocation sections apply at once.
   state::PreferenceState prefs;
+  AccountsInputs accounts;
 };
 // The run's context for the page's signals.
 SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals& f);

@@ -1,0 +1,200 @@
+// The Accounts settings section offscreen over fake window handles: the brokerage lines,
+// the table, the inline editor typed into, and the base currency picker.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/views/settings/accounts.h"
+#include "app/logic/views/settings/draft.h"
+#include "app/ui/tests/widget_suite.h"
+#include "app/ui/toolkit/overlay_host.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/view.h"
+#include "app/ui/views/settings/accounts_view.h"
+
+namespace vek::app::ui::settings {
+namespace {
+
+namespace logic = app::settings;
+using logic::AccountDisplayEdit;
+using logic::AccountListRow;
+
+class SettingsAccountsSection : public test_support::WidgetSuite {
+ protected:
+  void SetUp() override {
+    UiContextTest::SetUp();
+    scope.run([&] {
+      ctx.draft = logic::create_draft();
+      ctx.config = reactive::create_signal(core::config::LayeredConfig{});
+      ctx.disk_layers = [] { return core::config::LayeredConfig{}; };
+      auto& a = ctx.accounts;
+      a.linking = reactive::create_signal(false);
+      a.link_status = reactive::create_signal(std::optional<std::string>());
+      a.link_error = reactive::create_signal(std::optional<std::string>());
+      a.rows = reactive::create_signal(std::vector<AccountListRow>{});
+      a.account_form_request = reactive::create_signal(std::optional<state::AccountFormRequest>());
+      a.positions_request = reactive::create_signal(std::optional<std::string>());
+      a.tracking_request = reactive::create_signal(std::optional<state::TrackingDialogRequest>());
+    });
+    ctx.accounts.on_connect = std::make_shared<const std::function<void()>>([this] { ++connects; });
+    ctx.accounts.on_display_edit = std::make_shared<const std::function<void(const AccountDisplayEdit&)>>(
+        [this](const AccountDisplayEdit& e) { edits.push_back(e); });
+    window = new QWidget;
+    window->resize(1000, 900);
+  }
+  void TearDown() override {
+    delete window;
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  void build(bool configured) {
+    ctx.accounts.linking_configured = configured;
+    QWidget* page = scope.run([&] { return accounts_section(ctx); });
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    layout->addStretch(1);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    settle();
+  }
+  static void settle() {
+    for (int i = 0; i < 3; ++i) {
+      QApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  std::vector<toolkit::TextLabel*> shown(const QString& text) const {
+    std::vector<toolkit::TextLabel*> out;
+    for (auto* l : window->findChildren<toolkit::TextLabel*>())
+      if (l->text() == text && l->isVisibleTo(window)) out.push_back(l);
+    return out;
+  }
+  template <class W = QWidget>
+  W* named(const QString& name) const {
+    for (auto* w : window->findChildren<W*>(name))
+      if (w->isVisibleTo(window)) return w;
+    return nullptr;
+  }
+  static void click(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    settle();
+  }
+
+  SettingsContext ctx;
+  QWidget* window = nullptr;
+  int connects = 0;
+  std::vector<AccountDisplayEdit> edits;
+};
+
+AccountListRow row_of(std::string id, std::optional<std::string> display_name) {
+  AccountListRow r;
+  r.id = std::move(id);
+  r.type_label = "Brokerage";
+  r.institution = "Alpha Securities";
+  r.last_synced = "Never";
+  r.display_name = std::move(display_name);
+  r.color = "grey";
+  return r;
+}
+
+TEST_F(SettingsAccountsSection, WithoutLinkingOnlyTheHintAndAddManuallyShowWhateverTheSignalsHold) {
+  ctx.accounts.linking.set(true);
+  ctx.accounts.link_status.set("Waiting for the browser");
+  ctx.accounts.link_error.set("Link failed");
+  build(false);
+  EXPECT_EQ(shown("SnapTrade linking is not configured for this build.").size(), 1u);
+  EXPECT_TRUE(shown("Linking...").empty());
+  EXPECT_TRUE(shown("Waiting for the browser").empty());
+  EXPECT_TRUE(shown("Link failed").empty());
+  EXPECT_EQ(shown("No linked accounts yet.").size(), 1u);
+  click(named("settings-accounts-add-manually"));
+  EXPECT_EQ(ctx.accounts.account_form_request.get_untracked(), state::AccountFormRequest::NewFromSettings);
+}
+
+TEST_F(SettingsAccountsSection, ConnectIsInertWhileLinkingAndTheLinesFollowTheLink) {
+  build(true);
+  EXPECT_TRUE(shown("SnapTrade linking is not configured for this build.").empty());
+  click(named("settings-accounts-connect"));
+  EXPECT_EQ(connects, 1);
+
+  ctx.accounts.linking.set(true);
+  settle();
+  EXPECT_EQ(shown("Linking...").size(), 1u);
+  EXPECT_TRUE(named<toolkit::View>("settings-accounts-connect")->states().disabled);
+  click(named("settings-accounts-connect"));
+  EXPECT_EQ(connects, 1) << "a click while linking starts nothing";
+  ctx.accounts.link_status.set("");
+  settle();
+  ctx.accounts.link_status.set("Waiting for the browser");
+  settle();
+  EXPECT_EQ(shown("Waiting for the browser").size(), 1u);
+  ctx.accounts.link_error.set("Link failed");
+  ctx.accounts.linking.set(false);
+  settle();
+  EXPECT_TRUE(shown("Waiting for the browser").empty()) << "the status shows only while linking";
+  EXPECT_EQ(shown("Link failed").size(), 1u) << "the error stays after the link ends";
+  EXPECT_EQ(shown("Connect brokerage").size(), 1u);
+}
+
+TEST_F(SettingsAccountsSection, DisplayNameTypedAndEnterSendsTheTrimmedNameAndCloses) {
+  ctx.accounts.rows.set({row_of("a", "Old"), row_of("b", std::nullopt)});
+  build(true);
+  EXPECT_EQ(shown("Old").size(), 1u);
+  const auto buttons = shown("Display name");
+  ASSERT_EQ(buttons.size(), 2u);
+  click(buttons[1]);
+  QLineEdit* input = nullptr;
+  for (auto* e : window->findChildren<QLineEdit*>())
+    if (e->isVisibleTo(window)) input = e;
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(shown("Cancel").size(), 1u);
+  input->setFocus();
+  QTest::keyClicks(input, QStringLiteral("  Kids fund  "));
+  QTest::keyClick(input, Qt::Key_Return);
+  settle();
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_EQ(edits[0], (AccountDisplayEdit{"b", "Kids fund", std::nullopt}))
+      << "the unknown stored key is dropped";
+  EXPECT_TRUE(shown("Cancel").empty()) << "the editor closed";
+  EXPECT_EQ(shown("Display name").size(), 2u);
+}
+
+TEST_F(SettingsAccountsSection, TheCurrencyPickerTakesTheFirstNarrowedEntryAndEscapeChangesNothing) {
+  build(true);
+  auto* trigger = named("settings-base-currency-picker");
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_EQ(shown(QString::fromUtf8("USD \u00b7 US dollar")).size(), 1u);
+  click(trigger);
+  auto* host = toolkit::OverlayHost::find(window);
+  ASSERT_NE(host, nullptr);
+  ASSERT_NE(host->topmost(), nullptr);
+  auto* field = host->topmost()->view->findChild<QLineEdit*>();
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->placeholderText(), QStringLiteral("Search currencies..."));
+  QTest::keyClicks(field, QStringLiteral("EUR"));
+  QTest::keyClick(field, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(logic::edited_value(ctx.draft.edits, logic::kBaseCurrencyKey), core::config::ConfigValue("EUR"));
+  EXPECT_EQ(shown(QString::fromUtf8("EUR \u00b7 Euro")).size(), 1u);
+
+  click(trigger);
+  ASSERT_NE(host->topmost(), nullptr);
+  field = host->topmost()->view->findChild<QLineEdit*>();
+  QTest::keyClicks(field, QStringLiteral("JPY"));
+  QTest::keyClick(field, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(logic::edited_value(ctx.draft.edits, logic::kBaseCurrencyKey), core::config::ConfigValue("EUR"));
+}
+
+}  // namespace
+}  // namespace vek::app::ui::settings
