@@ -54,7 +54,7 @@ void BM_SettingsSectionBuild(benchmark::State& state) {
   ShownSettings shown;
   const auto& f = shown.page->inputs().frame;
   const SettingsSection sections[] = {SettingsSection::Notifications, SettingsSection::Search,
-                                      SettingsSection::Holdings};
+                                      SettingsSection::Privacy};
   const SettingsSection target = sections[state.range(0)];
   for (auto _ : state) {
     f.section.set(target);

@@ -88,6 +88,7 @@ void settings_appearance_sheet(toolkit::View& page);
 void settings_performance_sheet(toolkit::View& page);
 void settings_allocation_sheet(toolkit::View& page);
 void settings_keyboard_sheet(toolkit::View& page);
+void settings_holdings_sheet(toolkit::View& page);
 void holdings_filter_bar_no_filter_sheet(toolkit::View& page);
 void holdings_filter_bar_accounts_sheet(toolkit::View& page);
 void holdings_filter_bar_drill_chip_sheet(toolkit::View& page);

@@ -24,6 +24,7 @@
 #include "app/ui/toolkit/width_watch.h"
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/settings/accounts_view.h"
+#include "app/ui/views/settings/holdings_view.h"
 #include "app/ui/views/settings/rows_view.h"
 #include "app/ui/views/settings/section_parts.h"
 #include "app/ui/views/settings/sections_view.h"
@@ -315,6 +316,7 @@ toolkit::View* section_pages(const SettingsContext& ctx, SettingsSection section
     case SettingsSection::Allocation: frame->add(allocation_page(ctx)); break;
     case SettingsSection::Keyboard: frame->add(keyboard_page(ctx)); break;
     case SettingsSection::Accounts: frame->add(accounts_section(ctx)); break;
+    case SettingsSection::Holdings: frame->add(holdings_section(ctx)); break;
     default: {
       auto* column = toolkit::box(toolkit::Axis::Column, section_column_style);
       column->add(customize::section_heading(toolkit::text_of(logic::section_label(section)),
