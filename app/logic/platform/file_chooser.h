@@ -40,6 +40,12 @@ class FileChooser {
     (void)panel;
     return std::nullopt;
   }
+  // Asks for one existing folder (the panel's title and start folder); none when the user
+  // cancels or the chooser has no folder dialog.
+  virtual std::optional<std::filesystem::path> folder_panel(const FilePanel& panel) {
+    (void)panel;
+    return std::nullopt;
+  }
 };
 
 }  // namespace vek::app::platform

@@ -97,6 +97,24 @@ void start_vault_watcher(const NotesContext& context) {
   ++s.generation;
 }
 
+void stop_vault_watcher() {
+  auto& s = vault_tasks_detail::slots();
+  std::lock_guard lock(s.watcher_mu);
+  s.watcher.reset();
+}
+
+void restart_vault_watcher() {
+  if (const NotesContext context = published_notes_context()) start_vault_watcher(context);
+}
+
+std::optional<std::filesystem::path> current_vault_folder() {
+  const NotesContext context = published_notes_context();
+  if (!context || !context->repo) return std::nullopt;
+  auto disk = std::dynamic_pointer_cast<DiskVault>(context->repo->vault());
+  if (!disk) return std::nullopt;
+  return disk->root();
+}
+
 uint64_t vault_watcher_generation() {
   auto& s = vault_tasks_detail::slots();
   std::lock_guard lock(s.watcher_mu);

@@ -33,6 +33,13 @@ NotesContext published_notes_context();
 // that cannot start logs "notes vault watcher failed to start: {}" and leaves none.
 void start_vault_watcher(const NotesContext& context);
 bool vault_watcher_running();
+// The watcher stopped while the notes are moved (it would take every removed source for a
+// deleted note), and started again on whichever vault the repository then holds; the start
+// deletes nothing. Nothing to restart before start-up published a context.
+void stop_vault_watcher();
+void restart_vault_watcher();
+// The folder of the vault in use; none before start-up or without a vault on disk.
+std::optional<std::filesystem::path> current_vault_folder();
 // Grows by one with every watcher started in the process.
 uint64_t vault_watcher_generation();
 // Empties both slots (the watcher stops): for tests, which start many runs in one process.

@@ -10,6 +10,7 @@
 #include "app/logic/startup/vault_tasks.h"
 #include "app/logic/startup/vault_watcher.h"
 #include "app/logic/tests/toast_fixture.h"
+#include "app/logic/views/settings/notes_vault.h"
 #include "data/notes_vault/disk_vault.h"
 #include "data/repo/notes.h"
 #include "data/tests/store_fixture.h"
@@ -343,6 +344,46 @@ TEST_F(VaultTasksTest, AnEditInTheVaultReachesTheDatabaseAndTheWindow) {
   ASSERT_TRUE(notes_reloaded());
   EXPECT_EQ(lines("SELECT body FROM user_events WHERE id = 'ue-1'"),
             (std::vector<std::string>{"Body\nedited elsewhere\n"}));
+}
+
+// The settings' move of the notes: with the watcher stopped while the sources go, the
+// database keeps every note, whether the new folder is then switched to or not; a note
+// written after the restart shows that the watcher runs again.
+TEST_F(VaultTasksTest, NotesMovedWithTheWatcherStoppedStayInTheDatabase) {
+  for (int i = 0; i < 3; ++i) save_note("ue-" + std::to_string(i), "Note " + std::to_string(i));
+  auto vault = open_vault(root);
+  shared->set_vault(vault);
+  reconcile_vault_at_start(vault, *repo);
+  app::testing::drain_toasts();
+  start_vault_watcher(context());
+  const auto count = [&] { return lines("SELECT count(*) FROM user_events"); };
+  const auto count_becomes = [&](const std::string& n) {
+    for (auto until = std::chrono::steady_clock::now() + kPatience;
+         std::chrono::steady_clock::now() < until;) {
+      if (count() == std::vector<std::string>{n}) return true;
+      std::this_thread::yield();
+    }
+    return false;
+  };
+
+  stop_vault_watcher();
+  const fs::path next = fs::canonical(folders.path()) / "next";
+  auto moved = app::settings::move_vault_notes(root, next);
+  ASSERT_TRUE(moved.ok()) << moved.error();
+  EXPECT_EQ(moved->notes.size(), 3u);
+  // The setting could not be saved: the vault stays where it was, now without its files.
+  restart_vault_watcher();
+  EXPECT_TRUE(vault_watcher_running());
+  write_bytes(root / "Later.md", "written after the restart\n");
+  ASSERT_TRUE(count_becomes("4"));
+
+  stop_vault_watcher();
+  switch_notes_vault_to(next);
+  restart_vault_watcher();
+  ASSERT_TRUE(notes_reloaded());
+  EXPECT_EQ(shared->vault()->root(), next);
+  EXPECT_EQ(count(), std::vector<std::string>{"4"});
+  EXPECT_EQ(current_vault_folder(), next);
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ void settings_performance_sheet(toolkit::View& page);
 void settings_allocation_sheet(toolkit::View& page);
 void settings_keyboard_sheet(toolkit::View& page);
 void settings_holdings_sheet(toolkit::View& page);
+void settings_notes_sheet(toolkit::View& page);
 void holdings_filter_bar_no_filter_sheet(toolkit::View& page);
 void holdings_filter_bar_accounts_sheet(toolkit::View& page);
 void holdings_filter_bar_drill_chip_sheet(toolkit::View& page);

@@ -101,6 +101,7 @@ const std::vector<Sheet>& sheets() {
       {"settings-frame", QSize(1280, 820), nullptr, settings_frame_shot},
       {"settings-accounts", QSize(1280, 820), nullptr, settings_accounts_shot},
       {"settings-holdings", QSize(2200, 1560), settings_holdings_sheet},
+      {"settings-notes", QSize(1480, 1400), settings_notes_sheet},
       {"holdings-cells", QSize(1280, 820), nullptr, holdings_cells_shot},
       {"holdings-page", QSize(1280, 820), nullptr, holdings_page_shot},
       {"saved-views", QSize(1280, 820), nullptr, saved_views_shot},

@@ -105,6 +105,14 @@ std::optional<std::filesystem::path> DialogFileChooser::open_panel(const logic::
   return std::filesystem::path(chosen.toStdString());
 }
 
+std::optional<std::filesystem::path> DialogFileChooser::folder_panel(const logic::FilePanel& panel) {
+  const QString chosen = QFileDialog::getExistingDirectory(
+      parent_, QString::fromStdString(panel.title), QString::fromStdString(panel.start_folder.string()),
+      QFileDialog::ShowDirsOnly);
+  if (chosen.isEmpty()) return std::nullopt;
+  return std::filesystem::path(chosen.toStdString());
+}
+
 logic::ClipboardOutcome SystemClipboard::set_text(const std::string& text) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return logic::ClipboardOutcome::Unavailable;

@@ -37,6 +37,7 @@ class DialogFileChooser final : public logic::FileChooser {
   std::optional<std::filesystem::path> save_file(const std::string& default_name) override;
   std::optional<std::filesystem::path> save_panel(const logic::FilePanel& panel) override;
   std::optional<std::filesystem::path> open_panel(const logic::FilePanel& panel) override;
+  std::optional<std::filesystem::path> folder_panel(const logic::FilePanel& panel) override;
 
  private:
   QPointer<QWidget> parent_;

@@ -70,6 +70,7 @@ SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals
   ctx.data_dir = search_data_dir();
   ctx.prefs = s.prefs;
   ctx.accounts = run_accounts_inputs(s);
+  ctx.notes = run_notes_inputs(s);
   return ctx;
 }
 

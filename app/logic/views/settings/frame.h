@@ -16,6 +16,7 @@
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/settings/accounts.h"
 #include "app/logic/views/settings/draft.h"
+#include "app/logic/views/settings/notes_vault.h"
 #include "app/logic/views/settings/sections.h"
 #include "core/keymap/keymap.h"
 #include "reactive/reactive.h"
@@ -69,6 +70,7 @@ struct SettingsContext {
   // The window's preferences the Appearance and Allocation sections apply at once.
   state::PreferenceState prefs;
   AccountsInputs accounts;
+  NotesInputs notes;
 };
 // The run's context for the page's signals.
 SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals& f);

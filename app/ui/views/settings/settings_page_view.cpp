@@ -18,6 +18,7 @@
 #include "app/ui/components/text_input.h"
 #include "app/ui/components/toggle_switch.h"
 #include "app/ui/frame/wrapped_label.h"
+#include "app/ui/platform/desktop.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/text_label.h"
@@ -25,6 +26,7 @@
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/settings/accounts_view.h"
 #include "app/ui/views/settings/holdings_view.h"
+#include "app/ui/views/settings/notes_view.h"
 #include "app/ui/views/settings/rows_view.h"
 #include "app/ui/views/settings/section_parts.h"
 #include "app/ui/views/settings/sections_view.h"
@@ -99,6 +101,7 @@ QWidget* settings_page(const state::AppState& s) {
   FrameInputs in;
   in.frame = app::settings::create_frame_signals(s);
   in.context = app::settings::run_context(s, in.frame);
+  in.context.notes.opener = std::make_shared<platform::DesktopOpener>();
   in.save = app::settings::run_save_actions();
   in.status = {s.status.sync_alert, s.status.release_status, s.status.update_flow_state};
   auto* page = settings_page(in);
@@ -317,6 +320,7 @@ toolkit::View* section_pages(const SettingsContext& ctx, SettingsSection section
     case SettingsSection::Keyboard: frame->add(keyboard_page(ctx)); break;
     case SettingsSection::Accounts: frame->add(accounts_section(ctx)); break;
     case SettingsSection::Holdings: frame->add(holdings_section(ctx)); break;
+    case SettingsSection::Notes: frame->add(notes_section(ctx)); break;
     default: {
       auto* column = toolkit::box(toolkit::Axis::Column, section_column_style);
       column->add(customize::section_heading(toolkit::text_of(logic::section_label(section)),

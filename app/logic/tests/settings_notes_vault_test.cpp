@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/logic/tests/temp_dir.h"
+#include "app/logic/views/settings/notes_vault.h"
+
+namespace vek::app::settings {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An old vault and a place for the new one in one temporary folder.
+class SettingsVaultMove : public ::testing::Test {
+ protected:
+  fs::path old_vault() const { return dir.path() / "old"; }
+  fs::path new_vault() const { return dir.path() / "new"; }
+  void write(const fs::path& file, const std::string& text) const {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+  }
+  static std::string read(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void SetUp() override {
+    write(old_vault() / "a.md", "alpha");
+    write(old_vault() / "Deep" / "nested" / "b.md", "beta");
+    write(old_vault() / "c.MD", "gamma");
+    write(old_vault() / ".md", "not a note");
+    write(old_vault() / "x.mdx", "not a note");
+    write(old_vault() / "readme.txt", "stays");
+    write(old_vault() / ".trash" / "gone.md", "trashed");
+    write(old_vault() / ".vek" / "meta.md", "metadata");
+    write(old_vault() / "attachments" / "pic.png", "png-bytes");
+    write(old_vault() / "attachments" / "sub" / "doc.pdf", "pdf");
+    write(old_vault() / "Deep" / "attachments" / "inner.md", "nested attachments stay");
+    fs::create_symlink(old_vault() / "a.md", old_vault() / "link.md");
+  }
+  app::testing::TempDir dir;
+};
+
+TEST_F(SettingsVaultMove, NotesAndTheTopAttachmentsMoveAndEverythingElseStays) {
+  auto moved = move_vault_notes(old_vault(), new_vault());
+  ASSERT_TRUE(moved.ok()) << moved.error();
+  EXPECT_EQ(moved->notes, (std::vector<fs::path>{"Deep/nested/b.md", "a.md", "c.MD"}));
+  EXPECT_TRUE(moved->attachments_moved);
+  EXPECT_EQ(read(new_vault() / "a.md"), "alpha");
+  EXPECT_EQ(read(new_vault() / "Deep" / "nested" / "b.md"), "beta");
+  EXPECT_EQ(read(new_vault() / "c.MD"), "gamma");
+  EXPECT_EQ(read(new_vault() / "attachments" / "sub" / "doc.pdf"), "pdf");
+  for (const char* gone : {"a.md", "c.MD", "Deep/nested/b.md", "attachments"})
+    EXPECT_FALSE(fs::exists(old_vault() / gone)) << gone;
+  for (const char* kept :
+       {".md", "x.mdx", "readme.txt", ".trash/gone.md", ".vek/meta.md", "Deep/attachments/inner.md"})
+    EXPECT_TRUE(fs::exists(old_vault() / kept)) << kept;
+  EXPECT_TRUE(fs::is_symlink(old_vault() / "link.md")) << "a link named like a note is no note";
+  for (const char* absent : {".md", "x.mdx", "link.md", ".trash", ".vek", "Deep/attachments"})
+    EXPECT_FALSE(fs::exists(new_vault() / absent)) << absent;
+  EXPECT_EQ(moved_toast_body(*moved, new_vault()),
+            "3 file(s) moved to " + new_vault().string() + "; attachments moved");
+}
+
+TEST_F(SettingsVaultMove, AnExtraFileInTheNewAttachmentsFailsTheCheckAndRemovesNothing) {
+  write(new_vault() / "attachments" / "extra.bin", "already there");
+  auto moved = move_vault_notes(old_vault(), new_vault());
+  ASSERT_FALSE(moved.ok());
+  EXPECT_EQ(moved.error(), "byte count mismatch copying attachments");
+  EXPECT_EQ(read(old_vault() / "a.md"), "alpha");
+  EXPECT_TRUE(fs::exists(old_vault() / "attachments" / "pic.png"));
+}
+
+TEST_F(SettingsVaultMove, AFolderInsideTheVaultIsRefusedAndTheSameFolderDoesNothing) {
+  write(old_vault() / "x" / "a.md", "the other a");
+  auto inside = move_vault_notes(old_vault(), old_vault() / "x");
+  ASSERT_FALSE(inside.ok());
+  EXPECT_EQ(inside.error(), "The new folder is inside the current vault.");
+  EXPECT_EQ(read(old_vault() / "x" / "a.md"), "the other a") << "nothing was copied over it";
+  EXPECT_EQ(read(old_vault() / "a.md"), "alpha");
+
+  auto same = move_vault_notes(old_vault(), fs::path(old_vault().string() + "/"));
+  ASSERT_TRUE(same.ok());
+  EXPECT_TRUE(same->notes.empty());
+  EXPECT_EQ(read(old_vault() / "a.md"), "alpha");
+}
+
+TEST(SettingsVaultMoveEmpty, AVaultWithoutNotesMovesNothingAndSucceeds) {
+  app::testing::TempDir dir;
+  fs::create_directories(dir.path() / "old");
+  auto moved = move_vault_notes(dir.path() / "old", dir.path() / "new" / "deeper");
+  ASSERT_TRUE(moved.ok()) << moved.error();
+  EXPECT_TRUE(moved->notes.empty());
+  EXPECT_FALSE(moved->attachments_moved);
+  EXPECT_TRUE(fs::is_directory(dir.path() / "new" / "deeper"));
+  EXPECT_EQ(moved_toast_body(*moved, dir.path() / "n"), "0 file(s) moved to " + (dir.path() / "n").string());
+}
+
+TEST(SettingsVaultPaths, WithinComparesComponents) {
+  EXPECT_TRUE(path_within("/a/b/c", "/a/b"));
+  EXPECT_TRUE(path_within("/a/b/", "/a/b"));
+  EXPECT_TRUE(path_within("/a/b/../b/c", "/a//b"));
+  EXPECT_FALSE(path_within("/a/bc", "/a/b"));
+  EXPECT_FALSE(path_within("/a", "/a/b"));
+}
+
+}  // namespace
+}  // namespace vek::app::settings
