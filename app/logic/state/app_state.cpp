@@ -350,7 +350,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.layout.metric_chooser_open = b.signal("overview_metric_chooser_open", false);
   s.chart.drawing_selection = b.signal("drawing_selection", DrawingSelection());
   s.chart.note_draft = b.signal("chart_note_draft", std::optional<ChartNoteDraft>());
-  s.notes.compose_link = b.signal("compose_link", std::optional<core::NoteLinkTarget>());
+  s.notes.new_note_links = b.signal("new_note_links", std::vector<core::NoteLinkTarget>());
   // What the palette reads of the selections the pages keep.
   s.subject.selected_security = b.signal("selected_security", std::optional<SecurityTarget>());
   s.holdings.selected_row = b.signal("holdings_selected_row", std::optional<HoldingRowKey>());

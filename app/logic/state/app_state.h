@@ -412,7 +412,7 @@ struct NotesState {
   Signal<std::optional<core::UserEventId>> selected_note;
   Signal<std::optional<core::UserEventId>> pending_editor_target;  // a note to open in the editor
   Signal<bool> new_note;                                           // the editor holds a new note
-  Signal<std::optional<core::NoteLinkTarget>> compose_link;        // the new note's preset link
+  Signal<std::vector<core::NoteLinkTarget>> new_note_links;        // the links a new note starts with
 };
 
 // Agent access ("agent.enabled") and the five capability switches the user sets.

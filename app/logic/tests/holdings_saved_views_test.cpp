@@ -303,10 +303,12 @@ TEST_F(SavedViews, RowActionsOpenTheDrawerOrTheSecurityPageAndTheMenuTagsOrNotes
   EXPECT_EQ(s.overlays.context_menu_position.get_untracked(), (state::WindowPoint{12, 34}));
   (*items[0].action)();
   EXPECT_EQ(s.nav.tag_picker_target.get_untracked()->security_id, "sec-vti");
+  s.notes.new_note_links.set({core::NoteLinkTarget::tag(core::TagId("t1"))});
   (*items[1].action)();
   EXPECT_TRUE(s.notes.new_note.get_untracked());
-  EXPECT_EQ(s.notes.compose_link.get_untracked(),
-            core::NoteLinkTarget::security(core::SecurityId("sec-vti")));
+  EXPECT_EQ(s.notes.new_note_links.get_untracked(),
+            (std::vector{core::NoteLinkTarget::security(core::SecurityId("sec-vti")),
+                         core::NoteLinkTarget::account(core::AccountId("acct-1"))}));
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Notes);
 }
 

@@ -491,10 +491,10 @@ TEST(PaletteDispatch, ChartNoteOnDateAndOpenNote) {
             (state::ChartNoteDraft{core::NoteLink::portfolio(), {}, day, false}));
 
   w.s.notes.new_note.set(true);
-  w.s.notes.compose_link.set(core::NoteLink::portfolio());
+  w.s.notes.new_note_links.set({core::NoteLink::portfolio()});
   w.run(k::OpenNote{core::UserEventId("n1")});
   EXPECT_FALSE(w.s.notes.new_note.get_untracked());
-  EXPECT_FALSE(w.s.notes.compose_link.get_untracked().has_value());
+  EXPECT_TRUE(w.s.notes.new_note_links.get_untracked().empty());
   EXPECT_EQ(w.s.notes.selected_note.get_untracked(), core::UserEventId("n1"));
   EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Notes);
 }

@@ -82,7 +82,8 @@ TEST_F(TagHandlers, RowsPickersAndNotes) {
 
   s.notes.selected_note.set(core::UserEventId("ue-1"));
   add_tag_note(s, core::TagId("t1"));
-  EXPECT_EQ(s.notes.compose_link.get_untracked(), core::NoteLinkTarget::tag(core::TagId("t1")));
+  EXPECT_EQ(s.notes.new_note_links.get_untracked(),
+            std::vector{core::NoteLinkTarget::tag(core::TagId("t1"))});
   EXPECT_TRUE(s.notes.new_note.get_untracked());
   EXPECT_EQ(s.notes.selected_note.get_untracked(), std::nullopt);
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Notes);
@@ -91,7 +92,7 @@ TEST_F(TagHandlers, RowsPickersAndNotes) {
   open_note(s, core::UserEventId("ue-2"));
   EXPECT_EQ(s.notes.selected_note.get_untracked(), core::UserEventId("ue-2"));
   EXPECT_FALSE(s.notes.new_note.get_untracked());
-  EXPECT_EQ(s.notes.compose_link.get_untracked(), std::nullopt);
+  EXPECT_TRUE(s.notes.new_note_links.get_untracked().empty());
   EXPECT_EQ(s.nav.current_view.get_untracked(), View::Notes);
 }
 

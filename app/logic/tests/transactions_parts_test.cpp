@@ -497,8 +497,8 @@ TEST_F(TransactionsParts, MenuActionsWriteThePagesFiltersAndTheWindow) {
             (std::optional<state::SecurityTarget>(state::SecurityTarget{"AAPL", "AAPL", "Name of AAPL"})));
   run("Add note");
   EXPECT_TRUE(s.notes.new_note.get_untracked());
-  EXPECT_EQ(s.notes.compose_link.get_untracked(),
-            (std::optional<core::NoteLinkTarget>(core::NoteLinkTarget::security(core::SecurityId("AAPL")))));
+  EXPECT_EQ(s.notes.new_note_links.get_untracked(),
+            std::vector{core::NoteLinkTarget::security(core::SecurityId("AAPL"))});
   EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Notes);
   run("Clear filters");
   EXPECT_TRUE(page.account_ids.get_untracked().empty());

@@ -89,7 +89,7 @@ TEST(HoldingsPageEndToEnd, TriedAsANewUserWouldAndRecalledAfterARestart) {
     settle();
     EXPECT_TRUE(s.holdings.flat_view.get_untracked());
 
-    // "Add note" from a row's menu opens Notes on a new note on that security.
+    // "Add note" from a row's menu opens Notes on a new note on that security and account.
     const auto rows = visible_rows(app.window());
     ASSERT_FALSE(rows.empty());
     QTest::mousePress(rows.front(), Qt::RightButton, {}, QPoint(200, rows.front()->height() / 2));
@@ -99,9 +99,10 @@ TEST(HoldingsPageEndToEnd, TriedAsANewUserWouldAndRecalledAfterARestart) {
     settle();
     EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Notes);
     EXPECT_TRUE(s.notes.new_note.get_untracked());
-    const auto link = s.notes.compose_link.get_untracked();
-    ASSERT_TRUE(link);
-    EXPECT_TRUE(std::holds_alternative<core::NoteLinkTarget::Security>(link->v));
+    const auto links = s.notes.new_note_links.get_untracked();
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_TRUE(links[0].is<core::NoteLinkTarget::Security>());
+    EXPECT_TRUE(links[1].is<core::NoteLinkTarget::Account>());
 
     // Back on Holdings: two accounts, "Save view", a name, Enter, "Set as default".
     app.open(state::View::Holdings);

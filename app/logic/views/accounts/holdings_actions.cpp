@@ -42,9 +42,16 @@ void activate_holding_row(const state::AppState& s, const state::HoldingRow& row
   if (drawer_enabled) s.overlays.holdings_drawer_target.set(std::pair(row.account_id, row.security_id));
 }
 
+std::vector<core::NoteLinkTarget> holding_row_note_links(const state::HoldingRow& row) {
+  std::vector<core::NoteLinkTarget> links{core::NoteLinkTarget::security(core::SecurityId(row.security_id))};
+  if (!row.account_id.empty())
+    links.push_back(core::NoteLinkTarget::account(core::AccountId(row.account_id)));
+  return links;
+}
+
 void add_note_for_row(const state::AppState& s, const state::HoldingRow& row) {
   reactive::batch([&] {
-    s.notes.compose_link.set(core::NoteLinkTarget::security(core::SecurityId(row.security_id)));
+    s.notes.new_note_links.set(holding_row_note_links(row));
     s.notes.selected_note.set(std::nullopt);
     s.notes.new_note.set(true);
     s.nav.current_view.set(state::View::Notes);

@@ -1,7 +1,7 @@
 #pragma once
 // What the holdings table does with a row: the opening click shows the security's page, a
 // plain click points the holdings drawer at the position, and the row's menu tags the
-// security or starts a note on it. The table's handle in the window (its sort signal) is
+// security or starts a note on the position. The table's handle in the window (its sort signal) is
 // let go after the page is left, unless a newer table has taken the slot meanwhile.
 
 #include <functional>
@@ -27,8 +27,9 @@ void open_holding_security(const state::AppState& s, const state::HoldingRow& ro
 void activate_holding_row(const state::AppState& s, const state::HoldingRow& row, bool open_page,
                           bool drawer_enabled);
 
-// A new note on the row's security, on the notes page. The note's preset link holds one
-// target, so the account is not linked.
+// The position's security, then its account when the row names one.
+std::vector<core::NoteLinkTarget> holding_row_note_links(const state::HoldingRow& row);
+// A new note on the position, on the notes page.
 void add_note_for_row(const state::AppState& s, const state::HoldingRow& row);
 // "Tags…" and "Add note".
 std::vector<state::ContextMenuItem> holding_row_menu_entries(const state::AppState& s,

@@ -289,7 +289,7 @@ void delete_tag(const state::AppState& s, const command::DeleteTag& cmd) {
 void open_note(const state::AppState& s, const core::UserEventId& id) {
   close_palette(s);
   reactive::batch([&] {
-    s.notes.compose_link.set(std::nullopt);
+    s.notes.new_note_links.set({});
     main::open_note_in_notes(s, id);
   });
 }

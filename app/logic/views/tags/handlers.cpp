@@ -63,7 +63,7 @@ EventFlow close_tag_picker(const state::AppState& s) {
 
 EventFlow add_tag_note(const state::AppState& s, const core::TagId& tag) {
   reactive::batch([&] {
-    s.notes.compose_link.set(core::NoteLinkTarget::tag(tag));
+    s.notes.new_note_links.set({core::NoteLinkTarget::tag(tag)});
     s.notes.new_note.set(true);
     s.notes.selected_note.set(std::nullopt);
     s.nav.current_view.set(state::View::Notes);
@@ -73,7 +73,7 @@ EventFlow add_tag_note(const state::AppState& s, const core::TagId& tag) {
 
 EventFlow open_note(const state::AppState& s, const core::UserEventId& note) {
   reactive::batch([&] {
-    s.notes.compose_link.set(std::nullopt);
+    s.notes.new_note_links.set({});
     main::open_note_in_notes(s, note);
   });
   return EventFlow::Stop;

@@ -85,7 +85,7 @@ void only_around(const TransactionsPageState& page, core::Date trade_date) {
 
 void add_row_note(const state::AppState& s, const TransactionRow& row) {
   reactive::batch([&] {
-    s.notes.compose_link.set(core::NoteLinkTarget::security(core::SecurityId(row.security_id)));
+    s.notes.new_note_links.set({core::NoteLinkTarget::security(core::SecurityId(row.security_id))});
     s.notes.new_note.set(true);
     s.notes.selected_note.set(std::nullopt);
     s.nav.current_view.set(state::View::Notes);
