@@ -95,7 +95,9 @@ template <class View>
 struct CustomViewItem {
   std::function<View()> build;
 };
-struct DividerItem {};
+struct DividerItem {
+  std::function<bool()> shown;  // optional: the divider shows while it returns true
+};
 // Stays in the bar when it is compact.
 template <class View>
 struct PinnedViewItem {

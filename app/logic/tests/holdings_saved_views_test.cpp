@@ -83,6 +83,22 @@ TEST(SavedViewOrder, StarredFirstThenNamesBytewiseAndOnlyHoldings) {
   EXPECT_FALSE(has_holdings_views({view("6", "z", true, "transactions")}));
 }
 
+// The divider after the section follows it: nothing to separate without a holdings view,
+// a difference from the selected view or the open name form.
+TEST_F(SavedViews, TheSectionShowsWithAViewAChangeOrTheOpenForm) {
+  EXPECT_FALSE(saved_views_section_shown(s));
+  s.holdings.saved_views.set({view("t1", "Other page", false, "transactions")});
+  EXPECT_FALSE(saved_views_section_shown(s)) << "another page's views";
+  s.holdings.filters_active.set(true);
+  EXPECT_TRUE(saved_views_section_shown(s));
+  s.holdings.filters_active.set(false);
+  s.holdings.save_view_dialog_open.set(true);
+  EXPECT_TRUE(saved_views_section_shown(s));
+  s.holdings.save_view_dialog_open.set(false);
+  s.holdings.saved_views.set({view("h1", "Mine")});
+  EXPECT_TRUE(saved_views_section_shown(s));
+}
+
 TEST_F(SavedViews, CaptureAndApplyRoundTripTheFiltersButNeverTheColumns) {
   s.holdings.sort_state.set(sort);
   s.holdings.min_weight.set(" 5 ");

@@ -164,7 +164,11 @@ QWidget* plain_filter_item(const FilterItem& item) {
   if (const auto* pinned = std::get_if<logic::PinnedViewItem<QWidget*>>(&item)) {
     return pinned->build ? pinned->build() : nullptr;
   }
-  if (std::holds_alternative<logic::DividerItem>(item)) return vertical_divider();
+  if (std::holds_alternative<logic::DividerItem>(item)) {
+    auto* rule = vertical_divider();
+    rule->setObjectName(QStringLiteral("filter-divider"));
+    return rule;
+  }
   return nullptr;
 }
 
@@ -237,7 +241,12 @@ toolkit::View* filter_chip(const FilterItem& item) {
 toolkit::View* chip_row(const std::vector<FilterItem>& items) {
   auto* row = filter_styled(toolkit::Axis::Flow, [] { return logic::chip_row_style(); });
   for (const FilterItem& item : items) {
-    if (QWidget* view = is_filter_chip(item) ? filter_chip(item) : plain_filter_item(item)) row->add(view);
+    QWidget* view = is_filter_chip(item) ? filter_chip(item) : plain_filter_item(item);
+    if (!view) continue;
+    row->add(view);
+    // After adding it: adding shows a child.
+    if (const auto* divider = std::get_if<logic::DividerItem>(&item); divider && divider->shown)
+      toolkit::show_when(view, divider->shown);
   }
   return row;
 }

@@ -60,6 +60,13 @@ bool has_holdings_views(const std::vector<state::SavedViewRow>& rows) {
                      [](const state::SavedViewRow& r) { return r.scope == kHoldingsViewScope; });
 }
 
+bool saved_views_section_shown(const state::AppState& s) {
+  const state::HoldingsState& h = s.holdings;
+  if (h.filters_active.get() || h.save_view_dialog_open.get()) return true;
+  return h.saved_views.with(
+      [](const std::vector<state::SavedViewRow>& rows) { return has_holdings_views(rows); });
+}
+
 data::views::SavedView stored_saved_view(const state::SavedViewRow& row) {
   data::views::SavedView v;
   v.id = row.id;

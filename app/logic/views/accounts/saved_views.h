@@ -24,6 +24,9 @@ inline constexpr const char* kHoldingsViewScope = "holdings";
 std::vector<state::SavedViewRow> holdings_saved_views(const std::vector<state::SavedViewRow>& rows);
 // Whether any view of the list is a holdings view: the "Views" caption shows only then.
 bool has_holdings_views(const std::vector<state::SavedViewRow>& rows);
+// Whether the section shows anything (the caption, "Save view" or the name form); read
+// tracked.
+bool saved_views_section_shown(const state::AppState& s);
 
 // The row as the store keeps it; an empty or unreadable spec text is stored as an empty
 // table.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/logic/views/accounts/holdings_filters.h"
+#include "app/logic/views/accounts/saved_views.h"
 #include "app/ui/components/icon_button.h"
 #include "app/ui/components/option_popovers.h"
 #include "app/ui/toolkit/bindings.h"
@@ -48,10 +49,10 @@ std::vector<ui::components::FilterItem> holdings_filter_items(const state::AppSt
   namespace d = holdings_filters_view_detail;
   const state::HoldingsState& h = s.holdings;
   std::vector<ui::components::FilterItem> items;
-  // Without the saved-views control the first separator would separate nothing.
+  // The first separator shows only while the saved-views section has something to separate.
   if (saved_views) {
     items.push_back(d::lc::CustomViewItem<QWidget*>{std::move(saved_views)});
-    items.push_back(d::lc::DividerItem{});
+    items.push_back(d::lc::DividerItem{[s] { return saved_views_section_shown(s); }});
   }
   items.push_back(d::accounts_item(s));
   items.push_back(d::lc::MultiSelectItem{h.type_filter, 150, "Type", {}, asset_class_options()});
