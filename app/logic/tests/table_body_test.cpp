@@ -96,6 +96,24 @@ TEST(TableViewport, WindowHoldsExactlyTheLinesInView) {
   }
 }
 
+// Ten lines in view, three a frame: 3, 6, 9, then the rest and no budget from then on;
+// waiting while nothing shows; a window that fits at once.
+TEST(TableViewport, TheLineBudgetGrowsUntilTheWindowIsWholeOnce) {
+  EXPECT_EQ(within_budget({0, 10, 0, 3600}, 3), (LineWindow{0, 3, 0, 3600}));
+  EXPECT_EQ(within_budget({10, 20, 360, 3600}, 3), (LineWindow{10, 13, 360, 3600}));
+  EXPECT_EQ(within_budget({0, 2, 0, 72}, 3), (LineWindow{0, 2, 0, 72}));
+  EXPECT_EQ(within_budget({0, 10, 0, 3600}, kNoLineBudget), (LineWindow{0, 10, 0, 3600}));
+
+  std::vector<size_t> budgets = {3};
+  while (budgets.back() != kNoLineBudget && budgets.size() < 10)
+    budgets.push_back(next_line_budget(budgets.back(), 3, 10, 100));
+  EXPECT_EQ(budgets, (std::vector<size_t>{3, 6, 9, kNoLineBudget}));
+  EXPECT_EQ(next_line_budget(3, 3, 0, 100), 3u) << "not laid out yet";
+  EXPECT_EQ(next_line_budget(3, 3, 0, 0), 3u) << "no line yet: the first rows still come over frames";
+  EXPECT_EQ(next_line_budget(3, 3, 2, 2), kNoLineBudget);
+  EXPECT_EQ(next_line_budget(kNoLineBudget, 3, 10, 100), kNoLineBudget);
+}
+
 TEST_F(TableTest, ViewportSignalsAreWrittenOnlyWhenTheyMove) {
   in_scope([&] {
     auto v = make_viewport(974);
@@ -318,6 +336,36 @@ TEST_F(TableBodyTest, ScrollBuildsEnteringLinesAndChangedRowsAloneAreRebuilt) {
     hidden.set(true);
     state.refresh.notify();
     EXPECT_EQ(updates.size(), 4u);
+  });
+}
+
+TEST_F(TableBodyTest, ABudgetBuildsTheWindowInStepsAndTheHeightsAtOnce) {
+  scope.run([&] {
+    TableConfig<Item> config;
+    config.columns = std::make_shared<const std::vector<TableColumn<Item>>>(testing::item_columns());
+    config.row_key = [](const Item& i) { return i.id; };
+    std::vector<Item> rows;
+    for (int i = 0; i < 100; ++i) rows.push_back({"r" + std::to_string(i), "", i});
+    TableState<Item> state = make_table_state(rows);
+    auto model = create_table_model(config, state);
+    auto budget = reactive::create_signal<size_t>(4);
+    std::vector<BodyUpdate> updates;
+    body_effect<Item>(
+        model.lines, model.viewport, 36, {config.row_key, {}},
+        [&](const SharedList<DisplayRow<Item>>&, const BodyUpdate& u) { updates.push_back(u); }, budget);
+    on_body_resize(model.viewport, {0, 0, 300, 360}, 0);
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(updates[1].window, (LineWindow{0, 4, 0, 3600})) << "the scroll range is whole from the start";
+    EXPECT_EQ(updates[1].plan.added, (std::vector<size_t>{0, 1, 2, 3}));
+    budget.set(8);
+    ASSERT_EQ(updates.size(), 3u);
+    EXPECT_EQ(updates[2].plan.added, (std::vector<size_t>{4, 5, 6, 7}));
+    budget.set(kNoLineBudget);
+    ASSERT_EQ(updates.size(), 4u);
+    EXPECT_EQ(updates[3].plan.added, (std::vector<size_t>{8, 9}));
+    on_body_scroll(model.viewport, {0, 360, 300, 720});
+    ASSERT_EQ(updates.size(), 5u);
+    EXPECT_EQ(updates[4].plan.added.size(), 10u) << "without a budget a scroll builds what enters";
   });
 }
 

@@ -1,13 +1,17 @@
 // The Holdings page offscreen over 1,000 positions in 12 accounts (the size of the seeded L
-// portfolio's holdings): building the page up to its first laid-out frame, one refresh in
-// which every price changes (the kept rows hand their new figures to their cells), and one
-// search keystroke with 200 saved views, which the selection tracking compares at once.
+// portfolio's holdings): building the page up to its first laid-out frame, then its whole
+// first screen (the table builds it a few lines a frame) with the slowest of the frames
+// after the first, one refresh in which every price changes (the kept rows hand their new
+// figures to their cells), and one search keystroke with 200 saved views, which the
+// selection tracking compares at once.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QWidget>
+#include <algorithm>
+#include <chrono>
 #include <iomanip>
 #include <memory>
 #include <sstream>
@@ -16,6 +20,7 @@
 
 #include "app/logic/main/effects/saved_view_tracking.h"
 #include "app/logic/state/app_state.h"
+#include "app/ui/components/table/virtual_rows.h"
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/accounts/holdings_page_view.h"
 #include "core/config/config.h"
@@ -99,6 +104,33 @@ void BM_HoldingsPageBuild(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HoldingsPageBuild)->Unit(benchmark::kMillisecond);
+
+// From the page's construction to its last line on screen; "frames" counts the turns of
+// the event loop that took, "slowest_later_frame_ms" the longest after the first.
+void BM_HoldingsPageFirstScreen(benchmark::State& state) {
+  double slowest = 0;
+  double frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto page = std::make_unique<Page>();
+    state.ResumeTiming();
+    page->build();
+    frames += 1;
+    for (int i = 0; i < 64 && !vek::app::ui::components::table::windows_built(*page->window); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      QApplication::processEvents();
+      const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+      slowest = std::max(slowest, took.count());
+      frames += 1;
+    }
+    state.PauseTiming();
+    page.reset();
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+  state.counters["slowest_later_frame_ms"] = slowest;
+}
+BENCHMARK(BM_HoldingsPageFirstScreen)->Unit(benchmark::kMillisecond);
 
 void BM_HoldingsPageRefreshEveryPrice(benchmark::State& state) {
   Page page;

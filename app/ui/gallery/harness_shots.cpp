@@ -10,6 +10,7 @@
 
 #include "app/logic/ui_context/ui_context.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/components/table/virtual_rows.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/main_window.h"
 #include "data/clock.h"
@@ -115,6 +116,8 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
     if (!app.wait_until([&] { return !app.state().status.first_start.get_untracked(); })) return;
     app.open(view);
     if (prepare) prepare(app);
+    // Tables build their first screen over a few frames.
+    app.wait_until([&] { return ui::components::table::windows_built(app.window()); });
     image = app.grab();
   });
   if (!end.clean()) return {};

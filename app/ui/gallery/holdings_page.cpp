@@ -15,6 +15,7 @@
 #include "app/logic/views/accounts/holdings_view.h"
 #include "app/logic/views/accounts/saved_views.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/components/table/virtual_rows.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/main_window.h"
 #include "core/config/config.h"
@@ -34,6 +35,8 @@ void settle(testing::Running& app) {
     const auto clock = app::ui_context::frame_clock();
     return !clock || clock->active == 0;
   });
+  // The table builds its first screen over a few frames.
+  app.wait_until([&] { return ui::components::table::windows_built(app.window()); });
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 

@@ -26,6 +26,7 @@
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/ui_context/ui_context.h"
+#include "app/ui/components/table/virtual_rows.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/theme/native_look.h"
 #include "app/ui/theme/qt_fonts.h"
@@ -100,6 +101,9 @@ QImage render(const app::ui::gallery::Sheet& sheet, const std::string& theme,
     page->setFixedSize(sheet.size);
     page->show();
     QApplication::processEvents();
+    // Tables build their first screen over a few frames.
+    for (int i = 0; i < 64 && !app::ui::components::table::windows_built(*page); ++i)
+      QApplication::processEvents();
     image = page->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     delete page;
   }

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "app/logic/tests/startup_fakes.h"
+#include "app/logic/views/accounts/holdings_table.h"
 #include "app/logic/views/accounts/saved_views.h"
+#include "app/ui/components/table/virtual_rows.h"
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/accounts/holdings_cells_view.h"
@@ -56,14 +58,14 @@ class HoldingsPage : public ui::test_support::WidgetSuite {
     QApplication::processEvents();
     UiContextTest::TearDown();
   }
-  void show_page() {
+  void show_page(bool then_settle = true) {
     window = new QWidget;
     window->resize(1280, 820);
     QWidget* page = scope.run([&] { return holdings_page(s); });
     page->setParent(window);
     page->setGeometry(0, 0, 1280, 820);
     window->show();
-    settle();
+    if (then_settle) settle();
   }
   static void settle() {
     for (int i = 0; i < 4; ++i) {
@@ -141,6 +143,45 @@ TEST_F(HoldingsPage, FlatRegroupsWithoutBuildingACellAgainAndKeysMoveThroughTheS
   (*nav->open)();
   EXPECT_EQ(s.overlays.holdings_drawer_target.get_untracked(),
             std::pair(std::string("acct-1"), std::string("VTI")));
+}
+
+// Forty positions fill more than a screen: the first turns of the loop build a few lines,
+// the later ones the rest of the screen, and nothing past it.
+TEST_F(HoldingsPage, TheFirstScreenIsBuiltOverFramesAndNothingBelowIt) {
+  std::vector<state::HoldingRow> many;
+  for (int i = 0; i < 40; ++i)
+    many.push_back(position("S" + std::to_string(i), "acct-1", "S" + std::to_string(i), "$1.00"));
+  s.portfolio.holding_rows.set(many);
+  show_page(false);
+  QApplication::processEvents();
+  const size_t first = rows().size();
+  EXPECT_GE(first, 1u);
+  EXPECT_FALSE(ui::components::table::windows_built(*window));
+  int turns = 1;
+  for (; turns < 64 && !ui::components::table::windows_built(*window); ++turns) QApplication::processEvents();
+  EXPECT_TRUE(ui::components::table::windows_built(*window));
+  EXPECT_GT(turns, 2);
+  EXPECT_GT(rows().size(), first + 2 * kHoldingsLinesPerFrame);
+  EXPECT_LT(rows().size(), 30u) << "lines below the screen are not built";
+}
+
+TEST_F(HoldingsPage, TheDividerAfterTheViewsShowsOnlyWithTheSection) {
+  show_page();
+  // The bar's dividers in the order of its items: the first follows the views.
+  auto divider_shown = [&] {
+    const auto* toolbar = window->findChild<QWidget*>(QStringLiteral("holdings-toolbar"));
+    if (!toolbar) return false;
+    const auto rules = toolbar->findChildren<QWidget*>(QStringLiteral("filter-divider"));
+    return !rules.isEmpty() && rules.front()->isVisible();
+  };
+  EXPECT_FALSE(divider_shown()) << "no views, nothing to save";
+  state::SavedViewRow v;
+  v.id = "a";
+  v.scope = "holdings";
+  v.name = "Alpha";
+  s.holdings.saved_views.set({v});
+  settle();
+  EXPECT_TRUE(divider_shown());
 }
 
 TEST_F(HoldingsPage, StarringMovesOnePillToTheFrontWithoutRebuildingTheOthers) {

@@ -42,14 +42,14 @@ struct LineKeying {
   std::function<uint64_t(const Row&)> fingerprint;  // optional
 };
 
-// One run over `lines` seen from `top` to `bottom`: the update to apply, or none when
-// nothing was added, removed or moved and both heights stayed.
+// One run over `lines` seen from `top` to `bottom`, at most `budget` lines of them: the
+// update to apply, or none when nothing was added, removed or moved and both heights stayed.
 template <class Row>
 std::optional<BodyUpdate> next_body_update(BodyMemory& memory, const std::vector<DisplayRow<Row>>& lines,
                                            double top, double bottom, double line_height,
-                                           const LineKeying<Row>& keying) {
+                                           const LineKeying<Row>& keying, size_t budget = kNoLineBudget) {
   BodyUpdate u;
-  u.window = line_window(top, bottom, line_height, lines.size());
+  u.window = within_budget(line_window(top, bottom, line_height, lines.size()), budget);
   u.keys.reserve(u.window.end - u.window.first);
   for (size_t i = u.window.first; i < u.window.end; ++i) {
     u.keys.push_back(line_key(lines[i], keying.row_key, keying.fingerprint));
@@ -67,21 +67,23 @@ std::optional<BodyUpdate> next_body_update(BodyMemory& memory, const std::vector
 }
 
 // The body's effect: re-runs when the display list, the vertical offset, the viewport's
-// height or the hide-amounts flag changes (a page's fingerprint may cover masked texts),
-// and hands every update to `apply` with the list it refers to.
+// height, the line budget (optional) or the hide-amounts flag changes (a page's fingerprint
+// may cover masked texts), and hands every update to `apply` with the list it refers to.
 template <class Row>
-reactive::Effect body_effect(
-    reactive::Signal<SharedList<DisplayRow<Row>>> lines, ViewportSignals viewport, double line_height,
-    LineKeying<Row> keying,
-    std::function<void(const SharedList<DisplayRow<Row>>&, const BodyUpdate&)> apply) {
+reactive::Effect body_effect(reactive::Signal<SharedList<DisplayRow<Row>>> lines, ViewportSignals viewport,
+                             double line_height, LineKeying<Row> keying,
+                             std::function<void(const SharedList<DisplayRow<Row>>&, const BodyUpdate&)> apply,
+                             std::optional<reactive::Signal<size_t>> budget = std::nullopt) {
   auto memory = std::make_shared<BodyMemory>();
   return reactive::create_effect([=] {
     const SharedList<DisplayRow<Row>> list = lines.get();
     const double top = viewport.scroll_y.get();
     const double bottom = top + viewport.viewport_height.get();
+    const size_t most = budget ? budget->get() : kNoLineBudget;
     visibility::amounts_hidden();
     static const std::vector<DisplayRow<Row>> none;
-    if (auto update = next_body_update(*memory, list ? *list : none, top, bottom, line_height, keying)) {
+    if (auto update =
+            next_body_update(*memory, list ? *list : none, top, bottom, line_height, keying, most)) {
       if (apply) apply(list, *update);
     }
   });

@@ -48,4 +48,16 @@ LineWindow line_window(double top, double bottom, double line_height, size_t lin
   return w;
 }
 
+LineWindow within_budget(LineWindow window, size_t budget) {
+  if (window.end - window.first > budget) window.end = window.first + budget;
+  return window;
+}
+
+size_t next_line_budget(size_t budget, size_t step, size_t window_lines, size_t line_count) {
+  if (budget == kNoLineBudget) return budget;
+  if (window_lines == 0 || line_count == 0) return budget;
+  if (window_lines <= budget || window_lines - budget <= step) return kNoLineBudget;
+  return budget + step;
+}
+
 }  // namespace vek::app::components::table

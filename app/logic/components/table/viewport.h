@@ -44,4 +44,15 @@ struct LineWindow {
 };
 LineWindow line_window(double top, double bottom, double line_height, size_t line_count);
 
+// A body may build its window over frames, so a page's first frame stays within one: this
+// many lines in its first frame and as many more in each frame after, until the window has
+// been whole once. From then on it has no budget.
+inline constexpr size_t kNoLineBudget = static_cast<size_t>(-1);
+// The window cut to its first `budget` lines; the heights stay.
+LineWindow within_budget(LineWindow window, size_t budget);
+// The budget of the frame after one of `budget` lines, with `step` more a frame, for a
+// window of `window_lines` lines out of `line_count`: unchanged while nothing shows yet (not
+// laid out, or no line), none once the window fits.
+size_t next_line_budget(size_t budget, size_t step, size_t window_lines, size_t line_count);
+
 }  // namespace vek::app::components::table

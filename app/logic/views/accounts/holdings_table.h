@@ -25,6 +25,8 @@ namespace vek::app::accounts {
 std::vector<HoldingsColumnSpec> holdings_table_columns(const core::config::HoldingsConfig& holdings);
 // 24 plus every column's width.
 double holdings_initial_width(const std::vector<HoldingsColumnSpec>& columns);
+// A row's cells are costly, so the table builds its first screen a few lines a frame.
+inline constexpr size_t kHoldingsLinesPerFrame = 4;
 // The first column named by `default_sort` (trimmed), else "market_value", else the first
 // sortable one; ascending for "name", "account" and "ticker", descending otherwise. None
 // when no column qualifies.

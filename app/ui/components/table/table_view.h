@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <algorithm>
 #include <concepts>
 #include <functional>
 #include <map>
@@ -39,6 +40,9 @@ struct TableViewConfig {
   std::vector<LiveCellBuilder<Row>> live_cells;
   std::function<QWidget*()> empty_view;  // optional: shown while there is no line
   std::function<void(const Row&, QPoint window_pos)> on_context_menu;  // optional
+  // Optional: the body builds its window over frames, this many lines a frame, until the
+  // window has been whole once (a page whose lines are costly keeps its first frame short).
+  size_t lines_per_frame = 0;
 };
 
 // Whether a kept live row's content is unchanged; rows without equality always take the new
@@ -63,6 +67,31 @@ QWidget* row_view(const RowContext<Row>& ctx, std::map<std::string, SumMotion>& 
   if (const auto* cash = std::get_if<logic::Cash>(&line)) return cash_row(*cash, width, ctx.row_height);
   const auto& sum = std::get<logic::Sum>(line);
   return sum_row(sum, width, ctx.row_height, sums[sum.id]);
+}
+
+// The body's line budget, raised after each paint of the body until its window has been
+// whole once.
+template <class Row>
+reactive::Signal<size_t> line_budget(size_t step,
+                                     reactive::Signal<logic::SharedList<logic::DisplayRow<Row>>> lines,
+                                     logic::ViewportSignals viewport, double line_height,
+                                     QPointer<VirtualRows> body) {
+  auto budget = reactive::create_signal(step);
+  reactive::create_effect([=] {
+    const size_t now = budget.get();
+    if (now == logic::kNoLineBudget || !body) return;
+    const double top = viewport.scroll_y.get();
+    const size_t count = logic::list_size(lines.get());
+    const logic::LineWindow full =
+        logic::line_window(top, top + viewport.viewport_height.get(), line_height, count);
+    const size_t next = logic::next_line_budget(now, step, full.end - full.first, count);
+    if (next == now) return;
+    body->after_paint([budget, next] {
+      // A raise queued by an earlier run never lowers a later one.
+      if (budget.is_alive()) budget.set(std::max(budget.get_untracked(), next));
+    });
+  });
+  return budget;
 }
 
 // Builds the table in the current reactive scope's child of the returned view.
@@ -112,13 +141,18 @@ toolkit::View* table_view(TableViewConfig<Row> config, logic::TableState<Row> st
     ctx->double_click_activates = tc.double_click_activates;
     auto sums = std::make_shared<std::map<std::string, SumMotion>>();
 
-    logic::body_effect<Row>(model.lines, viewport, tc.row_height,
-                            {tc.row_key, live ? std::function<uint64_t(const Row&)>() : tc.row_fingerprint},
-                            [guard, ctx, sums](const logic::SharedList<logic::DisplayRow<Row>>& list,
-                                               const logic::BodyUpdate& u) {
-                              if (!guard) return;
-                              guard->apply(u, [&](size_t at) { return row_view(*ctx, *sums, (*list)[at]); });
-                            });
+    std::optional<reactive::Signal<size_t>> budget;
+    if (config.lines_per_frame > 0)
+      budget = line_budget(config.lines_per_frame, model.lines, viewport, tc.row_height, body);
+    logic::body_effect<Row>(
+        model.lines, viewport, tc.row_height,
+        {tc.row_key, live ? std::function<uint64_t(const Row&)>() : tc.row_fingerprint},
+        [guard, ctx, sums](const logic::SharedList<logic::DisplayRow<Row>>& list,
+                           const logic::BodyUpdate& u) {
+          if (!guard) return;
+          guard->apply(u, [&](size_t at) { return row_view(*ctx, *sums, (*list)[at]); });
+        },
+        budget);
 
     // Kept live rows take their new content after the body has built and dropped its lines.
     if (live) {

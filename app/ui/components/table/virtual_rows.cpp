@@ -1,10 +1,12 @@
 #include "app/ui/components/table/virtual_rows.h"
 #include "app/ui/toolkit/scroll_area.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -36,6 +38,20 @@ class FooterWatch final : public QObject {
  private:
   std::function<void()> changed_;
 };
+
+// Work posted to run after the next paint.
+class AfterPaint final : public QEvent {
+ public:
+  static QEvent::Type kind() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+  }
+  explicit AfterPaint(std::function<void()> fn) : QEvent(kind()), fn(std::move(fn)) {}
+  std::function<void()> fn;
+};
+
+// Below the paint request's own low priority.
+constexpr int kAfterPaintPriority = Qt::LowEventPriority - 1;
 
 }  // namespace rows_detail
 }  // namespace
@@ -154,6 +170,30 @@ QWidget* VirtualRows::line_view(size_t line) const {
   return it == lines_.end() ? nullptr : it->second.view.data();
 }
 
+void VirtualRows::after_paint(std::function<void()> fn) {
+  QCoreApplication::postEvent(this, new rows_detail::AfterPaint(std::move(fn)),
+                              rows_detail::kAfterPaintPriority);
+}
+
+bool VirtualRows::event(QEvent* event) {
+  if (event->type() == rows_detail::AfterPaint::kind()) {
+    if (auto& fn = static_cast<rows_detail::AfterPaint*>(event)->fn) fn();
+    return true;
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+bool VirtualRows::window_built() const {
+  if (!(line_height_ > 0)) return true;
+  const auto count = static_cast<size_t>(std::lround(total_ / line_height_));
+  const double top = verticalScrollBar()->value();
+  const auto window =
+      app::components::table::line_window(top, top + viewport()->height(), line_height_, count);
+  for (size_t at = window.first; at < window.end; ++at)
+    if (!lines_.contains(at)) return false;
+  return true;
+}
+
 double VirtualRows::footer_height() const {
   if (!footer_ || footer_->isHidden()) return 0;
   const int w = viewport()->width();
@@ -240,6 +280,12 @@ VirtualRows* viewport_rows(double line_height, const app::components::table::Vie
     if (guard) guard->set_row_width(w);
   });
   return body;
+}
+
+bool windows_built(const QWidget& root) {
+  const auto bodies = root.findChildren<VirtualRows*>();
+  return std::all_of(bodies.begin(), bodies.end(),
+                     [](const VirtualRows* body) { return !body->isVisible() || body->window_built(); });
 }
 
 }  // namespace vek::app::ui::components::table

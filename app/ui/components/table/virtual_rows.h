@@ -52,11 +52,17 @@ class VirtualRows : public QAbstractScrollArea {
   // The view of display line `line` when it is built.
   QWidget* line_view(size_t line) const;
   size_t line_views() const { return lines_.size(); }
+  // Whether every line inside the viewport has its view (a body may build over frames).
+  bool window_built() const;
+  // Runs `fn` at a later turn of the event loop, after the paint already asked for (a paint
+  // request waits behind ordinary posted work), unless the body is gone by then.
+  void after_paint(std::function<void()> fn);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
  protected:
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
@@ -87,5 +93,8 @@ class VirtualRows : public QAbstractScrollArea {
 // current scope lives.
 VirtualRows* viewport_rows(double line_height, const app::components::table::ViewportSignals& viewport,
                            double content_width = 0);
+
+// Whether every shown table body under `root` has built its window.
+bool windows_built(const QWidget& root);
 
 }  // namespace vek::app::ui::components::table

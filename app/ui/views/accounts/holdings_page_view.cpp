@@ -293,6 +293,7 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
       activate_holding_row(s, row, as_chart || double_click, drawer);
     };
     c.empty_view = [s] { return holdings_empty_state(s); };
+    c.lines_per_frame = kHoldingsLinesPerFrame;
     c.on_context_menu = [s](const HoldingRow& row, QPoint at) {
       holding_row_menu(s, row, state::WindowPoint{double(at.x()), double(at.y())});
     };
