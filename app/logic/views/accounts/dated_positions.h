@@ -1,0 +1,61 @@
+#pragma once
+// The dated positions editor's save, without its signals: the typed texts of one snapshot
+// (an as-of date and either the account's total value or a list of positions) checked in
+// order and turned into the stored rows, or the first message that stops the save.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/currency.h"
+#include "core/decimal.h"
+#include "core/result.h"
+#include "data/repo/holding_snapshots.h"
+
+namespace vek::app::accounts {
+
+// An amount as typed: trimmed, spaces, "$", "," and no-break spaces dropped, then a decimal (a
+// leading minus gives a negative number); none when nothing is left or it does not read.
+std::optional<core::Decimal> parse_decimal_input(std::string_view text);
+
+// The stored id a typed ticker (trimmed) names: a known id equal to it first, then the first
+// known id, in byte order, equal to it with ASCII letters folded, else the ticker in full
+// Unicode upper case.
+template <class V>
+std::string resolve_security_id(std::string_view ticker, const std::map<std::string, V>& known);
+std::string resolve_security_id(std::string_view ticker, const std::vector<std::string>& known_sorted);
+
+// One row of the editor as typed.
+struct PositionInput {
+  std::string ticker;
+  std::string quantity;
+  std::string cost_basis;
+};
+
+// What the save reads.
+struct SnapshotInput {
+  std::string account_id;
+  std::string date_text;
+  bool total_value_only = false;
+  std::string account_value_text;
+  std::vector<PositionInput> rows;
+  core::Currency currency = core::Currency::USD;
+};
+
+// The rows to store, every one "manual", in the input's currency and dated as typed: the
+// account's ":VALUE" row (quantity 1, cost and value the total) in total-value mode, else one
+// per non-blank position row. The message of the first failure otherwise.
+Result<std::vector<data::repo::HoldingSnapshot>, std::string> snapshot_rows(
+    const SnapshotInput& input, const std::vector<std::string>& known_sorted);
+
+template <class V>
+std::string resolve_security_id(std::string_view ticker, const std::map<std::string, V>& known) {
+  std::vector<std::string> ids;
+  ids.reserve(known.size());
+  for (const auto& [id, _] : known) ids.push_back(id);
+  return resolve_security_id(ticker, ids);
+}
+
+}  // namespace vek::app::accounts
