@@ -81,6 +81,13 @@ TEST_F(SettingsVaultMove, AFolderInsideTheVaultIsRefusedAndTheSameFolderDoesNoth
   EXPECT_EQ(read(old_vault() / "x" / "a.md"), "the other a") << "nothing was copied over it";
   EXPECT_EQ(read(old_vault() / "a.md"), "alpha");
 
+  const fs::path vault_name = old_vault().filename();
+  write(old_vault() / vault_name / "a.md", "nested a");
+  auto holding = move_vault_notes(old_vault(), old_vault().parent_path());
+  ASSERT_FALSE(holding.ok());
+  EXPECT_EQ(holding.error(), "The new folder holds the current vault.");
+  EXPECT_EQ(read(old_vault() / "a.md"), "alpha") << "the nested note did not land on it";
+
   auto same = move_vault_notes(old_vault(), fs::path(old_vault().string() + "/"));
   ASSERT_TRUE(same.ok());
   EXPECT_TRUE(same->notes.empty());

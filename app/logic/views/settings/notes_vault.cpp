@@ -145,6 +145,9 @@ Result<VaultMoveReport, std::string> move_vault_notes(const fs::path& old_vault,
   // Copying into a folder of the vault itself lets one note's copy overwrite another note
   // before that one is copied.
   if (path_within(new_vault, old_vault)) return Err(std::string(kInsideVaultMessage));
+  // So does copying into a folder that holds the vault: a note under a folder named like the
+  // vault lands on a note of the vault's top.
+  if (path_within(old_vault, new_vault)) return Err(std::string(kHoldsVaultMessage));
 
   if (auto made = make_dirs(new_vault); !made) return Err(std::move(made).error());
   auto collected = collect_notes(old_vault);

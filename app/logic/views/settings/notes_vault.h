@@ -25,6 +25,7 @@ inline constexpr std::string_view kMoveFailedTitle = "Couldn't move notes";
 inline constexpr std::string_view kMovedTitle = "Notes moved";
 inline constexpr std::string_view kMovedNotSavedTitle = "Notes moved but the vault folder wasn't saved";
 inline constexpr std::string_view kInsideVaultMessage = "The new folder is inside the current vault.";
+inline constexpr std::string_view kHoldsVaultMessage = "The new folder holds the current vault.";
 inline constexpr std::string_view kVaultKey = "notes.vault_dir";
 inline constexpr std::string_view kReadableWidthKey = "notes.readable_width";
 inline constexpr std::string_view kChooseVaultTitle = "Choose Notes Vault Folder";
