@@ -1,6 +1,9 @@
 // Pictures of the real window: a start through the test harness on a seeded portfolio, in
 // the sheet's theme, taken once the deferred start-up is done.
 
+#include <QCoreApplication>
+#include <QRect>
+#include <QWidget>
 #include <functional>
 #include <map>
 #include <memory>
@@ -118,10 +121,30 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
     if (prepare) prepare(app);
     // Tables build their first screen over a few frames.
     app.wait_until([&] { return ui::components::table::windows_built(app.window()); });
+    settle_geometry(app.window());
     image = app.grab();
   });
   if (!end.clean()) return {};
   return image;
+}
+
+void settle_geometry(QWidget& root) {
+  const auto signature = [&root] {
+    size_t h = 0;
+    for (const QWidget* w : root.findChildren<QWidget*>()) {
+      if (!w->isVisible()) continue;
+      const QRect g = w->geometry();
+      for (const int v : {g.x(), g.y(), g.width(), g.height()}) h = h * 1000003u + static_cast<size_t>(v);
+    }
+    return h;
+  };
+  size_t last = signature();
+  for (int turn = 0, still = 0; turn < 200 && still < 3; ++turn) {
+    QCoreApplication::processEvents();
+    const size_t now = signature();
+    still = now == last ? still + 1 : 0;
+    last = now;
+  }
 }
 
 QImage harness_m_shot(QSize size, const std::string& theme) {

@@ -119,6 +119,10 @@ void theme_picker_shot(toolkit::View& page);
 QImage real_window(testing::Seed seed, app::state::View view, QSize size, const std::string& theme,
                    const std::function<void(testing::Running&)>& prepare = {},
                    const std::function<void(data::SqliteRepository&)>& edit_database = {});
+// Turns the event loop until no shown widget under `root` has moved or changed size for three
+// turns (posted layout requests and late rows landed), at most 200 turns. Real-window
+// pictures are taken after it.
+void settle_geometry(QWidget& root);
 // The window frame with the built pages and the account dialogs filling the page, which
 // stands for a window `width` wide and 820 high.
 void frame_with_pages(toolkit::View& page, const app::state::AppState& s, int width);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -107,9 +108,12 @@ app::state::AppState sample_state(bool snapshot) {
 }
 
 // The list builds its cards over frames: true once the last is there.
+// Shown cards only: a card the list replaced stays a child, hidden, until its deletion runs.
 bool every_card_built(QWidget& root, const app::state::AppState& s) {
-  return static_cast<size_t>(root.findChildren<toolkit::View*>("tag-card").size()) >=
-         s.subject.tags.get_untracked().size();
+  const auto cards = root.findChildren<toolkit::View*>("tag-card");
+  return static_cast<size_t>(std::count_if(cards.begin(), cards.end(), [](const toolkit::View* c) {
+           return c->isVisible();
+         })) >= s.subject.tags.get_untracked().size();
 }
 
 // The page of `s` in the frame, laid out with every card; `then` acts on the shown frame.
