@@ -26,6 +26,7 @@
 #include "app/ui/toolkit/width_watch.h"
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/settings/rows_view.h"
+#include "app/ui/views/settings/section_parts.h"
 
 namespace vek::app::ui::settings {
 
@@ -36,10 +37,6 @@ namespace logic = app::settings;
 using app::settings::AccountListRow;
 using app::theme::StyleRecord;
 using T = core::theme::ThemeToken;
-
-components::Action action(std::function<void()> run) {
-  return std::make_shared<const std::function<void()>>(std::move(run));
-}
 
 StyleRecord full_column(double gap) {
   StyleRecord s;
@@ -70,7 +67,8 @@ StyleRecord grow_cell() {
   return s;
 }
 
-frame::WrappedLabel* wrapped(std::string_view text, std::function<StyleRecord()> style) {
+// The text wrapped, at most 560 px wide.
+frame::WrappedLabel* wrapped_560(std::string_view text, std::function<StyleRecord()> style) {
   auto* l = new frame::WrappedLabel(toolkit::text_of(text));
   toolkit::bind(l, [style = std::move(style)] {
     StyleRecord st = style();
@@ -147,7 +145,7 @@ void add_linking_controls(toolkit::View* block, const AccountsInputs& in) {
   toolkit::dyn_child(error, [message = in.link_error]() -> QWidget* {
     const auto shown = message.get();
     if (!shown) return nullptr;
-    return reactive::untrack([&] { return wrapped(*shown, logic::error_caption_style); });
+    return reactive::untrack([&] { return wrapped_560(*shown, logic::error_caption_style); });
   });
   block->add(error);
 }
@@ -187,7 +185,7 @@ toolkit::View* accounts_section(const SettingsContext& ctx) {
     if (configured) {
       add_linking_controls(block, in);
     } else {
-      auto* hint = wrapped(logic::kLinkingNotConfigured, app::theme::body_secondary_style);
+      auto* hint = wrapped_560(logic::kLinkingNotConfigured, app::theme::body_secondary_style);
       hint->setObjectName(QStringLiteral("settings-accounts-not-configured"));
       block->add(hint);
       auto* line = toolkit::box(toolkit::Axis::Row, full_line);
@@ -214,7 +212,7 @@ toolkit::View* base_currency_row(const SettingsContext& ctx) {
   block->add(heading(logic::kPortfolioHeading));
   block->add(setting_row(logic::kBaseCurrencyLabel, currency_picker(field), logic::kBaseCurrencyDefault,
                          logic::value_source(disk, logic::kBaseCurrencyKey)));
-  block->add(wrapped(logic::kBaseCurrencyNote, logic::caption_note_bottom_style));
+  block->add(wrapped_560(logic::kBaseCurrencyNote, logic::caption_note_bottom_style));
   return block;
 }
 

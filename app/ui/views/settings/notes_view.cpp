@@ -19,6 +19,7 @@
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/settings/rows_view.h"
+#include "app/ui/views/settings/section_parts.h"
 #include "core/config/config.h"
 
 namespace vek::app::ui::settings {
@@ -55,10 +56,6 @@ toolkit::View* heading(std::string_view text) {
   auto* box = new toolkit::View(toolkit::Axis::Column);
   box->add(customize::section_heading(toolkit::text_of(text), app::theme::color(T::TextPrimary)));
   return box;
-}
-
-components::Action action(std::function<void()> run) {
-  return std::make_shared<const std::function<void()>>(std::move(run));
 }
 
 StyleRecord path_field_style() {
