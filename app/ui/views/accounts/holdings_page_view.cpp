@@ -276,8 +276,9 @@ ui::toolkit::View* holdings_table(const state::AppState& s, const core::config::
       });
     };
     c.table.display.group_extra = [s](const std::string& account_id) {
-      return s.portfolio.portfolio_snapshot.with_untracked(
-          [&](const state::PortfolioSnapshot& snap) { return cash_rows_for_account(account_id, snap.accounts); });
+      return s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snap) {
+        return cash_rows_for_account(account_id, snap.accounts);
+      });
     };
     c.table.row_height = 36;
     c.table.content_width = holdings_initial_width(specs);
