@@ -147,12 +147,10 @@ TEST_F(SettingsHoldingsDraft, NormalisedValuesAreSavedOnlyWhenAnotherOptionIsPic
   EXPECT_EQ(written("holdings.filters.default_account_filter"), std::nullopt);
 }
 
-TEST(SettingsHoldingsFields, FilterValuesAndCase) {
+TEST(SettingsHoldingsFields, FilterValuesAndNumberOptions) {
   EXPECT_EQ(filter_value_or_all(""), "all");
   EXPECT_EQ(filter_value_or_all(" \t\u00a0"), "all");
   EXPECT_EQ(filter_value_or_all(" etf "), "etf");
-  EXPECT_EQ(ascii_upper("max"), "MAX");
-  EXPECT_EQ(ascii_lower("Specific_ID"), "specific_id");
   EXPECT_EQ(number_options({8, 12}), (std::vector<components::SelectOption>{{"8", "8"}, {"12", "12"}}));
 }
 

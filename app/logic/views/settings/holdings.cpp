@@ -173,8 +173,8 @@ HoldingsValue holdings_initial_value(const core::config::HoldingsConfig& r, std:
   if (key == "holdings.columns") return r.columns;
   if (key == "holdings.sticky_columns") return r.sticky_columns;
   if (key == "holdings.drawer.enabled") return r.drawer.enabled;
-  if (key == "holdings.drawer.default_range") return ascii_upper(r.drawer.default_range);
-  if (key == "holdings.drawer.default_lot_method") return ascii_lower(r.drawer.default_lot_method);
+  if (key == "holdings.drawer.default_range") return core::unicode::ascii_upper(r.drawer.default_range);
+  if (key == "holdings.drawer.default_lot_method") return core::unicode::ascii_lower(r.drawer.default_lot_method);
   if (key == "holdings.drawer.show_dividends") return r.drawer.show_dividends;
   if (key == "holdings.drawer.show_lots") return r.drawer.show_lots;
   if (key == "holdings.drawer.double_click_to_open") return r.drawer.double_click_to_open;
@@ -204,20 +204,6 @@ std::vector<components::SelectOption> number_options(std::initializer_list<uint3
 std::string filter_value_or_all(std::string_view text) {
   const std::string_view trimmed = core::unicode::trim(text);
   return trimmed.empty() ? std::string("all") : std::string(trimmed);
-}
-
-std::string ascii_upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 const std::vector<components::SelectOption>& holdings_column_catalog() {

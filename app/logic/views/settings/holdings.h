@@ -47,9 +47,6 @@ HoldingsValue holdings_initial_value(const core::config::HoldingsConfig& record,
 std::vector<components::SelectOption> number_options(std::initializer_list<uint32_t> numbers);
 // Trimmed (Unicode white space); "all" when nothing is left.
 std::string filter_value_or_all(std::string_view text);
-// ASCII letters only.
-std::string ascii_upper(std::string_view text);
-std::string ascii_lower(std::string_view text);
 
 // The 23 columns the chips offer, in chip order.
 const std::vector<components::SelectOption>& holdings_column_catalog();
