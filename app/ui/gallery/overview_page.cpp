@@ -90,11 +90,14 @@ QImage customize_overview_shot(QSize size, const std::string& theme) {
         if (!grid || !app.wait_until([&] { return grid->card("w1") && grid->card("w3"); })) return;
         // Settled before the press: a held card keeps the frame clock running.
         overview_page_shots::settle(app);
-        // The first card held over the third slot, not dropped.
+        // The first card held over the third slot, not dropped, by its title bar; the sheet is
+        // 900 px high so the pointer rests above the band at the page's lower edge, where it
+        // would scroll the page for as long as it stays.
         toolkit::View* first = grid->card("w1");
-        const QPoint from = first->geometry().center();
-        const QPoint to = from + (grid->card("w3")->geometry().topLeft() - first->geometry().topLeft());
-        QTest::mousePress(first, Qt::LeftButton, {}, first->rect().center());
+        const QPoint grip(first->width() / 2, 16);
+        const QPoint from = first->geometry().topLeft() + grip;
+        const QPoint to = grid->card("w3")->geometry().topLeft() + grip;
+        QTest::mousePress(first, Qt::LeftButton, {}, grip);
         for (int i = 1; i <= 10; ++i) QTest::mouseMove(grid, from + (to - from) * i / 10);
         QCoreApplication::processEvents();
       },

@@ -36,7 +36,7 @@ const std::vector<Sheet>& sheets() {
       {"overview-loading", QSize(1280, 820), overview_loading_shot},
       {"overview-m", QSize(1280, 820), nullptr, overview_m_shot},
       {"overview-error", QSize(1280, 820), nullptr, overview_error_shot},
-      {"overview-customizing", QSize(1280, 820), nullptr, customize_overview_shot},
+      {"overview-customizing", QSize(1280, 900), nullptr, customize_overview_shot},
       {"overview-narrow", QSize(880, 820), nullptr, overview_narrow_shot},
       {"overview-hidden-amounts", QSize(1280, 820), nullptr, overview_hidden_amounts_shot},
       {"overview-focus", QSize(1280, 820), nullptr, overview_focus_shot},
