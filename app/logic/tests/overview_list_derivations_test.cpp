@@ -171,5 +171,24 @@ TEST_F(OverviewListDerivations, TagRowsComeFromTheWorkerSortedWithTheirScale) {
   EXPECT_EQ(*changes, 1) << "equal rows notify nobody";
 }
 
+// A window closing with work out drops its answers unapplied; the count of work in flight
+// (which the gallery waits on) must fall with them, or every later wait runs to its end.
+TEST_F(OverviewListDerivations, AnAnswerDroppedUnappliedLeavesNothingInFlight) {
+  const size_t before = derivations_in_flight();
+  std::vector<state::OffThreadWork> held;
+  auto runs = std::make_shared<DerivationRuns>();
+  bool applied = false;
+  submit_derivation(
+      s, [&](state::OffThreadWork work) { held.push_back(std::move(work)); }, runs,
+      [&applied] { return std::function<void()>([&applied] { applied = true; }); });
+  EXPECT_EQ(derivations_in_flight(), before + 1);
+  std::function<void()> answer = held.front()();
+  held.clear();
+  EXPECT_EQ(derivations_in_flight(), before + 1) << "out until its answer is applied or dropped";
+  answer = nullptr;
+  EXPECT_EQ(derivations_in_flight(), before);
+  EXPECT_FALSE(applied);
+}
+
 }  // namespace
 }  // namespace vek::app::overview_grid

@@ -63,23 +63,33 @@ StatsSource computations_of(StatsSource source) {
 
 std::atomic<size_t> in_flight{0};
 
+// Counts a run until its answer is applied or dropped: a window that closes with work out
+// leaves its answers unapplied, and the count must not outlive them.
+struct InFlight {
+  InFlight() { ++in_flight; }
+  ~InFlight() { --in_flight; }
+  InFlight(const InFlight&) = delete;
+  InFlight& operator=(const InFlight&) = delete;
+};
+
 void start(const std::shared_ptr<DerivationRuns>& runs, uint64_t ticket, state::OffThreadWork work) {
   runs->running = true;
   const Runner run = runs->run;
-  ++in_flight;
-  run([weak = std::weak_ptr<DerivationRuns>(runs), ticket, work = std::move(work)] {
+  run([weak = std::weak_ptr<DerivationRuns>(runs), ticket, work = std::move(work),
+       counted = std::make_shared<const InFlight>()]() mutable {
     std::function<void()> publish = work();
-    return std::function<void()>([weak, ticket, publish = std::move(publish)] {
-      --in_flight;
-      const std::shared_ptr<DerivationRuns> held = weak.lock();
-      if (!held || held->disposed) return;
-      held->running = false;
-      if (ticket == held->newest) {
-        if (publish) publish();
-      } else if (held->waiting) {
-        start(held, held->newest, std::exchange(held->waiting, nullptr));
-      }
-    });
+    return std::function<void()>(
+        [weak, ticket, publish = std::move(publish), counted = std::move(counted)]() mutable {
+          counted.reset();
+          const std::shared_ptr<DerivationRuns> held = weak.lock();
+          if (!held || held->disposed) return;
+          held->running = false;
+          if (ticket == held->newest) {
+            if (publish) publish();
+          } else if (held->waiting) {
+            start(held, held->newest, std::exchange(held->waiting, nullptr));
+          }
+        });
   });
 }
 

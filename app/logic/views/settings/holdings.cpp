@@ -174,7 +174,8 @@ HoldingsValue holdings_initial_value(const core::config::HoldingsConfig& r, std:
   if (key == "holdings.sticky_columns") return r.sticky_columns;
   if (key == "holdings.drawer.enabled") return r.drawer.enabled;
   if (key == "holdings.drawer.default_range") return core::unicode::ascii_upper(r.drawer.default_range);
-  if (key == "holdings.drawer.default_lot_method") return core::unicode::ascii_lower(r.drawer.default_lot_method);
+  if (key == "holdings.drawer.default_lot_method")
+    return core::unicode::ascii_lower(r.drawer.default_lot_method);
   if (key == "holdings.drawer.show_dividends") return r.drawer.show_dividends;
   if (key == "holdings.drawer.show_lots") return r.drawer.show_lots;
   if (key == "holdings.drawer.double_click_to_open") return r.drawer.double_click_to_open;
