@@ -128,6 +128,15 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
   return image;
 }
 
+QImage real_window_states(app::state::View view, QSize size, const std::string& theme,
+                          const std::function<std::vector<Shot>(testing::Running&)>& take, size_t count) {
+  std::vector<Shot> shots;
+  const QImage last =
+      real_window(testing::Seed::M, view, size, theme, [&](testing::Running& app) { shots = take(app); });
+  if (last.isNull() || shots.size() != count) return {};
+  return shot_grid(shots, size, theme == "Light Vek");
+}
+
 void settle_geometry(QWidget& root) {
   const auto signature = [&root] {
     size_t h = 0;

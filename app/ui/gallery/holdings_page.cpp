@@ -235,20 +235,15 @@ std::vector<Shot> saved_view_shots(testing::Running& app) {
 
 QImage holdings_page_shot(QSize size, const std::string& theme) {
   using namespace holdings_page_shots;
-  std::vector<Shot> shots;
-  const QImage last = real_window(testing::Seed::M, app::state::View::Holdings, size, theme,
-                                  [&](testing::Running& app) { shots = page_shots(app); });
-  if (last.isNull() || shots.size() != 8) return {};
-  return shot_grid(shots, size, theme == "Light Vek");
+  return real_window_states(
+      app::state::View::Holdings, size, theme, [&](testing::Running& app) { return page_shots(app); }, 8);
 }
 
 QImage saved_views_shot(QSize size, const std::string& theme) {
   using namespace holdings_page_shots;
-  std::vector<Shot> shots;
-  const QImage last = real_window(testing::Seed::M, app::state::View::Holdings, size, theme,
-                                  [&](testing::Running& app) { shots = saved_view_shots(app); });
-  if (last.isNull() || shots.size() != 7) return {};
-  return shot_grid(shots, size, theme == "Light Vek");
+  return real_window_states(
+      app::state::View::Holdings, size, theme, [&](testing::Running& app) { return saved_view_shots(app); },
+      7);
 }
 
 }  // namespace vek::app::ui::gallery

@@ -147,11 +147,9 @@ std::vector<Shot> take(testing::Running& app) {
 }  // namespace
 
 QImage palette_shot(QSize size, const std::string& theme) {
-  std::vector<Shot> shots;
-  const QImage last = real_window(testing::Seed::M, app::state::View::Overview, size, theme,
-                                  [&](testing::Running& app) { shots = palette_shots::take(app); });
-  if (last.isNull() || shots.size() != 10) return {};
-  return shot_grid(shots, size, theme == "Light Vek");
+  return real_window_states(
+      app::state::View::Overview, size, theme,
+      [&](testing::Running& app) { return palette_shots::take(app); }, 10);
 }
 
 }  // namespace vek::app::ui::gallery

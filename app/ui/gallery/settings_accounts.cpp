@@ -108,11 +108,9 @@ std::vector<Shot> take_shots(testing::Running& app, QSize size) {
 
 QImage settings_accounts_shot(QSize size, const std::string& theme) {
   using namespace settings_accounts_shots;
-  std::vector<Shot> shots;
-  const QImage last = real_window(testing::Seed::M, app::state::View::Settings, size, theme,
-                                  [&](testing::Running& app) { shots = take_shots(app, size); });
-  if (last.isNull() || shots.size() != 8) return {};
-  return shot_grid(shots, size, theme == "Light Vek");
+  return real_window_states(
+      app::state::View::Settings, size, theme, [&](testing::Running& app) { return take_shots(app, size); },
+      8);
 }
 
 }  // namespace vek::app::ui::gallery

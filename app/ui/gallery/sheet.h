@@ -119,6 +119,11 @@ void theme_picker_shot(toolkit::View& page);
 QImage real_window(testing::Seed seed, app::state::View view, QSize size, const std::string& theme,
                    const std::function<void(testing::Running&)>& prepare = {},
                    const std::function<void(data::SqliteRepository&)>& edit_database = {});
+// The states `take` shoots in the real window on the seeded M portfolio with `view` shown,
+// two to a row under their names; empty when the start failed or `take` shot other than
+// `count` states.
+QImage real_window_states(app::state::View view, QSize size, const std::string& theme,
+                          const std::function<std::vector<Shot>(testing::Running&)>& take, size_t count);
 // Turns the event loop until no shown widget under `root` has moved or changed size for three
 // turns (posted layout requests and late rows landed), at most 200 turns. Real-window
 // pictures are taken after it.

@@ -254,29 +254,21 @@ std::vector<Shot> page_shots(testing::Running& app) {
 
 QImage transactions_table_shot(QSize size, const std::string& theme) {
   using namespace transactions_table_shots;
-  std::vector<Shot> shots;
-  const QImage last = real_window(testing::Seed::M, app::state::View::Transactions, size, theme,
-                                  [&](testing::Running& app) { shots = take_shots(app); });
-  if (last.isNull() || shots.size() != 7) return {};
-  return shot_grid(shots, size, theme == "Light Vek");
+  return real_window_states(
+      app::state::View::Transactions, size, theme, [&](testing::Running& app) { return take_shots(app); }, 7);
 }
 
 QImage transactions_toolbar_shot(QSize size, const std::string& theme) {
   using namespace transactions_table_shots;
-  std::vector<Shot> shots;
-  const QImage last = real_window(testing::Seed::M, app::state::View::Transactions, size, theme,
-                                  [&](testing::Running& app) { shots = toolbar_shots(app); });
-  if (last.isNull() || shots.size() != 7) return {};
-  return shot_grid(shots, size, theme == "Light Vek");
+  return real_window_states(
+      app::state::View::Transactions, size, theme, [&](testing::Running& app) { return toolbar_shots(app); },
+      7);
 }
 
 QImage transactions_page_shot(QSize size, const std::string& theme) {
   using namespace transactions_table_shots;
-  std::vector<Shot> shots;
-  const QImage last = real_window(testing::Seed::M, app::state::View::Transactions, size, theme,
-                                  [&](testing::Running& app) { shots = page_shots(app); });
-  if (last.isNull() || shots.size() != 9) return {};
-  return shot_grid(shots, size, theme == "Light Vek");
+  return real_window_states(
+      app::state::View::Transactions, size, theme, [&](testing::Running& app) { return page_shots(app); }, 9);
 }
 
 }  // namespace vek::app::ui::gallery
