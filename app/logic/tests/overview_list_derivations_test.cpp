@@ -3,6 +3,7 @@
 // again, an equal answer notifies nobody, and a hidden page asks nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <unordered_map>

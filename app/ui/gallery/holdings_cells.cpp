@@ -5,6 +5,7 @@
 // the sheet's own, moved by hand, so the moving states are the same in every render.
 #include <QApplication>
 #include <QBoxLayout>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
