@@ -244,6 +244,9 @@ QImage tags_page_amounts_hidden_shot(QSize size, const std::string& theme);
 QImage tags_page_error_shot(QSize size, const std::string& theme);
 QImage tags_page_loaded_shot(QSize size, const std::string& theme);
 void tag_bits_sheet(toolkit::View& page);
+// The note reading view's markdown: every block, 360 px wide, a hovered link word, a table
+// holding images, an empty note.
+void markdown_sheet(toolkit::View& page);
 // The first-launch setup screen and the onboarding overlay's pages, tour steps and setup
 // steps over the window frame, each state in a window of its own.
 QImage first_launch_shot(QSize size, const std::string& theme);

@@ -106,6 +106,7 @@ const std::vector<Sheet>& sheets() {
       {"holdings-page", QSize(1280, 820), nullptr, holdings_page_shot},
       {"saved-views", QSize(1280, 820), nullptr, saved_views_shot},
       {"tag-bits", QSize(900, 360), tag_bits_sheet},
+      {"markdown", QSize(1500, 1100), markdown_sheet},
       {"first-launch", QSize(1968, 2068), nullptr, first_launch_shot},
       {"onboarding", QSize(1968, 1384), nullptr, onboarding_shot},
       {"onboarding-tour", QSize(1968, 2068), nullptr, onboarding_tour_shot},
