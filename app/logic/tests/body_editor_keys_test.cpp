@@ -113,5 +113,26 @@ TEST(BodyEditorKeys, SelectionRangeOfTheFirstRegion) {
   EXPECT_EQ(selection_range({{4, 4}}), (std::pair<size_t, size_t>{4, 4}));
 }
 
+TEST(BodyEditorKeys, QuickCaptureHooks) {
+  const state::HeldModifiers none{};
+  state::HeldModifiers shift{};
+  shift.shift = true;
+  EXPECT_TRUE(save_on_blank_enter(none, ""));
+  EXPECT_TRUE(save_on_blank_enter(none, " \n\t\u00A0"));
+  EXPECT_FALSE(save_on_blank_enter(none, "a thought"));
+  EXPECT_FALSE(save_on_blank_enter(shift, ""));
+
+  state::HeldModifiers option{}, command{};
+  option.option = true;
+  command.command = true;
+  const Key enter = Key::named(NamedKey::Enter);
+  EXPECT_EQ(capture_field_key(Key::named(NamedKey::Escape), none), CaptureFieldKey::Close);
+  EXPECT_EQ(capture_field_key(enter, option), CaptureFieldKey::OpenInEditor);
+  EXPECT_EQ(capture_field_key(enter, none), CaptureFieldKey::FocusBody);
+  EXPECT_EQ(capture_field_key(enter, command), CaptureFieldKey::FocusBody);
+  EXPECT_EQ(capture_field_key(Key::character('a'), none), CaptureFieldKey::PassOn);
+  EXPECT_EQ(capture_field_key(Key::named(NamedKey::Tab), none), CaptureFieldKey::PassOn);
+}
+
 }  // namespace body_editor_keys_test
 }  // namespace vek::app::notes

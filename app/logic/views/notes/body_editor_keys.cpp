@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/logic/views/notes/markdown_list.h"
+#include "core/unicode.h"
 
 namespace vek::app::notes {
 namespace {
@@ -98,6 +99,20 @@ BodyKeyDecision decide_body_key(const EditorKeyPress& press, const EditorSnapsho
   if (!editor.read_only && editor.region_count <= 1)
     if (auto edit = markdown_command(press, editor)) return std::move(*edit);
   return DefaultKeyPath{typed_text(press)};
+}
+
+bool save_on_blank_enter(const state::HeldModifiers& m, std::string_view body) {
+  if (m.control || m.option || m.shift || m.command) return false;
+  return core::unicode::trim(body).empty();
+}
+
+CaptureFieldKey capture_field_key(const core::keymap::Key& key, const state::HeldModifiers& modifiers) {
+  const auto* named = std::get_if<NamedKey>(&key.v);
+  if (!named) return CaptureFieldKey::PassOn;
+  if (*named == NamedKey::Escape) return CaptureFieldKey::Close;
+  if (*named == NamedKey::Enter)
+    return modifiers.option ? CaptureFieldKey::OpenInEditor : CaptureFieldKey::FocusBody;
+  return CaptureFieldKey::PassOn;
 }
 
 }  // namespace vek::app::notes

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -57,5 +58,14 @@ struct DefaultKeyPath {
 using BodyKeyDecision = std::variant<ApplyMarkdownEdit, RunEscapeAction, DefaultKeyPath>;
 
 BodyKeyDecision decide_body_key(const EditorKeyPress& press, const EditorSnapshot& editor);
+
+// Quick capture's body editor, before the editor runs its insert-newline command: true (save
+// the note, the command is done) when no modifier is held and the body is blank.
+bool save_on_blank_enter(const state::HeldModifiers& modifiers, std::string_view body);
+
+// Quick capture's title field: Escape closes, Option+Enter opens the full editor, any other
+// Enter moves to the body; every other key is the field's own.
+enum class CaptureFieldKey : uint8_t { Close, OpenInEditor, FocusBody, PassOn };
+CaptureFieldKey capture_field_key(const core::keymap::Key& key, const state::HeldModifiers& modifiers);
 
 }  // namespace vek::app::notes
