@@ -247,6 +247,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.status.startup_time_line = b.signal("startup_time_line", std::optional<std::string>());
   s.status.connection_notice = b.signal("connection_notice", std::optional<std::string>());
   s.status.encryption_status = b.signal("encryption_status", EncryptionStatus{});
+  s.status.encryption_saved = b.signal("encryption_saved", true);
   s.status.first_start = b.signal("first_start", false);
   s.status.onboarding_step = b.signal("onboarding_step", std::optional<std::string>());
   s.status.onboarding_deferred = b.signal("onboarding_deferred", false);
@@ -287,6 +288,8 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.flows.maintenance_running = b.signal("maintenance_running", false);
   s.flows.maintenance_message = b.signal("maintenance_message", std::optional<std::string>());
   s.flows.reset_running = b.signal("reset_running", false);
+  s.flows.reset_dialog_open = b.signal("reset_dialog_open", false);
+  s.flows.reset_confirm_text = b.signal("reset_confirm_text", std::string());
   s.flows.review_session = b.signal("review_session", uint64_t{0});
   s.flows.staged_import = b.signal("staged_import", std::optional<StagedImport>());
   s.flows.review_message = b.signal("review_message", std::optional<std::string>());

@@ -54,6 +54,12 @@ class RuntimeHandle;
 namespace vek::data::yahoo {
 class SymbolSearchSource;
 }
+namespace vek::agent {
+class ActivityLog;
+}
+namespace vek::agent::socket {
+class AgentPresence;
+}
 namespace vek::app::platform {
 class FileChooser;
 class UiWaker;
@@ -298,6 +304,7 @@ struct StatusState {
   Signal<std::optional<std::string>> connection_notice;
   // What start-up read of earlier runs.
   Signal<EncryptionStatus> encryption_status;
+  Signal<bool> encryption_saved;  // the stored switch, applied at quit
   // No earlier start recorded: the setup screen shows while it holds, and clears it when
   // its fade ends.
   Signal<bool> first_start;
@@ -355,6 +362,9 @@ struct FlowState {
   Signal<bool> maintenance_running;
   Signal<std::optional<std::string>> maintenance_message;  // of the last result
   Signal<bool> reset_running;
+  // The reset-all-data dialog and its typed word; a successful reset closes and empties them.
+  Signal<bool> reset_dialog_open;
+  Signal<std::string> reset_confirm_text;
   Signal<uint64_t> review_session;  // a new staged import starts a fresh review
   Signal<std::optional<StagedImport>> staged_import;
   Signal<std::optional<std::string>> review_message;
@@ -512,6 +522,10 @@ struct SharedHandles {
   bool brokerage_linking_configured = false;
   // The platform's save and open dialogs; null where there are none (tests, no display).
   std::shared_ptr<platform::FileChooser> file_chooser;
+  // The agent server's listening state and activity log, read by the AI Agents settings;
+  // null while no server runs.
+  std::shared_ptr<const agent::socket::AgentPresence> agent_presence;
+  std::shared_ptr<const agent::ActivityLog> agent_activity;
   CallbackSlots callbacks;
   std::vector<std::string> member_names;  // creation order
 };

@@ -96,6 +96,8 @@ void apply_data_reset(DrainContext& ctx, state::Outcome<state::DataResetReport> 
       append_activity(ctx, ActivityKind::Reset, activity::kFailed, std::move(incomplete));
     }
     clear_portfolio(s);
+    s.flows.reset_dialog_open.set(false);
+    s.flows.reset_confirm_text.set(std::string());
   }
   s.flows.reset_running.set(false);
 }

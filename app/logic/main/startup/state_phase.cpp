@@ -137,6 +137,7 @@ void read_startup_state(StartupContext& ctx, const Platform& p) {
   s.status.encryption_status.set(decide_encryption_status(
       data::at_rest::env_encryption_override(p.env), st.encryption_on(), ctx.startup.encryption,
       [&] { return encryption_key_check(blob_present, source); }));
+  s.status.encryption_saved.set(st.encryption_on());
 
   const jobs::AgentSwitches switches = jobs::resolve_agent_switches(
       ctx.runtime_handle, repo, jobs::load_agent_settings(ctx.runtime_handle, repo));
