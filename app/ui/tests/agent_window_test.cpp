@@ -17,84 +17,13 @@
 
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
+#include "app/ui/tests/official_client.h"
 
 namespace vek::app::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-const fs::path kConformance = VEK_CONFORMANCE_DIR;
-
-// tests/conformance/client_driver.mjs under node: one tool call per line, on the event loop.
-class OfficialClient {
- public:
-  // Connects to the data folder's agent socket; false (with the reason in `failure`) when
-  // the client did not say it was ready.
-  bool start(Running& app, const fs::path& data_dir) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VEK_BUILD_DIR"), QStringLiteral(VEK_BUILD_DIR));
-    node_.setProcessEnvironment(env);
-    node_.setWorkingDirectory(QString::fromStdString(kConformance.string()));
-    node_.start(QStringLiteral("node"),
-                {QString::fromStdString((kConformance / "client_driver.mjs").string()),
-                 QString::fromStdString(data_dir.string())});
-    const json ready = next_line(app);
-    failure = ready.dump();
-    return ready.is_object() && ready.value("ready", false);
-  }
-
-  // The client's answer to one call: {"result": the tool result} or {"error": text}.
-  json call(Running& app, const std::string& tool, const json& arguments, bool new_session = false) {
-    const json line = {{"tool", tool}, {"arguments", arguments}, {"new_session", new_session}};
-    node_.write(QByteArray::fromStdString(line.dump() + "\n"));
-    return next_line(app);
-  }
-
-  // Ends the client with its input and waits for it to go.
-  void finish(Running& app) {
-    node_.closeWriteChannel();
-    (void)app.wait_until([&] { return node_.state() == QProcess::NotRunning; });
-  }
-
-  // A client still running when a failed check ended the test is stopped with it.
-  ~OfficialClient() {
-    if (node_.state() == QProcess::NotRunning) return;
-    node_.kill();
-    node_.waitForFinished();
-  }
-
-  std::string failure;
-
- private:
-  json next_line(Running& app) {
-    const bool got =
-        app.wait_until([&] { return node_.canReadLine() || node_.state() == QProcess::NotRunning; });
-    if (!got || !node_.canReadLine())
-      return {{"error", "the client said nothing: " + node_.readAllStandardError().toStdString()}};
-    return json::parse(node_.readLine().toStdString(), nullptr, false);
-  }
-
-  QProcess node_;
-};
-
-// The structured content of a served call; an empty object (with the failure reported)
-// otherwise.
-json served(const json& answer) {
-  const json& r = answer.contains("result") ? answer["result"] : json();
-  const bool ok = r.is_object() && !r.value("isError", false) && r.contains("structuredContent");
-  EXPECT_TRUE(ok) << answer.dump();
-  return ok ? r["structuredContent"] : json::object();
-}
-
-// The {code, message, retryable} of a refused call; an empty object (with the failure
-// reported) otherwise.
-json refused(const json& answer) {
-  const json& r = answer.contains("result") ? answer["result"] : json();
-  const bool ok = r.is_object() && r.value("isError", false);
-  EXPECT_TRUE(ok) << answer.dump();
-  return ok ? json::parse(r["content"][0].value("text", "{}"), nullptr, false) : json::object();
-}
 
 bool page_shown(Running& app, state::View view) {
   const auto* page = app.window().findChild<QWidget*>(QString::fromUtf8("page-") +
@@ -103,7 +32,7 @@ bool page_shown(Running& app, state::View view) {
 }
 
 TEST(AgentWindow, TheOfficialClientReadsMovesAndRearrangesTheRealWindow) {
-  if (!fs::exists(kConformance / "node_modules" / ".package-lock.json"))
+  if (!official_client_available())
     GTEST_SKIP() << "the conformance bed's node modules are missing: run scripts/setup";
   Harness harness(Seed::S);
   const Ended end = harness.run([&](Running& app) {

@@ -46,6 +46,10 @@ void start_agent_server(StartupContext& ctx, const Platform& p) {
   if (ctx.window) {
     ctx.window->mailbox = wiring->mailbox;
     ctx.window->window_waker = wiring->window_waker;
+    if (ctx.window->state && ctx.window->state->shared) {
+      ctx.window->state->shared->agent_presence = wiring->presence;
+      ctx.window->state->shared->agent_activity = wiring->activity;
+    }
   }
   ctx.agent = std::move(wiring);
 }

@@ -200,4 +200,28 @@ ActivityRowTexts activity_row_texts(const agent::ActivityEvent& event) {
   return {std::string(buf, n), event.tool, event.outcome, std::to_string(event.duration_ms) + " ms"};
 }
 
+AgentsInputs run_agents_inputs(const state::AppState& s) {
+  AgentsInputs in;
+  in.access = s.agent.enabled;
+  in.capabilities = {s.agent.cap_read_portfolio, s.agent.cap_research, s.agent.cap_notes, s.agent.cap_tags,
+                     s.agent.cap_app};
+  in.skills_export = s.agent.skills_export;
+  in.executable = running_executable();
+  if (s.shared) {
+    if (const auto& writer = s.shared->callbacks.jobs.persist_agent_setting; writer && *writer)
+      in.writer = writer;
+    in.file_chooser = s.shared->file_chooser;
+    in.presence = s.shared->agent_presence;
+    in.activity = s.shared->agent_activity;
+  }
+  return in;
+}
+
+std::optional<std::filesystem::path> choose_skills_folder(platform::FileChooser* chooser) {
+  if (!chooser) return std::nullopt;
+  platform::FilePanel panel;
+  panel.title = std::string(kExportPanelTitle);
+  return chooser->folder_panel(panel);
+}
+
 }  // namespace vek::app::settings

@@ -19,6 +19,9 @@
 #include "agent/activity.h"
 #include "agent/socket/presence.h"
 #include "agent/tools/skills.h"
+#include "app/logic/platform/clipboard.h"
+#include "app/logic/platform/file_chooser.h"
+#include "app/logic/state/app_state.h"
 #include "app/logic/state/job_slots.h"
 #include "app/logic/state/records.h"
 #include "core/result.h"
@@ -129,5 +132,29 @@ struct ActivityRowTexts {
   friend bool operator==(const ActivityRowTexts&, const ActivityRowTexts&) = default;
 };
 ActivityRowTexts activity_row_texts(const agent::ActivityEvent& event);
+
+// --- the page's inputs ------------------------------------------------------------------
+
+inline constexpr std::string_view kAccessNote =
+    "Lets a locally connected agent, such as Claude Code via MCP, read your portfolio, run market research, "
+    "and "
+    "write notes, scoped to the capabilities below.";
+
+// The window's handles the page reads when it is built.
+struct AgentsInputs {
+  reactive::Signal<bool> access;  // "agent.enabled"
+  // In the order of `capability_specs`.
+  std::array<reactive::Signal<bool>, 5> capabilities;
+  state::SettingSaver writer;  // null: every switch is disabled
+  reactive::Signal<std::optional<state::SkillsExport>> skills_export;
+  std::shared_ptr<platform::FileChooser> file_chooser;  // null: the export does nothing
+  std::shared_ptr<const agent::socket::AgentPresence> presence;
+  std::shared_ptr<const agent::ActivityLog> activity;
+  std::optional<std::filesystem::path> executable;
+  std::shared_ptr<platform::Clipboard> clipboard;  // null: the system's
+};
+AgentsInputs run_agents_inputs(const state::AppState& s);
+// The "Export Vek Skills" folder panel of the chooser; none without a chooser.
+std::optional<std::filesystem::path> choose_skills_folder(platform::FileChooser* chooser);
 
 }  // namespace vek::app::settings

@@ -51,7 +51,7 @@ SettingsFrameSignals create_frame_signals(const state::AppState& s) {
   f.dialog_open = reactive::create_signal(false);
   f.pending = reactive::create_signal(std::optional<PendingNavigation>());
   f.width = reactive::create_signal(s.nav.settings_width.get_untracked());
-  f.reset_dialog_open = reactive::create_signal(false);
+  f.reset_dialog_open = s.flows.reset_dialog_open;
   f.draft = create_draft();
   f.config = s.prefs.config;
   f.view = s.nav.current_view;
@@ -71,6 +71,9 @@ SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals
   ctx.prefs = s.prefs;
   ctx.accounts = run_accounts_inputs(s);
   ctx.notes = run_notes_inputs(s);
+  ctx.tags = run_tags_inputs(s);
+  ctx.privacy = run_privacy_inputs(s);
+  ctx.agents = run_agents_inputs(s);
   return ctx;
 }
 

@@ -15,9 +15,12 @@
 
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/settings/accounts.h"
+#include "app/logic/views/settings/agents.h"
 #include "app/logic/views/settings/draft.h"
 #include "app/logic/views/settings/notes_vault.h"
+#include "app/logic/views/settings/privacy.h"
 #include "app/logic/views/settings/sections.h"
+#include "app/logic/views/settings/tags.h"
 #include "core/keymap/keymap.h"
 #include "reactive/reactive.h"
 
@@ -71,6 +74,9 @@ struct SettingsContext {
   state::PreferenceState prefs;
   AccountsInputs accounts;
   NotesInputs notes;
+  TagsInputs tags;
+  PrivacyInputs privacy;
+  AgentsInputs agents;
 };
 // The run's context for the page's signals.
 SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals& f);

@@ -25,11 +25,14 @@
 #include "app/ui/toolkit/width_watch.h"
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/settings/accounts_view.h"
+#include "app/ui/views/settings/agents_view.h"
 #include "app/ui/views/settings/holdings_view.h"
 #include "app/ui/views/settings/notes_view.h"
+#include "app/ui/views/settings/privacy_view.h"
 #include "app/ui/views/settings/rows_view.h"
 #include "app/ui/views/settings/section_parts.h"
 #include "app/ui/views/settings/sections_view.h"
+#include "app/ui/views/settings/tags_view.h"
 
 namespace vek::app::ui::settings {
 
@@ -321,6 +324,9 @@ toolkit::View* section_pages(const SettingsContext& ctx, SettingsSection section
     case SettingsSection::Accounts: frame->add(accounts_section(ctx)); break;
     case SettingsSection::Holdings: frame->add(holdings_section(ctx)); break;
     case SettingsSection::Notes: frame->add(notes_section(ctx)); break;
+    case SettingsSection::Tags: frame->add(tags_section(ctx)); break;
+    case SettingsSection::Privacy: frame->add(privacy_section(ctx)); break;
+    case SettingsSection::AiAgents: frame->add(agents_section(ctx)); break;
     default: {
       auto* column = toolkit::box(toolkit::Axis::Column, section_column_style);
       column->add(customize::section_heading(toolkit::text_of(logic::section_label(section)),

@@ -1,0 +1,186 @@
+// The AI Agents settings section offscreen over fake window handles: its fourteen parts in
+// order, the copy fields, the switches' enabled rule and write-back, and the activity
+// block read on build and on Refresh.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "agent/activity.h"
+#include "agent/socket/presence.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/views/settings/agents.h"
+#include "app/ui/tests/widget_suite.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/view.h"
+#include "app/ui/views/settings/agents_view.h"
+#include "core/datetime.h"
+
+namespace vek::app::ui::settings {
+namespace {
+
+namespace logic = app::settings;
+
+class AgentsFakeClipboard final : public app::platform::Clipboard {
+ public:
+  app::platform::ClipboardOutcome set_text(const std::string& text) override {
+    copied.push_back(text);
+    return app::platform::ClipboardOutcome::Copied;
+  }
+  std::vector<std::string> copied;
+};
+
+class SettingsAgentsSection : public test_support::WidgetSuite {
+ protected:
+  void SetUp() override {
+    UiContextTest::SetUp();
+    scope.run([&] {
+      in.access = reactive::create_signal(false);
+      for (auto& cap : in.capabilities) cap = reactive::create_signal(false);
+      in.skills_export = reactive::create_signal(std::optional<app::state::SkillsExport>());
+    });
+    in.writer = std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
+        [this](const std::string& key, const std::string& value) { writes.emplace_back(key, value); });
+    in.executable = std::filesystem::path("/opt/my apps/vek/bin/vek");
+    in.clipboard = clipboard;
+    in.presence = presence;
+    in.activity = log;
+    window = new QWidget;
+    window->resize(900, 800);
+  }
+  void TearDown() override {
+    delete window;
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  toolkit::View* build() {
+    toolkit::View* page = scope.run([&] { return agents_section(in); });
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(page);
+    window->show();
+    QApplication::processEvents();
+    return page;
+  }
+  template <class W = QWidget>
+  std::vector<W*> all(const QString& name) const {
+    std::vector<W*> out;
+    for (auto* w : window->findChildren<W*>(name)) out.push_back(w);
+    return out;
+  }
+  template <class W = QWidget>
+  W* one(const QString& name) const {
+    auto found = all<W>(name);
+    return found.empty() ? nullptr : found.front();
+  }
+  QString text(const QString& name) const {
+    auto* l = one<toolkit::TextLabel>(name);
+    return l ? l->text() : QString();
+  }
+  static void click(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    QApplication::processEvents();
+  }
+
+  logic::AgentsInputs in;
+  std::shared_ptr<AgentsFakeClipboard> clipboard = std::make_shared<AgentsFakeClipboard>();
+  std::shared_ptr<agent::socket::AgentPresence> presence = std::make_shared<agent::socket::AgentPresence>();
+  std::shared_ptr<agent::ActivityLog> log = std::make_shared<agent::ActivityLog>();
+  std::vector<std::pair<std::string, std::string>> writes;
+  QWidget* window = nullptr;
+};
+
+TEST_F(SettingsAgentsSection, FourteenPartsInOrderAndTheFieldsCopyWhatTheyShow) {
+  toolkit::View* page = build();
+  std::vector<QString> names;
+  for (QObject* child : page->children())
+    if (auto* w = qobject_cast<QWidget*>(child)) names.push_back(w->objectName());
+  const std::vector<QString> expected = {
+      "settings-agents-heading",    "settings-agents-access",     "settings-agents-heading",
+      "settings-agents-capability", "settings-agents-capability", "settings-agents-capability",
+      "settings-agents-capability", "settings-agents-capability", "settings-agents-heading",
+      "settings-agents-connect",    "settings-agents-heading",    "settings-agents-skills",
+      "settings-agents-heading",    "settings-agents-status"};
+  EXPECT_EQ(names, expected);
+
+  EXPECT_EQ(text("settings-agents-bridge-path"), QStringLiteral("/opt/my apps/vek/bin/vek-mcp"));
+  EXPECT_EQ(text("settings-agents-register"),
+            QStringLiteral("claude mcp add vek -- /opt/my apps/vek/bin/vek-mcp"));
+  EXPECT_EQ(one(QStringLiteral("settings-agents-bridge-note")), nullptr);
+  click(one(QStringLiteral("settings-agents-register")));
+  EXPECT_EQ(clipboard->copied,
+            std::vector<std::string>{"claude mcp add vek -- /opt/my apps/vek/bin/vek-mcp"});
+  EXPECT_EQ(all(QStringLiteral("settings-agents-prompt")).size(), 8u);
+}
+
+TEST_F(SettingsAgentsSection, AnUnresolvedExecutableShowsTheBareNameAndTheNote) {
+  in.executable = std::nullopt;
+  build();
+  EXPECT_EQ(text("settings-agents-bridge-path"), QStringLiteral("vek-mcp"));
+  EXPECT_EQ(text("settings-agents-register"), QStringLiteral("claude mcp add vek -- vek-mcp"));
+  EXPECT_NE(one(QStringLiteral("settings-agents-bridge-note")), nullptr);
+}
+
+TEST_F(SettingsAgentsSection, CapabilitiesFollowAccessAndWriteOnlyTheirFlips) {
+  build();
+  auto* cap = one<toolkit::View>(QStringLiteral("settings-agents-cap-agent.cap.notes"));
+  ASSERT_NE(cap, nullptr);
+  EXPECT_TRUE(cap->states().disabled) << "access off";
+  click(cap);
+  EXPECT_FALSE(in.capabilities[2].get_untracked()) << "a disabled switch ignores the click";
+  EXPECT_TRUE(writes.empty()) << "building writes nothing";
+
+  click(one(QStringLiteral("settings-agents-access-switch")));
+  EXPECT_TRUE(in.access.get_untracked());
+  EXPECT_FALSE(cap->states().disabled);
+  click(cap);
+  click(cap);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"agent.enabled", "true"}, {"agent.cap.notes", "true"}, {"agent.cap.notes", "false"}};
+  EXPECT_EQ(writes, expected);
+}
+
+TEST_F(SettingsAgentsSection, WithoutAWriterEverySwitchIsDisabled) {
+  in.writer = nullptr;
+  in.access.set(true);
+  build();
+  EXPECT_TRUE(one<toolkit::View>(QStringLiteral("settings-agents-access-switch"))->states().disabled);
+  for (const logic::CapabilitySpec& spec : logic::capability_specs()) {
+    auto* cap =
+        one<toolkit::View>(QStringLiteral("settings-agents-cap-") + QString::fromUtf8(spec.key.data()));
+    ASSERT_NE(cap, nullptr);
+    EXPECT_TRUE(cap->states().disabled);
+  }
+  click(one(QStringLiteral("settings-agents-access-switch")));
+  EXPECT_TRUE(in.access.get_untracked());
+}
+
+TEST_F(SettingsAgentsSection, ActivityIsReadOnBuildAndOnRefreshNewestTwentyFirst) {
+  build();
+  EXPECT_EQ(text("settings-agents-socket"), QStringLiteral("Not listening"));
+  EXPECT_NE(one(QStringLiteral("settings-agents-no-activity")), nullptr);
+
+  const core::Instant start = *core::parse_rfc3339("2026-03-05T14:02:00Z");
+  for (int i = 0; i < 25; ++i)
+    log->push({"tool-" + std::to_string(i), "ok", static_cast<uint64_t>(i), start + std::chrono::seconds(i)});
+  presence->start_listening();
+  QApplication::processEvents();
+  EXPECT_EQ(text("settings-agents-socket"), QStringLiteral("Not listening")) << "only Refresh reads";
+
+  click(one(QStringLiteral("settings-agents-refresh")));
+  EXPECT_EQ(text("settings-agents-socket"), QStringLiteral("Listening, 0 sessions"));
+  const auto rows = all<toolkit::View>(QStringLiteral("settings-agents-activity-row"));
+  ASSERT_EQ(rows.size(), 20u);
+  bool newest_first = false;
+  for (auto* l : rows.front()->findChildren<toolkit::TextLabel*>())
+    if (l->text() == QStringLiteral("tool-24")) newest_first = true;
+  EXPECT_TRUE(newest_first);
+}
+
+}  // namespace
+}  // namespace vek::app::ui::settings
