@@ -513,7 +513,10 @@ TEST(StartupWiring, ARefusedReleaseHostIsLoggedAndNoCheckStarts) {
     return env;
   };
   int checks = 0;
-  platform.start_release_check = [&](const ReleaseCheckInputs&) { ++checks; };
+  platform.start_release_check = [&](const ReleaseCheckInputs&) -> std::shared_ptr<void> {
+    ++checks;
+    return nullptr;
+  };
   vek::log::Capture cap;
   StartupContext ctx;
   ASSERT_EQ(run(platform, ctx), 0);

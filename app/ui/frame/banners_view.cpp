@@ -5,6 +5,7 @@
 
 #include "app/logic/main/window/root_bindings.h"
 #include "app/logic/theme/text_styles.h"
+#include "app/logic/update_flow/status.h"
 #include "app/ui/components/button.h"
 #include "app/ui/frame/wrapped_label.h"
 #include "app/ui/toolkit/bindings.h"
@@ -33,9 +34,10 @@ toolkit::View* version_banner(const state::AppState& s, UpdateFlow flow) {
   row->add(label(shell::kVersionBannerText, shell::version_banner_text_style));
   auto* link = label("", shell::version_banner_link_style);
   link->setObjectName(QStringLiteral("version-banner-link"));
-  toolkit::bind_text(link, [state = s.status.update_flow_state, status = flow.status_label] {
+  toolkit::bind_text(link, [state = s.status.update_flow_state, status = flow.status_label,
+                            progress = s.flows.update_progress] {
     const uint8_t now = state.get();
-    return shell::update_link_text(status ? status(now) : std::nullopt);
+    return shell::update_link_text(status ? status(now) : update_flow::status_label(progress.get()));
   });
   link->set_on_click([state = s.status.update_flow_state, nav = s.nav, restart = flow.restart] {
     shell::update_link_click(state.get_untracked(), nav, restart);

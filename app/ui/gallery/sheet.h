@@ -72,6 +72,8 @@ void sidebar_sheet(toolkit::View& page);
 void charts_sheet(toolkit::View& page);
 void notices_sheet(toolkit::View& page);
 void status_sheet(toolkit::View& page);
+void update_banner_sheet(toolkit::View& page);
+void activity_glyphs_sheet(toolkit::View& page);
 void popovers_sheet(toolkit::View& page);
 void line_chart_sheet(toolkit::View& page);
 void research_sheet(toolkit::View& page);

@@ -22,6 +22,8 @@ const std::vector<Sheet>& sheets() {
       {"charts", QSize(1160, 1320), charts_sheet},
       {"notices", QSize(900, 520), notices_sheet},
       {"status", QSize(1100, 520), status_sheet},
+      {"update-banner", QSize(1100, 560), update_banner_sheet},
+      {"activity-glyphs", QSize(1100, 420), activity_glyphs_sheet},
       {"popovers", QSize(1100, 640), popovers_sheet},
       {"line-chart", QSize(1760, 1480), line_chart_sheet},
       {"research", QSize(1240, 1180), research_sheet},

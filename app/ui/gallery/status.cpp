@@ -70,6 +70,21 @@ toolkit::View* framed(QWidget* view) {
   return holder;
 }
 
+// The collapsed row with only the sync text and the given update inputs.
+toolkit::View* update_row(std::optional<app::state::ReleaseDetails> release,
+                          app::state::UpdateProgress update, bool offline = false) {
+  notices::StatusAreaInputs in = inputs(false);
+  in.sync_text = "Last sync: 14:03:09";
+  in.entries.clear();
+  in.demo = false;
+  in.fx = {};
+  in.save_status.set({});
+  in.release = std::move(release);
+  in.update = std::move(update);
+  in.offline = offline;
+  return framed(notices::activity_panel(in));
+}
+
 }  // namespace status_parts
 }  // namespace
 
@@ -93,6 +108,44 @@ void status_sheet(toolkit::View& page) {
   auto* log = section(QStringLiteral("Activity log, open with 50 entries (newest first, scrolls past 150)"));
   log->add(framed(notices::activity_panel_expanded(inputs(true))));
   page.add(log);
+}
+
+void update_banner_sheet(toolkit::View& page) {
+  using namespace status_parts;
+  using Phase = app::state::UpdateProgress::Phase;
+  const app::state::ReleaseDetails available{"0.4.0", "", false, 1, "2026-03-01 09:05"};
+  const app::state::ReleaseDetails required{"0.4.0", "", false, 2, "2026-03-01 09:05"};
+  auto* column = section(QStringLiteral("Update banner"));
+  column->add(captioned(QStringLiteral("hidden: checked, up to date"),
+                        update_row(app::state::ReleaseDetails{"0.3.0", "", false, 0, ""}, {})));
+  column->add(captioned(QStringLiteral("available"), update_row(available, {})));
+  column->add(captioned(QStringLiteral("required"), update_row(required, {})));
+  column->add(captioned(QStringLiteral("downloading-37"),
+                        update_row(available, {Phase::Downloading, {}, 37, 100, {}})));
+  column->add(
+      captioned(QStringLiteral("ready"), update_row(available, {Phase::Ready, {}, 0, 0, "/opt/vek"})));
+  column->add(captioned(QStringLiteral("failed"),
+                        update_row(available, {Phase::Failed, "update digest mismatch", 0, 0, {}})));
+  page.add(column);
+}
+
+void activity_glyphs_sheet(toolkit::View& page) {
+  using namespace status_parts;
+  notices::StatusAreaInputs in = inputs(true);
+  in.entries = {at(1, 0, "Fetched prices for 38 securities", app::activity::kFinished),
+                at(2, 60, "Imported 42 transactions with 3 warnings", app::activity::kFinishedWithWarning),
+                at(3, 120, "Price refresh failed: quote service timed out", app::activity::kStateFailed,
+                   app::activity::kFailed),
+                at(4, 180, "Syncing brokerage accounts", app::activity::kRunning)};
+  in.demo = false;
+  in.fx = {};
+  in.offline = true;
+  auto* log = section(QStringLiteral("Activity log: running, ok, warning, failed; offline"));
+  log->add(framed(notices::activity_panel_expanded(in)));
+  page.add(log);
+  auto* row = section(QStringLiteral("Status bar while offline"));
+  row->add(update_row(std::nullopt, {}, true));
+  page.add(row);
 }
 
 }  // namespace vek::app::ui::gallery

@@ -8,6 +8,7 @@
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/surface_styles.h"
+#include "app/logic/update_flow/status.h"
 #include "app/ui/components/tooltips.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/scroll_area.h"
@@ -44,9 +45,10 @@ toolkit::TextLabel* toggle(const char* glyph, bool expand, reactive::Signal<bool
   return t;
 }
 
-// The five notices in row order; the offline notice and the update banner are not part of
-// this area yet.
+// The notices in row order, the update banner and the offline line first.
 void add_notices(toolkit::View* row, const StatusAreaInputs& in) {
+  row->add(update_banner(in.release, in.update, in.update_action));
+  row->add(offline_line(in.offline));
   row->add(fx_notice(in.fx, in.today, in.current_view, in.settings_section));
   row->add(demo_data_notice(in.demo, in.current_view, in.settings_section));
   row->add(saving_indicator(in.current_view, in.save_status));
@@ -135,6 +137,25 @@ toolkit::View* saving_indicator(reactive::Signal<state::View> current_view,
                        status::saving_indicator_shown(current_view.get(), save_status.get());
     return status::saving_indicator_style(shown);
   });
+  return l;
+}
+
+toolkit::View* update_banner(const std::optional<state::ReleaseDetails>& release,
+                             const state::UpdateProgress& update, std::function<void()> action) {
+  const update_flow::UpdateBanner banner = update_flow::update_banner(release, update);
+  auto* l = label(banner.text, [banner] { return update_flow::update_banner_style(banner); });
+  l->setObjectName(QStringLiteral("update-banner"));
+  with_tooltip(l, banner.hint);
+  l->set_on_click([action = std::move(action)] {
+    if (action) action();
+    return EventFlow::Stop;
+  });
+  return l;
+}
+
+toolkit::View* offline_line(bool offline) {
+  auto* l = label(update_flow::kOfflineLine, [offline] { return update_flow::offline_line_style(offline); });
+  l->setObjectName(QStringLiteral("offline-line"));
   return l;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/activity/activity.h"
+#include "app/logic/state/flow_records.h"
 #include "app/logic/state/view.h"
 #include "app/logic/status/status_text.h"
 #include "app/ui/toolkit/view.h"
@@ -29,6 +30,12 @@ struct StatusAreaInputs {
   reactive::Signal<state::View> current_view;
   reactive::Signal<std::optional<std::string>> settings_section;
   reactive::Signal<status::SaveStatus> save_status;
+  // The update banner's inputs: what the last release check found and the update's phase;
+  // its click runs `update_action` (none: the click does nothing).
+  std::optional<state::ReleaseDetails> release;
+  state::UpdateProgress update;
+  std::function<void()> update_action;
+  bool offline = false;
 };
 
 toolkit::View* activity_panel(const StatusAreaInputs& in);
@@ -47,5 +54,9 @@ toolkit::View* demo_data_notice(bool demo, reactive::Signal<state::View> current
                                 reactive::Signal<std::optional<std::string>> settings_section);
 toolkit::View* saving_indicator(reactive::Signal<state::View> current_view,
                                 reactive::Signal<status::SaveStatus> save_status);
+// The update banner (no room while it has nothing to say) and the offline line.
+toolkit::View* update_banner(const std::optional<state::ReleaseDetails>& release,
+                             const state::UpdateProgress& update, std::function<void()> action);
+toolkit::View* offline_line(bool offline);
 
 }  // namespace vek::app::ui::notices

@@ -221,11 +221,15 @@ void apply_self_update(DrainContext& ctx, UiMailbox& m) {
     if (release->notify)
       toast::push(ToastKind::Info, "Vek " + release->version + " is available",
                   "Click to open Settings > About and install it.", ToastAction::OpenUpdate);
+    s.status.release_status.set(state::ReleaseStatus{release->outcome});
     s.flows.release_details.set(std::move(*release));
     s.flows.update_checking.set(false);
     s.flows.update_check_message.set(std::nullopt);
   }
-  if (auto progress = m.update_state.take()) s.flows.update_progress.set(std::move(*progress));
+  if (auto progress = m.update_state.take()) {
+    s.status.update_flow_state.set(static_cast<uint8_t>(progress->phase));
+    s.flows.update_progress.set(std::move(*progress));
+  }
   if (auto message = m.update_check_message.take()) {
     s.flows.update_checking.set(false);
     s.flows.update_check_message.set(std::move(*message));

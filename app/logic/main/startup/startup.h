@@ -135,8 +135,8 @@ struct Platform {
   // run from the given context; empty: none plug in yet.
   std::function<void(const StartupTaskContext&)> startup_tasks;
   // The self-update's release check and installation, started on the runtime; empty ones
-  // are not started.
-  std::function<void(const ReleaseCheckInputs&)> start_release_check;
+  // are not started. The check runs while the window keeps what it gives back.
+  std::function<std::shared_ptr<void>(const ReleaseCheckInputs&)> start_release_check;
   std::function<void(const UpdateInstallInputs&)> start_update_install;
   // The brokerage's connection and resync actions with its scheduler and registration
   // check, started on the full start once the account actions are in; empty: the run has

@@ -5,11 +5,25 @@
 namespace vek::app::main {
 
 void SinglePermit::notify() {
+  std::function<void()> ready;
   {
     std::lock_guard lock(mu_);
     permit_ = true;
+    ready = std::exchange(ready_, nullptr);
   }
   cv_.notify_one();
+  if (ready) ready();
+}
+
+void SinglePermit::when_ready(std::function<void()> ready) {
+  {
+    std::lock_guard lock(mu_);
+    if (!permit_) {
+      ready_ = std::move(ready);
+      return;
+    }
+  }
+  ready();
 }
 
 bool SinglePermit::wait_for(std::chrono::milliseconds timeout) {

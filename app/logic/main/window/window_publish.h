@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,11 +27,15 @@ class SinglePermit {
   bool wait_for(std::chrono::milliseconds timeout);
   // Takes the permit when one is stored.
   bool try_take();
+  // Runs `ready` once a permit is stored (at once when one is), leaving it to be taken;
+  // a later call replaces one that has not run.
+  void when_ready(std::function<void()> ready);
 
  private:
   std::mutex mu_;
   std::condition_variable cv_;
   bool permit_ = false;
+  std::function<void()> ready_;
 };
 
 struct PublishedWindowState {
