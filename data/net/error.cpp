@@ -27,6 +27,7 @@ const char* http_error_kind_name(HttpError::Kind kind) {
     case HttpError::Kind::Send: return "Send";
     case HttpError::Kind::Status: return "Status";
     case HttpError::Kind::BodyTooLarge: return "BodyTooLarge";
+    case HttpError::Kind::Stalled: return "Stalled";
   }
   return "Send";
 }
@@ -53,6 +54,7 @@ std::string HttpError::fmt() const {
     case Kind::Send: return with_detail("error sending request", message);
     case Kind::Status: return with_detail("HTTP status " + std::to_string(status), message);
     case Kind::BodyTooLarge: return "response body larger than " + std::to_string(limit) + " bytes";
+    case Kind::Stalled: return "no data received for " + std::to_string(limit) + " s";
   }
   return message;
 }
@@ -66,6 +68,7 @@ std::string HttpError::debug() const {
       return name + " { status: " + std::to_string(status) + ", message: " + http_error_quoted(message) +
              " }";
     case Kind::TooManyRedirects:
+    case Kind::Stalled:
     case Kind::BodyTooLarge: return name + "(" + std::to_string(limit) + ")";
     case Kind::Cancelled: return name;
     default: return name + "(" + http_error_quoted(message) + ")";

@@ -17,14 +17,15 @@ struct HttpError {
     TooManyRedirects,  // more hops than the transport follows
     TimedOut,
     Cancelled,
-    Send,         // connecting, TLS or the transfer failed
-    Status,       // the server answered with a failing status
-    BodyTooLarge  // the decoded body passed the client's cap
+    Send,          // connecting, TLS or the transfer failed
+    Status,        // the server answered with a failing status
+    BodyTooLarge,  // the decoded body passed the client's cap
+    Stalled        // nothing arrived for the request's idle limit
   };
   Kind kind = Kind::Send;
-  std::string host;     // BlockedHost: the refused host, lower-cased (empty when the URL has none)
-  int status = 0;       // Status: the HTTP status
-  size_t limit = 0;     // BodyTooLarge: the cap in bytes; TooManyRedirects: the hops followed
+  std::string host;  // BlockedHost: the refused host, lower-cased (empty when the URL has none)
+  int status = 0;    // Status: the HTTP status
+  size_t limit = 0;  // BodyTooLarge: the cap in bytes; TooManyRedirects: the hops followed; Stalled: seconds
   std::string message;  // the library's own words, where it gave some
 
   static HttpError blocked_host(std::string host) { return {Kind::BlockedHost, std::move(host), 0, 0, {}}; }

@@ -181,11 +181,27 @@ struct Transfer {
   bool over_cap = false;
   bool timed_out = false;
   bool cancelled = false;
+  CURL* easy = nullptr;
+  const std::function<bool(std::string_view)>* sink = nullptr;
+  bool sink_refused = false;
+  std::optional<std::chrono::milliseconds> idle;
+  Clock::TimePoint last_data{};
+  bool stalled = false;
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t n = size * count;
+  t->last_data = t->clock->now();
+  if (t->sink) {
+    long status = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 200 && status < 300) {
+      if ((*t->sink)(std::string_view(data, n))) return n;
+      t->sink_refused = true;
+      return 0;
+    }
+  }
   if (t->body.size() + n > t->cap) {
     t->over_cap = true;
     return 0;  // ends the transfer with a write error
@@ -219,6 +235,10 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     t->timed_out = true;
     return 1;
   }
+  if (t->idle && t->clock->now() - t->last_data >= *t->idle) {
+    t->stalled = true;
+    return 1;
+  }
   return 0;
 }
 
@@ -234,7 +254,9 @@ struct Answer {
 // One request and its answer, no redirect followed.
 vek::Result<Answer, HttpError> exchange(ClientState& st, Target& target, Method method,
                                         const std::vector<Header>& headers, const std::string& body,
-                                        const CancelToken* cancel, std::optional<Clock::TimePoint> deadline) {
+                                        const CancelToken* cancel, std::optional<Clock::TimePoint> deadline,
+                                        const std::function<bool(std::string_view)>* sink,
+                                        std::optional<std::chrono::milliseconds> idle) {
   PooledEasy easy(st);
   if (!easy.get()) return vek::Err(HttpError::of(HttpError::Kind::Build, "out of memory"));
   CURL* c = easy.get();
@@ -261,6 +283,10 @@ vek::Result<Answer, HttpError> exchange(ClientState& st, Target& target, Method 
   tr.cancel = cancel;
   tr.deadline = deadline;
   tr.cap = st.settings.body_cap;
+  tr.easy = c;
+  tr.sink = sink && *sink ? sink : nullptr;
+  tr.idle = idle;
+  tr.last_data = st.clock->now();
   char error_text[CURL_ERROR_SIZE] = {};
 
   curl_easy_setopt(c, CURLOPT_CURLU, target.url.get());
@@ -311,6 +337,13 @@ vek::Result<Answer, HttpError> exchange(ClientState& st, Target& target, Method 
   if (rc != CURLE_OK) {
     std::string detail = error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(rc));
     if (tr.cancelled) return vek::Err(HttpError::of(HttpError::Kind::Cancelled));
+    if (tr.stalled) {
+      HttpError e = HttpError::of(HttpError::Kind::Stalled);
+      e.limit = static_cast<size_t>(std::chrono::duration_cast<std::chrono::seconds>(*tr.idle).count());
+      return vek::Err(std::move(e));
+    }
+    if (tr.sink_refused)
+      return vek::Err(HttpError::of(HttpError::Kind::Send, "the body's receiver stopped it"));
     if (tr.timed_out || rc == CURLE_OPERATION_TIMEDOUT)
       return vek::Err(HttpError::of(HttpError::Kind::TimedOut, detail));
     if (tr.over_cap) {
@@ -419,7 +452,8 @@ vek::Result<Response, HttpError> send(const HttpClient& client, const Request& r
       deadline = earlier(deadline, clock.now() + st.settings.request_timeout);
     }
 
-    auto answer = exchange(st, *target, method, headers, body, cancel, deadline);
+    auto answer = exchange(st, *target, method, headers, body, cancel, deadline, &request.body_sink,
+                           request.idle_timeout);
     if (!answer) {
       log::debug(kLogTarget, "http request failed",
                  {{"client", st.settings.name},
@@ -433,7 +467,7 @@ vek::Result<Response, HttpError> send(const HttpClient& client, const Request& r
                 {"method", method_name(method)},
                 {"url", url_for_log(url)},
                 {"status", std::to_string(answer->response.status)}});
-    if (!answer->redirect) return std::move(answer->response);
+    if (!answer->redirect || !request.follow_redirects) return std::move(answer->response);
     if (hop == kMaxRedirects) {
       HttpError e = HttpError::of(HttpError::Kind::TooManyRedirects);
       e.limit = kMaxRedirects;

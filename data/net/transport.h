@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,13 @@ struct Request {
   // A redirect to a refused host or scheme ends the chain and the redirect answer itself
   // comes back, instead of the error (the cookie seed keeps whatever cookies it was given).
   bool keep_refused_redirect = false;
+  // False: a 3xx answer comes back as it is, unfollowed, for the caller to refuse.
+  bool follow_redirects = true;
+  // Set: the body of a 2xx answer goes here chunk by chunk as it arrives, past the
+  // client's cap, instead of into the response; false from it ends the transfer (Send).
+  std::function<bool(std::string_view chunk)> body_sink;
+  // Set: this long on the client's clock without a body byte ends the transfer (Stalled).
+  std::optional<std::chrono::milliseconds> idle_timeout;
 };
 
 struct Response {

@@ -1,6 +1,7 @@
 #include "app/ui/frame/window_frame.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <chrono>
@@ -11,6 +12,8 @@
 #include "app/logic/main/window/layout_switchers.h"
 #include "app/logic/main/window/root_bindings.h"
 #include "app/logic/main/window/view_switch.h"
+#include "app/logic/main/window/window_publish.h"
+#include "app/logic/shell/banners.h"
 #include "app/logic/shell/hotkey_dialog.h"
 #include "app/logic/status/status_text.h"
 #include "app/logic/theme/colors.h"
@@ -23,6 +26,7 @@
 #include "app/ui/notices/toast_stack.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/views/first_launch/entrance_reveal.h"
+#include "data/update/self_update.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {
@@ -175,6 +179,17 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   main_style.height = Length::percent(100);
   main_style.min_width = Length::px(0);
   auto* main_column = box(toolkit::Axis::Column, main_style);
+  if (!in.update.restart) {
+    // Restarts into the installed update: the relauncher waits for this process, and the
+    // quit is queued so the click that asked finishes first.
+    in.update.restart = [progress = s.flows.update_progress] {
+      data::self_update::relaunch(progress.get_untracked().bundle_path, [] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); },
+                                  Qt::QueuedConnection);
+      });
+    };
+  }
+  std::function<void()> update_restart = in.update.restart;
   main_column->add(version_banner_slot(s, std::move(in.update)));
   auto* pages = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(pages, [] {
@@ -197,7 +212,7 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
     return st;
   });
   const auto save_status = reactive::create_signal(status::SaveStatus{});
-  status->add(notices::status_bar([s, save_status] {
+  status->add(notices::status_bar([s, save_status, update_restart] {
     notices::StatusAreaInputs st;
     st.sync_text = status::sync_label(s.flows.syncing.get(), s.status.last_sync_label.get());
     st.entries = s.status.activity.get();
@@ -212,6 +227,12 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
     st.current_view = s.nav.current_view;
     st.settings_section = s.nav.settings_section;
     st.save_status = save_status;
+    st.release = s.flows.release_details.get();
+    st.update = s.flows.update_progress.get();
+    st.offline = s.status.network_state.get() == main::kNetworkOffline;
+    st.update_action = [s, restart = update_restart] {
+      shell::update_link_click(s.status.update_flow_state.get_untracked(), s.nav, restart);
+    };
     return st;
   }));
   main_column->add(status);

@@ -8,11 +8,14 @@
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/startup_tasks.h"
 #include "app/logic/panic_hook.h"
+#include "app/logic/update_flow/check.h"
+#include "app/logic/update_flow/update.h"
 #include "data/dirs.h"
 #include "data/encrypt.h"
 #include "data/env.h"
 #include "data/keychain.h"
 #include "data/secrets.h"
+#include "data/update/self_update.h"
 #include "log/log.h"
 
 namespace vek::app::main {
@@ -52,6 +55,23 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
     return data::secrets_store::open(path, std::move(key), std::move(legacy));
   };
   p.startup_tasks = [](const StartupTaskContext& task) { run_startup_tasks(task); };
+  p.start_update_install = [](const UpdateInstallInputs& in) {
+    update_flow::UpdateTaskContext task{in.staging,
+                                        in.mailbox,
+                                        in.repo,
+                                        in.version,
+                                        std::nullopt,
+                                        data::net::NetEnvironment::production(),
+                                        data::self_update::pinned_release_key()};
+    std::error_code ec;
+    if (auto exe = std::filesystem::read_symlink("/proc/self/exe", ec); !ec) task.executable = exe;
+    auto flag = in.in_progress ? in.in_progress : std::make_shared<std::atomic<bool>>(true);
+    in.runtime.spawn([task = std::move(task), flag] { update_flow::update_task(task, *flag); });
+  };
+  p.start_release_check = [](const ReleaseCheckInputs& in) {
+    return update_flow::check_loop(
+        {in.runtime, in.client, in.wake, in.mailbox, in.offline, in.repo, std::string(kAppVersion), nullptr});
+  };
 #ifdef VEK_SNAPTRADE_CLIENT_ID
   p.build_snaptrade_client_id = VEK_SNAPTRADE_CLIENT_ID;
 #endif

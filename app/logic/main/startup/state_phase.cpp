@@ -156,8 +156,9 @@ void release_client_and_staging(StartupContext& ctx, const Platform& p) {
     w.release_client = std::make_shared<data::net::ReleaseClient>(std::move(*client));
     w.update_check = std::make_shared<SinglePermit>();
     if (p.start_release_check)
-      p.start_release_check(ReleaseCheckInputs{ctx.runtime_handle, w.release_client, w.update_check,
-                                               w.mailbox, ctx.repository});
+      w.release_check = p.start_release_check(ReleaseCheckInputs{
+          ctx.runtime_handle, w.release_client, w.update_check, w.mailbox, ctx.repository,
+          ctx.agent ? std::shared_ptr<const std::atomic<bool>>(ctx.agent->offline) : nullptr});
   } else {
     vek::log::error(kLogTarget, "failed to build release client: " + client.error().fmt());
   }
@@ -174,7 +175,7 @@ void release_client_and_staging(StartupContext& ctx, const Platform& p) {
   w.state->shared->callbacks.start_self_update =
       std::make_shared<const std::function<void()>>(update_start_callback(
           UpdateInstallInputs{ctx.runtime_handle, staging, w.mailbox, ctx.repository,
-                              std::string(kAppVersion)},
+                              std::string(kAppVersion), nullptr},
           p.start_update_install, p.update_started ? p.update_started : update_started_flag()));
 }
 

@@ -25,7 +25,10 @@ std::function<void()> update_start_callback(UpdateInstallInputs inputs,
                                             std::shared_ptr<std::atomic<bool>> started) {
   return [inputs = std::move(inputs), install = std::move(install), started = std::move(started)] {
     if (started->exchange(true)) return;
-    if (install) install(inputs);
+    if (!install) return;
+    UpdateInstallInputs run = inputs;
+    run.in_progress = started;
+    install(run);
   };
 }
 

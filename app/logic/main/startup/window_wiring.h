@@ -96,6 +96,8 @@ struct WindowWiring {
   std::shared_ptr<data::net::ReleaseClient> release_client;
   // Wakes the release check when the user asks for one; null without a release client.
   std::shared_ptr<SinglePermit> update_check;
+  // Keeps the release check's loop running; null when none started.
+  std::shared_ptr<void> release_check;
   // "sync.snaptrade_auto_daily", kept in step with the configuration signal; null on the
   // degraded start.
   std::shared_ptr<std::atomic<bool>> daily_sync;
@@ -135,7 +137,8 @@ struct ReleaseCheckInputs {
   std::shared_ptr<data::net::ReleaseClient> client;
   std::shared_ptr<SinglePermit> wake;
   MailboxHandle mailbox;
-  std::shared_ptr<data::SqliteRepository> repo;  // null on the degraded start
+  std::shared_ptr<data::SqliteRepository> repo;      // null on the degraded start
+  std::shared_ptr<const std::atomic<bool>> offline;  // null: never counted offline
 };
 struct UpdateInstallInputs {
   data::RuntimeHandle runtime;
@@ -143,6 +146,8 @@ struct UpdateInstallInputs {
   MailboxHandle mailbox;
   std::shared_ptr<data::SqliteRepository> repo;
   std::string version;
+  // Set while a run is under way; the run clears it, so a failed one may be tried again.
+  std::shared_ptr<std::atomic<bool>> in_progress;
 };
 
 // The self-update's two tasks, each started on the runtime and never awaited; empty ones
@@ -178,13 +183,14 @@ std::filesystem::path update_staging_dir(const std::filesystem::path& data_dir);
 // Removes what an earlier run left in the staging folder; a failure is a warning.
 void clean_update_staging(const std::filesystem::path& staging);
 
-// The window's start-update callback: starts the installation at most once per `started`
-// flag (the window's install effect has already passed over an update in progress).
+// The window's start-update callback: starts an installation only while `started` is
+// clear, handing the flag to the run that clears it (the window's install effect has
+// already passed over an update in progress).
 std::function<void()> update_start_callback(UpdateInstallInputs inputs,
                                             std::function<void(UpdateInstallInputs)> install,
                                             std::shared_ptr<std::atomic<bool>> started);
 
-// The process's flag: one update installation per process.
+// The process's flag: one update installation at a time.
 std::shared_ptr<std::atomic<bool>> update_started_flag();
 
 }  // namespace vek::app::main

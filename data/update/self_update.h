@@ -1,0 +1,70 @@
+#pragma once
+// The install folder and its update. An install folder is a user-writable folder holding
+// bin/vek, bin/vek-mcp, VERSION (the version, one line), MANIFEST and MANIFEST.sig.
+// MANIFEST's first line is "signer: <hex SHA-256 of the Ed25519 public key>"; then one
+// line per other regular file, "<hex SHA-256> <octal mode> <relative path>", sorted by
+// path. MANIFEST.sig is the raw 64-byte Ed25519 signature of MANIFEST.
+//
+// An update package is a gzip tar archive holding one such folder. It is unpacked into the
+// staging folder (refusing absolute names, "..", links and special files), its MANIFEST
+// is checked against the pinned release key, every file against MANIFEST, and VERSION
+// against the manifest's version; only then is it swapped in for the running folder,
+// the old one kept beside it until the new one is in place. Nothing here runs a shell
+// except the relauncher, which gets the folder only as an argument.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+namespace vek::data::self_update {
+
+inline constexpr std::string_view kManifestName = "MANIFEST";
+inline constexpr std::string_view kSignatureName = "MANIFEST.sig";
+inline constexpr std::string_view kNotInstalled = "Vek is not running from an installed app bundle.";
+
+// The build's release key (VEK_RELEASE_PUBKEY, base64 of 32 bytes); none in a build
+// without one, where every package is refused.
+std::optional<std::vector<uint8_t>> pinned_release_key();
+// Reads a base64 key of 32 bytes, padded or not.
+std::optional<std::vector<uint8_t>> parse_release_key(std::string_view base64);
+// The hex SHA-256 of the raw key, as the signer line names it.
+std::string key_fingerprint(const std::vector<uint8_t>& key);
+
+// The first ancestor of `executable`'s folder (that folder first) holding a regular
+// MANIFEST.sig.
+std::optional<std::filesystem::path> install_folder_of(const std::filesystem::path& executable);
+
+// MANIFEST's text for the files under `folder` (every regular file but the two manifest
+// files), with the signer line for `key`. Used to make packages.
+std::string manifest_text(const std::filesystem::path& folder, const std::vector<uint8_t>& key);
+
+// Unpacks `archive` into `staging` and checks what it holds; the staged folder on success,
+// else the reason. The archive is removed only after every check passed.
+vek::Result<std::filesystem::path, std::string> extract_and_verify(const std::filesystem::path& archive,
+                                                                   const std::filesystem::path& staging,
+                                                                   const std::string& expected_version,
+                                                                   const std::optional<std::vector<uint8_t>>& key);
+
+// Moves `staged` into the place of `current`, keeping the old folder as
+// "<name>.old-<pid>" beside it until the new one is in; put back when that fails.
+vek::Result<vek::Unit, std::string> install_bundle(const std::filesystem::path& current,
+                                                   const std::filesystem::path& staged);
+
+struct RelaunchOptions {
+  std::string shell = "/bin/sh";
+  pid_t wait_for = 0;  // 0: this process
+};
+
+// Starts the shell that waits for the process to end and then runs `<install>/bin/vek`,
+// then calls `quit`; when the shell cannot start, logs why and does not quit. The
+// shell's pid when it started.
+std::optional<pid_t> relaunch(const std::filesystem::path& install, const std::function<void()>& quit,
+                              const RelaunchOptions& options = {});
+
+}  // namespace vek::data::self_update
