@@ -35,8 +35,7 @@ bool announce(const UpdateCheckContext& ctx, const std::string& version) {
   auto stored = data::repo::get_setting(*ctx.repo, kNotifiedVersionKey);
   if (stored && *stored && **stored == version) return false;
   auto written = data::repo::set_setting(*ctx.repo, kNotifiedVersionKey, version);
-  if (!written)
-    log::warn(kLogTarget, "could not persist notified update version: " + written.error().fmt());
+  if (!written) log::warn(kLogTarget, "could not persist notified update version: " + written.error().fmt());
   return true;
 }
 
@@ -48,7 +47,7 @@ class CheckLoop : public std::enable_shared_from_this<CheckLoop> {
     std::weak_ptr<CheckLoop> weak = weak_from_this();
     const data::Clock& clock = ctx_.runtime.clock();
     // A check-now request meanwhile keeps its permit for the first wait.
-    clock.call_at(ctx_.runtime.io(), clock.now() + kFirstCheckDelay, [weak] {
+    clock.call_at(ctx_.runtime.io(), clock.now() + ctx_.first_delay, [weak] {
       if (auto self = weak.lock()) self->on_io([self] { self->due_test(); });
     });
   }

@@ -26,7 +26,8 @@ inline constexpr std::chrono::seconds kAfterAnswer{86400};
 inline constexpr std::chrono::seconds kAfterFailure{21600};
 inline constexpr std::string_view kNotifiedVersionKey = "update.notified_version";
 
-inline constexpr std::string_view kUnreachableMessage = "Could not reach the update service. Try again in a moment.";
+inline constexpr std::string_view kUnreachableMessage =
+    "Could not reach the update service. Try again in a moment.";
 inline constexpr std::string_view kNoBuildMessage = "No Vek build for this platform has been published yet.";
 inline constexpr std::string_view kInvalidVersionMessage = "Update check returned an invalid version.";
 inline constexpr std::string_view kOfflineMessage = "You appear to be offline.";
@@ -37,10 +38,12 @@ struct UpdateCheckContext {
   std::shared_ptr<main::SinglePermit> trigger;  // the user's check-now requests
   main::MailboxHandle mailbox;
   std::shared_ptr<const std::atomic<bool>> offline;  // null: never offline
-  std::shared_ptr<data::SqliteRepository> repo;       // null: nothing is announced
+  std::shared_ptr<data::SqliteRepository> repo;      // null: nothing is announced
   std::string running_version;
   // Told each time the loop starts a wait, so a test moves the clock only then.
   std::function<void()> on_wait;
+  // Before the first check; a test of the real window shortens it.
+  std::chrono::nanoseconds first_delay = kFirstCheckDelay;
 };
 
 // When the next scheduled check is due; none: now.
