@@ -33,7 +33,9 @@ using update::UpdateManifest;
 
 std::string text_of(const fs::path& p) { return testing::file_bytes(p); }
 
-void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary | std::ios::trunc) << text; }
+void write(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
 
 // One package: a folder made, signed, changed by the case, packed, then unpacked and checked.
 struct Package {
@@ -52,10 +54,13 @@ TEST(SelfUpdate, ChecksEveryPackageBeforeAnythingIsInstalled) {
     bool pinned = true;
     std::function<void(Package&)> instead_of_pack = nullptr;
   };
-  const auto signed_again = [](Package& p, const std::string& signer) { testing::sign_install_folder(p.folder, p.key, signer); };
+  const auto signed_again = [](Package& p, const std::string& signer) {
+    testing::sign_install_folder(p.folder, p.key, signer);
+  };
   const std::vector<Case> cases = {
       {"signed and whole", [](Package&) {}, ""},
-      {"no pinned key", [](Package&) {}, "code signature invalid: this build has no release signing key", false},
+      {"no pinned key", [](Package&) {}, "code signature invalid: this build has no release signing key",
+       false},
       {"signed by another key",
        [](Package& p) {
          ReleaseKey other;
@@ -69,7 +74,8 @@ TEST(SelfUpdate, ChecksEveryPackageBeforeAnythingIsInstalled) {
          write(p.folder / "bin/vek", s);
        },
        "code signature invalid: bin/vek does not match the manifest"},
-      {"one mode changed", [](Package& p) { fs::permissions(p.folder / "bin/vek-mcp", fs::perms::owner_all); },
+      {"one mode changed",
+       [](Package& p) { fs::permissions(p.folder / "bin/vek-mcp", fs::perms::owner_all); },
        "code signature invalid: bin/vek-mcp has mode 700, the manifest says 755"},
       {"an extra file", [](Package& p) { write(p.folder / "bin/extra", "x"); },
        "code signature invalid: bin/extra is not in the manifest"},
@@ -79,7 +85,8 @@ TEST(SelfUpdate, ChecksEveryPackageBeforeAnythingIsInstalled) {
        "tar failed: archive holds a link or special file"},
       {"another signer", [&](Package& p) { signed_again(p, "signer: 00ff"); },
        "signer mismatch: expected team "},
-      {"no signer line", [&](Package& p) { signed_again(p, "owner: someone"); }, "signer mismatch: expected team "},
+      {"no signer line", [&](Package& p) { signed_again(p, "owner: someone"); },
+       "signer mismatch: expected team "},
       {"empty VERSION",
        [&](Package& p) {
          write(p.folder / "VERSION", " \n");
@@ -105,7 +112,8 @@ TEST(SelfUpdate, ChecksEveryPackageBeforeAnythingIsInstalled) {
                                      (p.dir / "src/in").string() + "' ../evil 2>/dev/null";
          ASSERT_EQ(std::system(command.c_str()), 0);
        }},
-      {"not an archive", [](Package&) {}, "tar failed: ", true, [](Package& p) { write(p.archive, "not gzip"); }},
+      {"not an archive", [](Package&) {}, "tar failed: ", true,
+       [](Package& p) { write(p.archive, "not gzip"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -220,12 +228,14 @@ struct Download : ::testing::Test {
   std::vector<std::pair<uint64_t, uint64_t>> posts;
 
   vek::Result<vek::Unit, UpdateError> get(const UpdateManifest& m) {
-    return update::download_package(m, file, env.allowlist, env,
-                                    [this](uint64_t done, uint64_t total) { posts.emplace_back(done, total); });
+    return update::download_package(m, file, env.allowlist, env, [this](uint64_t done, uint64_t total) {
+      posts.emplace_back(done, total);
+    });
   }
-  UpdateManifest serving(const std::string& body, std::optional<std::string> digest = std::nullopt) {
-    server.on("/p.tar.gz", testing::answer_text(body));
-    return {"0.4.0", server.url("/p.tar.gz"), body.size(), digest ? digest : sha256_hex(body), "p.tar.gz"};
+  UpdateManifest serving(const std::string& body, std::optional<std::string> digest = std::nullopt,
+                         const std::string& path = "/p.tar.gz") {
+    server.on(path, testing::answer_text(body));
+    return {"0.4.0", server.url(path), body.size(), digest ? digest : sha256_hex(body), "p.tar.gz"};
   }
 };
 
@@ -250,13 +260,14 @@ TEST_F(Download, StreamsTheBodyCheckingSizeAndDigest) {
     std::string want;
   };
   const std::string origin = server.base();
-  UpdateManifest surplus = serving("abcdef");
+  UpdateManifest surplus = serving("abcdef", std::nullopt, "/surplus.tar.gz");
   surplus.size = 3;
-  UpdateManifest shorter = serving("abc");
+  UpdateManifest shorter = serving("abc", std::nullopt, "/short.tar.gz");
   shorter.size = 10;
   const std::vector<Case> cases = {
-      {"digest with spaces", serving("abc", " " + sha256_hex("abc") + " "), "update digest mismatch"},
-      {"another digest", serving("abc", sha256_hex("abd")), "update digest mismatch"},
+      {"digest with spaces", serving("abc", " " + sha256_hex("abc") + " ", "/spaces.tar.gz"),
+       "update digest mismatch"},
+      {"another digest", serving("abc", sha256_hex("abd"), "/other.tar.gz"), "update digest mismatch"},
       {"surplus", surplus, "update transport error: size exceeded: got 6, expected 3"},
       {"short", shorter, "update transport error: size mismatch: got 3, expected 10"},
   };
@@ -291,7 +302,8 @@ TEST_F(Download, RefusesBeforeSendingAndNeverFollowsARedirect) {
            {"plain http", plain,
             "update transport error: asset url rejected: https required, got http://127.0.0.1:" +
                 std::to_string(server.port())},
-           {"upper-case scheme", upper, "update transport error: asset url rejected: https required, got HTTPS://"},
+           {"upper-case scheme", upper,
+            "update transport error: asset url rejected: https required, got HTTPS://"},
            {"unlisted host", unlisted,
             "update transport error: asset host rejected: host not in network allowlist: localhost"},
            {"no scheme", no_scheme, "update transport error: malformed asset url"},

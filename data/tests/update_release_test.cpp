@@ -141,7 +141,8 @@ TEST(UpdateFeed, TheReleaseRequestIsAPlainGetThatRefusesFailingStatuses) {
   };
   for (const Case& c : std::vector<Case>{
            {{404, {}, "", "text/plain"}, "release endpoint returned HTTP 404 Not Found"},
-           {testing::answer_redirect(f.server.url("/elsewhere"), 301), "release endpoint returned HTTP 301 Moved Permanently"},
+           {testing::answer_redirect(f.server.url("/elsewhere"), 301),
+            "release endpoint returned HTTP 301 Moved Permanently"},
            {{599, {}, "", "text/plain"}, "release endpoint returned HTTP 599"},
        }) {
     f.server.on("/api/release", c.answer);
@@ -156,7 +157,8 @@ TEST(UpdateFeed, TheReleaseRequestIsAPlainGetThatRefusesFailingStatuses) {
 
 TEST(UpdateFeed, TheManifestRequestPostsAnEmptyObject) {
   FeedFixture f;
-  f.server.on("/api/update", testing::answer_text(R"({"version":"0.4.0","url":"u","size":3,"filename":"f"})"));
+  f.server.on("/api/update",
+              testing::answer_text(R"({"version":"0.4.0","url":"u","size":3,"filename":"f"})"));
   auto got = update::fetch_manifest(f.client);
   ASSERT_TRUE(got.ok()) << got.error().fmt();
   EXPECT_EQ(got->size, 3u);
@@ -175,7 +177,8 @@ TEST(UpdateFeed, TheManifestRequestPostsAnEmptyObject) {
            {{502, {}, "", "text/plain"}, "no update package available"},
            {{503, {}, "", "text/plain"}, "no update package available"},
            {{500, {}, "", "text/plain"}, "update transport error: manifest HTTP 500"},
-           {testing::answer_redirect(f.server.url("/elsewhere"), 301), "update transport error: manifest HTTP 301"},
+           {testing::answer_redirect(f.server.url("/elsewhere"), 301),
+            "update transport error: manifest HTTP 301"},
            {testing::answer_text("{\"version\":\"0.4.0\"}"),
             "update transport error: manifest parse failed: missing field `url`"},
        }) {

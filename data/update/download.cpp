@@ -51,7 +51,8 @@ struct Receiving {
     }
     downloaded += chunk.size();
     if (downloaded > size) {
-      failure = transport("size exceeded: got " + std::to_string(downloaded) + ", expected " + std::to_string(size));
+      failure = transport("size exceeded: got " + std::to_string(downloaded) + ", expected " +
+                          std::to_string(size));
       return false;
     }
     if (downloaded == size || downloaded - last_posted >= kProgressStep) {
@@ -88,7 +89,8 @@ vek::Result<vek::Unit, UpdateError> download_package(const UpdateManifest& manif
   const std::string origin = slash == std::string::npos ? url : url.substr(0, slash);
   std::string path = slash == std::string::npos ? std::string() : url.substr(slash);
   if (path.empty()) path = "/";
-  if (!origin.starts_with("https://")) return vek::Err(transport("asset url rejected: https required, got " + origin));
+  if (!origin.starts_with("https://"))
+    return vek::Err(transport("asset url rejected: https required, got " + origin));
   auto client = download_client(env);
   if (!client) return vek::Err(transport(std::move(client).error()));
   if (auto checked = net::check_url(allowlist, origin); !checked)
@@ -110,11 +112,13 @@ vek::Result<vek::Unit, UpdateError> download_package(const UpdateManifest& manif
   if (rx.failure) return vek::Err(std::move(*rx.failure));
   if (!answer) {
     const bool mid_body = rx.downloaded > 0 || answer.error().kind == net::HttpError::Kind::Stalled;
-    return vek::Err(transport((mid_body ? "download interrupted: " : "asset request failed: ") + answer.error().fmt()));
+    return vek::Err(
+        transport((mid_body ? "download interrupted: " : "asset request failed: ") + answer.error().fmt()));
   }
   if (answer->status < 200 || answer->status > 299) {
     std::string status = std::to_string(answer->status);
-    if (auto phrase = release::reason_phrase(answer->status); !phrase.empty()) status += " " + std::string(phrase);
+    if (auto phrase = release::reason_phrase(answer->status); !phrase.empty())
+      status += " " + std::string(phrase);
     return vek::Err(transport("asset HTTP " + status));
   }
   if (::fsync(fd.get()) != 0) return vek::Err(transport("flush failed: " + errno_text(errno)));

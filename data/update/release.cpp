@@ -143,9 +143,11 @@ vek::Result<UpdateManifest, UpdateError> fetch_manifest(const net::ReleaseClient
   if (!answer) return vek::Err(UpdateError::transport("manifest request failed: " + answer.error().fmt()));
   const int status = answer->status;
   if (status == 502 || status == 503) return vek::Err(UpdateError::of(UpdateError::Kind::NoPackage));
-  if (status < 200 || status > 299) return vek::Err(UpdateError::transport("manifest HTTP " + std::to_string(status)));
+  if (status < 200 || status > 299)
+    return vek::Err(UpdateError::transport("manifest HTTP " + std::to_string(status)));
   auto manifest = decode_update_manifest(answer->body);
-  if (!manifest) return vek::Err(UpdateError::transport("manifest parse failed: " + manifest.error().message));
+  if (!manifest)
+    return vek::Err(UpdateError::transport("manifest parse failed: " + manifest.error().message));
   return std::move(manifest).value();
 }
 

@@ -92,14 +92,15 @@ vek::Result<ToolRun, std::string> run_tool(const std::string& path, const std::v
     }
   }
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
 }
 
 std::string trimmed(std::string_view s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  auto space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
   while (!s.empty() && space(s.front())) s.remove_prefix(1);
   while (!s.empty() && space(s.back())) s.remove_suffix(1);
   return std::string(s);
@@ -201,7 +202,8 @@ struct Listed {
 std::string invalid(const std::string& detail) { return "code signature invalid: " + detail; }
 
 // Every entry under `folder` against the manifest's lines (after the signer line).
-vek::Result<vek::Unit, std::string> check_entries(const fs::path& folder, const std::vector<std::string>& lines) {
+vek::Result<vek::Unit, std::string> check_entries(const fs::path& folder,
+                                                  const std::vector<std::string>& lines) {
   std::map<std::string, Listed> listed;
   std::string previous;
   for (size_t i = 1; i < lines.size(); ++i) {
@@ -209,7 +211,8 @@ vek::Result<vek::Unit, std::string> check_entries(const fs::path& folder, const 
     if (line.empty() && i + 1 == lines.size()) break;
     const size_t a = line.find(' ');
     const size_t b = a == std::string::npos ? a : line.find(' ', a + 1);
-    if (b == std::string::npos) return vek::Err(invalid("MANIFEST line " + std::to_string(i + 1) + " is malformed"));
+    if (b == std::string::npos)
+      return vek::Err(invalid("MANIFEST line " + std::to_string(i + 1) + " is malformed"));
     std::string path = line.substr(b + 1);
     if (!contained(path) || path.back() == '/')
       return vek::Err(invalid("MANIFEST names a path outside the folder: " + path));
@@ -219,8 +222,8 @@ vek::Result<vek::Unit, std::string> check_entries(const fs::path& folder, const 
   }
   std::error_code ec;
   size_t seen = 0;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     const fs::path rel = it->path().lexically_relative(folder);
     const std::string name = rel.generic_string();
     const fs::file_status st = it->symlink_status(ec);
@@ -232,7 +235,8 @@ vek::Result<vek::Unit, std::string> check_entries(const fs::path& folder, const 
     auto found = listed.find(name);
     if (found == listed.end()) return vek::Err(invalid(name + " is not in the manifest"));
     auto digest = file_digest(it->path());
-    if (!digest || *digest != found->second.digest) return vek::Err(invalid(name + " does not match the manifest"));
+    if (!digest || *digest != found->second.digest)
+      return vek::Err(invalid(name + " does not match the manifest"));
     const std::string mode = mode_text(st.permissions());
     if (mode != found->second.mode)
       return vek::Err(invalid(name + " has mode " + mode + ", the manifest says " + found->second.mode));
@@ -295,8 +299,8 @@ std::string manifest_text(const std::filesystem::path& folder, const std::vector
   using namespace self_update_detail;  // NOLINT: function scope
   std::map<std::string, std::string> lines;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().lexically_relative(folder).generic_string();
     const fs::file_status st = it->symlink_status(ec);
     if (st.type() != fs::file_type::regular || name == kManifestName || name == kSignatureName) continue;
@@ -307,28 +311,29 @@ std::string manifest_text(const std::filesystem::path& folder, const std::vector
   return text;
 }
 
-vek::Result<std::filesystem::path, std::string> extract_and_verify(const std::filesystem::path& archive,
-                                                                   const std::filesystem::path& staging,
-                                                                   const std::string& expected_version,
-                                                                   const std::optional<std::vector<uint8_t>>& key) {
+vek::Result<std::filesystem::path, std::string> extract_and_verify(
+    const std::filesystem::path& archive, const std::filesystem::path& staging,
+    const std::string& expected_version, const std::optional<std::vector<uint8_t>>& key) {
   using namespace self_update_detail;  // NOLINT: function scope
   std::error_code ec;
   fs::create_directories(staging, ec);
   if (ec) return vek::Err("staging dir: " + ec.message());
   VEK_TRY(vek::Unit members, check_members(archive));
   (void)members;
-  auto unpacked = run_tool(std::string(kTar),
-                           {"-xzf", archive.string(), "-C", staging.string(), "--no-same-owner"});
+  auto unpacked =
+      run_tool(std::string(kTar), {"-xzf", archive.string(), "-C", staging.string(), "--no-same-owner"});
   if (!unpacked) return vek::Err("tar spawn failed: " + unpacked.error());
   if (!unpacked->ok) return vek::Err("tar failed: " + trimmed(unpacked->err));
   const std::optional<fs::path> staged = staged_folder(staging);
   if (!staged) return vek::Err(std::string("archive contained no install folder"));
 
   if (!key) return vek::Err(invalid("this build has no release signing key"));
-  const auto manifest = is_regular(*staged / kManifestName) ? read_file(*staged / kManifestName) : std::nullopt;
+  const auto manifest =
+      is_regular(*staged / kManifestName) ? read_file(*staged / kManifestName) : std::nullopt;
   if (!manifest) return vek::Err(invalid("MANIFEST is missing"));
   const auto sig = read_file(*staged / kSignatureName);
-  if (!sig || !signature_verifies(*key, *manifest, *sig)) return vek::Err(invalid("MANIFEST.sig does not verify"));
+  if (!sig || !signature_verifies(*key, *manifest, *sig))
+    return vek::Err(invalid("MANIFEST.sig does not verify"));
   const std::vector<std::string> lines = lines_of(*manifest);
   VEK_TRY(vek::Unit entries, check_entries(*staged, lines));
   (void)entries;
@@ -379,8 +384,8 @@ std::optional<pid_t> relaunch(const std::filesystem::path& install, const std::f
                               const RelaunchOptions& options) {
   using namespace self_update_detail;  // NOLINT: function scope
   const pid_t wait_for = options.wait_for ? options.wait_for : ::getpid();
-  const std::string script = "while kill -0 " + std::to_string(wait_for) +
-                             " 2>/dev/null; do /bin/sleep 0.2; done; exec \"$1\"";
+  const std::string script =
+      "while kill -0 " + std::to_string(wait_for) + " 2>/dev/null; do /bin/sleep 0.2; done; exec \"$1\"";
   const std::string program = (install / "bin" / "vek").string();
   std::vector<std::string> args = {options.shell, "-c", script, "relaunch", program};
   std::vector<char*> argv;

@@ -46,10 +46,9 @@ std::string manifest_text(const std::filesystem::path& folder, const std::vector
 
 // Unpacks `archive` into `staging` and checks what it holds; the staged folder on success,
 // else the reason. The archive is removed only after every check passed.
-vek::Result<std::filesystem::path, std::string> extract_and_verify(const std::filesystem::path& archive,
-                                                                   const std::filesystem::path& staging,
-                                                                   const std::string& expected_version,
-                                                                   const std::optional<std::vector<uint8_t>>& key);
+vek::Result<std::filesystem::path, std::string> extract_and_verify(
+    const std::filesystem::path& archive, const std::filesystem::path& staging,
+    const std::string& expected_version, const std::optional<std::vector<uint8_t>>& key);
 
 // Moves `staged` into the place of `current`, keeping the old folder as
 // "<name>.old-<pid>" beside it until the new one is in; put back when that fails.

@@ -131,7 +131,8 @@ TEST_F(UpdateCheck, AFailureLooksAgainAfterSixHours) {
   feed("", 301);
   start();
   EXPECT_EQ(message(), std::optional<std::optional<std::string>>(std::string(kUnreachableMessage)));
-  EXPECT_EQ(cap.count("update check did not complete: release endpoint returned HTTP 301 Moved Permanently"), 1u);
+  EXPECT_EQ(cap.count("update check did not complete: release endpoint returned HTTP 301 Moved Permanently"),
+            1u);
   feed(R"({"version":"0.4.0"} trailing)");
   pass_waits(12);
   EXPECT_EQ(server.request_count(), 2u);

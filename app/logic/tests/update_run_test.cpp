@@ -59,9 +59,10 @@ struct UpdateRun : data::store_testing::StoreFixture {
     server.on("/pkg", data::testing::answer_text(bytes));
     manifest(version, filename, bytes.size(), data::sha256_hex(bytes));
   }
-  void manifest(const std::string& version, const std::string& filename, uint64_t size, const std::string& sha) {
-    std::string body = "{\"version\":\"" + version + "\",\"url\":\"" + server.url("/pkg") + "\",\"size\":" +
-                       std::to_string(size) + ",\"sha256\":\"" + sha + "\",\"filename\":";
+  void manifest(const std::string& version, const std::string& filename, uint64_t size,
+                const std::string& sha) {
+    std::string body = "{\"version\":\"" + version + "\",\"url\":\"" + server.url("/pkg") +
+                       "\",\"size\":" + std::to_string(size) + ",\"sha256\":\"" + sha + "\",\"filename\":";
     std::string name = "\"";
     for (char c : filename) name += c == '\\' ? std::string("\\\\") : std::string(1, c);
     server.on("/api/update", data::testing::answer_text(body + name + "\"}"));
@@ -79,24 +80,35 @@ TEST_F(UpdateRun, EachFailureEndsTheRunWithItsMessage) {
     std::string want;
   };
   const std::vector<Case> cases = {
-      {"no install folder", [](UpdateRun& r) { r.ctx.executable = "/usr/bin/vek"; }, std::string(data::self_update::kNotInstalled)},
-      {"no package", [](UpdateRun& r) { r.server.on("/api/update", data::testing::FakeAnswer{503, {}, "", "text/plain"}); },
+      {"no install folder", [](UpdateRun& r) { r.ctx.executable = "/usr/bin/vek"; },
+       std::string(data::self_update::kNotInstalled)},
+      {"no package",
+       [](UpdateRun& r) {
+         r.server.on("/api/update", data::testing::FakeAnswer{503, {}, "", "text/plain"});
+       },
        "No in-app update package is available yet."},
-      {"service error", [](UpdateRun& r) { r.server.on("/api/update", data::testing::FakeAnswer{500, {}, "", "text/plain"}); },
+      {"service error",
+       [](UpdateRun& r) {
+         r.server.on("/api/update", data::testing::FakeAnswer{500, {}, "", "text/plain"});
+       },
        "Update check failed: update transport error: manifest HTTP 500"},
       {"not newer", [](UpdateRun& r) { r.offer("p.tar.gz", nullptr, "0.3.0"); },
        "The update service offered 0.3.0, which is not newer than this build."},
       {"parent name", [](UpdateRun& r) { r.offer("../evil.tar.gz"); },
        "The update service returned an unusable file name (\"../evil.tar.gz\")."},
-      {"nested name", [](UpdateRun& r) { r.offer("a/b"); }, "The update service returned an unusable file name (\"a/b\")."},
+      {"nested name", [](UpdateRun& r) { r.offer("a/b"); },
+       "The update service returned an unusable file name (\"a/b\")."},
       {"backslash", [](UpdateRun& r) { r.offer("a\\b"); },
        "The update service returned an unusable file name (\"a\\\\b\")."},
-      {"dot", [](UpdateRun& r) { r.offer("."); }, "The update service returned an unusable file name (\".\")."},
-      {"empty name", [](UpdateRun& r) { r.offer(""); }, "The update service returned an unusable file name (\"\")."},
+      {"dot", [](UpdateRun& r) { r.offer("."); },
+       "The update service returned an unusable file name (\".\")."},
+      {"empty name", [](UpdateRun& r) { r.offer(""); },
+       "The update service returned an unusable file name (\"\")."},
       {"digest mismatch",
        [](UpdateRun& r) {
          r.offer("p.tar.gz");
-         r.manifest("0.4.0", "p.tar.gz", data::testing::file_bytes(r.home / "made.tar.gz").size(), std::string(64, '0'));
+         r.manifest("0.4.0", "p.tar.gz", data::testing::file_bytes(r.home / "made.tar.gz").size(),
+                    std::string(64, '0'));
        },
        "The downloaded update failed integrity verification."},
       {"surplus",
@@ -113,7 +125,8 @@ TEST_F(UpdateRun, EachFailureEndsTheRunWithItsMessage) {
          });
        },
        "code signature invalid: MANIFEST.sig does not verify"},
-      {"no release key", [](UpdateRun& r) {
+      {"no release key",
+       [](UpdateRun& r) {
          r.offer("p.tar.gz");
          r.ctx.release_key.reset();
        },
@@ -170,7 +183,8 @@ TEST_F(UpdateRun, ASignedNewerPackageReplacesTheInstallFolder) {
 
 TEST_F(UpdateRun, AFolderOnAnotherFileSystemIsPutBack) {
   data::testing::TempDir other("/dev/shm");
-  struct stat a{}, b{};
+  struct stat a {
+  }, b{};
   if (::stat(other.path().c_str(), &a) != 0 || ::stat(home.path().c_str(), &b) != 0 || a.st_dev == b.st_dev)
     GTEST_SKIP() << "no second file system here";
   install = other / "vek";

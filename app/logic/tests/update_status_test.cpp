@@ -55,9 +55,14 @@ TEST(UpdateStatus, TheBannerShowsThePhaseThenTheRelease) {
            {available, {}, {"● Update available — 0.4.0", std::string(kOpenAboutHint), false}},
            {required, {}, {"● Update required — 0.4.1", std::string(kOpenAboutHint), true}},
            {available, {Phase::Preparing}, {"● Preparing update", std::string(kOpenAboutHint), false}},
-           {required, {Phase::Downloading, {}, 1, 2}, {"● Downloading update 50%", std::string(kOpenAboutHint), false}},
-           {available, {Phase::Ready, {}, 0, 0, "/opt/vek"}, {"● Restart to update", std::string(kReadyHint), false}},
-           {none, {Phase::Failed, "update digest mismatch"},
+           {required,
+            {Phase::Downloading, {}, 1, 2},
+            {"● Downloading update 50%", std::string(kOpenAboutHint), false}},
+           {available,
+            {Phase::Ready, {}, 0, 0, "/opt/vek"},
+            {"● Restart to update", std::string(kReadyHint), false}},
+           {none,
+            {Phase::Failed, "update digest mismatch"},
             {"● " + *status_label({Phase::Failed}), "update digest mismatch", false}},
        }) {
     const UpdateBanner got = update_banner(c.release, c.phase);
@@ -74,8 +79,10 @@ TEST(UpdateStatus, TheOfflineLineAndTheActivityGlyphs) {
   EXPECT_EQ(offline_line_style(false).display, theme::Display::None);
   EXPECT_FALSE(offline_line_style(true).display.has_value());
   EXPECT_EQ(offline_line_style(true).color, theme::color(ThemeToken::TextWarning));
-  EXPECT_EQ(status::activity_glyph(activity::kRunning, 0).text, status::activity_glyph(activity::kRunning, 10).text);
-  EXPECT_NE(status::activity_glyph(activity::kRunning, 0).text, status::activity_glyph(activity::kRunning, 1).text);
+  EXPECT_EQ(status::activity_glyph(activity::kRunning, 0).text,
+            status::activity_glyph(activity::kRunning, 10).text);
+  EXPECT_NE(status::activity_glyph(activity::kRunning, 0).text,
+            status::activity_glyph(activity::kRunning, 1).text);
 }
 
 }  // namespace

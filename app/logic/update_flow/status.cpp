@@ -45,7 +45,8 @@ std::optional<std::string> status_label(const state::UpdateProgress& phase) {
   return std::nullopt;
 }
 
-UpdateBanner update_banner(const std::optional<state::ReleaseDetails>& release, const state::UpdateProgress& phase) {
+UpdateBanner update_banner(const std::optional<state::ReleaseDetails>& release,
+                           const state::UpdateProgress& phase) {
   using namespace status_detail;  // NOLINT: function scope
   UpdateBanner b;
   if (auto label = status_label(phase)) {

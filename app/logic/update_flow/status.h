@@ -28,7 +28,8 @@ struct UpdateBanner {
 };
 
 // The phase's label wins; otherwise an available or required release; otherwise nothing.
-UpdateBanner update_banner(const std::optional<state::ReleaseDetails>& release, const state::UpdateProgress& phase);
+UpdateBanner update_banner(const std::optional<state::ReleaseDetails>& release,
+                           const state::UpdateProgress& phase);
 
 theme::StyleRecord update_banner_style(const UpdateBanner& banner);
 theme::StyleRecord offline_line_style(bool offline);

@@ -94,9 +94,12 @@ vek::Result<std::filesystem::path, std::string> run_update(const UpdateTaskConte
     return vek::Err("Update check failed: " + manifest.error().fmt());
   }
   if (!data::update::is_newer(*manifest, ctx.version))
-    return vek::Err("The update service offered " + manifest->version + ", which is not newer than this build.");
+    return vek::Err("The update service offered " + manifest->version +
+                    ", which is not newer than this build.");
   const auto name = data::net::safe_file_name(manifest->filename);
-  if (!name) return vek::Err("The update service returned an unusable file name (" + quoted_literal(manifest->filename) + ").");
+  if (!name)
+    return vek::Err("The update service returned an unusable file name (" +
+                    quoted_literal(manifest->filename) + ").");
 
   std::error_code ec;
   fs::remove_all(ctx.staging, ec);

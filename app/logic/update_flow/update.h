@@ -21,8 +21,8 @@ namespace vek::app::update_flow {
 struct UpdateTaskContext {
   std::filesystem::path staging;  // `updates` in the data folder
   main::MailboxHandle mailbox;
-  std::shared_ptr<data::SqliteRepository> repo;  // for the audit row; null: none
-  std::string version;                           // this build's
+  std::shared_ptr<data::SqliteRepository> repo;     // for the audit row; null: none
+  std::string version;                              // this build's
   std::optional<std::filesystem::path> executable;  // the running program; none: unknown
   data::net::NetEnvironment net = data::net::NetEnvironment::production();
   std::optional<std::vector<uint8_t>> release_key;  // the pinned key; none: nothing installs

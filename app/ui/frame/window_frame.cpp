@@ -184,8 +184,8 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
     // quit is queued so the click that asked finishes first.
     in.update.restart = [progress = s.flows.update_progress] {
       data::self_update::relaunch(progress.get_untracked().bundle_path, [] {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
       });
     };
   }

@@ -52,15 +52,17 @@ void write_text(const std::filesystem::path& p, const std::string& text, std::fi
 
 void write_install_folder(const std::filesystem::path& dir, const std::string& version) {
   using std::filesystem::perms;
-  const perms exec = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
-                     perms::others_exec;
+  const perms exec =
+      perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec;
   const perms plain = perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
-  write_text(dir / "bin" / "vek", "#!/bin/sh\necho \"launched $0\" >> \"$(dirname \"$0\")/../../launched\"\n", exec);
+  write_text(dir / "bin" / "vek", "#!/bin/sh\necho \"launched $0\" >> \"$(dirname \"$0\")/../../launched\"\n",
+             exec);
   write_text(dir / "bin" / "vek-mcp", "#!/bin/sh\nexit 0\n", exec);
   write_text(dir / "VERSION", version + "\n", plain);
 }
 
-void sign_install_folder(const std::filesystem::path& dir, const ReleaseKey& key, const std::string& signer_line) {
+void sign_install_folder(const std::filesystem::path& dir, const ReleaseKey& key,
+                         const std::string& signer_line) {
   std::string text = self_update::manifest_text(dir, key.public_key());
   if (!signer_line.empty()) text = signer_line + text.substr(text.find('\n'));
   using std::filesystem::perms;
@@ -70,8 +72,8 @@ void sign_install_folder(const std::filesystem::path& dir, const ReleaseKey& key
 }
 
 void pack(const std::filesystem::path& dir, const std::filesystem::path& archive) {
-  const std::string command = "/usr/bin/tar -czf '" + archive.string() + "' -C '" + dir.parent_path().string() +
-                              "' '" + dir.filename().string() + "'";
+  const std::string command = "/usr/bin/tar -czf '" + archive.string() + "' -C '" +
+                              dir.parent_path().string() + "' '" + dir.filename().string() + "'";
   const int rc = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << command;
 }
