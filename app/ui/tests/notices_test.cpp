@@ -300,5 +300,35 @@ TEST_F(Notices, NoticesOpenTheirSettingsAndTheSavingIndicatorFollowsItsSignals) 
   EXPECT_NE(saving->effective_style().display, app::theme::Display::None);
 }
 
+TEST_F(Notices, TheUpdateBannerShowsTheOfferAndItsClickRunsTheUpdateAction) {
+  notices::StatusAreaInputs in;
+  toolkit::View* row = nullptr;
+  int actions = 0;
+  scope.run([&] {
+    in = status_inputs({});
+    in.release = app::state::ReleaseDetails{"0.4.0", "", false, 2, "2026-03-01 09:05"};
+    in.update_action = [&] { ++actions; };
+    in.offline = true;
+    row = notices::activity_panel(in);
+  });
+  row->setParent(window_);
+  row->show();
+  QApplication::processEvents();
+  auto* banner = label(row, QString::fromUtf8("● Update required — 0.4.0"));
+  ASSERT_NE(banner, nullptr);
+  EXPECT_TRUE(banner->isVisible());
+  EXPECT_EQ(banner->effective_style().color, app::theme::color(ThemeToken::TextNegative));
+  banner->dispatch_click();
+  EXPECT_EQ(actions, 1);
+  auto* offline = label(row, QString::fromUtf8("● Offline — retrying…"));
+  ASSERT_NE(offline, nullptr);
+  EXPECT_TRUE(offline->isVisible());
+
+  toolkit::View* idle = nullptr;
+  scope.run([&] { idle = notices::update_banner(std::nullopt, {}, nullptr); });
+  idle->setParent(window_);
+  EXPECT_EQ(static_cast<toolkit::TextLabel*>(idle)->effective_style().display, app::theme::Display::None);
+}
+
 }  // namespace
 }  // namespace vek::app::ui
