@@ -320,8 +320,8 @@ vek::Result<std::filesystem::path, std::string> extract_and_verify(
   if (ec) return vek::Err("staging dir: " + ec.message());
   VEK_TRY(vek::Unit members, check_members(archive));
   (void)members;
-  auto unpacked =
-      run_tool(std::string(kTar), {"-xzf", archive.string(), "-C", staging.string(), "--no-same-owner"});
+  auto unpacked = run_tool(std::string(kTar), {"-xzf", archive.string(), "-C", staging.string(),
+                                               "--no-same-owner", "--preserve-permissions"});
   if (!unpacked) return vek::Err("tar spawn failed: " + unpacked.error());
   if (!unpacked->ok) return vek::Err("tar failed: " + trimmed(unpacked->err));
   const std::optional<fs::path> staged = staged_folder(staging);
