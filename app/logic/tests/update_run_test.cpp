@@ -163,7 +163,7 @@ TEST_F(UpdateRun, ASignedNewerPackageReplacesTheInstallFolder) {
   for (const auto& e : fs::directory_iterator(install.parent_path()))
     EXPECT_EQ(e.path().filename(), "vek");  // no backup left
   EXPECT_EQ(lines("SELECT action, detail FROM audit_log"),
-            std::vector<std::string>{"update_staged|Vek 0.4.0 staged over 0.3.0"});
+            std::vector<std::string>{"custom:update_staged|Vek 0.4.0 staged over 0.3.0"});
   const auto posts = server.requests();
   ASSERT_GE(posts.size(), 2u);
   EXPECT_EQ(posts[0].method, "POST");

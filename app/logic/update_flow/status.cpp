@@ -16,9 +16,8 @@ constexpr uint8_t kRequired = 2;
 uint64_t percent(uint64_t downloaded, uint64_t total) {
   if (total == 0) return 0;
   if (downloaded >= total) return 100;
-  // Near the 64-bit limit the product would overflow; there the total is divided instead.
-  if (downloaded > UINT64_MAX / 100) return downloaded / (total / 100);
-  return downloaded * 100 / total;
+  // Wide, so counts near the 64-bit limit do not overflow the product.
+  return static_cast<uint64_t>(static_cast<unsigned __int128>(downloaded) * 100 / total);
 }
 
 theme::StyleRecord small(ThemeToken token) {
