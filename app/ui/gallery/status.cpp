@@ -139,6 +139,7 @@ void activity_glyphs_sheet(toolkit::View& page) {
                 at(4, 180, "Syncing brokerage accounts", app::activity::kRunning)};
   in.demo = false;
   in.fx = {};
+  in.save_status.set({});
   in.offline = true;
   auto* log = section(QStringLiteral("Activity log: running, ok, warning, failed; offline"));
   log->add(framed(notices::activity_panel_expanded(in)));
