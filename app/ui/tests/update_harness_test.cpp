@@ -64,11 +64,14 @@ TEST(UpdateEndToEnd, ANewVersionShowsInTheActivityPanelWithOneToast) {
 
   const Ended first = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
-    ASSERT_TRUE(app.wait_until([&] { return labels_reading(app, banner) == 1; })) << "the banner";
+    ASSERT_TRUE(app.wait_until([&] { return labels_reading(app, banner) == 1; }))
+        << "the banner; requests " << server.request_count() << ", release "
+        << (app.state().flows.release_details.get_untracked() ? "posted" : "none");
     ASSERT_TRUE(app.wait_until([&] { return labels_reading(app, toast) == 1; })) << "the toast";
     // Check now, as the menu and the About card ask.
     app.state().update_check_request.notify();
-    ASSERT_TRUE(app.wait_until([&] { return waits->load() >= 2 && drained(app); }));
+    ASSERT_TRUE(app.wait_until([&] { return waits->load() >= 2 && drained(app); }))
+        << "waits " << waits->load() << ", requests " << server.request_count();
     EXPECT_EQ(server.request_count(), 2u);
     EXPECT_LE(labels_reading(app, toast), 1) << "no second toast";
     EXPECT_EQ(labels_reading(app, banner), 1);

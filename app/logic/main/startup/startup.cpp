@@ -73,9 +73,10 @@ const std::vector<Step>& steps() {
       // Window preparation.
       {"apply the preferences, theme and reduce motion", A::Always, s::apply_preferences},
       {"prepare the agent folder and start the agent server", A::FullOnly, s::start_agent_server},
-      {"install the window effects and the mailbox effect", A::Always, s::install_window_effects},
+      // Before the window effects, which hand the user's check requests to its permit.
       {"build the release client and clean the update staging folder", A::Always,
        s::release_client_and_staging},
+      {"install the window effects and the mailbox effect", A::Always, s::install_window_effects},
       {"release the runtime", A::DegradedOnly, s::release_runtime},
       {"load the brokerage registration", A::FullOnly, s::load_brokerage_registration},
       {"start the start-up tasks", A::FullOnly, s::start_startup_tasks},
