@@ -76,6 +76,17 @@ std::vector<DisplayRow<Row>> current_display_rows(const TableConfig<Row>& config
                             config.display, grouped, sort);
 }
 
+// Whether the display list holds the page's rows in their own order, all of them and no
+// other line: no filter, no groups, no sort that orders anything.
+template <class Row>
+bool shows_rows_as_given(const TableConfig<Row>& config, const TableState<Row>& state) {
+  if (config.display.filter) return false;
+  if (config.display.group_key && config.grouping_on && config.grouping_on()) return false;
+  const std::optional<TableSort> sort = effective_sort(state.sort.get_untracked(), config.default_sort);
+  return !sort || !config.columns || sort->column >= config.columns->size() ||
+         !(*config.columns)[sort->column].compare;
+}
+
 // The empty-state decision: true when the display list has no line at all.
 template <class Row>
 bool rows_empty(const TableConfig<Row>& config, const TableState<Row>& state) {
@@ -89,7 +100,11 @@ reactive::Effect display_rows_effect(TableConfig<Row> config, TableState<Row> st
                                      reactive::Signal<SharedList<DisplayRow<Row>>> lines) {
   return reactive::create_effect([config = std::move(config), state, lines] {
     SharedList<DisplayRow<Row>> list = share_list(current_display_rows(config, state));
-    SharedList<Row> published = share_list(data_rows(*list));
+    // Rows shown as the page gave them are published as its own list: a large list arriving
+    // is then copied once on the window's thread, not twice.
+    SharedList<Row> given = state.rows.get_untracked();
+    SharedList<Row> published =
+        given && shows_rows_as_given(config, state) ? std::move(given) : share_list(data_rows(*list));
     const size_t n = published->size();
     lines.set(std::move(list));
     state.display_rows.set(std::move(published));
