@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QWidget>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,13 @@
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::bench_support {
+
+// The window thread's processor time in milliseconds: a loaded machine stretches wall time.
+inline double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 struct ReviewMount {
   reactive::Scope scope = reactive::Scope::root().child();

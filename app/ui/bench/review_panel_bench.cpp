@@ -100,7 +100,8 @@ BENCHMARK(BM_RawFileScrollToEnd100k)->Unit(benchmark::kMillisecond);
 // mailbox does (the rail, the FILE, SECURITIES and SKIPPED sections built again, the rows
 // table's rows asked of a worker), then the rows delivered and swapped into the table. The
 // plan's derivation and the rows' build run on workers and are not timed here; the counter
-// `largest_frame_ms` is the longest of the three frames.
+// `largest_frame_ms` is the longest of the three frames, `largest_frame_cpu_ms` the most
+// processor time the window's thread spent in one.
 void BM_ReviewReplacementArrives20k(benchmark::State& state) {
   Mounted m;
   m.app.shared->callbacks.derive_review_plan = std::make_shared<const std::function<void(
@@ -140,10 +141,13 @@ void BM_ReviewReplacementArrives20k(benchmark::State& state) {
   QApplication::processEvents();
   int next = 0;
   double largest = 0;
-  const auto frame = [&largest](const auto& work) {
+  double largest_cpu = 0;
+  const auto frame = [&largest, &largest_cpu](const auto& work) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = ui::bench_support::thread_cpu_ms();
     work();
     QApplication::processEvents();
+    largest_cpu = std::max(largest_cpu, ui::bench_support::thread_cpu_ms() - cpu_start);
     largest = std::max(
         largest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   };
@@ -160,6 +164,7 @@ void BM_ReviewReplacementArrives20k(benchmark::State& state) {
     benchmark::DoNotOptimize(m.page);
   }
   state.counters["largest_frame_ms"] = largest;
+  state.counters["largest_frame_cpu_ms"] = largest_cpu;
 }
 BENCHMARK(BM_ReviewReplacementArrives20k)->Unit(benchmark::kMillisecond);
 

@@ -1,12 +1,14 @@
 // The review rail offscreen: the ACCOUNTS section of 50 statement accounts against 100
-// stored accounts built and laid out, its first frame and the longest later one; one keystroke in a new
-// account's name field (the draft written into the decisions, the plan derived again, the card's texts
-// updated); and one keystroke's rebuild of the stored-security search over 5,000 held positions.
+// stored accounts built and laid out in the rail's scroll pane, its first frame and the
+// longest later one; one keystroke in a new account's name field (the draft written into
+// the decisions, the plan derived again, the card's texts updated); and one keystroke's
+// rebuild of the stored-security search over 5,000 held positions.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -14,6 +16,7 @@
 
 #include "app/ui/bench/review_mount.h"
 #include "app/ui/components/text_input.h"
+#include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/views/import_review/review_dialogs_view.h"
 #include "app/ui/views/import_review/review_rail_view.h"
 
@@ -68,7 +71,10 @@ using Mounted = ui::bench_support::ReviewMount;
 // The first frame (the section built with its first cards, laid out) is the time; the
 // later frames, each building the next cards and laying the section out again, are timed
 // one by one: the longest is "later_frame_ms", their mean "later_frame_mean_ms", their
-// number "later_frames".
+// number "later_frames"; "later_frame_cpu_ms" is the most processor time the window's
+// thread spent in one. The section sits in a scroll pane as in the window's rail: shown
+// as a window of its own, every later card would grow the window and lay out every card
+// again.
 void BM_AccountsSection50Of100(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   Mounted m;
@@ -76,19 +82,23 @@ void BM_AccountsSection50Of100(benchmark::State& state) {
   double longest = 0;
   double frames = 0;
   double later_total = 0;
+  double longest_cpu = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     auto scope = m.scope.child();
-    QWidget* view =
+    QWidget* section =
         scope.run([&] { return ui::import_review::accounts_section(m.review, staged.plan, false); });
+    QScrollArea* view = ui::toolkit::transparent_scroll_area(section);
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->resize(320, 900);
     view->show();
     QApplication::processEvents();
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-    while (ui::import_review::account_cards_pending(view)) {
+    while (ui::import_review::account_cards_pending(section)) {
       const auto f0 = Clock::now();
+      const double cpu0 = ui::bench_support::thread_cpu_ms();
       QApplication::processEvents();
+      longest_cpu = std::max(longest_cpu, ui::bench_support::thread_cpu_ms() - cpu0);
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - f0).count();
       longest = std::max(longest, ms);
       later_total += ms;
@@ -100,6 +110,7 @@ void BM_AccountsSection50Of100(benchmark::State& state) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   state.counters["later_frame_ms"] = longest;
+  state.counters["later_frame_cpu_ms"] = longest_cpu;
   state.counters["later_frame_mean_ms"] = frames > 0 ? later_total / frames : 0;
   state.counters["later_frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
