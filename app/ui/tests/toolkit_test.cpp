@@ -637,6 +637,53 @@ TEST_F(Toolkit, WrappedTextsInAFixedWidthCardGetTheirWrappedHeight) {
   delete one_line;
 }
 
+// The label keeps its measurements, but a new text, font, overflow or line limit measures
+// again: every answer matches a fresh label's.
+TEST_F(Toolkit, ALabelMeasuresAgainWhenItsTextFontOrOverflowChanges) {
+  const std::string text = "Look up symbols the database lacks online while the file is read again";
+  auto font_size = build([] { return reactive::create_signal(13.0f); });
+  auto overflow = build([] { return reactive::create_signal(app::theme::TextOverflow::Wrap); });
+  auto styled = [font_size, overflow] {
+    app::theme::StyleRecord s;
+    s.font_size = font_size.get();
+    s.text_overflow = overflow.get();
+    return s;
+  };
+  auto* kept = build([&] { return label(text, styled); });
+  const auto same_as_fresh = [&](const char* what) {
+    auto* fresh = build([&] { return label(kept->text().toStdString(), styled); });
+    fresh->set_max_lines(kept->property("lines").toInt());
+    EXPECT_EQ(kept->sizeHint(), fresh->sizeHint()) << what;
+    EXPECT_EQ(kept->minimumSizeHint(), fresh->minimumSizeHint()) << what;
+    for (int width : {60, 140, 400})
+      EXPECT_EQ(kept->heightForWidth(width), fresh->heightForWidth(width)) << what << " at " << width;
+    delete fresh;
+  };
+  const int one_line = kept->sizeHint().width();
+  const int wrapped = kept->heightForWidth(140);
+  same_as_fresh("as built");
+
+  kept->set_text(QStringLiteral("Short"));
+  EXPECT_LT(kept->sizeHint().width(), one_line);
+  EXPECT_LT(kept->heightForWidth(140), wrapped);
+  same_as_fresh("new text");
+
+  kept->set_text(QString::fromStdString(text));
+  font_size.set(20.0f);
+  EXPECT_GT(kept->sizeHint().width(), one_line);
+  EXPECT_GT(kept->heightForWidth(140), wrapped);
+  same_as_fresh("larger font");
+
+  kept->setProperty("lines", 2);
+  kept->set_max_lines(2);
+  same_as_fresh("two lines at most");
+
+  overflow.set(app::theme::TextOverflow::Ellipsis);
+  EXPECT_FALSE(kept->hasHeightForWidth());
+  same_as_fresh("ellipsis");
+  delete kept;
+}
+
 TEST_F(Toolkit, CardShadowIsRenderedOncePerSize) {
   ShadowCache cache;
   const ShadowKey key{QSize(100, 60), 8, 12, QColor(0, 0, 0, 80)};

@@ -16,11 +16,13 @@ TextLabel::TextLabel(const QString& text, QWidget* parent) : View(Axis::Row, par
 void TextLabel::set_text(const QString& text) {
   if (text == text_) return;
   text_ = text;
+  forget_measures();
   updateGeometry();
   update();
 }
 
 void TextLabel::set_max_lines(int lines) {
+  if (lines != max_lines_) forget_measures();
   max_lines_ = lines;
   updateGeometry();
   update();
@@ -31,13 +33,39 @@ void TextLabel::set_alignment(Qt::Alignment alignment) {
   update();
 }
 
-double TextLabel::line_height() const {
-  const QFontMetricsF fm(font());
-  const auto lh = effective_style().line_height;
-  return lh ? *lh * font().pixelSize() : std::ceil(fm.height());
+TextLabel::Measures& TextLabel::measures() const {
+  const auto overflow = effective_style().text_overflow;
+  if (!measures_.valid || measures_.overflow != overflow || measures_.font != font()) {
+    measures_ = Measures{};
+    measures_.valid = true;
+    measures_.font = font();
+    measures_.overflow = overflow;
+  }
+  return measures_;
 }
 
-QStringList TextLabel::lines_for(int width) const {
+double TextLabel::line_height() const {
+  Measures& m = measures();
+  if (!m.font_height) m.font_height = std::ceil(QFontMetricsF(font()).height());
+  const auto lh = effective_style().line_height;
+  return lh ? *lh * font().pixelSize() : *m.font_height;
+}
+
+const QStringList& TextLabel::lines_for(int width) const {
+  Measures& m = measures();
+  // A text that is not cut or wrapped lays out alike at every width.
+  const auto overflow = m.overflow.value_or(app::theme::TextOverflow::Clip);
+  const int key = overflow == app::theme::TextOverflow::Clip ? 0 : std::max(width, 0);
+  for (const auto& kept : m.lines) {
+    if (kept && kept->width == key) return kept->lines;
+  }
+  auto& slot = m.lines[m.next_lines];
+  m.next_lines = (m.next_lines + 1) % m.lines.size();
+  slot = Measures::Lines{key, lay_out(width)};
+  return slot->lines;
+}
+
+QStringList TextLabel::lay_out(int width) const {
   const auto overflow = effective_style().text_overflow.value_or(app::theme::TextOverflow::Clip);
   const QFontMetricsF fm(font());
   if (overflow != app::theme::TextOverflow::Wrap || width <= 0) {
@@ -63,9 +91,10 @@ QStringList TextLabel::lines_for(int width) const {
 }
 
 QSize TextLabel::content_size_hint() const {
-  const QFontMetricsF fm(font());
-  const int w = static_cast<int>(std::ceil(fm.horizontalAdvance(text_)));
-  return QSize(w, static_cast<int>(std::ceil(line_height())));
+  Measures& m = measures();
+  if (!m.one_line_width)
+    m.one_line_width = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_)));
+  return QSize(*m.one_line_width, static_cast<int>(std::ceil(line_height())));
 }
 
 bool TextLabel::hasHeightForWidth() const {
@@ -85,19 +114,23 @@ QSize TextLabel::minimumSizeHint() const {
   const app::theme::StyleRecord& style = effective_style();
   const bool fixed_width = style.width && style.width->unit == app::theme::Length::Unit::Px;
   if (!hasHeightForWidth() || fixed_width) return whole;
-  const QFontMetricsF fm(font());
-  double longest = 0;
-  qsizetype start = -1;
-  for (qsizetype i = 0; i <= text_.size(); ++i) {
-    const bool space = i == text_.size() || text_.at(i).isSpace();
-    if (!space && start < 0) start = i;
-    if (space && start >= 0) {
-      longest = std::max(longest, fm.horizontalAdvance(text_.mid(start, i - start)));
-      start = -1;
+  Measures& kept = measures();
+  if (!kept.longest_word) {
+    const QFontMetricsF fm(font());
+    double longest = 0;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text_.size(); ++i) {
+      const bool space = i == text_.size() || text_.at(i).isSpace();
+      if (!space && start < 0) start = i;
+      if (space && start >= 0) {
+        longest = std::max(longest, fm.horizontalAdvance(text_.mid(start, i - start)));
+        start = -1;
+      }
     }
+    kept.longest_word = longest;
   }
   const QMargins m = contentsMargins();
-  const int narrow = static_cast<int>(std::ceil(longest)) + m.left() + m.right();
+  const int narrow = static_cast<int>(std::ceil(*kept.longest_word)) + m.left() + m.right();
   return {std::min(whole.width(), std::max(narrow, minimumWidth())), whole.height()};
 }
 
@@ -120,7 +153,10 @@ void TextLabel::paintEvent(QPaintEvent* event) {
 }
 
 void TextLabel::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange) updateGeometry();
+  if (event->type() == QEvent::FontChange) {
+    forget_measures();
+    updateGeometry();
+  }
   View::changeEvent(event);
 }
 

@@ -3,8 +3,12 @@
 // clipping or an ellipsis, with an optional limit on the number of lines. Its font and
 // colour come from its own record or, when that sets none, from the box around it.
 
+#include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QTextLayout>
+#include <array>
+#include <optional>
 
 #include "app/ui/toolkit/view.h"
 
@@ -35,12 +39,35 @@ class TextLabel : public View {
 
  private:
   // Lines as laid out in `width`; the last one cut with an ellipsis where the record asks.
-  QStringList lines_for(int width) const;
+  const QStringList& lines_for(int width) const;
+  QStringList lay_out(int width) const;
   double line_height() const;
+
+  // What the text measures in its font. A layout pass asks a label for its hints and its
+  // height at a few widths many times over, and shaping the text is most of that work: the
+  // answers are kept until the text, the font, the overflow or the line limit changes.
+  struct Measures {
+    bool valid = false;
+    QFont font;
+    std::optional<app::theme::TextOverflow> overflow;
+    std::optional<double> font_height;
+    std::optional<int> one_line_width;
+    std::optional<double> longest_word;
+    struct Lines {
+      int width = 0;
+      QStringList lines;
+    };
+    std::array<std::optional<Lines>, 4> lines;  // by the widths asked last
+    size_t next_lines = 0;
+  };
+  // The measures for the current font and record, emptied first when either changed.
+  Measures& measures() const;
+  void forget_measures() { measures_.valid = false; }
 
   QString text_;
   int max_lines_ = 0;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+  mutable Measures measures_;
 };
 
 }  // namespace vek::app::ui::toolkit
