@@ -360,6 +360,14 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.holdings.focused_row = b.signal("holdings_focused_row", std::optional<HoldingRowKey>());
   s.chart.pane_dates = b.signal("chart_pane_dates", std::map<PaneKey, PaneDateTime>());
   s.chart.crosshair_instant = b.signal("chart_crosshair_instant", std::optional<double>());
+  s.chart.drawing_clipboard = b.signal("chart_drawing_clipboard", std::vector<core::Drawing>());
+  s.chart.paste_points = b.signal("chart_paste_points", std::map<PaneKey, ChartPoint>());
+  s.chart.drawing_color = b.signal("chart_drawing_color", std::optional<std::string>());
+  s.chart.drawing_history = b.signal("chart_drawing_history", std::map<PaneKey, DrawingHistory>());
+  s.chart.documentation_kind = b.signal("documentation_kind", kNoDocumentation);
+  s.chart.indicator_docs_open = b.signal("indicator_docs_open", false);
+  s.chart.calendar_target = b.signal("chart_calendar_target", CalendarTarget::None);
+  s.chart.calendar_month = b.signal("chart_calendar_month", std::optional<core::Date>());
 
   // The handles other threads may share.
   b.handle("runtime");

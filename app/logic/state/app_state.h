@@ -227,6 +227,23 @@ struct SubjectState {
 };
 
 inline constexpr uint8_t kChartSidePanelClosed = 2;
+inline constexpr uint8_t kNoDocumentation = 255;
+
+// A point on a pane's chart: a date-time and a price.
+struct ChartPoint {
+  core::Instant time{};
+  core::Decimal price;
+  friend bool operator==(const ChartPoint&, const ChartPoint&) = default;
+};
+
+// One pane's drawing lists before its edits (newest last) and after its undos.
+struct DrawingHistory {
+  std::vector<std::vector<core::Drawing>> undo;  // at most 100
+  std::vector<std::vector<core::Drawing>> redo;
+  friend bool operator==(const DrawingHistory&, const DrawingHistory&) = default;
+};
+
+enum class CalendarTarget : uint8_t { None, Start, End };
 
 // Chart requests and the chart page's shell-side state.
 struct ChartState {
@@ -256,6 +273,18 @@ struct ChartState {
   // interaction holds (seconds since the Unix epoch).
   Signal<std::map<PaneKey, PaneDateTime>> pane_dates;
   Signal<std::optional<double>> crosshair_instant;
+  // Copied drawings, the chart point each pane's paste lands on, the colour new and
+  // recoloured drawings take (none: the default) and each pane's undo and redo stacks.
+  Signal<std::vector<core::Drawing>> drawing_clipboard;
+  Signal<std::map<PaneKey, ChartPoint>> paste_points;
+  Signal<std::optional<std::string>> drawing_color;
+  Signal<std::map<PaneKey, DrawingHistory>> drawing_history;
+  // The indicator whose documentation shows (its kind's position; kNoDocumentation: none).
+  Signal<uint8_t> documentation_kind;
+  Signal<bool> indicator_docs_open;
+  // The range calendar: which bound it edits and the first day of the month it shows.
+  Signal<CalendarTarget> calendar_target;
+  Signal<std::optional<core::Date>> calendar_month;
 };
 
 // The holdings page's start-up view and its saved views.
@@ -495,6 +524,11 @@ struct CallbackSlots {
       load_security_drawer;
   // Runs the work on a worker; its answer runs on the window's thread from the mailbox.
   Slot<void(OffThreadWork)> run_off_thread;
+  // The price-history queue's ordinary request for (security id, ticker) pairs over a
+  // window, and the refresh of series found stale; empty without a history queue.
+  Slot<void(std::vector<std::pair<std::string, std::string>>, core::Instant, core::Instant)> history_fetch;
+  Slot<void(std::vector<std::pair<std::string, std::string>>, core::Instant, core::Instant)>
+      history_stale_refresh;
   JobSlots jobs;    // the background writes
   PageSlots pages;  // what the pages register for keys and commands
 };

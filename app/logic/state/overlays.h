@@ -67,12 +67,14 @@ struct DeleteTagConfirmation {
   friend bool operator==(const DeleteTagConfirmation&, const DeleteTagConfirmation&) = default;
 };
 
-// A note the chart inspector starts on a date, linked to the pane's first symbol.
+// A note the chart inspector starts on a date, linked to the pane's first symbol: the
+// pane-note request the chart's views and the commands write and the Events tab takes.
 struct ChartNoteDraft {
   core::NoteLinkTarget link;
   std::vector<core::NoteLinkTarget> more_links;
   core::Date date{};
   bool pinned = false;
+  std::optional<core::Date> end_date;
   friend bool operator==(const ChartNoteDraft&, const ChartNoteDraft&) = default;
 };
 

@@ -35,6 +35,7 @@ struct PageSlots {
   PageSlot<void()> chart_paste_drawings;
   PageSlot<void()> chart_undo_drawing;
   PageSlot<void()> chart_redo_drawing;
+  PageSlot<void()> chart_colour_selected_drawings;  // the drawing colour onto the selection
   PageSlot<void(ChartEventLayer)> chart_toggle_event_layer;
   PageSlot<void()> chart_pin_note_on_date;
   // Adds the series to the focused pane, or opens it in a new workspace tab.

@@ -488,7 +488,7 @@ TEST(PaletteDispatch, ChartNoteOnDateAndOpenNote) {
   EXPECT_TRUE(w.s.chart.inspector_open.get_untracked());
   EXPECT_EQ(w.s.chart.inspector_tab.get_untracked(), state::InspectorTab::Events);
   EXPECT_EQ(w.s.chart.note_draft.get_untracked(),
-            (state::ChartNoteDraft{core::NoteLink::portfolio(), {}, day, false}));
+            (state::ChartNoteDraft{core::NoteLink::portfolio(), {}, day, false, std::nullopt}));
 
   w.s.notes.new_note.set(true);
   w.s.notes.new_note_links.set({core::NoteLink::portfolio()});

@@ -1,5 +1,6 @@
 #include "app/logic/views/chart/workspace.h"
 
+#include <array>
 #include <chrono>
 
 namespace vek::app::workspace {
@@ -12,6 +13,14 @@ constexpr std::string_view kUnnamed = "Unnamed workspace";
 bool ascii_alnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
+
+// Audit names, in variant order.
+constexpr std::array<std::string_view, 8> kDrawingIds = {
+    "trendline", "horizontal", "vertical", "rect", "parallel_channel", "fib", "text", "measurement"};
+constexpr std::array<std::string_view, 12> kIndicatorIds = {
+    "sma", "ema", "wma", "vwap", "rsi", "macd", "bb", "atr", "volume_ma", "obv", "drawdown", "rcorr"};
+
+std::string_view flag_text(bool on) { return on ? "true" : "false"; }
 
 }  // namespace workspace_detail
 }  // namespace
@@ -63,6 +72,31 @@ void export_file_name(const core::ChartWorkspace& workspace,
   if (!export_file || !*export_file) return;
   (*export_file)(workspace.id, slugify_name(workspace.name, workspace.id.str()) + ".toml",
                  folder.value_or(""));
+}
+
+std::string describe_drawing(const core::Drawing& drawing) {
+  namespace d = workspace_detail;
+  const auto kind = static_cast<size_t>(drawing.kind);
+  const std::string_view id =
+      kind < d::kDrawingIds.size() ? d::kDrawingIds[kind] : std::string_view("unknown");
+  return "kind=" + std::string(id) + " id=" + drawing.id.str() +
+         " locked=" + std::string(d::flag_text(drawing.locked)) +
+         " hidden=" + std::string(d::flag_text(drawing.hidden));
+}
+
+std::string describe_indicator(const core::IndicatorInstance& indicator) {
+  namespace d = workspace_detail;
+  const auto kind = static_cast<size_t>(indicator.kind);
+  std::string out(kind < d::kIndicatorIds.size() ? d::kIndicatorIds[kind] : std::string_view("unknown"));
+  for (std::string_view name : {"window", "period", "fast"}) {
+    if (auto it = indicator.params.find(std::string(name)); it != indicator.params.end()) {
+      out += "(" + it->second + ")";
+      break;
+    }
+  }
+  out += indicator.target == core::IndicatorTarget::Separate ? " target=sub" : " target=main";
+  out += indicator.style.visible ? " visible=on" : " visible=off";
+  return out;
 }
 
 }  // namespace vek::app::workspace

@@ -1,6 +1,7 @@
 #pragma once
 // Workspace operations the chart page, the sidebar, the palette and the keys share: a new
-// blank workspace, and the file name an exported workspace is offered under.
+// blank workspace, the file name an exported workspace is offered under, and the texts
+// the audit log keeps of a drawing and an indicator.
 
 #include <optional>
 #include <string>
@@ -32,5 +33,11 @@ void export_file_name(const core::ChartWorkspace& workspace,
                       const state::Launcher<void(const core::WorkspaceId&, const std::string&,
                                                  const std::string&)>& export_file,
                       const std::optional<std::string>& folder);
+
+// The one-line texts the audit log keeps of a drawing ("kind=fib id=d-1-1 locked=false
+// hidden=false") and of an indicator ("sma(50) target=main visible=on"; the first of the
+// window, period and fast parameters in brackets, none without them).
+std::string describe_drawing(const core::Drawing& drawing);
+std::string describe_indicator(const core::IndicatorInstance& indicator);
 
 }  // namespace vek::app::workspace

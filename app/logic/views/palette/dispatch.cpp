@@ -300,7 +300,7 @@ void add_note_on_date(const DispatchContext& c, core::Date date) {
   const std::vector<core::PaneSubject> symbols = c.palette.context.get_untracked().pane_symbols;
   const core::NoteLink link = symbols.empty() ? core::NoteLink::portfolio() : link_of(symbols.front());
   open_inspector(c, state::InspectorTab::Events);
-  s.chart.note_draft.set(state::ChartNoteDraft{link, {}, date, false});
+  s.chart.note_draft.set(state::ChartNoteDraft{link, {}, date, false, std::nullopt});
 }
 
 void link_note(const DispatchContext& c, const command::LinkNote& cmd) {
