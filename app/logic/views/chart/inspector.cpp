@@ -49,4 +49,47 @@ void toggle_tab(state::Signal<bool> open, state::Signal<state::InspectorTab> cur
   open.set(true);
 }
 
+components::EventFlow select_tab(state::Signal<state::InspectorTab> current, state::InspectorTab tab,
+                                 const std::function<void(state::InspectorTab)>& changed) {
+  if (current.get_untracked() == tab) return components::EventFlow::Stop;
+  current.set(tab);
+  if (changed) changed(tab);
+  return components::EventFlow::Stop;
+}
+
+components::EventFlow toggle_param_row(state::Signal<ParamRows> rows, size_t row) {
+  rows.update([&](ParamRows& r) {
+    if (r.current == row) {
+      r.open = !r.open;
+    } else {
+      r.current = row;
+      r.open = true;
+    }
+  });
+  return components::EventFlow::Stop;
+}
+
+void pick_companion_symbol(const std::string& symbol, state::Signal<std::string> picker_text,
+                           state::Signal<Indicators> working, size_t edited) {
+  picker_text.set(symbol);
+  if (edited >= working.get_untracked().size()) return;
+  working.update([&](Indicators& list) { list[edited].params["against"] = symbol; });
+}
+
+components::EventFlow remove_edited_indicator(state::Signal<Indicators> working, size_t index,
+                                              state::Signal<std::optional<size_t>> selected,
+                                              state::Signal<std::optional<size_t>> expanded) {
+  if (index >= working.get_untracked().size()) return components::EventFlow::Stop;
+  working.update([&](Indicators& list) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(index)); });
+  selected.set(std::nullopt);
+  expanded.set(std::nullopt);
+  return components::EventFlow::Stop;
+}
+
+components::EventFlow toggle_edited_visibility(state::Signal<Indicators> working, size_t index) {
+  if (index >= working.get_untracked().size()) return components::EventFlow::Stop;
+  working.update([&](Indicators& list) { list[index].style.visible = !list[index].style.visible; });
+  return components::EventFlow::Stop;
+}
+
 }  // namespace vek::app::inspector

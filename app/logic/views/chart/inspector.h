@@ -1,8 +1,16 @@
 #pragma once
-// Opening, switching and closing the chart inspector on one of its tabs, and remembering
-// the last tab across runs in "charts.inspector.last_tab".
+// Opening, switching and closing the chart inspector on one of its tabs, remembering the
+// last tab across runs in "charts.inspector.last_tab", and the clicks of its indicator
+// editor and tab row.
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/components/handlers.h"
 
 #include "app/logic/state/app_state.h"
 
@@ -21,5 +29,30 @@ void persist_last_tab(state::Signal<core::config::LayeredConfig> config,
 void toggle_tab(state::Signal<bool> open, state::Signal<state::InspectorTab> current,
                 state::Signal<core::config::LayeredConfig> config,
                 const std::optional<std::filesystem::path>& folder, state::InspectorTab tab);
+
+// A tab of the inspector's row: a tab other than the current one is set and reported to
+// `changed`; the current tab does nothing.
+components::EventFlow select_tab(state::Signal<state::InspectorTab> current, state::InspectorTab tab,
+                                 const std::function<void(state::InspectorTab)>& changed);
+
+// The parameter editor's rows: which one is current and whether it is open.
+struct ParamRows {
+  bool open = false;
+  std::optional<size_t> current;
+  friend bool operator==(const ParamRows&, const ParamRows&) = default;
+};
+// Row N's click: the current row opens or closes, another row becomes current and opens.
+components::EventFlow toggle_param_row(state::Signal<ParamRows> rows, size_t row);
+
+using Indicators = std::vector<core::IndicatorInstance>;
+// The companion symbol of a rolling correlation: into the picker's text, and as the edited
+// indicator's "against" parameter.
+void pick_companion_symbol(const std::string& symbol, state::Signal<std::string> picker_text,
+                           state::Signal<Indicators> working, size_t edited);
+// Entry N leaves the working list; the editor's two selections clear.
+components::EventFlow remove_edited_indicator(state::Signal<Indicators> working, size_t index,
+                                              state::Signal<std::optional<size_t>> selected,
+                                              state::Signal<std::optional<size_t>> expanded);
+components::EventFlow toggle_edited_visibility(state::Signal<Indicators> working, size_t index);
 
 }  // namespace vek::app::inspector

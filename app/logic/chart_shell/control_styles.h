@@ -1,0 +1,77 @@
+#pragma once
+// The small styles the chart page's controls share (chips, square buttons, caption texts,
+// legend swatches, floating cards, tooltips) and the one-line click handlers of its choice
+// buttons and rails. Each style reads the active theme, so a theme switch re-runs an
+// attached style without rebuilding the view. Theme twins are not repeated here: the views
+// take `theme::body_emphasis_primary_style` and `theme::caption_tertiary_style`.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/logic/components/handlers.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/style_record.h"
+#include "core/keymap/keymap.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::chart_shell {
+
+using theme::StyleRecord;
+
+// Caption, secondary, on the hover background; padded 6 by 2, radius 4, not shrinking.
+StyleRecord chip_style();
+// 28 px square, centred, bordered; the border takes the focus colour on hover.
+StyleRecord square_28_button_style();
+StyleRecord caption_tertiary_pad4_style();
+StyleRecord caption_tertiary_pad6_style();
+StyleRecord caption_tertiary_bottom4_style();
+// A caption action: secondary on the surface, the hover background on hover.
+StyleRecord caption_action_style();
+// Fixed 11 px, primary while `emphasised`, else secondary.
+StyleRecord legend_text_style(bool emphasised);
+StyleRecord legend_swatch_style(theme::Color colour);
+StyleRecord dot_6_style(theme::Color colour);
+StyleRecord full_width_end_style();
+// The chart page's floating cards: 580 px wide on the raised surface.
+StyleRecord floating_card_style();
+// An indicator chip of a pane legend.
+StyleRecord legend_chip_style();
+// The full-width 56 px bar the inspector frame and the performance view stand in with.
+StyleRecord placeholder_bar_style();
+StyleRecord tooltip_label_style();
+// A result row's title in the symbol picker.
+StyleRecord symbol_row_text_style();
+
+// A pair of buttons sharing one choice (0, 1; 2 for none): a button's click chooses its
+// value, or clears the choice when it is already chosen.
+components::EventFlow choice_toggle(reactive::Signal<uint8_t> choice, uint8_t value);
+// A choice of the chart type settings: the value mapped and handed on.
+template <class Change>
+components::EventFlow choice_select(uint8_t value, const std::function<Change(uint8_t)>& map,
+                                    const std::function<void(Change)>& set) {
+  if (map && set) set(map(value));
+  return components::EventFlow::Stop;
+}
+// 1 unless it holds 1, then 0.
+components::EventFlow flag_toggle(reactive::Signal<uint8_t> flag);
+// 0 when it holds 2, else 2.
+components::EventFlow three_state_toggle(reactive::Signal<uint8_t> state);
+
+using SettingWriter = std::function<void(const std::string& key, const std::string& value)>;
+enum class Rail : uint8_t { Tools, Drawings };
+// A collapsed rail's click: expanded, and "false" written under its key when a writer is
+// given ("chart.rail.tools_collapsed", "chart.rail.drawings_collapsed").
+components::EventFlow expand_rail(reactive::Signal<bool> collapsed, Rail rail, const SettingWriter& writer);
+
+// A tooltip's label and the detail beside it (a shortcut, none when unbound).
+struct TooltipText {
+  std::string label;
+  std::optional<std::string> detail;
+  friend bool operator==(const TooltipText&, const TooltipText&) = default;
+};
+// "Chart type" with the shortcut bound to the chart type control's action.
+TooltipText chart_type_tooltip(const core::keymap::KeymapAction& action, const core::keymap::Keymap& keymap);
+
+}  // namespace vek::app::chart_shell
