@@ -86,12 +86,15 @@ bool press_outside(const InputRect& input, double x, double y) {
 }
 
 EventFlow tab_press(PointerButton button, size_t index, bool reorderable, const TabSignals& signals,
-                    const std::function<void()>& open_context_menu) {
+                    const std::function<void()>& open_context_menu, const TabPressTarget* target) {
   if (button == PointerButton::Secondary) {
     if (open_context_menu) open_context_menu();
-  } else if (reorderable) {
-    signals.drag_from.try_set(index);
+    if (target && target->tab_menu)
+      target->tab_menu(target->key, target->label, target->window_x, target->window_y);
+    return EventFlow::Stop;
   }
+  if (reorderable) signals.drag_from.try_set(index);
+  if (target && target->select_on_press && target->selectable) target->selected.try_set(target->key);
   return EventFlow::Stop;
 }
 

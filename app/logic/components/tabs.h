@@ -94,10 +94,25 @@ struct InputRect {
 };
 bool press_outside(const InputRect& input, double x, double y);
 
-// A press on a tab: the secondary button asks for the context menu (never a drag); any other
-// starts a drag on a reorderable bar. Stops.
+// What a strip that selects on press and has a tab menu tells a press on one tab.
+struct TabPressTarget {
+  std::string key;
+  std::string label;
+  bool selectable = true;
+  bool select_on_press = false;
+  reactive::Signal<std::optional<std::string>> selected;
+  // The tab menu at the press in window coordinates (the tab's window origin plus the
+  // pointer within it); empty: the strip has none.
+  std::function<void(const std::string& key, const std::string& label, double x, double y)> tab_menu;
+  double window_x = 0;
+  double window_y = 0;
+};
+
+// A press on a tab: the secondary button asks for the context menu and the tab menu (never
+// a drag, never a selection); any other starts a drag on a reorderable bar and, on a strip
+// that selects on press, selects a selectable tab. Stops.
 EventFlow tab_press(PointerButton button, size_t index, bool reorderable, const TabSignals& signals,
-                    const std::function<void()>& open_context_menu);
+                    const std::function<void()>& open_context_menu, const TabPressTarget* target = nullptr);
 // The pointer entered a tab: during a drag, it becomes the drop target.
 void tab_enter(size_t index, const TabSignals& signals);
 // Pointer up on the row: reports (from, over) when both are set and differ, then clears

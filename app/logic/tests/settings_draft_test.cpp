@@ -90,6 +90,19 @@ TEST_F(DraftTest, BindingAndSavingUntouchedWritesNothingAndChangingBackIsClean) 
   EXPECT_FALSE(std::filesystem::exists(dir / "user.toml"));
 }
 
+TEST_F(DraftTest, ValuesCompareByKindAndContent) {
+  remember_saved(draft, "charts.ratio", ConfigValue(1.5));
+  remember_saved(draft, "charts.count", ConfigValue(1));
+  record_edit(draft, "charts.ratio", ConfigValue(std::stod("1.50")));
+  EXPECT_FALSE(has_unsaved_changes(draft)) << "the same number";
+  record_edit(draft, "charts.count", ConfigValue(1.0));
+  EXPECT_TRUE(has_unsaved_changes(draft)) << "an integer and a float differ";
+  record_edit(draft, "charts.count", ConfigValue(1));
+  EXPECT_FALSE(has_unsaved_changes(draft));
+  record_edit(draft, "charts.unbound", ConfigValue(std::string("x")));
+  EXPECT_TRUE(has_unsaved_changes(draft)) << "an edit without a saved value";
+}
+
 TEST_F(DraftTest, TheTrackedFormFollowsEditsAndTheUntrackedDoesNot) {
   auto on = field(true);
   scope.run([&] { bind_switch(draft, on, true, "notifications.export"); });

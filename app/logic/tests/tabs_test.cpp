@@ -145,6 +145,51 @@ TEST_F(Tabs, ClicksSelectExceptWhileRenamingAndACommitAfterTheSignalsAreGoneDoes
   EXPECT_EQ(s.editing.get_untracked(), std::optional<std::string>("w1")) << "editing is left alone";
 }
 
+TEST_F(Tabs, APressSelectsOnlyASelectableTabAndTheSecondaryButtonAsksForTheTabMenu) {
+  auto selected = scope.run([] { return reactive::create_signal(std::optional<std::string>()); });
+  std::vector<std::string> menus;
+  TabPressTarget target{
+      "ws-2",
+      "Growth",
+      true,
+      true,
+      selected,
+      [&](const std::string& key, const std::string& label, double x, double y) {
+        menus.push_back(key + " " + label + " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+      },
+      130,
+      42};
+  struct Case {
+    PointerButton button;
+    bool selectable;
+    bool select_on_press;
+    bool with_menu;
+    std::optional<std::string> selected;
+    size_t menus;
+  };
+  const Case cases[] = {
+      {PointerButton::Secondary, true, true, false, std::nullopt, 0},  // no tab menu: nothing at all
+      {PointerButton::Secondary, true, true, true, std::nullopt, 1},   // the menu, no selection
+      {PointerButton::Primary, false, true, true, std::nullopt, 0},    // not selectable
+      {PointerButton::Primary, true, false, true, std::nullopt, 0},    // the strip selects on click
+      {PointerButton::Primary, true, true, true, "ws-2", 0},
+  };
+  for (const Case& c : cases) {
+    selected.set(std::nullopt);
+    menus.clear();
+    TabPressTarget t = target;
+    t.selectable = c.selectable;
+    t.select_on_press = c.select_on_press;
+    if (!c.with_menu) t.tab_menu = nullptr;
+    EXPECT_EQ(tab_press(c.button, 1, false, s, nullptr, &t), EventFlow::Stop);
+    EXPECT_EQ(selected.get_untracked(), c.selected);
+    EXPECT_EQ(menus.size(), c.menus);
+  }
+  ASSERT_EQ(menus.size(), 0u);
+  tab_press(PointerButton::Secondary, 1, false, s, nullptr, &target);
+  EXPECT_EQ(menus, std::vector<std::string>{"ws-2 Growth 130,42"});
+}
+
 TEST_F(Tabs, DragReportsDistinctIndicesAndEveryEndClearsBothSignals) {
   std::vector<std::pair<size_t, size_t>> moves;
   auto reorder = [&](size_t from, size_t to) { moves.emplace_back(from, to); };

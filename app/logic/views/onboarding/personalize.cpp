@@ -110,4 +110,10 @@ app::theme::StyleRecord keyboard_label_style() {
   return s;
 }
 
+components::EventFlow choose_theme_card(reactive::Signal<core::theme::Theme> theme,
+                                        const core::theme::Theme& card) {
+  theme.set(card);
+  return components::EventFlow::Stop;
+}
+
 }  // namespace vek::app::onboarding

@@ -7,9 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/components/handlers.h"
 #include "app/logic/main/effects/preference_effects.h"
 #include "app/logic/theme/style_record.h"
 #include "core/config/config.h"
+#include "core/theme/theme.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::onboarding {
@@ -29,6 +31,10 @@ std::vector<std::string> keymap_layers(bool vim);
 // and raises the throttled "Couldn't save setting" toast; the live change stays.
 void choose_keymap(reactive::Signal<core::config::LayeredConfig> config, bool vim,
                    const main::ConfigWriteTarget& target);
+
+// A theme card's click: the whole theme record becomes the step's theme. Stops.
+components::EventFlow choose_theme_card(reactive::Signal<core::theme::Theme> theme,
+                                        const core::theme::Theme& card);
 
 app::theme::StyleRecord theme_tile_style(bool selected);
 app::theme::StyleRecord keymap_tile_style(bool selected);
