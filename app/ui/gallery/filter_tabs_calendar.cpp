@@ -8,6 +8,7 @@
 #include "app/logic/components/popovers.h"
 #include "app/logic/components/tabs.h"
 #include "app/logic/theme/colors.h"
+#include "app/logic/theme/text_styles.h"
 #include "app/ui/components/button.h"
 #include "app/ui/components/filter_bar.h"
 #include "app/ui/components/month_calendar.h"
@@ -227,6 +228,7 @@ void tabs_sheet(toolkit::View& page) {
 
 void calendar_sheet(toolkit::View& page) {
   using namespace std::chrono;
+  namespace c = ui::components;
   auto* months = section(QStringLiteral("Month calendar"));
   auto* row = flow(36, 14, app::theme::AlignItems::Start);
   struct Shown {
