@@ -80,6 +80,8 @@ void research_sheet(toolkit::View& page);
 void table_sheet(toolkit::View& page);
 void filter_bar_sheet(toolkit::View& page);
 void tabs_sheet(toolkit::View& page);
+void chart_controls_sheet(toolkit::View& page);
+void neighbour_pieces_sheet(toolkit::View& page);
 void calendar_sheet(toolkit::View& page);
 void overview_pieces_sheet(toolkit::View& page);
 void customize_sheet(toolkit::View& page);

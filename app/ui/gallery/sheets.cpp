@@ -34,6 +34,8 @@ const std::vector<Sheet>& sheets() {
       {"overview-pieces", QSize(1240, 820), overview_pieces_sheet},
       {"customize", QSize(1000, 890), customize_sheet},
       {"small-pieces", QSize(1000, 620), small_pieces_sheet},
+      {"chart-controls", QSize(1000, 520), chart_controls_sheet},
+      {"neighbour-pieces", QSize(900, 320), neighbour_pieces_sheet},
       {"overview-empty", QSize(1280, 820), nullptr, overview_empty_shot},
       {"overview-loading", QSize(1280, 820), overview_loading_shot},
       {"overview-m", QSize(1280, 820), nullptr, overview_m_shot},
