@@ -3,6 +3,7 @@
 #include "app/ui/views/accounts/account_dialogs_view.h"
 #include "app/ui/views/accounts/accounts_page_view.h"
 #include "app/ui/views/accounts/holdings_page_view.h"
+#include "app/ui/views/allocation/page_view.h"
 #include "app/ui/views/import_review/import_review_page_view.h"
 #include "app/ui/views/import_review/review_dialogs_view.h"
 #include "app/ui/views/overview_grid/layout_view.h"
@@ -17,6 +18,7 @@ frame::PageBuilders page_builders(const state::AppState& s) {
   pages.set(state::View::Overview, [s] { return overview_grid::overview_page(s); });
   pages.set(state::View::Accounts, [s] { return accounts::accounts_page(s); });
   pages.set(state::View::Holdings, [s] { return accounts::holdings_page(s); });
+  pages.set(state::View::Allocation, [s] { return allocation::route_allocation_page(s); });
   pages.set(state::View::Transactions, [s] { return transactions::transactions_page(s); });
   pages.set(state::View::ImportReview, [s] { return import_review::import_review_page(s); });
   pages.set(state::View::Tags, [s] { return tags::tags_page(s); });

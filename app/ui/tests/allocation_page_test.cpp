@@ -1,0 +1,234 @@
+// The Allocation page through its page-host builder in an offscreen window: built on entry
+// and started afresh after leaving, the accounts popup under its button ticking rows into
+// the comparison, "Copy weight" on the clipboard with its toast, a scheme switch that builds
+// no view, and the empty state giving way to the content without a rebuild.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/logic/state/app_state.h"
+#include "app/logic/tests/toast_fixture.h"
+#include "app/ui/charts/donut_view.h"
+#include "app/ui/tests/widget_suite.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/allocation/page_view.h"
+#include "core/theme/theme.h"
+
+namespace vek::app::ui {
+namespace {
+namespace allocation_page_test {
+
+state::AllocationInput holding(std::string symbol, std::string value, uint8_t asset_class,
+                               std::string account) {
+  state::AllocationInput in;
+  in.id = "sec-" + symbol;
+  in.symbol = symbol;
+  in.name = symbol + " Fund";
+  in.account_id = std::move(account);
+  in.account_type_key = "taxable";
+  in.account_type_label = "Taxable";
+  in.value = core::dec(value);
+  in.asset_class_code = asset_class;
+  return in;
+}
+
+core::Account account(std::string id, std::string name) {
+  core::Account a;
+  a.id = core::AccountId(std::move(id));
+  a.institution = "Bank";
+  a.display_name = std::move(name);
+  return a;
+}
+
+class AllocationPage : public test_support::WidgetSuite {
+ protected:
+  void SetUp() override {
+    UiContextTest::SetUp();
+    theme_signal().set(core::theme::built_in_default());
+    s = scope.run([] { return state::AppState::create_empty(); });
+    s.portfolio.total_value_text.set("$1,000.00");
+    s.portfolio.accounts.set({account("a1", "Taxable"), account("a2", "Roth IRA"), account("a3", "HSA")});
+  }
+  void TearDown() override {
+    delete window;
+    settle();
+    UiContextTest::TearDown();
+  }
+  void set_holdings(std::vector<state::AllocationInput> rows) {
+    s.portfolio.portfolio_snapshot.update(
+        [&](state::PortfolioSnapshot& snap) { snap.allocation = std::move(rows); });
+  }
+  void seed() {
+    set_holdings(
+        {holding("AAPL", "123", 1, "a1"), holding("BND", "677", 3, "a2"), holding("VTI", "200", 2, "a3")});
+  }
+  void show() {
+    window = new QWidget;
+    window->resize(1280, 820);
+    route = scope.run([&] { return allocation::route_allocation_page(s); });
+    route->setParent(window);
+    route->setGeometry(0, 0, 1280, 820);
+    window->show();
+    settle();
+  }
+  static void settle() {
+    for (int i = 0; i < 4; ++i) {
+      QApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  template <class T = QWidget>
+  T* one(const QString& name) const {
+    for (T* w : window->findChildren<T*>(name))
+      if (w->isVisible()) return w;
+    return nullptr;
+  }
+  template <class T = QWidget>
+  std::set<T*> all(const QString& name) const {
+    auto found = window->findChildren<T*>(name);
+    return {found.begin(), found.end()};
+  }
+  std::string summary_text() const {
+    auto* l = one<toolkit::TextLabel>(QStringLiteral("allocation-accounts-summary"));
+    return l ? l->text().toStdString() : std::string("<none>");
+  }
+  void click(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    settle();
+  }
+  // The visible label of the open accounts list whose text is `text` (a click on it reaches
+  // its row).
+  QWidget* list_row(const QString& text) const {
+    QWidget* page = one(QStringLiteral("allocation-page"));
+    for (auto* l : window->findChildren<toolkit::TextLabel*>())
+      if (l->isVisible() && l->text() == text && !(page && page->isAncestorOf(l))) return l;
+    return nullptr;
+  }
+
+  state::AppState s;
+  QWidget* window = nullptr;
+  QWidget* route = nullptr;
+};
+
+TEST_F(AllocationPage, TheAccountsListTicksIntoTheComparisonAndANewShowingStartsAgain) {
+  seed();
+  s.nav.current_view.set(state::View::Allocation);
+  show();
+  ASSERT_NE(one(QStringLiteral("allocation-page")), nullptr);
+  EXPECT_EQ(summary_text(), "All accounts");
+
+  QWidget* button = one(QStringLiteral("allocation-accounts-button"));
+  click(button);
+  QWidget* taxable = list_row(QStringLiteral("Taxable"));
+  ASSERT_NE(taxable, nullptr) << "the list opened";
+  // The card is the widest box under the layer that covers the window.
+  QWidget* card = taxable;
+  while (card->parentWidget() && card->parentWidget()->width() < window->width()) card = card->parentWidget();
+  const QPoint under = button->mapTo(window, QPoint(0, button->height() + 4));
+  EXPECT_EQ(card->mapTo(window, QPoint(0, 0)).x(), under.x());
+  EXPECT_GE(card->width(), 200);
+
+  click(taxable);
+  click(list_row(QStringLiteral("Roth IRA")));
+  EXPECT_EQ(summary_text(), "2 of 3 selected");
+  QWidget* grid = one(QStringLiteral("allocation-comparison-grid"));
+  ASSERT_NE(grid, nullptr) << "two of three accounts compare";
+  EXPECT_EQ(grid->findChildren<QWidget*>(QStringLiteral("allocation-chart-card")).size(), 3);
+  EXPECT_EQ(one(QStringLiteral("allocation-bucket-table")), nullptr);
+
+  click(list_row(QStringLiteral("HSA")));
+  EXPECT_EQ(one(QStringLiteral("allocation-comparison-grid")), nullptr) << "all three: no comparison";
+
+  // Sector picked, then another page and back: the default scheme and every account again.
+  auto* index_holder = window->findChild<QWidget*>(QStringLiteral("allocation-section-1"));
+  ASSERT_NE(index_holder, nullptr);
+  EXPECT_FALSE(index_holder->isVisible());
+  s.nav.current_view.set(state::View::Holdings);
+  settle();
+  EXPECT_EQ(one(QStringLiteral("allocation-page")), nullptr) << "the page went with its scope";
+  s.nav.current_view.set(state::View::Allocation);
+  settle();
+  EXPECT_EQ(summary_text(), "All accounts");
+  EXPECT_EQ(one(QStringLiteral("allocation-comparison-grid")), nullptr);
+  EXPECT_NE(one(QStringLiteral("allocation-section-0")), nullptr);
+}
+
+TEST_F(AllocationPage, CopyWeightPutsTheBucketsWeightOnTheClipboard) {
+  seed();
+  s.nav.current_view.set(state::View::Allocation);
+  show();
+  (void)app::testing::drain_toasts();
+  auto* donut = one<charts::DonutChartView>(QStringLiteral("allocation-donut"));
+  ASSERT_NE(donut, nullptr);
+  const auto& slices = donut->state().slices;
+  size_t equity = slices.size();
+  for (size_t i = 0; i < slices.size(); ++i)
+    if (slices[i].label == "Equity") equity = i;
+  ASSERT_LT(equity, slices.size());
+  donut->on_context_click(equity, false, 0, 40, 50);
+  const auto items = s.overlays.context_menu_items.get_untracked();
+  ASSERT_GE(items.size(), 2u);
+  EXPECT_EQ(s.overlays.context_menu_position.get_untracked(), (state::WindowPoint{40, 50}));
+  ASSERT_EQ(items[0].label, "Copy weight");
+  (*items[0].action)();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12.3%"));
+  const auto toasts = app::testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].title, "Copied to clipboard");
+}
+
+TEST_F(AllocationPage, ASchemeSwitchBuildsNoViewAndEqualDataKeepsTheCharts) {
+  seed();
+  s.nav.current_view.set(state::View::Allocation);
+  show();
+  const auto donuts = all<charts::DonutChartView>(QStringLiteral("allocation-donut"));
+  const auto tables = all(QStringLiteral("allocation-bucket-table"));
+  EXPECT_EQ(donuts.size(), 6u) << "asset class, sector and the four scheme panels";
+  // Sector shown through the selector's index: the same views, another one displayed.
+  auto* sector = window->findChild<QWidget*>(QStringLiteral("allocation-section-1"));
+  ASSERT_NE(sector, nullptr);
+  EXPECT_FALSE(sector->isVisible());
+  for (auto* seg : window->findChildren<toolkit::TextLabel*>())
+    if (seg->isVisible() && seg->text() == QStringLiteral("Sector")) {
+      click(seg);
+      break;
+    }
+  EXPECT_TRUE(sector->isVisible());
+  EXPECT_EQ(all<charts::DonutChartView>(QStringLiteral("allocation-donut")), donuts);
+  EXPECT_EQ(all(QStringLiteral("allocation-bucket-table")), tables);
+
+  // A new snapshot with the same holdings rebuilds no chart.
+  seed();
+  settle();
+  EXPECT_EQ(all<charts::DonutChartView>(QStringLiteral("allocation-donut")), donuts);
+}
+
+TEST_F(AllocationPage, TheEmptyStateGivesWayToTheContentWithoutARebuild) {
+  s.nav.current_view.set(state::View::Allocation);
+  show();
+  QWidget* page = one(QStringLiteral("allocation-page"));
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(one(QStringLiteral("allocation-empty")), nullptr);
+  EXPECT_EQ(one(QStringLiteral("allocation-content")), nullptr);
+  size_t buttons = 0;
+  for (auto* w : one(QStringLiteral("allocation-empty"))->findChildren<QWidget*>())
+    if (w->objectName().contains(QStringLiteral("button")) && w->isVisible()) ++buttons;
+  EXPECT_EQ(buttons, 0u) << "no actions";
+
+  seed();
+  settle();
+  EXPECT_EQ(one(QStringLiteral("allocation-page")), page);
+  EXPECT_NE(one(QStringLiteral("allocation-content")), nullptr);
+  EXPECT_EQ(one(QStringLiteral("allocation-empty")), nullptr);
+}
+
+}  // namespace allocation_page_test
+}  // namespace
+}  // namespace vek::app::ui
