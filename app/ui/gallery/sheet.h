@@ -228,6 +228,10 @@ QImage settings_accounts_shot(QSize size, const std::string& theme);
 QImage holdings_cells_shot(QSize size, const std::string& theme);
 // The Holdings page and its saved views, each on the real window over the seeded M portfolio.
 QImage holdings_page_shot(QSize size, const std::string& theme);
+// The Allocation page in the real window on the seeded M portfolio, from one start: asset
+// classes with targets, drift over the threshold, Sector, Region, two accounts compared,
+// 700 px, amounts hidden, holdings before prices, and no holdings.
+QImage allocation_page_shot(QSize size, const std::string& theme);
 QImage saved_views_shot(QSize size, const std::string& theme);
 // The command palette over the real window on the seeded M portfolio in each of its states,
 // from one start.

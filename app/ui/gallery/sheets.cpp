@@ -53,6 +53,7 @@ const std::vector<Sheet>& sheets() {
       {"overview-menus", QSize(1280, 820), nullptr, overview_menus_shot},
       {"widget-gallery", QSize(1280, 820), nullptr, widget_gallery_shot},
       {"allocation-table", QSize(1200, 1100), allocation_table_sheet},
+      {"allocation-page", QSize(1280, 820), nullptr, allocation_page_shot},
       {"settings-rows", QSize(820, 1110), settings_rows_sheet},
       {"settings-appearance", QSize(1600, 2200), settings_appearance_sheet},
       {"settings-performance", QSize(1600, 540), settings_performance_sheet},

@@ -38,10 +38,9 @@ state::AllocationInput holding(std::string symbol, std::string value, uint8_t as
   return in;
 }
 
-core::Account account(std::string id, std::string name) {
-  core::Account a;
-  a.id = core::AccountId(std::move(id));
-  a.institution = "Bank";
+state::AccountSummary account(std::string id, std::string name) {
+  state::AccountSummary a;
+  a.account_id = std::move(id);
   a.display_name = std::move(name);
   return a;
 }
@@ -53,7 +52,9 @@ class AllocationPage : public test_support::WidgetSuite {
     theme_signal().set(core::theme::built_in_default());
     s = scope.run([] { return state::AppState::create_empty(); });
     s.portfolio.total_value_text.set("$1,000.00");
-    s.portfolio.accounts.set({account("a1", "Taxable"), account("a2", "Roth IRA"), account("a3", "HSA")});
+    s.portfolio.portfolio_snapshot.update([](state::PortfolioSnapshot& snap) {
+      snap.accounts = {account("a1", "Taxable"), account("a2", "Roth IRA"), account("a3", "HSA")};
+    });
   }
   void TearDown() override {
     delete window;

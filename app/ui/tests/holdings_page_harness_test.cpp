@@ -1,7 +1,11 @@
 // The Holdings page tried as a new user would, in the real window on the seeded M
 // portfolio: sort by value, search a tag, go flat, start a note from a row's menu, save a
 // view of two accounts and make it the default; after a restart on the same folder the view
-// is back with its pill active, and a double click opens a security's page.
+// is back with its pill active, and a double click opens a security's page. Then the
+// Allocation page as a new user would try it: opened from the sidebar, two accounts ticked
+// into the comparison grid, Sector chosen and its largest sector Control-clicked on the
+// donut, which shows Holdings with that sector's filter; back on Allocation the page starts
+// again on the default scheme with every account.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,8 +17,11 @@
 #include <vector>
 
 #include "app/logic/views/accounts/holdings_view.h"
+#include "app/logic/views/allocation/accounts_filter.h"
 #include "app/tests/vek_harness.h"
+#include "app/ui/charts/donut_view.h"
 #include "app/ui/main_window.h"
+#include "app/ui/toolkit/text_label.h"
 #include "core/note.h"
 #include "data/views/saved_views.h"
 
@@ -50,6 +57,97 @@ size_t column_of(const state::AppState& s, const std::string& id) {
   for (size_t i = 0; i < order.size(); ++i)
     if (order[i] == id) return i;
   return order.size();
+}
+
+namespace lc = app::allocation;
+
+void settle_window(Running& app) {
+  for (int i = 0; i < 4; ++i) {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  (void)app;
+}
+
+// Clicks the visible label of that text under `root`; false when none shows.
+bool click_text(Running& app, QWidget& root, const QString& text) {
+  for (auto* l : root.findChildren<ui::toolkit::TextLabel*>()) {
+    if (!l->isVisible() || l->text() != text) continue;
+    // A label without a click of its own hands it to its row.
+    QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(l->width() / 2, l->height() / 2));
+    settle_window(app);
+    return true;
+  }
+  return false;
+}
+
+QWidget* visible(QWidget& root, const QString& name) {
+  for (QWidget* w : root.findChildren<QWidget*>(name))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+void try_the_allocation_page(Running& app) {
+  const state::AppState& s = app.state();
+  QWidget& window = app.window();
+  QWidget* sidebar = visible(window, QStringLiteral("sidebar"));
+  ASSERT_NE(sidebar, nullptr);
+  ASSERT_TRUE(click_text(app, *sidebar, QStringLiteral("Allocation")));
+  ASSERT_TRUE(app.wait_until([&] { return visible(window, QStringLiteral("allocation-page")) != nullptr; }));
+  const auto accounts = s.portfolio.portfolio_snapshot.get_untracked().accounts;
+  ASSERT_GT(accounts.size(), 2u);
+
+  QWidget* button = visible(window, QStringLiteral("allocation-accounts-button"));
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, button->height() / 2));
+  settle_window(app);
+  for (size_t i = 0; i < 2; ++i) {
+    const auto name = lc::account_options({{accounts[i].account_id, accounts[i].display_name}});
+    EXPECT_TRUE(click_text(app, window, QString::fromStdString(name.front().label))) << name.front().label;
+  }
+  ASSERT_TRUE(app.wait_until(
+      [&] { return visible(window, QStringLiteral("allocation-comparison-grid")) != nullptr; }));
+  EXPECT_EQ(size_t(visible(window, QStringLiteral("allocation-comparison-grid"))
+                       ->findChildren<QWidget*>(QStringLiteral("allocation-chart-card"))
+                       .size()),
+            accounts.size())
+      << "one card per account";
+  QTest::keyClick(&window, Qt::Key_Escape);
+  settle_window(app);
+
+  // Every account again, then Sector.
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, button->height() / 2));
+  settle_window(app);
+  ASSERT_TRUE(click_text(app, window, QStringLiteral("Select all")));
+  settle_window(app);
+  ASSERT_TRUE(click_text(app, window, QStringLiteral("Sector")));
+  QWidget* sector = visible(window, QStringLiteral("allocation-sector-panel"));
+  ASSERT_NE(sector, nullptr);
+  auto* donut = sector->findChild<ui::charts::DonutChartView*>(QStringLiteral("allocation-donut"));
+  ASSERT_NE(donut, nullptr);
+  const auto& slices = donut->state().slices;
+  ASSERT_FALSE(slices.empty());
+  size_t largest = 0;
+  for (size_t i = 1; i < slices.size(); ++i)
+    if (slices[i].value > slices[largest].value) largest = i;
+  const std::string label = slices[largest].label;
+  // The donut's press report with Control held.
+  donut->on_click(largest, true);
+  settle_window(app);
+  ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Holdings; }));
+  const auto filter = s.holdings.session_filter.get_untracked();
+  ASSERT_TRUE(filter);
+  EXPECT_EQ(filter->dimension, state::SessionDimension::Sector);
+  EXPECT_EQ(filter->second, label);
+
+  ASSERT_TRUE(click_text(app, *sidebar, QStringLiteral("Allocation")));
+  ASSERT_TRUE(app.wait_until([&] { return visible(window, QStringLiteral("allocation-page")) != nullptr; }));
+  settle_window(app);
+  EXPECT_NE(visible(window, QStringLiteral("allocation-section-0")), nullptr) << "the default scheme again";
+  EXPECT_EQ(visible(window, QStringLiteral("allocation-section-1")), nullptr);
+  auto* summary = visible(window, QStringLiteral("allocation-accounts-summary"));
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(static_cast<ui::toolkit::TextLabel*>(summary)->text(), QStringLiteral("All accounts"));
 }
 
 TEST(HoldingsPageEndToEnd, TriedAsANewUserWouldAndRecalledAfterARestart) {
@@ -159,6 +257,7 @@ TEST(HoldingsPageEndToEnd, TriedAsANewUserWouldAndRecalledAfterARestart) {
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(200, row->height() / 2));
     settle();
     EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Security);
+    try_the_allocation_page(app);
   });
   EXPECT_TRUE(second.clean()) << second.error;
 }

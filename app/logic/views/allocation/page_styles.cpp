@@ -1,5 +1,7 @@
 #include "app/logic/views/allocation/page_styles.h"
 
+#include <algorithm>
+
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"
@@ -177,27 +179,30 @@ StyleRecord split_row_style() {
   return s;
 }
 
-StyleRecord chart_column_style(bool comparing) {
+SplitWidths split_widths(double page_width, bool comparing) {
+  constexpr double kChartMin = 360, kTableMin = 340, kGap = 24;
+  const double inner = std::max(page_width - 2 * page_padding(page_width), kChartMin);
+  if (comparing) return {inner, 0};
+  if (inner < kChartMin + kTableMin + kGap) return {inner, inner};
+  const double free = inner - kGap;
+  const double chart = std::max(kChartMin, free * 0.6);
+  return {chart, std::max(kTableMin, free - chart)};
+}
+
+StyleRecord chart_column_style(double page_width, bool comparing) {
   StyleRecord s;
-  if (comparing) {
-    s.width = Length::percent(100);
-    return s;
-  }
-  s.flex_grow = 1.5;
-  s.min_width = Length::px(360);
+  s.width = Length::px(split_widths(page_width, comparing).chart);
   return s;
 }
 
-StyleRecord table_column_style(bool comparing) {
+StyleRecord table_column_style(double page_width, bool comparing) {
   StyleRecord s;
   if (comparing) {
     s.width = Length::px(0);
     s.display = Display::None;
     return s;
   }
-  s.flex_grow = 1;
-  s.flex_basis = Length::px(0);
-  s.min_width = Length::px(340);
+  s.width = Length::px(split_widths(page_width, false).table);
   s.justify_content = theme::JustifyContent::Center;
   return s;
 }

@@ -29,8 +29,16 @@ theme::StyleRecord accounts_caret_style();
 // Sections: the body that fills the free height, the chart and table split, the columns.
 theme::StyleRecord measured_body_style();
 theme::StyleRecord split_row_style();
-theme::StyleRecord chart_column_style(bool comparing);
-theme::StyleRecord table_column_style(bool comparing);
+// The columns' widths in a page `page_width` wide: side by side at 1.5 to 1 when both fit
+// at their least (360 and 340 with 24 between), else each the full width (the table under
+// the chart); while comparing the chart takes the full width and the table none.
+struct SplitWidths {
+  double chart = 0;
+  double table = 0;
+};
+SplitWidths split_widths(double page_width, bool comparing);
+theme::StyleRecord chart_column_style(double page_width, bool comparing);
+theme::StyleRecord table_column_style(double page_width, bool comparing);
 theme::StyleRecord column_stack_style();
 // The sector panel has a rule and 24 above it; the scheme panels nothing of their own.
 theme::StyleRecord sector_panel_style(bool hidden);

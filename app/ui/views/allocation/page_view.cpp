@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "app/logic/config/config.h"
-#include "app/logic/main/display/account_labels.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/allocation/memos.h"
 #include "app/logic/views/allocation/page_state.h"
@@ -150,7 +149,7 @@ QWidget* drift_view(const lc::TotalDrift& drift) {
 }
 
 QWidget* header(const PageInputs& in, const PageState& st) {
-  auto* row = box(Axis::Row, lc::page_header_row_style);
+  auto* row = box(Axis::Flow, lc::page_header_row_style);
   row->setObjectName(QStringLiteral("allocation-header"));
   row->add(label("Allocation", app::theme::page_title_text_style));
   row->add(toolkit::grow_spacer());
@@ -183,6 +182,7 @@ QWidget* summary(const PageState& st) {
       auto* value = label(line.value, lc::summary_value_style);
       value->setObjectName(QStringLiteral("allocation-summary-value"));
       row->add(value);
+      row->add(toolkit::grow_spacer());
       return row;
     });
   });
@@ -204,7 +204,7 @@ QWidget* comparison_grid(const std::vector<lc::AllocationComparisonEntry>& entri
 QWidget* asset_class_section(const PageInputs& in, const PageState& st, const ChartSignals& charts) {
   auto* section = new toolkit::View(Axis::Column);
   section->setObjectName(QStringLiteral("allocation-asset-class"));
-  auto* title_row = box(Axis::Row, lc::page_header_row_style);
+  auto* title_row = box(Axis::Flow, lc::page_header_row_style);
   title_row->add(label("Asset Allocation", app::theme::large_strong_primary_style));
   title_row->add(toolkit::grow_spacer());
   auto* options = new toolkit::View(Axis::Row);
@@ -215,7 +215,9 @@ QWidget* asset_class_section(const PageInputs& in, const PageState& st, const Ch
   title_row->add(options);
   section->add(title_row);
 
-  auto* chart_column = box(Axis::Column, [c = st.comparing] { return lc::chart_column_style(c.get()); });
+  auto* chart_column = box(Axis::Column, [c = st.comparing, w = st.page_width] {
+    return lc::chart_column_style(w.get(), c.get());
+  });
   chart_column->add(drill_trail(in.asset_class_chart_kind, in.asset_class_drill_path));
   auto* chart = box(Axis::Column, lc::column_stack_style);
   chart->setObjectName(QStringLiteral("allocation-asset-class-chart"));
@@ -242,7 +244,9 @@ QWidget* asset_class_section(const PageInputs& in, const PageState& st, const Ch
   });
   chart_column->add(chart);
 
-  auto* table_column = box(Axis::Column, [c = st.comparing] { return lc::table_column_style(c.get()); });
+  auto* table_column = box(Axis::Column, [c = st.comparing, w = st.page_width] {
+    return lc::table_column_style(w.get(), c.get());
+  });
   toolkit::dyn_child(table_column, [st]() -> QWidget* {
     if (st.comparing.get()) return new toolkit::View;
     return reactive::untrack(
@@ -344,10 +348,12 @@ QWidget* route_allocation_page(const state::AppState& s) {
             });
           });
       in.accounts = reactive::create_signal(std::vector<lc::AccountChoice>{});
-      reactive::create_effect([accounts = s.portfolio.accounts, choices = in.accounts] {
-        std::vector<lc::AccountChoice> next;
-        for (const core::Account& a : accounts.get())
-          next.push_back({a.id.str(), main::account_display_name(a)});
+      reactive::create_effect([snapshot = s.portfolio.portfolio_snapshot, choices = in.accounts] {
+        std::vector<lc::AccountChoice> next = snapshot.with([](const state::PortfolioSnapshot& snap) {
+          std::vector<lc::AccountChoice> out;
+          for (const state::AccountSummary& a : snap.accounts) out.push_back({a.account_id, a.display_name});
+          return out;
+        });
         if (choices.get_untracked() != next) choices.set(std::move(next));
       });
       in.account_filter = reactive::create_signal(lc::AccountFilter{});

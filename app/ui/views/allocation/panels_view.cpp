@@ -67,8 +67,9 @@ PanelState panel_state(QWidget* owner, reactive::Memo<lc::SliceList> memo) {
   });
 }
 
-QWidget* body(const PanelState& st, lc::AllocationScheme scheme, QWidget* chart_column) {
-  auto* table_column = box(Axis::Column, [] { return lc::table_column_style(false); });
+QWidget* body(const PanelState& st, lc::AllocationScheme scheme, QWidget* chart_column,
+              reactive::Signal<double> width) {
+  auto* table_column = box(Axis::Column, [width] { return lc::table_column_style(width.get(), false); });
   table_column->add(bucket_table(std::string(first_column(scheme)), st.slices, st.expanded, st.measured));
   return measured_body(chart_table_split(chart_column, table_column));
 }
@@ -126,7 +127,7 @@ QWidget* sector_panel(const PanelInputs& in, reactive::Signal<size_t> chart_kind
   const std::array<reactive::Signal<size_t>, 3> choices = made.first;
   const DetailFlags flags = made.second;
 
-  auto* title_row = box(Axis::Row, lc::panel_title_row_style);
+  auto* title_row = box(Axis::Flow, lc::panel_title_row_style);
   title_row->add(toolkit::label(panel_title(lc::kSchemeSector), app::theme::large_strong_primary_style));
   title_row->add(toolkit::grow_spacer());
   auto* options = new toolkit::View(Axis::Row);
@@ -137,7 +138,8 @@ QWidget* sector_panel(const PanelInputs& in, reactive::Signal<size_t> chart_kind
   title_row->add(options);
   panel->add(title_row);
 
-  auto* chart_column = box(Axis::Column, [] { return lc::chart_column_style(false); });
+  auto* chart_column =
+      box(Axis::Column, [w = in.page_width] { return lc::chart_column_style(w.get(), false); });
   chart_column->add(drill_trail(chart_kind, st.path));
   auto* chart_host = box(Axis::Column, lc::column_stack_style);
   const HostPlace place{st.path, lc::kSchemeSector, st.measured, false};
@@ -152,7 +154,7 @@ QWidget* sector_panel(const PanelInputs& in, reactive::Signal<size_t> chart_kind
     });
   });
   chart_column->add(chart_host);
-  panel->add(body(st, lc::kSchemeSector, chart_column));
+  panel->add(body(st, lc::kSchemeSector, chart_column, in.page_width));
   return panel;
 }
 
@@ -169,7 +171,7 @@ QWidget* scheme_panel(const PanelInputs& in, lc::AllocationScheme scheme) {
   const reactive::Signal<size_t> donut_kind = made.first;
   const DetailFlags flags = made.second;
 
-  auto* title_row = box(Axis::Row, lc::panel_title_row_style);
+  auto* title_row = box(Axis::Flow, lc::panel_title_row_style);
   title_row->add(toolkit::label(panel_title(scheme), app::theme::large_strong_primary_style));
   title_row->add(toolkit::grow_spacer());
   panel->add(title_row);
@@ -181,7 +183,8 @@ QWidget* scheme_panel(const PanelInputs& in, lc::AllocationScheme scheme) {
     panel->add(new toolkit::View);
   }
 
-  auto* chart_column = box(Axis::Column, [] { return lc::chart_column_style(false); });
+  auto* chart_column =
+      box(Axis::Column, [w = in.page_width] { return lc::chart_column_style(w.get(), false); });
   chart_column->add(drill_trail(donut_kind, st.path));
   auto* chart_host = box(Axis::Column, lc::column_stack_style);
   const HostPlace place{st.path, scheme, st.measured, false};
@@ -195,7 +198,7 @@ QWidget* scheme_panel(const PanelInputs& in, lc::AllocationScheme scheme) {
     });
   });
   chart_column->add(chart_host);
-  panel->add(body(st, scheme, chart_column));
+  panel->add(body(st, scheme, chart_column, in.page_width));
   return panel;
 }
 

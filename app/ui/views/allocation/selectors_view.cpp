@@ -1,5 +1,6 @@
 #include "app/ui/views/allocation/selectors_view.h"
 
+#include <QPointer>
 #include <utility>
 
 #include "app/logic/theme/surface_styles.h"
@@ -10,6 +11,7 @@
 #include "app/ui/components/select.h"
 #include "app/ui/components/small_views.h"
 #include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/overlay_host.h"
 
 namespace vek::app::ui::allocation {
 
@@ -83,6 +85,15 @@ toolkit::View* accounts_filter(reactive::Signal<std::vector<std::string>> select
   button->add(caret);
 
   auto open = row->scope().run([] { return reactive::create_signal<std::optional<uint64_t>>(std::nullopt); });
+  // An open list goes with the control (a page left while it is open).
+  QPointer<QWidget> anchor(button);
+  row->scope().run([&] {
+    reactive::on_cleanup([open, anchor] {
+      const std::optional<uint64_t> id = open.try_get().value_or(std::nullopt);
+      if (!id || !anchor) return;
+      if (toolkit::OverlayHost* host = toolkit::OverlayHost::find(anchor->window())) host->remove(*id);
+    });
+  });
   const std::vector<app::components::SelectOption> options = lc::account_options(accounts);
   button->set_on_click([button, open, selection, options] {
     components::MultiSelectSpec spec;
@@ -93,6 +104,7 @@ toolkit::View* accounts_filter(reactive::Signal<std::vector<std::string>> select
     return toolkit::EventFlow::Stop;
   });
   row->add(button);
+  row->add(toolkit::grow_spacer());
   return row;
 }
 
