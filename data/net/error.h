@@ -27,9 +27,16 @@ struct HttpError {
   int status = 0;    // Status: the HTTP status
   size_t limit = 0;  // BodyTooLarge: the cap in bytes; TooManyRedirects: the hops followed; Stalled: seconds
   std::string message;  // the library's own words, where it gave some
+  // TimedOut, Send: an answer's status line had arrived, so the failure came while the
+  // answer was read rather than before the server took the request.
+  bool answer_started = false;
 
-  static HttpError blocked_host(std::string host) { return {Kind::BlockedHost, std::move(host), 0, 0, {}}; }
-  static HttpError of(Kind kind, std::string message = {}) { return {kind, {}, 0, 0, std::move(message)}; }
+  static HttpError blocked_host(std::string host) {
+    return {Kind::BlockedHost, std::move(host), 0, 0, {}, false};
+  }
+  static HttpError of(Kind kind, std::string message = {}) {
+    return {kind, {}, 0, 0, std::move(message), false};
+  }
 
   // The display text ("host not in network allowlist: localhost", "request timed out", …).
   std::string fmt() const;

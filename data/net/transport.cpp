@@ -179,6 +179,7 @@ struct Transfer {
   std::string body;
   std::vector<Header> headers;
   bool over_cap = false;
+  bool status_line = false;
   bool timed_out = false;
   bool cancelled = false;
   CURL* easy = nullptr;
@@ -216,6 +217,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   std::string_view line(data, n);
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
+    t->status_line = true;
     t->headers.clear();  // a new answer head (after 100 Continue, or a proxy's)
   } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
     std::string_view value = line.substr(colon + 1);
@@ -344,8 +346,11 @@ vek::Result<Answer, HttpError> exchange(ClientState& st, Target& target, Method 
     }
     if (tr.sink_refused)
       return vek::Err(HttpError::of(HttpError::Kind::Send, "the body's receiver stopped it"));
-    if (tr.timed_out || rc == CURLE_OPERATION_TIMEDOUT)
-      return vek::Err(HttpError::of(HttpError::Kind::TimedOut, detail));
+    if (tr.timed_out || rc == CURLE_OPERATION_TIMEDOUT) {
+      HttpError e = HttpError::of(HttpError::Kind::TimedOut, detail);
+      e.answer_started = tr.status_line;
+      return vek::Err(std::move(e));
+    }
     if (tr.over_cap) {
       HttpError e = HttpError::of(HttpError::Kind::BodyTooLarge);
       e.limit = tr.cap;
@@ -354,7 +359,9 @@ vek::Result<Answer, HttpError> exchange(ClientState& st, Target& target, Method 
     if (rc == CURLE_URL_MALFORMAT) return vek::Err(HttpError::of(HttpError::Kind::MalformedUrl, detail));
     if (rc == CURLE_UNSUPPORTED_PROTOCOL)
       return vek::Err(HttpError::of(HttpError::Kind::BlockedScheme, detail));
-    return vek::Err(HttpError::of(HttpError::Kind::Send, detail));
+    HttpError e = HttpError::of(HttpError::Kind::Send, detail);
+    e.answer_started = tr.status_line;
+    return vek::Err(std::move(e));
   }
 
   Answer a;

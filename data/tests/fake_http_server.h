@@ -22,6 +22,9 @@ struct FakeAnswer {
   std::string content_type = "application/octet-stream";
   // Held this long before answering, or until the server stops.
   std::chrono::milliseconds delay{0};
+  // Sends the status line, the headers and the body, promising one byte more, then holds
+  // the connection until the server stops: an answer that stalls while it is read.
+  bool stall_after_headers = false;
 };
 
 FakeAnswer answer_text(std::string body);

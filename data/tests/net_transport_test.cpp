@@ -278,6 +278,46 @@ TEST(NetTransport, ASlowAnswerTimesOut) {
   EXPECT_EQ(r.error().kind, HttpError::Kind::TimedOut) << r.error().debug();
 }
 
+TEST(NetTransport, ATimeOutSaysWhetherTheAnswerHadBegun) {
+  FakeHttpServer server;
+  FakeAnswer silent = answer_text("late");
+  silent.delay = std::chrono::seconds(30);
+  server.on("/silent", silent);
+  FakeAnswer stalled = answer_text("part");
+  stalled.stall_after_headers = true;
+  server.on("/stalled", stalled);
+  auto env = unpaced(server.port());
+  ClientSettings s = plain_settings();
+  s.request_timeout = std::chrono::milliseconds(200);
+  HttpClient client = client_for(env, s);
+  auto before = get(client, server.url("/silent"));
+  ASSERT_FALSE(before.ok());
+  EXPECT_EQ(before.error().kind, HttpError::Kind::TimedOut);
+  EXPECT_FALSE(before.error().answer_started);
+  auto during = get(client, server.url("/stalled"));
+  ASSERT_FALSE(during.ok());
+  EXPECT_EQ(during.error().kind, HttpError::Kind::TimedOut);
+  EXPECT_TRUE(during.error().answer_started);
+}
+
+TEST(NetTransport, ARequestMayTakeARedirectAsItsAnswer) {
+  FakeHttpServer server;
+  server.on("/moved", answer_redirect("/landed", 301));
+  server.on("/landed", answer_text("landed"));
+  HttpClient client = client_for(unpaced(server.port()));
+  Request r;
+  r.url = server.url("/moved");
+  r.follow_redirects = false;
+  auto kept = send(client, r);
+  ASSERT_TRUE(kept.ok()) << kept.error().fmt();
+  EXPECT_EQ(kept->status, 301);
+  EXPECT_EQ(header(*kept, "location"), "/landed");
+  EXPECT_EQ(server.request_count(), 1u);
+  auto followed = get(client, server.url("/moved"));
+  ASSERT_TRUE(followed.ok());
+  EXPECT_EQ(followed->body, "landed");
+}
+
 TEST(NetTransport, ACancelledRequestEnds) {
   FakeHttpServer server;
   FakeAnswer held = answer_text("late");

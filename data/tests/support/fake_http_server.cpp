@@ -69,7 +69,18 @@ struct FakeHttpServer::State {
     }
     res.status = answer.status;
     for (const auto& [k, v] : answer.headers) res.set_header(k.c_str(), v);
-    res.set_content(answer.body, answer.content_type.c_str());
+    if (answer.stall_after_headers) {
+      std::string body = answer.body;
+      res.set_content_provider(body.size() + 1, answer.content_type,
+                               [this, body](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset == 0 && !body.empty()) sink.write(body.data(), body.size());
+                                 std::unique_lock lock(mu);
+                                 cv.wait(lock, [&] { return stopping; });
+                                 return false;
+                               });
+    } else {
+      res.set_content(answer.body, answer.content_type.c_str());
+    }
     std::lock_guard lock(mu);
     --running;
   }
