@@ -1,0 +1,133 @@
+// The brokerage client's own costs. One signature over a login body and an eight-pair
+// query; one 1,000-activity page read into records, in MB/s of body text; and the
+// pipeline against a loopback server: its overhead per request with the rate limiter
+// out of the way (a clock whose waits return at once), and the ceiling the real limiter
+// holds requests to (a burst of 4, one every 250 ms), in requests per second.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/json.h"
+#include "data/net/host_budget.h"
+#include "data/snaptrade/calls.h"
+#include "data/snaptrade/client.h"
+#include "data/snaptrade/client_paths.h"
+#include "data/snaptrade/sign.h"
+#include "data/snaptrade/wire.h"
+
+namespace {
+
+using namespace vek::data;  // NOLINT: benchmark file
+
+std::string activity_page(size_t n) {
+  std::string body = R"({"data":[)";
+  for (size_t i = 0; i < n; ++i) {
+    body += (i ? "," : "") + std::string(R"({"id":"act-)") + std::to_string(i) +
+            R"(","type":"BUY","description":"Bought 1.5 VAB.TO","trade_date":"2024-03-04T00:00:00Z",)"
+            R"("settlement_date":"2024-03-06T00:00:00Z","units":1.5,"price":10.25,"amount":15.375,"fee":0,)"
+            R"("currency":{"code":"CAD"},"symbol":{"id":"s-1","symbol":"VAB.TO","description":"VANGUARD",)"
+            R"("currency":{"code":"CAD"},"type":{"code":"et"}},"option_symbol":null})";
+  }
+  return body + R"(],"pagination":{"offset":0,"limit":1000,"total":)" + std::to_string(n) + "}}";
+}
+
+void BM_SignRequest(benchmark::State& state) {
+  auto body = vek::core::json::parse(
+      R"({"connectionType":"read","reconnect":"87b24961-b51e-4db8-9226-f198f6518a89"})");
+  const std::string query =
+      snaptrade::client::encode_query({{"userId", "5f1c6b7e-0d1a-4a8e-9b7e-1d2c3b4a5f60"},
+                                       {"userSecret", "a1b2c3-secret-d4e5"},
+                                       {"startDate", "2023-01-01"},
+                                       {"endDate", "2024-12-31"},
+                                       {"offset", "2000"},
+                                       {"limit", "1000"},
+                                       {"clientId", "VEK"},
+                                       {"timestamp", "1700000000"}});
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        snaptrade::sign::sign_request("consumer-key-value", &*body, "/api/v1/snapTrade/login", query));
+  }
+}
+BENCHMARK(BM_SignRequest);
+
+void BM_ReadActivityPage(benchmark::State& state) {
+  const std::string body = activity_page(1000);
+  for (auto _ : state) {
+    auto page = snaptrade::read_activities(body);
+    if (!page) state.SkipWithError("unreadable page");
+    benchmark::DoNotOptimize(page);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_ReadActivityPage);
+
+// Waits return at once: the limiter never holds a request.
+class NoWaitClock final : public Clock {
+ public:
+  TimePoint now() const override { return std::chrono::steady_clock::now() + skipped_; }
+  std::chrono::system_clock::time_point wall() const override { return std::chrono::system_clock::now(); }
+  Wake sleep_until(TimePoint until, const CancelToken* = nullptr) const override {
+    const auto now = this->now();
+    if (until > now) skipped_ += until - now;
+    return Wake::Reached;
+  }
+
+ private:
+  mutable std::chrono::nanoseconds skipped_{0};
+};
+
+struct LoopbackService {
+  LoopbackService() {
+    server.Get("/api/v1/snapTrade/listUsers", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"(["5f1c6b7e-0d1a-4a8e-9b7e-1d2c3b4a5f60"])", "application/octet-stream");
+    });
+    port = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+  }
+  ~LoopbackService() {
+    while (!server.is_running()) std::this_thread::yield();
+    server.stop();
+    thread.join();
+  }
+  httplib::Server server;
+  int port = 0;
+  std::thread thread;
+};
+
+snaptrade::SnapTradeClient loopback_client(const LoopbackService& service,
+                                           std::shared_ptr<const Clock> clock) {
+  net::NetEnvironment env = net::NetEnvironment::loopback(static_cast<uint16_t>(service.port));
+  env.budgets = std::make_shared<net::HostBudgets>(net::HostBudget{1'000'000, 1'000'000});
+  snaptrade::ClientOptions options;
+  options.clock = std::move(clock);
+  return std::move(*snaptrade::SnapTradeClient::create(
+      env, snaptrade::Credentials{Secret("VEK"), Secret("consumer-key")}, options));
+}
+
+void BM_PipelineOverhead(benchmark::State& state) {
+  LoopbackService service;
+  auto client = loopback_client(service, std::make_shared<NoWaitClock>());
+  for (auto _ : state) {
+    auto users = snaptrade::list_users(client);
+    if (!users) state.SkipWithError("request failed");
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_PipelineOverhead)->Unit(benchmark::kMicrosecond);
+
+void BM_LimitedCeiling(benchmark::State& state) {
+  LoopbackService service;
+  auto client = loopback_client(service, SystemClock::shared());
+  for (auto _ : state) {
+    auto users = snaptrade::list_users(client);
+    if (!users) state.SkipWithError("request failed");
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_LimitedCeiling)->Iterations(24)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
