@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "app/logic/main/startup/quit_signals.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/panic_hook.h"
+#include "app/logic/snaptrade_flow/credentials.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "data/repo/securities.h"
 #include "data/search/index.h"
@@ -142,7 +144,13 @@ TEST(StartupSequence, BrokerageCredentialDefaultsOnlyFillWhatIsAbsent) {
     StartupContext ctx;
     vek::log::Capture cap;
     EXPECT_EQ(run(platform, ctx), 0);
-    EXPECT_EQ(std::string(std::getenv("SNAPTRADE_CLIENT_ID")), c.expected_id);
+    auto held = snaptrade_flow::held_client_id();
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(std::string(held->view()), c.expected_id);
+    EXPECT_EQ(std::getenv("SNAPTRADE_CLIENT_ID"), nullptr);
+    EXPECT_EQ(std::getenv("SNAPTRADE_CONSUMER_KEY"), nullptr);
+    // Nothing a child process is started with holds either credential.
+    EXPECT_EQ(std::system("test -z \"${SNAPTRADE_CLIENT_ID+set}${SNAPTRADE_CONSUMER_KEY+set}\""), 0);
     EXPECT_EQ(ctx.brokerage_credentials, c.flag);
     EXPECT_EQ(cap.count("snaptrade credentials detected"), c.flag ? 1u : 0u);
   }
@@ -155,6 +163,8 @@ TEST(StartupSequence, ABuildWithoutCredentialsSetsNothing) {
   StartupContext ctx;
   EXPECT_EQ(run(home.platform(), ctx), 0);
   EXPECT_EQ(std::getenv("SNAPTRADE_CLIENT_ID"), nullptr);
+  EXPECT_FALSE(snaptrade_flow::held_client_id().has_value());
+  EXPECT_FALSE(snaptrade_flow::held_consumer_key().has_value());
   EXPECT_FALSE(ctx.brokerage_credentials);
 }
 

@@ -2,6 +2,8 @@
 // object. Nothing here reads files of the data or configuration directory.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "app/logic/logging.h"
 #include "app/logic/main/startup/quit_signals.h"
@@ -10,27 +12,17 @@
 #include "app/logic/panic_hook.h"
 #include "app/logic/update_flow/check.h"
 #include "app/logic/update_flow/update.h"
+#include "app/logic/snaptrade_flow/credentials.h"
 #include "data/dirs.h"
 #include "data/encrypt.h"
 #include "data/env.h"
 #include "data/keychain.h"
+#include "data/secret.h"
 #include "data/secrets.h"
 #include "data/update/self_update.h"
 #include "log/log.h"
 
 namespace vek::app::main {
-
-namespace {
-namespace environment_detail {
-
-// Present and valid UTF-8.
-bool reads_as_text(const char* name) {
-  const char* v = std::getenv(name);
-  return v && data::is_valid_utf8(v);
-}
-
-}  // namespace environment_detail
-}  // namespace
 
 Platform Platform::process(Alerts& alerts, WindowHost& host) {
   Platform p;
@@ -98,11 +90,24 @@ void load_dotenv(StartupContext& ctx, const Platform& p) {
 }
 
 void default_brokerage_credentials(StartupContext&, const Platform& p) {
-  // A build without credentials leaves the variables alone rather than setting them empty.
-  if (!p.build_snaptrade_client_id.empty())
-    ::setenv("SNAPTRADE_CLIENT_ID", p.build_snaptrade_client_id.c_str(), 0);
-  if (!p.build_snaptrade_consumer_key.empty())
-    ::setenv("SNAPTRADE_CONSUMER_KEY", p.build_snaptrade_consumer_key.c_str(), 0);
+  // The shell's values win, an empty one included; the build's fill only what is absent.
+  // Both then leave the environment, so no child process inherits the signing key.
+  auto take = [](const char* name, const std::string& built) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    std::optional<std::string> out;
+    if (v) {
+      out = std::string(v);
+    } else if (!built.empty()) {
+      out = built;
+    }
+    ::unsetenv(name);
+    return out;
+  };
+  std::optional<std::string> id = take(snaptrade_flow::kClientIdVariable, p.build_snaptrade_client_id);
+  std::optional<std::string> key = take(snaptrade_flow::kConsumerKeyVariable, p.build_snaptrade_consumer_key);
+  snaptrade_flow::hold_credentials(id, key);
+  if (id) data::wipe(*id);
+  if (key) data::wipe(*key);
 }
 
 void install_logging(StartupContext& ctx, const Platform& p) {
@@ -127,8 +132,7 @@ void install_panic_hook(StartupContext&, const Platform& p) {
 void create_application(StartupContext&, const Platform& p) { p.host->create_application(); }
 
 void brokerage_credentials_flag(StartupContext& ctx, const Platform&) {
-  ctx.brokerage_credentials = environment_detail::reads_as_text("SNAPTRADE_CLIENT_ID") &&
-                              environment_detail::reads_as_text("SNAPTRADE_CONSUMER_KEY");
+  ctx.brokerage_credentials = snaptrade_flow::credentials_held();
   if (ctx.brokerage_credentials) vek::log::info(kLogTarget, "snaptrade credentials detected");
 }
 
