@@ -1,0 +1,43 @@
+#pragma once
+// The brokerage service's terms in local ones: a currency for every code, a security
+// type for every type code, and a whole local account for every service account. Pure,
+// but for the one warning an unknown currency code gets.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/currency.h"
+#include "core/datetime.h"
+#include "core/decimal.h"
+#include "core/records.h"
+#include "data/snaptrade/wire.h"
+
+namespace vek::data::snaptrade::sync {
+
+// No code: USD. A recognised code (trimmed, any case, "GBp" for pence): that currency.
+// Anything else, the empty text included: USD, with a warning naming the code.
+core::Currency map_currency(const std::optional<std::string>& code);
+
+// `raw_type` trimmed, else the meta object's non-blank string "type", else none.
+std::optional<std::string> account_type_text(const Account& account);
+
+// The type text's first match of roth, 401, ira, rrsp (retirement kinds) or brokerage,
+// individual, margin, cash, joint, taxable (Brokerage), case-blind; no text is Brokerage;
+// any other text a custom type labelled with it, trimmed.
+core::AccountType account_type_from_text(const std::optional<std::string>& text);
+
+// The whole code, trimmed and case-blind: cs/ad/ps/common stock, et/etf/etn, mf/oef/cef/
+// fund/mutual fund, bnd/bond/fixed income, cash, opt/option; anything else is Stock.
+core::SecurityType security_type_from_code(const std::optional<std::string>& code);
+
+// The name, else the institution, else "Account"; with " - ****" and the number's last
+// four characters unless the name holds them already.
+std::string display_label(const Account& account);
+
+// The local record of a linked account: source "snaptrade", tracked by its ledger,
+// created at `now`, holding the given cash.
+core::Account map_account(const Account& account, const core::Decimal& cash, core::Currency currency,
+                          core::Instant now);
+
+}  // namespace vek::data::snaptrade::sync
