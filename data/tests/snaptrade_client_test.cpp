@@ -300,6 +300,22 @@ TEST(SnapTradeClient, RetriesFollowTheStatusTheMethodAndRetryAfter) {
   }
 }
 
+TEST(SnapTradeClient, ADeletionNeedsAJsonAnswerAndIsSentOnce) {
+  SnapTradeRig rig;
+  rig.server.on("/api/v1/snapTrade/deleteUser", answer_text(""));
+  auto empty = delete_user(*rig.client, "u-1");
+  ASSERT_FALSE(empty.ok());
+  EXPECT_EQ(error_text(empty.error()),
+            "failed to parse snaptrade response for /api/v1/snapTrade/deleteUser: EOF while parsing a value "
+            "at line 1 "
+            "column 0");
+  rig.server.on("/api/v1/snapTrade/deleteUser", status_answer(503, "{}"));
+  EXPECT_FALSE(delete_user(*rig.client, "u-1").ok());
+  EXPECT_EQ(rig.server.request_count(), 2u);
+  rig.server.on("/api/v1/snapTrade/deleteUser", answer_text(R"({"status":"deleted","userId":"u-1"})"));
+  EXPECT_TRUE(delete_user(*rig.client, "u-1").ok());
+}
+
 TEST(SnapTradeClient, AStallWhileReadingIsNotRetriedButNoAnswerIs) {
   SnapTradeRig rig(std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)),
                    std::chrono::milliseconds(300));
