@@ -1,11 +1,13 @@
 #pragma once
 // The brokerage service's terms in local ones: a currency for every code, a security
-// type for every type code, and a whole local account for every service account. Pure,
-// but for the one warning an unknown currency code gets.
+// type for every type code, a whole local account for every service account, and a
+// security and transaction for every activity. Pure, but for the one warning an unknown
+// currency code gets and today's date for an activity without a readable trade date.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/currency.h"
 #include "core/datetime.h"
@@ -39,5 +41,30 @@ std::string display_label(const Account& account);
 // created at `now`, holding the given cash.
 core::Account map_account(const Account& account, const core::Decimal& cash, core::Currency currency,
                           core::Instant now);
+
+// "FX" in upper case with neither an ASCII letter nor digit on either side.
+bool has_fx_token(std::string_view text);
+
+// A currency word (CURRENCY, FOREIGN, FOREX, the FX token) and a conversion word
+// (CONVERSION, CONVERT, EXCHANGE), compared as written: callers pass upper-cased text.
+bool is_fx_conversion(std::string_view text);
+
+// The one cash security of a currency, shared by every account: snaptrade-cash-USD,
+// named "Cash (USD)".
+core::Security cash_security(core::Currency currency);
+
+// Runs of Unicode white space become single spaces, ends dropped; none when nothing is
+// left.
+std::optional<std::string> collapse_whitespace(std::string_view text);
+
+// An activity as the account's security and transaction; none when it has no type. Only
+// the amount changes sign (cash leaving the account is positive here). `today` stands in
+// for a missing or unreadable trade date.
+std::optional<std::pair<core::Security, core::Transaction>> map_activity(const Activity& activity,
+                                                                         const std::string& account_id,
+                                                                         core::Date today);
+// As above, with today's UTC date.
+std::optional<std::pair<core::Security, core::Transaction>> map_activity(const Activity& activity,
+                                                                         const std::string& account_id);
 
 }  // namespace vek::data::snaptrade::sync
