@@ -2,7 +2,9 @@
 // query; one 1,000-activity page read into records, in MB/s of body text; and the
 // pipeline against a loopback server: its overhead per request with the rate limiter
 // out of the way (a clock whose waits return at once), and the ceiling the real limiter
-// holds requests to (a burst of 4, one every 250 ms), in requests per second.
+// holds requests to (a burst of 4, one every 250 ms), in requests per second. And the
+// activity mapping over 100,000 activities of mixed kinds, symbol shapes and dates, in
+// activities per second.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -10,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/json.h"
 #include "data/net/host_budget.h"
@@ -17,6 +20,7 @@
 #include "data/snaptrade/client.h"
 #include "data/snaptrade/client_paths.h"
 #include "data/snaptrade/sign.h"
+#include "data/snaptrade/sync/mapping.h"
 #include "data/snaptrade/wire.h"
 
 namespace {
@@ -64,6 +68,43 @@ void BM_ReadActivityPage(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }
 BENCHMARK(BM_ReadActivityPage);
+
+std::vector<snaptrade::Activity> mixed_activities(size_t n) {
+  static constexpr const char* kTypes[] = {"BUY",      "SELL", "DIVIDEND", "ACH DEPOSIT",
+                                           "TRANSFER", "REI",  "FEE",      "WIRE FX CONVERSION"};
+  static constexpr const char* kSymbols[] = {R"("VTI")", R"({"symbol":"AAPL"})",
+                                             R"({"symbol":{"symbol":"vab.to "}})", "null"};
+  std::vector<snaptrade::Activity> out;
+  out.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    snaptrade::Activity a;
+    if (i % 10 != 0) a.id = "act-" + std::to_string(i);
+    a.type = kTypes[i % 8];
+    a.description = i % 3 ? "Bought  1.5 VANGUARD\tTOTAL" : "FOREIGN EXCHANGE CONVERSION";
+    a.trade_date = i % 2 ? "2024-03-04T00:00:00-05:00" : "2024-03-04";
+    a.settlement_date = "2024-03-06T00:00:00Z";
+    a.units = vek::core::Decimal::parse("1.5").value();
+    a.price = vek::core::Decimal::parse("10.25").value();
+    a.amount = vek::core::Decimal::parse("15.375").value();
+    a.currency = snaptrade::StCurrency{i % 4 ? "USD" : "CAD"};
+    a.symbol = vek::core::json::parse(kSymbols[i % 4]).value();
+    out.push_back(std::move(a));
+  }
+  return out;
+}
+
+void BM_MapActivity(benchmark::State& state) {
+  const std::vector<snaptrade::Activity> activities = mixed_activities(100'000);
+  const vek::core::Date today{std::chrono::year{2026}, std::chrono::month{1}, std::chrono::day{2}};
+  for (auto _ : state) {
+    for (const snaptrade::Activity& a : activities) {
+      auto mapped = snaptrade::sync::map_activity(a, "acc-1", today);
+      benchmark::DoNotOptimize(mapped);
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * activities.size()));
+}
+BENCHMARK(BM_MapActivity)->Unit(benchmark::kMillisecond);
 
 // Waits return at once: the limiter never holds a request.
 class NoWaitClock final : public Clock {
