@@ -209,6 +209,10 @@ struct PortfolioSnapshot {
   std::set<std::string> agent_note_ids;
   std::map<std::string, core::SectorProfile> sector_profiles;  // by security id
   std::vector<data::repo::HoldingSnapshot> holding_snapshots;
+  // The stored records, for the pages that list accounts or look securities up; moved
+  // into their own signals when the snapshot is applied, as the notes are.
+  std::vector<core::Account> account_records;
+  std::vector<core::Security> security_records;
 
   std::vector<PositionRow> positions;  // every account's, largest value first
   std::vector<AccountSummary> accounts;

@@ -474,9 +474,15 @@ TEST_F(DrainFixture, ApplyingTheSameSnapshotTwiceRewritesOnlyTheHeaderTexts) {
   snap.series_fingerprint = 42;
   snap.notes.push_back({});
   snap.agent_note_ids = {"n1"};
+  snap.account_records.push_back({});
+  snap.account_records[0].id = core::AccountId("acct-1");
+  snap.security_records.push_back({});
+  snap.security_records[0].id = core::SecurityId("AAPL");
 
   Recorder rec;
   in_scope([&] {
+    rec.watch(s.portfolio.accounts, "accounts");
+    rec.watch(s.portfolio.securities, "securities");
     rec.watch(s.portfolio.holding_rows, "rows");
     rec.watch(s.portfolio.transaction_rows, "transactions");
     rec.watch(s.subject.tag_colors, "tag_colors");
@@ -488,7 +494,7 @@ TEST_F(DrainFixture, ApplyingTheSameSnapshotTwiceRewritesOnlyTheHeaderTexts) {
   });
   apply_portfolio_snapshot(s, snap);
   const auto once = rec.writes;
-  EXPECT_EQ(rec.first_writes().size(), 8u);
+  EXPECT_EQ(rec.first_writes().size(), 10u);
   apply_portfolio_snapshot(s, snap);
   std::vector<std::string> second(rec.writes.begin() + once.size(), rec.writes.end());
   EXPECT_EQ(second, std::vector<std::string>{"total"});
@@ -502,6 +508,12 @@ TEST_F(DrainFixture, ApplyingTheSameSnapshotTwiceRewritesOnlyTheHeaderTexts) {
   EXPECT_EQ(cache->size(), 4u) << "no per-account value series";
   EXPECT_EQ(s.portfolio.total_value_text.get_untracked(), "$1,000.00");
   EXPECT_EQ(s.portfolio.snapshot_row_count.get_untracked(), 1u);
+  ASSERT_EQ(s.portfolio.accounts.get_untracked().size(), 1u);
+  EXPECT_EQ(s.portfolio.accounts.get_untracked()[0].id.str(), "acct-1");
+  ASSERT_EQ(s.portfolio.securities.get_untracked().size(), 1u);
+  EXPECT_EQ(s.portfolio.securities.get_untracked()[0].id.str(), "AAPL");
+  EXPECT_TRUE(s.portfolio.portfolio_snapshot.get_untracked().account_records.empty())
+      << "the records live in their own signals only";
 }
 
 TEST_F(DrainFixture, TagsArriveInDisplayOrderWithBothMembershipMaps) {

@@ -157,6 +157,8 @@ void apply_portfolio_snapshot(const state::AppState& s, state::PortfolioSnapshot
     // The notes live in their own signals; the stored snapshot keeps none.
     d::set_if_changed(s.subject.notes, std::exchange(snapshot.notes, {}));
     d::set_if_changed(s.subject.agent_note_ids, std::exchange(snapshot.agent_note_ids, {}));
+    d::set_if_changed(s.portfolio.accounts, std::exchange(snapshot.account_records, {}));
+    d::set_if_changed(s.portfolio.securities, std::exchange(snapshot.security_records, {}));
 
     d::apply_series(s, snapshot);
     d::set_if_changed(s.portfolio.portfolio_snapshot, std::move(snapshot));

@@ -117,6 +117,8 @@ Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
   s.agent_note_ids = or_empty(std::move(in.agent_note_ids));
   s.sector_profiles = or_empty(std::move(in.sector_profiles));
   s.holding_snapshots = std::move(holding_snapshots);
+  s.account_records = accounts;
+  s.security_records = securities;
   return s;
 }
 
