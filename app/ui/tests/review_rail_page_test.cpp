@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -209,31 +210,55 @@ state::StagedImport many_accounts_fixture(size_t n) {
                              View::Performance};
 }
 
-TEST_F(ReviewRailPage, ManyAccountsBuildTheirCardsOverLaterFramesInOrder) {
-  s.flows.staged_import.set(many_accounts_fixture(11));
-  // The cards' references shown, in the rail's order.
-  const auto references = [this] {
-    std::vector<std::string> out;
-    for (auto* card : window->findChildren<QWidget*>(QStringLiteral("account-card"))) {
-      if (!card->isVisible()) continue;
-      auto* reference = card->findChild<toolkit::TextLabel*>();
-      if (reference && reference->text().startsWith(QStringLiteral("R-")))
-        out.push_back(reference->text().toStdString());
+// Builds the 11-card fixture under a clock stepping `step` at each reading; the counts of
+// cards shown after each frame until all are built.
+class ReviewRailCards : public ReviewRailPage {
+ protected:
+  std::vector<size_t> card_counts_under(std::chrono::microseconds step, std::vector<std::string>* order) {
+    import_review::CardClock::time_point now{};
+    import_review::set_account_card_clock([&now, step] { return now += step; });
+    s.flows.staged_import.set(many_accounts_fixture(11));
+    const auto references = [this] {
+      std::vector<std::string> out;
+      for (auto* card : window->findChildren<QWidget*>(QStringLiteral("account-card"))) {
+        if (!card->isVisible()) continue;
+        auto* reference = card->findChild<toolkit::TextLabel*>();
+        if (reference && reference->text().startsWith(QStringLiteral("R-")))
+          out.push_back(reference->text().toStdString());
+      }
+      return out;
+    };
+    std::vector<size_t> counts;
+    for (int turn = 0; turn < 40 && (counts.empty() || counts.back() < 11); ++turn) {
+      const size_t n = references().size();
+      if (n > 0 && (counts.empty() || counts.back() != n)) counts.push_back(n);
+      QApplication::processEvents();
     }
-    return out;
-  };
-  std::vector<size_t> counts;
-  for (int turn = 0; turn < 20 && (counts.empty() || counts.back() < 11); ++turn) {
-    const size_t n = references().size();
-    if (n > 0 && (counts.empty() || counts.back() != n)) counts.push_back(n);
-    QApplication::processEvents();
+    import_review::set_account_card_clock(nullptr);
+    *order = references();
+    return counts;
   }
-  EXPECT_EQ(counts, (std::vector<size_t>{4, 8, 11})) << "a screenful first, then four a frame";
+};
+
+TEST_F(ReviewRailCards, ManyAccountsBuildTheirCardsOverLaterFramesInOrder) {
+  std::vector<std::string> order;
+  // Half a millisecond a card: four fit each frame's budget.
+  EXPECT_EQ(card_counts_under(std::chrono::microseconds(500), &order), (std::vector<size_t>{4, 8, 11}))
+      << "as many cards a frame as its budget holds";
   EXPECT_FALSE(import_review::account_cards_pending(window));
-  const std::vector<std::string> order = references();
   ASSERT_EQ(order.size(), 11u);
   EXPECT_EQ(order.front(), "R-10");
   EXPECT_EQ(order.back(), "R-20") << "the cards keep the statement's order";
+}
+
+TEST_F(ReviewRailCards, ACardOverTheWholeBudgetStillBuildsOneAFrame) {
+  std::vector<std::string> order;
+  const std::vector<size_t> counts = card_counts_under(std::chrono::milliseconds(50), &order);
+  EXPECT_EQ(counts, (std::vector<size_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_FALSE(import_review::account_cards_pending(window));
+  ASSERT_EQ(order.size(), 11u);
+  EXPECT_EQ(order.front(), "R-10");
+  EXPECT_EQ(order.back(), "R-20");
 }
 
 }  // namespace review_rail_page_tests

@@ -26,10 +26,6 @@ std::string target_of(const core::import::ImportPlan& plan, std::string_view key
 }  // namespace review_rail_detail
 }  // namespace
 
-size_t next_account_card_count(size_t built, size_t total) {
-  return total - built <= kAccountCardsPerFrame ? total : built + kAccountCardsPerFrame;
-}
-
 std::string accounts_count_text(const core::import::ImportPlan& plan) {
   return std::to_string(plan.accounts.size());
 }

@@ -3,6 +3,7 @@
 // committed import stacked in one column, each under its titled header; the read-only
 // review lists every decision as a line of text instead of its controls.
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -20,11 +21,9 @@ inline constexpr std::string_view kSkippedSection = "SKIPPED";
 inline constexpr std::string_view kNoAccountsText = "This file names no account.";
 
 // The ACCOUNTS section builds its cards over frames, so a statement of many accounts keeps
-// each frame within budget: this many in the first frame (a screenful of the rail) and as
-// many more in each frame after, until every card is built.
-inline constexpr size_t kAccountCardsPerFrame = 4;
-// The count of cards built after the frame that ended with `built` of `total`.
-size_t next_account_card_count(size_t built, size_t total);
+// each frame within budget: each frame adds cards in order until it has spent this long on
+// them (at least one a frame), leaving the rest of the frame to layout and painting.
+inline constexpr std::chrono::microseconds kAccountCardsBudget{2000};
 
 // The number of statement accounts, excluded rows or not: "0", "12".
 std::string accounts_count_text(const core::import::ImportPlan& plan);

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -43,9 +44,15 @@ std::optional<RailShape> rail_shape(const logic::SharedPlan& plan) {
 // Set on the column of account cards while cards are still to be built.
 constexpr const char* kCardsPending = "review-cards-pending";
 
-// The cards from the `built`th on that fit this frame, into the column; the rest at the
-// next turn of the event loop (after this frame is laid out and painted), against the
-// plan the first cards were built with.
+// The clock the cards' budget is spent against; a test sets its own.
+std::function<CardClock::time_point()>& card_clock() {
+  static std::function<CardClock::time_point()> clock = [] { return CardClock::now(); };
+  return clock;
+}
+
+// The cards from the `built`th on that fit this frame's budget, into the column; the rest
+// at the next turn of the event loop (after this frame is laid out and painted), against
+// the plan the first cards were built with.
 void add_account_cards(const logic::ImportReviewState& s, const logic::SharedPlan& plan, toolkit::View* rows,
                        size_t built) {
   const size_t total = plan->accounts.size();
@@ -54,13 +61,17 @@ void add_account_cards(const logic::ImportReviewState& s, const logic::SharedPla
     rows->setProperty(kCardsPending, false);
     return;
   }
-  const size_t end = built == 0 ? std::min(total, logic::kAccountCardsPerFrame)
-                                : logic::next_account_card_count(built, total);
   // A card reads its choice from the newest plan: decisions may have moved since the first.
   const logic::SharedPlan newest = built == 0 ? nullptr : s.plan.get_untracked();
   const core::import::ImportPlan* reading = newest ? newest.get() : plan.get();
+  size_t end = built;
+  const CardClock::time_point start = card_clock()();
   rows->scope().run([&] {
-    for (size_t i = built; i < end; ++i) rows->add(account_card(s, reading, plan->accounts[i]));
+    while (end < total) {
+      rows->add(account_card(s, reading, plan->accounts[end]));
+      ++end;
+      if (card_clock()() - start >= logic::kAccountCardsBudget) break;
+    }
   });
   rows->setProperty(kCardsPending, end < total);
   if (end < total)
@@ -119,6 +130,10 @@ QWidget* accounts_section(const logic::ImportReviewState& s, const logic::Shared
   toolkit::View* section = rail_section(logic::kAccountsSection, logic::accounts_count_text(*plan), body);
   section->setObjectName(QStringLiteral("accounts-section"));
   return section;
+}
+
+void set_account_card_clock(std::function<CardClock::time_point()> clock) {
+  review_rail_view_detail::card_clock() = clock ? std::move(clock) : [] { return CardClock::now(); };
 }
 
 bool account_cards_pending(const QWidget* root) {

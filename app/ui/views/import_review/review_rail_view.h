@@ -2,10 +2,12 @@
 // The review rail: FILE, ACCOUNTS, SECURITIES and SKIPPED stacked in one column, each in
 // the titled section frame; nothing at all while there is no plan. The rail is rebuilt when
 // a plan appears or goes, or when its statement accounts change; its cards follow the
-// decisions in place, so a draft being typed keeps its field. The account cards past the
-// first screenful are built over the frames after the first.
+// decisions in place, so a draft being typed keeps its field. The account cards past what
+// the first frame's budget builds are built over the frames after it.
 
 #include <QWidget>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,5 +25,10 @@ QWidget* accounts_section(const app::import_review::ImportReviewState& s,
                           const app::import_review::SharedPlan& plan, bool read_only);
 // Whether an ACCOUNTS section under `root` has cards still to build.
 bool account_cards_pending(const QWidget* root);
+
+// The clock an ACCOUNTS section spends its per-frame budget of card building against;
+// empty restores the steady clock (a test steps its own for fixed counts).
+using CardClock = std::chrono::steady_clock;
+void set_account_card_clock(std::function<CardClock::time_point()> clock);
 
 }  // namespace vek::app::ui::import_review
