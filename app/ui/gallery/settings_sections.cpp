@@ -2,22 +2,32 @@
 // draft and preferences of the sheet's own, each state a page column beside the next.
 #include <QBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/logic/components/popovers.h"
+#include "app/logic/keymap/action_titles.h"
+#include "app/logic/keymap/shortcuts.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
+#include "app/logic/toast/stack.h"
 #include "app/logic/views/settings/appearance.h"
 #include "app/logic/views/settings/draft.h"
 #include "app/logic/views/settings/frame.h"
 #include "app/ui/components/option_popovers.h"
+#include "app/ui/frame/hotkey_dialog_view.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/notices/toast_stack.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/views/settings/sections_view.h"
 #include "core/config/config.h"
+#include "data/keymap/keymap_store.h"
 
 namespace vek::app::ui::gallery {
 
@@ -94,6 +104,40 @@ toolkit::View* popup_card(double width) {
   return card;
 }
 
+// A keyboard page's context: the keymap of its layers over a configuration folder that
+// holds no user keymap, and the hotkey dialog's signals.
+SettingsContext keyboard_context(const std::string& user, const std::string& local = {}) {
+  SettingsContext ctx = context(user, local);
+  ctx.keymap_folder = std::filesystem::temp_directory_path() / "vek-gallery-no-keymaps";
+  ctx.keys.keymap =
+      reactive::create_signal(std::make_shared<const core::keymap::Keymap>(data::keymap::load_configured(
+          *ctx.keymap_folder, app::settings::configured_keymaps(ctx.config.get_untracked()))));
+  ctx.keys.hotkey_dialog_open = reactive::create_signal(false);
+  ctx.keys.hotkey_request = reactive::create_signal(std::optional<app::state::HotkeyRequest>());
+  ctx.keys.hotkey_capture = reactive::create_signal(app::state::HotkeyCapture{});
+  return ctx;
+}
+
+// The shown widget of that name (inside the shortcut row of `row` when given).
+QWidget* named_in(QWidget* root, const char* name, const std::string& row = {}) {
+  if (!row.empty()) root = root->findChild<QWidget*>(QString::fromStdString("settings-shortcut-" + row));
+  return root ? root->findChild<QWidget*>(QString::fromUtf8(name)) : nullptr;
+}
+
+void click_named(QWidget* root, const char* name, const std::string& row = {}) {
+  if (QWidget* w = named_in(root, name, row)) QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// Scrolls the column so the row stands near its top.
+void scroll_to_shortcut(QWidget* root, const std::string& row) {
+  auto* area = root->findChild<QScrollArea*>();
+  QWidget* line = root->findChild<QWidget*>(QString::fromStdString("settings-shortcut-" + row));
+  if (!area || !line || !area->widget()) return;
+  area->widget()->adjustSize();
+  area->verticalScrollBar()->setMaximum(area->widget()->height());
+  area->verticalScrollBar()->setValue(line->mapTo(area->widget(), QPoint(0, 0)).y() - 160);
+}
+
 }  // namespace settings_sections_parts
 }  // namespace
 
@@ -163,14 +207,52 @@ void settings_allocation_sheet(toolkit::View& page) {
 void settings_keyboard_sheet(toolkit::View& page) {
   using namespace settings_sections_parts;
   auto* row = side_by_side();
-  row->add(captioned(QStringLiteral("default-layers: no keymap setting"),
-                     column(ui::settings::keyboard_page(context("")), 760, 480)));
-  row->add(captioned(QStringLiteral("vim-on: keymap = [\"vim\"] in user.toml"),
-                     column(ui::settings::keyboard_page(context("keymap = [\"vim\"]\n")), 760, 480)));
-  row->add(captioned(
-      QStringLiteral("narrow-720: the page column at 720 px, keymap in local.toml"),
-      column(ui::settings::keyboard_page(context("", "keymap = [\"mine\", \"vim\"]\n")), 720, 480)));
+  row->add(captioned(QStringLiteral("default-layers: no keymap setting, the custom shortcuts below"),
+                     column(ui::settings::keyboard_page(keyboard_context("")), 760, 1100)));
+  row->add(
+      captioned(QStringLiteral("vim-on: keymap = [\"vim\"] in user.toml, the switch on"),
+                column(ui::settings::keyboard_page(keyboard_context("keymap = [\"vim\"]\n")), 760, 1100)));
+  row->add(
+      captioned(QStringLiteral("narrow-720: the page column at 720 px, keymap in local.toml"),
+                column(ui::settings::keyboard_page(keyboard_context("", "keymap = [\"mine\", \"vim\"]\n")),
+                       720, 1100)));
   page.add(row);
+
+  auto* second = side_by_side();
+  {
+    const SettingsContext ctx = keyboard_context("");
+    QWidget* shown = column(ui::settings::keyboard_page(ctx), 760, 1100);
+    scroll_to_shortcut(shown, "Global/SyncNow");
+    frame::install_hotkey_dialog(shown, ctx.keys);
+    click_named(shown, "settings-shortcut-record", "Global/SyncNow");
+    app::state::HotkeyCapture capture;
+    capture.chords = {core::keymap::KeyChord{core::keymap::Key::character(U'k'), false, false, false, true}};
+    ctx.keys.hotkey_capture.set(capture);
+    std::vector<app::toast::ToastEntry> warned;
+    const reactive::Scope scope = reactive::Scope::current().child();
+    app::toast::Toast t{"Hotkey already in use",
+                        app::keymap::format_key_sequence(capture.chords) + " is assigned to " +
+                            app::palette::action_title(core::keymap::KeymapAction::plain(
+                                core::keymap::KeymapAction::Kind::TogglePalette)) +
+                            ".",
+                        1, app::toast::ToastAction::None, app::toast::ToastKind::Warning};
+    warned.push_back({std::move(t), std::make_shared<std::chrono::steady_clock::time_point>(),
+                      std::make_shared<bool>(false), scope.run([] { return reactive::create_signal(true); }),
+                      scope});
+    notices::install_toast_layer(shown, reactive::create_signal(std::move(warned)), nullptr);
+    second->add(captioned(
+        QStringLiteral(
+            "recording-conflict: Record on Sync Now, Ctrl+K taken by the palette; the dialog stays open"),
+        shown));
+  }
+  {
+    const SettingsContext ctx = keyboard_context("");
+    QWidget* shown = column(ui::settings::keyboard_page(ctx), 760, 1100);
+    click_named(shown, "settings-shortcuts-reset");
+    second->add(captioned(QStringLiteral("reset-confirm: Reset to defaults asks before the user keymap goes"),
+                          shown));
+  }
+  page.add(second);
 }
 
 }  // namespace vek::app::ui::gallery

@@ -74,6 +74,7 @@ SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals
   ctx.tags = run_tags_inputs(s);
   ctx.privacy = run_privacy_inputs(s);
   ctx.agents = run_agents_inputs(s);
+  ctx.keys = s.keys;
   return ctx;
 }
 

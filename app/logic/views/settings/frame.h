@@ -77,6 +77,10 @@ struct SettingsContext {
   TagsInputs tags;
   PrivacyInputs privacy;
   AgentsInputs agents;
+  // The running keymap and the hotkey dialog, and the folder whose keymaps/ holds the
+  // user keymap (none: the run's configuration folder).
+  state::KeymapState keys;
+  std::optional<std::filesystem::path> keymap_folder;
 };
 // The run's context for the page's signals.
 SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals& f);

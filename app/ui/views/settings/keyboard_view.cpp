@@ -2,12 +2,14 @@
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/settings/keyboard.h"
 #include "app/logic/views/settings/rows.h"
+#include "app/logic/views/settings/shortcut_editor.h"
 #include "app/ui/components/toggle_switch.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/views/customize/helpers_view.h"
 #include "app/ui/views/settings/rows_view.h"
 #include "app/ui/views/settings/section_parts.h"
 #include "app/ui/views/settings/sections_view.h"
+#include "data/config/config_store.h"
 
 namespace vek::app::ui::settings {
 
@@ -39,6 +41,13 @@ toolkit::View* keyboard_page(const SettingsContext& ctx) {
     card->add(row);
   }
   page->add(card);
+
+  logic::ShortcutEditor editor;
+  editor.keymap = ctx.keys.keymap;
+  editor.layers = layers;
+  editor.keys = ctx.keys;
+  editor.config_folder = ctx.keymap_folder ? *ctx.keymap_folder : data::config::config_folder();
+  page->add(custom_shortcuts(editor));
   return page;
 }
 

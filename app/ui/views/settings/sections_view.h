@@ -8,6 +8,7 @@
 
 #include "app/logic/components/select.h"
 #include "app/logic/views/settings/frame.h"
+#include "app/logic/views/settings/shortcut_editor.h"
 #include "app/ui/toolkit/view.h"
 #include "reactive/reactive.h"
 
@@ -32,7 +33,15 @@ toolkit::View* performance_page(const SettingsContext& ctx);
 // session filter switches (through the draft) and the classifications file.
 toolkit::View* allocation_page(const SettingsContext& ctx);
 // Vim Mode over the `keymap` layer list (through the draft, previewed, so the running keymap
-// follows before Save), its description and the built-in keymaps.
+// follows before Save), its description, the built-in keymaps and the custom shortcuts.
 toolkit::View* keyboard_page(const SettingsContext& ctx);
+// The custom shortcuts: the heading with the reset control, the hint and the categories,
+// rebuilt whole on every change of the running keymap.
+toolkit::View* custom_shortcuts(const app::settings::ShortcutEditor& editor);
+// The ten categories with their rows, the shortcuts as that keymap binds them.
+QWidget* shortcut_categories(const app::settings::ShortcutEditor& editor, const core::keymap::Keymap& keymap);
+// "Reset to defaults", or while `asking` the question with Cancel and Reset.
+QWidget* reset_shortcuts_control(const app::settings::ShortcutEditor& editor,
+                                 reactive::Signal<bool> confirming, bool asking);
 
 }  // namespace vek::app::ui::settings
