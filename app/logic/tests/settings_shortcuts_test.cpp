@@ -89,7 +89,9 @@ class ShortcutEditorTest : public ::testing::Test {
   void TearDown() override { scope.dispose(); }
 
   std::filesystem::path user_file() const { return data::keymap::user_keymap_path(dir.path()); }
-  std::string shown(const ShortcutRow& r) const { return row_shortcut_text(r, *editor.keymap.get_untracked()); }
+  std::string shown(const ShortcutRow& r) const {
+    return row_shortcut_text(r, *editor.keymap.get_untracked());
+  }
   // The hotkey dialog's commit with the chords captured.
   void commit(std::vector<KeyChord> chords) {
     editor.keys.hotkey_capture.set(state::HotkeyCapture{std::move(chords), {}, false});
@@ -116,15 +118,15 @@ TEST(ShortcutCategories, TenCategoriesHoldTheHundredRowsOnceEach) {
     rows += c.rows.size();
   }
   EXPECT_EQ(sizes, (std::vector<std::pair<std::string, size_t>>{{"Navigation", 12},
-                                                                 {"Command Palette", 5},
-                                                                 {"Workspaces", 3},
-                                                                 {"Data & Sync", 5},
-                                                                 {"Panels", 4},
-                                                                 {"Lists", 14},
-                                                                 {"Charts", 36},
-                                                                 {"Chart Drawing", 14},
-                                                                 {"Allocation", 2},
-                                                                 {"Notes", 5}}));
+                                                                {"Command Palette", 5},
+                                                                {"Workspaces", 3},
+                                                                {"Data & Sync", 5},
+                                                                {"Panels", 4},
+                                                                {"Lists", 14},
+                                                                {"Charts", 36},
+                                                                {"Chart Drawing", 14},
+                                                                {"Allocation", 2},
+                                                                {"Notes", 5}}));
   EXPECT_EQ(rows, 100u);
   EXPECT_EQ(keys.size(), 100u) << "each row is its own (context, action, argument)";
   for (const auto& r : categories.back().rows) EXPECT_EQ(r.context, KeyContext::in_list());
@@ -151,7 +153,8 @@ TEST_F(ShortcutEditorTest, TheCheckRefusesAClashInAnOverlappingContextAndNamesTh
   const std::string holdings = palette::action_title(KeymapAction::with_text(Kind::OpenView, "Holdings"));
   const std::string filter = palette::action_title(KeymapAction::plain(Kind::ClearSessionFilter));
   const ShortcutRow other_view{KeyContext::in_view("import_review"), KeymapAction::plain(Kind::ImportCommit)};
-  const ShortcutRow same_view{KeyContext::in_view("allocation"), KeymapAction::plain(Kind::AllocationBreadcrumbBack)};
+  const ShortcutRow same_view{KeyContext::in_view("allocation"),
+                              KeymapAction::plain(Kind::AllocationBreadcrumbBack)};
   struct Case {
     const char* what;
     ShortcutRow row;
@@ -171,7 +174,8 @@ TEST_F(ShortcutEditorTest, TheCheckRefusesAClashInAnOverlappingContextAndNamesTh
       {"a Shift difference is no clash", row_of(Kind::AddAccount), {key(U'x', false, true)}, std::nullopt},
       {"an empty sequence", row_of(Kind::AddAccount), {}, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(shortcut_conflict_check(editor.keymap, c.row, c.keys), c.owner) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(shortcut_conflict_check(editor.keymap, c.row, c.keys), c.owner) << c.what;
 }
 
 TEST_F(ShortcutEditorTest, RecordOpensTheDialogAndACommitSavesAFreeSequenceButKeepsItOpenOnAClash) {
@@ -183,8 +187,8 @@ TEST_F(ShortcutEditorTest, RecordOpensTheDialogAndACommitSavesAFreeSequenceButKe
 
   // A keymap stored while the dialog is open is the one the commit judges by.
   Keymap taken = *editor.keymap.get_untracked();
-  taken.bindings.push_back(KeyBinding{{key(U'y', true, true)}, KeyContext::global(),
-                                      KeymapAction::plain(Kind::ImportCsv)});
+  taken.bindings.push_back(
+      KeyBinding{{key(U'y', true, true)}, KeyContext::global(), KeymapAction::plain(Kind::ImportCsv)});
   editor.keymap.set(std::make_shared<const Keymap>(taken));
   commit({key(U'y', true, true)});
   auto toasts = testing::drain_toasts();
@@ -210,7 +214,8 @@ TEST_F(ShortcutEditorTest, RecordingTwiceLeavesOneBindingAndTheOthersStay) {
   ASSERT_TRUE(save_shortcut(editor, sync, {key(U'u', true, true)}));
   const std::string text = file_text(user_file());
   size_t count = 0;
-  for (size_t at = text.find("\"SyncNow\""); at != std::string::npos; at = text.find("\"SyncNow\"", at + 1)) ++count;
+  for (size_t at = text.find("\"SyncNow\""); at != std::string::npos; at = text.find("\"SyncNow\"", at + 1))
+    ++count;
   EXPECT_EQ(count, 1u) << text;
   EXPECT_EQ(text.rfind("# mine\n[[bind]]\nkey = \"n\"", 0), 0u) << "the user's own lines stay as written";
   EXPECT_EQ(shown(sync), "Ctrl+Shift+U");

@@ -2,14 +2,21 @@
 // leaving through the sidebar asks first, and Save writes the edit and then leaves; back on
 // the page, a theme picked in Appearance recolours the window and is written at once, and a
 // target typed in Allocation is in force before Save and gone after Discard, and so is the
-// vim layer Vim Mode adds to the running keymap.
+// vim layer Vim Mode adds to the running keymap; a shortcut recorded for Sync Now is shown,
+// written for the next start and reset; and with Vim Mode on, "j" moves the holdings
+// selection without a restart.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QScrollArea>
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "app/logic/keymap/shortcuts.h"
 #include "app/logic/views/allocation/slices.h"
 #include "app/logic/views/settings/frame.h"
 #include "app/tests/vek_harness.h"
@@ -18,6 +25,7 @@
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/view.h"
 #include "app/ui/views/settings/settings_page_view.h"
+#include "data/keymap/keymap_store.h"
 
 namespace vek::app::testing {
 namespace {
@@ -35,6 +43,14 @@ QWidget* settings_text_within(QWidget& window, const QString& within, const QStr
 
 bool settings_click(QWidget* w) {
   if (!w) return false;
+  // A click lands where the window shows the widget: scroll it into view first.
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+    if (auto* area = qobject_cast<QScrollArea*>(p)) {
+      area->ensureWidgetVisible(w);
+      QCoreApplication::processEvents();
+      break;
+    }
+  }
   QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
   return true;
 }
@@ -134,8 +150,73 @@ TEST(SettingsFrame, AnEditAsksBeforeLeavingAndSaveWritesItThenLeaves) {
     ASSERT_TRUE(app.wait_until([&] { return settings_shown(window, "settings-switch-vim") != nullptr; }));
     ASSERT_TRUE(settings_click(settings_shown(window, "settings-switch-vim")));
     EXPECT_TRUE(app.wait_until([&] { return binding_count() > plain; })) << "the vim layer is loaded";
+
+    // Record Ctrl+Shift+Y for Sync Now through the hotkey dialog; it is what the next start
+    // loads; Reset takes it out again.
+    const auto sync_keys = [&]() -> QString {
+      QWidget* row = settings_shown(window, "settings-shortcut-Global/SyncNow");
+      auto* keys = row ? row->findChild<ui::toolkit::TextLabel*>("settings-shortcut-keys") : nullptr;
+      return keys ? keys->text() : QString();
+    };
+    ASSERT_TRUE(app.wait_until([&] { return !sync_keys().isEmpty(); }));
+    ASSERT_TRUE(settings_click(settings_shown(window, "settings-shortcut-Global/SyncNow")
+                                   ->findChild<QWidget*>("settings-shortcut-record")));
+    ASSERT_TRUE(app.wait_until([&] { return settings_shown(window, "hotkey-recording-box") != nullptr; }));
+    QWidget* box = settings_shown(window, "hotkey-recording-box");
+    ASSERT_TRUE(settings_click(box));
+    QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(settings_click(settings_shown(window, "hotkey-save")));
+    EXPECT_TRUE(app.wait_until([&] { return sync_keys() == "Ctrl+Shift+Y"; })) << sync_keys().toStdString();
+    const std::filesystem::path user_keymap = data::keymap::user_keymap_path(harness.sandbox().config_dir());
+    const auto at_next_start = [&] {
+      const core::keymap::Keymap loaded =
+          data::keymap::load_configured(harness.sandbox().config_dir(), {"vim"});
+      return keymap::shortcut_for_action(
+                 core::keymap::KeymapAction::plain(core::keymap::KeymapAction::Kind::SyncNow),
+                 loaded.bindings)
+          .value_or("");
+    };
+    EXPECT_EQ(at_next_start(), "Ctrl+Shift+Y") << "the binding holds after a restart";
+    ASSERT_TRUE(settings_click(settings_shown(window, "settings-shortcuts-reset")));
+    ASSERT_TRUE(app.wait_until(
+        [&] { return settings_shown(window, "settings-shortcuts-confirm-reset") != nullptr; }));
+    ASSERT_TRUE(settings_click(settings_shown(window, "settings-shortcuts-confirm-reset")));
+    EXPECT_TRUE(app.wait_until([&] { return !sync_keys().isEmpty() && sync_keys() != "Ctrl+Shift+Y"; }));
+    EXPECT_FALSE(std::filesystem::exists(user_keymap));
+    EXPECT_NE(at_next_start(), "Ctrl+Shift+Y");
+
     ASSERT_TRUE(settings_click(window.findChild<QWidget*>("settings-discard")));
     EXPECT_TRUE(app.wait_until([&] { return binding_count() == plain; }));
+
+    // Vim on again and on to Holdings (the unsaved edit saved on the way): "j" moves the
+    // selection, with no restart. The switch keeps its place after Discard until the page is
+    // built again.
+    settings::select_section(f, settings::SettingsSection::Appearance);
+    settings::select_section(f, settings::SettingsSection::Keyboard);
+    ASSERT_TRUE(app.wait_until([&] { return settings_shown(window, "settings-switch-vim") != nullptr; }));
+    ASSERT_TRUE(settings_click(settings_shown(window, "settings-switch-vim")));
+    ASSERT_TRUE(app.wait_until([&] { return binding_count() > plain; }));
+    ASSERT_TRUE(settings_click(settings_text_within(window, "sidebar", "Holdings")));
+    ASSERT_TRUE(app.wait_until(
+        [&] { return settings_text_within(window, "settings-unsaved-dialog", "Save") != nullptr; }));
+    ASSERT_TRUE(settings_click(settings_text_within(window, "settings-unsaved-dialog", "Save")));
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Holdings; }));
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.list_navigator.get_untracked().has_value(); }));
+    // The table paints its selected row: the rows' backgrounds tell the selection.
+    const auto row_paints = [&] {
+      std::vector<std::optional<core::theme::Color>> paints;
+      for (auto* row : window.findChildren<ui::toolkit::View*>("table-row"))
+        if (row->isVisible()) paints.push_back(row->effective_style().background);
+      return paints;
+    };
+    ASSERT_TRUE(app.wait_until([&] { return !row_paints().empty(); }));
+    const auto before = row_paints();
+    window.activateWindow();
+    QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+    QTest::keyClick(focused, Qt::Key_J);
+    EXPECT_TRUE(app.wait_until([&] { return row_paints() != before; }))
+        << "j moves the holdings selection; keys went to " << focused->metaObject()->className() << " "
+        << focused->objectName().toStdString();
   });
   EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
 
@@ -143,6 +224,7 @@ TEST(SettingsFrame, AnEditAsksBeforeLeavingAndSaveWritesItThenLeaves) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("price_refresh = false"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("keymap = [\"vim\"]"), std::string::npos) << text.str();
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ class SettingsKeyboardView : public test_support::WidgetSuite {
     scope.run([&] {
       ctx.draft = app::settings::create_draft();
       ctx.config = reactive::create_signal(core::config::LayeredConfig{});
-      ctx.keys.keymap = reactive::create_signal(std::make_shared<const core::keymap::Keymap>(
-          data::keymap::load_configured(dir.path(), {})));
+      ctx.keys.keymap = reactive::create_signal(
+          std::make_shared<const core::keymap::Keymap>(data::keymap::load_configured(dir.path(), {})));
       ctx.keys.hotkey_dialog_open = reactive::create_signal(false);
       ctx.keys.hotkey_request = reactive::create_signal(std::optional<app::state::HotkeyRequest>());
       ctx.keys.hotkey_capture = reactive::create_signal(app::state::HotkeyCapture{});

@@ -27,7 +27,9 @@ using T = core::theme::ThemeToken;
 ShortcutRow global(KeymapAction a) { return {KeyContext::global(), std::move(a)}; }
 ShortcutRow list(KeymapAction a) { return {KeyContext::in_list(), std::move(a)}; }
 ShortcutRow chart(KeymapAction a) { return {KeyContext::in_chart(), std::move(a)}; }
-ShortcutRow view(std::string name, KeymapAction a) { return {KeyContext::in_view(std::move(name)), std::move(a)}; }
+ShortcutRow view(std::string name, KeymapAction a) {
+  return {KeyContext::in_view(std::move(name)), std::move(a)};
+}
 KeymapAction plain(Kind k) { return KeymapAction::plain(k); }
 
 std::vector<ShortcutCategory> build_categories() {
@@ -51,10 +53,10 @@ std::vector<ShortcutCategory> build_categories() {
   out.push_back({"Workspaces",
                  {global(plain(Kind::NewWorkspace)), global(plain(Kind::OpenWorkspace)),
                   global(plain(Kind::SaveWorkspace))}});
-  out.push_back({"Data & Sync",
-                 {global(plain(Kind::SyncNow)), global(plain(Kind::ImportCsv)), global(plain(Kind::AddAccount)),
-                  view("import_review", plain(Kind::ImportCommit)),
-                  view("import_review", plain(Kind::ImportCancel))}});
+  out.push_back(
+      {"Data & Sync",
+       {global(plain(Kind::SyncNow)), global(plain(Kind::ImportCsv)), global(plain(Kind::AddAccount)),
+        view("import_review", plain(Kind::ImportCommit)), view("import_review", plain(Kind::ImportCancel))}});
   out.push_back({"Panels",
                  {global(plain(Kind::ToggleSidebar)), global(plain(Kind::CustomizeOverview)),
                   global(plain(Kind::ToggleActivityLog)), global(plain(Kind::ToggleAmountVisibility))}});
@@ -75,16 +77,18 @@ std::vector<ShortcutCategory> build_categories() {
   charts.rows.push_back(chart(plain(Kind::ChartCycleNormalize)));
   charts.rows.push_back(chart(KeymapAction::cycle(Kind::ChartCycleTab, CycleDirection::Forward)));
   charts.rows.push_back(chart(KeymapAction::cycle(Kind::ChartCycleTab, CycleDirection::Backward)));
-  for (Kind k : {Kind::ChartToggleIndicatorPanel, Kind::ChartToggleTradeMarkers, Kind::ChartToggleDividendMarkers,
-                 Kind::ChartToggleEarningsBadges, Kind::ChartToggleSplitBadges, Kind::ChartToggleFilingBadges,
-                 Kind::ChartOpenIndicators, Kind::ChartOpenEvents, Kind::ChartOpenObjects,
-                 Kind::ChartToggleFocusMode, Kind::ChartPinNoteOnDate, Kind::ChartToggleMyNotes})
+  for (Kind k :
+       {Kind::ChartToggleIndicatorPanel, Kind::ChartToggleTradeMarkers, Kind::ChartToggleDividendMarkers,
+        Kind::ChartToggleEarningsBadges, Kind::ChartToggleSplitBadges, Kind::ChartToggleFilingBadges,
+        Kind::ChartOpenIndicators, Kind::ChartOpenEvents, Kind::ChartOpenObjects, Kind::ChartToggleFocusMode,
+        Kind::ChartPinNoteOnDate, Kind::ChartToggleMyNotes})
     charts.rows.push_back(chart(plain(k)));
   for (const char* id : {"line", "candles", "hollow_candles", "area", "baseline", "log_line", "ohlc", "bar"})
     if (const auto type = core::keymap::parse_chart_type_id(id))
       charts.rows.push_back(chart(KeymapAction::chart_type(*type)));
   for (Kind k : {Kind::ChartSelectPane, Kind::ChartExtendSelection})
-    for (PaneDirection d : {PaneDirection::Left, PaneDirection::Right, PaneDirection::Up, PaneDirection::Down})
+    for (PaneDirection d :
+         {PaneDirection::Left, PaneDirection::Right, PaneDirection::Up, PaneDirection::Down})
       charts.rows.push_back(chart(KeymapAction::pane(k, d)));
   out.push_back(std::move(charts));
 
@@ -173,16 +177,18 @@ void record_shortcut(const ShortcutEditor& editor, const ShortcutRow& row) {
   }
   state::HotkeyRequest request;
   request.label = row_title(row);
-  request.check = std::make_shared<const std::function<std::optional<std::string>(const std::vector<KeyChord>&)>>(
-      [keymap = editor.keymap, row](const std::vector<KeyChord>& chords) {
-        return shortcut_conflict_check(keymap, row, chords);
-      });
+  request.check =
+      std::make_shared<const std::function<std::optional<std::string>(const std::vector<KeyChord>&)>>(
+          [keymap = editor.keymap, row](const std::vector<KeyChord>& chords) {
+            return shortcut_conflict_check(keymap, row, chords);
+          });
   request.apply = std::make_shared<const std::function<void(const std::vector<KeyChord>&)>>(
       [editor, row](const std::vector<KeyChord>& chords) { save_shortcut(editor, row, chords); });
   shell::open_hotkey_dialog(editor.keys, std::move(request));
 }
 
-bool save_shortcut(const ShortcutEditor& editor, const ShortcutRow& row, const std::vector<KeyChord>& sequence) {
+bool save_shortcut(const ShortcutEditor& editor, const ShortcutRow& row,
+                   const std::vector<KeyChord>& sequence) {
   const core::keymap::ActionTomlName name = core::keymap::action_toml_name(row.action);
   const auto written =
       data::keymap::write_user_binding(editor.config_folder, name.name, name.arg, sequence, row.context);

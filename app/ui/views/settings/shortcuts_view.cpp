@@ -27,11 +27,13 @@ toolkit::TextLabel* small_button(std::string_view text, const char* name, std::f
   return b;
 }
 
-QWidget* shortcut_row(const ShortcutEditor& editor, const ShortcutRow& row, const core::keymap::Keymap& keymap) {
+QWidget* shortcut_row(const ShortcutEditor& editor, const ShortcutRow& row,
+                      const core::keymap::Keymap& keymap) {
   auto* line = toolkit::box(toolkit::Axis::Row, app::settings::shortcut_row_style);
   line->setObjectName(toolkit::text_of("settings-shortcut-" + app::settings::row_key(row)));
   line->add(toolkit::label(app::settings::row_title(row), app::theme::body_text_grow_style));
-  auto* shortcut = toolkit::label(app::settings::row_shortcut_text(row, keymap), app::settings::shortcut_text_style);
+  auto* shortcut =
+      toolkit::label(app::settings::row_shortcut_text(row, keymap), app::settings::shortcut_text_style);
   shortcut->setObjectName(QStringLiteral("settings-shortcut-keys"));
   shortcut->set_alignment(Qt::AlignCenter);
   line->add(shortcut);
@@ -45,7 +47,8 @@ QWidget* shortcut_row(const ShortcutEditor& editor, const ShortcutRow& row, cons
 }  // namespace shortcuts_parts
 }  // namespace
 
-QWidget* shortcut_categories(const app::settings::ShortcutEditor& editor, const core::keymap::Keymap& keymap) {
+QWidget* shortcut_categories(const app::settings::ShortcutEditor& editor,
+                             const core::keymap::Keymap& keymap) {
   using namespace shortcuts_parts;
   auto* column = toolkit::box(toolkit::Axis::Column, app::settings::shortcut_categories_style);
   column->setObjectName(QStringLiteral("settings-shortcuts"));
@@ -61,11 +64,12 @@ QWidget* shortcut_categories(const app::settings::ShortcutEditor& editor, const 
   return column;
 }
 
-QWidget* reset_shortcuts_control(const app::settings::ShortcutEditor& editor, reactive::Signal<bool> confirming,
-                                 bool asking) {
+QWidget* reset_shortcuts_control(const app::settings::ShortcutEditor& editor,
+                                 reactive::Signal<bool> confirming, bool asking) {
   using namespace shortcuts_parts;
   if (!asking)
-    return small_button("Reset to defaults", "settings-shortcuts-reset", [confirming] { confirming.set(true); });
+    return small_button("Reset to defaults", "settings-shortcuts-reset",
+                        [confirming] { confirming.set(true); });
   auto* row = toolkit::box(toolkit::Axis::Row, app::settings::reset_confirm_style);
   row->setObjectName(QStringLiteral("settings-shortcuts-confirm"));
   row->add(toolkit::label(app::settings::kResetQuestion, app::theme::caption_secondary_style));
@@ -88,7 +92,8 @@ toolkit::View* custom_shortcuts(const app::settings::ShortcutEditor& editor) {
   heading->set_layer(1, grow);
   header->add(heading);
   auto* reset = new toolkit::View(toolkit::Axis::Row);
-  toolkit::dyn_child(reset, [editor, confirming] { return reset_shortcuts_control(editor, confirming, confirming.get()); });
+  toolkit::dyn_child(
+      reset, [editor, confirming] { return reset_shortcuts_control(editor, confirming, confirming.get()); });
   header->add(reset);
   block->add(header);
   block->add(wrapped(app::settings::kShortcutsHint, app::settings::shortcuts_hint_style));
