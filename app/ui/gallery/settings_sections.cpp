@@ -255,4 +255,17 @@ void settings_keyboard_sheet(toolkit::View& page) {
   page.add(second);
 }
 
+void settings_network_sheet(toolkit::View& page) {
+  using namespace settings_sections_parts;
+  auto* row = side_by_side();
+  row->add(captioned(QStringLiteral("defaults: no network table"),
+                     column(ui::settings::network_page(context("")), 760, 220)));
+  row->add(captioned(
+      QStringLiteral("hand-written: 120 s in user.toml shows the first choice; 24/7 from local.toml"),
+      column(ui::settings::network_page(
+                 context("[network]\nsync_interval_secs = 120\n", "[network]\nmarket_hours = \"24/7\"\n")),
+             760, 220)));
+  page.add(row);
+}
+
 }  // namespace vek::app::ui::gallery

@@ -35,6 +35,9 @@ toolkit::View* allocation_page(const SettingsContext& ctx);
 // Vim Mode over the `keymap` layer list (through the draft, previewed, so the running keymap
 // follows before Save), its description, the built-in keymaps and the custom shortcuts.
 toolkit::View* keyboard_page(const SettingsContext& ctx);
+// The sync interval and market hours (through the draft, applied after Save) and the note on
+// outbound connections.
+toolkit::View* network_page(const SettingsContext& ctx);
 // The custom shortcuts: the heading with the reset control, the hint and the categories,
 // rebuilt whole on every change of the running keymap.
 toolkit::View* custom_shortcuts(const app::settings::ShortcutEditor& editor);

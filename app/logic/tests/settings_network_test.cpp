@@ -1,0 +1,145 @@
+// The Network section's values through the draft: starting values and their fallbacks, the
+// interval select's text and value, Save writing only picks, and the background loop's
+// cells following a saved choice without a restart.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/logic/components/select.h"
+#include "app/logic/config/config.h"
+#include "app/logic/main/effects/config_followers.h"
+#include "app/logic/panic_hook.h"
+#include "app/logic/state/app_state.h"
+#include "app/logic/tests/temp_dir.h"
+#include "app/logic/views/settings/draft.h"
+#include "app/logic/views/settings/network.h"
+#include "core/config/config.h"
+
+namespace vek::app::settings {
+namespace {
+namespace network_section_test {
+
+core::config::LayeredConfig user_layer(const std::string& toml) {
+  core::config::LayeredConfig layers;
+  if (auto u = core::config::parse_toml(toml); u.ok()) layers.user = *u;
+  return layers;
+}
+
+std::string read_all(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace network_section_test
+using namespace network_section_test;
+
+TEST(NetworkSection, StartingValuesFallBackAndAHandWrittenIntervalShowsTheFirstChoice) {
+  struct Case {
+    const char* toml;
+    uint64_t interval;
+    const char* interval_label;
+    const char* hours_label;
+  };
+  const Case cases[] = {
+      {"", 300, "5 minutes", "09:30 - 16:00 ET"},
+      {"[network]\nsync_interval_secs = 0\n", 300, "5 minutes", "09:30 - 16:00 ET"},
+      {"[network]\nsync_interval_secs = 120\n", 120, "30 seconds", "09:30 - 16:00 ET"},
+      {"[network]\nsync_interval_secs = \"fast\"\nmarket_hours = \"\"\n", 300, "5 minutes", "09:30 - 16:00 ET"},
+      {"[network]\nsync_interval_secs = 3600\nmarket_hours = \"24/7\"\n", 3600, "1 hour", "Always (crypto/24h)"},
+  };
+  for (const Case& c : cases) {
+    const auto layers = user_layer(c.toml);
+    EXPECT_EQ(starting_interval(layers), c.interval) << c.toml;
+    EXPECT_EQ(components::current_label(sync_interval_options(), std::to_string(starting_interval(layers))).label,
+              c.interval_label)
+        << c.toml;
+    EXPECT_EQ(components::current_label(market_hours_options(), starting_market_hours(layers)).label, c.hours_label)
+        << c.toml;
+  }
+}
+
+class NetworkDraft : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    panic_hook::set_main_thread();
+    scope = reactive::Scope::root().child();
+  }
+  void TearDown() override { scope.dispose(); }
+  // The section's signals over the folder's user.toml, bound as the page binds them.
+  void build(const std::string& toml) {
+    if (!toml.empty()) std::ofstream(dir / "user.toml") << toml;
+    scope.run([&] {
+      live = reactive::create_signal(config::load_or_empty(dir.path()));
+      draft = create_draft();
+      const uint64_t now = starting_interval(live.get_untracked());
+      interval = reactive::create_signal(now);
+      choice = reactive::create_signal(std::to_string(now));
+      bind_unsigned(draft, interval, now, kSyncIntervalKey);
+      link_interval_choice(choice, interval);
+      const std::string hours_now = starting_market_hours(live.get_untracked());
+      hours = reactive::create_signal(hours_now);
+      bind_text(draft, hours, hours_now, kMarketHoursKey);
+    });
+  }
+  testing::TempDir dir;
+  reactive::Scope scope;
+  reactive::Signal<core::config::LayeredConfig> live;
+  SettingsDraft draft;
+  reactive::Signal<uint64_t> interval;
+  reactive::Signal<std::string> choice;
+  reactive::Signal<std::string> hours;
+};
+
+TEST_F(NetworkDraft, NothingPickedWritesNothingAndAHandWrittenIntervalStays) {
+  build("[network]\nsync_interval_secs = 120\n");
+  EXPECT_FALSE(has_unsaved_changes(draft));
+  EXPECT_TRUE(save(draft, dir.path()).empty());
+  EXPECT_EQ(read_all(dir / "user.toml"), "[network]\nsync_interval_secs = 120\n");
+  choice.set("abc");
+  EXPECT_EQ(interval.get_untracked(), 120u) << "a text that is no number changes nothing";
+  choice.set("+300");
+  EXPECT_EQ(interval.get_untracked(), 300u);
+}
+
+TEST_F(NetworkDraft, APickIsWrittenOnSaveAndDiscardPutsTheIntervalBackIntoTheSelect) {
+  build("");
+  choice.set("60");
+  EXPECT_EQ(interval.get_untracked(), 60u);
+  discard(draft, live);
+  EXPECT_EQ(interval.get_untracked(), 300u);
+  EXPECT_EQ(choice.get_untracked(), "300") << "the select shows the restored interval";
+  EXPECT_FALSE(has_unsaved_changes(draft));
+
+  choice.set("3600");
+  hours.set("24/7");
+  EXPECT_TRUE(save(draft, dir.path()).empty());
+  const std::string text = read_all(dir / "user.toml");
+  EXPECT_NE(text.find("sync_interval_secs = 3600"), std::string::npos) << text;
+  EXPECT_NE(text.find("market_hours = \"24/7\""), std::string::npos) << text;
+}
+
+TEST_F(NetworkDraft, TheBackgroundLoopFollowsASavedChoiceWithoutARestart) {
+  build("");
+  auto cells = std::make_shared<main::SyncLoopCells>();
+  scope.run([&] {
+    state::AppState s = state::AppState::create_empty();
+    s.prefs.config = live;
+    main::ConfigFollowers followers;
+    followers.base_currency = std::make_shared<main::BaseCurrencyCell>();
+    followers.sync_loop = cells;
+    main::install_config_followers(s, followers);
+  });
+  EXPECT_EQ(cells->interval_secs.load(), 300u);
+  choice.set("60");
+  hours.set("24/7");
+  EXPECT_FALSE(cells->round_the_clock.load()) << "nothing applies before Save";
+  ASSERT_TRUE(save(draft, dir.path()).empty());
+  live.set(config::load_or_empty(dir.path()));  // what the window's Save does next
+  EXPECT_EQ(cells->interval_secs.load(), 60u);
+  EXPECT_TRUE(cells->round_the_clock.load());
+}
+
+}  // namespace
+}  // namespace vek::app::settings

@@ -1,0 +1,55 @@
+#include "app/logic/views/settings/network.h"
+
+#include "app/logic/main/effects/config_followers.h"
+#include "app/logic/theme/text_styles.h"
+#include "app/logic/views/settings/live_sync.h"
+#include "core/config/readers.h"
+#include "data/net/environment.h"
+
+namespace vek::app::settings {
+
+const std::vector<components::SelectOption>& sync_interval_options() {
+  static const std::vector<components::SelectOption> options = {
+      {"30", "30 seconds"}, {"60", "1 minute"}, {"300", "5 minutes"}, {"900", "15 minutes"}, {"3600", "1 hour"}};
+  return options;
+}
+
+const std::vector<components::SelectOption>& market_hours_options() {
+  static const std::vector<components::SelectOption> options = {
+      {std::string(kRegularHours), "09:30 - 16:00 ET"}, {"24/7", "Always (crypto/24h)"}};
+  return options;
+}
+
+uint64_t starting_interval(const core::config::LayeredConfig& layers) {
+  return main::sync_interval_from_config(layers);
+}
+
+std::string starting_market_hours(const core::config::LayeredConfig& layers) {
+  std::string text = core::config::get_string(layers, kMarketHoursKey).value_or("");
+  return text.empty() ? std::string(kRegularHours) : text;
+}
+
+void link_interval_choice(reactive::Signal<std::string> choice, reactive::Signal<uint64_t> value) {
+  reactive::create_effect([choice, value] { relay_sync_interval_text(choice, value); });
+  reactive::create_effect([choice, value] {
+    const uint64_t now = value.get();
+    const std::optional<uint64_t> shown = parse_interval_text(choice.get_untracked());
+    if (shown && *shown == now) return;
+    reactive::untrack([&] { choice.set(std::to_string(now)); });
+  });
+}
+
+std::string network_note_text() {
+  return "Vek connects only to Yahoo Finance for market data, SnapTrade for account linking, " +
+         std::string(data::net::kWebHost) + " for a daily update check, and " +
+         std::string(data::net::kReleaseHost) + " when you start an in-app update.";
+}
+
+theme::StyleRecord network_note_style() {
+  theme::StyleRecord s = theme::caption_secondary_style();
+  s.padding.top = 20;
+  s.max_width = theme::Length::px(560);
+  return s;
+}
+
+}  // namespace vek::app::settings
