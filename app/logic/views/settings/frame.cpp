@@ -75,6 +75,7 @@ SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals
   ctx.privacy = run_privacy_inputs(s);
   ctx.agents = run_agents_inputs(s);
   ctx.keys = s.keys;
+  ctx.workspace_list = s.chart.workspace_list;
   return ctx;
 }
 

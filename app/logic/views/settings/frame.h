@@ -81,6 +81,8 @@ struct SettingsContext {
   // user keymap (none: the run's configuration folder).
   state::KeymapState keys;
   std::optional<std::filesystem::path> keymap_folder;
+  // The saved chart workspaces; the export and import jobs are the shared handles'.
+  reactive::Signal<std::vector<data::repo::WorkspaceSummary>> workspace_list;
 };
 // The run's context for the page's signals.
 SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals& f);

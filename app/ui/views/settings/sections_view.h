@@ -38,6 +38,9 @@ toolkit::View* keyboard_page(const SettingsContext& ctx);
 // The sync interval and market hours (through the draft, applied after Save) and the note on
 // outbound connections.
 toolkit::View* network_page(const SettingsContext& ctx);
+// The chart defaults, the smart defaults, the drawings group and the workspaces block, all
+// through the draft with preview.
+toolkit::View* charts_page(const SettingsContext& ctx);
 // The custom shortcuts: the heading with the reset control, the hint and the categories,
 // rebuilt whole on every change of the running keymap.
 toolkit::View* custom_shortcuts(const app::settings::ShortcutEditor& editor);

@@ -328,6 +328,7 @@ toolkit::View* section_pages(const SettingsContext& ctx, SettingsSection section
     case SettingsSection::Privacy: frame->add(privacy_section(ctx)); break;
     case SettingsSection::AiAgents: frame->add(agents_section(ctx)); break;
     case SettingsSection::Network: frame->add(network_page(ctx)); break;
+    case SettingsSection::Charts: frame->add(charts_page(ctx)); break;
     default: {
       auto* column = toolkit::box(toolkit::Axis::Column, section_column_style);
       column->add(customize::section_heading(toolkit::text_of(logic::section_label(section)),
