@@ -268,4 +268,27 @@ void settings_network_sheet(toolkit::View& page) {
   page.add(row);
 }
 
+void settings_charts_sheet(toolkit::View& page) {
+  using namespace settings_sections_parts;
+  auto* row = side_by_side();
+  row->add(captioned(QStringLiteral("defaults: no charts keys, no saved workspaces"),
+                     column(ui::settings::charts_page(context("")), 760, 1640)));
+  SettingsContext configured = context(
+      "[charts]\ndefault_type = \"candles\"\ndefault_range = \"5Y\"\nshow_grid = true\n"
+      "[charts.drawings]\ndefault_color = \"#E0AF68\"\nsnap = \"None\"\ndefault_width = 3\n"
+      "[workspaces.export]\ndefault_directory = \"/home/me/Charts\"\n",
+      "[charts]\ndefault_layout = \"two_by_two\"\n");
+  std::vector<data::repo::WorkspaceSummary> saved;
+  const char* names[] = {"Tech & Growth", "Dividend income", "Rates watch",
+                         "Energy",        "Semis vs index",  "Crypto 24/7"};
+  for (size_t i = 0; i < std::size(names); ++i)
+    saved.push_back({core::WorkspaceId("ws-" + std::to_string(i + 1)), names[i], {}});
+  configured.workspace_list = reactive::create_signal(saved);
+  row->add(captioned(QStringLiteral("configured, workspaces-M: user.toml and local.toml values, six saved"),
+                     column(ui::settings::charts_page(configured), 760, 1640)));
+  row->add(
+      captioned(QStringLiteral("narrow-720"), column(ui::settings::charts_page(context("")), 560, 1640)));
+  page.add(row);
+}
+
 }  // namespace vek::app::ui::gallery

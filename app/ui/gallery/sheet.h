@@ -93,6 +93,7 @@ void settings_performance_sheet(toolkit::View& page);
 void settings_allocation_sheet(toolkit::View& page);
 void settings_keyboard_sheet(toolkit::View& page);
 void settings_network_sheet(toolkit::View& page);
+void settings_charts_sheet(toolkit::View& page);
 void settings_holdings_sheet(toolkit::View& page);
 void settings_notes_sheet(toolkit::View& page);
 void settings_tags_sheet(toolkit::View& page);

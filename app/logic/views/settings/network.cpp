@@ -9,8 +9,11 @@
 namespace vek::app::settings {
 
 const std::vector<components::SelectOption>& sync_interval_options() {
-  static const std::vector<components::SelectOption> options = {
-      {"30", "30 seconds"}, {"60", "1 minute"}, {"300", "5 minutes"}, {"900", "15 minutes"}, {"3600", "1 hour"}};
+  static const std::vector<components::SelectOption> options = {{"30", "30 seconds"},
+                                                                {"60", "1 minute"},
+                                                                {"300", "5 minutes"},
+                                                                {"900", "15 minutes"},
+                                                                {"3600", "1 hour"}};
   return options;
 }
 

@@ -169,16 +169,18 @@ toolkit::View* charts_page(const SettingsContext& ctx) {
         list_signal.try_get().value_or(std::vector<data::repo::WorkspaceSummary>{});
     auto* column = toolkit::box(toolkit::Axis::Column, section_column_style);
     if (saved.empty()) {
-      column->add(toolkit::label("No saved workspaces", app::theme::caption_secondary_style));
+      auto* empty = toolkit::box(toolkit::Axis::Row, logic::keymap_row_style);
+      empty->add(toolkit::label("No saved workspaces", app::theme::caption_secondary_style));
+      column->add(empty);
       return column;
     }
     for (const data::repo::WorkspaceSummary& ws : saved) {
       auto* row = toolkit::box(toolkit::Axis::Row, logic::keymap_row_style);
       row->add(toolkit::label(ws.name, logic::keymap_name_style));
-      row->add(secondary_button(std::string("Export\u2026"), [shared, ws, folder] {
+      row->add(leading(secondary_button(std::string("Export\u2026"), [shared, ws, folder] {
         if (const auto handles = shared.lock())
           logic::export_saved_workspace(handles->callbacks.jobs.export_workspace, ws, folder.get_untracked());
-      }));
+      })));
       column->add(row);
     }
     return column;
