@@ -46,16 +46,20 @@ TEST(NetworkSection, StartingValuesFallBackAndAHandWrittenIntervalShowsTheFirstC
       {"", 300, "5 minutes", "09:30 - 16:00 ET"},
       {"[network]\nsync_interval_secs = 0\n", 300, "5 minutes", "09:30 - 16:00 ET"},
       {"[network]\nsync_interval_secs = 120\n", 120, "30 seconds", "09:30 - 16:00 ET"},
-      {"[network]\nsync_interval_secs = \"fast\"\nmarket_hours = \"\"\n", 300, "5 minutes", "09:30 - 16:00 ET"},
-      {"[network]\nsync_interval_secs = 3600\nmarket_hours = \"24/7\"\n", 3600, "1 hour", "Always (crypto/24h)"},
+      {"[network]\nsync_interval_secs = \"fast\"\nmarket_hours = \"\"\n", 300, "5 minutes",
+       "09:30 - 16:00 ET"},
+      {"[network]\nsync_interval_secs = 3600\nmarket_hours = \"24/7\"\n", 3600, "1 hour",
+       "Always (crypto/24h)"},
   };
   for (const Case& c : cases) {
     const auto layers = user_layer(c.toml);
     EXPECT_EQ(starting_interval(layers), c.interval) << c.toml;
-    EXPECT_EQ(components::current_label(sync_interval_options(), std::to_string(starting_interval(layers))).label,
-              c.interval_label)
+    EXPECT_EQ(
+        components::current_label(sync_interval_options(), std::to_string(starting_interval(layers))).label,
+        c.interval_label)
         << c.toml;
-    EXPECT_EQ(components::current_label(market_hours_options(), starting_market_hours(layers)).label, c.hours_label)
+    EXPECT_EQ(components::current_label(market_hours_options(), starting_market_hours(layers)).label,
+              c.hours_label)
         << c.toml;
   }
 }

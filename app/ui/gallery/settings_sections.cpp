@@ -286,8 +286,8 @@ void settings_charts_sheet(toolkit::View& page) {
   configured.workspace_list = reactive::create_signal(saved);
   row->add(captioned(QStringLiteral("configured, workspaces-M: user.toml and local.toml values, six saved"),
                      column(ui::settings::charts_page(configured), 760, 1640)));
-  row->add(
-      captioned(QStringLiteral("narrow-720"), column(ui::settings::charts_page(context("")), 560, 1640)));
+  row->add(captioned(QStringLiteral("narrow-720: the page column at 720 px"),
+                     column(ui::settings::charts_page(context("")), 720, 1640)));
   page.add(row);
 }
 
