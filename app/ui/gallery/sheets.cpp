@@ -60,7 +60,6 @@ const std::vector<Sheet>& sheets() {
       {"settings-allocation", QSize(2350, 1100), settings_allocation_sheet},
       {"settings-keyboard", QSize(2350, 2400), settings_keyboard_sheet},
       {"settings-network", QSize(1600, 300), settings_network_sheet},
-      {"settings-charts", QSize(2400, 1700), settings_charts_sheet},
       {"holdings-filter-bar-no-filter", QSize(1280, 820), holdings_filter_bar_no_filter_sheet},
       {"holdings-filter-bar-accounts-2-of-10", QSize(1280, 820), holdings_filter_bar_accounts_sheet},
       {"holdings-filter-bar-drill-chip", QSize(1280, 820), holdings_filter_bar_drill_chip_sheet},
@@ -133,6 +132,7 @@ const std::vector<Sheet>& sheets() {
       {"tags-page-amounts-hidden", QSize(1280, 820), nullptr, tags_page_amounts_hidden_shot},
       {"tags-page-error", QSize(1280, 820), nullptr, tags_page_error_shot},
       {"palette", QSize(1280, 820), nullptr, palette_shot},
+      {"settings-charts", QSize(2400, 1700), settings_charts_sheet},
   };
   return all;
 }
