@@ -80,12 +80,6 @@ frame::WrappedLabel* wrapped_560(std::string_view text, std::function<StyleRecor
   return l;
 }
 
-toolkit::View* heading(std::string_view text) {
-  auto* box = new toolkit::View(toolkit::Axis::Column);
-  box->add(customize::section_heading(toolkit::text_of(text), app::theme::color(T::TextPrimary)));
-  return box;
-}
-
 toolkit::View* labelled_button(std::string_view text, components::ButtonVariant variant,
                                components::Action run) {
   components::ButtonSpec spec;
@@ -177,7 +171,7 @@ toolkit::View* accounts_section(const SettingsContext& ctx) {
   const AccountEditor editor = page->scope().run([] { return logic::create_account_editor(); });
   page->scope().run([&] {
     page->add(base_currency_row(ctx));
-    page->add(heading(logic::kLinkedAccountsHeading));
+    page->add(group_heading(logic::kLinkedAccountsHeading));
     auto* block = toolkit::box(toolkit::Axis::Column, [] { return full_column(12); });
     // Read when the section is built: the page itself is built once a run.
     bool configured = in.linking_configured;
@@ -209,7 +203,7 @@ toolkit::View* base_currency_row(const SettingsContext& ctx) {
   auto field = block->scope().run([&] { return reactive::create_signal(initial); });
   block->scope().run(
       [&] { logic::bind_live_text(ctx.draft, ctx.config, field, initial, logic::kBaseCurrencyKey); });
-  block->add(heading(logic::kPortfolioHeading));
+  block->add(group_heading(logic::kPortfolioHeading));
   block->add(setting_row(logic::kBaseCurrencyLabel, currency_picker(field), logic::kBaseCurrencyDefault,
                          logic::value_source(disk, logic::kBaseCurrencyKey)));
   block->add(wrapped_560(logic::kBaseCurrencyNote, logic::caption_note_bottom_style));

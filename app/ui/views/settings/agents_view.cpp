@@ -53,9 +53,8 @@ StyleRecord spacer_style() {
 }
 
 toolkit::View* heading(std::string_view text) {
-  auto* box = new toolkit::View(toolkit::Axis::Column);
+  toolkit::View* box = group_heading(text);
   box->setObjectName(QStringLiteral("settings-agents-heading"));
-  box->add(customize::section_heading(toolkit::text_of(text), app::theme::color(T::TextPrimary)));
   return box;
 }
 

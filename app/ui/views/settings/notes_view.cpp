@@ -52,12 +52,6 @@ frame::WrappedLabel* help_text(std::string_view text) {
   return l;
 }
 
-toolkit::View* heading(std::string_view text) {
-  auto* box = new toolkit::View(toolkit::Axis::Column);
-  box->add(customize::section_heading(toolkit::text_of(text), app::theme::color(T::TextPrimary)));
-  return box;
-}
-
 StyleRecord path_field_style() {
   const core::theme::Theme t = app::theme::current();
   StyleRecord s = app::theme::body_primary_style();
@@ -101,7 +95,7 @@ toolkit::View* notes_section(const app::settings::SettingsContext& ctx) {
     auto readable = reactive::create_signal(prefs.readable_width);
     logic::bind_live_switch(ctx.draft, ctx.config, readable, prefs.readable_width, logic::kReadableWidthKey);
 
-    page->add(heading("Vault"));
+    page->add(group_heading("Vault"));
     auto* line = toolkit::box(toolkit::Axis::Row, control_line_style);
     auto* path = new toolkit::TextLabel;
     path->setObjectName(QStringLiteral("settings-vault-path"));
@@ -161,7 +155,7 @@ toolkit::View* notes_section(const app::settings::SettingsContext& ctx) {
     readable_switch->setObjectName(QStringLiteral("settings-switch-notes.readable_width"));
     page->add(setting_row("Readable line length", readable_switch, "On",
                           logic::value_source(disk, logic::kReadableWidthKey)));
-    page->add(heading("About"));
+    page->add(group_heading("About"));
     page->add(help_text(logic::kNotesAbout));
   });
   return page;

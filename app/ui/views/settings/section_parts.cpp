@@ -3,8 +3,10 @@
 #include <memory>
 #include <utility>
 
+#include "app/logic/theme/colors.h"
 #include "app/ui/components/select.h"
 #include "app/ui/toolkit/bindings.h"
+#include "app/ui/views/customize/helpers_view.h"
 
 namespace vek::app::ui::settings {
 
@@ -62,6 +64,13 @@ toolkit::View* leading(QWidget* child) {
   row->add(child);
   row->add(toolkit::grow_spacer());
   return row;
+}
+
+toolkit::View* group_heading(std::string_view text) {
+  auto* box = new toolkit::View(toolkit::Axis::Column);
+  box->add(customize::section_heading(toolkit::text_of(text),
+                                      app::theme::color(core::theme::ThemeToken::TextPrimary)));
+  return box;
 }
 
 }  // namespace vek::app::ui::settings

@@ -32,5 +32,7 @@ toolkit::View* choice_select(std::vector<app::components::SelectOption> options,
 app::theme::StyleRecord section_column_style();
 // The child at the start of its own row, as wide as it is.
 toolkit::View* leading(QWidget* child);
+// A group's heading in the primary text colour, in a column of its own.
+toolkit::View* group_heading(std::string_view text);
 
 }  // namespace vek::app::ui::settings
