@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -178,6 +179,28 @@ TEST(SelfUpdate, InstallsInPlaceAndPutsTheOldFolderBackWhenItCannot) {
   EXPECT_EQ(missing.error(), "cannot move old bundle: No such file or directory");
   EXPECT_EQ(self_update::install_bundle(dir / "vek/..", dir / "vek").error(), "bundle path has no name");
   EXPECT_TRUE(fs::exists(dir / "vek/VERSION"));
+}
+
+// Root passes every permission check, so the restore is made to fail by the path itself: the
+// folder's parent is reached through a link inside the folder, which resolves no more once
+// the folder has moved aside, and neither the new folder nor the old one can go back there.
+TEST(SelfUpdate, AFailedRestoreNamesWhereThePreviousFolderIs) {
+  testing::TempDir dir;
+  testing::write_install_folder(dir / "vek", "0.3.0");
+  testing::write_install_folder(dir / "updates/vek", "0.4.0");
+  fs::create_directory_symlink(dir.path(), dir / "vek/up");
+  const fs::path current = dir / "vek/up/vek";
+  const std::string backup = (dir / "vek/up").string() + "/vek.old-" + std::to_string(::getpid());
+
+  auto failed = self_update::install_bundle(current, dir / "updates/vek");
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(),
+            "cannot install new bundle: No such file or directory; restoring the previous bundle also failed "
+            "(No such file or directory); the previous version remains at " +
+                backup);
+  EXPECT_FALSE(fs::exists(dir / "vek"));  // nothing at the path
+  EXPECT_EQ(text_of(dir / ("vek.old-" + std::to_string(::getpid())) / "VERSION"), "0.3.0\n");
+  EXPECT_EQ(text_of(dir / "updates/vek/VERSION"), "0.4.0\n");  // the staged folder is kept
 }
 
 pid_t short_lived_child() {
