@@ -1,6 +1,7 @@
 // The in-app update's runs against a loopback TLS service and packages signed by the test.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -196,6 +197,27 @@ TEST_F(UpdateRun, AFolderOnAnotherFileSystemIsPutBack) {
   ASSERT_FALSE(ran.ok());
   EXPECT_EQ(ran.error(), "cannot install new bundle: Invalid cross-device link");
   EXPECT_EQ(data::testing::file_bytes(install / "VERSION"), "0.3.0\n");
+}
+
+// The folder reached through a link inside itself: once it has moved aside, neither the new
+// folder nor the old one can be put at that path, and the failure says where the old one is.
+TEST_F(UpdateRun, AFailedRestoreEndsTheRunWithWhereThePreviousFolderIs) {
+  fs::create_directory_symlink(install.parent_path(), install / "up");
+  ctx.executable = install / "up/vek/bin/vek";
+  offer("p.tar.gz");
+  std::atomic<bool> in_progress{true};
+  update_task(ctx, in_progress);
+  auto phase = last_phase();
+  ASSERT_TRUE(phase);
+  EXPECT_EQ(phase->phase, Phase::Failed);
+  EXPECT_EQ(phase->message,
+            "cannot install new bundle: No such file or directory; restoring the previous "
+            "bundle also failed (No such file or directory); the previous version remains at " +
+                (install / "up").string() + "/vek.old-" + std::to_string(::getpid()));
+  EXPECT_FALSE(fs::exists(ctx.staging));
+  EXPECT_EQ(data::testing::file_bytes(install.parent_path() / ("vek.old-" + std::to_string(::getpid())) /
+                                      "VERSION"),
+            "0.3.0\n");
 }
 
 TEST(UpdateQuoting, WritesTheNameAsAQuotedLiteral) {
