@@ -51,6 +51,9 @@
 namespace vek::data {
 class RuntimeHandle;
 }
+namespace vek::data::net {
+struct NetEnvironment;
+}
 namespace vek::data::yahoo {
 class SymbolSearchSource;
 }
@@ -59,6 +62,10 @@ class ActivityLog;
 }
 namespace vek::agent::socket {
 class AgentPresence;
+}
+namespace vek::app::main {
+template <class T>
+struct Locked;
 }
 namespace vek::app::platform {
 class FileChooser;
@@ -553,6 +560,10 @@ struct SharedHandles {
   std::function<std::shared_ptr<platform::UiWaker>(std::function<void()>)> main_thread_waker;
   std::shared_ptr<SideCaches> side_caches;
   std::optional<BackgroundSender> background;
+  // The background services' benchmark and where market data is fetched from; null
+  // without background services.
+  std::shared_ptr<main::Locked<std::string>> benchmark_cell;
+  std::shared_ptr<const data::net::NetEnvironment> market_net;
   bool brokerage_linking_configured = false;
   // The platform's save and open dialogs; null where there are none (tests, no display).
   std::shared_ptr<platform::FileChooser> file_chooser;

@@ -1,6 +1,7 @@
 // The Appearance, Performance and Allocation sections of the settings page, built over a
 // draft and preferences of the sheet's own, each state a page column beside the next.
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "app/logic/views/settings/draft.h"
 #include "app/logic/views/settings/frame.h"
 #include "app/ui/components/option_popovers.h"
+#include "app/ui/components/text_input.h"
 #include "app/ui/frame/hotkey_dialog_view.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/notices/toast_stack.h"
@@ -272,7 +274,7 @@ void settings_charts_sheet(toolkit::View& page) {
   using namespace settings_sections_parts;
   auto* row = side_by_side();
   row->add(captioned(QStringLiteral("defaults: no charts keys, no saved workspaces"),
-                     column(ui::settings::charts_page(context("")), 760, 1640)));
+                     column(ui::settings::charts_page(context("")), 760, 1700)));
   SettingsContext configured = context(
       "[charts]\ndefault_type = \"candles\"\ndefault_range = \"5Y\"\nshow_grid = true\n"
       "[charts.drawings]\ndefault_color = \"#E0AF68\"\nsnap = \"None\"\ndefault_width = 3\n"
@@ -285,9 +287,18 @@ void settings_charts_sheet(toolkit::View& page) {
     saved.push_back({core::WorkspaceId("ws-" + std::to_string(i + 1)), names[i], {}});
   configured.workspace_list = reactive::create_signal(saved);
   row->add(captioned(QStringLiteral("configured, workspaces-M: user.toml and local.toml values, six saved"),
-                     column(ui::settings::charts_page(configured), 760, 1640)));
+                     column(ui::settings::charts_page(configured), 760, 1700)));
   row->add(captioned(QStringLiteral("narrow-720: the page column at 720 px"),
-                     column(ui::settings::charts_page(context("")), 720, 1640)));
+                     column(ui::settings::charts_page(context("")), 720, 1700)));
+  {
+    // What the field shows while its check runs: the typed text, not yet the symbol.
+    QWidget* shown = column(ui::settings::charts_page(context("")), 760, 1700);
+    if (auto* field =
+            shown->findChild<ui::components::TextInput*>(QStringLiteral("settings-benchmark-symbol")))
+      field->editor()->setText(QStringLiteral("qqq"));
+    row->add(
+        captioned(QStringLiteral("benchmark-checking: \"qqq\" typed, its check not yet answered"), shown));
+  }
   page.add(row);
 }
 

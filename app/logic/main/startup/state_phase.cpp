@@ -95,6 +95,8 @@ void start_background_and_state(StartupContext& ctx, const Platform& p) {
   data.background = state::BackgroundSender{w.links.wake};
   data.brokerage_linking_configured = ctx.brokerage_credentials;
   w.in_scope([&] { w.state = state::AppState::create(std::move(data)); });
+  w.state->shared->benchmark_cell = bg.benchmark_ticker;
+  w.state->shared->market_net = std::make_shared<const data::net::NetEnvironment>(d::net_environment(p));
 }
 
 void build_empty_state(StartupContext& ctx, const Platform&) {

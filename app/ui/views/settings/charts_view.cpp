@@ -1,8 +1,10 @@
+#include <QLineEdit>
 #include <string>
 #include <vector>
 
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/text_styles.h"
+#include "app/logic/views/settings/benchmark.h"
 #include "app/logic/views/settings/charts.h"
 #include "app/logic/views/settings/draft.h"
 #include "app/logic/views/settings/rows.h"
@@ -61,6 +63,19 @@ const ChartRow kChartRows[] = {
     {"Indicator Sub-Pane Height", "Default (140px)", logic::sub_pane_height_options},
 };
 
+// The commit's services, read from the window's handles at each commit.
+logic::BenchmarkServices benchmark_services(const std::weak_ptr<state::SharedHandles>& shared) {
+  logic::BenchmarkServices services;
+  const auto handles = shared.lock();
+  if (!handles) return services;
+  services.runtime = handles->runtime;
+  services.main_thread_waker = handles->main_thread_waker;
+  services.cell = handles->benchmark_cell;
+  services.changed = handles->background;
+  if (handles->market_net) services.net = *handles->market_net;
+  return services;
+}
+
 }  // namespace
 
 toolkit::View* charts_page(const SettingsContext& ctx) {
@@ -96,6 +111,17 @@ toolkit::View* charts_page(const SettingsContext& ctx) {
 
   page->add(rows[0]);
   page->add(rows[1]);
+  {
+    // Not in the draft: a new symbol is checked first and written at once when accepted.
+    const logic::BenchmarkField field = logic::create_benchmark_field(ctx.config);
+    components::TextInput* input = placeholder_field(field.text, "SPY");
+    input->setObjectName(QStringLiteral("settings-benchmark-symbol"));
+    // Enter and leaving the field both end an edit.
+    QObject::connect(input->editor(), &QLineEdit::editingFinished, input, [field, shared = ctx.shared] {
+      logic::commit_benchmark_symbol(field, field.text.get_untracked(), benchmark_services(shared));
+    });
+    page->add(setting_row("Benchmark Symbol", input, "SPY", source(logic::kBenchmarkKey)));
+  }
   page->add(switch_row("Show Grid Lines", logic::kShowGridKey, false, "Off"));
   page->add(rows[2]);
   page->add(switch_row("Sync Crosshair Across Panes by Default", logic::kCrosshairSyncKey, true, "On"));

@@ -1,0 +1,82 @@
+#pragma once
+// The Charts section's Benchmark Symbol field without a display. A new symbol is checked
+// against the market-data service on the background runtime before it is kept; the answer
+// comes back through a slot and a trigger and is applied once on the main thread. Only the
+// newest commit of the field applies its answer: an older one is dropped without a toast.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/logic/main/mailbox/ui_mailbox.h"
+#include "app/logic/platform/ui_waker.h"
+#include "app/logic/state/records.h"
+#include "app/logic/toast/toast.h"
+#include "core/config/config.h"
+#include "data/net/environment.h"
+#include "data/runtime.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::settings {
+
+inline constexpr std::string_view kBenchmarkKey = "charts.benchmark_symbol";
+// Daily bars of the last ten days; one bar or more accepts the symbol.
+inline constexpr std::chrono::seconds kBenchmarkCheckWindow{864'000};
+
+// True when the market-data service has daily bars of the symbol within the window that
+// ends now on the environment's clock. Each check builds a client of its own (quotes 30 s,
+// bars 3,600 s, two requests a second); a failure of any kind rejects.
+bool check_benchmark_symbol(const data::net::NetEnvironment& env, const std::string& symbol);
+
+// Filled once by the check, emptied once by the effect.
+struct BenchmarkCheckSlot {
+  std::mutex mu;
+  std::optional<bool> found;
+};
+
+// What the field's commit reaches besides the page: all optional.
+struct BenchmarkServices {
+  // Absent: background services are not running, so nothing can be checked.
+  std::shared_ptr<const data::RuntimeHandle> runtime;
+  // The check run on the runtime; empty: check_benchmark_symbol with `net`.
+  std::function<bool(const std::string&)> check;
+  std::optional<data::net::NetEnvironment> net;
+  // A waker that runs a function on the main thread.
+  std::function<std::shared_ptr<platform::UiWaker>(std::function<void()>)> main_thread_waker;
+  // The background services' copy and their wake-up on a change.
+  std::shared_ptr<main::Locked<std::string>> cell;
+  std::optional<state::BackgroundSender> changed;
+  // Where user.toml is; none: the run's configuration folder.
+  std::optional<std::filesystem::path> config_folder;
+  // Null: the process-wide sink.
+  std::shared_ptr<toast::ToastSink> toasts;
+};
+
+// The field's state, made with the page.
+struct BenchmarkField {
+  reactive::Signal<std::string> text;
+  reactive::Signal<core::config::LayeredConfig> config;
+  // Counts the commits that started a check; an answer applies only when its commit is
+  // still the newest.
+  std::shared_ptr<uint64_t> newest = std::make_shared<uint64_t>(0);
+};
+// The field in the current scope, showing the configured benchmark.
+BenchmarkField create_benchmark_field(reactive::Signal<core::config::LayeredConfig> config);
+
+enum class BenchmarkCommit : uint8_t {
+  Kept,         // empty or the current symbol: the field shows the current one again
+  Unavailable,  // no runtime: put back, "Benchmark unavailable" raised
+  Checking,     // a check runs; the field keeps the typed text
+};
+
+// Enter and focus-out in the field. The text is trimmed and upper-cased first.
+BenchmarkCommit commit_benchmark_symbol(const BenchmarkField& field, std::string_view text,
+                                        const BenchmarkServices& services);
+
+}  // namespace vek::app::settings
