@@ -274,7 +274,7 @@ void settings_charts_sheet(toolkit::View& page) {
   using namespace settings_sections_parts;
   auto* row = side_by_side();
   row->add(captioned(QStringLiteral("defaults: no charts keys, no saved workspaces"),
-                     column(ui::settings::charts_page(context("")), 760, 1700)));
+                     column(ui::settings::charts_page(context("")), 760, 1760)));
   SettingsContext configured = context(
       "[charts]\ndefault_type = \"candles\"\ndefault_range = \"5Y\"\nshow_grid = true\n"
       "[charts.drawings]\ndefault_color = \"#E0AF68\"\nsnap = \"None\"\ndefault_width = 3\n"
@@ -287,12 +287,12 @@ void settings_charts_sheet(toolkit::View& page) {
     saved.push_back({core::WorkspaceId("ws-" + std::to_string(i + 1)), names[i], {}});
   configured.workspace_list = reactive::create_signal(saved);
   row->add(captioned(QStringLiteral("configured, workspaces-M: user.toml and local.toml values, six saved"),
-                     column(ui::settings::charts_page(configured), 760, 1700)));
+                     column(ui::settings::charts_page(configured), 760, 1760)));
   row->add(captioned(QStringLiteral("narrow-720: the page column at 720 px"),
-                     column(ui::settings::charts_page(context("")), 720, 1700)));
+                     column(ui::settings::charts_page(context("")), 720, 1760)));
   {
     // What the field shows while its check runs: the typed text, not yet the symbol.
-    QWidget* shown = column(ui::settings::charts_page(context("")), 760, 1700);
+    QWidget* shown = column(ui::settings::charts_page(context("")), 760, 1760);
     if (auto* field =
             shown->findChild<ui::components::TextInput*>(QStringLiteral("settings-benchmark-symbol")))
       field->editor()->setText(QStringLiteral("qqq"));
