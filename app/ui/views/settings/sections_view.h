@@ -42,10 +42,10 @@ toolkit::View* network_page(const SettingsContext& ctx);
 // through the draft with preview.
 toolkit::View* charts_page(const SettingsContext& ctx);
 // The custom shortcuts: the heading with the reset control, the hint and the categories,
-// rebuilt whole on every change of the running keymap.
+// each row kept while the running keymap leaves its shortcut text as it was.
 toolkit::View* custom_shortcuts(const app::settings::ShortcutEditor& editor);
-// The ten categories with their rows, the shortcuts as that keymap binds them.
-QWidget* shortcut_categories(const app::settings::ShortcutEditor& editor, const core::keymap::Keymap& keymap);
+// The ten categories with their rows, the shortcuts as the running keymap binds them.
+QWidget* shortcut_categories(const app::settings::ShortcutEditor& editor);
 // "Reset to defaults", or while `asking` the question with Cancel and Reset.
 QWidget* reset_shortcuts_control(const app::settings::ShortcutEditor& editor,
                                  reactive::Signal<bool> confirming, bool asking);

@@ -1,4 +1,7 @@
+#include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/text_styles.h"
@@ -27,13 +30,19 @@ toolkit::TextLabel* small_button(std::string_view text, const char* name, std::f
   return b;
 }
 
-QWidget* shortcut_row(const ShortcutEditor& editor, const ShortcutRow& row,
-                      const core::keymap::Keymap& keymap) {
+// A row as the running keymap shows it: kept while its shortcut text stays.
+struct ShownShortcut {
+  ShortcutRow row;
+  std::string key;
+  std::string shortcut;
+};
+
+QWidget* shortcut_row(const ShortcutEditor& editor, const ShownShortcut& shown) {
+  const ShortcutRow& row = shown.row;
   auto* line = toolkit::box(toolkit::Axis::Row, app::settings::shortcut_row_style);
   line->setObjectName(toolkit::text_of("settings-shortcut-" + app::settings::row_key(row)));
   line->add(toolkit::label(app::settings::row_title(row), app::theme::body_text_grow_style));
-  auto* shortcut =
-      toolkit::label(app::settings::row_shortcut_text(row, keymap), app::settings::shortcut_text_style);
+  auto* shortcut = toolkit::label(shown.shortcut, app::settings::shortcut_text_style);
   shortcut->setObjectName(QStringLiteral("settings-shortcut-keys"));
   shortcut->set_alignment(Qt::AlignCenter);
   line->add(shortcut);
@@ -47,8 +56,7 @@ QWidget* shortcut_row(const ShortcutEditor& editor, const ShortcutRow& row,
 }  // namespace shortcuts_parts
 }  // namespace
 
-QWidget* shortcut_categories(const app::settings::ShortcutEditor& editor,
-                             const core::keymap::Keymap& keymap) {
+QWidget* shortcut_categories(const app::settings::ShortcutEditor& editor) {
   using namespace shortcuts_parts;
   auto* column = toolkit::box(toolkit::Axis::Column, app::settings::shortcut_categories_style);
   column->setObjectName(QStringLiteral("settings-shortcuts"));
@@ -57,7 +65,21 @@ QWidget* shortcut_categories(const app::settings::ShortcutEditor& editor,
     block->add(customize::section_heading(toolkit::text_of(category.name),
                                           app::theme::color(core::theme::ThemeToken::TextPrimary)));
     auto* card = toolkit::box(toolkit::Axis::Column, app::settings::shortcut_card_style);
-    for (const ShortcutRow& row : category.rows) card->add(shortcut_row(editor, row, keymap));
+    // A keymap change rebuilds only the rows whose shortcut text moved.
+    toolkit::keyed_list<ShownShortcut, std::string>(
+        card,
+        [editor, rows = &category.rows] {
+          const std::shared_ptr<const core::keymap::Keymap> keymap = editor.keymap.get();
+          const core::keymap::Keymap none;
+          std::vector<ShownShortcut> shown;
+          shown.reserve(rows->size());
+          for (const ShortcutRow& row : *rows)
+            shown.push_back({row, app::settings::row_key(row),
+                             app::settings::row_shortcut_text(row, keymap ? *keymap : none)});
+          return shown;
+        },
+        [](const ShownShortcut& s) { return s.key + '\n' + s.shortcut; },
+        [editor](const ShownShortcut& s) { return shortcut_row(editor, s); });
     block->add(card);
     column->add(block);
   }
@@ -98,12 +120,7 @@ toolkit::View* custom_shortcuts(const app::settings::ShortcutEditor& editor) {
   block->add(header);
   block->add(wrapped(app::settings::kShortcutsHint, app::settings::shortcuts_hint_style));
 
-  auto* list = toolkit::box(toolkit::Axis::Column, section_column_style);
-  // The whole list is built again from each keymap: every row's shortcut may have moved.
-  toolkit::dyn_child(list, [editor] {
-    const std::shared_ptr<const core::keymap::Keymap> keymap = editor.keymap.get();
-    return shortcut_categories(editor, keymap ? *keymap : core::keymap::Keymap{});
-  });
+  auto* list = shortcut_categories(editor);
   block->add(list);
   return block;
 }
