@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/logic/components/entry.h"
 #include "app/logic/theme/colors.h"
@@ -84,6 +86,39 @@ toolkit::View* palette(const core::Tag& tag, const TagsInputs& in, const TagsPag
   return line;
 }
 
+StyleRecord full_width_style() {
+  StyleRecord s;
+  s.width = app::theme::Length::percent(100);
+  s.min_width = app::theme::Length::px(0);
+  return s;
+}
+
+// A row and what it shows; the key changes with any of it, so a kept row is still right.
+struct ShownTag {
+  core::Tag tag;
+  size_t members = 0;
+  bool renaming = false;
+  bool palette_open = false;
+  std::string key;
+};
+
+std::vector<ShownTag> shown_tags(const TagsInputs& in, const TagsPageState& page) {
+  const std::vector<core::Tag> tags = in.tags.get();
+  const app::state::TagMemberMap members = in.members.get();
+  const std::optional<core::TagId> renaming = page.rename_target.get();
+  const std::optional<core::TagId> palette = page.palette_target.get();
+  std::vector<ShownTag> out;
+  out.reserve(tags.size());
+  for (const core::Tag& tag : tags) {
+    ShownTag t{tag, logic::member_count(members, tag.id), renaming == tag.id, palette == tag.id, {}};
+    t.key = tag.id.str() + '\n' + tag.name + '\n' + std::string(logic::effective_tag_color(tag).key()) +
+            (tag.pinned ? "\nP" : "\n-") + (t.renaming ? "R" : "-") + (t.palette_open ? "O" : "-") +
+            std::to_string(t.members);
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
 }  // namespace tags_view_detail
 }  // namespace
 
@@ -133,36 +168,29 @@ toolkit::View* tags_section(const TagsInputs& in) {
 toolkit::View* tag_rows(const TagsInputs& in, const TagsPageState& page) {
   namespace logic = app::settings;
   using namespace tags_view_detail;
-  auto* host = toolkit::box(toolkit::Axis::Column, [] {
-    StyleRecord s;
-    s.width = app::theme::Length::percent(100);
-    s.min_width = app::theme::Length::px(0);
-    return s;
-  });
+  auto* host = toolkit::box(toolkit::Axis::Column, full_width_style);
   host->setObjectName(QStringLiteral("settings-tag-rows"));
-  toolkit::dyn_child(host, [in, page]() -> QWidget* {
-    const std::vector<core::Tag> tags = in.tags.get();
-    const app::state::TagMemberMap members = in.members.get();
-    const std::optional<core::TagId> renaming = page.rename_target.get();
-    const std::optional<core::TagId> palette = page.palette_target.get();
+  const reactive::Memo<bool> none = host->scope().run([&] {
+    return reactive::create_memo<bool>(
+        [tags = in.tags] { return tags.with([](const std::vector<core::Tag>& t) { return t.empty(); }); });
+  });
+  toolkit::dyn_child(host, [in, page, none]() -> QWidget* {
+    const bool empty = none.get();
     return reactive::untrack([&]() -> QWidget* {
-      auto* list = toolkit::box(toolkit::Axis::Column, [] {
-        StyleRecord s;
-        s.width = app::theme::Length::percent(100);
-        s.min_width = app::theme::Length::px(0);
-        return s;
-      });
-      if (tags.empty()) {
-        auto* empty = toolkit::label("", logic::tags_empty_style);
-        empty->setObjectName(QStringLiteral("settings-tags-empty"));
-        toolkit::bind_text(empty, [keymap = in.keymap] { return logic::tags_empty_text(keymap.get()); });
-        list->add(empty);
+      auto* list = toolkit::box(toolkit::Axis::Column, full_width_style);
+      if (empty) {
+        auto* line = toolkit::label("", logic::tags_empty_style);
+        line->setObjectName(QStringLiteral("settings-tags-empty"));
+        toolkit::bind_text(line, [keymap = in.keymap] { return logic::tags_empty_text(keymap.get()); });
+        list->add(line);
         return list;
       }
-      for (const core::Tag& tag : tags) {
-        list->add(tag_row(tag, logic::member_count(members, tag.id), renaming == tag.id, palette == tag.id,
-                          tags, in, page));
-      }
+      // An edit rebuilds only the rows whose texts or state it changed.
+      toolkit::keyed_list<ShownTag, std::string>(
+          list, [in, page] { return shown_tags(in, page); }, [](const ShownTag& t) { return t.key; },
+          [in, page](const ShownTag& t) {
+            return tag_row(t.tag, t.members, t.renaming, t.palette_open, in, page);
+          });
       return list;
     });
   });
@@ -170,7 +198,7 @@ toolkit::View* tag_rows(const TagsInputs& in, const TagsPageState& page) {
 }
 
 toolkit::View* tag_row(const core::Tag& tag, size_t members, bool renaming, bool palette_open,
-                       const std::vector<core::Tag>& tags, const TagsInputs& in, const TagsPageState& page) {
+                       const TagsInputs& in, const TagsPageState& page) {
   namespace logic = app::settings;
   using namespace tags_view_detail;
   auto* row = toolkit::box(toolkit::Axis::Column, logic::tag_row_style);
@@ -181,8 +209,10 @@ toolkit::View* tag_row(const core::Tag& tag, size_t members, bool renaming, bool
   toolkit::bind(dot, [color = logic::effective_tag_color(tag)] { return logic::tag_color_dot_style(color); });
   header->add(dot);
   if (renaming) {
-    auto commit = [page, tag, tags, edit = in.edit] {
-      if (page.rename_target.is_alive()) logic::commit_tag_rename(page, tag, tags, edit);
+    // The row outlives edits of other tags: the names to clash with are read at commit.
+    auto commit = [page, tag, all = in.tags, edit = in.edit] {
+      if (page.rename_target.is_alive() && all.is_alive())
+        logic::commit_tag_rename(page, tag, all.get_untracked(), edit);
     };
     auto* field = components::form_field(page.rename_text, QString(),
                                          [commit, page](const app::keymap::KeyPress& press) {
@@ -219,12 +249,7 @@ toolkit::View* tag_row(const core::Tag& tag, size_t members, bool renaming, bool
 toolkit::View* merge_tags_dialog(const TagsInputs& in, const TagsPageState& page) {
   namespace logic = app::settings;
   using namespace tags_view_detail;
-  auto* column = toolkit::box(toolkit::Axis::Column, [] {
-    StyleRecord s;
-    s.width = app::theme::Length::percent(100);
-    s.min_width = app::theme::Length::px(0);
-    return s;
-  });
+  auto* column = toolkit::box(toolkit::Axis::Column, full_width_style);
   column->setObjectName(QStringLiteral("settings-merge"));
   const std::optional<logic::MergeRequest> merge = page.merge.get_untracked();
   if (!merge) return column;

@@ -1,7 +1,7 @@
 #pragma once
 // The Tags section: the heading and note, the new tag's field with "Create tag", the tag
 // rows (colour dot, name or the rename field, member count, Pin, Rename, Recolor, Delete,
-// and the open palette) rebuilt whole on every change they show, or the empty line; and
+// and the open palette), each rebuilt only when what it shows changes, or the empty line; and
 // the merge dialog while a rename asks to merge.
 
 #include <vector>
@@ -21,7 +21,7 @@ toolkit::View* tags_section(const TagsInputs& in);
 // The rows for the tags now, or the empty line (kept current with the keymap).
 toolkit::View* tag_rows(const TagsInputs& in, const TagsPageState& page);
 toolkit::View* tag_row(const core::Tag& tag, size_t members, bool renaming, bool palette_open,
-                       const std::vector<core::Tag>& tags, const TagsInputs& in, const TagsPageState& page);
+                       const TagsInputs& in, const TagsPageState& page);
 // The dialog's content for the merge asked for now.
 toolkit::View* merge_tags_dialog(const TagsInputs& in, const TagsPageState& page);
 
