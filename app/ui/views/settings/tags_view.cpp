@@ -176,6 +176,9 @@ toolkit::View* tag_rows(const TagsInputs& in, const TagsPageState& page) {
   });
   toolkit::dyn_child(host, [in, page, none]() -> QWidget* {
     const bool empty = none.get();
+    // A row that grows by its palette is laid out short when it replaces one row alone: the
+    // list is built again as the palette opens or closes.
+    page.palette_target.track();
     return reactive::untrack([&]() -> QWidget* {
       auto* list = toolkit::box(toolkit::Axis::Column, full_width_style);
       if (empty) {
