@@ -87,6 +87,8 @@ void overview_pieces_sheet(toolkit::View& page);
 void customize_sheet(toolkit::View& page);
 void small_pieces_sheet(toolkit::View& page);
 void allocation_table_sheet(toolkit::View& page);
+// The allocation page's charts, their menu, comparison grids, selectors and accounts filter.
+void allocation_charts_sheet(toolkit::View& page);
 void settings_rows_sheet(toolkit::View& page);
 void settings_appearance_sheet(toolkit::View& page);
 void settings_performance_sheet(toolkit::View& page);

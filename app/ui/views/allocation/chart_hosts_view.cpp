@@ -163,6 +163,8 @@ QWidget* drill_trail(reactive::Signal<size_t> kind, lc::DrillPath path) {
         row->add(toolkit::label(lc::kTrailSeparator, lc::trail_separator_style));
         row->add(toolkit::label(step, lc::trail_step_style));
       }
+      // The steps keep their widths at the start of the row.
+      row->add(toolkit::grow_spacer());
       return row;
     });
   });
@@ -221,6 +223,18 @@ QWidget* chart_card(const lc::AllocationComparisonEntry& entry, size_t kind, con
   holder->add(treemap);
   card->add(holder);
   return card;
+}
+
+QWidget* comparison_grid(const std::vector<lc::AllocationComparisonEntry>& entries, size_t kind,
+                         const DetailFlags& flags, const ChartSignals& c) {
+  auto* grid = toolkit::box(toolkit::Axis::Column, lc::grid_style);
+  grid->setObjectName(QStringLiteral("allocation-comparison-grid"));
+  for (const std::vector<size_t>& cards : lc::comparison_rows(entries.size())) {
+    auto* row = toolkit::box(toolkit::Axis::Row, lc::grid_row_style);
+    for (size_t i : cards) row->add(chart_card(entries[i], kind, flags, c));
+    grid->add(row);
+  }
+  return grid;
 }
 
 }  // namespace vek::app::ui::allocation

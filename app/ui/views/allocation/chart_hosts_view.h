@@ -60,4 +60,8 @@ QWidget* drill_trail(reactive::Signal<size_t> kind, lc::DrillPath path);
 QWidget* chart_card(const lc::AllocationComparisonEntry& entry, size_t kind, const DetailFlags& flags,
                     const ChartSignals& c);
 
+// The comparison grid: the cards up to three in one row, else two a row.
+QWidget* comparison_grid(const std::vector<lc::AllocationComparisonEntry>& entries, size_t kind,
+                         const DetailFlags& flags, const ChartSignals& c);
+
 }  // namespace vek::app::ui::allocation

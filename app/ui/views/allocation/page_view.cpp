@@ -189,18 +189,6 @@ QWidget* summary(const PageState& st) {
   return host;
 }
 
-QWidget* comparison_grid(const std::vector<lc::AllocationComparisonEntry>& entries, size_t kind,
-                         const DetailFlags& flags, const ChartSignals& charts) {
-  auto* grid = box(Axis::Column, lc::grid_style);
-  grid->setObjectName(QStringLiteral("allocation-comparison-grid"));
-  for (const std::vector<size_t>& cards : lc::comparison_rows(entries.size())) {
-    auto* row = box(Axis::Row, lc::grid_row_style);
-    for (size_t i : cards) row->add(chart_card(entries[i], kind, flags, charts));
-    grid->add(row);
-  }
-  return grid;
-}
-
 QWidget* asset_class_section(const PageInputs& in, const PageState& st, const ChartSignals& charts) {
   auto* section = new toolkit::View(Axis::Column);
   section->setObjectName(QStringLiteral("allocation-asset-class"));
