@@ -69,12 +69,12 @@ class AllocationPage : public test_support::WidgetSuite {
     set_holdings(
         {holding("AAPL", "123", 1, "a1"), holding("BND", "677", 3, "a2"), holding("VTI", "200", 2, "a3")});
   }
-  void show() {
+  void show(int height = 820) {
     window = new QWidget;
-    window->resize(1280, 820);
+    window->resize(1280, height);
     route = scope.run([&] { return allocation::route_allocation_page(s); });
     route->setParent(window);
-    route->setGeometry(0, 0, 1280, 820);
+    route->setGeometry(0, 0, 1280, height);
     window->show();
     settle();
   }
@@ -228,6 +228,22 @@ TEST_F(AllocationPage, TheEmptyStateGivesWayToTheContentWithoutARebuild) {
   EXPECT_EQ(one(QStringLiteral("allocation-page")), page);
   EXPECT_NE(one(QStringLiteral("allocation-content")), nullptr);
   EXPECT_EQ(one(QStringLiteral("allocation-empty")), nullptr);
+}
+
+TEST_F(AllocationPage, AWindowTallerThanThePageLeavesTheRoomBelowItsRows) {
+  seed();
+  s.nav.current_view.set(state::View::Allocation);
+  show(1600);
+  QWidget* header = one(QStringLiteral("allocation-header"));
+  QWidget* filter = one(QStringLiteral("allocation-accounts-filter"));
+  QWidget* summary = one(QStringLiteral("allocation-summary"));
+  ASSERT_NE(header, nullptr);
+  ASSERT_NE(filter, nullptr);
+  ASSERT_NE(summary, nullptr);
+  const auto bottom = [&](QWidget* w) { return w->mapTo(window, QPoint(0, w->height())).y(); };
+  const auto top = [&](QWidget* w) { return w->mapTo(window, QPoint(0, 0)).y(); };
+  EXPECT_LE(top(filter) - bottom(header), 8);
+  EXPECT_LE(top(summary) - bottom(filter), 8);
 }
 
 }  // namespace allocation_page_test

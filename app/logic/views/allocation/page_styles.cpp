@@ -67,6 +67,13 @@ StyleRecord content_style(bool no_holdings) {
   return s;
 }
 
+StyleRecord content_tail_style() {
+  StyleRecord s = full_width();
+  s.height = Length::percent(100);
+  s.min_height = Length::px(0);
+  return s;
+}
+
 StyleRecord empty_box_style(bool no_holdings) {
   StyleRecord s = full_width();
   s.height = Length::percent(100);

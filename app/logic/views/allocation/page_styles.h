@@ -11,6 +11,8 @@ namespace vek::app::allocation {
 // The page: full size, padded 20 below 720 and 32 from 720.
 theme::StyleRecord page_style(double width);
 theme::StyleRecord content_style(bool no_holdings);
+// The room under the sections: it takes what the window leaves, so the rows keep their gaps.
+theme::StyleRecord content_tail_style();
 theme::StyleRecord empty_box_style(bool no_holdings);
 // Header and title rows: full width, centred, gaps of 8, wrapping, 16 below.
 theme::StyleRecord page_header_row_style();

@@ -288,6 +288,8 @@ QWidget* page(const PageInputs& in) {
     }
     content->add(wrapper);
   }
+  // A page shorter than the window leaves the rest below its sections, not between its rows.
+  content->add(box(Axis::Column, lc::content_tail_style));
   root->add(content);
 
   auto* empty = box(Axis::Column, [e = st.no_holdings] { return lc::empty_box_style(e.get()); });
