@@ -133,7 +133,6 @@ const std::vector<Sheet>& sheets() {
       {"tags-page-error", QSize(1280, 820), nullptr, tags_page_error_shot},
       {"palette", QSize(1280, 820), nullptr, palette_shot},
       {"settings-charts", QSize(2400, 1820), settings_charts_sheet},
-      {"settings-charts", QSize(2400, 1700), settings_charts_sheet},
       {"allocation-charts", QSize(2200, 1900), allocation_charts_sheet},
   };
   return all;
