@@ -5,9 +5,21 @@
 #include <asio/steady_timer.hpp>
 
 #include <algorithm>
+#include <ctime>
 #include <thread>
 
 namespace vek::data {
+
+core::Date local_calendar_date(std::chrono::system_clock::time_point wall) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(wall);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return core::Date{std::chrono::year{local.tm_year + 1900},
+                    std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
+                    std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+}
+
+core::Date local_today() { return local_calendar_date(std::chrono::system_clock::now()); }
 
 void CancelToken::cancel() {
   std::lock_guard lock(mu_);

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/datetime.h"
+
 namespace asio {
 class io_context;
 }
@@ -44,6 +46,10 @@ class CancelToken {
 };
 
 enum class Wake : uint8_t { Reached, Cancelled };
+
+// The calendar date of `wall` in the system's time zone, and that of now.
+core::Date local_calendar_date(std::chrono::system_clock::time_point wall);
+core::Date local_today();
 
 class Clock {
  public:

@@ -6,9 +6,6 @@
 // MB program unpacked, checked file by file against its signed manifest and swapped in, in ms.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509v3.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -25,6 +22,7 @@
 #include "data/net/host_budget.h"
 #include "data/net/release_client.h"
 #include "data/sha256.h"
+#include "data/tests/loopback_certificate.h"
 #include "data/update/download.h"
 #include "data/update/release.h"
 #include "data/update/self_update.h"
@@ -56,53 +54,11 @@ std::string package_digest() {
   return sha.finish_hex();
 }
 
-// A self-signed certificate for 127.0.0.1, trusted by the benchmark's environment alone.
-struct Certificate {
-  Certificate() {
-    key = EVP_EC_gen("P-256");
-    cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
-                               -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-    for (auto [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
-                              std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
-      X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-      X509_add_ext(cert, ext, -1);
-      X509_EXTENSION_free(ext);
-    }
-    X509_sign(cert, key, EVP_sha256());
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_X509(bio, cert);
-    char* data = nullptr;
-    const long len = BIO_get_mem_data(bio, &data);
-    pem.assign(data, static_cast<size_t>(len));
-    BIO_free(bio);
-  }
-  ~Certificate() {
-    X509_free(cert);
-    EVP_PKEY_free(key);
-  }
-  Certificate(const Certificate&) = delete;
-  Certificate& operator=(const Certificate&) = delete;
-  X509* cert = nullptr;
-  EVP_PKEY* key = nullptr;
-  std::string pem;
-};
-
 // The update service on 127.0.0.1: the feed, the manifest and the package.
 struct UpdateService {
   explicit UpdateService(bool tls) {
     if (tls) {
-      certificate = std::make_unique<Certificate>();
+      certificate = std::make_unique<vek::data::testing::LoopbackCertificate>();
       server = std::make_unique<httplib::SSLServer>(certificate->cert, certificate->key);
     } else {
       server = std::make_unique<httplib::Server>();
@@ -147,7 +103,7 @@ struct UpdateService {
     return (certificate ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port) + path;
   }
 
-  std::unique_ptr<Certificate> certificate;
+  std::unique_ptr<vek::data::testing::LoopbackCertificate> certificate;
   std::unique_ptr<httplib::Server> server;
   int port = 0;
   std::thread thread;

@@ -14,6 +14,7 @@
 #include "app/logic/views/chart/date_range_inputs.h"
 #include "app/logic/views/chart/page_state.h"
 #include "app/logic/views/chart/workspace.h"
+#include "data/clock.h"
 
 namespace vek::app {
 namespace {
@@ -70,8 +71,8 @@ TEST(ChartDates, SecondsToUtcDays) {
   EXPECT_EQ(chart::utc_date_of(0), ymd(1970, 1, 1));
   EXPECT_EQ(chart::utc_date_of(-1), ymd(1969, 12, 31));
   EXPECT_EQ(chart::utc_date_of(chart::utc_midnight(ymd(2024, 2, 29)) + 86399), ymd(2024, 2, 29));
-  EXPECT_EQ(chart::utc_date_of(std::numeric_limits<int64_t>::max()), chart::local_today());
-  EXPECT_EQ(chart::utc_date_of(std::numeric_limits<int64_t>::min()), chart::local_today());
+  EXPECT_EQ(chart::utc_date_of(std::numeric_limits<int64_t>::max()), data::local_today());
+  EXPECT_EQ(chart::utc_date_of(std::numeric_limits<int64_t>::min()), data::local_today());
 }
 
 TEST(RangeBounds, DaysFromMidnightToTheLastSecond) {

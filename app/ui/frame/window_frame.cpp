@@ -26,6 +26,7 @@
 #include "app/ui/notices/toast_stack.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/views/first_launch/entrance_reveal.h"
+#include "data/clock.h"
 #include "data/update/self_update.h"
 #include "reactive/reactive.h"
 
@@ -71,12 +72,7 @@ toolkit::View* box(toolkit::Axis axis, StyleRecord style) {
 std::chrono::year_month_day today() {
   const auto* ctx = ui_context::current();
   const auto wall = ctx && ctx->clock ? ctx->clock->wall() : std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(wall);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
-                                     std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                                     std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+  return data::local_calendar_date(wall);
 }
 
 // The pages listed by name, the current one marked; what the sidebar shows until its own

@@ -26,6 +26,7 @@
 #include "app/ui/views/tags/modal_card_view.h"
 #include "app/ui/views/tags/tag_chips_view.h"
 #include "core/decimal.h"
+#include "data/clock.h"
 #include "data/repo/repository.h"
 
 namespace vek::app::ui::gallery {
@@ -96,12 +97,7 @@ app::state::AppState sample_state(bool snapshot) {
                                                     {"PG", "24.9"},   {"JNJ", "15.2"}};
   for (const auto& [ticker, ratio] : pe) (*overviews)[ticker].pe_ratio = core::dec(ratio);
   // Twelve days from the day of the rendering, so the chip reads the same every day.
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const std::chrono::sys_days today{std::chrono::year{local.tm_year + 1900} /
-                                    std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
-                                    std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+  const std::chrono::sys_days today{data::local_today()};
   (*overviews)["MSFT"].earnings.emplace().next_earnings_date = core::Date{today + std::chrono::days{12}};
   s.loaded.overviews.set(std::move(overviews));
   return s;

@@ -19,6 +19,7 @@
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/views/overview_grid/widgets_view.h"
+#include "data/clock.h"
 
 namespace vek::app::ui::gallery {
 namespace {
@@ -39,7 +40,7 @@ core::json::Value flag(bool on) {
 
 core::Date today() {
   const ui_context::UiContext* ui = ui_context::current();
-  return logic::local_calendar_date(ui && ui->clock ? ui->clock->wall() : std::chrono::system_clock::now());
+  return data::local_calendar_date(ui && ui->clock ? ui->clock->wall() : std::chrono::system_clock::now());
 }
 
 core::Date days_from(core::Date d, int n) {

@@ -1,10 +1,8 @@
 #include "data/tests/fake_http_server.h"
 
+#include "data/tests/loopback_certificate.h"
+
 #include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <strings.h>
 
@@ -85,40 +83,8 @@ struct FakeHttpServer::State {
     --running;
   }
 
-  void make_certificate() {
-    key = EVP_EC_gen("P-256");
-    cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
-                               -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-    for (auto [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
-                              std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
-      X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-      X509_add_ext(cert, ext, -1);
-      X509_EXTENSION_free(ext);
-    }
-    X509_sign(cert, key, EVP_sha256());
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_X509(bio, cert);
-    char* data = nullptr;
-    long len = BIO_get_mem_data(bio, &data);
-    cert_pem.assign(data, static_cast<size_t>(len));
-    BIO_free(bio);
-  }
-
   bool tls = false;
-  X509* cert = nullptr;
-  EVP_PKEY* key = nullptr;
-  std::string cert_pem;
+  std::unique_ptr<LoopbackCertificate> certificate;
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
   std::atomic<bool> listen_ended{false};
@@ -138,8 +104,8 @@ FakeHttpServer::FakeHttpServer(Tls tls) : state_(std::make_unique<State>()) {
   State* s = state_.get();
   s->tls = tls == Tls::On;
   if (s->tls) {
-    s->make_certificate();
-    s->server = std::make_unique<httplib::SSLServer>(s->cert, s->key);
+    s->certificate = std::make_unique<LoopbackCertificate>();
+    s->server = std::make_unique<httplib::SSLServer>(s->certificate->cert, s->certificate->key);
   } else {
     s->server = std::make_unique<httplib::Server>();
   }
@@ -171,8 +137,6 @@ FakeHttpServer::~FakeHttpServer() {
   while (!s->server->is_running() && !s->listen_ended) std::this_thread::yield();
   s->server->stop();
   s->thread.join();
-  if (s->cert) X509_free(s->cert);
-  if (s->key) EVP_PKEY_free(s->key);
 }
 
 uint16_t FakeHttpServer::port() const { return state_->port; }
@@ -181,7 +145,10 @@ std::string FakeHttpServer::base() const {
   return std::string(state_->tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(state_->port);
 }
 
-const std::string& FakeHttpServer::certificate_pem() const { return state_->cert_pem; }
+const std::string& FakeHttpServer::certificate_pem() const {
+  static const std::string none;
+  return state_->certificate ? state_->certificate->pem : none;
+}
 
 void FakeHttpServer::on(const std::string& path, FakeAnswer answer) {
   on(path, [answer](const SeenRequest&) { return answer; });

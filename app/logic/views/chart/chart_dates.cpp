@@ -1,6 +1,6 @@
 #include "app/logic/views/chart/chart_dates.h"
 
-#include <ctime>
+#include "data/clock.h"
 
 namespace vek::app::chart {
 
@@ -14,18 +14,9 @@ core::Date utc_date_of(int64_t seconds) {
   if (seconds % kDay < 0) --days;
   // Far past the years an instant holds: no calendar arithmetic on a wild day count.
   constexpr int64_t kLimit = 400LL * 366;
-  if (days > kLimit * 3 || days < -kLimit * 3) return local_today();
+  if (days > kLimit * 3 || days < -kLimit * 3) return data::local_today();
   const core::Date date{std::chrono::sys_days(std::chrono::days(days))};
-  return core::in_time_range(date) ? date : local_today();
-}
-
-core::Date local_today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return core::Date{std::chrono::year(local.tm_year + 1900),
-                    std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                    std::chrono::day(static_cast<unsigned>(local.tm_mday))};
+  return core::in_time_range(date) ? date : data::local_today();
 }
 
 }  // namespace vek::app::chart

@@ -12,7 +12,5 @@ int64_t utc_midnight(core::Date date);
 // The UTC date of a second, negative seconds before midnight counting to the day before;
 // the local today for a second whose date an instant cannot hold.
 core::Date utc_date_of(int64_t seconds);
-// The local calendar date now.
-core::Date local_today();
 
 }  // namespace vek::app::chart

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/logic/views/chart/chart_dates.h"
+#include "data/clock.h"
 
 namespace vek::app::date_range_inputs {
 
@@ -45,7 +46,7 @@ std::pair<std::optional<core::Date>, core::Date> range_start_date(const core::Ti
 }
 
 std::pair<std::optional<core::Date>, core::Date> range_start_date(const core::TimeRange& range) {
-  return range_start_date(range, chart::local_today());
+  return range_start_date(range, data::local_today());
 }
 
 SecondsWindow range_bounds(const core::TimeRange& range, const state::DatedSeries& bars,
@@ -60,7 +61,7 @@ SecondsWindow range_bounds(const core::TimeRange& range, const state::DatedSerie
 
 SecondsWindow range_bounds(const core::TimeRange& range, const state::DatedSeries& bars,
                            const std::optional<SecondsWindow>& explicit_window) {
-  return range_bounds(range, bars, explicit_window, chart::local_today());
+  return range_bounds(range, bars, explicit_window, data::local_today());
 }
 
 }  // namespace vek::app::date_range_inputs

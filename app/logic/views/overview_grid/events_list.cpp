@@ -146,15 +146,6 @@ uint64_t events_fingerprint(std::span<const state::PositionRow> positions,
   return h.finish();
 }
 
-core::Date local_calendar_date(std::chrono::system_clock::time_point wall) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(wall);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return core::Date(std::chrono::year(local.tm_year + 1900),
-                    std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                    std::chrono::day(static_cast<unsigned>(local.tm_mday)));
-}
-
 const EventRow* event_row_of(const EventListItem& item) {
   if (const auto* u = std::get_if<UpcomingEvent>(&item)) return &u->row;
   if (const auto* r = std::get_if<RecentEvent>(&item)) return &r->row;

@@ -83,9 +83,6 @@ std::vector<EventListItem> event_list_items(std::span<const state::PositionRow> 
 uint64_t events_fingerprint(std::span<const state::PositionRow> positions,
                             const state::MarketEventMap& events);
 
-// The calendar date of the wall-clock time in the local zone.
-core::Date local_calendar_date(std::chrono::system_clock::time_point wall);
-
 // The row an item shows: none for a heading.
 const EventRow* event_row_of(const EventListItem& item);
 

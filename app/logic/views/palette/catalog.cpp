@@ -8,6 +8,7 @@
 #include "core/currency.h"
 #include "core/money_fmt.h"
 #include "core/unicode.h"
+#include "data/clock.h"
 #include "log/log.h"
 
 namespace vek::app::palette {
@@ -431,15 +432,6 @@ StepKind tag_step(std::span<const StepValue> values, StepKind::PickTag::Mode lim
   return StepKind{StepKind::PickTag{StepKind::PickTag::Mode::All, {}, allow_new}};
 }
 
-core::Date local_date(std::chrono::system_clock::time_point wall) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(wall);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return core::Date(std::chrono::year(local.tm_year + 1900),
-                    std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                    std::chrono::day(static_cast<unsigned>(local.tm_mday)));
-}
-
 }  // namespace palette_catalog_detail
 }  // namespace
 
@@ -564,7 +556,7 @@ StepKind object_target_step(std::span<const StepValue> values, const PaletteCont
 
 StepKind date_step(std::span<const StepValue>, const PaletteContext& context, const data::Clock& clock) {
   return StepKind{
-      StepKind::PickDate{context.crosshair_date.value_or(palette_catalog_detail::local_date(clock.wall()))}};
+      StepKind::PickDate{context.crosshair_date.value_or(data::local_calendar_date(clock.wall()))}};
 }
 
 std::optional<std::string> validate_tag_name(std::string_view text) {

@@ -7,6 +7,7 @@
 
 #include "app/logic/main/display/tag_helpers.h"
 #include "core/unicode.h"
+#include "data/clock.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::palette {
@@ -99,15 +100,6 @@ void capture_pane(const AppState& s, PaletteContext& ctx) {
   });
 }
 
-core::Date local_today(const data::Clock& clock) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(clock.wall());
-  std::tm local{};
-  localtime_r(&t, &local);
-  return core::Date(std::chrono::year(local.tm_year + 1900),
-                    std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                    std::chrono::day(static_cast<unsigned>(local.tm_mday)));
-}
-
 std::optional<core::Date> instant_date(double seconds) {
   if (!std::isfinite(seconds)) return std::nullopt;
   const double whole = std::trunc(seconds);
@@ -130,7 +122,7 @@ std::optional<core::Date> crosshair(const AppState& s, const PaletteContext& ctx
   if (date) return date;
   if (auto instant = s.chart.crosshair_instant.get_untracked())
     if (auto d = instant_date(*instant)) return d;
-  return local_today(clock);
+  return data::local_calendar_date(clock.wall());
 }
 
 }  // namespace palette_context_detail

@@ -40,15 +40,6 @@ std::optional<std::filesystem::path> ask_export_path(platform::FileChooser& choo
   return chooser.save_file(export_file_name(today));
 }
 
-core::Date local_today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return core::Date{std::chrono::year(local.tm_year + 1900),
-                    std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                    std::chrono::day(static_cast<unsigned>(local.tm_mday))};
-}
-
 void export_matching(const ExportEnv& env, reactive::Signal<TransactionQuery> query,
                      reactive::Signal<PageSort> sort) {
   const std::shared_ptr<state::SharedHandles> shared = env.shared.lock();

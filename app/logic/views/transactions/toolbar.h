@@ -17,6 +17,7 @@
 #include "app/logic/theme/style_record.h"
 #include "app/logic/views/transactions/page_state.h"
 #include "core/datetime.h"
+#include "data/clock.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::transactions {
@@ -38,13 +39,12 @@ std::string export_file_name(core::Date today);
 // The save dialog proposing that name; none when it is cancelled.
 std::optional<std::filesystem::path> ask_export_path(platform::FileChooser& chooser, core::Date today);
 // Today's date on the local clock.
-core::Date local_today();
 
 // Where the export action finds its service and dialog when it runs: neither is kept, so
 // the action lives as long as it likes without holding the window's handles alive.
 struct ExportEnv {
   std::weak_ptr<state::SharedHandles> shared;
-  std::function<core::Date()> today = local_today;
+  std::function<core::Date()> today = data::local_today;
 };
 
 // Nothing without the window's export service or its file dialog, on a cancelled dialog, or

@@ -13,6 +13,7 @@
 #include "app/ui/views/overview_grid/paged_list_view.h"
 #include "app/ui/views/overview_grid/renderer_view.h"
 #include "app/ui/views/overview_grid/widgets_view.h"
+#include "data/clock.h"
 
 namespace vek::app::ui::overview_grid {
 
@@ -122,7 +123,7 @@ WidgetBody income_widget(const app::overview_grid::OverviewCtx& ctx, const data:
   });
   toolkit::dyn_child(section, [s, window, height, fingerprint]() -> QWidget* {
     fingerprint.track();
-    return events_list(s, window, height, logic::local_calendar_date(d::wall_now()));
+    return events_list(s, window, height, data::local_calendar_date(d::wall_now()));
   });
   body->add(section);
   return {std::nullopt, {}, nullptr, body};

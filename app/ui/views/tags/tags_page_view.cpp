@@ -30,6 +30,7 @@
 #include "app/ui/views/tags/tag_card_view.h"
 #include "app/ui/views/tags/tag_dialog_view.h"
 #include "core/datetime.h"
+#include "data/clock.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::tags {
@@ -86,16 +87,6 @@ toolkit::View* empty_list(const TagsPageState& page) {
   column->add(create);
   outer->add(column);
   return outer;
-}
-
-// Taken on every computation of the cards, in the system's time zone.
-core::Date local_today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return std::chrono::year{local.tm_year + 1900} /
-         std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
-         std::chrono::day{static_cast<unsigned>(local.tm_mday)};
 }
 
 // A card as the list keys it: its data and its key, computed once for each state of what
@@ -160,7 +151,7 @@ std::vector<ShownCard> section_cards(const state::AppState& s, bool pinned, cons
   s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snapshot) {
     const TagListSource from{
         members, snapshot.positions, snapshot.quote_rows, overviews ? *overviews : kNoOverviews,
-        base,    local_today()};
+        base,    data::local_today()};
     for (const core::Tag& t : tags) {
       if (out.size() == limit) break;
       if (t.pinned != pinned) continue;

@@ -15,6 +15,7 @@
 #include "app/logic/main/workers/snapshot/valuation.h"
 #include "core/config/sections.h"
 #include "data/classifications/rules.h"
+#include "data/clock.h"
 #include "data/config/config_store.h"
 #include "data/dirs.h"
 #include "data/regions/dataset.h"
@@ -24,15 +25,6 @@ namespace vek::app::main::snapshot {
 
 namespace rebuild_detail {
 namespace {
-
-core::Date local_today() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return core::Date(std::chrono::year(local.tm_year + 1900),
-                    std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                    std::chrono::day(static_cast<unsigned>(local.tm_mday)));
-}
 
 core::LotMethod configured_lot_method(const data::Env& env) {
   auto dir = data::paths::config_dir(env);
@@ -46,7 +38,7 @@ core::LotMethod configured_lot_method(const data::Env& env) {
 }  // namespace
 }  // namespace rebuild_detail
 
-BuildEnvironment BuildEnvironment::current() { return {rebuild_detail::local_today(), data::Env::process()}; }
+BuildEnvironment BuildEnvironment::current() { return {data::local_today(), data::Env::process()}; }
 
 Result<state::PortfolioSnapshot, SnapshotBuildError> build_portfolio_snapshot(
     const data::SqliteRepository& repo, SparklineCache& cache, std::string_view benchmark_symbol,
