@@ -79,12 +79,15 @@ class MainThreadQueue {
   }
 
  private:
-  struct Waker final : platform::UiWaker {
+  // As the window's waker: a call still queued when the waker goes is dropped with it.
+  struct Waker final : platform::UiWaker, std::enable_shared_from_this<Waker> {
     Waker(MainThreadQueue* q, std::function<void()> f) : queue(q), fn(std::move(f)) {}
     void wake() override {
       {
         std::lock_guard lock(queue->mu_);
-        queue->queued_.push_back(fn);
+        queue->queued_.push_back([self = weak_from_this()] {
+          if (const auto w = self.lock()) w->fn();
+        });
       }
       queue->cv_.notify_all();
     }

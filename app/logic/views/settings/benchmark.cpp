@@ -86,8 +86,9 @@ bool check_benchmark_symbol(const data::net::NetEnvironment& env, const std::str
 }
 
 BenchmarkField create_benchmark_field(reactive::Signal<core::config::LayeredConfig> config) {
-  BenchmarkField field{reactive::create_signal(config::benchmark_symbol(config.get_untracked())), config};
-  return field;
+  return BenchmarkField{reactive::create_signal(config::benchmark_symbol(config.get_untracked())), config,
+                        std::make_shared<uint64_t>(0), reactive::create_trigger(),
+                        std::make_shared<std::shared_ptr<platform::UiWaker>>()};
 }
 
 BenchmarkCommit commit_benchmark_symbol(const BenchmarkField& field, std::string_view text,
@@ -110,11 +111,11 @@ BenchmarkCommit commit_benchmark_symbol(const BenchmarkField& field, std::string
   auto slot = std::make_shared<BenchmarkCheckSlot>();
   const reactive::Scope owner = reactive::Scope::current();
   const reactive::Scope check_scope = owner.child();
-  std::shared_ptr<platform::UiWaker> waker;
+  if (!*field.waker && services.main_thread_waker)
+    *field.waker = services.main_thread_waker([answered = field.answered] { answered.try_notify(); });
   check_scope.run([&] {
-    const reactive::Trigger done = reactive::create_trigger();
     reactive::create_effect([=] {
-      done.track();
+      field.answered.track();
       std::optional<bool> found;
       {
         std::lock_guard lock(slot->mu);
@@ -134,7 +135,6 @@ BenchmarkCommit commit_benchmark_symbol(const BenchmarkField& field, std::string
       }
       check_scope.dispose();
     });
-    if (services.main_thread_waker) waker = services.main_thread_waker([done] { done.try_notify(); });
   });
 
   auto check = services.check;
@@ -143,13 +143,15 @@ BenchmarkCommit commit_benchmark_symbol(const BenchmarkField& field, std::string
         services.net ? *services.net : data::net::NetEnvironment::production();
     check = [env](const std::string& s) { return check_benchmark_symbol(env, s); };
   }
+  // The worker only borrows the waker: the field keeps it, on the main thread.
+  const std::weak_ptr<platform::UiWaker> waker = *field.waker;
   services.runtime->spawn([check = std::move(check), slot, waker, symbol] {
     const bool found = check(symbol);
     {
       std::lock_guard lock(slot->mu);
       slot->found = found;
     }
-    if (waker) waker->wake();
+    if (const auto w = waker.lock()) w->wake();
   });
   return BenchmarkCommit::Checking;
 }

@@ -65,6 +65,12 @@ struct BenchmarkField {
   // Counts the commits that started a check; an answer applies only when its commit is
   // still the newest.
   std::shared_ptr<uint64_t> newest = std::make_shared<uint64_t>(0);
+  // Notified on the main thread when a check answers. The waker that does it is made at the
+  // first check and kept with the field: a waker drops the calls still queued when it goes,
+  // so one released by the finished check on its worker would lose the answer.
+  reactive::Trigger answered;
+  std::shared_ptr<std::shared_ptr<platform::UiWaker>> waker =
+      std::make_shared<std::shared_ptr<platform::UiWaker>>();
 };
 // The field in the current scope, showing the configured benchmark.
 BenchmarkField create_benchmark_field(reactive::Signal<core::config::LayeredConfig> config);

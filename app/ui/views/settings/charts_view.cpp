@@ -116,8 +116,10 @@ toolkit::View* charts_page(const SettingsContext& ctx) {
     const logic::BenchmarkField field = logic::create_benchmark_field(ctx.config);
     components::TextInput* input = placeholder_field(field.text, "SPY");
     input->setObjectName(QStringLiteral("settings-benchmark-symbol"));
-    // Enter and leaving the field both end an edit.
+    // Enter and leaving the field both end an edit. Leaving the section takes the focus from
+    // the field after the page's state has gone: that edit ends with nothing to commit to.
     QObject::connect(input->editor(), &QLineEdit::editingFinished, input, [field, shared = ctx.shared] {
+      if (!field.text.is_alive()) return;
       logic::commit_benchmark_symbol(field, field.text.get_untracked(), benchmark_services(shared));
     });
     page->add(setting_row("Benchmark Symbol", input, "SPY", source(logic::kBenchmarkKey)));
