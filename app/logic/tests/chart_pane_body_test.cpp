@@ -1,0 +1,705 @@
+// The chart pane body over hand-made signals: which series a pane draws, what it asks the
+// history queue for, its indicator lines through the shared cache, and the chart
+// specification it publishes; and the pane helpers and series operations beside it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/animation/scheduler.h"
+#include "app/logic/panic_hook.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/views/chart/chart_pane.h"
+#include "app/logic/views/chart/indicator_cache.h"
+#include "app/logic/views/chart/pane_body.h"
+#include "data/clock.h"
+#include "reactive/reactive.h"
+
+namespace vek::app {
+namespace {
+namespace chart_pane_body_test {
+
+using chart_pane::PaneLoadKey;
+using core::PaneSubject;
+using TK = core::TimeRange::Kind;
+constexpr int64_t kDay = 86400;
+
+core::Date ymd(int y, unsigned m, unsigned d) {
+  return core::Date{std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)};
+}
+int64_t midnight(core::Date d) { return std::chrono::sys_days(d).time_since_epoch().count() * kDay; }
+
+class FakeScheduler final : public animation::Scheduler {
+ public:
+  void schedule_once(std::chrono::milliseconds delay, std::function<void()> fn) override {
+    pending.emplace_back(delay, std::move(fn));
+  }
+  bool fire() {
+    if (pending.empty()) return false;
+    auto fn = std::move(pending.front().second);
+    pending.erase(pending.begin());
+    fn();
+    return true;
+  }
+  std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> pending;
+};
+
+core::Security security(const std::string& ticker) {
+  core::Security s;
+  s.id = core::SecurityId(ticker);
+  s.ticker = ticker;
+  s.name = ticker + " Inc.";
+  return s;
+}
+
+// Daily closes from `first` on, one a day.
+state::CachedSeries daily(core::Date first, size_t days, const std::function<double(size_t)>& value,
+                          bool with_bars = true) {
+  state::CachedSeries c;
+  for (size_t i = 0; i < days; ++i) {
+    const int64_t t = midnight(first) + static_cast<int64_t>(i) * kDay;
+    const double v = value(i);
+    c.points.push_back({t, v});
+    if (with_bars) c.bars.push_back({t, v, v + 1, v - 1, v, 1000});
+  }
+  return c;
+}
+
+PaneSubject ticker(const std::string& s) { return {PaneSubject::Kind::Ticker, s}; }
+state::SeriesKey sec_key(const std::string& id) { return {state::SeriesKind::Security, id}; }
+
+core::IndicatorInstance indicator(core::IndicatorKind kind, std::map<std::string, std::string> params,
+                                  core::IndicatorTarget target = core::IndicatorTarget::Main) {
+  core::IndicatorInstance i;
+  i.kind = kind;
+  i.params = std::move(params);
+  i.target = target;
+  return i;
+}
+
+struct Fetch {
+  std::vector<std::pair<std::string, std::string>> items;
+  core::Instant from;
+  core::Instant to;
+};
+
+// Today is 2024-06-28, noon UTC.
+class PaneBody : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    panic_hook::set_main_thread();
+    scope = reactive::Scope::root().child();
+    scope.run([&] { in = chart_pane::make_pane_inputs(0); });
+    in.scheduler = scheduler;
+    in.clock = clock;
+    in.history_generation = generation;
+    in.history_fetch = [this](std::vector<std::pair<std::string, std::string>> items, core::Instant from,
+                              core::Instant to) {
+      fetches.push_back({std::move(items), from, to});
+    };
+    in.securities.set({security("AAPL"), security("MSFT"), security("SPY")});
+  }
+  void TearDown() override { scope.dispose(); }
+
+  // One pane with these subjects, the workspace on `range`.
+  void show(std::vector<PaneSubject> subjects, core::TimeRange range = {TK::Month1},
+            const std::function<void(core::Pane&)>& edit = {}) {
+    core::ChartWorkspace ws;
+    ws.id = core::WorkspaceId("w1");
+    ws.time_range = range;
+    core::Pane pane;
+    pane.symbols = std::move(subjects);
+    if (edit) edit(pane);
+    ws.panes.push_back(std::move(pane));
+    in.workspace.set(std::move(ws));
+  }
+  void edit_pane(const std::function<void(core::Pane&)>& edit) {
+    in.workspace.update([&](std::optional<core::ChartWorkspace>& ws) { edit(ws->panes[0]); });
+  }
+  void cache(std::map<state::SeriesKey, state::CachedSeries> map) {
+    in.history.set(std::make_shared<const std::map<state::SeriesKey, state::CachedSeries>>(std::move(map)));
+  }
+  PaneLoadKey run() {
+    key = chart_pane::update_pane_chart(in, key);
+    return *key;
+  }
+  charts::ChartSpec spec() const { return in.spec.get_untracked(); }
+  std::vector<chart_pane::LegendRow> legend() const { return in.legend.get_untracked(); }
+  std::vector<std::string> requested() const {
+    std::vector<std::string> out;
+    for (const Fetch& f : fetches)
+      for (const auto& [id, label] : f.items) out.push_back(id);
+    return out;
+  }
+
+  reactive::Scope scope;
+  chart_pane::PaneBodyInputs in;
+  std::shared_ptr<FakeScheduler> scheduler = std::make_shared<FakeScheduler>();
+  std::shared_ptr<data::ManualClock> clock =
+      std::make_shared<data::ManualClock>(std::chrono::sys_days(ymd(2024, 6, 28)) + std::chrono::hours(12));
+  std::shared_ptr<std::atomic<uint64_t>> generation = std::make_shared<std::atomic<uint64_t>>(1);
+  std::vector<Fetch> fetches;
+  std::optional<PaneLoadKey> key;
+};
+
+TEST(PaneSeriesOps, PercentChangeAndWindow) {
+  const std::vector<Point> prices{{1, 50}, {2, 55}, {3, 45}};
+  EXPECT_EQ(*chart_pane::percent_change_points(prices, 50), (charts::PointList{{1, 0}, {2, 10}, {3, -10}}));
+  EXPECT_TRUE(chart_pane::percent_change_points({}, 50)->empty());
+  EXPECT_TRUE(std::isinf(chart_pane::percent_change_points(prices, 0)->front().y));
+
+  const std::vector<Point> pts{{5, 1}, {10, 2}, {15, 3}, {20, 4}, {25, 5}};
+  struct Case {
+    double from, to;
+    std::vector<double> times;
+  };
+  for (const Case& c : std::vector<Case>{{10, 20, {10, 15, 20}},
+                                         {21, 24, {}},
+                                         {20, 10, {}},
+                                         {-100, 100, {5, 10, 15, 20, 25}},
+                                         {25, 25, {25}}}) {
+    std::vector<double> got;
+    for (const Point& p : *chart_pane::points_in_window(pts, c.from, c.to)) got.push_back(p.x);
+    EXPECT_EQ(got, c.times) << c.from << ".." << c.to;
+  }
+  EXPECT_EQ(chart_pane::points_in_window(std::vector<Point>{{7, 1}}, 7, 7)->size(), 1u);
+  EXPECT_TRUE(chart_pane::points_in_window(std::vector<Point>{{7, 1}}, 8, 9)->empty());
+}
+
+TEST(PaneHelpers, StyleColourTextsAndFallbacks) {
+  using core::IndicatorKind;
+  const theme::Color dodger{0x1E, 0x90, 0xFF, 0xFF};
+  struct Case {
+    std::optional<std::string> text;
+    IndicatorKind kind;
+    theme::Color want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"#1E90FF", IndicatorKind::Sma, dodger},
+           {"  ##1e90ff ", IndicatorKind::Sma, dodger},
+           {"#1E90F", IndicatorKind::Sma, theme::series_color(1)},
+           {"#GG90FF", IndicatorKind::Ema, theme::series_color(2)},
+           {std::nullopt, IndicatorKind::Rsi, theme::series_color(6)},
+           {std::nullopt, IndicatorKind::BollingerBands, theme::series_color(5)},
+           {std::nullopt, IndicatorKind::RollingCorrelation, theme::series_color(12)},
+       }) {
+    core::IndicatorInstance i = indicator(c.kind, {});
+    i.style.color = c.text;
+    EXPECT_EQ(chart_pane::style_color(i), c.want) << c.text.value_or("(none)");
+  }
+}
+
+std::vector<state::SeriesBar> bars_of(const std::vector<double>& closes, int64_t t0 = 0) {
+  std::vector<state::SeriesBar> out;
+  for (size_t i = 0; i < closes.size(); ++i)
+    out.push_back(
+        {t0 + static_cast<int64_t>(i) * kDay, closes[i], closes[i] + 1, closes[i] - 1, closes[i], 10});
+  return out;
+}
+
+TEST(PaneIndicatorSeries, UncomputableInputsGiveOneEmptyLine) {
+  using core::IndicatorKind;
+  auto sma = indicator(IndicatorKind::Sma, {{"window", "3"}});
+  // No bars; a NaN close; a window longer than the bars.
+  for (const auto& bars :
+       {bars_of({}), bars_of({1, 2, std::numeric_limits<double>::quiet_NaN(), 4, 5}), bars_of({1, 2})}) {
+    const auto out = chart_pane::indicator_series(sma, bars, {});
+    EXPECT_EQ(out.kind, chart_pane::IndicatorLines::Kind::Single);
+    ASSERT_EQ(out.lines.size(), 1u);
+    EXPECT_TRUE(out.lines[0]->empty());
+  }
+  const auto ok = chart_pane::indicator_series(sma, bars_of({1, 2, 3, 4}), {});
+  EXPECT_EQ(*ok.lines[0], (charts::PointList{{2.0 * kDay, 2}, {3.0 * kDay, 3}}));
+  const auto bb = chart_pane::indicator_series(indicator(IndicatorKind::BollingerBands, {{"window", "2"}}),
+                                               bars_of({1, 2, 3}), {});
+  EXPECT_EQ(bb.kind, chart_pane::IndicatorLines::Kind::Bands);
+  EXPECT_EQ(bb.lines.size(), 3u);
+}
+
+TEST(PaneIndicatorSeries, CorrelationReadsTheCompanionAsOfEachBar) {
+  auto corr = indicator(core::IndicatorKind::RollingCorrelation, {{"window", "3"}});
+  const auto bars = bars_of({1, 3, 2, 5, 4, 6, 8, 7});
+  auto times = [](const chart_pane::IndicatorLines& l) {
+    std::vector<int64_t> out;
+    for (const Point& p : *l.lines[0]) out.push_back(static_cast<int64_t>(p.x) / kDay);
+    return out;
+  };
+  // Every bar covered: the line starts once the window is full (bar 2).
+  std::vector<state::DatedPoint> all;
+  for (int64_t i = 0; i < 8; ++i) all.push_back({i * kDay, static_cast<double>((i * 7) % 5)});
+  EXPECT_EQ(times(chart_pane::indicator_series(corr, bars, all)).front(), 2);
+  // A companion starting at bar 3 exactly (as of: at or before counts) and a companion
+  // point between bars 2 and 3: both start the line at bar 3 + warm-up.
+  const std::vector<state::DatedPoint> late{
+      {3 * kDay, 1}, {4 * kDay, 2}, {5 * kDay, 1}, {6 * kDay, 3}, {7 * kDay, 2}};
+  EXPECT_EQ(times(chart_pane::indicator_series(corr, bars, late)).front(), 5);
+  std::vector<state::DatedPoint> between = late;
+  between.front().time = 2 * kDay + 3600;
+  EXPECT_EQ(times(chart_pane::indicator_series(corr, bars, between)).front(), 5);
+  // No companion point at or before any bar.
+  const std::vector<state::DatedPoint> after{{9 * kDay, 1}};
+  EXPECT_TRUE(chart_pane::indicator_series(corr, bars, after).lines[0]->empty());
+}
+
+TEST_F(PaneBody, HelpersReadThePrimarySeries) {
+  show({{PaneSubject::Kind::Tag, "t1"}});
+  cache({{sec_key("AAPL"), daily(ymd(1969, 12, 31), 2, [](size_t) { return 1.0; })}});
+  EXPECT_TRUE(chart_pane::pane_bar_times(in.workspace, 0, in.history.get_untracked(), {}).empty());
+  edit_pane([](core::Pane& p) { p.symbols = {ticker("MSFT")}; });
+  EXPECT_TRUE(chart_pane::pane_bar_times(in.workspace, 0, in.history.get_untracked(), {}).empty());
+  edit_pane([](core::Pane& p) { p.symbols = {ticker("aapl")}; });
+  const auto times =
+      chart_pane::pane_bar_times(in.workspace, 0, in.history.get_untracked(), in.securities.get_untracked());
+  ASSERT_EQ(times.size(), 2u);
+  EXPECT_EQ(times[0], (chart_pane::BarTime{ymd(1969, 12, 31), 0}));
+  EXPECT_EQ(chart_pane::pane_ticker(in.workspace, 0), "aapl");
+  EXPECT_EQ(chart_pane::pane_ticker(in.workspace, 1), std::nullopt);
+
+  int calls = 0;
+  size_t drawn = 0;
+  auto changed = [&](size_t, std::vector<core::Drawing> list) {
+    ++calls;
+    drawn = list.size();
+  };
+  chart_pane::append_drawing(1, core::Drawing{}, in.workspace, changed);
+  EXPECT_EQ(calls, 0);
+  chart_pane::append_drawing(0, core::Drawing{}, in.workspace, changed);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(drawn, 1u);
+}
+
+TEST_F(PaneBody, CrosshairTickerRunsWhileActive) {
+  chart_pane::CrosshairTicker t;
+  scope.run([&] {
+    t = {scheduler, reactive::create_signal(false), reactive::create_signal(uint32_t{0}),
+         reactive::create_signal(false)};
+    reactive::create_effect([t] { chart_pane::start_ticker(t); });
+  });
+  EXPECT_TRUE(scheduler->pending.empty());
+  t.active.set(true);
+  ASSERT_EQ(scheduler->pending.size(), 1u);
+  EXPECT_EQ(scheduler->pending[0].first, std::chrono::milliseconds(160));
+  scheduler->fire();
+  scheduler->fire();
+  EXPECT_EQ(t.tick.get_untracked(), 2u);
+  t.active.set(false);
+  scheduler->fire();  // the tick after the flag dropped stops the chain
+  EXPECT_FALSE(t.running.get_untracked());
+  EXPECT_TRUE(scheduler->pending.empty());
+  t.active.set(true);  // and the effect starts it again
+  EXPECT_EQ(scheduler->pending.size(), 1u);
+}
+
+TEST_F(PaneBody, SubjectsResolveOnceInPaneOrder) {
+  auto tags = std::make_shared<
+      std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>>>();
+  (*tags)[core::SecurityId("MSFT")] =
+      std::make_shared<const std::vector<core::TagId>>(std::vector{core::TagId("t1")});
+  (*tags)[core::SecurityId("AAPL")] =
+      std::make_shared<const std::vector<core::TagId>>(std::vector{core::TagId("t1")});
+  in.symbol_tags.set(tags);
+  show({ticker("AAPL"), {PaneSubject::Kind::Tag, "t1"}, {PaneSubject::Kind::Tag, "empty"}});
+  run();
+  const auto rows = legend();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].label, "AAPL");
+  EXPECT_EQ(rows[0].origin, ticker("AAPL"));
+  EXPECT_EQ(rows[1].label, "MSFT");
+  EXPECT_EQ(rows[1].origin.kind, PaneSubject::Kind::Tag);
+}
+
+TEST_F(PaneBody, DegenerateCases) {
+  run();
+  EXPECT_EQ(spec().empty_text, "No pane to render");
+  EXPECT_FALSE(in.show_empty.get_untracked());
+  show({ticker("AAPL")});
+  in.pane_index = 3;
+  run();
+  EXPECT_EQ(spec().empty_text, "No pane to render");
+  EXPECT_FALSE(in.show_empty.get_untracked());
+  in.pane_index = 0;
+  show({});
+  run();
+  EXPECT_EQ(spec().empty_text, std::nullopt);
+  EXPECT_TRUE(in.show_empty.get_untracked());
+  EXPECT_TRUE(legend().empty());
+  EXPECT_TRUE(fetches.empty());
+}
+
+TEST_F(PaneBody, KeyChangesStartGenerationsAndResetSelections) {
+  show({ticker("AAPL")});
+  run();
+  EXPECT_EQ(generation->load(), 1u);
+  run();  // same key
+  EXPECT_EQ(generation->load(), 1u);
+
+  // No selection: a scale change counts a generation and resets nothing.
+  edit_pane([](core::Pane& p) { p.normalize = core::Normalize::Percent; });
+  run();
+  EXPECT_EQ(generation->load(), 2u);
+  EXPECT_TRUE(scheduler->pending.empty());
+
+  // With a selection: a scale change resets it one turn later.
+  in.interaction.selection_active.set(true);
+  in.interaction.committed_window.set(std::pair{1.0, 2.0});
+  edit_pane([](core::Pane& p) { p.normalize = core::Normalize::Absolute; });
+  run();
+  EXPECT_EQ(generation->load(), 3u);
+  EXPECT_TRUE(in.interaction.selection_active.get_untracked());
+  ASSERT_TRUE(scheduler->fire());
+  EXPECT_FALSE(in.interaction.selection_active.get_untracked());
+  EXPECT_EQ(in.interaction.committed_window.get_untracked(), std::nullopt);
+
+  // A range change to the selection's own range keeps it.
+  const core::TimeRange own{TK::Custom, ymd(2024, 6, 1), ymd(2024, 6, 10)};
+  in.interaction.selection_active.set(true);
+  in.interaction.selection_range.set(own);
+  edit_pane([&](core::Pane& p) { p.time_range = own; });
+  run();
+  EXPECT_EQ(generation->load(), 4u);
+  EXPECT_TRUE(scheduler->pending.empty());
+}
+
+TEST_F(PaneBody, BackfillToleranceAndRequestWindows) {
+  struct Case {
+    const char* name;
+    core::TimeRange range;
+    core::Date first_cached;
+    std::optional<core::Date> earliest_known;
+    bool extend;
+  };
+  // Month1 on 2024-06-28 starts 2024-05-28.
+  for (const Case& c : std::vector<Case>{
+           {"3 days late", {TK::Month1}, ymd(2024, 5, 31), std::nullopt, false},
+           {"4 days late", {TK::Month1}, ymd(2024, 6, 1), std::nullopt, true},
+           {"earliest known later", {TK::Month1}, ymd(2024, 6, 4), ymd(2024, 6, 2), false},
+           {"All", {TK::All}, ymd(2024, 6, 1), std::nullopt, false},
+       }) {
+    fetches.clear();
+    key.reset();
+    cache({{sec_key("AAPL"), daily(c.first_cached, 20, [](size_t i) { return 100.0 + i; })}});
+    auto dates = std::make_shared<std::map<std::string, core::Instant>>();
+    if (c.earliest_known) (*dates)["AAPL"] = std::chrono::sys_days(*c.earliest_known);
+    in.first_dates.set(dates);
+    show({ticker("AAPL")}, c.range);
+    run();
+    EXPECT_EQ(fetches.size(), c.extend ? 1u : 0u) << c.name;
+  }
+  // Extending under Month1 reaches 60 days back; nothing cached under All asks 1,855 days.
+  cache({{sec_key("AAPL"), daily(ymd(2024, 6, 1), 20, [](size_t i) { return 100.0 + i; })}});
+  show({ticker("AAPL")}, {TK::Month1});
+  fetches.clear();
+  run();
+  ASSERT_EQ(fetches.size(), 1u);
+  EXPECT_EQ(fetches[0].items, (std::vector<std::pair<std::string, std::string>>{{"AAPL", "AAPL"}}));
+  EXPECT_EQ(fetches[0].to - fetches[0].from, std::chrono::days(60));
+  cache({});
+  show({ticker("AAPL")}, {TK::All});
+  fetches.clear();
+  run();
+  ASSERT_EQ(fetches.size(), 1u);
+  EXPECT_EQ(fetches[0].to - fetches[0].from, std::chrono::days(1855));
+  EXPECT_EQ(spec().empty_text, "Loading AAPL…");
+
+  // A finished fetch is not asked again.
+  in.no_history.set({"AAPL"});
+  fetches.clear();
+  run();
+  EXPECT_TRUE(fetches.empty());
+}
+
+TEST_F(PaneBody, StatusTextCountsTheRequestsAndThenStays) {
+  show({ticker("AAPL"), ticker("MSFT"), ticker("ZZZZ")});
+  run();
+  EXPECT_EQ(requested(), (std::vector<std::string>{"AAPL", "MSFT", "ZZZZ"}));
+  EXPECT_EQ(in.status_text.get_untracked(), "Fetching 3 series…");
+  cache({{sec_key("AAPL"), daily(ymd(2024, 5, 1), 59, [](size_t) { return 1.0; })},
+         {sec_key("MSFT"), daily(ymd(2024, 5, 1), 59, [](size_t) { return 1.0; })},
+         {sec_key("ZZZZ"), daily(ymd(2024, 5, 1), 59, [](size_t) { return 1.0; })}});
+  fetches.clear();
+  run();
+  EXPECT_TRUE(fetches.empty());
+  EXPECT_EQ(in.status_text.get_untracked(), "Fetching 3 series…");
+  EXPECT_EQ(spec().series.size(), 3u);
+}
+
+TEST_F(PaneBody, SeriesShaping) {
+  // Two tickers start 0 % at the later first date; one ticker in Absolute is not rebased.
+  cache({{sec_key("AAPL"), daily(ymd(2024, 6, 1), 20, [](size_t i) { return 100.0 + i; })},
+         {sec_key("MSFT"), daily(ymd(2024, 6, 5), 16, [](size_t i) { return 200.0 + 2 * i; })}});
+  show({ticker("AAPL"), ticker("MSFT")});
+  run();
+  auto s = spec();
+  ASSERT_EQ(s.series.size(), 2u);
+  EXPECT_TRUE(in.rebased.get_untracked());
+  for (const auto& series : s.series) {
+    EXPECT_EQ(series.points->front().x, static_cast<double>(midnight(ymd(2024, 6, 5))));
+    EXPECT_DOUBLE_EQ(series.points->front().y, 0.0);
+  }
+  EXPECT_EQ(s.value_kind, charts::ChartValueKind::signed_percent());
+  ASSERT_TRUE(s.rebase_source);
+  EXPECT_EQ(s.rebase_source->at("AAPL")->front().y, 104.0);
+  EXPECT_NEAR(legend()[0].change_pct, 100.0 * (119.0 - 104.0) / 104.0, 1e-9);
+  EXPECT_EQ(legend()[0].last, 119.0);
+
+  show({ticker("AAPL")});
+  run();
+  EXPECT_FALSE(in.rebased.get_untracked());
+  EXPECT_EQ(spec().series[0].points->front().y, 100.0);
+  EXPECT_NEAR(legend()[0].change_pct, 19.0, 1e-9);
+
+  // A first value of 0 in Percent: unrebased, change 0.
+  cache({{sec_key("AAPL"), daily(ymd(2024, 6, 1), 5, [](size_t i) { return static_cast<double>(i); })}});
+  show({ticker("AAPL")}, {TK::Month1}, [](core::Pane& p) { p.normalize = core::Normalize::Percent; });
+  run();
+  EXPECT_EQ(spec().series[0].points->back().y, 4.0);
+  EXPECT_EQ(legend()[0].change_pct, 0.0);
+
+  // Hidden amounts: the portfolio is in percent in every scale, the log axis off.
+  cache({{{state::SeriesKind::Total, {}}, daily(ymd(2024, 6, 1), 10, [](size_t i) { return 1000.0 + i; })}});
+  in.hide_amounts.set(true);
+  show({{PaneSubject::Kind::Portfolio, {}}}, {TK::Month1},
+       [](core::Pane& p) { p.normalize = core::Normalize::LogScale; });
+  run();
+  EXPECT_TRUE(in.rebased.get_untracked());
+  EXPECT_FALSE(spec().log_scale);
+  EXPECT_EQ(spec().series[0].points->front().y, 0.0);
+  in.hide_amounts.set(false);
+}
+
+TEST_F(PaneBody, ChartTypesBarsAndClipping) {
+  using CT = core::ChartType::Kind;
+  cache({{sec_key("AAPL"), daily(ymd(2024, 5, 1), 58, [](size_t i) { return i < 30 ? 0.0 : 10.0 + i; })},
+         {sec_key("MSFT"), daily(ymd(2024, 6, 1), 20, [](size_t i) { return 50.0 + i; })}});
+  show({ticker("AAPL")}, {TK::Month1}, [](core::Pane& p) { p.chart_type.kind = CT::Candlestick; });
+  run();
+  EXPECT_EQ(spec().style, charts::ChartStyle::Candles);
+  EXPECT_FALSE(spec().bars.empty());
+  for (const auto& b : spec().bars) EXPECT_GE(b.time, midnight(ymd(2024, 5, 28)));
+  EXPECT_FALSE(in.rebased.get_untracked());
+
+  edit_pane([](core::Pane& p) { p.symbols.push_back(ticker("MSFT")); });
+  run();
+  EXPECT_EQ(spec().series.size(), 2u);
+  EXPECT_EQ(spec().style, charts::ChartStyle::Line);
+  EXPECT_TRUE(spec().bars.empty());
+  EXPECT_FALSE(in.rebased.get_untracked());
+
+  // Log Line drops values of 0 and below, unless clipping is off.
+  show({ticker("AAPL")}, {TK::Month1}, [](core::Pane& p) { p.chart_type.kind = CT::LogLine; });
+  run();
+  EXPECT_TRUE(spec().log_scale);
+  for (const Point& p : *spec().series[0].points) EXPECT_GT(p.y, 0);
+  const size_t clipped = spec().series[0].points->size();
+  in.settings.update([](chart_pane::PaneSettings& s) { s.clip_non_positive = false; });
+  run();
+  EXPECT_GT(spec().series[0].points->size(), clipped);
+
+  // A baseline anchored before the data has none; the first bar gives the first close.
+  show({ticker("MSFT")}, {TK::Month1}, [](core::Pane& p) {
+    p.chart_type.kind = CT::Baseline;
+    p.chart_type.anchor = {core::BaselineAnchor::Kind::ExactDate, ymd(2024, 1, 2), {}};
+  });
+  run();
+  EXPECT_EQ(spec().baseline, std::nullopt);
+  edit_pane([](core::Pane& p) {
+    p.chart_type.anchor = {core::BaselineAnchor::Kind::ExactDate, ymd(2024, 6, 3), {}};
+  });
+  run();
+  EXPECT_EQ(spec().baseline, 52.0);
+  edit_pane([](core::Pane& p) { p.chart_type.anchor = {core::BaselineAnchor::Kind::FirstBar, {}, {}}; });
+  run();
+  EXPECT_EQ(spec().baseline, 50.0);
+}
+
+TEST_F(PaneBody, ThinningFollowsThePaneWidth) {
+  EXPECT_EQ(chart_pane::thinning_limit(std::nullopt), 800u);
+  EXPECT_EQ(chart_pane::thinning_limit(-5.0), 800u);
+  cache(
+      {{sec_key("AAPL"), daily(ymd(2010, 1, 1), 5000, [](size_t i) { return 100.0 + std::sin(i * 0.1); })}});
+  show({ticker("AAPL")}, {TK::All});
+  for (auto [width, points] :
+       std::vector<std::pair<double, size_t>>{{300, 800}, {1000, 2000}, {2000, 2500}}) {
+    in.pane_width.set(width);
+    run();
+    EXPECT_EQ(spec().series[0].points->size(), points) << width;
+  }
+}
+
+TEST_F(PaneBody, EmptyTextsAndHashes) {
+  in.unavailable.set({"ZZZZ"});
+  in.no_history.set({"ZZZZ"});
+  cache({{sec_key("ZZZZ"), state::CachedSeries{}}});
+  show({ticker("ZZZZ")});
+  run();
+  EXPECT_EQ(spec().empty_text, "No data available");
+  EXPECT_FALSE(legend()[0].has_data);
+
+  cache({{sec_key("AAPL"), daily(ymd(2024, 5, 1), 58, [](size_t i) { return 100.0 + i; })}});
+  show({ticker("AAPL")});
+  run();
+  const uint64_t first = spec().content_hash;
+  run();
+  EXPECT_EQ(spec().content_hash, first);
+  in.settings.update([](chart_pane::PaneSettings& s) { s.fib_extend_to_end = true; });
+  run();
+  EXPECT_EQ(spec().content_hash, first + 0xf1b0e17dULL);
+  EXPECT_TRUE(spec().fib_extend_to_end);
+}
+
+TEST_F(PaneBody, IndicatorCacheComputesOnlyWhatChanged) {
+  using core::IndicatorKind;
+  auto aapl = daily(ymd(2024, 1, 1), 150, [](size_t i) { return 100.0 + (i % 7); });
+  cache({{sec_key("AAPL"), aapl}});
+  show({ticker("AAPL")}, {TK::Month1}, [](core::Pane& p) {
+    p.indicators = {indicator(IndicatorKind::Sma, {{"window", "20"}})};
+  });
+  run();
+  const auto& counter = *in.indicator_cache;
+  EXPECT_EQ(counter.computations(), 1u);
+  run();
+  EXPECT_EQ(counter.computations(), 1u);
+  // Colour is outside the key; the window is in it.
+  edit_pane([](core::Pane& p) { p.indicators[0].style.color = "#ff0000"; });
+  run();
+  EXPECT_EQ(counter.computations(), 1u);
+  edit_pane([](core::Pane& p) { p.indicators[0].params["window"] = "21"; });
+  run();
+  EXPECT_EQ(counter.computations(), 2u);
+  // One more bar computes again.
+  auto longer = aapl;
+  const int64_t t = aapl.bars.back().time + kDay;
+  longer.points.push_back({t, 101});
+  longer.bars.push_back({t, 101, 102, 100, 101, 1000});
+  cache({{sec_key("AAPL"), longer}});
+  run();
+  EXPECT_EQ(counter.computations(), 3u);
+
+  // A full cache is cleared by the next miss.
+  indicator_cache::IndicatorCache full;
+  for (uint64_t i = 0; i < indicator_cache::IndicatorCache::kMaxEntries; ++i)
+    full.get_or_compute({"X", i, 0, 0, IndicatorKind::Sma}, [] { return chart_pane::IndicatorLines{}; });
+  EXPECT_EQ(full.size(), 256u);
+  full.get_or_compute({"Y", 0, 0, 0, IndicatorKind::Sma}, [] { return chart_pane::IndicatorLines{}; });
+  EXPECT_EQ(full.size(), 1u);
+}
+
+TEST_F(PaneBody, PaneSmaEqualsTheComputationOverTheWholeHistory) {
+  auto aapl = daily(ymd(2024, 1, 1), 150, [](size_t i) { return 100.0 + 3 * std::sin(i * 0.3) + i * 0.1; });
+  cache({{sec_key("AAPL"), aapl}});
+  show({ticker("AAPL")}, {TK::Month1}, [](core::Pane& p) {
+    p.indicators = {indicator(core::IndicatorKind::Sma, {{"window", "20"}})};
+  });
+  run();
+  const auto s = spec();
+  ASSERT_EQ(s.series.size(), 2u);
+  EXPECT_EQ(s.series[1].label, "SMA(20)");
+  std::vector<core::Decimal> closes;
+  for (const auto& b : aapl.bars) closes.push_back(*core::Decimal::from_double_shortest(b.close));
+  const core::IndicatorLine direct = core::indicator::sma(closes, 20);
+  const double window_start = static_cast<double>(midnight(ymd(2024, 5, 28)));
+  size_t checked = 0;
+  for (const Point& p : *s.series[1].points) {
+    const auto i = static_cast<size_t>((static_cast<int64_t>(p.x) - aapl.bars.front().time) / kDay);
+    ASSERT_TRUE(direct[i]);
+    EXPECT_DOUBLE_EQ(p.y, direct[i]->to_double());
+    EXPECT_GE(p.x, window_start);
+    ++checked;
+  }
+  EXPECT_GT(checked, 25u);
+}
+
+TEST_F(PaneBody, IndicatorTargetsScalesAndSubPanes) {
+  using core::IndicatorKind;
+  using core::IndicatorTarget;
+  cache({{sec_key("AAPL"), daily(ymd(2024, 1, 1), 150, [](size_t i) { return 100.0 + (i % 11); })}});
+  // Percent scale: the SMA shares the price's base; an RSI on the main chart stays as is.
+  show({ticker("AAPL")}, {TK::Month1}, [](core::Pane& p) {
+    p.normalize = core::Normalize::Percent;
+    p.indicators = {indicator(IndicatorKind::Sma, {{"window", "50"}}),
+                    indicator(IndicatorKind::Rsi, {{"period", "14"}})};
+  });
+  run();
+  auto s = spec();
+  ASSERT_EQ(s.series.size(), 3u);
+  const double base = s.rebase_source->at("AAPL")->front().y;
+  const double window_start = static_cast<double>(midnight(ymd(2024, 5, 28)));
+  auto* cached = &in.history.get_untracked()->at(sec_key("AAPL"));
+  const auto raw_sma =
+      chart_pane::indicator_series(indicator(IndicatorKind::Sma, {{"window", "50"}}), cached->bars, {});
+  const auto in_window = chart_pane::points_in_window(*raw_sma.lines[0], window_start, 1e18);
+  EXPECT_EQ(*s.series[1].points, *chart_pane::percent_change_points(*in_window, base));
+  EXPECT_EQ(s.series[2].label, "RSI(14)");
+  for (const Point& p : *s.series[2].points) EXPECT_GE(p.y, 0.0);
+
+  // Nine separate panels: eight show.
+  edit_pane([](core::Pane& p) {
+    p.normalize = core::Normalize::Absolute;
+    p.indicators.clear();
+    for (int i = 0; i < 9; ++i)
+      p.indicators.push_back(
+          indicator(IndicatorKind::Rsi, {{"period", std::to_string(5 + i)}}, IndicatorTarget::Separate));
+  });
+  run();
+  EXPECT_EQ(in.sub_pane_count.get_untracked(), 8u);
+  EXPECT_EQ(in.sub_panes[7].labels.get_untracked().at(0).label, "RSI(12)");
+  EXPECT_EQ(in.sub_panes[0].spec.get_untracked().y_rule->kind, charts::YRangeRule::Kind::Fixed);
+  ASSERT_TRUE(in.sub_panes[0].spec.get_untracked().x_range);
+
+  // A price that starts at 0 in a rebased display: no SMA on the chart, the RSI panel stays.
+  cache({{sec_key("AAPL"), daily(ymd(2024, 1, 1), 150, [](size_t i) { return i < 148 ? 0.0 : 5.0; })}});
+  edit_pane([](core::Pane& p) {
+    p.normalize = core::Normalize::Percent;
+    p.indicators = {indicator(IndicatorKind::Sma, {{"window", "5"}}),
+                    indicator(IndicatorKind::Rsi, {{"period", "5"}}, IndicatorTarget::Separate)};
+  });
+  run();
+  EXPECT_EQ(spec().series.size(), 1u);
+  EXPECT_EQ(in.sub_pane_count.get_untracked(), 1u);
+}
+
+TEST_F(PaneBody, CorrelationAsksForItsCompanionInUpperCase) {
+  cache({{sec_key("AAPL"), daily(ymd(2024, 1, 1), 150, [](size_t i) { return 100.0 + (i % 5); })}});
+  show({ticker("AAPL")}, {TK::Month1}, [](core::Pane& p) {
+    p.indicators = {indicator(core::IndicatorKind::RollingCorrelation, {{"against", "qqq"}, {"window", "20"}},
+                              core::IndicatorTarget::Separate)};
+  });
+  run();
+  EXPECT_EQ(requested(), std::vector<std::string>{"QQQ"});
+  EXPECT_EQ(fetches[0].items[0].second, "QQQ");
+  EXPECT_EQ(in.sub_pane_count.get_untracked(), 1u);
+  EXPECT_TRUE(in.sub_panes[0].spec.get_untracked().series[0].points->empty());
+  // The companion arrives: its fingerprint changes and the line fills.
+  cache({{sec_key("AAPL"), daily(ymd(2024, 1, 1), 150, [](size_t i) { return 100.0 + (i % 5); })},
+         {sec_key("QQQ"), daily(ymd(2024, 1, 1), 150, [](size_t i) { return 300.0 + (i % 3); })}});
+  fetches.clear();
+  run();
+  EXPECT_TRUE(fetches.empty());
+  EXPECT_FALSE(in.sub_panes[0].spec.get_untracked().series[0].points->empty());
+}
+
+TEST_F(PaneBody, HiddenAmountsFeedIndicatorsPercentValues) {
+  cache({{{state::SeriesKind::Total, {}},
+          daily(ymd(2024, 1, 1), 150, [](size_t i) { return 50000.0 + 10 * i; })}});
+  in.hide_amounts.set(true);
+  show({{PaneSubject::Kind::Portfolio, {}}}, {TK::Month1}, [](core::Pane& p) {
+    p.indicators = {indicator(core::IndicatorKind::Sma, {{"window", "5"}})};
+  });
+  run();
+  // The portfolio has no symbol, so no indicator draws; amounts never reach a computation.
+  EXPECT_EQ(spec().series.size(), 1u);
+  EXPECT_EQ(in.indicator_cache->computations(), 0u);
+  for (const Point& p : *spec().series[0].points) EXPECT_LT(std::abs(p.y), 100.0);
+}
+
+}  // namespace chart_pane_body_test
+}  // namespace
+}  // namespace vek::app
