@@ -8,6 +8,8 @@
 
 #include "app/logic/main/mailbox/snapshot_apply.h"
 #include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/theme/text_styles.h"
 #include "core/unicode.h"
 
 namespace vek::app::chart_pane {
@@ -300,6 +302,73 @@ void start_ticker(const CrosshairTicker& ticker) {
   if (!ticker.active.get() || ticker.running.get_untracked()) return;
   ticker.running.set(true);
   defer_160ms(ticker);
+}
+
+theme::StyleRecord pane_slot_style(bool first, bool along_y, double size, double fraction, double minimum) {
+  const double own = first ? size * fraction : size * (1.0 - fraction) - 4.0;
+  theme::StyleRecord s;
+  const theme::Length length = theme::Length::px(std::max(own, minimum));
+  const theme::Length full = theme::Length::percent(100);
+  s.width = along_y ? full : length;
+  s.height = along_y ? length : full;
+  s.min_width = theme::Length::px(0);
+  s.min_height = theme::Length::px(0);
+  s.flex_shrink = 0;
+  return s;
+}
+
+theme::StyleRecord chart_type_button_style() {
+  using T = core::theme::ThemeToken;
+  theme::StyleRecord s;
+  s.row_gap = 6;
+  s.column_gap = 6;
+  s.set_padding(8, 4);
+  s.align_items = theme::AlignItems::Center;
+  s.background = theme::color(T::BgSurface);
+  s.set_border(1, theme::color(T::BorderSubtle));
+  s.radius = 4;
+  s.cursor = theme::Cursor::Pointer;
+  s.hover.edit().set_border(1, theme::color(T::BorderFocus));
+  return s;
+}
+
+theme::StyleRecord anchor_caption_style() {
+  const core::theme::Theme t = theme::current();
+  theme::StyleRecord s;
+  s.font_size = theme::scaled_size(t, t.fonts.size_caption);
+  s.color = theme::color(t, core::theme::ThemeToken::TextSecondary);
+  s.padding.left = 4;
+  s.padding.right = 4;
+  return s;
+}
+
+theme::StyleRecord small_option_style() {
+  using T = core::theme::ThemeToken;
+  theme::StyleRecord s;
+  s.set_padding(6, 2);
+  s.color = theme::color(T::TextTertiary);
+  s.cursor = theme::Cursor::Pointer;
+  s.radius = 4;
+  s.hover.edit().background = theme::color(T::BgHover);
+  return s;
+}
+
+std::string calendar_title(state::CalendarTarget target) {
+  switch (target) {
+    case state::CalendarTarget::Start: return "Pick start date";
+    case state::CalendarTarget::End: return "Pick end date";
+    case state::CalendarTarget::None: break;
+  }
+  return {};
+}
+
+void flip_flag(const state::Signal<bool>& flag) { flag.set(!flag.get_untracked()); }
+
+void write_choice(const state::Signal<uint8_t>& choice, uint8_t value) { choice.set(value); }
+
+void call_stored(const state::Signal<std::optional<std::function<void()>>>& action) {
+  const auto held = action.get_untracked();
+  if (held && *held) (*held)();
 }
 
 }  // namespace vek::app::chart_pane

@@ -17,6 +17,7 @@
 #include "app/logic/state/app_state.h"
 #include "app/logic/state/flow_records.h"
 #include "app/logic/theme/colors.h"
+#include "app/logic/theme/style_record.h"
 #include "core/chart/indicator.h"
 #include "core/chart/workspace.h"
 #include "core/records.h"
@@ -103,5 +104,30 @@ struct CrosshairTicker {
 void defer_160ms(const CrosshairTicker& ticker);
 // Starts the chain when `active` holds and none runs: at most one per pane.
 void start_ticker(const CrosshairTicker& ticker);
+
+// --- styles and small closures of the neighbouring views ---------------------------------
+
+// A pane slot of the multi-pane host: `first` takes size × fraction, the other the rest
+// less the 4 px divider, never below `minimum`; along the width (`along_y` false) or the
+// height, the other dimension 100 %.
+theme::StyleRecord pane_slot_style(bool first, bool along_y, double size, double fraction, double minimum);
+// The chart-type button: bordered on the surface, the focus border on hover.
+theme::StyleRecord chart_type_button_style();
+// The baseline-anchor settings' caption and small option.
+theme::StyleRecord anchor_caption_style();
+theme::StyleRecord small_option_style();
+// The range calendar's title: "Pick start date", "Pick end date", empty while closed.
+std::string calendar_title(state::CalendarTarget target);
+// Flips the flag (true unless it held true).
+void flip_flag(const state::Signal<bool>& flag);
+// None becomes `first`, a value becomes none.
+template <class T>
+void toggle_first(const state::Signal<std::optional<T>>& value, const T& first) {
+  value.set(value.get_untracked() ? std::nullopt : std::optional<T>(first));
+}
+// A swatch or tool choice: the fixed value into the signal.
+void write_choice(const state::Signal<uint8_t>& choice, uint8_t value);
+// Calls the action the signal holds, when it holds one.
+void call_stored(const state::Signal<std::optional<std::function<void()>>>& action);
 
 }  // namespace vek::app::chart_pane
