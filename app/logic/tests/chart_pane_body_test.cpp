@@ -152,7 +152,13 @@ class PaneBody : public ::testing::Test {
 
 TEST(PaneSeriesOps, PercentChangeAndWindow) {
   const std::vector<Point> prices{{1, 50}, {2, 55}, {3, 45}};
-  EXPECT_EQ(*chart_pane::percent_change_points(prices, 50), (charts::PointList{{1, 0}, {2, 10}, {3, -10}}));
+  const charts::SharedPoints changed = chart_pane::percent_change_points(prices, 50);
+  ASSERT_EQ(changed->size(), 3u);
+  const std::vector<double> want{0, 10, -10};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ((*changed)[i].x, prices[i].x);
+    EXPECT_NEAR((*changed)[i].y, want[i], 1e-9);
+  }
   EXPECT_TRUE(chart_pane::percent_change_points({}, 50)->empty());
   EXPECT_TRUE(std::isinf(chart_pane::percent_change_points(prices, 0)->front().y));
 
@@ -167,7 +173,8 @@ TEST(PaneSeriesOps, PercentChangeAndWindow) {
                                          {-100, 100, {5, 10, 15, 20, 25}},
                                          {25, 25, {25}}}) {
     std::vector<double> got;
-    for (const Point& p : *chart_pane::points_in_window(pts, c.from, c.to)) got.push_back(p.x);
+    const charts::SharedPoints kept = chart_pane::points_in_window(pts, c.from, c.to);
+    for (const Point& p : *kept) got.push_back(p.x);
     EXPECT_EQ(got, c.times) << c.from << ".." << c.to;
   }
   EXPECT_EQ(chart_pane::points_in_window(std::vector<Point>{{7, 1}}, 7, 7)->size(), 1u);
@@ -518,7 +525,8 @@ TEST_F(PaneBody, ChartTypesBarsAndClipping) {
   show({ticker("AAPL")}, {TK::Month1}, [](core::Pane& p) { p.chart_type.kind = CT::LogLine; });
   run();
   EXPECT_TRUE(spec().log_scale);
-  for (const Point& p : *spec().series[0].points) EXPECT_GT(p.y, 0);
+  const charts::SharedPoints logged = spec().series[0].points;
+  for (const Point& p : *logged) EXPECT_GT(p.y, 0);
   const size_t clipped = spec().series[0].points->size();
   in.settings.update([](chart_pane::PaneSettings& s) { s.clip_non_positive = false; });
   run();
@@ -614,7 +622,7 @@ TEST_F(PaneBody, IndicatorCacheComputesOnlyWhatChanged) {
 }
 
 TEST_F(PaneBody, PaneSmaEqualsTheComputationOverTheWholeHistory) {
-  auto aapl = daily(ymd(2024, 1, 1), 150, [](size_t i) { return 100.0 + 3 * std::sin(i * 0.3) + i * 0.1; });
+  auto aapl = daily(ymd(2024, 1, 1), 180, [](size_t i) { return 100.0 + 3 * std::sin(i * 0.3) + i * 0.1; });
   cache({{sec_key("AAPL"), aapl}});
   show({ticker("AAPL")}, {TK::Month1}, [](core::Pane& p) {
     p.indicators = {indicator(core::IndicatorKind::Sma, {{"window", "20"}})};
@@ -641,7 +649,7 @@ TEST_F(PaneBody, PaneSmaEqualsTheComputationOverTheWholeHistory) {
 TEST_F(PaneBody, IndicatorTargetsScalesAndSubPanes) {
   using core::IndicatorKind;
   using core::IndicatorTarget;
-  cache({{sec_key("AAPL"), daily(ymd(2024, 1, 1), 150, [](size_t i) { return 100.0 + (i % 11); })}});
+  cache({{sec_key("AAPL"), daily(ymd(2024, 1, 1), 180, [](size_t i) { return 100.0 + (i % 11); })}});
   // Percent scale: the SMA shares the price's base; an RSI on the main chart stays as is.
   show({ticker("AAPL")}, {TK::Month1}, [](core::Pane& p) {
     p.normalize = core::Normalize::Percent;
@@ -676,7 +684,7 @@ TEST_F(PaneBody, IndicatorTargetsScalesAndSubPanes) {
   ASSERT_TRUE(in.sub_panes[0].spec.get_untracked().x_range);
 
   // A price that starts at 0 in a rebased display: no SMA on the chart, the RSI panel stays.
-  cache({{sec_key("AAPL"), daily(ymd(2024, 1, 1), 150, [](size_t i) { return i < 148 ? 0.0 : 5.0; })}});
+  cache({{sec_key("AAPL"), daily(ymd(2024, 1, 1), 180, [](size_t i) { return i < 170 ? 0.0 : 5.0; })}});
   edit_pane([](core::Pane& p) {
     p.normalize = core::Normalize::Percent;
     p.indicators = {indicator(IndicatorKind::Sma, {{"window", "5"}}),
@@ -718,7 +726,8 @@ TEST_F(PaneBody, HiddenAmountsFeedIndicatorsPercentValues) {
   // The portfolio has no symbol, so no indicator draws; amounts never reach a computation.
   EXPECT_EQ(spec().series.size(), 1u);
   EXPECT_EQ(in.indicator_cache->computations(), 0u);
-  for (const Point& p : *spec().series[0].points) EXPECT_LT(std::abs(p.y), 100.0);
+  const charts::SharedPoints shown = spec().series[0].points;
+  for (const Point& p : *shown) EXPECT_LT(std::abs(p.y), 100.0);
 }
 
 }  // namespace chart_pane_body_test
