@@ -287,15 +287,19 @@ void append_drawing(size_t pane_index, const core::Drawing& drawing,
 
 void defer_160ms(const CrosshairTicker& ticker) {
   if (!ticker.scheduler) return;
-  ticker.scheduler->schedule_once(std::chrono::milliseconds(160), [ticker] {
-    if (!ticker.active.is_alive() || !ticker.tick.is_alive() || !ticker.running.is_alive()) return;
-    if (ticker.active.get_untracked()) {
-      ticker.tick.set(ticker.tick.get_untracked() + 1);
-      defer_160ms(ticker);
-    } else {
-      ticker.running.set(false);
-    }
-  });
+  // The scheduler keeps the tick until it runs: the tick holds the scheduler weakly.
+  std::weak_ptr<animation::Scheduler> scheduler = ticker.scheduler;
+  ticker.scheduler->schedule_once(
+      std::chrono::milliseconds(160),
+      [scheduler, active = ticker.active, tick = ticker.tick, running = ticker.running] {
+        if (!active.is_alive() || !tick.is_alive() || !running.is_alive()) return;
+        if (active.get_untracked()) {
+          tick.set(tick.get_untracked() + 1);
+          defer_160ms({scheduler.lock(), active, tick, running});
+        } else {
+          running.set(false);
+        }
+      });
 }
 
 void start_ticker(const CrosshairTicker& ticker) {
