@@ -571,6 +571,10 @@ TEST_F(PaneBody, EmptyTextsAndHashes) {
   run();
   EXPECT_EQ(spec().empty_text, "No data available");
   EXPECT_FALSE(legend()[0].has_data);
+  // An indicator's empty line is no data either.
+  edit_pane([](core::Pane& p) { p.indicators = {indicator(core::IndicatorKind::Sma, {{"window", "5"}})}; });
+  run();
+  EXPECT_EQ(spec().empty_text, "No data available");
 
   cache({{sec_key("AAPL"), daily(ymd(2024, 5, 1), 58, [](size_t i) { return 100.0 + i; })}});
   show({ticker("AAPL")});

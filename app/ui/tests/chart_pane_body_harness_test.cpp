@@ -73,7 +73,10 @@ TEST(ChartPaneBodyEndToEnd, AHeldTickerLoadsThroughTheQueueAndDrawsItsIndicators
     EXPECT_EQ(in.status_text.get_untracked(), "Fetching 1 series…");
     EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{{held->security_id, held->ticker}}));
 
-    const bool drawn = app.wait_until([&] { return !in.spec.get_untracked().series.empty(); });
+    const bool drawn = app.wait_until([&] {
+      const charts::ChartSpec spec = in.spec.get_untracked();
+      return !spec.series.empty() && spec.series[0].label == held->ticker;
+    });
     EXPECT_TRUE(drawn) << "the stored bars of " << held->ticker << " never reached the pane";
     if (drawn) {
       const charts::ChartSpec spec = in.spec.get_untracked();

@@ -654,6 +654,8 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
       span_hi = std::max(span_hi, s.points->back().x);
     }
 
+  const size_t price_entries = entries.size();
+
   // 7. Indicators, over the one series of the pane.
   std::vector<HistoryRequest> companion_requests;
   std::vector<charts::Band> bands;
@@ -808,7 +810,7 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
   spec.fib_extend_to_end = settings.fib_extend_to_end;
   if (!requests.empty()) {
     spec.empty_text = "Loading " + requests.front().label + "…";
-  } else if (spec.series.empty() && !legend.empty() &&
+  } else if (price_entries == 0 && !legend.empty() &&
              std::none_of(legend.begin(), legend.end(), [](const LegendRow& r) { return r.has_data; })) {
     spec.empty_text = "No data available";
   }
