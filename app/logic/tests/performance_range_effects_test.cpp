@@ -25,6 +25,14 @@ state::TransactionRow perf_trade(const char* id, core::TransactionKind kind, con
   return r;
 }
 
+state::PortfolioSnapshot accounts_snapshot(std::vector<std::string> with_series) {
+  state::PortfolioSnapshot s;
+  s.series_accounts = {{"acct-1", "One"}, {"acct-2", "Two"}, {"acct-3", "Three"}};
+  s.series["total"] = {};
+  for (std::string& id : with_series) s.series[std::move(id)] = {};
+  return s;
+}
+
 TEST(PerformanceRangeEffects, PresetsRequestsSelectionAndMarkers) {
   auto scope = reactive::Scope::root().child();
   scope.run([] {
@@ -33,9 +41,8 @@ TEST(PerformanceRangeEffects, PresetsRequestsSelectionAndMarkers) {
         create_signal(performance::kAllPreset),
         create_signal(TimeRange{TimeRange::Kind::All}),
         create_signal(std::optional<TimeRange>()),
-        create_signal(std::vector<std::string>{"total", "acct-2", "acct-1"}),
-        create_signal(
-            std::map<std::string, state::DatedSeries>{{"total", {}}, {"acct-1", {}}, {"acct-2", {}}}),
+        create_signal(std::vector<std::string>{"acct-3", "acct-2", "acct-1"}),
+        create_signal(accounts_snapshot({"acct-1", "acct-2", "acct-3"})),
         create_signal(true),
         create_signal(
             std::vector<state::TransactionRow>{perf_trade("t1", core::TransactionKind::Buy, "VTI", 4),
@@ -43,7 +50,8 @@ TEST(PerformanceRangeEffects, PresetsRequestsSelectionAndMarkers) {
                                                perf_trade("t3", core::TransactionKind::Sell, "AAPL", 2),
                                                perf_trade("t4", core::TransactionKind::Interest, "", 1)}),
         create_signal(std::shared_ptr<const std::vector<events_store::EventMarker>>()),
-        create_signal(events_store::SharedEventsStore())};
+        create_signal(events_store::SharedEventsStore()),
+        {}};
     performance::install_range_effects(in);
 
     // An agent's 3M request picks preset 3, the range follows and the request clears.
@@ -63,9 +71,9 @@ TEST(PerformanceRangeEffects, PresetsRequestsSelectionAndMarkers) {
     in.preset.set(10);
     EXPECT_EQ(in.range.get_untracked(), custom);
 
-    // A series that went away leaves the selection; the rest keep their order.
-    in.available.set({{"total", {}}, {"acct-1", {}}});
-    EXPECT_EQ(in.selection.get_untracked(), (std::vector<std::string>{"total", "acct-1"}));
+    // An account whose series went away leaves the selection; the rest keep their order.
+    in.snapshot.set(accounts_snapshot({"acct-1", "acct-3"}));
+    EXPECT_EQ(in.selection.get_untracked(), (std::vector<std::string>{"acct-3", "acct-1"}));
 
     // Markers of the trades alone: the reinvested buy gone, cash left out.
     ASSERT_NE(in.markers.get_untracked(), nullptr);

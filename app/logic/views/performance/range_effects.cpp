@@ -2,9 +2,36 @@
 
 #include <algorithm>
 
+#include "app/logic/views/performance/selection.h"
 #include "app/logic/visibility/visibility.h"
 
 namespace vek::app::performance {
+
+namespace {
+namespace range_effects_detail {
+
+// The fields a trade's marker reads, so the copy handed to a worker stays small.
+std::vector<state::TransactionRow> trade_rows(const std::vector<state::TransactionRow>& rows) {
+  std::vector<state::TransactionRow> out;
+  out.reserve(rows.size());
+  for (const state::TransactionRow& row : rows) {
+    if (row.kind == core::TransactionKind::Fee || row.kind == core::TransactionKind::Other) continue;
+    state::TransactionRow& kept = out.emplace_back();
+    kept.id = row.id;
+    kept.account_id = row.account_id;
+    kept.security_id = row.security_id;
+    kept.security_name = row.security_name;
+    kept.quantity = row.quantity;
+    kept.price = row.price;
+    kept.amount = row.amount;
+    kept.trade_date = row.trade_date;
+    kept.kind = row.kind;
+  }
+  return out;
+}
+
+}  // namespace range_effects_detail
+}  // namespace
 
 void force_mode_for_hidden(reactive::Signal<size_t> mode, bool hidden) {
   if (hidden) mode.set(kHiddenAmountsMode);
@@ -53,20 +80,34 @@ void install_range_effects(const RangeEffectInputs& in) {
     (void)request.get();
     apply_range_request(request, preset, range);
   });
-  reactive::create_effect([selection = in.selection, available = in.available] {
-    available.with([&](const auto& map) { prune_selection(selection, map); });
-  });
-  reactive::create_effect([in] {
+  prune_account_selection(in.snapshot, in.selection);
+  auto newest = std::make_shared<uint64_t>(0);
+  reactive::create_effect([in, newest] {
     const bool on = in.events_on.get();
     in.transactions.track();
     if (!on || !in.events_on.is_alive()) return;
-    auto store = in.transactions.with_untracked([](const std::vector<state::TransactionRow>& rows) {
+    auto rows = std::make_shared<const std::vector<state::TransactionRow>>(
+        in.transactions.with_untracked(range_effects_detail::trade_rows));
+    const uint64_t ticket = ++*newest;
+    state::OffThreadWork work = [rows, ticket, newest, markers = in.markers, store_out = in.store] {
       events_store::StoreInputs inputs;
-      inputs.transactions = &rows;
-      return std::make_shared<const events_store::EventsStore>(events_store::build(inputs));
+      inputs.transactions = rows.get();
+      auto store = std::make_shared<const events_store::EventsStore>(events_store::build(inputs));
+      auto list = std::make_shared<const std::vector<events_store::EventMarker>>(trade_markers(*store));
+      return std::function<void()>(
+          [ticket, newest, markers, store_out, store = std::move(store), list = std::move(list)]() mutable {
+            if (ticket != *newest || !markers.is_alive()) return;
+            markers.set(std::move(list));
+            store_out.set(std::move(store));
+          });
+    };
+    reactive::untrack([&] {
+      if (in.run) {
+        in.run(std::move(work));
+      } else if (std::function<void()> apply = work()) {
+        apply();
+      }
     });
-    in.markers.set(std::make_shared<const std::vector<events_store::EventMarker>>(trade_markers(*store)));
-    in.store.set(std::move(store));
   });
 }
 

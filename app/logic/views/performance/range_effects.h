@@ -1,17 +1,18 @@
 #pragma once
 // How the performance page keeps its range preset, chart range, series selection and event
 // markers in step: hidden amounts force the second mode, a preset sets the range, an outside
-// range request (an agent's, through the UI mailbox) is applied once, series that went away
-// leave the selection, and the page's trades become markers. Each step is a function the
-// page's effects run; `install_range_effects` creates the five effects.
+// range request (an agent's, through the UI mailbox) is applied once, accounts the series no
+// longer know leave the selection, and the page's trades become markers. Each step is a
+// function the page's effects run; `install_range_effects` creates the five effects.
 
 #include <cstddef>
-#include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/logic/state/app_state.h"
 #include "app/logic/state/portfolio_snapshot.h"
 #include "app/logic/views/chart/events_store.h"
 #include "core/chart/time_range.h"
@@ -31,16 +32,6 @@ void apply_preset(size_t preset, reactive::Signal<core::TimeRange> range);
 // range as it is; then the request clears.
 void apply_range_request(reactive::Signal<std::optional<core::TimeRange>> request,
                          reactive::Signal<size_t> preset, reactive::Signal<core::TimeRange> range);
-// The selected keys still available, in order; written only when one went.
-template <class Value>
-void prune_selection(reactive::Signal<std::vector<std::string>> selection,
-                     const std::map<std::string, Value>& available) {
-  std::vector<std::string> kept = selection.get_untracked();
-  const size_t before = kept.size();
-  std::erase_if(kept, [&](const std::string& key) { return !available.contains(key); });
-  if (kept.size() != before) selection.set(std::move(kept));
-}
-
 // The markers of a store built from the trades alone: every per-security and per-tag
 // marker, in time order.
 std::vector<events_store::EventMarker> trade_markers(const events_store::EventsStore& store);
@@ -51,11 +42,15 @@ struct RangeEffectInputs {
   reactive::Signal<core::TimeRange> range;
   reactive::Signal<std::optional<core::TimeRange>> request;
   reactive::Signal<std::vector<std::string>> selection;
-  reactive::Signal<std::map<std::string, state::DatedSeries>> available;
+  reactive::Signal<state::PortfolioSnapshot> snapshot;  // its accounts and series
   reactive::Signal<bool> events_on;
   reactive::Signal<std::vector<state::TransactionRow>> transactions;
   reactive::Signal<std::shared_ptr<const std::vector<events_store::EventMarker>>> markers;
   reactive::Signal<events_store::SharedEventsStore> store;
+  // Where the store is built: the trades are copied on this thread, the store built there,
+  // and the markers applied back here unless a newer build was asked for meanwhile. Empty:
+  // at once on this thread.
+  std::function<void(state::OffThreadWork)> run;
 };
 // The five effects, owned by the current scope. While the events switch is off nothing is
 // built and the last markers stay.
