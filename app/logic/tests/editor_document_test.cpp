@@ -16,7 +16,8 @@ namespace vek::app::notes {
 namespace editor_document_test {
 
 void type(EditorDocument& doc, std::string_view text) {
-  for (size_t i = 0; i < text.size(); i = next_char(text, i)) doc.insert(text.substr(i, next_char(text, i) - i));
+  for (size_t i = 0; i < text.size(); i = next_char(text, i))
+    doc.insert(text.substr(i, next_char(text, i) - i));
 }
 
 // What the widget does for a key the decision function hands back.
@@ -219,9 +220,9 @@ void expect_round_trip(MarkdownStyling& styling, const EditorDocument& doc, size
 
 TEST(EditorDocumentTest, EveryOffsetMapsToTheDisplayAndBackToAValidCaret) {
   std::mt19937 rng(143);
-  const std::vector<std::string> parts = {"# ", "- ", "- [ ] ", "- [x] ", "> ", "1. ", "**", "*", "~~", "`",
-                                          "[", "](", ")", "http://x.io", "|", " | ", "---", "\u00e9",
-                                          "\u2192", "word", " ", "\\|"};
+  const std::vector<std::string> parts = {
+      "# ", "- ", "- [ ] ",      "- [x] ", "> ",  "1. ", "**",     "*",      "~~",   "`", "[",
+      "](", ")",  "http://x.io", "|",      " | ", "---", "\u00e9", "\u2192", "word", " ", "\\|"};
   for (int round = 0; round < 300; ++round) {
     std::string text;
     const int lines = 1 + static_cast<int>(rng() % 4);
@@ -268,14 +269,15 @@ TEST(EditorDocumentTest, WrapWidths) {
     std::optional<double> wrap;
   };
   const std::vector<Case> cases = {
-      {true, 1000, 804}, {true, 500, 444}, {true, 860, 804}, {true, 56, std::nullopt}, {true, 40, std::nullopt},
-      {true, 0, std::nullopt}, {false, 1000, std::nullopt}, {std::nullopt, 1000, 804},
+      {true, 1000, 804},           {true, 500, 444},          {true, 860, 804},
+      {true, 56, std::nullopt},    {true, 40, std::nullopt},  {true, 0, std::nullopt},
+      {false, 1000, std::nullopt}, {std::nullopt, 1000, 804},
   };
   for (const Case& c : cases) EXPECT_EQ(editor_wrap_width(c.readable, c.measured), c.wrap) << c.measured;
 
   EXPECT_EQ(effective_wrap_width(804.0, 1000), 804);
-  for (const std::optional<double> none : {std::optional<double>(), std::optional<double>(0.0),
-                                           std::optional<double>(-5.0)})
+  for (const std::optional<double> none :
+       {std::optional<double>(), std::optional<double>(0.0), std::optional<double>(-5.0)})
     EXPECT_EQ(effective_wrap_width(none, 612), 612);
 
   auto scope = reactive::Scope::root().child();

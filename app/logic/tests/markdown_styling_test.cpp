@@ -156,6 +156,10 @@ TEST(MarkdownStyling, PreviewAwayFromAndAtTheCaret) {
 TEST(MarkdownStyling, TablesAlignInBoxDrawing) {
   Bed b = bed(
       {"| a | bc |", "|---|---|", "| def | g |", "", "|---|", "", "|-", "", "| **x** | y |", "| zz | w |"});
+  // Asked first for the blank line above a table, which stays outside it.
+  EXPECT_EQ(table_layout(*b.styling, 7)->first_line, 7u);
+  EXPECT_EQ(table_layout(*b.styling, 7)->last_line, 7u);
+  EXPECT_EQ(table_layout(*b.styling, 8)->first_line, 8u);
   const auto layout = table_layout(*b.styling, 2);
   EXPECT_EQ(layout->widths, (std::vector<size_t>{5, 4}));
   EXPECT_EQ(layout->first_line, 0u);

@@ -236,6 +236,13 @@ std::shared_ptr<const TableLayout> table_layout(MarkdownStyling& styling, size_t
   if (auto it = styling.table_cache.lines.find(line); it != styling.table_cache.lines.end())
     return it->second;
   auto layout = std::make_shared<TableLayout>();
+  // A line outside any table is a block of its own: taking in the table below it would
+  // hand that table a layout whose first line is not its header.
+  if (!is_table_kind(line_spans(styling, line)->kind)) {
+    layout->first_line = line;
+    layout->last_line = line;
+    return layout;
+  }
   size_t first = line;
   while (first > 0 && is_table_kind(line_spans(styling, first - 1)->kind)) --first;
   const size_t last_doc = styling.document->last_line();
