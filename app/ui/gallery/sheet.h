@@ -268,5 +268,8 @@ QImage first_launch_shot(QSize size, const std::string& theme);
 QImage onboarding_shot(QSize size, const std::string& theme);
 QImage onboarding_tour_shot(QSize size, const std::string& theme);
 QImage onboarding_setup_shot(QSize size, const std::string& theme);
+// The note body editor: the live preview with the caret away and on a bold word, a table,
+// the compact box, the placeholder, and the readable width on and off at 1200 px.
+void markdown_editor_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -134,6 +134,7 @@ const std::vector<Sheet>& sheets() {
       {"palette", QSize(1280, 820), nullptr, palette_shot},
       {"settings-charts", QSize(2400, 1820), settings_charts_sheet},
       {"allocation-charts", QSize(2200, 1900), allocation_charts_sheet},
+      {"markdown-editor", QSize(1280, 1100), markdown_editor_sheet},
   };
   return all;
 }
