@@ -57,7 +57,7 @@ class EditorDocument final : public StylingDocument {
   const std::string& text() const { return text_; }
   size_t line_count() const { return starts_.size(); }
   size_t line_start(size_t line) const;
-  size_t line_end(size_t line) const;  // before its line ending
+  size_t line_end(size_t line) const;             // before its line ending
   std::string_view line_view(size_t line) const;  // without its line ending
   size_t line_of(size_t offset) const;
 
