@@ -69,7 +69,8 @@ void markdown_editor_sheet(toolkit::View& page) {
   grid->set_selection(in_row, in_row);
   row->add(captioned(QStringLiteral("table"), grid));
 
-  auto* compact = editor("A short note in the compact box.\n- with a bullet\n- [ ] and a task", QSize(560, 160), true);
+  auto* compact =
+      editor("A short note in the compact box.\n- with a bullet\n- [ ] and a task", QSize(560, 160), true);
   compact->setMinimumHeight(0);
   compact->setMaximumHeight(QWIDGETSIZE_MAX);
   compact->setFixedSize(560, compact->sizeHint().height());

@@ -103,12 +103,11 @@ TEST_F(MarkdownEditorTest, TypingABulletListFillsTheBody) {
   BodyEditor b = scope.run([&] { return body_editor(body, false, nullptr, std::nullopt); });
   show(b.view);
   std::vector<std::string> writes;
-  scope.run([&] {
-    reactive::create_effect([&] { writes.push_back(body.get()); });
-  });
+  scope.run([&] { reactive::create_effect([&] { writes.push_back(body.get()); }); });
   writes.clear();
   QTest::keyClicks(b.view, QStringLiteral("- buy"));
-  EXPECT_EQ(writes, (std::vector<std::string>{"-", "- ", "- b", "- bu", "- buy"})) << "one write for every key";
+  EXPECT_EQ(writes, (std::vector<std::string>{"-", "- ", "- b", "- bu", "- buy"}))
+      << "one write for every key";
   QTest::keyClick(b.view, Qt::Key_Return);
   EXPECT_EQ(body.get_untracked(), "- buy\n- ") << "Enter continued the bullet";
   QTest::keyClicks(b.view, QStringLiteral("sell"));

@@ -102,12 +102,26 @@ using namespace markdown_editor_detail;
 std::vector<core::keymap::KeyChord> editor_chords(bool markdown) {
   using keymap::ToolkitKey;
   std::vector<core::keymap::KeyChord> out = {
-      letter('a'), letter('c'), letter('x'), letter('v'), letter('z'), letter('z', true), letter('y'),
-      named(ToolkitKey::ArrowLeft, true), named(ToolkitKey::ArrowRight, true),
-      named(ToolkitKey::ArrowLeft, true, true), named(ToolkitKey::ArrowRight, true, true),
-      named(ToolkitKey::Home, true), named(ToolkitKey::End, true), named(ToolkitKey::Home, true, true),
-      named(ToolkitKey::End, true, true), named(ToolkitKey::Backspace, true), named(ToolkitKey::Delete, true),
-      named(ToolkitKey::Enter, false), named(ToolkitKey::Tab, false), named(ToolkitKey::Tab, false, true),
+      letter('a'),
+      letter('c'),
+      letter('x'),
+      letter('v'),
+      letter('z'),
+      letter('z', true),
+      letter('y'),
+      named(ToolkitKey::ArrowLeft, true),
+      named(ToolkitKey::ArrowRight, true),
+      named(ToolkitKey::ArrowLeft, true, true),
+      named(ToolkitKey::ArrowRight, true, true),
+      named(ToolkitKey::Home, true),
+      named(ToolkitKey::End, true),
+      named(ToolkitKey::Home, true, true),
+      named(ToolkitKey::End, true, true),
+      named(ToolkitKey::Backspace, true),
+      named(ToolkitKey::Delete, true),
+      named(ToolkitKey::Enter, false),
+      named(ToolkitKey::Tab, false),
+      named(ToolkitKey::Tab, false, true),
   };
   if (markdown) {
     for (auto c : {named(ToolkitKey::Enter, true), letter('b'), letter('i'), letter('k'), letter('x', true)})
@@ -245,7 +259,8 @@ void MarkdownEditorView::lay_out(size_t line, LaidLine& out) const {
   out.revision = doc_->revision();
   out.styling_id = styling_ ? styling_->styling_id : 0;
   out.width = wrap_width();
-  out.replacements = styling_ ? app::notes::replacements_for_line(*styling_, line) : std::vector<TextReplacement>{};
+  out.replacements =
+      styling_ ? app::notes::replacements_for_line(*styling_, line) : std::vector<TextReplacement>{};
   out.display = app::notes::display_text(doc_->line_view(line), out.replacements);
   out.layout = std::make_unique<QTextLayout>(qt_text(out.display), line_font(line));
   QTextOption option;
@@ -327,8 +342,8 @@ void MarkdownEditorView::forget_all_rows() {
 int MarkdownEditorView::content_height() const {
   ensure_rows();
   const app::notes::EditorBoxLook& l = look();
-  return static_cast<int>(std::ceil(static_cast<double>(std::max<size_t>(prefix_.back(), 1)) * line_height() +
-                                    2 * l.pad_top));
+  return static_cast<int>(
+      std::ceil(static_cast<double>(std::max<size_t>(prefix_.back(), 1)) * line_height() + 2 * l.pad_top));
 }
 
 QPointF MarkdownEditorView::origin() const {
@@ -337,7 +352,8 @@ QPointF MarkdownEditorView::origin() const {
 }
 
 int MarkdownEditorView::index_of(const LaidLine& l, size_t column) const {
-  return static_cast<int>(app::notes::utf16_index(l.display, app::notes::display_offset(l.replacements, column)));
+  return static_cast<int>(
+      app::notes::utf16_index(l.display, app::notes::display_offset(l.replacements, column)));
 }
 
 size_t MarkdownEditorView::column_of(const LaidLine& l, int index, bool forward) const {
@@ -352,7 +368,8 @@ size_t MarkdownEditorView::offset_at(QPoint p) const {
   if (y < 0) return 0;
   const auto row = static_cast<size_t>(y / line_height());
   if (row >= prefix_.back()) return doc_->text().size();
-  const size_t line = static_cast<size_t>(std::upper_bound(prefix_.begin(), prefix_.end(), row) - prefix_.begin()) - 1;
+  const size_t line =
+      static_cast<size_t>(std::upper_bound(prefix_.begin(), prefix_.end(), row) - prefix_.begin()) - 1;
   const Rows rows(*this);
   return doc_->line_start(line) + rows.column_at(line, row - prefix_[line], p.x() - o.x());
 }
@@ -378,9 +395,10 @@ void MarkdownEditorView::set_selection(size_t anchor, size_t caret) {
 void MarkdownEditorView::update_scroll_range() {
   const int h = content_height();
   const app::notes::EditorBoxLook& l = look();
-  const int past_end = l.scroll_past_end ? std::max(0, viewport()->height() - static_cast<int>(line_height()) -
-                                                            static_cast<int>(2 * l.pad_top))
-                                         : 0;
+  const int past_end = l.scroll_past_end
+                           ? std::max(0, viewport()->height() - static_cast<int>(line_height()) -
+                                             static_cast<int>(2 * l.pad_top))
+                           : 0;
   verticalScrollBar()->setPageStep(viewport()->height());
   verticalScrollBar()->setSingleStep(static_cast<int>(line_height()));
   verticalScrollBar()->setRange(0, std::max(0, h + past_end - viewport()->height()));
@@ -404,7 +422,8 @@ void MarkdownEditorView::ensure_caret_visible() {
 void MarkdownEditorView::edited(const app::notes::LineChange& change) {
   // The lines around the edit get new indexes; the rows of the others stay known.
   const auto first = static_cast<ptrdiff_t>(std::min(change.first, rows_.size()));
-  const auto removed = static_cast<ptrdiff_t>(std::min(change.removed, rows_.size() - static_cast<size_t>(first)));
+  const auto removed =
+      static_cast<ptrdiff_t>(std::min(change.removed, rows_.size() - static_cast<size_t>(first)));
   rows_.erase(rows_.begin() + first, rows_.begin() + first + removed);
   rows_.insert(rows_.begin() + first, change.added, -1);
   prefix_dirty_ = true;
@@ -500,14 +519,10 @@ bool MarkdownEditorView::handle_standard_key(QKeyEvent& e, const std::optional<s
       const int page = std::max(1, static_cast<int>(viewport()->height() / line_height()) - 1);
       return vertical(e.key() == Qt::Key_PageUp ? -page : page);
     }
-    case Qt::Key_Home:
-      return move(ctrl ? 0 : app::notes::visual_row_start(d, rows, caret));
-    case Qt::Key_End:
-      return move(ctrl ? t.size() : app::notes::visual_row_end(d, rows, caret));
-    case Qt::Key_Backspace:
-      return changed(d.erase(false, ctrl));
-    case Qt::Key_Delete:
-      return changed(d.erase(true, ctrl));
+    case Qt::Key_Home: return move(ctrl ? 0 : app::notes::visual_row_start(d, rows, caret));
+    case Qt::Key_End: return move(ctrl ? t.size() : app::notes::visual_row_end(d, rows, caret));
+    case Qt::Key_Backspace: return changed(d.erase(false, ctrl));
+    case Qt::Key_Delete: return changed(d.erase(true, ctrl));
     case Qt::Key_Return:
     case Qt::Key_Enter:
       if (ctrl) return false;
@@ -516,8 +531,7 @@ bool MarkdownEditorView::handle_standard_key(QKeyEvent& e, const std::optional<s
       if (ctrl) return false;
       if (shift) return true;  // nothing to outdent, and the focus stays
       return changed(d.insert("\t"));
-    case Qt::Key_Backtab:
-      return true;  // nothing to outdent, and the focus stays
+    case Qt::Key_Backtab: return true;  // nothing to outdent, and the focus stays
     default: break;
   }
   if (ctrl && !alt) {
@@ -530,8 +544,8 @@ bool MarkdownEditorView::handle_standard_key(QKeyEvent& e, const std::optional<s
       case Qt::Key_X:
         if (sel.empty()) return true;
         copy_selection();
-        return changed(d.replace(sel.start(), sel.end(), {}, {sel.start(), sel.start()},
-                                 app::notes::EditGroup::Step));
+        return changed(
+            d.replace(sel.start(), sel.end(), {}, {sel.start(), sel.start()}, app::notes::EditGroup::Step));
       case Qt::Key_V: {
         const QString pasted = QGuiApplication::clipboard()->text();
         if (pasted.isEmpty()) return true;
@@ -643,9 +657,11 @@ void MarkdownEditorView::inputMethodEvent(QInputMethodEvent* e) {
     const std::string_view lv = doc_->line_view(line);
     const size_t col16 = app::notes::utf16_index(lv, caret - doc_->line_start(line));
     const auto from16 = static_cast<int64_t>(col16) + e->replacementStart();
-    const size_t a = doc_->line_start(line) + app::notes::utf8_offset(lv, static_cast<size_t>(std::max<int64_t>(from16, 0)));
+    const size_t a = doc_->line_start(line) +
+                     app::notes::utf8_offset(lv, static_cast<size_t>(std::max<int64_t>(from16, 0)));
     const size_t b = doc_->line_start(line) +
-                     app::notes::utf8_offset(lv, static_cast<size_t>(std::max<int64_t>(from16 + e->replacementLength(), 0)));
+                     app::notes::utf8_offset(
+                         lv, static_cast<size_t>(std::max<int64_t>(from16 + e->replacementLength(), 0)));
     doc_->set_selection({a, b});
   }
   if (!commit.isEmpty()) edited(doc_->insert(commit.toStdString()));
@@ -664,7 +680,8 @@ QVariant MarkdownEditorView::inputMethodQuery(Qt::InputMethodQuery q) const {
     case Qt::ImCursorPosition:
       return static_cast<int>(app::notes::utf16_index(lv, caret - doc_->line_start(line)));
     case Qt::ImAnchorPosition: {
-      const size_t anchor = std::clamp(doc_->selection().anchor, doc_->line_start(line), doc_->line_end(line));
+      const size_t anchor =
+          std::clamp(doc_->selection().anchor, doc_->line_start(line), doc_->line_end(line));
       return static_cast<int>(app::notes::utf16_index(lv, anchor - doc_->line_start(line)));
     }
     case Qt::ImCurrentSelection: {
@@ -700,7 +717,8 @@ void MarkdownEditorView::paintEvent(QPaintEvent*) {
   const double top = -o.y();
   const double bottom = top + viewport()->height();
   const auto first_visible = static_cast<size_t>(std::max(0.0, top / lh));
-  size_t line = static_cast<size_t>(std::upper_bound(prefix_.begin(), prefix_.end(), first_visible) - prefix_.begin());
+  size_t line =
+      static_cast<size_t>(std::upper_bound(prefix_.begin(), prefix_.end(), first_visible) - prefix_.begin());
   line = line == 0 ? 0 : line - 1;
   const app::notes::EditorSelection sel = doc_->selection();
   const size_t first_line = line;
@@ -734,7 +752,8 @@ void MarkdownEditorView::paintEvent(QPaintEvent*) {
   // Keep the layouts of the lines on screen and a margin around them.
   const size_t keep_from = first_line > 100 ? first_line - 100 : 0;
   const size_t keep_to = line + 100;
-  if (laid_.size() > 400) std::erase_if(laid_, [&](const auto& kv) { return kv.first < keep_from || kv.first > keep_to; });
+  if (laid_.size() > 400)
+    std::erase_if(laid_, [&](const auto& kv) { return kv.first < keep_from || kv.first > keep_to; });
   if (hasFocus()) p.fillRect(caret_rect(), toolkit::to_qcolor(l.caret));
   // A line on screen that came out taller or shorter than last known moves the ones below.
   if (prefix_dirty_) {

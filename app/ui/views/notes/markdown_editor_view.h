@@ -31,8 +31,8 @@ namespace vek::app::ui::notes {
 struct EditorOptions {
   bool compact = false;
   bool markdown = true;
-  std::function<void()> on_escape;                     // empty: Escape is not the editor's
-  std::function<void(const std::string&)> on_change;  // the whole text after each change
+  std::function<void()> on_escape;                      // empty: Escape is not the editor's
+  std::function<void(const std::string&)> on_change;    // the whole text after each change
   std::shared_ptr<app::platform::Clipboard> clipboard;  // the system's when empty
 };
 
