@@ -96,6 +96,7 @@ StyleRecord layered(StyleRecord base, const StyleRecord& over) {
   take(base.font_size, over.font_size);
   take(base.font_weight, over.font_weight);
   take(base.font_family, over.font_family);
+  take(base.italic, over.italic);
   take(base.line_height, over.line_height);
   take(base.text_overflow, over.text_overflow);
   take(base.cursor, over.cursor);

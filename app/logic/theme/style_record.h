@@ -149,6 +149,7 @@ struct StyleRecord {
   std::optional<float> font_size;  // logical pixels
   std::optional<uint16_t> font_weight;
   std::optional<std::string> font_family;
+  std::optional<bool> italic;
   std::optional<double> line_height;
   std::optional<TextOverflow> text_overflow;
   std::optional<Cursor> cursor;

@@ -275,6 +275,10 @@ void View::apply_geometry(const app::theme::StyleRecord& s) {
     f.setFamilies({QString::fromStdString(*s.font_family)});
     font_changed = true;
   }
+  if (s.italic) {
+    f.setItalic(*s.italic);
+    font_changed = true;
+  }
   if (font_changed && f != font()) setFont(f);
   updateGeometry();
 }

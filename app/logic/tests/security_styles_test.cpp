@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/animation/amount.h"
+#include "app/logic/animation/frame_clock.h"
+#include "app/logic/components/chips.h"
+#include "app/logic/components/handlers.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/fonts.h"
+#include "app/logic/theme/layout_styles.h"
+#include "app/logic/theme/store.h"
+#include "app/logic/views/security/small_handlers.h"
+#include "app/logic/views/security/styles.h"
+#include "core/json.h"
+#include "core/theme/theme.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::security {
+namespace {
+
+using theme::Color;
+using theme::Display;
+using theme::kFallbackGrey;
+using theme::Length;
+using theme::StyleRecord;
+using theme::Theme;
+using T = core::theme::ThemeToken;
+using namespace std::chrono_literals;
+
+class NoFonts final : public theme::FontCatalog {
+ public:
+  void register_built_in_faces() override {}
+  std::vector<std::string> installed_families() override { return {}; }
+};
+
+class SecurityStyles : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() {
+    reactive::Scope::root().run([] {
+      theme_signal() = reactive::create_signal(core::theme::built_in_default());
+      family_signal() = reactive::create_signal(std::string());
+    });
+    theme::install_theme_signal(theme_signal());
+    theme::install_font_family_signal(family_signal());
+    theme::install_font_catalog(std::make_shared<NoFonts>());
+  }
+  void SetUp() override {
+    UiContextTest::SetUp();
+    theme_signal().set(core::theme::built_in_default());
+  }
+  static reactive::Signal<Theme>& theme_signal() {
+    static reactive::Signal<Theme> s;
+    return s;
+  }
+  static reactive::Signal<std::string>& family_signal() {
+    static reactive::Signal<std::string> s;
+    return s;
+  }
+  static void edit_theme(const std::function<void(Theme&)>& edit) { theme_signal().update(edit); }
+};
+
+TEST_F(SecurityStyles, ThemeSizesFollowTheScaleAndPxSizesDoNot) {
+  const auto styles = sampled_styles();
+  std::vector<std::optional<float>> at_one;
+  for (const SampledStyle& s : styles) at_one.push_back(s.style().font_size);
+  edit_theme([](Theme& t) { t.fonts.scale = 1.5; });
+  size_t scaled = 0;
+  for (size_t i = 0; i < styles.size(); ++i) {
+    const std::optional<float> now = styles[i].style().font_size;
+    if (styles[i].scaled) {
+      ASSERT_TRUE(at_one[i]) << styles[i].name;
+      EXPECT_FLOAT_EQ(*now, *at_one[i] * 1.5F) << styles[i].name;
+      ++scaled;
+    } else {
+      EXPECT_EQ(now, at_one[i]) << styles[i].name << " keeps its px size";
+    }
+  }
+  EXPECT_GT(scaled, 10u);
+  // The fixed 10 to 24 px texts, literally.
+  EXPECT_EQ(drawer_heading_style().font_size, 13.0F);
+  EXPECT_EQ(drawer_price_style().font_size, 24.0F);
+  EXPECT_EQ(drawer_ticker_style().font_size, 18.0F);
+  EXPECT_EQ(lot_header_label_style().font_size, 10.0F);
+  EXPECT_EQ(range_chip_style(0, 0).font_size, 11.0F);
+}
+
+TEST_F(SecurityStyles, DirectReadsFallToGreyWhereTheOthersFollowTheChain) {
+  edit_theme([](Theme& t) {
+    t.tokens.erase(T::TextPrimary);
+    t.tokens.erase(T::BorderDefault);
+  });
+  const Theme t = theme::current();
+  const Color chained_primary = theme::color(t, T::TextPrimary);
+  const Color chained_border = theme::color(t, T::BorderDefault);
+  ASSERT_NE(chained_border, kFallbackGrey)
+      << "the chain must reach another key for this check to mean anything";
+
+  // Direct: the theme's own table or grey.
+  EXPECT_EQ(drawer_heading_style().color, kFallbackGrey);
+  EXPECT_EQ(drawer_price_style().color, kFallbackGrey);
+  EXPECT_EQ(research::margin_value_style().color, kFallbackGrey);
+  EXPECT_EQ(research::history_label_style().color, kFallbackGrey);
+  EXPECT_EQ(range_chip_style(2, 2).color, kFallbackGrey);
+  EXPECT_EQ(range_chip_style(2, 1).hover->color, kFallbackGrey);
+  EXPECT_EQ(drawer_close_style().hover->color, kFallbackGrey);
+  EXPECT_EQ(lot_table_row_style().border_bottom.color, kFallbackGrey);
+  EXPECT_EQ(drawer_header_row_style().border_bottom.color, kFallbackGrey);
+  EXPECT_EQ(research::history_band_style(true, 200).background, kFallbackGrey);
+  // Through the chain.
+  EXPECT_EQ(research_chart::caption_style().color, theme::fade(chained_primary, 0.4));
+  EXPECT_EQ(research_chart::icon_button_style().border_top.color, chained_border);
+}
+
+TEST_F(SecurityStyles, ToneTintScalesTheAlphaWithinItsBounds) {
+  edit_theme([](Theme& t) {
+    t.tokens[T::BgGain] = Color{10, 200, 10, 200};
+    t.tokens[T::BgLoss] = Color{200, 10, 10, 100};
+  });
+  struct Case {
+    research::Tone tone;
+    double strength;
+    std::optional<uint8_t> alpha;  // none: no background
+  };
+  const Case cases[] = {
+      {research::Tone::Gain, 0.5, 100}, {research::Tone::Gain, 2, 255},
+      {research::Tone::Gain, -1, 0},    {research::Tone::Gain, NAN, 0},
+      {research::Tone::Loss, 0.25, 25}, {research::Tone::None, 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const StyleRecord s = research::tone_tint_style({c.tone, c.strength});
+    EXPECT_EQ(s.radius, 6);
+    if (!c.alpha) {
+      EXPECT_FALSE(s.background);
+      continue;
+    }
+    ASSERT_TRUE(s.background) << c.strength;
+    EXPECT_EQ(s.background->a, *c.alpha) << c.strength;
+    EXPECT_EQ(s.background->r, c.tone == research::Tone::Gain ? 10 : 200);
+  }
+}
+
+TEST_F(SecurityStyles, MarkersStayInPlaceAndHideWithoutAPositionOrFlag) {
+  // Both markers, a tick-less recommendation track, and neither, over a 200 px track.
+  struct Case {
+    std::optional<double> tick, dot;
+  };
+  for (const Case& c : {Case{30.0, 70.0}, Case{std::nullopt, 70.0}, Case{std::nullopt, std::nullopt}}) {
+    const StyleRecord t = research::range_tick_style(c.tick, 200);
+    const StyleRecord d = research::range_dot_style(c.dot, 200);
+    EXPECT_EQ(t.display == Display::None, !c.tick);
+    EXPECT_EQ(d.display == Display::None, !c.dot);
+    EXPECT_EQ(t.inset.left, c.tick ? 59 : -1) << "centred on its point; an absent one sits at 0 %";
+    EXPECT_EQ(d.inset.left, c.dot ? 136 : -4);
+    EXPECT_EQ(t.inset.top, -3);
+    EXPECT_EQ(d.inset.top, -2);
+    EXPECT_EQ(t.position, theme::Position::Absolute);
+    EXPECT_EQ(t.width, Length::px(2));
+    EXPECT_EQ(d.radius, 4);
+  }
+  // The valuation-history track: a hidden band keeps the tick and dot where they were.
+  const StyleRecord band = research::history_band_style(true, 200);
+  EXPECT_EQ(research::history_band_style(false, 200).display, Display::None);
+  EXPECT_EQ(band.inset.left, 50);
+  EXPECT_EQ(band.width, Length::px(100));
+  EXPECT_EQ(research::history_median_tick_style(true, 200).inset.left, 99);
+  EXPECT_EQ(research::history_median_tick_style(false, 200).inset.left, 99);
+  EXPECT_EQ(research::history_median_tick_style(true, 200).inset.top, -2);
+  EXPECT_EQ(research::history_current_dot_style(12.5, true, 200).inset.left, 21);
+  EXPECT_EQ(research::history_current_dot_style(12.5, true, 200).inset.top, -1);
+  EXPECT_EQ(research::history_current_dot_style(12.5, false, 200).display, Display::None);
+}
+
+TEST_F(SecurityStyles, SignedLooksTreatZeroAsAGainAndAMissingChangeAsNeutral) {
+  const Theme t = theme::current();
+  EXPECT_EQ(change_pill_style(core::Decimal()).color, theme::color(t, T::TextPositive));
+  EXPECT_EQ(change_pill_style(core::Decimal()).background, theme::color(t, T::BgGain));
+  EXPECT_EQ(change_pill_style(core::Decimal(-1)).background, theme::color(t, T::BgLoss));
+  EXPECT_EQ(gain_pill_label_style(core::Decimal()).color, theme::color(t, T::TextPositive));
+  EXPECT_EQ(gain_pill_style(core::Decimal()).background, theme::color(t, T::BgGain));
+  EXPECT_EQ(gain_pill_style(core::Decimal(-2)).background, theme::color(t, T::BgLoss));
+  EXPECT_EQ(gain_pill_style(core::Decimal()).flex_grow, 2.4);
+
+  EXPECT_EQ(research::margin_change_style(0.0).color, theme::color(t, T::TextTertiary));
+  EXPECT_EQ(research::margin_change_style(std::nullopt).color, theme::color(t, T::TextTertiary));
+  EXPECT_EQ(research::margin_change_style(0.01).color, theme::color(t, T::TextPositive));
+  EXPECT_EQ(research::margin_change_style(-0.01).color, theme::color(t, T::TextNegative));
+  EXPECT_EQ(research::margin_change_style(0.01).font_family, "monospace") << "no family installed";
+}
+
+TEST_F(SecurityStyles, SelectedOptionsDropTheirHoverAndOthersKeepIt) {
+  const StyleRecord on = lot_method_option_style(core::LotMethod::Lifo, core::LotMethod::Lifo);
+  const StyleRecord off = lot_method_option_style(core::LotMethod::Lifo, core::LotMethod::Fifo);
+  EXPECT_EQ(on.font_weight, 700);
+  EXPECT_EQ(on.background, theme::color(T::BgSelected));
+  EXPECT_FALSE(on.hover);
+  EXPECT_FALSE(off.background);
+  ASSERT_TRUE(off.hover);
+  EXPECT_EQ(off.hover->background, theme::color(T::BgHover));
+  EXPECT_FALSE(range_chip_style(1, 1).hover);
+  EXPECT_TRUE(range_chip_style(1, 4).hover);
+  EXPECT_EQ(research_chart::link_style(false).color, theme::fade(theme::color(T::TextAccent), 0.35));
+  EXPECT_EQ(research_chart::link_style(true).color, theme::color(T::TextAccent));
+}
+
+TEST_F(SecurityStyles, ABoundChipRestylesWhenTheSelectionOrThemeChanges) {
+  reactive::Signal<uint8_t> selection;
+  std::array<StyleRecord, 3> looks;
+  std::array<int, 3> runs{};
+  scope.run([&] {
+    selection = reactive::create_signal(uint8_t{0});
+    for (uint8_t i = 0; i < 3; ++i) {
+      reactive::create_effect([&, i] {
+        ++runs[i];
+        looks[i] = bound_chip_style(selection, i);
+      });
+    }
+  });
+  const StyleRecord active = option_chip_style(true);
+  const StyleRecord inactive = option_chip_style(false);
+  EXPECT_EQ(looks[0], active);
+  EXPECT_EQ(looks[2], inactive);
+  EXPECT_EQ(set_option(selection, uint8_t{2}), components::EventFlow::Stop);
+  EXPECT_EQ(looks[0], inactive);
+  EXPECT_EQ(looks[2], active);
+  EXPECT_EQ(runs[1], 2) << "every chip of the row re-reads the selection";
+
+  set_option(selection, uint8_t{2});
+  EXPECT_EQ(runs[1], 3) << "setting the same option notifies again";
+
+  edit_theme([](Theme& t) { t.tokens[T::BgHover] = Color{1, 2, 3, 255}; });
+  EXPECT_EQ(looks[2].background, (Color{1, 2, 3, 255})) << "a theme switch recolours without a rebuild";
+}
+
+TEST_F(SecurityStyles, MeasuredSizesMoveOnlyPastTheirThresholds) {
+  reactive::Signal<double> width;
+  reactive::Signal<double> extent;
+  reactive::Signal<bool> wide;
+  reactive::Signal<size_t> count;
+  int wide_writes = 0;
+  int count_writes = 0;
+  scope.run([&] {
+    width = reactive::create_signal(0.0);
+    extent = reactive::create_signal(0.0);
+    wide = reactive::create_signal(false);
+    count = reactive::create_signal(size_t{0});
+    follow_wide_flag(width, wide);
+    follow_row_count(extent, count);
+    reactive::create_effect([&] {
+      wide.track();
+      ++wide_writes;
+    });
+    reactive::create_effect([&] {
+      count.track();
+      ++count_writes;
+    });
+  });
+  // The captured width: a change of exactly 1 px is ignored, 1.5 px is stored.
+  width.set(800);
+  EXPECT_FALSE(components::follow_length(width, 0, 801, 1.0));
+  EXPECT_EQ(width.get_untracked(), 800);
+  EXPECT_TRUE(components::follow_length(width, 0, 801.5, 1.0));
+  EXPECT_EQ(width.get_untracked(), 801.5);
+
+  EXPECT_FALSE(wide.get_untracked());
+  width.set(1000);
+  EXPECT_TRUE(wide.get_untracked()) << "exactly 1000 is wide";
+  width.set(1200);
+  EXPECT_EQ(wide_writes, 2) << "written only on a change";
+  width.set(999.5);
+  EXPECT_FALSE(wide.get_untracked());
+
+  struct Case {
+    double extent;
+    size_t rows;
+  };
+  for (const Case& c : {Case{47, 1}, Case{48, 2}, Case{0, 0}, Case{-3, 0}, Case{NAN, 0}, Case{INFINITY, 0}}) {
+    extent.set(c.extent);
+    EXPECT_EQ(count.get_untracked(), c.rows) << c.extent;
+    EXPECT_EQ(rows_for_extent(c.extent), c.rows) << c.extent;
+  }
+  const int before = count_writes;
+  extent.set(49);
+  extent.set(50);
+  EXPECT_EQ(count_writes, before + 1) << "49 and 50 are both two rows";
+}
+
+TEST_F(SecurityStyles, AWidgetTimeframeIsStoredAndAllFourAreSavedInKeyOrder) {
+  reactive::Signal<uint32_t> open;
+  reactive::Signal<std::array<std::string, 4>> timeframes;
+  scope.run([&] {
+    open = reactive::create_signal(uint32_t{7});
+    timeframes = reactive::create_signal(std::array<std::string, 4>{"1M", "YTD", "3M", "1Y"});
+  });
+  std::vector<std::pair<std::string, std::string>> saved;
+  const SaveSetting save = [&](std::string_view key, const std::string& json) {
+    saved.emplace_back(key, json);
+  };
+
+  EXPECT_EQ(choose_widget_timeframe(open, timeframes, 0, save), components::EventFlow::Stop);
+  EXPECT_EQ(timeframes.get_untracked()[3], "5D") << "an index of 7 is the dividends widget";
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].first, "performance.widget_timeframes");
+  EXPECT_EQ(saved[0].second, R"({"dividends":"5D","flows":"YTD","movers":"1M","trades":"3M"})");
+  const auto parsed = core::json::parse(saved[0].second);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->members.size(), 4u);
+
+  open.set(1);
+  choose_widget_timeframe(open, timeframes, 42, nullptr);  // no callback: stored, not saved
+  EXPECT_EQ(timeframes.get_untracked()[1], "MAX");
+  EXPECT_EQ(saved.size(), 1u);
+
+  const std::array<std::string_view, 8> labels = {"5D", "1M", "3M", "6M", "YTD", "1Y", "MAX", "MAX"};
+  for (uint32_t v = 0; v < labels.size(); ++v) EXPECT_EQ(timeframe_label(v), labels[v]) << v;
+}
+
+TEST_F(SecurityStyles, AnAnimatedReadGivesItsFrameRequestBackOnce) {
+  auto cells = std::make_shared<animation::AmountAnimation>();
+  reactive::Signal<core::Decimal> value;
+  scope.run([&] {
+    value = reactive::create_signal(core::Decimal(0));
+    animation::animate_amount([&] { return value.get(); }, animation::MotionKind::Quad200, cells);
+  });
+  EXPECT_EQ(animation::amount_value(*cells), core::Decimal(0)) << "nothing ever animated";
+  animation::request_frame();  // another animation's request, which must survive
+  value.set(core::Decimal(100));
+  EXPECT_EQ(active(), 2u);
+  clock->advance(1s);
+  EXPECT_EQ(animation::amount_value(*cells), core::Decimal(100));
+  EXPECT_EQ(active(), 1u);
+  EXPECT_EQ(animation::amount_value(*cells), core::Decimal(100)) << "the remembered value";
+  EXPECT_EQ(active(), 1u) << "read again after the end: no second release";
+  animation::release_frame();
+  animation::release_frame();
+  EXPECT_EQ(active(), 0u) << "never below zero";
+}
+
+}  // namespace
+}  // namespace vek::app::security

@@ -1,0 +1,57 @@
+#pragma once
+// Small handlers and effects that chip rows, measured views and a few neighbouring pages
+// install: setting a selection from a chip, the wide flag and row count that follow a
+// measured size, and the choice of a performance widget's timeframe.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/logic/components/handlers.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::security {
+
+// A chip's click: the selection takes the chip's own value and every reader is told, even
+// when it held that value already. A selection whose owner is gone is left alone.
+template <class T>
+components::EventFlow set_option(reactive::Signal<T> selection, T value) {
+  if (selection.is_alive()) selection.set(std::move(value));
+  return components::EventFlow::Stop;
+}
+
+// Views at least this wide lay out side by side.
+inline constexpr double kWideLayoutWidth = 1000;
+// The height of one row of a measured list.
+inline constexpr double kMeasuredRowHeight = 24;
+
+bool is_wide(double width);
+// floor(extent ÷ 24) for a positive extent, else 0.
+size_t rows_for_extent(double extent);
+
+// Effects that follow a measured size and write their target only when its value changes.
+reactive::Effect follow_wide_flag(reactive::Signal<double> width, reactive::Signal<bool> wide);
+reactive::Effect follow_row_count(reactive::Signal<double> extent, reactive::Signal<size_t> count);
+
+// The performance page's activity widgets, in the order their timeframes are held.
+inline constexpr std::array<std::string_view, 4> kActivityWidgets = {"movers", "flows", "trades",
+                                                                     "dividends"};
+inline constexpr std::string_view kWidgetTimeframesKey = "performance.widget_timeframes";
+
+// "5D", "1M", "3M", "6M", "YTD", "1Y", then "MAX" for 6 and above.
+std::string_view timeframe_label(uint32_t value);
+// {"dividends":…,"flows":…,"movers":…,"trades":…}: every widget, keys in order, no spaces.
+std::string widget_timeframes_json(const std::array<std::string, 4>& timeframes);
+
+using SaveSetting = std::function<void(std::string_view key, const std::string& json)>;
+// A timeframe chosen in the open widget menu: the open widget (an index above 3 counts as
+// the dividends widget) takes the timeframe, then all four are saved when a save callback
+// is given.
+components::EventFlow choose_widget_timeframe(reactive::Signal<uint32_t> open_widget,
+                                              reactive::Signal<std::array<std::string, 4>> timeframes,
+                                              uint32_t value, const SaveSetting& save);
+
+}  // namespace vek::app::security
