@@ -97,10 +97,9 @@ TEST_F(SecurityStyles, DirectReadsFallToGreyWhereTheOthersFollowTheChain) {
     t.tokens.erase(T::BorderDefault);
   });
   const Theme t = theme::current();
-  const Color chained_primary = theme::color(t, T::TextPrimary);
-  const Color chained_border = theme::color(t, T::BorderDefault);
-  ASSERT_NE(chained_border, kFallbackGrey)
-      << "the chain must reach another key for this check to mean anything";
+  const Color secondary = theme::color(t, T::TextSecondary);
+  const Color subtle = theme::color(t, T::BorderSubtle);
+  ASSERT_NE(secondary, kFallbackGrey) << "the theme's own TextSecondary";
 
   // Direct: the theme's own table or grey.
   EXPECT_EQ(drawer_heading_style().color, kFallbackGrey);
@@ -113,9 +112,15 @@ TEST_F(SecurityStyles, DirectReadsFallToGreyWhereTheOthersFollowTheChain) {
   EXPECT_EQ(lot_table_row_style().border_bottom.color, kFallbackGrey);
   EXPECT_EQ(drawer_header_row_style().border_bottom.color, kFallbackGrey);
   EXPECT_EQ(research::history_band_style(true, 200).background, kFallbackGrey);
-  // Through the chain.
-  EXPECT_EQ(research_chart::caption_style().color, theme::fade(chained_primary, 0.4));
-  EXPECT_EQ(research_chart::icon_button_style().border_top.color, chained_border);
+  // Through the chain: keys the theme holds keep their colours beside the grey ones, and the
+  // chain of a missing key ends in the same grey.
+  EXPECT_EQ(drawer_close_style().color, secondary);
+  EXPECT_EQ(range_chip_style(2, 1).color, secondary);
+  EXPECT_EQ(research::bridge_details_style().border_top.color, subtle);
+  EXPECT_EQ(research_chart::caption_style().color, theme::fade(kFallbackGrey, 0.4));
+  EXPECT_EQ(research_chart::icon_button_style().border_top.color, kFallbackGrey);
+  edit_theme([](Theme& th) { th.tokens.erase(T::TextSecondary); });
+  EXPECT_EQ(drawer_close_style().color, kFallbackGrey) << "TextSecondary falls to TextPrimary, then grey";
 }
 
 TEST_F(SecurityStyles, ToneTintScalesTheAlphaWithinItsBounds) {

@@ -89,6 +89,8 @@ void small_pieces_sheet(toolkit::View& page);
 void allocation_table_sheet(toolkit::View& page);
 // The allocation page's charts, their menu, comparison grids, selectors and accounts filter.
 void allocation_charts_sheet(toolkit::View& page);
+// The styles of the security views, the drawer and the research cards on samples.
+void security_styles_sheet(toolkit::View& page);
 void settings_rows_sheet(toolkit::View& page);
 void settings_appearance_sheet(toolkit::View& page);
 void settings_performance_sheet(toolkit::View& page);

@@ -135,6 +135,7 @@ const std::vector<Sheet>& sheets() {
       {"settings-charts", QSize(2400, 1820), settings_charts_sheet},
       {"allocation-charts", QSize(2200, 1900), allocation_charts_sheet},
       {"markdown-editor", QSize(1280, 1100), markdown_editor_sheet},
+      {"security-styles", QSize(1500, 1900), security_styles_sheet},
   };
   return all;
 }
