@@ -184,6 +184,9 @@ TEST_F(FilterBar, ClearingResetsEachKindAndOnlyTheSelectionReports) {
   EXPECT_EQ(index.get_untracked(), 0u);
   EXPECT_FALSE(custom_on.get_untracked());
   EXPECT_EQ(active_filter_count(list), 0u);
+  // Cleared again while already empty: the table still hears it, once.
+  for (const Item& item : list) clear_item(item);
+  EXPECT_EQ(changes, (std::vector<std::vector<std::string>>{{}, {}}));
 }
 
 TEST_F(FilterBar, WidthBandsAndWhereItemsGoWhenCompact) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
 #include "app/logic/views/security/styles.h"
 #include "app/tests/vek_harness.h"
 #include "data/themes/load.h"
