@@ -111,7 +111,7 @@ TEST_F(SecurityStyles, DirectReadsFallToGreyWhereTheOthersFollowTheChain) {
   EXPECT_EQ(drawer_close_style().hover->color, kFallbackGrey);
   EXPECT_EQ(lot_table_row_style().border_bottom.color, kFallbackGrey);
   EXPECT_EQ(drawer_header_row_style().border_bottom.color, kFallbackGrey);
-  EXPECT_EQ(research::history_band_style(true, 200).background, kFallbackGrey);
+  EXPECT_EQ(research::history_band_style(true, {200, 0}).background, kFallbackGrey);
   // Through the chain: keys the theme holds keep their colours beside the grey ones, and the
   // chain of a missing key ends in the same grey.
   EXPECT_EQ(drawer_close_style().color, secondary);
@@ -157,8 +157,8 @@ TEST_F(SecurityStyles, MarkersStayInPlaceAndHideWithoutAPositionOrFlag) {
     std::optional<double> tick, dot;
   };
   for (const Case& c : {Case{30.0, 70.0}, Case{std::nullopt, 70.0}, Case{std::nullopt, std::nullopt}}) {
-    const StyleRecord t = research::range_tick_style(c.tick, 200);
-    const StyleRecord d = research::range_dot_style(c.dot, 200);
+    const StyleRecord t = research::range_tick_style(c.tick, {200, 0});
+    const StyleRecord d = research::range_dot_style(c.dot, {200, 0});
     EXPECT_EQ(t.display == Display::None, !c.tick);
     EXPECT_EQ(d.display == Display::None, !c.dot);
     EXPECT_EQ(t.inset.left, c.tick ? 59 : -1) << "centred on its point; an absent one sits at 0 %";
@@ -170,16 +170,19 @@ TEST_F(SecurityStyles, MarkersStayInPlaceAndHideWithoutAPositionOrFlag) {
     EXPECT_EQ(d.radius, 4);
   }
   // The valuation-history track: a hidden band keeps the tick and dot where they were.
-  const StyleRecord band = research::history_band_style(true, 200);
-  EXPECT_EQ(research::history_band_style(false, 200).display, Display::None);
+  const StyleRecord band = research::history_band_style(true, {200, 0});
+  EXPECT_EQ(research::history_band_style(false, {200, 0}).display, Display::None);
   EXPECT_EQ(band.inset.left, 50);
   EXPECT_EQ(band.width, Length::px(100));
-  EXPECT_EQ(research::history_median_tick_style(true, 200).inset.left, 99);
-  EXPECT_EQ(research::history_median_tick_style(false, 200).inset.left, 99);
-  EXPECT_EQ(research::history_median_tick_style(true, 200).inset.top, -2);
-  EXPECT_EQ(research::history_current_dot_style(12.5, true, 200).inset.left, 21);
-  EXPECT_EQ(research::history_current_dot_style(12.5, true, 200).inset.top, -1);
-  EXPECT_EQ(research::history_current_dot_style(12.5, false, 200).display, Display::None);
+  EXPECT_EQ(research::history_median_tick_style(true, {200, 0}).inset.left, 99);
+  EXPECT_EQ(research::history_median_tick_style(false, {200, 0}).inset.left, 99);
+  EXPECT_EQ(research::history_median_tick_style(true, {200, 0}).inset.top, -2);
+  EXPECT_EQ(research::history_current_dot_style(12.5, true, {200, 0}).inset.left, 21);
+  EXPECT_EQ(research::history_current_dot_style(12.5, true, {200, 0}).inset.top, -1);
+  EXPECT_EQ(research::history_current_dot_style(12.5, false, {200, 0}).display, Display::None);
+  // A track 5 px down its holder lifts the markers from there.
+  EXPECT_EQ(research::range_dot_style(50.0, {200, 5}).inset.top, 3);
+  EXPECT_EQ(research::history_band_style(true, {200, 5}).inset.top, 5);
 }
 
 TEST_F(SecurityStyles, SignedLooksTreatZeroAsAGainAndAMissingChangeAsNeutral) {

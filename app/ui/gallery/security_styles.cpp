@@ -1,7 +1,9 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/layout_styles.h"
@@ -37,7 +39,15 @@ toolkit::View* outlined_box(StyleRecord (*style)()) {
   });
   auto* inner = new toolkit::View(toolkit::Axis::Row);
   toolkit::bind(inner, style);
-  inner->add(toolkit::label("Sample", [] { return app::theme::caption_secondary_style(); }));
+  // Boxes too small for a word get a mark, boxes too low for a line none.
+  const StyleRecord look = style();
+  const auto under = [](const std::optional<app::theme::Length>& l, double px) {
+    return l && l->unit == app::theme::Length::Unit::Px && l->value < px;
+  };
+  if (!under(look.height, 10)) {
+    const char* text = under(look.width, 60) ? "+" : "Sample";
+    inner->add(toolkit::label(text, [] { return app::theme::caption_secondary_style(); }));
+  }
   frame->add(inner);
   return frame;
 }
@@ -50,48 +60,54 @@ toolkit::View* sample(const sec::SampledStyle& s, bool hovered) {
   return label;
 }
 
-// A track with markers laid over it, as the analyst and valuation-history cards draw them.
-toolkit::View* track(std::optional<double> tick, std::optional<double> dot) {
-  auto* t = new toolkit::View(toolkit::Axis::Row);
-  toolkit::bind(t, [] {
+// A holder taller than its bar, so markers lifted above the bar are not clipped: the bar
+// `bar_height` high at `top`, markers over it as the analyst and valuation cards draw them.
+toolkit::View* track_holder(double top, double bar_height) {
+  auto* holder = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(holder, [] {
     StyleRecord s;
     s.width = app::theme::Length::px(kTrack);
-    s.height = app::theme::Length::px(4);
-    s.background = app::theme::color(ThemeToken::BgHover);
-    s.radius = 2;
-    s.margin.top = 8;
-    s.margin.bottom = 8;
+    s.height = app::theme::Length::px(16);
     return s;
   });
-  auto* tick_view = new toolkit::View(toolkit::Axis::Row);
-  toolkit::bind(tick_view, [tick] { return sec::research::range_tick_style(tick, kTrack); });
-  auto* dot_view = new toolkit::View(toolkit::Axis::Row);
-  toolkit::bind(dot_view, [dot] { return sec::research::range_dot_style(dot, kTrack); });
-  t->add(tick_view);
-  t->add(dot_view);
-  return t;
+  auto* bar = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(bar, [top, bar_height] {
+    StyleRecord s;
+    s.position = app::theme::Position::Absolute;
+    s.inset.left = 0;
+    s.inset.top = top;
+    s.width = app::theme::Length::px(kTrack);
+    s.height = app::theme::Length::px(bar_height);
+    s.background = app::theme::color(ThemeToken::BgHover);
+    s.radius = bar_height / 2;
+    return s;
+  });
+  holder->add(bar);
+  return holder;
+}
+
+toolkit::View* marker(toolkit::View* holder, std::function<StyleRecord()> style) {
+  auto* m = new toolkit::View(toolkit::Axis::Row);
+  toolkit::bind(m, std::move(style));
+  holder->add(m);
+  return m;
+}
+
+toolkit::View* track(std::optional<double> tick, std::optional<double> dot) {
+  const sec::research::MarkerTrack at{kTrack, 3};
+  auto* holder = track_holder(at.top, 4);
+  marker(holder, [tick, at] { return sec::research::range_tick_style(tick, at); });
+  marker(holder, [dot, at] { return sec::research::range_dot_style(dot, at); });
+  return holder;
 }
 
 toolkit::View* history_track(bool band) {
-  auto* t = new toolkit::View(toolkit::Axis::Row);
-  toolkit::bind(t, [] {
-    StyleRecord s;
-    s.width = app::theme::Length::px(kTrack);
-    s.height = app::theme::Length::px(6);
-    s.background = app::theme::color(ThemeToken::BgHover);
-    s.radius = 3;
-    s.margin.top = 8;
-    s.margin.bottom = 8;
-    return s;
-  });
-  for (auto* v : {new toolkit::View(toolkit::Axis::Row), new toolkit::View(toolkit::Axis::Row),
-                  new toolkit::View(toolkit::Axis::Row)})
-    t->add(v);
-  const auto kids = t->findChildren<toolkit::View*>(Qt::FindDirectChildrenOnly);
-  toolkit::bind(kids[0], [band] { return sec::research::history_band_style(band, kTrack); });
-  toolkit::bind(kids[1], [] { return sec::research::history_median_tick_style(true, kTrack); });
-  toolkit::bind(kids[2], [] { return sec::research::history_current_dot_style(82, true, kTrack); });
-  return t;
+  const sec::research::MarkerTrack at{kTrack, 3};
+  auto* holder = track_holder(at.top, 6);
+  marker(holder, [band, at] { return sec::research::history_band_style(band, at); });
+  marker(holder, [at] { return sec::research::history_median_tick_style(true, at); });
+  marker(holder, [at] { return sec::research::history_current_dot_style(82, true, at); });
+  return holder;
 }
 
 toolkit::TextLabel* tinted(sec::research::Tone tone, double strength) {
@@ -117,6 +133,7 @@ void security_styles_sheet(toolkit::View& page) {
   for (const sec::SampledStyle& s : sec::sampled_styles()) {
     const QString name = QString::fromUtf8(s.name.data(), static_cast<qsizetype>(s.name.size()));
     const StyleRecord look = s.style();
+    if (look.position == app::theme::Position::Absolute) continue;  // shown on the tracks below
     if (!look.font_size) {
       br->add(captioned(name, sample(s, false)));
       continue;

@@ -58,26 +58,26 @@ std::string mono_family(const Theme& t) { return theme::resolve_font_family(t.fo
 // A marker over a track: its point at `percent` of the track's width, pulled back by
 // `pull` (half its width) and lifted by `lift`; display none while hidden, so it takes no
 // place and is not drawn.
-StyleRecord marker(double width, double height, double percent, double track_width, double lift,
+StyleRecord marker(double width, double height, double percent, research::MarkerTrack track, double lift,
                    core::theme::Color colour, bool shown) {
   StyleRecord s;
   s.position = theme::Position::Absolute;
   box(s, width, height);
-  s.inset.left = track_width * percent / 100 - width / 2;
-  s.inset.top = -lift;
+  s.inset.left = track.width * percent / 100 - width / 2;
+  s.inset.top = track.top - lift;
   s.background = colour;
   if (!shown) s.display = Display::None;
   return s;
 }
 
-StyleRecord dot(double percent, double track_width, double lift, bool shown) {
-  StyleRecord s = marker(8, 8, percent, track_width, lift, theme::color(T::TextAccent), shown);
+StyleRecord dot(double percent, research::MarkerTrack track, double lift, bool shown) {
+  StyleRecord s = marker(8, 8, percent, track, lift, theme::color(T::TextAccent), shown);
   s.radius = 4;
   return s;
 }
 
-StyleRecord tick(double percent, double track_width, double lift, bool shown) {
-  return marker(2, 10, percent, track_width, lift, theme::color(T::TextSecondary), shown);
+StyleRecord tick(double percent, research::MarkerTrack track, double lift, bool shown) {
+  return marker(2, 10, percent, track, lift, theme::color(T::TextSecondary), shown);
 }
 
 StyleRecord chart_box(double height) {
@@ -518,29 +518,27 @@ StyleRecord chart_area_style() {
 
 namespace research {
 
-StyleRecord range_dot_style(std::optional<double> percent, double track_width) {
-  return dot(percent.value_or(0), track_width, 2, percent.has_value());
+StyleRecord range_dot_style(std::optional<double> percent, MarkerTrack track) {
+  return dot(percent.value_or(0), track, 2, percent.has_value());
 }
 
-StyleRecord range_tick_style(std::optional<double> percent, double track_width) {
-  return tick(percent.value_or(0), track_width, 3, percent.has_value());
+StyleRecord range_tick_style(std::optional<double> percent, MarkerTrack track) {
+  return tick(percent.value_or(0), track, 3, percent.has_value());
 }
 
-StyleRecord history_median_tick_style(bool shown, double track_width) {
-  return tick(50, track_width, 2, shown);
+StyleRecord history_median_tick_style(bool shown, MarkerTrack track) { return tick(50, track, 2, shown); }
+
+StyleRecord history_current_dot_style(double percent, bool shown, MarkerTrack track) {
+  return dot(percent, track, 1, shown);
 }
 
-StyleRecord history_current_dot_style(double percent, bool shown, double track_width) {
-  return dot(percent, track_width, 1, shown);
-}
-
-StyleRecord history_band_style(bool shown, double track_width) {
+StyleRecord history_band_style(bool shown, MarkerTrack track) {
   StyleRecord s;
   s.position = theme::Position::Absolute;
-  box(s, track_width / 2, 6);
+  box(s, track.width / 2, 6);
   s.radius = 3;
-  s.inset.left = track_width / 4;
-  s.inset.top = 0;
+  s.inset.left = track.width / 4;
+  s.inset.top = track.top;
   s.background = theme::direct_color(T::BorderDefault);
   if (!shown) s.display = Display::None;
   return s;
@@ -813,13 +811,31 @@ std::span<const SampledStyle> sampled_styles() {
       {"margins::trend_value_cell_style", margins::trend_value_cell_style, false},
       {"margins::trend_change_cell_style", margins::trend_change_cell_style, false},
       {"margins::chart_area_style", margins::chart_area_style, false},
-      {"research::range_dot_style", [] { return research::range_dot_style(40.0, 200); }, false},
-      {"research::range_tick_style", [] { return research::range_tick_style(60.0, 200); }, false},
-      {"research::history_median_tick_style", [] { return research::history_median_tick_style(true, 200); },
+      {"research::range_dot_style",
+       [] {
+         return research::range_dot_style(40.0, {200, 0});
+       },
+       false},
+      {"research::range_tick_style",
+       [] {
+         return research::range_tick_style(60.0, {200, 0});
+       },
+       false},
+      {"research::history_median_tick_style",
+       [] {
+         return research::history_median_tick_style(true, {200, 0});
+       },
        false},
       {"research::history_current_dot_style",
-       [] { return research::history_current_dot_style(70, true, 200); }, false},
-      {"research::history_band_style", [] { return research::history_band_style(true, 200); }, false},
+       [] {
+         return research::history_current_dot_style(70, true, {200, 0});
+       },
+       false},
+      {"research::history_band_style",
+       [] {
+         return research::history_band_style(true, {200, 0});
+       },
+       false},
       {"research::margin_label_style", [] { return research::margin_label_style(96); }, true},
       {"research::margin_value_style", research::margin_value_style, true},
       {"research::margin_change_style", [] { return research::margin_change_style(0.02); }, true},

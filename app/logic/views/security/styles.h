@@ -167,16 +167,21 @@ theme::StyleRecord chart_area_style();
 
 namespace research {
 
-// Markers over a track `track_width` px wide whose axis runs from 0 % to 100 %: each is
-// placed absolutely, centred on its point and lifted a few px above the track's top. An
-// absent position or a false flag hides the marker (display none) without removing it, so
-// the other markers keep their places.
-theme::StyleRecord range_dot_style(std::optional<double> percent, double track_width);
-theme::StyleRecord range_tick_style(std::optional<double> percent, double track_width);
-theme::StyleRecord history_median_tick_style(bool shown, double track_width);
-theme::StyleRecord history_current_dot_style(double percent, bool shown, double track_width);
+// Markers over a track whose axis runs from 0 % to 100 % of its width: each is placed
+// absolutely, centred on its point and lifted a few px above the track's top edge. The view
+// holding the markers must be taller than the track (children are clipped to their parent),
+// so the track's place in it comes with its width. An absent position or a false flag hides
+// the marker (display none) without removing it, so the other markers keep their places.
+struct MarkerTrack {
+  double width = 0;
+  double top = 0;  // the track's top edge inside the view that holds the markers
+};
+theme::StyleRecord range_dot_style(std::optional<double> percent, MarkerTrack track);
+theme::StyleRecord range_tick_style(std::optional<double> percent, MarkerTrack track);
+theme::StyleRecord history_median_tick_style(bool shown, MarkerTrack track);
+theme::StyleRecord history_current_dot_style(double percent, bool shown, MarkerTrack track);
 // The middle half of the history: from 25 % to 75 %, 6 high.
-theme::StyleRecord history_band_style(bool shown, double track_width);
+theme::StyleRecord history_band_style(bool shown, MarkerTrack track);
 
 // The margins card: label column (caption, TextSecondary, the given width, never shrunk),
 // values (body, monospace, TextPrimary direct), change column (caption, monospace,
