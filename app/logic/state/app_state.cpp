@@ -323,6 +323,8 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.flows.last_synced_text = b.signal("last_synced_text", std::string());
   s.flows.brokerage_user = b.signal("brokerage_user", std::optional<std::string>());
   s.flows.link_error = b.signal("link_error", std::optional<std::string>());
+  s.flows.brokerage_attempt = b.signal("brokerage_attempt", std::optional<BrokerageSyncAttempt>());
+  s.flows.transaction_sync_rows = b.signal("transaction_sync_rows", std::vector<TransactionSyncRow>());
   s.flows.account_list_rows = b.signal("account_list_rows", std::vector<AccountListRow>());
   s.flows.account_form_request = b.signal("account_form_request", std::optional<AccountFormRequest>());
   s.flows.editing_account = b.signal("editing_account", std::optional<std::string>());

@@ -441,6 +441,9 @@ struct FlowState {
   Signal<std::optional<std::string>> brokerage_user;  // the registered brokerage user's id
   // The last link's failure; the link flow clears it when a new link starts.
   Signal<std::optional<std::string>> link_error;
+  // The last brokerage sync attempt and each linked account's transaction sync.
+  Signal<std::optional<BrokerageSyncAttempt>> brokerage_attempt;
+  Signal<std::vector<TransactionSyncRow>> transaction_sync_rows;
   Signal<std::vector<AccountListRow>> account_list_rows;
   // The new-account form is open while it holds a value.
   Signal<std::optional<AccountFormRequest>> account_form_request;
@@ -487,6 +490,9 @@ struct CallbackSlots {
   Slot<void(core::Currency)> fx_refresh;
   Slot<void(uint8_t)> background_control;
   Slot<void()> connect_account;
+  // A brokerage resync now, and the repair of a disabled brokerage link in place.
+  Slot<void()> resync_brokerage;
+  Slot<void()> reconnect_brokerage;
   // The import command: asks for a statement file and imports it.
   Slot<void()> import_statement;
   // The review's commit of a staged import with its decisions, and its column re-map.

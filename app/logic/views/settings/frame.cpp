@@ -74,6 +74,8 @@ SettingsContext run_context(const state::AppState& s, const SettingsFrameSignals
   ctx.tags = run_tags_inputs(s);
   ctx.privacy = run_privacy_inputs(s);
   ctx.agents = run_agents_inputs(s);
+  ctx.sync = run_sync_inputs(s);
+  ctx.about = run_about_inputs(s);
   ctx.keys = s.keys;
   ctx.workspace_list = s.chart.workspace_list;
   return ctx;

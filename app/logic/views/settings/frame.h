@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "app/logic/state/app_state.h"
+#include "app/logic/views/settings/about.h"
 #include "app/logic/views/settings/accounts.h"
 #include "app/logic/views/settings/agents.h"
 #include "app/logic/views/settings/draft.h"
 #include "app/logic/views/settings/notes_vault.h"
 #include "app/logic/views/settings/privacy.h"
 #include "app/logic/views/settings/sections.h"
+#include "app/logic/views/settings/sync.h"
 #include "app/logic/views/settings/tags.h"
 #include "core/keymap/keymap.h"
 #include "reactive/reactive.h"
@@ -77,6 +79,8 @@ struct SettingsContext {
   TagsInputs tags;
   PrivacyInputs privacy;
   AgentsInputs agents;
+  SyncInputs sync;
+  AboutInputs about;
   // The running keymap and the hotkey dialog, and the folder whose keymaps/ holds the
   // user keymap (none: the run's configuration folder).
   state::KeymapState keys;
