@@ -24,6 +24,7 @@
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/width_watch.h"
 #include "app/ui/views/customize/helpers_view.h"
+#include "app/ui/views/settings/about_view.h"
 #include "app/ui/views/settings/accounts_view.h"
 #include "app/ui/views/settings/agents_view.h"
 #include "app/ui/views/settings/holdings_view.h"
@@ -32,6 +33,7 @@
 #include "app/ui/views/settings/rows_view.h"
 #include "app/ui/views/settings/section_parts.h"
 #include "app/ui/views/settings/sections_view.h"
+#include "app/ui/views/settings/sync_view.h"
 #include "app/ui/views/settings/tags_view.h"
 
 namespace vek::app::ui::settings {
@@ -105,6 +107,8 @@ QWidget* settings_page(const state::AppState& s) {
   in.frame = app::settings::create_frame_signals(s);
   in.context = app::settings::run_context(s, in.frame);
   in.context.notes.opener = std::make_shared<platform::DesktopOpener>();
+  in.context.about.card.opener = in.context.notes.opener;
+  in.context.about.card.relaunch = relaunch_into_update;
   in.save = app::settings::run_save_actions();
   in.status = {s.status.sync_alert, s.status.release_status, s.status.update_flow_state};
   auto* page = settings_page(in);
@@ -329,6 +333,8 @@ toolkit::View* section_pages(const SettingsContext& ctx, SettingsSection section
     case SettingsSection::AiAgents: frame->add(agents_section(ctx)); break;
     case SettingsSection::Network: frame->add(network_page(ctx)); break;
     case SettingsSection::Charts: frame->add(charts_page(ctx)); break;
+    case SettingsSection::Sync: frame->add(sync_section(ctx)); break;
+    case SettingsSection::About: frame->add(about_section(ctx)); break;
     default: {
       auto* column = toolkit::box(toolkit::Axis::Column, section_column_style);
       column->add(customize::section_heading(toolkit::text_of(logic::section_label(section)),
