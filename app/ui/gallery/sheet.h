@@ -103,6 +103,9 @@ void settings_notes_sheet(toolkit::View& page);
 void settings_tags_sheet(toolkit::View& page);
 void settings_privacy_sheet(toolkit::View& page);
 void settings_agents_sheet(toolkit::View& page);
+// The Sync section in its states and the About section with the updates card in each.
+void settings_sync_sheet(toolkit::View& page);
+void settings_about_sheet(toolkit::View& page);
 void holdings_filter_bar_no_filter_sheet(toolkit::View& page);
 void holdings_filter_bar_accounts_sheet(toolkit::View& page);
 void holdings_filter_bar_drill_chip_sheet(toolkit::View& page);

@@ -136,6 +136,8 @@ const std::vector<Sheet>& sheets() {
       {"allocation-charts", QSize(2200, 1900), allocation_charts_sheet},
       {"markdown-editor", QSize(1280, 1100), markdown_editor_sheet},
       {"security-styles", QSize(1500, 1900), security_styles_sheet},
+      {"settings-sync", QSize(2400, 2360), settings_sync_sheet},
+      {"settings-about", QSize(2400, 1740), settings_about_sheet},
   };
   return all;
 }
