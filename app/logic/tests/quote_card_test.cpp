@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/logic/components/quote_card.h"
+
+namespace vek::app {
+namespace {
+namespace quote_card_test {
+
+using components::QuotePoint;
+
+constexpr double kDay = 86400;
+
+std::vector<double> times(const std::vector<QuotePoint>& points) {
+  std::vector<double> out;
+  for (const Point& p : components::quote_sparkline_series(points)) out.push_back(p.x);
+  return out;
+}
+
+TEST(QuoteCard, SparklineKeepsThirtyDaysButNeverFewerThanTwoPoints) {
+  EXPECT_TRUE(times({}).empty());
+  EXPECT_EQ(times({{5 * kDay, 1}}), (std::vector<double>{5 * kDay}));
+  // Two points months apart are both drawn.
+  EXPECT_EQ(times({{0, 1}, {120 * kDay, 2}}), (std::vector<double>{0, 120 * kDay}));
+  // The last 30 days hold one point: the one before it is kept too.
+  EXPECT_EQ(times({{0, 1}, {10 * kDay, 1}, {60 * kDay, 2}}), (std::vector<double>{10 * kDay, 60 * kDay}));
+  // Exactly 30 days back is inside.
+  EXPECT_EQ(times({{0, 1}, {20 * kDay, 1}, {40 * kDay, 2}, {50 * kDay, 3}}),
+            (std::vector<double>{20 * kDay, 40 * kDay, 50 * kDay}));
+}
+
+TEST(QuoteCard, ChangeTextLosesItsParenthesesOnly) {
+  EXPECT_EQ(components::quote_change_text("+$2.31 (+1.25%)"), "+$2.31 +1.25%");
+  EXPECT_EQ(components::quote_change_text("-$3.90 -2.23%"), "-$3.90 -2.23%");
+}
+
+TEST(QuoteCard, TodayIsHiddenOnlyWhenTheMeasuredRowIsTooNarrow) {
+  struct Case {
+    double row, change, caption;
+    bool hidden;
+  };
+  for (const Case& c : {
+           Case{0, 80, 30, false},    // the row not measured yet
+           Case{200, 0, 30, false},   // the change not measured yet
+           Case{200, 80, 30, false},  // 200 - 80 - 23 = 97 of room
+           Case{130, 80, 30, true},   // 27 of room for 30
+           Case{133, 80, 30, false},  // 30 of room
+           Case{130, 80, 0, true},    // unmeasured caption: taken as 2.8 × 10 = 28 wide
+           Case{131, 80, 0, false},
+       }) {
+    EXPECT_EQ(components::quote_caption_hidden(c.row, c.change, c.caption, 10), c.hidden)
+        << c.row << " " << c.change << " " << c.caption;
+  }
+  EXPECT_FALSE(components::quote_width_update(10, 10.4, false));
+  EXPECT_EQ(components::quote_width_update(10, 10.6, false), 10.6);
+  EXPECT_FALSE(components::quote_width_update(10, 0, true));
+}
+
+}  // namespace quote_card_test
+}  // namespace
+}  // namespace vek::app
