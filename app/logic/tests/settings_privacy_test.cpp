@@ -10,6 +10,7 @@
 
 namespace vek::app::settings {
 namespace {
+namespace settings_privacy_test {
 
 using Kind = state::EncryptionStatus::Kind;
 
@@ -122,5 +123,6 @@ TEST(SettingsPrivacySwitch, NoHandlerNoRelayAndEachLaterFlipCallsIt) {
   scope.dispose();
 }
 
+}  // namespace settings_privacy_test
 }  // namespace
 }  // namespace vek::app::settings
