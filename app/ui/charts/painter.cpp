@@ -1,9 +1,12 @@
 #include "app/ui/charts/painter.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "app/ui/toolkit/view.h"
 
@@ -36,11 +39,76 @@ QPainterPath rounded(const Rect& r, const CornerRadii& c) {
 
 QColor qcolor(Color c) { return toolkit::to_qcolor(c); }
 
+// QPainter has no blur: a box with a soft edge is drawn once into a picture, kept by size,
+// corner, blur and colour (the few kinds of event ticks and handles a chart draws). The
+// picture holds the colour everywhere and only its alpha is blurred, so the edge fades
+// without darkening. UI thread only.
+const QImage& soft_box(QSize size, double radius, double blur, const QColor& colour) {
+  struct Kept {
+    QSize size;
+    double radius;
+    double blur;
+    QRgb colour;
+    QImage image;
+  };
+  static std::vector<Kept> kept;
+  for (const Kept& k : kept) {
+    if (k.size == size && k.radius == radius && k.blur == blur && k.colour == colour.rgba()) return k.image;
+  }
+  const int pad = static_cast<int>(std::ceil(blur));
+  QImage image(size + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32);
+  QColor clear = colour;
+  clear.setAlpha(0);
+  image.fill(clear);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(pad, pad, size.width(), size.height()), radius, radius);
+  }
+  // One box pass on the alpha: a soft edge about a pixel wide.
+  const int w = image.width(), h = image.height();
+  std::vector<int> alpha(static_cast<size_t>(w) * h), tmp(alpha.size());
+  for (int y = 0; y < h; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < w; ++x) alpha[static_cast<size_t>(y) * w + x] = qAlpha(line[x]);
+  }
+  auto at = [&](const std::vector<int>& v, int x, int y) {
+    return v[static_cast<size_t>(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)];
+  };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x)
+      tmp[static_cast<size_t>(y) * w + x] = (at(alpha, x - 1, y) + at(alpha, x, y) + at(alpha, x + 1, y)) / 3;
+  }
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const int a = (at(tmp, x, y - 1) + at(tmp, x, y) + at(tmp, x, y + 1)) / 3;
+      line[x] = qRgba(colour.red(), colour.green(), colour.blue(), a);
+    }
+  }
+  constexpr size_t kKept = 64;
+  if (kept.size() == kKept) kept.erase(kept.begin());
+  kept.push_back({size, radius, blur, colour.rgba(), std::move(image)});
+  return kept.back().image;
+}
+
 void draw(QPainter& p, const FillRect& o) {
   p.fillRect(QRectF(o.rect.x0, o.rect.y0, o.rect.width(), o.rect.height()), qcolor(o.color));
 }
 
 void draw(QPainter& p, const FillRoundedRect& o) {
+  if (o.blur > 0) {
+    const QSize size(static_cast<int>(std::lround(o.rect.width())),
+                     static_cast<int>(std::lround(o.rect.height())));
+    if (size.width() <= 0 || size.height() <= 0) return;
+    const double pad = std::ceil(o.blur);
+    p.drawImage(QPointF(o.rect.x0 - pad, o.rect.y0 - pad),
+                soft_box(size, o.radii.top_left, o.blur, qcolor(o.color)));
+    return;
+  }
   p.setPen(Qt::NoPen);
   p.setBrush(qcolor(o.color));
   p.drawPath(rounded(o.rect, o.radii));
