@@ -26,7 +26,8 @@ theme::StyleRecord hover_row_style() {
 theme::StyleRecord hover_dot_style(const std::optional<Color>& dot) {
   if (!dot) return hover_empty_style();
   theme::StyleRecord s;
-  s.width = theme::Length::px(6);
+  // A box's margin lies inside its laid-out width: 6 px of dot and the 6 px after it.
+  s.width = theme::Length::px(12);
   s.height = theme::Length::px(6);
   s.radius = 3;
   s.margin.right = 6;
