@@ -91,6 +91,8 @@ void allocation_table_sheet(toolkit::View& page);
 void allocation_charts_sheet(toolkit::View& page);
 // The styles of the security views, the drawer and the research cards on samples.
 void security_styles_sheet(toolkit::View& page);
+// The range brush, the event ribbon, the quote card and the event hover rows.
+void brush_ribbon_sheet(toolkit::View& page);
 void settings_rows_sheet(toolkit::View& page);
 void settings_appearance_sheet(toolkit::View& page);
 void settings_performance_sheet(toolkit::View& page);

@@ -138,6 +138,7 @@ const std::vector<Sheet>& sheets() {
       {"security-styles", QSize(1500, 1900), security_styles_sheet},
       {"settings-sync", QSize(2400, 2360), settings_sync_sheet},
       {"settings-about", QSize(2400, 1740), settings_about_sheet},
+      {"brush-ribbon", QSize(1100, 1240), brush_ribbon_sheet},
   };
   return all;
 }
