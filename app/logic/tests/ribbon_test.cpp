@@ -53,7 +53,8 @@ class RibbonTest : public ::testing::Test {
   }
   void TearDown() override { scope.dispose(); }
 
-  void set(std::vector<EventMarker> events, bool detailed = true, double start = kT0, double end = kT0 + 700 * kPx) {
+  void set(std::vector<EventMarker> events, bool detailed = true, double start = kT0,
+           double end = kT0 + 700 * kPx) {
     RibbonData d;
     d.events = std::move(events);
     d.start = start;
@@ -206,7 +207,8 @@ TEST_F(RibbonTest, OutputsAreWrittenOnlyWhenWhatIsUnderThePointerChanges) {
       ++*event_writes;
     });
   });
-  set({at(100, EventMarkerKind::Dividend, "d1"), at(104, EventMarkerKind::Dividend, "d2"), at(300, EventMarkerKind::Sell)});
+  set({at(100, EventMarkerKind::Dividend, "d1"), at(104, EventMarkerKind::Dividend, "d2"),
+       at(300, EventMarkerKind::Sell)});
   for (double x = 0; x <= 400; x += 0.25) ribbon::move(r, x);
   // None, the dividends, none, the sale, none.
   EXPECT_EQ(*group_writes, 4);

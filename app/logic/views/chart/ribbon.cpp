@@ -22,11 +22,12 @@ constexpr double kCompactHit = 5;
 constexpr double kUpcomingReach = 604800;  // a window ending up to a week ago still shows what is next
 
 TextStyle glyph_style(const ChartLook& look) {
-  return {look.ui_family, look.theme.fonts.size_caption * look.theme.fonts.scale, look.theme.fonts.weight_normal};
+  return {look.ui_family, look.theme.fonts.size_caption * look.theme.fonts.scale,
+          look.theme.fonts.weight_normal};
 }
 
-void centred_text(Scene& scene, const std::string& text, double x, double H, Color colour, const ChartLook& look,
-                  const MeasureText& measure) {
+void centred_text(Scene& scene, const std::string& text, double x, double H, Color colour,
+                  const ChartLook& look, const MeasureText& measure) {
   const TextStyle style = glyph_style(look);
   const TextSize size = measure(text, style);
   scene.push_back(DrawText{text, {x - size.width / 2, H / 2 - size.height / 2}, style, colour});
@@ -89,7 +90,8 @@ Detailed detailed_layout(const Ribbon& ribbon, const RibbonData& data) {
   Detailed out;
   out.split = split_events(data.events, data.start, data.end, ribbon.now ? ribbon.now() : 0);
   out.groups = group_events(data, out.split.in_window, ribbon.width);
-  if (ribbon.hover_x) out.target = find_target(out.groups, out.split.upcoming.size(), ribbon.width, *ribbon.hover_x);
+  if (ribbon.hover_x)
+    out.target = find_target(out.groups, out.split.upcoming.size(), ribbon.width, *ribbon.hover_x);
   return out;
 }
 
@@ -127,10 +129,13 @@ std::string_view glyph(events_store::EventMarkerKind kind) {
   return "";
 }
 
-std::pair<std::optional<double>, std::optional<double>> range_window(const core::TimeRange& range, double now) {
+std::pair<std::optional<double>, std::optional<double>> range_window(const core::TimeRange& range,
+                                                                     double now) {
   using K = core::TimeRange::Kind;
   constexpr double kDay = 86400;
-  auto back = [&](double days) { return std::pair<std::optional<double>, std::optional<double>>{now - days * kDay, std::nullopt}; };
+  auto back = [&](double days) {
+    return std::pair<std::optional<double>, std::optional<double>>{now - days * kDay, std::nullopt};
+  };
   switch (range.kind) {
     case K::Day1: return back(1);
     case K::Day5: return back(5);
@@ -153,7 +158,9 @@ std::pair<std::optional<double>, std::optional<double>> range_window(const core:
   return {std::nullopt, std::nullopt};
 }
 
-bool usable(const RibbonData& data) { return std::isnormal(data.end - data.start) && data.end - data.start > 0; }
+bool usable(const RibbonData& data) {
+  return std::isnormal(data.end - data.start) && data.end - data.start > 0;
+}
 
 double x_of(const RibbonData& data, double width, double t, bool clamp) {
   if (!clamp) return width * (t - data.start) / (data.end - data.start);
@@ -162,7 +169,8 @@ double x_of(const RibbonData& data, double width, double t, bool clamp) {
   return std::clamp(x, 0.0, std::max(width, 0.0));
 }
 
-Split split_events(const std::vector<events_store::EventMarker>& events, double start, double end, double now) {
+Split split_events(const std::vector<events_store::EventMarker>& events, double start, double end,
+                   double now) {
   Split out;
   const bool upcoming = end + ribbon_detail::kUpcomingReach >= now;
   for (size_t i = 0; i < events.size(); ++i) {
@@ -188,13 +196,15 @@ std::vector<Group> group_events(const RibbonData& data, const std::vector<size_t
     groups.back().members.push_back(i);
     sums.back() += x;
   }
-  for (size_t g = 0; g < groups.size(); ++g) groups[g].centre = sums[g] / static_cast<double>(groups[g].members.size());
+  for (size_t g = 0; g < groups.size(); ++g)
+    groups[g].centre = sums[g] / static_cast<double>(groups[g].members.size());
   return groups;
 }
 
 double upcoming_x(double width, size_t i) { return std::max(width - 10 - 14 * static_cast<double>(i), 6.0); }
 
-std::optional<Target> find_target(const std::vector<Group>& groups, size_t upcoming, double width, double hover_x) {
+std::optional<Target> find_target(const std::vector<Group>& groups, size_t upcoming, double width,
+                                  double hover_x) {
   std::optional<Target> target;
   double best = std::numeric_limits<double>::infinity();
   for (size_t g = 0; g < groups.size(); ++g) {
@@ -241,8 +251,9 @@ std::optional<HoverGroup> hit(const Ribbon& ribbon) {
     if (std::abs(x - hx) <= kCompactHit) near.emplace_back(x, i);
   }
   if (near.empty()) return std::nullopt;
-  std::stable_sort(near.begin(), near.end(),
-                   [&](const auto& a, const auto& b) { return std::abs(a.first - hx) < std::abs(b.first - hx); });
+  std::stable_sort(near.begin(), near.end(), [&](const auto& a, const auto& b) {
+    return std::abs(a.first - hx) < std::abs(b.first - hx);
+  });
   HoverGroup out;
   out.x = near.front().first;
   for (const auto& [x, i] : near) out.events.push_back(data->events[i]);
@@ -257,9 +268,11 @@ void move(Ribbon& ribbon, double x) {
   if (ribbon.hovered_event) {
     std::optional<EventMarker> first;
     if (h && !h->events.empty()) first = h->events.front();
-    if (!same_event(ribbon.hovered_event->get_untracked(), first)) ribbon.hovered_event->set(std::move(first));
+    if (!same_event(ribbon.hovered_event->get_untracked(), first))
+      ribbon.hovered_event->set(std::move(first));
   }
-  if (ribbon.hovered_group && !same_group(ribbon.hovered_group->get_untracked(), h)) ribbon.hovered_group->set(h);
+  if (ribbon.hovered_group && !same_group(ribbon.hovered_group->get_untracked(), h))
+    ribbon.hovered_group->set(h);
 }
 
 void leave(Ribbon& ribbon) {
@@ -305,7 +318,8 @@ charts::Scene paint(const Ribbon& ribbon, const charts::ChartLook& look, const c
       const double ts = static_cast<double>(e.ts);
       if (ts < data->start || ts > data->end) continue;
       const double x = x_of(*data, W, ts, false);
-      scene.push_back(FillRoundedRect{{x - 3, H / 2 - h / 2, x + 3, H / 2 + h / 2}, {}, token_color(look, kind_token(e.kind)), 1.0});
+      scene.push_back(FillRoundedRect{
+          {x - 3, H / 2 - h / 2, x + 3, H / 2 + h / 2}, {}, token_color(look, kind_token(e.kind)), 1.0});
     }
     return scene;
   }
@@ -320,7 +334,8 @@ charts::Scene paint(const Ribbon& ribbon, const charts::ChartLook& look, const c
       const EventMarker& e = data->events[group.members.front()];
       const double r = marker_radius(1, target, 0);
       scene.push_back(Dot{c, r, token_color(look, kind_token(e.kind)), transparent, 0});
-      centred_text(scene, std::string(glyph(e.kind)), c.x, H, token_color(look, ThemeToken::TextInverse), look, measure);
+      centred_text(scene, std::string(glyph(e.kind)), c.x, H, token_color(look, ThemeToken::TextInverse),
+                   look, measure);
       continue;
     }
     const std::string count = std::to_string(group.members.size());
@@ -340,7 +355,9 @@ charts::Scene paint(const Ribbon& ribbon, const charts::ChartLook& look, const c
     const std::string left = std::to_string(days_left(now, e.date)) + "d";
     const TextStyle style = glyph_style(look);
     const TextSize size = measure(left, style);
-    scene.push_back(DrawText{left, {x - r - 4 - size.width, H / 2 - size.height / 2}, style,
+    scene.push_back(DrawText{left,
+                             {x - r - 4 - size.width, H / 2 - size.height / 2},
+                             style,
                              token_color(look, ThemeToken::TextSecondary)});
   }
   return scene;
