@@ -73,8 +73,8 @@ toolkit::View* quote_card(reactive::Signal<bool> dismiss, reactive::Signal<std::
   row->add(change_label);
   row->add(toolkit::grow_spacer());
   auto* caption = toolkit::label("today", [row_width, change_width, caption_width] {
-    return lc::quote_caption_style(lc::quote_caption_hidden(row_width.get(), change_width.get(), caption_width.get(),
-                                                            lc::quote_caption_size()));
+    return lc::quote_caption_style(lc::quote_caption_hidden(row_width.get(), change_width.get(),
+                                                            caption_width.get(), lc::quote_caption_size()));
   });
   row->add(caption);
   card->add(row);
@@ -85,9 +85,8 @@ toolkit::View* quote_card(reactive::Signal<bool> dismiss, reactive::Signal<std::
   auto* spark_box = toolkit::box(toolkit::Axis::Row, [] { return lc::quote_sparkline_box_style(); });
   spark_box->add(new AreaSparklineView(spark));
   card->add(spark_box);
-  card->scope().run([&] {
-    reactive::create_effect([points, spark] { spark.set(lc::quote_sparkline(points.get())); });
-  });
+  card->scope().run(
+      [&] { reactive::create_effect([points, spark] { spark.set(lc::quote_sparkline(points.get())); }); });
   return card;
 }
 

@@ -118,7 +118,8 @@ RibbonView* ribbon(RibbonData data, double now, std::optional<QPointF> pointer =
   return view;
 }
 
-toolkit::View* card(const std::string& price, const std::string& change, bool up, int width, bool masked = false) {
+toolkit::View* card(const std::string& price, const std::string& change, bool up, int width,
+                    bool masked = false) {
   const app::ui_context::UiContext* installed = app::ui_context::current();
   const app::ui_context::UiContext saved = installed ? *installed : app::ui_context::UiContext{};
   if (masked) {
@@ -153,7 +154,8 @@ toolkit::View* hover_list(std::vector<app::charts::EventPin> pins) {
   col->set_layer(0, s);
   const app::charts::ChartLook look = app::charts::current_look();
   const auto rows = app::charts::event_pins::ribbon_rows(pins, look);
-  for (auto& row : app::charts::event_pins::hover_rows(rows)) col->add(charts::event_pins::hover_row(std::move(row)));
+  for (auto& row : app::charts::event_pins::hover_rows(rows))
+    col->add(charts::event_pins::hover_row(std::move(row)));
   return col;
 }
 
@@ -177,7 +179,8 @@ void brush_ribbon_sheet(toolkit::View& page) {
 
   auto* strips = section(QStringLiteral("Range brush over the M portfolio's value"));
   auto* strip_col = flow(0, 14);
-  strip_col->add(captioned(QStringLiteral("idle: the last year chosen, trades and dividends as ticks"), brush(full)));
+  strip_col->add(
+      captioned(QStringLiteral("idle: the last year chosen, trades and dividends as ticks"), brush(full)));
   BrushStripView* hovered = brush(full);
   hovered->pin_pointer(QPointF(x_of(full, last - 200 * kDay), 20));
   strip_col->add(captioned(QStringLiteral("hovered: the window's dates in one pill"), hovered));
@@ -223,13 +226,15 @@ void brush_ribbon_sheet(toolkit::View& page) {
                      marker(EventMarkerKind::Sell, s + 40 * kDay, "s1"),
                      marker(EventMarkerKind::Filing, s + 55 * kDay, "f1"),
                      marker(EventMarkerKind::Note, s + 70 * kDay, "n1")};
-  for (int i = 0; i < 12; ++i) detailed.events.push_back(marker(EventMarkerKind::Buy, s + 80 * kDay, "g" + std::to_string(i)));
+  for (int i = 0; i < 12; ++i)
+    detailed.events.push_back(marker(EventMarkerKind::Buy, s + 80 * kDay, "g" + std::to_string(i)));
   EventMarker earnings = marker(EventMarkerKind::Earnings, last + 9 * kDay, "e1");
   earnings.flag = app::events_store::kUpcomingFlag;
   detailed.events.push_back(earnings);
   const double now = static_cast<double>(last + 3600);
-  ribbon_col->add(captioned(QStringLiteral("detailed: groups, a dozen trades in one disc, the next earnings in 9 days"),
-                            ribbon(detailed, now)));
+  ribbon_col->add(
+      captioned(QStringLiteral("detailed: groups, a dozen trades in one disc, the next earnings in 9 days"),
+                ribbon(detailed, now)));
   const double group_x = kStripWidth * (20.5 * kDay) / (90.0 * kDay);
   ribbon_col->add(captioned(QStringLiteral("detailed: the two dividends hovered"),
                             ribbon(detailed, now, QPointF(group_x, 9))));
@@ -242,8 +247,10 @@ void brush_ribbon_sheet(toolkit::View& page) {
   auto* card_row = flow(16, 12, app::theme::AlignItems::Start);
   card_row->add(captioned(QStringLiteral("up"), card("$187.42", "+$2.31 (+1.25%)", true, 240)));
   card_row->add(captioned(QStringLiteral("down"), card("$171.05", "-$3.90 (-2.23%)", false, 240)));
-  card_row->add(captioned(QStringLiteral("amounts hidden"), card("$187.42", "+$2.31 (+1.25%)", true, 240, true)));
-  card_row->add(captioned(QStringLiteral("narrow: no room for \"today\""), card("$187.42", "+$2.31 (+1.25%)", true, 180)));
+  card_row->add(
+      captioned(QStringLiteral("amounts hidden"), card("$187.42", "+$2.31 (+1.25%)", true, 240, true)));
+  card_row->add(captioned(QStringLiteral("narrow: no room for \"today\""),
+                          card("$187.42", "+$2.31 (+1.25%)", true, 180)));
   cards->add(card_row);
   page.add(cards);
 

@@ -71,10 +71,11 @@ TEST(BrushRibbonEndToEnd, TheValueSeriesBrushDeliversOneRangeAndTheRibbonItsDivi
     scope.run([&] {
       range = reactive::create_signal(core::TimeRange{});
       hovered = reactive::create_signal(std::optional<ribbon::HoverGroup>());
-      strip = new ui::chart::BrushStripView(reactive::create_signal(std::make_shared<const brush::BrushData>(bd)),
-                                            range);
-      band = new ui::chart::RibbonView(reactive::create_signal(std::make_shared<const ribbon::RibbonData>(rd)),
-                                       std::nullopt, nullptr, [last] { return double(last); });
+      strip = new ui::chart::BrushStripView(
+          reactive::create_signal(std::make_shared<const brush::BrushData>(bd)), range);
+      band =
+          new ui::chart::RibbonView(reactive::create_signal(std::make_shared<const ribbon::RibbonData>(rd)),
+                                    std::nullopt, nullptr, [last] { return double(last); });
     });
     band->ribbon().hovered_group = hovered;
     strip->setFixedSize(1000, 44);
@@ -121,8 +122,8 @@ TEST(BrushRibbonEndToEnd, TheValueSeriesBrushDeliversOneRangeAndTheRibbonItsDivi
       if (std::find(g.members.begin(), g.members.end(), index) != g.members.end()) centre = g.centre;
     }
     ASSERT_GE(centre, 0);
-    QMouseEvent over(QEvent::MouseMove, QPointF(centre, 9), band->mapToGlobal(QPointF(centre, 9)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent over(QEvent::MouseMove, QPointF(centre, 9), band->mapToGlobal(QPointF(centre, 9)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(band, &over);
     const std::optional<ribbon::HoverGroup> group = hovered.get_untracked();
     ASSERT_TRUE(group);

@@ -152,27 +152,33 @@ TEST_F(BrushRibbonViews, AReleaseOverFilingsOpensTheLatestThroughTheOpener) {
   d.detailed = true;
   d.start = static_cast<double>(kT0);
   d.end = static_cast<double>(kT0 + 100 * kDay);
-  d.events = {filing(kT0 + 50 * kDay, "https://example.org/a"), filing(kT0 + 51 * kDay, "https://example.org/b")};
-  auto* view = show(new chart::RibbonView(reactive::create_signal(std::make_shared<const app::ribbon::RibbonData>(d)),
-                                          std::nullopt, opener, [] { return double(kT0 + 100 * kDay); }),
-                    1000, 18);
+  d.events = {filing(kT0 + 50 * kDay, "https://example.org/a"),
+              filing(kT0 + 51 * kDay, "https://example.org/b")};
+  auto* view =
+      show(new chart::RibbonView(reactive::create_signal(std::make_shared<const app::ribbon::RibbonData>(d)),
+                                 std::nullopt, opener, [] { return double(kT0 + 100 * kDay); }),
+           1000, 18);
   QTest::mouseClick(view, Qt::RightButton, {}, QPoint(505, 9));
   QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(505, 9));
-  for (int i = 0; i < 200 && opener->opened().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 200 && opener->opened().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(opener->opened(), std::vector<std::string>{"https://example.org/b"});
 }
 
 TEST_F(BrushRibbonViews, HoverRowsGiveTheTitleTheFreeWidthAndTheDetailTwelvePixels) {
   auto* host = new toolkit::View(toolkit::Axis::Column);
-  app::charts::event_pins::EventHoverRow summary{"+3 more", std::nullopt, {120, 120, 120, 255}, false, std::nullopt};
-  app::charts::event_pins::EventHoverRow detailed{"Dividend · MSFT", "$41.50", {120, 120, 120, 255}, false,
-                                                  core::theme::Color{200, 40, 40, 255}};
+  app::charts::event_pins::EventHoverRow summary{
+      "+3 more", std::nullopt, {120, 120, 120, 255}, false, std::nullopt};
+  app::charts::event_pins::EventHoverRow detailed{
+      "Dividend · MSFT", "$41.50", {120, 120, 120, 255}, false, core::theme::Color{200, 40, 40, 255}};
   toolkit::View* plain = charts::event_pins::hover_row(summary);
   toolkit::View* full = charts::event_pins::hover_row(detailed);
   host->add(plain);
   host->add(full);
   show(host, 300, 60);
-  auto labels_of = [](QWidget* row) { return row->findChildren<toolkit::TextLabel*>(Qt::FindDirectChildrenOnly); };
+  auto labels_of = [](QWidget* row) {
+    return row->findChildren<toolkit::TextLabel*>(Qt::FindDirectChildrenOnly);
+  };
   const auto plain_labels = labels_of(plain);
   ASSERT_EQ(plain_labels.size(), 1);
   EXPECT_EQ(plain_labels[0]->geometry().left(), 0);

@@ -19,7 +19,8 @@ class BrushStripView final : public charts::ChartWidget {
   app::brush::BrushStrip& strip() { return strip_; }
 
  protected:
-  app::charts::Scene build_scene(const app::charts::ChartLook& look, const app::charts::MeasureText& measure) override;
+  app::charts::Scene build_scene(const app::charts::ChartLook& look,
+                                 const app::charts::MeasureText& measure) override;
   bool on_pointer_move(app::charts::Point p) override;
   bool on_pointer_leave() override;
   void on_resize(double width, double height) override;

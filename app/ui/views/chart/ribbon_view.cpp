@@ -8,9 +8,10 @@
 
 namespace vek::app::ui::chart {
 
-RibbonView::RibbonView(reactive::Signal<app::ribbon::SharedRibbonData> data,
-                       std::optional<reactive::Signal<std::optional<app::events_store::EventMarker>>> hovered_event,
-                       std::shared_ptr<platform::Opener> opener, std::function<double()> now, QWidget* parent)
+RibbonView::RibbonView(
+    reactive::Signal<app::ribbon::SharedRibbonData> data,
+    std::optional<reactive::Signal<std::optional<app::events_store::EventMarker>>> hovered_event,
+    std::shared_ptr<platform::Opener> opener, std::function<double()> now, QWidget* parent)
     : ChartWidget(parent) {
   ribbon_.data = data;
   ribbon_.hovered_event = hovered_event;

@@ -22,13 +22,15 @@ class RibbonView final : public charts::ChartWidget {
   // `now` gives UTC Unix seconds; links open through `opener` (none: they are not opened).
   RibbonView(reactive::Signal<app::ribbon::SharedRibbonData> data,
              std::optional<reactive::Signal<std::optional<app::events_store::EventMarker>>> hovered_event,
-             std::shared_ptr<platform::Opener> opener, std::function<double()> now, QWidget* parent = nullptr);
+             std::shared_ptr<platform::Opener> opener, std::function<double()> now,
+             QWidget* parent = nullptr);
 
   // The creator may set `hovered_group`, or replace how links open (tests), before showing it.
   app::ribbon::Ribbon& ribbon() { return ribbon_; }
 
  protected:
-  app::charts::Scene build_scene(const app::charts::ChartLook& look, const app::charts::MeasureText& measure) override;
+  app::charts::Scene build_scene(const app::charts::ChartLook& look,
+                                 const app::charts::MeasureText& measure) override;
   bool on_pointer_move(app::charts::Point p) override;
   bool on_pointer_leave() override;
   void on_resize(double width, double height) override;
