@@ -248,6 +248,11 @@ TEST(RibbonRangeWindow, PresetsCountFixedDaysBackAndCustomCoversWholeUtcDays) {
   EXPECT_FALSE(start_of(K::All).first);
   EXPECT_FALSE(start_of(K::All).second);
 
+  // The window's clock gives the same instants.
+  const data::ManualClock clock(
+      std::chrono::system_clock::time_point(std::chrono::seconds(kT0 + 30 * kDay + 43200)));
+  EXPECT_EQ(ribbon::range_window({K::Month1, {}, {}}, clock).first, now - 30 * kDay);
+
   const auto march = ribbon::range_window({K::Custom, day(2024, 3, 1), day(2024, 3, 31)}, now);
   EXPECT_EQ(march.first, 1'709'251'200.0);   // 2024-03-01 00:00:00 UTC
   EXPECT_EQ(march.second, 1'711'929'599.0);  // 2024-03-31 23:59:59 UTC

@@ -158,6 +158,12 @@ std::pair<std::optional<double>, std::optional<double>> range_window(const core:
   return {std::nullopt, std::nullopt};
 }
 
+std::pair<std::optional<double>, std::optional<double>> range_window(const core::TimeRange& range,
+                                                                     const data::Clock& clock) {
+  const auto since = std::chrono::floor<std::chrono::seconds>(clock.wall().time_since_epoch());
+  return range_window(range, static_cast<double>(since.count()));
+}
+
 bool usable(const RibbonData& data) {
   return std::isnormal(data.end - data.start) && data.end - data.start > 0;
 }

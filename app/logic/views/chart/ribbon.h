@@ -15,6 +15,7 @@
 #include "app/logic/charts/scene.h"
 #include "app/logic/views/chart/events_store.h"
 #include "core/chart/time_range.h"
+#include "data/clock.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ribbon {
@@ -38,6 +39,9 @@ std::string_view glyph(events_store::EventMarkerKind kind);
 // All neither, Custom runs from its first day's midnight to its last day's last second.
 std::pair<std::optional<double>, std::optional<double>> range_window(const core::TimeRange& range,
                                                                      double now);
+// The same counted back from the clock's wall time, whole seconds.
+std::pair<std::optional<double>, std::optional<double>> range_window(const core::TimeRange& range,
+                                                                     const data::Clock& clock);
 
 bool usable(const RibbonData& data);
 // Detailed positions are held inside the ribbon; compact ones are not.
