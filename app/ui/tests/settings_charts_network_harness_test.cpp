@@ -142,9 +142,10 @@ TEST(SettingsChartsNetworkEndToEnd, ABenchmarkTypedAndAnIntervalSavedReachTheSer
     QTest::keyClicks(field, QStringLiteral("qqq"));
     QTest::keyClick(field, Qt::Key_Return);
 
-    ASSERT_TRUE(app.wait_until([&] { return file_text(user_toml).find("benchmark_symbol = \"QQQ\"") !=
-                                            std::string::npos; }))
-        << "user.toml: " << file_text(user_toml);
+    ASSERT_TRUE(app.wait_until([&] {
+      return file_text(user_toml).find("benchmark_symbol = \"QQQ\"") != std::string::npos;
+    })) << "user.toml: "
+        << file_text(user_toml);
     EXPECT_GE(qqq_requests.load(), 1) << "the symbol was checked against the market-data service";
     EXPECT_EQ(field->text(), QStringLiteral("QQQ"));
     EXPECT_TRUE(app.wait_until([&] { return app.find_text("Benchmark updated") != nullptr; }));
@@ -173,7 +174,8 @@ TEST(SettingsChartsNetworkEndToEnd, ABenchmarkTypedAndAnIntervalSavedReachTheSer
     EXPECT_EQ(wiring->sync_cells->interval_secs.load(), 300u) << "nothing applies before Save";
     ASSERT_TRUE(click(shown(window, "settings-save")));
     EXPECT_TRUE(app.wait_until([&] { return wiring->sync_cells->interval_secs.load() == 60; }));
-    EXPECT_NE(file_text(user_toml).find("sync_interval_secs = 60"), std::string::npos) << file_text(user_toml);
+    EXPECT_NE(file_text(user_toml).find("sync_interval_secs = 60"), std::string::npos)
+        << file_text(user_toml);
   });
   EXPECT_TRUE(ended.clean()) << ended.error;
 }

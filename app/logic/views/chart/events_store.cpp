@@ -225,4 +225,32 @@ std::vector<EventMarker> markers_for_subjects(const EventsStore& store, const st
   return out;
 }
 
+charts::EventPin event_pin(const EventMarker& m) {
+  charts::EventPin p;
+  p.kind = static_cast<charts::EventKind>(static_cast<uint8_t>(m.kind));
+  p.time = m.ts;
+  if (m.has_end) p.end_time = m.end_ts;
+  p.date = m.date;
+  p.end_date = m.end_date;
+  p.quantity = m.quantity;
+  p.amount = m.amount;
+  if (m.has_price) p.price = m.price;
+  if (m.earnings)
+    p.earnings = charts::EarningsFigures{m.earnings->eps_actual, m.earnings->eps_estimate,
+                                         m.earnings->revenue, m.earnings->period};
+  p.subject = m.security_name ? m.security_name : m.security;
+  p.title = m.title;
+  p.body = m.body;
+  p.footer = m.via;
+  p.color = m.color;
+  if (m.filing) {
+    p.form = m.filing->form;
+    p.extra = m.filing->document;
+  }
+  p.account_link = m.account;
+  p.source_id = m.id;
+  p.flag = m.flag;
+  return p;
+}
+
 }  // namespace vek::app::events_store

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/logic/charts/event_pins.h"
 #include "app/logic/state/portfolio_snapshot.h"
 #include "app/logic/state/tag_maps.h"
 #include "core/note.h"
@@ -110,5 +111,8 @@ inline constexpr uint8_t kTagKey = 3;
 // The markers of the securities, then of the tags less those already taken, then the
 // general ones, in time order (gathering order among equal times).
 std::vector<EventMarker> markers_for_subjects(const EventsStore& store, const std::vector<MarkerKey>& keys);
+
+// The chart pin a marker draws as, every field carried over.
+charts::EventPin event_pin(const EventMarker& m);
 
 }  // namespace vek::app::events_store

@@ -297,38 +297,6 @@ bool overlay_kind(core::IndicatorKind k) {
   return k == I::Sma || k == I::Ema || k == I::Wma || k == I::Vwap || k == I::BollingerBands;
 }
 
-charts::EventKind pin_kind(events_store::EventMarkerKind k) {
-  return static_cast<charts::EventKind>(static_cast<uint8_t>(k));
-}
-
-charts::EventPin to_pin(const events_store::EventMarker& m) {
-  charts::EventPin p;
-  p.kind = pin_kind(m.kind);
-  p.time = m.ts;
-  if (m.has_end) p.end_time = m.end_ts;
-  p.date = m.date;
-  p.end_date = m.end_date;
-  p.quantity = m.quantity;
-  p.amount = m.amount;
-  if (m.has_price) p.price = m.price;
-  if (m.earnings)
-    p.earnings = charts::EarningsFigures{m.earnings->eps_actual, m.earnings->eps_estimate,
-                                         m.earnings->revenue, m.earnings->period};
-  p.subject = m.security_name ? m.security_name : m.security;
-  p.title = m.title;
-  p.body = m.body;
-  p.footer = m.via;
-  p.color = m.color;
-  if (m.filing) {
-    p.form = m.filing->form;
-    p.extra = m.filing->document;
-  }
-  p.account_link = m.account;
-  p.source_id = m.id;
-  p.flag = m.flag;
-  return p;
-}
-
 uint64_t bars_hash(std::span<const core::ChartBar> bars) {
   core::SipHash13 h;
   h.feed_u64(bars.size());
@@ -779,13 +747,13 @@ PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<Pane
     }
     const auto k = static_cast<uint8_t>(m.kind);
     if (k >= 3 && k <= 6)
-      lines_of_events.push_back(d::to_pin(m));
+      lines_of_events.push_back(events_store::event_pin(m));
     else
       pin_markers.push_back(std::move(m));
   }
   std::vector<charts::EventPin> pins;
   for (const events_store::EventMarker& m : events_store::marker_keys(std::move(pin_markers)))
-    pins.push_back(d::to_pin(m));
+    pins.push_back(events_store::event_pin(m));
 
   charts::ChartSpec spec = charts::ChartSpec::with_series(std::move(entries), log_scale);
   spec = charts::ChartSpec::with_bands(std::move(spec), std::move(bands));

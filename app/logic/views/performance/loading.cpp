@@ -101,28 +101,6 @@ std::vector<events_store::EventMarker> event_pins_in_window(std::span<const even
   return out;
 }
 
-charts::EventPin event_pin(const events_store::EventMarker& e) {
-  charts::EventPin pin;
-  pin.kind = static_cast<charts::EventKind>(e.kind);
-  pin.time = e.ts;
-  if (e.has_end) pin.end_time = e.end_ts;
-  pin.date = e.date;
-  pin.end_date = e.end_date;
-  pin.quantity = e.quantity;
-  pin.amount = e.amount;
-  if (e.has_price) pin.price = e.price;
-  pin.subject = e.security_name ? e.security_name : e.security;
-  pin.title = e.title;
-  pin.body = e.body;
-  pin.footer = e.via;
-  pin.color = e.color;
-  if (e.filing) pin.form = e.filing->form;
-  pin.account_link = e.account;
-  pin.source_id = e.id;
-  pin.flag = e.flag;
-  return pin;
-}
-
 std::optional<AccountMarker> account_marker(const FirstActivityDates& first, std::optional<double> start,
                                             std::string_view account_id, std::string_view account_name,
                                             std::optional<charts::Color> color) {
@@ -213,7 +191,7 @@ LoadResult compute_load(const LoadRequest& r) {
     if (r.events_shown && r.events) {
       for (const events_store::EventMarker& e :
            event_pins_in_window(*r.events, o.scope, start, window_end(o.range)))
-        spec.pins.push_back(event_pin(e));
+        spec.pins.push_back(events_store::event_pin(e));
       if (!spec.pins.empty()) spec.content_hash += charts::pins_fingerprint(spec.pins);
     }
     spec.ref_lines = account_markers(o.scope, in.series.series_accounts, in.first, start, r.theme);

@@ -48,8 +48,6 @@ std::vector<events_store::EventMarker> event_pins_in_window(std::span<const even
                                                             const AccountScope& scope,
                                                             std::optional<double> start,
                                                             std::optional<double> end);
-// The chart pin of an event.
-charts::EventPin event_pin(const events_store::EventMarker& event);
 
 // An account's opening on the chart: its label, date text, time and colour.
 using AccountMarker = charts::ReferenceLine;
