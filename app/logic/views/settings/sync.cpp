@@ -6,7 +6,7 @@
 #include "app/logic/main/display/display_text.h"
 #include "app/logic/main/effects/config_followers.h"
 #include "app/logic/theme/text_styles.h"
-#include "app/logic/views/overview_grid/events_list.h"
+#include "data/clock.h"
 
 namespace vek::app::settings {
 
@@ -141,7 +141,7 @@ TransactionSyncLines transaction_sync_lines(const TransactionSyncRow& row, core:
   return lines;
 }
 
-core::Date local_today(const data::Clock& clock) { return overview_grid::local_calendar_date(clock.wall()); }
+core::Date local_today(const data::Clock& clock) { return data::local_calendar_date(clock.wall()); }
 
 // ---- Looks ----
 
