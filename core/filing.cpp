@@ -7,6 +7,16 @@ namespace vek::core {
 namespace filing_detail {
 namespace {
 constexpr std::string_view kFamilyWire[] = {"annual", "quarterly", "current", "proxy", "other"};
+
+bool unreserved(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
+}
+
+std::string folder_of(uint64_t cik, std::string_view accession, std::string_view archive) {
+  return std::string(archive) + "/" + std::to_string(cik) + "/" +
+         filing::path_segment(filing::strip_accession_dashes(accession));
+}
 }  // namespace
 }  // namespace filing_detail
 
@@ -34,6 +44,34 @@ std::string filing::strip_accession_dashes(std::string_view accession) {
   for (char c : accession)
     if (c != '-') out.push_back(c);
   return out;
+}
+
+std::string filing::path_segment(std::string_view text) {
+  if (text == "." || text == "..") return {};
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (filing_detail::unreserved(c)) {
+      out.push_back(c);
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    out.push_back('%');
+    out.push_back(kHex[byte >> 4]);
+    out.push_back(kHex[byte & 0xF]);
+  }
+  return out;
+}
+
+std::string filing::filing_document_url(uint64_t cik, std::string_view accession, std::string_view document,
+                                        std::string_view archive) {
+  return filing_detail::folder_of(cik, accession, archive) + "/" + path_segment(document);
+}
+
+std::string filing::filing_index_url(uint64_t cik, std::string_view accession, std::string_view archive) {
+  return filing_detail::folder_of(cik, accession, archive) + "/" +
+         path_segment(std::string(accession) + "-index.htm");
 }
 
 }  // namespace vek::core

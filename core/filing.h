@@ -26,8 +26,27 @@ struct FilingFamily {
 };
 
 namespace filing {
+
+// The SEC's archive of company folders, on the EDGAR host. Only ever written into links
+// for a person or the agent to follow; Vek never fetches from it.
+inline constexpr std::string_view kEdgarArchive = "https://www.sec.gov/Archives/edgar/data";
+
 // The accession number as EDGAR archive paths spell it: every "-" removed.
 std::string strip_accession_dashes(std::string_view accession);
+
+// One path segment of an archive link. Stored accessions and document names come from
+// outside, so every byte but letters, digits and "-", ".", "_", "~" is written as %XX (a
+// "/" cannot start a new segment), and a segment of only one or two dots, which would
+// climb out of its folder, is left empty. Ordinary values come back unchanged.
+std::string path_segment(std::string_view text);
+
+// <archive>/<cik>/<accession without dashes>/<document>
+std::string filing_document_url(uint64_t cik, std::string_view accession, std::string_view document,
+                                std::string_view archive = kEdgarArchive);
+// <archive>/<cik>/<accession without dashes>/<accession>-index.htm
+std::string filing_index_url(uint64_t cik, std::string_view accession,
+                             std::string_view archive = kEdgarArchive);
+
 }  // namespace filing
 
 }  // namespace vek::core

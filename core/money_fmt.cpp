@@ -44,6 +44,18 @@ std::string four_places_cut(const Decimal& magnitude) {
   return (padded ? *padded : cut).to_string();
 }
 
+// Half to even to two places, trailing zeros dropped, a zero of any sign plain.
+Decimal two_places(const Decimal& value) {
+  const Decimal r = value.round_dp(2).normalize();
+  return r.is_zero() ? Decimal(0) : r;
+}
+
+std::optional<Decimal> percent_of(const Decimal& fraction) {
+  const std::optional<Decimal> hundredfold = fraction.checked_mul(Decimal(100));
+  if (!hundredfold) return std::nullopt;
+  return two_places(*hundredfold);
+}
+
 }  // namespace money_fmt_detail
 }  // namespace
 
@@ -66,6 +78,24 @@ std::string group_thousands(const Decimal& value) {
 std::string group_thousands_whole(const Decimal& value) {
   return (value.is_negative() ? "-" : "") + group_digits(value.abs().trunc().to_string());
 }
+
+std::string pct_2dp(const Decimal& fraction) {
+  const std::optional<Decimal> pct = money_fmt_detail::percent_of(fraction);
+  return pct ? pct->to_string() + "%" : "\u2014";
+}
+
+std::string signed_pct_2dp(const Decimal& fraction) {
+  const std::optional<Decimal> pct = money_fmt_detail::percent_of(fraction);
+  if (!pct) return "\u2014";
+  return (pct->is_negative() ? "" : "+") + pct->to_string() + "%";
+}
+
+std::string multiple_text(const Decimal& multiple) {
+  if (multiple.signum() <= 0) return "n/m";
+  return money_fmt_detail::two_places(multiple).to_string();
+}
+
+std::string plain_2dp(const Decimal& value) { return money_fmt_detail::two_places(value).to_string(); }
 
 std::string compact_value(const std::optional<Decimal>& value) {
   if (!value) return "\u2014";

@@ -17,11 +17,6 @@ namespace filings_detail {
 
 constexpr cursor::PageSizes kPageSizes{25, 50};
 
-std::string folder_of(uint64_t cik, std::string_view accession) {
-  return std::string(kEdgarArchive) + "/" + std::to_string(cik) + "/" +
-         vek::core::filing::strip_accession_dashes(accession);
-}
-
 AgentResult<std::optional<vek::core::Date>> parse_bound(const std::optional<std::string>& text) {
   if (!text) return std::optional<vek::core::Date>{};
   auto date = vek::core::parse_date(*text);
@@ -39,21 +34,13 @@ dto::FilingDto to_dto(const readonly::Filing& f) {
   if (f.report_date) d.report_date = record::date_text(*f.report_date);
   d.accession = f.accession;
   d.description = f.description;
-  d.document_url = filing_document_url(f.cik, f.accession, f.primary_document);
-  d.index_url = filing_index_url(f.cik, f.accession);
+  d.document_url = vek::core::filing::filing_document_url(f.cik, f.accession, f.primary_document);
+  d.index_url = vek::core::filing::filing_index_url(f.cik, f.accession);
   return d;
 }
 
 }  // namespace filings_detail
 }  // namespace
-
-std::string filing_document_url(uint64_t cik, std::string_view accession, std::string_view document) {
-  return filings_detail::folder_of(cik, accession) + "/" + std::string(document);
-}
-
-std::string filing_index_url(uint64_t cik, std::string_view accession) {
-  return filings_detail::folder_of(cik, accession) + "/" + std::string(accession) + "-index.htm";
-}
 
 AgentResult<dto::FilingsDto> list_filings_body(const readonly::ReadOnlyPool& pool,
                                                const ListFilingsParams& params) {

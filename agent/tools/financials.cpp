@@ -6,8 +6,8 @@
 #include "agent/readonly/market.h"
 #include "agent/readonly/reference.h"
 #include "agent/selectors/resolve.h"
-#include "agent/tools/filings.h"
 #include "agent/vocabulary.h"
+#include "core/filing.h"
 #include "core/fundamentals/fundamentals.h"
 #include "core/fundamentals/multiples.h"
 #include "core/fundamentals/stats.h"
@@ -67,7 +67,7 @@ dto::PeriodDto period_dto(const FundamentalPeriod& p, uint64_t cik) {
   d.source.text = std::string(vek::core::key(p.source));
   d.accession = p.accession;
   if (p.source == vek::core::PeriodSource::Edgar && p.accession && cik != 0)
-    d.filing_url = filing_index_url(cik, *p.accession);
+    d.filing_url = vek::core::filing::filing_index_url(cik, *p.accession);
   return d;
 }
 

@@ -109,6 +109,26 @@ TEST(Filings, FormFamiliesAndAccessionNumbers) {
   EXPECT_EQ(strip_accession_dashes(""), "");
 }
 
+TEST(FilingLinks, ArchiveAddressesKeepStoredTextInsideTheirSegments) {
+  using vek::core::filing::filing_document_url;
+  using vek::core::filing::filing_index_url;
+  const std::string base = "https://www.sec.gov/Archives/edgar/data";
+  EXPECT_EQ(filing_index_url(320, "0000320193-24-000123"),
+            base + "/320/000032019324000123/0000320193-24-000123-index.htm");
+  EXPECT_EQ(filing_index_url(320, "000032019324000123"),
+            base + "/320/000032019324000123/000032019324000123-index.htm");
+  EXPECT_EQ(filing_document_url(1640147, "0001640147-25-000052", "snow-20250131.htm"),
+            base + "/1640147/000164014725000052/snow-20250131.htm");
+  // A stored name cannot add a segment, climb a folder or carry a query.
+  EXPECT_EQ(filing_document_url(1, "0000000001-24-000001", "../x y"),
+            base + "/1/000000000124000001/..%2Fx%20y");
+  EXPECT_EQ(filing_document_url(1, "0000000001-24-000001", ".."), base + "/1/000000000124000001/");
+  EXPECT_EQ(filing_document_url(1, "a/b?c#d", "d"), base + "/1/a%2Fb%3Fc%23d/d");
+  EXPECT_EQ(filing_index_url(1, ".."), base + "/1//..-index.htm");
+  EXPECT_EQ(filing_document_url(7, "1-2", "r\u00e9.htm", "http://127.0.0.1:9/x"),
+            "http://127.0.0.1:9/x/7/12/r%C3%A9.htm");
+}
+
 TEST(PeerTickers, NormalisedSubjectFirstWithoutRepeats) {
   using vek::core::comps::normalize_tickers;
   const std::vector<std::string> peers = {"msft", "AAPL", "", " Msft "};

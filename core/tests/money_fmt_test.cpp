@@ -162,5 +162,63 @@ TEST(MoneyDisplay, NumbersReadBackFromDisplayText) {
   }
 }
 
+TEST(MoneyDisplay, PercentMultipleAndWholeTextsRoundHalfToEven) {
+  using Format = std::string (*)(const Decimal&);
+  struct Case {
+    Format format;
+    const char* value;
+    const char* expected;
+  };
+  const Format pct = money_fmt::pct_2dp;
+  const Format signed_pct = money_fmt::signed_pct_2dp;
+  const Format multiple = money_fmt::multiple_text;
+  const Format whole = money_fmt::group_thousands_whole;
+  const Format plain = money_fmt::plain_2dp;
+  const Case cases[] = {
+      {pct, "0.125", "12.5%"},
+      {pct, "0.12345", "12.34%"},
+      {pct, "0.5", "50%"},
+      {pct, "-0.031", "-3.1%"},
+      {pct, "0", "0%"},
+      {pct, "12.3456", "1234.56%"},
+      {pct, "0.0000", "0%"},
+      {pct, "-0.00004", "0%"},
+      {pct, "0.123450", "12.34%"},
+      {pct, "0.123550", "12.36%"},
+      {signed_pct, "0.0425", "+4.25%"},
+      {signed_pct, "-0.1", "-10%"},
+      {signed_pct, "0", "+0%"},
+      {signed_pct, "-0.00001", "+0%"},
+      {multiple, "15.254", "15.25"},
+      {multiple, "8.0", "8"},
+      {multiple, "22.5", "22.5"},
+      {multiple, "-3", "n/m"},
+      {multiple, "0", "n/m"},
+      {multiple, "-5", "n/m"},
+      {multiple, "0.006", "0.01"},
+      {multiple, "0.005", "0"},
+      {multiple, "3", "3"},
+      {whole, "1234567.891", "1,234,567"},
+      {whole, "-1234.5", "-1,234"},
+      {whole, "999", "999"},
+      {whole, "100000", "100,000"},
+      {whole, "12345.99", "12,345"},
+      {whole, "-0.5", "-0"},
+      {whole, "0.999", "0"},
+      {whole, "1234", "1,234"},
+      {whole, "1000000", "1,000,000"},
+      {whole, "999.9", "999"},
+      {plain, "12.345", "12.34"},
+      {plain, "-3.10", "-3.1"},
+      {plain, "-0.001", "0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.format(dec(c.value)), c.expected) << c.value;
+
+  // A hundredfold beyond the decimal range has no percent text.
+  EXPECT_EQ(money_fmt::pct_2dp(Decimal::max_value()), "\u2014");
+  EXPECT_EQ(money_fmt::signed_pct_2dp(Decimal::min_value()), "\u2014");
+  EXPECT_EQ(money_fmt::multiple_text(Decimal::max_value()), Decimal::max_value().to_string());
+}
+
 }  // namespace
 }  // namespace vek::core

@@ -46,8 +46,8 @@ void append_filing_event(const data::repo::Filing& filing, std::vector<MarketEve
   e.form = filing.form;
   e.accession = filing.accession;
   e.family = core::FilingFamily::from_form(filing.form);
-  e.url = std::string(archive_base) + "/" + std::to_string(filing.cik) + "/" +
-          core::filing::strip_accession_dashes(filing.accession) + "/" + filing.primary_document;
+  e.url =
+      core::filing::filing_document_url(filing.cik, filing.accession, filing.primary_document, archive_base);
   e.report_date = filing.report_date;
   e.time = std::chrono::sys_days(filing.filing_date).time_since_epoch() / std::chrono::seconds(1);
   e.filing_date = filing.filing_date;

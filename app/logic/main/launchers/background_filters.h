@@ -56,7 +56,7 @@ struct MarketEvent {
   friend bool operator==(const MarketEvent&, const MarketEvent&) = default;
 };
 
-inline constexpr std::string_view kFilingsArchiveBase = "https://www.sec.gov/Archives/edgar/data";
+inline constexpr std::string_view kFilingsArchiveBase = core::filing::kEdgarArchive;
 
 // Appends the filing as an event at 00:00 UTC of its filing date, its document addressed
 // as <archive>/<cik>/<accession without dashes>/<primary document>.
