@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "bench/rng.h"
+
 namespace vek::bench {
 
 namespace {
@@ -18,27 +20,6 @@ using core::Currency;
 using core::Decimal;
 using core::Money;
 using core::TransactionKind;
-
-// splitmix64: tiny, and the same sequence everywhere (unlike the standard distributions).
-class Rng {
- public:
-  explicit Rng(uint64_t seed) : state_(seed) {}
-  uint64_t next() {
-    uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-  // In [lo, hi].
-  int64_t between(int64_t lo, int64_t hi) {
-    return lo + static_cast<int64_t>(next() % static_cast<uint64_t>(hi - lo + 1));
-  }
-  // In [0, 1000).
-  int per_mille() { return static_cast<int>(next() % 1000); }
-
- private:
-  uint64_t state_;
-};
 
 Decimal fixed(int64_t v, uint32_t scale) {
   return *Decimal::from_parts(static_cast<Decimal::u128>(v), scale, false);
@@ -401,6 +382,7 @@ Portfolio generate(const Shape& shape, uint64_t seed) {
     p.holdings.push_back(std::move(h));
   }
   add_user_data(p, seed);
+  p.research = research_for(p, seed);
   return p;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Seeded, deterministic portfolios for the benchmarks: accounts, securities with daily
 // bars over their period, a transaction log of buys, sells, dividends, splits and
-// transfers, the holdings it leaves, daily exchange rates for three currencies, and what
-// the user adds by hand: tags with members, notes with links, live quotes.
+// transfers, the holdings it leaves, daily exchange rates for three currencies, what the
+// user adds by hand (tags with members, notes with links, live quotes), and company
+// research for every security (bench/research.h).
 // The same seed and size always give the same portfolio, on any machine.
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/research.h"
 #include "core/fx_rates.h"
 #include "core/note.h"
 #include "core/records.h"
@@ -53,6 +55,7 @@ struct Portfolio {
   std::vector<SavedView> saved_views;
   core::Date first_day{};
   core::Date last_day{};
+  Research research;
 
   core::valuation::SecurityMap security_map() const;
   core::FxRates fx_rates() const;

@@ -2,21 +2,55 @@
 
 #include <stdlib.h>
 
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <utility>
 
 #include "core/datetime.h"
+#include "core/fundamentals/xbrl.h"
 #include "data/db/db.h"
+#include "data/edgar/company_facts.h"
 #include "data/repo/accounts.h"
+#include "data/repo/fundamentals.h"
 #include "data/repo/holdings.h"
 #include "data/repo/notes.h"
+#include "data/repo/overviews.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/repo/securities.h"
 #include "data/repo/tags.h"
 #include "data/repo/transactions.h"
 #include "data/stored/values.h"
+#include "data/sync_fundamentals/refresh.h"
 
 namespace vek::bench {
+
+namespace {
+namespace store_detail {
+
+// The document's annual and quarterly periods for `symbol`; none when it does not open or read.
+std::optional<std::vector<core::FundamentalPeriod>> facts_periods(const std::string& path,
+                                                                  const std::string& symbol) {
+  if (path.empty()) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto facts = data::edgar::read_company_facts(body);
+  if (!facts) return std::nullopt;
+  return core::xbrl::fundamental_periods(symbol, data::edgar::index_company_facts(*facts));
+}
+
+}  // namespace store_detail
+}  // namespace
+
+std::string facts_fixture_path() {
+#ifdef VEK_EDGAR_FACTS_FIXTURE
+  return VEK_EDGAR_FACTS_FIXTURE;
+#else
+  return {};
+#endif
+}
 
 vek::Result<std::unique_ptr<TempDatabase>, data::DataError> TempDatabase::open() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "vek-bench-XXXXXX").string();
@@ -58,6 +92,33 @@ data::stored::Result<vek::Unit> write_portfolio(data::SqliteRepository& repo, co
     VEK_TRY(data::repo::add_tag_member(repo, m.tag, m.security, data::stored::AuditActor::User));
   for (const auto& n : p.notes)
     VEK_TRY(data::repo::save_note(repo, n, data::stored::AuditActor::User, false));
+  return write_research(repo, p.research, facts_fixture_path());
+}
+
+data::stored::Result<vek::Unit> write_research(data::SqliteRepository& repo, const Research& r,
+                                               const std::string& facts_path) {
+  for (const auto& o : r.earlier) VEK_TRY(data::repo::store_overview(repo, o, {}));
+  for (const auto& o : r.overviews) VEK_TRY(data::repo::store_overview(repo, o, {}));
+
+  std::map<std::string, std::vector<core::FundamentalPeriod>> periods;
+  for (const auto& fp : r.periods) periods[fp.symbol].push_back(fp);
+  if (!r.facts_symbol.empty())
+    if (auto real = store_detail::facts_periods(facts_path, r.facts_symbol))
+      periods[r.facts_symbol] = std::move(*real);
+  const std::string fetched_at = data::stored::timestamp_text(r.fetched_at);
+  for (const auto& [symbol, list] : periods) {
+    VEK_TRY(data::sync_fundamentals::write_periods(repo, symbol, list, fetched_at));
+    VEK_TRY(data::repo::upsert_fundamentals_meta(repo, symbol, "full", r.fetched_at));
+  }
+
+  std::map<std::string, std::vector<data::repo::Filing>> filings;
+  for (const FilingRow& f : r.filings) {
+    data::repo::Filing row{f.symbol,      f.accession,        f.cik,        f.form, f.filing_date,
+                           f.report_date, f.primary_document, f.description};
+    filings[f.symbol].push_back(std::move(row));
+  }
+  for (const auto& [symbol, list] : filings)
+    VEK_TRY(data::sync_fundamentals::write_filings(repo, symbol, list));
   return vek::Unit{};
 }
 

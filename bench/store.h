@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/portfolio.h"
+#include "bench/research.h"
 #include "core/result.h"
 #include "data/error.h"
 #include "data/repo/repository.h"
@@ -32,8 +33,18 @@ class TempDatabase {
 };
 
 // Accounts, securities, transactions (one database transaction), holdings, bars (one
-// store per security), exchange rates, then quotes, tags, their members and notes
-// through the stores the window uses. The first failure is the error.
+// store per security), exchange rates, then quotes, tags, their members and notes, then
+// the company research, through the stores the window uses. The first failure is the error.
 data::stored::Result<vek::Unit> write_portfolio(data::SqliteRepository& repo, const Portfolio& p);
+
+// Overviews (earlier fetches first, so their holder and short-interest snapshots stay as
+// history), periods with their fundamentals markers, and filing indexes. The facts
+// symbol's periods are read from the company-facts document at `facts_path` through the
+// fundamentals client's reader when it opens; otherwise they stay synthetic.
+data::stored::Result<vek::Unit> write_research(data::SqliteRepository& repo, const Research& r,
+                                               const std::string& facts_path);
+
+// The company-facts document the writer reads, in the source tree; empty when unknown.
+std::string facts_fixture_path();
 
 }  // namespace vek::bench

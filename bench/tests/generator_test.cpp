@@ -1,14 +1,19 @@
 // The benchmark portfolios: the same seed gives the same portfolio, the shapes hold,
 // the log never sells what is not held, and a portfolio goes into a fresh database
-// through the stores and reads back as written, notes, tags and quotes included.
+// through the stores and reads back as written, notes, tags, quotes and company research
+// included.
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include <set>
+
 #include "bench/portfolio.h"
 #include "bench/store.h"
+#include "data/repo/fundamentals.h"
 #include "data/repo/holdings.h"
 #include "data/repo/notes.h"
+#include "data/repo/overviews.h"
 #include "data/repo/prices.h"
 #include "data/repo/quotes.h"
 #include "data/repo/tags.h"
@@ -100,6 +105,91 @@ TEST(BenchPortfolio, WritesThroughTheStoresIntoAFreshDatabase) {
   auto tags = data::repo::list_tags((*db)->repo());
   ASSERT_TRUE(tags.ok());
   EXPECT_EQ(tags->size(), p.tags.size() + 1);  // and the starter tag of every new database
+}
+
+TEST(BenchPortfolio, CompanyResearchCoversEverySecurityFromItsOwnUniverse) {
+  const Portfolio p = generate(Size::S), again = generate(Size::S);
+  const Research& r = p.research;
+  EXPECT_EQ(r.overviews, again.research.overviews);
+  EXPECT_EQ(r.earlier, again.research.earlier);
+  EXPECT_EQ(r.periods, again.research.periods);
+  ASSERT_EQ(r.overviews.size(), p.securities.size());
+  EXPECT_EQ(r.earlier.size(), 3 * p.securities.size());
+
+  std::set<std::string> universe;
+  for (const auto& s : p.securities) universe.insert(s.id.str());
+  for (const auto& o : r.overviews) {
+    EXPECT_TRUE(o.estimates && o.ownership && o.short_interest && o.earnings) << o.symbol;
+    EXPECT_FALSE(o.institutions.empty());
+    EXPECT_FALSE(o.insider_holders.empty());
+    ASSERT_FALSE(o.related.empty());
+    for (const auto& rel : o.related) EXPECT_TRUE(universe.count(rel.symbol)) << rel.symbol;
+  }
+  std::set<std::pair<core::PeriodFreq, core::PeriodSource>> kinds;
+  std::set<std::string> accessions;
+  for (const auto& f : r.filings) accessions.insert(f.accession);
+  for (const auto& fp : r.periods) {
+    kinds.insert({fp.freq, fp.source});
+    EXPECT_EQ(fp.accession.has_value(), fp.source == core::PeriodSource::Edgar);
+    if (fp.accession) {
+      EXPECT_TRUE(accessions.count(*fp.accession)) << *fp.accession;
+    }
+  }
+  EXPECT_EQ(kinds.size(), 4U);
+  EXPECT_TRUE(universe.count(r.facts_symbol));
+  bool facts_held = false;
+  for (const auto& h : p.holdings) facts_held = facts_held || h.security_id.str() == r.facts_symbol;
+  EXPECT_TRUE(facts_held);
+}
+
+TEST(BenchPortfolio, ResearchReadsBackWithHistoriesAndOneCompanyFromRealFacts) {
+  const Portfolio p = generate(Size::S);
+  auto db = TempDatabase::open();
+  ASSERT_TRUE(db.ok()) << db.error().fmt();
+  ASSERT_FALSE(facts_fixture_path().empty());
+  auto written = write_portfolio((*db)->repo(), p);
+  ASSERT_TRUE(written.ok()) << written.error().fmt();
+  data::SqliteRepository& repo = (*db)->repo();
+  const std::string& facts = p.research.facts_symbol;
+
+  auto overview = data::repo::get_overview(repo, facts);
+  ASSERT_TRUE(overview.ok() && overview->has_value());
+  for (const auto& o : p.research.overviews)
+    if (o.symbol == facts) {
+      EXPECT_EQ(**overview, o);  // the latest fetch, not an earlier one
+    }
+
+  // The real company's annual periods, with its own accession numbers.
+  auto annual = data::repo::list_fundamental_periods(repo, facts, core::PeriodFreq::Annual);
+  ASSERT_TRUE(annual.ok());
+  ASSERT_GT(annual->size(), 3U);
+  for (const auto& fp : *annual) {
+    EXPECT_EQ(fp.source, core::PeriodSource::Edgar);
+    ASSERT_TRUE(fp.accession);
+    EXPECT_TRUE(fp.accession->starts_with("0001640147-")) << *fp.accession;
+  }
+  auto filings = data::repo::list_filings(repo, facts);
+  ASSERT_TRUE(filings.ok());
+  ASSERT_FALSE(filings->empty());
+  EXPECT_EQ(filings->front().cik, p.research.facts_cik);
+  for (size_t i = 1; i < filings->size(); ++i)
+    EXPECT_GE((*filings)[i - 1].filing_date, (*filings)[i].filing_date);
+
+  // A synthetic company of the other source has periods and no filings.
+  const std::string other = p.securities[3].id.str();
+  auto quarterly = data::repo::list_fundamental_periods(repo, other, core::PeriodFreq::Quarterly);
+  ASSERT_TRUE(quarterly.ok());
+  EXPECT_EQ(quarterly->size(), 12U);
+  EXPECT_EQ(quarterly->front().source, core::PeriodSource::Yahoo);
+
+  auto conn = repo.connection();
+  ASSERT_TRUE(conn.ok());
+  auto reports =
+      (*conn)->query("SELECT COUNT(DISTINCT report_date) FROM holder_snapshots WHERE symbol = ?", {other});
+  auto shorts = (*conn)->query("SELECT COUNT(*) FROM short_interest_snapshots WHERE symbol = ?", {other});
+  ASSERT_TRUE(reports.ok() && shorts.ok());
+  EXPECT_EQ(*reports->at(0).at(0).integer(), 4);
+  EXPECT_EQ(*shorts->at(0).at(0).integer(), 4);
 }
 
 }  // namespace

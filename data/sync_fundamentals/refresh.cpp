@@ -36,14 +36,18 @@ sql::Value decimal_value(const std::optional<core::Decimal>& d) {
 
 core::CoreError database_error(const stored::Error& e) { return core::CoreError::invalid_input(e.fmt()); }
 
+}  // namespace refresh_detail
+}  // namespace
+
 stored::Result<vek::Unit> write_periods(const SqliteRepository& repo, const std::string& symbol,
                                         const std::vector<core::FundamentalPeriod>& periods,
                                         const std::string& fetched_at) {
+  using refresh_detail::decimal_value;
   return repo.with_transaction([&](sql::Connection& conn) -> stored::Result<vek::Unit> {
-    VEK_TRY(conn.execute(kClearPeriods, {symbol}));
+    VEK_TRY(conn.execute(refresh_detail::kClearPeriods, {symbol}));
     for (const core::FundamentalPeriod& p : periods) {
       VEK_TRY(conn.execute(
-          kWritePeriod,
+          refresh_detail::kWritePeriod,
           {symbol, core::key(p.freq), core::format_date(p.period_end), p.fiscal_label,
            decimal_value(p.revenue), decimal_value(p.gross_profit), decimal_value(p.operating_income),
            decimal_value(p.net_income), decimal_value(p.ebitda), decimal_value(p.eps_diluted),
@@ -58,20 +62,17 @@ stored::Result<vek::Unit> write_periods(const SqliteRepository& repo, const std:
 stored::Result<vek::Unit> write_filings(const SqliteRepository& repo, const std::string& symbol,
                                         const std::vector<repo::Filing>& filings) {
   return repo.with_transaction([&](sql::Connection& conn) -> stored::Result<vek::Unit> {
-    VEK_TRY(conn.execute(kClearFilings, {symbol}));
+    VEK_TRY(conn.execute(refresh_detail::kClearFilings, {symbol}));
     for (const repo::Filing& f : filings) {
       std::optional<std::string> report_date;
       if (f.report_date) report_date = core::format_date(*f.report_date);
-      VEK_TRY(conn.execute(
-          kWriteFiling, {symbol, f.accession, static_cast<int64_t>(f.cik), f.form,
-                         core::format_date(f.filing_date), report_date, f.primary_document, f.description}));
+      VEK_TRY(conn.execute(refresh_detail::kWriteFiling, {symbol, f.accession, static_cast<int64_t>(f.cik),
+                                                          f.form, core::format_date(f.filing_date),
+                                                          report_date, f.primary_document, f.description}));
     }
     return vek::Unit{};
   });
 }
-
-}  // namespace refresh_detail
-}  // namespace
 
 bool valid_ticker(std::string_view ticker) {
   return !ticker.empty() && std::all_of(ticker.begin(), ticker.end(), [](char c) {
