@@ -93,6 +93,8 @@ void allocation_charts_sheet(toolkit::View& page);
 void security_styles_sheet(toolkit::View& page);
 // The range brush, the event ribbon, the quote card and the event hover rows.
 void brush_ribbon_sheet(toolkit::View& page);
+// The security views' small pieces: tiles, titled blocks, lot rows, badges, chips, links.
+void security_pieces_sheet(toolkit::View& page);
 void settings_rows_sheet(toolkit::View& page);
 void settings_appearance_sheet(toolkit::View& page);
 void settings_performance_sheet(toolkit::View& page);

@@ -139,6 +139,7 @@ const std::vector<Sheet>& sheets() {
       {"settings-sync", QSize(2400, 2360), settings_sync_sheet},
       {"settings-about", QSize(2400, 1740), settings_about_sheet},
       {"brush-ribbon", QSize(1100, 1240), brush_ribbon_sheet},
+      {"security-pieces", QSize(1900, 1200), security_pieces_sheet},
   };
   return all;
 }

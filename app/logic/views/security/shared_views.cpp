@@ -31,15 +31,6 @@ Color sector_text_color(const core::theme::Theme& theme, std::string_view sector
   return sector_color(theme, core::Sector::parse(sector));
 }
 
-StyleRecord website_link_text_style() {
-  const theme::Theme t = theme::current();
-  StyleRecord s;
-  s.font_size = theme::scaled_size(t, t.fonts.size_small);
-  s.font_weight = t.fonts.weight_emphasis;
-  s.color = theme::color(t, ThemeToken::TextAccent);
-  return s;
-}
-
 StyleRecord website_link_style() {
   const Color accent = theme::color(ThemeToken::TextAccent);
   StyleRecord s;

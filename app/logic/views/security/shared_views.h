@@ -16,8 +16,6 @@ core::theme::Color sector_color(const core::theme::Theme& theme, core::Sector se
 // The chip's colour for a provider's sector text (unknown names are Unclassified).
 core::theme::Color sector_text_color(const core::theme::Theme& theme, std::string_view sector);
 
-// Small, emphasis, TextAccent: the pill's words.
-theme::StyleRecord website_link_text_style();
 // Children centred, gaps 6, padding 12 by 6, radius 6, pointer; a 1 px TextAccent border at
 // 60 % and a 6 % accent background, full border and 12 % while hovered.
 theme::StyleRecord website_link_style();

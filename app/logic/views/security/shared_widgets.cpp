@@ -10,12 +10,27 @@ namespace vek::app::security {
 using core::theme::ThemeToken;
 using theme::StyleRecord;
 
-StyleRecord tinted_badge_style(core::theme::Color colour) {
+namespace {
+namespace shared_widgets_detail {
+
+using Fonts = core::theme::ThemeFonts;
+
+// A theme size times the scale, a theme weight and the colour.
+StyleRecord themed_text(double Fonts::*size, uint16_t Fonts::*weight, core::theme::Color colour) {
   const theme::Theme t = theme::current();
   StyleRecord s;
-  s.font_size = theme::scaled_size(t, t.fonts.size_caption);
-  s.font_weight = t.fonts.weight_emphasis;
+  s.font_size = theme::scaled_size(t, t.fonts.*size);
+  s.font_weight = t.fonts.*weight;
   s.color = colour;
+  return s;
+}
+
+}  // namespace shared_widgets_detail
+}  // namespace
+
+StyleRecord tinted_badge_style(core::theme::Color colour) {
+  using shared_widgets_detail::Fonts;
+  StyleRecord s = shared_widgets_detail::themed_text(&Fonts::size_caption, &Fonts::weight_emphasis, colour);
   s.background = theme::fade(colour, 0.14);
   s.set_padding(8, 2);
   s.radius = 4;
@@ -23,42 +38,37 @@ StyleRecord tinted_badge_style(core::theme::Color colour) {
 }
 
 StyleRecord small_emphasis_style(core::theme::Color colour) {
-  const theme::Theme t = theme::current();
-  StyleRecord s;
-  s.font_size = theme::scaled_size(t, t.fonts.size_small);
-  s.font_weight = t.fonts.weight_emphasis;
-  s.color = colour;
-  return s;
+  using shared_widgets_detail::Fonts;
+  return shared_widgets_detail::themed_text(&Fonts::size_small, &Fonts::weight_emphasis, colour);
 }
 
 StyleRecord section_title_style() {
-  const theme::Theme t = theme::current();
-  StyleRecord s;
-  s.font_size = theme::scaled_size(t, t.fonts.size_caption);
-  s.font_weight = t.fonts.weight_strong;
-  s.color = theme::color(t, ThemeToken::TextAccent);
-  return s;
+  using shared_widgets_detail::Fonts;
+  return shared_widgets_detail::themed_text(&Fonts::size_caption, &Fonts::weight_strong,
+                                            theme::color(ThemeToken::TextAccent));
 }
 
 StyleRecord change_badge_style(bool non_negative) {
-  const theme::Theme t = theme::current();
-  StyleRecord s;
-  s.font_size = theme::scaled_size(t, t.fonts.size_small);
-  s.font_weight = t.fonts.weight_strong;
+  using shared_widgets_detail::Fonts;
+  StyleRecord s = shared_widgets_detail::themed_text(
+      &Fonts::size_small, &Fonts::weight_strong,
+      theme::color(non_negative ? ThemeToken::TextPositive : ThemeToken::TextNegative));
   s.set_padding(10, 4);
   s.radius = 6;
-  s.color = theme::color(t, non_negative ? ThemeToken::TextPositive : ThemeToken::TextNegative);
-  s.background = theme::color(t, non_negative ? ThemeToken::BgGain : ThemeToken::BgLoss);
+  s.background = theme::color(non_negative ? ThemeToken::BgGain : ThemeToken::BgLoss);
   return s;
 }
 
 StyleRecord block_title_style() {
-  const theme::Theme t = theme::current();
-  StyleRecord s;
-  s.font_size = theme::scaled_size(t, t.fonts.size_caption);
-  s.font_weight = t.fonts.weight_strong;
-  s.color = theme::color(t, ThemeToken::TextSecondary);
-  return s;
+  using shared_widgets_detail::Fonts;
+  return shared_widgets_detail::themed_text(&Fonts::size_caption, &Fonts::weight_strong,
+                                            theme::color(ThemeToken::TextSecondary));
+}
+
+StyleRecord website_link_text_style() {
+  using shared_widgets_detail::Fonts;
+  return shared_widgets_detail::themed_text(&Fonts::size_small, &Fonts::weight_emphasis,
+                                            theme::color(ThemeToken::TextAccent));
 }
 
 std::string change_badge_text(const core::Decimal& change) {

@@ -21,6 +21,8 @@ theme::StyleRecord section_title_style();
 theme::StyleRecord change_badge_style(bool non_negative);
 // Caption, strong, TextSecondary.
 theme::StyleRecord block_title_style();
+// Small, emphasis, TextAccent: the website pill's words.
+theme::StyleRecord website_link_text_style();
 
 // "↑ +1.23%" from zero up, "↓ -3.21%" below (the change is a fraction).
 std::string change_badge_text(const core::Decimal& change);

@@ -1,0 +1,151 @@
+// The security views' small pieces offscreen: amount cells masking in place, styles that
+// follow a theme switch, the tile grid's rows, the live tag row, the data age and the
+// website pill's click.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "app/logic/platform/opener.h"
+#include "app/ui/tests/widget_suite.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/security/shared_views_view.h"
+#include "app/ui/views/security/table_cells_view.h"
+#include "app/ui/views/security/tiles_view.h"
+
+namespace vek::app::security {
+namespace {
+
+using ui::toolkit::TextLabel;
+using ui::toolkit::View;
+
+std::vector<std::string> texts_of(QWidget* root) {
+  std::vector<std::string> out;
+  for (TextLabel* l : root->findChildren<TextLabel*>()) out.push_back(l->text().toStdString());
+  return out;
+}
+
+class RecordingOpener final : public platform::Opener {
+ public:
+  Result<Unit, platform::OpenError> open(const platform::OpenTarget& target) override {
+    std::lock_guard lock(mu);
+    opened.push_back(target.text);
+    return Unit{};
+  }
+  Result<Unit, platform::OpenError> reveal(const std::filesystem::path&) override { return Unit{}; }
+  std::vector<std::string> seen() {
+    std::lock_guard lock(mu);
+    return opened;
+  }
+  std::mutex mu;
+  std::vector<std::string> opened;
+};
+
+class SecurityPieces : public ui::test_support::WidgetSuite {
+ protected:
+  void SetUp() override {
+    WidgetSuite::SetUp();
+    theme_signal().set(core::theme::built_in_default());
+  }
+};
+
+TEST_F(SecurityPieces, AmountCellsMaskInPlaceAndOtherCellsNever) {
+  const core::theme::Color ink{200, 200, 200, 255};
+  std::unique_ptr<View> row(scope.run([&] {
+    return lot_table_row({lot_header_cell("Cost", false, 1.5F), lot_text_cell("12", false, ink, 1),
+                          lot_amount_cell("$1,440.00", ink, 1.5F)});
+  }));
+  auto* amount = row->findChild<TextLabel*>(QStringLiteral("lot-amount"));
+  ASSERT_NE(amount, nullptr);
+  EXPECT_EQ(texts_of(row.get()), (std::vector<std::string>{"Cost", "12", "$1,440.00"}));
+  hidden.set(true);
+  EXPECT_EQ(row->findChild<TextLabel*>(QStringLiteral("lot-amount")), amount);
+  EXPECT_EQ(texts_of(row.get()), (std::vector<std::string>{"Cost", "12", "\u2022\u2022\u2022\u2022\u2022"}));
+  hidden.set(false);
+  EXPECT_EQ(amount->text().toStdString(), "$1,440.00");
+  // The amount's cell sits at the end whatever its column's header says.
+  auto* cell = qobject_cast<View*>(amount->parentWidget());
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->effective_style().justify_content, theme::JustifyContent::End);
+}
+
+TEST_F(SecurityPieces, ASectorChipFollowsAThemeSwitchWithoutARebuild) {
+  std::unique_ptr<TextLabel> chip(scope.run([] { return sector_chip("technology"); }));
+  EXPECT_EQ(chip->text().toStdString(), "technology");
+  const float before = *chip->effective_style().font_size;
+  EXPECT_EQ(chip->effective_style().color, (core::theme::Color{0x50, 0x91, 0xD7, 255}));
+  core::theme::Theme larger = core::theme::built_in_default();
+  larger.fonts.scale = 2.0;
+  theme_signal().set(larger);
+  EXPECT_FLOAT_EQ(*chip->effective_style().font_size, before * 2);
+  EXPECT_EQ(chip->effective_style().background->a, 36);
+}
+
+TEST_F(SecurityPieces, GridRowsAreFilledToThreeAndValuesSitAboveCaptions) {
+  const StatPairs four = {{"P/E", "29.4"}, {"Beta", "1.2"}, {"Yield", "0.5%"}, {"EPS", "6.1"}};
+  std::unique_ptr<View> grid(scope.run([&] { return stat_tile_grid(four); }));
+  EXPECT_EQ(grid->findChildren<View*>(QStringLiteral("stat-tile")).size(), 4);
+  EXPECT_EQ(grid->findChildren<View*>(QStringLiteral("stat-tile-filler")).size(), 2);
+  EXPECT_EQ(texts_of(grid.get()).front(), "29.4");
+  std::unique_ptr<View> three(scope.run([&] { return stat_tile_grid({four.begin(), four.begin() + 3}); }));
+  EXPECT_TRUE(three->findChildren<View*>(QStringLiteral("stat-tile-filler")).isEmpty());
+  std::unique_ptr<View> none(scope.run([] { return stat_tile_grid({}); }));
+  EXPECT_TRUE(none->findChildren<View*>().isEmpty());
+  std::unique_ptr<View> compact(scope.run([&] { return compact_stat_tiles(four, 110); }));
+  EXPECT_EQ(texts_of(compact.get())[0], "29.4");
+  EXPECT_EQ(texts_of(compact.get())[1], "P/E");
+}
+
+TEST_F(SecurityPieces, TheTagRowFollowsMembershipAndTheAgeIsFixedWhenBuilt) {
+  auto looks = std::make_shared<std::unordered_map<core::TagId, state::TagLook>>();
+  (*looks)[core::TagId("tag-1")] = {"Core", core::TagColor::Blue};
+  auto members = scope.run([] { return reactive::create_signal<state::SymbolTagMap>(nullptr); });
+  auto colors = scope.run([&] { return reactive::create_signal<state::TagColorMap>(looks); });
+  std::vector<std::string> clicked;
+  std::unique_ptr<View> tags(scope.run([&] {
+    return security_tags("AAPL", members, colors,
+                         [&](const core::TagId& id) { clicked.push_back(id.str()); });
+  }));
+  EXPECT_TRUE(texts_of(tags.get()).empty());
+  auto map = std::make_shared<
+      std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>>>();
+  (*map)[core::SecurityId("AAPL")] =
+      std::make_shared<const std::vector<core::TagId>>(std::vector{core::TagId("tag-1")});
+  members.set(map);
+  ASSERT_EQ(texts_of(tags.get()), std::vector<std::string>{"Core"});
+  tags->findChild<TextLabel*>(QStringLiteral("tag-chip"))->dispatch_click();
+  EXPECT_EQ(clicked, std::vector<std::string>{"tag-1"});
+
+  const core::Instant fetched =
+      std::chrono::time_point_cast<core::Instant::duration>(clock->wall()) - std::chrono::seconds(90);
+  std::unique_ptr<View> block(scope.run(
+      [&] { return titled_block_with_age("Valuation", fetched, *clock, new View(ui::toolkit::Axis::Row)); }));
+  EXPECT_EQ(texts_of(block.get()), (std::vector<std::string>{"Valuation", "as of 1m ago"}));
+  clock->advance(std::chrono::hours(2));
+  EXPECT_EQ(texts_of(block.get()).back(), "as of 1m ago");
+  std::unique_ptr<View> plain(scope.run([&] {
+    return titled_block_with_age("Ownership", std::nullopt, *clock, new View(ui::toolkit::Axis::Row));
+  }));
+  EXPECT_EQ(texts_of(plain.get()), std::vector<std::string>{"Ownership"});
+}
+
+TEST_F(SecurityPieces, TheWebsitePillOpensWebAddressesOnly) {
+  auto opener = std::make_shared<RecordingOpener>();
+  for (const char* site : {"mailto:ir@example.com", "file:///etc/passwd", "example.com"}) {
+    std::unique_ptr<View> pill(scope.run([&] { return website_link(site, opener); }));
+    pill->dispatch_click();
+  }
+  for (int i = 0; i < 200 && opener->seen().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(opener->seen(), std::vector<std::string>{"https://example.com"});
+}
+
+}  // namespace
+}  // namespace vek::app::security

@@ -1,0 +1,21 @@
+#pragma once
+// The security page's shared widgets: the change badge, the titled row of statistics and
+// the breadcrumb separator.
+
+#include <QWidget>
+#include <string>
+
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/view.h"
+#include "core/decimal.h"
+
+namespace vek::app::security {
+
+// "↑ +12.5%" in the gain colours from zero up, "↓ -3.21%" in the loss colours below.
+ui::toolkit::TextLabel* change_badge(const core::Decimal& change);
+// The title above the content, at least 280 px wide.
+ui::toolkit::View* stat_tile_row(const std::string& title, QWidget* content);
+// "›" between the crumbs of the breadcrumb trail.
+ui::toolkit::TextLabel* crumb_separator();
+
+}  // namespace vek::app::security

@@ -1,0 +1,24 @@
+#pragma once
+// The drawer's small tables: a row of weighted cells, its three kinds of cell, and the note
+// shown in place of an empty table. Callers give header and body rows the same weights so
+// the columns line up.
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/view.h"
+#include "core/theme/color.h"
+
+namespace vek::app::security {
+
+ui::toolkit::View* lot_table_row(const std::vector<QWidget*>& cells);
+// `end` puts the content at the cell's end.
+ui::toolkit::View* lot_header_cell(const std::string& label, bool end, float weight);
+ui::toolkit::View* lot_text_cell(std::string text, bool end, core::theme::Color colour, float weight);
+// Always end-aligned; masked in place while amounts are hidden.
+ui::toolkit::View* lot_amount_cell(std::string text, core::theme::Color colour, float weight);
+ui::toolkit::TextLabel* empty_note(const std::string& message);
+
+}  // namespace vek::app::security
