@@ -158,17 +158,17 @@ void set_handle(Drawing& d, HandleKind kind, Instant ts, const Decimal& price) {
 
 std::string payload(const Drawing& d) { return toml_doc::print(to_toml(d)); }
 
-}  // namespace vek::core::drawing
+bool anchors_equal(const BarAnchor& a, const BarAnchor& b) {
+  return a.security == b.security && a.ts == b.ts && a.price == b.price;
+}
 
-namespace vek::core {
-
-bool operator==(const Drawing& a, const Drawing& b) {
+bool drawings_equal(const Drawing& a, const Drawing& b) {
   using K = Drawing::Kind;
   if (a.kind != b.kind || a.id != b.id || !(a.style == b.style) || a.locked != b.locked ||
       a.hidden != b.hidden)
     return false;
-  if (drawing::has_from_to(a.kind) && !(a.from == b.from && a.to == b.to)) return false;
-  if (drawing::has_at(a.kind) && !(a.at == b.at)) return false;
+  if (has_from_to(a.kind) && !(anchors_equal(a.from, b.from) && anchors_equal(a.to, b.to))) return false;
+  if (has_at(a.kind) && !anchors_equal(a.at, b.at)) return false;
   switch (a.kind) {
     case K::Horizontal: return a.y == b.y;
     case K::ParallelChannel: return a.width == b.width;
@@ -177,5 +177,21 @@ bool operator==(const Drawing& a, const Drawing& b) {
     default: return true;
   }
 }
+
+std::optional<Drawing> next_kept_after_delete(std::span<const Drawing>& rest,
+                                              const std::set<DrawingId>& selection) {
+  while (!rest.empty()) {
+    const Drawing& d = rest.front();
+    rest = rest.subspan(1);
+    if (d.locked || !selection.contains(d.id)) return d;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vek::core::drawing
+
+namespace vek::core {
+
+bool operator==(const Drawing& a, const Drawing& b) { return drawing::drawings_equal(a, b); }
 
 }  // namespace vek::core

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +92,16 @@ void shift(Drawing& d, int64_t seconds, const Decimal& price_delta);
 // Moves one handle to a data point; a kind the variant does not offer changes nothing,
 // and so does a move that would leave the decimal range.
 void set_handle(Drawing& d, HandleKind kind, Instant ts, const Decimal& price);
+
+// Equal in every field the variant has; prices by value (1.5 equals 1.50), times to the
+// nanosecond, the security byte for byte.
+bool anchors_equal(const BarAnchor& a, const BarAnchor& b);
+bool drawings_equal(const Drawing& a, const Drawing& b);
+
+// The next drawing of `rest` that deleting `selection` keeps (not selected, or locked),
+// taken off the front of `rest` with those skipped before it; none once `rest` is used up.
+std::optional<Drawing> next_kept_after_delete(std::span<const Drawing>& rest,
+                                              const std::set<DrawingId>& selection);
 
 // The stored form: a table whose one key is the variant name.
 toml_doc::Node to_toml(const Drawing& d);
