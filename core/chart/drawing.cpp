@@ -85,7 +85,7 @@ toml_doc::Node to_toml(const Drawing& d) {
   return root;
 }
 
-void shift(Drawing& d, int64_t seconds, const Decimal& price_delta) {
+bool shift(Drawing& d, int64_t seconds, const Decimal& price_delta) {
   using K = Drawing::Kind;
   // Work on a copy so that a move out of range leaves the drawing whole.
   Drawing next = d;
@@ -109,6 +109,7 @@ void shift(Drawing& d, int64_t seconds, const Decimal& price_delta) {
            drawing_detail::shift_anchor(next.to, seconds, price_delta);
   }
   if (ok) d = std::move(next);
+  return ok;
 }
 
 void set_handle(Drawing& d, HandleKind kind, Instant ts, const Decimal& price) {

@@ -86,8 +86,8 @@ bool has_from_to(Drawing::Kind kind);
 bool has_at(Drawing::Kind kind);
 
 // Moves the drawing by whole seconds and a price delta. A move that would leave the
-// date-time or decimal range leaves the drawing as it was.
-void shift(Drawing& d, int64_t seconds, const Decimal& price_delta);
+// date-time or decimal range leaves the drawing as it was and answers false.
+bool shift(Drawing& d, int64_t seconds, const Decimal& price_delta);
 
 // Moves one handle to a data point; a kind the variant does not offer changes nothing,
 // and so does a move that would leave the decimal range.

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/views/chart/workspace.h"
 #include "data/repo/repository.h"
 #include "data/repo/workspaces.h"
 #include "log/log.h"
@@ -20,8 +21,7 @@ constexpr std::string_view kLogTarget = "vek";
 }  // namespace
 
 core::ChartWorkspace default_chart_workspace() {
-  core::Pane pane;
-  pane.chart_type.kind = core::ChartType::Kind::Area;
+  core::Pane pane = workspace::blank_pane(core::ChartType{core::ChartType::Kind::Area});
   core::ChartWorkspace ws;
   ws.id = core::WorkspaceId::mint();
   ws.name = core::workspace::auto_workspace_name({});

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
+#include <tuple>
 #include <unordered_map>
 
+#include "app/logic/chart_shell/chart_defaults.h"
+#include "app/logic/views/chart/inspector.h"
 #include "core/config/readers.h"
 #include "core/unicode.h"
 
@@ -54,6 +58,18 @@ std::optional<core::ChartWorkspace> change_current(const Context& c, F&& change)
     if (change(it->second)) copy = it->second;
   });
   return copy;
+}
+
+// A copy of the current workspace, read without changing anything.
+std::optional<core::ChartWorkspace> current_copy(const Context& c) {
+  const auto id = c.page.current_workspace_id.get_untracked();
+  if (!id) return std::nullopt;
+  return c.page.open_workspaces.with_untracked(
+      [&](const WorkspaceMap& map) -> std::optional<core::ChartWorkspace> {
+        auto it = map.find(*id);
+        if (it == map.end()) return std::nullopt;
+        return it->second;
+      });
 }
 
 // The current workspace's pane, read as `read` sees it; none when either is missing.
@@ -131,6 +147,116 @@ std::string_view drawing_kind_id(const core::Drawing& d) {
 std::string drawing_detail(const std::string& workspace_id, size_t pane, const core::Drawing& d) {
   return pane_prefix(workspace_id, pane) + " drawing " + d.id.str() +
          " kind=" + std::string(drawing_kind_id(d));
+}
+
+constexpr size_t kUndoLimit = 100;
+
+// The walk of the chart-type cycle; not the declaration order.
+const std::array<core::ChartType, 8>& type_cycle() {
+  using K = core::ChartType::Kind;
+  static const std::array<core::ChartType, 8> cycle = {
+      core::ChartType{K::Line}, core::ChartType{K::Candlestick}, core::ChartType{K::HollowCandlestick},
+      core::ChartType{K::Area}, core::ChartType{K::Baseline},    core::ChartType{K::LogLine},
+      core::ChartType{K::Ohlc}, core::ChartType{K::Bar}};
+  return cycle;
+}
+
+size_t capacity(core::LayoutPreset preset) {
+  switch (preset) {
+    case core::LayoutPreset::Single: return 1;
+    case core::LayoutPreset::TwoHorizontal:
+    case core::LayoutPreset::TwoVertical: return 2;
+    case core::LayoutPreset::Three: return 3;
+    case core::LayoutPreset::TwoByTwo: return 4;
+  }
+  return 1;
+}
+
+void place_panes(core::ChartWorkspace& ws, core::LayoutPreset preset) {
+  const auto cells = core::placements(preset);
+  for (size_t i = 0; i < ws.panes.size() && i < cells.size(); ++i) ws.panes[i].layout = cells[i];
+  ws.layout = preset;
+  ws.splits = {};
+}
+
+bool& layer_flag(core::EventVisibility& v, uint8_t layer) {
+  switch (layer) {
+    case 0: return v.trades;
+    case 1: return v.dividends;
+    case 2: return v.earnings;
+    case 3: return v.splits;
+    case 4: return v.notes;
+    default: return v.filings;
+  }
+}
+
+core::NoteLinkTarget link_of(const core::PaneSubject& subject) {
+  using K = core::PaneSubject::Kind;
+  switch (subject.kind) {
+    case K::Ticker: return core::NoteLinkTarget::security(core::SecurityId(subject.text));
+    case K::Account: return core::NoteLinkTarget::account(core::AccountId(subject.text));
+    case K::Tag: return core::NoteLinkTarget::tag(core::TagId(subject.text));
+    case K::Portfolio: break;
+  }
+  return core::NoteLinkTarget::portfolio();
+}
+
+int64_t seconds_of(core::Instant t) {
+  return std::chrono::floor<std::chrono::seconds>(t).time_since_epoch().count();
+}
+
+// The mean time and price of the clipboard's anchors; the target's own where a drawing
+// gives none. None when the decimal sums leave the range.
+struct Centre {
+  int64_t time = 0;
+  core::Decimal price;
+};
+std::optional<Centre> centre_of(const std::vector<core::Drawing>& clip, int64_t target_time,
+                                const core::Decimal& target_price) {
+  using K = core::Drawing::Kind;
+  __int128 time_sum = 0;
+  int64_t times = 0;
+  core::Decimal price_sum;
+  int64_t prices = 0;
+  const core::Decimal two(2);
+  auto add_price = [&](const core::Decimal& p) {
+    auto sum = price_sum.checked_add(p);
+    if (!sum) return false;
+    price_sum = *sum;
+    ++prices;
+    return true;
+  };
+  for (const core::Drawing& d : clip) {
+    switch (d.kind) {
+      case K::Horizontal:
+        if (!add_price(d.y)) return std::nullopt;
+        break;
+      case K::Vertical:
+        time_sum += seconds_of(d.at.ts);
+        ++times;
+        break;
+      case K::Text:
+        time_sum += seconds_of(d.at.ts);
+        ++times;
+        if (!add_price(d.at.price)) return std::nullopt;
+        break;
+      default: {
+        time_sum += (static_cast<__int128>(seconds_of(d.from.ts)) + seconds_of(d.to.ts)) / 2;
+        ++times;
+        auto pair = d.from.price.checked_add(d.to.price);
+        auto mid = pair ? pair->checked_div(two) : std::nullopt;
+        if (!mid || !add_price(*mid)) return std::nullopt;
+      }
+    }
+  }
+  Centre c{target_time, target_price};
+  if (times > 0) c.time = static_cast<int64_t>(time_sum / times);
+  if (prices > 0) {
+    auto mean = price_sum.checked_div(core::Decimal(prices));
+    if (!mean) return std::nullopt;
+    c.price = *mean;
+  }
+  return c;
 }
 
 }  // namespace workspace_detail
@@ -443,6 +569,490 @@ std::string describe_indicator(const core::IndicatorInstance& indicator) {
   out += indicator.target == core::IndicatorTarget::Separate ? " target=sub" : " target=main";
   out += indicator.style.visible ? " visible=on" : " visible=off";
   return out;
+}
+
+// Drawing history and clipboard.
+
+void commit_pane_drawings(const Context& c, size_t pane, std::vector<core::Drawing> drawings) {
+  namespace d = workspace_detail;
+  const auto id = c.page.current_workspace_id.get_untracked();
+  if (!id) return;
+  auto prev = d::read_pane(c, pane, [](const core::Pane& p) { return p.drawings; });
+  if (prev && !d::same_lists(*prev, drawings)) {
+    c.page.drawing_history.update([&](auto& map) {
+      state::DrawingHistory& h = map[{*id, pane}];
+      h.undo.push_back(std::move(*prev));
+      if (h.undo.size() > d::kUndoLimit) h.undo.erase(h.undo.begin());
+      h.redo.clear();
+    });
+  }
+  set_pane_drawings(c, pane, std::move(drawings));
+}
+
+namespace {
+namespace workspace_detail {
+
+// Undo and redo: the top of one stack becomes the pane's list, the current list goes on
+// the other; the pane's selection clears.
+void step_history(const Context& c, bool undo) {
+  const auto id = c.page.current_workspace_id.get_untracked();
+  if (!id) return;
+  const size_t pane = c.page.selection.get_untracked().primary;
+  auto cur = read_pane(c, pane, [](const core::Pane& p) { return p.drawings; });
+  if (!cur) return;
+  std::optional<std::vector<core::Drawing>> target;
+  c.page.drawing_history.update([&](auto& map) {
+    auto it = map.find({*id, pane});
+    if (it == map.end()) return;
+    auto& from = undo ? it->second.undo : it->second.redo;
+    auto& to = undo ? it->second.redo : it->second.undo;
+    if (from.empty()) return;
+    target = std::move(from.back());
+    from.pop_back();
+    to.push_back(std::move(*cur));
+  });
+  if (!target) return;
+  c.page.selected_drawings.update([&](state::DrawingSelection& sel) { sel.erase({*id, pane}); });
+  set_pane_drawings(c, pane, std::move(*target));
+}
+
+std::set<core::DrawingId> selected_in(const Context& c, const core::WorkspaceId& id, size_t pane) {
+  return c.page.selected_drawings.with_untracked([&](const state::DrawingSelection& sel) {
+    auto it = sel.find({id, pane});
+    return it == sel.end() ? std::set<core::DrawingId>{} : it->second;
+  });
+}
+
+}  // namespace workspace_detail
+}  // namespace
+
+void undo_drawings(const Context& c) { workspace_detail::step_history(c, true); }
+void redo_drawings(const Context& c) { workspace_detail::step_history(c, false); }
+
+void delete_selected_drawings(const Context& c) {
+  namespace d = workspace_detail;
+  const auto id = c.page.current_workspace_id.get_untracked();
+  if (!id) return;
+  const size_t pane = c.page.selection.get_untracked().primary;
+  const auto selected = d::selected_in(c, *id, pane);
+  if (selected.empty()) return;
+  auto cur = d::read_pane(c, pane, [](const core::Pane& p) { return p.drawings; });
+  if (!cur) return;
+  std::vector<core::Drawing> keep;
+  keep.reserve(cur->size());
+  std::span<const core::Drawing> rest(*cur);
+  while (auto next = core::drawing::next_kept_after_delete(rest, selected)) keep.push_back(std::move(*next));
+  c.page.selected_drawings.update([&](state::DrawingSelection& sel) { sel.erase({*id, pane}); });
+  commit_pane_drawings(c, pane, std::move(keep));
+}
+
+void copy_selected_drawings(const Context& c) {
+  namespace d = workspace_detail;
+  const auto id = c.page.current_workspace_id.get_untracked();
+  if (!id) return;
+  const size_t pane = c.page.selection.get_untracked().primary;
+  const auto selected = d::selected_in(c, *id, pane);
+  if (selected.empty()) return;
+  auto taken = d::read_pane(c, pane, [&](const core::Pane& p) {
+    std::vector<core::Drawing> out;
+    for (const core::Drawing& dr : p.drawings)
+      if (selected.contains(dr.id)) out.push_back(dr);
+    return out;
+  });
+  if (taken && !taken->empty()) c.page.drawing_clipboard.set(std::move(*taken));
+}
+
+void paste_drawings(const Context& c) {
+  namespace d = workspace_detail;
+  const auto id = c.page.current_workspace_id.get_untracked();
+  if (!id) return;
+  const size_t pane = c.page.selection.get_untracked().primary;
+  const std::vector<core::Drawing> clip = c.page.drawing_clipboard.get_untracked();
+  if (clip.empty()) return;
+  const auto point =
+      c.page.paste_points.with_untracked([&](const auto& map) -> std::optional<state::ChartPoint> {
+        auto it = map.find({*id, pane});
+        if (it == map.end()) return std::nullopt;
+        return it->second;
+      });
+  if (!point) return;
+  const int64_t target_time = d::seconds_of(point->time);
+  const auto centre = d::centre_of(clip, target_time, point->price);
+  if (!centre) return;
+  const auto dp = point->price.checked_sub(centre->price);
+  int64_t dt = 0;
+  if (!dp || __builtin_sub_overflow(target_time, centre->time, &dt)) return;
+  std::vector<core::Drawing> pasted;
+  pasted.reserve(clip.size());
+  for (const core::Drawing& original : clip) {
+    core::Drawing copy = original;
+    copy.id = core::DrawingId::mint();
+    copy.locked = false;
+    // A drawing the move would take out of range stays behind rather than landing where
+    // it was copied from.
+    if (core::drawing::shift(copy, dt, *dp)) pasted.push_back(std::move(copy));
+  }
+  if (pasted.empty()) return;
+  auto cur = d::read_pane(c, pane, [](const core::Pane& p) { return p.drawings; });
+  if (!cur) return;
+  cur->insert(cur->end(), std::make_move_iterator(pasted.begin()), std::make_move_iterator(pasted.end()));
+  commit_pane_drawings(c, pane, std::move(*cur));
+}
+
+// Pane and layout actions.
+
+core::Pane blank_pane(core::ChartType type) {
+  core::Pane pane;
+  pane.chart_type = type;
+  return pane;
+}
+
+void set_layout(const Context& c, core::LayoutPreset preset) {
+  namespace d = workspace_detail;
+  const size_t k = c.page.selection.get_untracked().primary;
+  const size_t n = d::capacity(preset);
+  auto copy = d::change_current(c, [&](core::ChartWorkspace& ws) {
+    const size_t m = ws.panes.size();
+    if (ws.layout == preset && m == n) return false;
+    const core::Pane tmpl =
+        m > 0 ? ws.panes[std::min(k, m - 1)] : blank_pane(core::ChartType{core::ChartType::Kind::Area});
+    if (m > n) ws.panes.resize(n);
+    while (ws.panes.size() < n) {
+      core::Pane p = tmpl;
+      // Drawing ids are the stored rows' keys: a copy shares none with its original.
+      for (core::Drawing& dr : p.drawings) dr.id = core::DrawingId::mint();
+      ws.panes.push_back(std::move(p));
+    }
+    d::place_panes(ws, preset);
+    return true;
+  });
+  if (!copy) return;
+  d::refresh_entry(c.page.workspace_list, copy->id, &copy->name, d::now_of(c));
+  const size_t count = std::max<size_t>(copy->panes.size(), 1);
+  c.page.selection.update([&](state::PaneSelection& sel) {
+    std::erase_if(sel.selected, [&](size_t i) { return i >= count; });
+    sel.primary = std::min(sel.primary, count - 1);
+    if (sel.selected.empty()) sel.selected.insert(sel.primary);
+  });
+  d::save_one(c, *copy, "chart.layout_changed",
+              "workspace " + copy->id.str() + " preset=" + std::string(layout_id(preset)));
+}
+
+void close_pane(const Context& c, size_t pane) {
+  namespace d = workspace_detail;
+  auto copy = d::change_current(c, [&](core::ChartWorkspace& ws) {
+    const size_t m = ws.panes.size();
+    if (pane >= m || m < 2) return false;
+    ws.panes.erase(ws.panes.begin() + static_cast<std::ptrdiff_t>(pane));
+    using P = core::LayoutPreset;
+    d::place_panes(ws, m == 2 ? P::Single : m == 3 ? P::TwoHorizontal : m == 4 ? P::Three : P::TwoByTwo);
+    return true;
+  });
+  if (!copy) return;
+  d::refresh_entry(c.page.workspace_list, copy->id, &copy->name, d::now_of(c));
+  const size_t count = copy->panes.size();
+  c.page.selection.update([&](state::PaneSelection& sel) {
+    std::set<size_t> moved;
+    for (size_t s : sel.selected)
+      if (s != pane) moved.insert(s > pane ? s - 1 : s);
+    size_t p = sel.primary;
+    if (p > pane)
+      p -= 1;
+    else if (p == pane)
+      p = pane > 0 ? pane - 1 : 0;
+    sel.primary = std::min(p, count - 1);
+    sel.selected = std::move(moved);
+    if (sel.selected.empty()) sel.selected.insert(sel.primary);
+  });
+  d::save_one(c, *copy, "chart.pane_closed",
+              "workspace " + copy->id.str() + " pane " + std::to_string(pane) + " (remaining " +
+                  std::to_string(count) + ")");
+}
+
+void set_splits(const Context& c, const core::LayoutSplits& splits) {
+  namespace d = workspace_detail;
+  auto copy = d::change_current(c, [&](core::ChartWorkspace& ws) {
+    if (ws.splits == splits) return false;
+    ws.splits = splits;
+    return true;
+  });
+  if (copy) d::save_plain(c, *copy);
+}
+
+void set_pane_events(const Context& c, size_t pane, const core::EventVisibility& layers) {
+  namespace d = workspace_detail;
+  std::vector<ChartAuditEvent> events;
+  auto copy = d::change_current(c, [&](core::ChartWorkspace& ws) {
+    if (pane >= ws.panes.size() || ws.panes[pane].events == layers) return false;
+    const core::EventVisibility& old = ws.panes[pane].events;
+    const std::string prefix = d::pane_prefix(ws.id.str(), pane) + " ";
+    const std::array<std::tuple<std::string_view, bool, bool>, 7> flags = {{
+        {"all", old.enabled, layers.enabled},
+        {"trades", old.trades, layers.trades},
+        {"dividends", old.dividends, layers.dividends},
+        {"earnings", old.earnings, layers.earnings},
+        {"splits", old.splits, layers.splits},
+        {"notes", old.notes, layers.notes},
+        {"filings", old.filings, layers.filings},
+    }};
+    for (const auto& [name, before, after] : flags)
+      if (before != after)
+        events.push_back({"chart.events_toggled", prefix + std::string(name) + " " +
+                                                      std::string(d::flag_text(before)) + "->" +
+                                                      std::string(d::flag_text(after))});
+    ws.panes[pane].events = layers;
+    return true;
+  });
+  if (!copy) return;
+  d::save_list(c, *copy, events, "chart.events_toggled", d::pane_prefix(copy->id.str(), pane));
+}
+
+void toggle_event_layer(const Context& c, uint8_t layer) {
+  const size_t pane = c.page.selection.get_untracked().primary;
+  auto layers = workspace_detail::read_pane(c, pane, [](const core::Pane& p) { return p.events; });
+  if (!layers) return;
+  bool& flag = workspace_detail::layer_flag(*layers, layer);
+  flag = !flag;
+  set_pane_events(c, pane, *layers);
+}
+
+void cycle_normalize(const Context& c) {
+  using N = core::Normalize;
+  const size_t pane = c.page.selection.get_untracked().primary;
+  auto current = workspace_detail::read_pane(c, pane, [](const core::Pane& p) { return p.normalize; });
+  if (!current) return;
+  const N next = *current == N::Absolute ? N::Percent : *current == N::Percent ? N::LogScale : N::Absolute;
+  set_pane_normalize(c, pane, next);
+}
+
+void cycle_chart_type(const Context& c, bool backward) {
+  const size_t pane = c.page.selection.get_untracked().primary;
+  auto current = workspace_detail::read_pane(c, pane, [](const core::Pane& p) { return p.chart_type; });
+  if (!current) return;
+  const auto& cycle = workspace_detail::type_cycle();
+  size_t at = 0;
+  for (size_t i = 0; i < cycle.size(); ++i)
+    if (cycle[i] == *current) at = i;
+  const size_t next = backward ? (at + cycle.size() - 1) % cycle.size() : (at + 1) % cycle.size();
+  set_chart_type(c, pane, cycle[next]);
+}
+
+void apply_drawing_color(const Context& c) {
+  namespace d = workspace_detail;
+  const auto id = c.page.current_workspace_id.get_untracked();
+  if (!id) return;
+  const size_t pane = c.page.selection.get_untracked().primary;
+  const auto selected = d::selected_in(c, *id, pane);
+  if (selected.empty()) return;
+  const std::optional<std::string> color = c.page.drawing_color.get_untracked();
+  auto list = d::read_pane(c, pane, [](const core::Pane& p) { return p.drawings; });
+  if (!list) return;
+  for (core::Drawing& dr : *list)
+    if (selected.contains(dr.id)) dr.style.color = color;
+  set_pane_drawings(c, pane, std::move(*list));
+}
+
+void set_primary_indicators(const Context& c, std::vector<core::IndicatorInstance> indicators) {
+  set_pane_indicators(c, c.page.selection.get_untracked().primary, std::move(indicators));
+}
+
+void set_primary_drawings(const Context& c, std::vector<core::Drawing> drawings) {
+  set_pane_drawings(c, c.page.selection.get_untracked().primary, std::move(drawings));
+}
+
+// Workspace tabs and page actions.
+
+void new_workspace(const Context& c) {
+  namespace d = workspace_detail;
+  const core::Instant now = d::now_of(c);
+  core::ChartWorkspace ws = c.page.config.with_untracked([&](const core::config::LayeredConfig& layers) {
+    using P = core::LayoutPreset;
+    P layout = P::Single;
+    const auto layout_read = core::config::get_string(layers, "charts.default_layout");
+    if (const std::string* t = layout_read.get()) {
+      if (*t == "two_h") layout = P::TwoHorizontal;
+      if (*t == "two_v") layout = P::TwoVertical;
+      if (*t == "three") layout = P::Three;
+      if (*t == "two_by_two") layout = P::TwoByTwo;
+    }
+    const auto sync_read = core::config::get_bool(layers, "charts.default_crosshair_sync");
+    const bool* sync = sync_read.get();
+    core::Pane pane = blank_pane(chart_shell::default_type_setting(layers));
+    pane.crosshair_synced = sync ? *sync : true;
+    core::ChartWorkspace out;
+    out.id = core::WorkspaceId::mint();
+    out.name = std::string(d::kUnnamed);
+    out.interval.kind = core::Interval::Kind::Daily;
+    out.time_range = chart_shell::default_range_setting(layers);
+    out.auto_named = true;
+    out.panes.assign(d::capacity(layout), pane);
+    d::place_panes(out, layout);
+    return out;
+  });
+  c.page.workspace_list.update([&](WorkspaceList& rows) {
+    rows.push_back({ws.id, ws.name, std::chrono::floor<std::chrono::seconds>(now)});
+  });
+  c.page.open_workspaces.update([&](WorkspaceMap& map) { map.insert_or_assign(ws.id, ws); });
+  c.page.current_workspace_id.set(ws.id);
+  d::save_plain(c, ws);
+}
+
+void select_tab(const Context& c, const std::string& id) {
+  c.page.current_workspace_id.set(core::WorkspaceId(id));
+}
+
+void close_tab(const Context& c, const std::string& id) {
+  const core::WorkspaceId wid(id);
+  const size_t position = c.page.workspace_list.with_untracked([&](const WorkspaceList& rows) {
+    auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.id == wid; });
+    return it == rows.end() ? size_t{0} : static_cast<size_t>(it - rows.begin());
+  });
+  remove_workspace(wid, position, c.page.workspace_list, c.page.current_workspace_id, c.page.open_workspaces,
+                   c.hooks.delete_workspace);
+}
+
+void rename_tab(const Context& c, const std::string& id, const std::string& name) {
+  rename_workspace(core::WorkspaceId(id), name, c.page.workspace_list, c.page.open_workspaces, c.hooks.save,
+                   workspace_detail::now_of(c));
+}
+
+void move_tab(const Context& c, size_t from, size_t to) {
+  const size_t n =
+      c.page.workspace_list.with_untracked([](const WorkspaceList& rows) { return rows.size(); });
+  if (from >= n || to >= n) return;
+  c.page.workspace_list.update([&](WorkspaceList& rows) {
+    auto entry = std::move(rows[from]);
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(from));
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(to), std::move(entry));
+  });
+}
+
+void cycle_tab(const Context& c, bool backward) {
+  const auto current = c.page.current_workspace_id.get_untracked();
+  const auto target = c.page.workspace_list.with_untracked(
+      [&](const WorkspaceList& rows) -> std::optional<core::WorkspaceId> {
+        const size_t n = rows.size();
+        if (n < 2) return std::nullopt;
+        auto it =
+            current ? std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.id == *current; })
+                    : rows.end();
+        if (it == rows.end()) return rows[0].id;
+        const size_t i = static_cast<size_t>(it - rows.begin());
+        return rows[backward ? (i + n - 1) % n : (i + 1) % n].id;
+      });
+  if (target) c.page.current_workspace_id.set(*target);
+}
+
+void export_to_default_folder(const Context& c) {
+  if (!c.hooks.export_workspace || !*c.hooks.export_workspace) return;
+  const auto ws = workspace_detail::current_copy(c);
+  if (!ws) return;
+  const std::optional<std::string> folder = c.page.config.with_untracked(
+      [](const core::config::LayeredConfig& layers) -> std::optional<std::string> {
+        const auto read = core::config::get_string(layers, "workspaces.export.default_directory");
+        if (const std::string* t = read.get()) return *t;
+        return std::nullopt;
+      });
+  export_file_name(*ws, c.hooks.export_workspace, folder);
+}
+
+void pin_note_on_date(const Context& c) {
+  namespace d = workspace_detail;
+  const size_t pane = c.page.selection.get_untracked().primary;
+  const auto first = d::read_pane(c, pane, [](const core::Pane& p) -> std::optional<core::PaneSubject> {
+    if (p.symbols.empty()) return std::nullopt;
+    return p.symbols.front();
+  });
+  const core::NoteLinkTarget link = first && *first ? d::link_of(**first) : core::NoteLinkTarget::portfolio();
+  core::Instant at = d::now_of(c);
+  if (const auto cross = c.page.crosshair.get_untracked())
+    at = core::Instant(std::chrono::seconds(static_cast<int64_t>(std::floor(cross->time))));
+  const core::Date date{std::chrono::floor<std::chrono::days>(at)};
+  if (c.page.inspector_tab.get_untracked() != state::InspectorTab::Events) {
+    c.page.inspector_tab.set(state::InspectorTab::Events);
+    inspector::persist_last_tab(c.page.config, c.config_folder, state::InspectorTab::Events);
+  }
+  c.page.inspector_open.set(true);
+  c.page.pending_note.set(state::ChartNoteDraft{link, {}, date, false, std::nullopt});
+}
+
+void toggle_page_flag(state::Signal<bool> flag) {
+  flag.update([](bool& v) { v = !v; });
+}
+
+void follow_current(const Context& c) {
+  struct Last {
+    bool ran = false;
+    std::optional<core::WorkspaceId> id;
+  };
+  auto last = std::make_shared<Last>();
+  reactive::create_effect([c, last] {
+    const auto id = c.page.current_workspace_id.get();
+    auto copy =
+        c.page.open_workspaces.with([&](const WorkspaceMap& map) -> std::optional<core::ChartWorkspace> {
+          if (!id) return std::nullopt;
+          auto it = map.find(*id);
+          if (it == map.end()) return std::nullopt;
+          return it->second;
+        });
+    const bool same = last->ran && last->id == id;
+    last->ran = true;
+    last->id = id;
+    if (same) {
+      c.page.workspace.set(std::move(copy));
+      return;
+    }
+    if (!c.scheduler) return;
+    auto page = c.page;
+    c.scheduler->schedule_once(std::chrono::milliseconds(1), [page, id, copy = std::move(copy)]() mutable {
+      if (!page.current_workspace_id.is_alive() || !page.workspace.is_alive()) return;
+      if (page.current_workspace_id.get_untracked() != id) return;
+      page.workspace.set(std::move(copy));
+    });
+  });
+}
+
+void switch_page(state::Signal<state::View> current, state::Signal<std::optional<state::View>> pending,
+                 state::View view) {
+  current.set(view);
+  pending.set(std::nullopt);
+}
+
+bool page_shown(state::View current, const std::optional<state::View>& pending, state::View view) {
+  return (pending ? *pending : current) == view;
+}
+
+void open_guides(const Context& c, std::string_view address) {
+  if (c.opener) platform::open_external(c.opener, address);
+}
+
+void start_tab_rename(state::Signal<std::string> edit_text,
+                      state::Signal<std::optional<std::string>> editing_id,
+                      const core::ChartWorkspace& workspace) {
+  edit_text.set(workspace.name);
+  editing_id.set(workspace.id.str());
+}
+
+bool workspace_pinned(const std::vector<core::config::SidebarPinConfig>& pins, std::string_view id) {
+  return std::any_of(pins.begin(), pins.end(), [&](const auto& p) {
+    const auto* w = std::get_if<core::config::SidebarPinConfig::Workspace>(&p.pin);
+    return w && w->id == id;
+  });
+}
+
+bool security_pinned(const std::vector<core::config::SidebarPinConfig>& pins, std::string_view symbol) {
+  auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
+  return std::any_of(pins.begin(), pins.end(), [&](const auto& p) {
+    const auto* s = std::get_if<core::config::SidebarPinConfig::Security>(&p.pin);
+    return s && std::equal(s->symbol.begin(), s->symbol.end(), symbol.begin(), symbol.end(),
+                           [&](char a, char b) { return lower(a) == lower(b); });
+  });
+}
+
+bool overflows(double content, double visible) { return content - visible > 1.0; }
+
+void write_if_changed(state::Signal<bool> flag, bool value) {
+  if (flag.get_untracked() != value) flag.set(value);
 }
 
 }  // namespace vek::app::workspace

@@ -129,4 +129,75 @@ void remove_workspace(const core::WorkspaceId& id, size_t position, state::Signa
                       state::Signal<WorkspaceMap> registry,
                       const state::Launcher<void(const core::WorkspaceId&)>& delete_hook);
 
+// Drawing history and clipboard; all but the commit act on the primary pane.
+
+// Keeps the pane's current list for undo (at most 100, redo emptied) when it differs.
+void commit_pane_drawings(const Context& c, size_t pane, std::vector<core::Drawing> drawings);
+void undo_drawings(const Context& c);
+void redo_drawings(const Context& c);
+// Locked drawings stay; the pane's selection clears.
+void delete_selected_drawings(const Context& c);
+void copy_selected_drawings(const Context& c);
+// The clipboard under fresh unlocked ids, its centre moved onto the pane's paste point;
+// a drawing the move would take out of range is left out.
+void paste_drawings(const Context& c);
+
+// Pane and layout actions.
+
+// A pane of no subjects, indicators or drawings, following the workspace's range.
+core::Pane blank_pane(core::ChartType type);
+
+void set_layout(const Context& c, core::LayoutPreset preset);
+void close_pane(const Context& c, size_t pane);
+void set_splits(const Context& c, const core::LayoutSplits& splits);
+void set_pane_events(const Context& c, size_t pane, const core::EventVisibility& layers);
+// 0 trades, 1 dividends, 2 earnings, 3 splits, 4 notes, 5 and above filings.
+void toggle_event_layer(const Context& c, uint8_t layer);
+void cycle_normalize(const Context& c);
+void cycle_chart_type(const Context& c, bool backward);
+void apply_drawing_color(const Context& c);
+void set_primary_indicators(const Context& c, std::vector<core::IndicatorInstance> indicators);
+void set_primary_drawings(const Context& c, std::vector<core::Drawing> drawings);
+
+// Workspace tabs and page actions.
+
+// A workspace of the chart settings' layout, type, crosshair sync and range, listed last,
+// made current and saved.
+void new_workspace(const Context& c);
+void select_tab(const Context& c, const std::string& id);
+void close_tab(const Context& c, const std::string& id);
+void rename_tab(const Context& c, const std::string& id, const std::string& name);
+// Within the list only; the order is not stored.
+void move_tab(const Context& c, size_t from, size_t to);
+void cycle_tab(const Context& c, bool backward);
+void export_to_default_folder(const Context& c);
+// A note on the crosshair's date (else today, UTC) about the primary pane's first subject,
+// in the inspector's Events tab.
+void pin_note_on_date(const Context& c);
+void toggle_page_flag(state::Signal<bool> flag);
+// Shows the current workspace: at once while the id stays, 1 ms later after a switch (a
+// later switch wins).
+void follow_current(const Context& c);
+
+// Small closures the page's views attach.
+
+// Writes the page and clears the pending transition.
+void switch_page(state::Signal<state::View> current, state::Signal<std::optional<state::View>> pending,
+                 state::View view);
+// Whether `view` shows: the pending transition's target while one waits.
+bool page_shown(state::View current, const std::optional<state::View>& pending, state::View view);
+// The guides page, through the system's handler; nothing without an opener.
+void open_guides(const Context& c, std::string_view address);
+// The tab strip's inline rename starts with the workspace's name.
+void start_tab_rename(state::Signal<std::string> edit_text,
+                      state::Signal<std::optional<std::string>> editing_id,
+                      const core::ChartWorkspace& workspace);
+// The sidebar pins of a workspace and of a security (ASCII case ignored).
+bool workspace_pinned(const std::vector<core::config::SidebarPinConfig>& pins, std::string_view id);
+bool security_pinned(const std::vector<core::config::SidebarPinConfig>& pins, std::string_view symbol);
+// More content than room by over a pixel.
+bool overflows(double content, double visible);
+// Writes a derived flag only when it changes.
+void write_if_changed(state::Signal<bool> flag, bool value);
+
 }  // namespace vek::app::workspace
