@@ -28,15 +28,6 @@ StyleRecord lot_cell_style(bool end, float weight) {
   return s;
 }
 
-StyleRecord lot_header_label_style() {
-  const theme::Theme t = theme::current();
-  StyleRecord s;
-  s.font_size = 10;
-  s.font_weight = t.fonts.weight_strong;
-  s.color = theme::color(t, ThemeToken::TextSecondary);
-  return s;
-}
-
 StyleRecord lot_text_label_style(core::theme::Color colour) {
   StyleRecord s;
   s.font_size = 11;

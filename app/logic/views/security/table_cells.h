@@ -3,6 +3,7 @@
 // and the note that stands in for a table with nothing to show.
 
 #include "app/logic/theme/style_record.h"
+#include "app/logic/views/security/styles.h"
 #include "core/theme/color.h"
 
 namespace vek::app::security {
@@ -12,8 +13,6 @@ namespace vek::app::security {
 theme::StyleRecord lot_row_style();
 // A cell: grow by its weight from a zero basis, content at its start or end.
 theme::StyleRecord lot_cell_style(bool end, float weight);
-// 10 px fixed, strong, TextSecondary.
-theme::StyleRecord lot_header_label_style();
 // 11 px fixed in the caller's colour (text and amount cells).
 theme::StyleRecord lot_text_label_style(core::theme::Color colour);
 // 11 px fixed, TextSecondary, padding 8 above and below.

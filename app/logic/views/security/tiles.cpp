@@ -94,18 +94,6 @@ ReturnText return_tile_text(const std::optional<core::Decimal>& percent) {
           percent->is_negative() ? ThemeToken::TextNegative : ThemeToken::TextPositive};
 }
 
-StyleRecord return_tile_style() {
-  const theme::Theme t = theme::current();
-  StyleRecord s = tiles_detail::gaps(2);
-  s.flex_grow = 1;
-  s.flex_basis = Length::px(0);
-  s.set_padding(8, 6);
-  s.background = theme::color(t, ThemeToken::BgSurface);
-  s.set_border(1, theme::color(t, ThemeToken::BorderSubtle));
-  s.radius = 6;
-  return s;
-}
-
 StyleRecord return_label_style() { return tiles_detail::fixed_text(10, ThemeToken::TextTertiary); }
 
 StyleRecord return_value_style(ThemeToken token) { return tiles_detail::fixed_text(14, token, true); }

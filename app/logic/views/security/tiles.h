@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/logic/theme/style_record.h"
+#include "app/logic/views/security/styles.h"
 #include "core/decimal.h"
 #include "core/theme/token.h"
 
@@ -39,8 +40,6 @@ struct ReturnText {
   friend bool operator==(const ReturnText&, const ReturnText&) = default;
 };
 ReturnText return_tile_text(const std::optional<core::Decimal>& percent);
-// Gaps 2, grow 1 from a zero basis, padding 6 by 8, BgSurface, 1 px BorderSubtle, radius 6.
-theme::StyleRecord return_tile_style();
 // 10 px fixed TextTertiary label; 14 px fixed strong value in the token's colour.
 theme::StyleRecord return_label_style();
 theme::StyleRecord return_value_style(core::theme::ThemeToken token);
