@@ -111,9 +111,15 @@ std::vector<Shot> file_shots(testing::Running& app) {
   s.flows.staged_import.set(staged);
   rebuild_review(app);
 
+  // A drain of the background's status puts its own network state back, maybe between the
+  // change and the picture: shoot again until the picture was taken offline throughout.
   const uint8_t network = s.status.network_state.get_untracked();
-  s.status.network_state.set(2);
-  shoot("offline-switch", "file-section");
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (attempt > 0) shots.pop_back();
+    s.status.network_state.set(2);
+    shoot("offline-switch", "file-section");
+    if (s.status.network_state.get_untracked() == 2) break;
+  }
   s.status.network_state.set(network);
 
   if (!app.click_text("Commit")) return shots;

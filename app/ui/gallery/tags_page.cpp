@@ -112,6 +112,12 @@ bool every_card_built(QWidget& root, const app::state::AppState& s) {
          })) >= s.subject.tags.get_untracked().size();
 }
 
+// The cards' member overviews (the median P/E) come in one batch after the cards.
+bool members_researched(const app::state::AppState& s) {
+  const auto overviews = s.loaded.overviews.get_untracked();
+  return overviews && !overviews->empty();
+}
+
 // The page of `s` in the frame, laid out with every card; `then` acts on the shown frame.
 void shot(toolkit::View& page, const app::state::AppState& s, int width,
           const std::function<void(toolkit::View&)>& then = {}) {
@@ -203,6 +209,7 @@ QImage tags_page_amounts_hidden_shot(QSize size, const std::string& theme) {
   return real_window(testing::Seed::M, app::state::View::Tags, size, theme, [](testing::Running& app) {
     app.wait_until([&] { return app.find_text("PINNED") != nullptr; });
     app.wait_until([&] { return every_card_built(app.window(), app.state()); });
+    app.wait_until([&] { return members_researched(app.state()); });
     app.state().prefs.hide_amounts.set(true);
     QTest::mouseMove(&app.window(), QPoint(900, 60));
     app.wait_until([] {
@@ -222,6 +229,7 @@ QImage tags_page_error_shot(QSize size, const std::string& theme) {
       [](testing::Running& app) {
         app.wait_until([&] { return app.find_text("PINNED") != nullptr; });
         app.wait_until([&] { return every_card_built(app.window(), app.state()); });
+        app.wait_until([&] { return members_researched(app.state()); });
         const auto& launch = app.state().shared->callbacks.jobs.tag_mutation;
         if (!launch) return;
         (*launch)(edit::CreateAndTag{"Semis", "XAAA", "XAAA", {}});
@@ -243,6 +251,7 @@ QImage tags_page_loaded_shot(QSize size, const std::string& theme) {
   return real_window(testing::Seed::M, app::state::View::Tags, size, theme, [](testing::Running& app) {
     app.wait_until([&] { return app.find_text("PINNED") != nullptr; });
     app.wait_until([&] { return every_card_built(app.window(), app.state()); });
+    app.wait_until([&] { return members_researched(app.state()); });
     // The first pinned card shows its members.
     if (QWidget* toggle = named(app.window(), "tag-card-toggle")) click(toggle);
     QTest::mouseMove(&app.window(), QPoint(900, 60));
