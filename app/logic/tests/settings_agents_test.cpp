@@ -247,12 +247,14 @@ TEST(AgentSettingWriter, OneKeysWritesKeepTheirOrderWhateverOrderWorkersRunIn) {
   std::vector<std::function<void()>> queued;
   std::vector<std::pair<std::string, std::string>> stored;
   auto strands = std::make_shared<main::KeyStrands>(
-      [&](std::function<void()> work) { queued.push_back(std::move(work)); },
-      [&](const std::string& k, const std::string& v) { stored.emplace_back(k, v); });
-  strands->post("agent.enabled", "true");
-  strands->post("agent.enabled", "false");
-  strands->post("agent.cap.tags", "true");
-  strands->post("agent.enabled", "true");
+      [&](std::function<void()> work) { queued.push_back(std::move(work)); });
+  auto post = [&](const std::string& k, const std::string& v) {
+    strands->post(k, [&stored, k, v] { stored.emplace_back(k, v); });
+  };
+  post("agent.enabled", "true");
+  post("agent.enabled", "false");
+  post("agent.cap.tags", "true");
+  post("agent.enabled", "true");
   ASSERT_EQ(queued.size(), 2u) << "one worker per key";
   // The workers run in the reverse order of their start.
   queued[1]();
@@ -262,7 +264,7 @@ TEST(AgentSettingWriter, OneKeysWritesKeepTheirOrderWhateverOrderWorkersRunIn) {
                                     {"agent.enabled", "true"},
                                     {"agent.enabled", "false"},
                                     {"agent.enabled", "true"}}));
-  strands->post("agent.enabled", "false");
+  post("agent.enabled", "false");
   ASSERT_EQ(queued.size(), 3u) << "a finished key starts a new worker";
   queued[2]();
   EXPECT_EQ(stored.back(), (W{"agent.enabled", "false"}));

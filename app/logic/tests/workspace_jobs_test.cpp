@@ -1,13 +1,17 @@
 // The chart workspace jobs and their hooks on a real database: what each reports (toasts,
-// log lines, the mailbox), the export's file handling, the import's refusals, and the
-// dialogs the hooks ask before they start anything.
+// log lines, the mailbox), the export's file handling, the import's refusals, the
+// dialogs the hooks ask before they start anything, and the order one workspace's writes
+// run in.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "app/logic/jobs/workspace_jobs.h"
 #include "app/logic/main/launchers/workspace_hooks.h"
@@ -259,6 +263,110 @@ TEST_F(WorkspaceJobs, HooksAskForTheFileAndACancelStartsNothing) {
   EXPECT_EQ(lines("SELECT name FROM chart_workspaces ORDER BY name"),
             (std::vector<std::string>{"One", "One (copy)"}));
   EXPECT_TRUE(box().workspace_import.pending());
+}
+
+// The fixture's clock, except that the first wall() call waits until opened: a save reads
+// it before it writes anything, so the first save is held while later ones may run.
+class HoldFirstClock final : public data::Clock {
+ public:
+  explicit HoldFirstClock(std::shared_ptr<data::ManualClock> inner) : inner_(std::move(inner)) {}
+  TimePoint now() const override { return inner_->now(); }
+  std::chrono::system_clock::time_point wall() const override {
+    std::unique_lock lock(mu_);
+    if (!taken_) {
+      taken_ = true;
+      cv_.notify_all();
+      // Bounded, so a failing test cannot hang its worker.
+      cv_.wait_for(lock, 30s, [&] { return open_; });
+    }
+    return inner_->wall();
+  }
+  data::Wake sleep_until(TimePoint until, const data::CancelToken* cancel = nullptr) const override {
+    return inner_->sleep_until(until, cancel);
+  }
+  void call_at(asio::io_context& io, TimePoint until, std::function<void()> wake) const override {
+    inner_->call_at(io, until, std::move(wake));
+  }
+  void wait_held() const {
+    std::unique_lock lock(mu_);
+    cv_.wait_for(lock, 30s, [&] { return taken_; });
+  }
+  void open() const {
+    std::lock_guard lock(mu_);
+    open_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  std::shared_ptr<data::ManualClock> inner_;
+  mutable std::mutex mu_;
+  mutable std::condition_variable cv_;
+  mutable bool taken_ = false;
+  mutable bool open_ = false;
+};
+
+TEST_F(WorkspaceJobs, OneWorkspacesWritesRunInTheOrderAskedOnSeveralWorkers) {
+  using Step = std::function<void(state::JobSlots&)>;
+  using Events = std::vector<data::repo::WorkspaceAuditEvent>;
+  struct Case {
+    const char* name;
+    Step first;  // held in the store until the later steps have had a worker to run on
+    std::vector<Step> later;
+    std::vector<std::string> stored_while_held;
+    std::vector<std::string> stored;
+    std::vector<std::string> audited;
+  };
+  const std::vector<Case> cases = {
+      {"a later save stores its copy after the earlier one",
+       [](auto& s) { (*s.save_workspace_with_audit)(workspace("ws-1", "Old"), "chart.a", "first"); },
+       {[](auto& s) {
+         (*s.save_workspace_with_audit_many)(workspace("ws-1", "New"),
+                                             Events{{"chart.b", "second"}, {"chart.c", "third"}});
+       }},
+       {},
+       {"ws-1|New"},
+       {"chart.a|first", "chart.b|second", "chart.c|third"}},
+      {"a delete runs after the save before it",
+       [](auto& s) { (*s.save_workspace)(workspace("ws-1", "Old")); },
+       {[](auto& s) { (*s.delete_workspace)(core::WorkspaceId("ws-1")); }},
+       {},
+       {},
+       {"sync|saved workspace ws-1", "delete|deleted workspace ws-1"}},
+      {"another workspace's save does not wait",
+       [](auto& s) { (*s.save_workspace_with_audit)(workspace("ws-1", "Old"), "chart.a", "first"); },
+       {[](auto& s) { (*s.save_workspace_with_audit)(workspace("ws-2", "Two"), "chart.b", "other"); }},
+       {"ws-2|Two"},
+       {"ws-1|Old", "ws-2|Two"},
+       {"chart.b|other", "chart.a|first"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM chart_workspaces; DELETE FROM audit_log;");
+    runtime->shutdown();
+    data::RuntimeOptions ro;
+    ro.workers = 2;
+    ro.clock = clock;
+    runtime = std::move(data::Runtime::create(ro)).value();
+    auto held = std::make_shared<HoldFirstClock>(clock);
+    jobs::JobEnv held_env = env;
+    held_env.clock = held;
+    state::JobSlots slots;
+    main::install_workspace_hooks(slots, {runtime->handle(), held_env, nullptr});
+
+    c.first(slots);
+    held->wait_held();
+    for (const Step& step : c.later) step(slots);
+    // The free worker runs whatever was started before this no-op.
+    settle();
+    EXPECT_EQ(lines("SELECT id, name FROM chart_workspaces ORDER BY id"), c.stored_while_held);
+    held->open();
+    for (int i = 0; i < 30'000 && audit().size() < c.audited.size(); ++i) std::this_thread::sleep_for(1ms);
+    settle();
+    EXPECT_EQ(lines("SELECT id, name FROM chart_workspaces ORDER BY id"), c.stored);
+    EXPECT_EQ(audit(), c.audited);
+  }
+  EXPECT_TRUE(seen().empty());
+  EXPECT_EQ(logged.records().size(), 0u);
 }
 
 TEST(WorkspaceExportDirectory, IsTheConfiguredTextOrEmpty) {

@@ -72,12 +72,11 @@ void install_setting_launchers(state::JobSlots& j, const JobLauncherInputs& in) 
     });
   }
   // One key's writes in order: two quick flips of a switch store the last one.
-  auto strands = std::make_shared<KeyStrands>([rt](std::function<void()> work) { rt.spawn(std::move(work)); },
-                                              [env](const std::string& key, const std::string& value) {
-                                                jobs::agent_setting_save_job(env, key, value);
-                                              });
+  auto strands = std::make_shared<KeyStrands>([rt](KeyStrands::Work work) { rt.spawn(std::move(work)); });
   j.persist_agent_setting = launcher<void(const std::string&, const std::string&)>(
-      [strands](const std::string& key, const std::string& value) { strands->post(key, value); });
+      [strands, env](const std::string& key, const std::string& value) {
+        strands->post(key, [env, key, value] { jobs::agent_setting_save_job(env, key, value); });
+      });
   j.persist_onboarding_progress =
       launcher<void(const std::string&, bool)>([rt, env](const std::string& step, bool completed) {
         if (completed) {

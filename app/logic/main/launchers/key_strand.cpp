@@ -4,11 +4,11 @@
 
 namespace vek::app::main {
 
-void KeyStrands::post(const std::string& key, std::string value) {
+void KeyStrands::post(const std::string& key, Work write) {
   {
     std::lock_guard lock(mu_);
     auto [it, fresh] = pending_.try_emplace(key);
-    it->second.push_back(std::move(value));
+    it->second.push_back(std::move(write));
     if (!fresh) return;
   }
   spawn_([self = shared_from_this(), key] { self->drain(key); });
@@ -16,7 +16,7 @@ void KeyStrands::post(const std::string& key, std::string value) {
 
 void KeyStrands::drain(const std::string& key) {
   for (;;) {
-    std::string value;
+    Work write;
     {
       std::lock_guard lock(mu_);
       auto it = pending_.find(key);
@@ -25,10 +25,10 @@ void KeyStrands::drain(const std::string& key) {
         pending_.erase(it);
         return;
       }
-      value = std::move(it->second.front());
+      write = std::move(it->second.front());
       it->second.pop_front();
     }
-    write_(key, value);
+    write();
   }
 }
 

@@ -14,20 +14,19 @@ namespace vek::app::main {
 
 class KeyStrands : public std::enable_shared_from_this<KeyStrands> {
  public:
-  using Write = std::function<void(const std::string& key, const std::string& value)>;
-  using Spawn = std::function<void(std::function<void()>)>;
-  KeyStrands(Spawn spawn, Write write) : spawn_(std::move(spawn)), write_(std::move(write)) {}
+  using Work = std::function<void()>;
+  using Spawn = std::function<void(Work)>;
+  explicit KeyStrands(Spawn spawn) : spawn_(std::move(spawn)) {}
 
-  // Queues the value behind the key's earlier ones; starts a worker for the key when none runs.
-  void post(const std::string& key, std::string value);
+  // Queues the write behind the key's earlier ones; starts a worker for the key when none runs.
+  void post(const std::string& key, Work write);
 
  private:
   void drain(const std::string& key);
 
   Spawn spawn_;
-  Write write_;
   std::mutex mu_;
-  std::map<std::string, std::deque<std::string>> pending_;  // a key is present while its worker runs
+  std::map<std::string, std::deque<Work>> pending_;  // a key is present while its worker runs
 };
 
 }  // namespace vek::app::main

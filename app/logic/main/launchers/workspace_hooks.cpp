@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/logic/jobs/workspace_jobs.h"
+#include "app/logic/main/launchers/key_strand.h"
 #include "core/config/readers.h"
 
 namespace vek::app::main {
@@ -44,33 +45,41 @@ void install_workspace_hooks(state::JobSlots& slots, const WorkspaceHookInputs& 
   using workspace_hooks_detail::launcher;
   const data::RuntimeHandle rt = in.runtime;
   const jobs::JobEnv env = in.env;
+  // One workspace's writes in the order asked: two quick saves store the later copy and
+  // keep their audit rows in order; an export reads what the saves before it stored.
+  auto strands = std::make_shared<KeyStrands>([rt](KeyStrands::Work work) { rt.spawn(std::move(work)); });
   slots.save_workspace =
-      launcher<void(const core::ChartWorkspace&)>([rt, env](const core::ChartWorkspace& ws) {
-        rt.spawn([env, ws] { jobs::workspace_save_job(env, ws); });
+      launcher<void(const core::ChartWorkspace&)>([strands, env](const core::ChartWorkspace& ws) {
+        strands->post(ws.id.str(), [env, ws] { jobs::workspace_save_job(env, ws); });
       });
-  slots.delete_workspace = launcher<void(const core::WorkspaceId&)>([rt, env](const core::WorkspaceId& id) {
-    rt.spawn([env, id] { jobs::workspace_delete_job(env, id); });
-  });
+  slots.delete_workspace =
+      launcher<void(const core::WorkspaceId&)>([strands, env](const core::WorkspaceId& id) {
+        strands->post(id.str(), [env, id] { jobs::workspace_delete_job(env, id); });
+      });
   slots.save_workspace_with_audit =
       launcher<void(const core::ChartWorkspace&, const std::string&, const std::string&)>(
-          [rt, env](const core::ChartWorkspace& ws, const std::string& action, const std::string& detail) {
-            rt.spawn(
-                [env, ws, action, detail] { jobs::workspace_save_with_audit_job(env, ws, action, detail); });
+          [strands, env](const core::ChartWorkspace& ws, const std::string& action,
+                         const std::string& detail) {
+            strands->post(ws.id.str(), [env, ws, action, detail] {
+              jobs::workspace_save_with_audit_job(env, ws, action, detail);
+            });
           });
   slots.save_workspace_with_audit_many =
       launcher<void(const core::ChartWorkspace&, const std::vector<data::repo::WorkspaceAuditEvent>&)>(
-          [rt, env](const core::ChartWorkspace& ws,
-                    const std::vector<data::repo::WorkspaceAuditEvent>& events) {
-            rt.spawn([env, ws, events] { jobs::workspace_save_with_audit_many_job(env, ws, events); });
+          [strands, env](const core::ChartWorkspace& ws,
+                         const std::vector<data::repo::WorkspaceAuditEvent>& events) {
+            strands->post(ws.id.str(),
+                          [env, ws, events] { jobs::workspace_save_with_audit_many_job(env, ws, events); });
           });
   if (!in.chooser) return;
   const auto chooser = in.chooser;
   slots.export_workspace = launcher<void(const core::WorkspaceId&, const std::string&, const std::string&)>(
-      [rt, env, chooser](const core::WorkspaceId& id, const std::string& suggested,
-                         const std::string& start) {
+      [strands, env, chooser](const core::WorkspaceId& id, const std::string& suggested,
+                              const std::string& start) {
         auto path = chooser->save_panel(export_panel(start, suggested));
         if (!path) return;
-        rt.spawn([env, id, path = std::move(*path)] { jobs::workspace_export_job(env, id, path); });
+        strands->post(id.str(),
+                      [env, id, path = std::move(*path)] { jobs::workspace_export_job(env, id, path); });
       });
   slots.import_workspace = launcher<void(const std::string&)>([rt, env, chooser](const std::string& start) {
     auto path = chooser->open_panel(import_panel(start));

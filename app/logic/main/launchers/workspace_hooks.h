@@ -1,5 +1,6 @@
 #pragma once
-// The chart page's workspace hooks: each starts one job on the runtime and returns at once.
+// The chart page's workspace hooks: each starts one job on the runtime and returns at once;
+// the saves, deletes and exports of one workspace run one after another in the order asked.
 // Export and import first ask for the file on the calling (main) thread; a cancelled
 // dialog starts nothing.
 
