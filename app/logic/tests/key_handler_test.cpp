@@ -16,6 +16,7 @@
 #include "app/logic/sortable/state.h"
 #include "app/logic/tests/startup_fakes.h"
 #include "app/logic/tests/ui_context_fixture.h"
+#include "core/config/config.h"
 #include "core/keymap/builtin.h"
 #include "log/log.h"
 
@@ -517,17 +518,27 @@ TEST(KeyActions, EveryActionAgainstTheWindowState) {
        [](W& w) { EXPECT_EQ(w.s.flows.account_form_request.get_untracked(), state::AccountFormRequest::NewFromCommand); }},
       {"open a workspace file", plain(Kind::OpenWorkspace), View::Chart, nothing, KeyResult::Consumed,
        {"import_ws:"}, nothing},
-      {"a new workspace", plain(Kind::NewWorkspace), View::Overview, nothing, KeyResult::Consumed,
-       {"save_ws:Unnamed workspace"},
+      {"a new workspace from the chart settings", plain(Kind::NewWorkspace), View::Overview,
+       [](W& w) {
+         core::config::LayeredConfig layers;
+         layers.user = core::config::parse_toml("[charts]\ndefault_layout = 'two_h'\ndefault_type = 'candles'\n"
+                                                "default_range = '1Y'\n")
+                           .value();
+         w.s.prefs.config.set(layers);
+       },
+       KeyResult::Consumed, {"save_ws:Unnamed workspace"},
        [](W& w) {
          EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Chart);
          ASSERT_EQ(w.s.chart.workspace_list.get_untracked().size(), 1u);
          const auto id = w.s.chart.workspace_list.get_untracked()[0].id;
          EXPECT_EQ(w.s.chart.current_workspace.get_untracked(), id);
          const core::ChartWorkspace ws = w.s.chart.workspaces.get_untracked().at(id);
-         EXPECT_EQ(ws.panes.size(), 1u);
-         EXPECT_EQ(ws.panes[0].chart_type.kind, core::ChartType::Kind::Area);
-         EXPECT_EQ(ws.time_range.kind, core::TimeRange::Kind::All);
+         EXPECT_EQ(ws.layout, core::LayoutPreset::TwoHorizontal);
+         ASSERT_EQ(ws.panes.size(), 2u);
+         for (const core::Pane& pane : ws.panes)
+           EXPECT_EQ(pane.chart_type.kind, core::ChartType::Kind::Candlestick);
+         EXPECT_EQ(ws.time_range.kind, core::TimeRange::Kind::Year1);
+         EXPECT_TRUE(ws.auto_named);
        }},
       {"save the workspace to a file", plain(Kind::SaveWorkspace), View::Chart,
        [](W& w) { kh_open_workspace(w.s, kh_workspace("w1", core::LayoutPreset::Single, core::TimeRange::Kind::All)); },

@@ -525,9 +525,10 @@ KeyResult run_action(const KeyHandler& h, const core::keymap::KeymapAction& acti
       call(slots.jobs.import_workspace, export_folder(s).value_or(std::string()));
       return KeyResult::Consumed;
     case Kind::NewWorkspace:
-      (void)workspace::create_workspace(s.nav.current_view, s.chart.workspace_list, s.chart.current_workspace,
+      (void)workspace::create_workspace(s.prefs.config, s.chart.workspace_list, s.chart.current_workspace,
                                         s.chart.workspaces, slots.jobs.save_workspace,
                                         h.clock ? h.clock->wall() : data::SystemClock().wall());
+      show(s, View::Chart);
       return KeyResult::Consumed;
     case Kind::SaveWorkspace:
       if (const auto ws = active_workspace(s))

@@ -497,26 +497,43 @@ void remove_workspace(const core::WorkspaceId& id, size_t position, state::Signa
   workspace_detail::call(delete_hook, id);
 }
 
-core::ChartWorkspace create_workspace(state::Signal<state::View> current_view,
-                                      state::Signal<std::vector<data::repo::WorkspaceSummary>> list,
+core::ChartWorkspace create_workspace(state::Signal<core::config::LayeredConfig> config,
+                                      state::Signal<WorkspaceList> list,
                                       state::Signal<std::optional<core::WorkspaceId>> current,
-                                      state::Signal<std::map<core::WorkspaceId, core::ChartWorkspace>> loaded,
+                                      state::Signal<WorkspaceMap> loaded,
                                       const state::Launcher<void(const core::ChartWorkspace&)>& save,
                                       core::Instant now) {
-  core::ChartWorkspace ws;
-  ws.id = core::WorkspaceId::mint();
-  ws.name = std::string(workspace_detail::kUnnamed);
-  ws.time_range.kind = core::TimeRange::Kind::All;
-  core::Pane pane;
-  pane.chart_type.kind = core::ChartType::Kind::Area;
-  ws.panes.push_back(std::move(pane));
-  list.update([&](std::vector<data::repo::WorkspaceSummary>& rows) {
+  namespace d = workspace_detail;
+  core::ChartWorkspace ws = config.with_untracked([&](const core::config::LayeredConfig& layers) {
+    using P = core::LayoutPreset;
+    P layout = P::Single;
+    const auto layout_read = core::config::get_string(layers, "charts.default_layout");
+    if (const std::string* t = layout_read.get()) {
+      if (*t == "two_h") layout = P::TwoHorizontal;
+      if (*t == "two_v") layout = P::TwoVertical;
+      if (*t == "three") layout = P::Three;
+      if (*t == "two_by_two") layout = P::TwoByTwo;
+    }
+    const auto sync_read = core::config::get_bool(layers, "charts.default_crosshair_sync");
+    const bool* sync = sync_read.get();
+    core::Pane pane = blank_pane(chart_shell::default_type_setting(layers));
+    pane.crosshair_synced = sync ? *sync : true;
+    core::ChartWorkspace out;
+    out.id = core::WorkspaceId::mint();
+    out.name = std::string(d::kUnnamed);
+    out.interval.kind = core::Interval::Kind::Daily;
+    out.time_range = chart_shell::default_range_setting(layers);
+    out.auto_named = true;
+    out.panes.assign(d::capacity(layout), pane);
+    d::place_panes(out, layout);
+    return out;
+  });
+  list.update([&](WorkspaceList& rows) {
     rows.push_back({ws.id, ws.name, std::chrono::floor<std::chrono::seconds>(now)});
   });
-  loaded.update([&](auto& map) { map.insert_or_assign(ws.id, ws); });
+  loaded.update([&](WorkspaceMap& map) { map.insert_or_assign(ws.id, ws); });
   current.set(ws.id);
-  current_view.set(state::View::Chart);
-  if (save && *save) (*save)(ws);
+  d::call(save, ws);
   return ws;
 }
 
@@ -863,38 +880,8 @@ void set_primary_drawings(const Context& c, std::vector<core::Drawing> drawings)
 // Workspace tabs and page actions.
 
 void new_workspace(const Context& c) {
-  namespace d = workspace_detail;
-  const core::Instant now = d::now_of(c);
-  core::ChartWorkspace ws = c.page.config.with_untracked([&](const core::config::LayeredConfig& layers) {
-    using P = core::LayoutPreset;
-    P layout = P::Single;
-    const auto layout_read = core::config::get_string(layers, "charts.default_layout");
-    if (const std::string* t = layout_read.get()) {
-      if (*t == "two_h") layout = P::TwoHorizontal;
-      if (*t == "two_v") layout = P::TwoVertical;
-      if (*t == "three") layout = P::Three;
-      if (*t == "two_by_two") layout = P::TwoByTwo;
-    }
-    const auto sync_read = core::config::get_bool(layers, "charts.default_crosshair_sync");
-    const bool* sync = sync_read.get();
-    core::Pane pane = blank_pane(chart_shell::default_type_setting(layers));
-    pane.crosshair_synced = sync ? *sync : true;
-    core::ChartWorkspace out;
-    out.id = core::WorkspaceId::mint();
-    out.name = std::string(d::kUnnamed);
-    out.interval.kind = core::Interval::Kind::Daily;
-    out.time_range = chart_shell::default_range_setting(layers);
-    out.auto_named = true;
-    out.panes.assign(d::capacity(layout), pane);
-    d::place_panes(out, layout);
-    return out;
-  });
-  c.page.workspace_list.update([&](WorkspaceList& rows) {
-    rows.push_back({ws.id, ws.name, std::chrono::floor<std::chrono::seconds>(now)});
-  });
-  c.page.open_workspaces.update([&](WorkspaceMap& map) { map.insert_or_assign(ws.id, ws); });
-  c.page.current_workspace_id.set(ws.id);
-  d::save_plain(c, ws);
+  (void)create_workspace(c.page.config, c.page.workspace_list, c.page.current_workspace_id,
+                         c.page.open_workspaces, c.hooks.save, workspace_detail::now_of(c));
 }
 
 void select_tab(const Context& c, const std::string& id) {

@@ -1,6 +1,6 @@
 #pragma once
 // Workspace operations the chart page, the sidebar, the palette and the keys share: a new
-// blank workspace, the file name an exported workspace is offered under, and the texts
+// workspace from the chart settings, the file name an exported workspace is offered under, and the texts
 // the audit log keeps of a drawing and an indicator; and the chart page's changes of its
 // open workspace. Every change is made in place on the current workspace's entry of the
 // open workspaces, in one update, and a full copy goes to the richest store hook present
@@ -24,16 +24,6 @@
 #include "data/clock.h"
 
 namespace vek::app::workspace {
-
-// A blank workspace ("Unnamed workspace", one empty Area pane, Single layout, Daily, All)
-// under a new id: listed last, loaded, made current and shown on the chart page, then
-// handed to `save` when there is one.
-core::ChartWorkspace create_workspace(state::Signal<state::View> current_view,
-                                      state::Signal<std::vector<data::repo::WorkspaceSummary>> list,
-                                      state::Signal<std::optional<core::WorkspaceId>> current,
-                                      state::Signal<std::map<core::WorkspaceId, core::ChartWorkspace>> loaded,
-                                      const state::Launcher<void(const core::ChartWorkspace&)>& save,
-                                      core::Instant now);
 
 // ASCII letters and digits lower-cased; every run of other characters one "-", none at
 // either end; "workspace-" and the id when nothing is left.
@@ -114,7 +104,17 @@ std::vector<ChartAuditEvent> drawing_events(const std::string& workspace_id, siz
                                             const std::vector<core::Drawing>& before,
                                             const std::vector<core::Drawing>& after);
 
-// Rename and delete, for the page, its menus and the sidebar.
+// New, rename and delete, for the page, its menus, the sidebar and the keys.
+
+// A workspace of the chart settings' layout, type, crosshair sync and range ("Unnamed
+// workspace", Daily, auto-named) under a new id: listed last, loaded, made current, then
+// handed to `save` when there is one.
+core::ChartWorkspace create_workspace(state::Signal<core::config::LayeredConfig> config,
+                                      state::Signal<WorkspaceList> list,
+                                      state::Signal<std::optional<core::WorkspaceId>> current,
+                                      state::Signal<WorkspaceMap> loaded,
+                                      const state::Launcher<void(const core::ChartWorkspace&)>& save,
+                                      core::Instant now);
 
 // Trimmed; a blank name, an unknown id or the same name change nothing. Clears
 // `auto_named`, refreshes the list entry and hands a copy to `save`.
@@ -161,8 +161,7 @@ void set_primary_drawings(const Context& c, std::vector<core::Drawing> drawings)
 
 // Workspace tabs and page actions.
 
-// A workspace of the chart settings' layout, type, crosshair sync and range, listed last,
-// made current and saved.
+// create_workspace over the page's signals and its plain save.
 void new_workspace(const Context& c);
 void select_tab(const Context& c, const std::string& id);
 void close_tab(const Context& c, const std::string& id);
