@@ -1,7 +1,6 @@
 #include "app/ui/frame/window_frame.h"
 
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <chrono>
@@ -26,8 +25,8 @@
 #include "app/ui/notices/toast_stack.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/views/first_launch/entrance_reveal.h"
+#include "app/ui/views/settings/about_view.h"
 #include "data/clock.h"
-#include "data/update/self_update.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {
@@ -176,13 +175,8 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   main_style.min_width = Length::px(0);
   auto* main_column = box(toolkit::Axis::Column, main_style);
   if (!in.update.restart) {
-    // Restarts into the installed update: the relauncher waits for this process, and the
-    // quit is queued so the click that asked finishes first.
     in.update.restart = [progress = s.flows.update_progress] {
-      data::self_update::relaunch(progress.get_untracked().bundle_path, [] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-      });
+      ui::settings::relaunch_into_update(progress.get_untracked().bundle_path);
     };
   }
   std::function<void()> update_restart = in.update.restart;
