@@ -4,6 +4,7 @@
 
 #include "app/logic/main/window/view_switch.h"
 #include "app/logic/views/palette/catalog.h"
+#include "app/logic/views/settings/about.h"
 #include "data/net/environment.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
@@ -173,16 +174,7 @@ void open_settings_at(const state::AppState& s, const std::string& category) {
 
 void check_for_updates(const state::AppState& s) {
   open_settings_at(s, "About");
-  if (s.flows.update_checking.get_untracked()) return;
-  if (s.status.network_state.get_untracked() == 2) {
-    s.flows.update_check_message.set(std::string("You appear to be offline."));
-    return;
-  }
-  reactive::batch([&] {
-    s.flows.update_check_message.set(std::nullopt);
-    s.flows.update_checking.set(true);
-  });
-  s.update_check_request.notify();
+  settings::start_update_check(settings::run_about_inputs(s).card);
 }
 
 }  // namespace app_menu_detail

@@ -128,15 +128,23 @@ void update_button_click(const UpdateCardInputs& in) {
       if (in.relaunch) in.relaunch(v.phase.bundle_path);
       return;
     case UpdateClick::Install: in.install.notify(); return;
-    case UpdateClick::Offline: in.message.set(std::string(update_flow::kOfflineMessage)); return;
-    case UpdateClick::Check:
-      reactive::batch([&] {
-        in.message.set(std::nullopt);
-        in.checking.set(true);
-      });
-      in.check.notify();
-      return;
+    case UpdateClick::Offline:
+    case UpdateClick::Check: start_update_check(in); return;
   }
+}
+
+void start_update_check(const UpdateCardInputs& in) {
+  const UpdateCardValues v = read_update_card_untracked(in);
+  if (v.checking) return;
+  if (v.offline) {
+    in.message.set(std::string(update_flow::kOfflineMessage));
+    return;
+  }
+  reactive::batch([&] {
+    in.message.set(std::nullopt);
+    in.checking.set(true);
+  });
+  in.check.notify();
 }
 
 void open_download_page(const UpdateCardInputs& in) {

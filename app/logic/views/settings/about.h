@@ -71,10 +71,11 @@ bool update_button_disabled(const UpdateCardValues& v);
 // What a click of the button does in a state.
 enum class UpdateClick : uint8_t { Nothing, Relaunch, Install, Check, Offline };
 UpdateClick update_click_kind(const UpdateCardValues& v);
-// The click: reads the signals again untracked and relaunches, installs, checks (the
-// notice cleared and the checking flag set first) or, offline, only sets "You appear to be
-// offline.". A second click before the check ends starts nothing.
+// The click: reads the signals again untracked and relaunches, installs or starts a check.
 void update_button_click(const UpdateCardInputs& in);
+// A check, from the card or the menu: nothing while one runs; offline, only "You appear to
+// be offline."; else the notice cleared and the checking flag set, then the check trigger.
+void start_update_check(const UpdateCardInputs& in);
 // Opens the download page on a thread of its own; returns at once.
 void open_download_page(const UpdateCardInputs& in);
 
