@@ -10,8 +10,7 @@
 
 #include "app/logic/components/select.h"
 #include "app/logic/config/config.h"
-#include "app/logic/panic_hook.h"
-#include "app/logic/tests/temp_dir.h"
+#include "app/logic/tests/settings_draft_fixture.h"
 #include "app/logic/views/settings/charts.h"
 #include "app/logic/views/settings/draft.h"
 #include "core/config/config.h"
@@ -106,19 +105,12 @@ TEST(ChartsSection, DrawingsStartFromTheirKeysWithTheBuiltInsAsFallback) {
   EXPECT_TRUE(set.extend.get_untracked());
 }
 
-class ChartsDraft : public ::testing::Test {
+class ChartsDraft : public SettingsDraftFixture {
  protected:
-  void SetUp() override {
-    panic_hook::set_main_thread();
-    scope = reactive::Scope::root().child();
-  }
-  void TearDown() override { scope.dispose(); }
   // The drawings group's signals over the folder's user.toml, bound as the page binds them.
   void build(const std::string& toml) {
-    if (!toml.empty()) std::ofstream(dir / "user.toml") << toml;
+    load(toml);
     scope.run([&] {
-      live = reactive::create_signal(config::load_or_empty(dir.path()));
-      draft = create_draft();
       d = starting_drawings(live.get_untracked());
       bind_live_text(draft, live, d.color, d.color.get_untracked(), kDrawingColorKey);
       bind_live_number(draft, live, d.width, d.width.get_untracked(), kDrawingWidthKey, 1,
@@ -130,10 +122,6 @@ class ChartsDraft : public ::testing::Test {
       bind_live_switch(draft, live, d.extend, d.extend.get_untracked(), kFibExtendKey);
     });
   }
-  testing::TempDir dir;
-  reactive::Scope scope;
-  reactive::Signal<core::config::LayeredConfig> live;
-  SettingsDraft draft;
   DrawingFields d;
 };
 

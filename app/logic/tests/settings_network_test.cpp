@@ -10,9 +10,8 @@
 #include "app/logic/components/select.h"
 #include "app/logic/config/config.h"
 #include "app/logic/main/effects/config_followers.h"
-#include "app/logic/panic_hook.h"
 #include "app/logic/state/app_state.h"
-#include "app/logic/tests/temp_dir.h"
+#include "app/logic/tests/settings_draft_fixture.h"
 #include "app/logic/views/settings/draft.h"
 #include "app/logic/views/settings/network.h"
 #include "core/config/config.h"
@@ -64,19 +63,12 @@ TEST(NetworkSection, StartingValuesFallBackAndAHandWrittenIntervalShowsTheFirstC
   }
 }
 
-class NetworkDraft : public ::testing::Test {
+class NetworkDraft : public SettingsDraftFixture {
  protected:
-  void SetUp() override {
-    panic_hook::set_main_thread();
-    scope = reactive::Scope::root().child();
-  }
-  void TearDown() override { scope.dispose(); }
   // The section's signals over the folder's user.toml, bound as the page binds them.
   void build(const std::string& toml) {
-    if (!toml.empty()) std::ofstream(dir / "user.toml") << toml;
+    load(toml);
     scope.run([&] {
-      live = reactive::create_signal(config::load_or_empty(dir.path()));
-      draft = create_draft();
       const uint64_t now = starting_interval(live.get_untracked());
       interval = reactive::create_signal(now);
       choice = reactive::create_signal(std::to_string(now));
@@ -87,10 +79,6 @@ class NetworkDraft : public ::testing::Test {
       bind_text(draft, hours, hours_now, kMarketHoursKey);
     });
   }
-  testing::TempDir dir;
-  reactive::Scope scope;
-  reactive::Signal<core::config::LayeredConfig> live;
-  SettingsDraft draft;
   reactive::Signal<uint64_t> interval;
   reactive::Signal<std::string> choice;
   reactive::Signal<std::string> hours;
