@@ -292,9 +292,14 @@ theme::StyleRecord account_actions_style() {
 }
 
 theme::StyleRecord account_action_button_style(bool secondary_text) {
+  return caption_button_style(secondary_text ? core::theme::ThemeToken::TextSecondary
+                                             : core::theme::ThemeToken::TextPrimary);
+}
+
+theme::StyleRecord caption_button_style(core::theme::ThemeToken text) {
   using namespace accounts_section_detail;
   const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t, t.fonts.size_caption, secondary_text ? T::TextSecondary : T::TextPrimary);
+  StyleRecord s = scaled_text(t, t.fonts.size_caption, text);
   s.set_padding(10, 4);
   s.set_border(1, theme::color(t, T::BorderSubtle));
   s.radius = 6;
@@ -323,15 +328,19 @@ theme::StyleRecord editor_line_style(double gap) {
 }
 
 theme::StyleRecord account_name_input_style() {
+  return text_field_style({280, 120, 5, core::theme::ThemeToken::BorderDefault, 6});
+}
+
+theme::StyleRecord text_field_style(const TextFieldLook& look) {
   using namespace accounts_section_detail;
   const core::theme::Theme t = theme::current();
   StyleRecord s = scaled_text(t, t.fonts.size_body, T::TextPrimary);
-  s.width = Length::px(280);
+  s.width = Length::px(look.width);
   s.flex_shrink = 1;
-  s.min_width = Length::px(120);
-  s.set_padding(8, 5);
-  s.set_border(1, theme::color(t, T::BorderDefault));
-  s.radius = 6;
+  s.min_width = Length::px(look.min_width);
+  s.set_padding(8, look.padding_y);
+  s.set_border(1, theme::color(t, look.border));
+  s.radius = look.radius;
   s.background = theme::color(t, T::BgElevated);
   return s;
 }

@@ -18,6 +18,7 @@
 #include "app/logic/theme/style_record.h"
 #include "core/config/config.h"
 #include "core/records.h"
+#include "core/theme/token.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::settings {
@@ -173,10 +174,23 @@ theme::StyleRecord account_synced_text_style();
 theme::StyleRecord account_actions_style();
 // Padding 10 × 4, BorderSubtle, radius 6, BgSurface, caption size; BgHover on hover.
 theme::StyleRecord account_action_button_style(bool secondary_text = false);
+// The same button with its text in `text`: the settings sections' small buttons.
+theme::StyleRecord caption_button_style(core::theme::ThemeToken text);
 // The editor: a column indented 22 px, 10 px gaps; its lines.
 theme::StyleRecord account_editor_style();
 theme::StyleRecord editor_line_style(double gap);
+// 280 px, shrinking to 120, padding 8 × 5, BorderDefault, radius 6.
 theme::StyleRecord account_name_input_style();
+// A settings text field: body size, TextPrimary on BgElevated, a 1 px border, padding 8 ×
+// `padding_y`, `width` px shrinking to `min_width`.
+struct TextFieldLook {
+  double width;
+  double min_width;
+  double padding_y;
+  core::theme::ThemeToken border;
+  double radius;
+};
+theme::StyleRecord text_field_style(const TextFieldLook& look);
 // 18 px circle of the tag colour; a 2 px TextPrimary ring when selected, else on hover.
 theme::StyleRecord account_color_swatch_style(core::TagColor tag, bool selected);
 // Caption size, TextSecondary, padding 8 × 2, 1 px BorderSubtle.

@@ -7,6 +7,7 @@
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"
+#include "app/logic/views/settings/accounts.h"
 #include "core/unicode.h"
 
 namespace vek::app::settings {
@@ -194,44 +195,17 @@ theme::StyleRecord create_row_style() {
 
 theme::StyleRecord tag_name_input_style() {
   using namespace tags_section_detail;
-  const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t, t.fonts.size_body, T::TextPrimary);
-  s.width = Length::px(240);
-  s.flex_shrink = 1;
-  s.min_width = Length::px(120);
-  s.set_padding(8, 5);
-  s.set_border(1, theme::color(t, T::BorderSubtle));
-  s.radius = 6;
-  s.background = theme::color(t, T::BgElevated);
-  return s;
+  return text_field_style({240, 120, 5, T::BorderSubtle, 6});
 }
 
 theme::StyleRecord accent_box_style() {
   using namespace tags_section_detail;
-  const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t, t.fonts.size_body, T::TextPrimary);
-  s.width = Length::px(220);
-  s.flex_shrink = 1;
-  s.min_width = Length::px(100);
-  s.set_padding(8, 3);
-  s.set_border(1, theme::color(t, T::TextAccent));
-  s.radius = 4;
-  s.background = theme::color(t, T::BgElevated);
-  return s;
+  return text_field_style({220, 100, 3, T::TextAccent, 4});
 }
 
 theme::StyleRecord danger_button_style(bool negative) {
   using namespace tags_section_detail;
-  const core::theme::Theme t = theme::current();
-  StyleRecord s = scaled_text(t, t.fonts.size_caption, negative ? T::TextNegative : T::TextPrimary);
-  s.set_padding(10, 4);
-  s.set_border(1, theme::color(t, T::BorderSubtle));
-  s.radius = 6;
-  s.background = theme::color(t, T::BgSurface);
-  s.cursor = theme::Cursor::Pointer;
-  s.flex_shrink = 0;
-  s.hover.edit().background = theme::color(t, T::BgHover);
-  return s;
+  return caption_button_style(negative ? T::TextNegative : T::TextPrimary);
 }
 
 theme::StyleRecord tag_color_dot_style(core::TagColor color) {
