@@ -46,41 +46,13 @@ const std::vector<std::string> kFamilies = {
 
 // A context whose files hold `user` (and `local`) and whose preferences start as given.
 SettingsContext context(const std::string& user, const std::string& local = {}, bool hide_amounts = false) {
-  SettingsContext ctx;
-  core::config::LayeredConfig layers;
-  if (auto u = core::config::parse_toml(user); u.ok()) layers.user = *u;
-  if (auto l = core::config::parse_toml(local); l.ok()) layers.local = *l;
-  ctx.draft = app::settings::create_draft();
-  ctx.config = reactive::create_signal(layers);
-  ctx.disk_layers = [layers] { return layers; };
+  SettingsContext ctx = settings_context(user, local);
   ctx.prefs.theme = reactive::create_signal(app::theme::current());
   ctx.prefs.ui_font_family = reactive::create_signal(std::string("@theme-default"));
   ctx.prefs.hide_amounts = reactive::create_signal(hide_amounts);
   ctx.prefs.allocation_exclude_cash = reactive::create_signal(false);
   ctx.prefs.motion = reactive::create_signal(core::config::MotionConfig{});
   return ctx;
-}
-
-// A page column `width` by `height` as the settings page lays a section out: the body and
-// its frame in a scroll area, on the page's background.
-QWidget* column(QWidget* content, double width, double height = 1000) {
-  auto* frame = toolkit::box(toolkit::Axis::Column, app::settings::page_frame_style);
-  frame->add(content);
-  auto* body = toolkit::box(toolkit::Axis::Column, app::settings::page_body_style);
-  body->add(frame);
-  auto* inner = new toolkit::View(toolkit::Axis::Column);
-  inner->add(body);
-  if (auto* rows = qobject_cast<QBoxLayout*>(inner->layout())) rows->addStretch(1);
-  QScrollArea* area = toolkit::transparent_scroll_area(inner);
-  area->setFixedSize(static_cast<int>(width), static_cast<int>(height));
-  auto* box = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(box, [] {
-    StyleRecord s;
-    s.background = app::theme::color(core::theme::ThemeToken::BgPrimary);
-    return s;
-  });
-  box->add(area);
-  return box;
 }
 
 // States side by side from their top, each as tall as it needs (a wrapping row would lay
@@ -143,13 +115,44 @@ void scroll_to_shortcut(QWidget* root, const std::string& row) {
 }  // namespace settings_sections_parts
 }  // namespace
 
+app::settings::SettingsContext settings_context(const std::string& user, const std::string& local) {
+  app::settings::SettingsContext ctx;
+  core::config::LayeredConfig layers;
+  if (auto u = core::config::parse_toml(user); u.ok()) layers.user = *u;
+  if (auto l = core::config::parse_toml(local); l.ok()) layers.local = *l;
+  ctx.draft = app::settings::create_draft();
+  ctx.config = reactive::create_signal(layers);
+  ctx.disk_layers = [layers] { return layers; };
+  return ctx;
+}
+
+QWidget* settings_column(QWidget* content, double width, double height) {
+  auto* frame = toolkit::box(toolkit::Axis::Column, app::settings::page_frame_style);
+  frame->add(content);
+  auto* body = toolkit::box(toolkit::Axis::Column, app::settings::page_body_style);
+  body->add(frame);
+  auto* inner = new toolkit::View(toolkit::Axis::Column);
+  inner->add(body);
+  if (auto* rows = qobject_cast<QBoxLayout*>(inner->layout())) rows->addStretch(1);
+  QScrollArea* area = toolkit::transparent_scroll_area(inner);
+  area->setFixedSize(static_cast<int>(width), static_cast<int>(height));
+  auto* box = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(box, [] {
+    app::theme::StyleRecord s;
+    s.background = app::theme::color(core::theme::ThemeToken::BgPrimary);
+    return s;
+  });
+  box->add(area);
+  return box;
+}
+
 void settings_appearance_sheet(toolkit::View& page) {
   using namespace settings_sections_parts;
   auto* row = side_by_side();
-  row->add(captioned(
-      QStringLiteral("loaded: the theme, Theme default font, motion on"),
-      column(ui::settings::appearance_page(context("[ui]\ntheme = \"One Dark Vek\"\n"), kFamilies, false),
-             760)));
+  row->add(captioned(QStringLiteral("loaded: the theme, Theme default font, motion on"),
+                     settings_column(ui::settings::appearance_page(
+                                         context("[ui]\ntheme = \"One Dark Vek\"\n"), kFamilies, false),
+                                     760)));
   auto* right = new toolkit::View(toolkit::Axis::Column);
   auto picker = std::make_shared<components::SearchSelectSpec>();
   picker->options = app::settings::font_family_options(kFamilies);
@@ -165,11 +168,13 @@ void settings_appearance_sheet(toolkit::View& page) {
   auto* second = side_by_side();
   second->add(captioned(
       QStringLiteral("reduce-motion-detected: the OS asks for reduced motion; ui.font_size in local.toml"),
-      column(ui::settings::appearance_page(context("", "[ui]\nfont_size = 14\n"), kFamilies, true), 760)));
-  second->add(captioned(QStringLiteral("amounts-hidden: Hide Amounts on, from user.toml"),
-                        column(ui::settings::appearance_page(context("[ui]\nhide_amounts = true\n", "", true),
-                                                             kFamilies, false),
-                               760)));
+      settings_column(ui::settings::appearance_page(context("", "[ui]\nfont_size = 14\n"), kFamilies, true),
+                      760)));
+  second->add(captioned(
+      QStringLiteral("amounts-hidden: Hide Amounts on, from user.toml"),
+      settings_column(
+          ui::settings::appearance_page(context("[ui]\nhide_amounts = true\n", "", true), kFamilies, false),
+          760)));
   page.add(second);
 }
 
@@ -177,13 +182,13 @@ void settings_performance_sheet(toolkit::View& page) {
   using namespace settings_sections_parts;
   auto* row = side_by_side();
   row->add(captioned(QStringLiteral("defaults: no performance table"),
-                     column(ui::settings::performance_page(context("")), 760, 420)));
+                     settings_column(ui::settings::performance_page(context("")), 760, 420)));
   row->add(captioned(
       QStringLiteral("user-values: 0.045, 0.99 and a Sortino target; the confidence from local.toml"),
-      column(ui::settings::performance_page(
-                 context("[performance]\nrisk_free_rate = 0.045\nsortino_target = 0.08\n",
-                         "[performance]\nvar_confidence = 0.99\n")),
-             760)));
+      settings_column(ui::settings::performance_page(
+                          context("[performance]\nrisk_free_rate = 0.045\nsortino_target = 0.08\n",
+                                  "[performance]\nvar_confidence = 0.99\n")),
+                      760)));
   page.add(row);
 }
 
@@ -191,18 +196,18 @@ void settings_allocation_sheet(toolkit::View& page) {
   using namespace settings_sections_parts;
   auto* row = side_by_side();
   row->add(captioned(QStringLiteral("defaults: no allocation table"),
-                     column(ui::settings::allocation_page(context("")), 760)));
+                     settings_column(ui::settings::allocation_page(context("")), 760)));
   const std::string configured =
       "[allocation]\ndefault_scheme = \"sector\"\ncenter_summary = \"weight\"\ntarget_drift_threshold = "
       "0.05\n"
       "session_filter_persist = false\n[allocation.targets]\nequity = 0.6\netf = 0.2\nfixed_income = 0.15\n"
       "cash = 0.05\n";
   row->add(captioned(QStringLiteral("configured: sector, weight, 5%, four targets; Remember off"),
-                     column(ui::settings::allocation_page(context(configured)), 760)));
+                     settings_column(ui::settings::allocation_page(context(configured)), 760)));
   row->add(captioned(QStringLiteral("narrow-720: the page column at 720 px; Default Scheme from local.toml"),
-                     column(ui::settings::allocation_page(
-                                context(configured, "[allocation]\ndefault_scheme = \"region\"\n")),
-                            720)));
+                     settings_column(ui::settings::allocation_page(
+                                         context(configured, "[allocation]\ndefault_scheme = \"region\"\n")),
+                                     720)));
   page.add(row);
 }
 
@@ -210,20 +215,20 @@ void settings_keyboard_sheet(toolkit::View& page) {
   using namespace settings_sections_parts;
   auto* row = side_by_side();
   row->add(captioned(QStringLiteral("default-layers: no keymap setting, the custom shortcuts below"),
-                     column(ui::settings::keyboard_page(keyboard_context("")), 760, 1100)));
-  row->add(
-      captioned(QStringLiteral("vim-on: keymap = [\"vim\"] in user.toml, the switch on"),
-                column(ui::settings::keyboard_page(keyboard_context("keymap = [\"vim\"]\n")), 760, 1100)));
-  row->add(
-      captioned(QStringLiteral("narrow-720: the page column at 720 px, keymap in local.toml"),
-                column(ui::settings::keyboard_page(keyboard_context("", "keymap = [\"mine\", \"vim\"]\n")),
-                       720, 1100)));
+                     settings_column(ui::settings::keyboard_page(keyboard_context("")), 760, 1100)));
+  row->add(captioned(
+      QStringLiteral("vim-on: keymap = [\"vim\"] in user.toml, the switch on"),
+      settings_column(ui::settings::keyboard_page(keyboard_context("keymap = [\"vim\"]\n")), 760, 1100)));
+  row->add(captioned(
+      QStringLiteral("narrow-720: the page column at 720 px, keymap in local.toml"),
+      settings_column(ui::settings::keyboard_page(keyboard_context("", "keymap = [\"mine\", \"vim\"]\n")),
+                      720, 1100)));
   page.add(row);
 
   auto* second = side_by_side();
   {
     const SettingsContext ctx = keyboard_context("");
-    QWidget* shown = column(ui::settings::keyboard_page(ctx), 760, 1100);
+    QWidget* shown = settings_column(ui::settings::keyboard_page(ctx), 760, 1100);
     scroll_to_shortcut(shown, "Global/SyncNow");
     frame::install_hotkey_dialog(shown, ctx.keys);
     click_named(shown, "settings-shortcut-record", "Global/SyncNow");
@@ -249,7 +254,7 @@ void settings_keyboard_sheet(toolkit::View& page) {
   }
   {
     const SettingsContext ctx = keyboard_context("");
-    QWidget* shown = column(ui::settings::keyboard_page(ctx), 760, 1100);
+    QWidget* shown = settings_column(ui::settings::keyboard_page(ctx), 760, 1100);
     click_named(shown, "settings-shortcuts-reset");
     second->add(captioned(QStringLiteral("reset-confirm: Reset to defaults asks before the user keymap goes"),
                           shown));
@@ -261,12 +266,12 @@ void settings_network_sheet(toolkit::View& page) {
   using namespace settings_sections_parts;
   auto* row = side_by_side();
   row->add(captioned(QStringLiteral("defaults: no network table"),
-                     column(ui::settings::network_page(context("")), 760, 220)));
+                     settings_column(ui::settings::network_page(context("")), 760, 220)));
   row->add(captioned(
       QStringLiteral("hand-written: 120 s in user.toml shows the first choice; 24/7 from local.toml"),
-      column(ui::settings::network_page(
-                 context("[network]\nsync_interval_secs = 120\n", "[network]\nmarket_hours = \"24/7\"\n")),
-             760, 220)));
+      settings_column(ui::settings::network_page(context("[network]\nsync_interval_secs = 120\n",
+                                                         "[network]\nmarket_hours = \"24/7\"\n")),
+                      760, 220)));
   page.add(row);
 }
 
@@ -274,7 +279,7 @@ void settings_charts_sheet(toolkit::View& page) {
   using namespace settings_sections_parts;
   auto* row = side_by_side();
   row->add(captioned(QStringLiteral("defaults: no charts keys, no saved workspaces"),
-                     column(ui::settings::charts_page(context("")), 760, 1760)));
+                     settings_column(ui::settings::charts_page(context("")), 760, 1760)));
   SettingsContext configured = context(
       "[charts]\ndefault_type = \"candles\"\ndefault_range = \"5Y\"\nshow_grid = true\n"
       "[charts.drawings]\ndefault_color = \"#E0AF68\"\nsnap = \"None\"\ndefault_width = 3\n"
@@ -287,12 +292,12 @@ void settings_charts_sheet(toolkit::View& page) {
     saved.push_back({core::WorkspaceId("ws-" + std::to_string(i + 1)), names[i], {}});
   configured.workspace_list = reactive::create_signal(saved);
   row->add(captioned(QStringLiteral("configured, workspaces-M: user.toml and local.toml values, six saved"),
-                     column(ui::settings::charts_page(configured), 760, 1760)));
+                     settings_column(ui::settings::charts_page(configured), 760, 1760)));
   row->add(captioned(QStringLiteral("narrow-720: the page column at 720 px"),
-                     column(ui::settings::charts_page(context("")), 720, 1760)));
+                     settings_column(ui::settings::charts_page(context("")), 720, 1760)));
   {
     // What the field shows while its check runs: the typed text, not yet the symbol.
-    QWidget* shown = column(ui::settings::charts_page(context("")), 760, 1760);
+    QWidget* shown = settings_column(ui::settings::charts_page(context("")), 760, 1760);
     if (auto* field =
             shown->findChild<ui::components::TextInput*>(QStringLiteral("settings-benchmark-symbol")))
       field->editor()->setText(QStringLiteral("qqq"));

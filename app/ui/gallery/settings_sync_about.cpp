@@ -1,8 +1,6 @@
 // The Sync settings section (a fresh install, linked accounts with their transaction
 // history, a resync running, the relink warning, failed attempts, no credentials) and the
 // About section with its updates card in each state and in a 720 px window's column.
-#include <QBoxLayout>
-#include <QScrollArea>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -15,7 +13,6 @@
 #include "app/logic/views/settings/sync.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/toolkit/bindings.h"
-#include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/views/settings/about_view.h"
 #include "app/ui/views/settings/sync_view.h"
 #include "core/config/config.h"
@@ -29,41 +26,9 @@ namespace settings_sync_about_parts {
 namespace logic = app::settings;
 using app::state::ReleaseDetails;
 using app::state::UpdateProgress;
-using app::theme::StyleRecord;
 using Phase = UpdateProgress::Phase;
 
 using Stamp = std::optional<std::string>;
-
-// The page column `width` by `height` as the settings page lays a section out.
-QWidget* column(QWidget* content, double width, double height) {
-  auto* frame = toolkit::box(toolkit::Axis::Column, app::settings::page_frame_style);
-  frame->add(content);
-  auto* body = toolkit::box(toolkit::Axis::Column, app::settings::page_body_style);
-  body->add(frame);
-  auto* inner = new toolkit::View(toolkit::Axis::Column);
-  inner->add(body);
-  if (auto* rows = qobject_cast<QBoxLayout*>(inner->layout())) rows->addStretch(1);
-  QScrollArea* area = toolkit::transparent_scroll_area(inner);
-  area->setFixedSize(static_cast<int>(width), static_cast<int>(height));
-  auto* box = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(box, [] {
-    StyleRecord s;
-    s.background = app::theme::color(core::theme::ThemeToken::BgPrimary);
-    return s;
-  });
-  box->add(area);
-  return box;
-}
-
-logic::SettingsContext base_context(const std::string& user = {}) {
-  logic::SettingsContext ctx;
-  core::config::LayeredConfig layers;
-  if (auto u = core::config::parse_toml(user); u.ok()) layers.user = *u;
-  ctx.draft = logic::create_draft();
-  ctx.config = reactive::create_signal(layers);
-  ctx.disk_layers = [layers] { return layers; };
-  return ctx;
-}
 
 std::shared_ptr<const std::function<void()>> nothing() {
   return std::make_shared<const std::function<void()>>([] {});
@@ -80,7 +45,7 @@ struct SyncState {
 };
 
 QWidget* sync_state(const SyncState& st) {
-  logic::SettingsContext ctx = base_context();
+  logic::SettingsContext ctx = settings_context();
   logic::SyncInputs& in = ctx.sync;
   in.last_price_sync = reactive::create_signal(st.prices);
   in.last_brokerage_sync = reactive::create_signal(st.holdings);
@@ -97,7 +62,7 @@ QWidget* sync_state(const SyncState& st) {
   // Today is fixed, so the rows' colours do not move with the day the sheet is drawn.
   in.clock = std::make_shared<data::ManualClock>(std::chrono::sys_days(std::chrono::year(2026) / 3 / 10) +
                                                  std::chrono::hours(12));
-  return column(ui::settings::sync_section(ctx), 760, 1120);
+  return settings_column(ui::settings::sync_section(ctx), 760, 1120);
 }
 
 std::vector<logic::TransactionSyncRow> history() {
@@ -129,7 +94,7 @@ struct CardState {
 };
 
 QWidget* about_state(const CardState& st, double width) {
-  logic::SettingsContext ctx = base_context("[startup]\ndefer_index_seed = false\n");
+  logic::SettingsContext ctx = settings_context("[startup]\ndefer_index_seed = false\n");
   logic::UpdateCardInputs& c = ctx.about.card;
   c.phase = reactive::create_signal(st.phase);
   c.release = reactive::create_signal(st.release);
@@ -140,7 +105,7 @@ QWidget* about_state(const CardState& st, double width) {
   c.install = reactive::create_trigger();
   ctx.about.last_startup = reactive::create_signal(Stamp("812 ms \u2014 2026-03-10 08:40"));
   ctx.about.brokerage_user = reactive::create_signal(Stamp("7f3a9c2e-41d0-4b8e-9a55-c0ffee000042"));
-  return column(ui::settings::about_section(ctx), width, 520);
+  return settings_column(ui::settings::about_section(ctx), width, 520);
 }
 
 }  // namespace settings_sync_about_parts

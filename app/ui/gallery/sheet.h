@@ -27,6 +27,9 @@ class SqliteRepository;
 namespace vek::app::overview_grid {
 struct OverviewCtx;
 }
+namespace vek::app::settings {
+struct SettingsContext;
+}
 
 namespace vek::app::ui::gallery {
 
@@ -107,6 +110,11 @@ void settings_notes_sheet(toolkit::View& page);
 void settings_tags_sheet(toolkit::View& page);
 void settings_privacy_sheet(toolkit::View& page);
 void settings_agents_sheet(toolkit::View& page);
+// A context whose files hold `user` (and `local`), over a draft of its own.
+app::settings::SettingsContext settings_context(const std::string& user = {}, const std::string& local = {});
+// A page column `width` by `height` as the settings page lays a section out: the body and
+// its frame in a scroll area, on the page's background.
+QWidget* settings_column(QWidget* content, double width, double height = 1000);
 // The Sync section in its states and the About section with the updates card in each.
 void settings_sync_sheet(toolkit::View& page);
 void settings_about_sheet(toolkit::View& page);
