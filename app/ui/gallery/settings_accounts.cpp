@@ -1,13 +1,11 @@
 // The Accounts settings section in the real window on the seeded M portfolio, one start for
 // the sheet: no accounts, the M accounts, a row's editor open, a link running, a failed
 // link, linking not configured, the currency picker open, and the page at 720 px.
-#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <string>
 #include <vector>
 
-#include "app/logic/ui_context/ui_context.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/main_window.h"
@@ -19,15 +17,6 @@ namespace {
 namespace settings_accounts_shots {
 
 using app::settings::SettingsSection;
-
-void settle(testing::Running& app) {
-  QTest::mouseMove(&app.window(), QPoint(1200, 60));
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
-  app.wait_until([] {
-    const auto clock = app::ui_context::frame_clock();
-    return !clock || clock->active == 0;
-  });
-}
 
 // The section built afresh, as choosing it again does.
 void rebuild(const app::settings::SettingsFrameSignals& f) {
@@ -44,17 +33,9 @@ void click(testing::Running& app, const char* name) {
   }
 }
 
-std::vector<Shot> take_shots(testing::Running& app, QSize size) {
-  std::vector<Shot> shots;
-  auto* root = dynamic_cast<settings::SettingsPageView*>(
-      app.window().findChild<QWidget*>(QStringLiteral("settings-page")));
-  if (!root) return shots;
-  const app::settings::SettingsFrameSignals f = root->inputs().frame;
+void take_shots(testing::Running& app, const app::settings::SettingsFrameSignals& f,
+                const SettingsShoot& shoot, QSize size) {
   const app::state::AppState& s = app.state();
-  auto shoot = [&](const char* caption) {
-    settle(app);
-    shots.push_back({QString::fromUtf8(caption), app.grab()});
-  };
   const bool configured = s.shared->brokerage_linking_configured;
   s.shared->brokerage_linking_configured = true;
 
@@ -66,7 +47,7 @@ std::vector<Shot> take_shots(testing::Running& app, QSize size) {
   shoot("loaded-M: the M portfolio's accounts");
 
   click(app, "settings-account-display-name");
-  settle(app);
+  settle_settings_window(app);
   for (auto* input : app.window().findChildren<QLineEdit*>()) {
     if (input->isVisible() && input->parentWidget() &&
         input->parentWidget()->objectName() == QStringLiteral("settings-account-name-input"))
@@ -91,7 +72,7 @@ std::vector<Shot> take_shots(testing::Running& app, QSize size) {
   rebuild(f);
 
   click(app, "settings-base-currency-picker");
-  settle(app);
+  settle_settings_window(app);
   if (auto* field = app.window().focusWidget()) QTest::keyClicks(field, QStringLiteral("kr"));
   shoot("currency-picker: \"kr\" typed in Search currencies...");
   QTest::keyClick(app.window().focusWidget() ? app.window().focusWidget() : &app.window(), Qt::Key_Escape);
@@ -100,7 +81,6 @@ std::vector<Shot> take_shots(testing::Running& app, QSize size) {
   shoot("narrow-720: two columns at 720 px");
   app.window().resize(size);
   s.shared->brokerage_linking_configured = configured;
-  return shots;
 }
 
 }  // namespace settings_accounts_shots
@@ -108,9 +88,9 @@ std::vector<Shot> take_shots(testing::Running& app, QSize size) {
 
 QImage settings_accounts_shot(QSize size, const std::string& theme) {
   using namespace settings_accounts_shots;
-  return real_window_states(
-      app::state::View::Settings, size, theme, [&](testing::Running& app) { return take_shots(app, size); },
-      8);
+  return settings_page_states(size, theme, 8,
+                              [&](testing::Running& app, const app::settings::SettingsFrameSignals& f,
+                                  const SettingsShoot& shoot) { take_shots(app, f, shoot, size); });
 }
 
 }  // namespace vek::app::ui::gallery

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,32 +25,15 @@ namespace settings_frame_shots {
 
 using app::settings::SettingsSection;
 
-void settle(testing::Running& app) {
-  QTest::mouseMove(&app.window(), QPoint(1200, 60));
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
-  app.wait_until([] {
-    const auto clock = app::ui_context::frame_clock();
-    return !clock || clock->active == 0;
-  });
-}
-
-std::vector<Shot> take_shots(testing::Running& app, QSize size) {
-  std::vector<Shot> shots;
-  auto* root = dynamic_cast<settings::SettingsPageView*>(
-      app.window().findChild<QWidget*>(QStringLiteral("settings-page")));
-  if (!root) return shots;
-  const app::settings::SettingsFrameSignals f = root->inputs().frame;
+void take_shots(testing::Running& app, const app::settings::SettingsFrameSignals& f,
+                const SettingsShoot& shoot, QSize size) {
   const app::state::AppState& s = app.state();
-  auto shoot = [&](const char* caption) {
-    settle(app);
-    shots.push_back({QString::fromUtf8(caption), app.grab()});
-  };
 
   app::settings::select_section(f, SettingsSection::Notifications);
   shoot("wide-notifications: the five switches at 1280 px");
   app::settings::select_section(f, SettingsSection::Search);
   // The sandbox's folder is new each start: the picture names a fixed one in its place.
-  settle(app);
+  settle_settings_window(app);
   for (auto* text : app.window().findChildren<toolkit::TextLabel*>()) {
     if (text->text().endsWith(QStringLiteral("/data/index")))
       text->set_text(QStringLiteral("/home/you/.local/share/vek/index"));
@@ -74,7 +58,7 @@ std::vector<Shot> take_shots(testing::Running& app, QSize size) {
   f.page_open.set(true);
   shoot("narrow-page: 700 px, Notifications under \u2039 Settings");
   app.window().resize(size);
-  settle(app);
+  settle_settings_window(app);
 
   f.query.set("vim");
   shoot("filter-vim: Keyboard and Holdings");
@@ -95,23 +79,52 @@ std::vector<Shot> take_shots(testing::Running& app, QSize size) {
   s.status.sync_alert.set(std::string("Reconnect SnapTrade"));
   s.status.release_status.set(app::state::ReleaseStatus{2});
   // The list scrolled to its end, where the About row is.
-  settle(app);
+  settle_settings_window(app);
   if (auto* nav = app.window().findChild<QWidget*>(QStringLiteral("settings-nav"))) {
     if (auto* area = nav->findChild<QScrollArea*>())
       area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
   }
   shoot("status-dots: a sync alert and a required update");
-  return shots;
 }
 
 }  // namespace settings_frame_shots
 }  // namespace
 
+void settle_settings_window(testing::Running& app) {
+  QTest::mouseMove(&app.window(), QPoint(1200, 60));
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  app.wait_until([] {
+    const auto clock = app::ui_context::frame_clock();
+    return !clock || clock->active == 0;
+  });
+}
+
+QImage settings_page_states(
+    QSize size, const std::string& theme, size_t count,
+    const std::function<void(testing::Running&, const app::settings::SettingsFrameSignals&,
+                             const SettingsShoot&)>& take) {
+  return real_window_states(
+      app::state::View::Settings, size, theme,
+      [&](testing::Running& app) {
+        std::vector<Shot> shots;
+        auto* root = dynamic_cast<settings::SettingsPageView*>(
+            app.window().findChild<QWidget*>(QStringLiteral("settings-page")));
+        if (!root) return shots;
+        const app::settings::SettingsFrameSignals f = root->inputs().frame;
+        take(app, f, [&](const char* caption) {
+          settle_settings_window(app);
+          shots.push_back({QString::fromUtf8(caption), app.grab()});
+        });
+        return shots;
+      },
+      count);
+}
+
 QImage settings_frame_shot(QSize size, const std::string& theme) {
   using namespace settings_frame_shots;
-  return real_window_states(
-      app::state::View::Settings, size, theme, [&](testing::Running& app) { return take_shots(app, size); },
-      9);
+  return settings_page_states(size, theme, 9,
+                              [&](testing::Running& app, const app::settings::SettingsFrameSignals& f,
+                                  const SettingsShoot& shoot) { take_shots(app, f, shoot, size); });
 }
 
 }  // namespace vek::app::ui::gallery

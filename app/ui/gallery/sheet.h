@@ -29,7 +29,8 @@ struct OverviewCtx;
 }
 namespace vek::app::settings {
 struct SettingsContext;
-}
+struct SettingsFrameSignals;
+}  // namespace vek::app::settings
 
 namespace vek::app::ui::gallery {
 
@@ -152,6 +153,16 @@ QImage real_window(testing::Seed seed, app::state::View view, QSize size, const 
 // `count` states.
 QImage real_window_states(app::state::View view, QSize size, const std::string& theme,
                           const std::function<std::vector<Shot>(testing::Running&)>& take, size_t count);
+// The settings page's states in the real window, `count` pictures: `take` acts on the page
+// through its frame signals and calls `shoot` with each state's caption, which waits for the
+// window to stand still first. No pictures when the page is missing.
+using SettingsShoot = std::function<void(const char* caption)>;
+QImage settings_page_states(
+    QSize size, const std::string& theme, size_t count,
+    const std::function<void(testing::Running&, const app::settings::SettingsFrameSignals&,
+                             const SettingsShoot&)>& take);
+// Moves the pointer off the page and waits until the window's animations end.
+void settle_settings_window(testing::Running& app);
 // Turns the event loop until no shown widget under `root` has moved or changed size for three
 // turns (posted layout requests and late rows landed), at most 200 turns. Real-window
 // pictures are taken after it.
