@@ -1,6 +1,6 @@
 // The Performance page's data loading: the scope of a selection, the key that decides
 // whether anything is computed (over a counting fake), the chart's empty text, event pins
-// and account markers, and the specification published only on a change.
+// and account markers, and the chart spec published only on a change.
 #include <gtest/gtest.h>
 
 #include <chrono>

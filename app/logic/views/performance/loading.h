@@ -6,7 +6,7 @@
 // with the last run's (`LoadKey`); the report, the window's flows and the chart are
 // computed on a worker and applied when the answer comes back through the mailbox (an
 // answer to inputs that have since changed is dropped). The headline and the figures are
-// published on every computation, the specification only when what it draws changed.
+// published on every computation, the chart spec only when what it draws changed.
 
 #include <cstdint>
 #include <functional>
@@ -110,7 +110,7 @@ LoadResult compute_load(const LoadRequest& request);
 
 // Equal when the chart would draw the same: content hash, log switch, unit, empty text.
 bool same_spec(const charts::ChartSpec& a, const charts::ChartSpec& b);
-// The headline and the figures always; the specification only when not the same.
+// The headline and the figures always; the chart spec only when not the same.
 void publish_load(const PerformancePageState& page, LoadResult result);
 
 // Where the computation runs; tests put counting fakes in its place.
