@@ -236,6 +236,12 @@ QImage tags_page_error_shot(QSize size, const std::string& theme) {
         app.wait_until([&] { return app.find_text("Couldn't create tag") != nullptr; });
         app.wait_until([&] { return app.find_text("Semis") == nullptr; });
         QTest::mouseMove(&app.window(), QPoint(900, 60));
+        // The list builds its cards again over frames once the refused one has gone.
+        app.wait_until([&] { return every_card_built(app.window(), app.state()); });
+        app.wait_until([] {
+          const auto clock = app::ui_context::frame_clock();
+          return !clock || clock->active == 0;
+        });
       },
       [](data::SqliteRepository& repo) {
         auto conn = repo.connection();
