@@ -79,6 +79,25 @@ StyleRecord caption_secondary_style() { return text(Size::Caption, Weight::Norma
 StyleRecord caption_primary_style() { return text(Size::Caption, Weight::Normal, T::TextPrimary); }
 StyleRecord caption_emphasis_primary_style() { return text(Size::Caption, Weight::Emphasis, T::TextPrimary); }
 StyleRecord caption_strong_primary_style() { return text(Size::Caption, Weight::Strong, T::TextPrimary); }
+StyleRecord label_12_secondary_style() {
+  StyleRecord s;
+  s.font_size = 12.0F;
+  s.font_weight = current().fonts.weight_strong;
+  s.color = color(T::TextSecondary);
+  s.flex_shrink = 0;
+  return s;
+}
+
+StyleRecord label_10_5_tertiary_style() {
+  StyleRecord s;
+  s.font_size = 10.5F;
+  s.color = color(T::TextTertiary);
+  s.flex_shrink = 1;
+  s.min_width = Length::px(0);
+  s.text_overflow = TextOverflow::Ellipsis;
+  return s;
+}
+
 StyleRecord caption_strong_tertiary_style() { return text(Size::Caption, Weight::Strong, T::TextTertiary); }
 StyleRecord caption_heading_style() { return text(Size::Caption, Weight::Emphasis, T::TextSecondary); }
 StyleRecord body_primary_style() { return text(Size::Body, Weight::Normal, T::TextPrimary); }

@@ -58,6 +58,10 @@ StyleRecord body_secondary_roomy_style();
 StyleRecord secondary_caption_bounded_style();
 StyleRecord warning_caption_style();
 StyleRecord caption_secondary_note_style();
+// A card's title and subtitle on the performance page and the dashboard: fixed 12 strong
+// secondary, and fixed 10.5 tertiary that shrinks to nothing behind an ellipsis.
+StyleRecord label_12_secondary_style();
+StyleRecord label_10_5_tertiary_style();
 StyleRecord caption_secondary_note_tight_style();
 // The sync notes follow the sync section's status: the warning note shows only while there
 // is no status; the plain note warns while a status with a detail text is present.
