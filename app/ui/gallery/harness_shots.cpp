@@ -2,7 +2,9 @@
 // the sheet's theme, taken once the deferred start-up is done.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRect>
+#include <QTest>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -147,11 +149,20 @@ void settle_geometry(QWidget& root) {
     }
     return h;
   };
+  // Stillness counts in time as well as turns: a list that builds over frames leaves the
+  // loop idle between two frames, and a loaded machine may deliver the next one late.
   size_t last = signature();
-  for (int turn = 0, still = 0; turn < 200 && still < 3; ++turn) {
-    QCoreApplication::processEvents();
+  QElapsedTimer still_for;
+  still_for.start();
+  for (int turn = 0, still = 0; turn < 400 && (still < 3 || still_for.elapsed() < 150); ++turn) {
+    QTest::qWait(5);
     const size_t now = signature();
-    still = now == last ? still + 1 : 0;
+    if (now == last) {
+      ++still;
+    } else {
+      still = 0;
+      still_for.restart();
+    }
     last = now;
   }
 }

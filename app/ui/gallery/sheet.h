@@ -164,8 +164,8 @@ QImage settings_page_states(
 // Moves the pointer off the page and waits until the window's animations end.
 void settle_settings_window(testing::Running& app);
 // Turns the event loop until no shown widget under `root` has moved or changed size for three
-// turns (posted layout requests and late rows landed), at most 200 turns. Real-window
-// pictures are taken after it.
+// turns and 150 ms (posted layout requests, late rows and cards built over frames landed), at
+// most 400 turns of 5 ms. Real-window pictures are taken after it.
 void settle_geometry(QWidget& root);
 // The window frame with the built pages and the account dialogs filling the page, which
 // stands for a window `width` wide and 820 high.
