@@ -1,6 +1,9 @@
 #include "app/tests/vek_harness.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -120,35 +123,84 @@ bench::Size size_of(Seed seed) {
   }
 }
 
-// vek.db as the generator's writer leaves it, made once per size and process (the same
-// seed always gives the same portfolio) and copied into each sandbox. Empty when it could
-// not be written; `error` then says why.
+// vek.db as the generator's writer leaves it, made once per size and copied into each
+// sandbox. The same seed always gives the same portfolio, so the test processes of one
+// executable share it: the first to need a size writes it beside the executable (under an
+// exclusive lock, then a rename), the rest copy it. A rebuilt executable writes its own and
+// clears its old ones. Empty when it could not be written; `error` then says why.
 struct SeededDatabase {
-  std::unique_ptr<data::testing::TempDir> folder;
+  fs::path folder;
+  std::unique_ptr<data::testing::TempDir> own;  // when no shared folder could be used
   std::string error;
 };
 
-SeededDatabase write_seeded(bench::Size size) {
-  SeededDatabase out;
-  out.folder = std::make_unique<data::testing::TempDir>();
-  auto pool = data::db::open(out.folder->path() / "vek.db", data::sql::OpenMode::ReadWriteCreate);
-  if (!pool) {
-    out.error = "cannot make the seeded database: " + pool.error().fmt();
-    return out;
-  }
+std::string write_seeded_into(const fs::path& folder, bench::Size size) {
+  auto pool = data::db::open(folder / "vek.db", data::sql::OpenMode::ReadWriteCreate);
+  if (!pool) return "cannot make the seeded database: " + pool.error().fmt();
   data::SqliteRepository repo(std::move(*pool));
-  if (auto written = bench::write_portfolio(repo, bench::generate(size)); !written) {
-    out.error =
-        std::string("cannot write the ") + bench::size_name(size) + " portfolio: " + written.error().fmt();
-    return out;
-  }
+  if (auto written = bench::write_portfolio(repo, bench::generate(size)); !written)
+    return std::string("cannot write the ") + bench::size_name(size) + " portfolio: " + written.error().fmt();
   // A seeded portfolio is someone's who has started before and finished the onboarding:
   // neither the first-launch screen nor the onboarding shows over it.
   for (const auto& [key, value] :
        {std::pair{"startup.last_at", "2026-01-01T00:00:00Z"}, std::pair{"onboarding_completed", "true"}}) {
-    if (auto stored = data::repo::set_setting(repo, key, value); !stored) out.error = stored.error().fmt();
+    if (auto stored = data::repo::set_setting(repo, key, value); !stored) return stored.error().fmt();
   }
-  return out;  // the repository closes here, so the files hold everything
+  return {};  // the repository closes here, so the files hold everything
+}
+
+// The folder this executable's seeded databases share, named after its size and time, so a
+// rebuilt executable never reads what an older one wrote; empty when there is none.
+fs::path shared_seed_root() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const auto bytes = fs::file_size(exe, ec);
+  if (ec) return {};
+  const auto stamp = fs::last_write_time(exe, ec).time_since_epoch().count();
+  if (ec) return {};
+  const fs::path root = exe.parent_path() / ".seeded";
+  const std::string prefix = exe.filename().string() + "-";
+  const std::string mine = prefix + std::to_string(bytes) + "-" + std::to_string(stamp);
+  fs::create_directories(root, ec);
+  if (ec) return {};
+  for (const auto& entry : fs::directory_iterator(root, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix) && name != mine && name.find(".lock") == std::string::npos)
+      fs::remove_all(entry.path(), ec);
+  }
+  return root / mine;
+}
+
+SeededDatabase write_seeded(bench::Size size) {
+  SeededDatabase out;
+  const fs::path root = shared_seed_root();
+  if (!root.empty()) {
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    const fs::path folder = root / bench::size_name(size);
+    const std::string lock_path = (root / (std::string(bench::size_name(size)) + ".lock")).string();
+    const int lock = ec ? -1 : ::open(lock_path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (lock >= 0 && ::flock(lock, LOCK_EX) == 0) {
+      if (!fs::exists(folder / "vek.db", ec)) {
+        const fs::path partial = root / (std::string(bench::size_name(size)) + ".partial");
+        fs::remove_all(partial, ec);
+        fs::create_directories(partial, ec);
+        out.error = ec ? "cannot make the seeded database's folder: " + ec.message()
+                       : write_seeded_into(partial, size);
+        if (out.error.empty()) fs::rename(partial, folder, ec);
+        if (out.error.empty() && ec) out.error = "cannot keep the seeded database: " + ec.message();
+      }
+      ::close(lock);
+      out.folder = folder;
+      return out;
+    }
+    if (lock >= 0) ::close(lock);
+  }
+  out.own = std::make_unique<data::testing::TempDir>();
+  out.folder = out.own->path();
+  out.error = write_seeded_into(out.folder, size);
+  return out;
 }
 
 const SeededDatabase& seeded(bench::Size size) {
@@ -164,7 +216,7 @@ std::string seed_into(const Sandbox& box, Seed seed) {
   if (!db.error.empty()) return db.error;
   std::error_code ec;
   fs::create_directories(box.data_dir(), ec);
-  for (const auto& entry : fs::directory_iterator(db.folder->path(), ec)) {
+  for (const auto& entry : fs::directory_iterator(db.folder, ec)) {
     if (!ec) fs::copy_file(entry.path(), box.data_dir() / entry.path().filename(), ec);
     if (ec) break;
   }
