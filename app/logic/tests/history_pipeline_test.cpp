@@ -296,6 +296,25 @@ TEST_F(WorkerFixture, ThreeEmptyAnswersMarkTheSecurityUnavailable) {
   EXPECT_EQ(ctx.in_flight->load(), 0u);
 }
 
+// Quitting stops the runtime while a fetch waits: no retry, the rest of the batch unserved,
+// and an empty answer cut short is no verdict on the security.
+TEST_F(WorkerFixture, AStoppedRuntimeEndsTheBatchWithoutRetryingOrMarkingTheSecurity) {
+  auto rt = data::Runtime::create({1, clock, nullptr});
+  ASSERT_TRUE(rt.ok());
+  HistoryWorker on_runtime(ctx, (*rt)->handle());
+  source->answer = [&](int) -> Answer {
+    (*rt)->shutdown();
+    return std::vector<core::PriceBar>{};
+  };
+  on_runtime.serve_batch({request("SLOW"), request("NEXT")});
+  ASSERT_EQ(source->calls.size(), 1u);
+  EXPECT_EQ(source->calls[0].first, "SLOW");
+  auto ids = data::repo::load_unavailable_ids(*repo);
+  ASSERT_TRUE(ids.ok());
+  EXPECT_FALSE(ids.value().contains("SLOW"));
+  EXPECT_FALSE(ctx.no_history->value.contains("SLOW"));
+}
+
 TEST_F(WorkerFixture, ARaisedGenerationDropsTheFetchedBars) {
   auto generation = std::make_shared<std::atomic<uint64_t>>(4);
   source->answer = [&](int) -> Answer {

@@ -96,7 +96,12 @@ void HistoryWorker::serve_batch(std::vector<HistoryRequest> batch) {
   ctx_.mailbox.write([&](UiMailbox& m) { m.history_notice.put(std::move(notice)); });
   bool fetched = false;
   // Requests that arrive meanwhile wait for the next batch, as the worker's own repairs do.
-  for (const HistoryRequest& request : batch) fetched = serve(request) || fetched;
+  // Once the runtime stops (the window quit), the rest of the batch goes unserved: each
+  // request would wait for the rate limit and its retries while shutdown joins this thread.
+  for (const HistoryRequest& request : batch) {
+    if (shutting_down()) break;
+    fetched = serve(request) || fetched;
+  }
   if (fetched && ctx_.notify_background) ctx_.notify_background();
   ctx_.mailbox.write([](UiMailbox& m) { m.history_notice.put(std::nullopt); });
 }
@@ -149,6 +154,12 @@ HistoryWorker::Outcome HistoryWorker::history_step(const HistoryRequest& request
       const bool transient =
           answer ? answer.value().empty() : answer.error().as<core::CoreError::Network>() != nullptr;
       if (!transient || attempt == d::kAttempts) break;
+      // No retry while shutdown waits for this thread; a transient answer is no verdict, so
+      // an empty one must not mark the security as having no history.
+      if (shutting_down()) {
+        if (answer) answer = vek::Err(core::CoreError::network("the window was closing"));
+        break;
+      }
       log::debug(d::kLogTarget, "transient empty/error from price-history source, retrying",
                  {{"ticker", request.ticker}, {"attempt", std::to_string(attempt)}});
       ctx_.clock->sleep_until(ctx_.clock->now() + d::kRetryWaits[attempt - 1]);

@@ -66,6 +66,8 @@ class HistoryWorker : public std::enable_shared_from_this<HistoryWorker> {
   void serve_batch(std::vector<HistoryRequest> batch);
 
  private:
+  // The runtime it runs on has stopped; never without one (a worker driven by hand).
+  bool shutting_down() const { return runtime_.valid() && runtime_.stopped(); }
   struct Covered {};
   struct Recent {};
   struct Fetched {
