@@ -17,7 +17,10 @@ class WrappedLabel final : public toolkit::TextLabel {
     const int width = TextLabel::sizeHint().width();
     return {width, heightForWidth(width)};
   }
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  // It may be squeezed down to its longest word (a narrow page), taking more lines there.
+  QSize minimumSizeHint() const override {
+    return {TextLabel::minimumSizeHint().width(), sizeHint().height()};
+  }
 };
 
 }  // namespace vek::app::ui::frame

@@ -223,5 +223,46 @@ TEST_F(SettingRowsView, AFillRowGivesTheFreeWidthToItsControl) {
   EXPECT_EQ(row->width(), 760);
 }
 
+// A page narrower than label, control and badge puts the control and badge on a line of
+// their own below the label, 12 px down, inside the page; wide enough, they share a line.
+TEST_F(SettingRowsView, ARowTooWideForItsPageWrapsItsControlBelowTheLabel) {
+  struct Case {
+    int width;
+    bool wraps;
+  };
+  for (const Case c : {Case{760, false}, Case{560, false}, Case{460, true}}) {
+    SCOPED_TRACE(c.width);
+    toolkit::View* col = nullptr;
+    toolkit::View* control = nullptr;
+    scope.run([&] {
+      col = new toolkit::View(toolkit::Axis::Column);
+      control = components::text_input(reactive::create_signal(std::string("x")));
+      toolkit::bind(
+          control, [] { return app::settings::select_field_style(); }, 1);
+      col->add(settings::setting_row("Benchmark Symbol", control, "SPY", settings::ValueSource::User));
+      col->add(settings::setting_row("Second", new QWidget, "", settings::ValueSource::Default));
+    });
+    show(col, c.width);
+    QApplication::processEvents();
+    const auto label = shown("Benchmark Symbol");
+    ASSERT_EQ(label.size(), 1u);
+    QWidget* row = label[0]->parentWidget();
+    const int label_y = label[0]->mapTo(window_, QPoint(0, 0)).y();
+    const int control_y = control->mapTo(window_, QPoint(0, 0)).y();
+    if (c.wraps) {
+      EXPECT_GE(control_y, label_y + label[0]->height() + 12);
+    } else {
+      EXPECT_LT(control_y, label_y + label[0]->height());
+    }
+    EXPECT_LE(control->mapTo(row, QPoint(control->width(), 0)).x(), row->width());
+    // The next row starts below all of this one: nothing overlaps.
+    const auto second = shown("Second");
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_GE(second[0]->mapTo(window_, QPoint(0, 0)).y(), control_y + control->height());
+    delete window_;
+    window_ = nullptr;
+  }
+}
+
 }  // namespace
 }  // namespace vek::app::ui

@@ -65,6 +65,12 @@ void FlowLayout::setGeometry(const QRect& rect) {
   }
 }
 
+void FlowLayout::set_grow(bool grow) {
+  if (grow == grow_) return;
+  grow_ = grow;
+  invalidate();
+}
+
 int FlowLayout::arrange(const QRect& rect, bool apply) const {
   const QMargins m = contentsMargins();
   const QRect area = rect.marginsRemoved(m);
@@ -78,20 +84,50 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
   };
   QList<Placed> placed;
   QList<int> line_heights;
-  int x = area.x(), y = area.y(), line = 0;
+  // A growing item (flex-grow in a wrapping row) shares the room left on its line; its
+  // height is then the one it needs at that width.
+  auto grows = [this](const QLayoutItem* item) {
+    return grow_ && (item->expandingDirections() & Qt::Horizontal);
+  };
+  auto finish_line = [&](int first) {
+    int growing = 0;
+    for (int i = first; i < placed.size(); ++i) growing += grows(placed[i].item) ? 1 : 0;
+    int height = 0;
+    if (growing > 0 && first < placed.size()) {
+      const Placed& last = placed.back();
+      const int room = std::max(0, area.right() + 1 - (last.at.x() + last.size.width()));
+      int shift = 0, handed = 0;
+      for (int i = first; i < placed.size(); ++i) {
+        Placed& p = placed[i];
+        p.at.rx() += shift;
+        if (!grows(p.item)) continue;
+        const int extra = ++handed == growing ? room - shift : room / growing;
+        p.size.rwidth() += extra;
+        shift += extra;
+        if (p.item->hasHeightForWidth()) p.size.setHeight(p.item->heightForWidth(p.size.width()));
+      }
+    }
+    for (int i = first; i < placed.size(); ++i) height = std::max(height, placed[i].size.height());
+    return height;
+  };
+  int x = area.x(), y = area.y(), first = 0;
   for (QLayoutItem* item : items_) {
     if (item->isEmpty()) continue;
-    const QSize s = item->sizeHint();
+    // A growing item takes its line from its least width (so a wrapping list inside it
+    // stays beside what precedes it while that fits) and the rest of the line after.
+    const QSize s =
+        grows(item) ? QSize(item->minimumSize().width(), item->sizeHint().height()) : item->sizeHint();
     if (x > area.x() && x + s.width() > area.right() + 1) {
+      const int line = finish_line(first);
       x = area.x();
       y += line + row_gap_;
       line_heights.append(line);
-      line = 0;
+      first = static_cast<int>(placed.size());
     }
     placed.append({item, QPoint(x, y), s, static_cast<int>(line_heights.size())});
     x += s.width() + column_gap_;
-    line = std::max(line, s.height());
   }
+  const int line = finish_line(first);
   line_heights.append(line);
   if (apply) {
     for (const Placed& p : placed) {

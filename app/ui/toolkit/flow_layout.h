@@ -1,8 +1,8 @@
 #pragma once
 // A layout that places its items in a row and wraps onto further rows when the width runs
 // out, with gaps between items and between rows; items centred across a line when the
-// layout's alignment says so. The height its lines take at the laid-out width is also its
-// least height.
+// layout's alignment says so, and growing items widened to fill their line when asked. The height its lines
+// take at the laid-out width is also its least height.
 
 #include <QLayout>
 #include <QList>
@@ -15,6 +15,9 @@ class FlowLayout final : public QLayout {
   ~FlowLayout() override;
 
   void set_gaps(int column_gap, int row_gap);
+  // Growing items (horizontally expanding) share the room left on their line, as flex-grow
+  // does in a wrapping row; off, every item keeps its hinted width.
+  void set_grow(bool grow);
 
   void addItem(QLayoutItem* item) override;
   int count() const override;
@@ -34,6 +37,7 @@ class FlowLayout final : public QLayout {
   QList<QLayoutItem*> items_;
   int column_gap_ = 0;
   int row_gap_ = 0;
+  bool grow_ = false;
   int laid_height_ = 0;  // the height the lines took at the last laid-out width
 };
 

@@ -225,6 +225,7 @@ void View::apply_geometry(const app::theme::StyleRecord& s) {
     const double gap = axis_ == Axis::Column ? s.row_gap.value_or(0) : s.column_gap.value_or(0);
     if (auto* flow = dynamic_cast<FlowLayout*>(layout_)) {
       flow->set_gaps(px(s.column_gap.value_or(0)), px(s.row_gap.value_or(0)));
+      flow->set_grow(s.flex_wrap == app::theme::FlexWrap::Wrap);
     } else {
       layout_->setSpacing(px(gap));
     }

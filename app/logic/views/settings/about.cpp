@@ -46,6 +46,7 @@ StyleRecord about_note(double top, double bottom) {
   s.padding.top = top;
   s.padding.bottom = bottom;
   s.max_width = Length::px(kAboutNoteWidth);
+  s.text_overflow = theme::TextOverflow::Wrap;  // wraps within its cap, and below it on a narrow page
   return s;
 }
 
@@ -239,6 +240,9 @@ theme::StyleRecord about_value_row_style() {
   s.align_items = AlignItems::Center;
   s.set_padding(4, 10);
   s.border_bottom = {1, theme::color(T::BorderSubtle)};
+  // A page narrower than the label and the identifier puts the identifier below the label.
+  s.flex_wrap = theme::FlexWrap::Wrap;
+  s.row_gap = 4;
   return s;
 }
 

@@ -52,6 +52,7 @@ theme::StyleRecord network_note_style() {
   theme::StyleRecord s = theme::caption_secondary_style();
   s.padding.top = 20;
   s.max_width = theme::Length::px(560);
+  s.text_overflow = theme::TextOverflow::Wrap;  // wraps within its cap, and below it on a narrow page
   return s;
 }
 

@@ -21,6 +21,7 @@ StyleRecord note(double top, double bottom) {
   s.padding.top = top;
   s.padding.bottom = bottom;
   s.max_width = Length::px(560);
+  s.text_overflow = theme::TextOverflow::Wrap;  // wraps within its cap, and below it on a narrow page
   return s;
 }
 

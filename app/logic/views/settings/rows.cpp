@@ -34,6 +34,7 @@ StyleRecord note(double top, double bottom) {
   s.padding.top = top;
   if (bottom > 0) s.padding.bottom = bottom;
   s.max_width = Length::px(kNoteWidth);
+  s.text_overflow = theme::TextOverflow::Wrap;  // wraps within its cap, and below it on a narrow page
   return s;
 }
 
@@ -100,6 +101,20 @@ StyleRecord value_source_placeholder_style() {
 
 StyleRecord row_style() { return row_with_padding(10); }
 StyleRecord row_style_compact() { return row_with_padding(8); }
+
+StyleRecord setting_row_style() {
+  StyleRecord s = row_with_padding(10);
+  s.flex_wrap = theme::FlexWrap::Wrap;
+  return s;
+}
+
+StyleRecord setting_row_tail_style() {
+  StyleRecord s;
+  s.flex_grow = 1;
+  s.align_items = AlignItems::Center;
+  s.column_gap = 12;
+  return s;
+}
 
 StyleRecord row_label_style() {
   StyleRecord s = theme::body_primary_style();

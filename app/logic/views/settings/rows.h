@@ -43,6 +43,13 @@ enum class RowWidth : uint8_t { Fixed, Fill };
 theme::StyleRecord row_style();
 // The same with 8 px above and below.
 theme::StyleRecord row_style_compact();
+// A setting row: the row style, wrapping when the page is narrower than label, control and
+// badge, so the control goes on a line of its own 12 px below the label instead of past
+// the page's edge.
+theme::StyleRecord setting_row_style();
+// What follows the label in a setting row: control, gap and badge, 12 px apart, items
+// centred, taking the rest of the label's line or the whole of its own.
+theme::StyleRecord setting_row_tail_style();
 // 200 px, never shrinking, body size, TextPrimary; a longer label wraps.
 theme::StyleRecord row_label_style();
 // Body size, TextSecondary, taking the rest of the row; cut with an ellipsis there.

@@ -244,6 +244,7 @@ StyleRecord shortcuts_hint_style() {
   s.padding.top = 4;
   s.padding.bottom = 12;
   s.max_width = Length::px(560);
+  s.text_overflow = theme::TextOverflow::Wrap;  // wraps within its cap, and below it on a narrow page
   return s;
 }
 

@@ -233,6 +233,7 @@ theme::StyleRecord help_paragraph_style() {
   using namespace sync_section_detail;  // NOLINT: function scope
   theme::StyleRecord s = sync_caption(T::TextSecondary);
   s.max_width = Length::px(kSyncNoteWidth);
+  s.text_overflow = theme::TextOverflow::Wrap;  // wraps within its cap, and below it on a narrow page
   return s;
 }
 
@@ -268,6 +269,7 @@ theme::StyleRecord sync_status_sentence_style(core::theme::ThemeToken token) {
   using namespace sync_section_detail;  // NOLINT: function scope
   theme::StyleRecord s = sync_caption(token);
   s.max_width = Length::px(kSyncNoteWidth);
+  s.text_overflow = theme::TextOverflow::Wrap;  // wraps within its cap, and below it on a narrow page
   s.padding.top = 8;
   return s;
 }

@@ -29,7 +29,7 @@ using T = core::theme::ThemeToken;
 
 // A label and a value that follows its signal.
 toolkit::View* value_row(std::string_view label, std::function<std::string()> value, const char* name) {
-  auto* row = toolkit::box(toolkit::Axis::Row, logic::about_value_row_style);
+  auto* row = toolkit::box(toolkit::Axis::Flow, logic::about_value_row_style);
   row->add(toolkit::label(label, logic::status_value_style));
   auto* shown = toolkit::label("", app::theme::body_primary_style);
   shown->setObjectName(QString::fromUtf8(name));

@@ -34,23 +34,25 @@ toolkit::View* value_source_badge(std::string_view default_text, ValueSource sou
 
 toolkit::View* setting_row(std::string_view label, QWidget* control, std::string_view default_text,
                            ValueSource source, RowWidth width) {
-  auto* row = toolkit::box(toolkit::Axis::Row, logic::row_style);
+  auto* row = toolkit::box(toolkit::Axis::Flow, logic::setting_row_style);
   // A label longer than its column wraps, and asks for the height of its lines even beside
   // a control shorter than them (a switch).
   auto* name = new frame::WrappedLabel(toolkit::text_of(label));
   toolkit::bind(name, logic::row_label_style);
   row->add(name);
+  auto* tail = toolkit::box(toolkit::Axis::Row, logic::setting_row_tail_style);
   auto* wrapper = new toolkit::View(toolkit::Axis::Row);
   toolkit::bind(wrapper, [width] { return logic::row_control_style(width); });
   wrapper->add(control);
   // The control starts at the left of its room, as a flex item does: a narrower control (a
   // switch) would be centred otherwise. The filler grows only where the control does not.
   wrapper->add(new toolkit::View(toolkit::Axis::Row));
-  row->add(wrapper);
+  tail->add(wrapper);
   auto* gap = new toolkit::View(toolkit::Axis::Row);
   toolkit::bind(gap, [width] { return logic::row_gap_style(width); });
-  row->add(gap);
-  row->add(value_source_badge(default_text, source));
+  tail->add(gap);
+  tail->add(value_source_badge(default_text, source));
+  row->add(tail);
   return row;
 }
 
