@@ -370,6 +370,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.chart.indicator_docs_open = b.signal("indicator_docs_open", false);
   s.chart.calendar_target = b.signal("chart_calendar_target", CalendarTarget::None);
   s.chart.calendar_month = b.signal("chart_calendar_month", std::optional<core::Date>());
+  s.nav.security_history = b.signal("security_history", std::vector<RecentSecurity>());
 
   // The handles other threads may share.
   b.handle("runtime");

@@ -126,6 +126,8 @@ struct NavigationState {
   // The security page's way back, and the tag awaiting the user's delete confirmation.
   Signal<std::optional<View>> security_return_view;
   Signal<std::optional<DeleteTagConfirmation>> delete_tag_confirmation;
+  // The securities the security page showed before the one it shows now, oldest first.
+  Signal<std::vector<RecentSecurity>> security_history;
 };
 
 // The customisable lists and the security page's research controls.

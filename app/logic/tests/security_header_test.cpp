@@ -1,0 +1,517 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/views/security/breadcrumb.h"
+#include "app/logic/views/security/page_header.h"
+#include "app/logic/views/security/position_strip.h"
+#include "app/logic/views/security/snapshots.h"
+#include "core/datetime.h"
+
+namespace vek::app::security {
+namespace {
+
+using core::dec;
+using core::Decimal;
+using core::theme::ThemeToken;
+using namespace std::chrono;
+
+core::PriceBar price_bar(core::Date date, const char* close,
+                         std::optional<const char*> adjusted = std::nullopt) {
+  core::PriceBar b;
+  b.ts = time_point_cast<core::Instant::duration>(sys_days(date));
+  b.close = dec(close);
+  if (adjusted) b.adjclose = dec(*adjusted);
+  return b;
+}
+
+core::CompanyOverview overview_of(const char* symbol, const char* name = "Apple Inc.") {
+  core::CompanyOverview o;
+  o.symbol = symbol;
+  o.name = name;
+  return o;
+}
+
+state::PositionRow position_row(const char* id, const char* account, const char* qty, const char* value,
+                                const char* cost, const char* weight) {
+  state::PositionRow r;
+  r.security_id = id;
+  r.symbol = id;
+  r.account_name = account;
+  r.quantity_text = qty;
+  r.value_text = value;
+  r.cost_text = cost;
+  r.weight_text = weight;
+  return r;
+}
+
+SecurityRef header_ref(const char* symbol, const char* name = "") {
+  return SecurityRef{symbol, name, std::nullopt};
+}
+
+// --- snapshots ---------------------------------------------------------------------------
+
+TEST(SecuritySnapshots, MatchingPriceStateAndDayChange) {
+  const core::Date d1 = year(2026) / 3 / 2, d2 = year(2026) / 3 / 3;
+  struct Case {
+    const char* what;
+    std::optional<SecurityRef> selected;
+    std::string overview_symbol;
+    std::string overview_name;
+    std::optional<const char*> prev_close;
+    std::vector<core::PriceBar> bars;
+    PriceState state;
+    std::optional<Decimal> change;
+    std::optional<std::string> compact_name;
+  };
+  const Case cases[] = {
+      {"lower-case selection counts",
+       header_ref("aapl"),
+       "AAPL",
+       "Apple Inc.",
+       std::nullopt,
+       {price_bar(d1, "100"), price_bar(d2, "110")},
+       PriceState::Known,
+       dec("0.1"),
+       "Apple Inc."},
+      {"stale detail of another security",
+       header_ref("MSFT"),
+       "AAPL",
+       "Apple Inc.",
+       std::nullopt,
+       {price_bar(d1, "100"), price_bar(d2, "110")},
+       PriceState::NotLoaded,
+       std::nullopt,
+       std::nullopt},
+      {"no selection",
+       std::nullopt,
+       "AAPL",
+       "Apple Inc.",
+       std::nullopt,
+       {price_bar(d2, "110")},
+       PriceState::NotLoaded,
+       std::nullopt,
+       std::nullopt},
+      {"no bars",
+       header_ref("AAPL"),
+       "AAPL",
+       "Apple Inc.",
+       "100",
+       {},
+       PriceState::NoBars,
+       std::nullopt,
+       "Apple Inc."},
+      {"one bar uses the previous close",
+       header_ref("AAPL"),
+       "AAPL",
+       "Apple Inc.",
+       "100",
+       {price_bar(d2, "125")},
+       PriceState::Known,
+       dec("0.25"),
+       "Apple Inc."},
+      {"one bar, zero previous close",
+       header_ref("AAPL"),
+       "AAPL",
+       "Apple Inc.",
+       "0",
+       {price_bar(d2, "125")},
+       PriceState::Known,
+       std::nullopt,
+       "Apple Inc."},
+      {"one bar, no previous close",
+       header_ref("AAPL"),
+       "AAPL",
+       "Apple Inc.",
+       std::nullopt,
+       {price_bar(d2, "125")},
+       PriceState::Known,
+       std::nullopt,
+       "Apple Inc."},
+      {"second-to-last close zero",
+       header_ref("AAPL"),
+       "AAPL",
+       "Apple Inc.",
+       "200",
+       {price_bar(d1, "0"), price_bar(d2, "150")},
+       PriceState::Known,
+       dec("-0.25"),
+       "Apple Inc."},
+      {"empty name",
+       header_ref("AAPL", "Typed"),
+       "AAPL",
+       "",
+       std::nullopt,
+       {price_bar(d2, "150")},
+       PriceState::Known,
+       std::nullopt,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state::SecurityResearch research;
+    research.overview = overview_of(c.overview_symbol.c_str(), c.overview_name.c_str());
+    if (c.prev_close) research.overview->prev_close = dec(*c.prev_close);
+    research.prices = c.bars;
+    const HeaderSnapshot h = header_snapshot(c.selected, &research, {}, {}, core::Currency::USD, false);
+    EXPECT_EQ(h.price_state, c.state);
+    EXPECT_EQ(h.day_change, c.change);
+    EXPECT_EQ(h.overview.has_value(), c.state != PriceState::NotLoaded);
+    const CompactHeaderSnapshot compact = compact_header_snapshot(c.selected, &research, {}, {}, false);
+    EXPECT_EQ(compact.name, c.compact_name);
+    EXPECT_EQ(compact.price_state, c.state);
+    const KeyStatsSnapshot keys = key_stats_snapshot(c.selected, &research, nullptr);
+    EXPECT_EQ(keys.overview.has_value(), c.state != PriceState::NotLoaded);
+    EXPECT_EQ(overview_for_selected(c.selected, &research).has_value(), c.state != PriceState::NotLoaded);
+  }
+}
+
+TEST(SecuritySnapshots, HideFlagHeldRowsAndAdjustedCloseOnlyInReturns) {
+  state::SecurityResearch research;
+  research.overview = overview_of("AAPL");
+  research.prices = {price_bar(year(2025) / 12 / 31, "100", "50"),
+                     price_bar(year(2026) / 3 / 3, "120", "60")};
+  const std::vector<state::PositionRow> rows = {position_row("AAPL", "A", "1", "$1.00", "", ""),
+                                                position_row("MSFT", "A", "1", "$1.00", "", ""),
+                                                position_row("AAPL", "B", "2", "$2.00", "", "")};
+  const HeaderSnapshot shown =
+      header_snapshot(header_ref("aapl"), &research, rows, {}, core::Currency::USD, false);
+  const HeaderSnapshot hidden =
+      header_snapshot(header_ref("aapl"), &research, rows, {}, core::Currency::USD, true);
+  EXPECT_FALSE(shown.amounts_hidden);
+  EXPECT_TRUE(hidden.amounts_hidden);
+  EXPECT_NE(shown, hidden);
+  EXPECT_EQ(shown.held_key, "AAPL");
+  ASSERT_EQ(shown.held_rows.size(), 2u);
+  EXPECT_EQ(shown.held_rows[1].account_name, "B");
+  // The header shows the plain close; the returns use the adjusted one (60 / 50 − 1).
+  EXPECT_EQ(shown.last_close, dec("120"));
+  const auto input = period_returns_input(&research, header_ref("AAPL"));
+  const auto* ready = std::get_if<PeriodReturnsReady>(&input);
+  ASSERT_NE(ready, nullptr);
+  EXPECT_EQ(ready->security.ytd, dec("20"));
+}
+
+TEST(SecuritySnapshots, KeyStatsFindPeriodsUnderTheUpperCasedSymbol) {
+  state::SecurityResearch research;
+  research.overview = overview_of("BRK.B");
+  auto periods = std::make_shared<std::map<std::string, std::vector<core::FundamentalPeriod>>>();
+  (*periods)["BRK.B"].resize(3);
+  const state::PeriodsCache cache = periods;
+  const KeyStatsSnapshot keys = key_stats_snapshot(header_ref("brk.b"), &research, cache);
+  ASSERT_TRUE(keys.periods);
+  EXPECT_EQ(keys.periods->size(), 3u);
+  EXPECT_TRUE(keys.overview);
+}
+
+// --- period returns -----------------------------------------------------------------------
+
+TEST(SecurityPeriodReturns, StatesAndStartDates) {
+  const core::Date as_of = year(2026) / 6 / 30;
+  struct Case {
+    const char* what;
+    std::vector<core::PriceBar> own;
+    std::vector<core::PriceBar> comparison;
+    int state;  // 0 absent, 1 empty, 2 ready
+    core::PeriodReturns security;
+  };
+  const Case cases[] = {
+      {"three years of prices",
+       {price_bar(year(2023) / 6 / 1, "50"), price_bar(year(2025) / 6 / 30, "80"),
+        price_bar(year(2025) / 12 / 31, "50"), price_bar(as_of, "100")},
+       {},
+       2,
+       {dec("100"), dec("25"), dec("100"), std::nullopt}},
+      {"start exactly on the start date",
+       {price_bar(year(2023) / 6 / 30, "50"), price_bar(as_of, "100")},
+       {},
+       2,
+       {dec("100"), dec("100"), dec("100"), std::nullopt}},
+      {"start price zero",
+       {price_bar(year(2025) / 6 / 30, "0"), price_bar(as_of, "100")},
+       {price_bar(year(2025) / 6 / 30, "0")},
+       1,
+       {}},
+      {"comparison bars only", {}, {price_bar(year(2025) / 6 / 30, "100"), price_bar(as_of, "110")}, 2, {}},
+      {"nothing at all", {}, {}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state::SecurityResearch research;
+    research.prices = c.own;
+    research.benchmark_prices = c.comparison;
+    const PeriodReturnsInput input = period_returns_input(&research, header_ref(""));
+    ASSERT_EQ(static_cast<int>(input.index()), c.state);
+    if (const auto* ready = std::get_if<PeriodReturnsReady>(&input)) {
+      EXPECT_EQ(ready->security, c.security);
+      EXPECT_EQ(ready->symbol, "This");
+      EXPECT_EQ(ready->comparison_symbol, "SPY");
+    }
+  }
+  EXPECT_TRUE(std::holds_alternative<PeriodReturnsAbsent>(period_returns_input(nullptr, std::nullopt)));
+}
+
+TEST(SecurityPeriodReturns, ThreeYearReturnNeedsTheFirstPointOnOrBeforeItsStart) {
+  // The 3Y start is 2023-06-30: a history from the day after leaves 3Y out, 1Y and YTD in.
+  state::SecurityResearch research;
+  research.prices = {price_bar(year(2023) / 7 / 1, "40"), price_bar(year(2025) / 6 / 30, "80"),
+                     price_bar(year(2025) / 12 / 31, "90"), price_bar(year(2026) / 6 / 30, "100")};
+  const auto input = period_returns_input(&research, header_ref("X"));
+  const auto& r = std::get<PeriodReturnsReady>(input).security;
+  EXPECT_TRUE(r.ytd && r.one_year);
+  EXPECT_FALSE(r.three_year);
+  EXPECT_FALSE(r.five_year);
+  EXPECT_EQ(std::get<PeriodReturnsReady>(input).symbol, "X");
+}
+
+// --- held-position strip ------------------------------------------------------------------
+
+class SecurityPositionStrip : public testing::UiContextTest {};
+
+std::vector<std::string> strip_texts_of(const std::vector<PositionStat>& stats) {
+  std::vector<std::string> out;
+  for (const auto& s : stats) out.push_back(s.label + "=" + s.text);
+  return out;
+}
+
+TEST_F(SecurityPositionStrip, TwoAccountsSumAndSortByValue) {
+  const std::vector<state::PositionRow> rows = {
+      position_row("AAPL", "IRA", "5", "$500.00", "$450.00", "4.5%"),
+      position_row("MSFT", "IRA", "1", "$9,999.00", "$1.00", "50%"),
+      position_row("AAPL", "Brokerage", "10", "$1,000.00", "$800.00", "12.3%")};
+  const auto stats = position_stats(rows, "AAPL", core::Currency::USD);
+  ASSERT_TRUE(stats);
+  EXPECT_EQ(strip_texts_of(*stats),
+            (std::vector<std::string>{"Held=15.0000 sh", "Value=$1,500.00", "Avg cost=$83.33",
+                                      "Cost=$1,250.00", "Gain=+$250.00 (+20.00%)", "Weight=16.80%",
+                                      "Accounts=2 · Brokerage ($1,000.00) · IRA ($500.00)"}));
+  EXPECT_EQ((*stats)[4].colour, ThemeToken::TextPositive);
+  EXPECT_EQ((*stats)[0].mask, StatMask::Whole);
+  EXPECT_EQ((*stats)[5].mask, StatMask::None);
+  EXPECT_FALSE(position_stats(rows, "aapl", core::Currency::USD));
+}
+
+TEST_F(SecurityPositionStrip, EdgeCases) {
+  struct Case {
+    const char* what;
+    std::vector<state::PositionRow> rows;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"equal values keep snapshot order",
+       {position_row("X", "Zed", "1", "$100.00", "$100.00", "1%"),
+        position_row("X", "Alpha", "1", "$100.00", "$100.00", "1%")},
+       {"Held=2.0000 sh", "Value=$200.00", "Avg cost=$100.00", "Cost=$200.00", "Gain=+$0.00 (+0.00%)",
+        "Weight=2.00%", "Accounts=2 · Zed ($100.00) · Alpha ($100.00)"}},
+      {"no cost basis",
+       {position_row("X", "A", "3", "$30.00", "", "")},
+       {"Held=3.0000 sh", "Value=$30.00", "Avg cost=$0.00", "Cost=$0.00", "Gain=+$30.00", "Weight=0.00%"}},
+      {"quantities summing to zero",
+       {position_row("X", "A", "0", "$0.00", "$5.00", "")},
+       {"Held= sh", "Value=$0.00", "Avg cost=—", "Cost=$5.00", "Gain=-$5.00 (-100.00%)", "Weight=0.00%"}},
+      {"digits are cut",
+       {position_row("X", "A", "2.123456", "$1.00", "$1.00", "12.3456%")},
+       {"Held=2.1234 sh", "Value=$1.00", "Avg cost=$0.4709", "Cost=$1.00", "Gain=+$0.00 (+0.00%)",
+        "Weight=12.34%"}},
+      {"a loss",
+       {position_row("X", "A", "10", "$950.00", "$1,000.00", "1.0%")},
+       {"Held=10.0000 sh", "Value=$950.00", "Avg cost=$100.00", "Cost=$1,000.00", "Gain=-$50.00 (-5.00%)",
+        "Weight=1.00%"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto stats = position_stats(c.rows, "X", core::Currency::USD);
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(strip_texts_of(*stats), c.expected);
+  }
+  const auto loss = position_stats(cases[4].rows, "X", core::Currency::USD);
+  EXPECT_EQ((*loss)[4].colour, ThemeToken::TextNegative);
+}
+
+TEST_F(SecurityPositionStrip, SumsBeyondTheDecimalRangeReadAsDashes) {
+  const std::string huge = "$" + Decimal::max_value().to_string();
+  const std::vector<state::PositionRow> rows = {position_row("X", "A", "1", huge.c_str(), "$1.00", "1%"),
+                                                position_row("X", "B", "1", huge.c_str(), "$1.00", "1%")};
+  const auto stats = position_stats(rows, "X", core::Currency::USD);
+  ASSERT_TRUE(stats);
+  EXPECT_EQ((*stats)[1].text, "\u2014");
+  EXPECT_EQ((*stats)[4].text, "\u2014");
+  EXPECT_EQ((*stats)[3].text, "$2.00");
+}
+
+TEST_F(SecurityPositionStrip, HidingAmountsMasksByKindAndFollowsTheFlag) {
+  const std::vector<state::PositionRow> rows = {
+      position_row("X", "Brokerage", "10", "$1,000.00", "$800.00", "12.3%"),
+      position_row("X", "IRA", "5", "$500.00", "$450.00", "4.5%")};
+  const auto stats = *position_stats(rows, "X", core::Currency::USD);
+  std::vector<std::string> seen;
+  scope.run([&] {
+    reactive::create_effect([&] {
+      seen.clear();
+      for (const auto& s : stats) seen.push_back(masked_stat_text(s.text, s.mask));
+    });
+  });
+  EXPECT_EQ(seen[0], "15.0000 sh");
+  hidden.set(true);
+  EXPECT_EQ(seen, (std::vector<std::string>{"•••••", "•••••", "•••••", "•••••", "••••• (+20.00%)", "16.80%",
+                                            "2 · Brokerage (•••••) · IRA (•••••)"}));
+  hidden.set(false);
+  EXPECT_EQ(seen[1], "$1,500.00");
+}
+
+// --- page header --------------------------------------------------------------------------
+
+TEST(SecurityPageHeader, TitlesSubtitlesPricesAndPills) {
+  struct Case {
+    const char* what;
+    std::optional<SecurityRef> selection;
+    std::optional<core::CompanyOverview> overview;
+    std::optional<core::Currency> listed;
+    bool priced;
+    std::string title, subtitle, price;
+    std::optional<core::Currency> pill;
+  };
+  core::CompanyOverview apple = overview_of("AAPL");
+  apple.exchange = "NasdaqGS";
+  core::CompanyOverview no_name = overview_of("AAPL", "");
+  no_name.exchange = "";
+  core::CompanyOverview euro = overview_of("SAP", "SAP SE");
+  euro.currency = core::Currency::EUR;
+  const Case cases[] = {
+      {"loaded", header_ref("AAPL", "Typed"), apple, std::nullopt, true, "Apple Inc.", "NasdaqGS: AAPL",
+       "$123.45", std::nullopt},
+      {"not loaded: navigated name", header_ref("AAPL", "Typed"), std::nullopt, std::nullopt, false, "Typed",
+       "AAPL", "—", std::nullopt},
+      {"empty name and exchange", header_ref("AAPL"), no_name, std::nullopt, true, "AAPL", ": AAPL",
+       "$123.45", std::nullopt},
+      {"foreign listing", header_ref("SAP"), euro, std::nullopt, true, "SAP SE", "SAP", "€123.45",
+       core::Currency::EUR},
+      {"not loaded: listed currency, no price", header_ref("SAP"), std::nullopt, core::Currency::EUR, false,
+       "SAP", "SAP", "—", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeaderSnapshot snap;
+    snap.selection = c.selection;
+    snap.overview = c.overview;
+    snap.listed_currency = c.listed;
+    snap.price_state = c.priced ? PriceState::Known : PriceState::NotLoaded;
+    snap.last_close = dec("123.45");
+    EXPECT_EQ(header_title(snap), c.title);
+    EXPECT_EQ(header_subtitle(snap), c.subtitle);
+    EXPECT_EQ(header_price_text(snap), c.price);
+    EXPECT_EQ(header_currency_pill(snap), c.pill);
+  }
+  HeaderSnapshot listed;
+  listed.selection = header_ref("SAP");
+  listed.listed_currency = core::Currency::EUR;
+  EXPECT_EQ(header_price_currency(listed), core::Currency::EUR);
+}
+
+TEST(SecurityPageHeader, EarningsCaptionCountsDaysFromToday) {
+  const core::Date today = year(2026) / 3 / 10;
+  struct Case {
+    core::Date date;
+    std::optional<int64_t> days;
+  };
+  const Case cases[] = {
+      {year(2026) / 3 / 9, std::nullopt}, {today, 0}, {year(2026) / 3 / 17, 7}, {year(2026) / 3 / 18, 8}};
+  for (const Case& c : cases) {
+    HeaderSnapshot snap;
+    snap.selection = header_ref("AAPL");
+    snap.overview = overview_of("AAPL");
+    snap.overview->earnings = core::EarningsSummary{};
+    snap.overview->earnings->next_earnings_date = c.date;
+    const auto caption = header_earnings_caption(snap, today);
+    EXPECT_EQ(caption ? std::optional<int64_t>(caption->days) : std::optional<int64_t>(), c.days);
+  }
+  HeaderSnapshot not_loaded;
+  EXPECT_FALSE(header_earnings_caption(not_loaded, today));
+}
+
+TEST(SecurityPageHeader, BlankSymbolIsNotHeldAndAddTagNamesTheSecurity) {
+  HeaderSnapshot snap;
+  snap.selection = header_ref("   ");
+  snap.held_rows = {position_row("", "A", "1", "$1.00", "", "")};
+  EXPECT_EQ(header_trimmed_symbol(snap), "");
+  EXPECT_FALSE(header_held(snap));
+
+  reactive::Scope scope = reactive::Scope::root().child();
+  auto target = scope.run([] { return reactive::create_signal(std::optional<state::SecurityTarget>()); });
+  HeaderSnapshot held;
+  held.selection = header_ref("aapl", "Apple");
+  held.held_key = "AAPL";
+  held.held_rows = {position_row("AAPL", "A", "1", "$1.00", "", "")};
+  EXPECT_TRUE(header_held(held));
+  add_tag_click(target, held);
+  EXPECT_EQ(target.get_untracked(), (state::SecurityTarget{"AAPL", "aapl", "Apple"}));
+  scope.dispose();
+}
+
+// --- breadcrumb ---------------------------------------------------------------------------
+
+class SecurityBreadcrumb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scope = reactive::Scope::root().child();
+    scope.run([&] {
+      signals.selected = reactive::create_signal(
+          std::optional<state::RecentSecurity>(state::RecentSecurity{"NVDA", "", {}}));
+      signals.detail = reactive::create_signal(std::make_shared<const state::SecurityResearch>());
+      signals.history = reactive::create_signal(
+          std::vector<state::RecentSecurity>{{"AAPL", "Apple Inc.", {}}, {"MSFT", "", {}}});
+      signals.view = reactive::create_signal(state::View::Security);
+    });
+  }
+  void TearDown() override { scope.dispose(); }
+  reactive::Scope scope;
+  BreadcrumbSignals signals;
+};
+
+TEST_F(SecurityBreadcrumb, CrumbsAndLabels) {
+  BreadcrumbState st{state::View::Holdings, signals.history.get_untracked(),
+                     signals.selected.get_untracked()};
+  const auto crumbs = breadcrumb_crumbs(st);
+  ASSERT_EQ(crumbs.size(), 4u);
+  EXPECT_EQ(crumbs[0].text, "Holdings");
+  EXPECT_EQ(crumbs[1].text, "Apple Inc. (AAPL)");
+  EXPECT_EQ(crumbs[2].text, "MSFT");
+  EXPECT_EQ(crumbs[2].index, 1u);
+  EXPECT_EQ(crumbs[3].kind, CrumbKind::Current);
+  EXPECT_EQ(
+      breadcrumb_crumbs({state::View::ImportReview, {}, state::RecentSecurity{"X", "", {}}}).front().text,
+      "Import review");
+}
+
+TEST_F(SecurityBreadcrumb, HistoryClickAtIndexZeroEmptiesTheHistory) {
+  breadcrumb_history_click(signals, 0);
+  EXPECT_TRUE(signals.history.get_untracked().empty());
+  EXPECT_EQ(signals.selected.get_untracked()->symbol, "AAPL");
+  EXPECT_EQ(signals.detail.get_untracked(), nullptr);
+  EXPECT_EQ(signals.view.get_untracked(), state::View::Security);
+}
+
+TEST_F(SecurityBreadcrumb, AHandlerOfALongerTrailDoesNothing) {
+  signals.history.set({{"AAPL", "", {}}});
+  const auto detail = signals.detail.get_untracked();
+  breadcrumb_history_click(signals, 1);
+  EXPECT_EQ(signals.history.get_untracked().size(), 1u);
+  EXPECT_EQ(signals.selected.get_untracked()->symbol, "NVDA");
+  EXPECT_EQ(signals.detail.get_untracked(), detail);
+}
+
+TEST_F(SecurityBreadcrumb, OriginClickLeavesThePage) {
+  breadcrumb_origin_click(signals, state::View::Holdings);
+  EXPECT_FALSE(signals.selected.get_untracked());
+  EXPECT_EQ(signals.detail.get_untracked(), nullptr);
+  EXPECT_TRUE(signals.history.get_untracked().empty());
+  EXPECT_EQ(signals.view.get_untracked(), state::View::Holdings);
+}
+
+}  // namespace
+}  // namespace vek::app::security

@@ -1,0 +1,36 @@
+#pragma once
+// Looks of the period return tiles: four cards side by side (YTD, 1Y, 3Y, 5Y) that wrap on
+// a narrow page, each with the security's and the comparison's return. The return texts
+// are the return tile's (`return_tile_text`).
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "app/logic/theme/style_record.h"
+#include "core/decimal.h"
+#include "core/returns.h"
+
+namespace vek::app::security {
+
+struct ReturnPeriod {
+  std::string_view label;
+  std::optional<core::Decimal> core::PeriodReturns::*field;
+};
+inline constexpr std::array<ReturnPeriod, 4> kReturnPeriods = {{
+    {"YTD", &core::PeriodReturns::ytd},
+    {"1Y", &core::PeriodReturns::one_year},
+    {"3Y", &core::PeriodReturns::three_year},
+    {"5Y", &core::PeriodReturns::five_year},
+}};
+
+// Full width, wrapping, gaps 16, tiles at the top.
+theme::StyleRecord period_returns_row_style();
+// The card look, gaps 8, padding 16, a share of the row from a zero basis, at least 150.
+theme::StyleRecord period_return_tile_style();
+// Full width, items centred.
+theme::StyleRecord return_line_style();
+// Caption: TextSecondary on the security's line, TextTertiary on the comparison's.
+theme::StyleRecord return_line_name_style(bool comparison);
+
+}  // namespace vek::app::security
