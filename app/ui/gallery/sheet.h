@@ -99,6 +99,8 @@ void security_styles_sheet(toolkit::View& page);
 void brush_ribbon_sheet(toolkit::View& page);
 // The security views' small pieces: tiles, titled blocks, lot rows, badges, chips, links.
 void security_pieces_sheet(toolkit::View& page);
+void security_header_sheet(toolkit::View& page);
+void security_stats_sheet(toolkit::View& page);
 void settings_rows_sheet(toolkit::View& page);
 void settings_appearance_sheet(toolkit::View& page);
 void settings_performance_sheet(toolkit::View& page);

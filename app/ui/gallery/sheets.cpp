@@ -140,6 +140,8 @@ const std::vector<Sheet>& sheets() {
       {"settings-about", QSize(2400, 1740), settings_about_sheet},
       {"brush-ribbon", QSize(1100, 1240), brush_ribbon_sheet},
       {"security-pieces", QSize(1900, 1200), security_pieces_sheet},
+      {"security-header", QSize(1900, 2100), security_header_sheet},
+      {"security-stats", QSize(1900, 2300), security_stats_sheet},
   };
   return all;
 }

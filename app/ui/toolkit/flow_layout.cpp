@@ -74,8 +74,10 @@ void FlowLayout::set_grow(bool grow) {
 int FlowLayout::arrange(const QRect& rect, bool apply) const {
   const QMargins m = contentsMargins();
   const QRect area = rect.marginsRemoved(m);
-  // Items centred across their line (align-items: center) sit in its middle, else at its top.
+  // Items centred across their line (align-items: center) sit in its middle, else at its top;
+  // lines packed at the end (justify-content: flex-end) end at the right edge.
   const bool centre = (alignment() & Qt::AlignVCenter) != 0;
+  const bool at_end = (alignment() & Qt::AlignRight) != 0;
   struct Placed {
     QLayoutItem* item;
     QPoint at;
@@ -84,15 +86,16 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
   };
   QList<Placed> placed;
   QList<int> line_heights;
+  QList<int> line_ends;
   // A growing item (flex-grow in a wrapping row) shares the room left on its line; its
   // height is then the one it needs at that width.
   auto grows = [this](const QLayoutItem* item) {
     return grow_ && (item->expandingDirections() & Qt::Horizontal);
   };
+  // Widens the growing items of the line that starts at `first`; its height.
   auto finish_line = [&](int first) {
     int growing = 0;
     for (int i = first; i < placed.size(); ++i) growing += grows(placed[i].item) ? 1 : 0;
-    int height = 0;
     if (growing > 0 && first < placed.size()) {
       const Placed& last = placed.back();
       const int room = std::max(0, area.right() + 1 - (last.at.x() + last.size.width()));
@@ -107,7 +110,9 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
         if (p.item->hasHeightForWidth()) p.size.setHeight(p.item->heightForWidth(p.size.width()));
       }
     }
+    int height = 0;
     for (int i = first; i < placed.size(); ++i) height = std::max(height, placed[i].size.height());
+    line_ends.append(first < placed.size() ? placed.back().at.x() + placed.back().size.width() : area.x());
     return height;
   };
   int x = area.x(), y = area.y(), first = 0;
@@ -132,7 +137,8 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
   if (apply) {
     for (const Placed& p : placed) {
       const int dy = centre ? (line_heights[p.line] - p.size.height()) / 2 : 0;
-      p.item->setGeometry(QRect(p.at + QPoint(0, dy), p.size));
+      const int dx = at_end ? std::max(0, area.right() + 1 - line_ends[p.line]) : 0;
+      p.item->setGeometry(QRect(p.at + QPoint(dx, dy), p.size));
     }
   }
   return y + line - area.y();

@@ -1,5 +1,6 @@
 #include "app/ui/views/pages.h"
 
+#include "app/ui/platform/desktop.h"
 #include "app/ui/views/accounts/account_dialogs_view.h"
 #include "app/ui/views/accounts/accounts_page_view.h"
 #include "app/ui/views/accounts/holdings_page_view.h"
@@ -7,6 +8,7 @@
 #include "app/ui/views/import_review/import_review_page_view.h"
 #include "app/ui/views/import_review/review_dialogs_view.h"
 #include "app/ui/views/overview_grid/layout_view.h"
+#include "app/ui/views/security/header_block_view.h"
 #include "app/ui/views/settings/settings_page_view.h"
 #include "app/ui/views/tags/tags_page_view.h"
 #include "app/ui/views/transactions/transactions_page_view.h"
@@ -23,6 +25,10 @@ frame::PageBuilders page_builders(const state::AppState& s) {
   pages.set(state::View::ImportReview, [s] { return import_review::import_review_page(s); });
   pages.set(state::View::Tags, [s] { return tags::tags_page(s); });
   pages.set(state::View::Settings, [s] { return settings::settings_page(s); });
+  // The security page's header block, until the page frame around it is built.
+  pages.set(state::View::Security, [s] {
+    return app::security::security_header_block(s, std::make_shared<platform::DesktopOpener>());
+  });
   return pages;
 }
 

@@ -38,7 +38,7 @@ View* price_group(const HeaderSnapshot& snap) {
     return row;
   }
   const bool badge = snap.day_change.has_value();
-  View* row = box(Axis::Row, [badge] { return price_group_style(badge); });
+  ui::toolkit::View* row = box(Axis::Row, [badge] { return price_group_style(badge); });
   row->setObjectName(QStringLiteral("price-group"));
   auto* price = ui::toolkit::label(header_price_text(snap), header_price_style);
   price->setObjectName(QStringLiteral("header-price"));
@@ -50,11 +50,13 @@ View* price_group(const HeaderSnapshot& snap) {
     row->add(slot);
   }
   if (badge) row->add(change_badge(*snap.day_change));
+  // The pieces keep their own widths at the start of the row.
+  row->add(ui::toolkit::grow_spacer());
   return row;
 }
 
 View* meta_row(const HeaderSnapshot& snap, const HeaderContext& ctx) {
-  View* row = box(Axis::Row, header_meta_row_style);
+  ui::toolkit::View* row = box(Axis::Row, header_meta_row_style);
   row->setObjectName(QStringLiteral("header-meta"));
   auto* subtitle = ui::toolkit::label(header_subtitle(snap), header_subtitle_style);
   subtitle->setObjectName(QStringLiteral("header-subtitle"));
@@ -81,11 +83,12 @@ View* meta_row(const HeaderSnapshot& snap, const HeaderContext& ctx) {
     add->set_on_click([target = ctx.tag_picker_target, snap] { return add_tag_click(target, snap); });
     row->add(add);
   }
+  row->add(ui::toolkit::grow_spacer());
   return row;
 }
 
 View* skeleton_tile(std::string_view period) {
-  View* tile = box(Axis::Column, period_return_tile_style);
+  ui::toolkit::View* tile = box(Axis::Column, period_return_tile_style);
   tile->setObjectName(QStringLiteral("return-skeleton"));
   tile->add(ui::toolkit::label(std::string(period) + " Return", block_title_style));
   tile->add(ui::customize::skeleton_bar(16));
@@ -94,7 +97,7 @@ View* skeleton_tile(std::string_view period) {
 }
 
 View* return_line(const std::string& name, bool comparison, const std::optional<core::Decimal>& value) {
-  View* line = box(Axis::Row, return_line_style);
+  ui::toolkit::View* line = box(Axis::Row, return_line_style);
   line->add(ui::toolkit::label(name, [comparison] { return return_line_name_style(comparison); }));
   line->add(ui::toolkit::grow_spacer());
   const ReturnText text = return_tile_text(value);
@@ -111,7 +114,7 @@ View* return_line(const std::string& name, bool comparison, const std::optional<
 
 ui::toolkit::View* position_stat(const PositionStat& stat) {
   namespace d = page_header_view_detail;
-  View* cell = d::box(ui::toolkit::Axis::Row, position_stat_style);
+  ui::toolkit::View* cell = d::box(ui::toolkit::Axis::Row, position_stat_style);
   cell->setObjectName(QStringLiteral("position-stat"));
   cell->add(ui::toolkit::label(stat.label, theme::caption_secondary_style));
   auto* value =
@@ -131,7 +134,7 @@ ui::toolkit::View* position_strip(std::span<const state::PositionRow> rows, std:
   namespace d = page_header_view_detail;
   const auto stats = position_stats(rows, held_key, base);
   if (!stats) return nullptr;
-  View* strip = d::box(ui::toolkit::Axis::Flow, position_strip_style);
+  ui::toolkit::View* strip = d::box(ui::toolkit::Axis::Flow, position_strip_style);
   strip->setObjectName(QStringLiteral("position-strip"));
   for (const PositionStat& stat : *stats) strip->add(position_stat(stat));
   return strip;
@@ -140,16 +143,16 @@ ui::toolkit::View* position_strip(std::span<const state::PositionRow> rows, std:
 ui::toolkit::View* page_header(const HeaderSnapshot& snap, const HeaderContext& ctx) {
   namespace d = page_header_view_detail;
   using ui::toolkit::Axis;
-  View* root = d::box(Axis::Row, header_root_style);
+  ui::toolkit::View* root = d::box(Axis::Row, header_root_style);
   root->setObjectName(QStringLiteral("page-header"));
-  View* left = d::box(Axis::Column, header_left_column_style);
+  ui::toolkit::View* left = d::box(Axis::Column, header_left_column_style);
   auto* title = ui::toolkit::label(header_title(snap), theme::page_title_text_style);
   title->setObjectName(QStringLiteral("header-title"));
   title->set_max_lines(1);
   left->add(title);
   left->add(d::meta_row(snap, ctx));
   left->add(d::price_group(snap));
-  View* strip =
+  ui::toolkit::View* strip =
       header_held(snap) ? position_strip(snap.held_rows, snap.held_key, snap.base_currency) : nullptr;
   left->add(strip ? strip : d::empty());
   root->add(left);
@@ -162,7 +165,7 @@ ui::toolkit::View* page_header(const HeaderSnapshot& snap, const HeaderContext& 
 
 ui::toolkit::View* breadcrumb_trail(const BreadcrumbSignals& signals, const BreadcrumbState& state) {
   namespace d = page_header_view_detail;
-  View* row = d::box(ui::toolkit::Axis::Row, breadcrumb_row_style);
+  ui::toolkit::View* row = d::box(ui::toolkit::Axis::Row, breadcrumb_row_style);
   row->setObjectName(QStringLiteral("breadcrumb"));
   bool first = true;
   for (const Crumb& crumb : breadcrumb_crumbs(state)) {
@@ -189,6 +192,7 @@ ui::toolkit::View* breadcrumb_trail(const BreadcrumbSignals& signals, const Brea
     l->set_max_lines(1);
     row->add(l);
   }
+  row->add(ui::toolkit::grow_spacer());
   return row;
 }
 
@@ -196,7 +200,7 @@ ui::toolkit::View* period_returns_card(const PeriodReturnsInput& input) {
   namespace d = page_header_view_detail;
   if (std::holds_alternative<PeriodReturnsEmpty>(input)) return d::empty();
   // A row so the tiles share its width equally.
-  View* row = d::box(ui::toolkit::Axis::Row, period_returns_row_style);
+  ui::toolkit::View* row = d::box(ui::toolkit::Axis::Row, period_returns_row_style);
   row->setObjectName(QStringLiteral("period-returns"));
   const auto* ready = std::get_if<PeriodReturnsReady>(&input);
   for (const ReturnPeriod& p : kReturnPeriods) {
@@ -204,7 +208,7 @@ ui::toolkit::View* period_returns_card(const PeriodReturnsInput& input) {
       row->add(d::skeleton_tile(p.label));
       continue;
     }
-    View* tile = d::box(ui::toolkit::Axis::Column, period_return_tile_style);
+    ui::toolkit::View* tile = d::box(ui::toolkit::Axis::Column, period_return_tile_style);
     tile->setObjectName(QStringLiteral("return-tile"));
     tile->add(ui::toolkit::label(std::string(p.label) + " Return", block_title_style));
     tile->add(d::return_line(ready->symbol, false, ready->security.*p.field));
