@@ -1,6 +1,7 @@
 // The security page's header block as a new user meets it: the real `vek` on the generated
 // M portfolio, a holding opened as the palette opens it, the held-position strip, the
-// hide-amounts shortcut and the breadcrumb back to where the user came from.
+// hide-amounts shortcut, a statistic chosen and the strip minimised across a restart, and
+// the breadcrumb back to where the user came from.
 #include <gtest/gtest.h>
 
 #include <QApplication>
