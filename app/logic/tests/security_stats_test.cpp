@@ -190,6 +190,18 @@ TEST_F(SecurityStatsChooser, BetaOnThenPeOffAndOnAgain) {
   }
 }
 
+TEST(SecurityHeaderStats, ARestartReconcilesTheStoredList) {
+  const std::vector<MetricPref> stored = {
+      {"beta", true, false}, {"bogus", true, false}, {"pe", false, false}};
+  const auto list = main::reconcile_metric_prefs(stored, main::default_security_header_stats());
+  ASSERT_EQ(list.size(), 17u);
+  EXPECT_EQ(list[0], (MetricPref{"beta", true, false}));
+  EXPECT_EQ(list[1], (MetricPref{"pe", false, false}));
+  EXPECT_EQ(list[2].id, "mkt_cap");
+  for (size_t i = 2; i < list.size(); ++i) EXPECT_FALSE(list[i].visible) << list[i].id;
+  EXPECT_EQ(visible_header_stats(list), (std::vector<HeaderStatItem>{{"beta", "Beta"}}));
+}
+
 TEST(SecurityHeaderStats, VisibleStatsSkipUnknownIdsAndHiddenOnes) {
   const std::vector<MetricPref> prefs = {
       {"research", true, false}, {"beta", true, false}, {"pe", false, false}};
