@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/logic/views/security/header_stats.h"
 #include "app/logic/views/tags/member_rows.h"
 #include "app/logic/visibility/visibility.h"
 #include "core/money_fmt.h"
@@ -23,10 +24,6 @@ struct Sum {
     if (value) value = value->checked_add(v);
   }
 };
-
-std::string money_or_dash(const std::optional<core::Decimal>& v, core::Currency base) {
-  return v ? core::money_fmt::format_money(*v, base) : std::string(kDash);
-}
 
 std::string held_text(const std::optional<core::Decimal>& q) {
   if (!q) return std::string(kDash);
@@ -84,9 +81,9 @@ std::optional<std::vector<PositionStat>> position_stats(std::span<const state::P
 
   std::vector<PositionStat> out;
   out.push_back({"Held", d::held_text(q.value), ThemeToken::TextPrimary, StatMask::Whole});
-  out.push_back({"Value", d::money_or_dash(v.value, base), ThemeToken::TextPrimary, StatMask::Amounts});
-  out.push_back({"Avg cost", d::money_or_dash(avg, base), ThemeToken::TextPrimary, StatMask::Amounts});
-  out.push_back({"Cost", d::money_or_dash(c.value, base), ThemeToken::TextPrimary, StatMask::Amounts});
+  out.push_back({"Value", money_or_dash(v.value, base), ThemeToken::TextPrimary, StatMask::Amounts});
+  out.push_back({"Avg cost", money_or_dash(avg, base), ThemeToken::TextPrimary, StatMask::Amounts});
+  out.push_back({"Cost", money_or_dash(c.value, base), ThemeToken::TextPrimary, StatMask::Amounts});
   out.push_back({"Gain", d::gain_text(g, c.value, base),
                  g && g->is_negative() ? ThemeToken::TextNegative : ThemeToken::TextPositive,
                  StatMask::Amounts});
