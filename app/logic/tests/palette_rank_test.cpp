@@ -538,26 +538,31 @@ TEST(PaletteSymbols, StaleFailedOfflineAndFullLocal) {
 }
 
 TEST(PaletteSymbols, OnlyTheNewestOfEightJobsPublishes) {
-  auto shared = std::make_shared<SymbolSearchShared>();
+  auto shared = std::make_shared<main::RemoteSearchSlot>();
   shared->generation = 8;
   auto remote = std::make_shared<FakeRemote>();
   auto waker = std::make_shared<app::testing::CountingWaker>();
-  auto cache = std::make_shared<state::SharedPrefixCache>(state::PrefixCache(50, 300));
+  SymbolSearchServices services;
+  services.remote = remote;
+  services.cache = std::make_shared<state::SharedPrefixCache>(state::PrefixCache(50, 300));
   std::vector<int> order{1, 2, 3, 4, 5, 6, 7, 8};
   std::shuffle(order.begin(), order.end(), std::mt19937(42));
   std::vector<std::thread> threads;
   for (int g : order)
     threads.emplace_back([=] {
-      remote_symbol_search_job(
-          {"q" + std::to_string(g), static_cast<uint64_t>(g), remote, cache, shared, waker});
+      main::run_remote_search(
+          palette_search_job("q" + std::to_string(g), static_cast<uint64_t>(g), services, shared, waker));
     });
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(remote->asked, std::vector<std::string>{"q8"});
   EXPECT_EQ(waker->wakes.load(), 1);
-  std::lock_guard lock(shared->inbox_mu);
-  ASSERT_EQ(shared->inbox.size(), 2u);
-  EXPECT_EQ(shared->inbox[0].symbol, "AAPL");
-  EXPECT_EQ(shared->inbox[0].detail, std::optional<std::string>("NMS"));
+  const auto taken = main::drain_remote_search(*shared);
+  ASSERT_TRUE(taken && taken->hits);
+  const std::vector<SymbolRow> rows = rows_from_cache(*taken->hits);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].symbol, "AAPL");
+  EXPECT_EQ(rows[0].detail, std::optional<std::string>("NMS"));
+  EXPECT_FALSE(main::drain_remote_search(*shared)) << "taken once";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/logic/views/chart/workspace.h"
 #include "app/logic/views/customize/helpers.h"
 #include "app/logic/views/import_review/commit_bar.h"
+#include "app/logic/views/tags/member_picker/results.h"
 #include "core/config/readers.h"
 #include "log/log.h"
 #include "reactive/reactive.h"
@@ -202,24 +203,15 @@ KeyResult escape_cascade(const KeyHandler& h) {
 }
 
 void open_symbol_picker(const state::AppState& s) {
-  if (s.nav.security_picker_target.get_untracked()) {
+  const member_picker::SymbolPickerChoice choice = member_picker::symbol_picker_choice(
+      s.nav.security_picker_target.get_untracked().has_value(), s.nav.current_view.get_untracked(),
+      s.subject.selected_tag.get_untracked(), s.subject.tags.get_untracked());
+  if (choice.close) {
     s.nav.security_picker_target.set(std::nullopt);
     return;
   }
-  const View view = s.nav.current_view.get_untracked();
-  if (view == View::Tag) {
-    if (const auto tag = s.subject.selected_tag.get_untracked()) {
-      std::string name = s.subject.tags.with_untracked([&](const std::vector<core::Tag>& tags) {
-        for (const core::Tag& t : tags)
-          if (t.id == *tag) return t.name;
-        return std::string();
-      });
-      s.nav.security_picker_target.set(state::SecurityPickerTarget{{{tag->str(), std::move(name)}}});
-      return;
-    }
-  }
-  if (view == View::Tags) {
-    s.nav.security_picker_target.set(state::SecurityPickerTarget{});
+  if (choice.open) {
+    s.nav.security_picker_target.set(choice.open);
     return;
   }
   show(s, View::Chart);

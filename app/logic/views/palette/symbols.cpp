@@ -4,7 +4,6 @@
 
 #include "app/logic/views/palette/rank.h"
 #include "core/unicode.h"
-#include "log/log.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::palette {
@@ -22,11 +21,6 @@ std::optional<std::string> non_empty(const std::string& text) {
 }  // namespace palette_symbols_detail
 }  // namespace
 
-SymbolSearchServices symbol_search_services(const state::AppState& s) {
-  return SymbolSearchServices{s.shared->local_symbol_search, s.shared->remote_symbol_search,
-                              s.shared->runtime, s.shared->prefix_cache, s.shared->main_thread_waker};
-}
-
 SymbolRow row_from_hit(const core::SearchHit& hit) {
   SymbolRow row{hit.ticker, hit.name, hit.detail, hit.type_label, std::nullopt};
   if (const auto* id = std::get_if<core::SecurityId>(&hit.target)) row.security_id = id->str();
@@ -42,27 +36,23 @@ std::vector<SymbolRow> rows_from_cache(const std::vector<state::RemoteQuote>& qu
   return out;
 }
 
-void remote_symbol_search_job(const RemoteSearchJob& job) {
+main::RemoteSearchJob palette_search_job(std::string query, uint64_t generation,
+                                         const SymbolSearchServices& services,
+                                         std::shared_ptr<main::RemoteSearchSlot> slot,
+                                         std::shared_ptr<platform::UiWaker> waker) {
   using namespace palette_symbols_detail;
-  if (job.shared->generation.load() != job.generation || !job.remote) return;
-  auto found = job.remote->search(job.query, kRemoteSymbolHits);
-  if (!found.ok()) {
-    vek::log::warn(kLogTarget, "palette yahoo symbol search failed; showing local results only",
-                   {{"query", job.query}, {"error", found.error().fmt()}});
-    return;
-  }
-  std::vector<state::RemoteQuote> quotes;
-  for (const data::yahoo::SymbolHit& h : found.value()) {
-    if (quotes.size() == kRemoteSymbolHits) break;
-    quotes.push_back({h.symbol, h.name, h.exchange, h.quote_type});
-  }
-  if (job.cache) job.cache->insert(job.query, quotes);
-  if (job.shared->generation.load() != job.generation) return;
-  {
-    std::lock_guard lock(job.shared->inbox_mu);
-    job.shared->inbox = rows_from_cache(quotes);
-  }
-  if (job.waker) job.waker->wake();
+  main::RemoteSearchJob job;
+  job.query = std::move(query);
+  job.generation = generation;
+  job.remote = services.remote;
+  job.cache = services.cache;
+  job.slot = std::move(slot);
+  job.waker = std::move(waker);
+  job.limit = kRemoteSymbolHits;
+  job.deliver_failure = false;
+  job.log_target = std::string(kLogTarget);
+  job.log_message = "palette yahoo symbol search failed; showing local results only";
+  return job;
 }
 
 SymbolSearchModel make_symbol_search(const state::AppState& s, state::Signal<std::string> query,
@@ -72,7 +62,7 @@ SymbolSearchModel make_symbol_search(const state::AppState& s, state::Signal<std
                       reactive::create_signal(std::vector<SymbolRow>()),
                       reactive::create_signal(uint8_t{0}),
                       reactive::create_trigger(),
-                      std::make_shared<SymbolSearchShared>()};
+                      std::make_shared<main::RemoteSearchSlot>()};
   std::shared_ptr<platform::UiWaker> waker;
   if (services.main_thread_waker)
     waker = services.main_thread_waker([arrival = m.arrival] { arrival.try_notify(); });
@@ -105,22 +95,16 @@ SymbolSearchModel make_symbol_search(const state::AppState& s, state::Signal<std
     if (!services.remote || !services.runtime || !services.runtime->valid()) return;
     if (network.get_untracked() == kSymbolSearchOffline) return;
     m.remote.set({});
-    RemoteSearchJob job{text, generation, services.remote, services.cache, m.shared, waker};
-    const data::RuntimeHandle runtime = *services.runtime;
-    runtime.clock().call_at(runtime.io(), runtime.clock().now() + kRemoteSearchPause,
-                            [job = std::move(job)] { remote_symbol_search_job(job); });
+    main::start_remote_search(*services.runtime,
+                              palette_search_job(text, generation, services, m.shared, waker));
   });
 
   // Arrivals, on the main thread.
   reactive::create_effect([m] {
     m.arrival.track();
     if (!m.remote.is_alive()) return;
-    std::vector<SymbolRow> taken;
-    {
-      std::lock_guard lock(m.shared->inbox_mu);
-      taken.swap(m.shared->inbox);
-    }
-    if (!taken.empty()) m.remote.set(std::move(taken));
+    const std::optional<main::RemoteSearchOutcome> taken = main::drain_remote_search(*m.shared);
+    if (taken && taken->hits) m.remote.set(rows_from_cache(*taken->hits));
   });
 
   reactive::create_effect([m, query] {
