@@ -220,6 +220,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
     in.frame.toast_action = frame::toast_actions(s, s.flows.show_last_import);
     in.frame.modals.account_dialogs = views::account_dialogs(s);
     in.frame.modals.review_dialogs = views::review_dialogs(s);
+    in.frame.modals.tag_layers = views::tag_layers(s);
     if (ctx.window) toasts = qt_host_detail::install_toast_intake(in.frame.toasts);
     root = frame::build_root(window.content(), s, std::move(in));
   });

@@ -41,6 +41,8 @@ struct ModalContents {
   std::function<void(QWidget* window, state::Signal<double> window_width)> account_dialogs;
   // The import review's stored-security search and account assignment; none: not installed.
   std::function<void(QWidget* window)> review_dialogs;
+  // The security and tag pickers and the delete-tag dialog; none: not installed.
+  std::function<void(QWidget* window)> tag_layers;
 };
 
 struct ModalFrames {

@@ -302,4 +302,11 @@ QImage onboarding_setup_shot(QSize size, const std::string& theme);
 // the compact box, the placeholder, and the readable width on and off at 1200 px.
 void markdown_editor_sheet(toolkit::View& page);
 
+// The security picker, the tag picker, the sidebar's Tags group and the delete-tag dialog
+// over the window frame, each state a 1280 × 820 window (600 wide for the narrow ones).
+QImage security_picker_shot(QSize size, const std::string& theme);
+QImage tag_picker_shot(QSize size, const std::string& theme);
+QImage sidebar_tags_shot(QSize size, const std::string& theme);
+QImage delete_tag_shot(QSize size, const std::string& theme);
+
 }  // namespace vek::app::ui::gallery

@@ -142,6 +142,10 @@ const std::vector<Sheet>& sheets() {
       {"security-pieces", QSize(1900, 1200), security_pieces_sheet},
       {"security-header", QSize(1900, 2100), security_header_sheet},
       {"security-stats", QSize(1900, 2300), security_stats_sheet},
+      {"security-picker", QSize(1280, 820), nullptr, security_picker_shot},
+      {"tag-picker", QSize(1280, 820), nullptr, tag_picker_shot},
+      {"sidebar-tags", QSize(1280, 820), nullptr, sidebar_tags_shot},
+      {"delete-tag", QSize(1280, 820), nullptr, delete_tag_shot},
   };
   return all;
 }

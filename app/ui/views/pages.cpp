@@ -10,6 +10,9 @@
 #include "app/ui/views/overview_grid/layout_view.h"
 #include "app/ui/views/security/header_block_view.h"
 #include "app/ui/views/settings/settings_page_view.h"
+#include "app/ui/views/tags/delete_tag_dialog_view.h"
+#include "app/ui/views/tags/member_picker_view.h"
+#include "app/ui/views/tags/tag_picker_view.h"
 #include "app/ui/views/tags/tags_page_view.h"
 #include "app/ui/views/transactions/transactions_page_view.h"
 
@@ -41,6 +44,14 @@ std::function<void(QWidget* window, state::Signal<double> window_width)> account
 
 std::function<void(QWidget* window)> review_dialogs(const state::AppState& s) {
   return [s](QWidget* window) { import_review::install_review_dialogs(window, s); };
+}
+
+std::function<void(QWidget* window)> tag_layers(const state::AppState& s) {
+  return [s](QWidget* window) {
+    member_picker::overlay(window, s);
+    tags::tag_picker(window, s);
+    tags::install_delete_tag_dialog(window, s);
+  };
 }
 
 }  // namespace vek::app::ui::views

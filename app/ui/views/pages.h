@@ -16,5 +16,7 @@ std::function<void(QWidget* window, state::Signal<double> window_width)> account
     const state::AppState& s);
 // The import review's two dialogs over the window.
 std::function<void(QWidget* window)> review_dialogs(const state::AppState& s);
+// The security and tag pickers and the delete-tag dialog over the window.
+std::function<void(QWidget* window)> tag_layers(const state::AppState& s);
 
 }  // namespace vek::app::ui::views

@@ -1,0 +1,16 @@
+#pragma once
+// The tag picker over the window: built once, shown while the window's tag picker target
+// names a security. The header names it, the field filters the tags, the list is rebuilt
+// whole from its state (and the theme); Enter or a click toggles a tag or creates one,
+// Escape or a click beside the card closes it.
+
+#include <QWidget>
+
+#include "app/logic/state/app_state.h"
+#include "app/ui/toolkit/view.h"
+
+namespace vek::app::tags {
+
+ui::toolkit::View* tag_picker(QWidget* window, const state::AppState& s);
+
+}  // namespace vek::app::tags
