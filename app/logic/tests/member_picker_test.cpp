@@ -42,7 +42,8 @@ core::SearchHit security_hit(const std::string& id, const std::string& ticker, c
 }
 
 state::SymbolTagMap memberships(const std::vector<std::pair<std::string, std::vector<std::string>>>& rows) {
-  auto map = std::make_shared<std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>>>();
+  auto map = std::make_shared<
+      std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>>>();
   for (const auto& [security, tags] : rows) {
     auto ids = std::make_shared<std::vector<core::TagId>>();
     for (const std::string& t : tags) ids->push_back(core::TagId(t));
@@ -259,12 +260,35 @@ TEST(MemberPickerResults, StatusTexts) {
       {SecurityPickerTarget{}, {}, "x", false, false, {}, "No tags yet. Create one from the sidebar first."},
       {SecurityPickerTarget{}, some, "zz", false, false, {}, "No tags match. Try a different name."},
       {SecurityPickerTarget{}, some, "", false, false, {}, std::nullopt},
-      {for_tag("1", "Tech"), some, "   ", false, false, {}, "Type a ticker or name to find a security to add."},
+      {for_tag("1", "Tech"),
+       some,
+       "   ",
+       false,
+       false,
+       {},
+       "Type a ticker or name to find a security to add."},
       {for_tag("1", "Tech"), some, "zzzz", true, false, {}, "Searching for \u201czzzz\u201d\u2026"},
-      {for_tag("1", "Tech"), some, "zzzz", false, true, {},
+      {for_tag("1", "Tech"),
+       some,
+       "zzzz",
+       false,
+       true,
+       {},
        "Search unavailable \u2014 couldn\u2019t reach Yahoo Finance."},
-      {for_tag("1", "Tech"), some, "zzzz", false, false, {}, "No securities match. Try a different ticker or name."},
-      {for_tag("1", "Tech"), some, "ms", false, true, {security_hit("MSFT", "MSFT", "Microsoft")}, std::nullopt},
+      {for_tag("1", "Tech"),
+       some,
+       "zzzz",
+       false,
+       false,
+       {},
+       "No securities match. Try a different ticker or name."},
+      {for_tag("1", "Tech"),
+       some,
+       "ms",
+       false,
+       true,
+       {security_hit("MSFT", "MSFT", "Microsoft")},
+       std::nullopt},
   };
   for (const Case& c : cases) {
     ResultsState st;

@@ -28,7 +28,8 @@ core::Tag tag(const std::string& id, const std::string& name, bool pinned = fals
 }
 
 state::SymbolTagMap memberships(const std::string& security, const std::vector<std::string>& tags) {
-  auto map = std::make_shared<std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>>>();
+  auto map = std::make_shared<
+      std::unordered_map<core::SecurityId, std::shared_ptr<const std::vector<core::TagId>>>>();
   auto ids = std::make_shared<std::vector<core::TagId>>();
   for (const std::string& t : tags) ids->push_back(core::TagId(t));
   (*map)[core::SecurityId(security)] = ids;
@@ -58,13 +59,25 @@ TEST(TagPickerList, RowsAndEmptyStates) {
     std::optional<TagPickerEmpty> empty;
   };
   const std::vector<Case> cases{
-      {"b, A, c: alphabetical, no create row", {tag("1", "b"), tag("2", "A"), tag("3", "c")}, "", true,
-       {"A", "b", "c"}, std::nullopt},
+      {"b, A, c: alphabetical, no create row",
+       {tag("1", "b"), tag("2", "A"), tag("3", "c")},
+       "",
+       true,
+       {"A", "b", "c"},
+       std::nullopt},
       {"growth finds Growth, marked", {tag("g", "Growth")}, "growth", true, {"Growth●"}, std::nullopt},
-      {"Growth against growth: case-sensitive, no create row", {tag("x", "growth")}, "Growth", true, {},
+      {"Growth against growth: case-sensitive, no create row",
+       {tag("x", "growth")},
+       "Growth",
+       true,
+       {},
        TagPickerEmpty{"No matches for \u201cGrowth\u201d", "Type a name to create a new tag."}},
       {"' #Value ' creates Value", {tag("1", "Tech")}, " #Value ", true, {"+Value"}, std::nullopt},
-      {"a lone #", {tag("1", "Tech")}, "#", true, {},
+      {"a lone #",
+       {tag("1", "Tech")},
+       "#",
+       true,
+       {},
        TagPickerEmpty{"No matches for \u201c#\u201d", "Type a name to create a new tag."}},
       {"no tags", {}, "", true, {}, TagPickerEmpty{"Type a name to create your first tag.", ""}},
       {"no target", {tag("1", "Tech")}, "", false, {}, std::nullopt},
@@ -237,12 +250,16 @@ TEST_F(SidebarTagsTest, PinnedOrderColoursAndMenu) {
   ASSERT_EQ(pinned.size(), 2u);
   EXPECT_EQ(pinned[0].name, "Alpha");
   const std::vector<core::TagId> shown{core::TagId("a"), core::TagId("b")};
-  EXPECT_EQ(menu(pinned[0], shown), (std::vector<std::string>{"Rename", "Add note", "Unpin", "Move down", "Delete"}));
-  EXPECT_EQ(menu(pinned[1], shown), (std::vector<std::string>{"Rename", "Add note", "Unpin", "Move up", "Delete"}));
-  EXPECT_EQ(menu(pinned[0], {core::TagId("a")}), (std::vector<std::string>{"Rename", "Add note", "Unpin", "Delete"}));
+  EXPECT_EQ(menu(pinned[0], shown),
+            (std::vector<std::string>{"Rename", "Add note", "Unpin", "Move down", "Delete"}));
+  EXPECT_EQ(menu(pinned[1], shown),
+            (std::vector<std::string>{"Rename", "Add note", "Unpin", "Move up", "Delete"}));
+  EXPECT_EQ(menu(pinned[0], {core::TagId("a")}),
+            (std::vector<std::string>{"Rename", "Add note", "Unpin", "Delete"}));
   choose(pinned[1], shown, "Move up");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(std::get<edit::Reorder>(sent[0]).tag_ids, (std::vector<core::TagId>{core::TagId("b"), core::TagId("a")}));
+  EXPECT_EQ(std::get<edit::Reorder>(sent[0]).tag_ids,
+            (std::vector<core::TagId>{core::TagId("b"), core::TagId("a")}));
   choose(pinned[0], shown, "Unpin");
   EXPECT_EQ(std::get<edit::SetPinned>(sent.at(1)).pinned, false);
   choose(pinned[0], shown, "Delete");
@@ -267,8 +284,10 @@ TEST_F(SidebarTagsTest, RenameCommitsOnceAndEscapeChangesNothing) {
     bool escape;
     std::optional<std::string> renamed;
   };
-  const std::vector<Case> cases{
-      {"   ", false, std::nullopt}, {"Omega", true, std::nullopt}, {"ALPHA", false, "ALPHA"}, {" #Mega caps ", false, "Mega caps"}};
+  const std::vector<Case> cases{{"   ", false, std::nullopt},
+                                {"Omega", true, std::nullopt},
+                                {"ALPHA", false, "ALPHA"},
+                                {" #Mega caps ", false, "Mega caps"}};
   for (const Case& k : cases) {
     sent.clear();
     choose(alpha, {alpha.id}, "Rename");
@@ -294,11 +313,12 @@ TEST(DeleteTagDialog, TextsAndOneDelete) {
   EXPECT_EQ(delete_tag_body(1), "Removes the tag from 1 security. Securities are never deleted.");
   EXPECT_EQ(delete_tag_body(0), "Removes the tag from 0 securities. Securities are never deleted.");
   EXPECT_EQ(delete_tag_body(3), "Removes the tag from 3 securities. Securities are never deleted.");
-  EXPECT_EQ(delete_tag_title("\"Quoted\" \xF0\x9F\x9A\x80"), "Delete \u201c\"Quoted\" \xF0\x9F\x9A\x80\u201d?");
+  EXPECT_EQ(delete_tag_title("\"Quoted\" \xF0\x9F\x9A\x80"),
+            "Delete \u201c\"Quoted\" \xF0\x9F\x9A\x80\u201d?");
   const reactive::Scope scope = reactive::Scope::root().child();
   scope.run([&] {
-    const auto pending = reactive::create_signal(
-        std::optional<state::DeleteTagConfirmation>(state::DeleteTagConfirmation{core::TagId("t1"), "Tech", 2}));
+    const auto pending = reactive::create_signal(std::optional<state::DeleteTagConfirmation>(
+        state::DeleteTagConfirmation{core::TagId("t1"), "Tech", 2}));
     std::vector<state::TagMutation> sent;
     const MutationSlot mutate = std::make_shared<const std::function<void(const state::TagMutation&)>>(
         [&](const state::TagMutation& m) { sent.push_back(m); });

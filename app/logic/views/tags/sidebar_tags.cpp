@@ -35,9 +35,12 @@ state::ContextMenuItem item(std::string label, std::function<void()> action) {
 
 SidebarTagsContext make_sidebar_tags_context(const state::AppState& s,
                                              std::shared_ptr<animation::Scheduler> scheduler) {
-  SidebarTagsContext c{s, reactive::create_signal(std::optional<SidebarNavTarget>()),
-                       reactive::create_signal(std::optional<core::TagId>()), reactive::create_signal(std::string()),
-                       std::move(scheduler), nullptr};
+  SidebarTagsContext c{s,
+                       reactive::create_signal(std::optional<SidebarNavTarget>()),
+                       reactive::create_signal(std::optional<core::TagId>()),
+                       reactive::create_signal(std::string()),
+                       std::move(scheduler),
+                       nullptr};
   c.mutate = window_tag_edits(s);
   return c;
 }
@@ -78,7 +81,8 @@ void click_pinned_tag(const SidebarTagsContext& c, const core::TagId& tag) {
   using namespace sidebar_tags_detail;
   const View current = c.app.nav.current_view.get_untracked();
   if (current == View::Tag && c.app.subject.selected_tag.get_untracked() == tag) return;
-  const View back = current == View::Tag ? c.app.nav.previous_view.get_untracked().value_or(View::Overview) : current;
+  const View back =
+      current == View::Tag ? c.app.nav.previous_view.get_untracked().value_or(View::Overview) : current;
   c.pending_nav.set(SidebarNavTarget{SidebarNavTarget::Kind::Tag, View::Overview, tag});
   later(c, [c, tag, back] {
     reactive::batch([&] {
@@ -97,8 +101,8 @@ bool pinned_tag_active(const SidebarTagsContext& c, const core::TagId& tag) {
   return pending->kind == SidebarNavTarget::Kind::Tag && pending->tag == tag;
 }
 
-std::optional<std::vector<core::TagId>> moved_order(const std::vector<core::TagId>& shown, const core::TagId& tag,
-                                                    int step) {
+std::optional<std::vector<core::TagId>> moved_order(const std::vector<core::TagId>& shown,
+                                                    const core::TagId& tag, int step) {
   const auto at = std::find(shown.begin(), shown.end(), tag);
   if (at == shown.end()) return std::nullopt;
   const auto index = static_cast<std::ptrdiff_t>(at - shown.begin());

@@ -38,7 +38,8 @@ struct SidebarTagsContext {
   MutationSlot mutate;                              // none: edits do nothing
 };
 // The group's own signals made in the current scope; edits go to the window's handler.
-SidebarTagsContext make_sidebar_tags_context(const state::AppState& s, std::shared_ptr<animation::Scheduler> scheduler);
+SidebarTagsContext make_sidebar_tags_context(const state::AppState& s,
+                                             std::shared_ptr<animation::Scheduler> scheduler);
 
 // The pinned tags in the window's tag order.
 std::vector<core::Tag> pinned_tags(const std::vector<core::Tag>& tags);
@@ -57,8 +58,8 @@ std::vector<state::ContextMenuItem> pinned_tag_menu(const SidebarTagsContext& c,
                                                     const std::vector<core::TagId>& shown);
 // The shown order with the tag swapped one step (−1 up, +1 down); none past either end or
 // for an id not shown.
-std::optional<std::vector<core::TagId>> moved_order(const std::vector<core::TagId>& shown, const core::TagId& tag,
-                                                    int step);
+std::optional<std::vector<core::TagId>> moved_order(const std::vector<core::TagId>& shown,
+                                                    const core::TagId& tag, int step);
 
 // The inline editor: opened on a tag, committed (a valid name sends Rename) or cancelled.
 // Both close it, and act only while it is still open on that tag, so the focus loss that

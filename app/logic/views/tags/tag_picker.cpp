@@ -52,8 +52,9 @@ TagPickerList tag_picker_list(const TagPickerListState& st) {
   if (st.tags.empty())
     list.empty = TagPickerEmpty{"Type a name to create your first tag.", ""};
   else
-    list.empty = TagPickerEmpty{"No matches for \u201c" + std::string(core::unicode::trim(st.query)) + "\u201d",
-                                "Type a name to create a new tag."};
+    list.empty =
+        TagPickerEmpty{"No matches for \u201c" + std::string(core::unicode::trim(st.query)) + "\u201d",
+                       "Type a name to create a new tag."};
   return list;
 }
 
@@ -137,7 +138,9 @@ theme::StyleRecord member_dot_mark_style() {
   return s;
 }
 
-theme::StyleRecord empty_first_line_style() { return tag_picker_detail::text(false, tag_picker_detail::T::TextPrimary); }
+theme::StyleRecord empty_first_line_style() {
+  return tag_picker_detail::text(false, tag_picker_detail::T::TextPrimary);
+}
 
 theme::StyleRecord empty_second_line_style() {
   return tag_picker_detail::text(true, tag_picker_detail::T::TextSecondary);

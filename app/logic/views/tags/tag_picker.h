@@ -56,7 +56,8 @@ struct TagPickerList {
 };
 
 // The tag ids the target's security carries.
-std::unordered_set<core::TagId> member_set(const state::SymbolTagMap& memberships, const state::SecurityTarget& target);
+std::unordered_set<core::TagId> member_set(const state::SymbolTagMap& memberships,
+                                           const state::SecurityTarget& target);
 TagPickerList tag_picker_list(const TagPickerListState& st);
 
 // "Tag" without a target, else "Tag {label}".

@@ -66,7 +66,8 @@ PickerList search_results(const ResultsState& st) {
   PickerList list;
   if (!st.target) return list;
   if (!st.target->tag) {
-    for (const core::Tag& t : matching_tags(st.tags, st.query)) list.tags.push_back({t.id, t.name, color_of(t)});
+    for (const core::Tag& t : matching_tags(st.tags, st.query))
+      list.tags.push_back({t.id, t.name, color_of(t)});
     if (list.tags.empty())
       list.status = st.tags.empty() ? "No tags yet. Create one from the sidebar first."
                                     : "No tags match. Try a different name.";
@@ -198,7 +199,8 @@ SymbolPickerChoice symbol_picker_choice(bool picker_open, state::View view,
         name = t.name;
         break;
       }
-    c.open = state::SecurityPickerTarget{state::SecurityPickerTarget::ForTag{selected_tag->str(), std::move(name)}};
+    c.open = state::SecurityPickerTarget{
+        state::SecurityPickerTarget::ForTag{selected_tag->str(), std::move(name)}};
   } else if (view == state::View::Tags) {
     c.open = state::SecurityPickerTarget{};
   }

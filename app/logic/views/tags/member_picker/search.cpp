@@ -16,7 +16,8 @@ std::vector<core::Tag> matching_tags(const std::vector<core::Tag>& tags, std::st
   return out;
 }
 
-bool is_in_tag(const state::SymbolTagMap& memberships, std::string_view tag_id, std::string_view security_id) {
+bool is_in_tag(const state::SymbolTagMap& memberships, std::string_view tag_id,
+               std::string_view security_id) {
   if (!memberships) return false;
   const auto found = memberships->find(core::SecurityId(std::string(security_id)));
   if (found == memberships->end() || !found->second) return false;
@@ -26,8 +27,8 @@ bool is_in_tag(const state::SymbolTagMap& memberships, std::string_view tag_id, 
 }
 
 std::vector<SecurityPickRow> security_rows(const std::vector<core::SearchHit>& local,
-                                           const std::vector<state::RemoteQuote>& remote, std::string_view tag_id,
-                                           const state::SymbolTagMap& memberships) {
+                                           const std::vector<state::RemoteQuote>& remote,
+                                           std::string_view tag_id, const state::SymbolTagMap& memberships) {
   std::set<std::string> ids;
   std::set<std::string> symbols;
   std::vector<SecurityPickRow> rows;
@@ -75,7 +76,8 @@ void install_search_effects(const PickerState& p, main::SymbolSearchServices ser
     reactive::untrack([&] {
       p.selected.set(0);
       const uint64_t generation = p.slot->generation.fetch_add(1) + 1;
-      auto settle = [&](std::vector<core::SearchHit> local, std::vector<state::RemoteQuote> remote, bool searching) {
+      auto settle = [&](std::vector<core::SearchHit> local, std::vector<state::RemoteQuote> remote,
+                        bool searching) {
         reactive::batch([&] {
           p.local.set(std::move(local));
           p.remote.set(std::move(remote));
@@ -87,7 +89,8 @@ void install_search_effects(const PickerState& p, main::SymbolSearchServices ser
       std::vector<core::SearchHit> local;
       if (services.local) local = services.local(text, kLocalHits);
       if (services.cache)
-        if (auto cached = services.cache->get(text)) return settle(std::move(local), std::move(*cached), false);
+        if (auto cached = services.cache->get(text))
+          return settle(std::move(local), std::move(*cached), false);
       if (!services.remote || !services.runtime || !services.runtime->valid())
         return settle(std::move(local), {}, false);
       settle(std::move(local), {}, true);

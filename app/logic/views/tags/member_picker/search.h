@@ -43,8 +43,8 @@ bool is_in_tag(const state::SymbolTagMap& memberships, std::string_view tag_id, 
 // Local security hits first (one per security id), then remote hits whose normalised symbol
 // is new among both ids and symbols; hits of other kinds and blank symbols are skipped.
 std::vector<SecurityPickRow> security_rows(const std::vector<core::SearchHit>& local,
-                                           const std::vector<state::RemoteQuote>& remote, std::string_view tag_id,
-                                           const state::SymbolTagMap& memberships);
+                                           const std::vector<state::RemoteQuote>& remote,
+                                           std::string_view tag_id, const state::SymbolTagMap& memberships);
 
 // The overlay's own signals, made once with it.
 struct PickerState {
