@@ -93,7 +93,8 @@ BENCHMARK(BM_SecurityPickerPerKey);
 void BM_TagPickerPerKeyOver1000Tags(benchmark::State& st) {
   tags::TagPickerListState base;
   base.target = vek::app::state::SecurityTarget{"XAAA", "XAAA", "Bench"};
-  const std::vector<std::string> words{"Growth", "Value", "Tech", "Energy", "Dividend", "Semis", "Cloud", "Retail"};
+  const std::vector<std::string> words{"Growth",   "Value", "Tech",  "Energy",
+                                       "Dividend", "Semis", "Cloud", "Retail"};
   auto ids = std::make_shared<std::vector<vek::core::TagId>>();
   for (int i = 0; i < 1000; ++i) {
     vek::core::Tag t;

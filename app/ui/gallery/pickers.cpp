@@ -140,7 +140,8 @@ QImage security_picker_shot(QSize size, const std::string& theme) {
   using state::SecurityPickerTarget;
   const SecurityPickerTarget semis{SecurityPickerTarget::ForTag{"semis", "Semiconductors"}};
   std::vector<Shot> shots;
-  auto state_shot = [&](const char* caption, int width, std::function<void(const member_picker::Overlay&)> act) {
+  auto state_shot = [&](const char* caption, int width,
+                        std::function<void(const member_picker::Overlay&)> act) {
     const app::state::AppState s = base_state(true);
     shots.push_back({QString::fromUtf8(caption), picture(s, width, [&](QWidget& window) {
                        const member_picker::Overlay o = security_picker_on(window, s);
@@ -209,7 +210,8 @@ QImage tag_picker_shot(QSize size, const std::string& theme) {
 QImage sidebar_tags_shot(QSize size, const std::string& theme) {
   using namespace picker_shots;
   std::vector<Shot> shots;
-  auto state_shot = [&](const char* caption, bool pinned, const std::function<void(const tags::SidebarTagsContext&, QWidget&)>& act) {
+  auto state_shot = [&](const char* caption, bool pinned,
+                        const std::function<void(const tags::SidebarTagsContext&, QWidget&)>& act) {
     const app::state::AppState s = base_state(true);
     if (!pinned)
       for (const core::Tag& t : s.subject.tags.get_untracked())
@@ -231,18 +233,20 @@ QImage sidebar_tags_shot(QSize size, const std::string& theme) {
       return column;
     };
     shots.push_back({QString::fromUtf8(caption), picture(
-                                  s, 1280,
-                                  [&](QWidget& window) {
-                                    if (*context) act(**context, window);
-                                  },
-                                  extra)});
+                                                     s, 1280,
+                                                     [&](QWidget& window) {
+                                                       if (*context) act(**context, window);
+                                                     },
+                                                     extra)});
   };
   state_shot("none-pinned", false, [](const tags::SidebarTagsContext&, QWidget&) {});
-  state_shot("three-pinned: Cloud software's page is open", true, [](const tags::SidebarTagsContext&, QWidget&) {});
-  state_shot("renaming: Dividend payers in its editor", true, [](const tags::SidebarTagsContext& c, QWidget&) {
-    for (const core::Tag& t : c.app.subject.tags.get_untracked())
-      if (t.id == core::TagId("div")) tags::begin_rename(c, t);
-  });
+  state_shot("three-pinned: Cloud software's page is open", true,
+             [](const tags::SidebarTagsContext&, QWidget&) {});
+  state_shot("renaming: Dividend payers in its editor", true,
+             [](const tags::SidebarTagsContext& c, QWidget&) {
+               for (const core::Tag& t : c.app.subject.tags.get_untracked())
+                 if (t.id == core::TagId("div")) tags::begin_rename(c, t);
+             });
   state_shot("menu-open: the menu of Semiconductors", true, [](const tags::SidebarTagsContext& c, QWidget&) {
     const std::vector<core::Tag> pinned = tags::pinned_tags(c.app.subject.tags.get_untracked());
     std::vector<core::TagId> shown;
@@ -262,10 +266,11 @@ QImage delete_tag_shot(QSize size, const std::string& theme) {
     const std::string name = std::get<1>(one);
     const size_t count = std::get<2>(one);
     const app::state::AppState s = base_state(true);
-    shots.push_back({QString::fromUtf8(caption), picture(s, 1280, [&](QWidget& window) {
-                       tags::install_delete_tag_dialog(&window, s);
-                       s.nav.delete_tag_confirmation.set(state::DeleteTagConfirmation{core::TagId("x"), name, count});
-                     })});
+    shots.push_back(
+        {QString::fromUtf8(caption), picture(s, 1280, [&](QWidget& window) {
+           tags::install_delete_tag_dialog(&window, s);
+           s.nav.delete_tag_confirmation.set(state::DeleteTagConfirmation{core::TagId("x"), name, count});
+         })});
   }
   return shot_grid(shots, size, theme == "Light Vek");
 }

@@ -30,7 +30,8 @@ bool is_member(const state::AppState& s, const core::TagId& tag, const std::stri
   if (!map) return false;
   const auto found = map->find(tag);
   if (found == map->end() || !found->second) return false;
-  return std::find(found->second->begin(), found->second->end(), core::SecurityId(security)) != found->second->end();
+  return std::find(found->second->begin(), found->second->end(), core::SecurityId(security)) !=
+         found->second->end();
 }
 
 QLineEdit* editor(QWidget& window, const char* field) {
@@ -85,7 +86,8 @@ TEST(PickersEndToEnd, AddingFromATagCardAndTaggingFromAHolding) {
     app.open(state::View::Tags);
     ASSERT_TRUE(app.wait_until([&] { return app.find_text(QString::fromStdString(tag.name)) != nullptr; }));
     right_click(app.find_text(QString::fromStdString(tag.name)));
-    ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Add security\u2026")) != nullptr; }));
+    ASSERT_TRUE(
+        app.wait_until([&] { return app.find_text(QStringLiteral("Add security\u2026")) != nullptr; }));
     ASSERT_TRUE(app.click_text(QStringLiteral("Add security\u2026")));
     QLineEdit* field = editor(app.window(), "member-picker-field");
     ASSERT_NE(field, nullptr);
@@ -144,13 +146,16 @@ TEST(PickersEndToEnd, AddingFromATagCardAndTaggingFromAHolding) {
     ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Delete")) != nullptr; }));
     ASSERT_TRUE(app.click_text(QStringLiteral("Delete")));
     ASSERT_TRUE(app.wait_until([&] {
-      return app.find_text(QStringLiteral("Removes the tag from 1 security. Securities are never deleted.")) != nullptr;
+      return app.find_text(
+                 QStringLiteral("Removes the tag from 1 security. Securities are never deleted.")) != nullptr;
     }));
     ASSERT_TRUE(app.click_text(QStringLiteral("Delete tag")));
-    ASSERT_TRUE(app.wait_until([&] { return !tag_named(s, "Mega") && app.find_text(QStringLiteral("Mega")) == nullptr; }));
+    ASSERT_TRUE(app.wait_until(
+        [&] { return !tag_named(s, "Mega") && app.find_text(QStringLiteral("Mega")) == nullptr; }));
     const auto rows = s.portfolio.holding_rows.get_untracked();
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
-                            [&](const state::HoldingRow& r) { return r.security_id == holding.security_id; }));
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const state::HoldingRow& r) {
+      return r.security_id == holding.security_id;
+    }));
   });
   ASSERT_TRUE(first.clean()) << first.error;
 

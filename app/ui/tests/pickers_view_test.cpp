@@ -29,11 +29,12 @@ class PickersView : public ui::test_support::WidgetSuite {
     set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
     s = scope.run([] { return state::AppState::create_empty(); });
     // As the window's handler does: applied to the window's tags at once.
-    s.shared->callbacks.jobs.tag_mutation = std::make_shared<const std::function<void(const state::TagMutation&)>>(
-        [this](const state::TagMutation& m) {
-          sent.push_back(m);
-          main::apply_tag_edit_to_window(s.subject, m, core::Instant{});
-        });
+    s.shared->callbacks.jobs.tag_mutation =
+        std::make_shared<const std::function<void(const state::TagMutation&)>>(
+            [this](const state::TagMutation& m) {
+              sent.push_back(m);
+              main::apply_tag_edit_to_window(s.subject, m, core::Instant{});
+            });
     main::apply_tag_edit_to_window(s.subject, edit::Create{"Tech", std::nullopt, core::TagId("t1")}, {});
     main::apply_tag_edit_to_window(s.subject, edit::ToggleMember{core::TagId("t1"), "MSFT", "MSFT"}, {});
     window = new QWidget;
@@ -85,7 +86,8 @@ TEST_F(PickersView, TheSecurityPickerFocusesItsFieldStaysOpenOnTheCardAndToggles
   };
   scope.run([&] { member_picker::overlay(window, s, services); });
   show();
-  s.nav.security_picker_target.set(state::SecurityPickerTarget{state::SecurityPickerTarget::ForTag{"t1", "Tech"}});
+  s.nav.security_picker_target.set(
+      state::SecurityPickerTarget{state::SecurityPickerTarget::ForTag{"t1", "Tech"}});
   settle();
   QLineEdit* field = editor("member-picker-field");
   ASSERT_NE(field, nullptr);

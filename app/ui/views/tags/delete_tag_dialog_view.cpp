@@ -72,7 +72,9 @@ ui::toolkit::View* install_delete_tag_dialog(QWidget* window, const state::AppSt
   const MutationSlot mutate = window_tag_edits(s);
   ui::toolkit::View* layer = ui::frame::modal_frame<state::DeleteTagConfirmation>(
       window, pending, [] { return modal_card_style(kDeleteTagDialogWidth); },
-      [pending, mutate](const state::DeleteTagConfirmation& r) { return delete_tag_dialog(r, pending, mutate); });
+      [pending, mutate](const state::DeleteTagConfirmation& r) {
+        return delete_tag_dialog(r, pending, mutate);
+      });
   layer->setObjectName(QStringLiteral("delete-tag-backdrop"));
   return layer;
 }

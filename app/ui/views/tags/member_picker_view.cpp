@@ -105,15 +105,17 @@ Overlay overlay(QWidget* window, const state::AppState& s, main::SymbolSearchSer
   const MutationSlot mutate = tags::window_tag_edits(s);
   KeyContext keys{p, s.subject.tags, s.subject.symbol_tags, mutate};
   auto* field = tags::picker_field(
-      p.query, "Search securities...", [keys](const keymap::KeyPress& press) { return picker_keys(keys, press); },
+      p.query, "Search securities...",
+      [keys](const keymap::KeyPress& press) { return picker_keys(keys, press); },
       [target = p.target] { return target.get().has_value(); });
   field->setObjectName(QStringLiteral("member-picker-field"));
   frame.card->add(field);
 
-  frame.card->add(tags::picker_list([p, tag_list = s.subject.tags, memberships = s.subject.symbol_tags, mutate] {
-    const ResultsState st = results_state(p, tag_list, memberships);
-    return reactive::untrack([&] { return results_view(st, p, mutate); });
-  }));
+  frame.card->add(
+      tags::picker_list([p, tag_list = s.subject.tags, memberships = s.subject.symbol_tags, mutate] {
+        const ResultsState st = results_state(p, tag_list, memberships);
+        return reactive::untrack([&] { return results_view(st, p, mutate); });
+      }));
   frame.card->add(tags::hint_row({{"\u2191\u2193", "navigate"}, {"\u21b5", "add"}, {"esc", "close"}}));
   return o;
 }

@@ -28,7 +28,8 @@ namespace toolkit = ui::toolkit;
 // Hands the backdrop's laid-out height to the overlay.
 class HeightWatch final : public QObject {
  public:
-  HeightWatch(QWidget* watched, reactive::Signal<double> height) : QObject(watched), height_(std::move(height)) {
+  HeightWatch(QWidget* watched, reactive::Signal<double> height)
+      : QObject(watched), height_(std::move(height)) {
     watched->installEventFilter(this);
   }
 

@@ -25,7 +25,8 @@ namespace toolkit = ui::toolkit;
 // A focus loss of the editor commits the rename (once: a closed editor ignores it).
 class FocusOutCommit final : public QObject {
  public:
-  FocusOutCommit(QWidget* editor, std::function<void()> commit) : QObject(editor), commit_(std::move(commit)) {
+  FocusOutCommit(QWidget* editor, std::function<void()> commit)
+      : QObject(editor), commit_(std::move(commit)) {
     editor->installEventFilter(this);
   }
 
@@ -72,15 +73,18 @@ QWidget* entry(const SidebarTagsContext& c, const core::Tag& tag, core::theme::C
   spec.title = tag.name;
   spec.leading = ui::components::SidebarDot{dot};
   spec.kind = app::components::SidebarRowKind::Secondary;
-  spec.on_click = std::make_shared<const std::function<void()>>([c, id = tag.id] { click_pinned_tag(c, id); });
-  spec.is_active = std::make_shared<const std::function<bool()>>([c, id = tag.id] { return pinned_tag_active(c, id); });
-  spec.on_context_menu = std::make_shared<const std::function<void(double, double)>>([c, tag, shown](double x, double y) {
-    auto items = pinned_tag_menu(c, tag, shown);
-    reactive::batch([&] {
-      c.app.overlays.context_menu_items.set(std::move(items));
-      c.app.overlays.context_menu_position.set(state::WindowPoint{x, y});
-    });
-  });
+  spec.on_click =
+      std::make_shared<const std::function<void()>>([c, id = tag.id] { click_pinned_tag(c, id); });
+  spec.is_active =
+      std::make_shared<const std::function<bool()>>([c, id = tag.id] { return pinned_tag_active(c, id); });
+  spec.on_context_menu =
+      std::make_shared<const std::function<void(double, double)>>([c, tag, shown](double x, double y) {
+        auto items = pinned_tag_menu(c, tag, shown);
+        reactive::batch([&] {
+          c.app.overlays.context_menu_items.set(std::move(items));
+          c.app.overlays.context_menu_position.set(state::WindowPoint{x, y});
+        });
+      });
   toolkit::View* row = ui::components::sidebar_section(std::move(spec));
   row->setObjectName(QStringLiteral("sidebar-tag-entry"));
   return row;
