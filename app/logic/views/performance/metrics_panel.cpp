@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/logic/config/config.h"
+#include "app/logic/views/overview_grid/header.h"
 #include "app/logic/visibility/visibility.h"
 #include "core/money_fmt.h"
 
@@ -177,6 +178,13 @@ std::vector<MetricEntry> return_metrics_panel(reactive::Signal<PerformanceMetric
       if (flags[i].second.get_untracked() != gains[i]) flags[i].second.set(gains[i]);
   });
   return out;
+}
+
+std::vector<MetricEntry> visible_metrics(const reactive::Signal<std::vector<data::config::MetricPref>>& prefs,
+                                         const std::vector<MetricEntry>& entries) {
+  return prefs.with([&](const std::vector<data::config::MetricPref>& list) {
+    return overview_grid::visible_metric_entries(entries, list);
+  });
 }
 
 }  // namespace vek::app::performance

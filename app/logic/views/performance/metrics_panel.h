@@ -13,6 +13,7 @@
 
 #include "app/logic/views/performance/series.h"
 #include "core/config/config.h"
+#include "data/config/pref_lists.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::performance {
@@ -39,5 +40,10 @@ std::string ratio_text(std::optional<double> value);              // "1.23"
 // true while a value is absent or not negative.
 std::vector<MetricEntry> return_metrics_panel(reactive::Signal<PerformanceMetrics> metrics,
                                               reactive::Signal<core::config::LayeredConfig> config);
+
+// The entries of the shown preferences, in preference order; ids none of them has are
+// skipped. Reads the list tracked, so a keyed list over it follows every change.
+std::vector<MetricEntry> visible_metrics(const reactive::Signal<std::vector<data::config::MetricPref>>& prefs,
+                                         const std::vector<MetricEntry>& entries);
 
 }  // namespace vek::app::performance
