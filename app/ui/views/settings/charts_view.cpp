@@ -20,6 +20,7 @@
 namespace vek::app::ui::settings {
 
 namespace {
+namespace charts_view_detail {
 
 namespace logic = app::settings;
 using core::theme::ThemeToken;
@@ -76,9 +77,11 @@ logic::BenchmarkServices benchmark_services(const std::weak_ptr<state::SharedHan
   return services;
 }
 
+}  // namespace charts_view_detail
 }  // namespace
 
 toolkit::View* charts_page(const SettingsContext& ctx) {
+  using namespace charts_view_detail;
   auto* page = toolkit::box(toolkit::Axis::Column, section_column_style);
   page->setObjectName(QStringLiteral("settings-charts"));
   const core::config::LayeredConfig live = ctx.config.get_untracked();
