@@ -74,10 +74,10 @@ class PerformanceMetricsTexts : public testing::UiContextTest {
 TEST_F(PerformanceMetricsTexts, NineteenInDefinitionOrderAllAbsentShowTheDashAndAGain) {
   std::vector<std::string_view> ids;
   for (const MetricEntry& e : entries) ids.push_back(e.id);
-  EXPECT_EQ(ids, (std::vector<std::string_view>{"total_return", "annualized", "xirr", "max_drawdown", "volatility",
-                                                "net_contributions", "market_gain", "dividends", "alpha", "sharpe",
-                                                "sortino", "beta", "info_ratio", "var_95", "cvar_95", "calmar",
-                                                "period_change", "start_value", "end_value"}));
+  EXPECT_EQ(ids, (std::vector<std::string_view>{
+                     "total_return", "annualized", "xirr", "max_drawdown", "volatility", "net_contributions",
+                     "market_gain", "dividends", "alpha", "sharpe", "sortino", "beta", "info_ratio", "var_95",
+                     "cvar_95", "calmar", "period_change", "start_value", "end_value"}));
   EXPECT_EQ(entry("var_95").label, "VaR (95%, 1d)");
   EXPECT_EQ(entry("market_gain").label, "Total Gain");
   for (const auto& [id, text] : texts()) EXPECT_EQ(text, kNone) << id;
@@ -145,7 +145,11 @@ TEST_F(PerformanceMetricsTexts, TextsAndFlagsOverATableOfRecords) {
         {"end_value", kNone},
         {"info_ratio", "-0.00"}},
        // A NaN reads as a loss, an absent value as a gain; -0 is not negative.
-       {{"sharpe", false}, {"sortino", true}, {"calmar", false}, {"info_ratio", true}, {"total_return", true}}},
+       {{"sharpe", false},
+        {"sortino", true},
+        {"calmar", false},
+        {"info_ratio", true},
+        {"total_return", true}}},
   };
   for (const Case& c : cases) {
     metrics.set(c.m);
@@ -188,8 +192,10 @@ TEST_F(PerformanceMetricsTexts, MoneyMaskedWhilePercentagesStayAndTheCurrencyIsR
 TEST_F(PerformanceMetricsTexts, VisibleMetricsKeepPreferenceOrderAndSkipUnknownIds) {
   reactive::Signal<std::vector<MetricPref>> prefs;
   scope.run([&] {
-    prefs = reactive::create_signal(std::vector<MetricPref>{
-        {"sharpe", true, false}, {"not_a_metric", true, false}, {"beta", false, false}, {"total_return", true, false}});
+    prefs = reactive::create_signal(std::vector<MetricPref>{{"sharpe", true, false},
+                                                            {"not_a_metric", true, false},
+                                                            {"beta", false, false},
+                                                            {"total_return", true, false}});
   });
   const auto ids = [&] {
     std::vector<std::string_view> out;
@@ -283,8 +289,8 @@ TEST_F(PerformanceMetricsHandlers, RightPressOpensTheMenuForTheItemOrTheSurface)
             components::EventFlow::Continue);
   EXPECT_FALSE(s.overlays.context_menu_position.get_untracked());
 
-  EXPECT_EQ(metric_context_menu(grid, std::string("xirr"), {PointerPhase::Down, PointerButton::Secondary, 3, 4},
-                                {100, 200}),
+  EXPECT_EQ(metric_context_menu(grid, std::string("xirr"),
+                                {PointerPhase::Down, PointerButton::Secondary, 3, 4}, {100, 200}),
             components::EventFlow::Stop);
   EXPECT_EQ(s.overlays.context_menu_position.get_untracked(), (state::WindowPoint{103, 204}));
   const auto item = labels();

@@ -17,7 +17,8 @@ using theme::StyleRecord;
 namespace {
 namespace metric_cards_detail {
 
-core::theme::Color value_colour(const core::theme::Theme& t, std::string_view text, std::optional<bool> gain) {
+core::theme::Color value_colour(const core::theme::Theme& t, std::string_view text,
+                                std::optional<bool> gain) {
   if (text == kNoValue) return theme::color(t, ThemeToken::TextTertiary);
   if (gain) return theme::color(t, *gain ? ThemeToken::TextPositive : ThemeToken::TextNegative);
   return theme::color(t, ThemeToken::TextPrimary);
@@ -30,7 +31,9 @@ std::string mono_family(const core::theme::Theme& t) {
 }  // namespace metric_cards_detail
 }  // namespace
 
-std::string metric_text(const MetricEntry& entry) { return entry.value ? (*entry.value)() : std::string(kNoValue); }
+std::string metric_text(const MetricEntry& entry) {
+  return entry.value ? (*entry.value)() : std::string(kNoValue);
+}
 
 std::optional<bool> metric_gain(const MetricEntry& entry) {
   if (!entry.sign) return std::nullopt;
@@ -103,7 +106,8 @@ StyleRecord compact_value_style(std::string_view text, std::optional<bool> gain)
 
 components::EventFlow metric_context_menu(const customize::ModuleGridContext& grid,
                                           const std::optional<std::string>& id,
-                                          const components::CardPointerEvent& event, state::WindowPoint origin) {
+                                          const components::CardPointerEvent& event,
+                                          state::WindowPoint origin) {
   return components::module_menu_on_press(event, origin, [&grid, &id](state::WindowPoint at) {
     customize::show_module_menu(grid, id, at.x, at.y);
   });

@@ -57,6 +57,7 @@ theme::StyleRecord compact_value_style(std::string_view text, std::optional<bool
 // other press goes on.
 components::EventFlow metric_context_menu(const customize::ModuleGridContext& grid,
                                           const std::optional<std::string>& id,
-                                          const components::CardPointerEvent& event, state::WindowPoint origin);
+                                          const components::CardPointerEvent& event,
+                                          state::WindowPoint origin);
 
 }  // namespace vek::app::performance

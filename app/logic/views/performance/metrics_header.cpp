@@ -129,8 +129,9 @@ StyleRecord compact_row_style() {
   StyleRecord s;
   s.row_gap = s.column_gap = 18;
   s.align_items = AlignItems::Center;
-  s.flex_grow = 1;
-  s.min_width = Length::px(0);
+  // Packed at the start (the bar's spacer takes the room after it) and free to shrink to
+  // nearly nothing, cutting the items past its end: one pixel, as no minimum is the items'.
+  s.min_width = Length::px(1);
   return s;
 }
 

@@ -72,7 +72,8 @@ StyleRecord bare_strip_style();
 // The minimised bar: the card look at full width, 44 tall, centred, padding 12 left and
 // right, gaps 8, the pointing hand, the default border while hovered.
 StyleRecord minimized_bar_style();
-// The bar's items: a growing row with gaps 18, centred, free to shrink to nothing.
+// The bar's items: a row with gaps 18, centred, free to shrink to nothing; a spacer after
+// it in the bar takes the free room.
 StyleRecord compact_row_style();
 // The "Widgets" button's wrapper: not displayed while `hidden`.
 StyleRecord widgets_wrapper_style(bool hidden);
