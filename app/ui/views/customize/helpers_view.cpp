@@ -22,10 +22,15 @@ toolkit::View* skeleton_bar(double height) {
 
 sortable::CardStrip* sortable_card_grid(app::customize::PrefList list, app::customize::Persist on_change,
                                         std::function<toolkit::View*(const std::string& id)> card,
-                                        app::sortable::CardGridLayout layout) {
+                                        app::sortable::CardGridLayout layout,
+                                        std::function<bool(const std::string& id)> keep) {
   // The strip keeps an order of ids of its own; it follows the list, and a drop goes back
-  // into the list.
-  auto order = reactive::create_signal(app::customize::visible_ids(list));
+  // into the list (the ids left out keep their places there).
+  const auto kept = [keep](std::vector<std::string> ids) {
+    if (keep) std::erase_if(ids, [&](const std::string& id) { return !keep(id); });
+    return ids;
+  };
+  auto order = reactive::create_signal(kept(app::customize::visible_ids(list)));
   sortable::CardStripSpec spec;
   spec.order = order;
   spec.card = std::move(card);
@@ -35,8 +40,8 @@ sortable::CardStrip* sortable_card_grid(app::customize::PrefList list, app::cust
   };
   auto* strip = new sortable::CardStrip(std::move(spec));
   strip->scope().run([&] {
-    reactive::create_effect([list, order] {
-      auto ids = list.with([](const auto& items) { return app::customize::shown_ids(items); });
+    reactive::create_effect([list, order, kept] {
+      auto ids = kept(list.with([](const auto& items) { return app::customize::shown_ids(items); }));
       if (order.is_alive() && order.get_untracked() != ids) order.set(std::move(ids));
     });
   });

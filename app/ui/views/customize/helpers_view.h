@@ -19,9 +19,11 @@ toolkit::TextLabel* section_heading(const QString& text, core::theme::Color colo
 toolkit::View* skeleton_bar(double height);
 
 // Cards in the list's order of shown items, each built once while it shows; they glide to
-// their new slots when the list changes.
+// their new slots when the list changes. With `keep`, only the shown ids it accepts take a
+// slot (an id the page has no card for leaves no gap).
 sortable::CardStrip* sortable_card_grid(app::customize::PrefList list, app::customize::Persist on_change,
                                         std::function<toolkit::View*(const std::string& id)> card,
-                                        app::sortable::CardGridLayout layout);
+                                        app::sortable::CardGridLayout layout,
+                                        std::function<bool(const std::string& id)> keep = {});
 
 }  // namespace vek::app::ui::customize
