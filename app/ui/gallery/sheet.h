@@ -301,6 +301,9 @@ QImage onboarding_setup_shot(QSize size, const std::string& theme);
 // The note body editor: the live preview with the caret away and on a bold word, a table,
 // the compact box, the placeholder, and the readable width on and off at 1200 px.
 void markdown_editor_sheet(toolkit::View& page);
+// The Performance page's metrics band in the real window at M: the default cards, all
+// nineteen, no data, minimised, mid-drag, a card's menu, 700 wide and amounts hidden.
+QImage performance_metrics_shot(QSize size, const std::string& theme);
 
 // The security picker, the tag picker, the sidebar's Tags group and the delete-tag dialog
 // over the window frame, each state a 1280 × 820 window (600 wide for the narrow ones).

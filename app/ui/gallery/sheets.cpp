@@ -146,6 +146,7 @@ const std::vector<Sheet>& sheets() {
       {"tag-picker", QSize(1280, 820), nullptr, tag_picker_shot},
       {"sidebar-tags", QSize(1280, 820), nullptr, sidebar_tags_shot},
       {"delete-tag", QSize(1280, 820), nullptr, delete_tag_shot},
+      {"performance-metrics", QSize(1280, 820), nullptr, performance_metrics_shot},
   };
   return all;
 }
