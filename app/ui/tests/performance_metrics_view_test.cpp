@@ -148,6 +148,30 @@ TEST_F(PerformanceMetricsView, DraggingACardReordersAndRightPressesOpenTheMenu) 
   EXPECT_FALSE(menu_has("Hide Total Gain")) << "the empty strip's menu names no metric";
 }
 
+TEST_F(PerformanceMetricsView, AnIdNoMetricHasTakesNoSlotAndKeepsItsPlace) {
+  std::vector<MetricPref> prefs = main::default_performance_metric_prefs();
+  prefs.insert(prefs.begin() + 1, MetricPref{"gone", true, false});
+  s.layout.performance_metric_prefs.set(prefs);
+  show();
+  toolkit::View* first = card("total_return");
+  toolkit::View* second = card("xirr");
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(second->geometry().left(), first->geometry().right() + 1 + 8) << "no gap where the id stands";
+
+  auto* strip = qobject_cast<sortable::CardStrip*>(first->parentWidget());
+  ASSERT_NE(strip, nullptr);
+  const QPoint from = second->mapTo(strip, second->rect().center());
+  const QPoint to = first->mapTo(strip, QPoint(10, first->height() / 2));
+  QTest::mousePress(second, Qt::LeftButton, {}, second->rect().center());
+  for (int i = 1; i <= 10; ++i) QTest::mouseMove(strip, from + (to - from) * i / 10);
+  QTest::mouseRelease(strip, Qt::LeftButton, {}, to);
+  settle();
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_EQ(saves[0][0].id, "xirr");
+  EXPECT_EQ(saves[0][1].id, "gone") << "the unknown id stays where it stood";
+  EXPECT_EQ(saves[0][2].id, "total_return");
+}
+
 TEST_F(PerformanceMetricsView, TheButtonsSwitchTheBandAndTheWidgetsAndStoreTheirFlags) {
   show();
   QWidget* minimize = find(QStringLiteral("performance-minimize-metrics"));
