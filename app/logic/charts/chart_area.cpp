@@ -229,6 +229,28 @@ bool paint_details_box(Scene& scene, const ChartScale& s, const ChartSpec& spec,
   return false;
 }
 
+// Returns the boxes of the axis badges it painted.
+std::vector<Rect> paint_crosshair(Scene& scene, const ChartScale& s, const ChartSpec& spec,
+                                  const ChartAreaInputs& in, const ChartLook& look,
+                                  const MeasureText& measure) {
+  if (in.external_crosshair) return {};
+  if (in.shared_hover) {
+    if (!*in.shared_hover) return {};
+    const bool shared_y = in.hover_sync && *in.hover_sync;
+    const double y = shared_y ? **in.hover_sync : (in.hover ? in.hover->y : (s.top + s.bottom) / 2);
+    return paint_hover_box(scene, s, line_chart::hover_chart(spec), in.hover.has_value() || shared_y, false,
+                           {**in.shared_hover, y}, look, measure);
+  }
+  if (in.hover)
+    return paint_hover_box(scene, s, line_chart::hover_chart(spec), true, false, *in.hover, look, measure);
+  return {};
+}
+
+}  // namespace chart_area_detail
+}  // namespace
+
+namespace line_chart {
+
 HoverChart hover_chart(const ChartSpec& spec) {
   HoverChart chart;
   chart.series.reserve(spec.series.size());
@@ -246,27 +268,6 @@ HoverChart hover_chart(const ChartSpec& spec) {
   chart.x_ticks_at_data = spec.x_ticks_at_data;
   return chart;
 }
-
-// Returns the boxes of the axis badges it painted.
-std::vector<Rect> paint_crosshair(Scene& scene, const ChartScale& s, const ChartSpec& spec,
-                                  const ChartAreaInputs& in, const ChartLook& look,
-                                  const MeasureText& measure) {
-  if (in.external_crosshair) return {};
-  if (in.shared_hover) {
-    if (!*in.shared_hover) return {};
-    const bool shared_y = in.hover_sync && *in.hover_sync;
-    const double y = shared_y ? **in.hover_sync : (in.hover ? in.hover->y : (s.top + s.bottom) / 2);
-    return paint_hover_box(scene, s, hover_chart(spec), in.hover.has_value() || shared_y, false,
-                           {**in.shared_hover, y}, look, measure);
-  }
-  if (in.hover) return paint_hover_box(scene, s, hover_chart(spec), true, false, *in.hover, look, measure);
-  return {};
-}
-
-}  // namespace chart_area_detail
-}  // namespace
-
-namespace line_chart {
 
 void paint_empty_state(Scene& scene, const std::string& text, double width, double height,
                        const ChartLook& look, const MeasureText& measure) {

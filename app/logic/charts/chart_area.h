@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "app/logic/charts/crosshair.h"
 #include "app/logic/charts/line_chart.h"
 #include "app/logic/charts/line_morph.h"
 #include "app/logic/charts/scene.h"
@@ -44,6 +45,9 @@ ChartPaint paint_chart_area(ChartAreaState& state, const ChartSpec& spec, const 
                             const MeasureText& measure);
 
 namespace line_chart {
+
+// What the hover reads of the spec: its series, bars, style and value kind.
+HoverChart hover_chart(const ChartSpec& spec);
 
 // The empty text's lines centred in the whole view.
 void paint_empty_state(Scene& scene, const std::string& text, double width, double height,

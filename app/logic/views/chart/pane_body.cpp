@@ -335,21 +335,23 @@ void clear_sub_panes(const PaneBodyInputs& in) {
 void schedule_reset(const PaneBodyInputs& in) {
   if (!in.scheduler) return;
   const PaneInteraction i = in.interaction;
-  in.scheduler->schedule_once(std::chrono::milliseconds(0), [i] {
-    reactive::batch([&] {
-      i.drag_window.try_set(std::nullopt);
-      i.committed_window.try_set(std::nullopt);
-      i.hover_span.try_set(std::nullopt);
-      i.selection_range.try_set(std::nullopt);
-      i.commit_deadline.try_set(std::nullopt);
-      i.selection_active.try_set(false);
-      i.drag_in_progress.try_set(false);
-    });
-  });
+  in.scheduler->schedule_once(std::chrono::milliseconds(0), [i] { reset_interaction(i); });
 }
 
 }  // namespace pane_body_detail
 }  // namespace
+
+void reset_interaction(const PaneInteraction& i) {
+  reactive::batch([&] {
+    i.drag_window.try_set(std::nullopt);
+    i.committed_window.try_set(std::nullopt);
+    i.hover_span.try_set(std::nullopt);
+    i.selection_range.try_set(std::nullopt);
+    i.commit_deadline.try_set(std::nullopt);
+    i.selection_active.try_set(false);
+    i.drag_in_progress.try_set(false);
+  });
+}
 
 PaneLoadKey update_pane_chart(const PaneBodyInputs& in, const std::optional<PaneLoadKey>& previous) {
   namespace d = pane_body_detail;

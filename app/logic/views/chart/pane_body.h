@@ -89,6 +89,9 @@ struct PaneInteraction {
   state::Signal<bool> drag_in_progress;
 };
 
+// The seven back to empty, their readers told.
+void reset_interaction(const PaneInteraction& i);
+
 // The settings the pane follows, as the pane view reads them.
 struct PaneSettings {
   std::string benchmark_symbol = "SPY";
