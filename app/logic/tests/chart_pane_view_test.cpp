@@ -107,10 +107,10 @@ class PaneView : public ::testing::Test {
 
   chart_pane::PaneViewState& add_pane(size_t index, size_t count = 3) {
     scope.run([&] {
-      chart_pane::PaneViewDeps deps{scheduler, clock, [this](int64_t pane, core::TimeRange r, bool) {
-                                      ranges.emplace_back(pane, r);
-                                    }};
-      panes.push_back(chart_pane::make_pane_view(page, chart_pane::make_pane_inputs(index), index, count, deps));
+      chart_pane::PaneViewDeps deps{
+          scheduler, clock, [this](int64_t pane, core::TimeRange r, bool) { ranges.emplace_back(pane, r); }};
+      panes.push_back(
+          chart_pane::make_pane_view(page, chart_pane::make_pane_inputs(index), index, count, deps));
     });
     return panes.back();
   }
@@ -151,14 +151,15 @@ sub_pane_height_pct = "inf")",
        })
     EXPECT_EQ(chart_pane::sub_pane_height_setting(layers_of(c.toml)), c.want) << c.toml;
 
-  for (const char* toml : {"[charts.drawings]\ntext_size_px = 0", "[charts.drawings]\ntext_size_px = -3.5",
-                           "[charts.drawings]\ntext_size_px = inf", "[charts.drawings]\ntext_size_px = \"16\""})
+  for (const char* toml :
+       {"[charts.drawings]\ntext_size_px = 0", "[charts.drawings]\ntext_size_px = -3.5",
+        "[charts.drawings]\ntext_size_px = inf", "[charts.drawings]\ntext_size_px = \"16\""})
     EXPECT_EQ(chart_pane::text_size_setting(layers_of(toml)), 12.0) << toml;
   EXPECT_EQ(chart_pane::text_size_setting(layers_of("[charts.drawings]\ntext_size_px = 16.5")), 16.5);
 
-  const auto s = chart_pane::pane_settings(
-      layers_of("[charts]\nshow_grid = false\nbenchmark_symbol = \" qqq \"\n[charts.drawings.fib]\nextend_to_end = "
-                "\"yes\"\n[charts.types.log_line]\nclip_non_positive = false"));
+  const auto s = chart_pane::pane_settings(layers_of(
+      "[charts]\nshow_grid = false\nbenchmark_symbol = \" qqq \"\n[charts.drawings.fib]\nextend_to_end = "
+      "\"yes\"\n[charts.types.log_line]\nclip_non_positive = false"));
   EXPECT_FALSE(s.show_grid);
   EXPECT_FALSE(s.clip_non_positive);
   EXPECT_FALSE(s.fib_extend_to_end);  // not a bool: the default
@@ -233,11 +234,11 @@ TEST_F(PaneView, ClickSelectionAndSecondaryPress) {
     PaneSelection want;
   };
   for (const Case& c : std::vector<Case>{
-           {{0, {0}}, 0, true, {0, {0}}},           // the only one stays
-           {{1, {0, 1}}, 1, true, {0, {0}}},        // the primary goes, the other takes over
-           {{0, {0, 1}}, 1, true, {0, {0}}},        // a member goes, the primary stays
-           {{0, {0}}, 2, true, {2, {0, 2}}},        // added and made primary
-           {{0, {0, 1, 2}}, 1, false, {1, {1}}},    // a plain click: only this one
+           {{0, {0}}, 0, true, {0, {0}}},         // the only one stays
+           {{1, {0, 1}}, 1, true, {0, {0}}},      // the primary goes, the other takes over
+           {{0, {0, 1}}, 1, true, {0, {0}}},      // a member goes, the primary stays
+           {{0, {0}}, 2, true, {2, {0, 2}}},      // added and made primary
+           {{0, {0, 1, 2}}, 1, false, {1, {1}}},  // a plain click: only this one
        }) {
     page.selection.set(c.before);
     chart_pane::pane_click_select(page.selection, c.pane, c.shift);
@@ -314,10 +315,10 @@ TEST_F(PaneView, DrawingResetEmptiesTheGestureAndKeepsPointerAndDrag) {
       ++notified;
     });
     chart_pane::reset_drawing_interaction(d);
-    EXPECT_FALSE(d.anchor_start.get_untracked() || d.anchor_end.get_untracked() || d.preview.get_untracked() ||
-                 d.grabbed_handle.get_untracked() || d.press_at.get_untracked() ||
-                 d.channel_offset.get_untracked() || d.text_entry.get_untracked() ||
-                 d.typed_text.get_untracked() || d.selected_drawing.get_untracked());
+    EXPECT_FALSE(
+        d.anchor_start.get_untracked() || d.anchor_end.get_untracked() || d.preview.get_untracked() ||
+        d.grabbed_handle.get_untracked() || d.press_at.get_untracked() || d.channel_offset.get_untracked() ||
+        d.text_entry.get_untracked() || d.typed_text.get_untracked() || d.selected_drawing.get_untracked());
     EXPECT_TRUE(d.anchors.get_untracked().empty());
     EXPECT_EQ(d.pointer.get_untracked(), (charts::Point{10, 20}));
     EXPECT_EQ(d.dragged.get_untracked(), core::DrawingId("d1"));
@@ -410,8 +411,9 @@ TEST_F(PaneView, CrosshairTicksEvery160msInOneChain) {
 
 TEST_F(PaneView, RangeNoticeFiresOnRealChangesOnly) {
   add_pane(0);
-  const core::TimeRange custom{TK::Custom, core::Date{std::chrono::year(2024), std::chrono::month(1), std::chrono::day(2)},
-                               core::Date{std::chrono::year(2024), std::chrono::month(3), std::chrono::day(4)}};
+  const core::TimeRange custom{
+      TK::Custom, core::Date{std::chrono::year(2024), std::chrono::month(1), std::chrono::day(2)},
+      core::Date{std::chrono::year(2024), std::chrono::month(3), std::chrono::day(4)}};
   page.workspace.update([&](auto& ws) { ws->time_range = custom; });
   ASSERT_EQ(ranges.size(), 1u);
   page.workspace.update([&](auto& ws) { ws->time_range = custom; });  // the same range
@@ -427,11 +429,15 @@ TEST_F(PaneView, RangeNoticeFiresOnRealChangesOnly) {
 TEST_F(PaneView, DragCommitsOnce150msAfterTheLastStepInEitherDirection) {
   auto& pane = add_pane(0);
   ranges.clear();
-  const chart_pane::RangeSettle settle{pane.body.interaction, pane.pane_range, 0,
-                                       [this](int64_t p, core::TimeRange r, bool) { ranges.emplace_back(p, r); },
-                                       scheduler, clock};
-  const double jan2 = 1704153600;  // 2024-01-02
-  const double mar4 = 1709510400;  // 2024-03-04
+  const chart_pane::RangeSettle settle{
+      pane.body.interaction,
+      pane.pane_range,
+      0,
+      [this](int64_t p, core::TimeRange r, bool) { ranges.emplace_back(p, r); },
+      scheduler,
+      clock};
+  const double jan2 = 1704153600;          // 2024-01-02
+  const double mar4 = 1709510400;          // 2024-03-04
   for (int step = 0; step < 60; ++step) {  // a second of dragging, a step each 16 ms or so
     chart_pane::push_settle(settle, {jan2, mar4 - (60 - step) * 3600.0});
     scheduler->run_for(std::chrono::milliseconds(17));

@@ -311,5 +311,8 @@ QImage security_picker_shot(QSize size, const std::string& theme);
 QImage tag_picker_shot(QSize size, const std::string& theme);
 QImage sidebar_tags_shot(QSize size, const std::string& theme);
 QImage delete_tag_shot(QSize size, const std::string& theme);
+// Chart panes over the M portfolio: candles with an average and an RSI sub-pane, two panes
+// with a mirrored crosshair, loading, empty, no data, narrow, amounts hidden, the frames.
+void chart_pane_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

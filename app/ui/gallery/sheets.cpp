@@ -147,6 +147,7 @@ const std::vector<Sheet>& sheets() {
       {"sidebar-tags", QSize(1280, 820), nullptr, sidebar_tags_shot},
       {"delete-tag", QSize(1280, 820), nullptr, delete_tag_shot},
       {"performance-metrics", QSize(1280, 820), nullptr, performance_metrics_shot},
+      {"chart-pane", QSize(1460, 1220), chart_pane_sheet},
   };
   return all;
 }

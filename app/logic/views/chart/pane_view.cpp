@@ -118,7 +118,8 @@ PaneSettings pane_settings(const core::config::LayeredConfig& config) {
 
 // --- what a pane shows -----------------------------------------------------------------
 
-core::TimeRange effective_time_range(const std::optional<core::ChartWorkspace>& workspace, size_t pane_index) {
+core::TimeRange effective_time_range(const std::optional<core::ChartWorkspace>& workspace,
+                                     size_t pane_index) {
   if (!workspace) return {core::TimeRange::Kind::All};
   if (pane_index >= workspace->panes.size()) return workspace->time_range;
   return workspace->panes[pane_index].time_range.value_or(workspace->time_range);
@@ -344,13 +345,20 @@ void unregister_pane_callback(CallbackMap& map, size_t pane_index, const std::sh
 
 DrawingInteraction make_drawing_interaction() {
   using reactive::create_signal;
-  return {create_signal(std::optional<charts::Point>()),  create_signal(std::optional<ChartAnchor>()),
-          create_signal(std::vector<ChartAnchor>()),      create_signal(std::optional<ChartAnchor>()),
-          create_signal(std::optional<core::Drawing>()),  create_signal(std::optional<core::DrawingId>()),
-          create_signal(std::optional<size_t>()),         create_signal(std::optional<charts::Point>()),
-          create_signal(std::optional<double>()),         create_signal(std::optional<charts::Point>()),
-          create_signal(std::vector<core::Drawing>()),    create_signal(std::optional<size_t>()),
-          create_signal(std::optional<chart::TextEntry>()), create_signal(std::optional<std::string>()),
+  return {create_signal(std::optional<charts::Point>()),
+          create_signal(std::optional<ChartAnchor>()),
+          create_signal(std::vector<ChartAnchor>()),
+          create_signal(std::optional<ChartAnchor>()),
+          create_signal(std::optional<core::Drawing>()),
+          create_signal(std::optional<core::DrawingId>()),
+          create_signal(std::optional<size_t>()),
+          create_signal(std::optional<charts::Point>()),
+          create_signal(std::optional<double>()),
+          create_signal(std::optional<charts::Point>()),
+          create_signal(std::vector<core::Drawing>()),
+          create_signal(std::optional<size_t>()),
+          create_signal(std::optional<chart::TextEntry>()),
+          create_signal(std::optional<std::string>()),
           create_signal(std::optional<size_t>())};
 }
 
@@ -366,7 +374,8 @@ std::optional<core::Drawing> text_drawing(std::string_view text, const chart::Te
   core::Drawing d;
   d.kind = core::Drawing::Kind::Text;
   d.id = core::DrawingId::mint();
-  d.at = {security.value_or(""), core::Instant(std::chrono::seconds(static_cast<int64_t>(std::llround(t)))), *price};
+  d.at = {security.value_or(""), core::Instant(std::chrono::seconds(static_cast<int64_t>(std::llround(t)))),
+          *price};
   d.content = std::string(content);
   return d;
 }
@@ -390,7 +399,8 @@ void reset_drawing_interaction(const DrawingInteraction& d) {
 void mirror_crosshair(const CrosshairMirror& m) {
   if (!m.page_span.is_alive()) return;
   const auto page = m.page_span.get();
-  const bool selected = m.selection.with([&](const state::PaneSelection& s) { return s.selected.count(m.pane_index) > 0; });
+  const bool selected =
+      m.selection.with([&](const state::PaneSelection& s) { return s.selected.count(m.pane_index) > 0; });
   if (page && selected) {
     if (!m.shown.get_untracked()) m.shown.set(true);
     if (m.span.get_untracked() != page) m.span.set(page);
@@ -432,7 +442,8 @@ std::map<std::string, double> values_at_span(const charts::ChartSpec& spec, std:
   for (const charts::ChartSeries& s : spec.series) {
     if (!s.points || s.points->empty()) continue;
     const charts::PointList& pts = *s.points;
-    auto it = std::upper_bound(pts.begin(), pts.end(), to, [](double v, const charts::Point& p) { return v < p.x; });
+    auto it = std::upper_bound(pts.begin(), pts.end(), to,
+                               [](double v, const charts::Point& p) { return v < p.x; });
     if (it == pts.begin()) continue;
     --it;
     // A crosshair at one time reads the value as of then; a span only inside it.
@@ -620,7 +631,8 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
   });
   // Sizes.
   create_effect([v, count = b.sub_pane_count] {
-    set_if_changed(v.main_plot_height, main_plot_height(v.pane_height.get(), count.get(), v.sub_pane_height.get()));
+    set_if_changed(v.main_plot_height,
+                   main_plot_height(v.pane_height.get(), count.get(), v.sub_pane_height.get()));
   });
   create_effect([v, thinning = b.pane_width] {
     const double w = v.pane_width.get();
@@ -657,8 +669,8 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
   });
 
   // The page's crosshair: mirrored into selected panes, drawn where the pointer is not.
-  const CrosshairMirror mirror{pane_index, page.crosshair_span, page.selection, v.crosshair_span,
-                               v.crosshair_shown, v.mirroring};
+  const CrosshairMirror mirror{pane_index,       page.crosshair_span, page.selection,
+                               v.crosshair_span, v.crosshair_shown,   v.mirroring};
   create_effect([mirror] { mirror_crosshair(mirror); });
   create_effect([v] {
     const auto span = v.crosshair_span.get();
@@ -681,7 +693,8 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
   create_effect([v, spec = b.spec] {
     const auto span = v.crosshair_span.get();
     std::map<std::string, double> values;
-    if (v.crosshair_active.get() && span) values = spec.with([&](const charts::ChartSpec& s) { return values_at_span(s, *span); });
+    if (v.crosshair_active.get() && span)
+      values = spec.with([&](const charts::ChartSpec& s) { return values_at_span(s, *span); });
     set_if_changed(v.crosshair_values, std::move(values));
   });
   create_effect([v, spec = b.spec] {
@@ -712,7 +725,8 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
     const core::TimeRange range = v.time_range.get();
     const bool changed = *seen && !same_range(**seen, range);
     *seen = range;
-    if (changed && on_range) reactive::untrack([&] { on_range(static_cast<int64_t>(v.pane_index), range, false); });
+    if (changed && on_range)
+      reactive::untrack([&] { on_range(static_cast<int64_t>(v.pane_index), range, false); });
   });
 
   // The legend's change over a committed window, and whether its entries overflow.
@@ -721,7 +735,8 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
     const auto window = i.committed_window.get();
     if (!window) return;
     std::vector<LegendRow> rows = legend.get_untracked();
-    const bool changed = spec.with([&](const charts::ChartSpec& s) { return legend_change_over_window(rows, s, *window); });
+    const bool changed =
+        spec.with([&](const charts::ChartSpec& s) { return legend_change_over_window(rows, s, *window); });
     if (changed) legend.set(std::move(rows));
   });
   create_effect([v, forced = page.legend_forced_compact] {

@@ -123,21 +123,21 @@ struct ChartAnchor {
 // The reset empties the gesture, its preview and the text entry, and keeps the pointer and
 // the drag's outputs.
 struct DrawingInteraction {
-  state::Signal<std::optional<charts::Point>> pointer;          // kept
-  state::Signal<std::optional<ChartAnchor>> anchor_start;       //
-  state::Signal<std::vector<ChartAnchor>> anchors;              // placed so far
-  state::Signal<std::optional<ChartAnchor>> anchor_end;         //
-  state::Signal<std::optional<core::Drawing>> preview;          // the drawing under way
-  state::Signal<std::optional<core::DrawingId>> dragged;        // kept
-  state::Signal<std::optional<size_t>> grabbed_handle;          //
-  state::Signal<std::optional<charts::Point>> press_at;         //
-  state::Signal<std::optional<double>> channel_offset;          //
-  state::Signal<std::optional<charts::Point>> drag_origin;      // kept
-  state::Signal<std::vector<core::Drawing>> drawing_edits;      // kept: the drag's result
-  state::Signal<std::optional<size_t>> hovered_drawing;         // kept
-  state::Signal<std::optional<chart::TextEntry>> text_entry;    // a pending annotation
-  state::Signal<std::optional<std::string>> typed_text;         //
-  state::Signal<std::optional<size_t>> selected_drawing;        //
+  state::Signal<std::optional<charts::Point>> pointer;        // kept
+  state::Signal<std::optional<ChartAnchor>> anchor_start;     //
+  state::Signal<std::vector<ChartAnchor>> anchors;            // placed so far
+  state::Signal<std::optional<ChartAnchor>> anchor_end;       //
+  state::Signal<std::optional<core::Drawing>> preview;        // the drawing under way
+  state::Signal<std::optional<core::DrawingId>> dragged;      // kept
+  state::Signal<std::optional<size_t>> grabbed_handle;        //
+  state::Signal<std::optional<charts::Point>> press_at;       //
+  state::Signal<std::optional<double>> channel_offset;        //
+  state::Signal<std::optional<charts::Point>> drag_origin;    // kept
+  state::Signal<std::vector<core::Drawing>> drawing_edits;    // kept: the drag's result
+  state::Signal<std::optional<size_t>> hovered_drawing;       // kept
+  state::Signal<std::optional<chart::TextEntry>> text_entry;  // a pending annotation
+  state::Signal<std::optional<std::string>> typed_text;       //
+  state::Signal<std::optional<size_t>> selected_drawing;      //
 };
 DrawingInteraction make_drawing_interaction();
 // The text annotation typed at the entry's place on the plot; none for blank text or before

@@ -1,0 +1,120 @@
+// The chart pane views in a two-by-two layout, each pane plotting three tickers of 2,500 daily
+// points: a pointer move over the first pane with all four selected (the crosshair mirrored
+// into the other three) followed by the paint of the four panes, against the 16 ms frame; and
+// building the four pane views (signals, effects, the pane bodies' first runs, the widgets).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/state/app_state.h"
+#include "app/logic/views/chart/indicator_cache.h"
+#include "app/logic/views/chart/page_state.h"
+#include "app/ui/charts/chart_widget.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/views/chart/pane_view.h"
+#include "reactive/reactive.h"
+
+namespace {
+
+namespace app = vek::app;
+namespace core = vek::core;
+constexpr int64_t kT0 = 1'500'000'000;
+constexpr int64_t kDay = 86400;
+constexpr int kPoints = 2500;
+
+struct Bed {
+  vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  std::unique_ptr<app::state::AppState> s;
+  app::chart::ChartPageState page;
+  app::ui::chart::PaneViewContext ctx;
+
+  Bed() {
+    app::ui::test_support::ensure_offscreen_application("vek-bench-chart-pane");
+    app::ui::test_support::install_default_theme();
+    scope.run([&] {
+      s = std::make_unique<app::state::AppState>(app::state::AppState::create_empty());
+      std::vector<core::Security> securities;
+      std::map<app::state::SeriesKey, app::state::CachedSeries> cache;
+      core::ChartWorkspace ws;
+      ws.id = core::WorkspaceId("bench");
+      ws.layout = core::LayoutPreset::TwoByTwo;
+      ws.time_range = {core::TimeRange::Kind::All};
+      for (int p = 0; p < 4; ++p) {
+        core::Pane pane;
+        for (int k = 0; k < 3; ++k) {
+          const std::string ticker = "T" + std::to_string(p * 3 + k);
+          core::Security sec;
+          sec.id = core::SecurityId(ticker);
+          sec.ticker = ticker;
+          securities.push_back(sec);
+          app::state::CachedSeries c;
+          for (int i = 0; i < kPoints; ++i) {
+            const double v = 100 + 20 * std::sin(i / (30.0 + k)) + 0.01 * i * (p + 1);
+            c.points.push_back({kT0 + i * kDay, v});
+            c.bars.push_back({kT0 + i * kDay, v, v + 1, v - 1, v, 1000});
+          }
+          cache[{app::state::SeriesKind::Security, ticker}] = std::move(c);
+          pane.symbols.push_back({core::PaneSubject::Kind::Ticker, ticker});
+        }
+        ws.panes.push_back(std::move(pane));
+      }
+      s->portfolio.securities.set(securities);
+      s->history.series.set(std::make_shared<const std::map<app::state::SeriesKey, app::state::CachedSeries>>(cache));
+      page = app::chart::make_page_state(*s);
+      page.workspace.set(ws);
+      page.selection.set({0, {0, 1, 2, 3}});
+      auto shared = std::make_shared<app::indicator_cache::IndicatorCache>();
+      ctx.body_inputs = [st = s.get(), pg = page, shared](size_t i) {
+        return app::chart_pane::window_inputs(*st, pg.workspace, i, shared);
+      };
+    });
+  }
+  ~Bed() { scope.dispose(); }
+
+  QWidget* build() const {
+    return scope.run([&] { return app::ui::chart::pane_views(page, ctx); });
+  }
+};
+
+void pane_pointer_move(benchmark::State& state) {
+  Bed bed;
+  QWidget* views = bed.build();
+  views->setAttribute(Qt::WA_DontShowOnScreen);
+  views->setFixedSize(1600, 900);
+  views->show();
+  QApplication::processEvents();
+  auto* chart = views->findChild<app::ui::charts::ChartWidget*>(QStringLiteral("pane-chart"));
+  QImage image(views->size(), QImage::Format_ARGB32_Premultiplied);
+  double x = 100;
+  for (auto _ : state) {
+    x = x > 700 ? 100 : x + 7;
+    chart->pin_pointer(QPointF(x, 200));
+    QPainter painter(&image);
+    views->render(&painter);
+  }
+  delete views;
+}
+BENCHMARK(pane_pointer_move)->Unit(benchmark::kMillisecond);
+
+void pane_views_build(benchmark::State& state) {
+  Bed bed;
+  for (auto _ : state) {
+    vek::reactive::Scope run = bed.scope.child();
+    QWidget* views = run.run([&] { return app::ui::chart::pane_views(bed.page, bed.ctx); });
+    benchmark::DoNotOptimize(views);
+    delete views;
+    run.dispose();
+  }
+}
+BENCHMARK(pane_views_build)->Unit(benchmark::kMillisecond);
+
+}  // namespace

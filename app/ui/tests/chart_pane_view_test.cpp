@@ -1,0 +1,152 @@
+// The chart pane views off screen: how many are built and when they are rebuilt, clicks
+// and Shift-clicks restyling the frames, and the annotation editor's Escape and focus loss.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "app/logic/state/app_state.h"
+#include "app/logic/views/chart/page_state.h"
+#include "app/ui/tests/widget_suite.h"
+#include "app/ui/toolkit/view.h"
+#include "app/ui/views/chart/pane_view.h"
+
+namespace vek::app::ui {
+namespace {
+
+namespace cp = app::chart_pane;
+
+core::ChartWorkspace workspace(size_t panes, core::LayoutPreset layout) {
+  core::ChartWorkspace ws;
+  ws.id = core::WorkspaceId("w1");
+  ws.layout = layout;
+  for (size_t i = 0; i < panes; ++i) ws.panes.emplace_back();
+  return ws;
+}
+
+class ChartPaneViews : public test_support::WidgetSuite {
+ protected:
+  void SetUp() override {
+    WidgetSuite::SetUp();
+    scope.run([&] {
+      app_state = std::make_unique<state::AppState>(state::AppState::create_empty(clock));
+      page = app::chart::make_page_state(*app_state);
+    });
+    ctx.deps.scheduler = scheduler;
+    ctx.deps.clock = clock;
+    ctx.drawings_changed = [this](size_t pane, std::vector<core::Drawing> list) {
+      changes.emplace_back(pane, std::move(list));
+    };
+  }
+  void TearDown() override {
+    widgets.clear();
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  QWidget* show(QWidget* w, QSize size = {800, 500}) {
+    widgets.emplace_back(w);
+    w->setAttribute(Qt::WA_DontShowOnScreen);
+    w->setFixedSize(size);
+    w->show();
+    QApplication::processEvents();
+    return w;
+  }
+  toolkit::View* frame(QWidget* root, int i) {
+    return root->findChild<toolkit::View*>(QStringLiteral("pane-frame-%1").arg(i));
+  }
+
+  std::unique_ptr<state::AppState> app_state;
+  app::chart::ChartPageState page;
+  ui::chart::PaneViewContext ctx;
+  std::vector<std::pair<size_t, std::vector<core::Drawing>>> changes;
+  std::vector<std::unique_ptr<QWidget>> widgets;
+};
+
+TEST_F(ChartPaneViews, BuildsThePresetsCountAndRebuildsOnlyOnLayoutOrPaneCount) {
+  page.workspace.set(workspace(3, core::LayoutPreset::TwoByTwo));
+  QWidget* host = scope.run([&] { return chart::pane_views(page, ctx); });
+  show(host);
+  EXPECT_EQ(*ctx.built, 3u);
+  EXPECT_TRUE(frame(host, 2));
+  EXPECT_FALSE(frame(host, 3));
+
+  page.workspace.update([](auto& ws) {  // another change of the workspace: no rebuild
+    ws->panes[1].chart_type.kind = core::ChartType::Kind::Candlestick;
+    ws->name = "Renamed";
+  });
+  QApplication::processEvents();
+  EXPECT_EQ(*ctx.built, 3u);
+
+  page.workspace.update([](auto& ws) { ws->layout = core::LayoutPreset::TwoHorizontal; });
+  EXPECT_EQ(*ctx.built, 5u);
+  page.workspace.set(std::nullopt);  // nothing shown: one view
+  EXPECT_EQ(*ctx.built, 6u);
+  page.workspace.set(workspace(0, core::LayoutPreset::TwoByTwo));
+  EXPECT_EQ(*ctx.built, 7u);
+}
+
+TEST_F(ChartPaneViews, ClickAndShiftClickRestyleTheFrames) {
+  page.workspace.set(workspace(2, core::LayoutPreset::TwoHorizontal));
+  QWidget* host = show(scope.run([&] { return chart::pane_views(page, ctx); }));
+  toolkit::View* a = frame(host, 0);
+  toolkit::View* b = frame(host, 1);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->base_style().border_top.width, 2);
+  EXPECT_EQ(b->base_style().border_top.width, 1);
+
+  QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+  EXPECT_EQ(page.selection.get_untracked(), state::single_pane(1));
+  EXPECT_EQ(b->base_style().border_top.width, 2);
+  EXPECT_EQ(a->base_style().border_top.width, 1);
+
+  QTest::mouseClick(a, Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 20));
+  EXPECT_EQ(page.selection.get_untracked(), (state::PaneSelection{0, {0, 1}}));
+  EXPECT_EQ(a->base_style().border_top.width, 2);
+  EXPECT_EQ(b->base_style().border_top.width, 1.5);
+  EXPECT_EQ(a->base_style().border_top.color, b->base_style().border_top.color);
+}
+
+TEST_F(ChartPaneViews, EscapeDropsTheAnnotationAndFocusLossAddsIt) {
+  page.workspace.set(workspace(1, core::LayoutPreset::Single));
+  cp::PaneViewState v;
+  QWidget* pane = show(scope.run([&] { return chart::pane_view(0, 1, page, ctx, &v); }));
+  v.plot_frame.set(app::charts::ChartScale{0, 0, 400, 200, 1000, 2000, 10, 20});
+
+  auto editor = [&]() -> QLineEdit* {
+    QApplication::processEvents();
+    for (QLineEdit* e : pane->findChildren<QLineEdit*>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  };
+  v.drawing.text_entry.set(app::chart::TextEntry{100, 50, 14});
+  QLineEdit* first = editor();
+  ASSERT_TRUE(first);
+  QTest::keyClicks(first, "Breakout");
+  QTest::keyClick(first, Qt::Key_Escape);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_TRUE(changes.empty());
+  EXPECT_FALSE(v.drawing.text_entry.get_untracked());
+
+  v.drawing.text_entry.set(app::chart::TextEntry{200, 100, 14});
+  QLineEdit* second = editor();
+  ASSERT_TRUE(second);
+  QTest::keyClicks(second, "Support");
+  QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);  // a click elsewhere
+  QApplication::sendEvent(second, &out);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ASSERT_EQ(changes.size(), 1u);
+  ASSERT_EQ(changes[0].second.size(), 1u);
+  const core::Drawing& d = changes[0].second[0];
+  EXPECT_EQ(d.kind, core::Drawing::Kind::Text);
+  EXPECT_EQ(d.content, "Support");
+  EXPECT_EQ(d.at.ts, core::Instant(std::chrono::seconds(1500)));
+  EXPECT_FALSE(v.drawing.text_entry.get_untracked());
+}
+
+}  // namespace
+}  // namespace vek::app::ui

@@ -1,0 +1,563 @@
+#include "app/ui/views/chart/pane_view.h"
+
+#include <QBoxLayout>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/theme/colors.h"
+#include "app/logic/theme/store.h"
+#include "app/ui/charts/chart_area_view.h"
+#include "app/ui/charts/chart_widget.h"
+#include "app/ui/components/empty_state.h"
+#include "app/ui/components/text_input.h"
+#include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/width_watch.h"
+
+namespace vek::app::ui::chart {
+
+namespace {
+namespace pane_view_detail {
+
+namespace cp = app::chart_pane;
+using app::theme::Length;
+using app::theme::StyleRecord;
+using core::theme::ThemeToken;
+
+// Layers over each other: each child fills the stack, or sits where `place` puts it.
+class LayerStack final : public QWidget {
+ public:
+  using Place = std::function<QPoint(QSize stack, QSize child)>;
+  explicit LayerStack(QWidget* parent = nullptr) : QWidget(parent) {}
+  void add_full(QWidget* child) {
+    child->setParent(this);
+    layers_.push_back({child, {}});
+    child->setGeometry(rect());
+  }
+  void add_placed(QWidget* child, Place place) {
+    child->setParent(this);
+    layers_.push_back({child, std::move(place)});
+    child->adjustSize();
+  }
+  void relayout() {
+    for (auto& [child, place] : layers_) {
+      if (!child) continue;
+      if (!place) {
+        child->setGeometry(rect());
+        continue;
+      }
+      child->adjustSize();
+      const QSize want = child->sizeHint().boundedTo(size());
+      child->setGeometry(QRect(place(size(), want), want));
+    }
+  }
+  QSize sizeHint() const override {
+    return layers_.empty() || !layers_.front().first ? QSize(0, 0) : layers_.front().first->sizeHint();
+  }
+  QSize minimumSizeHint() const override { return {0, 0}; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { relayout(); }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::LayoutRequest) relayout();
+    return QWidget::event(e);
+  }
+
+ private:
+  std::vector<std::pair<QPointer<QWidget>, Place>> layers_;
+};
+
+// The main plot's chart: its frame is known from its first layout, not only its first paint,
+// so a crosshair mirrored into it has somewhere to go at once.
+class PaneChart final : public charts::ChartArea {
+ public:
+  using charts::ChartArea::ChartArea;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    charts::ChartArea::resizeEvent(event);
+    if (!event->size().isEmpty()) (void)current_scene();
+  }
+};
+
+// Paints the crosshair's hover box and price label over the drawings; the pointer passes
+// through it to the chart below.
+class CrosshairOverlay final : public charts::ChartWidget {
+ public:
+  explicit CrosshairOverlay(const cp::PaneViewState& v) : v_(v) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setMouseTracking(false);
+    QPointer<CrosshairOverlay> guard(this);
+    toolkit::scope_of(this).run([&] {
+      reactive::create_effect([guard, v = v_] {
+        (void)v.shared_spec.try_get();
+        (void)v.hover_x.try_get();
+        (void)v.hover_y.try_get();
+        (void)v.plot_frame.try_get();
+        (void)v.drawing.selected_drawing.try_get();
+        (void)v.drawing.hovered_drawing.try_get();
+        if (guard) guard->update();
+      });
+    });
+  }
+
+ protected:
+  app::charts::Scene build_scene(const app::charts::ChartLook& look,
+                                 const app::charts::MeasureText& measure) override {
+    return reactive::untrack([&] {
+      const auto spec = v_.shared_spec.try_get();
+      cp::OverlayInputs in;
+      in.frame = v_.plot_frame.try_get().value_or(std::nullopt);
+      in.hover_x = v_.hover_x.try_get().value_or(std::nullopt);
+      in.hover_y = v_.hover_y.try_get().value_or(std::nullopt);
+      in.selected_drawing = v_.drawing.selected_drawing.try_get().value_or(std::nullopt);
+      if (!in.selected_drawing) in.hovered_drawing = v_.drawing.hovered_drawing.try_get().value_or(std::nullopt);
+      return cp::paint_crosshair_overlay(in, spec && *spec ? spec->get() : nullptr, look, measure);
+    });
+  }
+
+ private:
+  cp::PaneViewState v_;
+};
+
+// The pane's frame: a plain click selects, Shift toggles, a secondary press selects and
+// opens the context menu where it was pressed.
+class PaneFrame final : public toolkit::View {
+ public:
+  PaneFrame(const app::chart::ChartPageState& page, const PaneViewContext& ctx)
+      : toolkit::View(toolkit::Axis::Column), page_(page), ctx_(ctx) {
+    set_on_click([this] {
+      cp::pane_click_select(page_.selection, v_.pane_index, shift_);
+      return app::components::EventFlow::Stop;
+    });
+  }
+  void set_state(const cp::PaneViewState& v) { v_ = v; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::RightButton) {
+      toolkit::View::mousePressEvent(event);
+      return;
+    }
+    const QPointF at = mapTo(window(), event->position().toPoint());
+    std::optional<double> time;
+    if (const auto frame = v_.plot_frame.try_get().value_or(std::nullopt); frame && v_.hover_x.get_untracked())
+      time = app::charts::t_of(*frame, *v_.hover_x.get_untracked());
+    cp::pane_secondary_press(page_.selection, page_.context_target, ctx_.context_menu_position, v_.pane_index,
+                             time, {at.x(), at.y()});
+    event->accept();
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    shift_ = event->modifiers().testFlag(Qt::ShiftModifier);
+    toolkit::View::mouseReleaseEvent(event);
+  }
+
+ private:
+  cp::PaneViewState v_;
+  app::chart::ChartPageState page_;
+  PaneViewContext ctx_;
+  bool shift_ = false;
+};
+
+// The annotation's one-line editor: Enter or losing the focus adds the text, Escape drops it.
+class AnnotationEditor final : public QObject {
+ public:
+  AnnotationEditor(components::TextInput* input, std::function<void(bool)> finish)
+      : QObject(input), input_(input), finish_(std::move(finish)) {
+    input->editor()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (done_) return false;
+    if (e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        done_ = true;
+        finish_(key != Qt::Key_Escape);
+        return true;
+      }
+    } else if (e->type() == QEvent::FocusOut) {
+      done_ = true;
+      finish_(true);
+    }
+    return false;
+  }
+
+ private:
+  QPointer<components::TextInput> input_;
+  std::function<void(bool)> finish_;
+  bool done_ = false;
+};
+
+StyleRecord fill_style() {
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.height = Length::percent(100);
+  s.min_width = Length::px(0);
+  s.min_height = Length::px(0);
+  return s;
+}
+
+StyleRecord annotation_style(double font_size) {
+  StyleRecord s;
+  s.font_size = static_cast<float>(font_size);
+  s.set_padding(6, 2);
+  s.min_width = Length::px(120);
+  s.color = app::theme::color(ThemeToken::TextPrimary);
+  s.background = app::theme::color(ThemeToken::BgElevated);
+  s.set_border(1, app::theme::color(ThemeToken::BorderFocus));
+  s.radius = 3;
+  s.hover = s;
+  s.focus = s;
+  return s;
+}
+
+QWidget* annotation_layer(const cp::PaneViewState& v, const app::chart::ChartPageState& page,
+                          const PaneViewContext& ctx) {
+  auto* layer = toolkit::box(toolkit::Axis::Column, [] { return StyleRecord{}; });
+  layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+  toolkit::dyn_child(layer, [v, page, ctx, layer]() -> QWidget* {
+    const auto entry = v.drawing.text_entry.get();
+    if (!entry) {
+      layer->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+      return new QWidget;
+    }
+    layer->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    auto* holder = new QWidget;
+    holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto buffer = reactive::create_signal(v.drawing.typed_text.get_untracked().value_or(""));
+    auto* input = components::text_input(buffer);
+    input->setParent(holder);
+    input->set_placeholder(QStringLiteral("Text…"));
+    toolkit::bind(input, [size = entry->font_size] { return annotation_style(size); }, 1);
+    input->move(static_cast<int>(entry->x), static_cast<int>(entry->y));
+    input->adjustSize();
+    input->raise();
+    new AnnotationEditor(input, [v, page, ctx, buffer, at = *entry](bool add) {
+      const std::string text = buffer.try_get().value_or("");
+      std::optional<core::Drawing> drawing;
+      if (add) {
+        const auto security = cp::pane_ticker(page.workspace, v.pane_index);
+        drawing = cp::text_drawing(text, at, v.plot_frame.get_untracked(), security);
+      }
+      // Deferred: the editor goes with the state it is built from.
+      QTimer::singleShot(0, [v, page, ctx, drawing] {
+        if (!page.workspace.is_alive()) return;
+        if (drawing) cp::append_drawing(v.pane_index, *drawing, page.workspace, ctx.drawings_changed);
+        cp::reset_drawing_interaction(v.drawing);
+      });
+    });
+    toolkit::request_focus(input->editor());
+    return holder;
+  });
+  return layer;
+}
+
+QWidget* empty_layer(const cp::PaneViewState& v, const PaneViewContext& ctx) {
+  auto* layer = toolkit::box(toolkit::Axis::Column, [show = v.body.show_empty] {
+    StyleRecord s = cp::empty_layer_style(show.get());
+    s.align_items = app::theme::AlignItems::Center;
+    s.justify_content = app::theme::JustifyContent::Center;
+    return s;
+  });
+  components::EmptyStateSpec spec;
+  spec.title = "Empty chart";
+  spec.message = "Add a symbol to get started.";
+  if (ctx.add_symbol) spec.primary = components::EmptyStateAction{"Add symbol", std::make_shared<const std::function<void()>>(ctx.add_symbol)};
+  if (ctx.open_workspace) spec.secondary = components::EmptyStateAction{"Open a saved workspace", std::make_shared<const std::function<void()>>(ctx.open_workspace)};
+  layer->add(components::empty_state(std::move(spec)));
+  return layer;
+}
+
+QWidget* sub_pane_entry(const cp::PaneViewState& v, size_t k) {
+  auto* entry = toolkit::box(toolkit::Axis::Column, [v, k] {
+    return cp::sub_pane_entry_style(k, v.body.sub_pane_count.get(), v.sub_pane_height.get());
+  });
+  // The label row's least form until the inspector's lands: each label and its last value.
+  auto* labels = toolkit::box(toolkit::Axis::Row, [] {
+    StyleRecord s;
+    s.column_gap = 10;
+    s.set_padding(8, 2);
+    s.flex_shrink = 0;
+    return s;
+  });
+  toolkit::dyn_child(labels, [slot = v.body.sub_panes[k]]() -> QWidget* {
+    auto* row = toolkit::box(toolkit::Axis::Row, [] {
+      StyleRecord s;
+      s.column_gap = 10;
+      return s;
+    });
+    for (const cp::SubPaneLabel& l : slot.labels.get()) {
+      const std::string text = l.label + " " + cp::readout_value_text(l.last);
+      row->add(toolkit::label(text, [c = l.color] {
+        StyleRecord s;
+        s.font_size = 10;
+        s.color = c;
+        return s;
+      }));
+    }
+    return row;
+  });
+  entry->add(labels);
+  auto* chart = new charts::ChartArea(v.sub_specs[k], {});
+  chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  chart->setMinimumHeight(0);
+  entry->add(chart);
+  return entry;
+}
+
+QWidget* scale_control(const cp::PaneViewState& v) {
+  auto* pill = toolkit::label("", [] { return cp::pill_style(); });
+  toolkit::bind_text(pill, [n = v.normalize] { return cp::scale_label(n.get()); });
+  pill->setToolTip(QStringLiteral("Y-axis scale"));
+  return pill;
+}
+
+QWidget* footer(const cp::PaneViewState& v) {
+  auto* row = toolkit::box(toolkit::Axis::Column, [] {
+    StyleRecord s;
+    s.width = Length::percent(100);
+    s.padding.top = 6;
+    s.padding.left = 8;
+    s.padding.right = 8;
+    s.min_width = Length::px(0);
+    return s;
+  });
+  toolkit::watch_width(row, [w = v.pane_width](double width) { cp::track_size(w, width); });
+  // The footer's place, rebuilt with the width class; the readouts show until it lands.
+  toolkit::dyn_child(row, [v]() -> QWidget* {
+    (void)v.width_class.get();
+    return readout_strip(v.readout.get());
+  });
+  return row;
+}
+
+}  // namespace pane_view_detail
+}  // namespace
+
+QWidget* readout_strip(const std::vector<app::chart_pane::ReadoutEntry>& entries) {
+  using app::theme::StyleRecord;
+  using core::theme::ThemeToken;
+  if (entries.empty()) {
+    auto* none = new QWidget;
+    none->setFixedHeight(0);
+    return none;
+  }
+  auto* outer = toolkit::box(toolkit::Axis::Column, [] {
+    StyleRecord s;
+    s.width = app::theme::Length::percent(100);
+    s.row_gap = 4;
+    return s;
+  });
+  auto* row = toolkit::box(toolkit::Axis::Row, [] {
+    StyleRecord s;
+    s.width = app::theme::Length::percent(100);
+    s.align_items = app::theme::AlignItems::Center;
+    s.row_gap = 12;
+    s.column_gap = 12;
+    s.set_padding(8, 2);
+    s.padding.top = 2;
+    s.padding.bottom = 2;
+    return s;
+  });
+  for (const app::chart_pane::ReadoutEntry& e : entries) {
+    auto* item = toolkit::box(toolkit::Axis::Row, [] {
+      StyleRecord s;
+      s.align_items = app::theme::AlignItems::Center;
+      return s;
+    });
+    item->add(toolkit::box(toolkit::Axis::Row, [c = e.color] {
+      StyleRecord s;
+      s.width = app::theme::Length::px(6);
+      s.height = app::theme::Length::px(6);
+      s.background = core::theme::rgba(c);
+      s.radius = 1;
+      s.margin.right = 6;
+      return s;
+    }));
+    item->add(toolkit::label(e.label, [] {
+      StyleRecord s;
+      s.font_size = 10;
+      s.color = app::theme::color(ThemeToken::TextSecondary);
+      return s;
+    }));
+    item->add(toolkit::box(toolkit::Axis::Row, [] {
+      StyleRecord s;
+      s.width = app::theme::Length::px(6);
+      return s;
+    }));
+    item->add(toolkit::label(app::chart_pane::readout_value_text(e.value), [] {
+      StyleRecord s;
+      s.font_size = 10;
+      s.color = app::theme::color(ThemeToken::TextPrimary);
+      return s;
+    }));
+    row->add(item);
+  }
+  row->add(toolkit::grow_spacer());
+  outer->add(row);
+  return outer;
+}
+
+QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::ChartPageState& page,
+                   const PaneViewContext& ctx, app::chart_pane::PaneViewState* state_out) {
+  namespace d = pane_view_detail;
+  namespace cp = app::chart_pane;
+  using app::theme::StyleRecord;
+  if (ctx.built) ++*ctx.built;
+
+  auto* frame = new d::PaneFrame(page, ctx);
+  cp::PaneViewState v;
+  // The frame's scope owns the pane's signals and effects.
+  frame->scope().run([&] {
+    v = cp::make_pane_view(page, ctx.body_inputs ? ctx.body_inputs(pane_index) : cp::make_pane_inputs(pane_index),
+                           pane_index, pane_count, ctx.deps);
+  });
+  frame->set_state(v);
+  frame->setObjectName(QStringLiteral("pane-frame-%1").arg(pane_index));
+  toolkit::bind(frame, [v, sel = page.selection] { return cp::frame_style(sel.get(), v.pane_index, v.pane_count); });
+  if (state_out) *state_out = v;
+
+  // The body area: the body column under the legend's and the control box's places.
+  auto* area = new d::LayerStack;
+  area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  toolkit::watch_width(area, [w = v.header_width](double width) {
+    if (w.is_alive() && w.get_untracked() != std::optional(width)) w.set(width);
+  });
+  auto* wrapper = toolkit::box(toolkit::Axis::Column, [] {
+    StyleRecord s = d::fill_style();
+    s.row_gap = 2;
+    return s;
+  });
+  toolkit::watch_size(wrapper, [h = v.pane_height](double, double height) { cp::track_size(h, height); });
+
+  // The plot stack.
+  auto* plot = new d::LayerStack;
+  plot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  QPointer<QWidget> plot_guard(plot);
+  frame->scope().run([&] {
+    reactive::create_effect([plot_guard, h = v.main_plot_height] {
+      const double height = h.get();
+      if (plot_guard) plot_guard->setFixedHeight(static_cast<int>(height));
+    });
+  });
+  reactive::Signal<std::optional<app::charts::Range>> window;
+  frame->scope().run([&] {
+    window = reactive::create_signal(std::optional<app::charts::Range>());
+    if (ctx.range_preview.is_alive())
+      toolkit::derive<std::optional<app::charts::Range>>(
+          frame, window, [preview = ctx.range_preview, sel = page.selection, i = pane_index] {
+            const auto p = preview.try_get().value_or(std::nullopt);
+            return sel.get().selected.count(i) ? p : std::nullopt;
+          });
+  });
+  charts::ChartAreaSignals signals;
+  signals.scale_out = v.plot_frame;
+  signals.shared_hover = v.hover_x;
+  signals.hover_sync = v.hover_y;
+  signals.external_crosshair = true;  // the overlay paints it over the drawings
+  signals.window = window;
+  auto* chart = new d::PaneChart(v.shared_spec, std::move(signals));
+  chart->setObjectName(QStringLiteral("pane-chart"));
+  plot->add_full(chart);
+  // The drawing overlay's place: it takes the pointer only while no drawing tool is active.
+  auto* drawings = new QWidget;
+  drawings->setObjectName(QStringLiteral("pane-drawings"));
+  drawings->setAttribute(Qt::WA_TransparentForMouseEvents);
+  plot->add_full(drawings);
+  plot->add_full(d::annotation_layer(v, page, ctx));
+  plot->add_full(d::empty_layer(v, ctx));
+  auto* overlay = new d::CrosshairOverlay(v);
+  overlay->setObjectName(QStringLiteral("pane-crosshair"));
+  plot->add_full(overlay);
+  wrapper->add(plot);
+
+  // The sub-panes, all eight made now; only their heights follow the count.
+  auto* column = toolkit::box(toolkit::Axis::Column, [v] {
+    return cp::sub_pane_column_style(v.body.sub_pane_count.get(), v.sub_pane_height.get());
+  });
+  for (size_t k = 0; k < cp::kSubPaneSlots; ++k) column->add(d::sub_pane_entry(v, k));
+  wrapper->add(column);
+  area->add_full(wrapper);
+
+  // The legend's place (its strip lands with the legend) and the control box.
+  auto* legend = toolkit::box(toolkit::Axis::Row, [w = v.header_width] { return cp::legend_box_style(w.get()); });
+  legend->setObjectName(QStringLiteral("pane-legend"));
+  area->add_placed(legend, [](QSize, QSize) { return QPoint(8, 6); });
+  auto* controls = toolkit::box(toolkit::Axis::Row, [shown = page.control_box] {
+    StyleRecord s = cp::control_box_style(shown.get());
+    s.position.reset();  // placed by the stack
+    return s;
+  });
+  controls->add(d::scale_control(v));
+  area->add_placed(controls, [](QSize stack, QSize child) { return QPoint(stack.width() - child.width() - 6, 6); });
+  frame->add(area);
+  frame->add(d::footer(v));
+  return frame;
+}
+
+QWidget* pane_views(const app::chart::ChartPageState& page, const PaneViewContext& ctx) {
+  namespace cp = app::chart_pane;
+  using app::theme::StyleRecord;
+  auto* host = toolkit::box(toolkit::Axis::Column, [] {
+    StyleRecord s;
+    s.width = app::theme::Length::percent(100);
+    s.height = app::theme::Length::percent(100);
+    s.min_height = app::theme::Length::px(0);
+    return s;
+  });
+  // Only the layout and the pane count rebuild the views; the rest reaches them through
+  // their own derived values.
+  reactive::Signal<std::pair<core::LayoutPreset, size_t>> key;
+  host->scope().run([&] {
+    key = reactive::create_signal(cp::layout_key(page.workspace.get_untracked()));
+    toolkit::derive<std::pair<core::LayoutPreset, size_t>>(host, key,
+                                                           [ws = page.workspace] { return cp::layout_key(ws.get()); });
+  });
+  toolkit::dyn_child(host, [page, ctx, key]() -> QWidget* {
+    const auto [preset, panes] = key.get();
+    const size_t n = cp::pane_view_count(preset, panes);
+    {
+      const auto gap = [] {
+        StyleRecord s;
+        s.row_gap = 4;
+        s.column_gap = 4;
+        s.width = app::theme::Length::percent(100);
+        s.flex_grow = 1;
+        s.min_height = app::theme::Length::px(0);
+        return s;
+      };
+      std::vector<QWidget*> views;
+      for (size_t i = 0; i < n; ++i) views.push_back(pane_view(i, n, page, ctx));
+      // The least form of the multi-pane host: side by side, stacked, or two rows of two.
+      using L = core::LayoutPreset;
+      const bool stacked = preset == L::TwoVertical;
+      auto* outer = toolkit::box(toolkit::Axis::Column, gap);
+      if (preset == L::TwoByTwo && n > 2) {
+        for (size_t r = 0; r < 2; ++r) {
+          auto* row = toolkit::box(toolkit::Axis::Row, gap);
+          for (size_t i = r * 2; i < std::min(n, r * 2 + 2); ++i) row->add(views[i]);
+          outer->add(row);
+        }
+        return outer;
+      }
+      auto* line = toolkit::box(stacked ? toolkit::Axis::Column : toolkit::Axis::Row, gap);
+      for (QWidget* w : views) line->add(w);
+      outer->add(line);
+      return outer;
+    }
+  });
+  return host;
+}
+
+}  // namespace vek::app::ui::chart
