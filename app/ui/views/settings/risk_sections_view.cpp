@@ -52,7 +52,7 @@ toolkit::View* performance_page(const SettingsContext& ctx) {
   const core::config::LayeredConfig live = ctx.config.get_untracked();
   const core::config::LayeredConfig disk = disk_of(ctx);
 
-  page->add(heading("Risk"));
+  page->add(risk_sections_detail::heading("Risk"));
   const std::string rate_text = logic::risk_free_rate_text(live);
   auto rate = reactive::create_signal(rate_text);
   logic::bind_live_number(ctx.draft, ctx.config, rate, rate_text, logic::kRiskFreeRateKey, 4, 0);
@@ -119,7 +119,7 @@ toolkit::View* allocation_page(const SettingsContext& ctx) {
   rows->add(setting_row("Drift Banner Threshold", drift_select, "2%", source(logic::kDriftThresholdKey)));
   page->add(rows);
 
-  page->add(heading("Target Weights"));
+  page->add(risk_sections_detail::heading("Target Weights"));
   auto* targets = toolkit::box(toolkit::Axis::Column, section_column_style);
   for (const logic::TargetClass& c : logic::target_classes()) {
     const std::string key = c.key();
@@ -132,7 +132,7 @@ toolkit::View* allocation_page(const SettingsContext& ctx) {
   }
   page->add(targets);
 
-  page->add(heading("Session Filter"));
+  page->add(risk_sections_detail::heading("Session Filter"));
   auto* filters = toolkit::box(toolkit::Axis::Column, section_column_style);
   const bool persist_on = logic::filter_persist_on(live);
   auto persist = reactive::create_signal(persist_on);
@@ -151,7 +151,7 @@ toolkit::View* allocation_page(const SettingsContext& ctx) {
       setting_row("Clear Filter on Leaving Holdings", clear_switch, "Off", source(logic::kFilterClearKey)));
   page->add(filters);
 
-  page->add(heading("Custom Classifications"));
+  page->add(risk_sections_detail::heading("Custom Classifications"));
   const std::optional<std::filesystem::path> path =
       logic::classifications_path(vek::data::paths::config_dir());
   const std::string shown = logic::classifications_path_text(path);
