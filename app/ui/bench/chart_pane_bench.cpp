@@ -68,7 +68,8 @@ struct Bed {
         ws.panes.push_back(std::move(pane));
       }
       s->portfolio.securities.set(securities);
-      s->history.series.set(std::make_shared<const std::map<app::state::SeriesKey, app::state::CachedSeries>>(cache));
+      s->history.series.set(
+          std::make_shared<const std::map<app::state::SeriesKey, app::state::CachedSeries>>(cache));
       page = app::chart::make_page_state(*s);
       page.workspace.set(ws);
       page.selection.set({0, {0, 1, 2, 3}});

@@ -55,7 +55,8 @@ const MData& m_data() {
         main::total_twr_series(gen.holdings, gen.transactions, gen.security_map(),
                                core::valuation::series_map(gen.bars), gen.fx_rates(), core::Currency::USD);
     state::CachedSeries total;
-    for (const main::SeriesPoint& p : series.value_points) total.points.push_back({static_cast<int64_t>(p.x), p.y});
+    for (const main::SeriesPoint& p : series.value_points)
+      total.points.push_back({static_cast<int64_t>(p.x), p.y});
     out.cache[{state::SeriesKind::Total, {}}] = std::move(total);
     return out;
   }();
@@ -76,14 +77,16 @@ core::ChartWorkspace workspace(std::vector<core::Pane> panes, core::LayoutPreset
   return ws;
 }
 
-core::Pane pane(std::vector<core::PaneSubject> subjects, core::ChartType::Kind type = core::ChartType::Kind::Line) {
+core::Pane pane(std::vector<core::PaneSubject> subjects,
+                core::ChartType::Kind type = core::ChartType::Kind::Line) {
   core::Pane p;
   p.symbols = std::move(subjects);
   p.chart_type.kind = type;
   return p;
 }
 
-core::IndicatorInstance indicator(core::IndicatorKind kind, const char* window, core::IndicatorTarget target) {
+core::IndicatorInstance indicator(core::IndicatorKind kind, const char* window,
+                                  core::IndicatorTarget target) {
   core::IndicatorInstance i;
   i.kind = kind;
   i.params["window"] = window;
@@ -105,7 +108,8 @@ struct Case {
 
 QWidget* build(const Case& c) {
   const MData& m = m_data();
-  auto clock = std::make_shared<data::ManualClock>(std::chrono::sys_days(m.last_day) + std::chrono::hours(20));
+  auto clock =
+      std::make_shared<data::ManualClock>(std::chrono::sys_days(m.last_day) + std::chrono::hours(20));
   auto* s = new state::AppState(state::AppState::create_empty(clock));
   s->portfolio.securities.set(m.securities);
   s->history.series.set(std::make_shared<const std::map<state::SeriesKey, state::CachedSeries>>(m.cache));
@@ -164,15 +168,17 @@ void chart_pane_sheet(toolkit::View& page) {
                   indicator(IndicatorKind::Rsi, "14", IndicatorTarget::Separate)};
   candles.ws = workspace({p}, LayoutPreset::Single);
   candles.size = {560, 420};
-  row->add(captioned(QString::fromStdString(a + " in candles, SMA(20) and an RSI(14) sub-pane"), build(candles)));
+  row->add(
+      captioned(QString::fromStdString(a + " in candles, SMA(20) and an RSI(14) sub-pane"), build(candles)));
 
   Case mirrored;
   mirrored.ws = workspace({pane({ticker(a)}), pane({ticker(b)})}, LayoutPreset::TwoHorizontal);
   mirrored.selection = {0, {0, 1}};
   mirrored.size = {820, 420};
   mirrored.pointer = QPointF(300, 150);
-  row->add(captioned(QStringLiteral("two selected panes: the crosshair over the first mirrored in the second"),
-                     build(mirrored)));
+  row->add(
+      captioned(QStringLiteral("two selected panes: the crosshair over the first mirrored in the second"),
+                build(mirrored)));
   top->add(row);
   page.add(top);
 
@@ -207,7 +213,8 @@ void chart_pane_sheet(toolkit::View& page) {
   hidden.size = {440, 280};
   frow->add(captioned(QStringLiteral("amounts hidden on a portfolio pane: percent"), build(hidden)));
   Case framed;
-  framed.ws = workspace({pane({ticker(a)}), pane({ticker(b)}), pane({ticker(m.tickers.at(2))})}, LayoutPreset::Three);
+  framed.ws =
+      workspace({pane({ticker(a)}), pane({ticker(b)}), pane({ticker(m.tickers.at(2))})}, LayoutPreset::Three);
   framed.selection = {1, {0, 1}};
   framed.size = {900, 280};
   frow->add(captioned(QStringLiteral("frames: member, primary, unselected"), build(framed)));

@@ -57,7 +57,9 @@ TEST(ChartPaneEndToEnd, TwoHeldTickersPlotAndTheCrosshairMirrorsOnceBothAreSelec
       page = app::chart::make_page_state(s);
       page.workspace.set(ws);
       auto cache = std::make_shared<indicator_cache::IndicatorCache>();
-      ctx.body_inputs = [&s, page, cache](size_t i) { return chart_pane::window_inputs(s, page.workspace, i, cache); };
+      ctx.body_inputs = [&s, page, cache](size_t i) {
+        return chart_pane::window_inputs(s, page.workspace, i, cache);
+      };
       ctx.context_menu_position = s.overlays.context_menu_position;
       views.reset(ui::chart::pane_views(page, ctx));
     });
@@ -80,7 +82,8 @@ TEST(ChartPaneEndToEnd, TwoHeldTickersPlotAndTheCrosshairMirrorsOnceBothAreSelec
     // The seeded bars of both tickers come through the queue: the plots draw lines of many points.
     auto plotted = [&](ui::charts::ChartWidget* w) {
       for (const charts::PaintOp& op : w->current_scene())
-        if (const auto* path = std::get_if<charts::StrokePath>(&op); path && path->points.size() > 100) return true;
+        if (const auto* path = std::get_if<charts::StrokePath>(&op); path && path->points.size() > 100)
+          return true;
       return false;
     };
     EXPECT_TRUE(app.wait_until([&] { return plotted(plots[0]) && plotted(plots[1]); }))
@@ -103,7 +106,8 @@ TEST(ChartPaneEndToEnd, TwoHeldTickersPlotAndTheCrosshairMirrorsOnceBothAreSelec
     EXPECT_EQ(message->kind, 1);
     EXPECT_EQ(message->pane, 0u);
     EXPECT_FALSE(overlays[0]->current_scene().empty());
-    EXPECT_FALSE(overlays[1]->current_scene().empty()) << "the crosshair was not mirrored into the second pane";
+    EXPECT_FALSE(overlays[1]->current_scene().empty())
+        << "the crosshair was not mirrored into the second pane";
 
     plots[0]->pin_pointer(std::nullopt);
     EXPECT_TRUE(overlays[1]->current_scene().empty());

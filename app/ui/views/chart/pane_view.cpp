@@ -120,7 +120,8 @@ class CrosshairOverlay final : public charts::ChartWidget {
       in.hover_x = v_.hover_x.try_get().value_or(std::nullopt);
       in.hover_y = v_.hover_y.try_get().value_or(std::nullopt);
       in.selected_drawing = v_.drawing.selected_drawing.try_get().value_or(std::nullopt);
-      if (!in.selected_drawing) in.hovered_drawing = v_.drawing.hovered_drawing.try_get().value_or(std::nullopt);
+      if (!in.selected_drawing)
+        in.hovered_drawing = v_.drawing.hovered_drawing.try_get().value_or(std::nullopt);
       return cp::paint_crosshair_overlay(in, spec && *spec ? spec->get() : nullptr, look, measure);
     });
   }
@@ -150,7 +151,8 @@ class PaneFrame final : public toolkit::View {
     }
     const QPointF at = mapTo(window(), event->position().toPoint());
     std::optional<double> time;
-    if (const auto frame = v_.plot_frame.try_get().value_or(std::nullopt); frame && v_.hover_x.get_untracked())
+    if (const auto frame = v_.plot_frame.try_get().value_or(std::nullopt);
+        frame && v_.hover_x.get_untracked())
       time = app::charts::t_of(*frame, *v_.hover_x.get_untracked());
     cp::pane_secondary_press(page_.selection, page_.context_target, ctx_.context_menu_position, v_.pane_index,
                              time, {at.x(), at.y()});
@@ -239,7 +241,8 @@ QWidget* annotation_layer(const cp::PaneViewState& v, const app::chart::ChartPag
     auto* input = components::text_input(buffer);
     input->setParent(holder);
     input->set_placeholder(QStringLiteral("Text…"));
-    toolkit::bind(input, [size = entry->font_size] { return annotation_style(size); }, 1);
+    toolkit::bind(
+        input, [size = entry->font_size] { return annotation_style(size); }, 1);
     input->move(static_cast<int>(entry->x), static_cast<int>(entry->y));
     input->adjustSize();
     input->raise();
@@ -273,8 +276,12 @@ QWidget* empty_layer(const cp::PaneViewState& v, const PaneViewContext& ctx) {
   components::EmptyStateSpec spec;
   spec.title = "Empty chart";
   spec.message = "Add a symbol to get started.";
-  if (ctx.add_symbol) spec.primary = components::EmptyStateAction{"Add symbol", std::make_shared<const std::function<void()>>(ctx.add_symbol)};
-  if (ctx.open_workspace) spec.secondary = components::EmptyStateAction{"Open a saved workspace", std::make_shared<const std::function<void()>>(ctx.open_workspace)};
+  if (ctx.add_symbol)
+    spec.primary = components::EmptyStateAction{
+        "Add symbol", std::make_shared<const std::function<void()>>(ctx.add_symbol)};
+  if (ctx.open_workspace)
+    spec.secondary = components::EmptyStateAction{
+        "Open a saved workspace", std::make_shared<const std::function<void()>>(ctx.open_workspace)};
   layer->add(components::empty_state(std::move(spec)));
   return layer;
 }
@@ -420,12 +427,14 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
   cp::PaneViewState v;
   // The frame's scope owns the pane's signals and effects.
   frame->scope().run([&] {
-    v = cp::make_pane_view(page, ctx.body_inputs ? ctx.body_inputs(pane_index) : cp::make_pane_inputs(pane_index),
+    v = cp::make_pane_view(page,
+                           ctx.body_inputs ? ctx.body_inputs(pane_index) : cp::make_pane_inputs(pane_index),
                            pane_index, pane_count, ctx.deps);
   });
   frame->set_state(v);
   frame->setObjectName(QStringLiteral("pane-frame-%1").arg(pane_index));
-  toolkit::bind(frame, [v, sel = page.selection] { return cp::frame_style(sel.get(), v.pane_index, v.pane_count); });
+  toolkit::bind(frame,
+                [v, sel = page.selection] { return cp::frame_style(sel.get(), v.pane_index, v.pane_count); });
   if (state_out) *state_out = v;
 
   // The body area: the body column under the legend's and the control box's places.
@@ -491,7 +500,8 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
   area->add_full(wrapper);
 
   // The legend's place (its strip lands with the legend) and the control box.
-  auto* legend = toolkit::box(toolkit::Axis::Row, [w = v.header_width] { return cp::legend_box_style(w.get()); });
+  auto* legend =
+      toolkit::box(toolkit::Axis::Row, [w = v.header_width] { return cp::legend_box_style(w.get()); });
   legend->setObjectName(QStringLiteral("pane-legend"));
   area->add_placed(legend, [](QSize, QSize) { return QPoint(8, 6); });
   auto* controls = toolkit::box(toolkit::Axis::Row, [shown = page.control_box] {
@@ -500,7 +510,8 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
     return s;
   });
   controls->add(d::scale_control(v));
-  area->add_placed(controls, [](QSize stack, QSize child) { return QPoint(stack.width() - child.width() - 6, 6); });
+  area->add_placed(controls,
+                   [](QSize stack, QSize child) { return QPoint(stack.width() - child.width() - 6, 6); });
   frame->add(area);
   frame->add(d::footer(v));
   return frame;
@@ -521,8 +532,8 @@ QWidget* pane_views(const app::chart::ChartPageState& page, const PaneViewContex
   reactive::Signal<std::pair<core::LayoutPreset, size_t>> key;
   host->scope().run([&] {
     key = reactive::create_signal(cp::layout_key(page.workspace.get_untracked()));
-    toolkit::derive<std::pair<core::LayoutPreset, size_t>>(host, key,
-                                                           [ws = page.workspace] { return cp::layout_key(ws.get()); });
+    toolkit::derive<std::pair<core::LayoutPreset, size_t>>(
+        host, key, [ws = page.workspace] { return cp::layout_key(ws.get()); });
   });
   toolkit::dyn_child(host, [page, ctx, key]() -> QWidget* {
     const auto [preset, panes] = key.get();
