@@ -13,7 +13,11 @@ core::Instant wall_now(const data::Clock& clock) {
   return std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
 }
 
-void send(const HistoryRequester& requester, HistoryItems securities, core::Instant start) {
+}  // namespace history_request_detail
+}  // namespace
+
+void send_history_request(const HistoryRequester& requester, HistoryItems securities, core::Instant start) {
+  if (!requester.fetch || !*requester.fetch || !requester.runtime.valid() || !requester.generation) return;
   const uint64_t mine = ++*requester.generation;
   const data::RuntimeHandle rt = requester.runtime;
   const data::Clock& clock = rt.clock();
@@ -22,7 +26,7 @@ void send(const HistoryRequester& requester, HistoryItems securities, core::Inst
                   if (requester.generation->load() != mine) return;
                   auto fetch = [fetch = requester.fetch, securities = std::move(securities), start,
                                 clock = requester.runtime.shared_clock()]() mutable {
-                    (*fetch)(std::move(securities), start, wall_now(*clock));
+                    (*fetch)(std::move(securities), start, history_request_detail::wall_now(*clock));
                   };
                   if (requester.on_window) {
                     requester.on_window(std::move(fetch));
@@ -31,9 +35,6 @@ void send(const HistoryRequester& requester, HistoryItems securities, core::Inst
                   }
                 });
 }
-
-}  // namespace history_request_detail
-}  // namespace
 
 HistoryRequester window_history_requester(const state::AppState& s,
                                           std::shared_ptr<std::atomic<uint64_t>> generation) {
@@ -80,7 +81,7 @@ void request_history_if_short(const state::PortfolioSnapshot& snapshot, const co
     const std::chrono::sys_seconds first{std::chrono::seconds(it->second.front().time)};
     if (first <= start) return;
   }
-  history_request_detail::send(requester, std::move(securities), start);
+  send_history_request(requester, std::move(securities), start);
 }
 
 void request_history_for_range(const PerformancePageState& page, const state::AppState& s,

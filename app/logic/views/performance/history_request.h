@@ -47,6 +47,10 @@ HistoryRequester window_history_requester(const state::AppState& s,
 HistoryItems held_securities(std::span<const state::HoldingRow> rows,
                              std::optional<std::string_view> account);
 
+// Sends after the delay unless a newer request was made meanwhile; nothing without a fetch,
+// a runtime or a generation counter.
+void send_history_request(const HistoryRequester& requester, HistoryItems securities, core::Instant start);
+
 // The wanted start: the range's look-back from `now`, 5,475 days for MAX.
 core::Instant wanted_start(const core::TimeRange& range, core::Instant now);
 
