@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/main/startup/preference_restore.h"
 #include "app/logic/panic_hook.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/performance/widgets/bodies.h"
@@ -37,8 +38,9 @@ int64_t secs(core::Date d) { return sys_seconds(sys_days(d)).time_since_epoch().
 // Mid-June 2024: YTD starts on 1 January.
 const core::Instant kNow = at(day(2024, 6, 10));
 
-state::TransactionRow row(T kind, core::Date date, std::optional<const char*> base, const char* account = "a1",
-                          const char* symbol = "", const char* security = "", const char* price = "0") {
+state::TransactionRow row(T kind, core::Date date, std::optional<const char*> base,
+                          const char* account = "a1", const char* symbol = "", const char* security = "",
+                          const char* price = "0") {
   state::TransactionRow r;
   r.account_id = account;
   r.kind = kind;
@@ -102,11 +104,11 @@ struct HiddenFlag {
 
 TEST(PerformanceWidgets, FlowsCountTransfersFromTheWindowStart) {
   const std::vector<state::TransactionRow> rows = {
-      row(T::Transfer, day(2024, 3, 15), "-1000"),         // money in
-      row(T::Transfer, day(2024, 5, 2), "300"),            // money out
-      row(T::Transfer, day(2024, 4, 9), std::nullopt),     // no rate: left out
-      row(T::Transfer, day(2023, 12, 31), "-50"),          // the day before the window
-      row(T::Buy, day(2024, 4, 1), "500"),                 // a trade, not a flow
+      row(T::Transfer, day(2024, 3, 15), "-1000"),        // money in
+      row(T::Transfer, day(2024, 5, 2), "300"),           // money out
+      row(T::Transfer, day(2024, 4, 9), std::nullopt),    // no rate: left out
+      row(T::Transfer, day(2023, 12, 31), "-50"),         // the day before the window
+      row(T::Buy, day(2024, 4, 1), "500"),                // a trade, not a flow
       row(T::Transfer, day(2024, 4, 3), "-70", "other"),  // another account
   };
   const std::vector<std::string> a1 = {"a1"};
@@ -162,8 +164,9 @@ TEST(PerformanceWidgets, MoversSplitSortAndCut) {
        {"A2 +7.0%", "A4 +6.0%", "A6 +5.0%", "A7 +4.0%", "A3 +3.0%"},
        {}},
       {"a first close of 0, one point, no name, no history",
-       {holding("a1", "s1", "ZERO", "1"), holding("a1", "s2", "ONE", "1"), holding("a1", "s3", "ANON", "1", std::nullopt),
-        holding("a1", "s4", "NONE", "1"), holding("a1", "s5", "OK", "1")},
+       {holding("a1", "s1", "ZERO", "1"), holding("a1", "s2", "ONE", "1"),
+        holding("a1", "s3", "ANON", "1", std::nullopt), holding("a1", "s4", "NONE", "1"),
+        holding("a1", "s5", "OK", "1")},
        {{"s1", {0, 5}}, {"s2", {5}}, {"s3", {100, 150}}, {"s5", {100, 90}}},
        {},
        {"OK -10.0%"}},
@@ -177,8 +180,8 @@ TEST(PerformanceWidgets, MoversSplitSortAndCut) {
 
 TEST(PerformanceWidgets, MoversSumOneSecurityAcrossAccountsAndKeepTheWindow) {
   const state::SeriesCache cache = cache_of({{"s1", {50, 100, 120, 150}}}, day(2024, 6, 4));
-  const std::vector<state::HoldingRow> rows = {holding("a1", "s1", "NVDA", "2"), holding("a2", "s1", "NVDA", "3"),
-                                               holding("a3", "s1", "NVDA", "100")};
+  const std::vector<state::HoldingRow> rows = {
+      holding("a1", "s1", "NVDA", "2"), holding("a2", "s1", "NVDA", "3"), holding("a3", "s1", "NVDA", "100")};
   const std::vector<std::string> selected = {"a1", "a2"};
   MoversData m = compute_movers(cache, TF::Max, rows, selected, kNow);
   ASSERT_EQ(m.gainers.size(), 1u);
@@ -206,7 +209,8 @@ TEST(PerformanceWidgets, DividendsByMonthPayerAndTrailingYear) {
   EXPECT_TRUE(r.months[1].payers.empty());
   EXPECT_EQ(r.months[1].total, Decimal(0));
   EXPECT_EQ(r.months[2].payers, (std::vector<PayerIncome>{{"", dec("2.5")}}));
-  EXPECT_EQ(r.top_payers, (std::vector<PayerIncome>{{"AAA", dec("10")}, {"BBB", dec("10")}, {"", dec("2.5")}}));
+  EXPECT_EQ(r.top_payers,
+            (std::vector<PayerIncome>{{"AAA", dec("10")}, {"BBB", dec("10")}, {"", dec("2.5")}}));
   EXPECT_EQ(r.window_total, dec("22.5"));
   EXPECT_EQ(r.trailing_12m_total, dec("29.5"));
 
@@ -261,9 +265,11 @@ TEST(PerformanceWidgets, TradesTable) {
     core::theme::ThemeToken colour;
   };
   const std::vector<NetCase> nets = {
-      {{row(T::Buy, day(2024, 3, 1), "100"), row(T::Sell, day(2024, 3, 2), "-400")}, "-$300.00",
+      {{row(T::Buy, day(2024, 3, 1), "100"), row(T::Sell, day(2024, 3, 2), "-400")},
+       "-$300.00",
        core::theme::ThemeToken::TextNegative},
-      {{row(T::Buy, day(2024, 3, 1), "100"), row(T::Sell, day(2024, 3, 2), "100")}, "$0.00",
+      {{row(T::Buy, day(2024, 3, 1), "100"), row(T::Sell, day(2024, 3, 2), "100")},
+       "$0.00",
        core::theme::ThemeToken::TextPositive},
       {{row(T::Buy, day(2024, 3, 1), "-100")}, "+$100.00", core::theme::ThemeToken::TextPositive},
   };
@@ -295,9 +301,12 @@ TEST(PerformanceWidgets, ChartMonthsAndLabels) {
     uint32_t month;
     const char* label;
   };
-  for (const Case& c : std::vector<Case>{
-           {2009, 12, "Dec 9"}, {2024, 1, "Jan 24"}, {2005, 1, "Jan 5"}, {2024, 3, "Mar 24"},
-           {2024, 0, "Dec 24"}, {2024, 13, "Dec 24"}})
+  for (const Case& c : std::vector<Case>{{2009, 12, "Dec 9"},
+                                         {2024, 1, "Jan 24"},
+                                         {2005, 1, "Jan 5"},
+                                         {2024, 3, "Mar 24"},
+                                         {2024, 0, "Dec 24"},
+                                         {2024, 13, "Dec 24"}})
     EXPECT_EQ(month_label(c.year, c.month), c.label);
 
   // Twelve months from November to October, gaps filled.
@@ -408,7 +417,9 @@ class PerformanceWidgetStrip : public ::testing::Test {
       in.base_currency = create_signal(core::Currency::USD);
       in.card_height = create_signal(300.0);
     });
-    in.writer = [this](const std::string& key, const std::string& value) { written.emplace_back(key, value); };
+    in.writer = [this](const std::string& key, const std::string& value) {
+      written.emplace_back(key, value);
+    };
     in.now = [] { return kNow; };
     HistoryRequester requester;
     requester.runtime = runtime->handle();
@@ -445,6 +456,19 @@ TEST_F(PerformanceWidgetStrip, SelectionAndTimeframesAreStoredOnChangeOnly) {
   EXPECT_EQ(in.selected.get_untracked(), 1u) << "an index past the end is ignored";
 }
 
+TEST(PerformanceWidgets, StartUpReadsBackWhatTheStripWrites) {
+  for (uint32_t i = 0; i < kWidgetCount; ++i)
+    EXPECT_EQ(main::performance_widget_index(widget_id(widget_kind(i))), i);
+  for (size_t t = 0; t < kTimeframeCount; ++t) {
+    WidgetTimeframes chosen = {"1M", "YTD", "3M", "1Y"};
+    chosen[t % kWidgetCount] = std::string(timeframe_label(static_cast<TF>(t)));
+    EXPECT_EQ(main::performance_widget_timeframes(timeframes_json(chosen)), chosen) << t;
+  }
+  // An entry the reader would refuse is written as its widget's default.
+  EXPECT_EQ(main::performance_widget_timeframes(timeframes_json({"2W", "YTD", "3M", "1Y"})),
+            (WidgetTimeframes{"1M", "YTD", "3M", "1Y"}));
+}
+
 TEST_F(PerformanceWidgetStrip, TradesViewIsStoredWhenItChanges) {
   reactive::Signal<size_t> view;
   scope.run([&] {
@@ -453,8 +477,8 @@ TEST_F(PerformanceWidgetStrip, TradesViewIsStoredWhenItChanges) {
   });
   view.set(1);
   view.set(0);
-  EXPECT_EQ(written, (std::vector<std::pair<std::string, std::string>>{{"performance.trades_view", "chart"},
-                                                                        {"performance.trades_view", "table"}}));
+  EXPECT_EQ(written, (std::vector<std::pair<std::string, std::string>>{
+                         {"performance.trades_view", "chart"}, {"performance.trades_view", "table"}}));
   EXPECT_FALSE(in.trades_chart.get_untracked());
   // A view that agrees with the page's flag writes nothing.
   in.trades_chart.set(true);

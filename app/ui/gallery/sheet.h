@@ -315,4 +315,9 @@ QImage delete_tag_shot(QSize size, const std::string& theme);
 // with a mirrored crosshair, loading, empty, no data, narrow, amounts hidden, the frames.
 void chart_pane_sheet(toolkit::View& page);
 
+// The performance widgets' bodies on the seeded M portfolio and fixtures (900 × 420 each),
+// and the widget strip on every widget, an empty window, the hidden chart and 700 px.
+void performance_widget_bodies_sheet(toolkit::View& page);
+void performance_widget_strip_sheet(toolkit::View& page);
+
 }  // namespace vek::app::ui::gallery

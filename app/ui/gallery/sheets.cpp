@@ -148,6 +148,8 @@ const std::vector<Sheet>& sheets() {
       {"delete-tag", QSize(1280, 820), nullptr, delete_tag_shot},
       {"performance-metrics", QSize(1280, 820), nullptr, performance_metrics_shot},
       {"chart-pane", QSize(1460, 1220), chart_pane_sheet},
+      {"performance-widget-bodies", QSize(1880, 1880), performance_widget_bodies_sheet},
+      {"performance-widget-strip", QSize(2640, 2720), performance_widget_strip_sheet},
   };
   return all;
 }

@@ -48,6 +48,13 @@ StyleRecord caption_emphasis(core::theme::Color colour) {
   return s;
 }
 
+// Grows along a column too: the toolkit grows a column's child by its percent height.
+StyleRecord grows(StyleRecord s) {
+  s.flex_grow = 1;
+  s.height = Length::percent(100);
+  return s;
+}
+
 StyleRecord fixed_width(StyleRecord s, double width) {
   s.width = Length::px(width);
   s.min_width = Length::px(width);
@@ -180,9 +187,10 @@ std::vector<Tile> movers_tiles(const MoversData& data) {
 
 std::vector<Tile> dividends_tiles(const DividendsData& data) {
   const bool hidden = data.amounts_hidden;
-  return {{"This window", money_text(data.window_total, false, hidden, data.currency), ThemeToken::TextPositive},
-          {"Trailing 12M", money_text(data.trailing_12m_total, false, hidden, data.currency),
-           ThemeToken::TextPrimary, true}};
+  return {
+      {"This window", money_text(data.window_total, false, hidden, data.currency), ThemeToken::TextPositive},
+      {"Trailing 12M", money_text(data.trailing_12m_total, false, hidden, data.currency),
+       ThemeToken::TextPrimary, true}};
 }
 
 charts::ColumnChart flows_chart(const FlowsData& data) {
@@ -209,9 +217,8 @@ charts::ColumnChart dividends_chart(const DividendsData& data) {
 StyleRecord empty_message_style() { return theme::small_tertiary_text_style(); }
 
 StyleRecord empty_message_box_style() {
-  StyleRecord s;
+  StyleRecord s = bodies_detail::grows({});
   s.width = Length::percent(100);
-  s.flex_grow = 1;
   s.align_items = theme::AlignItems::Center;
   s.justify_content = theme::JustifyContent::Center;
   s.padding.top = 16;
@@ -273,17 +280,15 @@ StyleRecord body_column_style() {
 }
 
 StyleRecord movers_lists_row_style() {
-  StyleRecord s = bodies_detail::gaps(24);
+  StyleRecord s = bodies_detail::grows(bodies_detail::gaps(24));
   s.width = Length::percent(100);
-  s.flex_grow = 1;
   s.min_height = Length::px(0);
   return s;
 }
 
 StyleRecord dividends_content_row_style() {
-  StyleRecord s = bodies_detail::gaps(16);
+  StyleRecord s = bodies_detail::grows(bodies_detail::gaps(16));
   s.width = Length::percent(100);
-  s.flex_grow = 1;
   s.min_height = Length::px(0);
   return s;
 }
@@ -311,33 +316,36 @@ StyleRecord no_shrink_style() {
 }
 
 StyleRecord income_chart_style() {
-  StyleRecord s;
-  s.flex_grow = 1;
+  StyleRecord s = bodies_detail::grows({});
   s.min_width = Length::px(0);
   s.min_height = Length::px(120);
   return s;
 }
 
 StyleRecord chart_area_style() {
-  StyleRecord s;
+  StyleRecord s = bodies_detail::grows({});
   s.width = Length::percent(100);
-  s.flex_grow = 1;
   s.min_height = Length::px(120);
   return s;
 }
 
 StyleRecord fill_box_style() {
-  StyleRecord s;
+  StyleRecord s = bodies_detail::grows({});
   s.width = Length::percent(100);
-  s.flex_grow = 1;
   s.min_height = Length::px(0);
   return s;
 }
 
 StyleRecord scroll_area_style() {
   StyleRecord s = fill_box_style();
-  s.height = Length::percent(100);
   s.min_width = Length::px(0);
+  return s;
+}
+
+StyleRecord column_filler_style() {
+  StyleRecord s;
+  s.height = Length::percent(100);
+  s.min_height = Length::px(0);
   return s;
 }
 
@@ -348,8 +356,8 @@ StyleRecord full_width_column_style() {
 }
 
 StyleRecord mover_symbol_style() {
-  return bodies_detail::fixed_width(bodies_detail::caption_emphasis(theme::direct_color(ThemeToken::TextPrimary)),
-                                    52);
+  return bodies_detail::fixed_width(
+      bodies_detail::caption_emphasis(theme::direct_color(ThemeToken::TextPrimary)), 52);
 }
 
 StyleRecord mover_track_style() {
@@ -391,13 +399,14 @@ StyleRecord payer_amount_style() {
 }
 
 StyleRecord trade_side_style(bool is_buy) {
-  return bodies_detail::fixed_width(
-      bodies_detail::caption_emphasis(theme::color(is_buy ? ThemeToken::TextPositive : ThemeToken::TextNegative)),
-      36);
+  return bodies_detail::fixed_width(bodies_detail::caption_emphasis(theme::color(
+                                        is_buy ? ThemeToken::TextPositive : ThemeToken::TextNegative)),
+                                    36);
 }
 
 StyleRecord trade_symbol_style() {
-  return bodies_detail::fixed_width(bodies_detail::caption_emphasis(theme::color(ThemeToken::TextPrimary)), 56);
+  return bodies_detail::fixed_width(bodies_detail::caption_emphasis(theme::color(ThemeToken::TextPrimary)),
+                                    56);
 }
 
 StyleRecord trade_date_style() {

@@ -20,7 +20,8 @@
 namespace vek::app::performance::widgets {
 
 inline constexpr std::string_view kNoFlows = "No deposits or withdrawals in this window";
-inline constexpr std::string_view kNoMovers = "No movers in this window yet — price history may still be loading";
+inline constexpr std::string_view kNoMovers =
+    "No movers in this window yet — price history may still be loading";
 inline constexpr std::string_view kNoDividends = "No dividends in this window";
 inline constexpr std::string_view kNoTrades = "No trades in this window";
 inline constexpr std::string_view kChartHidden = "Chart hidden while amounts are private";
@@ -116,6 +117,9 @@ charts::ColumnChart dividends_chart(const DividendsData& data);
 
 // --- styles ----------------------------------------------------------------------------
 
+// Boxes that grow in a column also take 100 % height: the toolkit grows a column's child
+// along it by its percent height.
+//
 // The empty message's label (small tertiary) and its box: full width, grows, centred,
 // 16 above and below.
 theme::StyleRecord empty_message_style();
@@ -144,6 +148,8 @@ theme::StyleRecord fill_box_style();
 theme::StyleRecord scroll_area_style();
 // Full width column.
 theme::StyleRecord full_width_column_style();
+// Takes a column's free height, so the lists above it stay at the top.
+theme::StyleRecord column_filler_style();
 
 theme::StyleRecord mover_symbol_style();
 theme::StyleRecord mover_track_style();

@@ -29,7 +29,9 @@ bool is_trade(const state::TransactionRow& row, std::span<const std::string> sel
          in_selection(selected, row.account_id);
 }
 
-bool on_or_after(const core::Date& date, const std::optional<core::Date>& start) { return !start || date >= *start; }
+bool on_or_after(const core::Date& date, const std::optional<core::Date>& start) {
+  return !start || date >= *start;
+}
 
 core::Date date_of_days(int64_t days) { return core::Date{std::chrono::sys_days(std::chrono::days(days))}; }
 
@@ -53,7 +55,9 @@ const state::DatedSeries* cached_points(const state::SeriesCache& cache, const s
 }  // namespace
 
 std::string_view widget_id(WidgetKind kind) { return computations_detail::kIds[static_cast<size_t>(kind)]; }
-std::string_view widget_title(WidgetKind kind) { return computations_detail::kTitles[static_cast<size_t>(kind)]; }
+std::string_view widget_title(WidgetKind kind) {
+  return computations_detail::kTitles[static_cast<size_t>(kind)];
+}
 std::string_view widget_description(WidgetKind kind) {
   return computations_detail::kDescriptions[static_cast<size_t>(kind)];
 }
@@ -141,7 +145,8 @@ MoversData compute_movers(const state::SeriesCache& cache, WidgetTimeframe timef
   }
   std::vector<Mover> movers = core::perf_widgets::sort_movers(
       core::perf_widgets::window_movers(inputs, window_start_seconds(timeframe, now)));
-  const auto split = std::find_if(movers.begin(), movers.end(), [](const Mover& m) { return m.window_return < 0; });
+  const auto split =
+      std::find_if(movers.begin(), movers.end(), [](const Mover& m) { return m.window_return < 0; });
   MoversData out;
   out.gainers.assign(movers.begin(), split);
   out.losers.assign(movers.rbegin(), std::make_reverse_iterator(split));
@@ -212,8 +217,13 @@ std::vector<TradeRow> compute_trades(const state::SeriesCache& cache, WidgetTime
   std::vector<TradeRow> out;
   for (const state::TransactionRow& row : rows) {
     if (!d::is_trade(row, selected) || !d::on_or_after(row.trade_date, start)) continue;
-    TradeRow t{std::nullopt,          row.symbol, row.quantity, row.price, row.amount_in_base->abs(),
-               row.trade_date,        row.kind == core::TransactionKind::Buy};
+    TradeRow t{std::nullopt,
+               row.symbol,
+               row.quantity,
+               row.price,
+               row.amount_in_base->abs(),
+               row.trade_date,
+               row.kind == core::TransactionKind::Buy};
     const state::DatedSeries* points = d::cached_points(cache, row.security_id);
     const double price = row.price.to_double();
     if (points && !points->empty() && price > 0 && std::isfinite(points->back().value))

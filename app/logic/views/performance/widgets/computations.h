@@ -82,7 +82,7 @@ struct MonthIncome {
 };
 
 struct DividendsResult {
-  std::vector<MonthIncome> months;     // every month from the first to the last with income
+  std::vector<MonthIncome> months;      // every month from the first to the last with income
   std::vector<PayerIncome> top_payers;  // at most 3
   core::Decimal window_total;
   core::Decimal trailing_12m_total;  // from today (UTC) less 365 days, whatever the window

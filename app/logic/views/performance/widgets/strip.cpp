@@ -57,7 +57,8 @@ WidgetInputs widget_inputs(const PerformancePageState& page, const state::AppSta
       .base_currency = s.portfolio.base_currency,
       .card_height = card_height,
       .writer = {},
-      .history = [s, generation = page.history_generation] { return window_history_requester(s, generation); },
+      .history = [s,
+                  generation = page.history_generation] { return window_history_requester(s, generation); },
       .now = [] { return core::now_utc(); },
   };
   in.writer = [shared = std::weak_ptr<state::SharedHandles>(s.shared)](const std::string& key,
@@ -91,7 +92,8 @@ void set_widget_timeframe(const WidgetInputs& in, WidgetTimeframe timeframe) {
 
 void persist_selected_widget(const WidgetInputs& in) {
   strip_detail::on_change(in.selected, [writer = in.writer](uint32_t index) {
-    if (writer && index < kWidgetCount) writer("performance.widget_selected", std::string(widget_id(widget_kind(index))));
+    if (writer && index < kWidgetCount)
+      writer("performance.widget_selected", std::string(widget_id(widget_kind(index))));
   });
 }
 
@@ -128,8 +130,9 @@ reactive::Memo<MoversData> movers_memo(const WidgetInputs& in) {
     const WidgetTimeframe tf = strip_detail::entry_of(in, WidgetKind::Movers);
     const state::SeriesCache cache = in.cache.get();
     return in.holdings.with([&](const std::vector<state::HoldingRow>& rows) {
-      return in.selected_accounts.with(
-          [&](const std::vector<std::string>& sel) { return compute_movers(cache, tf, rows, sel, in.now()); });
+      return in.selected_accounts.with([&](const std::vector<std::string>& sel) {
+        return compute_movers(cache, tf, rows, sel, in.now());
+      });
     });
   });
 }
@@ -159,8 +162,9 @@ reactive::Memo<std::vector<TradeRow>> trades_memo(const WidgetInputs& in) {
     const WidgetTimeframe tf = strip_detail::entry_of(in, WidgetKind::Trades);
     const state::SeriesCache cache = in.cache.get();
     return in.transactions.with([&](const std::vector<state::TransactionRow>& rows) {
-      return in.selected_accounts.with(
-          [&](const std::vector<std::string>& sel) { return compute_trades(cache, tf, rows, sel, in.now()); });
+      return in.selected_accounts.with([&](const std::vector<std::string>& sel) {
+        return compute_trades(cache, tf, rows, sel, in.now());
+      });
     });
   });
 }
@@ -171,21 +175,23 @@ FlowsData flows_data(const reactive::Memo<std::vector<MonthFlow>>& months, const
 
 DividendsData dividends_data(const reactive::Memo<DividendsResult>& result, const WidgetInputs& in) {
   DividendsResult r = result.get();
-  return {std::move(r.months),       std::move(r.top_payers),  r.window_total,
-          r.trailing_12m_total,      in.amounts_hidden.get(), in.base_currency.get()};
+  return {std::move(r.months),  std::move(r.top_payers), r.window_total,
+          r.trailing_12m_total, in.amounts_hidden.get(), in.base_currency.get()};
 }
 
 TradesListData trades_list_data(const reactive::Memo<std::vector<TradeRow>>& rows, const WidgetInputs& in) {
   return {rows.get(), in.base_currency.get()};
 }
 
-HistoryItems missing_history(std::span<const state::HoldingRow> holdings, std::span<const std::string> selected,
-                             const state::SeriesCache& cache) {
+HistoryItems missing_history(std::span<const state::HoldingRow> holdings,
+                             std::span<const std::string> selected, const state::SeriesCache& cache) {
   HistoryItems out;
   std::unordered_set<std::string> taken;
   for (const state::HoldingRow& row : holdings) {
-    if (!selected.empty() && std::find(selected.begin(), selected.end(), row.account_id) == selected.end()) continue;
-    if (!row.name || row.name->empty() || row.security_id.empty() || row.security_id.ends_with(":VALUE")) continue;
+    if (!selected.empty() && std::find(selected.begin(), selected.end(), row.account_id) == selected.end())
+      continue;
+    if (!row.name || row.name->empty() || row.security_id.empty() || row.security_id.ends_with(":VALUE"))
+      continue;
     if (cache && cache->count(state::SeriesKey{state::SeriesKind::Security, row.security_id})) continue;
     if (!taken.insert(row.security_id).second) continue;
     out.emplace_back(row.security_id, row.ticker);
@@ -198,7 +204,8 @@ void request_missing_history(const WidgetInputs& in) {
   reactive::create_effect([in] {
     HistoryItems items = in.holdings.with([&](const std::vector<state::HoldingRow>& rows) {
       return in.selected_accounts.with([&](const std::vector<std::string>& sel) {
-        return in.cache.with([&](const state::SeriesCache& cache) { return missing_history(rows, sel, cache); });
+        return in.cache.with(
+            [&](const state::SeriesCache& cache) { return missing_history(rows, sel, cache); });
       });
     });
     if (items.empty()) return;
@@ -261,6 +268,7 @@ StyleRecord timeframe_chip_style(bool selected) {
 StyleRecord host_body_style() {
   StyleRecord s;
   s.width = Length::percent(100);
+  s.height = Length::percent(100);
   s.flex_grow = 1;
   s.min_height = Length::px(0);
   s.padding = {std::nullopt, 12, 10, 12};
@@ -280,6 +288,7 @@ StyleRecord full_row_style() {
 StyleRecord fill_column_style() {
   StyleRecord s;
   s.width = Length::percent(100);
+  s.height = Length::percent(100);
   s.flex_grow = 1;
   s.min_height = Length::px(0);
   s.row_gap = 8;

@@ -28,19 +28,19 @@ using SettingWriter = std::function<void(const std::string& key, const std::stri
 
 // Everything the strip and the widgets read; the page and the window own the signals.
 struct WidgetInputs {
-  reactive::Signal<uint32_t> selected;               // 0..3, a WidgetKind
-  reactive::Signal<WidgetTimeframes> timeframes;     // chip labels in kind order
+  reactive::Signal<uint32_t> selected;            // 0..3, a WidgetKind
+  reactive::Signal<WidgetTimeframes> timeframes;  // chip labels in kind order
   reactive::Signal<std::vector<state::TransactionRow>> transactions;
   reactive::Signal<std::vector<state::HoldingRow>> holdings;
   reactive::Signal<std::vector<std::string>> selected_accounts;  // empty: every account
   reactive::Signal<state::SeriesCache> cache;
   reactive::Signal<bool> amounts_hidden;
-  reactive::Signal<bool> trades_chart;                // the Trades widget shows its chart
+  reactive::Signal<bool> trades_chart;  // the Trades widget shows its chart
   reactive::Signal<core::Currency> base_currency;
-  reactive::Signal<double> card_height;               // the page's
-  SettingWriter writer;                               // empty: nothing is stored
-  std::function<HistoryRequester()> history;          // empty: history is never asked for
-  std::function<core::Instant()> now;                 // the windows' "now"
+  reactive::Signal<double> card_height;       // the page's
+  SettingWriter writer;                       // empty: nothing is stored
+  std::function<HistoryRequester()> history;  // empty: history is never asked for
+  std::function<core::Instant()> now;         // the windows' "now"
 };
 
 // The window's and the page's signals, the window's setting writer and history queue, the
@@ -80,8 +80,8 @@ TradesListData trades_list_data(const reactive::Memo<std::vector<TradeRow>>& row
 
 // The held securities with a name and no cached history, once each, first row first
 // (value-only holdings and rows outside the selection left out).
-HistoryItems missing_history(std::span<const state::HoldingRow> holdings, std::span<const std::string> selected,
-                             const state::SeriesCache& cache);
+HistoryItems missing_history(std::span<const state::HoldingRow> holdings,
+                             std::span<const std::string> selected, const state::SeriesCache& cache);
 // The effect, owned by the current scope: whenever the holdings, the selection or the
 // cache change, asks for the missing securities from 473,040,000 s back (the newest of
 // quick successive requests wins).
