@@ -1,0 +1,217 @@
+// The performance widgets over the real window on the seeded M portfolio, the strip built
+// as the Performance page builds it (inside its widgets-visible container) from the
+// window's own signals and setting writer: for YTD the Contributions, Top Movers and
+// Dividends bodies show what the generator's transactions and prices give; Trades, "1Y"
+// and "Chart" are stored, and after a restart the strip opens on them with the Bought tile
+// of the seeded buys of the last year.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/bench/widget_rows.h"
+#include "app/logic/views/performance/page_state.h"
+#include "app/logic/views/performance/widgets/strip.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/performance/widgets/strip_view.h"
+#include "data/repo/settings.h"
+
+namespace vek::app::testing {
+namespace {
+namespace performance_widgets_harness_test {
+
+namespace widgets = app::performance::widgets;
+using namespace std::chrono;
+using ui::toolkit::TextLabel;
+using ui::toolkit::View;
+
+// What the generator's rows give for a window starting on `start`, summed here in the plain
+// way: deposits of transfers, income, buys, and each held security's YTD return from its
+// bars.
+struct Expected {
+  core::Decimal deposits, withdrawals, income, bought_last_year;
+  std::map<std::string, std::pair<std::string, double>> returns;  // security id: (ticker, return)
+};
+
+Expected expected(core::Instant now, core::Date year_ago) {
+  const core::Date ytd = core::utc_date(now).year() / January / 1;
+  const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::M);
+  const app::bench::WidgetRows rows = app::bench::widget_rows(p);
+  Expected e;
+  for (const state::TransactionRow& r : rows.transactions) {
+    if (!r.amount_in_base) continue;
+    const core::Decimal a = *r.amount_in_base;
+    if (r.trade_date >= ytd && r.kind == core::TransactionKind::Transfer)
+      (a.is_negative() ? e.deposits : e.withdrawals) += a.abs();
+    if (r.trade_date >= ytd &&
+        (r.kind == core::TransactionKind::Dividend || r.kind == core::TransactionKind::Interest))
+      e.income += a.abs();
+    if (r.trade_date >= year_ago && r.kind == core::TransactionKind::Buy) e.bought_last_year += a.abs();
+  }
+  // YTD for the movers starts at today's time of day on 1 January.
+  const int64_t start = sys_seconds(sys_days(ytd)).time_since_epoch().count() +
+                        duration_cast<seconds>(now - floor<days>(now)).count();
+  for (const core::Holding& h : p.holdings) {
+    auto bars = p.bars.find(h.security_id);
+    if (bars == p.bars.end()) continue;
+    std::optional<double> first;
+    double last = 0;
+    for (const core::PriceBar& b : bars->second) {
+      if (duration_cast<seconds>(b.ts.time_since_epoch()).count() < start) continue;
+      if (!first) first = b.close.to_double();
+      last = b.close.to_double();
+    }
+    if (!first || !(*first > 0)) continue;
+    std::string ticker = h.security_id.str();
+    for (const core::Security& s : p.securities)
+      if (s.id == h.security_id && s.ticker) ticker = *s.ticker;
+    e.returns[h.security_id.str()] = {ticker, last / *first - 1};
+  }
+  return e;
+}
+
+// The Best headline for the securities the window has history for.
+std::string best_of(const Expected& e, const state::SeriesCache& cache) {
+  std::optional<std::pair<std::string, double>> best;
+  for (const auto& [id, mover] : e.returns) {
+    if (!cache || !cache->contains(state::SeriesKey{state::SeriesKind::Security, id})) continue;
+    if (!best || mover.second > best->second) best = mover;
+  }
+  if (!best || best->second < 0) return "—";
+  char pct[32];
+  std::snprintf(pct, sizeof pct, "%.1f", best->second * 100);
+  return best->first + " +" + pct + "%";
+}
+
+std::string text_of(QWidget* root, const char* name, qsizetype index = 0) {
+  const auto labels = root->findChildren<TextLabel*>(QString::fromUtf8(name));
+  return index < labels.size() ? labels[index]->text().toStdString() : std::string();
+}
+
+bool click(QWidget* root, const QString& name) {
+  auto* v = root->findChild<View*>(name);
+  if (!v) return false;
+  v->dispatch_click();
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return true;
+}
+
+// The strip in its widgets-visible container, on the window's signals.
+struct Mounted {
+  reactive::Scope scope = reactive::Scope::root().child();
+  std::unique_ptr<View> root;
+  app::performance::PerformancePageState page;
+  widgets::WidgetInputs in;
+};
+
+std::unique_ptr<Mounted> mount(const state::AppState& s) {
+  auto m = std::make_unique<Mounted>();
+  m->scope.run([&] {
+    m->page = app::performance::make_page_state(s);
+    m->in = widgets::widget_inputs(m->page, s, reactive::create_signal(420.0));
+    m->root = std::make_unique<View>(ui::toolkit::Axis::Column);
+  });
+  ui::toolkit::dyn_child(m->root.get(), [in = m->in, visible = m->page.widgets_visible] {
+    const bool shown = visible.get();
+    return reactive::untrack([&] { return widgets::widget_strip(in, shown); });
+  });
+  m->root->setAttribute(Qt::WA_DontShowOnScreen);
+  m->root->resize(1280, 440);
+  m->root->show();
+  QApplication::processEvents();
+  return m;
+}
+
+void unmount(std::unique_ptr<Mounted> m) {
+  m->root.reset();
+  m->scope.dispose();
+}
+
+TEST(PerformanceWidgetsEndToEnd, BodiesOnSeededDataAndTheChoicesSurviveARestart) {
+  const core::Instant now = core::now_utc();
+  const core::Date year_ago = core::utc_date(now) - years(1);
+  const Expected want = expected(now, year_ago);
+  const auto usd = core::Currency::USD;
+  Harness harness(Seed::M);
+
+  const Ended first = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(app.wait_until([&] { return !s.portfolio.transaction_rows.get_untracked().empty(); }));
+    app.open(state::View::Performance);
+    std::unique_ptr<Mounted> m = mount(s);
+    EXPECT_EQ(m->root->findChild<QWidget*>("widget-strip"), nullptr) << "widgets off: no strip";
+    s.layout.performance_widgets_visible.set(true);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget* root = m->root.get();
+    ASSERT_NE(root->findChild<QWidget*>("widget-strip"), nullptr);
+    s.layout.performance_widget_timeframes.set({"YTD", "YTD", "3M", "YTD"});
+
+    // Top Movers (the default tab): the best of the securities whose history the window
+    // holds (the rest is asked for and arrives over time, or not at all offline).
+    std::string best;
+    EXPECT_TRUE(app.wait_until([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      best = best_of(want, s.history.series.get_untracked());
+      return best != "—" && text_of(root, "tile-value", 0) == best;
+    })) << text_of(root, "tile-value", 0) << " for " << best;
+
+    ASSERT_TRUE(click(root, "widget-tab-1"));
+    EXPECT_EQ(text_of(root, "tile-value", 0), widgets::money_text(want.deposits, true, false, usd));
+    EXPECT_EQ(text_of(root, "tile-value", 1), widgets::money_text(-want.withdrawals, true, false, usd));
+    ASSERT_TRUE(click(root, "widget-tab-3"));
+    EXPECT_EQ(text_of(root, "tile-value", 0), widgets::money_text(want.income, false, false, usd));
+
+    ASSERT_TRUE(click(root, "widget-tab-2"));
+    ASSERT_TRUE(click(root, "timeframe-chip-1Y"));
+    ASSERT_TRUE(click(root, "trades-chart-toggle"));
+    EXPECT_NE(root->findChild<QWidget*>("widget-chart"), nullptr);
+    ASSERT_TRUE(app.wait_until([&] {
+      auto view = data::repo::get_setting(app.repository(), "performance.trades_view");
+      return view.ok() && view.value() == std::optional<std::string>("chart");
+    }));
+    auto stored = data::repo::get_setting(app.repository(), "performance.widget_timeframes");
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored.value(), std::optional<std::string>(R"({"dividends":"YTD","flows":"YTD","movers":"YTD","trades":"1Y"})"));
+    auto selected = data::repo::get_setting(app.repository(), "performance.widget_selected");
+    ASSERT_TRUE(selected.ok());
+    EXPECT_EQ(selected.value(), std::optional<std::string>("trades"));
+    unmount(std::move(m));
+  });
+  ASSERT_TRUE(first.clean()) << first.error;
+
+  const Ended second = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    EXPECT_EQ(s.layout.performance_widget_selected.get_untracked(), 2u);
+    EXPECT_EQ(s.layout.performance_widget_timeframes.get_untracked()[2], "1Y");
+    EXPECT_TRUE(s.layout.performance_trades_chart.get_untracked());
+    ASSERT_TRUE(app.wait_until([&] { return !s.portfolio.transaction_rows.get_untracked().empty(); }));
+    app.open(state::View::Performance);
+    s.layout.performance_widgets_visible.set(true);
+    std::unique_ptr<Mounted> m = mount(s);
+    QWidget* root = m->root.get();
+    EXPECT_EQ(text_of(root, "widget-description"), "Buys and sells in the window");
+    EXPECT_NE(root->findChild<QWidget*>("trades-widget"), nullptr);
+    EXPECT_NE(root->findChild<QWidget*>("widget-chart"), nullptr) << "the chart view came back";
+    EXPECT_EQ(text_of(root, "tile-value", 0), widgets::money_text(want.bought_last_year, false, false, usd));
+    unmount(std::move(m));
+  });
+  ASSERT_TRUE(second.clean()) << second.error;
+}
+
+}  // namespace performance_widgets_harness_test
+}  // namespace
+}  // namespace vek::app::testing
