@@ -17,7 +17,8 @@ namespace widgets = vek::app::performance::widgets;
 using widgets::WidgetTimeframe;
 
 const vek::app::bench::WidgetRows& rows() {
-  static const vek::app::bench::WidgetRows r = vek::app::bench::widget_rows(vek::bench::generate(vek::bench::Size::L));
+  static const vek::app::bench::WidgetRows r =
+      vek::app::bench::widget_rows(vek::bench::generate(vek::bench::Size::L));
   return r;
 }
 
@@ -25,7 +26,8 @@ const std::vector<std::string> kAll;
 
 void BM_WidgetFlows(benchmark::State& s) {
   const auto& r = rows();
-  for (auto _ : s) benchmark::DoNotOptimize(widgets::compute_flows(r.transactions, kAll, WidgetTimeframe::Max, r.now));
+  for (auto _ : s)
+    benchmark::DoNotOptimize(widgets::compute_flows(r.transactions, kAll, WidgetTimeframe::Max, r.now));
   s.counters["rows"] = static_cast<double>(r.transactions.size());
 }
 BENCHMARK(BM_WidgetFlows)->Unit(benchmark::kMillisecond);
@@ -33,7 +35,8 @@ BENCHMARK(BM_WidgetFlows)->Unit(benchmark::kMillisecond);
 void BM_WidgetMovers(benchmark::State& s) {
   const auto& r = rows();
   for (auto _ : s)
-    benchmark::DoNotOptimize(widgets::compute_movers(r.cache, WidgetTimeframe::Year1, r.holdings, kAll, r.now));
+    benchmark::DoNotOptimize(
+        widgets::compute_movers(r.cache, WidgetTimeframe::Year1, r.holdings, kAll, r.now));
   s.counters["positions"] = static_cast<double>(r.holdings.size());
 }
 BENCHMARK(BM_WidgetMovers)->Unit(benchmark::kMillisecond);
@@ -48,14 +51,16 @@ BENCHMARK(BM_WidgetDividends)->Unit(benchmark::kMillisecond);
 void BM_WidgetTradeMonths(benchmark::State& s) {
   const auto& r = rows();
   for (auto _ : s)
-    benchmark::DoNotOptimize(widgets::compute_trade_months(r.transactions, kAll, WidgetTimeframe::Max, r.now));
+    benchmark::DoNotOptimize(
+        widgets::compute_trade_months(r.transactions, kAll, WidgetTimeframe::Max, r.now));
 }
 BENCHMARK(BM_WidgetTradeMonths)->Unit(benchmark::kMillisecond);
 
 void BM_WidgetTrades(benchmark::State& s) {
   const auto& r = rows();
   for (auto _ : s)
-    benchmark::DoNotOptimize(widgets::compute_trades(r.cache, WidgetTimeframe::Max, r.transactions, kAll, r.now));
+    benchmark::DoNotOptimize(
+        widgets::compute_trades(r.cache, WidgetTimeframe::Max, r.transactions, kAll, r.now));
 }
 BENCHMARK(BM_WidgetTrades)->Unit(benchmark::kMillisecond);
 

@@ -34,7 +34,8 @@ void click_tab(QWidget* strip, uint32_t index) {
 void BM_WidgetTabSwitch(benchmark::State& s) {
   vek::app::ui::test_support::ensure_offscreen_application("vek-bench-perf-widgets");
   vek::app::ui::test_support::install_default_theme();
-  static const vek::app::bench::WidgetRows rows = vek::app::bench::widget_rows(vek::bench::generate(vek::bench::Size::M));
+  static const vek::app::bench::WidgetRows rows =
+      vek::app::bench::widget_rows(vek::bench::generate(vek::bench::Size::M));
   const vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   widgets::WidgetInputs in;
   scope.run([&] {

@@ -23,7 +23,8 @@ using toolkit::View;
 using widgets::WidgetTimeframe;
 
 const app::bench::WidgetRows& seeded() {
-  static const app::bench::WidgetRows rows = app::bench::widget_rows(vek::bench::generate(vek::bench::Size::M));
+  static const app::bench::WidgetRows rows =
+      app::bench::widget_rows(vek::bench::generate(vek::bench::Size::M));
   return rows;
 }
 
@@ -88,20 +89,24 @@ void performance_widget_bodies_sheet(toolkit::View& page) {
   auto* grid = flow(16, 16, app::theme::AlignItems::Start);
   const auto hidden_off = reactive::create_signal(false);
 
-  const widgets::FlowsData flows{widgets::compute_flows(rows.transactions, all, WidgetTimeframe::Year1, rows.now),
-                                 false, core::Currency::USD};
+  const widgets::FlowsData flows{
+      widgets::compute_flows(rows.transactions, all, WidgetTimeframe::Year1, rows.now), false,
+      core::Currency::USD};
   grid->add(captioned(QStringLiteral("contributions: seeded M, twelve months"),
                       framed(widgets::flows_body(flows), 900, 420)));
   const widgets::MoversData five{
-      movers({{"NVDA", 0.4213}, {"AVGO", 0.2871}, {"MSFT", 0.1544}, {"AAPL", 0.0912}, {"BRK.B", 0.004}}, 8200),
+      movers({{"NVDA", 0.4213}, {"AVGO", 0.2871}, {"MSFT", 0.1544}, {"AAPL", 0.0912}, {"BRK.B", 0.004}},
+             8200),
       movers({{"INTC", -0.3821}, {"PFE", -0.1933}, {"NKE", -0.1207}, {"DIS", -0.045}, {"T", -0.0021}}, 6100)};
-  grid->add(captioned(QStringLiteral("movers: five and five"), framed(widgets::movers_body(five, hidden_off), 900, 420)));
+  grid->add(captioned(QStringLiteral("movers: five and five"),
+                      framed(widgets::movers_body(five, hidden_off), 900, 420)));
   const widgets::MoversData no_losers{movers({{"NVDA", 0.12}, {"AAPL", 0.05}, {"MSFT", 0.0}}, 5000), {}};
   grid->add(captioned(QStringLiteral("movers-no-losers: Worst reads a dash, the losers list is empty"),
                       framed(widgets::movers_body(no_losers, hidden_off), 900, 420)));
-  widgets::DividendsResult r = widgets::compute_dividends(rows.transactions, all, WidgetTimeframe::Year1, rows.now);
-  const widgets::DividendsData dividends{r.months, r.top_payers, r.window_total, r.trailing_12m_total, false,
-                                         core::Currency::USD};
+  widgets::DividendsResult r =
+      widgets::compute_dividends(rows.transactions, all, WidgetTimeframe::Year1, rows.now);
+  const widgets::DividendsData dividends{r.months, r.top_payers,       r.window_total, r.trailing_12m_total,
+                                         false,    core::Currency::USD};
   grid->add(captioned(QStringLiteral("dividends: seeded M over a year, top payers"),
                       framed(widgets::dividends_body(dividends), 900, 420)));
 
@@ -154,7 +159,8 @@ void performance_widget_strip_sheet(toolkit::View& page) {
     frame->add(widgets::widget_strip(in, true));
     return frame;
   };
-  grid->add(captioned(QStringLiteral("movers: seeded M over a year"), strip(inputs(0, year, false, false, 600), 1280)));
+  grid->add(captioned(QStringLiteral("movers: seeded M over a year"),
+                      strip(inputs(0, year, false, false, 600), 1280)));
   grid->add(captioned(QStringLiteral("contributions"), strip(inputs(1, year, false, false, 600), 1280)));
   grid->add(captioned(QStringLiteral("trades-table"), strip(inputs(2, year, false, false, 600), 1280)));
   grid->add(captioned(QStringLiteral("trades-chart"), strip(inputs(2, year, false, true, 600), 1280)));
@@ -168,12 +174,14 @@ void performance_widget_strip_sheet(toolkit::View& page) {
   grid->add(captioned(QStringLiteral("empty-window: Contributions over five days, none in the last month"),
                       strip(quiet, 1280)));
   const auto hidden_on = reactive::create_signal(true);
-  grid->add(captioned(QStringLiteral("chart-hidden: amounts hidden on Trades' chart"), with_amounts_hidden(hidden_on, [&] {
+  grid->add(captioned(QStringLiteral("chart-hidden: amounts hidden on Trades' chart"),
+                      with_amounts_hidden(hidden_on, [&] {
                         widgets::WidgetInputs in = inputs(2, year, true, true, 600);
                         in.amounts_hidden = hidden_on;
                         return strip(in, 1280);
                       })));
-  grid->add(captioned(QStringLiteral("narrow-700: Top Movers"), strip(inputs(0, year, false, false, 600), 700)));
+  grid->add(
+      captioned(QStringLiteral("narrow-700: Top Movers"), strip(inputs(0, year, false, false, 600), 700)));
   page.add(grid);
 }
 

@@ -166,7 +166,8 @@ TEST(PerformanceWidgetsEndToEnd, BodiesOnSeededDataAndTheChoicesSurviveARestart)
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       best = best_of(want, s.history.series.get_untracked());
       return best != "—" && text_of(root, "tile-value", 0) == best;
-    })) << text_of(root, "tile-value", 0) << " for " << best;
+    })) << text_of(root, "tile-value", 0)
+        << " for " << best;
 
     ASSERT_TRUE(click(root, "widget-tab-1"));
     EXPECT_EQ(text_of(root, "tile-value", 0), widgets::money_text(want.deposits, true, false, usd));
@@ -184,7 +185,8 @@ TEST(PerformanceWidgetsEndToEnd, BodiesOnSeededDataAndTheChoicesSurviveARestart)
     }));
     auto stored = data::repo::get_setting(app.repository(), "performance.widget_timeframes");
     ASSERT_TRUE(stored.ok());
-    EXPECT_EQ(stored.value(), std::optional<std::string>(R"({"dividends":"YTD","flows":"YTD","movers":"YTD","trades":"1Y"})"));
+    EXPECT_EQ(stored.value(), std::optional<std::string>(
+                                  R"({"dividends":"YTD","flows":"YTD","movers":"YTD","trades":"1Y"})"));
     auto selected = data::repo::get_setting(app.repository(), "performance.widget_selected");
     ASSERT_TRUE(selected.ok());
     EXPECT_EQ(selected.value(), std::optional<std::string>("trades"));

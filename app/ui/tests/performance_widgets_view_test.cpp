@@ -29,7 +29,8 @@ core::Date day(int y, unsigned m, unsigned d) { return core::Date{year{y}, month
 
 std::vector<std::string> texts(QWidget* root, const char* name) {
   std::vector<std::string> out;
-  for (auto* l : root->findChildren<TextLabel*>(QString::fromUtf8(name))) out.push_back(l->text().toStdString());
+  for (auto* l : root->findChildren<TextLabel*>(QString::fromUtf8(name)))
+    out.push_back(l->text().toStdString());
   return out;
 }
 
@@ -68,7 +69,9 @@ class PerformanceWidgetViews : public ui::test_support::WidgetSuite {
       in.base_currency = create_signal(core::Currency::USD);
       in.card_height = create_signal(360.0);
     });
-    in.writer = [this](const std::string& key, const std::string& value) { written.emplace_back(key, value); };
+    in.writer = [this](const std::string& key, const std::string& value) {
+      written.emplace_back(key, value);
+    };
     in.now = [] { return core::Instant(sys_days(day(2024, 6, 10))); };
     return in;
   }
@@ -121,8 +124,8 @@ TEST_F(PerformanceWidgetViews, TradesTableMasksAmountsWithoutRebuilding) {
   EXPECT_TRUE(widget->findChildren<TextLabel*>("trade-amount").empty());
   widget->findChild<ui::toolkit::View*>("trades-table-toggle")->dispatch_click();
   settle();
-  EXPECT_EQ(written, (std::vector<std::pair<std::string, std::string>>{{"performance.trades_view", "chart"},
-                                                                        {"performance.trades_view", "table"}}));
+  EXPECT_EQ(written, (std::vector<std::pair<std::string, std::string>>{
+                         {"performance.trades_view", "chart"}, {"performance.trades_view", "table"}}));
   EXPECT_EQ(widget->findChildren<TextLabel*>("trade-amount").size(), 1u);
 }
 
@@ -139,7 +142,8 @@ TEST_F(PerformanceWidgetViews, AStoredChartBuildsTheChartAndWritesNothing) {
 TEST_F(PerformanceWidgetViews, TabsRebuildTheHostAndChipsEditTheSelectedEntry) {
   WidgetInputs in = inputs();
   QWidget* strip = show(scope.run([&] { return widget_strip(in, true); }));
-  EXPECT_EQ(texts(strip, "widget-description"), (std::vector<std::string>{"Window return of held positions"}));
+  EXPECT_EQ(texts(strip, "widget-description"),
+            (std::vector<std::string>{"Window return of held positions"}));
   QPointer<QWidget> movers_empty = strip->findChild<QWidget*>("widget-empty");
   ASSERT_TRUE(movers_empty);
   strip->findChild<ui::toolkit::View*>("widget-tab-1")->dispatch_click();

@@ -32,7 +32,8 @@ QWidget* mover_row(const Mover& m, bool gainers, reactive::Signal<bool> hidden, 
   row->add(ui::toolkit::label(m.name, mover_symbol_style));
   View* track = ui::toolkit::box(Axis::Row, mover_track_style);
   const double fraction = bar_fraction(m.window_return, scale);
-  track->add(ui::toolkit::box(Axis::Row, [token, fraction] { return mover_fill_style(theme::color(token), fraction); }));
+  track->add(ui::toolkit::box(Axis::Row,
+                              [token, fraction] { return mover_fill_style(theme::color(token), fraction); }));
   track->add(ui::toolkit::grow_spacer());
   // The fill's share of the track: its percent width as the two boxes' stretch.
   if (auto* l = qobject_cast<QBoxLayout*>(track->layout())) {
@@ -41,9 +42,8 @@ QWidget* mover_row(const Mover& m, bool gainers, reactive::Signal<bool> hidden, 
     l->setStretch(1, 1000 - fill);
   }
   row->add(track);
-  row->add(end_label(mover_percent_text(m.window_return, gainers), [token] {
-    return mover_percent_style(theme::color(token));
-  }));
+  row->add(end_label(mover_percent_text(m.window_return, gainers),
+                     [token] { return mover_percent_style(theme::color(token)); }));
   auto* gain = end_label("", mover_gain_style);
   gain->setObjectName(QStringLiteral("mover-gain"));
   ui::toolkit::bind_text(gain, [hidden, value = m.value_change] {

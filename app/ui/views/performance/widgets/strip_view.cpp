@@ -44,7 +44,8 @@ QWidget* timeframe_chips(const WidgetInputs& in) {
   std::vector<QWidget*> children;
   for (size_t i = 0; i < kTimeframeCount; ++i) {
     const auto tf = static_cast<WidgetTimeframe>(i);
-    auto* chip = ui::toolkit::label(timeframe_label(tf), [in, tf] { return timeframe_chip_style(selected_timeframe(in) == tf); });
+    auto* chip = ui::toolkit::label(timeframe_label(tf),
+                                    [in, tf] { return timeframe_chip_style(selected_timeframe(in) == tf); });
     chip->setObjectName(QStringLiteral("timeframe-chip-%1").arg(ui::toolkit::text_of(timeframe_label(tf))));
     chip->set_on_click([in, tf] {
       set_widget_timeframe(in, tf);

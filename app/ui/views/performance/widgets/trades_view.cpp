@@ -16,10 +16,10 @@ using ui::toolkit::Axis;
 using ui::toolkit::View;
 
 ui::toolkit::TextLabel* toggle_option(std::string_view text, reactive::Signal<size_t> view, size_t option) {
-  auto* l = ui::toolkit::label(text, [view, option] {
-    return timeframe_chip_style(view.is_alive() && view.get() == option);
-  });
-  l->setObjectName(option == 1 ? QStringLiteral("trades-chart-toggle") : QStringLiteral("trades-table-toggle"));
+  auto* l = ui::toolkit::label(
+      text, [view, option] { return timeframe_chip_style(view.is_alive() && view.get() == option); });
+  l->setObjectName(option == 1 ? QStringLiteral("trades-chart-toggle")
+                               : QStringLiteral("trades-table-toggle"));
   l->set_on_click([view, option] {
     view.set(option);
     return ui::toolkit::EventFlow::Stop;
@@ -36,7 +36,8 @@ using ui::toolkit::View;
 QWidget* trade_row(const TradeRow& row, reactive::Signal<bool> amounts_hidden, core::Currency currency) {
   View* r = ui::toolkit::box(Axis::Row, list_row_style);
   r->setObjectName(QStringLiteral("trade-row"));
-  r->add(ui::toolkit::label(trade_side_text(row.is_buy), [buy = row.is_buy] { return trade_side_style(buy); }));
+  r->add(
+      ui::toolkit::label(trade_side_text(row.is_buy), [buy = row.is_buy] { return trade_side_style(buy); }));
   r->add(ui::toolkit::label(row.symbol, trade_symbol_style));
   r->add(ui::toolkit::label(trade_date_text(row.trade_date), trade_date_style));
   auto* amount = ui::toolkit::label("", trade_amount_style);
@@ -77,7 +78,8 @@ QWidget* trades_widget(const WidgetInputs& in) {
   View* column = ui::toolkit::box(Axis::Column, fill_column_style);
   column->setObjectName(QStringLiteral("trades-widget"));
   const reactive::Scope scope = column->scope();
-  const auto view = scope.run([&] { return reactive::create_signal(size_t{in.trades_chart.get_untracked() ? 1u : 0u}); });
+  const auto view =
+      scope.run([&] { return reactive::create_signal(size_t{in.trades_chart.get_untracked() ? 1u : 0u}); });
   const auto months = scope.run([&] { return trade_months_memo(in); });
   const auto rows = scope.run([&] { return trades_memo(in); });
   scope.run([&] { persist_trades_view(in, view); });
@@ -91,7 +93,8 @@ QWidget* trades_widget(const WidgetInputs& in) {
   });
   header->add(summary);
   header->add(ui::toolkit::grow_spacer());
-  header->add(ui::components::tight_row({d::toggle_option("Table", view, 0), d::toggle_option("Chart", view, 1)}));
+  header->add(
+      ui::components::tight_row({d::toggle_option("Table", view, 0), d::toggle_option("Chart", view, 1)}));
   column->add(header);
 
   View* body = ui::toolkit::box(Axis::Column, fill_box_style);
