@@ -150,6 +150,7 @@ const std::vector<Sheet>& sheets() {
       {"chart-pane", QSize(1460, 1220), chart_pane_sheet},
       {"performance-widget-bodies", QSize(1880, 1880), performance_widget_bodies_sheet},
       {"performance-widget-strip", QSize(2640, 2720), performance_widget_strip_sheet},
+      {"module-stack", QSize(3240, 1500), module_stack_sheet},
   };
   return all;
 }

@@ -7,6 +7,7 @@
 #include "app/ui/views/allocation/page_view.h"
 #include "app/ui/views/import_review/import_review_page_view.h"
 #include "app/ui/views/import_review/review_dialogs_view.h"
+#include "app/ui/views/modules/security_stack_page.h"
 #include "app/ui/views/overview_grid/layout_view.h"
 #include "app/ui/views/security/header_block_view.h"
 #include "app/ui/views/settings/settings_page_view.h"
@@ -28,9 +29,13 @@ frame::PageBuilders page_builders(const state::AppState& s) {
   pages.set(state::View::ImportReview, [s] { return import_review::import_review_page(s); });
   pages.set(state::View::Tags, [s] { return tags::tags_page(s); });
   pages.set(state::View::Settings, [s] { return settings::settings_page(s); });
-  // The security page's header block, until the page frame around it is built.
+  // Until the security page frame lands: the header block above the module stack with its
+  // stand-in bodies.
   pages.set(state::View::Security, [s] {
-    return app::security::security_header_block(s, std::make_shared<platform::DesktopOpener>());
+    auto* page = new toolkit::View(toolkit::Axis::Column);
+    page->add(app::security::security_header_block(s, std::make_shared<platform::DesktopOpener>()));
+    page->add(modules::security_stack_page(s));
+    return static_cast<QWidget*>(page);
   });
   return pages;
 }

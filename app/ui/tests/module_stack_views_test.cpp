@@ -1,0 +1,194 @@
+// The module stack and its cards on real widgets: the chevron, the right press, a reset that
+// folds a card, and a stretching card's growth.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/catalog/catalog.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/theme/style_record.h"
+#include "app/logic/views/customize/helpers.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/toolkit/bindings.h"
+#include "app/ui/views/modules/module_stack_view.h"
+
+namespace vek::app::ui {
+namespace {
+
+using data::config::MetricPref;
+using modules::ModuleSpec;
+
+class ModuleStackViews : public app::testing::UiContextTest {
+ protected:
+  static void SetUpTestSuite() { test_support::ensure_offscreen_application("vek-ui-module-stack"); }
+  void SetUp() override {
+    UiContextTest::SetUp();
+    scope.run([&] {
+      menu.options = std::make_shared<const std::vector<catalog::CatalogOption>>(
+          std::vector<catalog::CatalogOption>{{"a", "Alpha"}, {"b", "Beta"}, {"c", "Gamma"}});
+      menu.defaults = std::make_shared<const std::vector<MetricPref>>(
+          std::vector<MetricPref>{{"a", true, false}, {"b", true, false}, {"c", true, true}});
+      menu.list = reactive::create_signal(
+          std::vector<MetricPref>{{"a", true, false}, {"b", true, false}, {"c", true, false}});
+      menu.on_change = std::make_shared<const std::function<void(const std::vector<MetricPref>&)>>(
+          [this](const std::vector<MetricPref>& l) { saved.push_back(l); });
+      menu.menu_anchor = reactive::create_signal(std::optional<state::WindowPoint>());
+      menu.menu_entries = reactive::create_signal(std::vector<state::ContextMenuItem>());
+      menu.is_list = true;
+      menu.later = {scheduler, page_token};
+    });
+  }
+  void TearDown() override {
+    delete window_;
+    UiContextTest::TearDown();
+  }
+
+  ModuleSpec spec(std::string id, uint8_t span, double body_height, bool stretch = false) {
+    ModuleSpec s;
+    s.id = id;
+    s.title = id;
+    s.span = span;
+    s.stretch_body = stretch;
+    s.body = modules::view_builder([this, id, body_height] {
+      ++bodies[id];
+      auto* b = new toolkit::View(toolkit::Axis::Column);
+      app::theme::StyleRecord r;
+      r.height = app::theme::Length::px(body_height);
+      r.width = app::theme::Length::px(40);
+      b->set_layer(0, r);
+      return b;
+    });
+    return s;
+  }
+
+  // The stack of a (span 6, 300 px body), b (span 6, stretching, 20 px body) and c (span 12)
+  // in a 1280 px window.
+  void show_stack() {
+    scope.run([&] {
+      window_ = new toolkit::View(toolkit::Axis::Column);
+      window_->setAttribute(Qt::WA_DontShowOnScreen);
+      app::theme::StyleRecord top;
+      top.align_items = app::theme::AlignItems::Start;
+      window_->set_layer(0, top);
+      window_->add(modules::module_stack(
+          "test.modules", {std::make_shared<const app::customize::ModuleGridContext>(menu), std::nullopt},
+          {spec("a", 6, 300), spec("b", 6, 20, true), spec("c", 12, 20)}));
+      window_->resize(1280, 900);
+      window_->show();
+    });
+    settle();
+  }
+  void settle() {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  }
+  toolkit::View* card(const std::string& id) const {
+    for (auto* c : window_->findChildren<toolkit::View*>(QStringLiteral("module-card")))
+      if (c->property("module_id").toString().toStdString() == id && c->isVisible()) return c;
+    return nullptr;
+  }
+  bool collapsed(const std::string& id) const {
+    for (const auto& p : menu.list.get_untracked())
+      if (p.id == id) return p.collapsed;
+    return false;
+  }
+
+  app::customize::ModuleGridContext menu;
+  std::shared_ptr<int> page_token = std::make_shared<int>(0);
+  std::vector<std::vector<MetricPref>> saved;
+  std::map<std::string, int> bodies;
+  toolkit::View* window_ = nullptr;
+};
+
+TEST_F(ModuleStackViews, TheChevronFoldsTheCardAndStopsThere) {
+  show_stack();
+  toolkit::View* a = card("a");
+  toolkit::View* b = card("b");
+  ASSERT_TRUE(a && b);
+  int card_clicks = 0;
+  a->set_on_click([&] {
+    ++card_clicks;
+    return app::components::EventFlow::Stop;
+  });
+  auto* chevron = a->findChild<toolkit::View*>(QStringLiteral("module-chevron"));
+  ASSERT_TRUE(chevron);
+  EXPECT_EQ(bodies["a"], 1);
+
+  QTest::mouseClick(chevron, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(collapsed("a"));
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].size(), 3u) << "the whole list";
+  EXPECT_EQ(card_clicks, 0);
+  EXPECT_EQ(card("a"), a) << "a collapse rebuilds no grid";
+  EXPECT_EQ(card("b"), b);
+  EXPECT_LT(a->height(), 80) << "the body is gone";
+
+  QTest::mouseClick(a->findChild<toolkit::View*>(QStringLiteral("module-chevron")), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(collapsed("a"));
+  EXPECT_EQ(bodies["a"], 2) << "expanding builds the body anew";
+  EXPECT_GT(a->height(), 300);
+}
+
+TEST_F(ModuleStackViews, ARightPressOpensTheMenuAtThePointerAndALeftPressNothing) {
+  show_stack();
+  toolkit::View* c = card("c");
+  ASSERT_TRUE(c);
+  QTest::mousePress(c, Qt::LeftButton, {}, QPoint(200, 20));
+  EXPECT_FALSE(menu.menu_anchor.get_untracked());
+  QTest::mouseRelease(c, Qt::LeftButton, {}, QPoint(200, 20));
+
+  QTest::mousePress(c, Qt::RightButton, {}, QPoint(200, 20));
+  const QPoint at = c->mapTo(c->window(), QPoint(200, 20));
+  const auto anchor = menu.menu_anchor.get_untracked();
+  ASSERT_TRUE(anchor);
+  EXPECT_EQ(anchor->x, at.x());
+  EXPECT_EQ(anchor->y, at.y());
+  EXPECT_FALSE(menu.menu_entries.get_untracked().empty());
+  EXPECT_EQ(menu.menu_entries.get_untracked().front().label, "Collapse");
+}
+
+TEST_F(ModuleStackViews, ResetToDefaultsFoldsACardWhoseDefaultIsFolded) {
+  show_stack();
+  toolkit::View* c = card("c");
+  ASSERT_TRUE(c);
+  const int expanded_height = c->height();
+  QTest::mousePress(c, Qt::RightButton, {}, QPoint(100, 20));
+  bool chose = false;
+  for (const auto& e : menu.menu_entries.get_untracked()) {
+    if (e.label != "Reset to defaults") continue;
+    (*e.action)();
+    chose = true;
+  }
+  ASSERT_TRUE(chose);
+  settle();
+  EXPECT_TRUE(collapsed("c"));
+  EXPECT_EQ(card("c"), c) << "the card follows the layout in place";
+  EXPECT_LT(c->height(), expanded_height);
+  EXPECT_EQ(saved.size(), 1u);
+}
+
+TEST_F(ModuleStackViews, AStretchingCardGrowsOnlyWhileExpanded) {
+  show_stack();
+  toolkit::View* a = card("a");
+  toolkit::View* b = card("b");
+  ASSERT_TRUE(a && b);
+  EXPECT_NEAR(b->height(), a->height(), 1) << "b fills its column beside the tall a";
+  EXPECT_NEAR(b->width(), a->width(), 2) << "two sixes share the row evenly";
+  EXPECT_GT(card("c")->width(), a->width() * 2) << "a twelve spans the row";
+  EXPECT_GT(b->mapTo(window_, QPoint(0, 0)).x(), a->mapTo(window_, QPoint(0, 0)).x() + a->width())
+      << "side by side";
+
+  QTest::mouseClick(b->findChild<toolkit::View*>(QStringLiteral("module-chevron")), Qt::LeftButton);
+  settle();
+  EXPECT_LT(b->height(), 80) << "folded, it shrinks to its header";
+}
+
+}  // namespace
+}  // namespace vek::app::ui
