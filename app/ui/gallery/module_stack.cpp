@@ -72,7 +72,9 @@ QWidget* stack_at(double width, std::optional<std::string> highlight) {
   const Surface s = surface(*catalog::default_items("security.modules"));
   modules::ModuleStackContext ctx{s.menu, std::nullopt};
   if (highlight) ctx.reveal = reactive::create_signal(std::optional<std::string>(std::move(highlight)));
-  return fixed_width(width, modules::module_stack("security.modules", ctx, modules::security_stub_modules()));
+  // Laid out for its width from the start: the picture is taken before a second layout pass.
+  return fixed_width(width,
+                     modules::module_stack("security.modules", ctx, modules::security_stub_modules(), width));
 }
 
 }  // namespace module_stack_parts
@@ -81,8 +83,7 @@ QWidget* stack_at(double width, std::optional<std::string> highlight) {
 void module_stack_sheet(toolkit::View& page) {
   using namespace module_stack_parts;
   auto* stacks = section(QStringLiteral("Twelve modules at 1280, 1000 and 800 px (five folded by default)"));
-  // A box row, not a flow: each stack is built again at its measured width, and the row
-  // takes the new heights.
+  // Side by side, each as tall as its own cards.
   auto* row = new toolkit::View(toolkit::Axis::Row);
   StyleRecord row_style;
   row_style.column_gap = 40;

@@ -69,7 +69,7 @@ class ModuleStackViews : public app::testing::UiContextTest {
 
   // The stack of a (span 6, 300 px body), b (span 6, stretching, 20 px body) and c (span 12)
   // in a 1280 px window.
-  void show_stack() {
+  void show_stack(QSize size = {1280, 900}) {
     scope.run([&] {
       window_ = new toolkit::View(toolkit::Axis::Column);
       window_->setAttribute(Qt::WA_DontShowOnScreen);
@@ -79,7 +79,7 @@ class ModuleStackViews : public app::testing::UiContextTest {
       window_->add(modules::module_stack(
           "test.modules", {std::make_shared<const app::customize::ModuleGridContext>(menu), std::nullopt},
           {spec("a", 6, 300), spec("b", 6, 20, true), spec("c", 12, 20)}));
-      window_->resize(1280, 900);
+      window_->resize(size);
       window_->show();
     });
     settle();
@@ -188,6 +188,15 @@ TEST_F(ModuleStackViews, AStretchingCardGrowsOnlyWhileExpanded) {
   QTest::mouseClick(b->findChild<toolkit::View*>(QStringLiteral("module-chevron")), Qt::LeftButton);
   settle();
   EXPECT_LT(b->height(), 80) << "folded, it shrinks to its header";
+}
+
+TEST_F(ModuleStackViews, ANarrowStackBuiltAgainAtItsWidthTakesItsNewHeight) {
+  show_stack({800, 900});
+  toolkit::View* a = card("a");
+  toolkit::View* c = card("c");
+  ASSERT_TRUE(a && c);
+  EXPECT_GT(a->height(), 300) << "the tall body keeps its height in one column";
+  EXPECT_GT(c->y(), a->y() + a->height()) << "one card under the other";
 }
 
 }  // namespace

@@ -237,7 +237,8 @@ toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx
   return card;
 }
 
-toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector<ModuleSpec> spec_list) {
+toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector<ModuleSpec> spec_list,
+                            double known_width) {
   namespace d = module_stack_detail;
   namespace lm = app::modules;
   auto specs = std::make_shared<const std::vector<ModuleSpec>>(std::move(spec_list));
@@ -250,7 +251,7 @@ toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector
   reactive::Signal<double> width;
   reactive::Memo<lm::VisibleModules> key_memo;
   outer->scope().run([&] {
-    width = reactive::create_signal(0.0);
+    width = reactive::create_signal(known_width);
     key_memo = lm::visible_key(shared_slots, lm::stack_layout(ctx), width);
   });
   toolkit::watch_width(outer, [width](double w) { lm::store_width(width, w); });

@@ -30,8 +30,10 @@ struct ModuleSpec {
 
 ViewBuilder view_builder(std::function<QWidget*()> build);
 
-// `key` names the surface in the cards' trace events.
-toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector<ModuleSpec> specs);
+// `key` names the surface in the cards' trace events. Until its first measure the stack lays
+// itself out for `known_width` (0: not known, the free layout).
+toolkit::View* module_stack(std::string key, ModuleStackContext ctx, std::vector<ModuleSpec> specs,
+                            double known_width = 0);
 
 // The card of one module; the grid builds one per shown module on every rebuild.
 toolkit::View* module_card(const std::string& key, const ModuleStackContext& ctx, const ModuleSpec& spec);
