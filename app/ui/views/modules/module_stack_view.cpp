@@ -132,6 +132,8 @@ toolkit::View* grid(const std::string& key, const ModuleStackContext& ctx, const
       for (size_t j = 0; j < spans.size(); ++j) box->setStretch(static_cast<int>(j), spans[j]);
     out->add(row);
   }
+  // Free height goes below the last band, not between the bands.
+  if (auto* box = qobject_cast<QBoxLayout*>(out->layout())) box->addStretch(1);
   return out;
 }
 
