@@ -371,6 +371,9 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.chart.calendar_target = b.signal("chart_calendar_target", CalendarTarget::None);
   s.chart.calendar_month = b.signal("chart_calendar_month", std::optional<core::Date>());
   s.nav.security_history = b.signal("security_history", std::vector<RecentSecurity>());
+  s.chart.calendar_range = b.signal("chart_calendar_range", core::TimeRange{});
+  s.chart.calendar_on_pick =
+      b.signal("chart_calendar_on_pick", Slot<void(int64_t, const core::TimeRange&, bool)>());
 
   // The handles other threads may share.
   b.handle("runtime");

@@ -294,6 +294,11 @@ struct ChartState {
   // The range calendar: which bound it edits and the first day of the month it shows.
   Signal<CalendarTarget> calendar_target;
   Signal<std::optional<core::Date>> calendar_month;
+  // The range the calendar edits (the chart page keeps it in step) and where a picked
+  // range goes: (pane index, -1 for every selected pane; range; broadcast). Empty: a pick
+  // only closes the calendar.
+  Signal<core::TimeRange> calendar_range;
+  Signal<Slot<void(int64_t, const core::TimeRange&, bool)>> calendar_on_pick;
 };
 
 // The holdings page's start-up view and its saved views.

@@ -50,4 +50,9 @@ std::shared_ptr<animation::FrameClock> frame_clock() {
   return slot ? slot->frames : nullptr;
 }
 
+core::Date today() {
+  const UiContext* ctx = current();
+  return data::local_calendar_date(ctx && ctx->clock ? ctx->clock->wall() : std::chrono::system_clock::now());
+}
+
 }  // namespace vek::app::ui_context

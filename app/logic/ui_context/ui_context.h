@@ -34,5 +34,7 @@ void uninstall();
 const UiContext* current();
 // This thread's frame clock; null when no context is installed.
 std::shared_ptr<animation::FrameClock> frame_clock();
+// The local calendar date on the context's clock (the system's without one).
+core::Date today();
 
 }  // namespace vek::app::ui_context

@@ -22,6 +22,7 @@ inline constexpr int32_t kDrawerZ = 60;
 inline constexpr int32_t kGlobalSearchZ = 100;
 inline constexpr int32_t kContextMenuZ = 200;
 inline constexpr int32_t kModalBackdropZ = 1000;
+inline constexpr int32_t kRangeCalendarZ = kModalBackdropZ;  // the chart's range calendar
 inline constexpr int32_t kToastLayerZ = 1100;
 inline constexpr int32_t kHotkeyDialogZ = 1500;
 inline constexpr int32_t kTooltipZ = 2000;

@@ -1,12 +1,24 @@
 #pragma once
-// The calendar days a chart's time range covers, and the time window a pane shows for it.
+// The chart's date-range row without a display: the calendar days a time range covers, the
+// time window a pane shows for it, typed dates, the live preview of a typed end, committing
+// it as a Custom range, the span label and the calendar buttons.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "app/logic/components/handlers.h"
 #include "app/logic/state/portfolio_snapshot.h"
+#include "app/logic/theme/style_record.h"
 #include "core/chart/time_range.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::state {
+enum class CalendarTarget : uint8_t;
+}  // namespace vek::app::state
 
 namespace vek::app::date_range_inputs {
 
@@ -31,5 +43,78 @@ SecondsWindow range_bounds(const core::TimeRange& range, const state::DatedSerie
                            const std::optional<SecondsWindow>& explicit_window, core::Date today);
 SecondsWindow range_bounds(const core::TimeRange& range, const state::DatedSeries& bars,
                            const std::optional<SecondsWindow>& explicit_window);
+
+// The two days every editor of a range works with: All starts 60 months before today
+// (today itself when that date cannot be formed).
+struct Bounds {
+  core::Date start;
+  core::Date end;
+  friend bool operator==(const Bounds&, const Bounds&) = default;
+};
+Bounds effective_bounds(const core::TimeRange& range, core::Date today);
+
+// The date in the first of nine forms that takes the whole trimmed text: 2024-03-05,
+// 03/05/2024, 3/5/2024, 03-05-2024, 3-5-2024, then English month names abbreviated or full
+// before the day and ", year" ("Mar 5, 2024", "March 05, 2024"). Day-first forms, year-first
+// slashes and names without the comma are refused.
+std::optional<core::Date> parse_date_text(std::string_view text);
+// "today" in any ASCII case is `today`; else the parsed text.
+std::optional<core::Date> typed_date(std::string_view text, core::Date today);
+
+enum class RangeBound : uint8_t { Start, End };
+state::CalendarTarget target_of(RangeBound bound);
+core::Date bound_date(const Bounds& bounds, RangeBound bound);
+// The range with one end replaced by `date`, ordered: a reversed entry swaps the ends.
+core::TimeRange with_bound(const core::TimeRange& range, RangeBound bound, core::Date date, core::Date today);
+
+using Preview = std::optional<std::pair<double, double>>;
+// 00:00:00 UTC of the first day to 23:59:59 UTC of the last.
+std::pair<double, double> preview_window(core::Date first, core::Date last);
+
+using Today = std::function<core::Date()>;
+
+// One date field of the row: its text and editing flag, its fixed end, the workspace range
+// it edits, the pane's preview it writes, and where a committed range goes.
+struct DateInput {
+  reactive::Signal<std::string> text;
+  reactive::Signal<bool> editing;
+  RangeBound bound = RangeBound::Start;
+  reactive::Signal<core::TimeRange> range;
+  reactive::Signal<Preview> preview;
+  std::function<void(const core::TimeRange&)> on_change;
+  Today today;
+};
+DateInput make_date_input(RangeBound bound, reactive::Signal<core::TimeRange> range,
+                          reactive::Signal<Preview>& preview,
+                          std::function<void(const core::TimeRange&)> on_change, Today today);
+
+// While editing, a text that reads as a date previews the window it would make; any other
+// text leaves the preview as it was.
+void preview_typed_text(const DateInput& input);
+// An effect that previews on every change of the text.
+void install_preview_effect(const DateInput& input);
+// A date: the ordered Custom range goes to `on_change` (unless the date is this end as it
+// is) and the text becomes the date as "%Y-%m-%d". No date: the text goes back to this end
+// of the range.
+void commit_date_text(const DateInput& input);
+// Enter commits and clears the preview (the key stops here); other keys go on.
+components::EventFlow date_input_key(const DateInput& input, bool enter);
+// Focus sets the editing flag; losing it commits, clears the flag and the preview.
+void date_input_focus(const DateInput& input, bool focused);
+// Both texts follow the range (now, and on every change).
+void install_text_sync(reactive::Signal<core::TimeRange> range, reactive::Signal<std::string> start_text,
+                       reactive::Signal<std::string> end_text, Today today);
+
+// "(3m)": the span from the first to the last day.
+std::string span_text(const core::TimeRange& range, core::Date today);
+
+// A calendar button's click: opens the calendar for its end, switches an open calendar to
+// it, or closes the calendar already open for it.
+components::EventFlow calendar_button_click(reactive::Signal<state::CalendarTarget> target, RangeBound bound);
+
+// The date field: 120 wide, caption size, on the surface, the focus colour on its border.
+theme::StyleRecord date_input_style();
+// The row: 4 apart, centred, never shrinking.
+theme::StyleRecord date_range_row_style();
 
 }  // namespace vek::app::date_range_inputs
