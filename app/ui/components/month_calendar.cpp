@@ -28,7 +28,8 @@ toolkit::TextLabel* month_arrow(const char* glyph, reactive::Signal<Date> shown,
 }  // namespace
 
 toolkit::View* day_cells(Date shown, Date selected,
-                         std::shared_ptr<const std::function<void(Date)>> on_select) {
+                         std::shared_ptr<const std::function<void(Date)>> on_select, DayStyle day_style) {
+  if (!day_style) day_style = logic::day_box_style;
   auto* grid = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(grid, [] { return logic::day_row_style(); });
   const auto cells = logic::day_cells(shown);
@@ -39,7 +40,7 @@ toolkit::View* day_cells(Date shown, Date selected,
       const logic::DayCell cell = cells[week * 7 + d];
       const bool is_selected = logic::day_selected(cell, selected);
       auto* box = new toolkit::View(toolkit::Axis::Row);
-      toolkit::bind(box, [cell, is_selected] { return logic::day_box_style(cell.in_month, is_selected); });
+      toolkit::bind(box, [cell, is_selected, day_style] { return day_style(cell.in_month, is_selected); });
       auto* label = new toolkit::TextLabel(QString::fromStdString(logic::day_label(cell.date)));
       toolkit::bind(label, [cell, is_selected] {
         return app::theme::selected_caption_text_style(cell.in_month, is_selected);

@@ -5,6 +5,7 @@
 // built with.
 
 #include <functional>
+#include <memory>
 
 #include "app/logic/components/month_grid.h"
 #include "app/ui/toolkit/view.h"
@@ -16,7 +17,9 @@ using app::components::Date;
 
 toolkit::View* month_calendar(Date initial, Date selected, std::function<void(Date)> on_select);
 // The six weeks of the month of `shown`; rebuilt by the calendar whenever the month changes.
+// `day_style` gives a day's box (in the month shown, selected); none: the calendar's own.
+using DayStyle = std::function<app::theme::StyleRecord(bool in_month, bool selected)>;
 toolkit::View* day_cells(Date shown, Date selected,
-                         std::shared_ptr<const std::function<void(Date)>> on_select);
+                         std::shared_ptr<const std::function<void(Date)>> on_select, DayStyle day_style = {});
 
 }  // namespace vek::app::ui::components

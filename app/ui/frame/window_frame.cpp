@@ -24,9 +24,9 @@
 #include "app/ui/notices/status_area.h"
 #include "app/ui/notices/toast_stack.h"
 #include "app/ui/toolkit/bindings.h"
+#include "app/ui/views/chart/calendar_overlay_view.h"
 #include "app/ui/views/first_launch/entrance_reveal.h"
 #include "app/ui/views/settings/about_view.h"
-#include "data/clock.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {
@@ -66,12 +66,6 @@ toolkit::View* box(toolkit::Axis axis, StyleRecord style) {
   auto* v = new toolkit::View(axis);
   v->set_layer(0, std::move(style));
   return v;
-}
-
-std::chrono::year_month_day today() {
-  const auto* ctx = ui_context::current();
-  const auto wall = ctx && ctx->clock ? ctx->clock->wall() : std::chrono::system_clock::now();
-  return data::local_calendar_date(wall);
 }
 
 // The pages listed by name, the current one marked; what the sidebar shows until its own
@@ -213,7 +207,7 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
       return status::fx_status(snap.currencies_in_use, snap.fx_coverage, snap.base_currency,
                                s.status.prices_refreshing.get());
     });
-    st.today = today();
+    st.today = ui_context::today();
     st.current_view = s.nav.current_view;
     st.settings_section = s.nav.settings_section;
     st.save_status = save_status;
@@ -236,6 +230,7 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   if (!in.toasts.is_alive()) in.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});
   notices::install_toast_layer(window, in.toasts, std::move(in.toast_action));
   install_hotkey_dialog(window, s.keys);
+  chart::install_calendar_layer(window, s);
 
   // The root's effects and bindings.
   new RootResize(root, f.root_width);

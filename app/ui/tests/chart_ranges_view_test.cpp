@@ -1,0 +1,151 @@
+// The chart's date-range row and the window's range calendar off screen: the calendar
+// buttons open, switch and close the calendar layer over the window, Escape closes it, a
+// day picked in it reaches the pick callback, and Enter in a field applies its date.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/logic/state/app_state.h"
+#include "app/ui/components/text_input.h"
+#include "app/ui/tests/widget_suite.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/view.h"
+#include "app/ui/views/chart/calendar_overlay_view.h"
+#include "app/ui/views/chart/date_range_row_view.h"
+
+namespace vek::app::ui {
+namespace {
+namespace chart_ranges_view_test {
+
+using core::TimeRange;
+using state::CalendarTarget;
+namespace cal = app::chart_calendar_overlay;
+namespace dri = app::date_range_inputs;
+
+core::Date ymd(int y, unsigned m, unsigned d) {
+  return core::Date{std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)};
+}
+
+class ChartRangesView : public test_support::WidgetSuite {
+ protected:
+  void SetUp() override {
+    WidgetSuite::SetUp();
+    scope.run([&] {
+      c.target = reactive::create_signal(CalendarTarget::None);
+      c.range = reactive::create_signal(TimeRange{TimeRange::Kind::Custom, ymd(2024, 1, 10), ymd(2024, 3, 20)});
+      c.on_pick = reactive::create_signal(std::make_shared<const std::function<void(int64_t, const TimeRange&, bool)>>(
+          [this](int64_t, const TimeRange& r, bool) {
+            picked.push_back(r);
+            c.range.set(r);
+          }));
+      c.transaction_rows = reactive::create_signal(std::vector<state::TransactionRow>{});
+      c.today = [] { return ymd(2025, 2, 14); };
+      month = reactive::create_signal(std::optional<core::Date>());
+      preview = reactive::create_signal(dri::Preview{});
+      window = std::make_unique<QWidget>();
+      window->resize(1000, 760);
+      auto* root = new toolkit::View(toolkit::Axis::Column, window.get());
+      row = chart::date_range_row(c.range, c.target, preview, [this](const TimeRange& r) {
+        typed.push_back(r);
+        c.range.set(r);
+      }, c.today);
+      root->add(row);
+      root->resize(1000, 60);
+      layer = chart::install_calendar_layer(window.get(), c, month);
+    });
+    window->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    window.reset();
+    WidgetSuite::TearDown();
+  }
+
+  QWidget* named(const char* name) const { return window->findChild<QWidget*>(QString::fromUtf8(name)); }
+  void click(const char* name) {
+    QWidget* w = named(name);
+    ASSERT_NE(w, nullptr) << name;
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    QApplication::processEvents();
+  }
+  // Whether the window's point over the panel's middle lands in the calendar layer.
+  bool calendar_under_middle() const {
+    QWidget* hit = window->childAt(window->width() / 2, 300);
+    return hit && (hit == layer || layer->isAncestorOf(hit));
+  }
+  std::string title() const {
+    auto* t = window->findChild<toolkit::TextLabel*>(QStringLiteral("range-calendar-title"));
+    return t ? t->text().toStdString() : "";
+  }
+
+  cal::CalendarSignals c;
+  cal::VisibleMonth month;
+  reactive::Signal<dri::Preview> preview;
+  std::unique_ptr<QWidget> window;
+  toolkit::View* row = nullptr;
+  toolkit::View* layer = nullptr;
+  std::vector<TimeRange> picked, typed;
+};
+
+TEST_F(ChartRangesView, CalendarButtonsOpenSwitchAndCloseTheLayer) {
+  EXPECT_FALSE(calendar_under_middle());
+  click("range-start-calendar");
+  EXPECT_EQ(c.target.get_untracked(), CalendarTarget::Start);
+  EXPECT_TRUE(calendar_under_middle());
+  EXPECT_EQ(title(), "Pick start date");
+  EXPECT_EQ(month.get_untracked(), ymd(2024, 1, 1));
+  click("range-start-calendar");
+  EXPECT_EQ(c.target.get_untracked(), CalendarTarget::None);
+  EXPECT_FALSE(calendar_under_middle());
+
+  click("range-start-calendar");
+  click("range-end-calendar");
+  EXPECT_EQ(c.target.get_untracked(), CalendarTarget::End);
+  EXPECT_TRUE(calendar_under_middle());
+  EXPECT_EQ(title(), "Pick end date");
+  EXPECT_EQ(month.get_untracked(), ymd(2024, 3, 1));
+
+  QTest::keyClick(layer, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(c.target.get_untracked(), CalendarTarget::None);
+  EXPECT_FALSE(calendar_under_middle());
+  EXPECT_TRUE(picked.empty());
+}
+
+TEST_F(ChartRangesView, ADayPickedAndADateTypedReachTheirCallbacks) {
+  click("range-end-calendar");
+  // The first grid shows March 2024 from Monday 26 February: its first "15" is 15 March.
+  toolkit::TextLabel* day15 = nullptr;
+  for (auto* label : named("range-calendar-grids")->findChildren<toolkit::TextLabel*>()) {
+    if (label->text() == QStringLiteral("15")) {
+      day15 = label;
+      break;
+    }
+  }
+  ASSERT_NE(day15, nullptr);
+  QTest::mouseClick(day15, Qt::LeftButton, {}, day15->rect().center());
+  QApplication::processEvents();
+  ASSERT_EQ(picked.size(), 1u);
+  EXPECT_EQ(picked[0], (TimeRange{TimeRange::Kind::Custom, ymd(2024, 1, 10), ymd(2024, 3, 15)}));
+  EXPECT_EQ(c.target.get_untracked(), CalendarTarget::None);
+
+  auto* start = window->findChild<components::TextInput*>(QStringLiteral("range-start-field"));
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->editor()->text(), QStringLiteral("2024-01-10"));
+  start->editor()->setText(QStringLiteral("3/5/2024"));
+  start->editor()->textEdited(start->editor()->text());
+  QTest::keyClick(start->editor(), Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(typed.size(), 1u);
+  EXPECT_EQ(typed[0], (TimeRange{TimeRange::Kind::Custom, ymd(2024, 3, 5), ymd(2024, 3, 15)}));
+  EXPECT_EQ(start->editor()->text(), QStringLiteral("2024-03-05"));
+}
+
+}  // namespace chart_ranges_view_test
+}  // namespace
+}  // namespace vek::app::ui

@@ -1,0 +1,20 @@
+#pragma once
+// The chart's date-range row: the start and end fields, each with its calendar button, an
+// arrow between them and the span of the range. Typing a date previews its window in the
+// pane; Enter or leaving the field applies it as a Custom range.
+
+#include <functional>
+
+#include "app/logic/views/chart/date_range_inputs.h"
+#include "app/ui/toolkit/view.h"
+
+namespace vek::app::ui::chart {
+
+// `today` empty: the window clock's local date.
+toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
+                              reactive::Signal<state::CalendarTarget> calendar_target,
+                              reactive::Signal<app::date_range_inputs::Preview>& range_preview,
+                              std::function<void(const core::TimeRange&)> on_change,
+                              app::date_range_inputs::Today today = {});
+
+}  // namespace vek::app::ui::chart
