@@ -321,5 +321,6 @@ void chart_pane_sheet(toolkit::View& page);
 // and the widget strip on every widget, an empty window, the hidden chart and 700 px.
 void performance_widget_bodies_sheet(toolkit::View& page);
 void performance_widget_strip_sheet(toolkit::View& page);
+void chart_ranges_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -151,6 +151,7 @@ const std::vector<Sheet>& sheets() {
       {"performance-widget-bodies", QSize(1880, 1880), performance_widget_bodies_sheet},
       {"performance-widget-strip", QSize(2640, 2720), performance_widget_strip_sheet},
       {"module-stack", QSize(3240, 1500), module_stack_sheet},
+      {"chart-ranges", QSize(1300, 1500), chart_ranges_sheet},
   };
   return all;
 }

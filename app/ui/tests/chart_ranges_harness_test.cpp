@@ -1,0 +1,115 @@
+// The range calendar as a new user meets it, on the seeded M portfolio: the calendar opens
+// for the end as the end date field's button opens it, a day two weeks back is clicked in
+// the real window, the current workspace's range becomes that Custom range, Escape closes a
+// reopened calendar without a change, and a restart shows the range.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <chrono>
+#include <optional>
+
+#include "app/logic/chart_shell/range_panel.h"
+#include "app/logic/components/month_grid.h"
+#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/views/chart/chart_calendar_overlay.h"
+#include "app/logic/views/chart/chart_commands.h"
+#include "app/logic/views/chart/date_range_inputs.h"
+#include "app/logic/views/chart/page_state.h"
+#include "app/logic/views/chart/workspace.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/main_window.h"
+#include "app/ui/toolkit/text_label.h"
+#include "data/repo/workspaces.h"
+
+namespace vek::app::testing {
+namespace {
+
+using core::TimeRange;
+
+TEST(ChartRangesEndToEnd, ACalendarDayBecomesTheWorkspaceRangeAndSurvivesARestart) {
+  Harness harness(Seed::M);
+  core::WorkspaceId id;
+  TimeRange expected;
+  const Ended first = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(app.wait_until([&] { return s.chart.current_workspace.get_untracked().has_value(); }));
+    id = *s.chart.current_workspace.get_untracked();
+    // What the chart page does when it is built: its range change behind the calendar's
+    // pick, and the edited range kept in step with the workspace.
+    workspace::Context ctx;
+    ctx.page = chart::make_page_state(s);
+    ctx.hooks = workspace::hooks_of(s.shared->callbacks.jobs);
+    const auto callbacks = chart_commands::page_callbacks(ctx);
+    auto pane_range = [&] {
+      const core::ChartWorkspace& ws = s.chart.workspaces.get_untracked().at(id);
+      return ws.panes.at(0).time_range.value_or(ws.time_range);
+    };
+    s.chart.calendar_range.set(pane_range());
+    s.chart.calendar_on_pick.set(chart_shell::calendar_pick_callback(
+        callbacks.set_time_range, reactive::create_signal(chart_shell::Window{}),
+        reactive::create_signal(chart_shell::Window{}), reactive::create_signal(false), nullptr));
+
+    const core::Date today = ui_context::today();
+    const core::Date day{std::chrono::sys_days(today) - std::chrono::days(14)};
+    const auto bounds = date_range_inputs::effective_bounds(s.chart.calendar_range.get_untracked(), today);
+    expected = TimeRange{TimeRange::Kind::Custom, std::min(bounds.start, day), std::max(bounds.start, day)};
+
+    date_range_inputs::calendar_button_click(s.chart.calendar_target, date_range_inputs::RangeBound::End);
+    QWidget& window = app.window();
+    auto* layer = window.findChild<QWidget*>(QStringLiteral("range-calendar"));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(app.wait_until([&] { return layer->isVisible(); }));
+    auto* title = window.findChild<ui::toolkit::TextLabel*>(QStringLiteral("range-calendar-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Pick end date"));
+    // The calendar opens on the end's month; two weeks back may lie in the month before.
+    if (day.month() != bounds.end.month()) {
+      auto* back = window.findChild<QWidget*>(QStringLiteral("range-calendar-back"));
+      ASSERT_NE(back, nullptr);
+      QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+    }
+    const core::Date shown = chart_calendar_overlay::first_of_month(day);
+    ASSERT_TRUE(app.wait_until([&] { return s.chart.calendar_month.get_untracked() == shown; }));
+    QApplication::processEvents();
+    // The left grid's labels run in the order of its 42 days.
+    const auto labels = window.findChild<QWidget*>(QStringLiteral("range-calendar-grids"))
+                            ->findChildren<ui::toolkit::TextLabel*>();
+    ASSERT_GE(labels.size(), static_cast<qsizetype>(components::kDayCells));
+    const auto cells = components::day_cells(shown);
+    ui::toolkit::TextLabel* target = nullptr;
+    for (size_t i = 0; i < cells.size(); ++i)
+      if (cells[i].date == day) target = labels[static_cast<qsizetype>(i)];
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    ASSERT_TRUE(app.wait_until([&] { return pane_range() == expected; }));
+    EXPECT_EQ(s.chart.calendar_target.get_untracked(), state::CalendarTarget::None);
+    ASSERT_TRUE(app.wait_until([&] { return !layer->isVisible(); }));
+
+    // Reopened, Escape closes without a change.
+    date_range_inputs::calendar_button_click(s.chart.calendar_target, date_range_inputs::RangeBound::Start);
+    ASSERT_TRUE(app.wait_until([&] { return layer->isVisible(); }));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    ASSERT_TRUE(app.wait_until([&] { return s.chart.calendar_target.get_untracked() == state::CalendarTarget::None; }));
+    EXPECT_EQ(pane_range(), expected);
+
+    ASSERT_TRUE(app.wait_until([&] {
+      auto stored = data::repo::load_workspace(app.repository(), id);
+      return stored && stored->panes.at(0).time_range == expected;
+    }));
+    s.chart.calendar_on_pick.set(nullptr);
+  });
+  ASSERT_TRUE(first.clean()) << first.error << " status " << first.status;
+
+  const Ended second = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(app.wait_until([&] { return s.chart.workspaces.get_untracked().contains(id); }));
+    EXPECT_EQ(s.chart.workspaces.get_untracked().at(id).panes.at(0).time_range, expected);
+  });
+  ASSERT_TRUE(second.clean()) << second.error << " status " << second.status;
+}
+
+}  // namespace
+}  // namespace vek::app::testing
