@@ -50,7 +50,9 @@ components::EventFlow range_preset_click(const PresetContext& context, const cor
                                          std::optional<core::keymap::ChordFlags> modifiers) {
   using Change = range_panel_detail::RangeChange;
   const std::function<Change(const int64_t&, const core::TimeRange&, bool)> edit =
-      [](const int64_t& pane, const core::TimeRange& range, bool all) { return Change{pane, range, all}; };
+      [](const int64_t& pane, const core::TimeRange& range, bool all) {
+        return Change{pane, range, all};
+      };
   const std::function<void(Change)> apply = [&on_change](Change c) {
     if (on_change) on_change(c.pane, c.range, c.broadcast);
   };
@@ -95,8 +97,10 @@ theme::StyleRecord preset_cell_style() {
   return s;
 }
 
-PickSlot calendar_pick_callback(RangeCallback range_change, reactive::Signal<Window> first_window,
-                                reactive::Signal<Window> second_window, reactive::Signal<bool> flag,
+PickSlot calendar_pick_callback(RangeCallback range_change,
+                                reactive::Signal<std::optional<std::pair<double, double>>> first_window,
+                                reactive::Signal<std::optional<std::pair<double, double>>> second_window,
+                                reactive::Signal<bool> flag,
                                 std::shared_ptr<const std::map<size_t, std::function<void()>>> listeners) {
   return std::make_shared<const std::function<void(int64_t, const core::TimeRange&, bool)>>(
       [range_change = std::move(range_change), first_window, second_window, flag,

@@ -54,11 +54,12 @@ theme::StyleRecord preset_grid_style();
 theme::StyleRecord preset_cell_style();
 
 using PickSlot = std::shared_ptr<const std::function<void(int64_t, const core::TimeRange&, bool)>>;
-using Window = std::optional<std::pair<double, double>>;
 // The calendar's pick: the range goes to the page's range change, both window signals and
 // the flag clear, then every listener runs in the map's order.
-PickSlot calendar_pick_callback(RangeCallback range_change, reactive::Signal<Window> first_window,
-                                reactive::Signal<Window> second_window, reactive::Signal<bool> flag,
+PickSlot calendar_pick_callback(RangeCallback range_change,
+                                reactive::Signal<std::optional<std::pair<double, double>>> first_window,
+                                reactive::Signal<std::optional<std::pair<double, double>>> second_window,
+                                reactive::Signal<bool> flag,
                                 std::shared_ptr<const std::map<size_t, std::function<void()>>> listeners);
 
 }  // namespace vek::app::chart_shell

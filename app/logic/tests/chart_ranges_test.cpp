@@ -98,13 +98,14 @@ TEST_F(ChartRanges, TypingPreviewsAndCommittingAppliesAnOrderedCustomRange) {
   run([&] {
     const core::Date today = ymd(2024, 3, 31);
     auto range = create_signal(custom(ymd(2024, 1, 1), ymd(2024, 6, 30)));
-    auto preview = create_signal(dri::Preview{});
+    auto preview = create_signal(std::optional<std::pair<double, double>>{});
     std::vector<TimeRange> applied;
     auto on_change = [&](const TimeRange& r) {
       applied.push_back(r);
       range.set(r);
     };
-    auto start = dri::make_date_input(dri::RangeBound::Start, range, preview, on_change, [=] { return today; });
+    auto start =
+        dri::make_date_input(dri::RangeBound::Start, range, preview, on_change, [=] { return today; });
     auto end = dri::make_date_input(dri::RangeBound::End, range, preview, on_change, [=] { return today; });
     dri::install_text_sync(range, start.text, end.text, [=] { return today; });
     dri::install_preview_effect(start);
@@ -161,10 +162,11 @@ TEST_F(ChartRanges, CommittingAnEndOfAllAndMonthOneOnTheLastOfMarch) {
   run([&] {
     const core::Date today = ymd(2024, 3, 31);
     auto range = create_signal(preset(K::All));
-    auto preview = create_signal(dri::Preview{});
+    auto preview = create_signal(std::optional<std::pair<double, double>>{});
     std::optional<TimeRange> applied;
     auto end = dri::make_date_input(
-        dri::RangeBound::End, range, preview, [&](const TimeRange& r) { applied = r; }, [=] { return today; });
+        dri::RangeBound::End, range, preview, [&](const TimeRange& r) { applied = r; },
+        [=] { return today; });
     end.text.set("1/15/2024");
     dri::commit_date_text(end);
     EXPECT_EQ(applied, custom(ymd(2019, 3, 31), ymd(2024, 1, 15)));
@@ -355,7 +357,8 @@ TEST(ChartRangesPanel, PresetsMarkOnlyTheirOwnRange) {
     for (const auto& cell : row) {
       ++cells;
       marked_year3 += chart_shell::preset_selected(preset(K::Year3), cell.range);
-      marked_5y += chart_shell::preset_selected(preset(K::Year5), cell.range) ? (cell.label == "5Y" ? 1 : 100) : 0;
+      marked_5y +=
+          chart_shell::preset_selected(preset(K::Year5), cell.range) ? (cell.label == "5Y" ? 1 : 100) : 0;
       marked_custom += chart_shell::preset_selected(custom(ymd(2024, 1, 1), ymd(2024, 2, 1)), cell.range);
     }
   }
@@ -371,8 +374,10 @@ TEST(ChartRangesPanel, PresetClickAsksTheModifiersThenChanges) {
     changes.emplace_back(pane, r, all);
   };
   chart_shell::PresetContext ctx{2, [](std::optional<core::keymap::ChordFlags> m) { return m && m->shift; }};
-  EXPECT_EQ(chart_shell::range_preset_click(ctx, preset(K::Month3), on_change, std::nullopt), EventFlow::Stop);
-  chart_shell::range_preset_click(ctx, preset(K::Ytd), on_change, core::keymap::ChordFlags{false, false, true, false});
+  EXPECT_EQ(chart_shell::range_preset_click(ctx, preset(K::Month3), on_change, std::nullopt),
+            EventFlow::Stop);
+  chart_shell::range_preset_click(ctx, preset(K::Ytd), on_change,
+                                  core::keymap::ChordFlags{false, false, true, false});
   ASSERT_EQ(changes.size(), 2u);
   EXPECT_EQ(changes[0], std::make_tuple(int64_t{2}, preset(K::Month3), false));
   EXPECT_EQ(changes[1], std::make_tuple(int64_t{2}, preset(K::Ytd), true));
@@ -382,8 +387,8 @@ TEST(ChartRangesPanel, PresetClickAsksTheModifiersThenChanges) {
 
 TEST_F(ChartRanges, PickCallbackChangesTheRangeClearsTheWindowsAndTellsTheListeners) {
   run([&] {
-    auto first = create_signal(chart_shell::Window{std::pair<double, double>{1, 2}});
-    auto second = create_signal(chart_shell::Window{std::pair<double, double>{3, 4}});
+    auto first = create_signal(std::optional<std::pair<double, double>>{std::pair<double, double>{1, 2}});
+    auto second = create_signal(std::optional<std::pair<double, double>>{std::pair<double, double>{3, 4}});
     auto flag = create_signal(true);
     std::vector<std::string> order;
     auto listeners = std::make_shared<std::map<size_t, std::function<void()>>>();
@@ -411,14 +416,17 @@ TEST_F(ChartRanges, AnchorRowsAcceptTwoDateFormsAndPlainDecimals) {
         text,
         [](const chart_inputs::TypedEdit& e) {
           if (e.tag == chart_inputs::kDateEdit)
-            return core::BaselineAnchor{core::BaselineAnchor::Kind::ExactDate, std::get<core::Date>(e.payload), {}};
-          return core::BaselineAnchor{core::BaselineAnchor::Kind::Value, {}, std::get<core::Decimal>(e.payload)};
+            return core::BaselineAnchor{
+                core::BaselineAnchor::Kind::ExactDate, std::get<core::Date>(e.payload), {}};
+          return core::BaselineAnchor{
+              core::BaselineAnchor::Kind::Value, {}, std::get<core::Decimal>(e.payload)};
         },
         [&](core::BaselineAnchor a) { applied.push_back(a); }};
     const struct {
       const char* text;
       bool accepted;
-    } dates[] = {{"2024-03-05", true}, {"3/5/2024", true}, {"Mar 5, 2024", false}, {"today", false}, {"", false}};
+    } dates[] = {
+        {"2024-03-05", true}, {"3/5/2024", true}, {"Mar 5, 2024", false}, {"today", false}, {"", false}};
     for (const auto& c : dates) {
       text.set(c.text);
       const size_t before = applied.size();
@@ -433,7 +441,8 @@ TEST_F(ChartRanges, AnchorRowsAcceptTwoDateFormsAndPlainDecimals) {
     const struct {
       const char* text;
       bool accepted;
-    } values[] = {{"100", true}, {"100.00", true}, {"-2.5", true}, {"1e3", false}, {"100,00", false}, {"", false}};
+    } values[] = {{"100", true},  {"100.00", true},  {"-2.5", true},
+                  {"1e3", false}, {"100,00", false}, {"", false}};
     for (const auto& c : values) {
       text.set(c.text);
       const size_t before = applied.size();
@@ -457,19 +466,23 @@ TEST_F(ChartRanges, ChartTypeChipsApplyPlainTypesAndOpenTheAnchorChoicesForBasel
     auto disabled = create_signal(false);
     auto anchors = create_signal(false);
     std::vector<core::ChartType> applied;
-    const std::function<core::ChartType(const core::ChartType&)> edit = [](const core::ChartType& t) { return t; };
+    const std::function<core::ChartType(const core::ChartType&)> edit = [](const core::ChartType& t) {
+      return t;
+    };
     const std::function<void(core::ChartType)> apply = [&](core::ChartType t) { applied.push_back(t); };
     const core::ChartType baseline{core::ChartType::Kind::Baseline};
     EXPECT_EQ(chart_pane::chart_type_chip_click(disabled, baseline, edit, apply, anchors), EventFlow::Stop);
     EXPECT_TRUE(applied.empty());
     EXPECT_TRUE(anchors.get_untracked());
-    chart_pane::chart_type_chip_click(disabled, core::ChartType{core::ChartType::Kind::Area}, edit, apply, anchors);
+    chart_pane::chart_type_chip_click(disabled, core::ChartType{core::ChartType::Kind::Area}, edit, apply,
+                                      anchors);
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].kind, core::ChartType::Kind::Area);
 
     disabled.set(true);
     anchors.set(false);
-    chart_pane::chart_type_chip_click(disabled, core::ChartType{core::ChartType::Kind::Bar}, edit, apply, anchors);
+    chart_pane::chart_type_chip_click(disabled, core::ChartType{core::ChartType::Kind::Bar}, edit, apply,
+                                      anchors);
     chart_pane::chart_type_chip_click(disabled, baseline, edit, apply, anchors);
     EXPECT_EQ(applied.size(), 1u);
     EXPECT_FALSE(anchors.get_untracked());

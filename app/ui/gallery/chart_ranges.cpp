@@ -60,10 +60,10 @@ QWidget* sized(QWidget* w, int width) {
 }
 
 QWidget* row(TimeRange range, std::optional<std::string> start_text = std::nullopt) {
-  auto preview = reactive::create_signal(dri::Preview{});
-  auto* view = chart::date_range_row(reactive::create_signal(range),
-                                     reactive::create_signal(state::CalendarTarget::None), preview,
-                                     [](const TimeRange&) {}, today);
+  auto preview = reactive::create_signal(std::optional<std::pair<double, double>>{});
+  auto* view = chart::date_range_row(
+      reactive::create_signal(range), reactive::create_signal(state::CalendarTarget::None), preview,
+      [](const TimeRange&) {}, today);
   if (start_text) {
     if (auto* field = view->findChild<components::TextInput*>(QStringLiteral("range-start-field"))) {
       field->editor()->setText(QString::fromStdString(*start_text));
@@ -74,10 +74,11 @@ QWidget* row(TimeRange range, std::optional<std::string> start_text = std::nullo
 }
 
 QWidget* panel(TimeRange range) {
-  chart::DateRowInputs inputs{reactive::create_signal(range), reactive::create_signal(state::CalendarTarget::None),
-                              reactive::create_signal(dri::Preview{}), today};
-  return sized(chart::range_panel([](int64_t, const TimeRange&, bool) {}, reactive::create_signal(range), inputs,
-                                  app::chart_shell::PresetContext{}),
+  chart::DateRowInputs inputs{reactive::create_signal(range),
+                              reactive::create_signal(state::CalendarTarget::None),
+                              reactive::create_signal(std::optional<std::pair<double, double>>{}), today};
+  return sized(chart::range_panel([](int64_t, const TimeRange&, bool) {}, reactive::create_signal(range),
+                                  inputs, app::chart_shell::PresetContext{}),
                380);
 }
 
@@ -105,7 +106,8 @@ void chart_ranges_sheet(toolkit::View& page) {
   using namespace chart_ranges_parts;
   auto* rows = section(QStringLiteral("Date-range row"));
   auto* rows_flow = flow(24, 14);
-  rows_flow->add(captioned(QStringLiteral("custom 2024-01-10 to 2024-03-20"), row(custom(ymd(2024, 1, 10), ymd(2024, 3, 20)))));
+  rows_flow->add(captioned(QStringLiteral("custom 2024-01-10 to 2024-03-20"),
+                           row(custom(ymd(2024, 1, 10), ymd(2024, 3, 20)))));
   rows_flow->add(captioned(QStringLiteral("1Y on 2025-02-14"), row(TimeRange{K::Year1, {}, {}})));
   rows_flow->add(captioned(QStringLiteral("editing the start: 2024-02-30 is no date"),
                            row(custom(ymd(2024, 1, 10), ymd(2024, 3, 20)), "2024-02-30")));
@@ -116,7 +118,8 @@ void chart_ranges_sheet(toolkit::View& page) {
   auto* panels = section(QStringLiteral("Range menu"));
   auto* panels_flow = flow(24, 14, app::theme::AlignItems::Start);
   panels_flow->add(captioned(QStringLiteral("1Y marked"), panel(TimeRange{K::Year1, {}, {}})));
-  panels_flow->add(captioned(QStringLiteral("custom: no preset marked"), panel(custom(ymd(2024, 1, 10), ymd(2024, 3, 20)))));
+  panels_flow->add(captioned(QStringLiteral("custom: no preset marked"),
+                             panel(custom(ymd(2024, 1, 10), ymd(2024, 3, 20)))));
   panels->add(panels_flow);
   page.add(panels);
 

@@ -48,8 +48,9 @@ TEST(ChartRangesEndToEnd, ACalendarDayBecomesTheWorkspaceRangeAndSurvivesARestar
     };
     s.chart.calendar_range.set(pane_range());
     s.chart.calendar_on_pick.set(chart_shell::calendar_pick_callback(
-        callbacks.set_time_range, reactive::create_signal(chart_shell::Window{}),
-        reactive::create_signal(chart_shell::Window{}), reactive::create_signal(false), nullptr));
+        callbacks.set_time_range, reactive::create_signal(std::optional<std::pair<double, double>>{}),
+        reactive::create_signal(std::optional<std::pair<double, double>>{}), reactive::create_signal(false),
+        nullptr));
 
     const core::Date today = ui_context::today();
     const core::Date day{std::chrono::sys_days(today) - std::chrono::days(14)};
@@ -91,7 +92,8 @@ TEST(ChartRangesEndToEnd, ACalendarDayBecomesTheWorkspaceRangeAndSurvivesARestar
     date_range_inputs::calendar_button_click(s.chart.calendar_target, date_range_inputs::RangeBound::Start);
     ASSERT_TRUE(app.wait_until([&] { return layer->isVisible(); }));
     QTest::keyClick(&window, Qt::Key_Escape);
-    ASSERT_TRUE(app.wait_until([&] { return s.chart.calendar_target.get_untracked() == state::CalendarTarget::None; }));
+    ASSERT_TRUE(app.wait_until(
+        [&] { return s.chart.calendar_target.get_untracked() == state::CalendarTarget::None; }));
     EXPECT_EQ(pane_range(), expected);
 
     ASSERT_TRUE(app.wait_until([&] {

@@ -37,23 +37,28 @@ class ChartRangesView : public test_support::WidgetSuite {
     WidgetSuite::SetUp();
     scope.run([&] {
       c.target = reactive::create_signal(CalendarTarget::None);
-      c.range = reactive::create_signal(TimeRange{TimeRange::Kind::Custom, ymd(2024, 1, 10), ymd(2024, 3, 20)});
-      c.on_pick = reactive::create_signal(std::make_shared<const std::function<void(int64_t, const TimeRange&, bool)>>(
-          [this](int64_t, const TimeRange& r, bool) {
-            picked.push_back(r);
-            c.range.set(r);
-          }));
+      c.range =
+          reactive::create_signal(TimeRange{TimeRange::Kind::Custom, ymd(2024, 1, 10), ymd(2024, 3, 20)});
+      c.on_pick = reactive::create_signal(
+          std::make_shared<const std::function<void(int64_t, const TimeRange&, bool)>>(
+              [this](int64_t, const TimeRange& r, bool) {
+                picked.push_back(r);
+                c.range.set(r);
+              }));
       c.transaction_rows = reactive::create_signal(std::vector<state::TransactionRow>{});
       c.today = [] { return ymd(2025, 2, 14); };
       month = reactive::create_signal(std::optional<core::Date>());
-      preview = reactive::create_signal(dri::Preview{});
+      preview = reactive::create_signal(std::optional<std::pair<double, double>>{});
       window = std::make_unique<QWidget>();
       window->resize(1000, 760);
       auto* root = new toolkit::View(toolkit::Axis::Column, window.get());
-      row = chart::date_range_row(c.range, c.target, preview, [this](const TimeRange& r) {
-        typed.push_back(r);
-        c.range.set(r);
-      }, c.today);
+      row = chart::date_range_row(
+          c.range, c.target, preview,
+          [this](const TimeRange& r) {
+            typed.push_back(r);
+            c.range.set(r);
+          },
+          c.today);
       root->add(row);
       root->resize(1000, 60);
       layer = chart::install_calendar_layer(window.get(), c, month);
@@ -85,7 +90,7 @@ class ChartRangesView : public test_support::WidgetSuite {
 
   cal::CalendarSignals c;
   cal::VisibleMonth month;
-  reactive::Signal<dri::Preview> preview;
+  reactive::Signal<std::optional<std::pair<double, double>>> preview;
   std::unique_ptr<QWidget> window;
   toolkit::View* row = nullptr;
   toolkit::View* layer = nullptr;

@@ -28,7 +28,8 @@ core::Date add_months(core::Date date, int months) {
   const std::chrono::year_month ym =
       std::chrono::year_month(date.year(), date.month()) + std::chrono::months(months);
   if (!ym.ok() || !core::in_time_range(core::Date(ym / std::chrono::day(1)))) return date;
-  const std::chrono::day last = std::chrono::year_month_day_last(ym.year(), std::chrono::month_day_last(ym.month())).day();
+  const std::chrono::day last =
+      std::chrono::year_month_day_last(ym.year(), std::chrono::month_day_last(ym.month())).day();
   return core::Date(ym.year(), ym.month(), std::min(date.day(), last));
 }
 

@@ -244,7 +244,7 @@ std::pair<double, double> preview_window(core::Date first, core::Date last) {
 }
 
 DateInput make_date_input(RangeBound bound, reactive::Signal<core::TimeRange> range,
-                          reactive::Signal<Preview>& preview,
+                          reactive::Signal<std::optional<std::pair<double, double>>>& preview,
                           std::function<void(const core::TimeRange&)> on_change, Today today) {
   return DateInput{reactive::create_signal(std::string()),
                    reactive::create_signal(false),
@@ -274,7 +274,7 @@ void preview_typed_text(const DateInput& input) {
   const auto typed = typed_date(text, today);
   if (!typed) return;
   const core::TimeRange next = with_bound(input.range.get_untracked(), input.bound, *typed, today);
-  const Preview window = preview_window(next.from, next.to);
+  const std::optional<std::pair<double, double>> window = preview_window(next.from, next.to);
   if (input.preview.get_untracked() != window) input.preview.set(window);
 }
 

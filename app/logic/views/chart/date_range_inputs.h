@@ -67,7 +67,6 @@ core::Date bound_date(const Bounds& bounds, RangeBound bound);
 // The range with one end replaced by `date`, ordered: a reversed entry swaps the ends.
 core::TimeRange with_bound(const core::TimeRange& range, RangeBound bound, core::Date date, core::Date today);
 
-using Preview = std::optional<std::pair<double, double>>;
 // 00:00:00 UTC of the first day to 23:59:59 UTC of the last.
 std::pair<double, double> preview_window(core::Date first, core::Date last);
 
@@ -80,12 +79,12 @@ struct DateInput {
   reactive::Signal<bool> editing;
   RangeBound bound = RangeBound::Start;
   reactive::Signal<core::TimeRange> range;
-  reactive::Signal<Preview> preview;
+  reactive::Signal<std::optional<std::pair<double, double>>> preview;
   std::function<void(const core::TimeRange&)> on_change;
   Today today;
 };
 DateInput make_date_input(RangeBound bound, reactive::Signal<core::TimeRange> range,
-                          reactive::Signal<Preview>& preview,
+                          reactive::Signal<std::optional<std::pair<double, double>>>& preview,
                           std::function<void(const core::TimeRange&)> on_change, Today today);
 
 // While editing, a text that reads as a date previews the window it would make; any other

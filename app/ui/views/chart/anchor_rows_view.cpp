@@ -20,14 +20,16 @@ enum class Kind : uint8_t { Date, Value };
 toolkit::View* anchor_row(AnchorCommit commit, Kind kind) {
   namespace ci = app::chart_inputs;
   auto* row = toolkit::box(toolkit::Axis::Row, app::chart_pane::anchor_row_style);
-  row->setObjectName(kind == Kind::Date ? QStringLiteral("anchor-date-row") : QStringLiteral("anchor-value-row"));
+  row->setObjectName(kind == Kind::Date ? QStringLiteral("anchor-date-row")
+                                        : QStringLiteral("anchor-value-row"));
   auto* field = components::text_input(commit.text);
   field->set_placeholder(kind == Kind::Date ? QStringLiteral("YYYY-MM-DD") : QStringLiteral("e.g. 100.00"));
   toolkit::bind(field, app::chart_pane::anchor_field_style, 1);
   field->set_on_key([commit, kind](const QKeyEvent& e) {
     const auto chord = keymap::chord_from_key_event(toolkit::to_key_press(e));
     if (!chord) return app::components::EventFlow::Continue;
-    return kind == Kind::Date ? ci::commit_date_on_enter(commit, *chord) : ci::commit_value_on_enter(commit, *chord);
+    return kind == Kind::Date ? ci::commit_date_on_enter(commit, *chord)
+                              : ci::commit_value_on_enter(commit, *chord);
   });
   row->add(field);
   auto* apply = toolkit::label("Apply", app::chart_pane::anchor_apply_style);

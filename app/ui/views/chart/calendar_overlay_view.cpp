@@ -21,7 +21,8 @@ namespace calendar_view_detail {
 namespace cal = app::chart_calendar_overlay;
 using app::components::EventFlow;
 
-toolkit::TextLabel* text_button(const char* name, const char* text, std::function<app::theme::StyleRecord()> style,
+toolkit::TextLabel* text_button(const char* name, const char* text,
+                                std::function<app::theme::StyleRecord()> style,
                                 std::function<EventFlow()> on_click) {
   auto* b = toolkit::label(text, std::move(style));
   b->setObjectName(QString::fromUtf8(name));
@@ -48,7 +49,8 @@ toolkit::View* month_gap() { return toolkit::box(toolkit::Axis::Row, cal::month_
 QWidget* month_grid(const cal::CalendarSignals& c, core::Date month, core::Date selected) {
   auto pick = std::make_shared<const std::function<void(app::components::Date)>>(
       [c, month](app::components::Date day) {
-        cal::pick_day(c, app::components::DayCell{day, day.year() == month.year() && day.month() == month.month()});
+        cal::pick_day(
+            c, app::components::DayCell{day, day.year() == month.year() && day.month() == month.month()});
       });
   return components::day_cells(month, selected, pick, cal::day_cell_style);
 }
@@ -82,7 +84,8 @@ toolkit::View* calendar_panel(const app::chart_calendar_overlay::CalendarSignals
   });
   auto* right = toolkit::label("", app::theme::centered_hint_style);
   right->set_alignment(Qt::AlignCenter);
-  toolkit::bind_text(right, [c, visible_month] { return cal::next_month_title(cal::shown_month(c, visible_month.get())); });
+  toolkit::bind_text(
+      right, [c, visible_month] { return cal::next_month_title(cal::shown_month(c, visible_month.get())); });
   titles->add(left);
   titles->add(right);
   header->add(titles);
@@ -161,9 +164,8 @@ toolkit::View* install_calendar_layer(QWidget* window, const app::chart_calendar
   layer->setObjectName(QStringLiteral("range-calendar"));
   // The layer is the backdrop: a click beside the panel closes.
   layer->set_on_click([target = c.target] { return cal::close(target); });
-  layer->set_on_key([target = c.target](const QKeyEvent& e) {
-    return cal::escape_key(target, e.key() == Qt::Key_Escape);
-  });
+  layer->set_on_key(
+      [target = c.target](const QKeyEvent& e) { return cal::escape_key(target, e.key() == Qt::Key_Escape); });
   layer->scope().run([&] {
     cal::install_visible_month_effect(c, visible_month);
     layer->add(toolkit::box(toolkit::Axis::Row, cal::band_offset_style));

@@ -65,7 +65,7 @@ QWidget* calendar_button(reactive::Signal<state::CalendarTarget> target, dri::Ra
 
 toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
                               reactive::Signal<state::CalendarTarget> calendar_target,
-                              reactive::Signal<app::date_range_inputs::Preview>& range_preview,
+                              reactive::Signal<std::optional<std::pair<double, double>>>& range_preview,
                               std::function<void(const core::TimeRange&)> on_change,
                               app::date_range_inputs::Today today) {
   namespace d = date_range_row_detail;
@@ -76,7 +76,8 @@ toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
   row->scope().run([&] {
     const dri::DateInput start =
         dri::make_date_input(dri::RangeBound::Start, range, range_preview, on_change, today);
-    const dri::DateInput end = dri::make_date_input(dri::RangeBound::End, range, range_preview, on_change, today);
+    const dri::DateInput end =
+        dri::make_date_input(dri::RangeBound::End, range, range_preview, on_change, today);
     dri::install_text_sync(range, start.text, end.text, today);
     row->add(d::date_input(start));
     row->add(d::calendar_button(calendar_target, dri::RangeBound::Start));

@@ -13,7 +13,7 @@ namespace vek::app::ui::chart {
 // `today` empty: the window clock's local date.
 toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
                               reactive::Signal<state::CalendarTarget> calendar_target,
-                              reactive::Signal<app::date_range_inputs::Preview>& range_preview,
+                              reactive::Signal<std::optional<std::pair<double, double>>>& range_preview,
                               std::function<void(const core::TimeRange&)> on_change,
                               app::date_range_inputs::Today today = {});
 

@@ -36,8 +36,9 @@ toolkit::View* range_preset_button(const app::chart_shell::PresetCell& cell, boo
   return b;
 }
 
-toolkit::View* range_panel(app::chart_shell::RangeCallback on_change, reactive::Signal<core::TimeRange> pane_range,
-                           DateRowInputs date_row, app::chart_shell::PresetContext context) {
+toolkit::View* range_panel(app::chart_shell::RangeCallback on_change,
+                           reactive::Signal<core::TimeRange> pane_range, DateRowInputs date_row,
+                           app::chart_shell::PresetContext context) {
   namespace shell = app::chart_shell;
   auto* panel = toolkit::box(toolkit::Axis::Column, shell::range_panel_style);
   panel->setObjectName(QStringLiteral("range-panel"));

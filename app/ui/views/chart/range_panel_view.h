@@ -12,7 +12,7 @@ namespace vek::app::ui::chart {
 struct DateRowInputs {
   reactive::Signal<core::TimeRange> range;
   reactive::Signal<state::CalendarTarget> calendar_target;
-  reactive::Signal<app::date_range_inputs::Preview> range_preview;
+  reactive::Signal<std::optional<std::pair<double, double>>> range_preview;
   app::date_range_inputs::Today today;  // empty: the window clock's
 };
 
@@ -22,7 +22,8 @@ toolkit::View* range_preset_button(const app::chart_shell::PresetCell& cell, boo
                                    app::chart_shell::PresetContext context);
 // Each cell is re-built when whether the pane's range is its preset changes; typed and
 // picked dates reach `on_change` for every selected pane (-1) without broadcast.
-toolkit::View* range_panel(app::chart_shell::RangeCallback on_change, reactive::Signal<core::TimeRange> pane_range,
-                           DateRowInputs date_row, app::chart_shell::PresetContext context);
+toolkit::View* range_panel(app::chart_shell::RangeCallback on_change,
+                           reactive::Signal<core::TimeRange> pane_range, DateRowInputs date_row,
+                           app::chart_shell::PresetContext context);
 
 }  // namespace vek::app::ui::chart
