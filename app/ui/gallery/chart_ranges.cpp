@@ -111,7 +111,8 @@ void chart_ranges_sheet(toolkit::View& page) {
   rows_flow->add(captioned(QStringLiteral("1Y on 2025-02-14"), row(TimeRange{K::Year1, {}, {}})));
   rows_flow->add(captioned(QStringLiteral("editing the start: 2024-02-30 is no date"),
                            row(custom(ymd(2024, 1, 10), ymd(2024, 3, 20)), "2024-02-30")));
-  rows_flow->add(captioned(QStringLiteral("narrow: 300 px"), sized(row(TimeRange{K::All, {}, {}}), 300)));
+  rows_flow->add(captioned(QStringLiteral("in 300 px: the row keeps its width"),
+                           sized(row(TimeRange{K::All, {}, {}}), 300)));
   rows->add(rows_flow);
   page.add(rows);
 

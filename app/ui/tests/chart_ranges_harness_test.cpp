@@ -43,7 +43,7 @@ TEST(ChartRangesEndToEnd, ACalendarDayBecomesTheWorkspaceRangeAndSurvivesARestar
     ctx.hooks = workspace::hooks_of(s.shared->callbacks.jobs);
     const auto callbacks = chart_commands::page_callbacks(ctx);
     auto pane_range = [&] {
-      const core::ChartWorkspace& ws = s.chart.workspaces.get_untracked().at(id);
+      const core::ChartWorkspace ws = s.chart.workspaces.get_untracked().at(id);
       return ws.panes.at(0).time_range.value_or(ws.time_range);
     };
     s.chart.calendar_range.set(pane_range());
@@ -74,9 +74,13 @@ TEST(ChartRangesEndToEnd, ACalendarDayBecomesTheWorkspaceRangeAndSurvivesARestar
     const core::Date shown = chart_calendar_overlay::first_of_month(day);
     ASSERT_TRUE(app.wait_until([&] { return s.chart.calendar_month.get_untracked() == shown; }));
     QApplication::processEvents();
-    // The left grid's labels run in the order of its 42 days.
-    const auto labels = window.findChild<QWidget*>(QStringLiteral("range-calendar-grids"))
-                            ->findChildren<ui::toolkit::TextLabel*>();
+    // The left grid's labels run in the order of its 42 days; a rebuilt grid's old cells
+    // stay, hidden, until their deletion runs.
+    QList<ui::toolkit::TextLabel*> labels;
+    for (auto* label : window.findChild<QWidget*>(QStringLiteral("range-calendar-grids"))
+                           ->findChildren<ui::toolkit::TextLabel*>()) {
+      if (label->isVisibleTo(&window)) labels.push_back(label);
+    }
     ASSERT_GE(labels.size(), static_cast<qsizetype>(components::kDayCells));
     const auto cells = components::day_cells(shown);
     ui::toolkit::TextLabel* target = nullptr;
@@ -91,7 +95,7 @@ TEST(ChartRangesEndToEnd, ACalendarDayBecomesTheWorkspaceRangeAndSurvivesARestar
     // Reopened, Escape closes without a change.
     date_range_inputs::calendar_button_click(s.chart.calendar_target, date_range_inputs::RangeBound::Start);
     ASSERT_TRUE(app.wait_until([&] { return layer->isVisible(); }));
-    QTest::keyClick(&window, Qt::Key_Escape);
+    QTest::keyClick(layer, Qt::Key_Escape);
     ASSERT_TRUE(app.wait_until(
         [&] { return s.chart.calendar_target.get_untracked() == state::CalendarTarget::None; }));
     EXPECT_EQ(pane_range(), expected);

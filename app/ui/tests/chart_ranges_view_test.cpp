@@ -126,8 +126,9 @@ TEST_F(ChartRangesView, ADayPickedAndADateTypedReachTheirCallbacks) {
   click("range-end-calendar");
   // The first grid shows March 2024 from Monday 26 February: its first "15" is 15 March.
   toolkit::TextLabel* day15 = nullptr;
+  // A rebuilt grid's old cells stay, hidden, until their deletion runs.
   for (auto* label : named("range-calendar-grids")->findChildren<toolkit::TextLabel*>()) {
-    if (label->text() == QStringLiteral("15")) {
+    if (label->isVisibleTo(window.get()) && label->text() == QStringLiteral("15")) {
       day15 = label;
       break;
     }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "app/logic/components/chips.h"
 #include "app/logic/components/month_grid.h"
 #include "app/logic/state/app_state.h"
 #include "app/logic/theme/colors.h"
@@ -285,19 +286,16 @@ void install_preview_effect(const DateInput& input) {
 void commit_date_text(const DateInput& input) {
   const core::Date today = date_range_detail::today_of(input);
   const core::TimeRange current = input.range.get_untracked();
-  const auto typed = typed_date(input.text.get_untracked(), today);
-  std::string shown;
   const Bounds bounds = effective_bounds(current, today);
-  if (typed) {
-    // The end as it already is changes nothing: leaving an untouched field of a preset
-    // keeps the preset rather than turning it into the same days as Custom.
-    if (*typed != bound_date(bounds, input.bound) && input.on_change)
-      input.on_change(with_bound(current, input.bound, *typed, today));
-    shown = components::format_date(*typed);
-  } else {
-    shown = components::format_date(bound_date(bounds, input.bound));
-  }
+  const auto typed = typed_date(input.text.get_untracked(), today);
+  // The text first: the range's change then writes both fields with the ordered result, so
+  // a swapped entry shows where each date went.
+  const std::string shown = components::format_date(typed ? *typed : bound_date(bounds, input.bound));
   if (input.text.get_untracked() != shown) input.text.set(shown);
+  // The end as it already is changes nothing: leaving an untouched field of a preset keeps
+  // the preset rather than turning it into the same days as Custom.
+  if (typed && *typed != bound_date(bounds, input.bound) && input.on_change)
+    input.on_change(with_bound(current, input.bound, *typed, today));
 }
 
 components::EventFlow date_input_key(const DateInput& input, bool enter) {
@@ -354,6 +352,13 @@ theme::StyleRecord date_input_style() {
   s.radius = 4;
   s.focus.edit().set_border(1, theme::color(t, T::BorderFocus));
   s.hover.edit().background = s.background;
+  return s;
+}
+
+theme::StyleRecord calendar_button_icon_style() {
+  theme::StyleRecord s = components::calendar_icon_style(theme::color(theme::ThemeToken::TextPrimary));
+  s.width = theme::Length::px(14);
+  s.height = theme::Length::px(14);
   return s;
 }
 

@@ -113,6 +113,8 @@ components::EventFlow calendar_button_click(reactive::Signal<state::CalendarTarg
 
 // The date field: 120 wide, caption size, on the surface, the focus colour on its border.
 theme::StyleRecord date_input_style();
+// The calendar button's icon: 14 px in the primary text colour.
+theme::StyleRecord calendar_button_icon_style();
 // The row: 4 apart, centred, never shrinking.
 theme::StyleRecord date_range_row_style();
 

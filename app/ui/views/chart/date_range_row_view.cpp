@@ -7,9 +7,11 @@
 #include <utility>
 
 #include "app/logic/chart_shell/control_styles.h"
+#include "app/logic/components/chips.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/ui/components/text_input.h"
 #include "app/ui/toolkit/bindings.h"
+#include "app/ui/toolkit/svg_icon.h"
 #include "app/ui/toolkit/text_label.h"
 
 namespace vek::app::ui::chart {
@@ -52,10 +54,13 @@ QWidget* date_input(const dri::DateInput& input) {
 }
 
 QWidget* calendar_button(reactive::Signal<state::CalendarTarget> target, dri::RangeBound bound) {
-  auto* b = toolkit::label("\U0001F4C5", app::chart_shell::square_28_button_style);
+  auto* b = toolkit::box(toolkit::Axis::Row, app::chart_shell::square_28_button_style);
   b->setObjectName(bound == dri::RangeBound::Start ? QStringLiteral("range-start-calendar")
                                                    : QStringLiteral("range-end-calendar"));
-  b->set_alignment(Qt::AlignCenter);
+  const std::string_view svg = app::components::calendar_icon_svg();
+  auto* icon = new toolkit::SvgIcon(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
+  toolkit::bind(icon, dri::calendar_button_icon_style);
+  b->add(icon);
   b->set_on_click([target, bound] { return dri::calendar_button_click(target, bound); });
   return b;
 }
