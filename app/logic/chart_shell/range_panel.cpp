@@ -3,6 +3,7 @@
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/views/chart/chart_inputs.h"
+#include "app/logic/views/performance/series.h"
 
 namespace vek::app::chart_shell {
 
@@ -31,13 +32,16 @@ theme::StyleRecord gaps(double g) {
 }  // namespace
 
 const std::array<std::array<PresetCell, 3>, 3>& range_panel_rows() {
-  namespace d = range_panel_detail;
-  using K = d::K;
-  static const std::array<std::array<PresetCell, 3>, 3> kRows = {{
-      {{{d::preset(K::Day1), "1D"}, {d::preset(K::Day5), "5D"}, {d::preset(K::Month1), "1M"}}},
-      {{{d::preset(K::Month3), "3M"}, {d::preset(K::Month6), "6M"}, {d::preset(K::Ytd), "YTD"}}},
-      {{{d::preset(K::Year1), "1Y"}, {d::preset(K::Year5), "5Y"}, {d::preset(K::All), "MAX"}}},
-  }};
+  using K = range_panel_detail::K;
+  static const std::array<std::array<PresetCell, 3>, 3> kRows = [] {
+    constexpr K kKinds[3][3] = {
+        {K::Day1, K::Day5, K::Month1}, {K::Month3, K::Month6, K::Ytd}, {K::Year1, K::Year5, K::All}};
+    std::array<std::array<PresetCell, 3>, 3> rows;
+    for (size_t r = 0; r < 3; ++r)
+      for (size_t c = 0; c < 3; ++c)
+        rows[r][c] = {range_panel_detail::preset(kKinds[r][c]), performance::range_label(kKinds[r][c])};
+    return rows;
+  }();
   return kRows;
 }
 
