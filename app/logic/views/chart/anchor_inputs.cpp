@@ -3,6 +3,7 @@
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"
+#include "app/logic/views/chart/date_range_inputs.h"
 
 namespace vek::app::chart_pane {
 
@@ -18,17 +19,11 @@ theme::StyleRecord anchor_row_style() {
 }
 
 theme::StyleRecord anchor_field_style() {
-  using T = theme::ThemeToken;
-  const theme::Theme t = theme::current();
-  theme::StyleRecord s;
+  // The date-range field's look, growing to fill the row.
+  theme::StyleRecord s = date_range_inputs::date_input_style();
+  s.width.reset();
+  s.hover.reset();
   s.flex_grow = 1;
-  s.set_padding(8, 4);
-  s.font_size = theme::scaled_size(t, t.fonts.size_caption);
-  s.color = theme::color(t, T::TextPrimary);
-  s.background = theme::color(t, T::BgSurface);
-  s.set_border(1, theme::color(t, T::BorderDefault));
-  s.radius = 4;
-  s.focus.edit().set_border(1, theme::color(t, T::BorderFocus));
   return s;
 }
 
