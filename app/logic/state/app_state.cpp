@@ -375,6 +375,13 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.chart.calendar_on_pick =
       b.signal("chart_calendar_on_pick", Slot<void(int64_t, const core::TimeRange&, bool)>());
 
+  // The sidebar's transient highlight and inline rename, and the security page's place.
+  s.nav.sidebar_selection = b.signal("sidebar_selection", std::optional<SidebarSelection>());
+  s.chart.renaming_workspace = b.signal("sidebar_renaming_workspace", std::optional<core::WorkspaceId>());
+  s.chart.rename_text = b.signal("sidebar_rename_text", std::string());
+  s.subject.security_tab = b.signal("security_tab", uint8_t{0});
+  s.subject.security_trail = b.signal("security_trail", std::vector<RecentSecurity>());
+
   // The handles other threads may share.
   b.handle("runtime");
   b.handle("prefix_cache");

@@ -31,6 +31,7 @@
 #include "app/logic/state/pane_selection.h"
 #include "app/logic/state/prefix_cache.h"
 #include "app/logic/state/records.h"
+#include "app/logic/state/sidebar_selection.h"
 #include "app/logic/state/tag_maps.h"
 #include "app/logic/state/view.h"
 #include "core/chart/workspace.h"
@@ -128,6 +129,8 @@ struct NavigationState {
   Signal<std::optional<DeleteTagConfirmation>> delete_tag_confirmation;
   // The securities the security page showed before the one it shows now, oldest first.
   Signal<std::vector<RecentSecurity>> security_history;
+  // The sidebar entry clicked while its page switch waits for the next turn.
+  Signal<std::optional<SidebarSelection>> sidebar_selection;
 };
 
 // The customisable lists and the security page's research controls.
@@ -233,6 +236,9 @@ struct SubjectState {
   Signal<std::vector<std::string>> security_extra_selection;  // the security page's added selection
   // The security a page marks as the one at hand, whatever page it is; none: no page does.
   Signal<std::optional<SecurityTarget>> selected_security;
+  // The security page's tab and the securities visited before the open one.
+  Signal<uint8_t> security_tab;
+  Signal<std::vector<RecentSecurity>> security_trail;
 };
 
 inline constexpr uint8_t kChartSidePanelClosed = 2;
@@ -299,6 +305,9 @@ struct ChartState {
   // only closes the calendar.
   Signal<core::TimeRange> calendar_range;
   Signal<Slot<void(int64_t, const core::TimeRange&, bool)>> calendar_on_pick;
+  // The sidebar's inline rename: the workspace whose row edits its name, and the text.
+  Signal<std::optional<core::WorkspaceId>> renaming_workspace;
+  Signal<std::string> rename_text;
 };
 
 // The holdings page's start-up view and its saved views.

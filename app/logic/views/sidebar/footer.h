@@ -1,0 +1,42 @@
+#pragma once
+// The sidebar's footer: the sync status line, the Settings button's tooltip and update
+// dot, the guides address, and the row's looks.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/logic/state/records.h"
+#include "app/logic/theme/style_record.h"
+#include "core/config/config.h"
+
+namespace vek::app::sidebar {
+
+// "Offline", "Not synced", "Synced 14:03", "Synced 2024-05-01", "Synced <text>" or
+// "Up to date", from "Last sync: …" and the network state, against the local `today`.
+std::string sync_status_text(const std::optional<std::string>& last_sync, uint8_t network_state,
+                             std::chrono::year_month_day today);
+
+// "Settings" while nothing about an update needs attention, else "Settings — update available".
+std::string settings_tooltip_text(const std::optional<state::ReleaseStatus>& release, uint8_t updater_state);
+// The 8 px dot over the Settings button: TextNegative when the update is required,
+// TextWarning while one is available or the updater works, else not displayed.
+theme::StyleRecord settings_badge_style(const std::optional<state::ReleaseStatus>& release,
+                                        uint8_t updater_state);
+
+// Where "Guides" leads; empty (the button greyed out) until the setting holds an address.
+inline constexpr std::string_view kGuidesSetting = "help.guides_url";
+std::string guides_address(const core::config::LayeredConfig& layers);
+
+theme::StyleRecord footer_row_style();
+theme::StyleRecord footer_logo_badge_style();
+theme::StyleRecord footer_text_column_style();
+theme::StyleRecord footer_product_style();
+theme::StyleRecord footer_sync_style();
+theme::StyleRecord footer_spacer_style();
+theme::StyleRecord footer_buttons_style();
+theme::StyleRecord footer_settings_box_style();
+
+}  // namespace vek::app::sidebar
