@@ -105,6 +105,16 @@ toolkit::View* page_tooltip(QWidget* child, app::state::View page) {
       child, [page] { return page_tooltip_label(page); }, toolkit::kTooltipDelay, false);
 }
 
+toolkit::View* with_tooltip(QWidget* child, app::state::View page) {
+  toolkit::View* box = page_tooltip(child, page);
+  app::theme::StyleRecord st;
+  st.flex_grow = 1;
+  st.flex_basis = app::theme::Length::px(0);
+  st.min_width = app::theme::Length::px(0);
+  box->set_layer(0, st);
+  return box;
+}
+
 toolkit::TextLabel* snapshot_tooltip_label(std::string first, std::string second,
                                            reactive::Signal<std::vector<logic::SnapshotEntry>> snapshots) {
   auto* label = new toolkit::TextLabel;

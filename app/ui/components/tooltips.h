@@ -28,6 +28,9 @@ toolkit::View* help_tooltip(QWidget* child, std::shared_ptr<const app::component
 toolkit::View* info_tooltip(QWidget* child, app::components::InfoCard card);
 // The child wrapped so that its tooltip names the page and its shortcut.
 toolkit::View* page_tooltip(QWidget* child, app::state::View page);
+// The same for a sidebar row: the wrapper takes the row's full width (basis 0, minimum
+// width 0) so the row keeps its own layout inside it.
+toolkit::View* with_tooltip(QWidget* child, app::state::View page);
 
 // Contents, as the containers build them on opening.
 toolkit::View* help_card(const app::components::HelpEntry& entry);

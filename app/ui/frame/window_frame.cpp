@@ -18,7 +18,6 @@
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/surface_styles.h"
 #include "app/logic/ui_context/ui_context.h"
-#include "app/ui/components/sidebar_section.h"
 #include "app/ui/frame/context_menu_view.h"
 #include "app/ui/frame/hotkey_dialog_view.h"
 #include "app/ui/notices/status_area.h"
@@ -27,6 +26,7 @@
 #include "app/ui/views/chart/calendar_overlay_view.h"
 #include "app/ui/views/first_launch/entrance_reveal.h"
 #include "app/ui/views/settings/about_view.h"
+#include "app/ui/views/sidebar/main_sidebar_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {
@@ -68,68 +68,31 @@ toolkit::View* box(toolkit::Axis axis, StyleRecord style) {
   return v;
 }
 
-// The pages listed by name, the current one marked; what the sidebar shows until its own
-// body is supplied.
-QWidget* placeholder_sidebar(const state::AppState& s) {
-  auto* column = new toolkit::View(toolkit::Axis::Column);
-  toolkit::bind(column, [] {
-    StyleRecord st;
-    st.width = Length::px(220);
-    st.height = Length::percent(100);
-    st.padding = app::theme::Edges{8, 4, 8, 4};
-    st.background = app::theme::color(T::BgSidebar);
-    return st;
-  });
-  components::SidebarRowSpec header;
-  header.title = "Pages";
-  header.kind = app::components::SidebarRowKind::SectionHeader;
-  column->add(components::sidebar_section(std::move(header)));
-  for (state::View v :
-       {state::View::Overview, state::View::Holdings, state::View::Allocation, state::View::Performance,
-        state::View::Chart, state::View::Transactions, state::View::Accounts, state::View::Tags,
-        state::View::Notes, state::View::Settings}) {
-    components::SidebarRowSpec row;
-    row.title = std::string(state::view_label(v));
-    row.on_click =
-        std::make_shared<const std::function<void()>>([nav = s.nav, v] { main::switch_view(nav, v); });
-    row.is_active = std::make_shared<const std::function<bool()>>(
-        [view = s.nav.current_view, v] { return view.get() == v; });
-    column->add(components::sidebar_section(std::move(row)));
-  }
-  // The height the rows leave stays below them, so each keeps its own.
-  if (auto* rows = qobject_cast<QBoxLayout*>(column->layout())) rows->addStretch(1);
-  first_launch::reveal_region(column, 0, s.status.revealed_regions);
-  // The tour's first step points at the list of pages.
-  if (const auto& anchor = s.shared->callbacks.register_tour_anchor; anchor && *anchor) {
-    (*anchor)(0, [guard = QPointer<QWidget>(column)]() -> app::Rect {
-      if (!guard || !guard->isVisible()) return {};
-      const QPoint o = guard->mapTo(guard->window(), QPoint(0, 0));
-      return {double(o.x()), double(o.y()), double(o.x() + guard->width()), double(o.y() + guard->height())};
-    });
-  }
-  return column;
-}
-
 // The sidebar while its flag is set: its body and a rule at its right.
-toolkit::View* sidebar_slot(const state::AppState& s, std::function<QWidget*()> body) {
+toolkit::View* sidebar_slot(const state::AppState& s, std::function<QWidget*()> body,
+                            std::function<QWidget*()> tags_body) {
   auto* slot = new toolkit::View(toolkit::Axis::Row);
   slot->setObjectName(QStringLiteral("sidebar"));
-  toolkit::dyn_child(slot, [visible = s.nav.sidebar_visible, s, body = std::move(body)]() -> QWidget* {
-    if (!visible.get()) return nullptr;
-    return reactive::untrack([&] {
-      auto* row = new toolkit::View(toolkit::Axis::Row);
-      row->set_layer(0, [] {
-        StyleRecord st;
-        st.height = Length::percent(100);
-        return st;
-      }());
-      row->add(body ? body() : placeholder_sidebar(s));
-      auto* rule = new toolkit::View;
-      toolkit::bind(rule, app::theme::vertical_divider_style);
-      row->add(rule);
-      return static_cast<QWidget*>(row);
-    });
-  });
+  toolkit::dyn_child(slot,
+                     [visible = s.nav.sidebar_visible, s, body = std::move(body),
+                      tags_body = std::move(tags_body)]() -> QWidget* {
+                       if (!visible.get()) return nullptr;
+                       return reactive::untrack([&] {
+                         auto* row = new toolkit::View(toolkit::Axis::Row);
+                         row->set_layer(0, [] {
+                           StyleRecord st;
+                           st.height = Length::percent(100);
+                           return st;
+                         }());
+                         sidebar::SidebarInputs in;
+                         in.tags_body = tags_body;
+                         row->add(body ? body() : sidebar::main_sidebar(s, std::move(in)));
+                         auto* rule = new toolkit::View;
+                         toolkit::bind(rule, app::theme::vertical_divider_style);
+                         row->add(rule);
+                         return static_cast<QWidget*>(row);
+                       });
+                     });
   return slot;
 }
 
@@ -161,7 +124,7 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
   body_style.flex_grow = 1;
   body_style.min_height = Length::px(0);
   auto* body = box(toolkit::Axis::Row, body_style);
-  body->add(sidebar_slot(s, std::move(in.sidebar_body)));
+  body->add(sidebar_slot(s, std::move(in.sidebar_body), std::move(in.sidebar_tags_body)));
 
   StyleRecord main_style;
   main_style.flex_grow = 1;

@@ -26,8 +26,10 @@ struct FrameInputs {
   std::shared_ptr<const toast::ActionHandler> toast_action;  // none: cards show no action
   CommandBarInputs command_bar;
   PageBuilders pages;
-  // The sidebar's body; a list of the pages while none is given.
+  // The sidebar's body; the main sidebar while none is given.
   std::function<QWidget*()> sidebar_body;
+  // The main sidebar's Tags rows while the section is expanded; a hint while none is given.
+  std::function<QWidget*()> sidebar_tags_body;
   DrawerContents drawers;
   ModalContents modals;
   UpdateFlow update;
