@@ -323,4 +323,7 @@ void performance_widget_bodies_sheet(toolkit::View& page);
 void performance_widget_strip_sheet(toolkit::View& page);
 void chart_ranges_sheet(toolkit::View& page);
 
+// The main sidebar's states in the real window, each the window's left strip.
+QImage main_sidebar_shot(QSize size, const std::string& theme);
+
 }  // namespace vek::app::ui::gallery

@@ -152,6 +152,7 @@ const std::vector<Sheet>& sheets() {
       {"performance-widget-strip", QSize(2640, 2720), performance_widget_strip_sheet},
       {"module-stack", QSize(3240, 1500), module_stack_sheet},
       {"chart-ranges", QSize(1300, 1500), chart_ranges_sheet},
+      {"main-sidebar", QSize(222, 820), nullptr, main_sidebar_shot},
   };
   return all;
 }

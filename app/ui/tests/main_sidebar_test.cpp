@@ -1,0 +1,216 @@
+// The main sidebar's inline rename in a shown window, and the sidebar tried as a new user
+// would on the seeded M portfolio: "+" makes a workspace current on the Chart page, a double
+// click renames it, its menu pins it, a recent security opens, and after a restart the name,
+// the pin and the sections' flags are kept.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/main_window.h"
+#include "app/ui/tests/widget_suite.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/sidebar/main_sidebar_view.h"
+#include "data/repo/workspaces.h"
+
+namespace vek::app::ui {
+namespace {
+
+using state::View;
+using Pin = core::config::SidebarPinConfig;
+
+QWidget* workspace_row(QWidget* root, const std::string& id) {
+  for (QWidget* w : root->findChildren<QWidget*>(QStringLiteral("sidebar-workspace-row")))
+    if (w->isVisible() && w->property("workspace_id").toString().toStdString() == id) return w;
+  return nullptr;
+}
+
+QLineEdit* rename_field(QWidget* root) {
+  for (auto* e : root->findChildren<QLineEdit*>(QStringLiteral("sidebar-rename-field")))
+    if (e->isVisible()) return e;
+  return nullptr;
+}
+
+bool shows_text(QWidget* root, const QString& text) {
+  for (auto* l : root->findChildren<toolkit::TextLabel*>())
+    if (l->isVisible() && l->text() == text) return true;
+  return false;
+}
+
+class MainSidebar : public test_support::WidgetSuite {
+ protected:
+  void SetUp() override {
+    UiContextTest::SetUp();
+    s = scope.run([] { return state::AppState::create_empty(); });
+    s.shared->callbacks.jobs.save_workspace =
+        std::make_shared<const std::function<void(const core::ChartWorkspace&)>>(
+            [this](const core::ChartWorkspace& ws) { saved.push_back(ws); });
+    std::vector<data::repo::WorkspaceSummary> list;
+    std::map<core::WorkspaceId, core::ChartWorkspace> map;
+    for (const char* id : {"ws-a", "ws-b"}) {
+      core::ChartWorkspace ws;
+      ws.id = core::WorkspaceId(id);
+      ws.name = std::string("Name ") + id;
+      ws.panes.resize(1);
+      list.push_back({ws.id, ws.name, {}});
+      map.emplace(ws.id, ws);
+    }
+    s.chart.workspace_list.set(list);
+    s.chart.workspaces.set(map);
+    window = new QWidget;
+    window->resize(260, 820);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scope.run([&] { return sidebar::main_sidebar(s); }));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window);
+    settle();
+  }
+  void TearDown() override {
+    delete window;
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  static void settle() {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  }
+  void begin_rename(const std::string& id) {
+    QWidget* row = workspace_row(window, id);
+    ASSERT_TRUE(row);
+    QTest::mouseDClick(row, Qt::LeftButton, {}, QPoint(30, row->height() / 2));
+    settle();
+  }
+
+  state::AppState s;
+  QWidget* window = nullptr;
+  std::vector<core::ChartWorkspace> saved;
+};
+
+TEST_F(MainSidebar, ADoubleClickRenamesTheRowAndEnterSavesTheNameOnce) {
+  begin_rename("ws-a");
+  QLineEdit* field = rename_field(window);
+  ASSERT_TRUE(field);
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(field->text(), "Name ws-a");
+  field->selectAll();
+  QTest::keyClicks(field, "Income");
+  QTest::keyClick(field, Qt::Key_Return);
+  settle();
+  EXPECT_FALSE(rename_field(window));
+  EXPECT_TRUE(shows_text(window, "Income"));
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].name, "Income");
+
+  begin_rename("ws-b");
+  ASSERT_TRUE(rename_field(window));
+  QTest::keyClick(rename_field(window), Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(rename_field(window));
+  EXPECT_TRUE(shows_text(window, "Name ws-b"));
+  EXPECT_EQ(saved.size(), 1u);
+}
+
+TEST_F(MainSidebar, APressOutsideTheFieldCommitsTheRename) {
+  begin_rename("ws-b");
+  QLineEdit* field = rename_field(window);
+  ASSERT_TRUE(field);
+  field->selectAll();
+  QTest::keyClicks(field, "Semis");
+  QWidget* other = workspace_row(window, "ws-a");
+  ASSERT_TRUE(other);
+  QTest::mousePress(other, Qt::LeftButton, {}, QPoint(30, other->height() / 2));
+  QTest::mouseRelease(other, Qt::LeftButton, {}, QPoint(30, other->height() / 2));
+  settle();
+  EXPECT_FALSE(s.chart.renaming_workspace.get_untracked());
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].name, "Semis");
+}
+
+TEST(MainSidebarEndToEnd, ANewWorkspaceIsRenamedPinnedAndKeptWithTheSectionFlags) {
+  testing::Harness harness(testing::Seed::M);
+  std::string id;
+  const testing::Ended first = harness.run([&](testing::Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.open(View::Holdings);
+    const size_t before = s.chart.workspace_list.get_untracked().size();
+    auto* plus = app.window().findChild<QWidget*>(QStringLiteral("sidebar-new-workspace"));
+    ASSERT_TRUE(plus);
+    QTest::mouseClick(plus, Qt::LeftButton);
+    ASSERT_TRUE(app.wait_until([&] {
+      return s.chart.workspace_list.get_untracked().size() == before + 1 &&
+             s.nav.current_view.get_untracked() == View::Chart;
+    }));
+    id = s.chart.current_workspace.get_untracked().value_or(core::WorkspaceId()).str();
+    EXPECT_EQ(s.chart.workspace_list.get_untracked().back().id.str(), id);
+
+    QWidget* row = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (row = workspace_row(&app.window(), id)) != nullptr; }));
+    QTest::mouseDClick(row, Qt::LeftButton, {}, QPoint(30, row->height() / 2));
+    QLineEdit* field = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (field = rename_field(&app.window())) && field->hasFocus(); }));
+    field->selectAll();
+    QTest::keyClicks(field, "Sidebar picks");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(app.wait_until([&] { return shows_text(&app.window(), "Sidebar picks"); }));
+
+    row = workspace_row(&app.window(), id);
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::RightButton, {}, QPoint(30, row->height() / 2));
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Pin to sidebar") != nullptr; }));
+    ASSERT_TRUE(app.click_text("Pin to sidebar"));
+    ASSERT_TRUE(app.wait_until([&] { return shows_text(&app.window(), "PINNED"); }));
+
+    // A recent security opens its page from the Research section.
+    const auto rows = s.portfolio.holding_rows.get_untracked();
+    auto held = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return !r.ticker.empty(); });
+    ASSERT_NE(held, rows.end());
+    s.prefs.recent_securities.set({{held->ticker, held->name.value_or(held->ticker), std::nullopt}});
+    ASSERT_TRUE(
+        app.wait_until([&] { return shows_text(&app.window(), QString::fromStdString(held->ticker)); }));
+    ASSERT_TRUE(app.click_text(QString::fromStdString(held->ticker)));
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto open = s.subject.open_security.get_untracked();
+      return s.nav.current_view.get_untracked() == View::Security && open && open->symbol == held->ticker;
+    }));
+
+    s.prefs.sidebar_overview_expanded.set(false);
+    s.prefs.sidebar_tags_expanded.set(false);
+    ASSERT_TRUE(app.wait_until([&] {
+      auto listed = data::repo::list_workspaces(app.repository());
+      return listed && std::any_of(listed->begin(), listed->end(), [&](const auto& w) {
+               return w.id.str() == id && w.name == "Sidebar picks";
+             });
+    }));
+  });
+  ASSERT_TRUE(first.clean()) << first.error << " status " << first.status;
+
+  const testing::Ended second = harness.run([&](testing::Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    const auto list = s.chart.workspace_list.get_untracked();
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& w) { return w.id.str() == id; });
+    ASSERT_NE(it, list.end());
+    EXPECT_EQ(it->name, "Sidebar picks");
+    const auto pins = s.prefs.sidebar_pins.get_untracked();
+    EXPECT_NE(std::find(pins.begin(), pins.end(), Pin{Pin::Workspace{id}}), pins.end());
+    EXPECT_FALSE(s.prefs.sidebar_overview_expanded.get_untracked());
+    EXPECT_FALSE(s.prefs.sidebar_tags_expanded.get_untracked());
+    EXPECT_TRUE(s.prefs.sidebar_charts_expanded.get_untracked());
+    EXPECT_TRUE(app.wait_until([&] { return shows_text(&app.window(), "PINNED"); }));
+  });
+  ASSERT_TRUE(second.clean()) << second.error << " status " << second.status;
+}
+
+}  // namespace
+}  // namespace vek::app::ui
