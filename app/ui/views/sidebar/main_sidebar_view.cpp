@@ -105,7 +105,8 @@ toolkit::View* collapsible_body(reactive::Signal<bool> expanded, std::function<Q
 class PressWatch final : public QObject {
  public:
   static PressWatch* of(QWidget* window) {
-    if (auto* found = window->findChild<PressWatch*>(QString(), Qt::FindDirectChildrenOnly)) return found;
+    for (QObject* child : window->children())
+      if (auto* found = dynamic_cast<PressWatch*>(child)) return found;
     return new PressWatch(window);
   }
   uint64_t add(app::components::PointerPress on_press) {
@@ -396,7 +397,7 @@ std::chrono::year_month_day local_today(const Context& c) {
 
 toolkit::View* page_entry(const Context& c, state::View page, std::string_view icon) {
   namespace d = main_sidebar_view_detail;
-  SidebarRowSpec spec;
+  components::SidebarRowSpec spec;
   spec.title = std::string(state::view_label(page));
   spec.leading = components::SidebarIcon{std::string(icon)};
   spec.on_click = d::action([c, page] { d::logic::request_page(c, page); });
@@ -416,7 +417,7 @@ toolkit::View* page_group(const Context& c) {
 toolkit::View* workspace_row(const Context& c, const data::repo::WorkspaceSummary& row, bool renaming) {
   namespace d = main_sidebar_view_detail;
   if (renaming) return d::rename_row(c, row.id);
-  SidebarRowSpec spec;
+  components::SidebarRowSpec spec;
   spec.title = row.name;
   spec.on_click = d::action([c, id = row.id] { d::logic::open_workspace(c, id); });
   spec.is_active = d::test([s = c.s, id = row.id] { return d::logic::workspace_row_is_active(s, id); });
@@ -470,7 +471,7 @@ toolkit::View* footer(const Context& c) {
       s.prefs.config.with_untracked([](const auto& layers) { return d::logic::guides_address(layers); });
   toolkit::View* guide_button = d::small_icon_button(d::logic::icons::kBook, "Guides", d::action([c, guides] {
                                                        if (!guides.empty() && c.opener)
-                                                         platform::open_external(c.opener, guides);
+                                                         app::platform::open_external(c.opener, guides);
                                                      }),
                                                      16, 24);
   guide_button->set_disabled_state(guides.empty());
@@ -507,7 +508,7 @@ toolkit::View* footer(const Context& c) {
 toolkit::View* portfolio_card(const state::AppState& s) {
   auto* host = new toolkit::View(toolkit::Axis::Column);
   host->setObjectName(QStringLiteral("sidebar-portfolio-card"));
-  StyleRecord st;
+  app::theme::StyleRecord st;
   st.padding = app::theme::Edges{0, 8, 8, 8};
   st.flex_shrink = 0;
   host->set_layer(0, st);

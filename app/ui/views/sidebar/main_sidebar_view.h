@@ -18,7 +18,7 @@ struct SidebarInputs {
   // The Tags section's rows while it is expanded; the pinned-tag hint while none is given.
   std::function<QWidget*()> tags_body;
   std::shared_ptr<animation::Scheduler> scheduler;  // none: the UI context's
-  std::shared_ptr<platform::Opener> opener;         // none: "Guides" opens nothing
+  std::shared_ptr<app::platform::Opener> opener;    // none: "Guides" opens nothing
   std::shared_ptr<const data::Clock> clock;         // none: the UI context's, else the system's
 };
 
