@@ -81,7 +81,7 @@ std::vector<Shot> take(testing::Running& app, int height) {
   s.chart.renaming_workspace.set(std::nullopt);
 
   app::sidebar::open_menu(s, app::sidebar::workspace_menu_items(c, s.chart.workspace_list.get_untracked()[1]),
-                          120, 420);
+                          40, 430);
   shoot("row menu (pinned)");
   s.overlays.context_menu_position.set(std::nullopt);
 

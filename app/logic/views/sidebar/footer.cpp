@@ -96,8 +96,9 @@ theme::StyleRecord settings_badge_style(const std::optional<state::ReleaseStatus
   namespace d = footer_detail;
   d::StyleRecord s;
   s.position = theme::Position::Absolute;
+  // 1 px in from the 24 px button box's top and right edges.
   s.inset.top = 1;
-  s.inset.right = 1;
+  s.inset.left = 24 - 8 - 1;
   s.width = d::Length::px(8);
   s.height = d::Length::px(8);
   s.radius = 4;
