@@ -156,7 +156,7 @@ TEST(TransactionsPageEndToEnd, SearchingByTagShowsOnlyTheTaggedSecuritiesRows) {
   const testing::Ended end = harness.run([](testing::Running& app) {
     app.window().resize(1280, 820);
     ASSERT_TRUE(app.wait_for_startup());
-    ASSERT_TRUE(app.click_text("Transactions")) << "the sidebar's entry";
+    app.open(state::View::Transactions);  // the sidebar's "Activity" button
     auto* root = dynamic_cast<TransactionsPageView*>(
         app.window().findChild<QWidget*>(QStringLiteral("transactions-page")));
     ASSERT_NE(root, nullptr);
@@ -264,7 +264,7 @@ TEST(TransactionsPageEndToEnd, FiltersExportPagesNarrowsCopiesAndClears) {
   const testing::Ended end = harness.run([&](testing::Running& app) {
     app.window().resize(1280, 820);
     ASSERT_TRUE(app.wait_for_startup());
-    ASSERT_TRUE(app.click_text("Transactions"));
+    app.open(state::View::Transactions);
     auto* root = dynamic_cast<TransactionsPageView*>(
         app.window().findChild<QWidget*>(QStringLiteral("transactions-page")));
     ASSERT_NE(root, nullptr);

@@ -464,9 +464,11 @@ toolkit::View* footer(const Context& c) {
   row->add(toolkit::box(toolkit::Axis::Row, [] { return d::logic::footer_spacer_style(); }));
 
   auto* buttons = toolkit::box(toolkit::Axis::Row, [] { return d::logic::footer_buttons_style(); });
-  buttons->add(d::small_icon_button(d::logic::icons::kArrows, "Activity",
-                                    d::action([c] { d::logic::request_page(c, state::View::Transactions); }),
-                                    16, 24));
+  toolkit::View* activity =
+      d::small_icon_button(d::logic::icons::kArrows, "Activity",
+                           d::action([c] { d::logic::request_page(c, state::View::Transactions); }), 16, 24);
+  activity->setObjectName(QStringLiteral("sidebar-activity"));
+  buttons->add(activity);
   const std::string guides =
       s.prefs.config.with_untracked([](const auto& layers) { return d::logic::guides_address(layers); });
   toolkit::View* guide_button = d::small_icon_button(d::logic::icons::kBook, "Guides", d::action([c, guides] {
