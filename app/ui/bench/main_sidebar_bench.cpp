@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,10 +76,10 @@ void mount(QWidget* view) {
 void BM_MainSidebarBuild200Workspaces50Pins20Recents(benchmark::State& state) {
   ui::test_support::ensure_offscreen_application("vek-bench-sidebar");
   ui::test_support::install_default_theme();
-  reactive::Scope scope = reactive::Scope::root().child();
+  vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   const AppState s = scope.run([] { return sidebar_state(200, 50, 20); });
   for (auto _ : state) {
-    reactive::Scope build = scope.child();
+    vek::reactive::Scope build = scope.child();
     QWidget* view = build.run([&] { return ui::sidebar::main_sidebar(s); });
     mount(view);
     state.PauseTiming();
@@ -92,7 +95,7 @@ BENCHMARK(BM_MainSidebarBuild200Workspaces50Pins20Recents)->Unit(benchmark::kMil
 void BM_MainSidebarHighlightAfterAClick(benchmark::State& state) {
   ui::test_support::ensure_offscreen_application("vek-bench-sidebar");
   ui::test_support::install_default_theme();
-  reactive::Scope scope = reactive::Scope::root().child();
+  vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   const AppState s = scope.run([] { return sidebar_state(200, 50, 20); });
   auto held = std::make_shared<HeldScheduler>();
   ui::sidebar::SidebarInputs in;
