@@ -552,9 +552,18 @@ toolkit::View* main_sidebar(const state::AppState& s, SidebarInputs in) {
   if (auto* rows = qobject_cast<QBoxLayout*>(sections->layout())) rows->addStretch(1);
   QScrollArea* scroll = toolkit::transparent_scroll_area(sections);
   scroll->setObjectName(QStringLiteral("sidebar-scroll"));
-  column->add(scroll);
-  column->add(portfolio_card(s));
-  column->add(footer(c));
+  // The sections give up their height first: a short window keeps the card and the footer.
+  scroll->setMinimumHeight(0);
+  scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+  auto* scroll_box = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(scroll_box, [] { return d::logic::sidebar_scroll_style(); });
+  scroll_box->add(scroll);
+  column->add(scroll_box);
+  // The card and the footer keep their own height; the sections take the rest.
+  for (QWidget* fixed : {static_cast<QWidget*>(portfolio_card(s)), static_cast<QWidget*>(footer(c))}) {
+    fixed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    column->add(fixed);
+  }
 
   first_launch::reveal_region(column, 0, s.status.revealed_regions);
   // The tour's first step points at the sidebar.
