@@ -236,9 +236,9 @@ struct SubjectState {
   Signal<std::vector<std::string>> security_extra_selection;  // the security page's added selection
   // The security a page marks as the one at hand, whatever page it is; none: no page does.
   Signal<std::optional<SecurityTarget>> selected_security;
-  // The security page's tab and the securities visited before the open one.
+  // The security page's tab (the securities visited before the open one are
+  // `nav.security_history`).
   Signal<uint8_t> security_tab;
-  Signal<std::vector<RecentSecurity>> security_trail;
 };
 
 inline constexpr uint8_t kChartSidePanelClosed = 2;

@@ -218,27 +218,27 @@ TEST_F(Sidebar, AWorkspaceClickHighlightsItsRowsAndNotTheChartsHeader) {
 
 TEST_F(Sidebar, OpeningASecurityKeepsTheTabOnlyFromTheSecurityPage) {
   const state::RecentSecurity msft{"MSFT", "Microsoft", std::string("extra")};
-  s.subject.security_trail.set({{"AAPL", "Apple", std::nullopt}});
+  s.nav.security_history.set({{"AAPL", "Apple", std::nullopt}});
   s.subject.security_tab.set(3);
   s.nav.current_view.set(View::Holdings);
   sidebar::open_security(c, msft);
   EXPECT_TRUE(sidebar::security_row_is_active(s, "msft")) << "the pending highlight upper-cases";
   ASSERT_TRUE(run_deferred());
   EXPECT_EQ(s.subject.security_tab.get_untracked(), 0) << "from another page";
-  EXPECT_TRUE(s.subject.security_trail.get_untracked().empty());
+  EXPECT_TRUE(s.nav.security_history.get_untracked().empty());
   EXPECT_EQ(s.subject.open_security.get_untracked(), msft) << "the third text is carried";
   EXPECT_TRUE(sidebar::security_is_open(s, "MSFT"));
   EXPECT_FALSE(sidebar::security_is_open(s, "msft")) << "byte for byte";
 
   s.subject.security_tab.set(2);
-  s.subject.security_trail.set({{"AAPL", "Apple", std::nullopt}});
+  s.nav.security_history.set({{"AAPL", "Apple", std::nullopt}});
   sidebar::open_security(c, msft);
   EXPECT_TRUE(fake->pending.empty()) << "already shown: tab and trail stay";
-  EXPECT_EQ(s.subject.security_trail.get_untracked().size(), 1u);
+  EXPECT_EQ(s.nav.security_history.get_untracked().size(), 1u);
   sidebar::open_security(c, {"msft", "Microsoft", std::nullopt});
   ASSERT_TRUE(run_deferred()) << "another case is another security here";
   EXPECT_EQ(s.subject.security_tab.get_untracked(), 2) << "kept on the security page";
-  EXPECT_TRUE(s.subject.security_trail.get_untracked().empty());
+  EXPECT_TRUE(s.nav.security_history.get_untracked().empty());
 }
 
 // Workspace operations.

@@ -126,7 +126,7 @@ void open_security(const Navigation& n, const state::RecentSecurity& target) {
                 core::unicode::to_upper(target.symbol)});
   run_next_turn(n, [s, target, tab] {
     reactive::batch([&] {
-      s.subject.security_trail.set({});
+      s.nav.security_history.set({});
       s.subject.security_tab.set(tab);
       s.subject.open_security.set(target);
       s.nav.current_view.set(state::View::Security);

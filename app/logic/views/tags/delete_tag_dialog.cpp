@@ -2,6 +2,7 @@
 
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
+#include "app/logic/theme/text_styles.h"
 
 namespace vek::app::tags {
 

@@ -36,7 +36,7 @@ state::ContextMenuItem item(std::string label, std::function<void()> action) {
 SidebarTagsContext make_sidebar_tags_context(const state::AppState& s,
                                              std::shared_ptr<animation::Scheduler> scheduler) {
   SidebarTagsContext c{s,
-                       reactive::create_signal(std::optional<SidebarNavTarget>()),
+                       s.nav.sidebar_selection,
                        reactive::create_signal(std::optional<core::TagId>()),
                        reactive::create_signal(std::string()),
                        std::move(scheduler),
@@ -61,7 +61,7 @@ core::TagColor pinned_tag_color(const state::TagColorMap& colors, const core::Ta
 void click_tags_title(const SidebarTagsContext& c) {
   using namespace sidebar_tags_detail;
   if (c.app.nav.current_view.get_untracked() == View::Tags) return;
-  c.pending_nav.set(SidebarNavTarget{SidebarNavTarget::Kind::Page, View::Tags, {}});
+  c.pending_nav.set(state::SidebarSelection{state::SidebarSelection::Kind::View, View::Tags, {}});
   later(c, [c] {
     reactive::batch([&] {
       c.app.subject.selected_tag.set(std::nullopt);
@@ -72,9 +72,9 @@ void click_tags_title(const SidebarTagsContext& c) {
 }
 
 bool tags_title_active(const SidebarTagsContext& c) {
-  const std::optional<SidebarNavTarget> pending = c.pending_nav.get();
+  const std::optional<state::SidebarSelection> pending = c.pending_nav.get();
   if (!pending) return c.app.nav.current_view.get() == state::View::Tags;
-  return pending->kind == SidebarNavTarget::Kind::Page && pending->view == state::View::Tags;
+  return pending->kind == state::SidebarSelection::Kind::View && pending->view == state::View::Tags;
 }
 
 void click_pinned_tag(const SidebarTagsContext& c, const core::TagId& tag) {
@@ -83,7 +83,7 @@ void click_pinned_tag(const SidebarTagsContext& c, const core::TagId& tag) {
   if (current == View::Tag && c.app.subject.selected_tag.get_untracked() == tag) return;
   const View back =
       current == View::Tag ? c.app.nav.previous_view.get_untracked().value_or(View::Overview) : current;
-  c.pending_nav.set(SidebarNavTarget{SidebarNavTarget::Kind::Tag, View::Overview, tag});
+  c.pending_nav.set(state::SidebarSelection{state::SidebarSelection::Kind::Tag, View::Overview, tag.str()});
   later(c, [c, tag, back] {
     reactive::batch([&] {
       c.app.nav.previous_view.set(back);
@@ -95,10 +95,10 @@ void click_pinned_tag(const SidebarTagsContext& c, const core::TagId& tag) {
 }
 
 bool pinned_tag_active(const SidebarTagsContext& c, const core::TagId& tag) {
-  const std::optional<SidebarNavTarget> pending = c.pending_nav.get();
+  const std::optional<state::SidebarSelection> pending = c.pending_nav.get();
   if (!pending)
     return c.app.nav.current_view.get() == state::View::Tag && c.app.subject.selected_tag.get() == tag;
-  return pending->kind == SidebarNavTarget::Kind::Tag && pending->tag == tag;
+  return pending->kind == state::SidebarSelection::Kind::Tag && pending->key == tag.str();
 }
 
 std::optional<std::vector<core::TagId>> moved_order(const std::vector<core::TagId>& shown,

@@ -20,24 +20,17 @@ namespace vek::app::tags {
 
 inline constexpr std::string_view kNoPinnedTags = "Pin a tag to track securities here.";
 
-// A navigation the sidebar accepted and has not yet applied: a page, or a tag's page.
-struct SidebarNavTarget {
-  enum class Kind : uint8_t { Page = 0, Tag = 3 };
-  Kind kind = Kind::Page;
-  state::View view = state::View::Overview;  // for a page
-  core::TagId tag{};                         // for a tag
-  friend bool operator==(const SidebarNavTarget&, const SidebarNavTarget&) = default;
-};
-
 struct SidebarTagsContext {
   state::AppState app;
-  reactive::Signal<std::optional<SidebarNavTarget>> pending_nav;
+  // The sidebar's one pending navigation (the window's), shared with its other entries.
+  reactive::Signal<std::optional<state::SidebarSelection>> pending_nav;
   reactive::Signal<std::optional<core::TagId>> renaming;  // the entry drawn as an editor
   reactive::Signal<std::string> rename_text;
   std::shared_ptr<animation::Scheduler> scheduler;  // none: navigation stays pending
   MutationSlot mutate;                              // none: edits do nothing
 };
-// The group's own signals made in the current scope; edits go to the window's handler.
+// The window's pending navigation and the group's own rename signals, made in the current
+// scope; edits go to the window's handler.
 SidebarTagsContext make_sidebar_tags_context(const state::AppState& s,
                                              std::shared_ptr<animation::Scheduler> scheduler);
 

@@ -6,6 +6,7 @@
 #include "app/logic/state/app_state.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
+#include "app/logic/theme/text_styles.h"
 #include "core/unicode.h"
 
 namespace vek::app::tags {

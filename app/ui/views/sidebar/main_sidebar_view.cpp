@@ -35,6 +35,7 @@
 #include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/tooltip.h"
 #include "app/ui/views/first_launch/entrance_reveal.h"
+#include "app/ui/views/tags/sidebar_tags_view.h"
 #include "core/unicode.h"
 #include "data/clock.h"
 
@@ -377,9 +378,13 @@ toolkit::View* tags_section(const Context& c, const std::function<QWidget*()>& t
   const auto flag = c.s.prefs.sidebar_tags_expanded;
   group->add(components::sidebar_section(
       d::section_header(c, "Tags", flag, state::View::Tags, [c] { logic::open_tags_page(c); })));
-  group->add(d::collapsible_body(flag, [tags_body]() -> QWidget* {
+  group->add(d::collapsible_body(flag, [c, tags_body]() -> QWidget* {
     if (tags_body) return tags_body();
-    return toolkit::label("Pin a tag to track securities here.", [] { return logic::sidebar_hint_style(); });
+    std::shared_ptr<animation::Scheduler> scheduler = c.scheduler;
+    if (!scheduler) {
+      if (const auto* ctx = ui_context::current()) scheduler = ctx->scheduler;
+    }
+    return app::tags::sidebar_tag_list(app::tags::make_sidebar_tags_context(c.s, std::move(scheduler)));
   }));
   return group;
 }

@@ -100,7 +100,7 @@ QWidget* sidebar_tag_list(const SidebarTagsContext& c) {
     s.width = theme::Length::percent(100);
     return s;
   });
-  host->setObjectName(QStringLiteral("sidebar-tags"));
+  host->setObjectName(QStringLiteral("sidebar-tag-list"));
   toolkit::dyn_child(host, [c]() -> QWidget* {
     const std::vector<core::Tag> pinned = pinned_tags(c.app.subject.tags.get());
     const state::TagColorMap colors = c.app.subject.tag_colors.get();
