@@ -56,6 +56,16 @@ std::vector<std::pair<QString, QString>> picker_rows(QWidget& window) {
   return out;
 }
 
+// The shown label reading `text` on a tag card (a pinned tag's name shows in the sidebar too).
+QWidget* card_text(QWidget& window, const QString& text) {
+  for (auto* label : window.findChildren<ui::toolkit::TextLabel*>()) {
+    if (!label->isVisible() || label->text() != text) continue;
+    for (const QWidget* w = label; w; w = w->parentWidget())
+      if (w->objectName() == QLatin1String("tag-card")) return label;
+  }
+  return nullptr;
+}
+
 void right_click(QWidget* w) {
   QTest::mousePress(w, Qt::RightButton, {}, QPoint(w->width() / 2, w->height() / 2));
   QTest::mouseRelease(w, Qt::RightButton, {}, QPoint(w->width() / 2, w->height() / 2));
@@ -84,8 +94,9 @@ TEST(PickersEndToEnd, AddingFromATagCardAndTaggingFromAHolding) {
 
     // Tags page, a card's menu, "Add security…", its ticker typed: local rows; Enter on it.
     app.open(state::View::Tags);
-    ASSERT_TRUE(app.wait_until([&] { return app.find_text(QString::fromStdString(tag.name)) != nullptr; }));
-    right_click(app.find_text(QString::fromStdString(tag.name)));
+    const QString card_name = QString::fromStdString(tag.name);
+    ASSERT_TRUE(app.wait_until([&] { return card_text(app.window(), card_name) != nullptr; }));
+    right_click(card_text(app.window(), card_name));
     ASSERT_TRUE(
         app.wait_until([&] { return app.find_text(QStringLiteral("Add security\u2026")) != nullptr; }));
     ASSERT_TRUE(app.click_text(QStringLiteral("Add security\u2026")));
@@ -136,13 +147,13 @@ TEST(PickersEndToEnd, AddingFromATagCardAndTaggingFromAHolding) {
     // Tags: the card shows its one member; pinned from its menu, then deleted through the
     // dialog; the holding stays.
     app.open(state::View::Tags);
-    ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Mega")) != nullptr; }));
-    right_click(app.find_text(QStringLiteral("Mega")));
+    ASSERT_TRUE(app.wait_until([&] { return card_text(app.window(), QStringLiteral("Mega")) != nullptr; }));
+    right_click(card_text(app.window(), QStringLiteral("Mega")));
     ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Pin")) != nullptr; }));
     ASSERT_TRUE(app.click_text(QStringLiteral("Pin")));
     ASSERT_TRUE(app.wait_until([&] { return tag_named(s, "Mega") && tag_named(s, "Mega")->pinned; }));
-    ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Mega")) != nullptr; }));
-    right_click(app.find_text(QStringLiteral("Mega")));
+    ASSERT_TRUE(app.wait_until([&] { return card_text(app.window(), QStringLiteral("Mega")) != nullptr; }));
+    right_click(card_text(app.window(), QStringLiteral("Mega")));
     ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Delete")) != nullptr; }));
     ASSERT_TRUE(app.click_text(QStringLiteral("Delete")));
     ASSERT_TRUE(app.wait_until([&] {

@@ -13,6 +13,7 @@
 #include "app/logic/state/tag_mutation.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
+#include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/view.h"
 #include "data/repo/repository.h"
 
@@ -42,6 +43,14 @@ std::vector<std::string> members_of(const state::AppState& s, const core::TagId&
 bool in_section(const QWidget* w, const char* section) {
   for (; w; w = w->parentWidget())
     if (w->objectName() == QLatin1String(section)) return true;
+  return false;
+}
+
+// Whether a shown label reading `text` sits in the page's section of that name (a pinned
+// tag's name shows in the sidebar too).
+bool shown_in_section(QWidget& window, const QString& text, const char* section) {
+  for (const auto* label : window.findChildren<ui::toolkit::TextLabel*>())
+    if (label->isVisible() && label->text() == text && in_section(label, section)) return true;
   return false;
 }
 
@@ -109,7 +118,8 @@ TEST(TagsPageEndToEnd, ANewTealTagPinnedFromItsMenuIsPinnedAndTealAfterARestart)
     QTest::mouseClick(card_name, Qt::RightButton, {}, card_name->rect().center());
     ASSERT_TRUE(app.wait_until([&] { return app.find_text("Pin") != nullptr; }));
     ASSERT_TRUE(app.click_text("Pin"));
-    ASSERT_TRUE(app.wait_until([&] { return in_section(app.find_text("Semis"), "tag-section-pinned"); }));
+    ASSERT_TRUE(
+        app.wait_until([&] { return shown_in_section(app.window(), "Semis", "tag-section-pinned"); }));
     EXPECT_TRUE(app.save_png("tags-semis-pinned.png"));
   });
   ASSERT_TRUE(first.clean()) << first.error;
@@ -122,8 +132,8 @@ TEST(TagsPageEndToEnd, ANewTealTagPinnedFromItsMenuIsPinnedAndTealAfterARestart)
     EXPECT_EQ(semis->color, core::TagColor::Teal);
     EXPECT_EQ(members_of(app.state(), semis->id), (std::vector<std::string>{"XAAC"}));
     app.open(state::View::Tags);
-    ASSERT_TRUE(app.wait_until([&] { return app.find_text("Semis") != nullptr; }));
-    EXPECT_TRUE(in_section(app.find_text("Semis"), "tag-section-pinned"));
+    EXPECT_TRUE(
+        app.wait_until([&] { return shown_in_section(app.window(), "Semis", "tag-section-pinned"); }));
   });
   EXPECT_TRUE(second.clean()) << second.error;
 }
