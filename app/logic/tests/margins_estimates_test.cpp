@@ -48,7 +48,8 @@ FundamentalPeriod period(PeriodFreq freq, core::Date end, const char* gross, con
 
 std::vector<FundamentalPeriod> annual_years(int first, int last) {
   std::vector<FundamentalPeriod> out;
-  for (int y = first; y <= last; ++y) out.push_back(period(PeriodFreq::Annual, ymd(y, 12, 31), "40", "20", "10"));
+  for (int y = first; y <= last; ++y)
+    out.push_back(period(PeriodFreq::Annual, ymd(y, 12, 31), "40", "20", "10"));
   return out;
 }
 
@@ -58,8 +59,8 @@ std::vector<FundamentalPeriod> quarters(int count, int year_from = 2022) {
   const unsigned ends[] = {3, 6, 9, 12};
   const unsigned last_day[] = {31, 30, 30, 31};
   for (int i = 0; i < count; ++i)
-    out.push_back(period(PeriodFreq::Quarterly, ymd(year_from + i / 4, ends[i % 4], last_day[i % 4]), "40", "20",
-                         "10"));
+    out.push_back(period(PeriodFreq::Quarterly, ymd(year_from + i / 4, ends[i % 4], last_day[i % 4]), "40",
+                         "20", "10"));
   return out;
 }
 
@@ -86,9 +87,21 @@ TEST(MarginSeries, SelectionCutOffAndTtm) {
     std::array<size_t, 3> expected;
   };
   const std::vector<Case> cases = {
-      {"annual 1Y, December year ends", annual_years(2015, 2023), ValuationWindow::Y1, Cadence::Annual, {2, 2, 2}},
-      {"quarterly 1Y keeps the quarter a year back", quarters(12), ValuationWindow::Y1, Cadence::Quarterly, {5, 5, 5}},
-      {"ttm with the third quarter lacking gross profit", ttm_gap, ValuationWindow::Max, Cadence::Ttm, {0, 3, 3}},
+      {"annual 1Y, December year ends",
+       annual_years(2015, 2023),
+       ValuationWindow::Y1,
+       Cadence::Annual,
+       {2, 2, 2}},
+      {"quarterly 1Y keeps the quarter a year back",
+       quarters(12),
+       ValuationWindow::Y1,
+       Cadence::Quarterly,
+       {5, 5, 5}},
+      {"ttm with the third quarter lacking gross profit",
+       ttm_gap,
+       ValuationWindow::Max,
+       Cadence::Ttm,
+       {0, 3, 3}},
       {"ttm below four quarters", quarters(3), ValuationWindow::Max, Cadence::Ttm, {0, 0, 0}},
       {"revenue 0 skips the period", zero_revenue, ValuationWindow::Max, Cadence::Annual, {2, 2, 2}},
       {"annual ignores quarters", mixed, ValuationWindow::Y3, Cadence::Annual, {4, 4, 4}},
@@ -96,9 +109,11 @@ TEST(MarginSeries, SelectionCutOffAndTtm) {
       {"max keeps everything", mixed, ValuationWindow::Max, Cadence::Annual, {14, 14, 14}},
       {"day clamped to the month's end", clamp, ValuationWindow::Y1, Cadence::Quarterly, {2, 2, 2}},
   };
-  for (const Case& c : cases) EXPECT_EQ(counts(margin_series(c.periods, c.window, c.cadence)), c.expected) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(counts(margin_series(c.periods, c.window, c.cadence)), c.expected) << c.name;
 
-  EXPECT_EQ(margin_series(clamp, ValuationWindow::Y1, Cadence::Quarterly)[0].points.front().date, ymd(2023, 2, 28));
+  EXPECT_EQ(margin_series(clamp, ValuationWindow::Y1, Cadence::Quarterly)[0].points.front().date,
+            ymd(2023, 2, 28));
 
   const MarginSet ttm = margin_series(ttm_gap, ValuationWindow::Max, Cadence::Ttm);
   EXPECT_EQ(ttm[2].points.front().date, ymd(2022, 12, 31));
@@ -114,7 +129,8 @@ TEST(MarginOverlay, NeedsTwoPointsInSomeMarginAndKeepsEveryMargin) {
 
   std::vector<FundamentalPeriod> two = annual_years(2022, 2023);
   for (FundamentalPeriod& p : two) p.operating_income.reset();
-  const std::optional<charts::ChartSpec> spec = overlay_chart(margin_series(two, ValuationWindow::Max, Cadence::Annual));
+  const std::optional<charts::ChartSpec> spec =
+      overlay_chart(margin_series(two, ValuationWindow::Max, Cadence::Annual));
   ASSERT_TRUE(spec);
   ASSERT_EQ(spec->series.size(), 3u);
   EXPECT_TRUE(spec->series[1].points->empty());
@@ -199,13 +215,21 @@ TEST(MarginHistoryRow, TextsTonesAndTooltip) {
   const std::vector<Case> cases = {
       {{}, "", "", std::nullopt, "Gross Margin: no data in the selected range"},
       {{"0.25"}, "25.0%", "", std::nullopt, "Gross Margin: 25.0%, one period in the selected range"},
-      {{"0.3", "0.3"}, "30.0%", "+0.0 pts", 0.0, "Gross Margin: 30.0% → 30.0% (+0.0 pts) over the selected range"},
+      {{"0.3", "0.3"},
+       "30.0%",
+       "+0.0 pts",
+       0.0,
+       "Gross Margin: 30.0% → 30.0% (+0.0 pts) over the selected range"},
       {{"0.4123", "0.385"},
        "38.5%",
        "-2.7 pts",
        -2.73,
        "Gross Margin: 41.2% → 38.5% (-2.7 pts) over the selected range"},
-      {{"-0.12", "-0.051"}, "-5.1%", "+6.9 pts", 6.9, "Gross Margin: -12.0% → -5.1% (+6.9 pts) over the selected range"},
+      {{"-0.12", "-0.051"},
+       "-5.1%",
+       "+6.9 pts",
+       6.9,
+       "Gross Margin: -12.0% → -5.1% (+6.9 pts) over the selected range"},
   };
   for (const Case& c : cases) {
     core::growth::Series points;
@@ -242,7 +266,8 @@ TEST(AnalystEstimates, CaptionsAndPeriodLabels) {
       {dec("187.2"), std::nullopt, "$187.20 current"},
       {std::nullopt, std::nullopt, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(price_target_caption(c.price, c.analysts, core::Currency::USD), c.expected);
+  for (const Case& c : cases)
+    EXPECT_EQ(price_target_caption(c.price, c.analysts, core::Currency::USD), c.expected);
   const std::vector<std::pair<const char*, const char*>> labels = {
       {"0q", "Current Qtr"}, {"+1q", "Next Qtr"}, {"0y", "Current Yr"}, {"+1y", "Next Yr"}, {"-1q", "-1q"}};
   for (const auto& [code, label] : labels) EXPECT_EQ(period_label(code), label);
@@ -264,7 +289,8 @@ TEST(AnalystEstimates, ForwardTableAndValuationTiles) {
   core::EstimateRow sparse = estimate("+1q", dec("0"));
   sparse.eps_avg = dec("1.50");
   sparse.eps_low = dec("1.2");
-  const components::MiniTable table = forward_table({full, sparse, estimate("-1q", std::nullopt)}, core::Currency::USD);
+  const components::MiniTable table =
+      forward_table({full, sparse, estimate("-1q", std::nullopt)}, core::Currency::USD);
   EXPECT_EQ(table.label_header, "Period");
   EXPECT_EQ(table.label_width, 72);
   ASSERT_EQ(table.rows.size(), 3u);
@@ -291,7 +317,11 @@ TEST(AnalystEstimates, ForwardTableAndValuationTiles) {
       {"PEG 2", dec("25"), {estimate("0y", dec("0.5")), estimate("+1y", dec("0.125"))}, "25", "2"},
       {"zero growth", dec("25"), {estimate("+1y", dec("0"))}, "25", "—"},
       {"negative growth", dec("25"), {estimate("+1y", dec("-0.1"))}, "25", "—"},
-      {"a later +1y is ignored", dec("25"), {estimate("+1y", std::nullopt), estimate("+1y", dec("0.1"))}, "25", "—"},
+      {"a later +1y is ignored",
+       dec("25"),
+       {estimate("+1y", std::nullopt), estimate("+1y", dec("0.1"))},
+       "25",
+       "—"},
       {"no forward P/E", std::nullopt, {estimate("+1y", dec("0.1"))}, "—", "—"},
       {"negative P/E as a number", dec("-12.345"), {}, "-12.34", "—"},
   };
@@ -323,19 +353,15 @@ TEST(AnalystEstimates, PriceTargetMarkers) {
     std::optional<double> dot;
   };
   const std::vector<Case> cases = {
-      {"150", "150", "150", "150", false, {}, {}},
-      {"150", nullptr, "150.00", nullptr, false, {}, {}},
-      {"200", "170", "150", "160", false, {}, {}},
-      {"100", "150", nullptr, "120", false, {}, {}},
-      {"100", "150", "200", "175", true, 50.0, 75.0},
-      {"100", "150", "200", "250", true, 50.0, 100.0},
-      {"100", "150", "200", "80", true, 50.0, 0.0},
-      {"100", nullptr, "200", "150", true, {}, 50.0},
+      {"150", "150", "150", "150", false, {}, {}},     {"150", nullptr, "150.00", nullptr, false, {}, {}},
+      {"200", "170", "150", "160", false, {}, {}},     {"100", "150", nullptr, "120", false, {}, {}},
+      {"100", "150", "200", "175", true, 50.0, 75.0},  {"100", "150", "200", "250", true, 50.0, 100.0},
+      {"100", "150", "200", "80", true, 50.0, 0.0},    {"100", nullptr, "200", "150", true, {}, 50.0},
       {"100", "230", "200", nullptr, true, 100.0, {}},
   };
   for (const Case& c : cases) {
-    const std::optional<PriceTarget> t = price_target(opt(c.low), opt(c.mean), opt(c.high), opt(c.price),
-                                                      core::Currency::USD);
+    const std::optional<PriceTarget> t =
+        price_target(opt(c.low), opt(c.mean), opt(c.high), opt(c.price), core::Currency::USD);
     ASSERT_EQ(t.has_value(), c.has_range) << c.low << " " << (c.high ? c.high : "-");
     if (!t) continue;
     EXPECT_EQ(t->tick, c.tick);
@@ -377,9 +403,12 @@ TEST(AnalystEstimates, RecommendationPositionAndKey) {
       EXPECT_NEAR(*r.dot, *c.dot, 1e-9) << c.mean;
     }
   }
-  const std::vector<std::pair<const char*, const char*>> keys = {
-      {"strong_buy", "Strong Buy"}, {"underperform", "Underperform"}, {"__strong__buy_", "Strong Buy"},
-      {"", ""},                     {"_", ""},                        {"éclat_mIxed", "Éclat MIxed"}};
+  const std::vector<std::pair<const char*, const char*>> keys = {{"strong_buy", "Strong Buy"},
+                                                                 {"underperform", "Underperform"},
+                                                                 {"__strong__buy_", "Strong Buy"},
+                                                                 {"", ""},
+                                                                 {"_", ""},
+                                                                 {"éclat_mIxed", "Éclat MIxed"}};
   for (const auto& [key, label] : keys) EXPECT_EQ(recommendation_key_label(key), label) << key;
 }
 

@@ -103,6 +103,7 @@ void security_header_sheet(toolkit::View& page);
 void security_stats_sheet(toolkit::View& page);
 // The module stack at its three width classes, a highlighted card, the module menu, an empty layout.
 void module_stack_sheet(toolkit::View& page);
+void margins_estimates_sheet(toolkit::View& page);
 void settings_rows_sheet(toolkit::View& page);
 void settings_appearance_sheet(toolkit::View& page);
 void settings_performance_sheet(toolkit::View& page);

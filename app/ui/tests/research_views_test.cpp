@@ -23,6 +23,7 @@
 #include "app/ui/tests/widget_suite.h"
 #include "app/ui/toolkit/overlay_host.h"
 #include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/security/research/estimates_card_view.h"
 #include "core/theme/theme.h"
 
 namespace vek::app::ui {
@@ -295,6 +296,35 @@ TEST_F(ResearchViews, GlossaryParagraphOpensCardsAndFollowsTheTheme) {
   EXPECT_EQ(word->effective_style().color, (core::theme::Color{10, 200, 30, 255}));
   ASSERT_TRUE(explanation);
   EXPECT_EQ(explanation->effective_style().color, (core::theme::Color{200, 10, 30, 255}));
+}
+
+TEST_F(ResearchViews, RangeMarkerBarPlacesItsMarkersAndFollowsTheTheme) {
+  toolkit::View* holder = scope.run([] {
+    auto* column = toolkit::box(toolkit::Axis::Column, [] { return app::theme::StyleRecord{}; });
+    column->add(app::security::research::range_marker_bar(0.0, 100.0));
+    column->add(app::security::research::range_marker_bar(std::nullopt, std::nullopt));
+    return column;
+  });
+  show(holder, {200, 60});
+  const QList<toolkit::View*> ticks = holder->findChildren<toolkit::View*>(QStringLiteral("range-tick"));
+  const QList<toolkit::View*> dots = holder->findChildren<toolkit::View*>(QStringLiteral("range-dot"));
+  ASSERT_EQ(ticks.size(), 2);
+  ASSERT_EQ(dots.size(), 2);
+  // The tick straddles the left end by 1 px, the dot the right end by 4 px.
+  EXPECT_DOUBLE_EQ(*ticks[0]->effective_style().inset.left, -1);
+  EXPECT_DOUBLE_EQ(*dots[0]->effective_style().inset.left, 196);
+  EXPECT_FALSE(ticks[1]->isVisible());
+  EXPECT_FALSE(dots[1]->isVisible());
+  EXPECT_TRUE(dots[0]->isVisible());
+
+  core::theme::Theme recoloured = core::theme::built_in_default();
+  recoloured.tokens[ThemeToken::TextAccent] = core::theme::Color{10, 200, 30, 255};
+  recoloured.tokens[ThemeToken::TextSecondary] = core::theme::Color{200, 10, 30, 255};
+  theme_signal().set(recoloured);
+  settle();
+  EXPECT_EQ(dots[0], holder->findChildren<toolkit::View*>(QStringLiteral("range-dot"))[0]) << "not rebuilt";
+  EXPECT_EQ(dots[0]->effective_style().background, (core::theme::Color{10, 200, 30, 255}));
+  EXPECT_EQ(ticks[0]->effective_style().background, (core::theme::Color{200, 10, 30, 255}));
 }
 
 }  // namespace

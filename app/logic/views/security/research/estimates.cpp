@@ -54,7 +54,8 @@ std::optional<std::string> peg_text(const core::CompanyOverview& overview) {
   const auto& trend = overview.estimates->trend;
   const auto next_year =
       std::find_if(trend.begin(), trend.end(), [](const core::EstimateRow& r) { return r.period == "+1y"; });
-  if (next_year == trend.end() || !next_year->growth || !next_year->growth->is_positive()) return std::nullopt;
+  if (next_year == trend.end() || !next_year->growth || !next_year->growth->is_positive())
+    return std::nullopt;
   const std::optional<Decimal> growth_pct = next_year->growth->checked_mul(Decimal(100));
   if (!growth_pct) return std::nullopt;
   const std::optional<Decimal> peg = overview.forward_pe->checked_div(*growth_pct);
@@ -145,9 +146,10 @@ components::MiniTable forward_table(const std::vector<core::EstimateRow>& trend,
                                                               core::money_fmt::plain_2dp(*r.eps_high)
                                                         : std::string(d::kDash),
                                 CellTone::Muted));
-    row.cells.push_back(r.revenue_avg
-                            ? d::cell(core::money_fmt::format_money_compact(*r.revenue_avg, currency), CellTone::Primary)
-                            : d::cell(std::string(d::kDash), CellTone::Muted));
+    row.cells.push_back(
+        r.revenue_avg
+            ? d::cell(core::money_fmt::format_money_compact(*r.revenue_avg, currency), CellTone::Primary)
+            : d::cell(std::string(d::kDash), CellTone::Muted));
     if (r.growth)
       row.cells.push_back(d::cell(core::money_fmt::signed_pct_2dp(*r.growth),
                                   r.growth->is_negative() ? CellTone::Negative : CellTone::Positive));
@@ -161,8 +163,8 @@ components::MiniTable forward_table(const std::vector<core::EstimateRow>& trend,
 std::vector<Tile> valuation_tiles(const core::CompanyOverview& overview) {
   namespace d = estimates_detail;
   std::vector<Tile> tiles;
-  tiles.emplace_back("Fwd P/E",
-                     overview.forward_pe ? core::money_fmt::plain_2dp(*overview.forward_pe) : std::string(d::kDash));
+  tiles.emplace_back("Fwd P/E", overview.forward_pe ? core::money_fmt::plain_2dp(*overview.forward_pe)
+                                                    : std::string(d::kDash));
   tiles.emplace_back("PEG", d::peg_text(overview).value_or(std::string(d::kDash)));
   if (overview.earnings && overview.earnings->next_earnings_date) {
     const core::Date date = *overview.earnings->next_earnings_date;

@@ -195,18 +195,20 @@ std::array<RatioRow, 4> ratio_rows(std::span<const core::FundamentalPeriod> peri
   namespace d = margins_detail;
   using P = core::FundamentalPeriod;
   const std::vector<P> quarters = d::of_freq(periods, core::PeriodFreq::Quarterly);
-  const std::vector<P> annual = core::fundamentals::periods_with_freq(periods, core::PeriodFreq::Annual, window);
+  const std::vector<P> annual =
+      core::fundamentals::periods_with_freq(periods, core::PeriodFreq::Annual, window);
   std::array<RatioRow, 4> rows;
-  rows[0] = d::computed_row({"ROE (TTM)", "Net income (TTM)", "Total equity", &P::net_income, &P::total_equity, false},
-                            quarters, annual, window);
+  rows[0] = d::computed_row(
+      {"ROE (TTM)", "Net income (TTM)", "Total equity", &P::net_income, &P::total_equity, false}, quarters,
+      annual, window);
   rows[1].label = "ROA";
   rows[1].now.value = return_on_assets;
   rows[1].snapshot = true;
-  rows[2] = d::computed_row({"FCF margin (TTM)", "FCF (TTM)", "Revenue (TTM)", &P::fcf, &P::revenue, true}, quarters,
-                            annual, window);
+  rows[2] = d::computed_row({"FCF margin (TTM)", "FCF (TTM)", "Revenue (TTM)", &P::fcf, &P::revenue, true},
+                            quarters, annual, window);
   rows[3] = d::computed_row(
-      {"Gross margin (TTM)", "Gross profit (TTM)", "Revenue (TTM)", &P::gross_profit, &P::revenue, true}, quarters,
-      annual, window);
+      {"Gross margin (TTM)", "Gross profit (TTM)", "Revenue (TTM)", &P::gross_profit, &P::revenue, true},
+      quarters, annual, window);
   return rows;
 }
 
