@@ -45,15 +45,16 @@ std::vector<FundamentalPeriod> periods() {
   std::vector<FundamentalPeriod> out;
   const unsigned months[] = {3, 6, 9, 12};
   const unsigned days[] = {31, 30, 30, 31};
-  const char* gross[] = {"44", "43.6", "43.1", "42.8", "42.9", "42.2", "41.9", "41.5", "41.2", "41.6",
+  const char* gross[] = {"44",   "43.6", "43.1", "42.8", "42.9", "42.2", "41.9", "41.5", "41.2", "41.6",
                          "41.3", "41",   "40.8", "41.1", "41.4", "41.2", "41",   "40.7", "40.9", "41.1"};
-  const char* net[] = {"8",  "6",  "3", "-2", "-4.5", "-1", "2", "4", "5.5", "6",
-                       "7",  "6.5", "8", "9",  "9.5",  "10", "9", "10.5", "11", "11.2"};
+  const char* net[] = {"8", "6",   "3", "-2", "-4.5", "-1", "2", "4",    "5.5", "6",
+                       "7", "6.5", "8", "9",  "9.5",  "10", "9", "10.5", "11",  "11.2"};
   for (int i = 0; i < 20; ++i) {
     FundamentalPeriod p;
     p.symbol = "DEMO";
     p.freq = core::PeriodFreq::Quarterly;
-    p.period_end = std::chrono::year(2020 + i / 4) / std::chrono::month(months[i % 4]) / std::chrono::day(days[i % 4]);
+    p.period_end =
+        std::chrono::year(2020 + i / 4) / std::chrono::month(months[i % 4]) / std::chrono::day(days[i % 4]);
     p.revenue = dec("1000");
     p.gross_profit = dec(gross[i]) * dec("10");
     p.operating_income = dec(std::to_string(150 + i * 4));
@@ -134,8 +135,8 @@ void margins_estimates_sheet(toolkit::View& page) {
                       margins_card(core::ValuationWindow::Y1, core::Cadence::Annual, true, nullptr)));
   auto* tip = panel(560);
   const auto rows = research::ratio_rows(kPeriods, kOverview.return_on_assets, core::ValuationWindow::Max);
-  tip->add(research::margins_card({kPeriods, &kOverview, core::ValuationWindow::Max, core::Cadence::Annual, false,
-                                   std::nullopt, nullptr}));
+  tip->add(research::margins_card({kPeriods, &kOverview, core::ValuationWindow::Max, core::Cadence::Annual,
+                                   false, std::nullopt, nullptr}));
   if (rows[0].now.derivation)
     tip->add(components::tooltip_card(app::components::derivation_card(*rows[0].now.derivation)));
   mrow->add(captioned(QStringLiteral("annual, All-time, ROE derivation"), tip));
@@ -177,8 +178,8 @@ void margins_estimates_sheet(toolkit::View& page) {
   erow->add(captioned(QStringLiteral("targets 150 / 150"), estimates_card(&kNoTarget, dec("187.2"), 460)));
   erow->add(captioned(QStringLiteral("narrow"), estimates_card(&kOverview, dec("275"), 400)));
   auto* narrow = panel(380);
-  narrow->add(research::margins_card({kPeriods, &kOverview, core::ValuationWindow::Y5, core::Cadence::Quarterly,
-                                      false, std::nullopt, nullptr}));
+  narrow->add(research::margins_card({kPeriods, &kOverview, core::ValuationWindow::Y5,
+                                      core::Cadence::Quarterly, false, std::nullopt, nullptr}));
   erow->add(captioned(QStringLiteral("margins, narrow"), narrow));
   estimates->add(erow);
   page.add(estimates);

@@ -21,6 +21,7 @@
 #include "app/ui/components/scatter_view.h"
 #include "app/ui/components/sparkline_view.h"
 #include "app/ui/tests/widget_suite.h"
+#include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/overlay_host.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/views/security/research/estimates_card_view.h"

@@ -22,7 +22,9 @@ namespace estimates_view_detail {
 using ui::toolkit::Axis;
 using ui::toolkit::View;
 
-View* empty_view() { return ui::toolkit::box(Axis::Row, [] { return theme::StyleRecord{}; }); }
+View* empty_view() {
+  return ui::toolkit::box(Axis::Row, [] { return theme::StyleRecord{}; });
+}
 
 View* end_labels(const std::string& left, QWidget* middle, const std::string& right,
                  std::function<theme::StyleRecord()> end_style) {
@@ -56,8 +58,9 @@ View* range_marker_bar(std::optional<double> tick, std::optional<double> dot) {
     return range_tick_style(tick, {width.get(), kRangeTrackTop});
   });
   tick_view->setObjectName(QStringLiteral("range-tick"));
-  View* dot_view =
-      ui::toolkit::box(Axis::Row, [width, dot] { return range_dot_style(dot, {width.get(), kRangeTrackTop}); });
+  View* dot_view = ui::toolkit::box(Axis::Row, [width, dot] {
+    return range_dot_style(dot, {width.get(), kRangeTrackTop});
+  });
   dot_view->setObjectName(QStringLiteral("range-dot"));
   bar->add(tick_view);
   bar->add(dot_view);
@@ -76,9 +79,8 @@ View* price_target_view(const std::optional<core::Decimal>& low, const std::opti
   View* stack = ui::toolkit::box(Axis::Column, [] { return stack_style(4); });
   stack->setObjectName(QStringLiteral("price-target"));
   stack->add(range_marker_bar(target->tick, target->dot));
-  QWidget* middle = target->mean ? static_cast<QWidget*>(ui::toolkit::label(*target->mean, [] {
-    return theme::caption_strong_primary_style();
-  }))
+  QWidget* middle = target->mean ? static_cast<QWidget*>(ui::toolkit::label(
+                                       *target->mean, [] { return theme::caption_strong_primary_style(); }))
                                  : d::empty_view();
   stack->add(d::end_labels(target->low, middle, target->high, range_end_label_style));
   return stack;
@@ -93,8 +95,8 @@ View* recommendation_view(const core::AnalystEstimates& estimates) {
   headline->add(r.consensus ? static_cast<QWidget*>(ui::toolkit::label(
                                   *r.consensus, [] { return theme::subtitle_title_primary_style(); }))
                             : d::empty_view());
-  headline->add(r.caption ? static_cast<QWidget*>(
-                                ui::toolkit::label(*r.caption, [] { return theme::caption_secondary_style(); }))
+  headline->add(r.caption ? static_cast<QWidget*>(ui::toolkit::label(
+                                *r.caption, [] { return theme::caption_secondary_style(); }))
                           : d::empty_view());
   // Keeps the two texts together at the start rather than spread over the row.
   headline->add(ui::toolkit::grow_spacer());
@@ -121,7 +123,8 @@ View* analyst_estimates_card(const EstimatesCardInput& input) {
   View* target = ui::toolkit::box(Axis::Column, [] { return stack_style(6); });
   target->add(price_target_view(e.target_low, e.target_mean, e.target_high, input.price, overview.currency));
   const std::string caption = price_target_caption(input.price, e.analyst_count, overview.currency);
-  if (!caption.empty()) target->add(ui::toolkit::label(caption, [] { return theme::caption_secondary_style(); }));
+  if (!caption.empty())
+    target->add(ui::toolkit::label(caption, [] { return theme::caption_secondary_style(); }));
   card->add(stat_tile_row("Price Target", target));
   card->add(stat_tile_row("Recommendation", recommendation_view(e)));
   card->add(stat_tile_row("Forward Estimates", d::forward_block(overview)));

@@ -17,7 +17,8 @@ struct EstimatesCardInput {
 };
 
 ui::toolkit::View* analyst_estimates_card(const EstimatesCardInput& input);
-ui::toolkit::View* price_target_view(const std::optional<core::Decimal>& low, const std::optional<core::Decimal>& mean,
+ui::toolkit::View* price_target_view(const std::optional<core::Decimal>& low,
+                                     const std::optional<core::Decimal>& mean,
                                      const std::optional<core::Decimal>& high,
                                      const std::optional<core::Decimal>& price, core::Currency currency);
 ui::toolkit::View* recommendation_view(const core::AnalystEstimates& estimates);

@@ -31,7 +31,8 @@ ui::toolkit::View* margins_card(const MarginsCardInput& input);
 
 // One margin's row: swatch, label, area sparkline, latest value and change, with its summary
 // as a tooltip after 220 ms or on a click.
-ui::toolkit::View* margin_history_row(std::string_view label, std::span<const core::growth::DatedValue> points,
+ui::toolkit::View* margin_history_row(std::string_view label,
+                                      std::span<const core::growth::DatedValue> points,
                                       core::theme::Color colour);
 
 }  // namespace vek::app::security::research
