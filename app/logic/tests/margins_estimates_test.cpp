@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "app/logic/views/security/research/estimates.h"
 #include "app/logic/views/security/research/margin_row.h"
 #include "app/logic/views/security/research/margins.h"
+#include "core/fundamentals/xbrl.h"
+#include "data/edgar/company_facts.h"
 
 namespace vek::app::security::research {
 namespace {
@@ -120,6 +124,31 @@ TEST(MarginSeries, SelectionCutOffAndTtm) {
   EXPECT_EQ(ttm[2].points.front().value, dec("0.1"));
   EXPECT_EQ(ttm[0].label, "Gross Margin");
   EXPECT_EQ(ttm[2].label, "Net Margin");
+}
+
+// The real filer's fiscal 2024 (ended 31 January 2024) against its reported figures: revenue
+// 2,806,489,000, gross profit 1,907,931,000, operating loss 1,094,773,000, net loss 836,097,000.
+TEST(MarginSeries, RealCompanyFactsMatchTheReportedFigures) {
+  std::ifstream in(std::string(VEK_TEST_DATA_DIR) + "/sec/companyfacts-CIK0001640147.json");
+  ASSERT_TRUE(in) << "fixture missing";
+  std::stringstream body;
+  body << in.rdbuf();
+  auto facts = data::edgar::read_company_facts(body.str());
+  ASSERT_TRUE(facts.ok());
+  const std::vector<FundamentalPeriod> periods =
+      core::xbrl::fundamental_periods("SNOW", data::edgar::index_company_facts(facts.value()));
+  const MarginSet margins = margin_series(periods, ValuationWindow::Max, Cadence::Annual);
+  const auto at = [&](size_t m) -> std::optional<Decimal> {
+    for (const core::growth::DatedValue& p : margins[m].points)
+      if (p.date == ymd(2024, 1, 31)) return p.value;
+    return std::nullopt;
+  };
+  const Decimal revenue = dec("2806489000");
+  EXPECT_EQ(at(0), dec("1907931000").checked_div(revenue));
+  EXPECT_EQ(at(1), dec("-1094773000").checked_div(revenue));
+  EXPECT_EQ(at(2), dec("-836097000").checked_div(revenue));
+  // Fiscal years end on 31 January: a year back from the last one keeps two of them.
+  EXPECT_EQ(margin_series(periods, ValuationWindow::Y1, Cadence::Annual)[0].points.size(), 2u);
 }
 
 TEST(MarginOverlay, NeedsTwoPointsInSomeMarginAndKeepsEveryMargin) {
