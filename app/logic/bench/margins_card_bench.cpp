@@ -30,7 +30,8 @@ std::vector<core::FundamentalPeriod> periods() {
     core::FundamentalPeriod q;
     q.symbol = "BENCH";
     q.freq = core::PeriodFreq::Quarterly;
-    q.period_end = std::chrono::year(1985 + i / 4) / std::chrono::month(months[i % 4]) / std::chrono::day(days[i % 4]);
+    q.period_end =
+        std::chrono::year(1985 + i / 4) / std::chrono::month(months[i % 4]) / std::chrono::day(days[i % 4]);
     q.revenue = Decimal(1000000 + i * 2500);
     q.gross_profit = Decimal(410000 + (i % 7) * 3000);
     q.operating_income = Decimal(150000 + (i % 11) * 2000);
@@ -53,9 +54,11 @@ void BM_MarginsCardTtm(benchmark::State& state) {
   const std::vector<core::FundamentalPeriod> all = periods();
   const std::optional<Decimal> roa = core::dec("0.081");
   for (auto _ : state) {
-    const research::MarginSet margins = research::margin_series(all, core::ValuationWindow::Max, core::Cadence::Ttm);
+    const research::MarginSet margins =
+        research::margin_series(all, core::ValuationWindow::Max, core::Cadence::Ttm);
     for (size_t i = 0; i < margins.size(); ++i)
-      benchmark::DoNotOptimize(research::margin_row(margins[i].label, margins[i].points, app::theme::series_color(i)));
+      benchmark::DoNotOptimize(
+          research::margin_row(margins[i].label, margins[i].points, app::theme::series_color(i)));
     benchmark::DoNotOptimize(research::overlay_chart(margins));
     benchmark::DoNotOptimize(research::ratio_table(research::ratio_rows(all, roa, core::ValuationWindow::Max),
                                                    core::ValuationWindow::Max, std::nullopt));
