@@ -153,7 +153,7 @@ const std::vector<Sheet>& sheets() {
       {"module-stack", QSize(3240, 1500), module_stack_sheet},
       {"chart-ranges", QSize(1300, 1500), chart_ranges_sheet},
       {"main-sidebar", QSize(222, 820), nullptr, main_sidebar_shot},
-      {"margins-estimates", QSize(2420, 2100), margins_estimates_sheet},
+      {"margins-estimates", QSize(2420, 1300), margins_estimates_sheet},
   };
   return all;
 }
