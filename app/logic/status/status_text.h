@@ -12,6 +12,7 @@
 #include "app/logic/activity/activity.h"
 #include "app/logic/state/view.h"
 #include "core/currency.h"
+#include "core/datetime.h"
 #include "core/fx_rates.h"
 #include "core/theme/token.h"
 
@@ -23,7 +24,8 @@ std::string sync_label(bool syncing, const std::optional<std::string>& last_sync
 struct SaveStatus {
   enum class Phase : uint8_t { Idle, Saving, Saved };
   Phase phase = Phase::Idle;
-  std::string detail;  // shown after "Saved · "
+  std::string detail;                       // shown after "Saved · "
+  std::optional<core::Instant> saved_at{};  // UTC, so the age is read against the UTC now
   friend bool operator==(const SaveStatus&, const SaveStatus&) = default;
 };
 

@@ -1,0 +1,270 @@
+// Note dates and saving: the fields-to-note rules, the editor's save routine with its dirty
+// flag, error line and 220 ms status, and the hand-over to the background save.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/tests/toast_fixture.h"
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/views/notes/note_commit.h"
+#include "app/logic/views/notes/note_dates.h"
+#include "data/clock.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::notes {
+namespace note_saving_test {
+
+using namespace std::chrono;
+using core::NoteLinkTarget;
+using Phase = status::SaveStatus::Phase;
+
+constexpr core::Date kToday{year{2024}, month{3}, day{5}};
+const core::Instant kNow = sys_days{kToday} + hours{12};
+
+core::UserEvent stored_note() {
+  auto made = core::UserEvent::create(core::UserEventId("ue-stored"), core::NoteScope::portfolio(), kToday,
+                                      std::nullopt, "Old", std::nullopt, std::nullopt,
+                                      sys_days{kToday} - days{30}, sys_days{kToday} - days{30});
+  return *made;
+}
+
+TEST(NoteDates, FieldsToNoteTable) {
+  struct Case {
+    const char* name;
+    NoteFields fields;
+    std::optional<std::string> message;  // none: a note
+    std::optional<core::Date> start, end;
+  };
+  auto f = [](std::string date, std::string end = {}, bool has_end = false) {
+    NoteFields n;
+    n.title = "T";
+    n.date_text = std::move(date);
+    n.end_date_text = std::move(end);
+    n.has_end_date = has_end;
+    return n;
+  };
+  const core::Date d0304{year{2024}, month{3}, day{4}};
+  NoteFields blank_title = f("2024-03-05");
+  blank_title.title = "   ";
+  NoteFields both_bad = f("nope", "nope", true);
+  both_bad.title = " ";
+  const std::string date_msg(kDateMessage);
+  const Case cases[] = {
+      {"today any case with blanks", f(" Today "), std::nullopt, kToday, std::nullopt},
+      {"tomorrow", f("tomorrow"), date_msg, {}, {}},
+      {"slashes", f("2024/03/05"), date_msg, {}, {}},
+      {"day first", f("05-03-2024"), date_msg, {}, {}},
+      {"no such day", f("2024-02-30"), date_msg, {}, {}},
+      {"short parts", f("2024-3-5"), date_msg, {}, {}},
+      {"trailing text", f("2024-03-05x"), date_msg, {}, {}},
+      {"end before start", f("2024-03-05", "2024-03-04", true), std::string(kEndBeforeStartMessage), {}, {}},
+      {"end before start, switch off", f("2024-03-05", "2024-03-04", false), std::nullopt, kToday,
+       std::nullopt},
+      {"blank end", f("2024-03-05", "   ", true), std::nullopt, kToday, std::nullopt},
+      {"bad end", f("2024-03-05", "soon", true), std::string(kEndDateMessage), {}, {}},
+      {"end equal start", f("2024-03-05", "today", true), std::nullopt, kToday, kToday},
+      {"end after start", f("2024-03-04", "2024-03-05", true), std::nullopt, d0304, kToday},
+      {"blank title", blank_title, std::string("event title must not be empty"), {}, {}},
+      {"date error before title error", both_bad, date_msg, {}, {}},
+  };
+  for (const Case& c : cases) {
+    const auto got = parse_date_range(c.fields, std::nullopt, kToday, kNow);
+    if (c.message) {
+      ASSERT_FALSE(got) << c.name;
+      EXPECT_EQ(got.error(), *c.message) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(got) << c.name << ": " << got.error();
+    EXPECT_EQ(got->event_date, *c.start) << c.name;
+    EXPECT_EQ(got->end_date, c.end) << c.name;
+  }
+}
+
+TEST(NoteDates, BodyScopeIdsAndTimes) {
+  NoteFields n;
+  n.title = "T";
+  n.date_text = "today";
+  n.body = " \n\t\n ";
+  auto a = parse_date_range(n, std::nullopt, kToday, kNow);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->body, std::nullopt);
+  EXPECT_TRUE(a->scope.is<core::NoteScope::Portfolio>());
+  EXPECT_TRUE(a->id.str().starts_with("ue-"));
+  EXPECT_EQ(a->created_at, kNow);
+  EXPECT_EQ(a->updated_at, kNow);
+  EXPECT_NE(parse_date_range(n, std::nullopt, kToday, kNow)->id, a->id);  // fresh each time
+
+  n.body = "  text kept as typed \n";
+  n.links = {NoteLinkTarget::tag(core::TagId("t")), NoteLinkTarget::security(core::SecurityId("AAPL"))};
+  auto b = parse_date_range(n, std::nullopt, kToday, kNow);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->body, n.body);
+  EXPECT_TRUE(b->scope.is<core::NoteScope::Portfolio>());  // only the first link counts
+
+  n.links = {NoteLinkTarget::account(core::AccountId("a")), NoteLinkTarget::account(core::AccountId("a"))};
+  const core::UserEvent old = stored_note();
+  auto c = parse_date_range(n, old, kToday, kNow);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->scope, core::NoteScope::account(core::AccountId("a")));
+  EXPECT_EQ(c->links.size(), 1u);
+  EXPECT_EQ(c->id, old.id);
+  EXPECT_EQ(c->created_at, old.created_at);
+  EXPECT_EQ(c->updated_at, kNow);
+
+  n.id = core::UserEventId("ue-given");
+  EXPECT_EQ(parse_date_range(n, old, kToday, kNow)->id, *n.id);
+
+  n.attachments = {{core::AttachmentId("att-1"), core::NoteAttachmentKind::Url, "  ", std::nullopt, kNow}};
+  auto d = parse_date_range(n, old, kToday, kNow);
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error(), "attachment target must not be empty");
+}
+
+// One editor's signals in a scope the test owns, with a fake scheduler and clock.
+struct NoteEditorSave : ::testing::Test {
+  void SetUp() override {
+    scope = reactive::Scope::root().child();
+    scope.run([&] {
+      ctx.note_id = core::UserEventId("ue-edit");
+      ctx.dirty = reactive::create_signal(false);
+      ctx.title = reactive::create_signal(std::string());
+      ctx.body = reactive::create_signal(std::string());
+      ctx.date_text = reactive::create_signal(std::string("2024-03-05"));
+      ctx.end_date_text = reactive::create_signal(std::string());
+      ctx.has_end_date = reactive::create_signal(false);
+      ctx.color = reactive::create_signal(std::optional<uint8_t>(5));
+      ctx.links = reactive::create_signal(std::vector<NoteLinkTarget>());
+      ctx.attachments = reactive::create_signal(std::vector<core::NoteAttachment>());
+      ctx.error = reactive::create_signal(std::optional<std::string>());
+      ctx.save_status = reactive::create_signal(status::SaveStatus{});
+    });
+    ctx.on_save = [this](core::UserEvent e) { saved.push_back(std::move(e)); };
+    ctx.scheduler = scheduler;
+    ctx.clock = clock;
+  }
+  void TearDown() override { scope.dispose(); }
+
+  reactive::Scope scope;
+  NoteSaveContext ctx;
+  std::vector<core::UserEvent> saved;
+  std::shared_ptr<testing::FakeScheduler> scheduler = std::make_shared<testing::FakeScheduler>();
+  std::shared_ptr<data::ManualClock> clock =
+      std::make_shared<data::ManualClock>(time_point_cast<system_clock::duration>(kNow));
+};
+
+TEST_F(NoteEditorSave, CommitTable) {
+  struct Case {
+    const char* name;
+    bool existing;
+    bool dirty;
+    bool force;
+    std::string title, body;
+    std::optional<std::string> stored_title;  // none: nothing handed over
+  };
+  const std::string long_title(130, 'x');
+  const Case cases[] = {
+      {"clean, unforced", true, false, false, "Kept", "", std::nullopt},
+      {"clean, forced", true, false, true, "Kept", "", "Kept"},
+      {"blank new note", false, true, true, "  ", " \n ", std::nullopt},
+      {"blank existing note", true, true, false, "", "  \n", "Untitled"},
+      {"heading with bold", false, true, false, "", "\n# Plan **Q3**\nprose after", "Plan Q3"},
+      {"empty link text", false, true, false, "", "\r\n[](https://x.example)\nprose after", "Untitled"},
+      {"typed title trimmed", false, true, false, "  Typed  ", "body", "Typed"},
+      {"130 characters", false, true, false, long_title, "", std::string(120, 'x')},
+  };
+  for (const Case& c : cases) {
+    saved.clear();
+    ctx.existing = c.existing;
+    ctx.dirty.set(c.dirty);
+    ctx.title.set(c.title);
+    ctx.body.set(c.body);
+    save_from_editor(ctx, c.force);
+    if (!c.stored_title) {
+      EXPECT_TRUE(saved.empty()) << c.name;
+    } else {
+      ASSERT_EQ(saved.size(), 1u) << c.name;
+      EXPECT_EQ(saved[0].title, *c.stored_title) << c.name;
+      EXPECT_EQ(saved[0].id, ctx.note_id) << c.name;
+      EXPECT_EQ(saved[0].color, std::optional<std::string>("blue")) << c.name;
+    }
+    EXPECT_FALSE(ctx.dirty.get_untracked()) << c.name;
+    EXPECT_EQ(ctx.title.get_untracked(), c.title) << c.name;  // the typed title is left alone
+  }
+}
+
+TEST_F(NoteEditorSave, FailureKeepsDirtyAndStatusThenSavingTurnsSaved) {
+  ctx.dirty.set(true);
+  ctx.title.set("Plan Q3");
+  ctx.date_text.set("2024-03-05");
+  ctx.end_date_text.set("2024-03-04");
+  ctx.has_end_date.set(true);
+  save_from_editor(ctx, false);
+  EXPECT_EQ(ctx.error.get_untracked(), std::optional<std::string>(std::string(kEndBeforeStartMessage)));
+  EXPECT_TRUE(ctx.dirty.get_untracked());
+  EXPECT_EQ(ctx.save_status->get_untracked().phase, Phase::Idle);
+  EXPECT_TRUE(saved.empty());
+  EXPECT_TRUE(scheduler->pending.empty());
+
+  ctx.end_date_text.set("2024-03-06");
+  save_from_editor(ctx, false);
+  EXPECT_EQ(ctx.error.get_untracked(), std::nullopt);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(ctx.save_status->get_untracked().phase, Phase::Saving);
+  ASSERT_EQ(scheduler->pending.size(), 1u);
+  EXPECT_EQ(scheduler->pending[0].delay, milliseconds(220));
+
+  clock->advance(milliseconds(220));
+  scheduler->fire();
+  const status::SaveStatus s = ctx.save_status->get_untracked();
+  EXPECT_EQ(s.phase, Phase::Saved);
+  EXPECT_EQ(s.detail, "Plan Q3.md");
+  EXPECT_EQ(s.saved_at, std::optional<core::Instant>(kNow + milliseconds(220)));  // UTC
+  EXPECT_EQ(status::saving_label(s), "Saved · Plan Q3.md");
+
+  // A status timer that outlives the page writes nothing.
+  ctx.dirty.set(true);
+  save_from_editor(ctx, false);
+  ctx.save_status->dispose();
+  EXPECT_TRUE(scheduler->fire());
+}
+
+TEST_F(NoteEditorSave, AutosaveHookRunsOnlyWhenOn) {
+  auto shared = std::make_shared<const NoteSaveContext>(ctx);
+  ctx.title.set("T");
+  ctx.dirty.set(true);
+  autosave_hook(shared, false)();
+  EXPECT_TRUE(saved.empty());
+  autosave_hook(shared, true)();
+  EXPECT_EQ(saved.size(), 1u);
+  autosave_hook(shared, true)();  // clean now
+  EXPECT_EQ(saved.size(), 1u);
+}
+
+TEST(NoteHandOver, WithoutASaverRaisesNotSaved) {
+  testing::drain_toasts();
+  NoteFields n;
+  n.title = "T";
+  n.date_text = "today";
+  const core::UserEvent note = *parse_date_range(n, std::nullopt, kToday, kNow);
+
+  EXPECT_FALSE(hand_over_note(nullptr, note));
+  auto toasts = testing::drain_toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].kind, toast::ToastKind::Error);
+  EXPECT_EQ(toasts[0].title, "Note not saved");
+  EXPECT_EQ(toasts[0].body, std::optional<std::string>("No data directory is available yet."));
+
+  std::vector<core::UserEvent> handed;
+  auto saver = std::make_shared<const std::function<void(const core::UserEvent&)>>(
+      [&](const core::UserEvent& e) { handed.push_back(e); });
+  EXPECT_TRUE(hand_over_note(saver, note));
+  EXPECT_EQ(handed, std::vector<core::UserEvent>{note});
+  EXPECT_TRUE(testing::drain_toasts().empty());
+}
+
+}  // namespace note_saving_test
+}  // namespace vek::app::notes
