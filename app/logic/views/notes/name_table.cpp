@@ -1,0 +1,20 @@
+#include "app/logic/views/notes/name_table.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace vek::app::notes {
+
+NameTable name_table(const reactive::Signal<std::vector<core::Account>>& accounts) {
+  NameTable table;
+  const auto list = accounts.try_get();
+  if (!list) return table;
+  for (const core::Account& a : *list) {
+    const std::string& id = a.id.str();
+    const bool seen = std::any_of(table.begin(), table.end(), [&](const auto& pair) { return pair.first == id; });
+    if (!seen) table.emplace_back(id, a.nickname.value_or(std::string()));
+  }
+  return table;
+}
+
+}  // namespace vek::app::notes

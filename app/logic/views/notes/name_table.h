@@ -1,0 +1,19 @@
+#pragma once
+// The id-to-name table that account link labels look names up in.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/records.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::notes {
+
+using NameTable = std::vector<std::pair<std::string, std::string>>;
+
+// (id, stored name) of each account in order, the first of each id kept (ids compared byte for
+// byte); empty when the signal is gone. A copy: later renames leave it as it is.
+NameTable name_table(const reactive::Signal<std::vector<core::Account>>& accounts);
+
+}  // namespace vek::app::notes
