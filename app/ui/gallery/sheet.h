@@ -327,4 +327,8 @@ void chart_ranges_sheet(toolkit::View& page);
 // The main sidebar's states in the real window, each the window's left strip.
 QImage main_sidebar_shot(QSize size, const std::string& theme);
 
+// A note's attachment chips and rows, the error line under them, and the delete control
+// closed and asking.
+void note_bits_sheet(toolkit::View& page);
+
 }  // namespace vek::app::ui::gallery

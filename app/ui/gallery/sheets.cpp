@@ -154,6 +154,7 @@ const std::vector<Sheet>& sheets() {
       {"chart-ranges", QSize(1300, 1500), chart_ranges_sheet},
       {"main-sidebar", QSize(222, 820), nullptr, main_sidebar_shot},
       {"margins-estimates", QSize(2420, 1300), margins_estimates_sheet},
+      {"note-bits", QSize(1000, 700), note_bits_sheet},
   };
   return all;
 }

@@ -1,0 +1,31 @@
+#pragma once
+// A note's attachments as the editor panel shows them (full-width rows) and as the
+// properties panel does (chips), each with its name to open it and "×" to remove it; the
+// lists keyed by attachment id, and the error line under them.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ui/toolkit/view.h"
+#include "core/note.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::ui::notes {
+
+using AttachmentList = reactive::Signal<std::vector<core::NoteAttachment>>;
+// Opens an attachment: whether it is a file, and its target.
+using OpenAttachment = std::function<void(bool is_file, const std::string& target)>;
+
+toolkit::View* attachment_chip(const core::NoteAttachment& attachment, AttachmentList list, OpenAttachment open);
+toolkit::View* attachment_row(const core::NoteAttachment& attachment, AttachmentList list, OpenAttachment open);
+
+// The chips in a wrapping row and the rows in a full-width column, one view per id.
+toolkit::View* attachment_chips(AttachmentList list, OpenAttachment open);
+toolkit::View* attachment_rows(AttachmentList list, OpenAttachment open);
+
+// The message under the attachments; hidden while there is none.
+toolkit::View* attachment_error_line(reactive::Signal<std::optional<std::string>> error);
+
+}  // namespace vek::app::ui::notes
