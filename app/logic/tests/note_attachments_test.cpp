@@ -48,7 +48,8 @@ class WaitingOpener final : public platform::Opener {
   // The next target opened on the background thread.
   std::optional<platform::OpenTarget> next() {
     std::unique_lock lock(mu);
-    if (!cv.wait_for(lock, std::chrono::seconds(10), [&] { return taken < opened.size(); })) return std::nullopt;
+    if (!cv.wait_for(lock, std::chrono::seconds(10), [&] { return taken < opened.size(); }))
+      return std::nullopt;
     return opened[taken++];
   }
   std::mutex mu;
@@ -241,7 +242,8 @@ TEST(NoteAttachments, OpeningStaysInsideTheVault) {
   EXPECT_EQ(opener->next(), (platform::OpenTarget{platform::TargetKind::Url, "HTTPS://Example.com/A"}));
 
   // No vault: a file opens nothing; the url that follows is the next thing opened.
-  open_attachment(opener, [] { return std::optional<fs::path>(); }, true, "a.pdf");
+  open_attachment(
+      opener, [] { return std::optional<fs::path>(); }, true, "a.pdf");
   open_attachment(opener, dir, false, "https://after.example");
   EXPECT_EQ(opener->next(), (platform::OpenTarget{platform::TargetKind::Url, "https://after.example"}));
 }
@@ -255,8 +257,9 @@ TEST(NoteAttachments, NameTableKeepsTheFirstOfEachId) {
       a.nickname = std::move(name);
       return a;
     };
-    auto accounts = reactive::create_signal(std::vector<core::Account>{
-        account("a", "Brokerage"), account("A", "Upper"), account("a", "Second"), account("e", std::nullopt)});
+    auto accounts = reactive::create_signal(
+        std::vector<core::Account>{account("a", "Brokerage"), account("A", "Upper"), account("a", "Second"),
+                                   account("e", std::nullopt)});
     const NameTable table = name_table(accounts);
     EXPECT_EQ(table, (NameTable{{"a", "Brokerage"}, {"A", "Upper"}, {"e", ""}}));
     accounts.update([](auto& list) { list[0].nickname = "Renamed"; });

@@ -155,7 +155,8 @@ std::optional<std::string> normalize_web_address(std::string_view typed) {
     const size_t scheme = lower.find("://") + 3;
     address = lower.substr(0, scheme) + std::string(text.substr(scheme));
   } else {
-    if (text.find("://") != std::string_view::npos || text.find('.') == std::string_view::npos) return std::nullopt;
+    if (text.find("://") != std::string_view::npos || text.find('.') == std::string_view::npos)
+      return std::nullopt;
     for (char c : text)
       if (!d::allowed_bare(c)) return std::nullopt;
     address = "https://" + std::string(text);
@@ -193,7 +194,8 @@ std::string_view attachment_badge(core::NoteAttachmentKind kind) {
   return kind == core::NoteAttachmentKind::File ? "FILE" : "URL";
 }
 
-void remove_attachment(const reactive::Signal<std::vector<core::NoteAttachment>>& list, const core::AttachmentId& id) {
+void remove_attachment(const reactive::Signal<std::vector<core::NoteAttachment>>& list,
+                       const core::AttachmentId& id) {
   list.try_update([&](std::vector<core::NoteAttachment>& items) {
     std::erase_if(items, [&](const core::NoteAttachment& a) { return a.id == id; });
   });

@@ -58,7 +58,8 @@ std::string attachment_display_name(const core::NoteAttachment& attachment);
 std::string_view attachment_glyph(core::NoteAttachmentKind kind);  // "▣" file, "▢" url
 std::string_view attachment_badge(core::NoteAttachmentKind kind);  // "FILE", "URL"
 // Drops every record with the id, the others kept in order.
-void remove_attachment(const reactive::Signal<std::vector<core::NoteAttachment>>& list, const core::AttachmentId& id);
+void remove_attachment(const reactive::Signal<std::vector<core::NoteAttachment>>& list,
+                       const core::AttachmentId& id);
 
 // A file target inside the vault: root, "." and ".." parts are dropped.
 std::filesystem::path vault_path(const std::filesystem::path& vault, std::string_view target);

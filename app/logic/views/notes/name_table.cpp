@@ -11,7 +11,8 @@ NameTable name_table(const reactive::Signal<std::vector<core::Account>>& account
   if (!list) return table;
   for (const core::Account& a : *list) {
     const std::string& id = a.id.str();
-    const bool seen = std::any_of(table.begin(), table.end(), [&](const auto& pair) { return pair.first == id; });
+    const bool seen =
+        std::any_of(table.begin(), table.end(), [&](const auto& pair) { return pair.first == id; });
     if (!seen) table.emplace_back(id, a.nickname.value_or(std::string()));
   }
   return table;

@@ -57,8 +57,7 @@ std::string title_to_store(std::string_view title, std::string_view body) {
 
 void stamp_message(const reactive::Signal<status::SaveStatus>& status, std::string text,
                    const data::Clock& clock) {
-  const core::Instant now =
-      std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
+  const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
   status.try_set({status::SaveStatus::Phase::Saved, std::move(text), now});
 }
 
@@ -100,10 +99,9 @@ void save_from_editor(const NoteSaveContext& ctx, bool force) {
     std::string label = core::note_file::file_name_for_title(built->title) + ".md";
     if (ctx.scheduler) {
       // Never cancelled: each save ends with its own "Saved".
-      ctx.scheduler->schedule_once(kSavedDelay,
-                                   [status = *ctx.save_status, label = std::move(label), clock] {
-                                     stamp_message(status, label, *clock);
-                                   });
+      ctx.scheduler->schedule_once(kSavedDelay, [status = *ctx.save_status, label = std::move(label), clock] {
+        stamp_message(status, label, *clock);
+      });
     }
   }
   if (ctx.on_save) ctx.on_save(std::move(*built));

@@ -26,8 +26,8 @@ inline constexpr std::string_view kNoDataDirBody = "No data directory is availab
 
 // One open note's editing state, shared by every trigger of its editor.
 struct NoteSaveContext {
-  core::UserEventId note_id;                // the stored note's, or minted when a new note opened
-  std::optional<core::UserEvent> stored;    // as opened; none for a new note
+  core::UserEventId note_id;              // the stored note's, or minted when a new note opened
+  std::optional<core::UserEvent> stored;  // as opened; none for a new note
   bool existing = false;
   reactive::Signal<bool> dirty;
   reactive::Signal<std::string> title;
