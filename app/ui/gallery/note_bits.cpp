@@ -18,8 +18,11 @@ std::vector<core::NoteAttachment> fixture() {
   return {
       {core::AttachmentId("att-1"), K::File, "attachments/ue-1/q3-review.pdf", std::nullopt, {}},
       {core::AttachmentId("att-2"), K::Url, "https://ir.example.com/annual/2024?tab=pdf", std::nullopt, {}},
-      {core::AttachmentId("att-3"), K::File, "attachments/ue-1/minutes.docx",
-       std::string("Board minutes of the annual general meeting, with the full voting results"), {}},
+      {core::AttachmentId("att-3"),
+       K::File,
+       "attachments/ue-1/minutes.docx",
+       std::string("Board minutes of the annual general meeting, with the full voting results"),
+       {}},
   };
 }
 
@@ -45,7 +48,8 @@ void note_bits_sheet(toolkit::View& page) {
     auto* chip_states = flow(40, 16, app::theme::AlignItems::Start);
     chip_states->add(captioned(QStringLiteral("file, url, long title (600 px)"),
                                fixed_width(notes::attachment_chips(list, open), 600)));
-    chip_states->add(captioned(QStringLiteral("wrapped (300 px)"), fixed_width(notes::attachment_chips(list, open), 300)));
+    chip_states->add(
+        captioned(QStringLiteral("wrapped (300 px)"), fixed_width(notes::attachment_chips(list, open), 300)));
     chips->add(chip_states);
     page.add(chips);
 
@@ -54,16 +58,20 @@ void note_bits_sheet(toolkit::View& page) {
     row_box->add(notes::attachment_rows(list, open));
     row_box->add(notes::attachment_error_line(reactive::create_signal(
         std::optional<std::string>("Enter a web address like example.com or https://example.com"))));
-    rows->add(captioned(QStringLiteral("file, url, long title, error line (420 px)"), fixed_width(row_box, 420)));
+    rows->add(
+        captioned(QStringLiteral("file, url, long title, error line (420 px)"), fixed_width(row_box, 420)));
     page.add(rows);
 
     auto* del = section(QStringLiteral("Delete control"));
     auto* states = flow(40, 16, app::theme::AlignItems::Center);
-    const auto on_delete = std::make_shared<const std::function<void(const std::string&)>>([](const std::string&) {});
-    states->add(captioned(QStringLiteral("closed"),
-                          notes::delete_note_control(true, reactive::create_signal(false), "ue-1", on_delete)));
-    states->add(captioned(QStringLiteral("confirming"),
-                          notes::delete_note_control(true, reactive::create_signal(true), "ue-1", on_delete)));
+    const auto on_delete =
+        std::make_shared<const std::function<void(const std::string&)>>([](const std::string&) {});
+    states->add(
+        captioned(QStringLiteral("closed"),
+                  notes::delete_note_control(true, reactive::create_signal(false), "ue-1", on_delete)));
+    states->add(
+        captioned(QStringLiteral("confirming"),
+                  notes::delete_note_control(true, reactive::create_signal(true), "ue-1", on_delete)));
     states->add(captioned(QStringLiteral("no callback (empty)"),
                           notes::delete_note_control(true, reactive::create_signal(true), "ue-1", nullptr)));
     del->add(states);

@@ -87,7 +87,8 @@ TEST_F(NoteBitsTest, DeleteAsksKeepsAndConfirmsOnce) {
 }
 
 TEST_F(NoteBitsTest, NoDeleteWithoutCallbackOrWhenDisabled) {
-  const auto on_delete = std::make_shared<const std::function<void(const std::string&)>>([](const std::string&) {});
+  const auto on_delete =
+      std::make_shared<const std::function<void(const std::string&)>>([](const std::string&) {});
   const auto confirming = scope.run([] { return reactive::create_signal(true); });
   show(scope.run([&] { return delete_note_control(false, confirming, "ue-7", on_delete); }));
   show(scope.run([&] { return delete_note_control(true, confirming, "ue-7", nullptr); }));
@@ -106,7 +107,8 @@ TEST_F(NoteBitsTest, RowsOpenByNameAndRemoveEveryRecordOfTheId) {
   });
   std::vector<std::pair<bool, std::string>> opened;
   show(scope.run([&] {
-    return attachment_rows(list, [&](bool is_file, const std::string& t) { opened.emplace_back(is_file, t); });
+    return attachment_rows(list,
+                           [&](bool is_file, const std::string& t) { opened.emplace_back(is_file, t); });
   }));
   ASSERT_NE(shown("FILE"), nullptr);
   ASSERT_NE(shown("Host.example"), nullptr);

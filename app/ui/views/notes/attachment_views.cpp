@@ -17,17 +17,18 @@ using toolkit::EventFlow;
 // The kind mark, the name that opens the attachment, and the "×" that removes it.
 toolkit::View* attachment_view(const core::NoteAttachment& a, AttachmentList list, OpenAttachment open,
                                bool row) {
-  auto* box = toolkit::box(toolkit::Axis::Row, row ? logic::attachment_row_style : logic::attachment_chip_style);
+  auto* box =
+      toolkit::box(toolkit::Axis::Row, row ? logic::attachment_row_style : logic::attachment_chip_style);
   box->add(row ? toolkit::label(logic::attachment_badge(a.kind), logic::attachment_row_badge_style)
                : toolkit::label(logic::attachment_glyph(a.kind), logic::attachment_chip_glyph_style));
 
   auto* name = toolkit::label(logic::attachment_display_name(a),
                               row ? logic::attachment_row_name_style : logic::attachment_chip_name_style);
-  name->set_on_click([open = std::move(open), is_file = a.kind == core::NoteAttachmentKind::File,
-                      target = a.target] {
-    if (open) open(is_file, target);
-    return EventFlow::Stop;
-  });
+  name->set_on_click(
+      [open = std::move(open), is_file = a.kind == core::NoteAttachmentKind::File, target = a.target] {
+        if (open) open(is_file, target);
+        return EventFlow::Stop;
+      });
   box->add(name);
 
   auto* remove = toolkit::label("\u00d7", logic::attachment_remove_style);
@@ -54,11 +55,13 @@ toolkit::View* attachment_list(AttachmentList list, OpenAttachment open, bool ro
 }  // namespace attachment_views_detail
 }  // namespace
 
-toolkit::View* attachment_chip(const core::NoteAttachment& attachment, AttachmentList list, OpenAttachment open) {
+toolkit::View* attachment_chip(const core::NoteAttachment& attachment, AttachmentList list,
+                               OpenAttachment open) {
   return attachment_views_detail::attachment_view(attachment, std::move(list), std::move(open), false);
 }
 
-toolkit::View* attachment_row(const core::NoteAttachment& attachment, AttachmentList list, OpenAttachment open) {
+toolkit::View* attachment_row(const core::NoteAttachment& attachment, AttachmentList list,
+                              OpenAttachment open) {
   return attachment_views_detail::attachment_view(attachment, std::move(list), std::move(open), true);
 }
 
@@ -72,7 +75,8 @@ toolkit::View* attachment_rows(AttachmentList list, OpenAttachment open) {
 
 toolkit::View* attachment_error_line(reactive::Signal<std::optional<std::string>> error) {
   auto* line = toolkit::label("", app::notes::attachment_error_style);
-  toolkit::bind_text(line, [error] { return error.try_get().value_or(std::nullopt).value_or(std::string()); });
+  toolkit::bind_text(line,
+                     [error] { return error.try_get().value_or(std::nullopt).value_or(std::string()); });
   toolkit::show_when(line, [error] { return error.try_get().value_or(std::nullopt).has_value(); });
   return line;
 }
