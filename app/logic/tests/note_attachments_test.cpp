@@ -175,7 +175,7 @@ TEST_F(NoteAttach, RefusalsLeaveTheListAlone) {
   EXPECT_EQ(error(), std::nullopt);
 }
 
-TEST(NoteAttachments, WebAddressTable) {
+TEST(NoteAttachmentTargets, WebAddressTable) {
   struct Case {
     const char* typed;
     std::optional<std::string> stored;  // none: the hint
@@ -215,14 +215,14 @@ TEST_F(NoteAttach, AddingAWebAddressClosesTheFieldARejectionKeepsIt) {
   EXPECT_EQ(error(), std::nullopt);
 }
 
-TEST(NoteAttachments, NumberedNames) {
+TEST(NoteAttachmentTargets, NumberedNames) {
   EXPECT_EQ(numbered_name("report.pdf", 2), "report-2.pdf");
   EXPECT_EQ(numbered_name("a.tar.gz", 3), "a.tar-3.gz");
   EXPECT_EQ(numbered_name(".env", 2), ".env-2");
   EXPECT_EQ(numbered_name("notes", 2), "notes-2");
 }
 
-TEST(NoteAttachments, OpeningStaysInsideTheVault) {
+TEST(NoteAttachmentTargets, OpeningStaysInsideTheVault) {
   const fs::path vault = "/home/me/notes";
   const std::vector<std::pair<std::string, fs::path>> cases = {
       {"attachments/note-a/report.pdf", vault / "attachments/note-a/report.pdf"},
@@ -248,7 +248,7 @@ TEST(NoteAttachments, OpeningStaysInsideTheVault) {
   EXPECT_EQ(opener->next(), (platform::OpenTarget{platform::TargetKind::Url, "https://after.example"}));
 }
 
-TEST(NoteAttachments, NameTableKeepsTheFirstOfEachId) {
+TEST(NoteAttachmentTargets, NameTableKeepsTheFirstOfEachId) {
   auto scope = reactive::Scope::root().child();
   scope.run([] {
     auto account = [](std::string id, std::optional<std::string> name) {
