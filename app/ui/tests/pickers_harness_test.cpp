@@ -172,7 +172,9 @@ TEST(PickersEndToEnd, AddingFromATagCardAndTaggingFromAHolding) {
 
   const Ended second = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
-    EXPECT_TRUE(is_member(app.state(), card_tag, added)) << "kept after a restart";
+    // The members come in with the deferred start-up's later reads.
+    EXPECT_TRUE(app.wait_until([&] { return is_member(app.state(), card_tag, added); }))
+        << "kept after a restart";
     EXPECT_FALSE(tag_named(app.state(), "Mega"));
   });
   EXPECT_TRUE(second.clean()) << second.error;
