@@ -46,7 +46,7 @@ ChartPaint paint_chart_area(ChartAreaState& state, const ChartSpec& spec, const 
 
 namespace line_chart {
 
-// What the hover reads of the spec: its series, bars, style and value kind.
+// What the hover reads of the chart description: its series, bars, style and value kind.
 HoverChart hover_chart(const ChartSpec& spec);
 
 // The empty text's lines centred in the whole view.

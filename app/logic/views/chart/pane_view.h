@@ -243,7 +243,7 @@ using RangeCallback = std::function<void(int64_t, core::TimeRange, bool)>;
 struct PaneViewState {
   size_t pane_index = 0;
   size_t pane_count = 1;
-  PaneBodyInputs body;  // the spec, sub-panes, legend and interaction the pane body fills
+  PaneBodyInputs body;  // the chart description, sub-panes, legend and interaction the pane body fills
   DrawingInteraction drawing;
   state::Signal<double> sub_pane_height;
   state::Signal<core::TimeRange> time_range;
