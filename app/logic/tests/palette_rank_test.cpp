@@ -565,5 +565,18 @@ TEST(PaletteSymbols, OnlyTheNewestOfEightJobsPublishes) {
   EXPECT_FALSE(main::drain_remote_search(*shared)) << "taken once";
 }
 
+// A job that passed its last look at the generation just before the window took a newer
+// query leaves an answer the newer query never asked for: the drain drops it.
+TEST(PaletteSymbols, AnAnswerLeftJustBeforeANewerQueryIsNotDelivered) {
+  auto shared = std::make_shared<main::RemoteSearchSlot>();
+  shared->generation = 3;
+  SymbolSearchServices services;
+  services.remote = std::make_shared<FakeRemote>();
+  main::run_remote_search(palette_search_job("q3", 3, services, shared, nullptr));
+  shared->generation.fetch_add(1);
+  EXPECT_FALSE(main::drain_remote_search(*shared));
+  EXPECT_FALSE(main::drain_remote_search(*shared)) << "and it is gone, not kept for later";
+}
+
 }  // namespace
 }  // namespace vek::app::palette

@@ -34,6 +34,7 @@ void run_remote_search(const RemoteSearchJob& job) {
   {
     std::lock_guard lock(job.slot->mu);
     job.slot->pending = std::move(outcome);
+    job.slot->pending_generation = job.generation;
   }
   if (job.waker) job.waker->wake();
 }
@@ -48,6 +49,7 @@ std::optional<RemoteSearchOutcome> drain_remote_search(RemoteSearchSlot& slot) {
   std::lock_guard lock(slot.mu);
   std::optional<RemoteSearchOutcome> taken = std::move(slot.pending);
   slot.pending.reset();
+  if (slot.pending_generation != slot.generation.load()) return std::nullopt;
   return taken;
 }
 

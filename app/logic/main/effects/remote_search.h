@@ -60,6 +60,9 @@ struct RemoteSearchSlot {
   std::atomic<uint64_t> generation{0};
   std::mutex mu;
   std::optional<RemoteSearchOutcome> pending;
+  // The generation of the job that left `pending`: a job may pass its last check just before
+  // the window bumps the generation, so the drain compares again.
+  uint64_t pending_generation = 0;
 };
 
 struct RemoteSearchJob {
@@ -83,7 +86,8 @@ void run_remote_search(const RemoteSearchJob& job);
 // Runs the job on the runtime's clock after the pause; nothing when the runtime is gone.
 void start_remote_search(const data::RuntimeHandle& runtime, RemoteSearchJob job);
 
-// The delivery effect's step: the outcome waiting in the slot, taken out (none: nothing).
+// The delivery effect's step: the outcome waiting in the slot, taken out (none: nothing, or
+// an outcome left by a job a newer query made stale, which is dropped).
 std::optional<RemoteSearchOutcome> drain_remote_search(RemoteSearchSlot& slot);
 
 }  // namespace vek::app::main
