@@ -25,7 +25,7 @@ namespace sync_section_test {
 
 using T = core::theme::ThemeToken;
 
-core::config::LayeredConfig user_layer(const std::string& toml) {
+core::config::LayeredConfig sync_user_layer(const std::string& toml) {
   core::config::LayeredConfig layers;
   if (auto u = core::config::parse_toml(toml); u.ok()) layers.user = *u;
   return layers;
@@ -189,8 +189,8 @@ TEST(SyncSection, SwitchValuesFallBackToTheirDefaults) {
        false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(auto_sync_on(user_layer(c.toml)), c.auto_sync) << c.toml;
-    EXPECT_EQ(skip_review_on(user_layer(c.toml)), c.skip) << c.toml;
+    EXPECT_EQ(auto_sync_on(sync_user_layer(c.toml)), c.auto_sync) << c.toml;
+    EXPECT_EQ(skip_review_on(sync_user_layer(c.toml)), c.skip) << c.toml;
   }
 }
 
