@@ -113,7 +113,7 @@ TEST_F(NeighbourHandlers, LinkPickerRowsAndThemeCards) {
               EventFlow::Stop);
     EXPECT_EQ(calls, (std::vector<std::string>{"choose t-9", "close"}));
 
-    auto highlighted = create_signal(std::optional<size_t>());
+    auto highlighted = create_signal(size_t{0});
     int writes = 0;
     reactive::create_effect([&] {
       (void)highlighted.get();

@@ -282,8 +282,11 @@ TEST(PaletteSteps, LinkTargetsLeaveOutTheNotesLinks) {
   w.notes[0].links = {core::NoteLink::security(core::SecurityId("AAPL"))};
   const PaletteStep step = ps_step(K{K::PickLinkTarget{}}, {V{V::Note{core::UserEventId("n1")}}});
   const auto labels = ps_labels(step_entries(step, "", w.ctx()));
-  EXPECT_EQ(labels, (std::vector<std::string>{"#growth", "#income", "#grit", "MSFT \u2014 Microsoft",
-                                              "NVDA \u2014 Nvidia"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Portfolio", "#growth", "#income", "#grit",
+                                              "MSFT \u2014 Microsoft", "NVDA \u2014 Nvidia"}));
+  // The note's matcher: plain substrings of names or ids, the portfolio only while it holds the text.
+  EXPECT_EQ(ps_labels(step_entries(step, "gr", w.ctx())), (std::vector<std::string>{"#growth", "#grit"}));
+  EXPECT_EQ(ps_labels(step_entries(step, "nvd", w.ctx())), std::vector<std::string>{"NVDA \u2014 Nvidia"});
 }
 
 // A window state, a palette session and a manual next turn.

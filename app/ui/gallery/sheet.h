@@ -331,4 +331,9 @@ QImage main_sidebar_shot(QSize size, const std::string& theme);
 // closed and asking.
 void note_bits_sheet(toolkit::View& page);
 
+// The link picker on the seeded M portfolio (empty query, narrowed with a remote hit, no
+// match, remote pending, highlight moved, the panel card), the link chips plain and accent,
+// and the suggestion row beside "+ File".
+void link_picker_sheet(toolkit::View& page);
+
 }  // namespace vek::app::ui::gallery

@@ -10,7 +10,7 @@ components::EventFlow link_row_click(const core::NoteLinkTarget& target,
   return components::EventFlow::Stop;
 }
 
-components::EventFlow link_row_hover(reactive::Signal<std::optional<size_t>> highlighted, size_t index) {
+components::EventFlow link_row_hover(reactive::Signal<size_t> highlighted, size_t index) {
   if (highlighted.get_untracked() != index) highlighted.set(index);
   return components::EventFlow::Continue;
 }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 
 #include "app/logic/components/handlers.h"
 #include "core/note.h"
@@ -17,6 +16,6 @@ components::EventFlow link_row_click(const core::NoteLinkTarget& target,
                                      const std::function<void(core::NoteLinkTarget)>& choose,
                                      const std::function<void()>& close);
 // The row becomes the highlighted one; nothing is written when it already is. Continues.
-components::EventFlow link_row_hover(reactive::Signal<std::optional<size_t>> highlighted, size_t index);
+components::EventFlow link_row_hover(reactive::Signal<size_t> highlighted, size_t index);
 
 }  // namespace vek::app::notes

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "app/logic/views/notes/link_labels.h"
 #include "core/datetime.h"
 #include "core/unicode.h"
 
@@ -107,31 +108,29 @@ PaletteResults pick_security(const K::PickSecurity& kind, std::string_view query
 }
 
 PaletteResults pick_note(std::string_view query, const StepContext& ctx) {
-  const std::string q = core::unicode::to_lower(query);
   std::vector<PaletteRow> rows;
-  for (const core::UserEvent& n : ctx.notes) {
-    const bool hit = q.empty() || core::unicode::to_lower(n.title).find(q) != std::string::npos ||
-                     (n.body && core::unicode::to_lower(*n.body).find(q) != std::string::npos);
-    if (hit) rows.push_back(choice(n.title, V{V::Note{n.id}}));
-  }
+  for (core::UserEvent& n : notes::filter_notes(ctx.notes, query))
+    rows.push_back(choice(std::move(n.title), V{V::Note{n.id}}));
   return finish_entries(std::move(rows));
 }
 
 PaletteResults pick_link_target(const PaletteStep& step, std::string_view query, const StepContext& ctx) {
   std::vector<core::NoteLink> existing;
   if (const core::UserEvent* note = first_note(step, ctx)) existing = note->effective_links();
-  std::vector<StepSecurity> pairs;
+  // (id, name) of each symbol once, the window's securities before the search's hits.
+  std::vector<notes::IdName> pairs;
   std::set<std::string> seen;
   for (const StepSecurity& s : ctx.securities)
-    if (!s.symbol.empty() && seen.insert(core::unicode::ascii_upper(s.symbol)).second) pairs.push_back(s);
+    if (!s.symbol.empty() && seen.insert(core::unicode::ascii_upper(s.symbol)).second)
+      pairs.emplace_back(s.id, s.name);
   for (const SymbolRow& hit : ctx.search_hits)
     if (!hit.symbol.empty() && seen.insert(core::unicode::ascii_upper(hit.symbol)).second)
-      pairs.push_back(
-          {hit.security_id.value_or(core::unicode::ascii_upper(hit.symbol)), hit.symbol, hit.name});
-  const auto candidates = ctx.link_candidates ? ctx.link_candidates(query, ctx.tags, pairs, existing)
-                                              : default_link_candidates(query, ctx.tags, pairs, existing);
+      pairs.emplace_back(hit.security_id.value_or(core::unicode::ascii_upper(hit.symbol)), hit.name);
   std::vector<PaletteRow> rows;
-  for (const LinkCandidate& c : candidates) rows.push_back(choice(c.label, V{V::LinkTarget{c.link}}));
+  for (notes::LinkCandidate& c : notes::match_link_candidates(query, ctx.tags, {}, pairs, existing)) {
+    std::string label = c.target.is<core::NoteLink::Tag>() ? "#" + c.label : std::move(c.label);
+    rows.push_back(choice(std::move(label), V{V::LinkTarget{std::move(c.target)}}));
+  }
   return finish_entries(std::move(rows));
 }
 
@@ -220,25 +219,6 @@ std::string indicator_text(const core::IndicatorInstance& instance) {
     first = false;
   }
   return out + ")";
-}
-
-std::vector<LinkCandidate> default_link_candidates(std::string_view query, std::span<const core::Tag> tags,
-                                                   std::span<const StepSecurity> securities,
-                                                   std::span<const core::NoteLink> existing) {
-  std::vector<LinkCandidate> out;
-  const auto linked = [&](const core::NoteLink& link) {
-    return std::find(existing.begin(), existing.end(), link) != existing.end();
-  };
-  for (const core::Tag& t : tags) {
-    core::NoteLink link = core::NoteLink::tag(t.id);
-    if (!linked(link) && score_entry(t.name, "", query)) out.push_back({"#" + t.name, std::move(link), true});
-  }
-  for (const StepSecurity& s : securities) {
-    core::NoteLink link = core::NoteLink::security(core::SecurityId(s.id));
-    if (!linked(link) && score_entry(s.symbol, s.name, query))
-      out.push_back({s.name.empty() ? s.symbol : s.symbol + " \u2014 " + s.name, std::move(link), false});
-  }
-  return out;
 }
 
 std::string_view drawing_key(core::Drawing::Kind kind) {

@@ -42,18 +42,6 @@ struct StepSecurity {
   std::string name;
 };
 
-// A link target as the link-target step offers it.
-struct LinkCandidate {
-  std::string label;
-  core::NoteLink link;
-  bool is_tag = false;
-};
-// The candidates for a note's new link: tags, then securities, that match the query and
-// that the note does not link yet.
-using LinkCandidateBuilder = std::function<std::vector<LinkCandidate>(
-    std::string_view query, std::span<const core::Tag> tags, std::span<const StepSecurity> securities,
-    std::span<const core::NoteLink> existing)>;
-
 // The chart's indicators as the pick-an-indicator step lists them.
 struct IndicatorChoice {
   core::IndicatorKind kind;
@@ -63,9 +51,6 @@ struct IndicatorChoice {
 std::span<const IndicatorChoice> indicator_choices();
 // "SMA (20)": how a pane's indicator reads in a list.
 std::string indicator_text(const core::IndicatorInstance& instance);
-std::vector<LinkCandidate> default_link_candidates(std::string_view query, std::span<const core::Tag> tags,
-                                                   std::span<const StepSecurity> securities,
-                                                   std::span<const core::NoteLink> existing);
 
 // What the rows of a step read; borrowed for one call.
 struct StepContext {
@@ -77,7 +62,6 @@ struct StepContext {
   std::span<const core::IndicatorInstance> pane_indicators;
   std::span<const core::Drawing> pane_drawings;
   core::EventVisibility pane_events;
-  LinkCandidateBuilder link_candidates;  // empty: default_link_candidates
 };
 
 // The rows of the step for the trimmed query, numbered.
