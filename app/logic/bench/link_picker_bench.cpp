@@ -51,7 +51,8 @@ struct LinkBed {
     }
     remote = {{"RMT1", "Remote one", "NMS", "EQUITY"}, {"RMT2", "Remote two", "NYQ", "EQUITY"}};
     // A name typed one letter a keystroke, then cleared.
-    const std::string typed = rows.empty() ? std::string("micro") : rows.front().name.value_or("micro").substr(0, 8);
+    const std::string typed =
+        rows.empty() ? std::string("micro") : rows.front().name.value_or("micro").substr(0, 8);
     for (size_t i = 1; i <= typed.size(); ++i) keys.push_back(typed.substr(0, i));
     keys.emplace_back();
   }

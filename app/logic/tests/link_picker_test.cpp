@@ -34,7 +34,8 @@ class FakeRemote final : public data::yahoo::SymbolSearchSource {
     limits.push_back(limit);
     if (during) during();
     if (fail) return vek::Err(data::DataError::other("yahoo symbol search: offline"));
-    return std::vector<data::yahoo::SymbolHit>{{" " + std::string(query) + "x ", "Remote " + std::string(query), "NMS", "EQUITY"}};
+    return std::vector<data::yahoo::SymbolHit>{
+        {" " + std::string(query) + "x ", "Remote " + std::string(query), "NMS", "EQUITY"}};
   }
   std::mutex mu;
   std::vector<std::string> asked;
@@ -70,8 +71,9 @@ struct PickerWorld {
     scope = reactive::Scope::root().child();
     scope.run([&] {
       inputs.tags = reactive::create_signal(std::vector<core::Tag>());
-      inputs.holding_rows = reactive::create_signal(std::vector<state::HoldingRow>{
-          holding("acct-1", "Brokerage", "MSFT", "Microsoft"), holding("acct-1", "Brokerage", "VTI", "Total")});
+      inputs.holding_rows = reactive::create_signal(
+          std::vector<state::HoldingRow>{holding("acct-1", "Brokerage", "MSFT", "Microsoft"),
+                                         holding("acct-1", "Brokerage", "VTI", "Total")});
       inputs.links = reactive::create_signal(std::vector<NoteLinkTarget>());
       picker = make_link_picker(inputs);
       reactive::create_effect([this] {
@@ -82,6 +84,9 @@ struct PickerWorld {
   }
   ~PickerWorld() {
     if (scope.is_alive()) scope.dispose();
+    // Jobs still waiting on the clock hold the cache, which holds the clock: let them end.
+    remote->during = nullptr;
+    clock->advance(main::kRemoteSearchPause);
     runtime_owner->shutdown();
   }
   void type(const std::string& text) { picker.search.query.set(text); }
@@ -109,7 +114,8 @@ struct PickerWorld {
 
 TEST(LinkPickerSearch, OneRequestPerPauseAndTheCacheAnswersAtOnce) {
   PickerWorld w;
-  EXPECT_EQ(w.shown(), (std::vector<std::string>{"Portfolio", "Brokerage", "MSFT \u2014 Microsoft", "VTI \u2014 Total"}))
+  EXPECT_EQ(w.shown(),
+            (std::vector<std::string>{"Portfolio", "Brokerage", "MSFT \u2014 Microsoft", "VTI \u2014 Total"}))
       << "computed when the picker is built";
   for (const char* q : {"n", "nv", "nvd"}) {
     w.type(q);

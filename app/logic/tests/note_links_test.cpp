@@ -48,16 +48,11 @@ TEST(NoteLinkLabels, EachKindByIdName) {
     std::string label;
   };
   const std::vector<Case> cases{
-      {sec("AAPL"), "AAPL"},  // its id, though a name may be known elsewhere
-      {acct("a1"), "Brokerage"},
-      {acct("A1"), "A1"},  // ids compare byte for byte
-      {acct("a2"), ""},    // a known account without a name
-      {acct("gone"), "gone"},
-      {acct(""), ""},
-      {tag("t1"), "Growth"},
-      {tag("t2"), ""},
-      {tag("t9"), "t9"},
-      {portfolio(), "Portfolio"},
+      {sec("AAPL"), "AAPL"},                          // its id, though a name may be known elsewhere
+      {acct("a1"), "Brokerage"}, {acct("A1"), "A1"},  // ids compare byte for byte
+      {acct("a2"), ""},                               // a known account without a name
+      {acct("gone"), "gone"},    {acct(""), ""},     {tag("t1"), "Growth"},
+      {tag("t2"), ""},           {tag("t9"), "t9"},  {portfolio(), "Portfolio"},
   };
   for (const Case& c : cases) EXPECT_EQ(link_label(c.link, tags, accounts), c.label) << link_key(c.link);
 }
@@ -85,8 +80,8 @@ TEST(NoteLinkCandidates, MatchingOrderAndLeftOutLinks) {
       {"\u00c9T\u00c9", {}, {"\u00e9t\u00e9 picks"}},  // an upper-case accented query
       {"   ",
        {portfolio(), acct("a1"), sec("MSFT")},
-       {"Growth", "\u00e9t\u00e9 picks", "Same id as an account", "IRA", "ACME \u2014 Acme Corporation", "ZZZ",
-        "GRO \u2014 Industrial Growth Fund"}},
+       {"Growth", "\u00e9t\u00e9 picks", "Same id as an account", "IRA", "ACME \u2014 Acme Corporation",
+        "ZZZ", "GRO \u2014 Industrial Growth Fund"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(labels(match_link_candidates(c.query, tags, accounts, securities, c.links)), c.labels)
@@ -137,15 +132,15 @@ state::HoldingRow holding(std::string account, std::string account_name, std::st
 
 TEST(NoteLinkCandidates, HoldingsAndRemoteHitsMakeTheLists) {
   const std::vector<state::HoldingRow> rows{
-      holding("b", "brokerage", "VTI", "Vanguard Total"),
-      holding("a", "Zeta IRA", "AAPL", "Apple Inc."),
-      holding("b", "renamed later", "AAPL", "Apple again"),
-      holding("c", "Brokerage", "MSFT", std::nullopt),
+      holding("b", "brokerage", "VTI", "Vanguard Total"),   holding("a", "Zeta IRA", "AAPL", "Apple Inc."),
+      holding("b", "renamed later", "AAPL", "Apple again"), holding("c", "Brokerage", "MSFT", std::nullopt),
       holding("z", "Cash only", "z:VALUE", "Cash only"),
   };
   const std::vector<state::RemoteQuote> remote{
-      {" nvda ", "Nvidia", "NMS", "EQUITY"}, {"aapl", "Apple (remote)", "NMS", "EQUITY"},
-      {"   ", "Blank", "", ""},             {"NVDA", "Nvidia twice", "", ""},
+      {" nvda ", "Nvidia", "NMS", "EQUITY"},
+      {"aapl", "Apple (remote)", "NMS", "EQUITY"},
+      {"   ", "Blank", "", ""},
+      {"NVDA", "Nvidia twice", "", ""},
       {"amd", "", "NMS", "EQUITY"},
   };
   const auto all = link_candidates("", {}, rows, remote, {});
@@ -158,13 +153,14 @@ TEST(NoteLinkCandidates, HoldingsAndRemoteHitsMakeTheLists) {
   EXPECT_EQ(all[8].target, sec("NVDA"));
 
   // Remote hits go through the query like held ones; present links stay out.
-  EXPECT_EQ(labels(link_candidates("vid", {}, rows, remote, {})), std::vector<std::string>{"NVDA \u2014 Nvidia"});
+  EXPECT_EQ(labels(link_candidates("vid", {}, rows, remote, {})),
+            std::vector<std::string>{"NVDA \u2014 Nvidia"});
   EXPECT_EQ(labels(link_candidates("a", {}, rows, remote, std::vector{portfolio(), sec("AAPL"), acct("b")})),
             (std::vector<std::string>{"Brokerage", "Cash only", "Zeta IRA", "VTI \u2014 Vanguard Total",
                                       "NVDA \u2014 Nvidia", "AMD"}));
 }
 
-struct Lists : ::testing::Test {
+struct NoteLinkLists : ::testing::Test {
   void SetUp() override {
     scope = reactive::Scope::root().child();
     scope.run([&] {
@@ -182,7 +178,7 @@ struct Lists : ::testing::Test {
   int notified = 0;
 };
 
-TEST_F(Lists, RemovingAndAddingLinks) {
+TEST_F(NoteLinkLists, RemovingAndAddingLinks) {
   links.set({tag("t1"), sec("t1"), portfolio(), tag("t1"), acct("a"), portfolio()});
   remove_link(links, tag("t1"));
   EXPECT_EQ(links.get_untracked(), (std::vector{sec("t1"), portfolio(), acct("a"), portfolio()}));
@@ -204,7 +200,7 @@ TEST_F(Lists, RemovingAndAddingLinks) {
   EXPECT_TRUE(unlinked_choices({{tag("t"), "Growth"}}, links).size() == 1);
 }
 
-TEST_F(Lists, SuggestionsLeaveAndReturnToTheirPlace) {
+TEST_F(NoteLinkLists, SuggestionsLeaveAndReturnToTheirPlace) {
   const std::vector<LinkSuggestion> suggestions{
       {portfolio(), "Portfolio"}, {sec("MSFT"), "MSFT"}, {tag("growth"), "Growth"}};
   std::vector<std::string> shown;
@@ -227,8 +223,9 @@ TEST_F(Lists, SuggestionsLeaveAndReturnToTheirPlace) {
   // Attachments go by id: an unknown id changes nothing.
   scope.run([] {
     using K = core::NoteAttachmentKind;
-    const std::vector<core::NoteAttachment> start{{core::AttachmentId("a1"), K::File, "x.pdf", std::nullopt, {}},
-                                                  {core::AttachmentId("a2"), K::Url, "https://e.com", {}, {}}};
+    const std::vector<core::NoteAttachment> start{
+        {core::AttachmentId("a1"), K::File, "x.pdf", std::nullopt, {}},
+        {core::AttachmentId("a2"), K::Url, "https://e.com", {}, {}}};
     auto list = reactive::create_signal(start);
     remove_attachment(list, core::AttachmentId("a3"));
     EXPECT_EQ(list.get_untracked(), start);
@@ -257,8 +254,8 @@ TEST(NoteHandlers, EscapeAndEnterKeys) {
   using components::EventFlow;
   using keymap::ToolkitKey;
   std::vector<std::string> calls;
-  const NoteKeyHandler both = escape_enter_keys([&] { calls.push_back("cancel"); },
-                                                [&] { calls.push_back("confirm"); });
+  const NoteKeyHandler both =
+      escape_enter_keys([&] { calls.push_back("cancel"); }, [&] { calls.push_back("confirm"); });
   struct Case {
     keymap::KeyPress press;
     EventFlow flow;
@@ -306,9 +303,14 @@ TEST(NoteHandlers, CalendarOpensOnTheNamedDay) {
     core::Date date;
   };
   const std::vector<Case> cases{
-      {"  Today ", today},       {"TODAY", today},           {"2023-11-05", 2023y / November / 5d},
-      {" 2024-02-29 ", 2024y / February / 29d},               {"2024-02-30", today},
-      {"", today},               {"2023-11-5", today},       {"yesterday", today},
+      {"  Today ", today},
+      {"TODAY", today},
+      {"2023-11-05", 2023y / November / 5d},
+      {" 2024-02-29 ", 2024y / February / 29d},
+      {"2024-02-30", today},
+      {"", today},
+      {"2023-11-5", today},
+      {"yesterday", today},
   };
   for (const Case& c : cases) EXPECT_EQ(calendar_date(c.text, today), c.date) << "'" << c.text << "'";
 }
@@ -340,8 +342,12 @@ TEST(NoteHandlers, WebLinksOpenOnlyWithALowerCaseScheme) {
     bool opened;
   };
   const std::vector<Case> cases{
-      {"HTTPS://example.com", false}, {"Http://example.com", false}, {"mailto:me@example.com", false},
-      {"example.com", false},         {"", false},                   {"https://example.com/a?b", true},
+      {"HTTPS://example.com", false},
+      {"Http://example.com", false},
+      {"mailto:me@example.com", false},
+      {"example.com", false},
+      {"", false},
+      {"https://example.com/a?b", true},
   };
   for (const Case& c : cases) EXPECT_EQ(open_web_link(opener, c.target), c.opened) << c.target;
   EXPECT_EQ(opener->next(), "https://example.com/a?b") << "only the lower-case address was handed over";

@@ -36,7 +36,8 @@ class StillScheduler final : public app::animation::Scheduler {
 // A remote service that is never reached: its job waits on a clock that does not move.
 class SilentRemote final : public data::yahoo::SymbolSearchSource {
  public:
-  vek::Result<std::vector<data::yahoo::SymbolHit>, data::DataError> search(std::string_view, size_t) override {
+  vek::Result<std::vector<data::yahoo::SymbolHit>, data::DataError> search(std::string_view,
+                                                                           size_t) override {
     return std::vector<data::yahoo::SymbolHit>{};
   }
 };
@@ -56,8 +57,8 @@ const MLists& m_lists() {
     for (const auto& s : p.securities) securities[s.id.str()] = &s;
     main::snapshot::QuotesById quotes;
     for (const auto& q : p.quotes) quotes[q.security_id.str()] = &q;
-    const auto valued =
-        main::snapshot::value_portfolio(accounts, p.holdings, securities, quotes, p.fx_rates(), core::Currency::USD);
+    const auto valued = main::snapshot::value_portfolio(accounts, p.holdings, securities, quotes,
+                                                        p.fx_rates(), core::Currency::USD);
     return MLists{p.tags, main::holding_rows(valued.positions), p.accounts};
   }();
   return lists;
@@ -66,7 +67,8 @@ const MLists& m_lists() {
 // A services bundle whose remote job is started and never answered.
 main::SymbolSearchServices pending_services() {
   static const auto clock = std::make_shared<data::ManualClock>();
-  static const std::unique_ptr<data::Runtime> runtime = std::move(data::Runtime::create({1, clock, nullptr}).value());
+  static const std::unique_ptr<data::Runtime> runtime =
+      std::move(data::Runtime::create({1, clock, nullptr}).value());
   main::SymbolSearchServices s;
   s.remote = std::make_shared<SilentRemote>();
   s.runtime = std::make_shared<data::RuntimeHandle>(runtime->handle());
@@ -150,10 +152,14 @@ void link_picker_sheet(toolkit::View& page) {
     page.add(pickers);
 
     const auto tags = reactive::create_signal(m.tags);
-    const auto accounts = reactive::create_signal(m.accounts);
+    // The seeded accounts carry no nicknames; the first is named as its holdings rows label it.
+    std::vector<core::Account> named = m.accounts;
+    for (const state::HoldingRow& r : m.rows)
+      if (!named.empty() && r.account_id == named.front().id.str()) named.front().nickname = r.account_label;
+    const auto accounts = reactive::create_signal(named);
     std::vector<NoteLinkTarget> list{NoteLinkTarget::portfolio()};
     if (!m.tags.empty()) list.push_back(NoteLinkTarget::tag(m.tags.front().id));
-    if (!m.accounts.empty()) list.push_back(NoteLinkTarget::account(m.accounts.front().id));
+    if (!named.empty()) list.push_back(NoteLinkTarget::account(named.front().id));
     list.push_back(NoteLinkTarget::security(core::SecurityId("MSFT")));
     list.push_back(NoteLinkTarget::account(core::AccountId("acct-without-a-name-in-the-collection")));
     list.push_back(NoteLinkTarget::tag(core::TagId("t-unknown")));
@@ -163,18 +169,19 @@ void link_picker_sheet(toolkit::View& page) {
     auto* chip_states = flow(40, 16, app::theme::AlignItems::Start);
     chip_states->add(captioned(QStringLiteral("plain: a note's links (360 px)"),
                                fixed_width(notes::link_chips(links, tags, accounts), 360)));
-    chip_states->add(captioned(
-        QStringLiteral("accent: the note list's filters (360 px)"),
-        fixed_width(notes::link_chips(links, tags, accounts, notes::LinkChipLook::Accent), 360)));
+    chip_states->add(
+        captioned(QStringLiteral("accent: the note list's filters (360 px)"),
+                  fixed_width(notes::link_chips(links, tags, accounts, notes::LinkChipLook::Accent), 360)));
     chips->add(chip_states);
     page.add(chips);
 
     auto* suggestions = section(QStringLiteral("Suggestions beside + File"));
     auto* suggestion_states = flow(40, 16, app::theme::AlignItems::Start);
-    std::vector<app::notes::LinkSuggestion> offered{{NoteLinkTarget::portfolio(), "Portfolio"},
-                                                    {NoteLinkTarget::security(core::SecurityId("MSFT")), "MSFT"},
-                                                    {NoteLinkTarget::security(core::SecurityId("NVDA")), "NVDA"},
-                                                    {NoteLinkTarget::tag(core::TagId("growth")), "Growth"}};
+    std::vector<app::notes::LinkSuggestion> offered{
+        {NoteLinkTarget::portfolio(), "Portfolio"},
+        {NoteLinkTarget::security(core::SecurityId("MSFT")), "MSFT"},
+        {NoteLinkTarget::security(core::SecurityId("NVDA")), "NVDA"},
+        {NoteLinkTarget::tag(core::TagId("growth")), "Growth"}};
     const auto some = reactive::create_signal(std::vector<NoteLinkTarget>{NoteLinkTarget::portfolio()});
     auto* row = new toolkit::View(toolkit::Axis::Row);
     StyleRecord gap;

@@ -155,7 +155,7 @@ const std::vector<Sheet>& sheets() {
       {"main-sidebar", QSize(222, 820), nullptr, main_sidebar_shot},
       {"margins-estimates", QSize(2420, 1300), margins_estimates_sheet},
       {"note-bits", QSize(1000, 700), note_bits_sheet},
-      {"link-picker", QSize(1100, 1100), link_picker_sheet},
+      {"link-picker", QSize(1100, 930), link_picker_sheet},
   };
   return all;
 }

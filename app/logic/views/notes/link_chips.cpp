@@ -14,7 +14,8 @@ void remove_link(const LinkList& links, const core::NoteLinkTarget& link) {
   links.try_update([&](std::vector<core::NoteLinkTarget>& list) { std::erase(list, link); });
 }
 
-std::vector<LinkSuggestion> unlinked_choices(const std::vector<LinkSuggestion>& suggestions, const LinkList& links) {
+std::vector<LinkSuggestion> unlinked_choices(const std::vector<LinkSuggestion>& suggestions,
+                                             const LinkList& links) {
   std::vector<LinkSuggestion> out;
   const auto keep = [&](const std::vector<core::NoteLinkTarget>& list) {
     for (const LinkSuggestion& s : suggestions)

@@ -28,7 +28,8 @@ void remove_link(const LinkList& links, const core::NoteLinkTarget& link);
 
 // Copies of the suggestions whose link the list does not hold, in the given order. Reads the
 // list tracked, so a reactive caller follows it; a list gone holds nothing.
-std::vector<LinkSuggestion> unlinked_choices(const std::vector<LinkSuggestion>& suggestions, const LinkList& links);
+std::vector<LinkSuggestion> unlinked_choices(const std::vector<LinkSuggestion>& suggestions,
+                                             const LinkList& links);
 
 // What keys a link in a keyed row: "tag:t1", "portfolio:".
 std::string link_key(const core::NoteLinkTarget& link);

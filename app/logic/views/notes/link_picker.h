@@ -40,7 +40,7 @@ struct LinkPickerInputs {
   std::function<void()> on_close;  // the popover's
   reactive::Signal<std::vector<core::Tag>> tags;
   reactive::Signal<std::vector<state::HoldingRow>> holding_rows;
-  LinkList links;  // the context's links, never offered again
+  LinkList links;                                   // the context's links, never offered again
   std::shared_ptr<animation::Scheduler> scheduler;  // the field's focus; none: the window's
 };
 

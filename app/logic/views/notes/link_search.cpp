@@ -44,7 +44,8 @@ std::vector<LinkCandidate> link_candidates(std::string_view query, std::span<con
   }
   std::vector<std::pair<std::string, size_t>> by_name;  // lower-cased name, place
   by_name.reserve(accounts.size());
-  for (size_t i = 0; i < accounts.size(); ++i) by_name.emplace_back(core::unicode::to_lower(accounts[i].second), i);
+  for (size_t i = 0; i < accounts.size(); ++i)
+    by_name.emplace_back(core::unicode::to_lower(accounts[i].second), i);
   std::stable_sort(by_name.begin(), by_name.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<IdName> sorted_accounts;

@@ -20,7 +20,8 @@ namespace vek::app::notes {
 
 inline constexpr size_t kLinkSearchLimit = 8;
 inline constexpr std::string_view kLinkSearchLogTarget = "vek::views::notes::link_picker";
-inline constexpr std::string_view kLinkSearchFailure = "link picker yahoo search failed; showing local matches only";
+inline constexpr std::string_view kLinkSearchFailure =
+    "link picker yahoo search failed; showing local matches only";
 
 // Accounts once each under their first row's name, sorted by lower-cased name; securities
 // once each by id, then the remote hits (symbol trimmed and upper-cased) whose symbol is new,

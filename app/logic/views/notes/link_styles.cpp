@@ -116,7 +116,8 @@ theme::StyleRecord link_mark_style(bool security) {
 
 theme::StyleRecord link_dot_style(core::theme::Color color) {
   sty::StyleRecord s;
-  s.width = sty::Length::px(9);
+  // The box's width holds its margins: 9 px drawn between 2 px on either side.
+  s.width = sty::Length::px(13);
   s.height = sty::Length::px(9);
   s.radius = 4.5;
   s.margin.left = 2;

@@ -40,7 +40,8 @@ toolkit::View* link_chips(app::notes::LinkList links, TagList tags, AccountList 
   return row;
 }
 
-toolkit::View* link_suggestion_chip(const app::notes::LinkSuggestion& suggestion, app::notes::LinkList links) {
+toolkit::View* link_suggestion_chip(const app::notes::LinkSuggestion& suggestion,
+                                    app::notes::LinkList links) {
   auto* chip = toolkit::label(suggestion.label, logic::suggestion_chip_style);
   chip->setObjectName(QStringLiteral("link-suggestion"));
   chip->set_on_click([links = std::move(links), link = suggestion.target] {
@@ -50,17 +51,20 @@ toolkit::View* link_suggestion_chip(const app::notes::LinkSuggestion& suggestion
   return chip;
 }
 
-toolkit::View* link_suggestion_chips(app::notes::LinkList links, std::vector<app::notes::LinkSuggestion> suggestions) {
-  auto* row = toolkit::box(toolkit::Axis::Flow, [] { return logic::link_chip_row_style(LinkChipLook::Plain); });
+toolkit::View* link_suggestion_chips(app::notes::LinkList links,
+                                     std::vector<app::notes::LinkSuggestion> suggestions) {
+  auto* row =
+      toolkit::box(toolkit::Axis::Flow, [] { return logic::link_chip_row_style(LinkChipLook::Plain); });
   toolkit::keyed_list<logic::LinkSuggestion, std::string>(
-      row, [links, suggestions = std::move(suggestions)] { return logic::unlinked_choices(suggestions, links); },
+      row,
+      [links, suggestions = std::move(suggestions)] { return logic::unlinked_choices(suggestions, links); },
       [](const logic::LinkSuggestion& s) { return logic::link_key(s.target); },
       [links](const logic::LinkSuggestion& s) -> QWidget* { return link_suggestion_chip(s, links); });
   return row;
 }
 
-toolkit::View* add_file_button(app::notes::AttachmentEdit edit, std::shared_ptr<platform::FileChooser> chooser,
-                               app::notes::VaultDir vault) {
+toolkit::View* add_file_button(app::notes::AttachmentEdit edit,
+                               std::shared_ptr<platform::FileChooser> chooser, app::notes::VaultDir vault) {
   auto* button = toolkit::label("+ File", logic::add_file_button_style);
   button->setObjectName(QStringLiteral("add-file"));
   button->set_on_click([edit = std::move(edit), chooser = std::move(chooser), vault = std::move(vault)] {

@@ -31,11 +31,12 @@ toolkit::View* link_chips(app::notes::LinkList links, TagList tags, AccountList 
 
 toolkit::View* link_suggestion_chip(const app::notes::LinkSuggestion& suggestion, app::notes::LinkList links);
 // The suggestions, fixed for the row's life, minus the links the list holds.
-toolkit::View* link_suggestion_chips(app::notes::LinkList links, std::vector<app::notes::LinkSuggestion> suggestions);
+toolkit::View* link_suggestion_chips(app::notes::LinkList links,
+                                     std::vector<app::notes::LinkSuggestion> suggestions);
 
 // "+ File": the file chooser, the copy into the note's folder and the new attachment (or the
 // error line); nothing without a chooser.
-toolkit::View* add_file_button(app::notes::AttachmentEdit edit, std::shared_ptr<platform::FileChooser> chooser,
-                               app::notes::VaultDir vault);
+toolkit::View* add_file_button(app::notes::AttachmentEdit edit,
+                               std::shared_ptr<platform::FileChooser> chooser, app::notes::VaultDir vault);
 
 }  // namespace vek::app::ui::notes

@@ -66,13 +66,15 @@ QWidget* kind_mark(const LinkCandidate& c, const logic::LinkPickerInputs& in) {
   if (const auto* tag = c.target.as<NoteLinkTarget::Tag>()) {
     return toolkit::box(toolkit::Axis::Row, [tags = in.tags, id = tag->id] {
       if (!tags.is_alive()) return logic::link_dot_style(logic::tag_dot_color({}, id));
-      return tags.with([&](const auto& list) { return logic::link_dot_style(logic::tag_dot_color(list, id)); });
+      return tags.with(
+          [&](const auto& list) { return logic::link_dot_style(logic::tag_dot_color(list, id)); });
     });
   }
   const std::string id = c.target.entity_id();
   return toolkit::box(toolkit::Axis::Row, [rows = in.holding_rows, id] {
     if (!rows.is_alive()) return logic::link_dot_style(logic::account_dot_color({}, id));
-    return rows.with([&](const auto& list) { return logic::link_dot_style(logic::account_dot_color(list, id)); });
+    return rows.with(
+        [&](const auto& list) { return logic::link_dot_style(logic::account_dot_color(list, id)); });
   });
 }
 
@@ -113,6 +115,7 @@ QWidget* results_area(const logic::LinkPicker& p, const logic::LinkPickerInputs&
 
   auto* area = toolkit::box(toolkit::Axis::Column, logic::link_picker_results_style);
   area->add(toolkit::fitting_scroll_area(column));
+  area->add(toolkit::grow_spacer());  // the rows start at the top of a taller box
   return area;
 }
 
@@ -137,6 +140,7 @@ LinkPickerView link_picker_view(app::notes::LinkPickerInputs inputs) {
     });
     body->add(field);
     body->add(results_area(p, inputs));
+    body->add(toolkit::grow_spacer());
 
     QPointer<QLineEdit> editor(field->editor());
     logic::schedule_field_focus(inputs.scheduler, [editor] {
@@ -158,7 +162,8 @@ QWidget* link_picker_card(app::notes::LinkPickerInputs inputs) {
 }
 
 LinkPickerSources link_picker_sources(const state::AppState& s) {
-  return LinkPickerSources{main::symbol_search_services(s), s.subject.tags, s.portfolio.holding_rows, nullptr};
+  return LinkPickerSources{main::symbol_search_services(s), s.subject.tags, s.portfolio.holding_rows,
+                           nullptr};
 }
 
 namespace {
