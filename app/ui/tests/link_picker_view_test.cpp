@@ -142,7 +142,11 @@ TEST_F(LinkPickerViewTest, RowsSurviveOnlyWithTheirKey) {
 }
 
 TEST_F(LinkPickerViewTest, FocusHoverKeysAndClicks) {
+  auto* elsewhere = new QLineEdit;  // holds the focus until the picker's timer fires
+  window->layout()->addWidget(elsewhere);
   const LinkPickerView v = show_picker();
+  elsewhere->setFocus();
+  QApplication::processEvents();
   auto* field = window->findChild<components::TextInput*>(QStringLiteral("link-picker-field"));
   ASSERT_NE(field, nullptr);
   ASSERT_EQ(scheduler->delays, std::vector<std::chrono::milliseconds>{app::notes::kFieldFocusDelay});
