@@ -1,5 +1,6 @@
 #include "app/logic/components/empty_state.h"
 
+#include "app/logic/keymap/shortcuts.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
 #include "app/logic/theme/text_styles.h"
@@ -57,6 +58,35 @@ theme::StyleRecord empty_state_link_style() {
   s.color = theme::color(t, T::TextAccent);
   s.cursor = theme::Cursor::Pointer;
   s.hover.edit().color = theme::color(t, T::BorderFocus);
+  return s;
+}
+
+std::optional<std::string> empty_state_hint(const EmptyStateAction& action) {
+  if (!action.shortcut || !action.keymap || !action.keymap->is_alive()) return std::nullopt;
+  const auto keymap = action.keymap->get();
+  if (!keymap) return std::nullopt;
+  return keymap::shortcut_for_action(*action.shortcut, keymap->bindings);
+}
+
+theme::StyleRecord empty_state_action_row_style() {
+  theme::StyleRecord s;
+  s.align_items = theme::AlignItems::Center;
+  s.column_gap = 8;
+  s.row_gap = 8;
+  return s;
+}
+
+theme::StyleRecord empty_state_hint_style(bool shown) {
+  using namespace empty_state_detail;
+  const core::theme::Theme t = theme::current();
+  theme::StyleRecord s;
+  s.font_size = theme::scaled_size(t, t.fonts.size_caption);
+  s.font_weight = t.fonts.weight_emphasis;
+  s.color = theme::color(t, T::TextSecondary);
+  s.background = theme::color(t, T::BgHover);
+  s.set_padding(6, 2);
+  s.radius = 4;
+  if (!shown) s.display = theme::Display::None;
   return s;
 }
 

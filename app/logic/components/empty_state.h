@@ -3,18 +3,31 @@
 // short explanation and up to two actions, a filled button and a link-styled text. Its box
 // is `empty_state_box_style` (popovers.h); the pieces' looks are here.
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/logic/components/handlers.h"
 #include "app/logic/theme/style_record.h"
+#include "core/keymap/keymap.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::components {
+
+using KeymapSignal = reactive::Signal<std::shared_ptr<const core::keymap::Keymap>>;
 
 struct EmptyStateAction {
   std::string label;
   Action on_click;
+  // The keymap action whose bound shortcut shows beside the label, and the keymap it is
+  // looked up in (the hint follows its changes); none: no hint.
+  std::optional<core::keymap::KeymapAction> shortcut{};
+  std::optional<KeymapSignal> keymap{};
 };
+
+// The hint's text: the action's bound shortcut in the keymap; none when unbound or when the
+// action carries no shortcut.
+std::optional<std::string> empty_state_hint(const EmptyStateAction& action);
 
 // What the panel shows; the texts are copied into it.
 struct EmptyStateSpec {
@@ -34,5 +47,10 @@ theme::StyleRecord empty_state_title_style();
 theme::StyleRecord empty_state_message_style();
 // Body size in TextAccent, BorderFocus under the pointer.
 theme::StyleRecord empty_state_link_style();
+// An action with its hint: a row, items centred, 8 apart.
+theme::StyleRecord empty_state_action_row_style();
+// Caption size, emphasis weight, TextSecondary on BgHover, padded 6 by 2, radius 4; out of
+// the layout while there is no shortcut to show.
+theme::StyleRecord empty_state_hint_style(bool shown);
 
 }  // namespace vek::app::components

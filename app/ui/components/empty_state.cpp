@@ -29,6 +29,24 @@ class Message final : public toolkit::TextLabel {
   }
 };
 
+// The action with its shortcut hint beside it; the bare action without a shortcut. The hint
+// follows the keymap: it leaves the layout while the action is unbound.
+QWidget* with_hint(QWidget* action_view, const EmptyStateAction& action) {
+  if (!action.shortcut || !action.keymap) return action_view;
+  auto* row = toolkit::box(toolkit::Axis::Row, app::components::empty_state_action_row_style);
+  row->setObjectName(QStringLiteral("empty-state-action"));
+  row->add(action_view);
+  auto* hint = new toolkit::TextLabel(QString());
+  hint->setObjectName(QStringLiteral("empty-state-hint"));
+  toolkit::bind(hint, [action] {
+    return app::components::empty_state_hint_style(app::components::empty_state_hint(action).has_value());
+  });
+  toolkit::bind_text(hint,
+                     [action] { return app::components::empty_state_hint(action).value_or(std::string()); });
+  row->add(hint);
+  return row;
+}
+
 }  // namespace empty_state_detail
 }  // namespace
 
@@ -57,19 +75,19 @@ toolkit::View* empty_state(EmptyStateSpec spec) {
   if (spec.primary) {
     ButtonSpec button_spec;
     button_spec.label = spec.primary->label;
-    button_spec.on_click = std::move(spec.primary->on_click);
+    button_spec.on_click = spec.primary->on_click;
     button_spec.variant = ButtonVariant::Primary;
     button_spec.size = ButtonSize::Medium;
-    panel->add(button(std::move(button_spec)));
+    panel->add(empty_state_detail::with_hint(button(std::move(button_spec)), *spec.primary));
   }
   if (spec.secondary) {
     auto* link = new toolkit::TextLabel(QString::fromStdString(spec.secondary->label));
     toolkit::bind(link, logic::empty_state_link_style);
-    link->set_on_click([run = std::move(spec.secondary->on_click)] {
+    link->set_on_click([run = spec.secondary->on_click] {
       if (run && *run) (*run)();
       return toolkit::EventFlow::Stop;
     });
-    panel->add(link);
+    panel->add(empty_state_detail::with_hint(link, *spec.secondary));
   }
   return panel;
 }

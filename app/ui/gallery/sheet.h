@@ -335,5 +335,8 @@ void note_bits_sheet(toolkit::View& page);
 // match, remote pending, highlight moved, the panel card), the link chips plain and accent,
 // and the suggestion row beside "+ File".
 void link_picker_sheet(toolkit::View& page);
+// The chart page over M workspaces: four panes, one, none, loading and failed panes, the
+// workspace menu over overflowing tabs, floating rail stubs, rails hidden, amounts hidden.
+void chart_page_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

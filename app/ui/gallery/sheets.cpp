@@ -156,6 +156,7 @@ const std::vector<Sheet>& sheets() {
       {"margins-estimates", QSize(2420, 1300), margins_estimates_sheet},
       {"note-bits", QSize(1000, 700), note_bits_sheet},
       {"link-picker", QSize(1100, 930), link_picker_sheet},
+      {"chart-page", QSize(2640, 4480), chart_page_sheet},
   };
   return all;
 }

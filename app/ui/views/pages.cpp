@@ -5,6 +5,7 @@
 #include "app/ui/views/accounts/accounts_page_view.h"
 #include "app/ui/views/accounts/holdings_page_view.h"
 #include "app/ui/views/allocation/page_view.h"
+#include "app/ui/views/chart/chart_page_view.h"
 #include "app/ui/views/import_review/import_review_page_view.h"
 #include "app/ui/views/import_review/review_dialogs_view.h"
 #include "app/ui/views/modules/security_stack_page.h"
@@ -37,6 +38,7 @@ frame::PageBuilders page_builders(const state::AppState& s) {
     page->add(modules::security_stack_page(s));
     return static_cast<QWidget*>(page);
   });
+  pages.set(state::View::Chart, [s] { return chart_shell::chart_page(s); });
   return pages;
 }
 

@@ -22,6 +22,7 @@
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/width_watch.h"
+#include "app/ui/views/chart/pane_splitter_view.h"
 
 namespace vek::app::ui::chart {
 
@@ -538,35 +539,9 @@ QWidget* pane_views(const app::chart::ChartPageState& page, const PaneViewContex
   toolkit::dyn_child(host, [page, ctx, key]() -> QWidget* {
     const auto [preset, panes] = key.get();
     const size_t n = cp::pane_view_count(preset, panes);
-    {
-      const auto gap = [] {
-        StyleRecord s;
-        s.row_gap = 4;
-        s.column_gap = 4;
-        s.width = app::theme::Length::percent(100);
-        s.flex_grow = 1;
-        s.min_height = app::theme::Length::px(0);
-        return s;
-      };
-      std::vector<QWidget*> views;
-      for (size_t i = 0; i < n; ++i) views.push_back(pane_view(i, n, page, ctx));
-      // The least form of the multi-pane host: side by side, stacked, or two rows of two.
-      using L = core::LayoutPreset;
-      const bool stacked = preset == L::TwoVertical;
-      auto* outer = toolkit::box(toolkit::Axis::Column, gap);
-      if (preset == L::TwoByTwo && n > 2) {
-        for (size_t r = 0; r < 2; ++r) {
-          auto* row = toolkit::box(toolkit::Axis::Row, gap);
-          for (size_t i = r * 2; i < std::min(n, r * 2 + 2); ++i) row->add(views[i]);
-          outer->add(row);
-        }
-        return outer;
-      }
-      auto* line = toolkit::box(stacked ? toolkit::Axis::Column : toolkit::Axis::Row, gap);
-      for (QWidget* w : views) line->add(w);
-      outer->add(line);
-      return outer;
-    }
+    std::vector<QWidget*> views;
+    for (size_t i = 0; i < n; ++i) views.push_back(pane_view(i, n, page, ctx));
+    return pane_splitter::pane_host(preset, std::move(views), page.workspace, ctx.set_splits);
   });
   return host;
 }

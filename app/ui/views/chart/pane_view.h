@@ -27,6 +27,8 @@ struct PaneViewContext {
   reactive::Signal<std::optional<app::state::WindowPoint>> context_menu_position;
   // The pane's drawings changed (a text annotation added): pane index and the new list.
   app::chart_pane::DrawingsChanged drawings_changed;
+  // A divider's drag ended: the workspace's new splits. Empty: they go nowhere.
+  std::function<void(const core::LayoutSplits&)> set_splits;
   // The empty state's actions; empty: not offered.
   std::function<void()> add_symbol;
   std::function<void()> open_workspace;
@@ -38,8 +40,8 @@ struct PaneViewContext {
 QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::ChartPageState& page,
                    const PaneViewContext& ctx, app::chart_pane::PaneViewState* state_out = nullptr);
 
-// The pane views of the workspace's layout, side by side or stacked as the preset places
-// them; rebuilt in a fresh scope only when (preset, pane count) changes.
+// The pane views of the workspace's layout in the multi-pane host; rebuilt in a fresh scope
+// only when (preset, pane count) changes.
 QWidget* pane_views(const app::chart::ChartPageState& page, const PaneViewContext& ctx);
 
 // One line of readouts: a swatch, a label and a value per entry; no room when empty.
