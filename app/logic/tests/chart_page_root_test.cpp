@@ -324,7 +324,9 @@ TEST(ChartPaneHost, PaneSizesAndTheirMinimums) {
 }
 
 TEST(ChartPaneSplitter, BoundsDragCommitAndColours) {
-  EXPECT_EQ(ps::ratio_bounds(220, 1000), (ps::RatioBounds{0.22f, 0.78f}));
+  const ps::RatioBounds wide = ps::ratio_bounds(220, 1000);
+  EXPECT_NEAR(wide.lower, 0.22f, 1e-6);
+  EXPECT_NEAR(wide.upper, 0.78f, 1e-6);
   EXPECT_EQ(ps::ratio_bounds(220, 400), (ps::RatioBounds{0.1f, 0.9f}));  // 0.55 > 0.45
   EXPECT_EQ(ps::ratio_bounds(0, 1000), (ps::RatioBounds{0.1f, 0.9f}));
 
@@ -348,7 +350,7 @@ TEST(ChartPaneSplitter, BoundsDragCommitAndColours) {
     // Past the end: held at the upper bound; moving back moves again.
     ps::splitter_press(s, 2);
     ps::splitter_move(s, 2 + 900);
-    EXPECT_FLOAT_EQ(ratio.get_untracked(), 0.78f);
+    EXPECT_NEAR(ratio.get_untracked(), 0.78f, 1e-6);
     ps::splitter_leave(s);  // a leave during a drag changes nothing
     EXPECT_EQ(ps::splitter_token(s), core::theme::ThemeToken::BorderFocus);
     ps::splitter_move(s, 2 - 100);

@@ -17,6 +17,7 @@
 #include "app/ui/tests/offscreen_app.h"
 #include "app/ui/views/chart/chart_page_view.h"
 #include "bench/portfolio.h"
+#include "core/chart/chart_bar.h"
 #include "reactive/reactive.h"
 
 namespace {

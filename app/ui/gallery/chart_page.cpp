@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/theme/colors.h"
 #include "app/logic/views/chart/page_state.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/toolkit/bindings.h"
 #include "app/ui/views/chart/chart_page_view.h"
 #include "bench/portfolio.h"
+#include "core/chart/chart_bar.h"
 
 namespace vek::app::ui::gallery {
 

@@ -12,6 +12,7 @@
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/chart/page_state.h"
 #include "app/ui/tests/widget_suite.h"
+#include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/view.h"
 #include "app/ui/views/chart/chart_page_view.h"
 #include "app/ui/views/chart/pane_splitter_view.h"
@@ -118,6 +119,42 @@ TEST_F(ChartPageViews, ThePageShowsPanesAnEmptyChartAndNarrowStubs) {
   EXPECT_TRUE(root->findChild<QWidget*>(QStringLiteral("drawing-rail-stub")));
   EXPECT_TRUE(root->findChild<QWidget*>(QStringLiteral("tool-rail-stub")));
   EXPECT_FALSE(root->findChild<QWidget*>(QStringLiteral("drawing-rail")));
+}
+
+TEST_F(ChartPageViews, TheEmptyChartsHintsFollowTheKeymapAndItsButtonAddsOnce) {
+  using core::keymap::KeymapAction;
+  app::components::KeymapSignal keymap;
+  int added = 0, opened = 0;
+  scope.run([&] { keymap = reactive::create_signal(std::make_shared<const core::keymap::Keymap>()); });
+  QWidget* panel = show(scope.run([&] {
+    return chart_shell::empty_chart(
+        keymap, [&] { ++added; }, [&] { ++opened; });
+  }),
+                        {700, 500});
+  auto hints = panel->findChildren<toolkit::TextLabel*>(QStringLiteral("empty-state-hint"));
+  ASSERT_EQ(hints.size(), 2u);
+  for (auto* h : hints) EXPECT_TRUE(h->isHidden());
+
+  // Binding the action shows its hint without a rebuild.
+  auto bound = std::make_shared<core::keymap::Keymap>();
+  core::keymap::KeyChord chord{core::keymap::Key::character(U'a')};
+  chord.ctrl = true;
+  bound->bindings.push_back(
+      {{chord}, core::keymap::KeyContext::global(), KeymapAction::plain(KeymapAction::Kind::ChartAddSymbol)});
+  keymap.set(bound);
+  QApplication::processEvents();
+  EXPECT_EQ(panel->findChildren<toolkit::TextLabel*>(QStringLiteral("empty-state-hint")), hints);
+  EXPECT_FALSE(hints[0]->isHidden());
+  EXPECT_FALSE(hints[0]->text().isEmpty());
+  EXPECT_TRUE(hints[1]->isHidden());
+
+  for (auto* l : panel->findChildren<toolkit::TextLabel*>())
+    if (l->text() == QStringLiteral("Add symbol")) {
+      QTest::mouseClick(l, Qt::LeftButton);
+      break;
+    }
+  EXPECT_EQ(added, 1);
+  EXPECT_EQ(opened, 0);
 }
 
 }  // namespace

@@ -162,6 +162,7 @@ QWidget* tab_strip(const Page& p) {
   options.flags.closable = true;
   options.flags.renamable = true;
   options.flags.reorderable = true;
+  options.flags.no_shrink = true;  // the row scrolls and the overflow menu lists the rest
   options.show_add = true;
 
   // Rebuilt on the items, the shown workspace and the tab being renamed.
@@ -316,6 +317,10 @@ void rail_items(const Page& p, const RailSpec& spec, View* group) {
           if (set) set(preset);
         },
         "rail-layout"));
+  // Saving to a file asks the exporter; without one the button is not offered.
+  if (const auto& exporter = p.s.shared->callbacks.jobs.export_workspace; exporter && *exporter)
+    group->add(
+        rail_button("⤓", "Save workspace to file", nullptr, p.callbacks.export_workspace, "rail-export"));
 }
 
 StyleRecord rail_divider_style() {

@@ -45,22 +45,19 @@ void PaneSplitter::paintEvent(QPaintEvent*) {
 }
 
 void PaneSplitter::mousePressEvent(QMouseEvent* event) {
-  // Qt keeps sending moves and the release to the pressed widget, inside it or not.
+  // Accepted, so Qt keeps sending moves and the release here, inside the divider or not.
   if (event->button() == Qt::LeftButton) ps::splitter_press(state_, along(event));
   update();
-  event->ignore();
 }
 
 void PaneSplitter::mouseMoveEvent(QMouseEvent* event) {
   ps::splitter_move(state_, along(event));
   update();
-  event->ignore();
 }
 
 void PaneSplitter::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) ps::splitter_release(state_);
   update();
-  event->ignore();
 }
 
 void PaneSplitter::leaveEvent(QEvent* event) {
