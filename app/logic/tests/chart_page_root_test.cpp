@@ -234,6 +234,16 @@ TEST_F(ChartPageSync, SwitchingAwayAndBackRestoresTheSelectionAndTheRange) {
   EXPECT_NE(ctx.page.events.get_untracked(), before);
 }
 
+TEST_F(ChartPageSync, AChangeMadeRightAfterASwitchIsWhatTheSwitchShows) {
+  install();
+  seed(1, "ws-2");  // the switch: its copy lands 1 ms later
+  edit([](core::ChartWorkspace& w) { w.layout = LayoutPreset::TwoHorizontal; }, "ws-2");
+  while (scheduler->fire()) {}
+  ASSERT_TRUE(ctx.page.workspace.get_untracked());
+  EXPECT_EQ(ctx.page.workspace.get_untracked()->id.str(), "ws-2");
+  EXPECT_EQ(ctx.page.workspace.get_untracked()->layout, LayoutPreset::TwoHorizontal);
+}
+
 TEST_F(ChartPageSync, APendingPaneJoinsTheShownWorkspaceAndGrowsTheLayout) {
   seed(1, "ws-3");
   core::Pane extra;
@@ -288,13 +298,24 @@ TEST(ChartPaneHost, RatiosFollowTheStoredSplitsWithinBounds) {
       (void)r[0].get();
       ++writes;
     });
-    r[0].set(0.4f);
-    // Within an epsilon of what the drag left: the live ratio is not touched.
-    ps::sync_ratios(with_splits({0.4f + 5e-8f, std::nullopt, std::nullopt}), r);
+    std::optional<std::array<float, 3>> last;
+    ps::sync_ratios(with_splits({}), r, last);  // the first run: already in the middle
+    EXPECT_EQ(writes, 1);
+    r[0].set(0.4f);  // a drag under way
+    // The same splits again (the workspace rewritten): the dragged ratio stays.
+    ps::sync_ratios(with_splits({}), r, last);
+    EXPECT_FLOAT_EQ(r[0].get_untracked(), 0.4f);
+    // Stored within an epsilon of what the drag left: the live ratio is not touched.
+    ps::sync_ratios(with_splits({0.4f + 5e-8f, std::nullopt, std::nullopt}), r, last);
     EXPECT_EQ(writes, 2);
-    ps::sync_ratios(with_splits({0.6f, std::nullopt, std::nullopt}), r);
+    ps::sync_ratios(with_splits({0.6f, std::nullopt, std::nullopt}), r, last);
     EXPECT_EQ(writes, 3);
     EXPECT_FLOAT_EQ(r[0].get_untracked(), 0.6f);
+    // A rebuilt host starts from the stored splits.
+    std::optional<std::array<float, 3>> fresh;
+    r[1].set(0.2f);
+    ps::sync_ratios(with_splits({0.6f, std::nullopt, std::nullopt}), r, fresh);
+    EXPECT_FLOAT_EQ(r[1].get_untracked(), 0.5f);
   });
   scope.dispose();
 }

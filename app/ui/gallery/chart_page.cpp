@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/main/workers/value_series.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/views/chart/page_state.h"
 #include "app/ui/gallery/sheet.h"
@@ -47,6 +48,13 @@ const PageData& page_data() {
       out.cache[{state::SeriesKind::Security, sec.id.str()}] = std::move(c);
       out.tickers.push_back(*sec.ticker);
     }
+    const main::TwrSeries series =
+        main::total_twr_series(gen.holdings, gen.transactions, gen.security_map(),
+                               core::valuation::series_map(gen.bars), gen.fx_rates(), core::Currency::USD);
+    state::CachedSeries total;
+    for (const main::SeriesPoint& p : series.value_points)
+      total.points.push_back({static_cast<int64_t>(p.x), p.y});
+    out.cache[{state::SeriesKind::Total, {}}] = std::move(total);
     return out;
   }();
   return d;
@@ -119,6 +127,8 @@ QWidget* build(const Case& c) {
     if (sec.ticker && c.failed.count(*sec.ticker)) failed.insert(sec.id.str());
   }
   s->history.loading.set(loading);
+  // Given up on: no history found, and the store marks them unavailable.
+  s->history.no_history.set(failed);
   s->history.unavailable.set(failed);
   s->prefs.hide_amounts.set(c.hide_amounts);
   s->chart.focus_mode.set(c.rails_hidden);

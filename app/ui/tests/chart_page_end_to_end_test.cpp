@@ -13,7 +13,6 @@
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 #include "app/ui/toolkit/text_label.h"
-#include "app/ui/views/chart/pane_splitter_view.h"
 
 namespace vek::app::testing {
 namespace {
@@ -84,16 +83,17 @@ TEST(ChartPageEndToEnd, TabsLayoutSplitAndSelectionAsANewUserUsesThem) {
             auto* divider = static_cast<QWidget*>(shown_child(window, QStringLiteral("pane-splitter")));
             const QPoint at(2, 100);
             const int x0 = divider->mapTo(&window, QPoint(0, 0)).x();
-            QTest::mousePress(divider, Qt::LeftButton, Qt::NoModifier, at);
-            QMouseEvent move(QEvent::MouseMove, QPointF(at.x() + 100, at.y()),
-                             divider->mapToGlobal(QPointF(at.x() + 100, at.y())), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(divider, &move);
+            // Sent to the divider as the window does while the divider holds the pointer.
+            const auto send = [divider](QEvent::Type type, QPointF local, Qt::MouseButtons held) {
+              QMouseEvent e(type, local, divider->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
+              QApplication::sendEvent(divider, &e);
+            };
+            send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+            send(QEvent::MouseMove, QPointF(at.x() + 100, at.y()), Qt::LeftButton);
             QApplication::processEvents();
             const int moved = divider->mapTo(&window, QPoint(0, 0)).x() - x0;
             EXPECT_GT(moved, 50);
-            QTest::mouseRelease(divider, Qt::LeftButton, Qt::NoModifier,
-                                QPoint(at.x() + 100 - moved, at.y()));
+            send(QEvent::MouseButtonRelease, QPointF(at.x() + 100 - moved, at.y()), Qt::NoButton);
             ASSERT_TRUE(app.wait_until([&] {
               const auto ws = shown_workspace(s);
               return ws && ws->splits.vertical && *ws->splits.vertical > 0.55f;

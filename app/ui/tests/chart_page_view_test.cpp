@@ -107,6 +107,21 @@ TEST_F(ChartPageViews, ThePageShowsPanesAnEmptyChartAndNarrowStubs) {
   EXPECT_TRUE(root->findChild<QWidget*>(QStringLiteral("drawing-rail")));
   EXPECT_TRUE(root->findChild<QWidget*>(QStringLiteral("tool-rail")));
 
+  // A drag of the page's divider lands in the workspace's splits.
+  auto* divider = root->findChild<pane_splitter::PaneSplitter*>(QStringLiteral("pane-splitter"));
+  ASSERT_TRUE(divider);
+  const auto send = [divider](QEvent::Type type, QPointF local, Qt::MouseButtons held) {
+    QMouseEvent e(type, local, divider->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(divider, &e);
+  };
+  send(QEvent::MouseButtonPress, {2, 50}, Qt::LeftButton);
+  send(QEvent::MouseMove, {102, 50}, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, {2, 50}, Qt::NoButton);
+  settle();
+  const auto stored = app_state->chart.workspaces.get_untracked().at(ws.id).splits.vertical;
+  ASSERT_TRUE(stored);
+  EXPECT_GT(*stored, 0.55f);
+
   // An id that is not loaded: the empty chart, and no tool rail.
   app_state->chart.current_workspace.set(core::WorkspaceId("ws-gone"));
   settle();

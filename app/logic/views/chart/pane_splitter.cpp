@@ -20,12 +20,16 @@ std::array<float, 3> ratio_targets(const std::optional<core::ChartWorkspace>& wo
 }
 
 void sync_ratios(const std::optional<core::ChartWorkspace>& workspace,
-                 const std::array<reactive::Signal<float>, 3>& ratios) {
+                 const std::array<reactive::Signal<float>, 3>& ratios,
+                 std::optional<std::array<float, 3>>& last) {
   for (const auto& r : ratios)
     if (!r.is_alive()) return;
   const std::array<float, 3> targets = ratio_targets(workspace);
-  for (size_t i = 0; i < 3; ++i)
+  for (size_t i = 0; i < 3; ++i) {
+    if (last && (*last)[i] == targets[i]) continue;
     if (std::fabs(targets[i] - ratios[i].get_untracked()) > kEpsilon) ratios[i].set(targets[i]);
+  }
+  last = targets;
 }
 
 core::LayoutSplits committed_splits(const std::optional<core::ChartWorkspace>& workspace, SplitField field,

@@ -33,9 +33,12 @@ enum class SplitField : uint8_t { Vertical, Horizontal, RightHorizontal };
 // The live ratios: vertical, horizontal and the right column's, from the workspace's splits
 // (0.5 where absent or without a workspace), clamped to 0.1..0.9.
 std::array<float, 3> ratio_targets(const std::optional<core::ChartWorkspace>& workspace);
-// Writes each ratio only when its target is more than one epsilon away.
+// Writes each ratio whose target moved since the last run (`last`; none: the first run) and
+// is more than one epsilon away, so a workspace rewritten with the same splits (its copy
+// refreshed, another field changed) leaves a ratio being dragged alone.
 void sync_ratios(const std::optional<core::ChartWorkspace>& workspace,
-                 const std::array<reactive::Signal<float>, 3>& ratios);
+                 const std::array<reactive::Signal<float>, 3>& ratios,
+                 std::optional<std::array<float, 3>>& last);
 // The splits a finished drag commits: the workspace's (none set without one) with the
 // dragged field set to the ratio, clamped.
 core::LayoutSplits committed_splits(const std::optional<core::ChartWorkspace>& workspace, SplitField field,

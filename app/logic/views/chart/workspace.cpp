@@ -991,10 +991,18 @@ void follow_current(const Context& c) {
     }
     if (!c.scheduler) return;
     auto page = c.page;
-    c.scheduler->schedule_once(std::chrono::milliseconds(1), [page, id, copy = std::move(copy)]() mutable {
+    // The workspace as it is when the timer fires: a change made in the meantime (a layout
+    // chosen right after the switch) is shown, not the copy the switch saw.
+    c.scheduler->schedule_once(std::chrono::milliseconds(1), [page, id] {
       if (!page.current_workspace_id.is_alive() || !page.workspace.is_alive()) return;
       if (page.current_workspace_id.get_untracked() != id) return;
-      page.workspace.set(std::move(copy));
+      page.workspace.set(page.open_workspaces.with_untracked(
+          [&](const WorkspaceMap& map) -> std::optional<core::ChartWorkspace> {
+            if (!id) return std::nullopt;
+            auto it = map.find(*id);
+            if (it == map.end()) return std::nullopt;
+            return it->second;
+          }));
     });
   });
 }

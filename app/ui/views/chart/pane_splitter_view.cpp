@@ -150,9 +150,10 @@ QWidget* pane_host(core::LayoutPreset layout, std::vector<QWidget*> panes,
   for (auto& r : h.ratios) r = reactive::create_signal(0.5f);
   // The live ratios start from the stored splits and follow them; a value the page just
   // stored after a drag is within an epsilon and leaves them alone.
-  reactive::create_effect([ratios = h.ratios, workspace] {
+  auto last = std::make_shared<std::optional<std::array<float, 3>>>();
+  reactive::create_effect([ratios = h.ratios, workspace, last] {
     if (!workspace.is_alive()) return;
-    ps::sync_ratios(workspace.get(), ratios);
+    ps::sync_ratios(workspace.get(), ratios, *last);
   });
 
   QWidget* host = nullptr;

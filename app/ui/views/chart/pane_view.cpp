@@ -539,9 +539,12 @@ QWidget* pane_views(const app::chart::ChartPageState& page, const PaneViewContex
   toolkit::dyn_child(host, [page, ctx, key]() -> QWidget* {
     const auto [preset, panes] = key.get();
     const size_t n = cp::pane_view_count(preset, panes);
-    std::vector<QWidget*> views;
-    for (size_t i = 0; i < n; ++i) views.push_back(pane_view(i, n, page, ctx));
-    return pane_splitter::pane_host(preset, std::move(views), page.workspace, ctx.set_splits);
+    // Only the key rebuilds: what the views read while they are made is not tracked here.
+    return reactive::untrack([&, preset = preset] {
+      std::vector<QWidget*> views;
+      for (size_t i = 0; i < n; ++i) views.push_back(pane_view(i, n, page, ctx));
+      return pane_splitter::pane_host(preset, std::move(views), page.workspace, ctx.set_splits);
+    });
   });
   return host;
 }
