@@ -5,7 +5,6 @@
 
 #include "app/logic/main/window/page_requests.h"
 #include "app/logic/theme/colors.h"
-#include "app/logic/theme/text_styles.h"
 #include "app/logic/views/chart/events_store.h"
 #include "app/logic/views/chart/pane_view.h"
 
@@ -104,28 +103,6 @@ StyleRecord menu_button_style() {
   s.radius = 4;
   s.cursor = theme::Cursor::Pointer;
   s.flex_shrink = 0;
-  StyleRecord hover;
-  hover.background = theme::color(T::BgHover);
-  s.hover = hover;
-  return s;
-}
-
-StyleRecord option_mark_style() {
-  StyleRecord s = theme::caption_secondary_style();
-  s.width = Length::px(16);
-  s.color = theme::color(T::TextAccent);
-  return s;
-}
-
-StyleRecord option_row_style(bool selected) {
-  StyleRecord s;
-  s.width = Length::percent(100);
-  s.align_items = theme::AlignItems::Center;
-  s.row_gap = 6;
-  s.column_gap = 6;
-  s.set_padding(10, 6);
-  s.cursor = theme::Cursor::Pointer;
-  if (selected) s.background = theme::color(T::BgSelected);
   StyleRecord hover;
   hover.background = theme::color(T::BgHover);
   s.hover = hover;

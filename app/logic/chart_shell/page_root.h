@@ -54,10 +54,9 @@ theme::StyleRecord fill_style();
 // The root: full size, never taller than its place.
 theme::StyleRecord root_style();
 
-// The drop-down menu button and its option rows.
+// The drop-down menu button (its option rows are `components::list_row_style` with
+// `components::check_mark_style` marks).
 theme::StyleRecord menu_button_style();
-theme::StyleRecord option_mark_style();
-theme::StyleRecord option_row_style(bool selected);
 
 // The tab row's (id, name) pairs in list order.
 using TabItems = std::vector<std::pair<std::string, std::string>>;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/chart_shell/page_root.h"
+#include "app/logic/components/popovers.h"
 #include "app/logic/shell/context_menu.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/text_styles.h"
@@ -435,10 +436,10 @@ QWidget* workspace_menu(const state::AppState& s, std::function<void()> close) {
                                current ? std::optional<std::string>(current->str()) : std::nullopt);
   auto shared_close = std::make_shared<std::function<void()>>(std::move(close));
   for (const cs::SavedWorkspaceRow& r : rows) {
-    auto* row =
-        toolkit::box(toolkit::Axis::Row, [selected = r.current] { return cs::option_row_style(selected); });
+    auto* row = toolkit::box(toolkit::Axis::Row,
+                             [selected = r.current] { return app::components::list_row_style(selected); });
     row->setObjectName(QStringLiteral("workspace-menu-row"));
-    row->add(toolkit::label(r.current ? "✓" : "", cs::option_mark_style));
+    row->add(toolkit::label(r.current ? "✓" : "", app::components::check_mark_style));
     row->add(toolkit::label(r.name, app::theme::body_primary_style));
     row->set_on_click([shown = s.chart.current_workspace, id = r.id, shared_close] {
       if (shown.is_alive()) shown.set(core::WorkspaceId(id));
