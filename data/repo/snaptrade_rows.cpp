@@ -3,6 +3,7 @@
 #include "data/repo/audit.h"
 #include "data/repo/pooled_statement.h"
 #include "data/repo/row_reader.h"
+#include "data/stored/values.h"
 
 namespace vek::data::repo {
 
@@ -76,6 +77,49 @@ RepoResult<std::vector<SnapTradeAccountSync>> list_snaptrade_account_sync(const 
               "SELECT account_id, transactions_last_successful_sync, transactions_initial_sync_completed, "
               "transactions_first_transaction_date FROM snaptrade_account_sync"));
   return decode_rows(rows, account_sync_from_row);
+}
+
+RepoResult<vek::Unit> upsert_snaptrade_connection(const SqliteRepository& repo,
+                                                  const SnapTradeConnection& row) {
+  std::optional<std::string> synced;
+  if (row.last_synced_at) synced = stored::timestamp_text(*row.last_synced_at);
+  VEK_TRY(pooled_execute(
+      repo,
+      "INSERT INTO snaptrade_connections (authorization_id, user_id, brokerage, disabled, last_synced_at) "
+      "VALUES (?, ?, ?, ?, ?) ON CONFLICT(authorization_id) DO UPDATE SET brokerage = excluded.brokerage, "
+      "disabled = excluded.disabled, "
+      "last_synced_at = COALESCE(excluded.last_synced_at, snaptrade_connections.last_synced_at)",
+      {row.authorization_id, row.user_id, row.brokerage, row.disabled, synced}));
+  return vek::Unit{};
+}
+
+RepoResult<int64_t> prune_snaptrade_connections(const SqliteRepository& repo,
+                                                std::span<const std::string> kept_ids) {
+  if (kept_ids.empty()) return int64_t{0};
+  std::string sql = "DELETE FROM snaptrade_connections WHERE authorization_id NOT IN (";
+  sql::Params params;
+  params.reserve(kept_ids.size());
+  for (const std::string& id : kept_ids) {
+    sql += params.empty() ? "?" : ",?";
+    params.emplace_back(id);
+  }
+  sql += ")";
+  return pooled_execute(repo, sql, params);
+}
+
+RepoResult<vek::Unit> upsert_snaptrade_account_sync_on(sql::Connection& conn, const SnapTradeAccountSync& row,
+                                                       core::Instant updated_at) {
+  VEK_TRY(conn.execute(
+      "INSERT INTO snaptrade_account_sync (account_id, transactions_last_successful_sync, "
+      "transactions_initial_sync_completed, transactions_first_transaction_date, updated_at) "
+      "VALUES (?, ?, ?, ?, ?) ON CONFLICT(account_id) DO UPDATE SET "
+      "transactions_last_successful_sync = excluded.transactions_last_successful_sync, "
+      "transactions_initial_sync_completed = excluded.transactions_initial_sync_completed, "
+      "transactions_first_transaction_date = excluded.transactions_first_transaction_date, "
+      "updated_at = excluded.updated_at",
+      {row.account_id.str(), row.transactions_last_successful_sync, row.transactions_initial_sync_completed,
+       row.transactions_first_transaction_date, stored::timestamp_text(updated_at)}));
+  return vek::Unit{};
 }
 
 }  // namespace vek::data::repo

@@ -5,6 +5,7 @@
 // history reaches. The other writes to these tables belong to the brokerage sync.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,17 @@ RepoResult<vek::Unit> upsert_snaptrade_user(const SqliteRepository& repo, const 
 // Every row, in the table's order; one undecodable row fails the listing.
 RepoResult<std::vector<SnapTradeConnection>> list_snaptrade_connections(const SqliteRepository& repo);
 RepoResult<std::vector<SnapTradeAccountSync>> list_snaptrade_account_sync(const SqliteRepository& repo);
+
+// A known authorization keeps its user and takes the new brokerage and disabled flag; its
+// sync time only moves when a new one is given.
+RepoResult<vek::Unit> upsert_snaptrade_connection(const SqliteRepository& repo,
+                                                  const SnapTradeConnection& row);
+// Deletes every connection whose id is not listed; an empty list deletes nothing (a
+// service that lists no authorization is no reason to forget them). The rows deleted.
+RepoResult<int64_t> prune_snaptrade_connections(const SqliteRepository& repo,
+                                                std::span<const std::string> kept_ids);
+// One row per account, replaced whole but for its account.
+RepoResult<vek::Unit> upsert_snaptrade_account_sync_on(sql::Connection& conn, const SnapTradeAccountSync& row,
+                                                       core::Instant updated_at);
 
 }  // namespace vek::data::repo
