@@ -28,7 +28,13 @@ struct SyncProgress {
   struct NewHoldings {
     std::vector<std::string> names;
   };
-  struct Finished {};
+  struct Finished {
+    bool partial = false;
+    uint64_t accounts_synced = 0;
+    uint64_t positions = 0;
+    uint64_t transactions_written = 0;
+    uint64_t new_transactions = 0;
+  };
   using Event = std::variant<Started, Connecting, FoundAccounts, AccountSynced, AccountTransactions,
                              NewHoldings, Finished>;
   Event event;
