@@ -356,6 +356,25 @@ TEST_F(SnapTradeSync, ARecomputeThatFailsSkipsOnlyItsHolding) {
   EXPECT_EQ(text("SELECT json_extract(cost_basis, '$.amount') FROM holdings WHERE security_id = 'BND'"), "9");
 }
 
+TEST_F(SnapTradeSync, OnlyARunAfterANewLinkTakesOverAnEarlierLinksAccount) {
+  ServiceAccount& a = margin("acc-new");
+  a.number = "Q-old";
+  core::Account earlier = make_account("acc-old", "snaptrade");
+  earlier.linked_via = core::LinkSource::SnapTrade;
+  earlier.institution = "Broker X";
+  earlier.account_number = "Q-old";
+  {
+    auto c = conn();
+    ASSERT_TRUE(repo::upsert_account(*repo, *c, earlier).ok());
+  }
+  ok_run(false);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM accounts WHERE id = 'acc-old'"), 1) << "a resync never adopts";
+  ok_run(true);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM accounts WHERE id = 'acc-old'"), 0);
+  EXPECT_EQ(audits_like("adopted%"),
+            std::vector<std::string>{"adopted superseded provider account acc-old into acc-new"});
+}
+
 TEST(SnapTradeSyncLabels, TypeThenNameThenInstitution) {
   Account a;
   EXPECT_EQ(sync::account_label(a), "Account");
