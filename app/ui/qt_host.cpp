@@ -221,6 +221,7 @@ void QtHost::run(main::StartupContext& ctx, const std::function<void()>& will_te
     in.frame.modals.account_dialogs = views::account_dialogs(s);
     in.frame.modals.review_dialogs = views::review_dialogs(s);
     in.frame.modals.tag_layers = views::tag_layers(s);
+    in.frame.modals.search_layer = views::search_layer(s);
     if (ctx.window) toasts = qt_host_detail::install_toast_intake(in.frame.toasts);
     root = frame::build_root(window.content(), s, std::move(in));
   });

@@ -163,6 +163,7 @@ ModalFrames install_modal_frames(QWidget* window, const state::AppState& s,
   if (contents.account_dialogs) contents.account_dialogs(window, window_width);
   if (contents.review_dialogs) contents.review_dialogs(window);
   if (contents.tag_layers) contents.tag_layers(window);
+  if (contents.search_layer) contents.search_layer(window);
   return m;
 }
 

@@ -43,6 +43,8 @@ struct ModalContents {
   std::function<void(QWidget* window)> review_dialogs;
   // The security and tag pickers and the delete-tag dialog; none: not installed.
   std::function<void(QWidget* window)> tag_layers;
+  // The global search over the window; none: not installed.
+  std::function<void(QWidget* window)> search_layer;
 };
 
 struct ModalFrames {

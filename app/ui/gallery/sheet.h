@@ -338,5 +338,8 @@ void link_picker_sheet(toolkit::View& page);
 // The chart page over M workspaces: four panes, one, none, loading and failed panes, the
 // workspace menu over overflowing tabs, floating rail stubs, rails hidden, amounts hidden.
 void chart_page_sheet(toolkit::View& page);
+// The global search over a plain window: the M portfolio's held rows, remote results,
+// searching, unavailable, no matches, favourites, the indexing banner and 600 px wide.
+QImage symbol_picker_shot(QSize size, const std::string& theme);
 
 }  // namespace vek::app::ui::gallery

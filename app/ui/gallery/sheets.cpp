@@ -157,6 +157,7 @@ const std::vector<Sheet>& sheets() {
       {"note-bits", QSize(1000, 700), note_bits_sheet},
       {"link-picker", QSize(1100, 930), link_picker_sheet},
       {"chart-page", QSize(2640, 4480), chart_page_sheet},
+      {"symbol-picker", QSize(1280, 820), nullptr, symbol_picker_shot},
   };
   return all;
 }

@@ -12,6 +12,7 @@
 #include "app/ui/views/overview_grid/layout_view.h"
 #include "app/ui/views/security/header_block_view.h"
 #include "app/ui/views/settings/settings_page_view.h"
+#include "app/ui/views/symbol_picker/symbol_picker_view.h"
 #include "app/ui/views/tags/delete_tag_dialog_view.h"
 #include "app/ui/views/tags/member_picker_view.h"
 #include "app/ui/views/tags/tag_picker_view.h"
@@ -59,6 +60,10 @@ std::function<void(QWidget* window)> tag_layers(const state::AppState& s) {
     tags::tag_picker(window, s);
     tags::install_delete_tag_dialog(window, s);
   };
+}
+
+std::function<void(QWidget* window)> search_layer(const state::AppState& s) {
+  return [s](QWidget* window) { symbol_picker::overlay(window, s); };
 }
 
 }  // namespace vek::app::ui::views

@@ -18,5 +18,7 @@ std::function<void(QWidget* window, state::Signal<double> window_width)> account
 std::function<void(QWidget* window)> review_dialogs(const state::AppState& s);
 // The security and tag pickers and the delete-tag dialog over the window.
 std::function<void(QWidget* window)> tag_layers(const state::AppState& s);
+// The global search over the window.
+std::function<void(QWidget* window)> search_layer(const state::AppState& s);
 
 }  // namespace vek::app::ui::views

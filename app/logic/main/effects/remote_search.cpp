@@ -28,6 +28,7 @@ void run_remote_search(const RemoteSearchJob& job) {
     outcome.hits = std::move(quotes);
   } else {
     vek::log::warn(job.log_target, job.log_message, {{"query", job.query}, {"error", found.error().fmt()}});
+    if (job.on_failure) job.on_failure();
     if (!job.deliver_failure) return;
   }
   if (job.slot->generation.load() != job.generation) return;

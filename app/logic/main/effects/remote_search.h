@@ -78,6 +78,8 @@ struct RemoteSearchJob {
   bool deliver_failure = true;
   std::string log_target;
   std::string log_message;
+  // Run on the worker after a failure is logged (a throttled toast); empty: nothing.
+  std::function<void()> on_failure;
 };
 
 // The job itself, once its pause is over: stale at the start, nothing is asked; an answer

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "app/logic/chart_shell/chart_defaults.h"
 #include "app/logic/views/accounts/holdings_view.h"
@@ -65,8 +66,15 @@ void install_chart_symbol_request_effect(const state::AppState& s) {
 
 core::ChartWorkspace request_workspace(const std::vector<std::string>& symbols, core::WorkspaceId id,
                                        const core::config::LayeredConfig& layers, core::Instant now) {
+  std::vector<core::PaneSubject> subjects;
+  for (const std::string& symbol : symbols) subjects.push_back({core::PaneSubject::Kind::Ticker, symbol});
+  return request_workspace(subjects, std::move(id), layers, now);
+}
+
+core::ChartWorkspace request_workspace(const std::vector<core::PaneSubject>& subjects, core::WorkspaceId id,
+                                       const core::config::LayeredConfig& layers, core::Instant now) {
   core::Pane pane;
-  for (const std::string& symbol : symbols) pane.symbols.push_back({core::PaneSubject::Kind::Ticker, symbol});
+  pane.symbols = subjects;
   const chart_shell::ChartDefaults defaults = chart_shell::load_chart_defaults(layers, now);
   const core::TimeRange range = chart_shell::default_range_setting(layers);
   pane.chart_type = chart_shell::pane_chart_type(defaults, range, pane.symbols.size(), now);
@@ -80,9 +88,16 @@ core::ChartWorkspace request_workspace(const std::vector<std::string>& symbols, 
 
 void open_request_workspace(const state::AppState& s, const std::vector<std::string>& symbols,
                             const data::Clock& clock) {
+  std::vector<core::PaneSubject> subjects;
+  for (const std::string& symbol : symbols) subjects.push_back({core::PaneSubject::Kind::Ticker, symbol});
+  open_request_workspace(s, subjects, clock);
+}
+
+void open_request_workspace(const state::AppState& s, const std::vector<core::PaneSubject>& subjects,
+                            const data::Clock& clock) {
   const core::Instant now = std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
   core::ChartWorkspace ws = s.prefs.config.with_untracked([&](const core::config::LayeredConfig& layers) {
-    return request_workspace(symbols, core::WorkspaceId::mint(), layers, now);
+    return request_workspace(subjects, core::WorkspaceId::mint(), layers, now);
   });
   s.chart.workspace_list.update([&](std::vector<data::repo::WorkspaceSummary>& list) {
     list.push_back({ws.id, ws.name, std::chrono::floor<std::chrono::seconds>(now)});

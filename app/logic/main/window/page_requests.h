@@ -27,8 +27,13 @@ void install_chart_symbol_request_effect(const state::AppState& s);
 // that many series.
 core::ChartWorkspace request_workspace(const std::vector<std::string>& symbols, core::WorkspaceId id,
                                        const core::config::LayeredConfig& layers, core::Instant now);
+// The same with the pane's subjects given.
+core::ChartWorkspace request_workspace(const std::vector<core::PaneSubject>& subjects, core::WorkspaceId id,
+                                       const core::config::LayeredConfig& layers, core::Instant now);
 // Opens a new workspace of `symbols` (not empty) on the chart page and shows it.
 void open_request_workspace(const state::AppState& s, const std::vector<std::string>& symbols,
+                            const data::Clock& clock);
+void open_request_workspace(const state::AppState& s, const std::vector<core::PaneSubject>& subjects,
                             const data::Clock& clock);
 // A request for several symbols opens a new workspace of them on the chart page and shows
 // it; an empty list is dropped.
