@@ -46,9 +46,10 @@ TEST(SymbolPickerEndToEnd, AHeldTickerAndEnterChartItAndAnUnknownOneWarns) {
     const auto q = r.params.find("q");
     if (q != r.params.end() && q->second.find("ZZZZ") != std::string::npos)
       return data::testing::answer_text(R"({"quotes":[]})");
-    return data::testing::answer_text(std::string(R"({"quotes":[{"symbol":")") + std::string(kSpRemote) +
-                                      R"(","longname":"Remote Holdings Inc.","exchange":"NMS",)"
-                                      R"("quoteType":"EQUITY","isYahooFinance":true}]})");
+    return data::testing::answer_text(
+        std::string(R"({"quotes":[{"symbol":")") + std::string(kSpRemote) +
+        R"(","longname":"Remote Holdings Inc.","exchange":"NMS","quoteType":"EQUITY",)"
+        R"("index":"quotes","score":1,"typeDisp":"Equity","isYahooFinance":true}]})");
   });
   HarnessOptions options;
   options.seed = Seed::M;

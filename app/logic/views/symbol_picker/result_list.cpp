@@ -6,6 +6,7 @@
 #include "app/logic/keymap/shortcuts.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
+#include "app/logic/theme/surface_styles.h"
 #include "app/logic/theme/text_styles.h"
 #include "app/logic/views/chart/symbol_picker.h"
 #include "core/unicode.h"
@@ -227,6 +228,14 @@ theme::StyleRecord search_icon_style() {
   s.height = theme::Length::px(15);
   s.flex_shrink = 0;
   s.color = theme::color(core::theme::ThemeToken::TextTertiary);
+  return s;
+}
+
+theme::StyleRecord search_field_style() {
+  const core::theme::Color clear{0, 0, 0, 0};
+  theme::StyleRecord s = theme::tile_button_style();
+  s.set_border(0, clear);
+  s.focus.edit().set_border(0, clear);
   return s;
 }
 

@@ -77,5 +77,7 @@ theme::StyleRecord favorite_star_style(bool shown);
 theme::StyleRecord empty_state_style();
 theme::StyleRecord search_icon_style();
 theme::StyleRecord field_row_style();  // the field grows to the clear button
+// The borderless field of the header row, laid over the pickers' field look.
+theme::StyleRecord search_field_style();
 
 }  // namespace vek::app::symbol_picker

@@ -342,6 +342,7 @@ Overlay overlay(QWidget* window, const state::AppState& s, PickerState picker,
       [routes, p](const keymap::KeyPress& press) { return search_keys(routes, p, press); },
       [open = p.open] { return open.get(); });
   field->setObjectName(QStringLiteral("symbol-picker-field"));
+  toolkit::bind(field, search_field_style, 2);
   auto* field_box = toolkit::box(toolkit::Axis::Row, field_row_style);
   field_box->add(field);
   header->add(field_box);
