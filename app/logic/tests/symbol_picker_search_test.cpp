@@ -97,7 +97,7 @@ TEST(SymbolPickerEntries, BuildEntriesOverTheEdgeCases) {
   // Badges: "mutual fund" in any case is a fund, a warrant has none; only London has an
   // exchange badge.
   const std::vector<SearchEntry> badges =
-      build_entries({.query = "f",
+      build_entries({.query = "zq",
                      .remote_hits = {{"FMF", "F Fund", "NMS", "Mutual Fund"},
                                      {"FW", "F Warrant", "NYQ", "warrant"},
                                      {"FL.L", "F London", "LSE", "equity"}}});
@@ -245,6 +245,9 @@ struct SearchWorld {
   }
   ~SearchWorld() {
     scope.dispose();
+    // Jobs still waiting for their pause run (and end, stale) rather than stay queued.
+    picker.slot->generation.fetch_add(1);
+    clock->advance(main::kRemoteSearchPause);
     runtime_owner->shutdown();
   }
   void pause() {
