@@ -128,7 +128,6 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.nav.forward_history = b.signal("forward_history", std::vector<View>());
   s.nav.history_step = b.signal("history_step", false);
   s.nav.sidebar_visible = b.signal("sidebar_visible", true);
-  s.nav.search_open = b.signal("search_open", false);
   s.status.prices_refreshing = b.signal("prices_refreshing", false);
   s.status.network_state = b.signal("network_state", uint8_t{0});
   s.status.activity_log_open = b.signal("activity_log_open", false);

@@ -113,12 +113,12 @@ struct NavigationState {
   Signal<std::optional<View>> view_request;
   Signal<double> settings_width;  // the settings page's width when it is first built
   Signal<bool> sidebar_visible;
-  Signal<bool> search_open;
   // Setting a page's signal builds it before it is first shown.
   std::map<View, Signal<bool>> prebuild;
   Signal<bool> quick_warmup;  // pages are built ahead sooner
   Signal<bool> warmup_done;
-  // The pickers over the page, and the keyboard navigation of the list on screen.
+  // The pickers over the page, and the keyboard navigation of the list on screen; the symbol
+  // palette is the global search over the window.
   Signal<bool> symbol_palette_open;
   Signal<std::optional<SecurityTarget>> tag_picker_target;  // the security to tag
   Signal<std::optional<SecurityPickerTarget>> security_picker_target;

@@ -81,7 +81,7 @@ TEST(SymbolPickerEndToEnd, AHeldTickerAndEnterChartItAndAnUnknownOneWarns) {
     }
     ASSERT_FALSE(ticker.empty());
 
-    s.nav.search_open.set(true);
+    s.nav.symbol_palette_open.set(true);
     QWidget* box = window.findChild<QWidget*>("symbol-picker-field");
     ASSERT_NE(box, nullptr);
     QLineEdit* field = box->findChild<QLineEdit*>();
@@ -95,7 +95,7 @@ TEST(SymbolPickerEndToEnd, AHeldTickerAndEnterChartItAndAnUnknownOneWarns) {
 
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Chart; }));
-    EXPECT_FALSE(s.nav.search_open.get_untracked());
+    EXPECT_FALSE(s.nav.symbol_palette_open.get_untracked());
     EXPECT_TRUE(field->text().isEmpty());
     const auto id = s.chart.current_workspace.get_untracked();
     ASSERT_TRUE(id.has_value());
@@ -109,7 +109,7 @@ TEST(SymbolPickerEndToEnd, AHeldTickerAndEnterChartItAndAnUnknownOneWarns) {
     EXPECT_TRUE(plotted) << "the shown workspace plots " << ticker;
 
     // An unknown ticker: once the remote search found nothing, Enter warns and stays open.
-    s.nav.search_open.set(true);
+    s.nav.symbol_palette_open.set(true);
     ASSERT_TRUE(app.wait_until([&] { return field->hasFocus(); }));
     QTest::keyClicks(field, "ZZZZ");
     ASSERT_TRUE(app.wait_until(
@@ -117,7 +117,7 @@ TEST(SymbolPickerEndToEnd, AHeldTickerAndEnterChartItAndAnUnknownOneWarns) {
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(
         app.wait_until([&] { return app.find_text(QStringLiteral("No matching symbol")) != nullptr; }));
-    EXPECT_TRUE(s.nav.search_open.get_untracked());
+    EXPECT_TRUE(s.nav.symbol_palette_open.get_untracked());
     EXPECT_EQ(field->text(), QStringLiteral("ZZZZ"));
   });
   EXPECT_TRUE(end.clean()) << end.error;

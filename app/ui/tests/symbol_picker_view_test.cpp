@@ -64,7 +64,7 @@ TEST_F(SymbolPickerView, TypingArrowsEnterAndTheFavoriteMenu) {
   scope.run([&] { overlay(window, s, make_picker_state(s), main::SymbolSearchServices{}, routes); });
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  s.nav.search_open.set(true);
+  s.nav.symbol_palette_open.set(true);
   settle();
   auto* box = window->findChild<QWidget*>("symbol-picker-field");
   ASSERT_NE(box, nullptr);
@@ -86,11 +86,11 @@ TEST_F(SymbolPickerView, TypingArrowsEnterAndTheFavoriteMenu) {
   QTest::keyClick(field, Qt::Key_Return);
   settle();
   EXPECT_EQ(added, std::vector<std::string>{"AAPL"});
-  EXPECT_FALSE(s.nav.search_open.get_untracked());
+  EXPECT_FALSE(s.nav.symbol_palette_open.get_untracked());
   EXPECT_EQ(field->text(), QString());
 
   // A right click on a row offers it as a favourite.
-  s.nav.search_open.set(true);
+  s.nav.symbol_palette_open.set(true);
   settle();
   QTest::keyClicks(field, "msft");
   settle();

@@ -29,7 +29,7 @@ void close_and_clear(const PickerState& p) {
 }  // namespace
 
 PickerState make_picker_state(const state::AppState& s) {
-  return PickerState{s.nav.search_open,
+  return PickerState{s.nav.symbol_palette_open,
                      s.portfolio.securities,
                      s.prefs.search_favorites,
                      s.subject.symbol_tags,
