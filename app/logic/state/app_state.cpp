@@ -329,6 +329,7 @@ AppState build(std::optional<StartupData> startup, std::shared_ptr<const data::C
   s.flows.editing_account = b.signal("editing_account", std::optional<std::string>());
   s.flows.tracking_dialog_request =
       b.signal("tracking_dialog_request", std::optional<TrackingDialogRequest>());
+  s.flows.positions_request = b.signal("positions_request", std::optional<std::string>());
 
   // What the keys reach: the pickers, the list on screen, page modes and requests.
   s.nav.symbol_palette_open = b.signal("symbol_palette_open", false);

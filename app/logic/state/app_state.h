@@ -467,6 +467,9 @@ struct FlowState {
   Signal<std::optional<std::string>> editing_account;
   // The change-tracking dialog is open while it holds a value.
   Signal<std::optional<TrackingDialogRequest>> tracking_dialog_request;
+  // Asks the positions drawer to open for an account; honoured once per id, for a listed
+  // snapshot-tracked account.
+  Signal<std::optional<std::string>> positions_request;
 };
 
 // The notes page's flags and the one-shot commands its editor takes.

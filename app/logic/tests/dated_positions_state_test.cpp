@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/logic/tests/ui_context_fixture.h"
+#include "app/logic/views/accounts/account_names.h"
+#include "app/logic/views/accounts/dated_positions_state.h"
+#include "app/logic/views/accounts/snapshot_history.h"
+#include "app/logic/visibility/visibility.h"
+#include "core/datetime.h"
+
+namespace vek::app::accounts {
+namespace {
+namespace dated_positions_state_test {
+
+using data::repo::HoldingSnapshot;
+
+core::Date date(std::string_view text) { return core::parse_date(text).value(); }
+
+HoldingSnapshot snap(std::string account, std::string security, std::string_view as_of, std::string quantity,
+                     std::string cost, std::optional<std::string> value = std::nullopt) {
+  HoldingSnapshot h;
+  h.account_id = core::AccountId(std::move(account));
+  h.security_id = core::SecurityId(std::move(security));
+  h.as_of = date(as_of);
+  h.quantity = core::Decimal::parse(quantity).value();
+  h.cost_basis = core::Decimal::parse(cost).value();
+  if (value) h.value = core::Decimal::parse(*value).value();
+  h.source = "manual";
+  return h;
+}
+
+core::Account account(std::string id, core::Tracking tracking, std::optional<std::string> display = std::nullopt,
+                      std::optional<std::string> nickname = std::nullopt, std::string institution = "Broker") {
+  core::Account a;
+  a.id = core::AccountId(std::move(id));
+  a.tracking = tracking;
+  a.display_name = std::move(display);
+  a.nickname = std::move(nickname);
+  a.institution = std::move(institution);
+  return a;
+}
+
+SecurityMap securities() {
+  SecurityMap m;
+  m["VTI"] = {"VTI", "Total Market", "VTI", core::Decimal::parse("250.50").value()};
+  m["AAPL"] = {"AAPL", "Apple", "AAPL", std::nullopt};
+  m["BRK.b"] = {"BRK.b", "Berkshire", "BRK.b", core::Decimal::parse("400").value()};
+  return m;
+}
+
+struct Written {
+  std::string account;
+  core::Date as_of;
+  std::vector<HoldingSnapshot> rows;
+};
+
+class DatedPositionsFlow : public testing::UiContextTest {
+ protected:
+  void SetUp() override {
+    UiContextTest::SetUp();
+    scope.run([&] {
+      WindowSignals w;
+      w.editing_account = reactive::create_signal(std::optional<std::string>("acct-1"));
+      w.accounts = reactive::create_signal(std::vector<core::Account>{account("acct-1", core::Tracking::Snapshot)});
+      w.snapshots = reactive::create_signal(std::vector<HoldingSnapshot>());
+      w.securities = reactive::create_signal(securities());
+      w.currency = reactive::create_signal(core::Currency::USD);
+      w.save_failure = reactive::create_signal(std::optional<std::string>());
+      state = make_dated_positions_state(w, "2026-01-05");
+      loader.owner = scope;
+      loader.counter = std::make_shared<uint64_t>(0);
+      loader.scheduler = scheduler;
+      loader.today = [] { return std::string("2026-01-05"); };
+      install_form_loader(state, loader);
+      close_after_snapshot_refresh(state);
+    });
+    scheduler->pending.clear();  // the first load's disposal turn, if any
+    writer = [this](const std::string& a, core::Date d, const std::vector<HoldingSnapshot>& rows) {
+      written.push_back({a, d, rows});
+    };
+  }
+
+  void type_rows(const std::vector<std::array<std::string, 3>>& texts) {
+    scope.run([&] {
+      state.rows.set({});
+      for (const auto& [t, q, c] : texts) {
+        add_position_row(state.rows, *loader.counter, scope);
+        const PositionRow& r = state.rows.get_untracked().back();
+        r.ticker.set(t);
+        r.quantity.set(q);
+        r.cost_basis.set(c);
+      }
+    });
+  }
+  void save() { save_positions(state, writer, scheduler); }
+  // Fires the oldest scheduled check.
+  void fire_check() {
+    auto& p = scheduler->pending;
+    auto it = std::find_if(p.begin(), p.end(), [](const auto& e) { return e.delay == kSaveCheckDelay; });
+    ASSERT_NE(it, p.end());
+    auto fn = std::move(it->fn);
+    p.erase(it);
+    fn();
+  }
+
+  DatedPositionsState state;
+  FormLoader loader;
+  SnapshotWriter writer;
+  std::vector<Written> written;
+};
+
+TEST_F(DatedPositionsFlow, SavingChecksInOrderAndAStartClearsTheMessagesAndSchedulesTheCheck) {
+  struct Case {
+    const char* date;
+    bool total;
+    const char* total_text;
+    std::vector<std::array<std::string, 3>> rows;
+    std::optional<std::string> message;
+    std::vector<std::tuple<std::string, std::string, std::optional<std::string>>> stored;  // id, qty, value
+  };
+  const std::vector<Case> cases = {
+      {" 2025-03-31 ", false, "", {{"aapl", "10", "1500"}, {"", "", ""}, {"brk.B", "0", "0"}},
+       std::nullopt, {{"AAPL", "10", std::nullopt}, {"BRK.b", "0", std::nullopt}}},
+      {"2025-02-30", false, "", {{"aapl", "1", "1"}}, "Enter the date as YYYY-MM-DD.", {}},
+      {"2025-03-31", true, "$12,500.00", {}, std::nullopt, {{"acct-1:VALUE", "1", "12500.00"}}},
+      {"2025-03-31", true, "-3", {}, "Enter the account value as a number.", {}},
+      {"2025-03-31", true, "12k", {}, "Enter the account value as a number.", {}},
+      {"2025-03-31", true, "", {}, "Enter the account value as a number.", {}},
+      {"2025-03-31", false, "", {{"", "10", ""}, {"VTI", "1", "1"}}, "Every position needs a ticker.", {}},
+      {"2025-03-31", false, "", {{"", "", ""}}, "Add at least one position before saving.", {}},
+      {"2025-03-31", false, "", {{"zzz", "1", "1"}}, std::nullopt, {{"ZZZ", "1", std::nullopt}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date + std::string(" ") + c.total_text);
+    written.clear();
+    scheduler->pending.clear();
+    state.saving.set(false);
+    state.error.set(std::string("old"));
+    state.save_failure.set(std::string("older"));
+    state.as_of.set(c.date);
+    state.total_value_only.set(c.total);
+    state.total_value.set(c.total_text);
+    type_rows(c.rows);
+    save();
+    if (c.message) {
+      EXPECT_EQ(state.error.get_untracked(), c.message);
+      EXPECT_EQ(state.save_failure.get_untracked(), "older") << "a refused save changes nothing else";
+      EXPECT_FALSE(state.saving.get_untracked());
+      EXPECT_TRUE(written.empty());
+      EXPECT_TRUE(scheduler->pending.empty());
+      continue;
+    }
+    EXPECT_EQ(state.error.get_untracked(), std::nullopt);
+    EXPECT_EQ(state.save_failure.get_untracked(), std::nullopt);
+    EXPECT_TRUE(state.saving.get_untracked());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].account, "acct-1");
+    EXPECT_EQ(core::format_date(written[0].as_of), "2025-03-31");
+    ASSERT_EQ(written[0].rows.size(), c.stored.size());
+    for (size_t i = 0; i < c.stored.size(); ++i) {
+      const auto& [id, qty, value] = c.stored[i];
+      EXPECT_EQ(written[0].rows[i].security_id.str(), id);
+      EXPECT_EQ(written[0].rows[i].quantity.to_string(), qty);
+      EXPECT_EQ(written[0].rows[i].value ? std::optional(written[0].rows[i].value->to_string()) : std::nullopt,
+                value);
+      EXPECT_EQ(written[0].rows[i].source, "manual");
+    }
+    ASSERT_EQ(scheduler->pending.size(), 1u);
+    EXPECT_EQ(scheduler->pending[0].delay, kSaveCheckDelay);
+  }
+}
+
+TEST_F(DatedPositionsFlow, NoTargetDoesNothingAndNoWriterSaysStorageIsUnavailable) {
+  type_rows({{"VTI", "1", "1"}});
+  state.editing_account.set(std::nullopt);
+  scheduler->pending.clear();
+  type_rows({{"VTI", "1", "1"}});
+  save();
+  EXPECT_EQ(state.error.get_untracked(), std::nullopt);
+  EXPECT_TRUE(written.empty());
+  state.editing_account.set(std::string("acct-1"));
+  type_rows({{"VTI", "1", "1"}});
+  save_positions(state, SnapshotWriter(), scheduler);
+  EXPECT_EQ(state.error.get_untracked(), "Snapshot storage is unavailable.");
+}
+
+TEST_F(DatedPositionsFlow, TheCheckClosesOnlyWhileSavingAndWithoutAFailure) {
+  type_rows({{"VTI", "1", "1"}});
+  save();
+  save();  // every start schedules its own check
+  ASSERT_EQ(scheduler->pending.size(), 2u);
+  state.save_failure.set(std::string("Could not save"));  // the failure arrives first
+  EXPECT_FALSE(state.saving.get_untracked());
+  EXPECT_EQ(state.editing_account.get_untracked(), "acct-1") << "a failure keeps the editor open";
+  fire_check();
+  fire_check();
+  EXPECT_EQ(state.editing_account.get_untracked(), "acct-1") << "a check after the end does nothing";
+
+  save();
+  fire_check();  // the check first
+  EXPECT_FALSE(state.saving.get_untracked());
+  EXPECT_EQ(state.editing_account.get_untracked(), std::nullopt);
+
+  state.editing_account.set(std::string("acct-1"));
+  type_rows({{"VTI", "1", "1"}});
+  save();
+  state.snapshots.set({snap("acct-1", "VTI", "2026-01-05", "1", "1")});  // the refresh first
+  EXPECT_FALSE(state.saving.get_untracked());
+  EXPECT_EQ(state.editing_account.get_untracked(), std::nullopt);
+  state.editing_account.set(std::string("acct-1"));
+  fire_check();
+  EXPECT_EQ(state.editing_account.get_untracked(), "acct-1") << "the later check finds the save over";
+}
+
+TEST_F(DatedPositionsFlow, TheFormLoadsTheLatestDateAndAnUnchangedSaveWritesTheSameRows) {
+  const std::vector<HoldingSnapshot> stored = {
+      snap("acct-1", "VTI", "2025-01-31", "3", "300"),
+      snap("acct-1", "VTI", "2025-02-28", "10.000", "1500.50"),
+      snap("acct-1", "BRK.b", "2025-02-28", "2.50", "800"),
+      snap("acct-10", "AAPL", "2025-02-28", "1", "1"),
+      snap("acct-2", "acct-2:VALUE", "2025-03-01", "1", "900", "12500.00"),
+  };
+  state.snapshots.set(stored);
+  state.editing_account.set(std::string("acct-2"));
+  EXPECT_TRUE(state.total_value_only.get_untracked());
+  EXPECT_EQ(state.total_value.get_untracked(), "12500");
+  EXPECT_TRUE(state.rows.get_untracked().empty()) << "a total-only date has no position rows";
+  EXPECT_EQ(state.as_of.get_untracked(), "2025-03-01");
+
+  state.editing_account.set(std::string("acct-1"));
+  EXPECT_FALSE(state.total_value_only.get_untracked());
+  EXPECT_EQ(state.as_of.get_untracked(), "2025-02-28");
+  const std::vector<PositionRow> rows = state.rows.get_untracked();
+  ASSERT_EQ(rows.size(), 2u) << "only the later date, only this account";
+  EXPECT_EQ(rows[0].ticker.get_untracked(), "VTI");
+  EXPECT_EQ(rows[0].quantity.get_untracked(), "10");
+  EXPECT_EQ(rows[0].cost_basis.get_untracked(), "1500.5");
+  EXPECT_EQ(rows[1].ticker.get_untracked(), "BRK.b") << "the stored id, not a label";
+  EXPECT_EQ(rows[1].quantity.get_untracked(), "2.5");
+  EXPECT_NE(rows[0].id, rows[1].id);
+
+  save();
+  ASSERT_EQ(written.size(), 1u);
+  ASSERT_EQ(written[0].rows.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const HoldingSnapshot& was = stored[i + 1];
+    EXPECT_EQ(written[0].rows[i].account_id, was.account_id);
+    EXPECT_EQ(written[0].rows[i].security_id, was.security_id);
+    EXPECT_EQ(written[0].rows[i].as_of, was.as_of);
+    EXPECT_EQ(written[0].rows[i].quantity, was.quantity);
+  }
+
+  state.editing_account.set(std::string("acct-3"));  // no snapshots
+  EXPECT_EQ(state.as_of.get_untracked(), "2026-01-05");
+  ASSERT_EQ(state.rows.get_untracked().size(), 1u);
+  EXPECT_TRUE(state.rows.get_untracked()[0].ticker.get_untracked().empty());
+  EXPECT_FALSE(state.total_value_only.get_untracked());
+  EXPECT_FALSE(scheduler->pending.empty()) << "the old row signals go on a later turn";
+  const PositionRow old = rows[0];
+  while (scheduler->fire()) {
+  }
+  EXPECT_FALSE(old.ticker.is_alive());
+}
+
+TEST_F(DatedPositionsFlow, AnUnchangedAccountKeepsTheEditsAndRowsAddAndRemoveByIdOnly) {
+  state.rows.get_untracked()[0].ticker.set("typed");
+  state.editing_account.set(std::string("acct-1"));
+  state.snapshots.set({snap("acct-1", "VTI", "2025-01-31", "3", "300")});
+  EXPECT_EQ(state.rows.get_untracked()[0].ticker.get_untracked(), "typed");
+
+  add_position_row(state.rows, *loader.counter, scope);
+  add_position_row(state.rows, *loader.counter, scope);
+  std::vector<PositionRow> rows = state.rows.get_untracked();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_NE(rows[1].id, rows[2].id);
+  int notified = 0;
+  scope.run([&] {
+    reactive::create_effect([&, list = state.rows] {
+      list.track();
+      ++notified;
+    });
+  });
+  remove_position_row(state.rows, 99999);
+  EXPECT_EQ(state.rows.get_untracked(), rows) << "a stale remove changes nothing";
+  EXPECT_EQ(notified, 2) << "readers are told all the same";
+  remove_position_row(state.rows, rows[1].id);
+  ASSERT_EQ(state.rows.get_untracked().size(), 2u);
+  EXPECT_EQ(state.rows.get_untracked()[0].ticker.get_untracked(), "typed");
+  EXPECT_EQ(state.rows.get_untracked()[1].id, rows[2].id);
+}
+
+TEST_F(DatedPositionsFlow, RequestsOpenListedSnapshotAccountsOnceEach) {
+  Signal<std::optional<std::string>> request, editing;
+  Signal<std::vector<core::Account>> accounts;
+  scope.run([&] {
+    request = reactive::create_signal(std::optional<std::string>());
+    editing = reactive::create_signal(std::optional<std::string>());
+    accounts = reactive::create_signal(std::vector<core::Account>{account("s1", core::Tracking::Snapshot),
+                                                                  account("l1", core::Tracking::Ledger)});
+    follow_positions_request(request, accounts, editing);
+  });
+  request.set(std::string("unknown"));
+  EXPECT_EQ(editing.get_untracked(), std::nullopt);
+  request.set(std::string("l1"));
+  EXPECT_EQ(editing.get_untracked(), std::nullopt) << "a ledger account opens nothing";
+  request.set(std::string("s1"));
+  EXPECT_EQ(editing.get_untracked(), "s1");
+  editing.set(std::nullopt);
+  request.set(std::string("s1"));
+  EXPECT_EQ(editing.get_untracked(), std::nullopt) << "the same id is not handled twice";
+  request.set(std::string("s2"));
+  accounts.update([](auto& list) { list.push_back(account("s2", core::Tracking::Snapshot)); });
+  EXPECT_EQ(editing.get_untracked(), "s2") << "honoured once the account is listed";
+}
+
+TEST(DatedPositionsTexts, ValueCellsChoicesTitlesAndDates) {
+  const SecurityMap m = securities();
+  EXPECT_EQ(position_value_text(" vti ", "2", m, core::Currency::USD), "$501.00");
+  EXPECT_EQ(position_value_text("brk.B", "1", m, core::Currency::EUR), "\u20ac400.00");
+  EXPECT_EQ(position_value_text("aapl", "2", m, core::Currency::USD), "\u2014") << "no price";
+  EXPECT_EQ(position_value_text("vti", "two", m, core::Currency::USD), "\u2014");
+  EXPECT_EQ(position_value_text("", "2", m, core::Currency::USD), "\u2014");
+  EXPECT_EQ(position_value_text("msft", "2", m, core::Currency::USD), "\u2014");
+  EXPECT_EQ(position_value_text("vti", "79228162514264337593543950335", m, core::Currency::USD), "\u2014")
+      << "a product beyond the range";
+
+  SecurityMap choices;
+  choices["acct-1:VALUE"] = {"acct-1:VALUE", "Value", "acct-1:VALUE", std::nullopt};
+  EXPECT_TRUE(ticker_choices(choices).empty());
+  choices["abc"] = {"abc", "lower", "abc", std::nullopt};
+  choices["ABCD"] = {"ABCD", "longer", "ABCD", std::nullopt};
+  choices["ABC"] = {"ABC", "Upper", "ABC", std::nullopt};
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {"ABC", "ABC \u00b7 Upper"}, {"ABCD", "ABCD \u00b7 longer"}, {"abc", "abc \u00b7 lower"}};
+  EXPECT_EQ(ticker_choices(choices), want);
+
+  const std::vector<core::Account> accounts = {
+      account("a", core::Tracking::Snapshot, "Fidelity Brokerage"),
+      account("b", core::Tracking::Snapshot, std::nullopt, "Roth IRA — ****1234"),
+      account("c", core::Tracking::Snapshot, std::nullopt, std::nullopt, "Vanguard 401k"),
+  };
+  EXPECT_EQ(editor_account_label("a", accounts), "Fidelity Brokerage");
+  EXPECT_EQ(editor_account_label("b", accounts), short_account_name("Roth IRA — ****1234"));
+  EXPECT_EQ(editor_account_label("c", accounts), short_account_name("Vanguard 401k"));
+  EXPECT_EQ(editor_account_label("A", accounts), "A") << "ids match exactly";
+  EXPECT_EQ(security_label("NOPE", m), "NOPE");
+
+  for (const char* bad : {"", "2025-13-01", "2025/01/02", "x"}) EXPECT_FALSE(as_of_valid(bad)) << bad;
+  EXPECT_TRUE(as_of_valid(" 2025-01-02 "));
+  EXPECT_EQ(save_positions_label(true), "Saving\u2026");
+  EXPECT_EQ(save_positions_label(false), "Save positions");
+}
+
+class SnapshotHistories : public testing::UiContextTest {};
+
+TEST_F(SnapshotHistories, FilterOrderAndLineTexts) {
+  const std::vector<HoldingSnapshot> all = {
+      snap("acct-1", "MSFT", "2025-01-02", "1", "1"),
+      snap("acct-10", "AAPL", "2025-03-01", "1", "1"),
+      snap("acct-1", "AAPL", "2025-01-02", "2.50000", "450"),
+      snap("acct-1", "acct-1:VALUE", "2025-02-01", "1", "900", "1234.5"),
+      snap("acct-1", "AAPL", "2025-02-01", "3", "5"),
+  };
+  const auto rows = account_snapshot_rows(all, "acct-1");
+  std::vector<std::string> order;
+  for (const auto& r : rows) order.push_back(core::format_date(r.as_of) + " " + r.security_id.str());
+  EXPECT_EQ(order, (std::vector<std::string>{"2025-02-01 AAPL", "2025-02-01 acct-1:VALUE", "2025-01-02 AAPL",
+                                             "2025-01-02 MSFT"}));
+
+  const auto held = holding_snapshots(std::pair<std::string, std::string>("acct-1", "AAPL"), all);
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(core::format_date(held[0].as_of), "2025-02-01");
+  EXPECT_TRUE(holding_snapshots(std::nullopt, all).empty());
+  EXPECT_TRUE(holding_snapshots(std::pair<std::string, std::string>("acct-10", "MSFT"), all).empty());
+
+  SecurityMap m;
+  m["AAPL"] = {"AAPL", "Apple", "Apple Inc.", std::nullopt};
+  const SnapshotLineTexts value = snapshot_line_texts(all[3], m);
+  EXPECT_EQ(value.date, "Feb  1, 2025");
+  EXPECT_EQ(value.title, "Account value");
+  EXPECT_EQ(value.amount, "$1,234.50");
+  HoldingSnapshot no_value = all[3];
+  no_value.value.reset();
+  EXPECT_EQ(snapshot_line_texts(no_value, m).amount, "$900.00");
+  const SnapshotLineTexts position = snapshot_line_texts(all[2], m);
+  EXPECT_EQ(position.title, "Apple Inc.");
+  EXPECT_EQ(position.amount, "2.5 \u00b7 $450.00");
+  EXPECT_EQ(snapshot_line_texts(all[0], m).title, "MSFT");
+  EXPECT_TRUE(is_value_line(":VALUE"));
+  EXPECT_FALSE(is_value_line("acct-1:value"));
+  hidden.set(true);
+  EXPECT_EQ(snapshot_line_texts(all[2], m).amount, "2.5 \u00b7 " + std::string(visibility::kMask));
+  EXPECT_EQ(position_value_text("AAPL", "1", securities(), core::Currency::USD), "\u2014");
+  EXPECT_EQ(position_value_text("VTI", "1", securities(), core::Currency::USD), visibility::kMask);
+
+  const HoldingSnapshotCells cells = holding_snapshot_cells(all[2]);
+  EXPECT_EQ(cells.as_of, "2025-01-02");
+  EXPECT_EQ(cells.quantity, "2.5");
+  EXPECT_EQ(cells.cost_basis, "$450.00");
+  EXPECT_EQ(cells.value, "\u2014");
+  EXPECT_EQ(history_date_text(date("2025-11-12")), "Nov 12, 2025");
+
+  int removed = 0;
+  remove_snapshot_click(nullptr, "a", "b", date("2025-01-02"));
+  const RemoveSnapshot remove = std::make_shared<const std::function<void(const std::string&, const std::string&, core::Date)>>(
+      [&](const std::string& a, const std::string& s, core::Date d) {
+        EXPECT_EQ(a + "/" + s + "/" + core::format_date(d), "a/b/2025-01-02");
+        ++removed;
+      });
+  remove_snapshot_click(remove, "a", "b", date("2025-01-02"));
+  EXPECT_EQ(removed, 1);
+}
+
+}  // namespace dated_positions_state_test
+}  // namespace
+}  // namespace vek::app::accounts
