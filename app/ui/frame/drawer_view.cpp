@@ -13,6 +13,7 @@
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/accounts/holding_history_view.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::ui::frame {
@@ -51,14 +52,17 @@ toolkit::View* placeholder_card(const std::string& title) {
   return card;
 }
 
-// The drawer's column: a heading, a line under it, then the research placeholders.
-toolkit::View* placeholder_column(toolkit::TextLabel* heading, toolkit::TextLabel* detail) {
+// The drawer's column: a heading, a line under it, the holding's own section when there is
+// one, then the research placeholders.
+toolkit::View* placeholder_column(toolkit::TextLabel* heading, toolkit::TextLabel* detail,
+                                  QWidget* section = nullptr) {
   auto* column = new toolkit::View(toolkit::Axis::Column);
   toolkit::bind(column, main::drawer_column_style);
   auto* head = new toolkit::View(toolkit::Axis::Column);
   head->add(heading);
   head->add(detail);
   column->add(head);
+  if (section) column->add(section);
   column->add(placeholder_card("Price chart"));
   column->add(placeholder_card("Research"));
   pack_top(column);
@@ -79,7 +83,21 @@ QWidget* holdings_placeholder(const state::AppState& s, const main::HoldingTarge
   auto* detail = new toolkit::TextLabel;
   toolkit::bind(detail, app::theme::caption_secondary_style);
   toolkit::bind_text(detail, [held] { return std::string(held.get() ? "Held position" : "No longer held"); });
-  return placeholder_column(label(title, app::theme::subtitle_strong_text_style), detail);
+  // A holding kept by dated snapshots shows their history; the lots take its place once
+  // the security page provides them.
+  auto* history = new toolkit::View(toolkit::Axis::Column);
+  toolkit::bind(history, [] {
+    StyleRecord st;
+    st.width = app::theme::Length::percent(100);
+    return st;
+  });
+  toolkit::dyn_child(history, [s] {
+    const bool snapshot_mode = s.portfolio.portfolio_snapshot.with([&](const state::PortfolioSnapshot& p) {
+      return main::drawer_target_listed(s.overlays.holdings_drawer_target.get(), p.holding_snapshots);
+    });
+    return reactive::untrack([&] { return app::accounts::holding_history_section(s, snapshot_mode, false); });
+  });
+  return placeholder_column(label(title, app::theme::subtitle_strong_text_style), detail, history);
 }
 
 QWidget* security_placeholder(state::Signal<std::optional<state::SecurityTarget>> target) {

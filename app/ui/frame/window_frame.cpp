@@ -23,6 +23,7 @@
 #include "app/ui/notices/status_area.h"
 #include "app/ui/notices/toast_stack.h"
 #include "app/ui/toolkit/bindings.h"
+#include "app/ui/views/accounts/positions_drawer_view.h"
 #include "app/ui/views/chart/calendar_overlay_view.h"
 #include "app/ui/views/first_launch/entrance_reveal.h"
 #include "app/ui/views/settings/about_view.h"
@@ -188,6 +189,7 @@ Frame build_window_frame(QWidget* window, const state::AppState& s, FrameInputs 
 
   // The layers, lowest first.
   f.drawers = install_drawers(window, s, std::move(in.drawers));
+  f.positions_drawer = app::accounts::positions_drawer(window, s).frame;
   install_context_menu(window, s.overlays);
   f.modals = install_modal_frames(window, s, f.root_width, std::move(in.modals));
   if (!in.toasts.is_alive()) in.toasts = reactive::create_signal(std::vector<toast::ToastEntry>{});

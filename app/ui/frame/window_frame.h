@@ -42,6 +42,7 @@ struct Frame {
   state::Signal<double> root_width;
   Drawers drawers;
   ModalFrames modals;
+  toolkit::View* positions_drawer = nullptr;
 };
 
 // `window` is the top-level widget the layers stack over; `root` comes as its child, under

@@ -330,6 +330,9 @@ QImage main_sidebar_shot(QSize size, const std::string& theme);
 // A note's attachment chips and rows, the error line under them, and the delete control
 // closed and asking.
 void note_bits_sheet(toolkit::View& page);
+void dated_positions_body_sheet(toolkit::View& page);
+void positions_drawer_sheet(toolkit::View& page);
+void holding_drawer_history_sheet(toolkit::View& page);
 
 // The link picker on the seeded M portfolio (empty query, narrowed with a remote hit, no
 // match, remote pending, highlight moved, the panel card), the link chips plain and accent,

@@ -158,6 +158,9 @@ const std::vector<Sheet>& sheets() {
       {"link-picker", QSize(1100, 930), link_picker_sheet},
       {"chart-page", QSize(2640, 4480), chart_page_sheet},
       {"symbol-picker", QSize(1280, 820), nullptr, symbol_picker_shot},
+      {"dated-positions-body", QSize(2000, 1360), dated_positions_body_sheet},
+      {"positions-drawer", QSize(2110, 1800), positions_drawer_sheet},
+      {"holding-drawer-history", QSize(1000, 360), holding_drawer_history_sheet},
   };
   return all;
 }

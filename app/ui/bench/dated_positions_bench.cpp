@@ -1,0 +1,162 @@
+// The dated positions editor offscreen: 500 keyed rows (one added and one removed, the
+// list reconciled and laid out), the save's check of 500 typed rows, and the positions
+// drawer opened for an account with 2,000 stored rows until its history is shown.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/views/accounts/dated_positions.h"
+#include "app/logic/views/accounts/dated_positions_state.h"
+#include "app/ui/tests/offscreen_app.h"
+#include "app/ui/views/accounts/dated_positions_view.h"
+#include "app/ui/views/accounts/positions_drawer_view.h"
+#include "core/datetime.h"
+#include "reactive/reactive.h"
+
+namespace {
+
+namespace accounts = vek::app::accounts;
+using vek::data::repo::HoldingSnapshot;
+
+class HeldScheduler final : public vek::app::animation::Scheduler {
+ public:
+  void schedule_once(std::chrono::milliseconds, std::function<void()> fn) override {
+    held.push_back(std::move(fn));
+  }
+  std::vector<std::function<void()>> held;
+};
+
+accounts::SecurityMap bench_securities(size_t n) {
+  accounts::SecurityMap m;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string id = "SEC" + std::to_string(i);
+    m[id] = {id, "Security " + std::to_string(i), id, vek::core::Decimal(static_cast<int64_t>(10 + i % 90))};
+  }
+  return m;
+}
+
+accounts::DatedPositionsState bench_state(size_t rows, std::shared_ptr<uint64_t> counter) {
+  accounts::WindowSignals w;
+  w.editing_account = vek::reactive::create_signal(std::optional<std::string>("acct-b"));
+  w.accounts = vek::reactive::create_signal(std::vector<vek::core::Account>());
+  w.snapshots = vek::reactive::create_signal(std::vector<HoldingSnapshot>());
+  w.securities = vek::reactive::create_signal(bench_securities(500));
+  w.currency = vek::reactive::create_signal(vek::core::Currency::USD);
+  w.save_failure = vek::reactive::create_signal(std::optional<std::string>());
+  accounts::DatedPositionsState s = accounts::make_dated_positions_state(w, "2026-01-05");
+  std::vector<accounts::PositionRow> list;
+  for (size_t i = 0; i < rows; ++i) {
+    list.push_back({++*counter, vek::reactive::create_signal("sec" + std::to_string(i)),
+                    vek::reactive::create_signal(std::to_string(1 + i % 40)),
+                    vek::reactive::create_signal("$" + std::to_string(100 + i) + ".25")});
+  }
+  s.rows.set(std::move(list));
+  return s;
+}
+
+void mount(QWidget* view, int height) {
+  view->setAttribute(Qt::WA_DontShowOnScreen);
+  view->resize(480, height);
+  view->show();
+  QApplication::processEvents();
+}
+
+void BM_DatedPositionsKeyedAddAndRemoveOf500Rows(benchmark::State& state) {
+  vek::app::ui::test_support::ensure_offscreen_application("vek-bench-positions");
+  vek::app::ui::test_support::install_default_theme();
+  vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  auto counter = std::make_shared<uint64_t>(0);
+  const accounts::DatedPositionsState s = scope.run([&] { return bench_state(500, counter); });
+  QWidget* view = scope.run([&] { return accounts::holding_columns_view(s); });
+  mount(view, 20000);
+  for (auto _ : state) {
+    accounts::add_position_row(s.rows, *counter, scope);
+    QApplication::processEvents();
+    accounts::remove_position_row(s.rows, s.rows.get_untracked().front().id);
+    QApplication::processEvents();
+  }
+  delete view;
+  scope.dispose();
+}
+BENCHMARK(BM_DatedPositionsKeyedAddAndRemoveOf500Rows)->Unit(benchmark::kMillisecond);
+
+void BM_DatedPositionsSaveCheckOf500Rows(benchmark::State& state) {
+  vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  auto counter = std::make_shared<uint64_t>(0);
+  const accounts::DatedPositionsState s = scope.run([&] { return bench_state(500, counter); });
+  auto held = std::make_shared<HeldScheduler>();
+  size_t written = 0;
+  const accounts::SnapshotWriter writer = [&](const std::string&, vek::core::Date,
+                                              const std::vector<HoldingSnapshot>& rows) { written += rows.size(); };
+  for (auto _ : state) {
+    s.saving.set(false);
+    accounts::save_positions(s, writer, held);
+    held->held.clear();
+  }
+  benchmark::DoNotOptimize(written);
+  scope.dispose();
+}
+BENCHMARK(BM_DatedPositionsSaveCheckOf500Rows)->Unit(benchmark::kMillisecond);
+
+void BM_PositionsDrawerOpenToHistoryWith2000Rows(benchmark::State& state) {
+  vek::app::ui::test_support::ensure_offscreen_application("vek-bench-positions");
+  vek::app::ui::test_support::install_default_theme();
+  vek::reactive::Scope scope = vek::reactive::Scope::root().child();
+  auto motion = scope.run([] {
+    vek::app::animation::MotionPrefs prefs;
+    prefs.enabled = false;
+    return vek::reactive::create_signal(prefs);
+  });
+  auto held = std::make_shared<HeldScheduler>();
+  vek::app::ui_context::install({motion, std::nullopt, held, nullptr});
+  vek::app::state::AppState s = scope.run([] { return vek::app::state::AppState::create_empty(); });
+  vek::core::Account account;
+  account.id = vek::core::AccountId("acct-b");
+  account.tracking = vek::core::Tracking::Snapshot;
+  s.portfolio.accounts.set({account});
+  s.portfolio.portfolio_snapshot.update([](vek::app::state::PortfolioSnapshot& p) {
+    const vek::core::Date start = vek::core::parse_date("2020-01-01").value();
+    for (size_t i = 0; i < 2000; ++i) {
+      HoldingSnapshot h;
+      h.account_id = vek::core::AccountId("acct-b");
+      h.security_id = vek::core::SecurityId("SEC" + std::to_string(i % 20));
+      h.as_of = vek::core::Date(std::chrono::sys_days(start) + std::chrono::days(i / 20));
+      h.quantity = vek::core::Decimal(static_cast<int64_t>(1 + i % 7));
+      h.cost_basis = vek::core::Decimal(static_cast<int64_t>(100 + i));
+      h.source = "manual";
+      p.holding_snapshots.push_back(std::move(h));
+    }
+  });
+  auto* window = new QWidget;
+  window->setAttribute(Qt::WA_DontShowOnScreen);
+  window->resize(1280, 820);
+  const accounts::PositionsDrawer drawer = scope.run([&] { return accounts::positions_drawer(window, s); });
+  window->show();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    s.flows.editing_account.set(std::string("acct-b"));
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(drawer.state.history_ready.get_untracked());
+    state.PauseTiming();
+    s.flows.editing_account.set(std::nullopt);
+    QApplication::processEvents();
+    for (auto& step : held->held) step();
+    held->held.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+  }
+  delete window;
+  vek::app::ui_context::uninstall();
+  scope.dispose();
+}
+BENCHMARK(BM_PositionsDrawerOpenToHistoryWith2000Rows)->Unit(benchmark::kMillisecond);
+
+}  // namespace

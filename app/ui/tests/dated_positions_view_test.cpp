@@ -1,0 +1,304 @@
+// The dated positions editor as a person uses it: offscreen in the positions drawer over a
+// fresh window state, motion off; and the real window on the seeded S portfolio through
+// the end-to-end harness.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/logic/tests/startup_fakes.h"
+#include "app/logic/views/accounts/account_list.h"
+#include "app/logic/views/accounts/account_names.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/main_window.h"
+#include "app/ui/tests/widget_suite.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/views/accounts/positions_drawer_view.h"
+#include "data/repo/accounts.h"
+#include "data/repo/holding_snapshots.h"
+#include "data/repo/repository.h"
+
+namespace vek::app::accounts {
+namespace {
+
+namespace toolkit = ui::toolkit;
+
+class DatedPositionsView : public ui::test_support::WidgetSuite {
+ protected:
+  void SetUp() override {
+    UiContextTest::SetUp();
+    set_prefs([](app::animation::MotionPrefs& p) { p.enabled = false; });
+    home.env.set("VEK_CONFIG_DIR", (home.home() / "config").string());
+    s = scope.run([] { return state::AppState::create_empty(); });
+    core::Account named;
+    named.id = core::AccountId("acct-1");
+    named.display_name = std::string("Fidelity Brokerage");
+    named.tracking = core::Tracking::Snapshot;
+    core::Account nick;
+    nick.id = core::AccountId("acct-2");
+    nick.nickname = std::string("Harbor Trust Pension — ****4410");
+    nick.tracking = core::Tracking::Snapshot;
+    s.portfolio.accounts.set({named, nick});
+    s.shared->callbacks.jobs.save_positions_snapshot =
+        std::make_shared<const std::function<void(const std::vector<data::repo::HoldingSnapshot>&)>>(
+            [this](const std::vector<data::repo::HoldingSnapshot>& rows) { saved.push_back(rows); });
+    window = new QWidget;
+    window->resize(1280, 820);
+    scope.run([&] { drawer = positions_drawer(window, s); });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    settle();
+  }
+  void TearDown() override {
+    delete window;
+    QApplication::processEvents();
+    UiContextTest::TearDown();
+  }
+  static void settle() {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  }
+  void open(const char* id) {
+    s.flows.editing_account.set(std::string(id));
+    settle();
+  }
+  // The shown view of that name: a dropped one waits hidden for its deletion.
+  QWidget* shown(const char* name, QWidget* within = nullptr) const {
+    for (auto* w : (within ? within : window)->findChildren<QWidget*>(name))
+      if (w->isVisibleTo(window)) return w;
+    return nullptr;
+  }
+  std::vector<QWidget*> shown_all(const char* name) const {
+    std::vector<QWidget*> out;
+    for (auto* w : window->findChildren<QWidget*>(name))
+      if (w->isVisibleTo(window)) out.push_back(w);
+    return out;
+  }
+  QLineEdit* editor(QWidget* field) const { return field ? field->findChild<QLineEdit*>() : nullptr; }
+  void click(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    settle();
+  }
+  void type(QWidget* field, const QString& text) {
+    QLineEdit* e = editor(field);
+    ASSERT_NE(e, nullptr);
+    e->setFocus();
+    QTest::keyClicks(e, text);
+    settle();
+  }
+  QString title() const {
+    auto* t = qobject_cast<toolkit::TextLabel*>(shown("positions-editor-title"));
+    return t ? t->text() : QString();
+  }
+
+  app::testing::TempHome home;
+  state::AppState s;
+  QWidget* window = nullptr;
+  PositionsDrawer drawer;
+  std::vector<std::vector<data::repo::HoldingSnapshot>> saved;
+};
+
+TEST_F(DatedPositionsView, RowsAreKeyedByIdAndSurviveTheTotalSwitch) {
+  open("acct-1");
+  ASSERT_EQ(shown_all("positions-ticker").size(), 1u) << "a new form has one empty row";
+  click(shown("positions-add-row"));
+  click(shown("positions-add-row"));
+  std::vector<PositionRow> rows = drawer.state.rows.get_untracked();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_NE(rows[1].id, rows[2].id);
+  const std::vector<QWidget*> tickers = shown_all("positions-ticker");
+  ASSERT_EQ(tickers.size(), 3u);
+  type(tickers[0], "vti");
+  type(tickers[1], "bnd");
+  type(tickers[2], "aapl");
+  auto* middle = shown(("positions-row-" + std::to_string(rows[1].id)).c_str());
+  auto* first = shown(("positions-row-" + std::to_string(rows[0].id)).c_str());
+  auto* last = shown(("positions-row-" + std::to_string(rows[2].id)).c_str());
+  ASSERT_NE(middle, nullptr);
+  click(shown("positions-remove", middle));
+  EXPECT_EQ(shown_all("positions-ticker").size(), 2u);
+  EXPECT_EQ(shown(("positions-row-" + std::to_string(rows[0].id)).c_str()), first) << "the other views stay";
+  EXPECT_EQ(shown(("positions-row-" + std::to_string(rows[2].id)).c_str()), last);
+  EXPECT_EQ(editor(shown("positions-ticker", first))->text(), QStringLiteral("vti"));
+  EXPECT_EQ(editor(shown("positions-ticker", last))->text(), QStringLiteral("aapl"));
+
+  // A reorder moves the views it has.
+  drawer.state.rows.update([](std::vector<PositionRow>& list) { std::swap(list[0], list[1]); });
+  settle();
+  EXPECT_EQ(shown(("positions-row-" + std::to_string(rows[0].id)).c_str()), first);
+  EXPECT_LT(last->y(), first->y());
+
+  click(shown("positions-total-on"));
+  ASSERT_NE(shown("positions-single-balance"), nullptr);
+  EXPECT_EQ(shown("positions-ticker"), nullptr);
+  type(shown("positions-total-value"), "1,234.50");
+  EXPECT_EQ(drawer.state.total_value.get_untracked(), "1,234.50") << "kept as typed";
+  click(shown("positions-total-off"));
+  std::set<QString> texts;
+  for (QWidget* t : shown_all("positions-ticker")) texts.insert(editor(t)->text());
+  EXPECT_EQ(texts, (std::set<QString>{QStringLiteral("aapl"), QStringLiteral("vti")}));
+  click(shown("positions-total-on"));
+  EXPECT_EQ(editor(shown("positions-total-value"))->text(), QStringLiteral("1,234.50"));
+}
+
+TEST_F(DatedPositionsView, ClosingSavingTheErrorLineAndTheTitle) {
+  open("acct-1");
+  EXPECT_EQ(title(), QStringLiteral("Fidelity Brokerage"));
+  QWidget* error = shown("positions-error");
+  ASSERT_NE(error, nullptr) << "the line is there";
+  EXPECT_FALSE(error->isVisible()) << "without a message it takes no space";
+  click(shown("positions-save"));
+  EXPECT_TRUE(shown("positions-error")) << "the refusal shows";
+  EXPECT_EQ(drawer.state.error.get_untracked(), "Add at least one position before saving.");
+
+  type(shown("positions-ticker"), "VTI");
+  type(shown("positions-quantity"), "10");
+  type(shown("positions-cost"), "1000");
+  click(shown("positions-save"));
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_TRUE(drawer.state.saving.get_untracked());
+  EXPECT_FALSE(shown("positions-error")) << "a start clears the message";
+  auto* button = qobject_cast<toolkit::View*>(shown("positions-save"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->states().disabled) << "disabled while saving";
+  bool says_saving = false;
+  for (auto* l : button->findChildren<toolkit::TextLabel*>()) says_saving |= l->text() == QStringLiteral("Saving\u2026");
+  EXPECT_TRUE(says_saving);
+  click(button);
+  EXPECT_EQ(saved.size(), 1u) << "a second click while saving does nothing";
+
+  s.flows.account_form_error.set(std::string("database is locked"));
+  settle();
+  EXPECT_FALSE(drawer.state.saving.get_untracked());
+  EXPECT_TRUE(shown("positions-error")) << "the failure keeps the editor open with its message";
+
+  click(shown("positions-close"));
+  EXPECT_EQ(s.flows.editing_account.get_untracked(), std::nullopt);
+  EXPECT_EQ(shown("positions-editor"), nullptr);
+
+  open("acct-2");
+  EXPECT_EQ(title(), QString::fromStdString(short_account_name("Harbor Trust Pension — ****4410")));
+  click(shown("positions-cancel"));
+  EXPECT_EQ(s.flows.editing_account.get_untracked(), std::nullopt);
+  open("unknown-9");
+  EXPECT_EQ(title(), QStringLiteral("unknown-9"));
+  EXPECT_NE(shown("positions-history"), nullptr) << "motion off: the history shows at once";
+}
+
+// A new user on the seeded S portfolio keeps its account by dated positions: positions on
+// a typed date, then the account's total, then removing that total from the history.
+TEST(DatedPositionsEndToEnd, ANewUserSavesPositionsThenATotalAndRemovesIt) {
+  testing::HarnessOptions options;
+  options.seed = testing::Seed::S;
+  options.env = {{"SNAPTRADE_CLIENT_ID", std::nullopt}, {"SNAPTRADE_CONSUMER_KEY", std::nullopt}};
+  testing::Harness harness(options);
+  ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
+    ASSERT_TRUE(data::repo::set_account_tracking(repo, core::AccountId("acct1"), "ledger", core::Tracking::Snapshot));
+  }));
+  const testing::Ended end = harness.run([](testing::Running& app) {
+    app.window().resize(1280, 820);
+    ASSERT_TRUE(app.wait_for_startup());
+    const auto& s = app.state();
+    const auto stored = [&] {
+      return s.portfolio.portfolio_snapshot.with_untracked([](const auto& p) { return p.holding_snapshots; });
+    };
+    const auto field = [&](const char* name, size_t index = 0) -> QLineEdit* {
+      std::vector<QLineEdit*> found;
+      for (auto* w : app.window().findChildren<QWidget*>(name))
+        if (w->isVisibleTo(&app.window())) found.push_back(w->findChild<QLineEdit*>());
+      return index < found.size() ? found[index] : nullptr;
+    };
+    const auto type_into = [&](QLineEdit* e, const QString& text) {
+      ASSERT_NE(e, nullptr);
+      e->setFocus();
+      e->selectAll();
+      QTest::keyClicks(e, text);
+    };
+    const auto named = [&](const char* name) -> QWidget* {
+      for (auto* w : app.window().findChildren<QWidget*>(name))
+        if (w->isVisibleTo(&app.window())) return w;
+      return nullptr;
+    };
+    const auto press = [&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+      QCoreApplication::processEvents();
+    };
+    std::string other;
+    s.portfolio.securities.with_untracked([&](const std::vector<core::Security>& list) {
+      for (const auto& sec : list)
+        if (!data::repo::is_value_only_security(sec.id.str()) && sec.id.str() != "AAPL") {
+          other = sec.id.str();
+          break;
+        }
+    });
+    ASSERT_FALSE(other.empty());
+
+    ASSERT_TRUE(app.click_text("Accounts"));
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text(QString::fromUtf8(kUpdatePositionsLabel.data())); }));
+    ASSERT_TRUE(app.click_text(QString::fromUtf8(kUpdatePositionsLabel.data())));
+    ASSERT_TRUE(app.wait_until([&] { return named("positions-as-of") != nullptr; }));
+    type_into(field("positions-as-of"), QStringLiteral(" 2026-01-02 "));
+    press(named("positions-add-row"));
+    press(named("positions-add-row"));
+    type_into(field("positions-ticker", 0), QStringLiteral("aapl"));
+    type_into(field("positions-quantity", 0), QStringLiteral("10"));
+    type_into(field("positions-cost", 0), QStringLiteral("1,500"));
+    type_into(field("positions-ticker", 1), QString::fromStdString(other));
+    type_into(field("positions-quantity", 1), QStringLiteral("3"));
+    type_into(field("positions-cost", 1), QStringLiteral("300"));
+    ASSERT_TRUE(app.click_text(QStringLiteral("Save positions")));
+    ASSERT_TRUE(app.wait_until([&] { return !s.flows.editing_account.get_untracked(); })) << "closed after the check";
+    ASSERT_TRUE(app.wait_until([&] {
+      int found = 0;
+      for (const auto& r : stored())
+        if (r.account_id.str() == "acct1" && core::format_date(r.as_of) == "2026-01-02" &&
+            (r.security_id.str() == "AAPL" || r.security_id.str() == other))
+          ++found;
+      return found == 2;
+    })) << "two rows under AAPL and the other id";
+
+    ASSERT_TRUE(app.click_text(QString::fromUtf8(kUpdatePositionsLabel.data())));
+    ASSERT_TRUE(app.wait_until([&] { return named("positions-total-on") != nullptr; }));
+    EXPECT_EQ(field("positions-ticker", 0)->text(), QStringLiteral("AAPL")) << "the stored id comes back";
+    press(named("positions-total-on"));
+    type_into(field("positions-as-of"), QStringLiteral("2026-02-01"));
+    type_into(field("positions-total-value"), QStringLiteral("12,500"));
+    ASSERT_TRUE(app.click_text(QStringLiteral("Save positions")));
+    ASSERT_TRUE(app.wait_until([&] { return !s.flows.editing_account.get_untracked(); }));
+    ASSERT_TRUE(app.wait_until([&] {
+      return s.portfolio.holding_rows.with_untracked([](const std::vector<state::HoldingRow>& rows) {
+        for (const auto& r : rows)
+          if (r.security_id == "acct1:VALUE" && r.market_value == "$12,500.00") return true;
+        return false;
+      });
+    })) << "the holdings carry the total";
+
+    ASSERT_TRUE(app.click_text(QString::fromUtf8(kUpdatePositionsLabel.data())));
+    ASSERT_TRUE(app.wait_until([&] {
+      return app.find_text(QStringLiteral("Account value")) && app.find_text(QStringLiteral("$12,500.00"));
+    })) << "the history shows the total";
+    EXPECT_TRUE(app.save_png("dated-positions-seeded-s.png"));
+    QWidget* remove = nullptr;
+    for (auto* row : app.window().findChildren<QWidget*>("positions-history-row")) {
+      bool total = false;
+      for (auto* l : row->findChildren<toolkit::TextLabel*>()) total |= l->text() == QStringLiteral("Account value");
+      if (total && row->isVisibleTo(&app.window())) remove = row->findChild<QWidget*>("positions-history-remove");
+    }
+    press(remove);
+    ASSERT_TRUE(app.wait_until([&] {
+      for (const auto& r : stored())
+        if (r.security_id.str() == "acct1:VALUE") return false;
+      return true;
+    })) << "Remove deletes the row";
+  });
+  EXPECT_TRUE(end.clean()) << end.error << " status " << end.status;
+}
+
+}  // namespace
+}  // namespace vek::app::accounts
