@@ -35,8 +35,10 @@ HoldingSnapshot snap(std::string account, std::string security, std::string_view
   return h;
 }
 
-core::Account account(std::string id, core::Tracking tracking, std::optional<std::string> display = std::nullopt,
-                      std::optional<std::string> nickname = std::nullopt, std::string institution = "Broker") {
+core::Account account(std::string id, core::Tracking tracking,
+                      std::optional<std::string> display = std::nullopt,
+                      std::optional<std::string> nickname = std::nullopt,
+                      std::string institution = "Broker") {
   core::Account a;
   a.id = core::AccountId(std::move(id));
   a.tracking = tracking;
@@ -67,7 +69,8 @@ class DatedPositionsFlow : public testing::UiContextTest {
     scope.run([&] {
       WindowSignals w;
       w.editing_account = reactive::create_signal(std::optional<std::string>("acct-1"));
-      w.accounts = reactive::create_signal(std::vector<core::Account>{account("acct-1", core::Tracking::Snapshot)});
+      w.accounts =
+          reactive::create_signal(std::vector<core::Account>{account("acct-1", core::Tracking::Snapshot)});
       w.snapshots = reactive::create_signal(std::vector<HoldingSnapshot>());
       w.securities = reactive::create_signal(securities());
       w.currency = reactive::create_signal(core::Currency::USD);
@@ -91,7 +94,7 @@ class DatedPositionsFlow : public testing::UiContextTest {
       state.rows.set({});
       for (const auto& [t, q, c] : texts) {
         add_position_row(state.rows, *loader.counter, scope);
-        const PositionRow& r = state.rows.get_untracked().back();
+        const PositionRow r = state.rows.get_untracked().back();
         r.ticker.set(t);
         r.quantity.set(q);
         r.cost_basis.set(c);
@@ -125,8 +128,12 @@ TEST_F(DatedPositionsFlow, SavingChecksInOrderAndAStartClearsTheMessagesAndSched
     std::vector<std::tuple<std::string, std::string, std::optional<std::string>>> stored;  // id, qty, value
   };
   const std::vector<Case> cases = {
-      {" 2025-03-31 ", false, "", {{"aapl", "10", "1500"}, {"", "", ""}, {"brk.B", "0", "0"}},
-       std::nullopt, {{"AAPL", "10", std::nullopt}, {"BRK.b", "0", std::nullopt}}},
+      {" 2025-03-31 ",
+       false,
+       "",
+       {{"aapl", "10", "1500"}, {"", "", ""}, {"brk.B", "0", "0"}},
+       std::nullopt,
+       {{"AAPL", "10", std::nullopt}, {"BRK.b", "0", std::nullopt}}},
       {"2025-02-30", false, "", {{"aapl", "1", "1"}}, "Enter the date as YYYY-MM-DD.", {}},
       {"2025-03-31", true, "$12,500.00", {}, std::nullopt, {{"acct-1:VALUE", "1", "12500.00"}}},
       {"2025-03-31", true, "-3", {}, "Enter the account value as a number.", {}},
@@ -167,8 +174,9 @@ TEST_F(DatedPositionsFlow, SavingChecksInOrderAndAStartClearsTheMessagesAndSched
       const auto& [id, qty, value] = c.stored[i];
       EXPECT_EQ(written[0].rows[i].security_id.str(), id);
       EXPECT_EQ(written[0].rows[i].quantity.to_string(), qty);
-      EXPECT_EQ(written[0].rows[i].value ? std::optional(written[0].rows[i].value->to_string()) : std::nullopt,
-                value);
+      EXPECT_EQ(
+          written[0].rows[i].value ? std::optional(written[0].rows[i].value->to_string()) : std::nullopt,
+          value);
       EXPECT_EQ(written[0].rows[i].source, "manual");
     }
     ASSERT_EQ(scheduler->pending.size(), 1u);
@@ -263,8 +271,7 @@ TEST_F(DatedPositionsFlow, TheFormLoadsTheLatestDateAndAnUnchangedSaveWritesTheS
   EXPECT_FALSE(state.total_value_only.get_untracked());
   EXPECT_FALSE(scheduler->pending.empty()) << "the old row signals go on a later turn";
   const PositionRow old = rows[0];
-  while (scheduler->fire()) {
-  }
+  while (scheduler->fire()) {}
   EXPECT_FALSE(old.ticker.is_alive());
 }
 
@@ -408,11 +415,12 @@ TEST_F(SnapshotHistories, FilterOrderAndLineTexts) {
 
   int removed = 0;
   remove_snapshot_click(nullptr, "a", "b", date("2025-01-02"));
-  const RemoveSnapshot remove = std::make_shared<const std::function<void(const std::string&, const std::string&, core::Date)>>(
-      [&](const std::string& a, const std::string& s, core::Date d) {
-        EXPECT_EQ(a + "/" + s + "/" + core::format_date(d), "a/b/2025-01-02");
-        ++removed;
-      });
+  const RemoveSnapshot remove =
+      std::make_shared<const std::function<void(const std::string&, const std::string&, core::Date)>>(
+          [&](const std::string& a, const std::string& s, core::Date d) {
+            EXPECT_EQ(a + "/" + s + "/" + core::format_date(d), "a/b/2025-01-02");
+            ++removed;
+          });
   remove_snapshot_click(remove, "a", "b", date("2025-01-02"));
   EXPECT_EQ(removed, 1);
 }

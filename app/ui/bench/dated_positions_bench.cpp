@@ -95,7 +95,9 @@ void BM_DatedPositionsSaveCheckOf500Rows(benchmark::State& state) {
   auto held = std::make_shared<HeldScheduler>();
   size_t written = 0;
   const accounts::SnapshotWriter writer = [&](const std::string&, vek::core::Date,
-                                              const std::vector<HoldingSnapshot>& rows) { written += rows.size(); };
+                                              const std::vector<HoldingSnapshot>& rows) {
+    written += rows.size();
+  };
   for (auto _ : state) {
     s.saving.set(false);
     accounts::save_positions(s, writer, held);

@@ -89,12 +89,17 @@ HoldingSnapshot stored(const char* security, const char* as_of, const char* quan
 }
 
 std::vector<HoldingSnapshot> fixture_history() {
-  return {stored("VTI", "2025-12-31", "120", "24150"),   stored("BND", "2025-12-31", "200", "15210"),
-          stored("AAPL", "2025-12-31", "45", "6300"),    stored("VTI", "2025-09-30", "110.500", "21800"),
-          stored("BND", "2025-09-30", "180", "13600.5"), stored("acct-7:VALUE", "2025-06-02", "1", "52000", "52000")};
+  return {stored("VTI", "2025-12-31", "120", "24150"),
+          stored("BND", "2025-12-31", "200", "15210"),
+          stored("AAPL", "2025-12-31", "45", "6300"),
+          stored("VTI", "2025-09-30", "110.500", "21800"),
+          stored("BND", "2025-09-30", "180", "13600.5"),
+          stored("acct-7:VALUE", "2025-06-02", "1", "52000", "52000")};
 }
 
-std::shared_ptr<const std::function<void()>> nothing() { return std::make_shared<const std::function<void()>>([] {}); }
+std::shared_ptr<const std::function<void()>> nothing() {
+  return std::make_shared<const std::function<void()>>([] {});
+}
 
 // A state over fixture signals in the current scope, its rows given.
 DatedPositionsState fixture_state(const std::vector<std::array<std::string, 3>>& rows, bool history_ready,
@@ -110,7 +115,8 @@ DatedPositionsState fixture_state(const std::vector<std::array<std::string, 3>>&
   std::vector<PositionRow> list;
   uint64_t id = 0;
   for (const auto& [t, q, c] : rows)
-    list.push_back(PositionRow{++id, reactive::create_signal(t), reactive::create_signal(q), reactive::create_signal(c)});
+    list.push_back(PositionRow{++id, reactive::create_signal(t), reactive::create_signal(q),
+                               reactive::create_signal(c)});
   s.rows.set(std::move(list));
   s.history_ready.set(history_ready);
   s.add_row = nothing();
@@ -180,8 +186,8 @@ toolkit::View* ticker_list_card(const DatedPositionsState& s) {
     spec->options.push_back({id, label});
   spec->value = s.rows.get_untracked().back().ticker;
   spec->placeholder = "Search securities...";
-  components::fill_search_select(card, spec, reactive::create_signal(std::string()), app::accounts::kPickerPopupWidth,
-                                 [] {});
+  components::fill_search_select(card, spec, reactive::create_signal(std::string()),
+                                 app::accounts::kPickerPopupWidth, [] {});
   return card;
 }
 
@@ -196,12 +202,14 @@ void dated_positions_body_sheet(toolkit::View& page) {
   using namespace dated_positions_sheet_parts;
   page.scope().run([&] {
     auto* states = flow(32, 24, app::theme::AlignItems::Start);
-    states->add(captioned(QStringLiteral("one-empty-row"), body_panel(fixture_state({{"", "", ""}}, true), false, 480, 600)));
+    states->add(captioned(QStringLiteral("one-empty-row"),
+                          body_panel(fixture_state({{"", "", ""}}, true), false, 480, 600)));
     const DatedPositionsState filled = fixture_state(twelve_rows(), true);
     auto* with_picker = flow(8, 8, app::theme::AlignItems::Start, false);
     with_picker->add(body_panel(filled, false, 480, 600));
     with_picker->add(ticker_list_card(filled));
-    states->add(captioned(QStringLiteral("filled: twelve rows, the ticker list of the last row open"), with_picker));
+    states->add(
+        captioned(QStringLiteral("filled: twelve rows, the ticker list of the last row open"), with_picker));
     DatedPositionsState total = fixture_state({}, true);
     total.total_value.set("52,000.00");
     states->add(captioned(QStringLiteral("total-value"), body_panel(total, true, 480, 600)));
@@ -209,7 +217,8 @@ void dated_positions_body_sheet(toolkit::View& page) {
       states->add(captioned(QStringLiteral("amounts-hidden: values masked, quantities shown"),
                             body_panel(fixture_state(twelve_rows(), true), false, 480, 600)));
     });
-    states->add(captioned(QStringLiteral("narrow-360"), body_panel(fixture_state(twelve_rows(), true), false, 360, 600)));
+    states->add(captioned(QStringLiteral("narrow-360"),
+                          body_panel(fixture_state(twelve_rows(), true), false, 360, 600)));
     page.add(states);
   });
 }
@@ -220,11 +229,12 @@ void positions_drawer_sheet(toolkit::View& page) {
     auto* states = flow(32, 24, app::theme::AlignItems::Start);
     states->add(captioned(QStringLiteral("open-new: one empty row, no history yet"),
                           drawer_state(fixture_state({{"", "", ""}}, true))));
-    const std::vector<std::array<std::string, 3>> latest = {{"VTI", "120", "24150"}, {"BND", "200", "15210"},
-                                                            {"AAPL", "45", "6300"}};
+    const std::vector<std::array<std::string, 3>> latest = {
+        {"VTI", "120", "24150"}, {"BND", "200", "15210"}, {"AAPL", "45", "6300"}};
     DatedPositionsState loaded = fixture_state(latest, true, fixture_history());
     loaded.as_of.set("2025-12-31");
-    states->add(captioned(QStringLiteral("open-loaded: the latest snapshot with its history"), drawer_state(loaded)));
+    states->add(
+        captioned(QStringLiteral("open-loaded: the latest snapshot with its history"), drawer_state(loaded)));
     states->add(captioned(QStringLiteral("history-loading: sliding in"),
                           drawer_state(fixture_state(latest, false, fixture_history()))));
     DatedPositionsState failed = fixture_state(latest, true, fixture_history());
@@ -237,8 +247,8 @@ void positions_drawer_sheet(toolkit::View& page) {
     total.as_of.set("2025-06-02");
     states->add(captioned(QStringLiteral("total-value"), drawer_state(total)));
     with_hidden_amounts([&] {
-      states->add(
-          captioned(QStringLiteral("amounts-hidden"), drawer_state(fixture_state(latest, true, fixture_history()))));
+      states->add(captioned(QStringLiteral("amounts-hidden"),
+                            drawer_state(fixture_state(latest, true, fixture_history()))));
     });
     DatedPositionsState saving = fixture_state(latest, true, fixture_history());
     saving.as_of.set("12/31/2025");
@@ -258,7 +268,8 @@ void holding_drawer_history_sheet(toolkit::View& page) {
                                          stored("VTI", "2025-06-30", "2.50000", "500", "512.40")};
     states->add(captioned(QStringLiteral("rows: newest first, a value only where stored"),
                           sized(app::accounts::holding_snapshot_table(rows), 440, 160)));
-    states->add(captioned(QStringLiteral("no rows"), sized(app::accounts::holding_snapshot_table({}), 440, 60)));
+    states->add(
+        captioned(QStringLiteral("no rows"), sized(app::accounts::holding_snapshot_table({}), 440, 60)));
     page.add(states);
   });
 }

@@ -167,7 +167,8 @@ TEST_F(DatedPositionsView, ClosingSavingTheErrorLineAndTheTitle) {
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(button->states().disabled) << "disabled while saving";
   bool says_saving = false;
-  for (auto* l : button->findChildren<toolkit::TextLabel*>()) says_saving |= l->text() == QStringLiteral("Saving\u2026");
+  for (auto* l : button->findChildren<toolkit::TextLabel*>())
+    says_saving |= l->text() == QStringLiteral("Saving\u2026");
   EXPECT_TRUE(says_saving);
   click(button);
   EXPECT_EQ(saved.size(), 1u) << "a second click while saving does nothing";
@@ -198,7 +199,8 @@ TEST(DatedPositionsEndToEnd, ANewUserSavesPositionsThenATotalAndRemovesIt) {
   options.env = {{"SNAPTRADE_CLIENT_ID", std::nullopt}, {"SNAPTRADE_CONSUMER_KEY", std::nullopt}};
   testing::Harness harness(options);
   ASSERT_TRUE(harness.with_repository([](data::SqliteRepository& repo) {
-    ASSERT_TRUE(data::repo::set_account_tracking(repo, core::AccountId("acct1"), "ledger", core::Tracking::Snapshot));
+    ASSERT_TRUE(
+        data::repo::set_account_tracking(repo, core::AccountId("acct1"), "ledger", core::Tracking::Snapshot));
   }));
   const testing::Ended end = harness.run([](testing::Running& app) {
     app.window().resize(1280, 820);
@@ -240,7 +242,8 @@ TEST(DatedPositionsEndToEnd, ANewUserSavesPositionsThenATotalAndRemovesIt) {
     ASSERT_FALSE(other.empty());
 
     ASSERT_TRUE(app.click_text("Accounts"));
-    ASSERT_TRUE(app.wait_until([&] { return app.find_text(QString::fromUtf8(kUpdatePositionsLabel.data())); }));
+    ASSERT_TRUE(
+        app.wait_until([&] { return app.find_text(QString::fromUtf8(kUpdatePositionsLabel.data())); }));
     ASSERT_TRUE(app.click_text(QString::fromUtf8(kUpdatePositionsLabel.data())));
     ASSERT_TRUE(app.wait_until([&] { return named("positions-as-of") != nullptr; }));
     type_into(field("positions-as-of"), QStringLiteral(" 2026-01-02 "));
@@ -253,7 +256,8 @@ TEST(DatedPositionsEndToEnd, ANewUserSavesPositionsThenATotalAndRemovesIt) {
     type_into(field("positions-quantity", 1), QStringLiteral("3"));
     type_into(field("positions-cost", 1), QStringLiteral("300"));
     ASSERT_TRUE(app.click_text(QStringLiteral("Save positions")));
-    ASSERT_TRUE(app.wait_until([&] { return !s.flows.editing_account.get_untracked(); })) << "closed after the check";
+    ASSERT_TRUE(app.wait_until([&] { return !s.flows.editing_account.get_untracked(); }))
+        << "closed after the check";
     ASSERT_TRUE(app.wait_until([&] {
       int found = 0;
       for (const auto& r : stored())
@@ -265,7 +269,10 @@ TEST(DatedPositionsEndToEnd, ANewUserSavesPositionsThenATotalAndRemovesIt) {
 
     ASSERT_TRUE(app.click_text(QString::fromUtf8(kUpdatePositionsLabel.data())));
     ASSERT_TRUE(app.wait_until([&] { return named("positions-total-on") != nullptr; }));
-    EXPECT_EQ(field("positions-ticker", 0)->text(), QStringLiteral("AAPL")) << "the stored id comes back";
+    ASSERT_NE(field("positions-ticker", 1), nullptr);
+    EXPECT_TRUE(field("positions-ticker", 0)->text() == QStringLiteral("AAPL") ||
+                field("positions-ticker", 1)->text() == QStringLiteral("AAPL"))
+        << "the stored ids come back";
     press(named("positions-total-on"));
     type_into(field("positions-as-of"), QStringLiteral("2026-02-01"));
     type_into(field("positions-total-value"), QStringLiteral("12,500"));
@@ -287,8 +294,10 @@ TEST(DatedPositionsEndToEnd, ANewUserSavesPositionsThenATotalAndRemovesIt) {
     QWidget* remove = nullptr;
     for (auto* row : app.window().findChildren<QWidget*>("positions-history-row")) {
       bool total = false;
-      for (auto* l : row->findChildren<toolkit::TextLabel*>()) total |= l->text() == QStringLiteral("Account value");
-      if (total && row->isVisibleTo(&app.window())) remove = row->findChild<QWidget*>("positions-history-remove");
+      for (auto* l : row->findChildren<toolkit::TextLabel*>())
+        total |= l->text() == QStringLiteral("Account value");
+      if (total && row->isVisibleTo(&app.window()))
+        remove = row->findChild<QWidget*>("positions-history-remove");
     }
     press(remove);
     ASSERT_TRUE(app.wait_until([&] {

@@ -35,7 +35,8 @@ void end_save(const Signal<bool>& saving, const Signal<std::optional<std::string
               const Signal<std::optional<std::string>>& editing_account) {
   saving.set(false);
   const bool failed = save_failure.is_alive() && save_failure.get_untracked().has_value();
-  if (!failed && editing_account.is_alive() && editing_account.get_untracked()) editing_account.set(std::nullopt);
+  if (!failed && editing_account.is_alive() && editing_account.get_untracked())
+    editing_account.set(std::nullopt);
 }
 
 }  // namespace dated_positions_state_detail
@@ -118,8 +119,9 @@ std::vector<std::pair<std::string, std::string>> ticker_choices(const SecurityMa
     out.emplace_back(id, id + " \u00b7 " + entry.name);
   }
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  out.erase(std::unique(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-            out.end());
+  out.erase(
+      std::unique(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+      out.end());
   return out;
 }
 
@@ -157,7 +159,8 @@ void save_positions(const DatedPositionsState& state, const SnapshotWriter& writ
   input.currency = state.currency.get_untracked();
   state.rows.with_untracked([&](const std::vector<PositionRow>& rows) {
     for (const PositionRow& r : rows)
-      input.rows.push_back({r.ticker.get_untracked(), r.quantity.get_untracked(), r.cost_basis.get_untracked()});
+      input.rows.push_back(
+          {r.ticker.get_untracked(), r.quantity.get_untracked(), r.cost_basis.get_untracked()});
   });
   const std::vector<std::string> known = state.securities.with_untracked([](const SecurityMap& m) {
     std::vector<std::string> ids;
@@ -170,9 +173,10 @@ void save_positions(const DatedPositionsState& state, const SnapshotWriter& writ
     state.error.set(rows.error());
     return;
   }
-  // Cleared one at a time, the flag last: the refresh effect acts only while a save runs.
-  state.error.set(std::nullopt);
-  state.save_failure.set(std::nullopt);
+  // Cleared one at a time and only when set, the flag last: the refresh effect ends a
+  // running save on any change of the failure message.
+  if (state.error.get_untracked()) state.error.set(std::nullopt);
+  if (state.save_failure.get_untracked()) state.save_failure.set(std::nullopt);
   state.saving.set(true);
   writer(*account, rows.value().front().as_of, rows.value());
   if (scheduler) {
@@ -220,7 +224,8 @@ LoadedForm latest_snapshot_form(std::string_view account_id,
       continue;
     }
     // The stored id goes into the Ticker field: the save matches ids, not labels.
-    form.rows.push_back({row.security_id.str(), plain_decimal_text(row.quantity), plain_decimal_text(row.cost_basis)});
+    form.rows.push_back(
+        {row.security_id.str(), plain_decimal_text(row.quantity), plain_decimal_text(row.cost_basis)});
   }
   if (form.total || !form.rows.empty()) form.as_of = core::format_date(*latest);
   return form;
@@ -244,14 +249,16 @@ void install_form_loader(const DatedPositionsState& state, FormLoader loader) {
       }
       const reactive::Scope rows_scope = loader.owner.child();
       LoadedForm form;
-      if (account) form = state.snapshots.with([&](const auto& list) { return latest_snapshot_form(*account, list); });
+      if (account)
+        form = state.snapshots.with([&](const auto& list) { return latest_snapshot_form(*account, list); });
       std::vector<PositionRow> rows;
       rows_scope.run([&] {
         for (const auto& [ticker, quantity, cost] : form.rows) {
           rows.push_back(PositionRow{++*loader.counter, reactive::create_signal(ticker),
                                      reactive::create_signal(quantity), reactive::create_signal(cost)});
         }
-        if (!form.total && rows.empty()) rows.push_back(dated_positions_state_detail::empty_row(++*loader.counter));
+        if (!form.total && rows.empty())
+          rows.push_back(dated_positions_state_detail::empty_row(++*loader.counter));
       });
       state.as_of.set(form.as_of ? *form.as_of : (loader.today ? loader.today() : std::string()));
       state.total_value_only.set(form.total.has_value());

@@ -56,7 +56,8 @@ struct PositionRow {
 using SnapshotWriter =
     std::function<void(const std::string&, core::Date, const std::vector<data::repo::HoldingSnapshot>&)>;
 // Deletes one stored row by (account id, security id, as-of date).
-using RemoveSnapshot = std::shared_ptr<const std::function<void(const std::string&, const std::string&, core::Date)>>;
+using RemoveSnapshot =
+    std::shared_ptr<const std::function<void(const std::string&, const std::string&, core::Date)>>;
 using Callback = std::shared_ptr<const std::function<void()>>;
 
 struct DatedPositionsState {
@@ -146,8 +147,8 @@ void close_after_snapshot_refresh(const DatedPositionsState& state);
 
 // The form as the account's latest stored date fills it.
 struct LoadedForm {
-  std::optional<std::string> as_of;            // none: no stored rows, today's date
-  std::optional<std::string> total;            // the value-only row's amount
+  std::optional<std::string> as_of;              // none: no stored rows, today's date
+  std::optional<std::string> total;              // the value-only row's amount
   std::vector<std::array<std::string, 3>> rows;  // ticker, quantity, cost basis
 };
 LoadedForm latest_snapshot_form(std::string_view account_id,
@@ -164,7 +165,8 @@ struct FormLoader {
   std::shared_ptr<animation::Scheduler> scheduler;
   std::function<std::string()> today;
   // The scope of the current rows; rows added later are made in it too.
-  std::shared_ptr<std::optional<reactive::Scope>> row_scope = std::make_shared<std::optional<reactive::Scope>>();
+  std::shared_ptr<std::optional<reactive::Scope>> row_scope =
+      std::make_shared<std::optional<reactive::Scope>>();
 };
 void install_form_loader(const DatedPositionsState& state, FormLoader loader);
 

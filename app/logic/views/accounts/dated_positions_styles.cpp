@@ -52,7 +52,6 @@ StyleRecord input(double width) {
 }  // namespace dated_positions_styles_detail
 }  // namespace
 
-
 theme::StyleRecord positions_panel_style() {
   using namespace dated_positions_styles_detail;
   StyleRecord s;
@@ -204,6 +203,14 @@ theme::StyleRecord position_rows_style() {
   s.width = Length::percent(100);
   s.row_gap = 6;
   s.column_gap = 6;
+  return s;
+}
+
+theme::StyleRecord position_list_box_style() {
+  using namespace dated_positions_styles_detail;
+  StyleRecord s;
+  s.width = Length::percent(100);
+  s.max_height = Length::px(560);
   return s;
 }
 

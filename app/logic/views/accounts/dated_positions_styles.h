@@ -38,6 +38,8 @@ theme::StyleRecord column_header_row_style();
 theme::StyleRecord column_header_text_style(double width);
 // Width 100 %, a column, gaps 6.
 theme::StyleRecord position_rows_style();
+// The rows' box: width 100 %, at most 560 high.
+theme::StyleRecord position_list_box_style();
 theme::StyleRecord add_row_link_style();
 theme::StyleRecord position_row_style();
 theme::StyleRecord ticker_cell_style();

@@ -15,10 +15,11 @@ namespace snapshot_history_detail {
 using data::repo::HoldingSnapshot;
 
 void newest_first(std::vector<HoldingSnapshot>& rows, bool by_security) {
-  std::stable_sort(rows.begin(), rows.end(), [by_security](const HoldingSnapshot& a, const HoldingSnapshot& b) {
-    if (a.as_of != b.as_of) return a.as_of > b.as_of;
-    return by_security && a.security_id.str() < b.security_id.str();
-  });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [by_security](const HoldingSnapshot& a, const HoldingSnapshot& b) {
+                     if (a.as_of != b.as_of) return a.as_of > b.as_of;
+                     return by_security && a.security_id.str() < b.security_id.str();
+                   });
 }
 
 }  // namespace snapshot_history_detail
@@ -58,7 +59,8 @@ SnapshotLineTexts snapshot_line_texts(const data::repo::HoldingSnapshot& row, co
   t.date = history_date_text(row.as_of);
   if (is_value_line(row.security_id.str())) {
     t.title = "Account value";
-    t.amount = visibility::mask_amount(core::money_fmt::format_money(row.value ? *row.value : row.cost_basis, row.currency));
+    t.amount = visibility::mask_amount(
+        core::money_fmt::format_money(row.value ? *row.value : row.cost_basis, row.currency));
     return t;
   }
   t.title = security_label(row.security_id.str(), securities);

@@ -75,8 +75,9 @@ toolkit::View* header(const std::string& account_id, const DatedPositionsState& 
 toolkit::View* as_of_row(const DatedPositionsState& state) {
   auto* row = box(toolkit::Axis::Row, dated_positions_row_style);
   row->add(field_caption("As of"));
-  row->add(input(state.as_of, "YYYY-MM-DD", [as_of = state.as_of] { return as_of_input_style(as_of_valid(as_of.get())); },
-                 "positions-as-of"));
+  row->add(input(
+      state.as_of, "YYYY-MM-DD",
+      [as_of = state.as_of] { return as_of_input_style(as_of_valid(as_of.get())); }, "positions-as-of"));
   row->add(toolkit::grow_spacer());
   return row;
 }
@@ -86,10 +87,11 @@ toolkit::View* total_switch(const DatedPositionsState& state) {
   card->add(label("Total value only", toggle_label_style));
   auto* chips = box(toolkit::Axis::Row, toggle_chips_style);
   for (const bool on : {false, true}) {
-    chips->add(clickable(on ? "On" : "Off",
-                         [flag = state.total_value_only, on] { return components::chip_style({}, flag.get() == on); },
-                         on ? "positions-total-on" : "positions-total-off",
-                         [flag = state.total_value_only, on] { flag.set(on); }));
+    chips->add(clickable(
+        on ? "On" : "Off",
+        [flag = state.total_value_only, on] { return components::chip_style({}, flag.get() == on); },
+        on ? "positions-total-on" : "positions-total-off",
+        [flag = state.total_value_only, on] { flag.set(on); }));
   }
   card->add(chips);
   return card;
@@ -108,7 +110,8 @@ toolkit::View* buttons(const DatedPositionsState& state) {
   ui::components::ButtonSpec save;
   save.label = std::make_shared<const std::function<std::string()>>(
       [saving = state.saving] { return std::string(save_positions_label(saving.get())); });
-  save.disabled = std::make_shared<const std::function<bool()>>([saving = state.saving] { return saving.get(); });
+  save.disabled =
+      std::make_shared<const std::function<bool()>>([saving = state.saving] { return saving.get(); });
   save.on_click = action([cb = state.save] {
     if (cb && *cb) (*cb)();
   });
@@ -215,7 +218,8 @@ ui::toolkit::View* single_balance_view(DatedPositionsState state) {
   row->add(toolkit::grow_spacer());
   column->add(row);
   auto* hint = label(
-      "One balance for the whole account. Use this for a pension or a fund the custodian reports only as a total.",
+      "One balance for the whole account. Use this for a pension or a fund the custodian reports only as a "
+      "total.",
       form_hint_style);
   column->add(hint);
   return column;
@@ -242,7 +246,10 @@ ui::toolkit::View* holding_columns_view(DatedPositionsState state) {
       [state, choices](const PositionRow& r) -> QWidget* {
         return position_row_editor(r, state.rows, state.securities, state.currency, choices);
       });
-  column->add(rows);
+  // Long lists scroll inside their own 560 px.
+  auto* list_box = box(toolkit::Axis::Column, position_list_box_style);
+  list_box->add(toolkit::fitting_scroll_area(rows));
+  column->add(list_box);
   auto* add = clickable("Add row", add_row_link_style, "positions-add-row", [cb = state.add_row] {
     if (cb && *cb) (*cb)();
   });
@@ -260,11 +267,14 @@ ui::toolkit::View* position_row_editor(PositionRow row, Signal<std::vector<Posit
   auto* line = box(toolkit::Axis::Row, position_row_style);
   line->setObjectName(QStringLiteral("positions-row-%1").arg(row.id));
   auto* ticker = box(toolkit::Axis::Row, ticker_cell_style);
-  ticker->add(input(row.ticker, "VTI", [] { return compact_input_style(kTickerInputWidth); }, "positions-ticker"));
+  ticker->add(input(
+      row.ticker, "VTI", [] { return compact_input_style(kTickerInputWidth); }, "positions-ticker"));
   ticker->add(ticker_picker(row.ticker, choices));
   line->add(ticker);
-  line->add(input(row.quantity, "0", [] { return compact_input_style(kQuantityWidth); }, "positions-quantity"));
-  line->add(input(row.cost_basis, "0.00", [] { return compact_input_style(kCostWidth); }, "positions-cost"));
+  line->add(input(
+      row.quantity, "0", [] { return compact_input_style(kQuantityWidth); }, "positions-quantity"));
+  line->add(input(
+      row.cost_basis, "0.00", [] { return compact_input_style(kCostWidth); }, "positions-cost"));
   auto* value = new toolkit::TextLabel;
   value->setObjectName(QStringLiteral("positions-value"));
   toolkit::bind(value, value_cell_style);
@@ -314,9 +324,8 @@ ui::toolkit::View* snapshot_history_row(const data::repo::HoldingSnapshot& row, 
   amount->setObjectName(QStringLiteral("positions-history-amount"));
   line->add(amount);
   line->add(clickable("Remove", theme::small_remove_link_style, "positions-history-remove",
-                      [remove, account = row.account_id.str(), security = row.security_id.str(), as_of = row.as_of] {
-                        remove_snapshot_click(remove, account, security, as_of);
-                      }));
+                      [remove, account = row.account_id.str(), security = row.security_id.str(),
+                       as_of = row.as_of] { remove_snapshot_click(remove, account, security, as_of); }));
   return line;
 }
 

@@ -36,8 +36,8 @@ QWidget* holding_history_section(const state::AppState& s, bool snapshot_mode, b
   auto* host = toolkit::box(toolkit::Axis::Column, full_width_style);
   toolkit::dyn_child(host, [target = s.overlays.holdings_drawer_target, p = s.portfolio.portfolio_snapshot] {
     const auto t = target.get();
-    std::vector<data::repo::HoldingSnapshot> rows =
-        p.with([&](const state::PortfolioSnapshot& snap) { return holding_snapshots(t, snap.holding_snapshots); });
+    std::vector<data::repo::HoldingSnapshot> rows = p.with(
+        [&](const state::PortfolioSnapshot& snap) { return holding_snapshots(t, snap.holding_snapshots); });
     return reactive::untrack([&] { return holding_snapshot_table(rows); });
   });
   section->add(host);
@@ -49,8 +49,8 @@ ui::toolkit::View* holding_snapshot_table(const std::vector<data::repo::HoldingS
   auto* table = toolkit::box(toolkit::Axis::Column, full_width_style);
   table->setObjectName(QStringLiteral("holding-snapshot-table"));
   if (rows.empty()) {
-    table->add(security::lot_table_row(
-        {security::lot_text_cell(std::string(kNoSnapshotsRecorded), false, theme::color(T::TextTertiary), 1.0F)}));
+    table->add(security::lot_table_row({security::lot_text_cell(std::string(kNoSnapshotsRecorded), false,
+                                                                theme::color(T::TextTertiary), 1.0F)}));
     return table;
   }
   table->add(security::lot_table_row({security::lot_header_cell("As of", false, kDateWeight),

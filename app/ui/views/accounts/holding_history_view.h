@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/logic/state/app_state.h"
-#include "data/repo/holding_snapshots.h"
 #include "app/ui/toolkit/view.h"
+#include "data/repo/holding_snapshots.h"
 
 namespace vek::app::accounts {
 
@@ -20,7 +20,7 @@ using LotsViews = std::function<QWidget*()>;
 // Rebuilt by the caller when snapshot mode changes; the table follows the target and the
 // stored rows by itself.
 QWidget* holding_history_section(const state::AppState& s, bool snapshot_mode, bool show_lots,
-                                  const LotsViews& lots = {});
+                                 const LotsViews& lots = {});
 // The rows under a four-column header, or "No snapshots recorded".
 ui::toolkit::View* holding_snapshot_table(const std::vector<data::repo::HoldingSnapshot>& rows);
 

@@ -59,10 +59,12 @@ DatedPositionsState positions_drawer_state(const state::AppState& s) {
   window.snapshots = follow<std::vector<data::repo::HoldingSnapshot>>([p = s.portfolio.portfolio_snapshot] {
     return p.with([](const state::PortfolioSnapshot& snap) { return snap.holding_snapshots; });
   });
-  window.securities = follow<SecurityMap>([securities = s.portfolio.securities, p = s.portfolio.portfolio_snapshot] {
-    const auto prices = p.with([](const state::PortfolioSnapshot& snap) { return latest_prices(snap); });
-    return securities.with([&](const std::vector<core::Security>& list) { return security_map(list, prices); });
-  });
+  window.securities =
+      follow<SecurityMap>([securities = s.portfolio.securities, p = s.portfolio.portfolio_snapshot] {
+        const auto prices = p.with([](const state::PortfolioSnapshot& snap) { return latest_prices(snap); });
+        return securities.with(
+            [&](const std::vector<core::Security>& list) { return security_map(list, prices); });
+      });
   window.currency = s.portfolio.base_currency;
   window.save_failure = s.flows.account_form_error;
   DatedPositionsState state = make_dated_positions_state(window, today_iso_date());
@@ -86,11 +88,12 @@ DatedPositionsState positions_drawer_state(const state::AppState& s) {
     }
     save_positions(state, writer, scheduler());
   });
-  state.remove_snapshot = std::make_shared<const std::function<void(const std::string&, const std::string&, core::Date)>>(
-      [shared](const std::string& account, const std::string& security, core::Date as_of) {
-        if (const auto& job = shared->callbacks.jobs.delete_dated_position; job && *job)
-          (*job)(core::AccountId(account), core::SecurityId(security), as_of);
-      });
+  state.remove_snapshot =
+      std::make_shared<const std::function<void(const std::string&, const std::string&, core::Date)>>(
+          [shared](const std::string& account, const std::string& security, core::Date as_of) {
+            if (const auto& job = shared->callbacks.jobs.delete_dated_position; job && *job)
+              (*job)(core::AccountId(account), core::SecurityId(security), as_of);
+          });
   follow_positions_request(s.flows.positions_request, s.portfolio.accounts, s.flows.editing_account);
   install_form_loader(state, loader);
   close_after_snapshot_refresh(state);
