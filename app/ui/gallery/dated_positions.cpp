@@ -70,7 +70,7 @@ std::vector<core::Account> fixture_accounts() {
   core::Account a;
   a.id = core::AccountId("acct-7");
   a.institution = "Harbor Trust";
-  a.nickname = std::string("Harbor Trust Pension — ****4410");
+  a.display_name = std::string("Harbor Trust Pension");
   a.tracking = core::Tracking::Snapshot;
   return {a};
 }
@@ -130,7 +130,7 @@ std::vector<std::array<std::string, 3>> twelve_rows() {
   return rows;
 }
 
-toolkit::View* sized(QWidget* view, double width, double height) {
+toolkit::View* sized(QWidget* view, double width, double height, bool pack_top = false) {
   auto* holder = new toolkit::View(toolkit::Axis::Column);
   app::theme::StyleRecord s;
   s.width = app::theme::Length::px(width);
@@ -139,6 +139,7 @@ toolkit::View* sized(QWidget* view, double width, double height) {
   s.max_height = app::theme::Length::px(height);
   holder->set_layer(0, s);
   holder->add(view);
+  if (auto* rows = qobject_cast<QBoxLayout*>(holder->layout()); rows && pack_top) rows->addStretch(1);
   return holder;
 }
 
@@ -267,9 +268,9 @@ void holding_drawer_history_sheet(toolkit::View& page) {
                                          stored("VTI", "2025-09-30", "110.500", "21800"),
                                          stored("VTI", "2025-06-30", "2.50000", "500", "512.40")};
     states->add(captioned(QStringLiteral("rows: newest first, a value only where stored"),
-                          sized(app::accounts::holding_snapshot_table(rows), 440, 160)));
-    states->add(
-        captioned(QStringLiteral("no rows"), sized(app::accounts::holding_snapshot_table({}), 440, 60)));
+                          sized(app::accounts::holding_snapshot_table(rows), 440, 160, true)));
+    states->add(captioned(QStringLiteral("no rows"),
+                          sized(app::accounts::holding_snapshot_table({}), 440, 60, true)));
     page.add(states);
   });
 }

@@ -149,9 +149,9 @@ TEST_F(DatedPositionsView, RowsAreKeyedByIdAndSurviveTheTotalSwitch) {
 TEST_F(DatedPositionsView, ClosingSavingTheErrorLineAndTheTitle) {
   open("acct-1");
   EXPECT_EQ(title(), QStringLiteral("Fidelity Brokerage"));
-  QWidget* error = shown("positions-error");
+  QWidget* error = window->findChild<QWidget*>("positions-error");
   ASSERT_NE(error, nullptr) << "the line is there";
-  EXPECT_FALSE(error->isVisible()) << "without a message it takes no space";
+  EXPECT_FALSE(error->isVisibleTo(window)) << "without a message it takes no space";
   click(shown("positions-save"));
   EXPECT_TRUE(shown("positions-error")) << "the refusal shows";
   EXPECT_EQ(drawer.state.error.get_untracked(), "Add at least one position before saving.");
@@ -178,9 +178,10 @@ TEST_F(DatedPositionsView, ClosingSavingTheErrorLineAndTheTitle) {
   EXPECT_FALSE(drawer.state.saving.get_untracked());
   EXPECT_TRUE(shown("positions-error")) << "the failure keeps the editor open with its message";
 
-  click(shown("positions-close"));
+  click(shown("positions-editor-close"));
   EXPECT_EQ(s.flows.editing_account.get_untracked(), std::nullopt);
-  EXPECT_EQ(shown("positions-editor"), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(drawer.frame->findChild<QWidget*>("positions-editor"), nullptr) << "the editor goes at once";
 
   open("acct-2");
   EXPECT_EQ(title(), QString::fromStdString(short_account_name("Harbor Trust Pension — ****4410")));

@@ -48,8 +48,10 @@ theme::StyleRecord picker_trigger_style();
 theme::StyleRecord value_cell_style();
 theme::StyleRecord remove_glyph_style();
 
-// Column widths shared by the header and the rows.
-inline constexpr double kTickerWidth = 150;
+// Column widths shared by the header and the rows. With 8 px gaps they fill the 448 px the
+// 480 px drawer leaves inside its padding; a 150 px ticker column would push the remove
+// control out of the drawer.
+inline constexpr double kTickerWidth = 132;
 inline constexpr double kTickerInputWidth = 96;
 inline constexpr double kQuantityWidth = 90;
 inline constexpr double kCostWidth = 90;
