@@ -345,4 +345,9 @@ void chart_page_sheet(toolkit::View& page);
 // searching, unavailable, no matches, favourites, the indexing banner and 600 px wide.
 QImage symbol_picker_shot(QSize size, const std::string& theme);
 
+// The Performance page's states from its views on the seeded M portfolio, 1280 × 820 each
+// (one 880 wide), two to a row; the sheet opens its picker, so it sizes itself.
+inline constexpr QSize kPerformancePageSheetSize{2620, 4380};
+void performance_page_sheet(toolkit::View& page);
+
 }  // namespace vek::app::ui::gallery

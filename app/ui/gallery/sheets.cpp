@@ -161,6 +161,7 @@ const std::vector<Sheet>& sheets() {
       {"dated-positions-body", QSize(2000, 1360), dated_positions_body_sheet},
       {"positions-drawer", QSize(2110, 1800), positions_drawer_sheet},
       {"holding-drawer-history", QSize(1000, 360), holding_drawer_history_sheet},
+      {"performance-page", kPerformancePageSheetSize, performance_page_sheet},
   };
   return all;
 }

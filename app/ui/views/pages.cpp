@@ -10,6 +10,7 @@
 #include "app/ui/views/import_review/review_dialogs_view.h"
 #include "app/ui/views/modules/security_stack_page.h"
 #include "app/ui/views/overview_grid/layout_view.h"
+#include "app/ui/views/performance/page_view.h"
 #include "app/ui/views/security/header_block_view.h"
 #include "app/ui/views/settings/settings_page_view.h"
 #include "app/ui/views/symbol_picker/symbol_picker_view.h"
@@ -40,6 +41,7 @@ frame::PageBuilders page_builders(const state::AppState& s) {
     return static_cast<QWidget*>(page);
   });
   pages.set(state::View::Chart, [s] { return chart_shell::chart_page(s); });
+  pages.set(state::View::Performance, [s] { return performance::page(s); });
   return pages;
 }
 

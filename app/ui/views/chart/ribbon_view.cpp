@@ -11,13 +11,13 @@ namespace vek::app::ui::chart {
 RibbonView::RibbonView(
     reactive::Signal<app::ribbon::SharedRibbonData> data,
     std::optional<reactive::Signal<std::optional<app::events_store::EventMarker>>> hovered_event,
-    std::shared_ptr<platform::Opener> opener, std::function<double()> now, QWidget* parent)
+    std::shared_ptr<app::platform::Opener> opener, std::function<double()> now, QWidget* parent)
     : ChartWidget(parent) {
   ribbon_.data = data;
   ribbon_.hovered_event = hovered_event;
   ribbon_.now = std::move(now);
   if (opener) {
-    ribbon_.open_link = [opener](const std::string& link) { platform::open_external(opener, link); };
+    ribbon_.open_link = [opener](const std::string& link) { app::platform::open_external(opener, link); };
   }
   QPointer<RibbonView> guard(this);
   toolkit::scope_of(this).run([&] {

@@ -22,7 +22,7 @@ class RibbonView final : public charts::ChartWidget {
   // `now` gives UTC Unix seconds; links open through `opener` (none: they are not opened).
   RibbonView(reactive::Signal<app::ribbon::SharedRibbonData> data,
              std::optional<reactive::Signal<std::optional<app::events_store::EventMarker>>> hovered_event,
-             std::shared_ptr<platform::Opener> opener, std::function<double()> now,
+             std::shared_ptr<app::platform::Opener> opener, std::function<double()> now,
              QWidget* parent = nullptr);
 
   // The creator may set `hovered_group`, or replace how links open (tests), before showing it.

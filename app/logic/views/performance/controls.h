@@ -1,0 +1,83 @@
+#pragma once
+// The Performance page's chart controls without their views: the account scope picker's
+// options and summary, the Benchmark, Compare and Events chips with their clicks, and the
+// Value / Return switch whose "Value" is refused while the benchmark shows or amounts are
+// hidden. The controls only write page signals; the data loading reads them.
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/logic/components/select.h"
+#include "app/logic/theme/style_record.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::performance {
+
+inline constexpr std::string_view kAccountsCaption = "Accounts";
+inline constexpr std::string_view kSnapshotSuffix = " \u00B7 Snapshot";
+inline constexpr double kPickerMinWidth = 200;
+inline constexpr double kPickerGap = 4;
+
+// The picker's input: the snapshot's accounts and the ones recorded as dated snapshots,
+// each (id, name).
+struct AccountLists {
+  std::vector<std::pair<std::string, std::string>> accounts;
+  std::vector<std::pair<std::string, std::string>> snapshot_accounts;
+  friend bool operator==(const AccountLists&, const AccountLists&) = default;
+};
+
+// One option per account in list order: its short name, " · Snapshot" appended for a
+// snapshot account (ids compared byte for byte).
+std::vector<components::SelectOption> account_options(const AccountLists& lists);
+// "All accounts" (no options, none selected or at least as many as the options), the one
+// selected option's label (the id itself when none has it), else "{n} of {total} selected".
+std::string account_scope_summary(const std::vector<components::SelectOption>& options,
+                                  const std::vector<std::string>& selected);
+// Where the popover opens: under the button by 4, at least 200 wide.
+struct PickerPlacement {
+  double x = 0, y = 0, width = 0;
+  friend bool operator==(const PickerPlacement&, const PickerPlacement&) = default;
+};
+PickerPlacement picker_placement(double x, double y, double width, double height);
+
+// The chips' clicks. Benchmark: refused while unavailable; turning it on switches to
+// Return. Compare: refused while unavailable; turning it on with nothing selected selects
+// every account in list order. Events: always flips.
+void toggle_benchmark(bool available, reactive::Signal<bool> shown, reactive::Signal<size_t> mode);
+void toggle_compare(bool available, reactive::Signal<bool> compare,
+                    reactive::Signal<std::vector<std::string>> selection,
+                    std::span<const std::pair<std::string, std::string>> accounts);
+void toggle_events(reactive::Signal<bool> shown);
+
+// One option of the Value / Return switch: selected when the mode is its index; "Value"
+// (0) disabled while the benchmark shows or amounts are hidden.
+struct ModeOptionState {
+  bool selected = false;
+  bool disabled = false;
+  friend bool operator==(const ModeOptionState&, const ModeOptionState&) = default;
+};
+ModeOptionState chart_mode_option_state(size_t mode, size_t index, bool benchmark_shown, bool amounts_hidden);
+// The option's click: the mode is set unless the option is disabled.
+void choose_chart_mode(reactive::Signal<size_t> mode, size_t index, bool disabled);
+
+// --- looks ------------------------------------------------------------------------------
+
+using theme::StyleRecord;
+
+// Caption size times the scale, emphasis weight, padding 10 / 4, 1 px BorderSubtle,
+// radius 4: disabled TextTertiary on BgSurface with the default cursor; on TextPositive on
+// BgGain; off TextSecondary on BgSurface.
+StyleRecord chip_style(bool enabled, bool on);
+// The Events chip: the same, always enabled.
+StyleRecord events_chip_style(bool on);
+// The picker's row: centred, gaps 6.
+StyleRecord picker_row_style();
+// The button's summary (caption, TextPrimary) and caret (TextTertiary, 8 to its left).
+StyleRecord picker_summary_style();
+StyleRecord picker_caret_style();
+
+}  // namespace vek::app::performance

@@ -1,0 +1,175 @@
+// The Performance page as a new user meets it, in the real window on the seeded M
+// portfolio with a QQQ benchmark configured: the headline and six metric cards fill, "1Y"
+// selects its chip, Benchmark turns the chart to Return with a dashed line titled after
+// the configured symbol, two accounts picked in the picker read "2 accounts", Escape
+// closes the list, the Widgets button shrinks the chart box to 200, and after a restart
+// the page opens with the stored widget and metric choices.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <chrono>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/logic/charts/scene.h"
+#include "app/logic/views/performance/controls.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/charts/chart_area_view.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/view.h"
+#include "bench/portfolio.h"
+#include "data/repo/prices.h"
+#include "data/repo/securities.h"
+
+namespace vek::app::testing {
+namespace {
+namespace performance_page_end_to_end_test {
+
+using ui::toolkit::TextLabel;
+using ui::toolkit::View;
+
+std::vector<core::PriceBar> benchmark_bars(core::Date last_day) {
+  std::vector<core::PriceBar> bars;
+  const std::chrono::sys_days end(last_day);
+  for (int i = 800; i >= 0; --i) {
+    const std::chrono::sys_days d = end - std::chrono::days(i);
+    const std::chrono::weekday wd(d);
+    if (wd == std::chrono::Saturday || wd == std::chrono::Sunday) continue;
+    core::PriceBar b;
+    b.security_id = data::repo::benchmark_series_id("qqq");
+    b.ts = core::Instant(d.time_since_epoch());
+    b.close = b.open = b.high = b.low = core::Decimal(300 + i % 23);
+    b.source = "test";
+    bars.push_back(b);
+  }
+  return bars;
+}
+
+QWidget* page_of(Running& app) { return app.window().findChild<QWidget*>(QStringLiteral("performance-page")); }
+
+std::string text_of(QWidget* root, const char* name) {
+  auto* label = root ? root->findChild<TextLabel*>(QString::fromUtf8(name)) : nullptr;
+  return label && label->isVisible() ? label->text().toStdString() : std::string();
+}
+
+bool click(QWidget* root, const QString& name) {
+  auto* v = root ? root->findChild<View*>(name) : nullptr;
+  if (!v || !v->isVisible()) return false;
+  v->dispatch_click();
+  QApplication::processEvents();
+  return true;
+}
+
+size_t filled_cards(QWidget* root) {
+  size_t n = 0;
+  for (TextLabel* value : root->findChildren<TextLabel*>(QStringLiteral("performance-card-value")))
+    if (value->isVisible() && !value->text().isEmpty() && value->text() != QStringLiteral("\u2014")) ++n;
+  return n;
+}
+
+bool dashed_line_drawn(QWidget* root) {
+  auto* chart = root->findChild<ui::charts::ChartArea*>(QStringLiteral("performance-chart"));
+  if (!chart) return false;
+  for (const app::charts::PaintOp& op : chart->current_scene())
+    if (const auto* path = std::get_if<app::charts::StrokePath>(&op); path && !path->dash.empty() && path->points.size() > 10)
+      return true;
+  return false;
+}
+
+TEST(PerformancePageEndToEnd, ANewUserChartsTheRangeBenchmarkAndAccountsAndTheChoicesSurvive) {
+  const vek::bench::Portfolio p = vek::bench::generate(vek::bench::Size::M);
+  Harness harness(HarnessOptions{.seed = Seed::M, .user_toml = "[charts]\nbenchmark_symbol = \" qqq \"\n"});
+  ASSERT_TRUE(harness.with_repository([&](data::SqliteRepository& repo) {
+    core::Security row;
+    row.id = data::repo::benchmark_series_id("qqq");
+    row.ticker = "QQQ";
+    row.name = "QQQ";
+    row.security_type = core::SecurityType::Etf;
+    ASSERT_TRUE(data::repo::upsert_security(repo, row));
+    ASSERT_TRUE(data::repo::store_bars(repo, benchmark_bars(p.last_day)));
+  }));
+
+  const Ended first = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    app.open(state::View::Performance);
+    QWidget* page = nullptr;
+    ASSERT_TRUE(app.wait_until([&] {
+      page = page_of(app);
+      return page && text_of(page, "performance-headline-value") != "--" &&
+             !text_of(page, "performance-headline-value").empty() && filled_cards(page) == 6;
+    })) << "the headline and the six default cards fill";
+    EXPECT_EQ(text_of(page, "performance-chart-title"), "Portfolio value");
+    EXPECT_EQ(text_of(page, "performance-chart-subtitle"), "All accounts \u00B7 MAX");
+    const std::string max_headline = text_of(page, "performance-headline-value");
+
+    ASSERT_TRUE(click(page, QStringLiteral("performance-range-1Y")));
+    EXPECT_TRUE(app.wait_until([&] {
+      return text_of(page, "performance-chart-subtitle") == "All accounts \u00B7 1Y" &&
+             text_of(page, "performance-headline-value") != max_headline;
+    })) << "1Y publishes a new headline: " << text_of(page, "performance-headline-value");
+
+    ASSERT_TRUE(app.wait_until([&] { return !s.portfolio.portfolio_snapshot.get_untracked().benchmark_series.empty(); }))
+        << "the configured benchmark's history reaches the snapshot";
+    ASSERT_TRUE(app.wait_until([&] { return click(page, QStringLiteral("performance-benchmark-chip")); }));
+    EXPECT_TRUE(app.wait_until([&] {
+      return text_of(page, "performance-chart-title") == "Portfolio return vs QQQ" && dashed_line_drawn(page);
+    })) << text_of(page, "performance-chart-title");
+    EXPECT_EQ(text_of(page, "performance-headline-caption"), "TIME-WEIGHTED RETURN");
+
+    // Two accounts from the picker's list.
+    const auto accounts =
+        s.portfolio.portfolio_snapshot.get_untracked().series_accounts;
+    ASSERT_GE(accounts.size(), 3u);
+    app::performance::AccountLists lists;
+    lists.accounts = accounts;
+    const auto options = app::performance::account_options(lists);
+    ASSERT_TRUE(click(page, QStringLiteral("performance-account-button")));
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text(QString::fromStdString(options[0].label)) != nullptr; }));
+    ASSERT_TRUE(app.click_text(QString::fromStdString(options[0].label)));
+    ASSERT_TRUE(app.click_text(QString::fromStdString(options[1].label)));
+    EXPECT_TRUE(app.wait_until([&] { return text_of(page, "performance-chart-subtitle") == "2 accounts \u00B7 1Y"; }))
+        << text_of(page, "performance-chart-subtitle");
+    EXPECT_EQ(text_of(page, "performance-account-summary"), "2 of " + std::to_string(options.size()) + " selected");
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    EXPECT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Select all")) == nullptr; }))
+        << "Escape closes the list";
+
+    // The strip and the stored choices: Trades, metrics minimised.
+    ASSERT_TRUE(click(page, QStringLiteral("performance-widgets-button")));
+    QWidget* box = page->findChild<QWidget*>(QStringLiteral("performance-chart-box"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(app.wait_until([&] {
+      return page->findChild<QWidget*>(QStringLiteral("widget-strip")) != nullptr && box->height() == 200;
+    })) << "the chart box is " << box->height() << " high";
+    ASSERT_TRUE(app.wait_until([&] { return click(page, QStringLiteral("widget-tab-2")); }));
+    ASSERT_TRUE(app.wait_until([&] { return click(page, QStringLiteral("performance-minimize-metrics")); }));
+    EXPECT_TRUE(app.wait_until([&] { return page->findChild<View*>(QStringLiteral("performance-metrics-bar")); }));
+  });
+  ASSERT_TRUE(first.clean()) << first.error << " status " << first.status;
+
+  const Ended second = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    EXPECT_TRUE(s.layout.performance_widgets_visible.get_untracked());
+    EXPECT_EQ(s.layout.performance_widget_selected.get_untracked(), 2u);
+    EXPECT_TRUE(s.layout.performance_metrics_minimized.get_untracked());
+    app.open(state::View::Performance);
+    QWidget* page = nullptr;
+    EXPECT_TRUE(app.wait_until([&] {
+      page = page_of(app);
+      return page && page->findChild<QWidget*>(QStringLiteral("widget-strip")) &&
+             page->findChild<View*>(QStringLiteral("performance-metrics-bar"));
+    })) << "the strip and the minimised bar come back";
+    // Everything else starts afresh.
+    EXPECT_EQ(text_of(page, "performance-chart-subtitle"), "All accounts \u00B7 MAX");
+  });
+  ASSERT_TRUE(second.clean()) << second.error << " status " << second.status;
+}
+
+}  // namespace performance_page_end_to_end_test
+}  // namespace
+}  // namespace vek::app::testing
