@@ -40,7 +40,8 @@ TEST(PerformancePageCard, TitleAndSubtitle) {
     size_t preset;
     std::string want;
   };
-  const TimeRange custom{TimeRange::Kind::Custom, core::Date{year{2024} / 1 / 2}, core::Date{year{2024} / 3 / 4}};
+  const TimeRange custom{TimeRange::Kind::Custom, core::Date{year{2024} / 1 / 2},
+                         core::Date{year{2024} / 3 / 4}};
   const std::vector<Case> cases{
       {{}, false, all, 9, "All accounts \u00B7 MAX"},
       {{"b"}, false, {TimeRange::Kind::Year1}, 6, "Beta \u00B7 1Y"},
@@ -118,12 +119,13 @@ TEST(PerformancePageCard, SnapshotNoteOnlyInReturnModeWithSnapshotAccounts) {
 
 TEST(PerformancePageCard, RangeChipsBeforeTheFirstActivity) {
   const core::Instant now = sys_days(year{2026} / 6 / 15) + hours(12);
-  const double twenty_months_ago =
-      static_cast<double>(duration_cast<seconds>((sys_days(year{2024} / 10 / 15)).time_since_epoch()).count());
+  const double twenty_months_ago = static_cast<double>(
+      duration_cast<seconds>((sys_days(year{2024} / 10 / 15)).time_since_epoch()).count());
   std::vector<bool> disabled;
   for (size_t i = 0; i < kRangeLabels.size(); ++i)
     disabled.push_back(range_chip_disabled(i, twenty_months_ago, now));
-  EXPECT_EQ(disabled, (std::vector<bool>{false, false, false, false, false, false, false, true, true, false}));
+  EXPECT_EQ(disabled,
+            (std::vector<bool>{false, false, false, false, false, false, false, true, true, false}));
   // Unknown start: nothing disabled.
   for (size_t i = 0; i < kRangeLabels.size(); ++i) EXPECT_FALSE(range_chip_disabled(i, std::nullopt, now));
 

@@ -56,7 +56,8 @@ struct PageBench {
     chart = page->findChild<vek::app::ui::charts::ChartArea*>(QStringLiteral("performance-chart"));
   }
   void click(const char* name) {
-    if (auto* chip = page->findChild<vek::app::ui::toolkit::View*>(QString::fromUtf8(name))) chip->dispatch_click();
+    if (auto* chip = page->findChild<vek::app::ui::toolkit::View*>(QString::fromUtf8(name)))
+      chip->dispatch_click();
   }
 
   vek::reactive::Scope scope;

@@ -13,8 +13,11 @@
 #include "app/logic/bench/widget_rows.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/ui_context/ui_context.h"
+#include "app/logic/views/performance/chart_card.h"
+#include "app/logic/views/performance/controls.h"
 #include "app/logic/views/performance/page_root.h"
 #include "app/logic/views/performance/page_state.h"
+#include "app/ui/components/option_popovers.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/views/performance/page_view.h"
@@ -60,9 +63,18 @@ state::AppState fixture_state(bool history) {
   return s;
 }
 
+// The first two accounts of the snapshot.
+std::vector<std::string> first_two() {
+  const auto& accounts = app::bench::bed(vek::bench::Size::M).snapshot.series_accounts;
+  std::vector<std::string> out;
+  for (size_t i = 0; i < accounts.size() && i < 2; ++i) out.push_back(accounts[i].first);
+  return out;
+}
+
 // The page in its frame, `width` × 820, after `tweak` set its switches.
-View* page_frame(bool history, int width, const std::function<void(const logic::PerformancePageState&,
-                                                                      const state::AppState&)>& tweak) {
+View* page_frame(
+    bool history, int width,
+    const std::function<void(const logic::PerformancePageState&, const state::AppState&)>& tweak) {
   View* frame = toolkit::box(Axis::Column, [width] {
     app::theme::StyleRecord s = logic::page_frame_style();
     s.width = app::theme::Length::px(width);
@@ -88,46 +100,81 @@ void performance_page_sheet(toolkit::View& page) {
   using namespace performance_page_parts;
   auto* grid = flow(16, 16, app::theme::AlignItems::Start);
   const auto none = [](const logic::PerformancePageState&, const state::AppState&) {};
-  grid->add(captioned(QStringLiteral("no-history: the title over the empty state"), page_frame(false, 1280, none)));
-  grid->add(captioned(QStringLiteral("value: seeded M, all accounts over all history"), page_frame(true, 1280, none)));
-  grid->add(captioned(QStringLiteral("return-benchmark: Return with the dashed benchmark line, 1Y"),
-                      page_frame(true, 1280, [](const logic::PerformancePageState& p, const state::AppState&) {
-                        p.benchmark_shown.set(true);
-                        p.chart_mode.set(1);
-                        p.range_preset.set(6);
-                      })));
-  grid->add(captioned(QStringLiteral("compare: three accounts, one line each"),
-                      page_frame(true, 1280, [](const logic::PerformancePageState& p, const state::AppState& s) {
-                        const auto accounts = s.portfolio.portfolio_snapshot.get_untracked().series_accounts;
-                        std::vector<std::string> ids;
-                        for (size_t i = 0; i < accounts.size() && i < 3; ++i) ids.push_back(accounts[i].first);
-                        p.selected_accounts.set(ids);
-                        p.compare.set(true);
-                      })));
-  grid->add(captioned(QStringLiteral("widgets-shown: the chart 200 high above Contributions"),
-                      page_frame(true, 1280, [](const logic::PerformancePageState& p, const state::AppState&) {
-                        p.widget_selected.set(1);
-                        p.widgets_visible.set(true);
-                      })));
-  grid->add(captioned(QStringLiteral("metrics-minimised: the one-line bar"),
-                      page_frame(true, 1280, [](const logic::PerformancePageState& p, const state::AppState&) {
-                        p.metrics_minimized.set(true);
-                      })));
-  View* picker = page_frame(true, 1280, none);
-  grid->add(captioned(QStringLiteral("picker-open: the accounts list under its button"), picker));
+  grid->add(
+      captioned(QStringLiteral("no-history: the title over the empty state"), page_frame(false, 1280, none)));
+  grid->add(captioned(QStringLiteral("value: seeded M, all accounts over all history"),
+                      page_frame(true, 1280, none)));
+  grid->add(
+      captioned(QStringLiteral("return-benchmark: Return with the dashed benchmark line, 1Y"),
+                page_frame(true, 1280, [](const logic::PerformancePageState& p, const state::AppState&) {
+                  p.benchmark_shown.set(true);
+                  p.chart_mode.set(1);
+                  p.range_preset.set(6);
+                })));
+  grid->add(
+      captioned(QStringLiteral("compare: three accounts, one line each"),
+                page_frame(true, 1280, [](const logic::PerformancePageState& p, const state::AppState& s) {
+                  const auto accounts = s.portfolio.portfolio_snapshot.get_untracked().series_accounts;
+                  std::vector<std::string> ids;
+                  for (size_t i = 0; i < accounts.size() && i < 3; ++i) ids.push_back(accounts[i].first);
+                  p.selected_accounts.set(ids);
+                  p.compare.set(true);
+                })));
+  grid->add(
+      captioned(QStringLiteral("widgets-shown: the chart 200 high above Contributions"),
+                page_frame(true, 1280, [](const logic::PerformancePageState& p, const state::AppState&) {
+                  p.widget_selected.set(1);
+                  p.widgets_visible.set(true);
+                })));
+  grid->add(
+      captioned(QStringLiteral("metrics-minimised: the one-line bar"),
+                page_frame(true, 1280, [](const logic::PerformancePageState& p, const state::AppState&) {
+                  p.metrics_minimized.set(true);
+                })));
+  View* picker = page_frame(true, 1280, [](const logic::PerformancePageState& p, const state::AppState&) {
+    p.selected_accounts.set(first_two());
+  });
+  grid->add(
+      captioned(QStringLiteral("picker-open: two accounts ticked in the list under its button"), picker));
   grid->add(captioned(QStringLiteral("narrow-880: the toolbar wraps"), page_frame(true, 880, none)));
-  grid->add(captioned(QStringLiteral("amounts-hidden: Return forced, Value refused, amounts masked"),
-                      page_frame(true, 1280, [](const logic::PerformancePageState&, const state::AppState& s) {
-                        s.prefs.hide_amounts.set(true);
-                      })));
+  // The window's hide-amounts flag, on while the frame builds so its masks stay on.
+  const app::ui_context::UiContext* installed = app::ui_context::current();
+  const app::ui_context::UiContext saved = installed ? *installed : app::ui_context::UiContext{};
+  app::ui_context::UiContext masked = saved;
+  masked.hide_amounts = reactive::create_signal(true);
+  app::ui_context::install(masked);
+  View* hidden = page_frame(true, 1280, [](const logic::PerformancePageState&, const state::AppState& s) {
+    s.prefs.hide_amounts.set(true);
+  });
+  // Laid out at its size while the flag is on, so the figures the chart's width asks for
+  // are masked too.
+  hidden->setAttribute(Qt::WA_DontShowOnScreen);
+  hidden->show();
+  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+  app::ui_context::install(saved);
+  grid->add(
+      captioned(QStringLiteral("amounts-hidden: Return forced, Value refused, amounts masked"), hidden));
+  hidden->setAttribute(Qt::WA_DontShowOnScreen, false);
+  hidden->show();
   page.add(grid);
-  // Opened once the sheet is laid out at its size, so the list sits under the button.
+  // Opened once the sheet is laid out at its size, so the list sits under the button (the
+  // page's own click would close it again when the gallery lays the sheet out once more).
   page.setAttribute(Qt::WA_DontShowOnScreen);
   page.setFixedSize(kPerformancePageSheetSize);
   page.show();
   for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-  if (auto* button = picker->findChild<View*>(QStringLiteral("performance-account-button")))
-    button->dispatch_click();
+  auto* button = picker->findChild<View*>(QStringLiteral("performance-account-button"));
+  if (!button) return;
+  components::MultiSelectSpec spec;
+  const app::bench::Bed& bed = app::bench::bed(vek::bench::Size::M);
+  logic::AccountLists lists;
+  lists.accounts = bed.snapshot.series_accounts;
+  lists.snapshot_accounts = logic::snapshot_accounts(seeded().portfolio.accounts);
+  spec.options = logic::account_options(lists);
+  spec.option_count = spec.options.size();
+  spec.selection = reactive::create_signal(first_two());
+  const auto open = reactive::create_signal<std::optional<uint64_t>>(std::nullopt);
+  components::open_multi_select(button, open, std::move(spec), logic::kPickerMinWidth);
   QCoreApplication::processEvents();
 }
 

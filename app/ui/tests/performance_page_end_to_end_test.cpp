@@ -48,7 +48,9 @@ std::vector<core::PriceBar> benchmark_bars(core::Date last_day) {
   return bars;
 }
 
-QWidget* page_of(Running& app) { return app.window().findChild<QWidget*>(QStringLiteral("performance-page")); }
+QWidget* page_of(Running& app) {
+  return app.window().findChild<QWidget*>(QStringLiteral("performance-page"));
+}
 
 std::string text_of(QWidget* root, const char* name) {
   auto* label = root ? root->findChild<TextLabel*>(QString::fromUtf8(name)) : nullptr;
@@ -74,7 +76,8 @@ bool dashed_line_drawn(QWidget* root) {
   auto* chart = root->findChild<ui::charts::ChartArea*>(QStringLiteral("performance-chart"));
   if (!chart) return false;
   for (const app::charts::PaintOp& op : chart->current_scene())
-    if (const auto* path = std::get_if<app::charts::StrokePath>(&op); path && !path->dash.empty() && path->points.size() > 10)
+    if (const auto* path = std::get_if<app::charts::StrokePath>(&op);
+        path && !path->dash.empty() && path->points.size() > 10)
       return true;
   return false;
 }
@@ -110,10 +113,12 @@ TEST(PerformancePageEndToEnd, ANewUserChartsTheRangeBenchmarkAndAccountsAndTheCh
     EXPECT_TRUE(app.wait_until([&] {
       return text_of(page, "performance-chart-subtitle") == "All accounts \u00B7 1Y" &&
              text_of(page, "performance-headline-value") != max_headline;
-    })) << "1Y publishes a new headline: " << text_of(page, "performance-headline-value");
+    })) << "1Y publishes a new headline: "
+        << text_of(page, "performance-headline-value");
 
-    ASSERT_TRUE(app.wait_until([&] { return !s.portfolio.portfolio_snapshot.get_untracked().benchmark_series.empty(); }))
-        << "the configured benchmark's history reaches the snapshot";
+    ASSERT_TRUE(app.wait_until([&] {
+      return !s.portfolio.portfolio_snapshot.get_untracked().benchmark_series.empty();
+    })) << "the configured benchmark's history reaches the snapshot";
     ASSERT_TRUE(app.wait_until([&] { return click(page, QStringLiteral("performance-benchmark-chip")); }));
     EXPECT_TRUE(app.wait_until([&] {
       return text_of(page, "performance-chart-title") == "Portfolio return vs QQQ" && dashed_line_drawn(page);
@@ -121,22 +126,49 @@ TEST(PerformancePageEndToEnd, ANewUserChartsTheRangeBenchmarkAndAccountsAndTheCh
     EXPECT_EQ(text_of(page, "performance-headline-caption"), "TIME-WEIGHTED RETURN");
 
     // Two accounts from the picker's list.
-    const auto accounts =
-        s.portfolio.portfolio_snapshot.get_untracked().series_accounts;
+    const auto accounts = s.portfolio.portfolio_snapshot.get_untracked().series_accounts;
     ASSERT_GE(accounts.size(), 3u);
     app::performance::AccountLists lists;
     lists.accounts = accounts;
     const auto options = app::performance::account_options(lists);
-    ASSERT_TRUE(click(page, QStringLiteral("performance-account-button")));
-    ASSERT_TRUE(app.wait_until([&] { return app.find_text(QString::fromStdString(options[0].label)) != nullptr; }));
-    ASSERT_TRUE(app.click_text(QString::fromStdString(options[0].label)));
-    ASSERT_TRUE(app.click_text(QString::fromStdString(options[1].label)));
-    EXPECT_TRUE(app.wait_until([&] { return text_of(page, "performance-chart-subtitle") == "2 accounts \u00B7 1Y"; }))
-        << text_of(page, "performance-chart-subtitle");
-    EXPECT_EQ(text_of(page, "performance-account-summary"), "2 of " + std::to_string(options.size()) + " selected");
+    // The picker is built again with every new snapshot (closing its list), so the list is
+    // opened again until two rows are ticked; rows may share a short name, so they are
+    // taken by place.
+    const auto list_open = [&] {
+      return app.find_text(QStringLiteral("Select all")) || app.find_text(QStringLiteral("Clear all"));
+    };
+    const auto option_rows = [&] {
+      std::vector<TextLabel*> rows;
+      for (TextLabel* l : app.window().findChildren<TextLabel*>()) {
+        if (!l->isVisible() || l->objectName() == QStringLiteral("performance-account-summary")) continue;
+        for (const auto& o : options)
+          if (l->text() == QString::fromStdString(o.label)) {
+            rows.push_back(l);
+            break;
+          }
+      }
+      return rows;
+    };
+    size_t ticked = 0;
+    EXPECT_TRUE(app.wait_until([&] {
+      if (!list_open()) click(page, QStringLiteral("performance-account-button"));
+      const std::vector<TextLabel*> rows = option_rows();
+      while (ticked < 2 && rows.size() > ticked) {
+        rows[ticked]->dispatch_click();
+        ++ticked;
+      }
+      QApplication::processEvents();
+      return ticked == 2 && text_of(page, "performance-chart-subtitle") == "2 accounts \u00B7 1Y";
+    })) << text_of(page, "performance-chart-subtitle")
+        << " after " << ticked << " rows";
+    EXPECT_EQ(text_of(page, "performance-account-summary"),
+              "2 of " + std::to_string(options.size()) + " selected");
+    ASSERT_TRUE(app.wait_until([&] {
+      if (!list_open()) click(page, QStringLiteral("performance-account-button"));
+      return list_open();
+    }));
     QTest::keyClick(&app.window(), Qt::Key_Escape);
-    EXPECT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Select all")) == nullptr; }))
-        << "Escape closes the list";
+    EXPECT_TRUE(app.wait_until([&] { return !list_open(); })) << "Escape closes the list";
 
     // The strip and the stored choices: Trades, metrics minimised.
     ASSERT_TRUE(click(page, QStringLiteral("performance-widgets-button")));
@@ -144,10 +176,12 @@ TEST(PerformancePageEndToEnd, ANewUserChartsTheRangeBenchmarkAndAccountsAndTheCh
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(app.wait_until([&] {
       return page->findChild<QWidget*>(QStringLiteral("widget-strip")) != nullptr && box->height() == 200;
-    })) << "the chart box is " << box->height() << " high";
+    })) << "the chart box is "
+        << box->height() << " high";
     ASSERT_TRUE(app.wait_until([&] { return click(page, QStringLiteral("widget-tab-2")); }));
     ASSERT_TRUE(app.wait_until([&] { return click(page, QStringLiteral("performance-minimize-metrics")); }));
-    EXPECT_TRUE(app.wait_until([&] { return page->findChild<View*>(QStringLiteral("performance-metrics-bar")); }));
+    EXPECT_TRUE(
+        app.wait_until([&] { return page->findChild<View*>(QStringLiteral("performance-metrics-bar")); }));
   });
   ASSERT_TRUE(first.clean()) << first.error << " status " << first.status;
 

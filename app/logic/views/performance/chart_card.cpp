@@ -23,18 +23,16 @@ std::string chart_title(size_t mode, bool benchmark_shown, std::string_view benc
   return title + " vs " + symbol;
 }
 
-std::string scope_text(const AccountScope& scope, std::span<const std::pair<std::string, std::string>> accounts) {
+std::string scope_text(const AccountScope& scope,
+                       std::span<const std::pair<std::string, std::string>> accounts) {
   switch (scope.kind) {
-    case AccountScope::Kind::All:
-      return "All accounts";
+    case AccountScope::Kind::All: return "All accounts";
     case AccountScope::Kind::One:
       for (const auto& [id, name] : accounts)
         if (!scope.ids.empty() && id == scope.ids.front()) return accounts::short_account_name(name);
       return "Account";
-    case AccountScope::Kind::Separate:
-      return "Compare";
-    case AccountScope::Kind::Aggregate:
-      return std::to_string(scope.ids.size()) + " accounts";
+    case AccountScope::Kind::Separate: return "Compare";
+    case AccountScope::Kind::Aggregate: return std::to_string(scope.ids.size()) + " accounts";
   }
   return "All accounts";
 }
@@ -52,7 +50,9 @@ std::string chart_subtitle(std::span<const std::pair<std::string, std::string>> 
   return who + " \u00B7 " + std::string(when);
 }
 
-std::string headline_caption(const PerformanceHeadline& headline) { return core::unicode::to_upper(headline.label); }
+std::string headline_caption(const PerformanceHeadline& headline) {
+  return core::unicode::to_upper(headline.label);
+}
 
 AccountPairs snapshot_accounts(std::span<const core::Account> accounts) {
   AccountPairs out;

@@ -15,9 +15,9 @@
 
 #include "app/logic/theme/style_record.h"
 #include "app/logic/views/performance/series.h"
-#include "core/records.h"
 #include "core/chart/time_range.h"
 #include "core/datetime.h"
+#include "core/records.h"
 #include "reactive/reactive.h"
 
 namespace vek::app::performance {
@@ -33,7 +33,8 @@ inline constexpr std::string_view kDefaultBenchmark = "SPY";
 std::string chart_title(size_t mode, bool benchmark_shown, std::string_view benchmark_symbol);
 // "All accounts", one account's short name ("Account" when the list has none by that id),
 // "Compare", "{n} accounts".
-std::string scope_text(const AccountScope& scope, std::span<const std::pair<std::string, std::string>> accounts);
+std::string scope_text(const AccountScope& scope,
+                       std::span<const std::pair<std::string, std::string>> accounts);
 // "{scope} · {range}": "All accounts", one account's short name ("Account" when the
 // snapshot has none by that id), "Compare", "{n} accounts"; the preset's label, "Custom"
 // for a brushed window, "MAX" past the last preset.

@@ -60,7 +60,8 @@ void toggle_compare(bool available, reactive::Signal<bool> compare,
 
 void toggle_events(reactive::Signal<bool> shown) { shown.set(!shown.get_untracked()); }
 
-ModeOptionState chart_mode_option_state(size_t mode, size_t index, bool benchmark_shown, bool amounts_hidden) {
+ModeOptionState chart_mode_option_state(size_t mode, size_t index, bool benchmark_shown,
+                                        bool amounts_hidden) {
   return {mode == index, index == 0 && (benchmark_shown || amounts_hidden)};
 }
 

@@ -76,8 +76,9 @@ bool benchmark_in(const reactive::Signal<state::PortfolioSnapshot>& snapshot) {
 
 bool compare_in(const PerformancePageState& page) {
   return page.snapshot.with([&](const state::PortfolioSnapshot& snap) {
-    return page.selected_accounts.with(
-        [&](const std::vector<std::string>& selected) { return compare_available(snap.series_accounts, selected); });
+    return page.selected_accounts.with([&](const std::vector<std::string>& selected) {
+      return compare_available(snap.series_accounts, selected);
+    });
   });
 }
 
@@ -106,11 +107,14 @@ PageLayout make_page_layout(const PerformancePageState& page) {
   reactive::create_effect([l, visible = page.widgets_visible] {
     keep(l.chart_height, chart_height(visible.get(), heights_of(l)));
   });
-  reactive::create_effect([l] { keep(l.strip_height, widget_strip_height(heights_of(l), l.chart_height.get())); });
-  reactive::create_effect([l, snapshot = page.snapshot] { keep(l.benchmark_available, benchmark_in(snapshot)); });
+  reactive::create_effect(
+      [l] { keep(l.strip_height, widget_strip_height(heights_of(l), l.chart_height.get())); });
+  reactive::create_effect(
+      [l, snapshot = page.snapshot] { keep(l.benchmark_available, benchmark_in(snapshot)); });
   reactive::create_effect([l, page] { keep(l.compare_available, compare_in(page)); });
   // The window's choice shown clamped; a tab click on the strip goes back to the window.
-  reactive::create_effect([l, stored = page.widget_selected] { keep(l.widget_index, clamped_widget(stored.get())); });
+  reactive::create_effect(
+      [l, stored = page.widget_selected] { keep(l.widget_index, clamped_widget(stored.get())); });
   reactive::create_effect([l, stored = page.widget_selected] {
     const uint32_t shown = l.widget_index.get();
     if (stored.is_alive() && clamped_widget(stored.get_untracked()) != shown) stored.set(shown);

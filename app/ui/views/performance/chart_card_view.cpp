@@ -27,8 +27,9 @@ toolkit::View* range_chips(const logic::PerformancePageState& page) {
   std::vector<QWidget*> chips;
   for (size_t i = 0; i < logic::kRangeLabels.size(); ++i) {
     auto* chip = new toolkit::TextLabel(toolkit::text_of(logic::kRangeLabels[i]));
-    chip->setObjectName(QStringLiteral("performance-range-%1").arg(QString::fromUtf8(logic::kRangeLabels[i].data(),
-                                                                                    logic::kRangeLabels[i].size())));
+    chip->setObjectName(
+        QStringLiteral("performance-range-%1")
+            .arg(QString::fromUtf8(logic::kRangeLabels[i].data(), logic::kRangeLabels[i].size())));
     toolkit::bind(chip, [page, i] {
       const bool disabled = logic::range_chip_disabled(i, page.activity_start.get(), core::now_utc());
       return logic::range_chip_style(disabled, page.range_preset.get() == i);
@@ -68,8 +69,8 @@ toolkit::View* header_block(const logic::PerformancePageState& page, const state
     row->add(text_label("performance-chart-subtitle", app::theme::label_10_5_tertiary_style, [page] {
       return page.snapshot.with([&](const state::PortfolioSnapshot& snap) {
         return page.selected_accounts.with([&](const std::vector<std::string>& selected) {
-          return logic::chart_subtitle(snap.series_accounts, selected, page.compare.get(), page.time_range.get(),
-                                       page.range_preset.get());
+          return logic::chart_subtitle(snap.series_accounts, selected, page.compare.get(),
+                                       page.time_range.get(), page.range_preset.get());
         });
       });
     }));
@@ -102,7 +103,8 @@ toolkit::View* header_block(const logic::PerformancePageState& page, const state
   });
   const reactive::Scope scope = note_holder->scope();
   new toolkit::TooltipController(
-      note_holder, [scope, accounts] { return scope.run([&] { return snapshot_accounts_tooltip(accounts); }); },
+      note_holder,
+      [scope, accounts] { return scope.run([&] { return snapshot_accounts_tooltip(accounts); }); },
       app::components::kHintTooltipDelay, true);
   headline->add(note_holder);
   block->add(headline);
@@ -117,7 +119,8 @@ toolkit::View* snapshot_accounts_tooltip(reactive::Signal<std::vector<core::Acco
   column->setObjectName(QStringLiteral("performance-snapshot-tooltip"));
   const logic::AccountPairs listed = accounts.with_untracked(
       [](const std::vector<core::Account>& all) { return logic::snapshot_accounts(all); });
-  for (const auto& [id, name] : listed) column->add(toolkit::label(name, logic::snapshot_tooltip_label_style));
+  for (const auto& [id, name] : listed)
+    column->add(toolkit::label(name, logic::snapshot_tooltip_label_style));
   return column;
 }
 
@@ -130,8 +133,8 @@ toolkit::View* chart_card(const logic::PerformancePageState& page, const logic::
   section_height_tracker(header, layout.chart_header);
   card->add(header);
 
-  auto* chart_box = toolkit::box(toolkit::Axis::Column,
-                                 [height = layout.chart_height] { return logic::chart_box_style(height.get()); });
+  auto* chart_box = toolkit::box(
+      toolkit::Axis::Column, [height = layout.chart_height] { return logic::chart_box_style(height.get()); });
   chart_box->setObjectName(QStringLiteral("performance-chart-box"));
   charts::ChartAreaSignals signals;
   signals.size_out = page.chart_width;
@@ -144,10 +147,11 @@ toolkit::View* chart_card(const logic::PerformancePageState& page, const logic::
   auto* ribbon_block = toolkit::box(toolkit::Axis::Column, logic::ribbon_block_style);
   ribbon_block->setObjectName(QStringLiteral("performance-ribbon-block"));
   auto* ribbon_box = toolkit::box(toolkit::Axis::Column, logic::ribbon_style);
-  auto* ribbon = new chart::RibbonView(page.ribbon, std::nullopt, std::make_shared<platform::DesktopOpener>(), [] {
-    return static_cast<double>(
-        std::chrono::duration_cast<std::chrono::seconds>(core::now_utc().time_since_epoch()).count());
-  });
+  auto* ribbon =
+      new chart::RibbonView(page.ribbon, std::nullopt, std::make_shared<platform::DesktopOpener>(), [] {
+        return static_cast<double>(
+            std::chrono::duration_cast<std::chrono::seconds>(core::now_utc().time_since_epoch()).count());
+      });
   ribbon->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   ribbon_box->add(ribbon);
   ribbon_block->add(ribbon_box);

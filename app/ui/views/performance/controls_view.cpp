@@ -8,6 +8,7 @@
 #include "app/logic/theme/control_styles.h"
 #include "app/logic/theme/surface_styles.h"
 #include "app/logic/views/performance/chart_card.h"
+#include "app/logic/visibility/visibility.h"
 #include "app/ui/components/option_popovers.h"
 #include "app/ui/components/segmented_control.h"
 #include "app/ui/components/small_views.h"
@@ -31,26 +32,32 @@ void close_open(OverlayCell open, QWidget* anchor) {
   });
 }
 
-// Closes the open list when the button moves in the window: the button itself or, for a
-// scrolled or re-laid page, any of its ancestors.
+// Closes the open list when the button moves in the window: a move of the button itself
+// or, for a scrolled or re-laid page, of any of its ancestors, that changes where the
+// button sits.
 class MoveWatch final : public QObject {
  public:
   MoveWatch(QWidget* button, OverlayCell open) : QObject(button), button_(button), open_(open) {}
+  // Called when the list opens, with the button where it is now.
   void watch() {
-    if (!button_ || watching_) return;
+    if (!button_) return;
+    at_ = button_->mapTo(button_->window(), QPoint(0, 0));
+    if (watching_) return;
     watching_ = true;
     for (QWidget* w = button_; w && !w->isWindow(); w = w->parentWidget()) w->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Move) close_open(open_, button_);
+    if (event->type() == QEvent::Move && button_ && button_->mapTo(button_->window(), QPoint(0, 0)) != at_)
+      close_open(open_, button_);
     return QObject::eventFilter(watched, event);
   }
 
  private:
   QPointer<QWidget> button_;
   OverlayCell open_;
+  QPoint at_;
   bool watching_ = false;
 };
 
@@ -89,9 +96,8 @@ toolkit::View* account_scope_picker(const logic::AccountLists& lists,
   summary->setAttribute(Qt::WA_TransparentForMouseEvents);
   const std::vector<app::components::SelectOption> options = logic::account_options(lists);
   button->scope().run([&] {
-    toolkit::bind_text(summary, [selection, options] {
-      return logic::account_scope_summary(options, selection.get());
-    });
+    toolkit::bind_text(
+        summary, [selection, options] { return logic::account_scope_summary(options, selection.get()); });
   });
   button->add(summary);
   auto* caret = toolkit::label("\u25BE", logic::picker_caret_style);
@@ -118,6 +124,7 @@ toolkit::View* account_scope_picker(const logic::AccountLists& lists,
     return toolkit::EventFlow::Stop;
   });
   row->add(button);
+  row->add(toolkit::grow_spacer());
   return row;
 }
 
@@ -127,8 +134,8 @@ toolkit::View* account_picker_host(const logic::PerformancePageState& page,
   toolkit::dyn_child(host, [page, accounts]() -> QWidget* {
     logic::AccountLists lists;
     lists.accounts = page.snapshot.with([](const state::PortfolioSnapshot& s) { return s.series_accounts; });
-    lists.snapshot_accounts = accounts.with(
-        [](const std::vector<core::Account>& all) { return logic::snapshot_accounts(all); });
+    lists.snapshot_accounts =
+        accounts.with([](const std::vector<core::Account>& all) { return logic::snapshot_accounts(all); });
     return reactive::untrack([&] { return account_scope_picker(lists, page.selected_accounts); });
   });
   return host;
@@ -141,8 +148,9 @@ toolkit::View* benchmark_chip_host(const logic::PerformancePageState& page, cons
     const bool on = page.benchmark_shown.get();
     const bool enabled = available.get();
     return reactive::untrack([&] {
-      auto* c = chip("Benchmark", [enabled, on] { return logic::chip_style(enabled, on); },
-                     [page, enabled] { logic::toggle_benchmark(enabled, page.benchmark_shown, page.chart_mode); });
+      auto* c = chip(
+          "Benchmark", [enabled, on] { return logic::chip_style(enabled, on); },
+          [page, enabled] { logic::toggle_benchmark(enabled, page.benchmark_shown, page.chart_mode); });
       c->setObjectName(QStringLiteral("performance-benchmark-chip"));
       return c;
     });
@@ -157,11 +165,13 @@ toolkit::View* compare_chip_host(const logic::PerformancePageState& page, const 
     const bool on = page.compare.get();
     const bool enabled = available.get();
     return reactive::untrack([&] {
-      auto* c = chip("Compare", [enabled, on] { return logic::chip_style(enabled, on); }, [page, enabled] {
-        const auto accounts =
-            page.snapshot.with_untracked([](const state::PortfolioSnapshot& s) { return s.series_accounts; });
-        logic::toggle_compare(enabled, page.compare, page.selected_accounts, accounts);
-      });
+      auto* c = chip(
+          "Compare", [enabled, on] { return logic::chip_style(enabled, on); },
+          [page, enabled] {
+            const auto accounts = page.snapshot.with_untracked(
+                [](const state::PortfolioSnapshot& s) { return s.series_accounts; });
+            logic::toggle_compare(enabled, page.compare, page.selected_accounts, accounts);
+          });
       c->setObjectName(QStringLiteral("performance-compare-chip"));
       return c;
     });
@@ -175,8 +185,9 @@ toolkit::View* events_chip_host(const logic::PerformancePageState& page) {
   toolkit::dyn_child(slot, [page]() -> QWidget* {
     const bool on = page.events_shown.get();
     return reactive::untrack([&] {
-      auto* c = chip("Events", [on] { return logic::events_chip_style(on); },
-                     [shown = page.events_shown] { logic::toggle_events(shown); });
+      auto* c = chip(
+          "Events", [on] { return logic::events_chip_style(on); },
+          [shown = page.events_shown] { logic::toggle_events(shown); });
       c->setObjectName(QStringLiteral("performance-events-chip"));
       return c;
     });
@@ -184,8 +195,7 @@ toolkit::View* events_chip_host(const logic::PerformancePageState& page) {
   return slot;
 }
 
-toolkit::View* chart_mode_switch(reactive::Signal<size_t> mode, reactive::Signal<bool> benchmark_shown,
-                                 reactive::Signal<bool> amounts_hidden) {
+toolkit::View* chart_mode_switch(reactive::Signal<size_t> mode, reactive::Signal<bool> benchmark_shown) {
   auto* group = toolkit::box(toolkit::Axis::Row, [] { return app::theme::segmented_group_style(); });
   group->setObjectName(QStringLiteral("performance-mode-switch"));
   const char* labels[] = {"Value", "Return"};
@@ -194,12 +204,13 @@ toolkit::View* chart_mode_switch(reactive::Signal<size_t> mode, reactive::Signal
     group->add(slot);
     toolkit::dyn_child(slot, [=, text = std::string(labels[i])]() -> QWidget* {
       const logic::ModeOptionState st =
-          logic::chart_mode_option_state(mode.get(), i, benchmark_shown.get(), amounts_hidden.get());
+          logic::chart_mode_option_state(mode.get(), i, benchmark_shown.get(), visibility::amounts_hidden());
       return reactive::untrack([&] {
         auto* option = new toolkit::TextLabel(toolkit::text_of(text));
         option->set_alignment(Qt::AlignCenter);
         option->setObjectName(QString::fromStdString("performance-mode-" + text));
-        toolkit::bind(option, [st] { return app::components::segmented_option_style(st.disabled, st.selected); });
+        toolkit::bind(option,
+                      [st] { return app::components::segmented_option_style(st.disabled, st.selected); });
         option->set_on_click([mode, i, disabled = st.disabled] {
           logic::choose_chart_mode(mode, i, disabled);
           return toolkit::EventFlow::Stop;

@@ -25,9 +25,9 @@ toolkit::View* benchmark_chip_host(const logic::PerformancePageState& page, cons
 toolkit::View* compare_chip_host(const logic::PerformancePageState& page, const logic::PageLayout& layout);
 toolkit::View* events_chip_host(const logic::PerformancePageState& page);
 
-// "Value" and "Return", each option rebuilt on its (selected, disabled) pair.
-toolkit::View* chart_mode_switch(reactive::Signal<size_t> mode, reactive::Signal<bool> benchmark_shown,
-                                 reactive::Signal<bool> amounts_hidden);
+// "Value" and "Return", each option rebuilt on its (selected, disabled) pair; "Value" is
+// refused while the window hides amounts.
+toolkit::View* chart_mode_switch(reactive::Signal<size_t> mode, reactive::Signal<bool> benchmark_shown);
 // "Line" and "Area".
 toolkit::View* line_style_switch(reactive::Signal<size_t> style);
 

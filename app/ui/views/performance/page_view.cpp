@@ -37,13 +37,13 @@ class HeightTracker final : public QObject {
 };
 
 toolkit::View* toolbar(const logic::PerformancePageState& page, const logic::PageLayout& layout,
-                       const state::AppState& s, const logic::MetricsContext& metrics) {
+                       const logic::MetricsContext& metrics) {
   auto* bar = toolkit::box(toolkit::Axis::Flow, logic::toolbar_style);
   bar->setObjectName(QStringLiteral("performance-toolbar"));
   auto* title = toolkit::label(logic::kPageTitle, logic::page_title_style);
   title->setObjectName(QStringLiteral("performance-page-title"));
   bar->add(title);
-  bar->add(chart_mode_switch(page.chart_mode, page.benchmark_shown, s.prefs.hide_amounts));
+  bar->add(chart_mode_switch(page.chart_mode, page.benchmark_shown));
   bar->add(line_style_switch(page.line_style));
   bar->add(toolkit::grow_spacer());
   // The flagged items keep together at the bar's end.
@@ -71,7 +71,7 @@ QWidget* page_body(const logic::PerformancePageState& page, const state::AppStat
   const logic::MetricsContext metrics = column->scope().run([&] { return logic::metrics_context(s, page); });
 
   auto* toolbar_section = toolkit::box(toolkit::Axis::Column, logic::toolbar_section_style);
-  toolbar_section->add(toolbar(page, layout, s, metrics));
+  toolbar_section->add(toolbar(page, layout, metrics));
   toolbar_section->add(account_picker_host(page, s.portfolio.accounts));
   section_height_tracker(toolbar_section, layout.toolbar);
   column->add(toolbar_section);
@@ -127,7 +127,8 @@ QWidget* page(const state::AppState& s) {
   });
   // The root is rebuilt only when the flag flips, not on every new snapshot.
   const reactive::Signal<bool> history = outer->scope().run([&] {
-    auto flag = reactive::create_signal(reactive::untrack([&] { return state.snapshot.with(logic::has_history); }));
+    auto flag =
+        reactive::create_signal(reactive::untrack([&] { return state.snapshot.with(logic::has_history); }));
     reactive::create_effect([flag, snapshot = state.snapshot] {
       const bool now = snapshot.with(logic::has_history);
       if (flag.get_untracked() != now) flag.set(now);
