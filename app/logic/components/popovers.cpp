@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
@@ -294,7 +295,12 @@ void store_peer_source(reactive::Signal<std::string> value,
   if (value.is_alive()) value.set(chosen);
   if (!peer_sets.is_alive()) return;
   peer_sets.update([&](std::map<std::string, state::PeerSetChoice>& map) {
-    map.insert_or_assign(symbol, parse_peer_source(chosen));
+    state::PeerSetChoice next = parse_peer_source(chosen);
+    // A hand-made list already there stays when "custom" is chosen again.
+    if (auto it = map.find(symbol); next.kind == state::PeerSetChoice::Kind::AdHoc && it != map.end() &&
+                                    it->second.kind == state::PeerSetChoice::Kind::AdHoc)
+      return;
+    map.insert_or_assign(symbol, std::move(next));
   });
 }
 

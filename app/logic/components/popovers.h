@@ -82,10 +82,11 @@ std::string_view check_mark(const std::optional<std::string>& current, std::stri
 
 // The trigger text of selects that show nothing for an unknown value.
 std::string matching_label(std::span<const SelectOption> options, std::string_view value);
-// The peer set a choice names: "custom" an empty hand-picked list, "tag:<name>" that tag
-// (the name may be empty), anything else the related securities.
+// The peer set a choice names: "custom" an empty hand-picked list, "tag:{id}" the tag of
+// that id (the id may be empty), anything else the related securities.
 state::PeerSetChoice parse_peer_source(std::string_view value);
-// Stores the value and, while the map lives, the parsed choice under the symbol.
+// Stores the value and, while the map lives, the parsed choice under the symbol; "custom"
+// keeps the symbol's hand-made list when it has one.
 void store_peer_source(reactive::Signal<std::string> value,
                        reactive::Signal<std::map<std::string, state::PeerSetChoice>> peer_sets,
                        const std::string& symbol, const std::string& chosen);

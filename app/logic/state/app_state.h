@@ -239,6 +239,8 @@ struct SubjectState {
   // The security page's tab (the securities visited before the open one are
   // `nav.security_history`).
   Signal<uint8_t> security_tab;
+  // The security page module to bring into view (an agent's request); none: nothing pending.
+  Signal<std::optional<std::string>> module_focus;
 };
 
 inline constexpr uint8_t kChartSidePanelClosed = 2;

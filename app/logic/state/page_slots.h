@@ -1,8 +1,7 @@
 #pragma once
 // What pages register in the window state for the keys and commands that reach into them:
-// the chart page's commands, the list focus, the security page's way back and the
-// onboarding replay. Each is empty until its page (or service) fills it; a caller that
-// finds one empty skips the step.
+// the chart page's commands, the list focus and the onboarding replay. Each is empty until
+// its page (or service) fills it; a caller that finds one empty skips the step.
 
 #include <cstdint>
 #include <functional>
@@ -49,8 +48,6 @@ struct PageSlots {
 
   // The security under the focus of the list on screen; none when no row is focused.
   PageSlot<std::optional<SecurityTarget>()> list_focus_security;
-  // Escape on the security page: back to the security before, or off the page.
-  PageSlot<void()> security_escape_back;
   // Shows the onboarding again from its welcome step.
   PageSlot<void()> replay_onboarding;
 };

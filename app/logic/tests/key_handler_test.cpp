@@ -122,7 +122,6 @@ struct KhWorld {
     p.chart_range_changed = kh_slot<void(const core::TimeRange&)>([note](const core::TimeRange& r) {
       note("range_changed:" + std::string(core::time_range::name(r.kind)));
     });
-    p.security_escape_back = kh_slot<void()>([note] { note("security_back"); });
     p.replay_onboarding = kh_slot<void()>([note] { note("replay"); });
     state::CallbackSlots& c = s.shared->callbacks;
     c.import_statement = kh_slot<void()>([note] { note("import_statement"); });
@@ -946,9 +945,31 @@ TEST(KeyEscape, WithNothingOpenTheSubjectPagesGoBackAndOthersPass) {
   w.press(kh_named(ToolkitKey::Escape));
   EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Overview) << "no page before it";
 
+  // The security page: each Escape shows the security visited before, newest first, then
+  // the page the person came from.
+  const auto ref = [](const char* symbol) { return state::RecentSecurity{symbol, "", std::nullopt}; };
+  w.s.nav.security_return_view.set(View::Holdings);
+  w.s.nav.security_history.set({ref("AAPL"), ref("MSFT")});
+  w.s.subject.open_security.set(ref("NVDA"));
+  w.s.loaded.security_research.set(std::make_shared<const state::SecurityResearch>());
+  w.s.nav.current_view.set(View::Security);
+  for (const char* expected : {"MSFT", "AAPL"}) {
+    w.press(kh_named(ToolkitKey::Escape));
+    ASSERT_TRUE(w.s.subject.open_security.get_untracked());
+    EXPECT_EQ(w.s.subject.open_security.get_untracked()->symbol, expected);
+    EXPECT_FALSE(w.s.loaded.security_research.get_untracked()) << "the detail goes with the selection";
+    EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Security);
+  }
+  w.press(kh_named(ToolkitKey::Escape));
+  EXPECT_FALSE(w.s.subject.open_security.get_untracked());
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Holdings);
+
+  w.s.nav.security_return_view.set(std::nullopt);
+  w.s.subject.open_security.set(ref("NVDA"));
   w.s.nav.current_view.set(View::Security);
   w.press(kh_named(ToolkitKey::Escape));
-  EXPECT_EQ(w.calls, std::vector<std::string>{"security_back"});
+  EXPECT_EQ(w.s.nav.current_view.get_untracked(), View::Overview) << "no origin";
+  EXPECT_TRUE(w.calls.empty());
 }
 
 struct KhStripView final : sortable::LaidOutView {

@@ -94,9 +94,9 @@ TEST(PeerSource, ChoicesParseToTheirSets) {
     const char* tag;
   };
   const Case cases[] = {
-      {"custom", Kind::AdHoc, ""},       {"related", Kind::Related, ""}, {"tag:", Kind::Tag, ""},
-      {"tag:Semis", Kind::Tag, "Semis"}, {"Custom", Kind::Related, ""},  {"RELATED", Kind::Related, ""},
-      {"ab", Kind::Related, ""},         {"peers", Kind::Related, ""},
+      {"custom", Kind::AdHoc, ""},     {"related", Kind::Related, ""}, {"tag:", Kind::Tag, ""},
+      {"tag:7f3a", Kind::Tag, "7f3a"}, {"Custom", Kind::Related, ""},  {"RELATED", Kind::Related, ""},
+      {"ab", Kind::Related, ""},       {"peers", Kind::Related, ""},
   };
   for (const Case& c : cases) {
     const state::PeerSetChoice p = parse_peer_source(c.value);
@@ -111,10 +111,10 @@ TEST_F(Popovers, StoringAPeerSourceReplacesTheSymbolsEntry) {
   auto sets =
       scope.run([] { return reactive::create_signal(std::map<std::string, state::PeerSetChoice>()); });
   store_peer_source(value, sets, "AAPL", "custom");
-  store_peer_source(value, sets, "AAPL", "tag:Mega caps");
-  EXPECT_EQ(value.get_untracked(), "tag:Mega caps");
+  store_peer_source(value, sets, "AAPL", "tag:t-mega");
+  EXPECT_EQ(value.get_untracked(), "tag:t-mega");
   ASSERT_EQ(sets.get_untracked().size(), 1U);
-  EXPECT_EQ(sets.get_untracked().at("AAPL").tag_id, "Mega caps");
+  EXPECT_EQ(sets.get_untracked().at("AAPL").tag_id, "t-mega");
   sets.dispose();
   store_peer_source(value, sets, "AAPL", "related");
   EXPECT_EQ(value.get_untracked(), "related") << "the value is set even when the map has gone";

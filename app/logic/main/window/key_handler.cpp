@@ -15,6 +15,7 @@
 #include "app/logic/views/chart/workspace.h"
 #include "app/logic/views/customize/helpers.h"
 #include "app/logic/views/import_review/commit_bar.h"
+#include "app/logic/views/security/page_frame.h"
 #include "app/logic/views/tags/member_picker/results.h"
 #include "core/config/readers.h"
 #include "log/log.h"
@@ -191,7 +192,7 @@ KeyResult escape_cascade(const KeyHandler& h) {
     return KeyResult::Consumed;
   }
   switch (s.nav.current_view.get_untracked()) {
-    case View::Security: call(s.shared->callbacks.pages.security_escape_back); return KeyResult::Consumed;
+    case View::Security: return consumed_unless(!security::navigate_back(s));
     case View::Tag:
       reactive::batch([&] {
         s.subject.selected_tag.set(std::nullopt);
