@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -72,8 +73,6 @@ TEST_F(AgentRequestsBed, AViewMovesTheWindowAndAnyOtherTargetIsRefusedNamingIt) 
       {agent::ShowView{"security"}, std::nullopt, "no view named 'security'"},
       {agent::ShowView{"tag"}, std::nullopt, "no view named 'tag'"},
       {agent::ShowView{"Holdings "}, std::nullopt, "no view named 'Holdings '"},
-      {agent::ShowSecurity{"NVDA", "peers", "5y"}, std::nullopt,
-       "security 'NVDA' cannot be shown: this version of Vek cannot open a security page yet"},
       {agent::ShowTag{"Growth"}, std::nullopt,
        "tag 'Growth' cannot be shown: this version of Vek cannot open a tag page yet"},
       {agent::ShowNote{"evt-1"}, std::nullopt,
@@ -96,6 +95,30 @@ TEST_F(AgentRequestsBed, AViewMovesTheWindowAndAnyOtherTargetIsRefusedNamingIt) 
       EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Accounts) << c.refusal;
     }
   }
+}
+
+TEST_F(AgentRequestsBed, ASecurityOpensOnAFreshTrailWithItsWindowAndModule) {
+  s.nav.security_history.set({state::RecentSecurity{"AAPL", "", std::nullopt}});
+  s.subject.open_security.set(state::RecentSecurity{"MSFT", "", std::nullopt});
+  s.nav.security_return_view.set(state::View::Holdings);
+  s.loaded.security_research.set(std::make_shared<const state::SecurityResearch>());
+  s.nav.current_view.set(state::View::Security);
+  const Answer got = answer(agent::ShowSecurity{"NVDA", "peers", "5y"});
+  ASSERT_TRUE(got && got->ok());
+  EXPECT_EQ(got->value(), at("security", "NVDA"));
+  EXPECT_TRUE(s.nav.security_history.get_untracked().empty());
+  EXPECT_EQ(s.nav.security_return_view.get_untracked(), state::View::Holdings) << "the origin it had";
+  EXPECT_FALSE(s.loaded.security_research.get_untracked()) << "MSFT's detail is gone";
+  EXPECT_EQ(s.layout.security_price_range.get_untracked(), 2);
+  EXPECT_EQ(s.subject.module_focus.get_untracked(), std::optional<std::string>("peers"));
+
+  s.subject.module_focus.set(std::nullopt);
+  s.nav.current_view.set(state::View::Accounts);
+  const Answer plain = answer(agent::ShowSecurity{"NVDA", std::nullopt, std::string("decade")});
+  ASSERT_TRUE(plain && plain->ok());
+  EXPECT_EQ(s.nav.security_return_view.get_untracked(), state::View::Accounts);
+  EXPECT_EQ(s.layout.security_price_range.get_untracked(), 2) << "an unknown window leaves it";
+  EXPECT_FALSE(s.subject.module_focus.get_untracked());
 }
 
 TEST_F(AgentRequestsBed, RequestsOfOneDrainAreAnsweredInOrderEachWithThePageAfterIt) {

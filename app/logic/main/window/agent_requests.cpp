@@ -9,7 +9,9 @@
 
 #include "app/logic/catalog/surface_lists.h"
 #include "app/logic/main/window/view_switch.h"
+#include "core/fundamentals/fundamentals.h"
 #include "log/log.h"
+#include "reactive/reactive.h"
 
 namespace vek::app::main {
 
@@ -25,6 +27,32 @@ Refusal show_view(const state::AppState& s, const agent::ShowView& r) {
   const std::optional<state::View> view = state::view_from_name(r.view);
   if (!view) return "no view named '" + r.view + "'";
   switch_view(s.nav, *view);
+  return std::nullopt;
+}
+
+// The security page for the ticker, from wherever the window is: a fresh trail whose way
+// back is the page shown now (or the one the security page came from), then the research
+// window and the module the request names.
+Refusal show_security(const state::AppState& s, const agent::ShowSecurity& r) {
+  const state::View now = s.nav.current_view.get_untracked();
+  const state::View back = now == state::View::Security
+                               ? s.nav.security_return_view.get_untracked().value_or(state::View::Overview)
+                               : now;
+  const state::RecentSecurity target{r.ticker, "", std::nullopt};
+  reactive::batch([&] {
+    s.nav.security_history.set({});
+    s.nav.security_return_view.set(back);
+    // The detail of another security goes, so its data never shows under this one; the
+    // same security keeps what is loaded (nothing would load it again).
+    const bool other = s.subject.open_security.get_untracked() != target;
+    s.subject.open_security.set(target);
+    switch_view(s.nav, state::View::Security);
+    if (other) s.loaded.security_research.set(nullptr);
+    if (r.range)
+      if (auto window = core::ValuationWindow::parse(*r.range))
+        s.layout.security_price_range.set(static_cast<uint8_t>(window->kind));
+    if (r.module) s.subject.module_focus.set(*r.module);
+  });
   return std::nullopt;
 }
 
@@ -53,6 +81,7 @@ constexpr AgentTarget target() {
 // What the window can show an agent, one row per kind of request (see the header).
 constexpr AgentTarget kTargets[] = {
     target<agent::ShowView, show_view>(),
+    target<agent::ShowSecurity, show_security>(),
 };
 
 // How a refusal names a target, and the page that would show it.
