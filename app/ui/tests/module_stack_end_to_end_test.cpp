@@ -1,6 +1,6 @@
 // The security page's module stack as a new user meets it: the real `vek` on the seeded M
-// portfolio, the stack (with stand-in bodies) where the Security page shows, a module moved
-// from its menu and another folded by its chevron, both back after a restart.
+// portfolio, the stack on the Security page, a module moved from its menu and folded by its
+// chevron, both back after a restart.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -46,31 +46,31 @@ TEST(ModuleStackEndToEnd, AModuleMovedFromItsMenuAndOneFoldedComeBackAfterAResta
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
     app.open(state::View::Security);
-    ui::toolkit::View* financials = nullptr;
-    ASSERT_TRUE(app.wait_until([&] { return (financials = ms_card(app, "financials")) != nullptr; }));
+    ui::toolkit::View* growth = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (growth = ms_card(app, "growth_margins")) != nullptr; }));
 
-    QTest::mousePress(financials, Qt::RightButton, {}, QPoint(120, 20));
-    ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Move down")) != nullptr; }));
-    ASSERT_TRUE(app.click_text(QStringLiteral("Move down")));
+    QTest::mousePress(growth, Qt::RightButton, {}, QPoint(120, 20));
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Move up")) != nullptr; }));
+    ASSERT_TRUE(app.click_text(QStringLiteral("Move up")));
     ASSERT_TRUE(
         app.wait_until([&] { return ms_ids(s.layout.security_modules.get_untracked()) == kMovedOrder; }));
 
-    ui::toolkit::View* valuation = nullptr;
-    ASSERT_TRUE(app.wait_until([&] { return (valuation = ms_card(app, "valuation")) != nullptr; }));
-    const int expanded = valuation->height();
-    auto* chevron = valuation->findChild<ui::toolkit::View*>(QStringLiteral("module-chevron"));
+    ui::toolkit::View* folded = nullptr;
+    ASSERT_TRUE(app.wait_until([&] { return (folded = ms_card(app, "growth_margins")) != nullptr; }));
+    const int expanded = folded->height();
+    auto* chevron = folded->findChild<ui::toolkit::View*>(QStringLiteral("module-chevron"));
     ASSERT_NE(chevron, nullptr);
     QTest::mouseClick(chevron, Qt::LeftButton);
-    ASSERT_TRUE(
-        app.wait_until([&] { return ms_collapsed(s.layout.security_modules.get_untracked(), "valuation"); }));
-    EXPECT_TRUE(app.wait_until([&] { return valuation->height() < expanded; }));
+    ASSERT_TRUE(app.wait_until(
+        [&] { return ms_collapsed(s.layout.security_modules.get_untracked(), "growth_margins"); }));
+    EXPECT_TRUE(app.wait_until([&] { return folded->height() < expanded; }));
 
     // Both edits reach the stored list.
     EXPECT_TRUE(app.wait_until([&] {
       auto stored = data::repo::get_setting(app.repository(), "security.modules");
       if (!stored || !*stored) return false;
       auto list = MetricPref::parse_list(**stored);
-      return list && ms_ids(*list) == kMovedOrder && ms_collapsed(*list, "valuation");
+      return list && ms_ids(*list) == kMovedOrder && ms_collapsed(*list, "growth_margins");
     }));
     app.quit();
   });
@@ -81,7 +81,7 @@ TEST(ModuleStackEndToEnd, AModuleMovedFromItsMenuAndOneFoldedComeBackAfterAResta
     const state::AppState& s = app.state();
     const auto restored = s.layout.security_modules.get_untracked();
     EXPECT_EQ(ms_ids(restored), kMovedOrder);
-    EXPECT_TRUE(ms_collapsed(restored, "valuation"));
+    EXPECT_TRUE(ms_collapsed(restored, "growth_margins"));
     EXPECT_FALSE(ms_collapsed(restored, "financials"));
     app.quit();
   });

@@ -8,10 +8,9 @@
 #include "app/ui/views/chart/chart_page_view.h"
 #include "app/ui/views/import_review/import_review_page_view.h"
 #include "app/ui/views/import_review/review_dialogs_view.h"
-#include "app/ui/views/modules/security_stack_page.h"
 #include "app/ui/views/overview_grid/layout_view.h"
 #include "app/ui/views/performance/page_view.h"
-#include "app/ui/views/security/header_block_view.h"
+#include "app/ui/views/security/page_view.h"
 #include "app/ui/views/settings/settings_page_view.h"
 #include "app/ui/views/symbol_picker/symbol_picker_view.h"
 #include "app/ui/views/tags/delete_tag_dialog_view.h"
@@ -32,16 +31,10 @@ frame::PageBuilders page_builders(const state::AppState& s) {
   pages.set(state::View::ImportReview, [s] { return import_review::import_review_page(s); });
   pages.set(state::View::Tags, [s] { return tags::tags_page(s); });
   pages.set(state::View::Settings, [s] { return settings::settings_page(s); });
-  // Until the security page frame lands: the header block above the module stack with its
-  // stand-in bodies.
-  pages.set(state::View::Security, [s] {
-    auto* page = new toolkit::View(toolkit::Axis::Column);
-    page->add(app::security::security_header_block(s, std::make_shared<platform::DesktopOpener>()));
-    page->add(modules::security_stack_page(s));
-    return static_cast<QWidget*>(page);
-  });
   pages.set(state::View::Chart, [s] { return chart_shell::chart_page(s); });
   pages.set(state::View::Performance, [s] { return performance::page(s); });
+  pages.set(state::View::Security,
+            [s] { return app::security::security_page(s, std::make_shared<platform::DesktopOpener>()); });
   return pages;
 }
 

@@ -1,0 +1,221 @@
+// The security page as a new user meets it: the real `vek` on the generated M portfolio,
+// the largest holding opened from the holdings page through the palette, the compact
+// header over the scrolled page, a tag chosen as the peer set and the 5Y window, Escape
+// back through the visited security to the holdings page, and the choices after a restart.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/views/palette/dispatch.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/main_window.h"
+#include "app/ui/toolkit/text_label.h"
+#include "app/ui/toolkit/view.h"
+#include "core/unicode.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::testing {
+namespace {
+
+using ui::toolkit::TextLabel;
+
+struct Holding {
+  std::string id;
+  std::string symbol;
+  std::string name;
+};
+
+// The holdings by their value over every account, largest first.
+std::vector<Holding> holdings_by_value(const state::AppState& s) {
+  std::map<std::string, core::Decimal> value;
+  s.portfolio.portfolio_snapshot.with_untracked([&](const state::PortfolioSnapshot& snap) {
+    for (const state::PositionRow& r : snap.positions)
+      if (!r.symbol.empty()) value[r.security_id] += r.value;
+  });
+  std::vector<std::pair<core::Decimal, Holding>> ranked;
+  for (const state::HoldingRow& row : s.portfolio.holding_rows.get_untracked()) {
+    auto it = value.find(row.security_id);
+    if (it == value.end() || row.ticker.empty()) continue;
+    ranked.push_back({it->second, Holding{row.security_id, row.ticker, row.name.value_or(row.ticker)}});
+    value.erase(it);
+  }
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<Holding> out;
+  for (auto& [_, h] : ranked) out.push_back(std::move(h));
+  return out;
+}
+
+void open_from_palette(Running& app, const Holding& h) {
+  const state::AppState& s = app.state();
+  const palette::PaletteState pal = palette::make_palette_state();
+  const palette::DispatchContext ctx{s, pal, std::nullopt, data::SystemClock::shared(), nullptr};
+  palette::dispatch(ctx, palette::command::OpenSecurity{h.symbol, h.name, h.id});
+}
+
+QWidget* shown(Running& app, const char* name) {
+  for (QWidget* w : app.window().findChildren<QWidget*>(QString::fromUtf8(name)))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+ui::toolkit::View* module_card(Running& app, const std::string& id) {
+  for (auto* c : app.window().findChildren<ui::toolkit::View*>(QStringLiteral("module-card")))
+    if (c->isVisible() && c->property("module_id").toString().toStdString() == id) return c;
+  return nullptr;
+}
+
+// A visible label with the text outside the page (the select's list lies in the overlay).
+TextLabel* overlay_label(Running& app, const QString& text) {
+  QWidget* page = shown(app, "security-page");
+  for (auto* label : app.window().findChildren<TextLabel*>())
+    if (label->isVisible() && label->text() == text && !(page && page->isAncestorOf(label))) return label;
+  return nullptr;
+}
+
+void press_escape(Running& app) {
+  app.window().activateWindow();
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &app.window();
+  QTest::keyClick(target, Qt::Key_Escape);
+}
+
+std::vector<std::string> ids_of(const std::vector<data::config::MetricPref>& list) {
+  std::vector<std::string> out;
+  for (const auto& p : list) out.push_back(p.id);
+  return out;
+}
+
+TEST(SecurityPageEndToEnd, TheCompactHeaderPeerSetWindowAndEscapeBackThenAfterARestart) {
+  Harness harness(Seed::M);
+  Holding largest;
+  core::Tag tag;
+  std::vector<std::string> module_order;
+  std::vector<data::config::MetricPref> header_stats;
+  const Ended first = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    const std::vector<Holding> ranked = holdings_by_value(s);
+    ASSERT_GE(ranked.size(), 2u);
+    largest = ranked[0];
+    ASSERT_FALSE(s.subject.tags.get_untracked().empty()) << "M has tags";
+    tag = s.subject.tags.get_untracked().front();
+
+    app.open(state::View::Holdings);
+    open_from_palette(app, largest);
+    ASSERT_TRUE(app.wait_until([&] { return shown(app, "security-page") != nullptr; }));
+    ASSERT_TRUE(
+        app.wait_until([&] { return app.find_text(QString::fromStdString(largest.name)) != nullptr; }));
+
+    // Unfolded, About and Key Statistics give the page room to scroll the header away.
+    for (const char* id : {"key_stats", "about"}) {
+      ui::toolkit::View* card = nullptr;
+      ASSERT_TRUE(app.wait_until([&] { return (card = module_card(app, id)) != nullptr; })) << id;
+      auto* chevron = card->findChild<ui::toolkit::View*>(QStringLiteral("module-chevron"));
+      ASSERT_NE(chevron, nullptr);
+      QTest::mouseClick(chevron, Qt::LeftButton);
+    }
+    ASSERT_TRUE(app.wait_until(
+        [&] { return app.find_text(QStringLiteral("Loading company profile\u2026")) == nullptr; }));
+    auto* area = qobject_cast<QScrollArea*>(shown(app, "security-scroll"));
+    ASSERT_NE(area, nullptr);
+    QWidget* block = shown(app, "security-header-block");
+    ASSERT_NE(block, nullptr);
+    ASSERT_TRUE(app.wait_until([&] { return area->verticalScrollBar()->maximum() > block->height() + 60; }))
+        << "the page is " << area->verticalScrollBar()->maximum() << " px longer than the window";
+    EXPECT_EQ(shown(app, "compact-header"), nullptr);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    ASSERT_TRUE(app.wait_until([&] { return shown(app, "compact-header") != nullptr; }));
+    QWidget* band = shown(app, "compact-header");
+    EXPECT_EQ(band->mapTo(&app.window(), QPoint()).y(), area->mapTo(&app.window(), QPoint()).y())
+        << "the band lies on the page's top edge";
+    area->verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(app.wait_until([&] { return shown(app, "compact-header") == nullptr; }));
+
+    // A tag as the peer set, from "+ set"; its chip shows, chosen.
+    QWidget* select = shown(app, "peer-set-select");
+    ASSERT_NE(select, nullptr);
+    EXPECT_NE(app.find_text(QStringLiteral("+ set")), nullptr);
+    QTest::mouseClick(select, Qt::LeftButton, {}, select->rect().center());
+    TextLabel* option = nullptr;
+    const QString tag_name = QString::fromStdString(tag.name);
+    ASSERT_TRUE(app.wait_until([&] { return (option = overlay_label(app, tag_name)) != nullptr; }));
+    QTest::mouseClick(option, Qt::LeftButton, {}, option->rect().center());
+    const std::string key = core::unicode::to_upper(largest.symbol);
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto sets = s.layout.peer_sets.get_untracked();
+      auto it = sets.find(key);
+      return it != sets.end() && it->second.kind == state::PeerSetChoice::Kind::Tag &&
+             it->second.tag_id == tag.id.str();
+    }));
+    ASSERT_TRUE(app.wait_until([&] {
+      for (QWidget* chip : app.window().findChildren<QWidget*>(QStringLiteral("peer-chip")))
+        if (chip->isVisible())
+          for (auto* l : chip->findChildren<TextLabel*>())
+            if (l->text() == tag_name) return true;
+      return false;
+    }));
+    EXPECT_NE(app.find_text(QStringLiteral("+ set")), nullptr) << "the caption stays";
+
+    // The 5Y window.
+    QWidget* windows = shown(app, "research-window");
+    ASSERT_NE(windows, nullptr);
+    QWidget* five = nullptr;
+    for (QWidget* w : windows->findChildren<QWidget*>())
+      if (w->property("chip_code").isValid() && w->property("chip_code").toInt() == 2) five = w;
+    ASSERT_NE(five, nullptr);
+    QTest::mouseClick(five, Qt::LeftButton, {}, five->rect().center());
+    ASSERT_TRUE(app.wait_until([&] { return s.layout.security_price_range.get_untracked() == 2; }));
+
+    // Growth & Margins moved up a place from its menu.
+    ui::toolkit::View* growth = module_card(app, "growth_margins");
+    ASSERT_NE(growth, nullptr);
+    QTest::mousePress(growth, Qt::RightButton, {}, QPoint(120, 20));
+    ASSERT_TRUE(app.wait_until([&] { return app.find_text(QStringLiteral("Move up")) != nullptr; }));
+    ASSERT_TRUE(app.click_text(QStringLiteral("Move up")));
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto order = ids_of(s.layout.security_modules.get_untracked());
+      return order.size() > 2 && order[1] == "growth_margins";
+    }));
+    module_order = ids_of(s.layout.security_modules.get_untracked());
+    header_stats = s.layout.security_header_stats.get_untracked();
+
+    // Escape: the security visited before this one, then the page the palette was used on.
+    const state::RecentSecurity before{ranked[1].symbol, ranked[1].name, std::nullopt};
+    s.nav.security_history.set({before});
+    ASSERT_TRUE(app.wait_until([&] {
+      return app.find_text(QString::fromStdString(ranked[1].name + " (" + ranked[1].symbol + ")")) != nullptr;
+    })) << "the trail shows the security before";
+    press_escape(app);
+    ASSERT_TRUE(app.wait_until([&] { return s.subject.open_security.get_untracked() == before; }));
+    EXPECT_EQ(s.nav.current_view.get_untracked(), state::View::Security);
+    press_escape(app);
+    ASSERT_TRUE(app.wait_until([&] { return s.nav.current_view.get_untracked() == state::View::Holdings; }));
+    EXPECT_FALSE(s.subject.open_security.get_untracked());
+    app.quit();
+  });
+  ASSERT_TRUE(first.clean()) << first.error << " status " << first.status;
+
+  const Ended second = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    EXPECT_EQ(ids_of(s.layout.security_modules.get_untracked()), module_order);
+    EXPECT_EQ(s.layout.security_header_stats.get_untracked(), header_stats);
+    EXPECT_EQ(s.layout.security_price_range.get_untracked(), 2);
+    const auto sets = s.layout.peer_sets.get_untracked();
+    auto it = sets.find(core::unicode::to_upper(largest.symbol));
+    ASSERT_NE(it, sets.end());
+    EXPECT_EQ(it->second.tag_id, tag.id.str());
+    app.quit();
+  });
+  EXPECT_TRUE(second.clean()) << second.error << " status " << second.status;
+}
+
+}  // namespace
+}  // namespace vek::app::testing
