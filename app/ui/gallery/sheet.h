@@ -349,5 +349,6 @@ QImage symbol_picker_shot(QSize size, const std::string& theme);
 // (one 880 wide), two to a row; the sheet opens its picker, so it sizes itself.
 inline constexpr QSize kPerformancePageSheetSize{2620, 4380};
 void performance_page_sheet(toolkit::View& page);
+void security_page_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -162,6 +162,7 @@ const std::vector<Sheet>& sheets() {
       {"positions-drawer", QSize(2110, 1800), positions_drawer_sheet},
       {"holding-drawer-history", QSize(1000, 360), holding_drawer_history_sheet},
       {"performance-page", kPerformancePageSheetSize, performance_page_sheet},
+      {"security-page", QSize(2660, 3600), security_page_sheet},
   };
   return all;
 }
