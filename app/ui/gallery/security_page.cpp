@@ -213,6 +213,9 @@ void security_page_sheet(toolkit::View& page) {
   grid->add(captioned(QStringLiteral("offline: nothing loaded"), window_frame(offline, 1280)));
   page.add(grid);
 
+  // At its final size before the clicks, so the select's list opens where it will be drawn.
+  page.setAttribute(Qt::WA_DontShowOnScreen);
+  page.setFixedSize(2660, 3600);
   page.show();
   settle();
   if (auto* area = scrolled->findChild<QScrollArea*>(QStringLiteral("security-scroll"))) {

@@ -72,11 +72,17 @@ ui::toolkit::View* module_card(Running& app, const std::string& id) {
   return nullptr;
 }
 
-// A visible label with the text outside the page (the select's list lies in the overlay).
-TextLabel* overlay_label(Running& app, const QString& text) {
-  QWidget* page = shown(app, "security-page");
-  for (auto* label : app.window().findChildren<TextLabel*>())
-    if (label->isVisible() && label->text() == text && !(page && page->isAncestorOf(label))) return label;
+// The row of the open "+ set" list with the text: the list is the one whose rows run from
+// "Related" to "Custom" (the sidebar shows the tag names too).
+TextLabel* peer_list_row(Running& app, const QString& text) {
+  for (auto* custom : app.window().findChildren<TextLabel*>()) {
+    if (!custom->isVisible() || custom->text() != QStringLiteral("Custom")) continue;
+    QWidget* list = custom->parentWidget();
+    const auto rows = list->findChildren<TextLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    if (rows.empty() || rows.front()->text() != QStringLiteral("Related")) continue;
+    for (auto* row : rows)
+      if (row->text() == text) return row;
+  }
   return nullptr;
 }
 
@@ -145,7 +151,7 @@ TEST(SecurityPageEndToEnd, TheCompactHeaderPeerSetWindowAndEscapeBackThenAfterAR
     QTest::mouseClick(select, Qt::LeftButton, {}, select->rect().center());
     TextLabel* option = nullptr;
     const QString tag_name = QString::fromStdString(tag.name);
-    ASSERT_TRUE(app.wait_until([&] { return (option = overlay_label(app, tag_name)) != nullptr; }));
+    ASSERT_TRUE(app.wait_until([&] { return (option = peer_list_row(app, tag_name)) != nullptr; }));
     QTest::mouseClick(option, Qt::LeftButton, {}, option->rect().center());
     const std::string key = core::unicode::to_upper(largest.symbol);
     ASSERT_TRUE(app.wait_until([&] {

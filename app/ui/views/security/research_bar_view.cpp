@@ -98,10 +98,14 @@ ui::toolkit::View* peer_set_selector(const state::AppState& s, const PeerSetStat
   outer->add(chips);
 
   // The select follows the tag list on its own; its value is the current choice's key.
-  auto* select_slot = new View(Axis::Row);
-  View* select_host = select_slot;
+  // The caption fits the select's minimum width; it takes no more of the bar than that.
+  auto* select_slot = ui::toolkit::box(Axis::Row, [] {
+    theme::StyleRecord st;
+    st.width = theme::Length::px(peers::kPeerSetSelectWidth);
+    return st;
+  });
   reactive::Signal<std::string> key;
-  select_host->scope().run([&] { key = reactive::create_signal(peers::peer_set_key(state.choice)); });
+  select_slot->scope().run([&] { key = reactive::create_signal(peers::peer_set_key(state.choice)); });
   ui::toolkit::dyn_child(select_slot, [s, key, symbol = state.symbol]() -> QWidget* {
     std::vector<TagChoice> tags =
         s.subject.tags.with([](const std::vector<core::Tag>& list) { return tag_choices(list); });
