@@ -17,6 +17,7 @@
 #include "app/logic/views/security/header_block.h"
 #include "app/logic/views/security/key_stats.h"
 #include "app/logic/views/security/page_frame.h"
+#include "app/logic/views/security/research_bar.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/scroll_area.h"
 #include "app/ui/toolkit/width_watch.h"
@@ -101,23 +102,11 @@ class PageRoot final : public View {
 
 // The page's two mode chips over the margins mode.
 View* margins_mode_chips(reactive::Signal<MarginsMode> mode) {
-  View* row = ui::toolkit::box(Axis::Row, [] {
-    StyleRecord s;
-    s.row_gap = 2;
-    s.column_gap = 2;
-    s.align_items = theme::AlignItems::Center;
-    return s;
-  });
+  View* row = ui::toolkit::box(Axis::Row, bar_chip_group_style);
   for (const auto& [label, value] :
        {std::pair{"Trend", MarginsMode::Trend}, std::pair{"Overlay", MarginsMode::Overlay}}) {
-    auto* chip = new View(Axis::Row);
-    chip->add(ui::toolkit::label(label, [] { return StyleRecord(); }));
-    ui::toolkit::bind(chip,
-                      [mode, value] { return components::chip_style(StyleRecord(), mode.get() == value); });
-    chip->set_on_click([mode, value] {
-      mode.set(value);
-      return components::EventFlow::Stop;
-    });
+    View* chip = bar_chip(
+        label, [mode, value] { return mode.get() == value; }, [mode, value] { mode.set(value); });
     row->add(chip);
   }
   return row;

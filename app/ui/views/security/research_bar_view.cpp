@@ -60,15 +60,9 @@ View* chip_group(std::span<const BarChoice> choices, reactive::Signal<uint8_t> c
   View* group = ui::toolkit::box(Axis::Row, bar_chip_group_style);
   group->setObjectName(QString::fromUtf8(name));
   for (const BarChoice& c : choices) {
-    auto* chip = new View(Axis::Row);
-    chip->add(ui::toolkit::label(c.label, [] { return theme::StyleRecord(); }));
-    ui::toolkit::bind(chip, [code, value = c.code] {
-      return components::chip_style(theme::StyleRecord(), code.get() == value);
-    });
-    chip->set_on_click([code, value = c.code] {
-      code.set(value);
-      return components::EventFlow::Stop;
-    });
+    View* chip = bar_chip(
+        c.label, [code, value = c.code] { return code.get() == value; },
+        [code, value = c.code] { code.set(value); });
     chip->setProperty("chip_code", int(c.code));
     group->add(ui::components::hint_tooltip(chip, c.tooltip));
   }
@@ -78,21 +72,32 @@ View* chip_group(std::span<const BarChoice> choices, reactive::Signal<uint8_t> c
 }  // namespace research_bar_view_detail
 }  // namespace
 
+ui::toolkit::View* bar_chip(std::string_view label, std::function<bool()> active,
+                            std::function<void()> choose) {
+  using namespace research_bar_view_detail;
+  auto* chip = new View(Axis::Row);
+  chip->add(ui::toolkit::label(label, [] { return theme::StyleRecord(); }));
+  ui::toolkit::bind(
+      chip, [active = std::move(active)] { return components::chip_style(theme::StyleRecord(), active()); });
+  chip->set_on_click([choose = std::move(choose)] {
+    choose();
+    return components::EventFlow::Stop;
+  });
+  return chip;
+}
+
 ui::toolkit::View* peer_set_selector(const state::AppState& s, const PeerSetState& state) {
   using namespace research_bar_view_detail;
   View* outer = ui::toolkit::box(Axis::Row, peer_selector_style);
   outer->setObjectName(QStringLiteral("peer-set-selector"));
   View* chips = ui::toolkit::box(Axis::Row, bar_chip_group_style);
   for (const PeerChip& chip : peer_chips(state)) {
-    auto* box = new View(Axis::Row);
+    View* box = bar_chip(
+        chip.label, [active = chip.active] { return active; },
+        [sets = s.layout.peer_sets, symbol = state.symbol, choice = chip.choice] {
+          choose_peer_chip(sets, symbol, choice);
+        });
     box->setObjectName(QStringLiteral("peer-chip"));
-    box->add(ui::toolkit::label(chip.label, [] { return theme::StyleRecord(); }));
-    ui::toolkit::bind(
-        box, [active = chip.active] { return components::chip_style(theme::StyleRecord(), active); });
-    box->set_on_click([sets = s.layout.peer_sets, symbol = state.symbol, choice = chip.choice] {
-      choose_peer_chip(sets, symbol, choice);
-      return components::EventFlow::Stop;
-    });
     chips->add(box);
   }
   outer->add(chips);
