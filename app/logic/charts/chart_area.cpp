@@ -410,6 +410,22 @@ void paint_secondary_series(Scene& scene, const LineMorph& morph, const ChartSca
 
 }  // namespace line_chart
 
+bool hover_changes_scene(const HoverTargets& targets, std::optional<Point> before,
+                         std::optional<Point> after) {
+  if (before == after) return false;
+  if (targets.everywhere) return true;
+  // The pick radius of a pin and the reach of a reference line's note.
+  const auto near = [&](const std::optional<Point>& p) {
+    if (!p) return false;
+    for (const Point& pin : targets.pins)
+      if (std::hypot(pin.x - p->x, pin.y - p->y) <= 8) return true;
+    for (double x : targets.ref_xs)
+      if (std::abs(x - p->x) <= 4) return true;
+    return false;
+  };
+  return near(before) || near(after);
+}
+
 ChartPaint paint_chart_area(ChartAreaState& state, const ChartSpec& spec, const ChartAreaInputs& in,
                             double width, double height, Instant now, bool no_motion, const ChartLook& look,
                             const MeasureText& measure) {
@@ -495,6 +511,12 @@ ChartPaint paint_chart_area(ChartAreaState& state, const ChartSpec& spec, const 
   for (const EventPin& pin : spec.pins)
     positions.push_back(event_pins::pin_position(scale, spec.series, pin));
   paint_pins(scene, scale, spec, positions, look);
+  out.hover_targets.everywhere = !in.external_crosshair;
+  for (const std::optional<Point>& p : positions)
+    if (p) out.hover_targets.pins.push_back(*p);
+  for (const ReferenceLine& r : spec.ref_lines)
+    if (in_domain(scale, static_cast<double>(r.time)))
+      out.hover_targets.ref_xs.push_back(x_of(scale, static_cast<double>(r.time)));
   if (paint_details_box(scene, scale, spec, in, positions, look, measure)) return out;
   // A badge and an axis label never share a spot: the label under a badge gives way.
   erase_texts_under(scene, axis_first, axis_last, paint_crosshair(scene, scale, spec, in, look, measure),

@@ -34,8 +34,20 @@ struct ChartAreaState {
   TickSet time_ticks;
 };
 
+// Where the pointer itself changes the picture: anywhere while the view draws its own
+// crosshair, else only near a pin (its details box) or a reference line (its note).
+struct HoverTargets {
+  bool everywhere = false;
+  std::vector<Point> pins;
+  std::vector<double> ref_xs;
+};
+// Whether moving the pointer from `before` to `after` (none: off the view) changes the scene.
+bool hover_changes_scene(const HoverTargets& targets, std::optional<Point> before,
+                         std::optional<Point> after);
+
 struct ChartPaint {
   Scene scene;
+  HoverTargets hover_targets;
   std::optional<ChartScale> scale;  // none when nothing but the empty state was painted
   bool repaint = false;             // an animation or fade still moves
 };

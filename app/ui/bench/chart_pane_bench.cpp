@@ -1,7 +1,9 @@
 // The chart pane views in a two-by-two layout, each pane plotting three tickers of 2,500 daily
 // points: a pointer move over the first pane with all four selected (the crosshair mirrored
-// into the other three) followed by the paint of the four panes, against the 16 ms frame; and
-// building the four pane views (signals, effects, the pane bodies' first runs, the widgets).
+// into the other three) followed by the paint of the four panes, against the 16 ms frame; the
+// same paint after the four charts' content changed (a new spec or size: every plot drawn
+// again); and building the four pane views (signals, effects, the pane bodies' first runs,
+// the widgets).
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +107,24 @@ void pane_pointer_move(benchmark::State& state) {
   delete views;
 }
 BENCHMARK(pane_pointer_move)->Unit(benchmark::kMillisecond);
+
+void pane_full_paint(benchmark::State& state) {
+  Bed bed;
+  QWidget* views = bed.build();
+  views->setAttribute(Qt::WA_DontShowOnScreen);
+  views->setFixedSize(1600, 900);
+  views->show();
+  QApplication::processEvents();
+  const auto charts = views->findChildren<app::ui::charts::ChartWidget*>(QStringLiteral("pane-chart"));
+  QImage image(views->size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    for (auto* chart : charts) chart->refresh();
+    QPainter painter(&image);
+    views->render(&painter);
+  }
+  delete views;
+}
+BENCHMARK(pane_full_paint)->Unit(benchmark::kMillisecond);
 
 void pane_views_build(benchmark::State& state) {
   Bed bed;

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <cmath>
+#include <utility>
 
 #include "app/logic/animation/frame_clock.h"
 #include "app/logic/animation/motion.h"
@@ -26,11 +27,14 @@ std::optional<T> read(const std::optional<reactive::Signal<T>>& s) {
 ChartArea::ChartArea(SpecSignal spec, ChartAreaSignals signals, QWidget* parent)
     : ChartWidget(parent), spec_(spec), signals_(std::move(signals)) {
   state_.motion.instant_first_data = signals_.instant_first_data;
+  // The pointer alone rarely changes the picture (the crosshair is often a layer of its
+  // own): the last one is kept and drawn again until something it shows changes.
+  cache_paint(true);
   QPointer<ChartArea> guard(this);
   auto watch = [&](auto read) {
     reactive::create_effect([guard, read] {
       read();
-      if (guard) guard->update();
+      if (guard) guard->refresh();
     });
   };
   toolkit::scope_of(this).run([&] {
@@ -75,6 +79,7 @@ app::charts::Scene ChartArea::build_scene(const app::charts::ChartLook& look,
     if (current && *current != paint.scale) signals_.scale_out->try_set(paint.scale);
   }
   if (paint.repaint) request_frame();
+  hover_targets_ = std::move(paint.hover_targets);
   return std::move(paint.scene);
 }
 
@@ -85,22 +90,22 @@ void ChartArea::request_frame() {
   QTimer::singleShot(::vek::app::animation::kFramePeriod, this, [guard] {
     if (!guard) return;
     guard->frame_pending_ = false;
-    guard->update();
+    guard->refresh();
   });
 }
 
 bool ChartArea::on_pointer_move(app::charts::Point p) {
-  hover_ = p;
+  const auto before = std::exchange(hover_, p);
   if (signals_.shared_hover) signals_.shared_hover->try_set(p.x);
   if (signals_.hover_sync) signals_.hover_sync->try_set(p.y);
-  return !signals_.external_crosshair;
+  return app::charts::hover_changes_scene(hover_targets_, before, hover_);
 }
 
 bool ChartArea::on_pointer_leave() {
-  hover_.reset();
+  const auto before = std::exchange(hover_, std::nullopt);
   if (signals_.shared_hover) signals_.shared_hover->try_set(std::nullopt);
   if (signals_.hover_sync) signals_.hover_sync->try_set(std::nullopt);
-  return !signals_.external_crosshair;
+  return app::charts::hover_changes_scene(hover_targets_, before, std::nullopt);
 }
 
 void ChartArea::on_resize(double width, double height) {

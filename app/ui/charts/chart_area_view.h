@@ -49,6 +49,7 @@ class ChartArea : public ChartWidget {
   SpecSignal spec_;
   ChartAreaSignals signals_;
   app::charts::ChartAreaState state_;
+  app::charts::HoverTargets hover_targets_{true, {}, {}};
   double width_ = 0;
   double height_ = 0;
   bool frame_pending_ = false;

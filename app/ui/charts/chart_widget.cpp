@@ -19,18 +19,29 @@ ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
     reactive::create_effect([guard] {
       app::charts::track_theme();
       (void)visibility::amounts_hidden();
-      if (guard) guard->update();
+      if (guard) guard->refresh();
     });
   });
 }
 
 void ChartWidget::pin_pointer(std::optional<QPointF> position) {
   pinned_ = position;
-  if (position) {
-    on_pointer_move({position->x(), position->y()});
+  const bool changed = position ? on_pointer_move({position->x(), position->y()}) : on_pointer_leave();
+  if (changed) {
+    refresh();
   } else {
-    on_pointer_leave();
+    update();
   }
+}
+
+void ChartWidget::cache_paint(bool on) {
+  cache_ = on;
+  picture_ = QPixmap();
+  refresh();
+}
+
+void ChartWidget::refresh() {
+  stale_ = true;
   update();
 }
 
@@ -51,23 +62,38 @@ bool ChartWidget::on_pointer_leave() {
 }
 
 void ChartWidget::paintEvent(QPaintEvent*) {
+  if (!cache_) {
+    QPainter painter(this);
+    paint_scene(painter, current_scene());
+    return;
+  }
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = size() * ratio;
+  if (stale_ || picture_.size() != pixels || picture_.devicePixelRatio() != ratio) {
+    picture_ = QPixmap(pixels);
+    picture_.setDevicePixelRatio(ratio);
+    picture_.fill(Qt::transparent);
+    QPainter painter(&picture_);
+    paint_scene(painter, current_scene());
+    stale_ = false;
+  }
   QPainter painter(this);
-  paint_scene(painter, current_scene());
+  painter.drawPixmap(0, 0, picture_);
 }
 
 void ChartWidget::mouseMoveEvent(QMouseEvent* event) {
-  if (!pinned_ && on_pointer_move({event->position().x(), event->position().y()})) update();
+  if (!pinned_ && on_pointer_move({event->position().x(), event->position().y()})) refresh();
   event->ignore();
 }
 
 void ChartWidget::leaveEvent(QEvent* event) {
-  if (!pinned_ && on_pointer_leave()) update();
+  if (!pinned_ && on_pointer_leave()) refresh();
   QWidget::leaveEvent(event);
 }
 
 void ChartWidget::resizeEvent(QResizeEvent* event) {
   on_resize(event->size().width(), event->size().height());
-  update();
+  refresh();
   QWidget::resizeEvent(event);
 }
 

@@ -3,6 +3,7 @@
 // size and the pointer, and paints them; it repaints when the theme, the interface font or
 // the hide-amounts switch changes, without rebuilding anything.
 
+#include <QPixmap>
 #include <QPointF>
 #include <QWidget>
 #include <optional>
@@ -21,6 +22,12 @@ class ChartWidget : public QWidget {
   void pin_pointer(std::optional<QPointF> position);
   // The operations the next paint draws, with the active look and Qt's text metrics.
   app::charts::Scene current_scene();
+  // Keeps the last paint as a picture and draws it again until the content changes, so a
+  // layer repainted over the chart (a crosshair) does not rebuild the chart under it.
+  void cache_paint(bool on);
+  // The content changed: the next paint builds the scene again (a plain `update` may reuse
+  // the kept picture).
+  void refresh();
 
  protected:
   virtual app::charts::Scene build_scene(const app::charts::ChartLook& look,
@@ -39,6 +46,9 @@ class ChartWidget : public QWidget {
 
  private:
   std::optional<QPointF> pinned_;
+  bool cache_ = false;
+  bool stale_ = true;
+  QPixmap picture_;
 };
 
 }  // namespace vek::app::ui::charts
