@@ -19,6 +19,7 @@
 #include "app/logic/animation/scheduler.h"
 #include "app/logic/panic_hook.h"
 #include "app/logic/tests/chart_fixture.h"
+#include "app/logic/views/chart/pane_footer.h"
 #include "app/logic/views/chart/pane_view.h"
 #include "core/config/config.h"
 #include "data/clock.h"
@@ -462,6 +463,46 @@ TEST_F(PaneView, DragCommitsOnce150msAfterTheLastStepInEitherDirection) {
   ASSERT_EQ(ranges.size(), 2u);
   EXPECT_TRUE(chart_pane::same_range(ranges[1].second, forward));
   EXPECT_TRUE(chart_pane::same_range(pane.pane_range.get_untracked(), forward));
+}
+
+TEST_F(PaneView, TenWheelEventsZoomLiveAndCommitOnce) {
+  auto& pane = add_pane(0);
+  ranges.clear();
+  const double jan1 = 1704067200;   // 2024-01-01
+  const double dec31 = 1735603200;  // 2024-12-31
+  const chart_pane::WheelInputs in = chart_pane::wheel_inputs(pane, pane.settle);
+  scope.run([&] { pane.plot_frame.set(charts::ChartScale{0, 0, 500, 300, jan1, dec31, 0, 1, false}); });
+
+  // Before any data there are no bounds: only the flags and the drawing pointer move.
+  pane.drawing.pointer.set(charts::Point{5, 5});
+  EXPECT_FALSE(chart_pane::on_wheel(in, 250, {0, -60}, false));
+  EXPECT_TRUE(pane.wheel_used.get_untracked());
+  EXPECT_TRUE(pane.wheel_started_unzoomed.get_untracked());
+  EXPECT_FALSE(pane.drawing.pointer.get_untracked());
+  EXPECT_FALSE(pane.body.interaction.drag_window.get_untracked());
+
+  pane.body.data_extent.set(
+      std::pair<int64_t, int64_t>{static_cast<int64_t>(jan1), static_cast<int64_t>(dec31)});
+  double last_span = dec31 - jan1;
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(chart_pane::on_wheel(in, 250, {0, -60}, false));
+    const auto window = pane.body.interaction.drag_window.get_untracked();
+    ASSERT_TRUE(window);
+    EXPECT_LT(window->second - window->first, last_span) << "event " << i << " did not narrow the window";
+    last_span = window->second - window->first;
+    scheduler->run_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(ranges.empty());
+  scheduler->run_for(std::chrono::milliseconds(99));  // 149 ms after the last
+  EXPECT_TRUE(ranges.empty());
+  scheduler->run_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(ranges.size(), 1u);
+  EXPECT_EQ(ranges[0].second.kind, TK::Custom);
+  scheduler->run_for(std::chrono::milliseconds(1000));
+  EXPECT_EQ(ranges.size(), 1u);
+  // Nothing plotted: the wheel does nothing.
+  scope.run([&] { pane.plot_frame.set(std::nullopt); });
+  EXPECT_FALSE(chart_pane::on_wheel(in, 250, {0, -60}, false));
 }
 
 charts::ChartSeries line(std::string key, charts::PointList points) {

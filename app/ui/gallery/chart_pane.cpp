@@ -8,11 +8,20 @@
 #include <vector>
 
 #include "app/logic/main/workers/value_series.h"
+#include "app/logic/theme/surface_styles.h"
 #include "app/logic/views/chart/chart_dates.h"
+#include "app/logic/views/chart/legend.h"
 #include "app/logic/views/chart/page_state.h"
+#include "app/logic/views/chart/pane_footer.h"
+#include "app/logic/views/chart/pane_menu.h"
 #include "app/ui/charts/chart_widget.h"
+#include "app/ui/frame/context_menu_view.h"
 #include "app/ui/gallery/sheet.h"
+#include "app/ui/toolkit/bindings.h"
+#include "app/ui/views/chart/legend_view.h"
+#include "app/ui/views/chart/pane_footer_view.h"
 #include "app/ui/views/chart/pane_view.h"
+#include "app/ui/views/chart/range_panel_view.h"
 #include "bench/portfolio.h"
 
 namespace vek::app::ui::gallery {
@@ -104,9 +113,13 @@ struct Case {
   std::set<std::string> loading;
   std::set<std::string> no_history;
   std::optional<QPointF> pointer;  // pinned over pane 0's plot
+  bool legend_hidden = false;
+  bool forced_compact = false;
 };
 
-QWidget* build(const Case& c) {
+QWidget* build(const Case& c, cp::PaneViewState* state_out = nullptr,
+               ui::chart::PaneViewContext* ctx_out = nullptr,
+               app::chart::ChartPageState* page_out = nullptr) {
   const MData& m = m_data();
   auto clock =
       std::make_shared<data::ManualClock>(std::chrono::sys_days(m.last_day) + std::chrono::hours(20));
@@ -127,6 +140,8 @@ QWidget* build(const Case& c) {
   page.workspace.set(c.ws);
   page.selection.set(c.selection);
   page.control_box.set(c.controls);
+  page.legend_hidden.set(c.legend_hidden);
+  page.legend_forced_compact.set(c.forced_compact);
 
   ui::chart::PaneViewContext ctx;
   auto cache = std::make_shared<indicator_cache::IndicatorCache>();
@@ -136,7 +151,10 @@ QWidget* build(const Case& c) {
   ctx.context_menu_position = s->overlays.context_menu_position;
   ctx.add_symbol = [] {};
   ctx.open_workspace = [] {};
-  QWidget* views = ui::chart::pane_views(page, ctx);
+  QWidget* views =
+      state_out ? ui::chart::pane_view(0, 1, page, ctx, state_out) : ui::chart::pane_views(page, ctx);
+  if (ctx_out) *ctx_out = ctx;
+  if (page_out) *page_out = page;
   views->setFixedSize(c.size);
   // The window state goes with the views.
   QObject::connect(views, &QObject::destroyed, [s] { delete s; });
@@ -145,6 +163,34 @@ QWidget* build(const Case& c) {
       chart->pin_pointer(*c.pointer);
   }
   return views;
+}
+
+// A card around a menu or a popup's content, as the window shows them.
+QWidget* card(QWidget* content, double width) {
+  auto* box = toolkit::box(toolkit::Axis::Column, [width] {
+    app::theme::StyleRecord s = app::theme::dropdown_popup_style(false, width);
+    s.width = app::theme::Length::px(width);
+    s.set_padding(6, 6);
+    return s;
+  });
+  box->add(content);
+  return box;
+}
+
+// A pane's menus over their own window state: its entries or one of its submenus.
+QWidget* still_menu(std::function<std::vector<state::ContextMenuItem>(const cp::PaneMenu&)> items,
+                    core::ChartWorkspace ws) {
+  auto* s = new state::AppState(state::AppState::create_empty());
+  cp::PaneMenu m;
+  m.workspace = reactive::create_signal(std::optional<core::ChartWorkspace>(std::move(ws)));
+  m.legend_hidden = s->chart.legend_hidden;
+  m.inspector_open = s->chart.inspector_open;
+  m.inspector_tab = s->chart.inspector_tab;
+  m.entries = s->overlays.context_menu_items;
+  s->overlays.context_menu_items.set(items(m));
+  QWidget* view = frame::still_context_menu(s->overlays);
+  QObject::connect(view, &QObject::destroyed, [s] { delete s; });
+  return view;
 }
 
 }  // namespace chart_pane_parts
@@ -220,6 +266,114 @@ void chart_pane_sheet(toolkit::View& page) {
   frow->add(captioned(QStringLiteral("frames: member, primary, unselected"), build(framed)));
   frames->add(frow);
   page.add(frames);
+}
+
+}  // namespace vek::app::ui::gallery
+
+namespace vek::app::ui::gallery {
+
+void chart_legend_footer_sheet(toolkit::View& page) {
+  using namespace chart_pane_parts;
+  using core::IndicatorKind;
+  using core::IndicatorTarget;
+  using core::LayoutPreset;
+  const MData& m = m_data();
+  const std::vector<core::PaneSubject> three = {ticker(m.tickers.at(0)), ticker(m.tickers.at(1)),
+                                                ticker(m.tickers.at(2))};
+  core::Pane rich = pane(three);
+  core::IndicatorInstance macd;
+  macd.kind = IndicatorKind::Macd;
+  macd.target = IndicatorTarget::Separate;
+  core::IndicatorInstance bands = indicator(IndicatorKind::BollingerBands, "20", IndicatorTarget::Main);
+  bands.style.visible = false;
+  rich.indicators = {indicator(IndicatorKind::Sma, "20", IndicatorTarget::Main), macd, bands};
+
+  auto* legends = section(QStringLiteral("Legends over three M series"));
+  auto* row = flow(16, 16, app::theme::AlignItems::Start, false);
+  Case full;
+  full.ws = workspace({rich}, LayoutPreset::Single);
+  full.size = {1040, 420};
+  row->add(captioned(QStringLiteral("three series, SMA, MACD and hidden bands: footer Wide"), build(full)));
+  Case hidden;
+  hidden.ws = full.ws;
+  hidden.legend_hidden = true;
+  hidden.size = {400, 420};
+  row->add(captioned(QStringLiteral("legend hidden: the pill"), build(hidden)));
+  legends->add(row);
+  page.add(legends);
+
+  auto* states = section(QStringLiteral("Rows, overflow and footers by width"));
+  auto* srow = flow(16, 16, app::theme::AlignItems::Start, false);
+  Case loading;
+  loading.ws = workspace({pane({ticker(m.tickers.at(0)), ticker("ZZLOAD")})}, LayoutPreset::Single);
+  loading.loading = {"ZZLOAD"};
+  loading.size = {560, 300};
+  srow->add(captioned(QStringLiteral("a loading row: footer Medium"), build(loading)));
+  Case amounts;
+  amounts.ws = workspace({pane(three)}, LayoutPreset::Single);
+  amounts.hide_amounts = true;
+  amounts.forced_compact = true;
+  amounts.size = {620, 300};
+  srow->add(captioned(QStringLiteral("amounts hidden, overflow forced: the chip"), build(amounts)));
+  Case narrow;
+  narrow.ws = workspace({pane(three)}, LayoutPreset::Single);
+  narrow.size = {330, 300};
+  srow->add(captioned(QStringLiteral("narrow: overflow and the range button"), build(narrow)));
+  states->add(srow);
+  page.add(states);
+
+  auto* menus = section(QStringLiteral("Menus and popups"));
+  auto* mrow = flow(16, 16, app::theme::AlignItems::Start, false);
+  core::Pane two = rich;
+  two.normalize = core::Normalize::Percent;
+  const core::ChartWorkspace menu_ws =
+      workspace({two, pane({ticker(m.tickers.at(0))})}, LayoutPreset::TwoHorizontal);
+  mrow->add(captioned(QStringLiteral("pane menu, two panes"), still_menu(cp::pane_menu_entries, menu_ws)));
+  mrow->add(captioned(QStringLiteral("scale submenu"), still_menu(cp::scale_submenu, menu_ws)));
+  mrow->add(
+      captioned(QStringLiteral("chart type, several symbols"), still_menu(cp::chart_type_submenu, menu_ws)));
+  {
+    auto* s = new state::AppState(state::AppState::create_empty());
+    cp::LegendRow r;
+    r.origin = ticker(m.tickers.at(0));
+    r.label = m.tickers.at(0);
+    r.secondary = m.tickers.at(0);
+    const cp::RowMenuSignals signals = cp::row_menu_signals(*s);
+    s->overlays.context_menu_items.set(*cp::legend_row_menu_entries(signals, r, {}));
+    QWidget* view = frame::still_context_menu(s->overlays);
+    QObject::connect(view, &QObject::destroyed, [s] { delete s; });
+    mrow->add(captioned(QStringLiteral("legend row menu"), view));
+  }
+  mrow->add(captioned(QStringLiteral("Y-axis scale popup"),
+                      card(ui::chart::scale_menu(0, core::Normalize::Percent, {}, {}), cp::kScaleMenuWidth)));
+  {
+    ui::chart::DateRowInputs row_inputs;
+    row_inputs.range = reactive::create_signal(core::TimeRange{core::TimeRange::Kind::Year1});
+    row_inputs.calendar_target = reactive::create_signal(state::CalendarTarget::None);
+    row_inputs.range_preview = reactive::create_signal(std::optional<std::pair<double, double>>());
+    row_inputs.today = [d = m.last_day] { return d; };
+    mrow->add(
+        captioned(QStringLiteral("range menu"),
+                  card(ui::chart::range_panel({}, row_inputs.range, row_inputs, {}), cp::kRangeMenuWidth)));
+  }
+  {
+    // The overflow popup's list: the rows of a three-series pane.
+    Case c;
+    c.ws = workspace({pane(three)}, LayoutPreset::Single);
+    cp::PaneViewState v;
+    app::chart::ChartPageState pg;
+    QWidget* holder = build(c, &v, nullptr, &pg);
+    holder->hide();
+    ui::chart::LegendContext lc;
+    lc.v = v;
+    lc.legend_hidden = pg.legend_hidden;
+    QWidget* list =
+        card(ui::chart::legend_overflow_list(lc, v.body.legend.get_untracked(), 0), cp::kOverflowPopupWidth);
+    holder->setParent(list);
+    mrow->add(captioned(QStringLiteral("overflow popup"), list));
+  }
+  menus->add(mrow);
+  page.add(menus);
 }
 
 }  // namespace vek::app::ui::gallery

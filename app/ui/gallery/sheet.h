@@ -317,6 +317,7 @@ QImage delete_tag_shot(QSize size, const std::string& theme);
 // Chart panes over the M portfolio: candles with an average and an RSI sub-pane, two panes
 // with a mirrored crosshair, loading, empty, no data, narrow, amounts hidden, the frames.
 void chart_pane_sheet(toolkit::View& page);
+void chart_legend_footer_sheet(toolkit::View& page);
 
 // The performance widgets' bodies on the seeded M portfolio and fixtures (900 × 420 each),
 // and the widget strip on every widget, an empty window, the hidden chart and 700 px.

@@ -613,7 +613,14 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
   v.legend_overflow = create_signal(false);
   v.overlay_hit_test = create_signal(page.active_tool.get_untracked() == 0);
   v.readout = create_signal(std::vector<ReadoutEntry>());
+  v.legend_hovered = create_signal(false);
+  v.pane_indicators = create_signal(pane_list_at(workspace, pane_index));
+  v.wheel_used = create_signal(false);
+  v.wheel_started_unzoomed = create_signal(false);
   v.body = std::move(body);
+  v.settle =
+      RangeSettle{v.body.interaction, v.pane_range,   pane_index,
+                  deps.on_range,      deps.scheduler, deps.clock ? deps.clock : data::SystemClock::shared()};
   const PaneBodyInputs& b = v.body;
 
   // Settings and what the workspace says of this pane.
@@ -727,6 +734,27 @@ PaneViewState make_pane_view(const chart::ChartPageState& page, PaneBodyInputs b
     *seen = range;
     if (changed && on_range)
       reactive::untrack([&] { on_range(static_cast<int64_t>(v.pane_index), range, false); });
+  });
+
+  // A range other than the one a wheel or a drag committed drops their window.
+  create_effect([v, i = b.interaction] {
+    const core::TimeRange range = v.time_range.get();
+    reactive::untrack([&] {
+      const auto window = i.drag_window.get_untracked();
+      if (!window || i.drag_in_progress.get_untracked()) return;
+      const auto committed = i.committed_window.get_untracked();
+      const bool same =
+          committed == window && range.kind == core::TimeRange::Kind::Custom &&
+          range.from ==
+              chart::utc_date_of(static_cast<int64_t>(std::floor(std::min(window->first, window->second)))) &&
+          range.to ==
+              chart::utc_date_of(static_cast<int64_t>(std::floor(std::max(window->first, window->second))));
+      if (!same) i.drag_window.set(std::nullopt);
+    });
+  });
+  // The legend's indicators follow the pane's only when they differ.
+  create_effect([ws = page.workspace, out = v.pane_indicators, i = pane_index] {
+    set_if_changed(out, pane_list_at(ws.get(), i));
   });
 
   // The legend's change over a committed window, and whether its entries overflow.

@@ -273,6 +273,14 @@ struct PaneViewState {
   state::Signal<bool> legend_overflow;
   state::Signal<bool> overlay_hit_test;  // the drawing overlay takes the pointer
   state::Signal<std::vector<ReadoutEntry>> readout;
+  // The legend: the pointer over its strip, and the pane's indicators as it last showed them.
+  state::Signal<bool> legend_hovered;
+  state::Signal<std::vector<core::IndicatorInstance>> pane_indicators;
+  // The wheel: whether it was used, and whether it started from the unzoomed window; the
+  // deadline it shares with the drag.
+  state::Signal<bool> wheel_used;
+  state::Signal<bool> wheel_started_unzoomed;
+  RangeSettle settle;
   std::shared_ptr<const int> callback_owner;
 };
 

@@ -53,7 +53,12 @@ QWidget* date_input(const dri::DateInput& input) {
   return field;
 }
 
-QWidget* calendar_button(reactive::Signal<state::CalendarTarget> target, dri::RangeBound bound) {
+}  // namespace date_range_row_detail
+}  // namespace
+
+QWidget* date_field(reactive::Signal<state::CalendarTarget> target,
+                    app::date_range_inputs::RangeBound bound) {
+  namespace dri = app::date_range_inputs;
   auto* b = toolkit::box(toolkit::Axis::Row, app::chart_shell::square_28_button_style);
   b->setObjectName(bound == dri::RangeBound::Start ? QStringLiteral("range-start-calendar")
                                                    : QStringLiteral("range-end-calendar"));
@@ -64,9 +69,6 @@ QWidget* calendar_button(reactive::Signal<state::CalendarTarget> target, dri::Ra
   b->set_on_click([target, bound] { return dri::calendar_button_click(target, bound); });
   return b;
 }
-
-}  // namespace date_range_row_detail
-}  // namespace
 
 toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
                               reactive::Signal<state::CalendarTarget> calendar_target,
@@ -85,10 +87,10 @@ toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
         dri::make_date_input(dri::RangeBound::End, range, range_preview, on_change, today);
     dri::install_text_sync(range, start.text, end.text, today);
     row->add(d::date_input(start));
-    row->add(d::calendar_button(calendar_target, dri::RangeBound::Start));
+    row->add(date_field(calendar_target, dri::RangeBound::Start));
     row->add(toolkit::label("\u2192", app::chart_shell::caption_tertiary_pad6_style));
     row->add(d::date_input(end));
-    row->add(d::calendar_button(calendar_target, dri::RangeBound::End));
+    row->add(date_field(calendar_target, dri::RangeBound::End));
     auto* span = toolkit::label("", app::chart_shell::caption_tertiary_pad4_style);
     span->setObjectName(QStringLiteral("range-span"));
     toolkit::bind_text(span, [range, today] { return dri::span_text(range.get(), today()); });

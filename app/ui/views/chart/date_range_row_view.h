@@ -10,6 +10,9 @@
 
 namespace vek::app::ui::chart {
 
+// The 28 px calendar button of one end: opens the calendar on it, or closes it.
+QWidget* date_field(reactive::Signal<state::CalendarTarget> target, app::date_range_inputs::RangeBound bound);
+
 // `today` empty: the window clock's local date.
 toolkit::View* date_range_row(reactive::Signal<core::TimeRange> range,
                               reactive::Signal<state::CalendarTarget> calendar_target,

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QWheelEvent>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,9 @@
 
 #include "app/logic/theme/colors.h"
 #include "app/logic/theme/store.h"
+#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/views/chart/legend.h"
+#include "app/logic/views/chart/pane_footer.h"
 #include "app/ui/charts/chart_area_view.h"
 #include "app/ui/charts/chart_widget.h"
 #include "app/ui/components/empty_state.h"
@@ -23,6 +27,8 @@
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/width_watch.h"
 #include "app/ui/views/chart/pane_splitter_view.h"
+#include "app/ui/views/chart/legend_view.h"
+#include "app/ui/views/chart/pane_footer_view.h"
 
 namespace vek::app::ui::chart {
 
@@ -131,6 +137,52 @@ class CrosshairOverlay final : public charts::ChartWidget {
   cp::PaneViewState v_;
 };
 
+std::shared_ptr<app::animation::Scheduler> scheduler_of(const PaneViewContext& ctx) {
+  if (ctx.deps.scheduler) return ctx.deps.scheduler;
+  const auto* ui = app::ui_context::current();
+  return ui ? ui->scheduler : nullptr;
+}
+
+cp::PaneMenu pane_menu(const app::chart::ChartPageState& page, const PaneViewContext& ctx,
+                       const cp::PaneViewState& v) {
+  cp::PaneMenu m;
+  m.pane_index = v.pane_index;
+  m.workspace = page.workspace;
+  m.legend_hidden = page.legend_hidden;
+  m.writer = page.setting_writer;
+  m.inspector_open = page.inspector_open;
+  m.inspector_tab = page.inspector_tab;
+  m.entries = ctx.context_menu_items;
+  m.scheduler = scheduler_of(ctx);
+  m.actions = ctx.menu_actions;
+  return m;
+}
+
+// Wheel events over the pane's body zoom and pan its window; the position is the chart's.
+class WheelZoom final : public QObject {
+ public:
+  WheelZoom(QWidget* body, QWidget* chart, cp::WheelInputs in)
+      : QObject(body), chart_(chart), in_(std::move(in)) {
+    body->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::Wheel || !chart_) return false;
+    auto* w = static_cast<QWheelEvent*>(e);
+    const QPointF at = chart_->mapFrom(static_cast<QWidget*>(watched), w->position().toPoint());
+    const cp::WheelDelta delta =
+        cp::wheel_delta(w->pixelDelta().x(), w->pixelDelta().y(), w->angleDelta().x(), w->angleDelta().y());
+    cp::on_wheel(in_, at.x(), delta, w->modifiers().testFlag(Qt::ShiftModifier));
+    w->accept();
+    return true;
+  }
+
+ private:
+  QPointer<QWidget> chart_;
+  cp::WheelInputs in_;
+};
+
 // The pane's frame: a plain click selects, Shift toggles, a secondary press selects and
 // opens the context menu where it was pressed.
 class PaneFrame final : public toolkit::View {
@@ -155,8 +207,12 @@ class PaneFrame final : public toolkit::View {
     if (const auto frame = v_.plot_frame.try_get().value_or(std::nullopt);
         frame && v_.hover_x.get_untracked())
       time = app::charts::t_of(*frame, *v_.hover_x.get_untracked());
-    cp::pane_secondary_press(page_.selection, page_.context_target, ctx_.context_menu_position, v_.pane_index,
-                             time, {at.x(), at.y()});
+    reactive::batch([&] {
+      if (ctx_.context_menu_items.is_alive())
+        ctx_.context_menu_items.set(cp::pane_menu_entries(pane_menu(page_, ctx_, v_)));
+      cp::pane_secondary_press(page_.selection, page_.context_target, ctx_.context_menu_position,
+                               v_.pane_index, time, {at.x(), at.y()});
+    });
     event->accept();
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
@@ -324,38 +380,8 @@ QWidget* sub_pane_entry(const cp::PaneViewState& v, size_t k) {
   return entry;
 }
 
-QWidget* scale_control(const cp::PaneViewState& v) {
-  auto* pill = toolkit::label("", [] { return cp::pill_style(); });
-  toolkit::bind_text(pill, [n = v.normalize] { return cp::scale_label(n.get()); });
-  pill->setToolTip(QStringLiteral("Y-axis scale"));
-  return pill;
-}
-
-QWidget* footer(const cp::PaneViewState& v) {
-  auto* row = toolkit::box(toolkit::Axis::Column, [] {
-    StyleRecord s;
-    s.width = Length::percent(100);
-    s.padding.top = 6;
-    s.padding.left = 8;
-    s.padding.right = 8;
-    s.min_width = Length::px(0);
-    return s;
-  });
-  toolkit::watch_width(row, [w = v.pane_width](double width) { cp::track_size(w, width); });
-  // The footer's place, rebuilt with the width class; the readouts show until it lands.
-  toolkit::dyn_child(row, [v]() -> QWidget* {
-    (void)v.width_class.get();
-    return readout_strip(v.readout.get());
-  });
-  return row;
-}
-
-}  // namespace pane_view_detail
-}  // namespace
-
-QWidget* readout_strip(const std::vector<app::chart_pane::ReadoutEntry>& entries) {
-  using app::theme::StyleRecord;
-  using core::theme::ThemeToken;
+QWidget* readout_row(const std::vector<cp::ReadoutEntry>& entries,
+                     const std::function<void(size_t, toolkit::TextLabel*)>& bind_value) {
   if (entries.empty()) {
     auto* none = new QWidget;
     none->setFixedHeight(0);
@@ -378,7 +404,8 @@ QWidget* readout_strip(const std::vector<app::chart_pane::ReadoutEntry>& entries
     s.padding.bottom = 2;
     return s;
   });
-  for (const app::chart_pane::ReadoutEntry& e : entries) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const cp::ReadoutEntry& e = entries[i];
     auto* item = toolkit::box(toolkit::Axis::Row, [] {
       StyleRecord s;
       s.align_items = app::theme::AlignItems::Center;
@@ -404,17 +431,91 @@ QWidget* readout_strip(const std::vector<app::chart_pane::ReadoutEntry>& entries
       s.width = app::theme::Length::px(6);
       return s;
     }));
-    item->add(toolkit::label(app::chart_pane::readout_value_text(e.value), [] {
+    auto* value = toolkit::label(cp::readout_value_text(e.value), [] {
       StyleRecord s;
       s.font_size = 10;
       s.color = app::theme::color(ThemeToken::TextPrimary);
       return s;
-    }));
+    });
+    if (bind_value) bind_value(i, value);
+    item->add(value);
     row->add(item);
   }
   row->add(toolkit::grow_spacer());
   outer->add(row);
   return outer;
+}
+
+// The readout row: rebuilt when its series change, its values written in place as the
+// crosshair moves, so a pointer move builds no widgets.
+QWidget* live_readout(const cp::PaneViewState& v) {
+  auto* host = toolkit::box(toolkit::Axis::Column, [] {
+    StyleRecord s;
+    s.width = Length::percent(100);
+    s.min_width = Length::px(0);
+    return s;
+  });
+  using Shape = std::vector<std::pair<std::string, uint32_t>>;
+  auto shape = reactive::Signal<Shape>();
+  host->scope().run([&] { shape = reactive::create_signal(Shape()); });
+  toolkit::derive<Shape>(host, shape, [r = v.readout] {
+    Shape out;
+    for (const cp::ReadoutEntry& e : r.get()) out.emplace_back(e.label, e.color);
+    return out;
+  });
+  toolkit::dyn_child(host, [shape, r = v.readout]() -> QWidget* {
+    (void)shape.get();
+    return readout_row(r.get_untracked(), [r](size_t i, toolkit::TextLabel* value) {
+      toolkit::bind_text(value, [r, i] {
+        return r.with([&](const std::vector<cp::ReadoutEntry>& list) {
+          return cp::readout_value_text(i < list.size() ? list[i].value : std::nullopt);
+        });
+      });
+    });
+  });
+  return host;
+}
+
+QWidget* footer(const cp::PaneViewState& v, const PaneViewContext& ctx) {
+  auto* row = toolkit::box(toolkit::Axis::Column, [] {
+    StyleRecord s;
+    s.width = Length::percent(100);
+    s.padding.top = 6;
+    s.padding.left = 8;
+    s.padding.right = 8;
+    s.min_width = Length::px(0);
+    return s;
+  });
+  toolkit::watch_width(row, [w = v.pane_width](double width) { cp::track_size(w, width); });
+  FooterContext f;
+  f.v = v;
+  f.on_range = [on = ctx.deps.on_range](int64_t pane, const core::TimeRange& range, bool broadcast) {
+    if (on) on(pane, range, broadcast);
+  };
+  f.presets.pane = static_cast<int64_t>(v.pane_index);
+  f.presets.broadcast = ctx.broadcast;
+  f.date_row.range = v.time_range;
+  f.date_row.calendar_target = ctx.calendar_target;
+  f.date_row.range_preview = ctx.range_preview;
+  // Without the window's calendar or preview the footer keeps its own.
+  row->scope().run([&] {
+    if (!f.date_row.calendar_target.is_alive())
+      f.date_row.calendar_target = reactive::create_signal(app::state::CalendarTarget::None);
+    if (!f.date_row.range_preview.is_alive())
+      f.date_row.range_preview = reactive::create_signal(std::optional<std::pair<double, double>>());
+  });
+  toolkit::dyn_child(row, [f, cls = v.width_class]() -> QWidget* {
+    const cp::PaneWidthClass c = cls.get();
+    return reactive::untrack([&] { return pane_footer(f, c); });
+  });
+  return row;
+}
+
+}  // namespace pane_view_detail
+}  // namespace
+
+QWidget* readout_strip(const std::vector<app::chart_pane::ReadoutEntry>& entries) {
+  return pane_view_detail::readout_row(entries, {});
 }
 
 QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::ChartPageState& page,
@@ -449,6 +550,7 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
     s.row_gap = 2;
     return s;
   });
+  wrapper->setObjectName(QStringLiteral("pane-body"));
   toolkit::watch_size(wrapper, [h = v.pane_height](double, double height) { cp::track_size(h, height); });
 
   // The plot stack.
@@ -461,15 +563,19 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
       if (plot_guard) plot_guard->setFixedHeight(static_cast<int>(height));
     });
   });
+  // What the chart shows: the date row's preview in a selected pane, else the window a wheel
+  // or a drag moved to, else the pane's range.
   reactive::Signal<std::optional<app::charts::Range>> window;
   frame->scope().run([&] {
     window = reactive::create_signal(std::optional<app::charts::Range>());
-    if (ctx.range_preview.is_alive())
-      toolkit::derive<std::optional<app::charts::Range>>(
-          frame, window, [preview = ctx.range_preview, sel = page.selection, i = pane_index] {
-            const auto p = preview.try_get().value_or(std::nullopt);
-            return sel.get().selected.count(i) ? p : std::nullopt;
-          });
+    toolkit::derive<std::optional<app::charts::Range>>(
+        frame, window,
+        [preview = ctx.range_preview, sel = page.selection, i = pane_index,
+         zoom = v.body.interaction.drag_window] {
+          const auto p = preview.is_alive() ? preview.try_get().value_or(std::nullopt) : std::nullopt;
+          if (p && sel.get().selected.count(i)) return p;
+          return zoom.try_get().value_or(std::nullopt);
+        });
   });
   charts::ChartAreaSignals signals;
   signals.scale_out = v.plot_frame;
@@ -499,22 +605,32 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
   for (size_t k = 0; k < cp::kSubPaneSlots; ++k) column->add(d::sub_pane_entry(v, k));
   wrapper->add(column);
   area->add_full(wrapper);
+  new d::WheelZoom(wrapper, chart, cp::wheel_inputs(v, v.settle));
 
-  // The legend's place (its strip lands with the legend) and the control box.
+  // The legend and the control box over the plot.
   auto* legend =
       toolkit::box(toolkit::Axis::Row, [w = v.header_width] { return cp::legend_box_style(w.get()); });
   legend->setObjectName(QStringLiteral("pane-legend"));
+  LegendContext lc;
+  lc.v = v;
+  lc.legend_hidden = page.legend_hidden;
+  lc.writer = page.setting_writer;
+  lc.row_menu = ctx.row_menu;
+  lc.remove_subject = ctx.remove_subject;
+  lc.set_indicators = ctx.set_indicators;
+  legend->add(legend_strip(lc));
   area->add_placed(legend, [](QSize, QSize) { return QPoint(8, 6); });
   auto* controls = toolkit::box(toolkit::Axis::Row, [shown = page.control_box] {
     StyleRecord s = cp::control_box_style(shown.get());
     s.position.reset();  // placed by the stack
     return s;
   });
-  controls->add(d::scale_control(v));
+  controls->add(scale_control(v, ctx.menu_actions.set_normalize));
   area->add_placed(controls,
                    [](QSize stack, QSize child) { return QPoint(stack.width() - child.width() - 6, 6); });
   frame->add(area);
-  frame->add(d::footer(v));
+  frame->add(d::live_readout(v));
+  frame->add(d::footer(v, ctx));
   return frame;
 }
 

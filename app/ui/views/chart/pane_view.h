@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+#include "app/logic/chart_shell/range_panel.h"
+#include "app/logic/views/chart/pane_menu.h"
 #include "app/logic/views/chart/pane_view.h"
 #include "reactive/reactive.h"
 
@@ -29,6 +31,17 @@ struct PaneViewContext {
   app::chart_pane::DrawingsChanged drawings_changed;
   // A divider's drag ended: the workspace's new splits. Empty: they go nowhere.
   std::function<void(const core::LayoutSplits&)> set_splits;
+  // The window's context-menu entries (the pane menu and the legend rows' menus fill them)
+  // and what the pane menu's entries do.
+  reactive::Signal<std::vector<app::state::ContextMenuItem>> context_menu_items;
+  app::chart_pane::PaneMenuActions menu_actions;
+  std::optional<app::chart_pane::RowMenuSignals> row_menu;
+  std::function<void(size_t, const core::PaneSubject&)> remove_subject;
+  std::function<void(size_t, std::vector<core::IndicatorInstance>)> set_indicators;
+  // The footer's range controls: whether a click's modifiers reach every pane, and the
+  // window's calendar.
+  std::function<bool(std::optional<core::keymap::ChordFlags>)> broadcast;
+  reactive::Signal<app::state::CalendarTarget> calendar_target;
   // The empty state's actions; empty: not offered.
   std::function<void()> add_symbol;
   std::function<void()> open_workspace;

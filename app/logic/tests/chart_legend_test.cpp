@@ -1,0 +1,356 @@
+// The pane legend's, menus' and footer's rules without a display: the hidden flag and what
+// it stores, the strip's limits, a series row's texts, the indicator chips, the pane menu
+// with its submenus, a legend row's menu and its actions, wheel deltas, the footer's labels,
+// and when a pointer move repaints a chart.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logic/animation/scheduler.h"
+#include "app/logic/charts/chart_area.h"
+#include "app/logic/panic_hook.h"
+#include "app/logic/views/chart/legend.h"
+#include "app/logic/views/chart/pane_footer.h"
+#include "app/logic/views/chart/pane_menu.h"
+#include "reactive/reactive.h"
+
+namespace vek::app {
+namespace {
+namespace chart_legend_test {
+
+using core::theme::ThemeToken;
+using Writes = std::vector<std::pair<std::string, std::string>>;
+
+class Deferred final : public animation::Scheduler {
+ public:
+  void schedule_once(std::chrono::milliseconds, std::function<void()> fn) override { queue.push_back(std::move(fn)); }
+  void run() {
+    auto q = std::move(queue);
+    queue.clear();
+    for (auto& fn : q) fn();
+  }
+  std::vector<std::function<void()>> queue;
+};
+
+class ScopeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    panic_hook::set_main_thread();
+    scope = reactive::Scope::root().child();
+  }
+  void TearDown() override { scope.dispose(); }
+  chart_pane::SettingWriter writer() {
+    return std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
+        [this](const std::string& k, const std::string& v) { writes.emplace_back(k, v); });
+  }
+  reactive::Scope scope;
+  Writes writes;
+};
+
+TEST_F(ScopeTest, LegendFlagIsStoredAsTrueThenFalse) {
+  scope.run([&] {
+    auto hidden = reactive::create_signal(false);
+    chart_pane::toggle_legend(hidden, writer());
+    EXPECT_TRUE(hidden.get_untracked());
+    chart_pane::toggle_legend(hidden, writer());
+    EXPECT_FALSE(hidden.get_untracked());
+    EXPECT_EQ(writes, (Writes{{"chart.legend_hidden", "true"}, {"chart.legend_hidden", "false"}}));
+    // Without a writer the flag still changes, and nothing is stored.
+    chart_pane::hide_legend(hidden, nullptr);
+    EXPECT_TRUE(hidden.get_untracked());
+    chart_pane::show_legend(hidden, nullptr);
+    EXPECT_FALSE(hidden.get_untracked());
+    EXPECT_EQ(writes.size(), 2u);
+  });
+}
+
+TEST(ChartLegendStrip, PillScrollCapAndOverflow) {
+  EXPECT_EQ(chart_pane::legend_count_label(3), "3 \u25B8");
+  EXPECT_FALSE(chart_pane::legend_pill_shown(true, 0));  // nothing to count
+  EXPECT_TRUE(chart_pane::legend_pill_shown(true, 2));
+  EXPECT_FALSE(chart_pane::legend_pill_shown(false, 2));
+  const std::pair<std::optional<double>, double> caps[] = {{150.0, 120.0}, {600.0, 498.0}, {std::nullopt, 99898.0}};
+  for (const auto& [width, cap] : caps) EXPECT_EQ(chart_pane::legend_scroll_cap(width), cap);
+  // The overflow limit mirrors the cap: a content just over it overflows.
+  EXPECT_FALSE(chart_pane::legend_overflow(499, false, 600.0));
+  EXPECT_TRUE(chart_pane::legend_overflow(500, false, 600.0));
+  EXPECT_FALSE(chart_pane::legend_overflow(5000, false, std::nullopt));
+  EXPECT_TRUE(chart_pane::legend_overflow(0, true, 600.0));
+}
+
+TEST(ChartLegendRows, ValueChangeSpinnerAndPulse) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    bool has_data;
+    double last;
+    double change;
+    bool hidden;
+    std::string value;
+    std::string change_text;
+    ThemeToken token;
+  };
+  const Case cases[] = {
+      {"no data", false, 10, 1, false, "no data", "", ThemeToken::TextTertiary},
+      {"zero change", true, 1234.5, 0.0, false, "$1.2K", "+0.00%", ThemeToken::TextPositive},
+      {"a fall", true, 10, -1.234, false, "$10.00", "-1.23%", ThemeToken::TextNegative},
+      {"amounts hidden", true, 10, 2.5, true, "", "+2.50%", ThemeToken::TextPositive},
+      {"infinite value", true, inf, 1, false, "", "+1.00%", ThemeToken::TextPositive},
+      {"NaN value", true, nan, -1, false, "", "-1.00%", ThemeToken::TextNegative},
+  };
+  for (const Case& c : cases) {
+    chart_pane::LegendRow row;
+    row.label = "AAPL";
+    row.has_data = c.has_data;
+    row.last = c.last;
+    row.change_pct = c.change;
+    const auto t = chart_pane::legend_row_texts(row, c.hidden, core::Currency::USD);
+    EXPECT_EQ(t.value, c.value) << c.what;
+    EXPECT_EQ(t.change, c.change_text) << c.what;
+    EXPECT_EQ(t.change_token, c.token) << c.what;
+    EXPECT_EQ(t.dimmed, !c.has_data) << c.what;
+  }
+  EXPECT_EQ(chart_pane::spinner_glyph(0), "\u280B");
+  EXPECT_EQ(chart_pane::spinner_glyph(10), "\u280B");
+  std::vector<int> alphas;
+  for (uint64_t p = 0; p < 5; ++p) alphas.push_back(chart_pane::pulse_alpha(p));
+  EXPECT_EQ(alphas, (std::vector<int>{64, 104, 144, 104, 64}));
+  EXPECT_EQ(chart_pane::pending_text("+1.00%", true, false), "\u00B7\u00B7\u00B7");
+  EXPECT_EQ(chart_pane::pending_text("", true, true), "");  // a row without data never pulses
+  EXPECT_EQ(chart_pane::pending_text("+1.00%", false, false), "+1.00%");
+}
+
+TEST(ChartLegendIndicators, ChipsPerOutputLineAndToggle) {
+  core::IndicatorInstance sma;
+  sma.params = {{"window", "20"}};
+  core::IndicatorInstance macd;
+  macd.kind = core::IndicatorKind::Macd;
+  core::IndicatorInstance bands;
+  bands.kind = core::IndicatorKind::BollingerBands;
+  bands.style.visible = false;
+  const auto chips = chart_pane::indicator_output_lines({sma, macd, bands});
+  std::vector<std::string> labels;
+  for (const auto& c : chips) labels.push_back(c.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"SMA (window=20)", "MACD", "MACD signal", "MACD hist", "BB upper",
+                                              "BB", "BB lower"}));
+  EXPECT_EQ(chips[0].color.a, 255);
+  EXPECT_EQ(chips[4].color.a, 90);
+  EXPECT_FALSE(chips[5].visible);
+  EXPECT_EQ(chips[6].index, 2u);
+  EXPECT_TRUE(chart_pane::indicator_output_lines({}).empty());
+
+  const auto shown = chart_pane::toggle_legend_indicator({sma, macd, bands}, 2);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE((*shown)[2].style.visible);
+  EXPECT_EQ((*shown)[0], sma);
+  EXPECT_EQ((*shown)[1], macd);
+  EXPECT_FALSE(chart_pane::toggle_legend_indicator({sma}, 3));
+}
+
+// The pane menu over a workspace of `panes` panes, the first with `symbols` symbols.
+class PaneMenuTest : public ScopeTest {
+ protected:
+  chart_pane::PaneMenu menu(size_t panes, size_t symbols = 1, core::Normalize n = core::Normalize::Absolute) {
+    chart_pane::PaneMenu m;
+    scope.run([&] {
+      core::ChartWorkspace ws;
+      ws.panes.resize(panes);
+      for (size_t i = 0; i < symbols; ++i) ws.panes[0].symbols.push_back({core::PaneSubject::Kind::Ticker, "T"});
+      ws.panes[0].normalize = n;
+      m.workspace = reactive::create_signal(std::optional<core::ChartWorkspace>(ws));
+      m.legend_hidden = reactive::create_signal(false);
+      m.inspector_open = reactive::create_signal(false);
+      m.inspector_tab = reactive::create_signal(state::InspectorTab::Objects);
+      m.entries = reactive::create_signal(chart_pane::MenuItems());
+    });
+    m.writer = writer();
+    m.scheduler = deferred;
+    m.actions.close_pane = [this](size_t i) { closed.push_back(i); };
+    m.actions.set_normalize = [this](size_t, core::Normalize v) { scales.push_back(v); };
+    m.actions.set_chart_type = [this](size_t, const core::ChartType& t) { types.push_back(t.kind); };
+    return m;
+  }
+  static std::vector<std::string> labels(const chart_pane::MenuItems& items) {
+    std::vector<std::string> out;
+    for (const auto& i : items) out.push_back(i.separator ? "-" : i.label + (i.detail ? " " + *i.detail : ""));
+    return out;
+  }
+  std::shared_ptr<Deferred> deferred = std::make_shared<Deferred>();
+  std::vector<size_t> closed;
+  std::vector<core::Normalize> scales;
+  std::vector<core::ChartType::Kind> types;
+};
+
+TEST_F(PaneMenuTest, EntriesByPaneCount) {
+  EXPECT_EQ(labels(chart_pane::pane_menu_entries(menu(1))),
+            (std::vector<std::string>{"Add symbol\u2026", "Add indicator\u2026", "-",
+                                      "Chart type: Line\u2003\u203A", "Scale: Linear\u2003\u203A", "-",
+                                      "Hide legend"}));
+  const auto two = chart_pane::pane_menu_entries(menu(2));
+  ASSERT_EQ(two.size(), 8u);
+  EXPECT_EQ(two.back().label, "Close pane");
+  (*two.back().action)();
+  EXPECT_EQ(closed, (std::vector<size_t>{0}));
+
+  // A Baseline of any anchor is named plainly.
+  auto m = menu(1);
+  scope.run([&] {
+    auto ws = *m.workspace.get_untracked();
+    ws.panes[0].chart_type = {core::ChartType::Kind::Baseline, {core::BaselineAnchor::Kind::FirstBar}};
+    m.workspace.set(ws);
+  });
+  EXPECT_EQ(chart_pane::pane_menu_entries(m)[3].label, "Chart type: Baseline\u2003\u203A");
+}
+
+TEST_F(PaneMenuTest, SubmenusReplaceTheEntriesOnTheNextTurn) {
+  auto m = menu(1, 1, core::Normalize::Percent);
+  const auto entries = chart_pane::pane_menu_entries(m);
+  EXPECT_TRUE(entries[4].keep_open);
+  (*entries[4].action)();
+  EXPECT_TRUE(m.entries.get_untracked().empty()) << "replaced while its row still runs";
+  deferred->run();
+  EXPECT_EQ(labels(m.entries.get_untracked()),
+            (std::vector<std::string>{"\u2039 Back", "Linear", "Percent change \u2713", "Logarithmic"}));
+  (*m.entries.get_untracked()[3].action)();
+  EXPECT_EQ(scales, (std::vector<core::Normalize>{core::Normalize::LogScale}));
+  // Back restores the pane's entries.
+  (*m.entries.get_untracked()[0].action)();
+  deferred->run();
+  EXPECT_EQ(m.entries.get_untracked().size(), 7u);
+
+  // A missing pane marks Linear.
+  auto gone = menu(1);
+  gone.pane_index = 5;
+  EXPECT_EQ(labels(chart_pane::scale_submenu(gone))[1], "Linear \u2713");
+
+  // Two symbols offer only the line types; the current one is checked.
+  EXPECT_EQ(labels(chart_pane::chart_type_submenu(menu(1, 2))),
+            (std::vector<std::string>{"\u2039 Back", "Line \u2713", "Log Line"}));
+  const auto all = chart_pane::chart_type_submenu(menu(1));
+  EXPECT_EQ(all.size(), 9u);
+  (*all[2].action)();
+  EXPECT_EQ(types, (std::vector<core::ChartType::Kind>{core::ChartType::Kind::Candlestick}));
+}
+
+TEST_F(PaneMenuTest, LegendEntryTogglesAndStores) {
+  auto m = menu(1);
+  (*chart_pane::pane_menu_entries(m)[6].action)();
+  EXPECT_TRUE(m.legend_hidden.get_untracked());
+  const auto again = chart_pane::pane_menu_entries(m);
+  EXPECT_EQ(again[6].label, "Show legend");
+  (*again[6].action)();
+  EXPECT_EQ(writes, (Writes{{"chart.legend_hidden", "true"}, {"chart.legend_hidden", "false"}}));
+  // "Add indicator…" opens the inspector on its indicators.
+  (*again[1].action)();
+  EXPECT_TRUE(m.inspector_open.get_untracked());
+  EXPECT_EQ(m.inspector_tab.get_untracked(), state::InspectorTab::Indicators);
+}
+
+TEST_F(ScopeTest, LegendRowMenuEntriesActionsAndAnchor) {
+  chart_pane::RowMenuSignals s;
+  scope.run([&] {
+    using reactive::create_signal;
+    s.security_extra_selection = create_signal(std::vector<std::string>{"MSFT"});
+    s.return_view = create_signal(std::optional<state::View>());
+    s.open_security = create_signal(std::optional<state::RecentSecurity>());
+    s.current_view = create_signal(state::View::Chart);
+    s.tag_picker_target = create_signal(std::optional<state::SecurityTarget>());
+    s.note_editor_request = create_signal(std::optional<state::NoteEditorRequest>());
+    s.entries = create_signal(chart_pane::MenuItems());
+    s.position = create_signal(std::optional<state::WindowPoint>());
+  });
+  chart_pane::LegendRow row;
+  row.origin = {core::PaneSubject::Kind::Ticker, "AAPL"};
+  row.label = "AAPL";
+  row.secondary = "AAPL";
+  std::vector<core::PaneSubject> removed;
+  chart_pane::open_legend_row_menu(s, row, [&](const core::PaneSubject& p) { removed.push_back(p); }, {210, 305});
+  EXPECT_EQ(s.position.get_untracked(), (state::WindowPoint{210, 305}));
+  const auto items = s.entries.get_untracked();
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[0].label, "Open in research");
+  EXPECT_EQ(items[1].label, "Tags\u2026");
+  EXPECT_EQ(items[2].label, "Add note");
+  EXPECT_TRUE(items[3].separator);
+  EXPECT_EQ(items[4].label, "Remove from chart");
+
+  (*items[0].action)();
+  EXPECT_TRUE(s.security_extra_selection.get_untracked().empty());
+  EXPECT_EQ(s.return_view.get_untracked(), state::View::Chart);
+  EXPECT_EQ(s.open_security.get_untracked(), (state::RecentSecurity{"AAPL", "", "AAPL"}));
+  EXPECT_EQ(s.current_view.get_untracked(), state::View::Security);
+  (*items[1].action)();
+  EXPECT_EQ(s.tag_picker_target.get_untracked(), (state::SecurityTarget{"AAPL", "AAPL", "AAPL"}));
+  (*items[4].action)();
+  EXPECT_EQ(removed, (std::vector<core::PaneSubject>{row.origin}));
+
+  // The portfolio's row starts a note linked to the portfolio.
+  chart_pane::LegendRow portfolio = row;
+  portfolio.origin = {core::PaneSubject::Kind::Portfolio, ""};
+  (*chart_pane::legend_row_menu_entries(s, portfolio, {})->at(2).action)();
+  const auto request = s.note_editor_request.get_untracked();
+  ASSERT_TRUE(request);
+  EXPECT_FALSE(request->note_id);
+  EXPECT_EQ(request->links, (std::vector<core::NoteLinkTarget>{core::NoteLinkTarget::portfolio()}));
+  EXPECT_EQ(s.current_view.get_untracked(), state::View::Notes);
+
+  // A row without a market symbol has no menu.
+  chart_pane::LegendRow bare = row;
+  bare.secondary.reset();
+  s.position.set(std::nullopt);
+  chart_pane::open_legend_row_menu(s, bare, {}, {1, 1});
+  EXPECT_FALSE(s.position.get_untracked());
+}
+
+TEST(ChartPaneFooter, WheelDeltasLabelsAndTooltip) {
+  // A notch up narrows the window; pixel deltas win over angles.
+  EXPECT_EQ(chart_pane::wheel_delta(0, 0, 0, 120), (chart_pane::WheelDelta{0, -60}));
+  EXPECT_EQ(chart_pane::wheel_delta(3, -8, 0, 120), (chart_pane::WheelDelta{-3, 8}));
+  EXPECT_EQ(chart_pane::range_label({core::TimeRange::Kind::Custom, {}, {}}), "Custom");
+  EXPECT_EQ(chart_pane::range_label({core::TimeRange::Kind::All, {}, {}}), "MAX");
+  std::vector<std::string> presets;
+  for (const auto& p : chart_pane::range_presets()) presets.emplace_back(p.label);
+  EXPECT_EQ(presets, (std::vector<std::string>{"5D", "1M", "3M", "6M", "YTD", "1Y", "5Y", "MAX"}));
+  EXPECT_EQ(chart_pane::scale_tooltip_text({}), "Y-axis scale");
+}
+
+TEST(ChartHoverRepaint, OnlyNearWhatThePointerChanges) {
+  charts::HoverTargets quiet;
+  quiet.pins = {{100, 50}};
+  quiet.ref_xs = {300};
+  using P = std::optional<charts::Point>;
+  struct Case {
+    P before;
+    P after;
+    bool repaint;
+  };
+  const Case cases[] = {
+      {P({10, 10}), P({20, 10}), false},     // open plot
+      {P({10, 10}), P({105, 50}), true},     // onto a pin
+      {P({106, 50}), P({200, 10}), true},    // off a pin
+      {P({200, 10}), P({303, 90}), true},    // onto a reference line
+      {P({200, 10}), P({305, 90}), false},   // past its reach
+      {P({20, 10}), std::nullopt, false},    // leaving from the open plot
+      {P({101, 51}), std::nullopt, true},    // leaving from a pin
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(charts::hover_changes_scene(quiet, c.before, c.after), c.repaint)
+        << (c.after ? c.after->x : -1);
+  charts::HoverTargets own;
+  own.everywhere = true;  // the view draws its own crosshair
+  EXPECT_TRUE(charts::hover_changes_scene(own, P({1, 1}), P({2, 1})));
+  EXPECT_FALSE(charts::hover_changes_scene(own, P({1, 1}), P({1, 1})));
+}
+
+}  // namespace chart_legend_test
+}  // namespace
+}  // namespace vek::app

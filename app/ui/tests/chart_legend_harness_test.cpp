@@ -1,0 +1,163 @@
+// The pane's legend, menu and wheel over the real window: Vek started on the seeded M
+// portfolio with the shown workspace set to one pane of a held ticker. A right press on the
+// pane opens its menu in the window; "Hide legend" hides the legend, and a restart starts
+// with it hidden. A wheel notch over the pane narrows its window, and 150 ms later the pane
+// has a Custom range stored with the workspace, which the restart loads.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointF>
+#include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/ui_context/ui_context.h"
+#include "app/logic/views/chart/chart_commands.h"
+#include "app/logic/views/chart/indicator_cache.h"
+#include "app/logic/views/chart/page_state.h"
+#include "app/logic/views/chart/workspace.h"
+#include "app/tests/vek_harness.h"
+#include "app/ui/charts/chart_widget.h"
+#include "app/ui/main_window.h"
+#include "app/ui/toolkit/view.h"
+#include "app/ui/views/chart/pane_view.h"
+#include "reactive/reactive.h"
+
+namespace vek::app::testing {
+namespace {
+
+bool inside_named(QWidget* w, const QString& name) {
+  for (; w; w = w->parentWidget())
+    if (w->objectName() == name) return true;
+  return false;
+}
+
+TEST(ChartLegendEndToEnd, HideLegendFromThePaneMenuAndZoomWithTheWheelBothSurviveARestart) {
+  Harness harness(Seed::M);
+  std::optional<core::WorkspaceId> shown;
+  const Ended first = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    ASSERT_TRUE(app.wait_until([&] { return !s.chart.workspaces.get_untracked().empty(); }));
+    shown = s.chart.current_workspace.get_untracked();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(s.chart.legend_hidden.get_untracked());
+    core::ChartWorkspace ws = s.chart.workspaces.get_untracked().at(*shown);
+    std::string ticker;
+    for (const state::HoldingRow& row : s.portfolio.holding_rows.get_untracked())
+      if (!row.ticker.empty()) {
+        ticker = row.ticker;
+        break;
+      }
+    ASSERT_FALSE(ticker.empty());
+    ws.layout = core::LayoutPreset::Single;
+    ws.panes.resize(1);
+    ws.panes[0].symbols = {{core::PaneSubject::Kind::Ticker, ticker}};
+    ws.panes[0].time_range = core::TimeRange{core::TimeRange::Kind::Year1};
+    ws.panes[0].indicators.clear();
+    auto open = s.chart.workspaces.get_untracked();
+    open[*shown] = ws;
+    s.chart.workspaces.set(open);
+
+    reactive::Scope scope = reactive::Scope::root().child();
+    app::chart::ChartPageState page;
+    ui::chart::PaneViewContext ctx;
+    std::unique_ptr<QWidget> views;
+    scope.run([&] {
+      page = app::chart::make_page_state(s);
+      page.workspace.set(ws);
+      page.setting_writer = s.shared->callbacks.jobs.save_chart_ui_pref;
+      const workspace::Context wc{page, workspace::hooks_of(s.shared->callbacks.jobs), nullptr, ui_context::current()->scheduler,
+                                  std::nullopt, nullptr};
+      const auto actions = chart_commands::page_callbacks(wc);
+      auto cache = std::make_shared<indicator_cache::IndicatorCache>();
+      ctx.body_inputs = [&s, page, cache](size_t i) {
+        return chart_pane::window_inputs(s, page.workspace, i, cache);
+      };
+      ctx.deps.scheduler = ui_context::current()->scheduler;
+      ctx.deps.on_range = [set = actions.set_time_range](int64_t pane, core::TimeRange r, bool all) {
+        set(pane, r, all);
+      };
+      ctx.context_menu_position = s.overlays.context_menu_position;
+      ctx.context_menu_items = s.overlays.context_menu_items;
+      ctx.menu_actions.set_normalize = actions.set_normalize;
+      views.reset(ui::chart::pane_views(page, ctx));
+    });
+    views->setAttribute(Qt::WA_DontShowOnScreen);
+    views->setFixedSize(900, 520);
+    views->show();
+
+    auto* frame = views->findChild<ui::toolkit::View*>(QStringLiteral("pane-frame-0"));
+    auto* plot = frame ? frame->findChild<ui::charts::ChartWidget*>(QStringLiteral("pane-chart")) : nullptr;
+    ASSERT_TRUE(plot);
+    auto plotted = [&] {
+      for (const charts::PaintOp& op : plot->current_scene())
+        if (const auto* path = std::get_if<charts::StrokePath>(&op); path && path->points.size() > 100) return true;
+      return false;
+    };
+    ASSERT_TRUE(app.wait_until(plotted)) << ticker << "'s stored bars were never plotted";
+    auto* legend = views->findChild<QWidget*>(QStringLiteral("legend-strip"));
+    ASSERT_TRUE(app.wait_until([&] {
+      legend = views->findChild<QWidget*>(QStringLiteral("legend-strip"));
+      return legend && legend->isVisible();
+    })) << "the legend never showed the pane's series";
+
+    // A left press opens nothing; a right press opens the pane's menu in the window.
+    QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    EXPECT_FALSE(s.overlays.context_menu_position.get_untracked());
+    QTest::mousePress(frame, Qt::RightButton, Qt::NoModifier, QPoint(200, 150));
+    const auto at = s.overlays.context_menu_position.get_untracked();
+    ASSERT_TRUE(at);
+    ASSERT_TRUE(app.wait_until([&] {
+      QWidget* hit = app.window().childAt(QPoint(static_cast<int>(at->x) + 12, static_cast<int>(at->y) + 12));
+      return inside_named(hit, QStringLiteral("context-menu-card"));
+    })) << "no menu at the press";
+    ASSERT_TRUE(app.click_text(QStringLiteral("Hide legend")));
+    EXPECT_TRUE(app.wait_until([&] { return s.chart.legend_hidden.get_untracked(); }));
+    EXPECT_TRUE(app.wait_until([&] {
+      auto* pill = views->findChild<QWidget*>(QStringLiteral("legend-pill"));
+      return pill && pill->isVisible() && !legend->isVisible();
+    })) << "the hidden legend left no pill";
+
+    // One notch up over the plot narrows the window; the range settles 150 ms later.
+    auto* body = frame->findChild<QWidget*>(QStringLiteral("pane-body"));
+    ASSERT_TRUE(body);
+    const QPointF where(body->width() / 2.0, 120);
+    QWheelEvent wheel(where, body->mapToGlobal(where), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(body, &wheel);
+    auto pane_range = [&] { return s.chart.workspaces.get_untracked().at(*shown).panes.at(0).time_range; };
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto r = pane_range();
+      return r && r->kind == core::TimeRange::Kind::Custom;
+    })) << "the wheel left no Custom range";
+    const auto range = *pane_range();
+    const auto days = std::chrono::sys_days(range.to) - std::chrono::sys_days(range.from);
+    EXPECT_LT(days.count(), 360) << "the window did not narrow";
+    EXPECT_GT(days.count(), 200);
+
+    views.reset();
+    QApplication::processEvents();
+    scope.dispose();
+  });
+  ASSERT_TRUE(first.clean());
+
+  const Ended second = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    EXPECT_TRUE(s.chart.legend_hidden.get_untracked()) << "the legend started shown after the restart";
+    ASSERT_TRUE(app.wait_until([&] { return s.chart.workspaces.get_untracked().count(*shown) > 0; }));
+    const core::ChartWorkspace ws = s.chart.workspaces.get_untracked().at(*shown);
+    ASSERT_FALSE(ws.panes.empty());
+    ASSERT_TRUE(ws.panes[0].time_range);
+    EXPECT_EQ(ws.panes[0].time_range->kind, core::TimeRange::Kind::Custom);
+  });
+  EXPECT_TRUE(second.clean());
+}
+
+}  // namespace
+}  // namespace vek::app::testing
