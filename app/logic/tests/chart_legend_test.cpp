@@ -31,7 +31,9 @@ using Writes = std::vector<std::pair<std::string, std::string>>;
 
 class Deferred final : public animation::Scheduler {
  public:
-  void schedule_once(std::chrono::milliseconds, std::function<void()> fn) override { queue.push_back(std::move(fn)); }
+  void schedule_once(std::chrono::milliseconds, std::function<void()> fn) override {
+    queue.push_back(std::move(fn));
+  }
   void run() {
     auto q = std::move(queue);
     queue.clear();
@@ -77,7 +79,8 @@ TEST(ChartLegendStrip, PillScrollCapAndOverflow) {
   EXPECT_FALSE(chart_pane::legend_pill_shown(true, 0));  // nothing to count
   EXPECT_TRUE(chart_pane::legend_pill_shown(true, 2));
   EXPECT_FALSE(chart_pane::legend_pill_shown(false, 2));
-  const std::pair<std::optional<double>, double> caps[] = {{150.0, 120.0}, {600.0, 498.0}, {std::nullopt, 99898.0}};
+  const std::pair<std::optional<double>, double> caps[] = {
+      {150.0, 120.0}, {600.0, 498.0}, {std::nullopt, 99898.0}};
   for (const auto& [width, cap] : caps) EXPECT_EQ(chart_pane::legend_scroll_cap(width), cap);
   // The overflow limit mirrors the cap: a content just over it overflows.
   EXPECT_FALSE(chart_pane::legend_overflow(499, false, 600.0));
@@ -140,8 +143,8 @@ TEST(ChartLegendIndicators, ChipsPerOutputLineAndToggle) {
   const auto chips = chart_pane::indicator_output_lines({sma, macd, bands});
   std::vector<std::string> labels;
   for (const auto& c : chips) labels.push_back(c.label);
-  EXPECT_EQ(labels, (std::vector<std::string>{"SMA (window=20)", "MACD", "MACD signal", "MACD hist", "BB upper",
-                                              "BB", "BB lower"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"SMA (window=20)", "MACD", "MACD signal", "MACD hist",
+                                              "BB upper", "BB", "BB lower"}));
   EXPECT_EQ(chips[0].color.a, 255);
   EXPECT_EQ(chips[4].color.a, 90);
   EXPECT_FALSE(chips[5].visible);
@@ -164,7 +167,8 @@ class PaneMenuTest : public ScopeTest {
     scope.run([&] {
       core::ChartWorkspace ws;
       ws.panes.resize(panes);
-      for (size_t i = 0; i < symbols; ++i) ws.panes[0].symbols.push_back({core::PaneSubject::Kind::Ticker, "T"});
+      for (size_t i = 0; i < symbols; ++i)
+        ws.panes[0].symbols.push_back({core::PaneSubject::Kind::Ticker, "T"});
       ws.panes[0].normalize = n;
       m.workspace = reactive::create_signal(std::optional<core::ChartWorkspace>(ws));
       m.legend_hidden = reactive::create_signal(false);
@@ -181,7 +185,8 @@ class PaneMenuTest : public ScopeTest {
   }
   static std::vector<std::string> labels(const chart_pane::MenuItems& items) {
     std::vector<std::string> out;
-    for (const auto& i : items) out.push_back(i.separator ? "-" : i.label + (i.detail ? " " + *i.detail : ""));
+    for (const auto& i : items)
+      out.push_back(i.separator ? "-" : i.label + (i.detail ? " " + *i.detail : ""));
     return out;
   }
   std::shared_ptr<Deferred> deferred = std::make_shared<Deferred>();
@@ -273,7 +278,8 @@ TEST_F(ScopeTest, LegendRowMenuEntriesActionsAndAnchor) {
   row.label = "AAPL";
   row.secondary = "AAPL";
   std::vector<core::PaneSubject> removed;
-  chart_pane::open_legend_row_menu(s, row, [&](const core::PaneSubject& p) { removed.push_back(p); }, {210, 305});
+  chart_pane::open_legend_row_menu(s, row, [&](const core::PaneSubject& p) { removed.push_back(p); },
+                                   {210, 305});
   EXPECT_EQ(s.position.get_untracked(), (state::WindowPoint{210, 305}));
   const auto items = s.entries.get_untracked();
   ASSERT_EQ(items.size(), 5u);
@@ -334,13 +340,13 @@ TEST(ChartHoverRepaint, OnlyNearWhatThePointerChanges) {
     bool repaint;
   };
   const Case cases[] = {
-      {P({10, 10}), P({20, 10}), false},     // open plot
-      {P({10, 10}), P({105, 50}), true},     // onto a pin
-      {P({106, 50}), P({200, 10}), true},    // off a pin
-      {P({200, 10}), P({303, 90}), true},    // onto a reference line
-      {P({200, 10}), P({305, 90}), false},   // past its reach
-      {P({20, 10}), std::nullopt, false},    // leaving from the open plot
-      {P({101, 51}), std::nullopt, true},    // leaving from a pin
+      {P({10, 10}), P({20, 10}), false},    // open plot
+      {P({10, 10}), P({105, 50}), true},    // onto a pin
+      {P({106, 50}), P({200, 10}), true},   // off a pin
+      {P({200, 10}), P({303, 90}), true},   // onto a reference line
+      {P({200, 10}), P({305, 90}), false},  // past its reach
+      {P({20, 10}), std::nullopt, false},   // leaving from the open plot
+      {P({101, 51}), std::nullopt, true},   // leaving from a pin
   };
   for (const Case& c : cases)
     EXPECT_EQ(charts::hover_changes_scene(quiet, c.before, c.after), c.repaint)

@@ -2,8 +2,9 @@
 // points: a pointer move over the first pane with all four selected (the crosshair mirrored
 // into the other three) followed by the paint of the four panes, against the 16 ms frame; the
 // same paint after the four charts' content changed (a new spec or size: every plot drawn
-// again); and building the four pane views (signals, effects, the pane bodies' first runs,
-// the widgets).
+// again); a crosshair tick over a pane of 12 series and 6 indicators (its legend's values);
+// a wheel notch to the repainted window; and building the four pane views (signals, effects, the pane bodies'
+// first runs, the widgets).
 
 #include <benchmark/benchmark.h>
 
@@ -11,9 +12,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
+#include <QWheelEvent>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +42,8 @@ struct Bed {
   app::chart::ChartPageState page;
   app::ui::chart::PaneViewContext ctx;
 
-  Bed() {
+  // Four panes of three tickers by default; one pane of `tickers` with `indicators` SMAs.
+  explicit Bed(int panes = 4, int tickers = 3, int indicators = 0) {
     app::ui::test_support::ensure_offscreen_application("vek-bench-chart-pane");
     app::ui::test_support::install_default_theme();
     scope.run([&] {
@@ -48,12 +52,17 @@ struct Bed {
       std::map<app::state::SeriesKey, app::state::CachedSeries> cache;
       core::ChartWorkspace ws;
       ws.id = core::WorkspaceId("bench");
-      ws.layout = core::LayoutPreset::TwoByTwo;
+      ws.layout = panes == 1 ? core::LayoutPreset::Single : core::LayoutPreset::TwoByTwo;
       ws.time_range = {core::TimeRange::Kind::All};
-      for (int p = 0; p < 4; ++p) {
+      for (int p = 0; p < panes; ++p) {
         core::Pane pane;
-        for (int k = 0; k < 3; ++k) {
-          const std::string ticker = "T" + std::to_string(p * 3 + k);
+        for (int i = 0; i < indicators; ++i) {
+          core::IndicatorInstance sma;
+          sma.params["window"] = std::to_string(10 + 5 * i);
+          pane.indicators.push_back(sma);
+        }
+        for (int k = 0; k < tickers; ++k) {
+          const std::string ticker = "T" + std::to_string(p * tickers + k);
           core::Security sec;
           sec.id = core::SecurityId(ticker);
           sec.ticker = ticker;
@@ -74,7 +83,9 @@ struct Bed {
           std::make_shared<const std::map<app::state::SeriesKey, app::state::CachedSeries>>(cache));
       page = app::chart::make_page_state(*s);
       page.workspace.set(ws);
-      page.selection.set({0, {0, 1, 2, 3}});
+      std::set<size_t> all;
+      for (int p = 0; p < panes; ++p) all.insert(static_cast<size_t>(p));
+      page.selection.set({0, all});
       auto shared = std::make_shared<app::indicator_cache::IndicatorCache>();
       ctx.body_inputs = [st = s.get(), pg = page, shared](size_t i) {
         return app::chart_pane::window_inputs(*st, pg.workspace, i, shared);
@@ -125,6 +136,53 @@ void pane_full_paint(benchmark::State& state) {
   delete views;
 }
 BENCHMARK(pane_full_paint)->Unit(benchmark::kMillisecond);
+
+// A crosshair tick over a pane of 12 series and 6 indicators: the span moves, the legend's
+// values follow, and the pane paints.
+void pane_legend_tick(benchmark::State& state) {
+  Bed bed(1, 12, 6);
+  QWidget* views = bed.build();
+  views->setAttribute(Qt::WA_DontShowOnScreen);
+  views->setFixedSize(1400, 700);
+  views->show();
+  QApplication::processEvents();
+  QImage image(views->size(), QImage::Format_ARGB32_Premultiplied);
+  int i = 0;
+  for (auto _ : state) {
+    i = (i + 7) % 2000;
+    const double t = static_cast<double>(kT0 + (200 + i) * kDay);
+    bed.scope.run([&] { bed.page.crosshair_span.set(std::pair{t, t}); });
+    QPainter painter(&image);
+    views->render(&painter);
+  }
+  delete views;
+}
+BENCHMARK(pane_legend_tick)->Unit(benchmark::kMillisecond);
+
+// One wheel notch over the first of four panes, then the paint of the window it moved.
+void pane_wheel_zoom(benchmark::State& state) {
+  Bed bed;
+  QWidget* views = bed.build();
+  views->setAttribute(Qt::WA_DontShowOnScreen);
+  views->setFixedSize(1600, 900);
+  views->show();
+  QApplication::processEvents();
+  auto* body = views->findChild<QWidget*>(QStringLiteral("pane-body"));
+  QImage image(views->size(), QImage::Format_ARGB32_Premultiplied);
+  int n = 0;
+  for (auto _ : state) {
+    // In and out by turns, so the window stays inside the data.
+    const int notch = (n++ % 2 == 0) ? 120 : -120;
+    const QPointF at(200, 150);
+    QWheelEvent wheel(at, body->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(body, &wheel);
+    QPainter painter(&image);
+    views->render(&painter);
+  }
+  delete views;
+}
+BENCHMARK(pane_wheel_zoom)->Unit(benchmark::kMillisecond);
 
 void pane_views_build(benchmark::State& state) {
   Bed bed;

@@ -71,7 +71,8 @@ TEST(ChartLegendEndToEnd, HideLegendFromThePaneMenuAndZoomWithTheWheelBothSurviv
       page = app::chart::make_page_state(s);
       page.workspace.set(ws);
       page.setting_writer = s.shared->callbacks.jobs.save_chart_ui_pref;
-      const workspace::Context wc{page, workspace::hooks_of(s.shared->callbacks.jobs), nullptr, ui_context::current()->scheduler,
+      const workspace::Context wc{page,         workspace::hooks_of(s.shared->callbacks.jobs),
+                                  nullptr,      ui_context::current()->scheduler,
                                   std::nullopt, nullptr};
       const auto actions = chart_commands::page_callbacks(wc);
       auto cache = std::make_shared<indicator_cache::IndicatorCache>();
@@ -96,7 +97,8 @@ TEST(ChartLegendEndToEnd, HideLegendFromThePaneMenuAndZoomWithTheWheelBothSurviv
     ASSERT_TRUE(plot);
     auto plotted = [&] {
       for (const charts::PaintOp& op : plot->current_scene())
-        if (const auto* path = std::get_if<charts::StrokePath>(&op); path && path->points.size() > 100) return true;
+        if (const auto* path = std::get_if<charts::StrokePath>(&op); path && path->points.size() > 100)
+          return true;
       return false;
     };
     ASSERT_TRUE(app.wait_until(plotted)) << ticker << "'s stored bars were never plotted";

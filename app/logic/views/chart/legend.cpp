@@ -270,7 +270,7 @@ std::string indicator_param_text(const core::IndicatorInstance& indicator) {
 }
 
 std::vector<IndicatorChip> indicator_output_lines(const std::vector<core::IndicatorInstance>& indicators) {
-  static constexpr std::string_view kAbbrev[] = {"SMA", "EMA", "WMA",    "VWAP", "RSI",      "MACD",
+  static constexpr std::string_view kAbbrev[] = {"SMA", "EMA", "WMA",   "VWAP", "RSI",      "MACD",
                                                  "BB",  "ATR", "VolMA", "OBV",  "Drawdown", "Corr"};
   std::vector<IndicatorChip> out;
   for (size_t i = 0; i < indicators.size(); ++i) {

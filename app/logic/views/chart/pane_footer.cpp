@@ -71,8 +71,8 @@ WheelDelta wheel_delta(double pixel_x, double pixel_y, double angle_x, double an
 }
 
 WheelInputs wheel_inputs(const PaneViewState& v, const RangeSettle& settle) {
-  return {v.plot_frame, v.body.data_extent, v.wheel_used, v.wheel_started_unzoomed, v.drawing.pointer,
-          v.hover_x,    v.hover_y,          settle};
+  return {v.plot_frame,      v.body.data_extent, v.wheel_used, v.wheel_started_unzoomed,
+          v.drawing.pointer, v.hover_x,          v.hover_y,    settle};
 }
 
 bool on_wheel(const WheelInputs& in, double x, WheelDelta delta, bool shift) {
@@ -89,9 +89,9 @@ bool on_wheel(const WheelInputs& in, double x, WheelDelta delta, bool shift) {
   const auto [t0, t1] = current.value_or(std::pair{frame->x_min, frame->x_max});
   if (!(t1 > t0)) return false;
   const double at = charts::t_of(*frame, x);
-  const chart_shell::TimeWindow next = chart_shell::pan_zoom_window(
-      shift, t0, t1, at, delta.dx, delta.dy, static_cast<double>(bounds->first),
-      static_cast<double>(bounds->second), frame->right - frame->left);
+  const chart_shell::TimeWindow next =
+      chart_shell::pan_zoom_window(shift, t0, t1, at, delta.dx, delta.dy, static_cast<double>(bounds->first),
+                                   static_cast<double>(bounds->second), frame->right - frame->left);
   reactive::batch([&] {
     if (in.hover_x.is_alive() && in.hover_x.get_untracked()) in.hover_x.set(std::nullopt);
     if (in.hover_y.is_alive() && in.hover_y.get_untracked()) in.hover_y.set(std::nullopt);

@@ -61,11 +61,13 @@ MenuItems pane_menu_entries(const PaneMenu& m) {
   }));
   out.push_back(d::divider());
   const std::string type_name(pane ? palette::chart_type_label(pane->chart_type) : "Line");
-  out.push_back(d::entry("Chart type: " + type_name + "\u2003\u203A",
-                         [m] { replace_entries(m.entries, m.scheduler, chart_type_submenu(m)); }, true));
+  out.push_back(d::entry(
+      "Chart type: " + type_name + "\u2003\u203A",
+      [m] { replace_entries(m.entries, m.scheduler, chart_type_submenu(m)); }, true));
   const std::string scale(scale_name(pane ? pane->normalize : core::Normalize::Absolute));
-  out.push_back(d::entry("Scale: " + scale + "\u2003\u203A",
-                         [m] { replace_entries(m.entries, m.scheduler, scale_submenu(m)); }, true));
+  out.push_back(d::entry(
+      "Scale: " + scale + "\u2003\u203A", [m] { replace_entries(m.entries, m.scheduler, scale_submenu(m)); },
+      true));
   out.push_back(d::divider());
   const bool hidden = m.legend_hidden.is_alive() && m.legend_hidden.get_untracked();
   out.push_back(d::entry(hidden ? "Show legend" : "Hide legend",
@@ -83,16 +85,16 @@ MenuItems chart_type_submenu(const PaneMenu& m) {
   const auto ws = m.workspace.is_alive() ? m.workspace.get_untracked() : std::nullopt;
   const core::Pane* pane = d::pane_at(ws, m.pane_index);
   const core::ChartType current = pane ? pane->chart_type : core::ChartType{};
-  std::vector<K> kinds = {K::Line,     K::Candlestick, K::HollowCandlestick, K::Area,
-                          K::Baseline, K::LogLine,     K::Ohlc,              K::Bar};
+  std::vector<K> kinds = {K::Line, K::Candlestick, K::HollowCandlestick, K::Area, K::Baseline, K::LogLine,
+                          K::Ohlc, K::Bar};
   if (pane && pane->symbols.size() > 1) kinds = {K::Line, K::LogLine};
   MenuItems out{back_entry(m)};
   for (K kind : kinds) {
     const core::ChartType type{kind, {}};  // a Baseline from the range's start
-    auto item = d::entry(std::string(palette::chart_type_label(type)), [set = m.actions.set_chart_type, type,
-                                                                        i = m.pane_index] {
-      if (set) set(i, type);
-    });
+    auto item = d::entry(std::string(palette::chart_type_label(type)),
+                         [set = m.actions.set_chart_type, type, i = m.pane_index] {
+                           if (set) set(i, type);
+                         });
     if (current.kind == kind) item.detail = d::kCheck;
     out.push_back(std::move(item));
   }
@@ -121,8 +123,8 @@ state::ContextMenuItem back_entry(const PaneMenu& m) {
       "\u2039 Back", [m] { replace_entries(m.entries, m.scheduler, pane_menu_entries(m)); }, true);
 }
 
-void replace_entries(const state::Signal<MenuItems>& entries, const std::shared_ptr<animation::Scheduler>& scheduler,
-                     MenuItems items) {
+void replace_entries(const state::Signal<MenuItems>& entries,
+                     const std::shared_ptr<animation::Scheduler>& scheduler, MenuItems items) {
   if (!scheduler) {
     entries.try_set(std::move(items));
     return;
@@ -142,9 +144,14 @@ void open_pane_menu(const PaneMenu& m, const state::Signal<std::optional<state::
 // --- a legend row's menu ---------------------------------------------------------------------
 
 RowMenuSignals row_menu_signals(const state::AppState& s) {
-  return {s.subject.security_extra_selection, s.nav.security_return_view,   s.subject.open_security,
-          s.nav.current_view,                 s.nav.tag_picker_target,      s.overlays.note_editor_request,
-          s.overlays.context_menu_items,      s.overlays.context_menu_position};
+  return {s.subject.security_extra_selection,
+          s.nav.security_return_view,
+          s.subject.open_security,
+          s.nav.current_view,
+          s.nav.tag_picker_target,
+          s.overlays.note_editor_request,
+          s.overlays.context_menu_items,
+          s.overlays.context_menu_position};
 }
 
 void open_in_research(const RowMenuSignals& s, const std::string& label, const std::string& research_symbol) {
@@ -177,7 +184,8 @@ std::optional<MenuItems> legend_row_menu_entries(const RowMenuSignals& s, const 
   if (!row.secondary) return std::nullopt;
   const std::string symbol = *row.secondary;
   MenuItems out;
-  out.push_back(d::entry("Open in research", [s, label = row.label, symbol] { open_in_research(s, label, symbol); }));
+  out.push_back(
+      d::entry("Open in research", [s, label = row.label, symbol] { open_in_research(s, label, symbol); }));
   out.push_back(d::entry("Tags\u2026", [s, label = row.label, symbol] {
     s.tag_picker_target.try_set(state::SecurityTarget{symbol, symbol, label});
   }));

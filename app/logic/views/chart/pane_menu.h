@@ -36,7 +36,7 @@ struct PaneMenu {
   SettingWriter writer;
   state::Signal<bool> inspector_open;
   state::Signal<state::InspectorTab> inspector_tab;
-  state::Signal<MenuItems> entries;  // the window's
+  state::Signal<MenuItems> entries;                 // the window's
   std::shared_ptr<animation::Scheduler> scheduler;  // the deferred replace; none: at once
   PaneMenuActions actions;
 };
@@ -54,8 +54,8 @@ MenuItems scale_submenu(const PaneMenu& m);
 state::ContextMenuItem back_entry(const PaneMenu& m);
 // Replaces the open menu's entries on the next turn, so the row being clicked outlives its
 // own handler.
-void replace_entries(const state::Signal<MenuItems>& entries, const std::shared_ptr<animation::Scheduler>& scheduler,
-                     MenuItems items);
+void replace_entries(const state::Signal<MenuItems>& entries,
+                     const std::shared_ptr<animation::Scheduler>& scheduler, MenuItems items);
 // The menu at `at`: the entries first, then the position that opens it.
 void open_pane_menu(const PaneMenu& m, const state::Signal<std::optional<state::WindowPoint>>& position,
                     state::WindowPoint at);

@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "app/logic/theme/colors.h"
-#include "app/logic/visibility/visibility.h"
 #include "app/logic/views/chart/legend.h"
+#include "app/logic/visibility/visibility.h"
 #include "app/ui/components/anchored_popover.h"
 #include "app/ui/components/tooltips.h"
 #include "app/ui/toolkit/bindings.h"
@@ -257,10 +257,13 @@ QWidget* symbol_change_row(const LegendContext& ctx, const app::chart_pane::Lege
   box->setObjectName(QStringLiteral("legend-row"));
   toolkit::bind(box, cp::legend_row_style);
   if (ctx.row_menu && row.secondary)
-    box->on_secondary = [menu = *ctx.row_menu, row, remove = ctx.remove_subject, i = v.pane_index](QPoint at) {
-      cp::open_legend_row_menu(
-          menu, row, [remove, i](const core::PaneSubject& subject) { if (remove) remove(i, subject); },
-          {static_cast<double>(at.x()), static_cast<double>(at.y())});
+    box->on_secondary = [menu = *ctx.row_menu, row, remove = ctx.remove_subject,
+                         i = v.pane_index](QPoint at) {
+      cp::open_legend_row_menu(menu, row,
+                               [remove, i](const core::PaneSubject& subject) {
+                                 if (remove) remove(i, subject);
+                               },
+                               {static_cast<double>(at.x()), static_cast<double>(at.y())});
     };
 
   auto* remove = d::text("\u00D7", cp::legend_remove_style);

@@ -46,7 +46,8 @@ QWidget* range_preset_row(const FooterContext& ctx) {
     auto* slot = toolkit::box(toolkit::Axis::Row, [] { return app::theme::StyleRecord{}; });
     toolkit::dyn_child(slot, [cell, ctx, range = ctx.v.time_range]() -> QWidget* {
       const bool selected = app::chart_shell::preset_selected(range.get(), cell.range);
-      return reactive::untrack([&] { return range_preset_button(cell, selected, ctx.on_range, ctx.presets); });
+      return reactive::untrack(
+          [&] { return range_preset_button(cell, selected, ctx.on_range, ctx.presets); });
     });
     group->add(slot);
   }
