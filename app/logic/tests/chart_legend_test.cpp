@@ -329,6 +329,17 @@ TEST(ChartPaneFooter, WheelDeltasLabelsAndTooltip) {
   EXPECT_EQ(chart_pane::scale_tooltip_text({}), "Y-axis scale");
 }
 
+TEST(ChartPaneFooter, ADragMovesTheWindowWithThePointerInsideTheData) {
+  const charts::ChartScale frame{0, 0, 400, 300, 0, 400000, 0, 1, false};
+  const std::pair<int64_t, int64_t> bounds{0, 1000000};
+  // 100 px to the left over a 400 px plot of 400,000 s: 100,000 s later.
+  EXPECT_EQ(chart_pane::dragged_window({0, 400000}, 300, 200, frame, bounds),
+            (std::pair<double, double>{100000, 500000}));
+  // Right past the data's start stops at it.
+  EXPECT_EQ(chart_pane::dragged_window({0, 400000}, 100, 300, frame, bounds),
+            (std::pair<double, double>{0, 400000}));
+}
+
 TEST(ChartHoverRepaint, OnlyNearWhatThePointerChanges) {
   charts::HoverTargets quiet;
   quiet.pins = {{100, 50}};

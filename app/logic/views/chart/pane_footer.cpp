@@ -100,4 +100,19 @@ bool on_wheel(const WheelInputs& in, double x, WheelDelta delta, bool shift) {
   return true;
 }
 
+std::pair<double, double> dragged_window(std::pair<double, double> start, double press_x, double x,
+                                         const charts::ChartScale& frame,
+                                         std::optional<std::pair<int64_t, int64_t>> bounds) {
+  const double lo = bounds ? static_cast<double>(bounds->first) : 0;
+  const double hi = bounds ? static_cast<double>(bounds->second) : 0;
+  const chart_shell::TimeWindow w = chart_shell::pan_zoom_window(
+      true, start.first, start.second, start.first, press_x - x, 0, lo, hi, frame.right - frame.left);
+  return {w.start, w.end};
+}
+
+std::pair<double, double> shown_window(const PaneViewState& v, const charts::ChartScale& frame) {
+  const auto zoom = v.body.interaction.drag_window.try_get().value_or(std::nullopt);
+  return zoom.value_or(std::pair{frame.x_min, frame.x_max});
+}
+
 }  // namespace vek::app::chart_pane

@@ -53,4 +53,12 @@ WheelInputs wheel_inputs(const PaneViewState& v, const RangeSettle& settle);
 // (panned with Shift) and the settle pushed. False when nothing is plotted or no data bounds.
 bool on_wheel(const WheelInputs& in, double x, WheelDelta delta, bool shift);
 
+// A drag over the plot from `press_x` to `x`: the window it started from moved so the time
+// under the press follows the pointer, kept inside the data bounds.
+std::pair<double, double> dragged_window(std::pair<double, double> start, double press_x, double x,
+                                         const charts::ChartScale& frame,
+                                         std::optional<std::pair<int64_t, int64_t>> bounds);
+// The window a drag or a wheel starts from: the one shown, else the plot's.
+std::pair<double, double> shown_window(const PaneViewState& v, const charts::ChartScale& frame);
+
 }  // namespace vek::app::chart_pane

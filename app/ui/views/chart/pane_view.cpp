@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWheelEvent>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -85,15 +86,64 @@ class LayerStack final : public QWidget {
 
 // The main plot's chart: its frame is known from its first layout, not only its first paint,
 // so a crosshair mirrored into it has somewhere to go at once.
+// A drag with the pointer tool pans the window; a press released where it was selects the
+// pane as a click on its frame does.
 class PaneChart final : public charts::ChartArea {
  public:
-  using charts::ChartArea::ChartArea;
+  PaneChart(charts::SpecSignal spec, charts::ChartAreaSignals signals, cp::PaneViewState v,
+            reactive::Signal<uint8_t> tool, reactive::Signal<app::state::PaneSelection> selection)
+      : charts::ChartArea(spec, std::move(signals)), v_(std::move(v)), tool_(tool), selection_(selection) {}
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
     charts::ChartArea::resizeEvent(event);
     if (!event->size().isEmpty()) (void)current_scene();
   }
+  void mousePressEvent(QMouseEvent* event) override {
+    press_.reset();
+    const auto frame = v_.plot_frame.try_get().value_or(std::nullopt);
+    const bool pointer_tool = !tool_.is_alive() || tool_.get_untracked() == 0;
+    if (event->button() != Qt::LeftButton || !frame || !pointer_tool) {
+      event->ignore();
+      return;
+    }
+    press_ = Press{event->position().x(), cp::shown_window(v_, *frame)};
+    event->accept();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (press_ && (event->buttons() & Qt::LeftButton)) {
+      const double x = event->position().x();
+      const auto frame = v_.plot_frame.try_get().value_or(std::nullopt);
+      if (frame && (dragging_ || std::abs(x - press_->x) > 3)) {
+        dragging_ = true;
+        const auto bounds = v_.body.data_extent.try_get().value_or(std::nullopt);
+        cp::push_settle(v_.settle, cp::dragged_window(press_->window, press_->x, x, *frame, bounds));
+      }
+    }
+    charts::ChartArea::mouseMoveEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (!press_) {
+      event->ignore();
+      return;
+    }
+    if (!dragging_)
+      cp::pane_click_select(selection_, v_.pane_index, event->modifiers().testFlag(Qt::ShiftModifier));
+    press_.reset();
+    dragging_ = false;
+    event->accept();
+  }
+
+ private:
+  struct Press {
+    double x = 0;
+    std::pair<double, double> window;
+  };
+  cp::PaneViewState v_;
+  reactive::Signal<uint8_t> tool_;
+  reactive::Signal<app::state::PaneSelection> selection_;
+  std::optional<Press> press_;
+  bool dragging_ = false;
 };
 
 // Paints the crosshair's hover box and price label over the drawings; the pointer passes
@@ -583,7 +633,7 @@ QWidget* pane_view(size_t pane_index, size_t pane_count, const app::chart::Chart
   signals.hover_sync = v.hover_y;
   signals.external_crosshair = true;  // the overlay paints it over the drawings
   signals.window = window;
-  auto* chart = new d::PaneChart(v.shared_spec, std::move(signals));
+  auto* chart = new d::PaneChart(v.shared_spec, std::move(signals), v, page.active_tool, page.selection);
   chart->setObjectName(QStringLiteral("pane-chart"));
   plot->add_full(chart);
   // The drawing overlay's place: it takes the pointer only while no drawing tool is active.
