@@ -111,6 +111,28 @@ TEST_F(ChartPaneViews, ClickAndShiftClickRestyleTheFrames) {
   EXPECT_EQ(a->base_style().border_top.color, b->base_style().border_top.color);
 }
 
+TEST_F(ChartPaneViews, ARightPressFillsTheWindowMenuAndALeftPressOpensNothing) {
+  page.workspace.set(workspace(2, core::LayoutPreset::TwoHorizontal));
+  ctx.context_menu_items = app_state->overlays.context_menu_items;
+  ctx.context_menu_position = app_state->overlays.context_menu_position;
+  QWidget* host = show(scope.run([&] { return chart::pane_views(page, ctx); }));
+  toolkit::View* b = frame(host, 1);
+  ASSERT_TRUE(b);
+  QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+  EXPECT_FALSE(app_state->overlays.context_menu_position.get_untracked());
+  EXPECT_TRUE(app_state->overlays.context_menu_items.get_untracked().empty());
+
+  QTest::mousePress(b, Qt::RightButton, Qt::NoModifier, QPoint(40, 40));
+  const auto at = app_state->overlays.context_menu_position.get_untracked();
+  ASSERT_TRUE(at);
+  const QPoint expected = b->mapTo(b->window(), QPoint(40, 40));
+  EXPECT_EQ(*at, (state::WindowPoint{static_cast<double>(expected.x()), static_cast<double>(expected.y())}));
+  const auto items = app_state->overlays.context_menu_items.get_untracked();
+  ASSERT_EQ(items.size(), 8u);
+  EXPECT_EQ(items.back().label, "Close pane");
+  EXPECT_EQ(page.selection.get_untracked(), state::single_pane(1));
+}
+
 TEST_F(ChartPaneViews, EscapeDropsTheAnnotationAndFocusLossAddsIt) {
   page.workspace.set(workspace(1, core::LayoutPreset::Single));
   cp::PaneViewState v;
