@@ -368,12 +368,15 @@ QWidget* legend_strip(const LegendContext& ctx) {
     return app::components::EventFlow::Stop;
   });
   auto* wrap = components::hint_tooltip(pill, "Show legend");
-  toolkit::bind(wrap, [hidden = ctx.legend_hidden, rows = v.body.legend] {
-    StyleRecord s;
-    s.display = cp::legend_pill_shown(hidden.get(), rows.get().size()) ? app::theme::Display::Flex
-                                                                       : app::theme::Display::None;
-    return s;
-  });
+  toolkit::bind(
+      wrap,
+      [hidden = ctx.legend_hidden, rows = v.body.legend] {
+        StyleRecord s;
+        s.display = cp::legend_pill_shown(hidden.get(), rows.get().size()) ? app::theme::Display::Flex
+                                                                           : app::theme::Display::None;
+        return s;
+      },
+      1);
   stack->add(wrap);
   return stack;
 }
