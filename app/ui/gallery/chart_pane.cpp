@@ -168,9 +168,13 @@ QWidget* build(const Case& c, cp::PaneViewState* state_out = nullptr,
 // A card around a menu or a popup's content, as the window shows them.
 QWidget* card(QWidget* content, double width) {
   auto* box = toolkit::box(toolkit::Axis::Column, [width] {
-    app::theme::StyleRecord s = app::theme::dropdown_popup_style(false, width);
+    using core::theme::ThemeToken;
+    app::theme::StyleRecord s;
     s.width = app::theme::Length::px(width);
     s.set_padding(6, 6);
+    s.background = app::theme::color(ThemeToken::BgElevated);
+    s.set_border(1, app::theme::color(ThemeToken::BorderDefault));
+    s.radius = 8;
     return s;
   });
   box->add(content);

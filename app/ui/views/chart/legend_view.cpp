@@ -12,7 +12,6 @@
 
 #include "app/logic/theme/colors.h"
 #include "app/logic/views/chart/legend.h"
-#include "app/logic/visibility/visibility.h"
 #include "app/ui/components/anchored_popover.h"
 #include "app/ui/components/tooltips.h"
 #include "app/ui/toolkit/bindings.h"
@@ -249,7 +248,7 @@ QWidget* symbol_change_row(const LegendContext& ctx, const app::chart_pane::Lege
   using app::theme::Length;
   using app::theme::StyleRecord;
   const cp::PaneViewState& v = ctx.v;
-  const bool hidden = app::visibility::amounts_hidden();
+  const bool hidden = v.body.hide_amounts.try_get().value_or(false);
   const core::Currency currency = v.body.base_currency.try_get().value_or(core::Currency{});
   const cp::LegendRowTexts texts = cp::legend_row_texts(row, hidden, currency);
 
@@ -347,7 +346,7 @@ QWidget* legend_strip(const LegendContext& ctx) {
     in.rows = v.body.legend.get();
     in.indicators = v.pane_indicators.get();
     in.overflow = v.legend_overflow.get();
-    in.amounts_hidden = app::visibility::amounts_hidden();
+    in.amounts_hidden = v.body.hide_amounts.try_get().value_or(false);
     in.currency = v.body.base_currency.try_get().value_or(core::Currency{});
     return in;
   });

@@ -43,7 +43,11 @@ QWidget* range_preset_row(const FooterContext& ctx) {
   auto* group = toolkit::box(toolkit::Axis::Row, app::chart_pane::range_preset_group_style);
   group->setObjectName(QStringLiteral("range-preset-row"));
   for (const app::chart_shell::PresetCell& cell : app::chart_pane::range_presets()) {
-    auto* slot = toolkit::box(toolkit::Axis::Row, [] { return app::theme::StyleRecord{}; });
+    auto* slot = toolkit::box(toolkit::Axis::Row, [] {
+      app::theme::StyleRecord s;
+      s.flex_shrink = 0;
+      return s;
+    });
     toolkit::dyn_child(slot, [cell, ctx, range = ctx.v.time_range]() -> QWidget* {
       const bool selected = app::chart_shell::preset_selected(range.get(), cell.range);
       return reactive::untrack(
