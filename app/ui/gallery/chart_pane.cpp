@@ -301,7 +301,7 @@ void chart_legend_footer_sheet(toolkit::View& page) {
   Case hidden;
   hidden.ws = full.ws;
   hidden.legend_hidden = true;
-  hidden.size = {400, 420};
+  hidden.size = {460, 420};
   row->add(captioned(QStringLiteral("legend hidden: the pill"), build(hidden)));
   legends->add(row);
   page.add(legends);

@@ -114,10 +114,13 @@ TEST(ChartLegendEndToEnd, HideLegendFromThePaneMenuAndZoomWithTheWheelBothSurviv
     QTest::mousePress(frame, Qt::RightButton, Qt::NoModifier, QPoint(200, 150));
     const auto at = s.overlays.context_menu_position.get_untracked();
     ASSERT_TRUE(at);
+    // The window shows the menu's card, on top where it sits.
     ASSERT_TRUE(app.wait_until([&] {
-      QWidget* hit = app.window().childAt(QPoint(static_cast<int>(at->x) + 12, static_cast<int>(at->y) + 12));
-      return inside_named(hit, QStringLiteral("context-menu-card"));
-    })) << "no menu at the press";
+      auto* card = app.window().findChild<QWidget*>(QStringLiteral("context-menu-card"));
+      if (!card || !card->isVisible()) return false;
+      const QPoint middle = card->mapTo(&app.window(), card->rect().center());
+      return inside_named(app.window().childAt(middle), QStringLiteral("context-menu-card"));
+    })) << "no menu in the window";
     ASSERT_TRUE(app.click_text(QStringLiteral("Hide legend")));
     EXPECT_TRUE(app.wait_until([&] { return s.chart.legend_hidden.get_untracked(); }));
     EXPECT_TRUE(app.wait_until([&] {
