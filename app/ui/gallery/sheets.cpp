@@ -163,7 +163,7 @@ const std::vector<Sheet>& sheets() {
       {"holding-drawer-history", QSize(1000, 360), holding_drawer_history_sheet},
       {"performance-page", kPerformancePageSheetSize, performance_page_sheet},
       {"security-page", QSize(2660, 3600), security_page_sheet},
-      {"chart-legend-footer", QSize(1500, 1560), chart_legend_footer_sheet},
+      {"chart-legend-footer", QSize(1560, 1560), chart_legend_footer_sheet},
   };
   return all;
 }
