@@ -78,7 +78,10 @@ app::charts::Scene ChartArea::build_scene(const app::charts::ChartLook& look,
     const auto current = signals_.scale_out->try_get();
     if (current && *current != paint.scale) signals_.scale_out->try_set(paint.scale);
   }
-  if (paint.repaint) request_frame();
+  if (paint.repaint) {
+    keep_stale();
+    request_frame();
+  }
   hover_targets_ = std::move(paint.hover_targets);
   return std::move(paint.scene);
 }

@@ -40,6 +40,8 @@ void ChartWidget::cache_paint(bool on) {
   refresh();
 }
 
+void ChartWidget::keep_stale() { stale_ = true; }
+
 void ChartWidget::refresh() {
   stale_ = true;
   update();
@@ -73,9 +75,9 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     picture_ = QPixmap(pixels);
     picture_.setDevicePixelRatio(ratio);
     picture_.fill(Qt::transparent);
+    stale_ = false;  // before the build, which may find that a motion still moves
     QPainter painter(&picture_);
     paint_scene(painter, current_scene());
-    stale_ = false;
   }
   QPainter painter(this);
   painter.drawPixmap(0, 0, picture_);

@@ -36,6 +36,8 @@ class ChartWidget : public QWidget {
   virtual bool on_pointer_move(app::charts::Point p);
   virtual bool on_pointer_leave();
   virtual void on_resize(double /*width*/, double /*height*/) {}
+  // A motion still moves: the picture just painted is not kept for the next paint.
+  void keep_stale();
 
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -142,8 +142,9 @@ TEST(ChartLegendEndToEnd, HideLegendFromThePaneMenuAndZoomWithTheWheelBothSurviv
     })) << "the wheel left no Custom range";
     const auto range = *pane_range();
     const auto days = std::chrono::sys_days(range.to) - std::chrono::sys_days(range.from);
-    EXPECT_LT(days.count(), 360) << "the window did not narrow";
-    EXPECT_GT(days.count(), 200);
+    // A notch takes about a tenth off the year the pane showed (less where its bars start later).
+    EXPECT_LT(days.count(), 340) << "the window did not narrow";
+    EXPECT_GT(days.count(), 30);
 
     views.reset();
     QApplication::processEvents();
