@@ -100,5 +100,7 @@ const std::vector<chart_shell::PresetCell>& range_presets();
 // "1D" … "MAX", "Custom".
 std::string_view range_label(const core::TimeRange& range);
 theme::StyleRecord range_preset_group_style();
+// Laid over a preset button of the footer: less padding, and it keeps its width.
+theme::StyleRecord footer_preset_style();
 
 }  // namespace vek::app::chart_pane
