@@ -26,7 +26,7 @@ core::config::LayeredConfig user_layer(const std::string& toml) {
   return layers;
 }
 
-std::string read_all(const std::filesystem::path& p) {
+std::string network_read_all(const std::filesystem::path& p) {
   std::ifstream in(p);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -88,7 +88,7 @@ TEST_F(NetworkDraft, NothingPickedWritesNothingAndAHandWrittenIntervalStays) {
   build("[network]\nsync_interval_secs = 120\n");
   EXPECT_FALSE(has_unsaved_changes(draft));
   EXPECT_TRUE(save(draft, dir.path()).empty());
-  EXPECT_EQ(read_all(dir / "user.toml"), "[network]\nsync_interval_secs = 120\n");
+  EXPECT_EQ(network_read_all(dir / "user.toml"), "[network]\nsync_interval_secs = 120\n");
   choice.set("abc");
   EXPECT_EQ(interval.get_untracked(), 120u) << "a text that is no number changes nothing";
   choice.set("+300");
@@ -107,7 +107,7 @@ TEST_F(NetworkDraft, APickIsWrittenOnSaveAndDiscardPutsTheIntervalBackIntoTheSel
   choice.set("3600");
   hours.set("24/7");
   EXPECT_TRUE(save(draft, dir.path()).empty());
-  const std::string text = read_all(dir / "user.toml");
+  const std::string text = network_read_all(dir / "user.toml");
   EXPECT_NE(text.find("sync_interval_secs = 3600"), std::string::npos) << text;
   EXPECT_NE(text.find("market_hours = \"24/7\""), std::string::npos) << text;
 }
