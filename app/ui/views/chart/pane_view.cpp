@@ -27,9 +27,9 @@
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/width_watch.h"
-#include "app/ui/views/chart/pane_splitter_view.h"
 #include "app/ui/views/chart/legend_view.h"
 #include "app/ui/views/chart/pane_footer_view.h"
+#include "app/ui/views/chart/pane_splitter_view.h"
 
 namespace vek::app::ui::chart {
 
