@@ -22,7 +22,7 @@ namespace vek::app::testing {
 namespace {
 
 TEST(ChartPaneBodyEndToEnd, AHeldTickerLoadsThroughTheQueueAndDrawsItsIndicators) {
-  Harness harness(Seed::M);
+  Harness harness(Seed::S);
   const Ended ended = harness.run([&](Running& app) {
     ASSERT_TRUE(app.wait_for_startup());
     const state::AppState& s = app.state();
