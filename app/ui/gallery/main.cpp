@@ -1,8 +1,7 @@
 // vek_gallery: renders every sheet in the dark and the light built-in theme to
 // <out>/<sheet>-<dark|light>.png. `--list` names the sheets, `--only <sheet>` renders one,
 // `--check` renders each sheet in both themes and, in one of them (the themes take turns
-// from sheet to sheet), a second time to compare, instead of writing (a real-window sheet
-// only twice in that one theme); `--shard K/N` takes only
+// from sheet to sheet), a second time to compare, instead of writing; `--shard K/N` takes only
 // every Nth sheet from the Kth, so the check can run as several tests side by side.
 
 #include <sys/stat.h>
@@ -214,12 +213,6 @@ int main(int argc, char** argv) {
     if (index % shards != shard) continue;
     for (size_t variant = 0; variant < std::size(kVariants); ++variant) {
       const Variant& v = kVariants[variant];
-      // What makes two renders differ (a timer, an animation, a race) does not depend on the
-      // theme, so one repeat a sheet, the themes taking turns. A real-window picture costs a
-      // whole start-up: the check takes it twice in the repeated theme only, and leaves the
-      // other theme's picture to the review renders, which draw both.
-      const bool repeat = variant == index % std::size(kVariants);
-      if (check && sheet.shoot && !repeat) continue;
       for (const auto& t : themes) {
         if (t.name != v.theme) continue;
         theme_signal.set(t);
@@ -236,6 +229,9 @@ int main(int argc, char** argv) {
         std::printf("%s\n", path.c_str());
         continue;
       }
+      // What makes two renders differ (a timer, an animation, a race) does not depend on the
+      // theme, so one repeat a sheet, the themes taking turns, checks it for a quarter less.
+      const bool repeat = variant == index % std::size(kVariants);
       const QImage second = repeat ? render(sheet, v.theme, install_context) : first;
       if (!has_content(first)) {
         std::printf("FAIL %s: empty picture\n", name.c_str());
