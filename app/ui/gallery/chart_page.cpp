@@ -6,59 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/workers/value_series.h"
 #include "app/logic/theme/colors.h"
 #include "app/logic/views/chart/page_state.h"
+#include "app/ui/gallery/chart_data.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/views/chart/chart_page_view.h"
-#include "bench/portfolio.h"
-#include "core/chart/chart_bar.h"
 
 namespace vek::app::ui::gallery {
 
 namespace {
 namespace chart_page_parts {
 
-// The M portfolio's daily bars as the window's history cache holds them.
-struct PageData {
-  std::vector<core::Security> securities;
-  std::map<state::SeriesKey, state::CachedSeries> cache;
-  std::vector<std::string> tickers;
-  core::Date last_day{};
-};
-
-const PageData& page_data() {
-  static const PageData d = [] {
-    const bench::Portfolio gen = bench::generate(bench::Size::M);
-    PageData out;
-    out.securities = gen.securities;
-    out.last_day = gen.last_day;
-    for (const core::Security& sec : gen.securities) {
-      const auto it = gen.bars.find(sec.id);
-      if (it == gen.bars.end() || !sec.ticker) continue;
-      state::CachedSeries c;
-      for (const core::PriceBar& b : it->second) {
-        const auto bar = core::ChartBar::from_price_bar(b);
-        if (!bar) continue;
-        c.points.push_back({bar->time, bar->close});
-        c.bars.push_back({bar->time, bar->open, bar->high, bar->low, bar->close, bar->volume});
-      }
-      if (c.points.size() < 200) continue;
-      out.cache[{state::SeriesKind::Security, sec.id.str()}] = std::move(c);
-      out.tickers.push_back(*sec.ticker);
-    }
-    const main::TwrSeries series =
-        main::total_twr_series(gen.holdings, gen.transactions, gen.security_map(),
-                               core::valuation::series_map(gen.bars), gen.fx_rates(), core::Currency::USD);
-    state::CachedSeries total;
-    for (const main::SeriesPoint& p : series.value_points)
-      total.points.push_back({static_cast<int64_t>(p.x), p.y});
-    out.cache[{state::SeriesKind::Total, {}}] = std::move(total);
-    return out;
-  }();
-  return d;
-}
+using ChartData = gallery::ChartData;
+const ChartData& page_data() { return gallery::m_chart_data(); }
 
 core::Pane pane(std::vector<std::string> tickers, core::ChartType::Kind type = core::ChartType::Kind::Line) {
   core::Pane p;
@@ -69,7 +30,7 @@ core::Pane pane(std::vector<std::string> tickers, core::ChartType::Kind type = c
 
 core::ChartWorkspace workspace(std::string id, std::string name, std::vector<core::Pane> panes,
                                core::LayoutPreset layout) {
-  const PageData& d = page_data();
+  const ChartData& d = page_data();
   core::ChartWorkspace ws;
   ws.id = core::WorkspaceId(std::move(id));
   ws.name = std::move(name);
@@ -115,7 +76,7 @@ struct Case {
 };
 
 QWidget* build(const Case& c) {
-  const PageData& d = page_data();
+  const ChartData& d = page_data();
   auto clock =
       std::make_shared<data::ManualClock>(std::chrono::sys_days(d.last_day) + std::chrono::hours(20));
   auto* s = new state::AppState(state::AppState::create_empty(clock));
@@ -185,7 +146,7 @@ QWidget* build(const Case& c) {
 void chart_page_sheet(toolkit::View& page) {
   using namespace chart_page_parts;
   using core::LayoutPreset;
-  const PageData& d = page_data();
+  const ChartData& d = page_data();
   const auto t = [&](size_t i) { return d.tickers.at(i % d.tickers.size()); };
 
   auto* grid = flow(24, 24, app::theme::AlignItems::Start, true);

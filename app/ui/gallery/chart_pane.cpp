@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/logic/main/workers/value_series.h"
 #include "app/logic/theme/surface_styles.h"
 #include "app/logic/views/chart/chart_dates.h"
 #include "app/logic/views/chart/legend.h"
@@ -16,13 +15,13 @@
 #include "app/logic/views/chart/pane_menu.h"
 #include "app/ui/charts/chart_widget.h"
 #include "app/ui/frame/context_menu_view.h"
+#include "app/ui/gallery/chart_data.h"
 #include "app/ui/gallery/sheet.h"
 #include "app/ui/toolkit/bindings.h"
 #include "app/ui/views/chart/legend_view.h"
 #include "app/ui/views/chart/pane_footer_view.h"
 #include "app/ui/views/chart/pane_view.h"
 #include "app/ui/views/chart/range_panel_view.h"
-#include "bench/portfolio.h"
 
 namespace vek::app::ui::gallery {
 
@@ -32,50 +31,13 @@ namespace chart_pane_parts {
 namespace cp = app::chart_pane;
 constexpr int64_t kDay = 86400;
 
-// The M portfolio's bars and value, as the window's history cache holds them.
-struct MData {
-  std::vector<core::Security> securities;
-  std::map<state::SeriesKey, state::CachedSeries> cache;
-  std::vector<std::string> tickers;  // held, with bars
-  core::Date last_day{};
-};
-
-const MData& m_data() {
-  static const MData d = [] {
-    const bench::Portfolio gen = bench::generate(bench::Size::M);
-    MData out;
-    out.securities = gen.securities;
-    out.last_day = gen.last_day;
-    for (const core::Security& sec : gen.securities) {
-      const auto it = gen.bars.find(sec.id);
-      if (it == gen.bars.end() || !sec.ticker) continue;
-      state::CachedSeries c;
-      for (const core::PriceBar& b : it->second) {
-        const auto bar = core::ChartBar::from_price_bar(b);
-        if (!bar) continue;
-        c.points.push_back({bar->time, bar->close});
-        c.bars.push_back({bar->time, bar->open, bar->high, bar->low, bar->close, bar->volume});
-      }
-      if (c.points.size() < 200) continue;
-      out.cache[{state::SeriesKind::Security, sec.id.str()}] = std::move(c);
-      out.tickers.push_back(*sec.ticker);
-    }
-    const main::TwrSeries series =
-        main::total_twr_series(gen.holdings, gen.transactions, gen.security_map(),
-                               core::valuation::series_map(gen.bars), gen.fx_rates(), core::Currency::USD);
-    state::CachedSeries total;
-    for (const main::SeriesPoint& p : series.value_points)
-      total.points.push_back({static_cast<int64_t>(p.x), p.y});
-    out.cache[{state::SeriesKind::Total, {}}] = std::move(total);
-    return out;
-  }();
-  return d;
-}
+using ChartData = gallery::ChartData;
+const ChartData& m_data() { return gallery::m_chart_data(); }
 
 core::PaneSubject ticker(const std::string& s) { return {core::PaneSubject::Kind::Ticker, s}; }
 
 core::ChartWorkspace workspace(std::vector<core::Pane> panes, core::LayoutPreset layout) {
-  const MData& m = m_data();
+  const ChartData& m = m_data();
   core::ChartWorkspace ws;
   ws.id = core::WorkspaceId("gallery");
   ws.name = "Gallery";
@@ -120,7 +82,7 @@ struct Case {
 QWidget* build(const Case& c, cp::PaneViewState* state_out = nullptr,
                ui::chart::PaneViewContext* ctx_out = nullptr,
                app::chart::ChartPageState* page_out = nullptr) {
-  const MData& m = m_data();
+  const ChartData& m = m_data();
   auto clock =
       std::make_shared<data::ManualClock>(std::chrono::sys_days(m.last_day) + std::chrono::hours(20));
   auto* s = new state::AppState(state::AppState::create_empty(clock));
@@ -206,7 +168,7 @@ void chart_pane_sheet(toolkit::View& page) {
   using core::IndicatorKind;
   using core::IndicatorTarget;
   using core::LayoutPreset;
-  const MData& m = m_data();
+  const ChartData& m = m_data();
   const std::string a = m.tickers.at(0);
   const std::string b = m.tickers.at(1);
 
@@ -281,7 +243,7 @@ void chart_legend_footer_sheet(toolkit::View& page) {
   using core::IndicatorKind;
   using core::IndicatorTarget;
   using core::LayoutPreset;
-  const MData& m = m_data();
+  const ChartData& m = m_data();
   const std::vector<core::PaneSubject> three = {ticker(m.tickers.at(0)), ticker(m.tickers.at(1)),
                                                 ticker(m.tickers.at(2))};
   core::Pane rich = pane(three);
