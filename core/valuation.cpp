@@ -137,6 +137,27 @@ void undo_one(Decimal& q, const Transaction& t) {
   }
 }
 
+// A security's quantity summed over the accounts holding it, with each account's own
+// share: a split is recorded once per account and undoes only that account's shares, so
+// two accounts splitting the same day never divide the sum twice.
+struct PooledQuantity {
+  Decimal total;
+  std::vector<std::pair<AccountId, Decimal>> shares;
+
+  Decimal& share_of(const AccountId& account) {
+    for (auto& [id, q] : shares)
+      if (id == account) return q;
+    return shares.emplace_back(account, Decimal(0)).second;
+  }
+};
+
+void undo_one(PooledQuantity& q, const Transaction& t) {
+  Decimal& share = q.share_of(t.account_id);
+  const Decimal before = share;
+  undo_one(share, t);
+  q.total = checked::add(checked::sub(q.total, before), share);
+}
+
 bool by_time(const PriceBar& a, const PriceBar& b) { return a.ts < b.ts; }
 
 // A series sorted by time, stably.
@@ -171,7 +192,7 @@ template <class List>
 struct WalkedPosition {
   const SecurityId* id = nullptr;
   const Security* security = nullptr;                // none when unknown
-  std::optional<Decimal> quantity;                   // none once the arithmetic left the decimal range
+  std::optional<PooledQuantity> quantity;            // none once the arithmetic left the decimal range
   bool undo_failed = false;                          // a day's undo overflowed, so every earlier day's does
   std::span<const Transaction* const> transactions;  // processing order
   size_t not_undone = 0;                             // transactions[0, not_undone) still stand
@@ -327,12 +348,22 @@ std::vector<ValuePoint> history_on(std::span<const Holding> holdings,
       first_activity = t.trade_date;
 
   vd::Dropped dropped("security values of the value history");
-  // Today's quantity per security; none when the sum leaves the decimal range.
-  std::map<SecurityId, std::optional<Decimal>> today;
+  // Today's quantity per security, with each account's share; none when a sum leaves the
+  // decimal range.
+  std::map<SecurityId, std::optional<vd::PooledQuantity>> today;
   for (const Holding& h : kept) {
-    auto [it, fresh] = today.try_emplace(h.security_id, Decimal(0));
-    if (it->second) it->second = it->second->checked_add(h.quantity);
-    if (!it->second) dropped.add();
+    auto [it, fresh] = today.try_emplace(h.security_id, vd::PooledQuantity{});
+    if (!it->second) continue;
+    Decimal& share = it->second->share_of(h.account_id);
+    auto total = it->second->total.checked_add(h.quantity);
+    auto own = share.checked_add(h.quantity);
+    if (total && own) {
+      it->second->total = *total;
+      share = *own;
+    } else {
+      it->second.reset();
+      dropped.add();
+    }
   }
   // Transactions per held security, in processing order; found by hash, as the ledger is
   // long and the holdings many.
@@ -394,7 +425,7 @@ std::vector<ValuePoint> history_on(std::span<const Holding> holdings,
         dropped.add();
         continue;
       }
-      const Decimal& q = *p.quantity;
+      const Decimal& q = p.quantity->total;
       if (!q.is_positive()) continue;
       while (p.bars_through > 0 && p.bars.ts(p.bars_through - 1) > instant) --p.bars_through;
       if (p.bars_through == 0) continue;

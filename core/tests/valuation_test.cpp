@@ -25,17 +25,18 @@ PriceBar bar(const char* security, int d, const char* close, std::optional<const
   return b;
 }
 
-Holding holding(const char* security, const char* q) {
+Holding holding(const char* security, const char* q, const char* account = "a") {
   Holding h;
-  h.account_id = AccountId("a");
+  h.account_id = AccountId(account);
   h.security_id = SecurityId(security);
   h.quantity = dec(q);
   return h;
 }
 
 Transaction valued_txn(const char* security, TransactionKind kind, int d, const char* q,
-                       const char* amount = "0", Currency cur = Currency::USD) {
+                       const char* amount = "0", Currency cur = Currency::USD, const char* account = "a") {
   Transaction t;
+  t.account_id = AccountId(account);
   t.security_id = SecurityId(security);
   t.kind = kind;
   t.trade_date = day(d);
@@ -96,6 +97,18 @@ TEST(ValueHistory, RebuildsPastQuantities) {
   EXPECT_EQ(history({holding("S", "1"), holding("S", "2")}, {}),
             (Days{{1, "30"}, {2, "33"}, {3, "36"}, {4, "39"}, {5, "42"}}));
   EXPECT_EQ(history({}, {}), Days{});
+  // Two accounts record the same split, each for its own shares: the sum before it is
+  // halved once, not twice; an account's sale undone before its split comes back split.
+  auto split_in = [](const char* account) {
+    return valued_txn("S", TransactionKind::Split, 4, "2", "0", Currency::USD, account);
+  };
+  EXPECT_EQ(history({holding("S", "20", "a"), holding("S", "20", "b")}, {split_in("a"), split_in("b")}),
+            (Days{{1, "200"}, {2, "220"}, {3, "240"}, {4, "520"}, {5, "560"}}));
+  EXPECT_EQ(
+      history({holding("S", "20", "a"), holding("S", "4", "b")},
+              {valued_txn("S", TransactionKind::Dividend, 1, "0", "-1", Currency::USD, "b"), split_in("a"),
+               split_in("b"), valued_txn("S", TransactionKind::Sell, 5, "-6", "0", Currency::USD, "b")}),
+      (Days{{1, "150"}, {2, "165"}, {3, "180"}, {4, "390"}, {5, "336"}}));
 }
 
 TEST(ValueHistory, InstantsPricesAndGaps) {

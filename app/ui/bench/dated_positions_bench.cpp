@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/panic_hook.h"
 #include "app/logic/ui_context/ui_context.h"
 #include "app/logic/views/accounts/dated_positions.h"
 #include "app/logic/views/accounts/dated_positions_state.h"
@@ -72,6 +73,7 @@ void mount(QWidget* view, int height) {
 void BM_DatedPositionsKeyedAddAndRemoveOf500Rows(benchmark::State& state) {
   vek::app::ui::test_support::ensure_offscreen_application("vek-bench-positions");
   vek::app::ui::test_support::install_default_theme();
+  vek::app::panic_hook::set_main_thread();
   vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   auto counter = std::make_shared<uint64_t>(0);
   const accounts::DatedPositionsState s = scope.run([&] { return bench_state(500, counter); });
