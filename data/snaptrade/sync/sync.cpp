@@ -234,13 +234,9 @@ void warn_holding(std::string_view what, const std::string& error, const core::H
   log::warn(kLogTarget, std::string(what) + error, {{"holding", h.id.str()}});
 }
 
-bool recompute_one(const SqliteRepository& repo, core::Holding h) {
-  auto transactions = repo::list_transactions_for_account(repo, h.account_id);
-  if (!transactions) {
-    warn_holding("basis recompute: list_transactions: ", transactions.error().fmt(), h);
-    return false;
-  }
-  const auto ledger = core::cost_basis::lots_for_position(h.account_id, h.security_id, *transactions,
+bool recompute_one(const SqliteRepository& repo, core::Holding h,
+                   std::span<const core::Transaction> transactions) {
+  const auto ledger = core::cost_basis::lots_for_position(h.account_id, h.security_id, transactions,
                                                           core::FxRates{}, h.cost_basis.currency);
   std::optional<std::string> mismatch;
   if (h.basis_reported) {
@@ -297,10 +293,22 @@ uint64_t recompute_cost_basis(const SqliteRepository& repo) {
     log::warn(kLogTarget, "basis recompute: failed to list holdings: " + holdings.error().fmt());
     return 0;
   }
+  // Only holdings are written here, so each account's ledger is read once, not once per
+  // holding.
+  std::unordered_map<std::string, std::optional<std::vector<core::Transaction>>> ledgers;
   uint64_t rewritten = 0;
   for (core::Holding& h : *holdings) {
     if (h.source != "snaptrade") continue;
-    if (recompute_one(repo, std::move(h))) ++rewritten;
+    auto [it, fresh] = ledgers.try_emplace(h.account_id.str());
+    if (fresh) {
+      auto transactions = repo::list_transactions_for_account(repo, h.account_id);
+      if (transactions)
+        it->second = std::move(*transactions);
+      else
+        warn_holding("basis recompute: list_transactions: ", transactions.error().fmt(), h);
+    }
+    if (!it->second) continue;
+    if (recompute_one(repo, std::move(h), *it->second)) ++rewritten;
   }
   return rewritten;
 }
