@@ -73,7 +73,6 @@ void mount(QWidget* view, int height) {
 void BM_DatedPositionsKeyedAddAndRemoveOf500Rows(benchmark::State& state) {
   vek::app::ui::test_support::ensure_offscreen_application("vek-bench-positions");
   vek::app::ui::test_support::install_default_theme();
-  vek::app::panic_hook::set_main_thread();
   vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   auto counter = std::make_shared<uint64_t>(0);
   const accounts::DatedPositionsState s = scope.run([&] { return bench_state(500, counter); });
@@ -112,6 +111,7 @@ BENCHMARK(BM_DatedPositionsSaveCheckOf500Rows)->Unit(benchmark::kMillisecond);
 
 void BM_PositionsDrawerOpenToHistoryWith2000Rows(benchmark::State& state) {
   vek::app::ui::test_support::ensure_offscreen_application("vek-bench-positions");
+  vek::app::panic_hook::set_main_thread();
   vek::app::ui::test_support::install_default_theme();
   vek::reactive::Scope scope = vek::reactive::Scope::root().child();
   auto motion = scope.run([] {
