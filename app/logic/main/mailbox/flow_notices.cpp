@@ -420,6 +420,9 @@ void apply_sync_results(DrainContext& ctx, SyncMailbox& m) {
     s.flows.last_synced_text.set(std::move(shown));
   }
 
+  if (auto attempt = m.sync_attempt.take()) s.flows.brokerage_attempt.set(std::move(*attempt));
+  if (auto rows = m.transaction_sync_rows.take()) s.flows.transaction_sync_rows.set(std::move(*rows));
+
   const bool refresh = std::exchange(m.refresh_prices, false);
   if (refresh && s.shared->callbacks.refresh_prices && *s.shared->callbacks.refresh_prices) {
     if (!connected_toast && !d::offline(s))

@@ -201,6 +201,8 @@ struct SyncMailbox {
   Latest<state::Outcome<Unit>> sync_result;
   Latest<std::optional<std::string>> last_synced_at;
   bool refresh_prices = false;  // taken
+  Latest<state::BrokerageSyncAttempt> sync_attempt;
+  Latest<std::vector<state::TransactionSyncRow>> transaction_sync_rows;
 };
 
 // One record and its mutex. A producer that throws while holding the lock leaves the

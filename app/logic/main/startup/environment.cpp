@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/logic/logging.h"
+#include "app/logic/main/launchers/brokerage_launchers.h"
 #include "app/logic/main/startup/quit_signals.h"
 #include "app/logic/main/startup/startup.h"
 #include "app/logic/main/startup/startup_tasks.h"
@@ -47,6 +48,7 @@ Platform Platform::process(Alerts& alerts, WindowHost& host) {
     return data::secrets_store::open(path, std::move(key), std::move(legacy));
   };
   p.startup_tasks = [](const StartupTaskContext& task) { run_startup_tasks(task); };
+  p.start_brokerage = [](const BrokerageInputs& in) { start_brokerage(in); };
   p.start_update_install = [](const UpdateInstallInputs& in) {
     update_flow::UpdateTaskContext task{in.staging,
                                         in.mailbox,

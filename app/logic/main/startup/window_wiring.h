@@ -171,6 +171,9 @@ struct BrokerageInputs {
   bool credentials = false;
   // Where the brokerage sync says it runs (see kSyncFlagTrue); none without the bridge.
   std::optional<data::LatestValue<uint8_t>::Sender> sync_flag;
+  // The snapshot a resync posts after new data, and where its client connects.
+  SnapshotRebuild rebuild;
+  std::function<data::net::NetEnvironment()> net_environment;
 };
 
 // A portfolio snapshot rebuild over the run's repository and sparkline cache. It does not
