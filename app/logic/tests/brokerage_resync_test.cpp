@@ -89,6 +89,7 @@ class BrokerageResync : public testing::WriteJobs {
     rig::ServiceAccount account;
     account.id = "acc-1";
     account.name = "Joint";
+    account.authorization = "auth-1";
     fake.service.authorizations.push_back({"auth-1", std::string("Alpaca")});
     fake.service.accounts.push_back(account);
   }
@@ -210,13 +211,14 @@ TEST_F(BrokerageResync, TheStreakGrowsSaturatesAndRestartsFromWhatIsNotACount) {
 }
 
 TEST_F(BrokerageResync, EverySettingsWriteFailingStillPublishes) {
+  set(kLastErrorKey, "old");  // so the clean attempt's delete meets a row
   refuse("settings");
   refuse("settings", "UPDATE");
   refuse("settings", "DELETE");
   resync(context(false));
   EXPECT_EQ(logged.count("failed to persist snaptrade attempt record: "), 4u);
-  ASSERT_TRUE(sync_box().sync_result.pending());
-  EXPECT_TRUE(sync_box().syncing.take().value_or(true) == false);
+  EXPECT_TRUE(sync_box().sync_result.pending());
+  EXPECT_EQ(sync_box().syncing.take(), std::optional<bool>(false));
 }
 
 // --- the resync --------------------------------------------------------------------------
