@@ -33,7 +33,7 @@ class OverviewWidgets : public testing::OverviewStateTest {
   std::shared_ptr<int> page = std::make_shared<int>(0);
 };
 
-core::Security security(const char* ticker, const char* name) {
+core::Security row_security(const char* ticker, const char* name) {
   core::Security out;
   out.id = core::SecurityId(ticker);
   out.ticker = std::string(ticker);
@@ -42,7 +42,8 @@ core::Security security(const char* ticker, const char* name) {
 }
 
 TEST_F(OverviewWidgets, OpeningASecurityFromARow) {
-  s.portfolio.securities.set({security("AAPL", "Apple Inc."), security("brk.b", "Berkshire Hathaway B")});
+  s.portfolio.securities.set(
+      {row_security("AAPL", "Apple Inc."), row_security("brk.b", "Berkshire Hathaway B")});
   std::vector<std::string> loads;
   s.shared->callbacks.open_security =
       std::make_shared<const std::function<void(const state::RecentSecurity&)>>(
