@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/logic/activity/activity.h"
+#include "app/logic/panic_hook.h"
 #include "app/logic/snaptrade_flow/bookkeeping.h"
 #include "app/logic/snaptrade_flow/texts.h"
 #include "core/datetime.h"
@@ -44,19 +45,6 @@ std::string plural(uint64_t n, std::string_view word) {
 
 core::Instant wall_now(const data::Clock& clock) {
   return std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.wall());
-}
-
-// An optional "+" and decimal digits within 32 bits; anything else is no count.
-std::optional<uint32_t> stored_count(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  uint64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-    if (value > std::numeric_limits<uint32_t>::max()) return std::nullopt;
-  }
-  return static_cast<uint32_t>(value);
 }
 
 std::string trigger_text(bool scheduled) { return scheduled ? "scheduled" : "manual"; }
@@ -178,10 +166,11 @@ state::BrokerageSyncAttempt record_sync_attempt(const data::SqliteRepository& re
   uint32_t streak = 0;
   if (last_error) {
     streak = 1;
+    // What is not a count reads 0, so it restarts at 1.
     auto stored = data::repo::get_setting(repo, kFailureStreakKey);
     if (stored && *stored) {
-      if (auto previous = d::stored_count(**stored))
-        streak = *previous == std::numeric_limits<uint32_t>::max() ? *previous : *previous + 1;
+      const uint32_t previous = parse_failure_streak(**stored);
+      streak = previous == std::numeric_limits<uint32_t>::max() ? previous : previous + 1;
     }
   }
   const std::string at = core::format_rfc3339_offset(d::wall_now(clock));
@@ -260,7 +249,12 @@ void resync_thread(ResyncContext ctx, main::WriteGateGuard gate) {
   const main::WriteGateGuard held = std::move(gate);
   // Dropped before the gate frees, so a waiter on the gate finds the handles let go.
   const ResyncContext run = std::move(ctx);
-  resync(run);
+  try {
+    resync(run);
+  } catch (...) {
+    // A crash record instead of ending the process; the gate still frees.
+    panic_hook::report_caught(panic_hook::info_from_exception(std::current_exception()));
+  }
 }
 
 }  // namespace vek::app::snaptrade_flow

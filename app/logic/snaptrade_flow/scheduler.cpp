@@ -41,12 +41,23 @@ void retry_owed_deletion(const SchedulerContext& ctx) {
                     "snaptrade user " + user_id + " deleted server-side (retried after an earlier failure)");
 }
 
-void tick_later(data::RuntimeHandle runtime, std::shared_ptr<const SchedulerContext> ctx,
-                std::chrono::seconds delay) {
-  const data::Clock& clock = runtime.clock();
-  clock.call_at(runtime.io(), clock.now() + delay, [runtime, ctx] {
-    scheduler_tick(*ctx, runtime.clock().wall());
-    tick_later(runtime, ctx, kSchedulerInterval);
+// What the pending wait holds. The clock is held weakly: a manual clock keeps its pending
+// waits, and one holding the clock would keep both alive for good.
+struct Ticks {
+  data::RuntimeHandle runtime;
+  std::weak_ptr<const data::Clock> clock;
+  SchedulerContext ctx;  // without its clock
+};
+
+// The next wait counts from the end of this tick's work, so ticks drift by its length.
+void tick_later(const std::shared_ptr<const Ticks>& ticks, std::chrono::seconds delay) {
+  const auto clock = ticks->clock.lock();
+  if (!clock || ticks->runtime.stopped()) return;
+  clock->call_at(ticks->runtime.io(), clock->now() + delay, [ticks] {
+    const auto now = ticks->clock.lock();
+    if (!now || ticks->runtime.stopped()) return;
+    scheduler_tick(ticks->ctx, now->wall());
+    tick_later(ticks, kSchedulerInterval);
   });
 }
 
@@ -125,8 +136,12 @@ TickOutcome scheduler_tick(const SchedulerContext& ctx, WallTime now) {
 }
 
 void start_resync_scheduler(const data::RuntimeHandle& runtime, SchedulerContext ctx) {
-  scheduler_detail::tick_later(runtime, std::make_shared<const SchedulerContext>(std::move(ctx)),
-                               kSchedulerFirstDelay);
+  auto ticks = std::make_shared<scheduler_detail::Ticks>();
+  ticks->runtime = runtime;
+  ticks->clock = ctx.clock ? ctx.clock : runtime.shared_clock();
+  ctx.clock.reset();
+  ticks->ctx = std::move(ctx);
+  scheduler_detail::tick_later(ticks, kSchedulerFirstDelay);
 }
 
 }  // namespace vek::app::snaptrade_flow

@@ -31,6 +31,8 @@ struct SchedulerContext {
   std::function<bool()> offline;                     // unset: never offline
   std::function<void()> trigger;                     // asks for a scheduled resync
   ClientFactory make_client;                         // for the owed deletion
+  // What the waits read; null: the runtime's. The caller keeps it alive.
+  std::shared_ptr<const data::Clock> clock;
 };
 
 // What one tick did.
@@ -45,7 +47,7 @@ bool transactions_behind(const data::SqliteRepository& repo, core::Date today);
 // One tick at the given wall time.
 TickOutcome scheduler_tick(const SchedulerContext& ctx, WallTime now);
 
-// Starts the ticks on the runtime's clock; they go on until the runtime stops.
+// Starts the ticks on the context's clock; they go on until the runtime stops.
 void start_resync_scheduler(const data::RuntimeHandle& runtime, SchedulerContext ctx);
 
 }  // namespace vek::app::snaptrade_flow

@@ -381,10 +381,30 @@ TEST_F(BrokerageResync, AFailedDeletionReplacesTheMarkerAndASuccessClearsIt) {
             1u);
 }
 
+TEST_F(BrokerageResync, TheDataResetsDeletionLeavesTheMarkerWhenTheServiceRefuses) {
+  fake.delete_ok = false;
+  const auto remove = main::brokerage_user_delete(
+      repo, [this] { return data::net::NetEnvironment::loopback(fake.service.server.port()); });
+  EXPECT_FALSE(remove("user-7"));
+  EXPECT_EQ(setting(kPendingDeleteKey), "user-7");
+}
+
 // --- scheduler ---------------------------------------------------------------------------
 
 class ResyncScheduler : public BrokerageResync {
  protected:
+  void SetUp() override {
+    BrokerageResync::SetUp();
+    // The ticks wait on the manual clock; their runtime keeps the system's, as the
+    // window's does when a test moves the scheduler's clock alone.
+    data::RuntimeOptions ro;
+    ro.workers = 1;
+    ticks = std::move(data::Runtime::create(ro)).value();
+  }
+  void TearDown() override {
+    ticks->shutdown();
+    BrokerageResync::TearDown();
+  }
   SchedulerContext scheduler() {
     SchedulerContext sc;
     sc.repo = repo;
@@ -393,6 +413,7 @@ class ResyncScheduler : public BrokerageResync {
     sc.offline = [this] { return offline.load(); };
     sc.trigger = [this] { ++triggers; };
     sc.make_client = fake.factory();
+    sc.clock = clock;
     return sc;
   }
   WallTime now() const { return clock->wall(); }
@@ -404,10 +425,11 @@ class ResyncScheduler : public BrokerageResync {
   main::WriteGateHandle gate = std::make_shared<main::WriteGate>();
   std::atomic<bool> offline{false};
   std::atomic<int> triggers{0};
+  std::unique_ptr<data::Runtime> ticks;
 };
 
 TEST_F(ResyncScheduler, TicksAfterThirtySecondsThenEveryFifteenMinutes) {
-  start_resync_scheduler(runtime->handle(), scheduler());
+  start_resync_scheduler(ticks->handle(), scheduler());
   clock->advance(std::chrono::seconds(29));
   EXPECT_EQ(triggers, 0);
   clock->advance(std::chrono::seconds(1));

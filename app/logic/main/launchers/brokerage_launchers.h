@@ -43,6 +43,11 @@ bool start_brokerage_resync(const ResyncLaunchInputs& in, ResyncTrigger trigger)
 std::function<void()> manual_resync_hook(ResyncLaunchInputs in);
 std::function<void()> scheduled_resync_hook(ResyncLaunchInputs in);
 
+// The data reset's deletion of the service user, on a client built from the held
+// credentials; whatever stops it leaves the retry marker for the scheduler.
+std::function<bool(const std::string& user_id)> brokerage_user_delete(
+    std::shared_ptr<data::SqliteRepository> repo, std::function<data::net::NetEnvironment()> net);
+
 // On the full start: the window's resync slot, the status load on the runtime, and the
 // scheduler when the brokerage credentials are held.
 void start_brokerage(const BrokerageInputs& in);

@@ -174,6 +174,8 @@ struct BrokerageInputs {
   // The snapshot a resync posts after new data, and where its client connects.
   SnapshotRebuild rebuild;
   std::function<data::net::NetEnvironment()> net_environment;
+  // What the resync scheduler waits on; null: the runtime's clock.
+  std::shared_ptr<const data::Clock> scheduler_clock;
 };
 
 // A portfolio snapshot rebuild over the run's repository and sparkline cache. It does not
