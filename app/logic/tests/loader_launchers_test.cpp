@@ -13,7 +13,6 @@
 #include "app/logic/main/launchers/loader_launchers.h"
 #include "app/logic/tests/background_fixture.h"
 #include "app/logic/tests/write_jobs_fixture.h"
-#include "data/repo/settings.h"
 
 namespace vek::app::main {
 namespace {
@@ -114,12 +113,6 @@ TEST_F(LoaderLaunchers, OffThreadWorkRunsOnAWorkerAndItsAnswerWaitsInTheMailbox)
   ASSERT_EQ(finished.size(), 1u) << "work without an answer posts nothing";
   finished.front()();
   EXPECT_TRUE(applied);
-}
-
-TEST_F(LoaderLaunchers, TheDeferredBrokerageDeleteRecordsTheUserForARetry) {
-  auto remove = deferred_brokerage_delete(repo);
-  EXPECT_FALSE(remove("user-7"));
-  EXPECT_EQ(data::repo::get_setting(*repo, "sync.snaptrade_pending_delete_user").value(), "user-7");
 }
 
 }  // namespace

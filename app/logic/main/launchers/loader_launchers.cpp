@@ -7,7 +7,6 @@
 #include "app/logic/jobs/position_detail_jobs.h"
 #include "app/logic/jobs/research_jobs.h"
 #include "app/logic/jobs/transactions_jobs.h"
-#include "data/repo/settings.h"
 
 namespace vek::app::main {
 
@@ -120,13 +119,6 @@ void install_transactions(const state::AppState& s, state::JobSlots& j, const Lo
 
 }  // namespace
 }  // namespace loader_launchers_detail
-
-jobs::BrokerageUserDelete deferred_brokerage_delete(std::shared_ptr<data::SqliteRepository> repo) {
-  return [repo = std::move(repo)](const std::string& user_id) {
-    (void)data::repo::set_setting(*repo, "sync.snaptrade_pending_delete_user", user_id);
-    return false;
-  };
-}
 
 void install_loader_launchers(const state::AppState& s, const LoaderLauncherInputs& in) {
   namespace d = loader_launchers_detail;

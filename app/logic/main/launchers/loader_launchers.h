@@ -28,10 +28,6 @@ struct LoaderLauncherInputs {
   std::function<bool()> export_notifications;
 };
 
-// The service-side deletion until the brokerage client can make it: records the user for
-// the retry ("sync.snaptrade_pending_delete_user") and reports it as not done.
-jobs::BrokerageUserDelete deferred_brokerage_delete(std::shared_ptr<data::SqliteRepository> repo);
-
 // Installs every launcher above, and the transactions export service over the export
 // launcher.
 void install_loader_launchers(const state::AppState& s, const LoaderLauncherInputs& in);

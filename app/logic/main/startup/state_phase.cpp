@@ -6,6 +6,7 @@
 #include "app/logic/background/market_data.h"
 #include "app/logic/config/config.h"
 #include "app/logic/keymap/shortcuts.h"
+#include "app/logic/main/launchers/brokerage_launchers.h"
 #include "app/logic/main/launchers/job_launchers.h"
 #include "app/logic/main/launchers/loader_launchers.h"
 #include "app/logic/main/startup/startup.h"
@@ -49,7 +50,7 @@ LoaderLauncherInputs loader_inputs(const StartupContext& ctx, const Platform& p,
   in.loaders.fundamentals = ctx.fundamentals;
   in.loaders.clock = ctx.runtime_handle.shared_clock();
   in.index = ctx.symbol_index;
-  in.delete_user = deferred_brokerage_delete(ctx.repository);
+  in.delete_user = brokerage_user_delete(ctx.repository, p.net_environment);
   in.export_notifications = [] { return toast::notification_enabled(config::load_or_empty(), "export"); };
   return in;
 }
