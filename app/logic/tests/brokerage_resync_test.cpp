@@ -3,6 +3,7 @@
 // only when told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -37,6 +38,7 @@ struct UserService {
   std::optional<std::vector<std::string>> users = std::vector<std::string>{"user-1"};  // none: listing fails
   bool delete_ok = true;
   std::optional<std::string> accounts_error;  // the service's error code for the account listing
+  std::vector<std::string> refused_paths;     // answered with an error
 
   UserService() {
     service.server.otherwise([this](const data::testing::SeenRequest& r) {
@@ -50,6 +52,7 @@ struct UserService {
       if (r.path == "/api/v1/snapTrade/deleteUser")
         return delete_ok ? data::testing::answer_text(R"({"status":"deleted"})") : failure("1010", 400);
       if (r.path == "/api/v1/accounts" && accounts_error) return failure(*accounts_error, 400);
+      if (std::ranges::find(refused_paths, r.path) != refused_paths.end()) return failure("400", 400);
       return service.answer(r);
     });
   }
@@ -267,6 +270,32 @@ TEST_F(BrokerageResync, ADisabledConnectionAloneIsCleanButBothNoticesMakeAWarnin
   EXPECT_NE(disabled.find("Alpaca"), std::string::npos);
   const std::string last = activity().back();
   EXPECT_EQ(last, "done:2:Synced 1 account · 0 holdings · no new transactions — " + disabled);
+}
+
+TEST_F(BrokerageResync, APartialSyncIsUncleanAndBothNoticesFollowTheSummaryInOrder) {
+  const std::string partial =
+      "Synced 1 account · 0 holdings · no new transactions (partial — will retry shortly)";
+  fake.refused_paths = {"/api/v1/authorizations"};  // the connections cannot be listed
+  resync(context(false));
+  EXPECT_EQ(activity().back(), "done:1:" + partial) << "no notice: a plain success entry";
+  EXPECT_EQ(setting(kLastErrorKey), "sync was partial");
+  EXPECT_EQ(setting(kFailureStreakKey), "1");
+  EXPECT_EQ(audit().back(), "sync|snaptrade sync (manual) failed (attempt 1): sync was partial");
+  EXPECT_EQ(logged.count("snaptrade sync did not complete cleanly: sync was partial"), 1u);
+  EXPECT_TRUE(sync_box().sync_result.take().value()) << "still a finished sync";
+
+  box().activity_posts.clear();
+  fake.refused_paths = {"/api/v1/accounts/acc-1/activities"};
+  fake.service.authorizations.front().disabled = true;
+  resync(context(false));
+  const std::string disabled = notice(sync_box().reconnect_notice.take());
+  const std::string missing = notice(sync_box().missing_transactions_notice.take());
+  EXPECT_NE(disabled.find("Alpaca"), std::string::npos) << disabled;
+  EXPECT_EQ(missing.rfind("Holdings updated, but transactions could not be fetched for account: ", 0), 0u)
+      << missing;
+  EXPECT_EQ(activity().back(), "done:2:" + partial + " — " + disabled + " — " + missing);
+  EXPECT_EQ(setting(kLastErrorKey), missing) << "the transactions notice is the attempt's error";
+  EXPECT_EQ(setting(kFailureStreakKey), "2");
 }
 
 TEST_F(BrokerageResync, TheFailuresBeforeTheEntryLeaveNoActivityButAnUncleanAttempt) {
