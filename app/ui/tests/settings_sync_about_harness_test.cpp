@@ -1,7 +1,9 @@
 // The About and Sync settings sections as a new user meets them in the real window: with a
 // loopback update service offering 0.4.0, "Check for updates" on the About page finds it
 // (announced once), and the automatic sync switch on the Sync page reaches the resync
-// scheduler's flag before Save, with Discard turning it back on.
+// scheduler's flag before Save, with Discard turning it back on. A linked user against a
+// loopback brokerage service: the scheduler's first tick, 30 s in on its own clock, resyncs
+// the never-synced user without a toast, and "Resync SnapTrade Now" resyncs with one.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,14 +15,19 @@
 #include <string>
 
 #include "app/logic/main/startup/window_wiring.h"
+#include "app/logic/toast/toast.h"
 #include "app/logic/update_flow/check.h"
 #include "app/tests/vek_harness.h"
 #include "app/ui/main_window.h"
 #include "app/ui/toolkit/text_label.h"
 #include "app/ui/toolkit/view.h"
+#include "data/clock.h"
 #include "data/net/environment.h"
 #include "data/net/host_budget.h"
+#include "data/repo/snaptrade_rows.h"
+#include "data/secrets.h"
 #include "data/tests/fake_http_server.h"
+#include "data/tests/snaptrade_service_rig.h"
 
 namespace vek::app::testing {
 namespace {
@@ -51,6 +58,23 @@ bool click(QWidget* w) {
   }
   QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
   return true;
+}
+
+int shown_labels(QWidget& window, const QString& text) {
+  int n = 0;
+  for (auto* label : window.findChildren<ui::toolkit::TextLabel*>())
+    if (label->isVisible() && label->text() == text) ++n;
+  return n;
+}
+
+// The first resync entry after `after` that its completion rewrote ("Resyncing SnapTrade…"
+// became the summary; the progress lines read "Synced <account>: …").
+std::optional<activity::ActivityEntry> finished_resync(const state::AppState& s, uint64_t after) {
+  for (const auto& e : s.status.activity.get_untracked())
+    if (e.sequence > after && e.kind == activity::ActivityKind::Sync &&
+        e.message.starts_with("Synced 1 account"))
+      return e;
+  return std::nullopt;
 }
 
 }  // namespace settings_sync_about_harness
@@ -118,6 +142,98 @@ TEST(SettingsSyncAboutEndToEnd, CheckForUpdatesFindsTheNewVersionAndTheSyncSwitc
     ASSERT_TRUE(click(shown(window, "settings-discard")));
     EXPECT_TRUE(app.wait_until([&] { return flag->load(); })) << "Discard turns it back on";
     EXPECT_FALSE(s.nav.settings_dirty.get_untracked());
+  });
+  ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
+}
+
+TEST(SettingsSyncAboutEndToEnd, ALinkedUserIsResyncedOnScheduleQuietlyAndByHandWithAToast) {
+  namespace rig = data::snaptrade::service_rig;
+  rig::Service service;
+  service.authorizations = {{"auth-1", std::string("Example Brokerage"), false}};
+  rig::ServiceAccount account;
+  account.id = "acc-1";
+  account.authorization = "auth-1";
+  account.name = "Individual";
+  account.number = "X-1001";
+  account.institution = "Example Brokerage";
+  account.raw_type = "Individual";
+  account.cash = "125";
+  account.positions = {{"VTI", "12", "200.5"}};
+  account.activities = {{"a-1", "BUY", "2026-01-05", "VTI", "12", "200.5", "-2406"}};
+  service.accounts = {account};
+  // The scheduler waits on this clock alone; the rest of the run keeps real time.
+  auto clock = std::make_shared<data::ManualClock>(std::chrono::system_clock::now());
+
+  HarnessOptions options;
+  options.seed = Seed::M;
+  options.env = {
+      {"VEK_LOG", "warn"}, {"SNAPTRADE_CLIENT_ID", "VEK-TEST"}, {"SNAPTRADE_CONSUMER_KEY", "consumer-key"}};
+  options.platform = [port = service.server.port(), clock](main::Platform& p) {
+    p.run_background = false;  // no quote cycle through the proxy to call the machine offline
+    p.start_brokerage = [start = p.start_brokerage, port, clock](const main::BrokerageInputs& in) {
+      main::BrokerageInputs linked = in;
+      linked.net_environment = [port] {
+        data::net::NetEnvironment env = data::net::NetEnvironment::loopback(port);
+        env.budgets = std::make_shared<data::net::HostBudgets>(data::net::HostBudget{1000, 1000});
+        return env;
+      };
+      linked.scheduler_clock = clock;
+      start(linked);
+    };
+  };
+  Harness harness(std::move(options));
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    QWidget& window = app.window();
+    window.resize(1280, 820);
+    const auto gate = app.context().window->write_gate;
+    ASSERT_NE(gate, nullptr);
+
+    // The user the connect flow would have registered: its row and its secret.
+    auto store = data::secrets_store::get();
+    ASSERT_TRUE(store.ok());
+    auto ref = (*store)->store_snaptrade_secret("user-1", data::Secret("secret-1"));
+    ASSERT_TRUE(ref.ok());
+    ASSERT_TRUE(data::repo::upsert_snaptrade_user(app.repository(), {"user-1", *ref, core::now_utc()}).ok());
+
+    // 30 s in, the first tick finds the user never synced and resyncs without a word.
+    clock->advance(std::chrono::seconds(29));
+    EXPECT_EQ(gate->flag.load(), 0) << "no tick before 30 s";
+    clock->advance(std::chrono::seconds(1));
+    ASSERT_TRUE(app.wait_until([&] {
+      const auto attempt = s.flows.brokerage_attempt.get_untracked();
+      return attempt && attempt->automatic && gate->flag.load() == 0;
+    }));
+    EXPECT_FALSE(s.flows.brokerage_attempt.get_untracked()->error);
+    const auto scheduled = finished_resync(s, 0);
+    ASSERT_TRUE(scheduled) << "the scheduled resync's entry";
+    EXPECT_EQ(scheduled->message, "Synced 1 account · 1 holdings · 1 new transaction · 1 new holding");
+    // A toast raised now shows before this one: none says the accounts synced.
+    toast::push(toast::ToastKind::Info, "Probe");
+    ASSERT_TRUE(app.wait_until([&] { return shown_labels(window, "Probe") == 1; }));
+    EXPECT_EQ(shown_labels(window, "Accounts synced"), 0) << "a scheduled resync is quiet";
+
+    // By hand from the Sync section: the entry completes and one toast says so.
+    s.nav.settings_section.set(std::string("Sync"));
+    app.open(state::View::Settings);
+    ASSERT_TRUE(app.wait_until([&] { return shown(window, "settings-resync") != nullptr; }));
+    EXPECT_EQ(label_of(shown(window, "settings-resync")), QStringLiteral("Resync SnapTrade Now"));
+    ASSERT_TRUE(click(shown(window, "settings-resync")));
+    ASSERT_TRUE(app.wait_until([&] { return shown_labels(window, "Accounts synced") == 1; }));
+    ASSERT_TRUE(app.wait_until([&] { return gate->flag.load() == 0; }));
+    const auto manual = finished_resync(s, scheduled->sequence);
+    ASSERT_TRUE(manual) << "the manual resync's entry";
+    EXPECT_EQ(manual->message, "Synced 1 account · 1 holdings · no new transactions");
+    EXPECT_EQ(manual->state, activity::kFinished);
+    const auto attempt = s.flows.brokerage_attempt.get_untracked();
+    ASSERT_TRUE(attempt);
+    EXPECT_FALSE(attempt->automatic);
+    auto* status = shown<ui::toolkit::TextLabel>(window, "settings-sync-status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().endsWith(QStringLiteral("(manual), completed.")))
+        << status->text().toStdString();
+    EXPECT_NE(shown(window, "settings-transaction-sync-row"), nullptr) << "the linked account's history";
   });
   ASSERT_TRUE(run.clean()) << run.error << " status " << run.status;
 }
