@@ -83,7 +83,9 @@ bool delete_user_server_side(const data::SqliteRepository& repo, std::string_vie
                              const ClientFactory& make_client) {
   namespace d = lifecycle_detail;
   std::string failure;
-  auto client = make_client();
+  auto client = make_client ? make_client()
+                            : vek::Result<data::snaptrade::SnapTradeClient, std::string>(
+                                  vek::Err(std::string("no client configured")));
   if (!client) {
     failure = "snaptrade client unavailable: " + client.error();
   } else {
