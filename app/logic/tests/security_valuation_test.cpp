@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logic/views/security/research/ev_bridge.h"
+#include "app/logic/views/security/research/valuation_row.h"
+#include "app/logic/views/security/valuation/view_model.h"
+
+namespace vek::app::security::valuation {
+namespace {
+
+using core::dec;
+using core::Decimal;
+using core::FundamentalPeriod;
+using core::PeriodFreq;
+using namespace std::chrono;
+
+core::Date ymd(int y, unsigned m, unsigned d) { return year(y) / month(m) / day(d); }
+
+core::PriceBar bar(core::Date d, const char* close) {
+  core::PriceBar b;
+  b.security_id = core::SecurityId("ACME");
+  b.ts = core::Instant(sys_days(d) + hours(21));
+  b.close = dec(close);
+  return b;
+}
+
+// Net income 10, revenue 100, equity 50, ten diluted shares, debt 20 and cash 5.
+FundamentalPeriod period(PeriodFreq freq, core::Date end, core::PeriodSource source = core::PeriodSource::Edgar) {
+  FundamentalPeriod p;
+  p.symbol = "ACME";
+  p.freq = freq;
+  p.period_end = end;
+  p.revenue = dec("100");
+  p.net_income = dec("10");
+  p.ebitda = dec("25");
+  p.total_equity = dec("50");
+  p.shares_diluted = dec("10");
+  p.total_debt = dec("20");
+  p.cash_and_equivalents = dec("5");
+  p.source = source;
+  p.accession = "0000320193-24-000010";
+  return p;
+}
+
+// Month-start bars from January 2019, the price rising by one a month from 10.
+std::vector<core::PriceBar> monthly_bars(int months) {
+  std::vector<core::PriceBar> out;
+  for (int i = 0; i < months; ++i) {
+    const year_month ym = year(2019) / January + std::chrono::months(i);
+    out.push_back(bar(ym / day(2), std::to_string(10 + i).c_str()));
+  }
+  return out;
+}
+
+struct Fixture {
+  PeriodsBySymbol periods;
+  OverviewsBySymbol overviews;
+  std::vector<core::PriceBar> bars;
+  ValuationInputs in() const {
+    ValuationInputs v;
+    v.symbol = "acme";
+    v.periods = &periods;
+    v.overviews = &overviews;
+    v.bars_symbol = "ACME";
+    v.bars = bars;
+    v.cik = 320193;
+    v.window = core::ValuationWindow::Max;
+    return v;
+  }
+};
+
+TEST(ValuationTexts, KeysMultiplesAndOrdinals) {
+  for (const char* key : {"pe", "", "PE_LTM", "pe_ltm"})
+    EXPECT_EQ(selected_multiple(key), core::MultipleKind::PeLtm) << key;
+  EXPECT_EQ(selected_multiple("tev_ebitda"), core::MultipleKind::TevEbitda);
+  const std::vector<std::pair<const char*, const char*>> texts = {
+      {"12.25", "12.2×"}, {"3.0", "3×"},     {"-7.25", "-7.2×"}, {"0.04", "0×"},
+      {"23.45", "23.4×"}, {"23.55", "23.6×"}, {"10.00", "10×"},  {"-0.04", "0×"}};
+  for (const auto& [value, text] : texts) EXPECT_EQ(multiple_x_text(dec(value)), text) << value;
+  const std::vector<std::pair<uint32_t, const char*>> ordinals = {
+      {0, "th"}, {1, "st"},  {2, "nd"},  {3, "rd"},  {4, "th"},  {11, "th"}, {12, "th"},
+      {13, "th"}, {21, "st"}, {22, "nd"}, {23, "rd"}, {91, "st"}, {100, "th"}, {112, "th"}};
+  for (const auto& [n, suffix] : ordinals) EXPECT_EQ(ordinal_suffix(n), suffix) << n;
+  EXPECT_EQ(window_label(core::ValuationWindow::Y10), "10Y");
+  EXPECT_EQ(window_label(core::ValuationWindow::Max), "Max");
+}
+
+TEST(ValuationView, HistoryStatsAndSentence) {
+  Fixture f;
+  f.periods["ACME"] = {period(PeriodFreq::Annual, ymd(2018, 12, 31))};
+  f.bars = monthly_bars(60);
+  const ValuationView v = build_view(f.in());
+  ASSERT_TRUE(v.has_fundamentals);
+  // Market cap = price × 10 shares over net income 10: the P/E is the price.
+  ASSERT_EQ(v.history.size(), 60u);
+  EXPECT_EQ(v.history.front().second, dec("10"));
+  ASSERT_EQ(v.stats.size(), 5u);
+  const MultipleHistoryRow& pe = v.stats[0];
+  EXPECT_EQ(pe.label, "P/E");
+  EXPECT_EQ(pe.current, dec("69"));
+  EXPECT_EQ(pe.percentile_rank, 100u);
+  ASSERT_TRUE(pe.derivation);
+  // The current value is not among its own samples: 60 points count 59.
+  EXPECT_EQ(pe.derivation->formula, "69× sits at the 100th percentile of 59 samples in the Max window");
+  ASSERT_EQ(pe.derivation->inputs.size(), 3u);
+  EXPECT_EQ(pe.derivation->inputs[1].name, "Median");
+  // TEV/Revenue = (price × 10 + 20 − 5) ÷ 100.
+  EXPECT_EQ(v.stats[1].current, dec("6.9").checked_add(dec("0.15")));
+
+  // A window keeps the last twelve months' samples.
+  ValuationInputs one = f.in();
+  one.window = core::ValuationWindow::Y1;
+  EXPECT_EQ(build_view(one).history.size(), 13u);
+  EXPECT_EQ(build_view(one).window_label, "1Y");
+}
+
+TEST(ValuationView, EdgeCases) {
+  Fixture f;
+  f.periods["ACME"] = {period(PeriodFreq::Annual, ymd(2018, 12, 31))};
+  // One point: a current value without a percentile, a sentence or cells.
+  f.bars = {bar(ymd(2019, 3, 1), "20")};
+  ValuationView v = build_view(f.in());
+  EXPECT_EQ(v.stats[0].current, dec("20"));
+  EXPECT_FALSE(v.stats[0].percentile_rank);
+  EXPECT_FALSE(v.stats[0].derivation);
+
+  // Bars on 2, 3 and 31 January and 1 February: samples 2 January and 1 February.
+  f.bars = {bar(ymd(2019, 1, 2), "10"), bar(ymd(2019, 1, 3), "11"), bar(ymd(2019, 1, 31), "12"),
+            bar(ymd(2019, 2, 1), "13")};
+  v = build_view(f.in());
+  ASSERT_EQ(v.history.size(), 2u);
+  EXPECT_EQ(v.history[0].first, ymd(2019, 1, 2));
+  EXPECT_EQ(v.history[1].first, ymd(2019, 2, 1));
+
+  // Another symbol's bars (the page switching securities): no history and no bridge.
+  ValuationInputs other = f.in();
+  other.bars_symbol = "OTHER";
+  v = build_view(other);
+  EXPECT_TRUE(v.history.empty());
+  EXPECT_FALSE(v.bridge);
+  EXPECT_TRUE(v.has_fundamentals);
+
+  // No periods at all.
+  Fixture empty;
+  EXPECT_FALSE(build_view(empty.in()).has_fundamentals);
+}
+
+TEST(ValuationView, BridgeCaptionsAndPeriodChoice) {
+  Fixture f;
+  f.bars = monthly_bars(3);
+  // Only annual periods: the latest annual one, EDGAR, linked.
+  f.periods["ACME"] = {period(PeriodFreq::Annual, ymd(2017, 12, 31)), period(PeriodFreq::Annual, ymd(2018, 12, 31))};
+  ValuationView v = build_view(f.in());
+  ASSERT_TRUE(v.bridge);
+  EXPECT_EQ(v.bridge->caption, "10-K · Dec 31, 2018 · EDGAR");
+  EXPECT_EQ(v.bridge->link,
+            std::optional<std::string>("https://www.sec.gov/Archives/edgar/data/320193/000032019324000010/"
+                                       "0000320193-24-000010-index.htm"));
+  EXPECT_EQ(v.bridge->bridge.tev, dec("12").checked_mul(dec("10"))->checked_add(dec("15")));
+  EXPECT_EQ(v.bridge->currency, core::Currency::USD);
+  // A quarterly period dated before the latest annual one still gives the bridge.
+  f.periods["ACME"].push_back(period(PeriodFreq::Quarterly, ymd(2018, 9, 30), core::PeriodSource::Yahoo));
+  v = build_view(f.in());
+  ASSERT_TRUE(v.bridge);
+  EXPECT_EQ(v.bridge->caption, "latest 10-Q period (Sep 30, 2018)");
+  EXPECT_FALSE(v.bridge->link);
+  f.periods["ACME"] = {period(PeriodFreq::Annual, ymd(2023, 12, 31), core::PeriodSource::Yahoo)};
+  EXPECT_EQ(build_view(f.in()).bridge->caption, "latest annual period (Dec 31, 2023)");
+  // Without a CIK the EDGAR caption stays and the link goes.
+  f.periods["ACME"] = {period(PeriodFreq::Annual, ymd(2018, 12, 31))};
+  ValuationInputs no_cik = f.in();
+  no_cik.cik.reset();
+  EXPECT_FALSE(build_view(no_cik).bridge->link);
+}
+
+TEST(ValuationView, PeriodRowsAndRelatedCompanies) {
+  Fixture f;
+  f.bars = monthly_bars(24);
+  f.periods["ACME"] = {period(PeriodFreq::Annual, ymd(2019, 12, 31)), period(PeriodFreq::Quarterly, ymd(2020, 3, 31)),
+                       period(PeriodFreq::Annual, ymd(2020, 12, 31), core::PeriodSource::Yahoo)};
+  ValuationView v = build_view(f.in());
+  ASSERT_EQ(v.period_rows.size(), 2u);
+  EXPECT_EQ(v.period_rows[0].label, "FY19");
+  EXPECT_TRUE(v.period_rows[0].link);
+  EXPECT_EQ(v.period_rows[1].label, "FY20");
+  EXPECT_FALSE(v.period_rows[1].link);
+  ValuationInputs quarterly = f.in();
+  quarterly.annual = false;
+  v = build_view(quarterly);
+  ASSERT_EQ(v.period_rows.size(), 1u);
+  EXPECT_EQ(v.period_rows[0].label, "Mar 20");
+
+  // Related companies: their own P/E, and a P/B from a negative equity.
+  core::CompanyOverview subject;
+  subject.symbol = "ACME";
+  subject.related = {{"peer", "Peer", std::nullopt, core::Currency::USD, std::nullopt},
+                     {"GONE", "Gone", std::nullopt, core::Currency::USD, std::nullopt}};
+  f.overviews["ACME"] = subject;
+  core::CompanyOverview peer;
+  peer.symbol = "PEER";
+  peer.pe_ratio = dec("20");
+  peer.market_cap = dec("100");
+  peer.fetched_at = core::Instant(sys_days(ymd(2021, 1, 15)));
+  f.overviews["PEER"] = peer;
+  FundamentalPeriod negative = period(PeriodFreq::Annual, ymd(2020, 12, 31));
+  negative.symbol = "PEER";
+  negative.total_equity = dec("-25");
+  f.periods["PEER"] = {negative};
+  v = build_view(f.in());
+  EXPECT_EQ(v.stats[0].related_median, dec("20"));
+  ASSERT_TRUE(v.stats[0].vs_related);
+  EXPECT_EQ(v.stats[3].related_median, dec("-4"));
+  // TEV/Revenue from its trailing figures: (100 + 20 − 5) ÷ 100.
+  EXPECT_EQ(v.stats[1].related_median, dec("1.15"));
+  EXPECT_FALSE(v.stats[2].related_median);
+}
+
+}  // namespace
+}  // namespace vek::app::security::valuation
+
+namespace vek::app::security::research {
+namespace {
+
+using core::dec;
+
+TEST(ValuationRow, ValueTextsPeerLineAndDot) {
+  valuation::MultipleHistoryRow row;
+  row.label = "P/E";
+  EXPECT_EQ(history_value_text(row, "5Y"), "—");
+  row.percentile_rank = 62;
+  // No current value: the dash, the dot still placed at the rank.
+  EXPECT_EQ(history_value_text(row, "5Y"), "—");
+  EXPECT_EQ(dot_percent(row), 62.0);
+  row.current = dec("23.45");
+  EXPECT_EQ(history_value_text(row, "5Y"), "23.4× · 62nd pct of 5Y");
+  row.percentile_rank.reset();
+  EXPECT_EQ(history_value_text(row, "5Y"), "23.4×");
+  EXPECT_FALSE(dot_percent(row));
+  EXPECT_FALSE(related_median_text(row));
+  row.related_median = dec("12.34");
+  EXPECT_EQ(related_median_text(row), "12.3× vs related median");
+}
+
+TEST(EvBridge, RowsDerivationAndShareCounts) {
+  for (const auto& [shares, text] : std::vector<std::pair<const char*, const char*>>{
+           {"15234000000", "15.23B"}, {"2345678", "2.35M"}, {"987", "987"}, {"999.5", "1,000"}, {"998.5", "998"}})
+    EXPECT_EQ(share_count_text(dec(shares)), text) << shares;
+  valuation::BridgeView b;
+  b.caption = "latest 10-Q period (Mar 31, 2024)";
+  b.bridge = {dec("187.3"), dec("15234000000"), dec("2853388200000"), std::nullopt, dec("61555000000"),
+              dec("2791833200000"), core::Date(std::chrono::year(2024) / 3 / 31)};
+  b.price_date = core::Date(std::chrono::year(2024) / 5 / 2);
+  const core::Derivation d = ev_bridge_derivation(b);
+  EXPECT_EQ(d.label, "Enterprise Value Bridge");
+  ASSERT_EQ(d.inputs.size(), 4u);
+  EXPECT_EQ(d.inputs[0].value, "187.30");
+  EXPECT_EQ(d.inputs[0].as_of, "2024-05-02");
+  EXPECT_EQ(d.inputs[2].value, "n/a");
+  EXPECT_EQ(d.inputs[1].source, b.caption);
+  const std::vector<EvRow> rows = ev_rows(b);
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[1].shares, "15.23B");
+  EXPECT_FALSE(rows[3].amount);  // no total debt: "n/a"
+  EXPECT_EQ(rows[4].op, "−");
+  EXPECT_FALSE(rows[1].link);
+  EXPECT_EQ(rows[0].source, "price feed");
+  EXPECT_TRUE(rows[2].source.empty());
+}
+
+}  // namespace
+}  // namespace vek::app::security::research
