@@ -29,7 +29,8 @@ core::PriceBar bar(core::Date d, const char* close) {
 }
 
 // Net income 10, revenue 100, equity 50, ten diluted shares, debt 20 and cash 5.
-FundamentalPeriod period(PeriodFreq freq, core::Date end, core::PeriodSource source = core::PeriodSource::Edgar) {
+FundamentalPeriod period(PeriodFreq freq, core::Date end,
+                         core::PeriodSource source = core::PeriodSource::Edgar) {
   FundamentalPeriod p;
   p.symbol = "ACME";
   p.freq = freq;
@@ -78,11 +79,11 @@ TEST(ValuationTexts, KeysMultiplesAndOrdinals) {
     EXPECT_EQ(selected_multiple(key), core::MultipleKind::PeLtm) << key;
   EXPECT_EQ(selected_multiple("tev_ebitda"), core::MultipleKind::TevEbitda);
   const std::vector<std::pair<const char*, const char*>> texts = {
-      {"12.25", "12.2×"}, {"3.0", "3×"},     {"-7.25", "-7.2×"}, {"0.04", "0×"},
-      {"23.45", "23.4×"}, {"23.55", "23.6×"}, {"10.00", "10×"},  {"-0.04", "0×"}};
+      {"12.25", "12.2×"}, {"3.0", "3×"},      {"-7.25", "-7.2×"}, {"0.04", "0×"},
+      {"23.45", "23.4×"}, {"23.55", "23.6×"}, {"10.00", "10×"},   {"-0.04", "0×"}};
   for (const auto& [value, text] : texts) EXPECT_EQ(multiple_x_text(dec(value)), text) << value;
   const std::vector<std::pair<uint32_t, const char*>> ordinals = {
-      {0, "th"}, {1, "st"},  {2, "nd"},  {3, "rd"},  {4, "th"},  {11, "th"}, {12, "th"},
+      {0, "th"},  {1, "st"},  {2, "nd"},  {3, "rd"},  {4, "th"},  {11, "th"},  {12, "th"},
       {13, "th"}, {21, "st"}, {22, "nd"}, {23, "rd"}, {91, "st"}, {100, "th"}, {112, "th"}};
   for (const auto& [n, suffix] : ordinals) EXPECT_EQ(ordinal_suffix(n), suffix) << n;
   EXPECT_EQ(window_label(core::ValuationWindow::Y10), "10Y");
@@ -153,7 +154,8 @@ TEST(ValuationView, BridgeCaptionsAndPeriodChoice) {
   Fixture f;
   f.bars = monthly_bars(3);
   // Only annual periods: the latest annual one, EDGAR, linked.
-  f.periods["ACME"] = {period(PeriodFreq::Annual, ymd(2017, 12, 31)), period(PeriodFreq::Annual, ymd(2018, 12, 31))};
+  f.periods["ACME"] = {period(PeriodFreq::Annual, ymd(2017, 12, 31)),
+                       period(PeriodFreq::Annual, ymd(2018, 12, 31))};
   ValuationView v = build_view(f.in());
   ASSERT_TRUE(v.bridge);
   EXPECT_EQ(v.bridge->caption, "10-K · Dec 31, 2018 · EDGAR");
@@ -180,7 +182,8 @@ TEST(ValuationView, BridgeCaptionsAndPeriodChoice) {
 TEST(ValuationView, PeriodRowsAndRelatedCompanies) {
   Fixture f;
   f.bars = monthly_bars(24);
-  f.periods["ACME"] = {period(PeriodFreq::Annual, ymd(2019, 12, 31)), period(PeriodFreq::Quarterly, ymd(2020, 3, 31)),
+  f.periods["ACME"] = {period(PeriodFreq::Annual, ymd(2019, 12, 31)),
+                       period(PeriodFreq::Quarterly, ymd(2020, 3, 31)),
                        period(PeriodFreq::Annual, ymd(2020, 12, 31), core::PeriodSource::Yahoo)};
   ValuationView v = build_view(f.in());
   ASSERT_EQ(v.period_rows.size(), 2u);
@@ -246,13 +249,22 @@ TEST(ValuationRow, ValueTextsPeerLineAndDot) {
 }
 
 TEST(EvBridge, RowsDerivationAndShareCounts) {
-  for (const auto& [shares, text] : std::vector<std::pair<const char*, const char*>>{
-           {"15234000000", "15.23B"}, {"2345678", "2.35M"}, {"987", "987"}, {"999.5", "1,000"}, {"998.5", "998"}})
+  for (const auto& [shares, text] :
+       std::vector<std::pair<const char*, const char*>>{{"15234000000", "15.23B"},
+                                                        {"2345678", "2.35M"},
+                                                        {"987", "987"},
+                                                        {"999.5", "1,000"},
+                                                        {"998.5", "998"}})
     EXPECT_EQ(share_count_text(dec(shares)), text) << shares;
   valuation::BridgeView b;
   b.caption = "latest 10-Q period (Mar 31, 2024)";
-  b.bridge = {dec("187.3"), dec("15234000000"), dec("2853388200000"), std::nullopt, dec("61555000000"),
-              dec("2791833200000"), core::Date(std::chrono::year(2024) / 3 / 31)};
+  b.bridge = {dec("187.3"),
+              dec("15234000000"),
+              dec("2853388200000"),
+              std::nullopt,
+              dec("61555000000"),
+              dec("2791833200000"),
+              core::Date(std::chrono::year(2024) / 3 / 31)};
   b.price_date = core::Date(std::chrono::year(2024) / 5 / 2);
   const core::Derivation d = ev_bridge_derivation(b);
   EXPECT_EQ(d.label, "Enterprise Value Bridge");

@@ -351,5 +351,8 @@ QImage symbol_picker_shot(QSize size, const std::string& theme);
 inline constexpr QSize kPerformancePageSheetSize{2620, 4380};
 void performance_page_sheet(toolkit::View& page);
 void security_page_sheet(toolkit::View& page);
+// The valuation module from its views on a made-up company: table, chart, the bridge and the
+// history rows.
+void valuation_sheet(toolkit::View& page);
 
 }  // namespace vek::app::ui::gallery

@@ -164,6 +164,7 @@ const std::vector<Sheet>& sheets() {
       {"performance-page", kPerformancePageSheetSize, performance_page_sheet},
       {"security-page", QSize(2660, 3600), security_page_sheet},
       {"chart-legend-footer", QSize(1560, 1560), chart_legend_footer_sheet},
+      {"valuation", QSize(1960, 1900), valuation_sheet},
   };
   return all;
 }

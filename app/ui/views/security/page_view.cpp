@@ -29,6 +29,7 @@
 #include "app/ui/views/security/research/margins_card_view.h"
 #include "app/ui/views/security/research_bar_view.h"
 #include "app/ui/views/security/shared_views_view.h"
+#include "app/ui/views/security/valuation_module_view.h"
 #include "core/unicode.h"
 
 namespace vek::app::security {
@@ -163,6 +164,11 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const PageState& 
           ui::modules::view_builder([s] { return key_stats_module([s] { return key_stats_snapshot(s); }); });
     } else if (m.id == "about") {
       spec.body = ui::modules::view_builder([s, opener] { return about_module(s, opener); });
+    } else if (m.id == "valuation") {
+      spec.header_controls =
+          ui::modules::view_builder([s, page] { return valuation::module_header(s, page); });
+      spec.body =
+          ui::modules::view_builder([s, page, opener] { return valuation::module_body(s, page, opener); });
     } else {
       continue;
     }

@@ -7,8 +7,8 @@ std::string history_value_text(const valuation::MultipleHistoryRow& row, std::st
   std::string text = valuation::multiple_x_text(*row.current);
   if (!row.percentile_rank) return text;
   const uint32_t rank = *row.percentile_rank;
-  return text + " \u00b7 " + std::to_string(rank) + std::string(valuation::ordinal_suffix(rank)) + " pct of " +
-         std::string(window_label);
+  return text + " \u00b7 " + std::to_string(rank) + std::string(valuation::ordinal_suffix(rank)) +
+         " pct of " + std::string(window_label);
 }
 
 std::optional<std::string> related_median_text(const valuation::MultipleHistoryRow& row) {

@@ -10,7 +10,8 @@
 
 namespace vek::app::security::research {
 
-inline constexpr std::string_view kHistoryRowTooltip = "Current value vs the security's own history over the window";
+inline constexpr std::string_view kHistoryRowTooltip =
+    "Current value vs the security's own history over the window";
 
 // "—" without a current value; "23.4×"; with a rank "23.4× · 62nd pct of 5Y".
 std::string history_value_text(const valuation::MultipleHistoryRow& row, std::string_view window_label);

@@ -35,7 +35,8 @@ StyleRecord history_row_style() {
 
 StyleRecord history_name_column_style() {
   StyleRecord s = valuation_styles_detail::gaps(2);
-  s.min_width = Length::px(96);
+  // Wide enough for the longest name and peer line, so the rows' bars line up.
+  s.min_width = Length::px(124);
   s.flex_shrink = 0;
   return s;
 }
@@ -55,6 +56,8 @@ StyleRecord history_bar_style() {
   s.position = theme::Position::Relative;
   s.height = Length::px(10);
   s.padding.top = kHistoryTrackTop;
+  s.padding.left = kHistoryBarSide;
+  s.padding.right = kHistoryBarSide;
   return s;
 }
 

@@ -30,7 +30,8 @@ components::MiniTable period_table(std::span<const PeriodMultiplesRow> rows,
     components::MiniTableRow row;
     row.label = r.label;
     if (r.link && opener)
-      row.on_click = std::make_shared<const std::function<void()>>([opener, link = *r.link] { platform::open_external(opener, link); });
+      row.on_click = std::make_shared<const std::function<void()>>(
+          [opener, link = *r.link] { platform::open_external(opener, link); });
     for (const auto& v : r.values) {
       components::MiniTableCell cell;
       cell.text = v ? multiple_x_text(*v) : "\u2014";
@@ -70,7 +71,6 @@ std::optional<charts::ChartSpec> history_chart(const ValuationView& view) {
   }
   charts::ChartSpec spec = charts::ChartSpec::with_series(std::move(series), false);
   spec = charts::ChartSpec::with_bands(std::move(spec), std::move(bands));
-  spec.x_ticks_at_data = true;
   spec.value_kind = charts::ChartValueKind::plain();
   return spec;
 }
@@ -82,7 +82,8 @@ std::vector<LegendEntry> history_legend(const ValuationView& view) {
 }
 
 bool has_current_values(const ValuationView& view) {
-  return std::any_of(view.stats.begin(), view.stats.end(), [](const MultipleHistoryRow& r) { return r.current; });
+  return std::any_of(view.stats.begin(), view.stats.end(),
+                     [](const MultipleHistoryRow& r) { return r.current; });
 }
 
 }  // namespace vek::app::security::valuation

@@ -119,10 +119,12 @@ std::optional<BridgeView> bridge_of(std::span<const core::PriceBar> bars,
   BridgeView out;
   const bool quarterly = p->freq == core::PeriodFreq::Quarterly;
   if (p->source == core::PeriodSource::Edgar) {
-    out.caption = std::string(quarterly ? "10-Q" : "10-K") + " \u00b7 " + long_date(p->period_end) + " \u00b7 EDGAR";
+    out.caption =
+        std::string(quarterly ? "10-Q" : "10-K") + " \u00b7 " + long_date(p->period_end) + " \u00b7 EDGAR";
     out.link = index_link(*p, cik);
   } else {
-    out.caption = std::string("latest ") + (quarterly ? "10-Q" : "annual") + " period (" + long_date(p->period_end) + ")";
+    out.caption = std::string("latest ") + (quarterly ? "10-Q" : "annual") + " period (" +
+                  long_date(p->period_end) + ")";
   }
   out.bridge = *b;
   out.price_date = price_date;
@@ -182,9 +184,8 @@ std::vector<MultipleHistoryRow> multiple_stats(
     if (!values.empty()) row.current = values.back();
     row.quartiles = core::multiples::quartiles(points);
     if (values.size() >= 2)
-      row.percentile_rank =
-          core::stats::percentile_rank(std::span<const core::Decimal>(values.data(), values.size() - 1),
-                                       values.back());
+      row.percentile_rank = core::stats::percentile_rank(
+          std::span<const core::Decimal>(values.data(), values.size() - 1), values.back());
     if (auto r = related.find(kind.kind); r != related.end()) {
       row.related_median = core::stats::median(r->second);
       if (row.current && row.related_median && !row.related_median->is_zero())
@@ -248,7 +249,8 @@ ValuationView build_view(const ValuationInputs& in) {
   view.bridge = d::bridge_of(bars, periods, in.cik, overview);
 
   const auto freq = in.annual ? core::PeriodFreq::Annual : core::PeriodFreq::Quarterly;
-  const std::vector<core::FundamentalPeriod> kept = core::fundamentals::periods_with_freq(periods, freq, in.window);
+  const std::vector<core::FundamentalPeriod> kept =
+      core::fundamentals::periods_with_freq(periods, freq, in.window);
   std::vector<core::Date> ends;
   for (const auto& p : kept) ends.push_back(p.period_end);
   std::array<std::vector<std::optional<core::Decimal>>, core::MultipleKind::kCount> values;

@@ -73,7 +73,7 @@ struct BridgeView {
 
 struct ValuationView {
   std::vector<std::pair<core::Date, core::Decimal>> history;  // the selected multiple
-  std::vector<MultipleHistoryRow> stats;                       // one per multiple, in order
+  std::vector<MultipleHistoryRow> stats;                      // one per multiple, in order
   std::vector<PeriodMultiplesRow> period_rows;
   std::optional<BridgeView> bridge;
   std::string window_label;
@@ -104,6 +104,7 @@ ValuationView build_view(const ValuationInputs& in);
 // values per multiple and the window's label.
 std::vector<MultipleHistoryRow> multiple_stats(
     std::span<const std::pair<core::MultipleKind, std::vector<std::pair<core::Date, core::Decimal>>>> series,
-    const std::map<core::MultipleKind::Kind, std::vector<core::Decimal>>& related, std::string_view window_label);
+    const std::map<core::MultipleKind::Kind, std::vector<core::Decimal>>& related,
+    std::string_view window_label);
 
 }  // namespace vek::app::security::valuation
