@@ -122,7 +122,8 @@ void valuation_sheet(toolkit::View& page) {
   using namespace valuation_parts;
   auto* modules = section(QStringLiteral("Valuation module"));
   auto* row = flow(20, 12, app::theme::AlignItems::Start);
-  row->add(captioned(QStringLiteral("table, annual, bridge collapsed"), module(view(60, true, "pe_ltm"), true, false, 620)));
+  row->add(captioned(QStringLiteral("table, annual, bridge collapsed"),
+                     module(view(60, true, "pe_ltm"), true, false, 620)));
   row->add(captioned(QStringLiteral("chart with band and median (TEV/EBITDA), bridge expanded"),
                      module(view(60, false, "tev_ebitda"), false, true, 620)));
   row->add(captioned(QStringLiteral("one point"), module(view(1, false, "pe_ltm"), false, false, 620)));

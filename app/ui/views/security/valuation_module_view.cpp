@@ -57,8 +57,8 @@ View* chart_panel(const ValuationView& view) {
     ui::charts::SpecSignal signal;
     host->scope().run([&] {
       height = reactive::create_signal(kChartHeight);
-      signal = reactive::create_signal(
-          std::shared_ptr<const charts::ChartSpec>(std::make_shared<const charts::ChartSpec>(std::move(*spec))));
+      signal = reactive::create_signal(std::shared_ptr<const charts::ChartSpec>(
+          std::make_shared<const charts::ChartSpec>(std::move(*spec))));
     });
     View* chart_box = ui::toolkit::box(Axis::Row, [height] { return multiples_chart_style(height.get()); });
     chart_box->setObjectName(QStringLiteral("valuation-chart"));
@@ -79,7 +79,8 @@ View* panel(const ValuationView& view, bool table, const std::shared_ptr<platfor
 View* history_list(const ValuationView& view) {
   if (!has_current_values(view)) return placeholder_label(std::string(kNoMultiples));
   View* list = ui::toolkit::box(Axis::Column, [] { return research::stack_style(2); });
-  for (const MultipleHistoryRow& row : view.stats) list->add(research::valuation_vs_history(row, view.window_label));
+  for (const MultipleHistoryRow& row : view.stats)
+    list->add(research::valuation_vs_history(row, view.window_label));
   return list;
 }
 
@@ -132,8 +133,8 @@ View* module_header(const state::AppState& s, const PageState& page) {
   return row;
 }
 
-View* module_view(const ValuationView& view, reactive::Signal<bool> table, reactive::Signal<bool> bridge_expanded,
-                  std::shared_ptr<platform::Opener> opener) {
+View* module_view(const ValuationView& view, reactive::Signal<bool> table,
+                  reactive::Signal<bool> bridge_expanded, std::shared_ptr<platform::Opener> opener) {
   namespace d = valuation_module_view_detail;
   if (!view.has_fundamentals) return placeholder_label(std::string(kNoFundamentals));
   View* stack = ui::toolkit::box(Axis::Column, [] { return research::stack_style(14); });
@@ -181,10 +182,11 @@ ValuationView view_of(const state::AppState& s) {
 View* module_body(const state::AppState& s, const PageState& page, std::shared_ptr<platform::Opener> opener) {
   View* host = ui::toolkit::box(Axis::Column, valuation_module_view_detail::full_width);
   host->setObjectName(QStringLiteral("valuation-body"));
-  ui::toolkit::dyn_child(host, [s, table = page.valuation_table, expanded = page.bridge_expanded, opener]() -> QWidget* {
-    ValuationView view = view_of(s);
-    return reactive::untrack([&]() -> QWidget* { return module_view(view, table, expanded, opener); });
-  });
+  ui::toolkit::dyn_child(
+      host, [s, table = page.valuation_table, expanded = page.bridge_expanded, opener]() -> QWidget* {
+        ValuationView view = view_of(s);
+        return reactive::untrack([&]() -> QWidget* { return module_view(view, table, expanded, opener); });
+      });
   return host;
 }
 

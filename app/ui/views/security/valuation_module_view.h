@@ -26,7 +26,8 @@ ui::toolkit::View* module_body(const state::AppState& s, const PageState& page,
 // The content of one record: the panel (rebuilt alone when the toggle moves), the history
 // rows and the bridge card.
 ui::toolkit::View* module_view(const ValuationView& view, reactive::Signal<bool> table,
-                               reactive::Signal<bool> bridge_expanded, std::shared_ptr<platform::Opener> opener);
+                               reactive::Signal<bool> bridge_expanded,
+                               std::shared_ptr<platform::Opener> opener);
 
 // The page's inputs at this moment (read tracked, so an effect follows them all).
 ValuationView view_of(const state::AppState& s);

@@ -49,7 +49,8 @@ View* percentile_bar(const valuation::MultipleHistoryRow& row) {
     return shifted(history_median_tick_style(quartiles, {width.get(), kHistoryTrackTop}));
   }));
   View* dot_view = ui::toolkit::box(Axis::Row, [width, dot] {
-    return shifted(history_current_dot_style(dot.value_or(0), dot.has_value(), {width.get(), kHistoryTrackTop}));
+    return shifted(
+        history_current_dot_style(dot.value_or(0), dot.has_value(), {width.get(), kHistoryTrackTop}));
   });
   dot_view->setObjectName(QStringLiteral("valuation-history-dot"));
   bar->add(dot_view);
@@ -148,8 +149,10 @@ View* ev_bridge_card(const std::optional<valuation::BridgeView>& bridge, reactiv
       View* rows = ui::toolkit::box(Axis::Column, ev_rows_style);
       rows->setObjectName(QStringLiteral("ev-bridge-rows"));
       for (const EvRow& r : ev_rows(b)) {
-        QWidget* value = r.shares ? static_cast<QWidget*>(ui::toolkit::label(*r.shares, theme::caption_strong_primary_style))
-                                  : ev_money_cell(r.amount, b.currency);
+        QWidget* value =
+            r.shares
+                ? static_cast<QWidget*>(ui::toolkit::label(*r.shares, theme::caption_strong_primary_style))
+                : ev_money_cell(r.amount, b.currency);
         rows->add(ev_bridge_row(r.op, r.name, value, r.source, r.link, opener));
       }
       return rows;
