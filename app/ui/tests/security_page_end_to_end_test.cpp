@@ -223,5 +223,42 @@ TEST(SecurityPageEndToEnd, TheCompactHeaderPeerSetWindowAndEscapeBackThenAfterAR
   EXPECT_TRUE(second.clean()) << second.error << " status " << second.status;
 }
 
+// The valuation module of the largest holding: "Chart", then TEV/EBITDA, then the bridge
+// expanded with its six steps and the filing's source notes (the harness has no opener
+// fake, so the note is not clicked: a click would reach the system's handler).
+TEST(SecurityPageEndToEnd, TheValuationChartMultipleAndBridge) {
+  Harness harness(Seed::M);
+  const Ended run = harness.run([&](Running& app) {
+    ASSERT_TRUE(app.wait_for_startup());
+    const state::AppState& s = app.state();
+    const std::vector<Holding> ranked = holdings_by_value(s);
+    ASSERT_FALSE(ranked.empty());
+    app.open(state::View::Holdings);
+    open_from_palette(app, ranked[0]);
+    ASSERT_TRUE(app.wait_until([&] { return shown(app, "valuation-module") != nullptr; }));
+    auto click = [&](const char* name) {
+      auto* v = dynamic_cast<ui::toolkit::View*>(shown(app, name));
+      ASSERT_NE(v, nullptr) << name;
+      v->dispatch_click();
+    };
+    click("valuation-mode-Chart");
+    ASSERT_TRUE(app.wait_until([&] { return shown(app, "valuation-chart") != nullptr; }));
+    click("valuation-chip-tev_ebitda");
+    ASSERT_TRUE(app.wait_until([&] { return s.layout.valuation_multiple.get_untracked() == "tev_ebitda"; }));
+    ASSERT_TRUE(app.wait_until([&] { return shown(app, "valuation-chart") != nullptr; }));
+    EXPECT_FALSE(s.subject.open_security.get_untracked() == std::nullopt);
+    click("ev-bridge-header");
+    ASSERT_TRUE(app.wait_until([&] {
+      int rows = 0;
+      for (QWidget* w : app.window().findChildren<QWidget*>(QStringLiteral("ev-bridge-row")))
+        rows += w->isVisible() ? 1 : 0;
+      return rows == 6;
+    }));
+    EXPECT_NE(app.find_text(QStringLiteral("Total Enterprise Value")), nullptr);
+    app.quit();
+  });
+  EXPECT_TRUE(run.clean()) << run.error << " status " << run.status;
+}
+
 }  // namespace
 }  // namespace vek::app::testing

@@ -70,7 +70,12 @@ TEST_F(ValuationViews, TheBridgeExpandsCollapsesAndOpensItsSourceOncePerClick) {
   BridgeView b;
   b.caption = "10-Q · Mar 31, 2024 · EDGAR";
   b.link = "https://www.sec.gov/Archives/edgar/data/320193/000032019324000010/0000320193-24-000010-index.htm";
-  b.bridge = {dec("187.3"), dec("10"), dec("1873"), dec("20"), dec("5"), dec("1888"),
+  b.bridge = {dec("187.3"),
+              dec("10"),
+              dec("1873"),
+              dec("20"),
+              dec("5"),
+              dec("1888"),
               core::Date(year(2024) / 3 / 31)};
   reactive::Signal<bool> expanded;
   std::unique_ptr<View> card(scope.run([&] {
@@ -92,7 +97,8 @@ TEST_F(ValuationViews, TheBridgeExpandsCollapsesAndOpensItsSourceOncePerClick) {
   EXPECT_EQ(count_named(card.get(), "ev-bridge-row"), 0);
   EXPECT_FALSE(expanded.get_untracked());
   // No bridge: nothing to show.
-  std::unique_ptr<View> none(scope.run([&] { return research::ev_bridge_card(std::nullopt, expanded, opener); }));
+  std::unique_ptr<View> none(
+      scope.run([&] { return research::ev_bridge_card(std::nullopt, expanded, opener); }));
   EXPECT_EQ(count_named(none.get(), "ev-bridge-header"), 0);
 }
 
