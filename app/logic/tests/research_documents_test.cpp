@@ -35,7 +35,8 @@ core::FundamentalPeriod annual(int fy, std::optional<const char*> revenue, std::
   return p;
 }
 
-data::repo::Filing filing(std::string form, core::Date filed, std::optional<std::string> description = "Annual report") {
+data::repo::Filing filing(std::string form, core::Date filed,
+                          std::optional<std::string> description = "Annual report") {
   data::repo::Filing f;
   f.symbol = "ACME";
   f.form = std::move(form);
@@ -51,10 +52,11 @@ TEST(CompanyBrief, WithoutAnOverview) {
   research_notes::BriefInput in;
   in.symbol = "ABC";
   in.generated_on = ymd(2025, 3, 5);
-  EXPECT_EQ(research_notes::brief_markdown(in),
-            "# ABC (ABC)\n\n"
-            "Vek company brief generated on Mar 5, 2025 from locally cached Yahoo Finance and SEC EDGAR data.\n"
-            "\n---\n\nCached data; figures reflect the last sync, not live quotes. Not investment advice.\n");
+  EXPECT_EQ(
+      research_notes::brief_markdown(in),
+      "# ABC (ABC)\n\n"
+      "Vek company brief generated on Mar 5, 2025 from locally cached Yahoo Finance and SEC EDGAR data.\n"
+      "\n---\n\nCached data; figures reflect the last sync, not live quotes. Not investment advice.\n");
 }
 
 TEST(CompanyBrief, EverythingPresent) {
@@ -73,9 +75,9 @@ TEST(CompanyBrief, EverythingPresent) {
   o.week52_low = dec("120");
   o.week52_high = dec("180.5");
   o.week52_change = dec("0.125");
-  const std::vector<core::FundamentalPeriod> periods = {
-      annual(2023, "100000000", "10000000"), annual(2024, "95900000", "9000000"),
-      annual(2024, "1", "1", core::PeriodFreq::Quarterly)};
+  const std::vector<core::FundamentalPeriod> periods = {annual(2023, "100000000", "10000000"),
+                                                        annual(2024, "95900000", "9000000"),
+                                                        annual(2024, "1", "1", core::PeriodFreq::Quarterly)};
   const std::vector<data::repo::Filing> filings = {filing("10-K", ymd(2025, 2, 1)),
                                                    filing("8-K", ymd(2025, 1, 15), std::nullopt)};
   research_notes::BriefInput in;
@@ -86,44 +88,51 @@ TEST(CompanyBrief, EverythingPresent) {
   in.positions = {{"Brokerage", "10", "$1,500.00", "$1,200.00"}};
   in.activity = {{"Mar 01, 2025", "Buy", "10", "-$1,200.00"}};
   in.filings = filings;
-  EXPECT_EQ(research_notes::brief_markdown(in),
-            "# Acme Corp (ACME)\n\n"
-            "Vek company brief generated on Mar 5, 2025 from locally cached Yahoo Finance and SEC EDGAR data.\n"
-            "\n## Profile\n\n"
-            "- Sector: Technology \u00b7 Semiconductors\n"
-            "- Market cap: $2.50B\n"
-            "- Employees: 164.00K\n"
-            "- Website: https://acme.example\n"
-            "\nMakes everything.\n"
-            "\n## Valuation snapshot\n\n"
-            "- P/E (trailing): 28.54\n"
-            "- P/E (forward): 30\n"
-            "- Dividend yield: 0.52%\n"
-            "- 52-week range: $120.00 \u2013 $180.50\n"
-            "- 52-week change: +12.5%\n"
-            "\n## Fundamentals (annual)\n\n"
-            "| Period | Revenue | Net income | Net margin | EPS (dil.) |\n"
-            "|---|---|---|---|---|\n"
-            "| FY2024 | $95.9M | $9.0M | +9.38% | \u2014 |\n"
-            "| FY2023 | $100.0M | $10.0M | +10% | \u2014 |\n"
-            "\nRevenue grew -4.1% in FY2024 versus FY2023.\n"
-            "\n## Position\n\n| Account | Shares | Market value | Cost basis |\n|---|---|---|---|\n"
-            "| Brokerage | 10 | $1,500.00 | $1,200.00 |\n"
-            "\n## Recent activity\n\n| Date | Type | Quantity | Amount |\n|---|---|---|---|\n"
-            "| Mar 01, 2025 | Buy | 10 | -$1,200.00 |\n"
-            "\n## Recent filings\n\n"
-            "- 10-K \u00b7 Feb 1, 2025 \u00b7 Annual report ([document]("
-            "https://www.sec.gov/Archives/edgar/data/320193/000032019324000123/acme-2024.htm))\n"
-            "- 8-K \u00b7 Jan 15, 2025 \u00b7 \u2014 ([document]("
-            "https://www.sec.gov/Archives/edgar/data/320193/000032019324000123/acme-2024.htm))\n"
-            "\n---\n\nCached data; figures reflect the last sync, not live quotes. Not investment advice.\n");
+  EXPECT_EQ(
+      research_notes::brief_markdown(in),
+      "# Acme Corp (ACME)\n\n"
+      "Vek company brief generated on Mar 5, 2025 from locally cached Yahoo Finance and SEC EDGAR data.\n"
+      "\n## Profile\n\n"
+      "- Sector: Technology \u00b7 Semiconductors\n"
+      "- Market cap: $2.50B\n"
+      "- Employees: 164.00K\n"
+      "- Website: https://acme.example\n"
+      "\nMakes everything.\n"
+      "\n## Valuation snapshot\n\n"
+      "- P/E (trailing): 28.54\n"
+      "- P/E (forward): 30\n"
+      "- Dividend yield: 0.52%\n"
+      "- 52-week range: $120.00 \u2013 $180.50\n"
+      "- 52-week change: +12.5%\n"
+      "\n## Fundamentals (annual)\n\n"
+      "| Period | Revenue | Net income | Net margin | EPS (dil.) |\n"
+      "|---|---|---|---|---|\n"
+      "| FY2024 | $95.9M | $9.0M | +9.38% | \u2014 |\n"
+      "| FY2023 | $100.0M | $10.0M | +10% | \u2014 |\n"
+      "\nRevenue grew -4.1% in FY2024 versus FY2023.\n"
+      "\n## Position\n\n| Account | Shares | Market value | Cost basis |\n|---|---|---|---|\n"
+      "| Brokerage | 10 | $1,500.00 | $1,200.00 |\n"
+      "\n## Recent activity\n\n| Date | Type | Quantity | Amount |\n|---|---|---|---|\n"
+      "| Mar 01, 2025 | Buy | 10 | -$1,200.00 |\n"
+      "\n## Recent filings\n\n"
+      "- 10-K \u00b7 Feb 1, 2025 \u00b7 Annual report ([document]("
+      "https://www.sec.gov/Archives/edgar/data/320193/000032019324000123/acme-2024.htm))\n"
+      "- 8-K \u00b7 Jan 15, 2025 \u00b7 \u2014 ([document]("
+      "https://www.sec.gov/Archives/edgar/data/320193/000032019324000123/acme-2024.htm))\n"
+      "\n---\n\nCached data; figures reflect the last sync, not live quotes. Not investment advice.\n");
 }
 
-bool holds(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+bool holds(const std::string& text, const std::string& piece) {
+  return text.find(piece) != std::string::npos;
+}
 
 TEST(CompanyBrief, EdgeCases) {
-  for (const auto& [n, text] : std::vector<std::pair<uint64_t, std::string>>{
-           {850, "850"}, {999, "999"}, {1'000, "1.00K"}, {999'999, "1000.00K"}, {1'000'000, "1.00M"}, {1'234'567, "1.23M"}})
+  for (const auto& [n, text] : std::vector<std::pair<uint64_t, std::string>>{{850, "850"},
+                                                                             {999, "999"},
+                                                                             {1'000, "1.00K"},
+                                                                             {999'999, "1000.00K"},
+                                                                             {1'000'000, "1.00M"},
+                                                                             {1'234'567, "1.23M"}})
     EXPECT_EQ(research_notes::employee_text(n), text) << n;
   for (const auto& [v, text] : std::vector<std::pair<const char*, const char*>>{
            {"28.545", "28.54"}, {"28.555", "28.56"}, {"30.00", "30"}, {"28.50", "28.5"}, {"0", "0"}})
@@ -166,7 +175,8 @@ TEST(CompanyBrief, EdgeCases) {
   EXPECT_TRUE(holds(text, "| FY2023 | $0.00 | $1.00 | \u2014 |"));
   in.periods = {};
 
-  for (const auto& [n, remainder] : std::vector<std::pair<size_t, const char*>>{{8, nullptr}, {11, "3 more"}}) {
+  for (const auto& [n, remainder] :
+       std::vector<std::pair<size_t, const char*>>{{8, nullptr}, {11, "3 more"}}) {
     in.activity.assign(n, {"d", "Buy", "1", "$1"});
     text = research_notes::brief_markdown(in);
     size_t rows = 0;
@@ -180,7 +190,8 @@ TEST(CompanyBrief, EdgeCases) {
   in.activity.clear();
 
   std::vector<data::repo::Filing> filings;
-  for (unsigned i = 1; i <= 7; ++i) filings.push_back(filing("10-Q", ymd(2024, i, 1), "Q" + std::to_string(i)));
+  for (unsigned i = 1; i <= 7; ++i)
+    filings.push_back(filing("10-Q", ymd(2024, i, 1), "Q" + std::to_string(i)));
   in.filings = filings;
   text = research_notes::brief_markdown(in);
   EXPECT_TRUE(holds(text, "\u00b7 Q6 ("));
@@ -201,7 +212,8 @@ TEST(CompanyBrief, TheNoteKeepsItsIdAndCreationTime) {
   auto made = research_notes::brief_note(in);
   ASSERT_TRUE(made);
   EXPECT_EQ(made->title, "ACME \u2014 Company brief");
-  EXPECT_EQ(made->links, (std::vector<core::NoteLinkTarget>{core::NoteLinkTarget::security(core::SecurityId("ACME"))}));
+  EXPECT_EQ(made->links,
+            (std::vector<core::NoteLinkTarget>{core::NoteLinkTarget::security(core::SecurityId("ACME"))}));
 
   core::UserEvent other_case = *made;
   other_case.id = core::UserEventId("lower");
@@ -226,8 +238,8 @@ TEST(CompanyBrief, NothingSelectedDoesNothing) {
   reactive::Scope scope = reactive::Scope::root().child();
   state::AppState s = scope.run([] { return state::AppState::create_empty(); });
   int saved = 0;
-  s.shared->callbacks.jobs.save_note =
-      std::make_shared<const std::function<void(const core::UserEvent&)>>([&](const core::UserEvent&) { ++saved; });
+  s.shared->callbacks.jobs.save_note = std::make_shared<const std::function<void(const core::UserEvent&)>>(
+      [&](const core::UserEvent&) { ++saved; });
   const data::ManualClock clock(system_clock::time_point(sys_days{ymd(2025, 3, 5)}));
   research_notes::generate_brief(s, clock);
   research_notes::new_note_for_security(s);
@@ -253,7 +265,8 @@ TEST(FilingsList, PagesFooterAndFamilies) {
            {60, 25, "Show 25 more", "35 of 60 not shown"},
            {60, 50, "Show 10 more", "10 of 60 not shown"}}) {
     auto list = std::make_shared<filings::FilingList>();
-    for (uint32_t i = 0; i < count; ++i) list->push_back(filing("10-K", year_month_day{sys_days{ymd(2020, 1, 1)} + days{i}}));
+    for (uint32_t i = 0; i < count; ++i)
+      list->push_back(filing("10-K", year_month_day{sys_days{ymd(2020, 1, 1)} + days{i}}));
     const filings::FilingsView v = filings::filings_view({list, std::nullopt, shown}, nullptr);
     ASSERT_FALSE(v.placeholder);
     EXPECT_EQ(v.table.rows.size(), std::min(count, shown));
@@ -278,10 +291,13 @@ TEST(FilingsList, PagesFooterAndFamilies) {
   EXPECT_EQ(v.table.rows[2].cells[0].text, "Dec 31, 2023");
   EXPECT_EQ(v.table.rows[2].cells[1].text, "Jan 1, 2024");
   EXPECT_EQ(v.links[0], "https://www.sec.gov/Archives/edgar/data/320193/000032019324000123/acme-2024.htm");
-  EXPECT_EQ(filings::filings_view({list, core::FilingFamily::Proxy, 25}, nullptr).placeholder, filings::kNoMatches);
-  EXPECT_EQ(filings::filings_view({nullptr, core::FilingFamily::Proxy, 25}, nullptr).placeholder, filings::kNoFilings);
-  EXPECT_EQ(filings::filings_view({std::make_shared<filings::FilingList>(), std::nullopt, 25}, nullptr).placeholder,
+  EXPECT_EQ(filings::filings_view({list, core::FilingFamily::Proxy, 25}, nullptr).placeholder,
+            filings::kNoMatches);
+  EXPECT_EQ(filings::filings_view({nullptr, core::FilingFamily::Proxy, 25}, nullptr).placeholder,
             filings::kNoFilings);
+  EXPECT_EQ(
+      filings::filings_view({std::make_shared<filings::FilingList>(), std::nullopt, 25}, nullptr).placeholder,
+      filings::kNoFilings);
 
   EXPECT_EQ(filings::family_chip_label(core::FilingFamily::Other), "Other");
   EXPECT_EQ(filings::family_chip_label(core::FilingFamily::Quarterly), "10-Q");
@@ -300,12 +316,12 @@ TEST(SourceBadges, AgesPrefixAndMatching) {
   const system_clock::time_point now = sys_days{ymd(2025, 3, 5)} + hours{12};
   const data::ManualClock clock(now);
   const auto at = [&](seconds ago) { return time_point_cast<core::Instant::duration>(now - ago); };
-  for (const auto& [ago, text] : std::vector<std::pair<seconds, const char*>>{
-           {seconds{30}, "as of 1m ago"},
-           {minutes{59} + seconds{59}, "as of 59m ago"},
-           {hours{1}, "as of 1h ago"},
-           {hours{25}, "as of 1d ago"},
-           {-hours{2}, "as of 1m ago"}})
+  for (const auto& [ago, text] :
+       std::vector<std::pair<seconds, const char*>>{{seconds{30}, "as of 1m ago"},
+                                                    {minutes{59} + seconds{59}, "as of 59m ago"},
+                                                    {hours{1}, "as of 1h ago"},
+                                                    {hours{25}, "as of 1d ago"},
+                                                    {-hours{2}, "as of 1m ago"}})
     EXPECT_EQ(badges::as_of_badge_text(at(ago), clock), text) << ago.count();
 
   core::CompanyOverview o;
@@ -321,7 +337,8 @@ TEST(SourceBadges, AgesPrefixAndMatching) {
   core::FundamentalPeriod edgar;
   edgar.source = core::PeriodSource::Edgar;
   (*periods)["MSFT"].push_back(edgar);
-  EXPECT_EQ(badges::edgar_badge_text("msft", overviews, periods, clock), "SEC EDGAR + Yahoo \u00b7 as of 3h ago");
+  EXPECT_EQ(badges::edgar_badge_text("msft", overviews, periods, clock),
+            "SEC EDGAR + Yahoo \u00b7 as of 3h ago");
   EXPECT_FALSE(badges::edgar_badge_text(std::nullopt, overviews, periods, clock));
   EXPECT_EQ(badges::overview_map_fetched_at("msft", overviews), o.fetched_at);
 

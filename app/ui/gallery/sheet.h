@@ -104,6 +104,9 @@ void security_stats_sheet(toolkit::View& page);
 // The module stack at its three width classes, a highlighted card, the module menu, an empty layout.
 void module_stack_sheet(toolkit::View& page);
 void margins_estimates_sheet(toolkit::View& page);
+// The ownership, notes and transaction bodies; the filings list, badges and company brief.
+void ownership_notes_activity_sheet(toolkit::View& page);
+void filings_brief_sheet(toolkit::View& page);
 void settings_rows_sheet(toolkit::View& page);
 void settings_appearance_sheet(toolkit::View& page);
 void settings_performance_sheet(toolkit::View& page);

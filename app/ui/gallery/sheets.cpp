@@ -165,6 +165,8 @@ const std::vector<Sheet>& sheets() {
       {"security-page", QSize(2660, 3600), security_page_sheet},
       {"chart-legend-footer", QSize(1560, 1560), chart_legend_footer_sheet},
       {"valuation", QSize(1960, 1900), valuation_sheet},
+      {"ownership-notes-activity", QSize(2460, 2700), ownership_notes_activity_sheet},
+      {"filings-brief", QSize(2400, 2760), filings_brief_sheet},
   };
   return all;
 }

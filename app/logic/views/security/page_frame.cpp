@@ -69,6 +69,7 @@ PageState make_page_state(const state::AppState& s, core::Date today) {
   p.bridge_expanded = reactive::create_signal(false);
   p.margins_mode = reactive::create_signal(MarginsMode::Trend);
   p.comp_template = reactive::create_signal(core::CompTemplate());
+  p.ownership_tab = reactive::create_signal(research::HolderKind{});
 
   auto remembered = std::make_shared<std::optional<FilingsKey>>();
   reactive::create_effect([s, filter = p.filings_filter, limit = p.filings_limit, remembered] {

@@ -23,6 +23,10 @@ struct AppState;
 
 namespace vek::app::security {
 
+namespace research {
+enum class HolderKind : uint8_t;
+}
+
 enum class MarginsMode : uint8_t { Trend, Overlay };
 
 inline constexpr uint32_t kFilingsShown = 25;
@@ -49,6 +53,7 @@ struct PageState {
   reactive::Signal<bool> bridge_expanded;
   reactive::Signal<MarginsMode> margins_mode;
   reactive::Signal<core::CompTemplate> comp_template;
+  reactive::Signal<research::HolderKind> ownership_tab;  // institutions first
 };
 
 // In the current scope, with the effects that keep the id, the held flag, the statistic

@@ -15,6 +15,9 @@ namespace recent_transactions_detail {
 using components::CellTone;
 using components::MiniTableCell;
 
+// The mini table's own least width of a column.
+constexpr float kNumberMinWidth = 52;
+
 MiniTableCell cell(std::string text, CellTone tone) {
   MiniTableCell c;
   c.text = std::move(text);
@@ -41,10 +44,11 @@ CellTone amount_tone(int8_t direction) {
 }  // namespace
 
 void sort_newest_first(TransactionRefs& rows) {
-  std::stable_sort(rows.begin(), rows.end(), [](const state::TransactionRow* a, const state::TransactionRow* b) {
-    if (a->trade_date != b->trade_date) return a->trade_date > b->trade_date;
-    return a->id > b->id;
-  });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const state::TransactionRow* a, const state::TransactionRow* b) {
+                     if (a->trade_date != b->trade_date) return a->trade_date > b->trade_date;
+                     return a->id > b->id;
+                   });
 }
 
 TransactionRefs activity_rows(std::span<const state::TransactionRow> rows, std::string_view symbol) {
@@ -63,16 +67,12 @@ components::CellTone kind_tone(core::TransactionKind kind) {
   using components::CellTone;
   using K = core::TransactionKind;
   switch (kind) {
-    case K::Buy:
-      return CellTone::Accent;
+    case K::Buy: return CellTone::Accent;
     case K::Sell:
-    case K::Fee:
-      return CellTone::Negative;
+    case K::Fee: return CellTone::Negative;
     case K::Dividend:
-    case K::Interest:
-      return CellTone::Positive;
-    default:
-      return CellTone::Secondary;
+    case K::Interest: return CellTone::Positive;
+    default: return CellTone::Secondary;
   }
 }
 
@@ -97,9 +97,10 @@ components::MiniTable recent_transactions_table(std::span<const state::Transacti
   if (show_symbol) column("Symbol", 60, 0, true, 60);
   column("Account", 150, 1, true, 104);
   column("Type", 46, 0, true, 46);
-  column("Qty", 72, 0, false, 0);
-  column("Price", 82, 0, false, 0);
-  column("Amount", 98, 0, false, 0);
+  // The numbers keep the table's own least width: at none they would shrink out of sight.
+  column("Qty", 72, 0, false, d::kNumberMinWidth);
+  column("Price", 82, 0, false, d::kNumberMinWidth);
+  column("Amount", 98, 0, false, d::kNumberMinWidth);
   table.widths = std::move(widths);
   table.weights = std::move(weights);
   table.left_align = std::move(left);

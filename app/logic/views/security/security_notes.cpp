@@ -20,8 +20,8 @@ SecurityTagIds security_tag_ids(const state::SymbolTagMap& symbol_tags) {
   return out;
 }
 
-std::vector<LinkedNote> notes_for_security(std::span<const core::UserEvent> notes, const core::SecurityId& security,
-                                           const SecurityTagIds& tags) {
+std::vector<LinkedNote> notes_for_security(std::span<const core::UserEvent> notes,
+                                           const core::SecurityId& security, const SecurityTagIds& tags) {
   const core::NoteSubject subject = core::NoteLinkTarget::security(security);
   std::vector<LinkedNote> out;
   for (const core::UserEvent& note : notes) {

@@ -42,8 +42,8 @@ SecurityTagIds security_tag_ids(const state::SymbolTagMap& symbol_tags);
 
 // The notes linked to `security` directly or through one of its tags (a direct link wins),
 // newest first, same-day notes by id, the greater first.
-std::vector<LinkedNote> notes_for_security(std::span<const core::UserEvent> notes, const core::SecurityId& security,
-                                           const SecurityTagIds& tags);
+std::vector<LinkedNote> notes_for_security(std::span<const core::UserEvent> notes,
+                                           const core::SecurityId& security, const SecurityTagIds& tags);
 
 // Who generated a note: only for notes an agent created.
 struct NoteAuthorship {
@@ -55,11 +55,11 @@ std::string authorship_text(const NoteAuthorship& authorship);
 
 // What a card shows, computed once when it is built.
 struct NoteCardTexts {
-  std::string date;                      // the date span
+  std::string date;  // the date span
   std::string title;
-  std::optional<std::string> via;        // "via #{}" while the tag is known
+  std::optional<std::string> via;  // "via #{}" while the tag is known
   std::optional<std::string> authorship;
-  std::optional<std::string> preview;    // the body's first prose line
+  std::optional<std::string> preview;  // the body's first prose line
 };
 NoteCardTexts note_card_texts(const LinkedNote& linked, const state::TagColorMap& tags,
                               const std::optional<NoteAuthorship>& authorship);

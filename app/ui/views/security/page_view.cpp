@@ -25,7 +25,9 @@
 #include "app/ui/views/security/compact_header_view.h"
 #include "app/ui/views/security/header_stats_view.h"
 #include "app/ui/views/security/key_stats_view.h"
+#include "app/ui/views/security/module_bodies_view.h"
 #include "app/ui/views/security/page_header_view.h"
+#include "app/ui/views/security/research/documents_view.h"
 #include "app/ui/views/security/research/margins_card_view.h"
 #include "app/ui/views/security/research_bar_view.h"
 #include "app/ui/views/security/shared_views_view.h"
@@ -147,7 +149,8 @@ View* margins_body(const state::AppState& s, reactive::Signal<MarginsMode> mode)
 
 // The modules whose bodies exist; the stack gives the others no place.
 std::vector<ModuleSpec> module_specs(const state::AppState& s, const PageState& page,
-                                     const std::shared_ptr<platform::Opener>& opener) {
+                                     const std::shared_ptr<platform::Opener>& opener,
+                                     const std::shared_ptr<const data::Clock>& clock) {
   std::vector<ModuleSpec> out;
   for (const PageModule& m : page_modules()) {
     ModuleSpec spec;
@@ -169,9 +172,30 @@ std::vector<ModuleSpec> module_specs(const state::AppState& s, const PageState& 
           ui::modules::view_builder([s, page] { return valuation::module_header(s, page); });
       spec.body =
           ui::modules::view_builder([s, page, opener] { return valuation::module_body(s, page, opener); });
+    } else if (m.id == "estimates") {
+      spec.body = ui::modules::view_builder([s] { return estimates_body(s); });
+    } else if (m.id == "ownership") {
+      spec.header_controls =
+          ui::modules::view_builder([tab = page.ownership_tab] { return ownership_tabs(tab); });
+      spec.body = ui::modules::view_builder([s, tab = page.ownership_tab] { return ownership_body(s, tab); });
+    } else if (m.id == "notes") {
+      spec.header_controls =
+          ui::modules::view_builder([s, clock] { return research_notes::header_actions(s, clock); });
+      spec.body = ui::modules::view_builder([s] { return notes_body(s); });
+    } else if (m.id == "activity") {
+      spec.body = ui::modules::view_builder([s] { return activity_body(s); });
+    } else if (m.id == "filings") {
+      spec.header_accessory = ui::modules::view_builder([s] { return filings::badge_slot(s); });
+      spec.header_controls =
+          ui::modules::view_builder([family = page.filings_filter] { return filings::family_chips(family); });
+      spec.body =
+          ui::modules::view_builder([s, family = page.filings_filter, limit = page.filings_limit, opener] {
+            return filings::module_body(s, family, limit, opener);
+          });
     } else {
       continue;
     }
+    if (!spec.header_accessory) spec.header_accessory = badges::module_badge(m.id, s, clock);
     out.push_back(std::move(spec));
   }
   return out;
@@ -260,7 +284,7 @@ QWidget* security_page(const state::AppState& s, std::shared_ptr<platform::Opene
   column->add(returns);
 
   if (stack)
-    column->add(ui::modules::module_stack("security.modules", *stack, module_specs(s, page, opener)));
+    column->add(ui::modules::module_stack("security.modules", *stack, module_specs(s, page, opener, clock)));
 
   View* centring = ui::toolkit::box(Axis::Row, centring_row_style);
   centring->add(column);

@@ -10,7 +10,8 @@ namespace vek::app::security::badges {
 namespace {
 namespace badges_detail {
 
-const core::CompanyOverview* in_map(const std::optional<std::string>& symbol, const state::OverviewCache& map) {
+const core::CompanyOverview* in_map(const std::optional<std::string>& symbol,
+                                    const state::OverviewCache& map) {
   if (!symbol || !map) return nullptr;
   auto it = map->find(core::unicode::ascii_upper(*symbol));
   return it == map->end() ? nullptr : &it->second;
@@ -28,8 +29,9 @@ std::optional<std::string> edgar_badge_text(const std::optional<std::string>& sy
   bool edgar = false;
   if (periods)
     if (auto it = periods->find(core::unicode::ascii_upper(*symbol)); it != periods->end())
-      edgar = std::any_of(it->second.begin(), it->second.end(),
-                          [](const core::FundamentalPeriod& p) { return p.source == core::PeriodSource::Edgar; });
+      edgar = std::any_of(it->second.begin(), it->second.end(), [](const core::FundamentalPeriod& p) {
+        return p.source == core::PeriodSource::Edgar;
+      });
   return edgar ? "SEC EDGAR + Yahoo \u00b7 " + age : age;
 }
 
@@ -48,12 +50,14 @@ std::optional<core::Instant> overview_map_fetched_at(const std::optional<std::st
   return o->fetched_at;
 }
 
-std::optional<std::string> yahoo_badge_text(std::optional<core::Instant> fetched_at, const data::Clock& clock) {
+std::optional<std::string> yahoo_badge_text(std::optional<core::Instant> fetched_at,
+                                            const data::Clock& clock) {
   if (!fetched_at) return std::nullopt;
   return "Yahoo \u00b7 " + as_of_age_text(clock, *fetched_at);
 }
 
-std::optional<std::string> as_of_badge_text(std::optional<core::Instant> fetched_at, const data::Clock& clock) {
+std::optional<std::string> as_of_badge_text(std::optional<core::Instant> fetched_at,
+                                            const data::Clock& clock) {
   if (!fetched_at) return std::nullopt;
   return as_of_age_text(clock, *fetched_at);
 }

@@ -25,8 +25,10 @@ std::optional<core::Instant> overview_map_fetched_at(const std::optional<std::st
                                                      const state::OverviewCache& overviews);
 
 // "Yahoo · as of {}" and the age alone; none for no time.
-std::optional<std::string> yahoo_badge_text(std::optional<core::Instant> fetched_at, const data::Clock& clock);
-std::optional<std::string> as_of_badge_text(std::optional<core::Instant> fetched_at, const data::Clock& clock);
+std::optional<std::string> yahoo_badge_text(std::optional<core::Instant> fetched_at,
+                                            const data::Clock& clock);
+std::optional<std::string> as_of_badge_text(std::optional<core::Instant> fetched_at,
+                                            const data::Clock& clock);
 
 inline constexpr std::string_view kBadgeTooltip = "Data source and age of the last fetch";
 

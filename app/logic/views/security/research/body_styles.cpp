@@ -1,6 +1,7 @@
 #include "app/logic/views/security/research/body_styles.h"
 
 #include "app/logic/theme/colors.h"
+#include "app/logic/theme/text_styles.h"
 
 namespace vek::app::security::research {
 
@@ -24,6 +25,14 @@ StyleRecord centred_row(double gap) {
 }  // namespace
 
 StyleRecord short_headline_row_style() { return body_styles_detail::centred_row(8); }
+
+StyleRecord short_headline_style() {
+  StyleRecord s = theme::caption_primary_style();
+  s.text_overflow = theme::TextOverflow::Wrap;
+  s.min_width = Length::px(0);
+  s.flex_shrink = 1;
+  return s;
+}
 
 StyleRecord short_since_style() {
   StyleRecord s;

@@ -9,6 +9,8 @@ namespace vek::app::security::research {
 
 // The short-interest headline row: full width, centred, gaps 8.
 theme::StyleRecord short_headline_row_style();
+// The headline: the caption text, wrapping when the row is narrow.
+theme::StyleRecord short_headline_style();
 // "since {}": 10 px fixed, TextTertiary.
 theme::StyleRecord short_since_style();
 // A note card's header row: full width, centred, gaps 6.

@@ -70,7 +70,9 @@ FilingsView filings_view(const FilingsListState& state, std::function<void(const
   return v;
 }
 
-std::string show_more_text(uint32_t hidden) { return "Show " + std::to_string(std::min(hidden, kPage)) + " more"; }
+std::string show_more_text(uint32_t hidden) {
+  return "Show " + std::to_string(std::min(hidden, kPage)) + " more";
+}
 
 std::string not_shown_text(uint32_t hidden, uint32_t total) {
   return std::to_string(hidden) + " of " + std::to_string(total) + " not shown";
@@ -93,7 +95,8 @@ std::string_view family_chip_label(core::FilingFamily family) {
   return "Other";
 }
 
-std::optional<size_t> edgar_count(const state::FilingsCache& cache, const std::optional<std::string>& symbol) {
+std::optional<size_t> edgar_count(const state::FilingsCache& cache,
+                                  const std::optional<std::string>& symbol) {
   const std::shared_ptr<const FilingList> list = filings_for(cache, symbol);
   if (!list) return std::nullopt;
   return list->size();

@@ -65,7 +65,9 @@ std::optional<std::string> date(const std::optional<core::Date>& d) {
 }
 std::optional<std::string> text(const std::optional<std::string>& t) { return t; }
 
-std::string value_or_dash(std::optional<std::string> text) { return text ? std::move(*text) : std::string(kDash); }
+std::string value_or_dash(std::optional<std::string> text) {
+  return text ? std::move(*text) : std::string(kDash);
+}
 
 std::shared_ptr<const components::SparkSeries> holder_sparkline(const HolderHistory& history, HolderKind kind,
                                                                 const std::string& holder) {
@@ -82,12 +84,9 @@ std::shared_ptr<const components::SparkSeries> holder_sparkline(const HolderHist
 
 std::string_view holder_kind_word(HolderKind kind) {
   switch (kind) {
-    case HolderKind::Institution:
-      return "institution";
-    case HolderKind::Fund:
-      return "fund";
-    case HolderKind::Insider:
-      return "insider";
+    case HolderKind::Institution: return "institution";
+    case HolderKind::Fund: return "fund";
+    case HolderKind::Insider: return "insider";
   }
   return "institution";
 }
@@ -170,11 +169,14 @@ std::optional<components::MiniTable> holders_table(const core::CompanyOverview& 
     }
     return table;
   }
-  const std::vector<core::HolderRow>& list = kind == HolderKind::Fund ? overview.funds : overview.institutions;
+  const std::vector<core::HolderRow>& list =
+      kind == HolderKind::Fund ? overview.funds : overview.institutions;
   if (list.empty()) return std::nullopt;
   table.columns = {"Shares", "% Held", "Value", "QoQ"};
   table.label_width = 190;
   table.column_width = 96;
+  // QoQ holds its sparkline beside the change.
+  table.widths = std::vector<float>{96, 96, 96, 96 + components::kCellSparkWidth};
   table.weights = std::vector<float>{0, 0, 0, 0};
   for (const core::HolderRow& h : list) {
     components::MiniTableRow row;
@@ -198,10 +200,11 @@ std::vector<const core::InsiderTransaction*> recent_insider_transactions(
   std::vector<const core::InsiderTransaction*> out;
   out.reserve(transactions.size());
   for (const core::InsiderTransaction& t : transactions) out.push_back(&t);
-  std::stable_sort(out.begin(), out.end(), [](const core::InsiderTransaction* a, const core::InsiderTransaction* b) {
-    if (!a->date || !b->date) return a->date.has_value() && !b->date.has_value();
-    return *a->date > *b->date;
-  });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const core::InsiderTransaction* a, const core::InsiderTransaction* b) {
+                     if (!a->date || !b->date) return a->date.has_value() && !b->date.has_value();
+                     return *a->date > *b->date;
+                   });
   if (out.size() > kInsiderTransactionsShown) out.resize(kInsiderTransactionsShown);
   return out;
 }
@@ -244,8 +247,8 @@ std::optional<std::string> short_interest_headline(const std::optional<core::Sho
     parts.push_back(core::money_fmt::pct_2dp(*si->pct_float) + " of float short");
   }
   if (si->prior_month && si->prior_as_of)
-    parts.push_back("vs " + ownership::compact_shares(*si->prior_month) + " prior (" + month_day(*si->prior_as_of) +
-                    ")");
+    parts.push_back("vs " + ownership::compact_shares(*si->prior_month) + " prior (" +
+                    month_day(*si->prior_as_of) + ")");
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i) out += " \u00b7 ";

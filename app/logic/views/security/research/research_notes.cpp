@@ -8,12 +8,12 @@
 #include "app/logic/state/app_state.h"
 #include "app/logic/views/security/header_block.h"
 #include "app/logic/views/security/research/ownership.h"
-#include "data/clock.h"
-#include "log/log.h"
 #include "core/filing.h"
 #include "core/money_fmt.h"
 #include "core/money_fmt_compact.h"
 #include "core/unicode.h"
+#include "data/clock.h"
+#include "log/log.h"
 
 namespace vek::app::security::research_notes {
 
@@ -58,7 +58,8 @@ void append_overview(std::string& out, const core::CompanyOverview& o) {
     profile.push_back("- Sector: " + *o.sector);
   else if (o.industry)
     profile.push_back("- Industry: " + *o.industry);
-  if (o.market_cap) profile.push_back("- Market cap: " + core::money_fmt::format_money_compact(*o.market_cap, o.currency));
+  if (o.market_cap)
+    profile.push_back("- Market cap: " + core::money_fmt::format_money_compact(*o.market_cap, o.currency));
   if (o.employees) profile.push_back("- Employees: " + employee_text(*o.employees));
   if (o.website) profile.push_back("- Website: " + *o.website);
   append_list(out, "Profile", profile);
@@ -75,21 +76,25 @@ void append_overview(std::string& out, const core::CompanyOverview& o) {
   if (o.forward_pe) valuation.push_back("- P/E (forward): " + ratio_text(*o.forward_pe));
   if (o.ev_to_ebitda) valuation.push_back("- EV/EBITDA: " + ratio_text(*o.ev_to_ebitda));
   if (o.price_to_sales) valuation.push_back("- P/S: " + ratio_text(*o.price_to_sales));
-  if (o.dividend_yield) valuation.push_back("- Dividend yield: " + core::money_fmt::pct_2dp(*o.dividend_yield));
+  if (o.dividend_yield)
+    valuation.push_back("- Dividend yield: " + core::money_fmt::pct_2dp(*o.dividend_yield));
   if (o.beta) valuation.push_back("- Beta: " + ratio_text(*o.beta));
   if (o.week52_low && o.week52_high)
-    valuation.push_back("- 52-week range: " + core::money_fmt::format_money(*o.week52_low, o.currency) + " \u2013 " +
-                        core::money_fmt::format_money(*o.week52_high, o.currency));
-  if (o.week52_change) valuation.push_back("- 52-week change: " + core::money_fmt::signed_pct_2dp(*o.week52_change));
+    valuation.push_back("- 52-week range: " + core::money_fmt::format_money(*o.week52_low, o.currency) +
+                        " \u2013 " + core::money_fmt::format_money(*o.week52_high, o.currency));
+  if (o.week52_change)
+    valuation.push_back("- 52-week change: " + core::money_fmt::signed_pct_2dp(*o.week52_change));
   append_list(out, "Valuation snapshot", valuation);
 }
 
-void append_fundamentals(std::string& out, std::span<const core::FundamentalPeriod> periods, core::Currency c) {
+void append_fundamentals(std::string& out, std::span<const core::FundamentalPeriod> periods,
+                         core::Currency c) {
   std::vector<const core::FundamentalPeriod*> annual;
   for (const core::FundamentalPeriod& p : periods)
     if (p.freq == core::PeriodFreq::Annual) annual.push_back(&p);
   if (annual.empty()) return;
-  std::stable_sort(annual.begin(), annual.end(), [](const auto* a, const auto* b) { return a->period_end < b->period_end; });
+  std::stable_sort(annual.begin(), annual.end(),
+                   [](const auto* a, const auto* b) { return a->period_end < b->period_end; });
   if (annual.size() > kFundamentalRows) annual.erase(annual.begin(), annual.end() - kFundamentalRows);
   std::reverse(annual.begin(), annual.end());
   out += "\n## Fundamentals (annual)\n\n";
@@ -103,12 +108,13 @@ void append_fundamentals(std::string& out, std::span<const core::FundamentalPeri
            money_compact_or_dash(p->net_income, c) + " | " + margin + " | " +
            (p->eps_diluted ? core::money_fmt::format_money(*p->eps_diluted, c) : std::string(kDash)) + " |\n";
   }
-  if (annual.size() < 2 || !annual[0]->revenue || !annual[1]->revenue || annual[1]->revenue->is_zero()) return;
+  if (annual.size() < 2 || !annual[0]->revenue || !annual[1]->revenue || annual[1]->revenue->is_zero())
+    return;
   const auto diff = annual[0]->revenue->checked_sub(*annual[1]->revenue);
   const auto growth = diff ? diff->checked_div(*annual[1]->revenue) : std::nullopt;
   if (!growth) return;
-  out += "\nRevenue grew " + core::money_fmt::signed_pct_2dp(*growth) + " in " + annual[0]->fiscal_label + " versus " +
-         annual[1]->fiscal_label + ".\n";
+  out += "\nRevenue grew " + core::money_fmt::signed_pct_2dp(*growth) + " in " + annual[0]->fiscal_label +
+         " versus " + annual[1]->fiscal_label + ".\n";
 }
 
 }  // namespace research_notes_detail
@@ -143,9 +149,11 @@ std::string brief_markdown(const BriefInput& in) {
   }
   if (!in.activity.empty()) {
     out += "\n## Recent activity\n\n| Date | Type | Quantity | Amount |\n|---|---|---|---|\n";
-    for (size_t i = 0; i < in.activity.size() && i < d::kActivityRows; ++i) d::append_row(out, in.activity[i]);
+    for (size_t i = 0; i < in.activity.size() && i < d::kActivityRows; ++i)
+      d::append_row(out, in.activity[i]);
     if (in.activity.size() > d::kActivityRows)
-      out += "\n" + std::to_string(in.activity.size() - d::kActivityRows) + " more in the Transactions view.\n";
+      out +=
+          "\n" + std::to_string(in.activity.size() - d::kActivityRows) + " more in the Transactions view.\n";
   }
   if (!in.filings.empty()) {
     out += "\n## Recent filings\n\n";
@@ -154,7 +162,8 @@ std::string brief_markdown(const BriefInput& in) {
       const std::string description =
           f.description && !f.description->empty() ? *f.description : std::string(d::kDash);
       out += "- " + f.form + " \u00b7 " + research::month_day_year(f.filing_date) + " \u00b7 " + description +
-             " ([document](" + core::filing::filing_document_url(f.cik, f.accession, f.primary_document) + "))\n";
+             " ([document](" + core::filing::filing_document_url(f.cik, f.accession, f.primary_document) +
+             "))\n";
     }
   }
   out += "\n---\n\nCached data; figures reflect the last sync, not live quotes. Not investment advice.\n";
@@ -170,7 +179,8 @@ std::vector<BriefTableRow> position_rows(std::span<const state::HoldingRow> rows
   return out;
 }
 
-std::vector<BriefTableRow> activity_rows(std::span<const state::TransactionRow> rows, std::string_view symbol) {
+std::vector<BriefTableRow> activity_rows(std::span<const state::TransactionRow> rows,
+                                         std::string_view symbol) {
   namespace d = research_notes_detail;
   std::vector<const state::TransactionRow*> matched;
   for (const state::TransactionRow& r : rows)
@@ -226,10 +236,12 @@ std::optional<SelectedBrief> brief_input_for_selected(const state::AppState& s, 
     if (auto it = out.periods->find(key); it != out.periods->end()) in.periods = it->second;
   if (out.filings)
     if (auto it = out.filings->find(key); it != out.filings->end()) in.filings = it->second;
-  s.portfolio.holding_rows.with_untracked(
-      [&](const std::vector<state::HoldingRow>& rows) { in.positions = position_rows(rows, selected->symbol); });
-  s.portfolio.transaction_rows.with_untracked(
-      [&](const std::vector<state::TransactionRow>& rows) { in.activity = activity_rows(rows, selected->symbol); });
+  s.portfolio.holding_rows.with_untracked([&](const std::vector<state::HoldingRow>& rows) {
+    in.positions = position_rows(rows, selected->symbol);
+  });
+  s.portfolio.transaction_rows.with_untracked([&](const std::vector<state::TransactionRow>& rows) {
+    in.activity = activity_rows(rows, selected->symbol);
+  });
   return out;
 }
 
@@ -255,12 +267,14 @@ void generate_brief(const state::AppState& s, const data::Clock& clock) {
   note_in.today = today;
   note_in.now = std::chrono::time_point_cast<std::chrono::nanoseconds>(wall);
   note_in.new_id = [] { return core::UserEventId::mint(); };
-  Result<core::UserEvent, std::string> note = s.subject.notes.with_untracked([&](const std::vector<core::UserEvent>& all) {
-    note_in.notes = all;
-    return brief_note(note_in);
-  });
+  Result<core::UserEvent, std::string> note =
+      s.subject.notes.with_untracked([&](const std::vector<core::UserEvent>& all) {
+        note_in.notes = all;
+        return brief_note(note_in);
+      });
   if (!note) {
-    vek::log::warn("vek::views::security::research::notes", "company brief build failed", {{"err", note.error()}});
+    vek::log::warn("vek::views::security::research::notes", "company brief build failed",
+                   {{"err", note.error()}});
     return;
   }
   (*save)(*note);

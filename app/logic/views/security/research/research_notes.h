@@ -55,7 +55,8 @@ std::string ratio_text(const core::Decimal& value);
 // The holdings rows of the symbol (ASCII case ignored), in row order.
 std::vector<BriefTableRow> position_rows(std::span<const state::HoldingRow> rows, std::string_view symbol);
 // The transaction rows of the symbol (ASCII case ignored), newest first, same days in order.
-std::vector<BriefTableRow> activity_rows(std::span<const state::TransactionRow> rows, std::string_view symbol);
+std::vector<BriefTableRow> activity_rows(std::span<const state::TransactionRow> rows,
+                                         std::string_view symbol);
 
 // "{} — Company brief".
 std::string brief_title(std::string_view symbol);
